@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the sanitizer test build and runs the whole suite.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+if [[ ! -f build-test/build.ninja ]]; then
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DORVALIS_SANITIZE=ON -DORVALIS_TESTS=ON
+fi
+cmake --build build-test
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir build-test --output-on-failure -j "$(nproc)"
