@@ -508,7 +508,7 @@ bool TryShiftDateTime(std::string_view text, TDateTime base, bool rounding, TDat
   if (s.size() < 2) return false;
   const char unit = s.back();
   std::int64_t n = 0;
-  if (!TryStrToInt64(Trim(s.substr(0, s.size() - 1)), n)) return false;
+  if (!TryStrToInt64Strict(Trim(s.substr(0, s.size() - 1)), n)) return false;
   std::int64_t linear = 0;
   if (!ToLinear(base, linear)) return false;
 

@@ -68,7 +68,7 @@ inline bool TryStrToIntStrict(std::string_view s, std::int32_t& v) {
   return ok;
 }
 inline bool IsIntegerStr(std::string_view s) { std::int32_t v; return TryStrToIntStrict(s, v); }
-inline bool TryStrToInt64(std::string_view s, std::int64_t& v) {
+inline bool TryStrToInt64Strict(std::string_view s, std::int64_t& v) {
   bool ok = !s.empty() && pending::ParseInt(s, 64, v);
   if (!ok) v = 0;
   return ok;
