@@ -221,6 +221,19 @@ inline std::int32_t StrToCodePoints(TIntArray& list, std::string_view text) {
   return n;
 }
 inline void SortIntArray(TIntArray& list) { std::sort(list.begin(), list.end()); }
+inline TIntArray UniqueIntArray(const TIntArray& values) {
+  TIntArray out;
+  if (values.size() < 75) {
+    for (auto v : values)
+      if (IndexOfInt(v, out) < 0) out.push_back(v);
+    return out;
+  }
+  TIntArray s = values;
+  SortIntArray(s);
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (i == 0 || s[i] != s[i - 1]) out.push_back(s[i]);
+  return out;
+}
 inline void SplitIntoChunks(std::string_view text, TStrArray& list, std::int32_t n) {
   std::size_t len = utf8::Length(text);
   std::size_t w = n < 0 ? -(std::int64_t)n : n;
