@@ -11,8 +11,10 @@ namespace {
 
 std::uint8_t HexByte(std::string_view digits) {
   // Read as a hexadecimal integer text ("$" and the digits); invalid gives 0.
+  std::string text(1, '$');
+  text += digits;
   std::int32_t value = 0;
-  if (!TryStrToIntStrict("$" + std::string(digits), value)) return 0;
+  if (!TryStrToIntStrict(text, value)) return 0;
   return static_cast<std::uint8_t>(value & 0xFF);
 }
 

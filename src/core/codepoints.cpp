@@ -44,7 +44,14 @@ std::string_view Trim(std::string_view s) noexcept {
 // hexadecimal digits; taken as an unsigned code point.
 std::optional<std::uint32_t> TokenValue(std::string_view token, bool hex) {
   std::int32_t v = 0;
-  const bool ok = hex ? TryStrToIntStrict("$" + std::string(token), v) : TryStrToIntStrict(token, v);
+  bool ok = false;
+  if (hex) {
+    std::string text(1, '$');
+    text += token;
+    ok = TryStrToIntStrict(text, v);
+  } else {
+    ok = TryStrToIntStrict(token, v);
+  }
   if (!ok) return std::nullopt;
   return static_cast<std::uint32_t>(v);
 }
@@ -78,7 +85,8 @@ std::string CodePointsToString(std::string_view text) {
   std::string out;
   const std::size_t n = s.size();
   bool inQuote = false, inPercent = false, hex = false, rangeMark = false;
-  std::optional<std::size_t> tokenStart;
+  constexpr std::size_t kNoToken = std::string::npos;
+  std::size_t tokenStart = kNoToken;
   std::optional<std::uint32_t> previous;
 
   auto writeNumber = [&](std::uint32_t value) {
@@ -91,9 +99,9 @@ std::string CodePointsToString(std::string_view text) {
     previous = value;
   };
   auto convertToken = [&](std::size_t end) {
-    if (!tokenStart) return;
-    const auto value = TokenValue(std::string_view(s).substr(*tokenStart, end - *tokenStart), hex);
-    tokenStart.reset();
+    if (tokenStart == kNoToken) return;
+    const auto value = TokenValue(std::string_view(s).substr(tokenStart, end - tokenStart), hex);
+    tokenStart = kNoToken;
     if (value && IsWritable(*value)) writeNumber(*value);
   };
 
@@ -124,7 +132,7 @@ std::string CodePointsToString(std::string_view text) {
       hex = b == '#';
       if (b == '-') rangeMark = true;
       if (b == '%') out += '%';
-    } else if (!tokenStart) {
+    } else if (tokenStart == kNoToken) {
       tokenStart = i;
     }
     if (copied) out += b;

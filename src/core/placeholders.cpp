@@ -100,7 +100,7 @@ std::string ReplaceDates(std::string_view text, std::string_view upperSuffix, bo
   std::string placeholder;
   for (const DateRow& row : kDateRows) {
     if (row.hasColon && fileNameMode) continue;
-    placeholder = "%";
+    placeholder.assign(1, '%');
     placeholder += row.name;
     placeholder += upperSuffix;
     placeholder += '%';
