@@ -28,8 +28,12 @@ void CountTexts(benchmark::State& state, bool useIndex) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
 }
 
-void BM_CountTextsScan(benchmark::State& state) { CountTexts(state, false); }
-void BM_CountTextsIndex(benchmark::State& state) { CountTexts(state, true); }
+void BM_CountTextsScan(benchmark::State& state) {
+  CountTexts(state, false);
+}
+void BM_CountTextsIndex(benchmark::State& state) {
+  CountTexts(state, true);
+}
 BENCHMARK(BM_CountTextsScan)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_CountTextsIndex)->Arg(100)->Arg(1000)->Arg(10000);
 

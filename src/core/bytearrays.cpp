@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/detail/pending_basic.h"
+#include "core/basic.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -46,7 +46,9 @@ std::int64_t BytesToInt64(const TByteArr& bytes) noexcept {
   return static_cast<std::int64_t>(value);
 }
 
-void BytesToString(std::string& text, const TByteArr& bytes) { text.assign(bytes.begin(), bytes.end()); }
+void BytesToString(std::string& text, const TByteArr& bytes) {
+  text.assign(bytes.begin(), bytes.end());
+}
 
 std::int32_t DetectBomCodePage(const TByteArr& bytes) noexcept {
   if (bytes.size() >= 2) {
@@ -71,7 +73,8 @@ void BytesToStringByBom(std::string& text, const TByteArr& bytes) {
   for (std::size_t i = 0; i < units.size(); ++i) {
     const std::uint8_t first = bytes[2 * i];
     const std::uint8_t second = bytes[2 * i + 1];
-    units[i] = bom == 1200 ? static_cast<char16_t>(first | (second << 8)) : static_cast<char16_t>((first << 8) | second);
+    units[i] =
+        bom == 1200 ? static_cast<char16_t>(first | (second << 8)) : static_cast<char16_t>((first << 8) | second);
   }
   text = utf8::FromUtf16(units);
 }

@@ -2,19 +2,32 @@
 
 #include <optional>
 
-#include "core/detail/pending_basic.h"
+#include "core/basic.h"
+#include "core/detail/text.h"
 #include "platform/utf8.h"
 
 namespace orv {
 
 namespace {
 
-bool IsSurrogate(std::uint32_t cp) noexcept { return cp >= 0xD800 && cp <= 0xDFFF; }
-bool IsWritable(std::uint32_t cp) noexcept { return cp != 0 && cp <= utf8::kMaxCodePoint && !IsSurrogate(cp); }
+bool IsSurrogate(std::uint32_t cp) noexcept {
+  return cp >= 0xD800 && cp <= 0xDFFF;
+}
+bool IsWritable(std::uint32_t cp) noexcept {
+  return cp != 0 && cp <= utf8::kMaxCodePoint && !IsSurrogate(cp);
+}
 
 bool IsDelimiter(char c) noexcept {
   switch (c) {
-    case '\t': case '\n': case '\r': case ' ': case '#': case ',': case '-': case ':': case ';':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case ',':
+    case '-':
+    case ':':
+    case ';':
       return true;
     default:
       return false;
@@ -23,21 +36,29 @@ bool IsDelimiter(char c) noexcept {
 
 bool IsCopied(char c) noexcept {
   switch (c) {
-    case '$': case '(': case ')': case '*': case '+': case '.': case '/': case '?':
-    case '[': case '\\': case ']': case '^': case '{': case '|': case '}':
+    case '$':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case '.':
+    case '/':
+    case '?':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '{':
+    case '|':
+    case '}':
       return true;
     default:
       return false;
   }
 }
 
-bool IsHexDigit(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-std::string_view Trim(std::string_view s) noexcept {
-  std::size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
+bool IsHexDigit(char c) noexcept {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // The 32-bit value of a token read as a decimal (or prefixed) integer text, or as
@@ -81,7 +102,7 @@ std::string ListItem(std::int32_t value, bool asHex, std::string_view prefix) {
 }  // namespace
 
 std::string CodePointsToString(std::string_view text) {
-  std::string s(Trim(text));
+  std::string s(detail::TrimBlanks(text));
   std::string out;
   const std::size_t n = s.size();
   bool inQuote = false, inPercent = false, hex = false, rangeMark = false;

@@ -17,14 +17,14 @@ namespace orv {
 
 // The record that the file list fills for one entry and the conversion engine copies.
 struct TItemTextInfo {
-  std::uint8_t Flag = 0;     // a flag of the list entry, carried along
-  TDateTime Created = 0;     // the file's creation time, local ("-c" placeholders)
-  TDateTime Modified = 0;    // last write, local ("-m")
-  TDateTime Accessed = 0;    // last access, local ("-a")
-  TDateTime SpareDate = 0;   // always 0
-  std::int64_t Size = 0;     // file size in bytes
-  std::int32_t Index = 0;    // 0-based index of the entry in the list
-  bool IsLast = false;       // the entry is the last of the list
+  std::uint8_t Flag = 0;    // a flag of the list entry, carried along
+  TDateTime Created = 0;    // the file's creation time, local ("-c" placeholders)
+  TDateTime Modified = 0;   // last write, local ("-m")
+  TDateTime Accessed = 0;   // last access, local ("-a")
+  TDateTime SpareDate = 0;  // always 0
+  std::int64_t Size = 0;    // file size in bytes
+  std::int32_t Index = 0;   // 0-based index of the entry in the list
+  bool IsLast = false;      // the entry is the last of the list
 };
 
 // The characters a code point list names: decimal numbers, #hex and U+hex numbers, ranges

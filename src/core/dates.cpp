@@ -5,7 +5,8 @@
 #include <ctime>
 #include <vector>
 
-#include "core/detail/pending_basic.h"
+#include "core/basic.h"
+#include "core/detail/text.h"
 
 namespace orv {
 
@@ -106,14 +107,9 @@ std::string Pad(std::int64_t value, std::size_t width) {
   return s;
 }
 
-std::string_view Trim(std::string_view s) noexcept {
-  std::size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
+bool IsDigit(char c) noexcept {
+  return c >= '0' && c <= '9';
 }
-
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // The date and time of the fields, each checked by its encoder.
 bool TryEncodeDateAndTime(std::int32_t y, std::int32_t mo, std::int32_t d, std::int32_t h, std::int32_t mi,
@@ -304,7 +300,7 @@ bool TryDigitsToDateTime(std::string_view text, TDateTime& value) {
 }
 
 TDateTime IsoTextToDateTime(std::string_view text) {
-  const std::string_view s = Trim(text);
+  const std::string_view s = detail::TrimBlanks(text);
   if (s.size() <= 9) return 0;
   std::int32_t year = 0, month = 0, day = 0;
   if (!TryStrToIntStrict(s.substr(0, 4), year) || !TryStrToIntStrict(s.substr(5, 2), month) ||
@@ -327,7 +323,8 @@ TDateTime StrToDateTimeByPattern(std::string_view text, std::string_view pattern
   if (text.empty() || pattern.empty()) return defaultValue;
   std::string fields;
   for (char c : pattern) {
-    if ((c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's') && (fields.empty() || fields.back() != c))
+    if ((c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's') &&
+        (fields.empty() || fields.back() != c))
       fields += c;
   }
   std::vector<std::string_view> runs;
@@ -347,12 +344,24 @@ TDateTime StrToDateTimeByPattern(std::string_view text, std::string_view pattern
     std::int32_t v = 0;
     if (!TryStrToIntStrict(runs[k], v)) return defaultValue;
     switch (fields[k]) {
-      case 'y': y = v; break;
-      case 'm': mo = v; break;
-      case 'd': d = v; break;
-      case 'h': h = v; break;
-      case 'n': mi = v; break;
-      default: s = v; break;
+      case 'y':
+        y = v;
+        break;
+      case 'm':
+        mo = v;
+        break;
+      case 'd':
+        d = v;
+        break;
+      case 'h':
+        h = v;
+        break;
+      case 'n':
+        mi = v;
+        break;
+      default:
+        s = v;
+        break;
     }
   }
   TDateTime value = 0;
@@ -368,7 +377,7 @@ bool IsIsoDateText(std::string_view text, char separator) {
 
 std::int64_t DurationToSeconds(std::string_view text, std::string_view separator) {
   TStrArray pieces;
-  SplitString(pieces, separator, Trim(text));
+  SplitString(pieces, separator, detail::TrimBlanks(text));
   if (pieces.size() > 3) return 0;
   static constexpr std::int64_t kFactor[3] = {1, 60, 3600};
   std::int64_t total = 0;
@@ -385,12 +394,23 @@ enum class FieldKind { kLiteral, kDay, kHour, kMinute, kSecond, kMilli };
 
 FieldKind KindOf(char c) noexcept {
   switch (c) {
-    case 'D': case 'd': return FieldKind::kDay;
-    case 'H': case 'h': return FieldKind::kHour;
-    case 'M': case 'm': return FieldKind::kMinute;
-    case 'S': case 's': return FieldKind::kSecond;
-    case 'V': case 'v': return FieldKind::kMilli;
-    default: return FieldKind::kLiteral;
+    case 'D':
+    case 'd':
+      return FieldKind::kDay;
+    case 'H':
+    case 'h':
+      return FieldKind::kHour;
+    case 'M':
+    case 'm':
+      return FieldKind::kMinute;
+    case 'S':
+    case 's':
+      return FieldKind::kSecond;
+    case 'V':
+    case 'v':
+      return FieldKind::kMilli;
+    default:
+      return FieldKind::kLiteral;
   }
 }
 
@@ -508,7 +528,7 @@ bool TryShiftDateTime(std::string_view text, TDateTime base, bool rounding, TDat
   if (s.size() < 2) return false;
   const char unit = s.back();
   std::int64_t n = 0;
-  if (!TryStrToInt64Strict(Trim(s.substr(0, s.size() - 1)), n)) return false;
+  if (!TryStrToInt64Strict(detail::TrimBlanks(s.substr(0, s.size() - 1)), n)) return false;
   std::int64_t linear = 0;
   if (!ToLinear(base, linear)) return false;
 
@@ -517,14 +537,25 @@ bool TryShiftDateTime(std::string_view text, TDateTime base, bool rounding, TDat
   TDateTimeParts p;
   PartsFromLinear(linear, p);
   switch (unit) {
-    case 'd': shifted += static_cast<__int128>(n) * kMsPerDay; break;
-    case 'w': shifted += static_cast<__int128>(n) * 7 * kMsPerDay; break;
-    case 'h': shifted += static_cast<__int128>(n) * 3600000; break;
-    case 'i': shifted += static_cast<__int128>(n) * 60000; break;
-    case 's': shifted += static_cast<__int128>(n) * 1000; break;
+    case 'd':
+      shifted += static_cast<__int128>(n) * kMsPerDay;
+      break;
+    case 'w':
+      shifted += static_cast<__int128>(n) * 7 * kMsPerDay;
+      break;
+    case 'h':
+      shifted += static_cast<__int128>(n) * 3600000;
+      break;
+    case 'i':
+      shifted += static_cast<__int128>(n) * 60000;
+      break;
+    case 's':
+      shifted += static_cast<__int128>(n) * 1000;
+      break;
     case 'm':
     case 'y': {
-      const __int128 months = static_cast<__int128>(p.Year) * 12 + (p.Month - 1) + static_cast<__int128>(n) * (unit == 'y' ? 12 : 1);
+      const __int128 months =
+          static_cast<__int128>(p.Year) * 12 + (p.Month - 1) + static_cast<__int128>(n) * (unit == 'y' ? 12 : 1);
       if (months < 12 || months >= static_cast<__int128>(10000) * 12) return false;
       p.Year = static_cast<std::int32_t>(months / 12);
       p.Month = static_cast<std::int32_t>(months % 12) + 1;
@@ -542,9 +573,15 @@ bool TryShiftDateTime(std::string_view text, TDateTime base, bool rounding, TDat
     const std::int64_t day = FloorDiv(result, kMsPerDay);
     PartsFromLinear(result, p);
     switch (unit) {
-      case 'd': result = (day + 1) * kMsPerDay; break;
-      case 'h': result = FloorDiv(result, 3600000) * 3600000 + 3600000; break;
-      case 'i': result = result - std::int64_t(p.Second) * 1000 + 60000; break;
+      case 'd':
+        result = (day + 1) * kMsPerDay;
+        break;
+      case 'h':
+        result = FloorDiv(result, 3600000) * 3600000 + 3600000;
+        break;
+      case 'i':
+        result = result - std::int64_t(p.Second) * 1000 + 60000;
+        break;
       case 'w': {
         const std::int64_t monday = day - ((day + 5) % 7 + 7) % 7;
         result = (monday + 7) * kMsPerDay;

@@ -38,8 +38,8 @@ std::int32_t DaysInMonth(std::int32_t year, std::int32_t month) noexcept;
 // The date at 00:00; false (and 0) for an impossible date.
 [[nodiscard]] bool TryEncodeDate(std::int32_t year, std::int32_t month, std::int32_t day, TDateTime& value) noexcept;
 // The time of day as a fraction; false (and 0) unless hour < 24, minute and second < 60, ms < 1000.
-[[nodiscard]] bool TryEncodeTime(std::int32_t hour, std::int32_t minute, std::int32_t second,
-                                 std::int32_t millisecond, TDateTime& value) noexcept;
+[[nodiscard]] bool TryEncodeTime(std::int32_t hour, std::int32_t minute, std::int32_t second, std::int32_t millisecond,
+                                 TDateTime& value) noexcept;
 // Date and time joined (for days before the epoch the time is subtracted, see above).
 TDateTime ComposeDateTime(TDateTime date, TDateTime time) noexcept;
 [[nodiscard]] bool TryEncodeDateTime(const TDateTimeParts& parts, TDateTime& value) noexcept;

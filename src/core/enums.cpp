@@ -2,7 +2,9 @@
 
 namespace orv {
 
-bool IsWrittenSaveResult(std::int32_t saveResult) noexcept { return saveResult == 1 || saveResult == 4; }
+bool IsWrittenSaveResult(std::int32_t saveResult) noexcept {
+  return saveResult == 1 || saveResult == 4;
+}
 
 std::string FontStyleTypeToStr(TFontStyleType value) {
   switch (value) {

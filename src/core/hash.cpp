@@ -40,6 +40,8 @@ std::uint32_t MurmurHash2Seeded(std::string_view text, std::uint32_t seed) noexc
   return h;
 }
 
-std::uint32_t MurmurHash2(std::string_view text) noexcept { return MurmurHash2Seeded(text, kMurmurHash2Seed); }
+std::uint32_t MurmurHash2(std::string_view text) noexcept {
+  return MurmurHash2Seeded(text, kMurmurHash2Seed);
+}
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/detail/text.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -10,13 +11,6 @@ namespace {
 
 bool InRange(std::int32_t position, std::size_t size) noexcept {
   return position >= 0 && static_cast<std::size_t>(position) < size;
-}
-
-std::string_view TrimBlanks(std::string_view s) noexcept {
-  std::size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
 }
 
 }  // namespace
@@ -151,7 +145,7 @@ void TKeyValueArrayObj::LoadFromAttributeText(std::string_view text) {
         quote = 0;
       }
     } else if (c == '=' && quote == 0 && nameStart) {
-      name = TrimBlanks(text.substr(*nameStart, i - *nameStart));
+      name = detail::TrimBlanks(text.substr(*nameStart, i - *nameStart));
       nameStart.reset();
     }
   }

@@ -90,8 +90,8 @@ void TIntStrArrayObj::IncrementAt(std::int32_t position, std::int32_t amount) {
   if (position < 0) return;
   const auto pos = static_cast<std::size_t>(position);
   if (pos < Items.size()) {
-    Items[pos].Int = static_cast<std::int32_t>(static_cast<std::uint32_t>(Items[pos].Int) +
-                                               static_cast<std::uint32_t>(amount));
+    Items[pos].Int =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(Items[pos].Int) + static_cast<std::uint32_t>(amount));
   } else {
     Insert(position, amount, "");
   }

@@ -12,7 +12,8 @@
 #include <iterator>
 #include <limits>
 
-#include "core/detail/pending_basic.h"
+#include "core/basic.h"
+#include "core/detail/text.h"
 #include "core/textshape.h"
 #include "platform/utf8.h"
 
@@ -48,13 +49,6 @@ std::string AsciiLowerNoDots(std::string_view text) {
   return out;
 }
 
-std::string_view TrimView(std::string_view s) noexcept {
-  std::size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= 32) ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32) --b;
-  return s.substr(a, b - a);
-}
-
 // value in fixed notation, rounded half away from zero to the decimals.
 std::string FormatFixed(long double value, std::int32_t decimals, bool thousands) {
   if (decimals < 0) decimals = 0;
@@ -70,7 +64,8 @@ std::string FormatFixed(long double value, std::int32_t decimals, bool thousands
   const std::size_t point = digits.find('.');
   std::string intPart = digits.substr(0, point);
   std::string frac = point == std::string::npos ? std::string() : digits.substr(point + 1);
-  const bool roundUp = static_cast<std::size_t>(decimals) < frac.size() && frac[static_cast<std::size_t>(decimals)] >= '5';
+  const bool roundUp =
+      static_cast<std::size_t>(decimals) < frac.size() && frac[static_cast<std::size_t>(decimals)] >= '5';
   frac.resize(static_cast<std::size_t>(decimals), '0');
   std::string all = intPart + frac;
   if (roundUp) {
@@ -110,7 +105,9 @@ std::string FormatFixed(long double value, std::int32_t decimals, bool thousands
 
 constexpr std::string_view kUnitTexts[] = {" Byte", " KB", " MB", " GB", " TB"};
 
-std::int64_t UnitFactor(int unit) noexcept { return std::int64_t(1) << (10 * unit); }
+std::int64_t UnitFactor(int unit) noexcept {
+  return std::int64_t(1) << (10 * unit);
+}
 
 }  // namespace
 
@@ -158,18 +155,33 @@ std::string FormatByteSize(TSizeType sizeType, std::int32_t decimals, bool withU
                            bool thousandSeparators) {
   int unit = 0;
   switch (sizeType) {
-    case sizeTypeKB: unit = 1; break;
-    case sizeTypeMB: unit = 2; break;
-    case sizeTypeGB: unit = 3; break;
-    case sizeTypeTB: unit = 4; break;
-    case sizeTypeBestUnit:
-      if (size < 0 || size < UnitFactor(1)) unit = 0;
-      else if (size < UnitFactor(2)) unit = 1;
-      else if (size < UnitFactor(3)) unit = 2;
-      else if (size < UnitFactor(4)) unit = 3;
-      else unit = 4;
+    case sizeTypeKB:
+      unit = 1;
       break;
-    default: unit = 0; break;
+    case sizeTypeMB:
+      unit = 2;
+      break;
+    case sizeTypeGB:
+      unit = 3;
+      break;
+    case sizeTypeTB:
+      unit = 4;
+      break;
+    case sizeTypeBestUnit:
+      if (size < 0 || size < UnitFactor(1))
+        unit = 0;
+      else if (size < UnitFactor(2))
+        unit = 1;
+      else if (size < UnitFactor(3))
+        unit = 2;
+      else if (size < UnitFactor(4))
+        unit = 3;
+      else
+        unit = 4;
+      break;
+    default:
+      unit = 0;
+      break;
   }
   std::string out;
   if (decimals > 0 || thousandSeparators)
@@ -192,15 +204,23 @@ std::int64_t ParseByteSize(std::string_view text, std::int64_t defaultValue) {
   if (lastDigit == std::string_view::npos) return defaultValue;
   const std::string_view number = text.substr(0, lastDigit + 1);
   std::string unit;
-  for (char c : TrimView(text.substr(lastDigit + 1))) unit += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  for (char c : detail::TrimBlanks(text.substr(lastDigit + 1)))
+    unit += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   int power = 0;
-  if (unit.empty() || unit == "b" || unit == "byte") power = 0;
-  else if (unit == "kb") power = 1;
-  else if (unit == "mb") power = 2;
-  else if (unit == "gb") power = 3;
-  else if (unit == "tb") power = 4;
-  else if (unit == "pb") power = 5;
-  else return defaultValue;
+  if (unit.empty() || unit == "b" || unit == "byte")
+    power = 0;
+  else if (unit == "kb")
+    power = 1;
+  else if (unit == "mb")
+    power = 2;
+  else if (unit == "gb")
+    power = 3;
+  else if (unit == "tb")
+    power = 4;
+  else if (unit == "pb")
+    power = 5;
+  else
+    return defaultValue;
   const std::int64_t factor = UnitFactor(power);
   std::int32_t whole = 0;
   if (TryStrToIntStrict(number, whole)) {
@@ -235,7 +255,9 @@ std::string ExtractFileExtNoDot(std::string_view path) {
   return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot + 1));
 }
 
-std::string ExtractFolderWithoutDrive(std::string_view path) { return std::string(FolderPart(path)); }
+std::string ExtractFolderWithoutDrive(std::string_view path) {
+  return std::string(FolderPart(path));
+}
 
 std::string ExtractFolderNameByIndex(std::string_view path, std::int32_t index) {
   std::string_view p = path;
@@ -440,7 +462,7 @@ std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view 
     out = ReplaceAll(out, "\r", " ");
     out = CollapseSpaces(out);
   }
-  return std::string(TrimView(out));
+  return std::string(detail::TrimBlanks(out));
 }
 
 bool IsExistingDirectory(std::string_view path) {

@@ -31,8 +31,7 @@ std::string SpreadsheetCellName(std::int32_t column, std::int32_t row);
 // True when the file's extension equals the given one, both without dots and in ASCII lower
 // case (txt, .txt and TXT match alike; an empty extension matches a name without one).
 [[nodiscard]] bool HasFileExt(std::string_view fileName, std::string_view extension);
-[[nodiscard]] bool HasFileExtOf2(std::string_view fileName, std::string_view extension1,
-                                 std::string_view extension2);
+[[nodiscard]] bool HasFileExtOf2(std::string_view fileName, std::string_view extension1, std::string_view extension2);
 
 // The size with a unit chosen by its count of decimal characters (1-3 Byte, 4-6 KB, 7-9
 // MB, 10-12 GB, more TB), three decimals and thousands separators above Byte.

@@ -1,6 +1,6 @@
 #include "core/placeholders.h"
 
-#include "core/detail/pending_basic.h"
+#include "core/basic.h"
 #include "core/paths.h"
 #include "core/textshape.h"
 
@@ -9,8 +9,24 @@ namespace orv {
 namespace {
 
 enum class DateField {
-  kYear2, kYear4, kMonth2, kMonth, kDay2, kDay, kHour2, kHour, kMinute2, kMinute, kSecond2, kSecond,
-  kDate, kTime, kDayMonthYear, kHourMinute, kHourMinuteSecondColon, kHourMinuteColon,
+  kYear2,
+  kYear4,
+  kMonth2,
+  kMonth,
+  kDay2,
+  kDay,
+  kHour2,
+  kHour,
+  kMinute2,
+  kMinute,
+  kSecond2,
+  kSecond,
+  kDate,
+  kTime,
+  kDayMonthYear,
+  kHourMinute,
+  kHourMinuteSecondColon,
+  kHourMinuteColon,
 };
 
 struct DateRow {
@@ -61,26 +77,43 @@ std::string Pad(std::int64_t value, std::size_t width) {
 
 std::string DateValue(DateField field, const TDateTimeParts& p) {
   switch (field) {
-    case DateField::kYear2: return Pad(p.Year % 100, 2);
-    case DateField::kYear4: return Pad(p.Year, 4);
-    case DateField::kMonth2: return Pad(p.Month, 2);
-    case DateField::kMonth: return std::to_string(p.Month);
-    case DateField::kDay2: return Pad(p.Day, 2);
-    case DateField::kDay: return std::to_string(p.Day);
-    case DateField::kHour2: return Pad(p.Hour, 2);
-    case DateField::kHour: return std::to_string(p.Hour);
-    case DateField::kMinute2: return Pad(p.Minute, 2);
-    case DateField::kMinute: return std::to_string(p.Minute);
-    case DateField::kSecond2: return Pad(p.Second, 2);
-    case DateField::kSecond: return std::to_string(p.Second);
-    case DateField::kDate: return Pad(p.Year, 4) + "-" + Pad(p.Month, 2) + "-" + Pad(p.Day, 2);
-    case DateField::kTime: return Pad(p.Hour, 2) + "-" + Pad(p.Minute, 2) + "-" + Pad(p.Second, 2);
-    case DateField::kDayMonthYear: return Pad(p.Day, 2) + "." + Pad(p.Month, 2) + "." + Pad(p.Year, 4);
-    case DateField::kHourMinute: return Pad(p.Hour, 2) + "-" + Pad(p.Minute, 2);
+    case DateField::kYear2:
+      return Pad(p.Year % 100, 2);
+    case DateField::kYear4:
+      return Pad(p.Year, 4);
+    case DateField::kMonth2:
+      return Pad(p.Month, 2);
+    case DateField::kMonth:
+      return std::to_string(p.Month);
+    case DateField::kDay2:
+      return Pad(p.Day, 2);
+    case DateField::kDay:
+      return std::to_string(p.Day);
+    case DateField::kHour2:
+      return Pad(p.Hour, 2);
+    case DateField::kHour:
+      return std::to_string(p.Hour);
+    case DateField::kMinute2:
+      return Pad(p.Minute, 2);
+    case DateField::kMinute:
+      return std::to_string(p.Minute);
+    case DateField::kSecond2:
+      return Pad(p.Second, 2);
+    case DateField::kSecond:
+      return std::to_string(p.Second);
+    case DateField::kDate:
+      return Pad(p.Year, 4) + "-" + Pad(p.Month, 2) + "-" + Pad(p.Day, 2);
+    case DateField::kTime:
+      return Pad(p.Hour, 2) + "-" + Pad(p.Minute, 2) + "-" + Pad(p.Second, 2);
+    case DateField::kDayMonthYear:
+      return Pad(p.Day, 2) + "." + Pad(p.Month, 2) + "." + Pad(p.Year, 4);
+    case DateField::kHourMinute:
+      return Pad(p.Hour, 2) + "-" + Pad(p.Minute, 2);
     case DateField::kHourMinuteSecondColon:
       return Pad(p.Hour, 2) + std::string(kTimeSeparator) + Pad(p.Minute, 2) + std::string(kTimeSeparator) +
              Pad(p.Second, 2);
-    case DateField::kHourMinuteColon: return Pad(p.Hour, 2) + std::string(kTimeSeparator) + Pad(p.Minute, 2);
+    case DateField::kHourMinuteColon:
+      return Pad(p.Hour, 2) + std::string(kTimeSeparator) + Pad(p.Minute, 2);
   }
   return {};
 }
@@ -110,7 +143,9 @@ std::string ReplaceDates(std::string_view text, std::string_view upperSuffix, bo
   return result;
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 

@@ -2,15 +2,22 @@
 
 #include <vector>
 
+#include "core/primitives.h"
 #include "platform/utf8.h"
 
 namespace orv {
 
 namespace {
 
-inline bool IsBlank(char c) noexcept { return static_cast<unsigned char>(c) <= 32; }
-inline bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-inline bool InSet(const TByteSet& set, char c) { return set.test(static_cast<unsigned char>(c)); }
+inline bool IsBlank(char c) noexcept {
+  return static_cast<unsigned char>(c) <= 32;
+}
+inline bool IsDigit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
+inline bool InSet(const TByteSet& set, char c) {
+  return set.test(static_cast<unsigned char>(c));
+}
 
 std::string_view TrimView(std::string_view s, bool left, bool right) noexcept {
   std::size_t a = 0, b = s.size();
@@ -62,7 +69,9 @@ std::string PadLeftToCharacters(std::string_view text, char pad, std::int64_t wi
   return out;
 }
 
-std::string TrimSides(std::string_view text, bool left, bool right) { return std::string(TrimView(text, left, right)); }
+std::string TrimSides(std::string_view text, bool left, bool right) {
+  return std::string(TrimView(text, left, right));
+}
 
 std::string TrimCharSet(std::string_view text, const TByteSet& set) {
   std::size_t a = 0, b = text.size();
@@ -143,7 +152,9 @@ std::string CollapseWhitespace(std::string_view text) {
   return out;
 }
 
-std::string CollapseSpaces(std::string_view text) { return CollapseCharRuns(text, ' '); }
+std::string CollapseSpaces(std::string_view text) {
+  return CollapseCharRuns(text, ' ');
+}
 
 std::string CollapseCharRuns(std::string_view text, char byte) {
   std::string out(text);
@@ -210,7 +221,9 @@ std::string ReplaceCodePointsAbove(std::string_view text, std::uint32_t limit, s
   return out;
 }
 
-std::string RemoveDigits(std::string_view text) { return KeepOrRemoveDigits(text, true); }
+std::string RemoveDigits(std::string_view text) {
+  return KeepOrRemoveDigits(text, true);
+}
 
 std::string KeepOrRemoveDigits(std::string_view text, bool removeDigits) {
   std::string out;
@@ -227,12 +240,10 @@ std::string FirstDigitRun(std::string_view text) {
   return std::string(text.substr(a, b - a));
 }
 
-std::string FilterAlphanumeric(std::string_view text, bool digits, bool upperCase, bool lowerCase,
-                               bool makeUpperCase) {
+std::string FilterAlphanumeric(std::string_view text, bool digits, bool upperCase, bool lowerCase, bool makeUpperCase) {
   std::string out;
   for (char c : text) {
-    if ((digits && IsDigit(c)) || (upperCase && c >= 'A' && c <= 'Z') || (lowerCase && c >= 'a' && c <= 'z'))
-      out += c;
+    if ((digits && IsDigit(c)) || (upperCase && c >= 'A' && c <= 'Z') || (lowerCase && c >= 'a' && c <= 'z')) out += c;
   }
   return makeUpperCase ? utf8::UpperCase(out) : out;
 }
@@ -303,8 +314,8 @@ void CollectPlaceholders(std::string_view text, char startByte, char innerByte, 
   CollectPlaceholdersEx(text, startByte, innerByte, std::string_view(&endByte, 1), unique, list);
 }
 
-void CollectPlaceholdersEx(std::string_view text, char startByte, char innerByte, std::string_view endText,
-                           bool unique, TStrArray& list) {
+void CollectPlaceholdersEx(std::string_view text, char startByte, char innerByte, std::string_view endText, bool unique,
+                           TStrArray& list) {
   list.clear();
   if (text.size() < 3 || endText.empty()) return;
   enum class State { kOutside, kInside, kEnd } state = State::kOutside;
@@ -375,11 +386,21 @@ std::string UnescapeText(std::string_view text) {
     if (i + 1 >= text.size()) break;  // a backslash at the end is dropped
     const char next = text[++i];
     switch (next) {
-      case 'l': out += "\r\n"; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case '\\': out += '\\'; break;
+      case 'l':
+        out += "\r\n";
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
       default:
         out += '\\';
         out += next;
@@ -394,9 +415,7 @@ std::string WrapText(std::string_view text, std::int32_t width, const TByteSet& 
   const std::size_t n = width < 1 ? 1 : static_cast<std::size_t>(width);
   const std::vector<std::size_t> bounds = CharacterBounds(text);
   const std::size_t count = bounds.size() - 1;
-  auto isBreak = [&](std::size_t k) {
-    return bounds[k + 1] - bounds[k] == 1 && InSet(breakSet, text[bounds[k]]);
-  };
+  auto isBreak = [&](std::size_t k) { return bounds[k + 1] - bounds[k] == 1 && InSet(breakSet, text[bounds[k]]); };
   std::string out;
   std::size_t p = 0;
   while (p < count) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/detail/pending_basic.h"
+#include "core/split.h"
 #include "core/types.h"
 
 namespace orv {
@@ -67,8 +67,8 @@ std::string RemoveCharSet(std::string_view text, const TByteSet& set);
 void SplitStringByCharSetTrimmed(std::string_view text, bool trimWholeText, bool trimPieces, bool skipEmptyPieces,
                                  const TByteSet& set, TStrArray& list);
 // The parts around the first separator; false with both parts empty when it does not occur.
-[[nodiscard]] bool SplitInTwo(std::string_view text, std::string_view separator, std::string& left,
-                              std::string& right, bool trim);
+[[nodiscard]] bool SplitInTwo(std::string_view text, std::string_view separator, std::string& left, std::string& right,
+                              bool trim);
 // The parts before, between and after an opening and a closing marker (for equal markers,
 // the second occurrence closes); false with all parts empty unless the opening marker
 // comes first.
@@ -81,8 +81,8 @@ void SplitStringByCharSetTrimmed(std::string_view text, bool trimWholeText, bool
 void CollectPlaceholders(std::string_view text, char startByte, char innerByte, char endByte, bool unique,
                          TStrArray& list);
 // As CollectPlaceholders with an end text of any length.
-void CollectPlaceholdersEx(std::string_view text, char startByte, char innerByte, std::string_view endText,
-                           bool unique, TStrArray& list);
+void CollectPlaceholdersEx(std::string_view text, char startByte, char innerByte, std::string_view endText, bool unique,
+                           TStrArray& list);
 
 // "\r" and "\n" (backslash pairs) get a second backslash, then CR becomes "\r" and LF "\n".
 std::string EscapeLineBreaks(std::string_view text);

@@ -67,13 +67,21 @@ TEST(ByteOrderMarks, BytesToStringByBom) {
     TByteArr bytes;
     std::string expected;
   } const cases[] = {
-      {"UTF-16 LE", Bytes({0xFF, 0xFE, 0x41, 0x00}), "\xEF\xBB\xBF" "A"},
+      {"UTF-16 LE", Bytes({0xFF, 0xFE, 0x41, 0x00}),
+       "\xEF\xBB\xBF"
+       "A"},
       {"UTF-16 BE mark alone", Bytes({0xFE, 0xFF}), ""},
       {"UTF-16 BE with NUL", Bytes({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00, 0x00, 0x42}),
-       std::string("\xEF\xBB\xBF" "A\0B", 6)},
-      {"UTF-8 mark kept", Bytes({0xEF, 0xBB, 0xBF, 0x41}), "\xEF\xBB\xBF" "A"},
+       std::string("\xEF\xBB\xBF"
+                   "A\0B",
+                   6)},
+      {"UTF-8 mark kept", Bytes({0xEF, 0xBB, 0xBF, 0x41}),
+       "\xEF\xBB\xBF"
+       "A"},
       {"no mark", Bytes({0x41, 0xFF}), "A\xFF"},
-      {"odd last byte ignored", Bytes({0xFF, 0xFE, 0x41, 0x00, 0x42}), "\xEF\xBB\xBF" "A"},
+      {"odd last byte ignored", Bytes({0xFF, 0xFE, 0x41, 0x00, 0x42}),
+       "\xEF\xBB\xBF"
+       "A"},
       {"surrogate pair", Bytes({0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}), "\xEF\xBB\xBF\xF0\x9F\x98\x80"},
       {"unpaired surrogate", Bytes({0xFF, 0xFE, 0x00, 0xD8}), "\xEF\xBB\xBF\xEF\xBF\xBD"},
   };

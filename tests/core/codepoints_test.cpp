@@ -30,7 +30,7 @@ TEST(CodePointsToString, Notation) {
       {"", ""},
       {"  \t ", ""},
       {"0", ""},
-      {"70-65", "FA"},  // no range backwards
+      {"70-65", "FA"},   // no range backwards
       {"U+4", "+\x04"},  // too short for the U+ form
       {"''", "'"},
       {"'it''s'", "it's"},
@@ -39,8 +39,8 @@ TEST(CodePointsToString, Notation) {
       {"-65", "A"},
       {"65--67", "ABC"},
       {"(65)", "(A)"},
-      {"$41", "$)"},      // $ is copied; 41 is then decimal
-      {"0x41", "A"},      // the integer syntax takes 0x as a hexadecimal prefix
+      {"$41", "$)"},  // $ is copied; 41 is then decimal
+      {"0x41", "A"},  // the integer syntax takes 0x as a hexadecimal prefix
       {"65-67-69", "ABCDE"},
       {"'open", "open"},  // an open quote runs to the end
       {"%50", "%50"},     // an open percent section too
@@ -79,7 +79,8 @@ TEST(StringToCodePointList, Forms) {
   EXPECT_EQ(StringToCodePointList("abab", false, false, true, false, ",", ""), "97,98");
   EXPECT_EQ(StringToCodePointList("\x01\x02\x03\x05", false, false, false, true, ",", ""), "1-3,5");
   EXPECT_EQ(StringToCodePointList("\x01\x02", false, false, false, true, ",", ""), "1,2");
-  EXPECT_EQ(StringToCodePointList("\x01\x02\x03\x04\x07\x08\x09", true, false, false, true, " ", "#"), "#01-#04 #07-#09");
+  EXPECT_EQ(StringToCodePointList("\x01\x02\x03\x04\x07\x08\x09", true, false, false, true, " ", "#"),
+            "#01-#04 #07-#09");
 }
 
 TEST(StringToCodePointList, UniqueOrderDependsOnCount) {
@@ -130,10 +131,9 @@ TEST(DecodeHexCharCodes, Runs) {
 
 TEST(CaseLength, SetComesFromTheCaseTable) {
   // The characters whose lower-case form has another UTF-8 length (Unicode 15.0).
-  const std::vector<char32_t> expected = {0x0130, 0x023A, 0x023E, 0x1E9E, 0x2126, 0x212A, 0x212B,
-                                          0x2C62, 0x2C64, 0x2C6D, 0x2C6E, 0x2C6F, 0x2C70, 0x2C7E,
-                                          0x2C7F, 0xA78D, 0xA7AA, 0xA7AB, 0xA7AC, 0xA7AD, 0xA7AE,
-                                          0xA7B0, 0xA7B1, 0xA7B2, 0xA7C5};
+  const std::vector<char32_t> expected = {0x0130, 0x023A, 0x023E, 0x1E9E, 0x2126, 0x212A, 0x212B, 0x2C62, 0x2C64,
+                                          0x2C6D, 0x2C6E, 0x2C6F, 0x2C70, 0x2C7E, 0x2C7F, 0xA78D, 0xA7AA, 0xA7AB,
+                                          0xA7AC, 0xA7AD, 0xA7AE, 0xA7B0, 0xA7B1, 0xA7B2, 0xA7C5};
   std::vector<char32_t> found;
   for (char32_t cp = 1; cp <= utf8::kMaxCodePoint; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
@@ -146,7 +146,7 @@ TEST(CaseLength, SetComesFromTheCaseTable) {
 TEST(CaseLength, InsideTexts) {
   EXPECT_TRUE(HasCaseLengthChangingChars("abc \xC4\xB0 def"));  // U+0130
   EXPECT_FALSE(HasCaseLengthChangingChars("plain \xC3\xA9"));
-  EXPECT_FALSE(HasCaseLengthChangingChars("\xC4"));  // a text of one byte
+  EXPECT_FALSE(HasCaseLengthChangingChars("\xC4"));         // a text of one byte
   EXPECT_TRUE(HasCaseLengthChangingChars("\xE2\xC4\xB0"));  // after a broken lead byte
   EXPECT_FALSE(HasCaseLengthChangingChars(""));
 }
@@ -193,7 +193,11 @@ TEST(InsertEveryNCharacters, Table) {
       {"abc", -4, false, "Xabc"},
       {"abc", -5, false, "abc"},
       {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, true, "\xC3\xA9X\xC3\xA9X\xC3\xA9"},
-      {"e\xCC\x81" "a", 2, false, "eX\xCC\x81" "a"},  // a combining mark counts as a code point
+      {"e\xCC\x81"
+       "a",
+       2, false,
+       "eX\xCC\x81"
+       "a"},  // a combining mark counts as a code point
       {"abc", INT32_MIN, false, "abc"},
       {"abc", INT32_MIN, true, "abc"},
   };

@@ -93,10 +93,10 @@ TEST(DigitsToDateTime, ByDigitCount) {
       {"2024-03-05 12:30", true, "2024-03-05 12:30:00.000"},
       {"2024/03", true, "2024-03-01 00:00:00.000"},
       {"2024", true, "2024-01-01 00:00:00.000"},
-      {"2024-3-5", false, ""},  // six digits: month 35
-      {"20240305073099", true, "2024-03-05 00:00:00.000"},  // seconds 99: the date alone
+      {"2024-3-5", false, ""},                                   // six digits: month 35
+      {"20240305073099", true, "2024-03-05 00:00:00.000"},       // seconds 99: the date alone
       {"2024030507080912345", true, "2024-03-05 07:08:09.000"},  // digits beyond 14 ignored
-      {"2024030507", true, "2024-03-05 00:00:00.000"},  // 10 digits: no time
+      {"2024030507", true, "2024-03-05 00:00:00.000"},           // 10 digits: no time
       {"12345", false, ""},
       {"1234567", false, ""},
       {"123", false, ""},
@@ -196,12 +196,12 @@ TEST(Durations, FieldPatterns) {
       {"H:mm", 18429, "5:07"},
       {"H:mm", 429, "07"},
       {"hh'h' mm'm'", 18429, "05h 07m"},
-      {"HH:mm", 429, "07"},          // width 0 while nothing is written
+      {"HH:mm", 429, "07"},  // width 0 while nothing is written
       {"ss.vvv", 5.25, "05.250"},
-      {"mm", 3725, "62"},            // no hour field: minutes take the hours' share
-      {"s.v", 1.5, "1.500"},         // once something is written the run length counts
+      {"mm", 3725, "62"},     // no hour field: minutes take the hours' share
+      {"s.v", 1.5, "1.500"},  // once something is written the run length counts
       {"'D'", 5, "D"},
-      {"x'", 5, "x"},                // a trailing quote writes nothing
+      {"x'", 5, "x"},  // a trailing quote writes nothing
       {"d", 0.4, "0"},
       {"D", 0.4, ""},
   };

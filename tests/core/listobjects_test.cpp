@@ -36,9 +36,19 @@ TEST(TIntArrayObj, SumWraps) {
 
 TEST(TStrArrayObj, IndexOfWithAndWithoutCase) {
   TStrArrayObj list;
-  list.Items = {"x", "\xC3\xA4" "B", "\xC3\xA4" "B"};
-  EXPECT_EQ(list.IndexOf("\xC3\x84" "b", true), 1);  // "Äb" finds "äB"
-  EXPECT_EQ(list.IndexOf("\xC3\x84" "b", false), -1);
+  list.Items = {"x",
+                "\xC3\xA4"
+                "B",
+                "\xC3\xA4"
+                "B"};
+  EXPECT_EQ(list.IndexOf("\xC3\x84"
+                         "b",
+                         true),
+            1);  // "Äb" finds "äB"
+  EXPECT_EQ(list.IndexOf("\xC3\x84"
+                         "b",
+                         false),
+            -1);
   EXPECT_EQ(list.IndexOf("x", false), 0);
   EXPECT_EQ(list.IndexOf("", true), -1);
   EXPECT_EQ(list.Count(), 3);

@@ -1,10 +1,9 @@
 #include "core/paths.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +17,9 @@ TEST(Spreadsheet, ColumnAndCellNames) {
   struct Case {
     std::int32_t column;
     const char* name;
-  } const cases[] = {{1, "A"},     {26, "Z"},     {27, "AA"},    {52, "AZ"},       {53, "BA"},
-                     {702, "ZZ"},  {703, "AAA"},  {728, "AAZ"},  {16384, "XFD"},   {18278, "ZZZ"},
-                     {18279, "AAAA"}, {0, ""},    {-5, ""},      {INT32_MAX, "FXSHRXW"}};
+  } const cases[] = {
+      {1, "A"},     {26, "Z"},      {27, "AA"},     {52, "AZ"},      {53, "BA"}, {702, "ZZ"}, {703, "AAA"},
+      {728, "AAZ"}, {16384, "XFD"}, {18278, "ZZZ"}, {18279, "AAAA"}, {0, ""},    {-5, ""},    {INT32_MAX, "FXSHRXW"}};
   for (const auto& c : cases) EXPECT_EQ(SpreadsheetColumnName(c.column), c.name) << c.column;
   EXPECT_EQ(SpreadsheetCellName(1, 1), "A1");
   EXPECT_EQ(SpreadsheetCellName(28, 10), "AB10");
@@ -50,8 +49,12 @@ TEST(ByteSizes, FormatAuto) {
     std::int64_t size;
     const char* text;
   } const cases[] = {
-      {0, "0 Byte"},          {999, "999 Byte"},          {1000, "0.977 KB"},
-      {1536, "1.500 KB"},     {999999, "976.562 KB"},     {1234567, "1.177 MB"},
+      {0, "0 Byte"},
+      {999, "999 Byte"},
+      {1000, "0.977 KB"},
+      {1536, "1.500 KB"},
+      {999999, "976.562 KB"},
+      {1234567, "1.177 MB"},
       {1000000000000, "0.909 TB"},
       {999999999999, "931.323 GB"},
       {1125899906842624, "1,024.000 TB"},
@@ -67,8 +70,8 @@ TEST(ByteSizes, FormatInAUnit) {
   EXPECT_EQ(FormatByteSize(sizeTypeBestUnit, 0, true, 1024, false), "1 KB");
   EXPECT_EQ(FormatByteSize(sizeTypeBestUnit, 0, true, tb, false), "1 TB");
   EXPECT_EQ(FormatByteSize(sizeTypeBestUnit, 2, true, -5000, false), "-5000 Byte");
-  EXPECT_EQ(FormatByteSize(sizeTypeKB, 0, false, 1800, false), "1");  // cut toward zero
-  EXPECT_EQ(FormatByteSize(sizeTypeKB, 0, false, 1800, true), "2");   // rounded with separators
+  EXPECT_EQ(FormatByteSize(sizeTypeKB, 0, false, 1800, false), "1");       // cut toward zero
+  EXPECT_EQ(FormatByteSize(sizeTypeKB, 0, false, 1800, true), "2");        // rounded with separators
   EXPECT_EQ(FormatByteSize(sizeTypeKB, 2, true, 1152, false), "1.13 KB");  // 1.125: half away from zero
   EXPECT_EQ(FormatByteSize(sizeTypeByte, 3, true, 1234567, true), "1,234,567 Byte");
   EXPECT_EQ(FormatByteSize(sizeTypeMB, 6, false, 1536, false), "0.001465");
@@ -136,10 +139,9 @@ TEST(FileNames, FolderByIndex) {
     std::int32_t index;
     const char* name;
   } const cases[] = {
-      {"/a/b/file.txt", 0, ""},  {"/a/b/file.txt", 1, "a"}, {"/a/b/file.txt", 2, "b"},
-      {"/a/b/file.txt", -1, "b"}, {"/a/b/file.txt", -2, "a"}, {"/a/b/file.txt", -3, ""},
-      {"/a/b/file.txt", 3, ""},  {"/a/b/", -1, "a"},          {"a/b/c", 0, "a"},
-      {"a/b/c", -1, "b"},        {"file", 0, ""},             {"", -1, ""},
+      {"/a/b/file.txt", 0, ""},   {"/a/b/file.txt", 1, "a"}, {"/a/b/file.txt", 2, "b"}, {"/a/b/file.txt", -1, "b"},
+      {"/a/b/file.txt", -2, "a"}, {"/a/b/file.txt", -3, ""}, {"/a/b/file.txt", 3, ""},  {"/a/b/", -1, "a"},
+      {"a/b/c", 0, "a"},          {"a/b/c", -1, "b"},        {"file", 0, ""},           {"", -1, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ExtractFolderNameByIndex(c.path, c.index), c.name) << c.path << " " << c.index;
 }

@@ -21,14 +21,37 @@ TEST(DatePlaceholders, EveryRow) {
     const char* placeholder;
     const char* value;
   } const cases[] = {
-      {"%YY%", "24"},         {"%JJ%", "24"},          {"%AA%", "24"},          {"%YYYY%", "2024"},
-      {"%JJJJ%", "2024"},     {"%AAAA%", "2024"},      {"%MM%", "03"},          {"%M%", "3"},
-      {"%TT%", "05"},         {"%T%", "5"},            {"%DD%", "05"},          {"%D%", "5"},
-      {"%HH%", "07"},         {"%H%", "7"},            {"%II%", "08"},          {"%I%", "8"},
-      {"%SS%", "09"},         {"%S%", "9"},            {"%DATE%", "2024-03-05"}, {"%TIME%", "07-08-09"},
-      {"%DATUM%", "2024-03-05"}, {"%ZEIT%", "07-08-09"}, {"%FECHA%", "2024-03-05"}, {"%TIEMPO%", "07-08-09"},
-      {"%TEMPS%", "07-08-09"}, {"%DD.MM.YYYY%", "05.03.2024"}, {"%YYYY-MM-DD%", "2024-03-05"},
-      {"%HH-MM-SS%", "07-08-09"}, {"%HH-MM%", "07-08"}, {"%HH:MM:SS%", "07:08:09"}, {"%HH:MM%", "07:08"},
+      {"%YY%", "24"},
+      {"%JJ%", "24"},
+      {"%AA%", "24"},
+      {"%YYYY%", "2024"},
+      {"%JJJJ%", "2024"},
+      {"%AAAA%", "2024"},
+      {"%MM%", "03"},
+      {"%M%", "3"},
+      {"%TT%", "05"},
+      {"%T%", "5"},
+      {"%DD%", "05"},
+      {"%D%", "5"},
+      {"%HH%", "07"},
+      {"%H%", "7"},
+      {"%II%", "08"},
+      {"%I%", "8"},
+      {"%SS%", "09"},
+      {"%S%", "9"},
+      {"%DATE%", "2024-03-05"},
+      {"%TIME%", "07-08-09"},
+      {"%DATUM%", "2024-03-05"},
+      {"%ZEIT%", "07-08-09"},
+      {"%FECHA%", "2024-03-05"},
+      {"%TIEMPO%", "07-08-09"},
+      {"%TEMPS%", "07-08-09"},
+      {"%DD.MM.YYYY%", "05.03.2024"},
+      {"%YYYY-MM-DD%", "2024-03-05"},
+      {"%HH-MM-SS%", "07-08-09"},
+      {"%HH-MM%", "07-08"},
+      {"%HH:MM:SS%", "07:08:09"},
+      {"%HH:MM%", "07:08"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReplaceDatePlaceholders(std::string("<") + c.placeholder + ">", false, March5()),
@@ -39,8 +62,7 @@ TEST(DatePlaceholders, EveryRow) {
 
 TEST(DatePlaceholders, CaseAndModes) {
   const TDateTime d = March5();
-  EXPECT_EQ(ReplaceDatePlaceholders("%yyyy% %Yyyy% %yy% %Yy% %tt% %date%", false, d),
-            "2024 2024 24 24 05 2024-03-05");
+  EXPECT_EQ(ReplaceDatePlaceholders("%yyyy% %Yyyy% %yy% %Yy% %tt% %date%", false, d), "2024 2024 24 24 05 2024-03-05");
   EXPECT_EQ(ReplaceDatePlaceholders("%HH:MM:SS% %HH:MM%", true, d), "%HH:MM:SS% %HH:MM%");
   EXPECT_EQ(ReplaceDatePlaceholders("%HH-MM-SS%", true, d), "07-08-09");
   EXPECT_EQ(ReplaceDatePlaceholders("%MM% %M%", false, d), "03 3");
@@ -54,8 +76,7 @@ TEST(DatePlaceholders, CaseAndModes) {
 
 TEST(DatePlaceholders, Suffixed) {
   const TDateTime d = March5();
-  EXPECT_EQ(ReplaceDatePlaceholdersSuffixed("%YYYY-m% %date-M% %HH:MM-m%", "-m", false, d),
-            "2024 2024-03-05 07:08");
+  EXPECT_EQ(ReplaceDatePlaceholdersSuffixed("%YYYY-m% %date-M% %HH:MM-m%", "-m", false, d), "2024 2024-03-05 07:08");
   EXPECT_EQ(ReplaceDatePlaceholdersSuffixed("%YYYY% %YYYY-m% %YYYY-c%", "-c", false, d), "%YYYY% %YYYY-m% 2024");
   EXPECT_EQ(ReplaceDatePlaceholdersSuffixed("%HH:MM:SS-a%", "-a", true, d), "%HH:MM:SS-a%");
   // The engine's order: plain forms from the current time, then each file date.

@@ -15,9 +15,9 @@ TByteSet SetOf(std::string_view bytes) {
   return set;
 }
 
-const std::string kAcute = "\xCC\x81";       // U+0301
-const std::string kEAcute = "\xC3\xA9";      // U+00E9
-const std::string kCopyright = "\xC2\xA9";   // U+00A9, same last byte as U+00E9
+const std::string kAcute = "\xCC\x81";      // U+0301
+const std::string kEAcute = "\xC3\xA9";     // U+00E9
+const std::string kCopyright = "\xC2\xA9";  // U+00A9, same last byte as U+00E9
 
 TEST(CountCharacters, MarksAndWalkEnd) {
   struct Case {
@@ -32,7 +32,10 @@ TEST(CountCharacters, MarksAndWalkEnd) {
       {"four-byte character", "\xF0\x9F\x98\x80", 1},
       {"invalid bytes count one each", "\xFF\xFE", 2},
       {"walk ends at NUL", std::string("ab\0cd", 5), 2},
-      {"walk ends at an overlong NUL", "a\xC0\x80" "b", 1},
+      {"walk ends at an overlong NUL",
+       "a\xC0\x80"
+       "b",
+       1},
       {"U+02FF is no mark", "a\xCB\xBF", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(CountCharacters(c.text), c.count) << c.what;
@@ -71,7 +74,8 @@ TEST(Trimming, ListedCharacters) {
       {"everything", "xyx", "yx", true, true, ""},
       {"non-ASCII list", kEAcute + kEAcute + "a" + kEAcute, kEAcute, true, true, "a"},
       {"last byte alone does not match", "a" + kEAcute, kCopyright, true, true, "a" + kEAcute},
-      {"mark stays with its base", "a" + std::string("e") + kAcute + "e", "e" + kAcute, true, true, "a" + std::string("e") + kAcute + "e"},
+      {"mark stays with its base", "a" + std::string("e") + kAcute + "e", "e" + kAcute, true, true,
+       "a" + std::string("e") + kAcute + "e"},
       {"base and mark removed together", "ae" + kAcute, "e" + kAcute + kEAcute, false, true, "a"},
       {"several list entries, repeated passes", kEAcute + "a" + kEAcute + "-" + kEAcute, kEAcute + "-", false, true,
        kEAcute + "a"},
@@ -81,7 +85,10 @@ TEST(Trimming, ListedCharacters) {
 
 TEST(Collapsing, Whitespace) {
   EXPECT_EQ(CollapseWhitespace("  a\t\nb "), "a b ");
-  EXPECT_EQ(CollapseWhitespace("a\x0B\x0C" "b"), "a\x0B\x0C" "b");
+  EXPECT_EQ(CollapseWhitespace("a\x0B\x0C"
+                               "b"),
+            "a\x0B\x0C"
+            "b");
   EXPECT_EQ(CollapseWhitespace(""), "");
   EXPECT_EQ(CollapseSpaces("a   b  c d"), "a b c d");
   EXPECT_EQ(CollapseSpaces("a\t\tb"), "a\t\tb");
@@ -218,9 +225,8 @@ TEST(Escapes, LineBreaks) {
   struct Case {
     std::string text, expected;
   } const cases[] = {
-      {"a\\lb", "a\r\nb"},        {"a\\qb", "a\\qb"},         {"a\\\\n", "a\\n"},
-      {"ab\\", "ab"},             {"\\t\\r\\n", "\t\r\n"},    {"plain", "plain"},
-      {"\\\\\\", "\\"},
+      {"a\\lb", "a\r\nb"},     {"a\\qb", "a\\qb"}, {"a\\\\n", "a\\n"}, {"ab\\", "ab"},
+      {"\\t\\r\\n", "\t\r\n"}, {"plain", "plain"}, {"\\\\\\", "\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(UnescapeText(c.text), c.expected) << c.text;
   // What EscapeLineBreaks writes for line breaks reads back.
@@ -233,8 +239,8 @@ TEST(Wrapping, WrapText) {
   EXPECT_EQ(WrapText("abcdefghi", 4, TByteSet(), "|"), "abcd|efgh|i");
   EXPECT_EQ(WrapText("", 4, space, "|"), "");
   EXPECT_EQ(WrapText("a b c d", 3, space, "|"), "a|b|c d");  // the last break of each window
-  EXPECT_EQ(WrapText(" abc", 2, space, "|"), "a|bc");   // the first byte of a window is never the break
-  EXPECT_EQ(WrapText("abc", 0, space, "|"), "a|b|c");   // a width below 1 counts as 1
+  EXPECT_EQ(WrapText(" abc", 2, space, "|"), "a|bc");        // the first byte of a window is never the break
+  EXPECT_EQ(WrapText("abc", 0, space, "|"), "a|b|c");        // a width below 1 counts as 1
   EXPECT_EQ(WrapText("abc", 10, space, "|"), "abc");
 }
 
