@@ -165,7 +165,7 @@ std::int64_t GetCodePageCharCount(std::int32_t codePage) noexcept;
 bool CanStoreText(std::int32_t codePage, std::string_view text);
 
 // ---------------------------------------------------------------------------------------
-// Captions and descriptions (all read Lang)
+// Captions and descriptions (all but GetControlCharAbbreviation read Lang)
 
 // The caption of a code page in the language-aware choosers: the short display name when
 // detailed is off ("AUTO" and "KEEP" for 3 and 4); otherwise the name-first caption
