@@ -5,6 +5,7 @@
 #include "codepages/catalogue.h"
 #include "codepages/detail/catalogue_rows.h"
 #include "codepages/generated/catalogue_pages.inc"
+#include "core/primitives.h"
 
 namespace orv {
 namespace catalogue_detail {
@@ -65,7 +66,7 @@ std::string GetCodePageIsoName(std::int32_t codePage, bool inUpperCase, bool wit
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
   }
-  if (!withHyphens) std::erase(name, '-');
+  if (!withHyphens) name = ReplaceAll(name, "-", "");
   return name;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "codepages/catalogue.h"
 #include "codepages/detail/catalogue_rows.h"
+#include "core/primitives.h"
 
 namespace orv {
 namespace {
@@ -164,6 +166,35 @@ TEST(CodePageNameToId, NormalForm) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(catalogue_detail::NormaliseCodePageName(c.text), c.normal) << '"' << c.text << '"';
+  }
+}
+
+// The normal form step by step, with the general text routines.
+std::string ReferenceNormalise(std::string_view name) {
+  while (!name.empty() && static_cast<unsigned char>(name.front()) < 33) name.remove_prefix(1);
+  while (!name.empty() && static_cast<unsigned char>(name.back()) < 33) name.remove_suffix(1);
+  std::string text(name);
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  text = StripLeadingZeros(text);
+  text = ReplaceAll(text, " ", "");
+  text = ReplaceAll(text, "-EURO", "EUR");
+  for (const char* gone : {"-", "_", "(", ")", ":", ".", "/"}) text = ReplaceAll(text, gone, "");
+  return ReplaceAll(text, "WINDOWS", "WIN");
+}
+
+TEST(CodePageNameToId, NormalFormMatchesTheStepByStepForm) {
+  static constexpr std::string_view kFragments[] = {"0",    "00", "1",  "9",    "-",    " ", "_",    "(",    ")", ":",
+                                                    ".",    "/",  "E",  "U",    "R",    "O", "EURO", "euro", "W", "win",
+                                                    "DOWS", "s",  "\t", "\x01", "\xC3", "+", "A",    "cp"};
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<std::size_t> fragment(0, std::size(kFragments) - 1);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += kFragments[fragment(random)];
+    ASSERT_EQ(catalogue_detail::NormaliseCodePageName(text), ReferenceNormalise(text)) << '"' << text << '"';
   }
 }
 
