@@ -5,6 +5,7 @@
 #include "hashes/detail/bytes.h"
 #include "hashes/detail/sha_x86.h"
 
+
 namespace orv {
 
 using hashes::detail::LoadBE32;
@@ -115,49 +116,45 @@ void Sha256BlocksPortable(std::uint32_t* state, const std::uint8_t* data, std::s
   SecureZero(w, sizeof w);
 }
 
-// ---- SHA-512: 80 steps as 10 passes of 8 written-out steps, the schedule computed on the fly.
+// ---- SHA-384 and SHA-512
 
 inline std::uint64_t BigSigma0(std::uint64_t x) { return Rotr64(x, 28) ^ Rotr64(x, 34) ^ Rotr64(x, 39); }
 inline std::uint64_t BigSigma1(std::uint64_t x) { return Rotr64(x, 14) ^ Rotr64(x, 18) ^ Rotr64(x, 41); }
 inline std::uint64_t SmallSigma0(std::uint64_t x) { return Rotr64(x, 1) ^ Rotr64(x, 8) ^ (x >> 7); }
 inline std::uint64_t SmallSigma1(std::uint64_t x) { return Rotr64(x, 19) ^ Rotr64(x, 61) ^ (x >> 6); }
 
-void Sha512Blocks(std::uint64_t* state, const std::uint8_t* data, std::size_t blocks) noexcept {
+// 80 steps as 10 passes of 8 written-out steps over the rotating register names, the
+// schedule computed in the step from a ring of 16 words.
+__attribute__((always_inline)) inline void Sha512BlocksBody(std::uint64_t* state, const std::uint8_t* data,
+                                                            std::size_t blocks) noexcept {
   std::uint64_t w[16];
   std::uint64_t a = state[0], b = state[1], c = state[2], d = state[3];
   std::uint64_t e = state[4], f = state[5], g = state[6], h = state[7];
   for (; blocks > 0; --blocks, data += 128) {
     for (int t = 0; t < 16; ++t) w[t] = LoadBE64(data + 8 * t);
-    // Step t updates d and h of the rotated register names.
-#define ORV_SHA512_STEP(a, b, c, d, e, f, g, h, i)                                 \
-  {                                                                                \
-    const std::uint64_t t1 = h + BigSigma1(e) + (g ^ (e & (f ^ g))) + k[i] + ws[i]; \
-    d += t1;                                                                       \
-    h = t1 + BigSigma0(a) + ((a & b) | (c & (a | b)));                             \
+#define ORV_SHA512_W(t) \
+  ((t) < 16 ? w[(t) & 15]                     \
+            : (w[(t) & 15] += SmallSigma1(w[((t) - 2) & 15]) + w[((t) - 7) & 15] + SmallSigma0(w[((t) - 15) & 15])))
+#define ORV_SHA512_STEP(a, b, c, d, e, f, g, h, t)                                                  \
+  {                                                                                                 \
+    const std::uint64_t t1 = h + BigSigma1(e) + (g ^ (e & (f ^ g))) + (kSha512K[t] + ORV_SHA512_W(t)); \
+    d += t1;                                                                                        \
+    h = t1 + BigSigma0(a) + ((a & b) | (c & (a | b)));                                              \
   }
-#define ORV_SHA512_EXPAND(i) \
-  w[i] += SmallSigma1(w[(i + 14) & 15]) + w[(i + 9) & 15] + SmallSigma0(w[(i + 1) & 15])
     const std::uint64_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
-    for (int pass = 0; pass < 10; ++pass) {
-      const std::uint64_t* k = kSha512K + 8 * pass;
-      if (pass >= 2) {
-        const int half = (pass & 1) * 8;
-        for (int i = 0; i < 8; ++i) ORV_SHA512_EXPAND(half + i);
-      }
-      {
-        const std::uint64_t* ws = w + (pass & 1) * 8;
-        ORV_SHA512_STEP(a, b, c, d, e, f, g, h, 0);
-        ORV_SHA512_STEP(h, a, b, c, d, e, f, g, 1);
-        ORV_SHA512_STEP(g, h, a, b, c, d, e, f, 2);
-        ORV_SHA512_STEP(f, g, h, a, b, c, d, e, 3);
-        ORV_SHA512_STEP(e, f, g, h, a, b, c, d, 4);
-        ORV_SHA512_STEP(d, e, f, g, h, a, b, c, 5);
-        ORV_SHA512_STEP(c, d, e, f, g, h, a, b, 6);
-        ORV_SHA512_STEP(b, c, d, e, f, g, h, a, 7);
-      }
+#pragma GCC unroll 10
+    for (int t = 0; t < 80; t += 8) {
+      ORV_SHA512_STEP(a, b, c, d, e, f, g, h, t);
+      ORV_SHA512_STEP(h, a, b, c, d, e, f, g, t + 1);
+      ORV_SHA512_STEP(g, h, a, b, c, d, e, f, t + 2);
+      ORV_SHA512_STEP(f, g, h, a, b, c, d, e, t + 3);
+      ORV_SHA512_STEP(e, f, g, h, a, b, c, d, t + 4);
+      ORV_SHA512_STEP(d, e, f, g, h, a, b, c, t + 5);
+      ORV_SHA512_STEP(c, d, e, f, g, h, a, b, t + 6);
+      ORV_SHA512_STEP(b, c, d, e, f, g, h, a, t + 7);
     }
-#undef ORV_SHA512_EXPAND
 #undef ORV_SHA512_STEP
+#undef ORV_SHA512_W
     a += a0;
     b += b0;
     c += c0;
@@ -177,6 +174,24 @@ void Sha512Blocks(std::uint64_t* state, const std::uint8_t* data, std::size_t bl
   state[7] = h;
   SecureZero(w, sizeof w);
 }
+
+void Sha512BlocksGeneric(std::uint64_t* state, const std::uint8_t* data, std::size_t blocks) noexcept {
+  Sha512BlocksBody(state, data, blocks);
+}
+
+#if defined(__x86_64__)
+// The same code with BMI2 rotations (rorx), chosen at run time.
+__attribute__((target("bmi,bmi2"))) void Sha512BlocksBmi2(std::uint64_t* state, const std::uint8_t* data,
+                                                          std::size_t blocks) noexcept {
+  Sha512BlocksBody(state, data, blocks);
+}
+const auto Sha512Blocks = [] {
+  __builtin_cpu_init();  // runs before the constructors that would otherwise do it
+  return __builtin_cpu_supports("bmi2") ? Sha512BlocksBmi2 : Sha512BlocksGeneric;
+}();
+#else
+const auto Sha512Blocks = Sha512BlocksGeneric;
+#endif
 
 }  // namespace
 
