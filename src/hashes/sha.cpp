@@ -85,34 +85,54 @@ inline std::uint32_t BigSigma1(std::uint32_t x) { return Rotr32(x, 6) ^ Rotr32(x
 inline std::uint32_t SmallSigma0(std::uint32_t x) { return Rotr32(x, 7) ^ Rotr32(x, 18) ^ (x >> 3); }
 inline std::uint32_t SmallSigma1(std::uint32_t x) { return Rotr32(x, 17) ^ Rotr32(x, 19) ^ (x >> 10); }
 
+// 64 steps as 8 passes of 8 written-out steps over the rotating register names, the
+// schedule computed in the step from a ring of 16 words.
 void Sha256BlocksPortable(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks) noexcept {
-  std::uint32_t w[64];
+  std::uint32_t w[16];
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
   for (; blocks > 0; --blocks, data += 64) {
     for (int t = 0; t < 16; ++t) w[t] = LoadBE32(data + 4 * t);
-    for (int t = 16; t < 64; ++t) w[t] = SmallSigma1(w[t - 2]) + w[t - 7] + SmallSigma0(w[t - 15]) + w[t - 16];
-    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    std::uint32_t e = state[4], f = state[5], g = state[6], h = state[7];
-    for (int t = 0; t < 64; ++t) {
-      const std::uint32_t t1 = h + BigSigma1(e) + (g ^ (e & (f ^ g))) + kSha256K[t] + w[t];
-      const std::uint32_t t2 = BigSigma0(a) + ((a & b) | (c & (a | b)));
-      h = g;
-      g = f;
-      f = e;
-      e = d + t1;
-      d = c;
-      c = b;
-      b = a;
-      a = t1 + t2;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-    state[4] += e;
-    state[5] += f;
-    state[6] += g;
-    state[7] += h;
+#define ORV_SHA256_W(t)                        \
+  ((t) < 16 ? w[(t) & 15]                      \
+            : (w[(t) & 15] += SmallSigma1(w[((t) - 2) & 15]) + w[((t) - 7) & 15] + SmallSigma0(w[((t) - 15) & 15])))
+#define ORV_SHA256_STEP(a, b, c, d, e, f, g, h, t)                                                  \
+  {                                                                                                 \
+    const std::uint32_t t1 = h + BigSigma1(e) + (g ^ (e & (f ^ g))) + (kSha256K[t] + ORV_SHA256_W(t)); \
+    d += t1;                                                                                        \
+    h = t1 + BigSigma0(a) + ((a & b) | (c & (a | b)));                                              \
   }
+    const std::uint32_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e, f0 = f, g0 = g, h0 = h;
+#pragma GCC unroll 8
+    for (int t = 0; t < 64; t += 8) {
+      ORV_SHA256_STEP(a, b, c, d, e, f, g, h, t);
+      ORV_SHA256_STEP(h, a, b, c, d, e, f, g, t + 1);
+      ORV_SHA256_STEP(g, h, a, b, c, d, e, f, t + 2);
+      ORV_SHA256_STEP(f, g, h, a, b, c, d, e, t + 3);
+      ORV_SHA256_STEP(e, f, g, h, a, b, c, d, t + 4);
+      ORV_SHA256_STEP(d, e, f, g, h, a, b, c, t + 5);
+      ORV_SHA256_STEP(c, d, e, f, g, h, a, b, t + 6);
+      ORV_SHA256_STEP(b, c, d, e, f, g, h, a, t + 7);
+    }
+#undef ORV_SHA256_STEP
+#undef ORV_SHA256_W
+    a += a0;
+    b += b0;
+    c += c0;
+    d += d0;
+    e += e0;
+    f += f0;
+    g += g0;
+    h += h0;
+  }
+  state[0] = a;
+  state[1] = b;
+  state[2] = c;
+  state[3] = d;
+  state[4] = e;
+  state[5] = f;
+  state[6] = g;
+  state[7] = h;
   SecureZero(w, sizeof w);
 }
 
@@ -193,6 +213,58 @@ const auto Sha512Blocks = [] {
 const auto Sha512Blocks = Sha512BlocksGeneric;
 #endif
 
+// SHA-0 (kRotate false) and SHA-1: the steps written out over rotating register names, the
+// schedule computed in the step from a ring of 16 words; the expansion differs only in the
+// rotation of SHA-1.
+template <bool kRotate>
+void Sha01Blocks(std::uint32_t* state, const std::uint8_t* data, std::size_t blocks) noexcept {
+  std::uint32_t w[16];
+  std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+  for (; blocks > 0; --blocks, data += 64) {
+    for (int t = 0; t < 16; ++t) w[t] = LoadBE32(data + 4 * t);
+    const std::uint32_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e;
+#define ORV_SHA1_W(t)                                                                                       \
+  ((t) < 16 ? w[(t) & 15]                                                                                   \
+            : (w[(t) & 15] = kRotate ? Rotl32(w[((t) - 3) & 15] ^ w[((t) - 8) & 15] ^ w[((t) - 14) & 15] ^ \
+                                                  w[(t) & 15], 1)                                           \
+                                     : (w[((t) - 3) & 15] ^ w[((t) - 8) & 15] ^ w[((t) - 14) & 15] ^ w[(t) & 15])))
+#define ORV_SHA1_F(t, b, c, d)                            \
+  ((t) < 20   ? (d ^ (b & (c ^ d)))                       \
+   : (t) < 40 ? (b ^ c ^ d)                               \
+   : (t) < 60 ? ((b & c) | (d & (b | c)))                 \
+              : (b ^ c ^ d))
+#define ORV_SHA1_K(t) ((t) < 20 ? 0x5A827999u : (t) < 40 ? 0x6ED9EBA1u : (t) < 60 ? 0x8F1BBCDCu : 0xCA62C1D6u)
+#define ORV_SHA1_STEP(a, b, c, d, e, t)                                          \
+  {                                                                              \
+    e += Rotl32(a, 5) + ORV_SHA1_F(t, b, c, d) + ORV_SHA1_K(t) + ORV_SHA1_W(t); \
+    b = Rotl32(b, 30);                                                           \
+  }
+#pragma GCC unroll 16
+    for (int t = 0; t < 80; t += 5) {
+      ORV_SHA1_STEP(a, b, c, d, e, t);
+      ORV_SHA1_STEP(e, a, b, c, d, t + 1);
+      ORV_SHA1_STEP(d, e, a, b, c, t + 2);
+      ORV_SHA1_STEP(c, d, e, a, b, t + 3);
+      ORV_SHA1_STEP(b, c, d, e, a, t + 4);
+    }
+#undef ORV_SHA1_STEP
+#undef ORV_SHA1_K
+#undef ORV_SHA1_F
+#undef ORV_SHA1_W
+    a += a0;
+    b += b0;
+    c += c0;
+    d += d0;
+    e += e0;
+  }
+  state[0] = a;
+  state[1] = b;
+  state[2] = c;
+  state[3] = d;
+  state[4] = e;
+  SecureZero(w, sizeof w);
+}
+
 }  // namespace
 
 // ---- SHA-0 and SHA-1
@@ -217,41 +289,14 @@ void THashSHA0::CompressBlock(const std::uint8_t* data, std::size_t count, std::
 }
 
 void THashSHA0::CompressBlocks(const std::uint8_t* data, std::size_t blockCount) {
-  std::uint32_t w[80];
-  std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4];
-  for (; blockCount > 0; --blockCount, data += 64) {
-    for (int t = 0; t < 16; ++t) w[t] = LoadBE32(data + 4 * t);
-    Expand(w);
-    const std::uint32_t a0 = a, b0 = b, c0 = c, d0 = d, e0 = e;
-#define ORV_SHA1_STEP(f, k, t)                                     \
-  {                                                                \
-    const std::uint32_t tmp = Rotl32(a, 5) + (f) + e + (k) + w[t]; \
-    e = d;                                                         \
-    d = c;                                                         \
-    c = Rotl32(b, 30);                                             \
-    b = a;                                                         \
-    a = tmp;                                                       \
-  }
-    for (int t = 0; t < 20; ++t) ORV_SHA1_STEP(d ^ (b & (c ^ d)), 0x5A827999, t);
-    for (int t = 20; t < 40; ++t) ORV_SHA1_STEP(b ^ c ^ d, 0x6ED9EBA1, t);
-    for (int t = 40; t < 60; ++t) ORV_SHA1_STEP((b & c) | (d & (b | c)), 0x8F1BBCDC, t);
-    for (int t = 60; t < 80; ++t) ORV_SHA1_STEP(b ^ c ^ d, 0xCA62C1D6, t);
-#undef ORV_SHA1_STEP
-    a += a0;
-    b += b0;
-    c += c0;
-    d += d0;
-    e += e0;
-  }
-  State = {a, b, c, d, e};
-  SecureZero(w, sizeof w);
+  Sha01Blocks<false>(State.data(), data, blockCount);
 }
 
 void THashSHA1::CompressBlocks(const std::uint8_t* data, std::size_t blockCount) {
   if (hashes::ShaExtensionsActive())
     hashes::detail::Sha1BlocksShaNi(State.data(), data, blockCount);
   else
-    THashSHA0::CompressBlocks(data, blockCount);
+    Sha01Blocks<true>(State.data(), data, blockCount);
 }
 
 void THashSHA0::DigestBytes(THashBytes& bytes) {

@@ -20,7 +20,8 @@ class THashSHA0 : public TBlockHash {
   void CompressBlock(const std::uint8_t* data, std::size_t count, std::size_t index) override;
   void CompressBlocks(const std::uint8_t* data, std::size_t blockCount) override;
   void DigestBytes(THashBytes& bytes) override;
-  // Fills words 16 to 79 of the message schedule from words 0 to 15.
+  // Fills words 16 to 79 of the message schedule from words 0 to 15 (the block function
+  // computes the same expansion inside its steps).
   virtual void Expand(std::uint32_t* w) const;
 
   std::array<std::uint32_t, 5> State{};
