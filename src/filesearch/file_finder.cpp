@@ -51,7 +51,8 @@ class TFileFinderObj::Walk {
   void Run() {
     std::string prefix = f_.Dir;
     if (prefix.empty() || prefix.back() != kPathDelimiter) prefix += kPathDelimiter;
-    Enter(AT_FDCWD, prefix.c_str(), std::move(prefix), {}, false);
+    const std::string start = prefix;
+    Enter(AT_FDCWD, start.c_str(), std::move(prefix), {}, false);
     while (!stack_.empty()) {
       Frame& top = *stack_.back();
       if (f_.Abort || top.next >= top.listing.Size()) {
