@@ -10,6 +10,9 @@
 #include "hashes/hash_file.h"
 
 namespace orv::probe {
+
+int RunFind(int argc, char** argv);  // find.cpp
+
 namespace {
 
 bool ParseInt(std::string_view text, std::int32_t& value) {
@@ -59,6 +62,9 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"hash", "ID[,ID...] FILE...", RunHash},
+    {"find", "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
+             "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
+     RunFind},
 };
 
 int Usage() {
