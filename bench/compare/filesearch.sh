@@ -81,6 +81,9 @@ run() {  # label, our command, find command
   printf '%-28s %8s %10s %8s %8s\n' "$1" "$found" "$ours" "$theirs" "$ratio"
 }
 run "extension txt" "'$probe' find '$tree' --ext txt" "find '$tree' -type f -iname '*.txt'"
+# Every accepted file is stat'ed (its size and time are kept); find -type f needs no stat,
+# find -printf '%s' does.
 run "all files" "'$probe' find '$tree'" "find '$tree' -type f"
+run "all files, find with sizes" "'$probe' find '$tree'" "find '$tree' -type f -printf '%s %p\\n'"
 run "name regex 7\$" "'$probe' find '$tree' --regex --name '7\$'" \
   "find '$tree' -type f -regextype posix-extended -iregex '.*/[^/]*7\.[^./]*'"
