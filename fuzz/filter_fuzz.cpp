@@ -14,7 +14,9 @@
 
 namespace {
 
-orv::TDateTime FixedNow() { return 45000.5; }  // 2023-03-15 12:00
+orv::TDateTime FixedNow() {
+  return 45000.5;
+}  // 2023-03-15 12:00
 
 }  // namespace
 
@@ -25,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The filter text, then after a NUL byte the text tested against it.
   const std::size_t cut = rest.find('\0');
   const std::string_view text = rest.substr(0, cut);
-  const std::string_view subject = cut == std::string_view::npos ? std::string_view("/a/b c/d.e") : rest.substr(cut + 1);
+  const std::string_view subject =
+      cut == std::string_view::npos ? std::string_view("/a/b c/d.e") : rest.substr(cut + 1);
 
   orv::TFileNameFilterOptions options;
   options.IsRegex = bits & 1;

@@ -9,7 +9,9 @@
 namespace orv {
 namespace {
 
-std::string Trimmed(std::string_view text) { return TrimSides(text, true, true); }
+std::string Trimmed(std::string_view text) {
+  return TrimSides(text, true, true);
+}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -113,7 +115,9 @@ bool ShiftBack(std::string_view shift, TDateTime now, TDateTime& value) {
   return TryShiftDateTime("-" + std::string(shift), now, false, value);
 }
 
-TDateTime StartOfDay(TDateTime value) { return std::floor(value); }
+TDateTime StartOfDay(TDateTime value) {
+  return std::floor(value);
+}
 
 }  // namespace
 
@@ -217,13 +221,14 @@ bool TFileDateFilterComponentCheckerObj::CheckDate(TDateTime value) const {
 
 // ---------------------------------------------------------------- the filter
 
-TFileDateFilterObj::TFileDateFilterObj(std::string_view created, std::string_view modified,
-                                       std::string_view accessed)
+TFileDateFilterObj::TFileDateFilterObj(std::string_view created, std::string_view modified, std::string_view accessed)
     : stored_{std::string(created), std::string(modified), std::string(accessed)} {
   SetFilters(created, modified, accessed);
 }
 
-void TFileDateFilterObj::SetClock(TClock clock) { clock_ = clock; }
+void TFileDateFilterObj::SetClock(TClock clock) {
+  clock_ = clock;
+}
 
 void TFileDateFilterObj::SetFilters(std::string_view created, std::string_view modified, std::string_view accessed) {
   texts_ = {std::string(created), std::string(modified), std::string(accessed)};
@@ -262,7 +267,9 @@ void TFileDateFilterObj::Assign(const TFileDateFilterObj& other) {
   SetFilters(other.texts_[kCreated], other.texts_[kModified], other.texts_[kAccessed]);
 }
 
-void TFileDateFilterObj::RestoreStored() { SetFilters(stored_[kCreated], stored_[kModified], stored_[kAccessed]); }
+void TFileDateFilterObj::RestoreStored() {
+  SetFilters(stored_[kCreated], stored_[kModified], stored_[kAccessed]);
+}
 
 std::int32_t TFileDateFilterObj::GetFilterCount() const {
   std::int32_t count = 0;
@@ -271,7 +278,9 @@ std::int32_t TFileDateFilterObj::GetFilterCount() const {
   return count;
 }
 
-void TFileDateFilterObj::UpdateAllowAll() { allowAllDates_ = GetFilterCount() == 0; }
+void TFileDateFilterObj::UpdateAllowAll() {
+  allowAllDates_ = GetFilterCount() == 0;
+}
 
 void TFileDateFilterObj::ParseDateFilter(Stamp stamp, TDateTime now) {
   Criterion& criterion = criteria_[stamp];

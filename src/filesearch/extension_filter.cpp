@@ -145,7 +145,9 @@ void TFileExtensionFilterObj::Assign(const TFileExtensionFilterObj& other) {
   SetFilterFileType(other.filterFileType_);
 }
 
-void TFileExtensionFilterObj::RestoreStored() { SetExtensions(storedCurrent_, storedGeneral_, storedBlack_); }
+void TFileExtensionFilterObj::RestoreStored() {
+  SetExtensions(storedCurrent_, storedGeneral_, storedBlack_);
+}
 
 bool TFileExtensionFilterObj::CategoryAllowed(std::string_view extension) {
   const auto cached = categoryCache_.find(extension);
@@ -209,7 +211,7 @@ std::string TFileExtensionFilterObj::GetOpenDialogFilter() const {
       groups[static_cast<std::size_t>(found - classOrder.begin())].push_back(extension);
     }
   }
-  const std::string* captions[] = {&StrTextFiles, &StrImages,    &StrAudioFiles, &StrVideos, &StrDocuments,
+  const std::string* captions[] = {&StrTextFiles,    &StrImages,   &StrAudioFiles, &StrVideos, &StrDocuments,
                                    &StrSpreadsheets, &StrWebsites, &StrFonts,      &StrFiles};
   TStrArray entries;
   for (std::size_t i = 0; i < groups.size(); ++i)

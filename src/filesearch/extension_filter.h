@@ -23,8 +23,7 @@ namespace orv {
 class TFileExtensionFilterObj {
  public:
   // The three texts are the stored ones RestoreStored re-applies; the file type starts as "all".
-  TFileExtensionFilterObj(std::string_view current = {}, std::string_view general = {},
-                          std::string_view black = {});
+  TFileExtensionFilterObj(std::string_view current = {}, std::string_view general = {}, std::string_view black = {});
 
   void SetExtensions(std::string_view current, std::string_view general, std::string_view black);
   // Replaces the current and black lists; the general list stays.

@@ -45,9 +45,8 @@ std::int32_t LookUp(const ExtensionNumberRow (&rows)[N], std::string_view extens
   }
   const std::string_view key(buffer.data(), extension.size());
   const auto* end = rows + N;
-  const auto* it = std::lower_bound(rows, end, key, [](const ExtensionNumberRow& row, std::string_view k) {
-    return row.extension < k;
-  });
+  const auto* it = std::lower_bound(
+      rows, end, key, [](const ExtensionNumberRow& row, std::string_view k) { return row.extension < k; });
   return it != end && it->extension == key ? it->number : notFound;
 }
 

@@ -175,8 +175,8 @@ class TFileFinderObj::Walk {
     }
     if (nameActive_ && !f_.FileNameFilter.IsNameAllowed(name)) return;
     struct statx sx {};
-    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME |
-                          (dateActive_ ? STATX_ATIME | STATX_BTIME : 0u);
+    const unsigned mask =
+        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | (dateActive_ ? STATX_ATIME | STATX_BTIME : 0u);
     if (!Stat(frame, i, mask, sx)) return;
     const auto size = static_cast<std::int64_t>(sx.stx_size);
     if (sizeActive_ && !f_.FileSizeFilter.IsSizeAllowed(size)) return;
@@ -247,8 +247,7 @@ bool TFileFinderObj::Execute() {
   return true;
 }
 
-void TFileFinderObj::GetFilesWithExtension(std::string_view folder, std::string_view extension,
-                                           TStrArray& list) const {
+void TFileFinderObj::GetFilesWithExtension(std::string_view folder, std::string_view extension, TStrArray& list) const {
   list.clear();
   const std::string suffix = "." + std::string(extension);
   for (const std::string& path : FoundFiles)

@@ -36,9 +36,9 @@ namespace orv {
 
 // One accepted file or folder.
 struct TFileFinderRec {
-  std::string Path;      // the searched folder with a trailing "/", then the entry name
-  std::string Folder;    // Path up to and including its last "/"
-  std::string BaseName;  // the entry name without its last extension
+  std::string Path;       // the searched folder with a trailing "/", then the entry name
+  std::string Folder;     // Path up to and including its last "/"
+  std::string BaseName;   // the entry name without its last extension
   std::int64_t Size = 0;  // bytes (0 for folders)
   TDateTime Date = 0;     // modification time, local
 };

@@ -26,7 +26,9 @@ struct timespec ToTimespec(const TFileTime& time) {
   return ts;
 }
 
-bool Exists(const std::string& path, struct stat& st) { return !path.empty() && stat(path.c_str(), &st) == 0; }
+bool Exists(const std::string& path, struct stat& st) {
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
 
 bool SetAccessAndModified(const std::string& path, const TFileTime* accessed, const TFileTime* modified) {
   struct timespec ts[2];
@@ -110,8 +112,7 @@ TDateTime LocalDateTimeToUtc(TDateTime localDateTime) {
 }
 
 TDateTime GetTimeZoneTransition(const TTimeZoneTransitionRule& rule, std::int32_t year) {
-  if (rule.Month < 1 || rule.Month > 12 || rule.DayOfWeek < 0 || rule.DayOfWeek > 6 || rule.Occurrence < 1)
-    return 0;
+  if (rule.Month < 1 || rule.Month > 12 || rule.DayOfWeek < 0 || rule.DayOfWeek > 6 || rule.Occurrence < 1) return 0;
   TDateTime first = 0;
   TDateTime time = 0;
   if (!TryEncodeDate(year, rule.Month, 1, first) ||

@@ -29,9 +29,9 @@ struct TFileTime {
 };
 
 struct TFileTimes {
-  TFileTime Created;   // birth time; the modification time when HasCreated is false
-  TFileTime Accessed;  // last access
-  TFileTime Modified;  // last write of the contents
+  TFileTime Created;        // birth time; the modification time when HasCreated is false
+  TFileTime Accessed;       // last access
+  TFileTime Modified;       // last write of the contents
   bool HasCreated = false;  // the file system recorded a birth time
 };
 

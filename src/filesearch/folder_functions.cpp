@@ -43,7 +43,9 @@ bool ReadFolder(const std::string& path, DirListing& listing, Identity& identity
   return listing.Read(fd.Get());
 }
 
-bool IsHidden(std::string_view name) { return !name.empty() && name[0] == '.'; }
+bool IsHidden(std::string_view name) {
+  return !name.empty() && name[0] == '.';
+}
 
 bool FolderIsEmptyAt(const std::string& folder, bool recursive, std::vector<Identity>& ancestors) {
   DirListing listing;
@@ -211,8 +213,7 @@ bool CopyFileByStream(std::string_view source, std::string_view target, std::uin
   struct stat sourceStat {};
   struct stat targetStat {};
   if (!IsRegularFile(from, sourceStat) || to.empty()) return false;
-  if ((flags & kCopyOverwrite) == 0 && stat(to.c_str(), &targetStat) == 0 && !S_ISDIR(targetStat.st_mode))
-    return false;
+  if ((flags & kCopyOverwrite) == 0 && stat(to.c_str(), &targetStat) == 0 && !S_ISDIR(targetStat.st_mode)) return false;
   if ((flags & kCopyCreateFolder) != 0) {
     const std::size_t slash = to.rfind(kPathDelimiter);
     if (slash != std::string::npos && slash > 0 && !CreateFolders(to.substr(0, slash))) return false;

@@ -41,8 +41,7 @@ struct TFolderStats {
 // Counts the files and sub-folders of a folder and sums the sizes, through every level
 // with recursive. Hidden entries count only with includeHidden. False (and zeros) when
 // the path is no folder.
-[[nodiscard]] bool GetFolderStats(std::string_view folder, TFolderStats& stats, bool recursive,
-                                  bool includeHidden);
+[[nodiscard]] bool GetFolderStats(std::string_view folder, TFolderStats& stats, bool recursive, bool includeHidden);
 
 struct TFolderInfo {
   std::int64_t FileCountAll = 0;

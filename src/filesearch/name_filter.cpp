@@ -21,7 +21,9 @@ namespace {
 // Path levels beyond any real path are ignored (a path holds at most about 2048 names).
 constexpr std::int32_t kMaxPathLevel = 4095;
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
 
 bool WildcardMatches(std::string_view text, const TStrArray& mask) {
   return IndexOfWildcardMatch(text, false, true, mask) == 0;
@@ -92,7 +94,9 @@ TFileNameFilterObj::TFileNameFilterObj(std::int32_t kind, std::string_view text,
 
 TFileNameFilterObj::~TFileNameFilterObj() = default;
 
-void TFileNameFilterObj::SetFilterNameStr(std::string_view text) { SetFilter(text, options_, pathLevelText_); }
+void TFileNameFilterObj::SetFilterNameStr(std::string_view text) {
+  SetFilter(text, options_, pathLevelText_);
+}
 
 void TFileNameFilterObj::SetFilterFolderLevelStr(std::string_view text) {
   folderLevelText_ = text;
@@ -182,8 +186,8 @@ void TFileNameFilterObj::SetFilter(std::string_view text, const TFileNameFilterO
       effWordEnd_ = wordEnd;
       effStart_ = effEnd_ = false;
     } else if (effStart_ && effEnd_) {
-      const std::uint16_t base = kTermOwnOptions | (c ? kTermMatchCase : 0) | (d ? kTermIgnoreDiacritics : 0) |
-                                 (r ? kTermRegex : 0);
+      const std::uint16_t base =
+          kTermOwnOptions | (c ? kTermMatchCase : 0) | (d ? kTermIgnoreDiacritics : 0) | (r ? kTermRegex : 0);
       for (auto& group : filter_) {
         const std::size_t existing = group.size();
         for (std::size_t i = 0; i < existing; ++i) {
@@ -243,7 +247,8 @@ void TFileNameFilterObj::AddTerm(std::string_view cell, std::vector<TFileNameFil
   std::string levelText;
   bool literal = false;
   if (term.front() == '"' && term.back() == '"') {
-    const bool prefixed = term.size() >= 3 && (term[1] == '<' || (term[1] == '-' && term.size() >= 4 && term[2] == '<'));
+    const bool prefixed =
+        term.size() >= 3 && (term[1] == '<' || (term[1] == '-' && term.size() >= 4 && term[2] == '<'));
     term = term.size() >= 2 ? term.substr(1, term.size() - 2) : std::string();
     literal = !prefixed;
   }
@@ -363,15 +368,20 @@ void TFileNameFilterObj::CompileRegexes() {
   }
 }
 
-void TFileNameFilterObj::FreeRegexes() { regexes_.clear(); }
+void TFileNameFilterObj::FreeRegexes() {
+  regexes_.clear();
+}
 
-bool TFileNameFilterObj::IsNameAllowed(std::string_view path) { return allowAllNames_ || Matches(path); }
+bool TFileNameFilterObj::IsNameAllowed(std::string_view path) {
+  return allowAllNames_ || Matches(path);
+}
 
-bool TFileNameFilterObj::IsPathAllowed(std::string_view path) { return allowAllPaths_ || Matches(path); }
+bool TFileNameFilterObj::IsPathAllowed(std::string_view path) {
+  return allowAllPaths_ || Matches(path);
+}
 
 bool TFileNameFilterObj::Matches(std::string_view path) {
-  if (!folderLevels_.empty() &&
-      !std::binary_search(folderLevels_.begin(), folderLevels_.end(), CountPathLevels(path)))
+  if (!folderLevels_.empty() && !std::binary_search(folderLevels_.begin(), folderLevels_.end(), CountPathLevels(path)))
     return false;
   if (filter_.empty()) return !inverse_;
 

@@ -71,17 +71,16 @@ class TFileNameFilterObj {
   static constexpr std::int32_t kFolderPaths = 1;
   // How terms are matched, decided when the filter is set.
   enum Mode : std::int32_t {
-    kPlain = 1,     // literal or wildcard text
-    kRegex = 2,     // compiled regular expressions
-    kWords = 3,     // word options: searched with the text search
-    kPerTerm = 4,   // at least one term has its own options
+    kPlain = 1,    // literal or wildcard text
+    kRegex = 2,    // compiled regular expressions
+    kWords = 3,    // word options: searched with the text search
+    kPerTerm = 4,  // at least one term has its own options
   };
 
   // kind 0 tests file names, kind 1 folder paths. The texts and options are the stored ones
   // that RestoreStored re-applies.
-  explicit TFileNameFilterObj(std::int32_t kind, std::string_view text = {},
-                              const TFileNameFilterOptions& options = {}, std::string_view pathLevels = {},
-                              std::string_view folderLevels = {});
+  explicit TFileNameFilterObj(std::int32_t kind, std::string_view text = {}, const TFileNameFilterOptions& options = {},
+                              std::string_view pathLevels = {}, std::string_view folderLevels = {});
   ~TFileNameFilterObj();
   TFileNameFilterObj(const TFileNameFilterObj&) = delete;
   TFileNameFilterObj& operator=(const TFileNameFilterObj&) = delete;

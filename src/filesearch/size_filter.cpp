@@ -30,13 +30,19 @@ std::string TextOfSize(std::int64_t size) {
 }
 
 // Any negative limit means no limit.
-std::int64_t Normalised(std::int64_t value) { return value < 0 ? -1 : value; }
+std::int64_t Normalised(std::int64_t value) {
+  return value < 0 ? -1 : value;
+}
 
-std::int64_t ValueOfText(const std::string& text) { return text.empty() ? -1 : Normalised(ParseByteSize(text, -1)); }
+std::int64_t ValueOfText(const std::string& text) {
+  return text.empty() ? -1 : Normalised(ParseByteSize(text, -1));
+}
 
 }  // namespace
 
-std::string SizeFilterText(std::int64_t size) { return TextOfSize(size); }
+std::string SizeFilterText(std::int64_t size) {
+  return TextOfSize(size);
+}
 
 TFileSizeFilterObj::TFileSizeFilterObj(std::int64_t sizeMin, std::int64_t sizeMax)
     : storedMin_(sizeMin), storedMax_(sizeMax) {
@@ -87,9 +93,13 @@ bool TFileSizeFilterObj::SetSizeStrs(std::string_view minText, std::string_view 
   return true;
 }
 
-void TFileSizeFilterObj::Assign(const TFileSizeFilterObj& other) { SetSizes(other.sizeMin_, other.sizeMax_); }
+void TFileSizeFilterObj::Assign(const TFileSizeFilterObj& other) {
+  SetSizes(other.sizeMin_, other.sizeMax_);
+}
 
-void TFileSizeFilterObj::RestoreStored() { SetSizes(storedMin_, storedMax_); }
+void TFileSizeFilterObj::RestoreStored() {
+  SetSizes(storedMin_, storedMax_);
+}
 
 bool TFileSizeFilterObj::IsSizeAllowed(std::int64_t size) const {
   if (allowAllSizes_) return true;
@@ -97,6 +107,8 @@ bool TFileSizeFilterObj::IsSizeAllowed(std::int64_t size) const {
   return sizeMax_ == -1 || size <= sizeMax_;
 }
 
-void TFileSizeFilterObj::UpdateAllowAll() { allowAllSizes_ = !(sizeMin_ > 0 || sizeMax_ != -1); }
+void TFileSizeFilterObj::UpdateAllowAll() {
+  allowAllSizes_ = !(sizeMin_ > 0 || sizeMax_ != -1);
+}
 
 }  // namespace orv

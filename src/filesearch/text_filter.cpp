@@ -19,34 +19,58 @@ void SplitPieces(std::string_view text, TStrArray& pieces) {
   SplitStringByCharSet(pieces, separators, text);
 }
 
-bool Contains(const TIntArray& ids, std::int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const TIntArray& ids, std::int32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 }  // namespace
 
 std::string TextFilterLineBreakKeyword(std::int32_t lineBreak) {
   switch (lineBreak) {
-    case 2: return "auto";
-    case 3: return "keep";
-    case 4: return "system";
-    case 5: return "binary";
-    case 6: return "rnl";
-    case 7: return "nochar";
-    case 9: return "tab";
-    case 10: return "lf";
-    case 11: return "vt";
-    case 12: return "ff";
-    case 13: return "cr";
-    case 21: return "nl";
-    case 29: return "gs";
-    case 30: return "rs";
-    case 31: return "us";
-    case 37: return "lf_ebcdic";
-    case 85: return "nel";
-    case 155: return "eol";
-    case 1310: return "crlf";
-    case 2028: return "ls";
-    case 2029: return "ps";
-    default: return "unknown";
+    case 2:
+      return "auto";
+    case 3:
+      return "keep";
+    case 4:
+      return "system";
+    case 5:
+      return "binary";
+    case 6:
+      return "rnl";
+    case 7:
+      return "nochar";
+    case 9:
+      return "tab";
+    case 10:
+      return "lf";
+    case 11:
+      return "vt";
+    case 12:
+      return "ff";
+    case 13:
+      return "cr";
+    case 21:
+      return "nl";
+    case 29:
+      return "gs";
+    case 30:
+      return "rs";
+    case 31:
+      return "us";
+    case 37:
+      return "lf_ebcdic";
+    case 85:
+      return "nel";
+    case 155:
+      return "eol";
+    case 1310:
+      return "crlf";
+    case 2028:
+      return "ls";
+    case 2029:
+      return "ps";
+    default:
+      return "unknown";
   }
 }
 
@@ -142,7 +166,9 @@ void TTextFileFilterObj::Assign(const TTextFileFilterObj& other) {
   SetFilters(other.encodingText_, other.bomText_, other.lineBreakText_);
 }
 
-void TTextFileFilterObj::RestoreStored() { SetFilters(storedEncoding_, storedBom_, storedLineBreak_); }
+void TTextFileFilterObj::RestoreStored() {
+  SetFilters(storedEncoding_, storedBom_, storedLineBreak_);
+}
 
 std::int32_t TTextFileFilterObj::GetFilterCount() const {
   if (allowAllFiles_) return 0;

@@ -9,7 +9,9 @@ namespace orv {
 namespace {
 
 TDateTime gNow = 0;
-TDateTime FakeNow() { return gNow; }
+TDateTime FakeNow() {
+  return gNow;
+}
 
 TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   TDateTimeParts p;
@@ -132,9 +134,10 @@ TEST(DateFilter, DateNumbersAndModes) {
 
 TEST(DateFilter, UnreadableTextsLeaveTheStampUnfiltered) {
   gNow = At(2024, 5, 15, 10, 30);
-  const char* texts[] = {"Today", " today", "today ", "components-x=1", "components-", "components-y=",
-                         "after-abc", "after-123", "nonsense", "older-2q", "older--2d", "between-2019",
-                         "between-2019/", "period-2w", "after-99999999", "older-99999999999y", "-", "2019-5"};
+  const char* texts[] = {
+      "Today",         " today",    "today ",         "components-x=1",     "components-", "components-y=",
+      "after-abc",     "after-123", "nonsense",       "older-2q",           "older--2d",   "between-2019",
+      "between-2019/", "period-2w", "after-99999999", "older-99999999999y", "-",           "2019-5"};
   for (const char* text : texts) {
     TFileDateFilterObj filter;
     filter.SetClock(FakeNow);

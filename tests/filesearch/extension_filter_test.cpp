@@ -13,11 +13,11 @@ TEST(FileCategories, ExtensionTableAndIds) {
     std::int32_t category;
   };
   const Case cases[] = {
-      {"TXT", fcText}, {"txt", fcText},  {"Png", fcImage},  {"JPG2", fcImage},    {"WV", fcAudio},
-      {"3G2", fcVideo}, {"azw3", fcDocument}, {"XLSM", fcSpreadsheet}, {"HTML", fcWebsite},
-      {"WOFF2", fcFont}, {"COMMAND", fcExecutable}, {"7Z", fcArchive}, {"M3U8", fcPlaylist},
-      {"SWIFT", fcSourceCode}, {"R", fcSourceCode}, {"", fcOther}, {"XYZ", fcOther}, {".TXT", fcOther},
-      {"TXTX", fcOther}, {"\xC3\xA9", fcOther},
+      {"TXT", fcText},      {"txt", fcText},         {"Png", fcImage},          {"JPG2", fcImage},
+      {"WV", fcAudio},      {"3G2", fcVideo},        {"azw3", fcDocument},      {"XLSM", fcSpreadsheet},
+      {"HTML", fcWebsite},  {"WOFF2", fcFont},       {"COMMAND", fcExecutable}, {"7Z", fcArchive},
+      {"M3U8", fcPlaylist}, {"SWIFT", fcSourceCode}, {"R", fcSourceCode},       {"", fcOther},
+      {"XYZ", fcOther},     {".TXT", fcOther},       {"TXTX", fcOther},         {"\xC3\xA9", fcOther},
   };
   for (const Case& c : cases) EXPECT_EQ(GetFileCategoryByExtension(c.extension), c.category) << c.extension;
 

@@ -15,7 +15,9 @@ namespace {
 
 using Paths = std::set<std::string>;
 
-Paths Found(const TFileFinderObj& finder) { return Paths(finder.FoundFiles.begin(), finder.FoundFiles.end()); }
+Paths Found(const TFileFinderObj& finder) {
+  return Paths(finder.FoundFiles.begin(), finder.FoundFiles.end());
+}
 
 // A tree with nested folders, hidden entries, links, special files and names that are
 // not ASCII (one of them not even UTF-8).
@@ -154,7 +156,8 @@ TEST_F(FinderTree, FiltersInOrder) {
     bool withLocked = false;  // the file in the locked folder passes too (found when running as root)
   };
   const Case cases[] = {
-      {"extension", [](TFileFinderObj& f) { f.FileExtensionFilter.SetCurrentExtensions("txt"); },
+      {"extension",
+       [](TFileFinderObj& f) { f.FileExtensionFilter.SetCurrentExtensions("txt"); },
        {"a.txt", "b.TXT", "sub/c.txt", "sub/deep/e.txt", "caf\xC3\xA9.txt", "bad\xFF\xFEname.txt", "link_file.txt"},
        true},
       {"extension as written",
@@ -164,26 +167,32 @@ TEST_F(FinderTree, FiltersInOrder) {
          f.SearchSubDirectories = false;
        },
        {"b.TXT"}},
-      {"no extension", [](TFileFinderObj& f) { f.FileExtensionFilter.SetCurrentExtensions("?*"); },
+      {"no extension",
+       [](TFileFinderObj& f) { f.FileExtensionFilter.SetCurrentExtensions("?*"); },
        {"a.txt", "b.TXT", "sub/c.txt", "sub/d.log", "sub/deep/e.txt", "sub/deep/f.md", "caf\xC3\xA9.txt",
         "bad\xFF\xFEname.txt", "link_file.txt"},
        true},
-      {"black list", [](TFileFinderObj& f) { f.FileExtensionFilter.SetCurrentExtensions("-txt,md,"); },
+      {"black list",
+       [](TFileFinderObj& f) { f.FileExtensionFilter.SetCurrentExtensions("-txt,md,"); },
        {"noext", "sub/d.log"}},
-      {"file type", [](TFileFinderObj& f) { f.FileExtensionFilter.SetFilterFileType("other"); },
+      {"file type",
+       [](TFileFinderObj& f) { f.FileExtensionFilter.SetFilterFileType("other"); },
        {"noext", "sub/d.log", "sub/deep/f.md"}},
-      {"name", [](TFileFinderObj& f) { f.FileNameFilter.SetFilterNameStr("caf\xC3\xA9|d"); },
+      {"name",
+       [](TFileFinderObj& f) { f.FileNameFilter.SetFilterNameStr("caf\xC3\xA9|d"); },
        {"caf\xC3\xA9.txt", "sub/d.log", "bad\xFF\xFEname.txt"}},
       {"name without extension", [](TFileFinderObj& f) { f.FileNameFilter.SetFilterNameStr("txt"); }, {}},
       {"size", [](TFileFinderObj& f) { f.FileSizeFilter.SetSizes(3, 5); }, {"a.txt", "sub/c.txt", "link_file.txt"}},
-      {"path", [](TFileFinderObj& f) { f.FilePathFilter.SetFilterNameStr("deep"); }, {"sub/deep/e.txt", "sub/deep/f.md"}},
+      {"path",
+       [](TFileFinderObj& f) { f.FilePathFilter.SetFilterNameStr("deep"); },
+       {"sub/deep/e.txt", "sub/deep/f.md"}},
       {"path levels",
-       [](TFileFinderObj& f) {
-         f.FilePathFilter.SetFilter("sub", {}, std::to_string(CountPathLevels(f.Dir + "/x")));
-       },
+       [](TFileFinderObj& f) { f.FilePathFilter.SetFilter("sub", {}, std::to_string(CountPathLevels(f.Dir + "/x"))); },
        {"sub/c.txt", "sub/d.log", "sub/deep/e.txt", "sub/deep/f.md"}},
       {"folder level",
-       [](TFileFinderObj& f) { f.FilePathFilter.SetFilterFolderLevelStr(std::to_string(CountPathLevels(f.Dir + "/a/x"))); },
+       [](TFileFinderObj& f) {
+         f.FilePathFilter.SetFilterFolderLevelStr(std::to_string(CountPathLevels(f.Dir + "/a/x")));
+       },
        {"sub/c.txt", "sub/d.log"},
        true},
       {"binary only", [](TFileFinderObj& f) { f.AddOnlyBinaryFiles = true; }, {}},
@@ -241,7 +250,8 @@ TEST_F(FinderTree, FoldersAndTheirFilters) {
   EXPECT_EQ(std::count_if(added.begin(), added.end(), [](const auto& a) { return a.second; }), 2);
   // A folder comes before anything inside it.
   const auto at = [&](const char* r) {
-    return std::find(finder.FoundFolders.begin(), finder.FoundFolders.end(), tree.Path(r)) - finder.FoundFolders.begin();
+    return std::find(finder.FoundFolders.begin(), finder.FoundFolders.end(), tree.Path(r)) -
+           finder.FoundFolders.begin();
   };
   EXPECT_LT(at("sub"), at("sub/deep"));
 

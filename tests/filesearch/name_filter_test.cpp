@@ -11,16 +11,35 @@ TFileNameFilterOptions Opts(const char* letters) {
   TFileNameFilterOptions o;
   for (const char* p = letters; *p; ++p) {
     switch (*p) {
-      case 'r': o.IsRegex = true; break;
-      case 'c': o.MatchCase = true; break;
-      case 'a': o.MatchAll = true; break;
-      case 'b': o.Start = true; break;
-      case 'e': o.End = true; break;
-      case 'w': o.WholeWords = true; break;
-      case 'p': o.WholeWordsFront = true; break;
-      case 'q': o.WholeWordsBack = true; break;
-      case 'd': o.IgnoreDiacritics = true; break;
-      default: break;
+      case 'r':
+        o.IsRegex = true;
+        break;
+      case 'c':
+        o.MatchCase = true;
+        break;
+      case 'a':
+        o.MatchAll = true;
+        break;
+      case 'b':
+        o.Start = true;
+        break;
+      case 'e':
+        o.End = true;
+        break;
+      case 'w':
+        o.WholeWords = true;
+        break;
+      case 'p':
+        o.WholeWordsFront = true;
+        break;
+      case 'q':
+        o.WholeWordsBack = true;
+        break;
+      case 'd':
+        o.IgnoreDiacritics = true;
+        break;
+      default:
+        break;
     }
   }
   return o;
@@ -38,10 +57,11 @@ void RunCases(std::int32_t kind, const Case* cases, std::size_t count, const cha
   for (std::size_t i = 0; i < count; ++i) {
     const Case& c = cases[i];
     TFileNameFilterObj filter(kind, c.text, Opts(c.options), pathLevels, folderLevels);
-    const bool got = kind == TFileNameFilterObj::kFileNames ? filter.IsNameAllowed(c.path) : filter.IsPathAllowed(c.path);
+    const bool got =
+        kind == TFileNameFilterObj::kFileNames ? filter.IsNameAllowed(c.path) : filter.IsPathAllowed(c.path);
     EXPECT_EQ(got, c.expected) << (kind == 0 ? "name" : "path") << " filter [" << c.text << "] options [" << c.options
-                               << "] levels [" << pathLevels << "/" << folderLevels << "] on " << c.path
-                               << " (mode " << filter.MatchMode() << ")";
+                               << "] levels [" << pathLevels << "/" << folderLevels << "] on " << c.path << " (mode "
+                               << filter.MatchMode() << ")";
   }
 }
 
@@ -94,7 +114,7 @@ TEST(NameFilter, PlainTermsAndTheLanguage) {
       {"-\"abc\"", "", "xyz.txt", true},
       {"|-\"abc\"", "", "abc.txt", true},  // a negated term: the quotes are text
       {"|-\"abc\"", "", "\"abc\".txt", false},
-      {"\"-<c>abc\"", "", "ABC.txt", true},      // negated and case-sensitive
+      {"\"-<c>abc\"", "", "ABC.txt", true},  // negated and case-sensitive
       {"\"-<c>abc\"", "", "abc.txt", false},
       {"\"<c>A|B\"", "", "xA|B.txt", true},
       {"\"<c>A|B\"", "", "xa|b.txt", false},
@@ -167,12 +187,8 @@ TEST(NameFilter, FolderLevels) {
   };
   RunCases(TFileNameFilterObj::kFileNames, names, std::size(names), "", "1");
   const Case paths[] = {
-      {"", "", "/a.txt", false},
-      {"", "", "/home/a.txt", true},
-      {"", "", "/home/me/a.txt", false},
-      {"-zzz", "", "/zzz.txt", false},
-      {"-zzz", "", "/zzz/a.txt", false},
-      {"-zzz", "", "/home/zzz.txt", true},
+      {"", "", "/a.txt", false},       {"", "", "/home/a.txt", true},     {"", "", "/home/me/a.txt", false},
+      {"-zzz", "", "/zzz.txt", false}, {"-zzz", "", "/zzz/a.txt", false}, {"-zzz", "", "/home/zzz.txt", true},
   };
   RunCases(TFileNameFilterObj::kFolderPaths, paths, std::size(paths), "", "1");
   TFileNameFilterObj filter(TFileNameFilterObj::kFolderPaths);
@@ -226,12 +242,9 @@ TEST(PathFilter, TermsLevelsAndAnchors) {
   RunCases(TFileNameFilterObj::kFolderPaths, cases, std::size(cases));
 
   const Case leveled[] = {
-      {"me", "", "/home/me/a.txt", true},
-      {"me", "", "/me/x/a.txt", false},
-      {"home", "", "/home/me/a.txt", false},
+      {"me", "", "/home/me/a.txt", true}, {"me", "", "/me/x/a.txt", false}, {"home", "", "/home/me/a.txt", false},
       {"me", "", "/a.txt", false},  // a file in the root has no folder at level 1
-      {"-me", "", "/a.txt", false},
-      {"-me", "", "/x/y/a.txt", true},
+      {"-me", "", "/a.txt", false},       {"-me", "", "/x/y/a.txt", true},
   };
   RunCases(TFileNameFilterObj::kFolderPaths, leveled, std::size(leveled), "1");
 }
@@ -303,9 +316,10 @@ TEST(NameFilter, RegularExpressions) {
       {"(abc|x", "r", "(abc.txt", false},
       // When no term compiles the filter works on plain text.
       {"(abc", "r", "x(abcx.txt", true},
-      {"(?:ab)c", "r", "abc.txt", false},
-      {"(?:ab)c", "r", "(?ab)c.txt", true},
-      {"\"(?:ab)c\"", "r", "abc.txt", true},
+      {"^(ab|cd)$", "r", "cd.txt", false},  // "^(ab" and "cd)$" compile to nothing
+      {"^(ab|cd)$", "r", "^(ab.txt", true},
+      {"\"^(ab|cd)$\"", "r", "cd.txt", true},
+      {"\"^(ab|cd)$\"", "r", "abcd.txt", false},
       {"\"[a|b]+\"", "r", "ab.txt", true},
       {"\"[a|b]+\"", "r", "c.txt", false},
       // "," is no separator.

@@ -13,9 +13,17 @@ TEST(SizeFilter, SizeTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0byte"},          {100, "100byte"},     {999, "999byte"},        {1000, "0.977kb"},
-      {1536, "1.500kb"},     {999999, "976.562kb"}, {1000000, "0.954mb"}, {5000000, "4.768mb"},
-      {1073741824, "1.000gb"}, {1099511627776, "1.000tb"}, {5000000000000000, "4547.474tb"},
+      {0, "0byte"},
+      {100, "100byte"},
+      {999, "999byte"},
+      {1000, "0.977kb"},
+      {1536, "1.500kb"},
+      {999999, "976.562kb"},
+      {1000000, "0.954mb"},
+      {5000000, "4.768mb"},
+      {1073741824, "1.000gb"},
+      {1099511627776, "1.000tb"},
+      {5000000000000000, "4547.474tb"},
       {-1, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(SizeFilterText(c.size), c.text) << c.size;
@@ -29,9 +37,9 @@ TEST(SizeFilter, Limits) {
     bool allowed;
   };
   const Case cases[] = {
-      {0, -1, 0, true},       {0, -1, 1 << 30, true}, {-1, 0, 0, true},       {-1, 0, 1, false},
-      {1024, 1024, 1024, true}, {1024, 1024, 1023, false}, {1024, 1024, 1025, false}, {10, -1, 9, false},
-      {10, -1, std::numeric_limits<std::int64_t>::max(), true},
+      {0, -1, 0, true},          {0, -1, 1 << 30, true},   {-1, 0, 0, true},
+      {-1, 0, 1, false},         {1024, 1024, 1024, true}, {1024, 1024, 1023, false},
+      {1024, 1024, 1025, false}, {10, -1, 9, false},       {10, -1, std::numeric_limits<std::int64_t>::max(), true},
   };
   for (const Case& c : cases) {
     TFileSizeFilterObj filter(c.min, c.max);

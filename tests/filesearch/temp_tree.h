@@ -67,6 +67,8 @@ class TempTree {
   std::string root_;
 };
 
-inline bool RunningAsRoot() { return geteuid() == 0; }
+inline bool RunningAsRoot() {
+  return geteuid() == 0;
+}
 
 }  // namespace orv::test

@@ -40,8 +40,8 @@ bool DirListing::Read(int fd) {
       const char* name = entry->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
       const std::size_t length = std::strlen(name);
-      entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(length),
-                               entry->d_type});
+      entries_.push_back(
+          Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(length), entry->d_type});
       names_.append(name, length + 1);
     }
   }

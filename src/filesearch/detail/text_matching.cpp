@@ -15,7 +15,9 @@ namespace orv::filesearch_detail {
 
 #if ORV_FILESEARCH_TEXTPROC
 
-bool HaveTextSearch() { return true; }
+bool HaveTextSearch() {
+  return true;
+}
 
 bool FindFirst(std::string_view text, std::string_view search, bool matchCase, bool wordStart, bool wordEnd,
                bool isRegex, std::int32_t& pos, std::int32_t& len) {
@@ -32,7 +34,9 @@ std::int32_t FindPos(std::string_view text, std::string_view search, bool matchC
   return FindTextPos(text, search, matchCase, false, wordStart, wordEnd, isRegex, 1);
 }
 
-std::string FoldDiacritics(std::string_view text) { return RemoveDiacritics(text); }
+std::string FoldDiacritics(std::string_view text) {
+  return RemoveDiacritics(text);
+}
 
 struct CompiledRegex::Impl {
   TRegexEngineW engine;
@@ -65,7 +69,9 @@ bool CompiledRegex::Find(std::u16string_view text, std::int32_t& pos, std::int32
 #else
 
 // Stand-in until the text processing library is built: plain search only.
-bool HaveTextSearch() { return false; }
+bool HaveTextSearch() {
+  return false;
+}
 
 bool FindFirst(std::string_view text, std::string_view search, bool matchCase, bool, bool, bool isRegex,
                std::int32_t& pos, std::int32_t& len) {
@@ -99,12 +105,16 @@ std::int32_t FindPos(std::string_view text, std::string_view search, bool matchC
   return FindFirst(text, search, matchCase, wordStart, wordEnd, isRegex, pos, len) ? pos : 0;
 }
 
-std::string FoldDiacritics(std::string_view text) { return std::string(text); }
+std::string FoldDiacritics(std::string_view text) {
+  return std::string(text);
+}
 
 struct CompiledRegex::Impl {};
 CompiledRegex::CompiledRegex() = default;
 CompiledRegex::~CompiledRegex() = default;
-bool CompiledRegex::Compile(std::string_view, bool) { return false; }
+bool CompiledRegex::Compile(std::string_view, bool) {
+  return false;
+}
 bool CompiledRegex::Find(std::u16string_view, std::int32_t& pos, std::int32_t& len) {
   pos = len = 0;
   return false;

@@ -24,7 +24,9 @@
 
 namespace orv::filesearch_detail {
 
-bool HaveTextProbe() { return false; }
+bool HaveTextProbe() {
+  return false;
+}
 
 std::int32_t LineBreakKeywordToId(std::string_view key, std::int32_t def) {
 #if ORV_FILESEARCH_LINEBREAKS
@@ -36,10 +38,10 @@ std::int32_t LineBreakKeywordToId(std::string_view key, std::int32_t def) {
     std::int32_t id;
   };
   static constexpr Entry kKeys[] = {
-      {"crlf", 1310}, {"lf", 10}, {"cr", 13},   {"nl", 21},    {"rnl", 6},    {"lf_ebcdic", 37}, {"eol", 155},
-      {"gs", 29},     {"rs", 30}, {"us", 31},   {"ff", 12},    {"nel", 85},   {"ls", 2028},      {"ps", 2029},
-      {"vt", 11},     {"tab", 9}, {"auto", 2},  {"keep", 3},   {"system", 4}, {"binary", 5},     {"nochar", 7},
-      {"unknown", 1},
+      {"crlf", 1310}, {"lf", 10},    {"cr", 13},    {"nl", 21},     {"rnl", 6},  {"lf_ebcdic", 37},
+      {"eol", 155},   {"gs", 29},    {"rs", 30},    {"us", 31},     {"ff", 12},  {"nel", 85},
+      {"ls", 2028},   {"ps", 2029},  {"vt", 11},    {"tab", 9},     {"auto", 2}, {"keep", 3},
+      {"system", 4},  {"binary", 5}, {"nochar", 7}, {"unknown", 1},
   };
   std::string k = TrimSides(key, true, true);
   for (char& c : k)
