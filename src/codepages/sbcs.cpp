@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace orv::sbcs {
 
@@ -49,7 +51,21 @@ inline const unsigned char* Bytes(std::string_view s) noexcept {
 }
 
 // Decoders. Each cell is stored whole (sizeof(Cell) bytes) and the output advanced by its
-// size, so the buffer carries sizeof(Cell) - 1 bytes of slack.
+// size, so the buffer carries sizeof(Cell) - 1 bytes of slack. The cell is read once, as one
+// integer whose last byte is the size.
+template <class Cell>
+inline std::size_t PutCell(char* o, const Cell& cell) noexcept {
+  using Word = std::conditional_t<sizeof(Cell) == 4, std::uint32_t, std::uint64_t>;
+  static_assert(sizeof(Cell) == sizeof(Word) && offsetof(Cell, size) == sizeof(Cell) - 1);
+  Word w;
+  std::memcpy(&w, &cell, sizeof w);
+  std::memcpy(o, &w, sizeof w);
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::size_t>(w >> (8 * (sizeof w - 1)));
+  else
+    return static_cast<std::size_t>(w & 0xFF);
+}
+
 template <class Cell>
 std::string DecodeWith(std::string_view bytes, const Cell* cells, std::size_t maxSize, bool asciiRuns) {
   const std::size_t n = bytes.size();
@@ -67,26 +83,25 @@ std::string DecodeWith(std::string_view bytes, const Cell* cells, std::size_t ma
     if (out.size() < need) out.resize(need);
     char* o = out.data();
     while (i < end) {
-      // Runs of ASCII (where the cells of 0x00-0x7F are ASCII) are copied eight bytes at a time.
-      if (asciiRuns && end - i >= 8) {
-        const std::uint64_t w = Load8(in + i);
-        if ((w & kHighBits) == 0) {
-          std::memcpy(o + k, &w, 8);
-          i += 8;
-          k += 8;
+      // Sixteen ASCII bytes (where the cells of 0x00-0x7F are ASCII) are copied at once, other
+      // blocks go through the table; testing sixteen keeps the test predictable in text with a
+      // non-ASCII letter every few words.
+      if (asciiRuns && end - i >= 16) {
+        const std::uint64_t a = Load8(in + i);
+        const std::uint64_t b = Load8(in + i + 8);
+        if (((a | b) & kHighBits) == 0) {
+          std::memcpy(o + k, &a, 8);
+          std::memcpy(o + k + 8, &b, 8);
+          i += 16;
+          k += 16;
           continue;
         }
-        const std::size_t stop = i + 8;
-        for (; i < stop; ++i) {
-          const Cell& c = cells[in[i]];
-          std::memcpy(o + k, &c, sizeof(Cell));
-          k += c.size;
+        for (const std::size_t stop = i + 16; i < stop; ++i) {
+          k += PutCell(o + k, cells[in[i]]);
         }
         continue;
       }
-      const Cell& c = cells[in[i++]];
-      std::memcpy(o + k, &c, sizeof(Cell));
-      k += c.size;
+      k += PutCell(o + k, cells[in[i++]]);
     }
   }
   out.resize(k);
@@ -179,6 +194,12 @@ inline Utf8CodePoint ReadFour(const unsigned char* p) noexcept {
   return {(value & keep) | (b0 & ~keep), 1 + ((info.length - 1u) & keep)};
 }
 
+// How an encoder treats U+0000-U+007F.
+enum class AsciiMode {
+  kMapped,  // through the mapper like every code point
+  kCopied,  // copied as bytes whatever the mapper says
+};
+
 // The table walk. One walk position of the text and where its output goes.
 struct Walk {
   std::size_t i;    // next input byte
@@ -190,10 +211,10 @@ struct Walk {
 // then one code point. Raw() gives the byte, or 0 for "nothing"; U+0000, and every byte below
 // 0x80 when ASCII is kept, is written whatever the entry says. Needs kFastRoom bytes left
 // before w.end when fast, else reads carefully up to w.end.
-template <bool kKeepAscii, bool kFast>
+template <AsciiMode kMode, bool kFast>
 [[gnu::always_inline]] inline void Step(Walk& w, const unsigned char* in, std::size_t n, char* o,
                                         const CodePointMapper& mapper) noexcept {
-  if constexpr (kKeepAscii && kFast) {
+  if constexpr (kMode != AsciiMode::kMapped && kFast) {
     const std::uint64_t bytes = Load8(in + w.i);
     std::memcpy(o + w.k, &bytes, 8);
     const auto ascii = static_cast<std::size_t>(std::countr_zero(bytes & kHighBits)) >> 3;  // 8 if all
@@ -203,7 +224,7 @@ template <bool kKeepAscii, bool kFast>
   const Utf8CodePoint cp = (kFast || n - w.i >= 4) ? ReadFour(in + w.i) : detail::ReadUtf8(in + w.i, n - w.i);
   const std::uint32_t mapped = mapper.Raw(cp.codePoint);
   const std::uint32_t b = in[w.i];
-  const std::uint32_t copied = kKeepAscii ? Mask(b < 0x80) : 0;
+  const std::uint32_t copied = kMode == AsciiMode::kCopied ? Mask(b < 0x80) : 0;
   o[w.k] = static_cast<char>((b & copied) | (mapped & ~copied));
   w.k += (copied | mapped | Mask(cp.codePoint == 0)) != 0;
   w.i += cp.length;
@@ -212,15 +233,16 @@ template <bool kKeepAscii, bool kFast>
 #if defined(__SSE2__)
 // Sixteen bytes at once, when they hold code points of one to three bytes that read by the
 // rule exactly as UTF-8 (a sequence that runs past the sixteenth byte is left for the next
-// step). Returns false, having done nothing, for anything else: four-byte sequences, bytes
-// 0xF8-0xFF, broken sequences. Reads 18 bytes and writes up to 16.
-template <bool kKeepAscii>
+// step), and, when ASCII goes through the mapper, every ASCII code point among them is stored.
+// Returns false, having done nothing, for anything else: four-byte sequences, bytes 0xF8-0xFF,
+// broken sequences. Reads 32 bytes and writes up to 32.
+template <AsciiMode kMode>
 [[gnu::always_inline]] inline bool StepSixteen(Walk& w, const unsigned char* in, char* o,
                                                const CodePointMapper& mapper) noexcept {
   const unsigned char* p = in + w.i;
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
-  if (kKeepAscii && high == 0) {
+  if (kMode != AsciiMode::kMapped && high == 0) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o + w.k), v);
     w.i += 16;
     w.k += 16;
@@ -242,59 +264,83 @@ template <bool kKeepAscii>
   const unsigned l2 = lead2 & within;
   const unsigned l3 = lead3 & within;
   if (((l2 << 1) | (l3 << 1) | (l3 << 2)) != (cont & within)) return false;
-  const unsigned starts = ~cont & within;
 
-  // Code points in 16-bit lanes: a byte alone, two-byte and three-byte values, overlong
-  // forms as 0.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-  const __m128i n2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-  const __m128i is2 =
-      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xE0))), _mm_set1_epi8(static_cast<char>(0xC0)));
-  const __m128i is3 =
-      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(static_cast<char>(0xE0)));
-  alignas(16) std::uint16_t cps[16];
-  auto half = [&](__m128i b, __m128i c1, __m128i c2, __m128i m2, __m128i m3) {
-    const __m128i low6 = _mm_set1_epi16(0x3F);
-    const __m128i t1 = _mm_and_si128(c1, low6);
-    __m128i cp2 = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, _mm_set1_epi16(0x1F)), 6), t1);
-    cp2 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(cp2, _mm_set1_epi16(0x780)), zero), cp2);
-    __m128i cp3 = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, _mm_set1_epi16(0x0F)), 12),
-                               _mm_or_si128(_mm_slli_epi16(t1, 6), _mm_and_si128(c2, low6)));
-    cp3 = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(cp3, _mm_set1_epi16(static_cast<short>(0xF800))), zero), cp3);
-    return _mm_or_si128(_mm_or_si128(_mm_and_si128(m3, cp3), _mm_and_si128(m2, cp2)),
-                        _mm_andnot_si128(_mm_or_si128(m2, m3), b));
-  };
-  _mm_store_si128(reinterpret_cast<__m128i*>(cps),
-                  half(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n1, zero), _mm_unpacklo_epi8(n2, zero),
-                       _mm_unpacklo_epi8(is2, is2), _mm_unpacklo_epi8(is3, is3)));
-  _mm_store_si128(reinterpret_cast<__m128i*>(cps + 8),
-                  half(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n1, zero), _mm_unpackhi_epi8(n2, zero),
-                       _mm_unpackhi_epi8(is2, is2), _mm_unpackhi_epi8(is3, is3)));
-
-  std::size_t k = w.k;
-  for (unsigned q = 0; q < 16; ++q) {
-    const std::uint32_t cp = cps[q];
-    const std::uint32_t b = p[q];
-    const std::uint32_t mapped = mapper.Raw(cp);
-    const std::uint32_t copied = kKeepAscii ? Mask(b < 0x80) : 0;
-    o[k] = static_cast<char>((b & copied) | (mapped & ~copied));
-    k += ((starts >> q) & 1) & static_cast<unsigned>((copied | mapped | Mask(cp == 0)) != 0);
+  // The bytes of the ASCII code points: the input itself, or the mapper's bytes for them.
+  const unsigned char* ascii = p;
+  alignas(16) std::uint8_t mapped[32];
+  if constexpr (kMode == AsciiMode::kMapped) {
+    const std::uint8_t* first = mapper.FirstBlock();
+    // Gathered in registers and stored at once, so that the loads below are not held up
+    // waiting for sixteen single-byte stores.
+    std::uint64_t lo = 0, hi = 0;
+    for (unsigned q = 0; q < 8; ++q) {
+      lo |= std::uint64_t{first[p[q]]} << (8 * q);
+      hi |= std::uint64_t{first[p[q + 8]]} << (8 * q);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+    _mm_store_si128(reinterpret_cast<__m128i*>(mapped), t);
+    _mm_store_si128(reinterpret_cast<__m128i*>(mapped + 16), zero);
+    const auto unstored =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(t, zero)) & ~_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+    if ((unstored & ~high & within) != 0) return false;
+    ascii = mapped;
   }
-  w.k = k;
+  // The sequences' values, in 16-bit lanes: two- and three-byte forms, overlong ones as 0.
+  alignas(16) std::uint16_t values[16];
+  const unsigned leads = l2 | l3;
+  if (leads != 0) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i n2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const __m128i is3 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                       _mm_set1_epi8(static_cast<char>(0xE0)));
+    auto half = [&](__m128i b, __m128i c1, __m128i c2, __m128i m3) {
+      const __m128i low6 = _mm_set1_epi16(0x3F);
+      const __m128i t1 = _mm_and_si128(c1, low6);
+      __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, _mm_set1_epi16(0x1F)), 6), t1);
+      two = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(two, _mm_set1_epi16(0x780)), zero), two);
+      __m128i three = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, _mm_set1_epi16(0x0F)), 12),
+                                   _mm_or_si128(_mm_slli_epi16(t1, 6), _mm_and_si128(c2, low6)));
+      three = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(three, _mm_set1_epi16(static_cast<short>(0xF800))), zero),
+                               three);
+      return _mm_or_si128(_mm_and_si128(m3, three), _mm_andnot_si128(m3, two));
+    };
+    _mm_store_si128(reinterpret_cast<__m128i*>(values), half(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n1, zero),
+                                                             _mm_unpacklo_epi8(n2, zero), _mm_unpacklo_epi8(is3, is3)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(values + 8),
+                    half(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n1, zero), _mm_unpackhi_epi8(n2, zero),
+                         _mm_unpackhi_epi8(is3, is3)));
+  }
+  // Write the ASCII bytes of the block, then for each sequence its byte, and the ASCII bytes
+  // after it again, one place further on for every byte the sequences took.
+  std::size_t k = w.k;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii)));
+  unsigned q = 0;
+  for (unsigned rest = leads; rest != 0; rest &= rest - 1) {
+    const auto at = static_cast<unsigned>(std::countr_zero(rest));
+    k += at - q;
+    const std::uint32_t cp = values[at];
+    const std::uint32_t byte = mapper.Raw(cp);
+    o[k] = static_cast<char>(byte);
+    k += (byte | Mask(cp == 0)) != 0;
+    q = at + 2 + ((l3 >> at) & 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(ascii + q)));
+  }
+  w.k = k + (m - q);
   w.i += m;
   return true;
 }
 #endif
 
 // The step of the walks' main loop.
-template <bool kKeepAscii>
+template <AsciiMode kMode>
 [[gnu::always_inline]] inline void FastStep(Walk& w, const unsigned char* in, std::size_t n, char* o,
                                             const CodePointMapper& mapper) noexcept {
 #if defined(__SSE2__)
-  if (StepSixteen<kKeepAscii>(w, in, o, mapper)) return;
+  if (StepSixteen<kMode>(w, in, o, mapper)) return;
 #endif
-  Step<kKeepAscii, true>(w, in, n, o, mapper);
+  Step<kMode, true>(w, in, n, o, mapper);
 }
 
 // A byte that is not a continuation byte always starts a code point of the walk, whatever
@@ -312,7 +358,7 @@ constexpr std::size_t kFastRoom = 32;
 
 // Encodes the block in[start, end) into o (room for end - start bytes); returns the bytes
 // written. end is the text end or a byte that starts a code point.
-template <bool kKeepAscii>
+template <AsciiMode kMode>
 std::size_t EncodeBlock(const unsigned char* in, std::size_t n, std::size_t start, std::size_t end, char* o,
                         const CodePointMapper& mapper) noexcept {
   // Each part writes at the offset of its input in the block: its output is never longer.
@@ -329,10 +375,10 @@ std::size_t EncodeBlock(const unsigned char* in, std::size_t n, std::size_t star
   Walk w0 = walks[0], w1 = walks[1], w2 = walks[2], w3 = walks[3];
   while ((w0.end - w0.i >= kFastRoom) & (w1.end - w1.i >= kFastRoom) & (w2.end - w2.i >= kFastRoom) &
          (w3.end - w3.i >= kFastRoom)) {
-    FastStep<kKeepAscii>(w0, in, n, o, mapper);
-    FastStep<kKeepAscii>(w1, in, n, o, mapper);
-    FastStep<kKeepAscii>(w2, in, n, o, mapper);
-    FastStep<kKeepAscii>(w3, in, n, o, mapper);
+    FastStep<kMode>(w0, in, n, o, mapper);
+    FastStep<kMode>(w1, in, n, o, mapper);
+    FastStep<kMode>(w2, in, n, o, mapper);
+    FastStep<kMode>(w3, in, n, o, mapper);
   }
   walks[0] = w0;
   walks[1] = w1;
@@ -341,9 +387,9 @@ std::size_t EncodeBlock(const unsigned char* in, std::size_t n, std::size_t star
   for (Walk& w : walks) {
     while (w.i < w.end) {
       if (w.end - w.i >= kFastRoom)
-        FastStep<kKeepAscii>(w, in, n, o, mapper);
+        FastStep<kMode>(w, in, n, o, mapper);
       else
-        Step<kKeepAscii, false>(w, in, n, o, mapper);
+        Step<kMode, false>(w, in, n, o, mapper);
     }
   }
   // Move the parts' output together; part w's output starts where its input did.
@@ -357,7 +403,7 @@ std::size_t EncodeBlock(const unsigned char* in, std::size_t n, std::size_t star
   return written;
 }
 
-template <bool kKeepAscii>
+template <AsciiMode kMode>
 std::string Encode(std::string_view text, const CodePointMapper& mapper) {
   const std::size_t n = text.size();
   if (n == 0) return {};
@@ -369,7 +415,7 @@ std::string Encode(std::string_view text, const CodePointMapper& mapper) {
   while (i < n) {
     const std::size_t end = i + kChunk >= n ? n : CodePointStartFrom(in, i + kChunk, n);
     if (out.size() < k + (end - i)) out.resize(k + (end - i));
-    k += EncodeBlock<kKeepAscii>(in, n, i, end, out.data() + k, mapper);
+    k += EncodeBlock<kMode>(in, n, i, end, out.data() + k, mapper);
     i = end;
   }
   out.resize(k);
@@ -421,13 +467,13 @@ std::string SevenBitTableToUtf8(std::string_view bytes, const WideDecodeTable& t
 }
 
 std::string Utf8ToBytesKeepAscii(std::string_view text, const CodePointMapper& mapper) {
-  return Encode<true>(text, mapper);
+  return Encode<AsciiMode::kCopied>(text, mapper);
 }
 std::string Utf8ToBytesKeepAscii(std::string_view text, MapperFunction mapper) {
   return EncodeWithFunction<true>(text, mapper);
 }
 std::string Utf8ToBytesAllCodePoints(std::string_view text, const CodePointMapper& mapper) {
-  return Encode<false>(text, mapper);
+  return Encode<AsciiMode::kMapped>(text, mapper);
 }
 std::string Utf8ToBytesAllCodePoints(std::string_view text, MapperFunction mapper) {
   return EncodeWithFunction<false>(text, mapper);

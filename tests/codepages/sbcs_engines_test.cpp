@@ -138,6 +138,33 @@ std::int32_t TestMapperFunction(std::uint32_t cp) noexcept {
   return kTestMapper(cp);
 }
 
+// A second mapper whose U+0000-U+007F entries give their own bytes (as on most pages that
+// keep ASCII): 0xA4 U+20AC, 0xA5 empty, 0xB8 U+0391, else U+0000-U+00FF.
+consteval auto LatinCells() {
+  struct Cells {
+    char32_t cps[256];
+  } c{};
+  for (int b = 0; b < 256; ++b) c.cps[b] = static_cast<char32_t>(b);
+  c.cps[0xA4] = 0x20AC;
+  c.cps[0xA5] = kEmptyCell;
+  c.cps[0xB8] = 0x0391;
+  return c;
+}
+constexpr auto kLatinCells = LatinCells();
+constexpr auto kLatinMapperTable = MakeMapperTable<CountMapperBlocks(kLatinCells.cps)>(kLatinCells.cps);
+constexpr CodePointMapper kLatinMapper = kLatinMapperTable.View();
+std::int32_t LatinMapperFunction(std::uint32_t cp) noexcept {
+  return kLatinMapper(cp);
+}
+
+struct MapperPair {
+  const char* name;
+  const CodePointMapper& table;
+  MapperFunction function;
+};
+const MapperPair kMappers[] = {{"test", kTestMapper, &TestMapperFunction},
+                               {"latin", kLatinMapper, &LatinMapperFunction}};
+
 TEST(SbcsTables, DecodeTableCells) {
   static_assert(kTestTable.cells[0x81].size == 3);
   static_assert(kTestTable.cells[0xE9].size == 2);
@@ -342,7 +369,7 @@ TEST(SbcsEncoders, Cases) {
 }
 
 // Slow reference: the platform walk and the mapper function.
-std::string ReferenceEncode(std::string_view text, bool keepAscii) {
+std::string ReferenceEncode(std::string_view text, bool keepAscii, MapperFunction mapper) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -353,7 +380,7 @@ std::string ReferenceEncode(std::string_view text, bool keepAscii) {
     }
     const utf8::CodePoint cp = utf8::Decode(text, i);
     i += cp.size;
-    const std::int32_t r = TestMapperFunction(cp.value);
+    const std::int32_t r = mapper(cp.value);
     if (r >= 0) out.push_back(static_cast<char>(r));
   }
   return out;
@@ -387,16 +414,18 @@ TEST(SbcsEncoders, MatchTheReferenceOnLongRandomText) {
   std::mt19937 rng(62);
   for (int round = 0; round < 3; ++round) {
     const std::string text = RandomText(rng, 150001 + round);
-    for (bool keepAscii : {true, false}) {
-      const std::string ref = ReferenceEncode(text, keepAscii);
-      const std::string fast =
-          keepAscii ? Utf8ToBytesKeepAscii(text, kTestMapper) : Utf8ToBytesAllCodePoints(text, kTestMapper);
-      const std::string viaFunction = keepAscii ? Utf8ToBytesKeepAscii(text, &TestMapperFunction)
-                                                : Utf8ToBytesAllCodePoints(text, &TestMapperFunction);
-      EXPECT_EQ(fast.size(), ref.size()) << keepAscii;
-      EXPECT_EQ(FirstDifference(fast, ref), ref.size()) << keepAscii;
-      EXPECT_EQ(viaFunction, ref) << keepAscii;
-      EXPECT_LE(fast.size(), text.size());
+    for (const MapperPair& m : kMappers) {
+      for (bool keepAscii : {true, false}) {
+        const std::string ref = ReferenceEncode(text, keepAscii, m.function);
+        const std::string fast =
+            keepAscii ? Utf8ToBytesKeepAscii(text, m.table) : Utf8ToBytesAllCodePoints(text, m.table);
+        const std::string viaFunction =
+            keepAscii ? Utf8ToBytesKeepAscii(text, m.function) : Utf8ToBytesAllCodePoints(text, m.function);
+        EXPECT_EQ(fast.size(), ref.size()) << m.name << " " << keepAscii;
+        EXPECT_EQ(FirstDifference(fast, ref), ref.size()) << m.name << " " << keepAscii;
+        EXPECT_EQ(viaFunction, ref) << m.name << " " << keepAscii;
+        EXPECT_LE(fast.size(), text.size());
+      }
     }
   }
 }
@@ -418,12 +447,15 @@ TEST(SbcsEncoders, SequencesAtEveryOffset) {
       text.resize(400);
       for (std::size_t at : {offset, std::size_t{200} + offset, text.size() - 1 - offset % 5})
         text.replace(at, piece.size(), piece);
-      for (bool keepAscii : {true, false}) {
-        const std::string ref = ReferenceEncode(text, keepAscii);
-        const std::string fast =
-            keepAscii ? Utf8ToBytesKeepAscii(text, kTestMapper) : Utf8ToBytesAllCodePoints(text, kTestMapper);
-        ASSERT_EQ(Hex(fast), Hex(ref)) << Hex(piece) << " at " << offset << " keepAscii " << keepAscii << "\n"
-                                       << Hex(text);
+      for (const MapperPair& m : kMappers) {
+        for (bool keepAscii : {true, false}) {
+          const std::string ref = ReferenceEncode(text, keepAscii, m.function);
+          const std::string fast =
+              keepAscii ? Utf8ToBytesKeepAscii(text, m.table) : Utf8ToBytesAllCodePoints(text, m.table);
+          ASSERT_EQ(Hex(fast), Hex(ref)) << Hex(piece) << " at " << offset << " " << m.name << " keepAscii "
+                                         << keepAscii << "\n"
+                                         << Hex(text);
+        }
       }
     }
   }
