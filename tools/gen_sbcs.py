@@ -120,6 +120,7 @@ class Page:
         self.stores = None
         self.duplicates = None
         self.compare = None
+        self.overrides = {}  # code point -> byte, or None for "not stored"
         self.cells = None  # final 256 cells once built
 
 
@@ -218,6 +219,15 @@ def parse_file(path):
                     fail(where, "expected BB/BB")
                 pairs.add((parse_byte(where, a), parse_byte(where, b)))
             page.duplicates = pairs
+        elif word in ("encode", "noencode"):
+            for tok in args:
+                cp, sep, b = tok.partition("=")
+                if (word == "encode") != bool(sep):
+                    fail(where, "encode XXXX=BB or noencode XXXX")
+                cp = parse_code_point(where, cp)
+                if cp is None or cp in page.overrides:
+                    fail(where, "bad or repeated code point in %r" % tok)
+                page.overrides[cp] = parse_byte(where, b) if sep else None
         elif word == "compare":
             if len(args) != 1:
                 fail(where, "compare CODEC")
@@ -334,8 +344,22 @@ class Builder:
             if held != page.holds:
                 fail(w, "holds %s more and lacks %s" % (hexlist(sorted(held - page.holds), 4),
                                                         hexlist(sorted(page.holds - held), 4)))
-        if page.stores is not None and len(where_cp) != page.stores:
-            fail(w, "stores %d code points, the data says %d" % (len(where_cp), page.stores))
+        stored = set(where_cp)
+        for cp, b in page.overrides.items():
+            if cp == 0 or cp > 0xFFFF or 0xD800 <= cp <= 0xDFFF:
+                fail(w, "cannot override the mapper for %s" % fmt(cp))
+            if b is None:
+                if cp not in stored:
+                    fail(w, "noencode %s: no cell holds it" % fmt(cp))
+                stored.discard(cp)
+            else:
+                if b == 0:
+                    fail(w, "encode %s=00: only U+0000 is stored as 0x00" % fmt(cp))
+                if where_cp.get(cp, [None])[0] == b:
+                    fail(w, "encode %s=%02X: the table gives that already" % (fmt(cp), b))
+                stored.add(cp)
+        if page.stores is not None and len(stored) != page.stores:
+            fail(w, "stores %d code points, the data says %d" % (len(stored), page.stores))
         if page.compare is not None:
             other = python_table(page.compare)
             if other is None:
@@ -387,8 +411,19 @@ def emit_family(stem, pages):
         out.append("};")
         out.append("static_assert(std::size(kCodePoints%d) == 256);" % n)
         out.append("constexpr DecodeTable kTable%d = MakeDecodeTable(kCodePoints%d);" % (n, n))
-        out.append("constexpr auto kMapperTable%d = MakeMapperTable<CountMapperBlocks(kCodePoints%d)>(kCodePoints%d);"
-                   % (n, n, n))
+        if p.overrides:
+            items = ["{0x%04X, %s}" % (cp, "-1" if b is None else "0x%02X" % b) for cp, b in sorted(p.overrides.items())]
+            out.append("// Mapper results other than the inverse of the table (-1: not stored).")
+            out.append("constexpr MapperOverride kOverrides%d[] = {" % n)
+            for row in range(0, len(items), 8):
+                out.append("    %s," % ", ".join(items[row:row + 8]))
+            out.append("};")
+            out.append("constexpr auto kMapperTable%d =" % n)
+            out.append("    MakeMapperTable<CountMapperBlocks(kCodePoints%d, kOverrides%d)>(kCodePoints%d, kOverrides%d);"
+                       % (n, n, n, n))
+        else:
+            out.append("constexpr auto kMapperTable%d = MakeMapperTable<CountMapperBlocks(kCodePoints%d)>(kCodePoints%d);"
+                       % (n, n, n))
         out.append("constexpr CodePointMapper kMapper%d = kMapperTable%d.View();" % (n, n))
         out.append("")
     out.append("}  // namespace")

@@ -388,7 +388,7 @@ std::string ReferenceEncode(std::string_view text, bool keepAscii, MapperFunctio
 
 // Text made of stored and unstored characters, ASCII runs and malformed bytes.
 std::string RandomText(std::mt19937& rng, std::size_t n) {
-  static const std::string_view kPieces[] = {"a",
+  static const std::string_view kSnippets[] = {"a",
                                              "The quick brown fox ",
                                              "[",
                                              "\0"sv,
@@ -406,7 +406,7 @@ std::string RandomText(std::mt19937& rng, std::size_t n) {
                                              "\xC0\x80",
                                              "\xED\xA0\x80"};
   std::string s;
-  while (s.size() < n) s += kPieces[rng() % std::size(kPieces)];
+  while (s.size() < n) s += kSnippets[rng() % std::size(kSnippets)];
   return s;
 }
 
@@ -433,26 +433,26 @@ TEST(SbcsEncoders, MatchTheReferenceOnLongRandomText) {
 // Every kind of sequence at every offset: the encoders work on blocks of several bytes at a
 // time, and a sequence may straddle any of their edges.
 TEST(SbcsEncoders, SequencesAtEveryOffset) {
-  static const std::string_view kPieces[] = {"\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3",
+  static const std::string_view kSnippets[] = {"\xC3\xA9",     "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC3",
                                              "\xE2\x82",     "\xE2\x41\xAC", "\xC0\x80",         "\xC1\x81",
                                              "\xC1\xBF",     "\xE0\x80\x80", "\xE0\x81\x81",     "\xE0\x9F\xBF",
                                              "\xED\xA0\x80", "\x80",         "\xBF\x80",         "\xF8",
                                              "\xFF\xFE",     "\xC3\xC3\xA9", "\xE2\xE2\x82\xAC", "\xF4\x90\x80\x80",
                                              "\xC2\x80",     "\xEF\xBF\xBD"};
   std::mt19937 rng(63);
-  for (std::string_view piece : kPieces) {
+  for (std::string_view snippet : kSnippets) {
     for (std::size_t offset = 0; offset < 48; ++offset) {
-      // Long enough for the side-by-side walks; the piece lands at every position of a block.
+      // Long enough for the side-by-side walks; the snippet lands at every position of a block.
       std::string text = RandomText(rng, 400);
       text.resize(400);
       for (std::size_t at : {offset, std::size_t{200} + offset, text.size() - 1 - offset % 5})
-        text.replace(at, piece.size(), piece);
+        text.replace(at, snippet.size(), snippet);
       for (const MapperPair& m : kMappers) {
         for (bool keepAscii : {true, false}) {
           const std::string ref = ReferenceEncode(text, keepAscii, m.function);
           const std::string fast =
               keepAscii ? Utf8ToBytesKeepAscii(text, m.table) : Utf8ToBytesAllCodePoints(text, m.table);
-          ASSERT_EQ(Hex(fast), Hex(ref)) << Hex(piece) << " at " << offset << " " << m.name << " keepAscii "
+          ASSERT_EQ(Hex(fast), Hex(ref)) << Hex(snippet) << " at " << offset << " " << m.name << " keepAscii "
                                          << keepAscii << "\n"
                                          << Hex(text);
         }
