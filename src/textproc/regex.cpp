@@ -1,5 +1,6 @@
 #include "textproc/regex.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/utf8.h"
@@ -611,6 +612,20 @@ TRegexDefaultsA& ByteDefaults() {
   return d;
 }
 
+std::uint32_t MaskOf(const TRegexDefaultsW& d) {
+  std::uint32_t m = 0;
+  if (d.DefaultModifierI) m |= kRegexModifierI;
+  if (d.DefaultModifierR) m |= kRegexModifierR;
+  if (d.DefaultModifierS) m |= kRegexModifierS;
+  if (d.DefaultModifierG) m |= kRegexModifierG;
+  if (d.DefaultModifierM) m |= kRegexModifierM;
+  if (d.DefaultModifierX) m |= kRegexModifierX;
+  if (d.DefaultModifierD) m |= kRegexModifierD;
+  return m;
+}
+
+std::atomic<std::uint32_t> g_wideDefaultMask{MaskOf(TRegexDefaultsW{})};
+
 }  // namespace
 
 TRegexDefaultsW TRegexEngineW::Defaults() {
@@ -621,7 +636,10 @@ TRegexDefaultsW TRegexEngineW::Defaults() {
 void TRegexEngineW::SetDefaults(const TRegexDefaultsW& defaults) {
   std::lock_guard<std::mutex> lock(DefaultsMutex());
   WideDefaults() = defaults;
+  g_wideDefaultMask.store(MaskOf(defaults), std::memory_order_relaxed);
 }
+
+std::uint32_t TRegexEngineW::DefaultModifiers() { return g_wideDefaultMask.load(std::memory_order_relaxed); }
 
 TRegexDefaultsA TRegexEngineA::Defaults() {
   std::lock_guard<std::mutex> lock(DefaultsMutex());
@@ -635,13 +653,7 @@ void TRegexEngineA::SetDefaults(const TRegexDefaultsA& defaults) {
 
 TRegexEngineW::TRegexEngineW() {
   const TRegexDefaultsW d = Defaults();
-  std::uint32_t m = 0;
-  if (d.DefaultModifierI) m |= kRegexModifierI;
-  if (d.DefaultModifierR) m |= kRegexModifierR;
-  if (d.DefaultModifierS) m |= kRegexModifierS;
-  if (d.DefaultModifierG) m |= kRegexModifierG;
-  if (d.DefaultModifierM) m |= kRegexModifierM;
-  if (d.DefaultModifierD) m |= kRegexModifierD;
+  const std::uint32_t m = MaskOf(d) & ~kRegexModifierX;
   for (int i = 1; i <= 7; ++i) SetModifier(i, (m >> (i - 1)) & 1);
   SpaceCharacters = d.DefaultSpaceCharacters;
   WordCharacters = d.DefaultWordCharacters;

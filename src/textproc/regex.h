@@ -227,6 +227,8 @@ class TRegexEngineW : public detail::RegexEngine<detail::RegexWideTraits> {
   // Snapshot of the program-wide defaults; SetDefaults replaces them for later objects.
   static TRegexDefaultsW Defaults();
   static void SetDefaults(const TRegexDefaultsW& defaults);
+  // Modifier mask (kRegexModifier...) of the current defaults, x included as set.
+  static std::uint32_t DefaultModifiers();
 };
 
 // The UTF-8 byte engine; no modifier d.
