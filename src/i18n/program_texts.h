@@ -1,0 +1,44 @@
+// The texts that only this program uses, appended to the interface text table at the ids
+// 1150 to 1158 on every load through ProgramTextsHook:
+//   1150, 1151  help lines pointing at the pages on line breaks and on Unicode file formats
+//               and byte order marks (an option page with description number k shows 1150 + k);
+//   1152-1154   messages of the main window;
+//   1155-1158   the introduction of the program (1158 ends with a link to its page).
+// Runs on the GUI thread, inside LoadLanguage.
+#pragma once
+
+#include <cstdint>
+
+#include "i18n/languages.h"
+
+namespace orv {
+
+inline constexpr std::int32_t kProgramTextsBase = 1150;
+inline constexpr std::int32_t kProgramTextsCount = 9;
+
+// Installs LoadProgramTexts as ProgramTextsHook. The program's start-up calls it before the
+// first LoadLanguage.
+void InitProgramTexts();
+
+// The hook: grows the table to 1159 entries and fills 1150 to 1158 for the language.
+void LoadProgramTexts(TLanguageId ALanguageId);
+
+// Each writes the seven texts of its language at ABase + 2 to ABase + 8 and nothing else.
+void FillEnglishProgramTexts(std::int32_t ABase);
+void FillGermanProgramTexts(std::int32_t ABase);
+void FillSpanishProgramTexts(std::int32_t ABase);
+void FillSimplifiedChineseProgramTexts(std::int32_t ABase);
+void FillFrenchProgramTexts(std::int32_t ABase);
+void FillRussianProgramTexts(std::int32_t ABase);
+void FillJapaneseProgramTexts(std::int32_t ABase);
+void FillPolishProgramTexts(std::int32_t ABase);
+void FillArabicProgramTexts(std::int32_t ABase);
+void FillBulgarianProgramTexts(std::int32_t ABase);
+void FillTurkishProgramTexts(std::int32_t ABase);
+
+// Writes the two help lines at ABase and ABase + 1: the lead-in (entry 1019) and the
+// addresses of the help pages of the language's edition of the web site (German for 1,
+// Spanish for 4, French for 6, English otherwise, joined by entry 1026).
+void AddHelpPageTexts(std::int32_t ABase, TLanguageId ALanguageId);
+
+}  // namespace orv
