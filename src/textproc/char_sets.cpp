@@ -1,5 +1,7 @@
 #include "textproc/char_sets.h"
 
+#include "core/primitives.h"
+#include "core/split.h"
 #include "platform/utf8.h"
 #include "textproc/folding.h"
 
@@ -55,6 +57,20 @@ std::string KeepCharsOfSet(std::string_view text, std::string_view charSet, bool
     const bool fold = ignoreDiacritics && utf8::Decode(ch, 0).value > 128;
     if (Contains(set, fold ? std::string_view(RemoveDiacritics(ch)) : ch)) out.append(ch);
   });
+  return out;
+}
+
+std::string RemoveCharArray(std::string_view text, const std::vector<char>& chars) {
+  std::string out(text);
+  for (char c : chars) out = ReplaceAll(out, std::string_view(&c, 1), "");
+  return out;
+}
+
+std::string DeleteEachChar(std::string_view text, std::string_view chars) {
+  TStrArray pieces;
+  SplitCharacters(pieces, chars, true);
+  std::string out(text);
+  for (const auto& piece : pieces) out = ReplaceAll(out, piece, "");
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "textproc/folding.h"
 
+#include "core/primitives.h"
 #include "platform/utf8.h"
 #include "textproc/detail/fold.h"
 
@@ -52,6 +53,22 @@ std::string ReplaceCapitalUmlauts(std::string_view text) {
     pos += cp.size;
   }
   if (pending) out.append(pending, 2);
+  return out;
+}
+
+std::string ReplaceUmlauts(std::string_view text, bool smartCapitals) {
+  static constexpr std::string_view kLower[][2] = {{"\xC3\xA4", "ae"}, {"\xC3\xB6", "oe"}, {"\xC3\xBC", "ue"},
+                                                   {"\xC3\x9F", "ss"}, {"\xC3\xA6", "ae"}, {"\xC5\x93", "oe"}};
+  static constexpr std::string_view kCapital[][2] = {
+      {"\xC3\x84", "AE"}, {"\xC3\x96", "OE"}, {"\xC3\x9C", "UE"}, {"\xC3\x86", "AE"}, {"\xC5\x92", "OE"}};
+  std::string out(text);
+  for (const auto& r : kLower) out = ReplaceAll(out, r[0], r[1]);
+  if (!smartCapitals) {
+    for (const auto& r : kCapital) out = ReplaceAll(out, r[0], r[1]);
+    return out;
+  }
+  for (const auto& r : kCapital)
+    if (out.find(r[0]) != std::string::npos) return ReplaceCapitalUmlauts(out);
   return out;
 }
 

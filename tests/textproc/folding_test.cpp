@@ -56,6 +56,13 @@ TEST(ReplaceCapitalUmlauts, CaseOfTheNextCharacterDecides) {
   EXPECT_EQ(ReplaceCapitalUmlauts("\xC3\x86" "b \xC5\x92"), "Aeb OE");
 }
 
+TEST(ReplaceUmlauts, SmartCapitals) {
+  EXPECT_EQ(ReplaceUmlauts("\xC3\x84pfel, \xC3\x96L, \xC3\x9C" "bel, \xC3\x84", true), "Aepfel, OEL, Uebel, AE");
+  EXPECT_EQ(ReplaceUmlauts("\xC3\x84pfel, \xC3\x96L, \xC3\x9C" "bel, \xC3\x84", false), "AEpfel, OEL, UEbel, AE");
+  EXPECT_EQ(ReplaceUmlauts("Stra\xC3\x9F" "e", false), "Strasse");
+  EXPECT_EQ(ReplaceUmlauts("\xC5\x93uvre \xC3\xA6 \xC3\xBC", true), "oeuvre ae ue");
+}
+
 TEST(CaseModes, Examples) {
   EXPECT_EQ(UpperCaseWords("jean-luc mcDONALD 3d"), "Jean-Luc Mcdonald 3D");
   EXPECT_EQ(UpperCaseFirstChar("\xC3\xA9lan vital"), "\xC3\x89lan vital");
@@ -103,6 +110,14 @@ TEST(CharSets, SetFunctions) {
   EXPECT_EQ(KeepCharsOfSet("Ann\xC3\xA9" "e 2024", "\xC3\xA9", false, true), "");
   EXPECT_EQ(KeepCharsOfSet("Ann\xC3\xA9" "e", "an", false, false), "nn");
   EXPECT_EQ(KeepCharsOfSet("abc", "", true, true), "");
+}
+
+TEST(CharSets, RemovingCharacters) {
+  EXPECT_EQ(RemoveCharArray("a-b_c-d", {'-', '_'}), "abcd");
+  EXPECT_EQ(RemoveCharArray("abc", {}), "abc");
+  // A combining mark stays with its letter: only the decomposed e-acute goes.
+  EXPECT_EQ(DeleteEachChar("e\xCC\x81" "e x\xC3\xA9", "e\xCC\x81" "x"), "e \xC3\xA9");
+  EXPECT_EQ(DeleteEachChar("abc", ""), "abc");
 }
 
 TEST(CharSets, CountDelimitedWords) {

@@ -157,6 +157,26 @@ TEST(ReplaceTextCore, Examples) {
   EXPECT_EQ(ReplaceTextCore("AB\xFF" "ab", "ab", "-", false, false, false, false, true), "-\xFF-");
 }
 
+TEST(ReplaceText, OptionsGateAndDispatch) {
+  // MatchStart only gates; the replacement then applies anywhere.
+  EXPECT_EQ(ReplaceText("abcab", "ab", "X", true, false, false, true, false, false, false, false, true), "XcX");
+  EXPECT_EQ(ReplaceText("cabab", "ab", "X", true, false, false, true, false, false, false, false, true), "cabab");
+  EXPECT_EQ(ReplaceText("abc", "Abc", "z", false, false, false, false, false, true, false, false, true), "z");
+  EXPECT_EQ(ReplaceText("abcd", "Abc", "z", false, false, false, false, false, true, false, false, true), "abcd");
+  EXPECT_EQ(ReplaceText("ab", "a|ab", "z", true, false, true, false, false, true, false, false, true), "ab");
+  EXPECT_EQ(ReplaceText("ab", "(a)(b)", "$2$1", true, false, true, false, false, true, false, false, true), "ba");
+  EXPECT_EQ(ReplaceText("xAx ax", "a", "-", false, false, false, false, false, false, false, false, true), "x-x -x");
+  EXPECT_EQ(ReplaceText("a1 b22", "\\d+", "#", true, false, true, false, false, false, false, false, true), "a# b#");
+  EXPECT_EQ(ReplaceText("A1 a2", "a\\d", "#", false, false, true, false, false, false, false, false, false), "# a2");
+  EXPECT_EQ(ReplaceText("cat cats", "cat", "dog", true, false, false, false, false, false, true, true, true),
+            "dog cats");
+  EXPECT_EQ(ReplaceText("x y", "y", "z", true, false, false, false, true, false, false, false, true), "x z");
+  EXPECT_EQ(ReplaceText("x y", "x", "z", true, false, false, false, true, false, false, false, true), "x y");
+  EXPECT_EQ(ReplaceText("Caf\xC3\xA9 caf\xC3\xA9", "cafe", "bar", false, true, false, false, false, false, false, false,
+                        true),
+            "bar bar");
+}
+
 TEST(TextTests, StartsEqualsContains) {
   EXPECT_FALSE(TextStartsWithEx("abc", "", false, false, false, false));
   EXPECT_TRUE(TextStartsWithEx("Abc def", "aBC", true, false, true, true));
