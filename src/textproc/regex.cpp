@@ -1,6 +1,9 @@
 #include "textproc/regex.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "platform/utf8.h"
@@ -285,20 +288,37 @@ template <class Traits>
 void RegexEngine<Traits>::SetInput(View input) {
   for (int g = 0; g < 15; ++g) matchStart_[g] = matchEnd_[g] = -1;
   if (input.size() > static_cast<std::size_t>(kMaxInputUnits)) {
-    input_.assign(1, Unit(0));
     hasInput_ = false;
     inputEnd_ = 0;
     Error(1018);
     return;
   }
-  input_.resize(input.size() + 1);
-  for (std::size_t i = 0; i < input.size(); ++i) input_[i] = static_cast<Unit>(input[i]);
+  const std::size_t size = input.size() + 1;
+  if (size > inputCapacity_ || (inputCapacity_ > (1u << 16) && size < inputCapacity_ / 4)) {
+    input_ = std::make_unique_for_overwrite<Unit[]>(size);
+    inputCapacity_ = size;
+#ifdef MADV_HUGEPAGE
+    // Large inputs are written once and then read all over: fewer, larger pages help.
+    constexpr std::size_t kPage = 4096;
+    if (size * sizeof(Unit) >= (4u << 20)) {
+      const auto begin = (reinterpret_cast<std::uintptr_t>(input_.get()) + kPage - 1) & ~(kPage - 1);
+      const auto end = (reinterpret_cast<std::uintptr_t>(input_.get()) + size * sizeof(Unit)) & ~(kPage - 1);
+      if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+  }
+  std::memcpy(input_.get(), input.data(), input.size() * sizeof(Unit));
   input_[input.size()] = 0;
-  const Unit* data = input_.data();
+  const Unit* data = input_.get();
   std::int32_t n = 0;
-  while (data[n] != 0) ++n;
+  if constexpr (sizeof(Unit) == 1) {
+    n = static_cast<std::int32_t>(std::strlen(reinterpret_cast<const char*>(data)));
+  } else {
+    while (data[n] != 0) ++n;
+  }
   inputEnd_ = n;
   hasInput_ = true;
+  stepsLeft_ = kBaseStepBudget + kStepsPerUnit * (static_cast<std::int64_t>(n) + 1);
 }
 
 template <class Traits>

@@ -9,9 +9,10 @@
 // recorded in the object (NoErrors() goes false, ErrorMessage() holds the text) and the
 // failing call returns false or an empty result.
 //
-// Matching backtracks on an explicit stack of bounded size, and one search runs a bounded
-// number of steps (a base budget plus a budget per input unit). A search that exceeds
-// either bound records code 1016 (steps) or 1017 (stack) and reports no match.
+// Matching backtracks on an explicit stack of bounded size, and all searches in one input
+// together run a bounded number of steps (a base allowance plus an allowance per input
+// unit, renewed by SetInput and ExecFirst). A search that exceeds either bound records
+// code 1016 (steps) or 1017 (stack) and reports no match.
 //
 // Threads: an object belongs to one thread. The program-wide defaults may be written and
 // read from any thread; each new object takes a snapshot of them.
@@ -206,9 +207,11 @@ class RegexEngine {
   Unit pairedHead_ = 0;
   Unit pairedTail_ = 0;
   String expression_;
-  std::vector<Unit> input_;  // the input followed by a 0 unit
+  std::unique_ptr<Unit[]> input_;  // the input followed by a 0 unit
+  std::size_t inputCapacity_ = 0;
   bool hasInput_ = false;
   std::int32_t inputEnd_ = 0;  // index of the first 0 unit
+  std::int64_t stepsLeft_ = 0;  // matcher steps left for the current input
   std::int32_t matchStart_[15];
   std::int32_t matchEnd_[15];
   std::unique_ptr<RegexProgram<Unit>> program_;

@@ -148,7 +148,9 @@ void GroupsAllLoop(Run& run, bool firstGroupOnly, TStrArray& groups) {
       continue;
     }
     for (int g = 1;; ++g) {
-      std::string s = run.Subst("$" + std::to_string(g));
+      std::string ref(1, '$');
+      ref += std::to_string(g);
+      std::string s = run.Subst(ref);
       if (s.empty()) break;
       groups.push_back(std::move(s));
     }

@@ -4,6 +4,7 @@
 
 #include "platform/utf8.h"
 #include "textproc/detail/case_length.h"
+#include "textproc/detail/find_bytes.h"
 #include "textproc/folding.h"
 #include "textproc/regex_utils.h"
 
@@ -28,11 +29,7 @@ bool UnitPasses(char16_t u) {
   return utf8::ToUpper(u) == utf8::ToLower(u);
 }
 
-std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from) {
-  if (needle.empty() || from > hay.size() || needle.size() > hay.size() - from) return std::string_view::npos;
-  const void* p = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - hay.data()) : std::string_view::npos;
-}
+using detail::FindBytes;
 
 inline unsigned char AsciiLowerByte(unsigned char b) { return b >= 'A' && b <= 'Z' ? b + 32 : b; }
 
@@ -42,33 +39,10 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// First occurrence of an ASCII needle (given in lower case) in the text compared in
-// ASCII lower case. Lower-casing a text without length-changing characters leaves every
-// byte of a non-ASCII character at or above 0x80, so this finds exactly what a byte
-// search in the lower-cased text finds.
-std::size_t FindAsciiNoCase(std::string_view hay, std::string_view lowerNeedle, std::size_t from) {
-  const std::size_t n = lowerNeedle.size();
-  if (n == 0 || from > hay.size() || n > hay.size() - from) return std::string_view::npos;
-  const auto* h = reinterpret_cast<const unsigned char*>(hay.data());
-  const auto* nd = reinterpret_cast<const unsigned char*>(lowerNeedle.data());
-  const unsigned char first = nd[0];
-  const unsigned char firstUpper = first >= 'a' && first <= 'z' ? first - 32 : first;
-  const std::size_t last = hay.size() - n;
-  for (std::size_t i = from; i <= last;) {
-    // Jump to the next byte that can begin the needle.
-    const void* a = std::memchr(h + i, first, last - i + 1);
-    const void* b = firstUpper != first ? std::memchr(h + i, firstUpper, last - i + 1) : nullptr;
-    const unsigned char* c = static_cast<const unsigned char*>(a);
-    if (!c || (b && b < a)) c = static_cast<const unsigned char*>(b);
-    if (!c) return std::string_view::npos;
-    i = static_cast<std::size_t>(c - h);
-    std::size_t k = 1;
-    while (k < n && AsciiLowerByte(h[i + k]) == nd[k]) ++k;
-    if (k == n) return i;
-    ++i;
-  }
-  return std::string_view::npos;
-}
+// An ASCII needle is compared with the text in ASCII lower case: lower-casing a text
+// without length-changing characters leaves every byte of a non-ASCII character at or
+// above 0x80, so this finds exactly what a byte search in the lower-cased text finds.
+using detail::FindBytesAsciiNoCase;
 
 // Searches with the plain path's comparison (lower case when !matchCase).
 class PlainFinder {
@@ -93,7 +67,7 @@ class PlainFinder {
   }
   // 0-based offset of the first occurrence at or after from, npos when none.
   std::size_t Next(std::size_t from) const {
-    return mode_ == kAsciiNoCase ? FindAsciiNoCase(hay_, needle_, from) : FindBytes(hay_, needle_, from);
+    return mode_ == kAsciiNoCase ? FindBytesAsciiNoCase(hay_, needle_, from) : FindBytes(hay_, needle_, from);
   }
   // 0-based offset of the last occurrence that starts at or before maxStart.
   std::size_t Last(std::size_t maxStart) const {

@@ -204,12 +204,24 @@ struct RegexChoice {
   std::int32_t c;
 };
 
-// Bounds of one search.
+// Bounds of the searches in one input: matcher steps (a base allowance and one per unit)
+// and the size of the backtracking stack.
 inline constexpr std::int64_t kBaseStepBudget = 4'000'000;
-inline constexpr std::int64_t kStepsPerUnit = 64;
+inline constexpr std::int64_t kStepsPerUnit = 128;
 inline constexpr std::size_t kMaxChoices = 2'000'000;
 inline constexpr std::size_t kMaxTrail = 4'000'000;
 inline constexpr std::int32_t kMaxInputUnits = 0x7FFFFFF0;
+
+// Units a match (or one alternative) can begin with: a bitmap of the units below 256,
+// where unit 0 stands for the end of the input, and whether any unit from 256 up may.
+struct FirstUnits {
+  std::uint64_t low[4] = {0, 0, 0, 0};
+  bool high = false;
+  // The set's units when it holds one to three units below 256 and not the end.
+  int fewCount = 0;
+  std::uint16_t few[3] = {0, 0, 0};
+  bool Admits(std::uint32_t u) const { return u < 256 ? (low[u >> 6] >> (u & 63)) & 1 : high; }
+};
 
 template <class Unit>
 struct RegexSearchState {
@@ -219,9 +231,10 @@ struct RegexSearchState {
   UnitSet lineSep;
   std::vector<Unit> wordText, spaceText, lineSepText;
   bool classesValid = false;
-  // Units a match can begin with (below 256; high: any unit from 256 up).
-  std::uint64_t firstLow[4] = {0, 0, 0, 0};
-  bool firstHigh = true;
+  // Units a match can begin with, and those of each alternative (by branch node; empty
+  // when the program is too large to work them out).
+  FirstUnits first;
+  std::vector<FirstUnits> branchFirst;
   bool firstValid = false;
   const RegexProgram<Unit>* firstFor = nullptr;
   bool firstPaired = false;

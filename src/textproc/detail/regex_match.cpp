@@ -3,6 +3,10 @@
 // that neither a long input nor a deeply nested pattern can exhaust the thread's stack.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "textproc/detail/regex_impl.h"
 
 namespace orv::detail {
@@ -15,7 +19,7 @@ class RegexMatcherImpl {
   enum Result { kFail, kMatch, kAbort };
 
   RegexMatcherImpl(RegexEngine<Traits>& engine, const RegexProgram<Unit>& prog, RegexSearchState<Unit>& st)
-      : eng_(engine), prog_(prog), st_(st), nodes_(prog.nodes.data()), text_(engine.input_.data()),
+      : eng_(engine), prog_(prog), st_(st), nodes_(prog.nodes.data()), text_(engine.input_.get()),
         end_(engine.inputEnd_), paired_(engine.pairedAssigned_), head_(engine.pairedHead_),
         tail_(engine.pairedTail_) {}
 
@@ -229,6 +233,19 @@ class RegexMatcherImpl {
 
   bool InLineSep(std::uint32_t c) const { return st_.lineSep.Has(c); }
 
+  // Whether the alternative of branch node b can begin at pos.
+  bool Admits(std::int32_t b, std::int32_t pos) const {
+    return st_.branchFirst.empty() || st_.branchFirst[static_cast<std::size_t>(b)].Admits(text_[pos]);
+  }
+
+  // The next alternative after branch node b of the same alternation that can begin at
+  // pos, -1 when none.
+  std::int32_t NextAlternative(std::int32_t b, std::int32_t pos) const {
+    for (std::int32_t nx = nodes_[b].next; nx >= 0 && nodes_[nx].op == OpBranch; nx = nodes_[nx].next)
+      if (Admits(nx, pos)) return nx;
+    return -1;
+  }
+
  public:
   // Runs the program from the try position; on a match matchEnd is where it ended.
   Result Run(std::int32_t startPos, std::int32_t& matchEnd);
@@ -317,7 +334,14 @@ typename RegexMatcherImpl<Traits>::Result RegexMatcherImpl<Traits>::Run(std::int
           }
           const Unit* lit = prog_.pool.data() + n.a;
           if (n.fam == kFamPlain) {
-            if (len > 0 && (text_[pos] != lit[0] || std::memcmp(text_ + pos, lit, sizeof(Unit) * len) != 0)) {
+            if (len <= 16) {
+              std::int32_t i = 0;
+              while (i < len && text_[pos + i] == lit[i]) ++i;
+              if (i < len) {
+                failed = true;
+                break;
+              }
+            } else if (text_[pos] != lit[0] || std::memcmp(text_ + pos, lit, sizeof(Unit) * len) != 0) {
               failed = true;
               break;
             }
@@ -338,12 +362,17 @@ typename RegexMatcherImpl<Traits>::Result RegexMatcherImpl<Traits>::Run(std::int
           node = n.next;
           break;
         case OpBranch: {
-          const std::int32_t nx = n.next;
-          if (nx >= 0 && nodes_[nx].op == OpBranch) {
-            if (!Push(kChoiceAlt, nx, pos)) goto aborted;
+          // Alternatives that cannot begin with the unit here are passed over.
+          const std::int32_t b = Admits(node, pos) ? node : NextAlternative(node, pos);
+          if (b < 0) {
+            failed = true;
+            break;
           }
-          if (n.b >= 0) SetReg(kRegSlots + n.b, pos);
-          node = n.a;
+          const std::int32_t alt = NextAlternative(b, pos);
+          if (alt >= 0 && !Push(kChoiceAlt, alt, pos)) goto aborted;
+          const RegexNode& nb = nodes_[b];
+          if (nb.b >= 0) SetReg(kRegSlots + nb.b, pos);
+          node = nb.a;
           break;
         }
         case OpBack: {
@@ -537,9 +566,8 @@ typename RegexMatcherImpl<Traits>::Result RegexMatcherImpl<Traits>::Run(std::int
       switch (ch.kind) {
         case kChoiceAlt: {
           const RegexNode& b = nodes_[ch.node];
-          if (b.next >= 0 && nodes_[b.next].op == OpBranch) {
-            if (!Push(kChoiceAlt, b.next, pos)) goto aborted;
-          }
+          const std::int32_t alt = NextAlternative(ch.node, pos);
+          if (alt >= 0 && !Push(kChoiceAlt, alt, pos)) goto aborted;
           if (b.b >= 0) SetReg(kRegSlots + b.b, pos);
           node = b.a;
           resumed = true;
@@ -592,36 +620,38 @@ aborted:
 
 namespace {
 
-template <class Unit>
-void BuildClass(UnitSet& set, std::vector<Unit>& cache, const std::vector<Unit>& text) {
-  cache = text;
+template <class Unit, class S>
+void BuildClass(UnitSet& set, std::vector<Unit>& cache, const S& text) {
+  cache.assign(text.begin(), text.end());
   set.Clear();
-  for (Unit u : text) set.Add(u);
+  for (Unit u : cache) set.Add(u);
   set.Finish();
 }
 
 template <class Unit, class S>
-std::vector<Unit> Units(const S& s) {
-  std::vector<Unit> v;
-  v.reserve(s.size());
-  for (auto ch : s) v.push_back(static_cast<Unit>(ch));
-  return v;
+bool SameUnits(const std::vector<Unit>& cache, const S& s) {
+  if (cache.size() != s.size()) return false;
+  for (std::size_t i = 0; i < cache.size(); ++i)
+    if (cache[i] != static_cast<Unit>(s[i])) return false;
+  return true;
 }
 
 void SetBit(std::uint64_t* bits, std::uint32_t c) { bits[c >> 6] |= std::uint64_t{1} << (c & 63); }
 
-// Units a match can begin with: every consuming node that the program reaches from its
-// start without consuming anything. Unit 0 stands for the end of the input.
+// Units a match can begin with from node `from`: every consuming node that the program
+// reaches from there without consuming anything. Unit 0 stands for the end of the input.
 template <class Unit>
-void ComputeFirstSet(const RegexProgram<Unit>& prog, RegexSearchState<Unit>& st, bool paired, Unit head,
-                     bool wide) {
-  std::uint64_t* low = st.firstLow;
-  low[0] = low[1] = low[2] = low[3] = 0;
+FirstUnits FirstUnitsFrom(const RegexProgram<Unit>& prog, const RegexSearchState<Unit>& st, std::int32_t from,
+                          bool paired, Unit head, bool wide, std::vector<char>& seen,
+                          std::vector<std::int32_t>& work) {
+  FirstUnits f;
+  std::uint64_t* low = f.low;
   bool high = false;
   bool all = false;
   const auto& nodes = prog.nodes;
-  std::vector<char> seen(nodes.size(), 0);
-  std::vector<std::int32_t> work{prog.start};
+  seen.assign(nodes.size(), 0);
+  work.clear();
+  work.push_back(from);
   auto addUnits = [&](auto&& test, bool mayHigh) {
     for (std::uint32_t c = 1; c < 256; ++c)
       if (test(c)) SetBit(low, c);
@@ -644,25 +674,45 @@ void ComputeFirstSet(const RegexProgram<Unit>& prog, RegexSearchState<Unit>& st,
             high = true;
           return;
         }
+        const std::uint32_t p = lit[0];
+        const std::uint32_t q = lit[n.b];
         if (!wide || n.fam == kFamCI) {
-          std::uint32_t p = lit[0];
-          std::uint32_t q = lit[n.b];
-          if (p < 256) SetBit(low, p); else high = true;
-          if (q < 256) SetBit(low, q); else high = true;
+          if (p < 256)
+            SetBit(low, p);
+          else
+            high = true;
+          if (q < 256)
+            SetBit(low, q);
+          else
+            high = true;
           return;
         }
-        all = true;  // diacritic comparisons reach far
+        // Diacritic comparisons: many characters from 256 up fold to the same letter.
+        if (n.fam == kFamD)
+          addUnits([&](std::uint32_t c) { return c == p || FoldW(c) == q; }, true);
+        else
+          addUnits([&](std::uint32_t c) { return c == p || LowerFoldW(c) == q; }, true);
         return;
       }
       case OpAnyOf:
       case OpAnyBut: {
         const RegexSet& s = prog.sets[static_cast<std::size_t>(n.a)];
-        if (wide && !plain) {
-          all = true;
-          return;
-        }
         const bool neg = n.op == OpAnyBut;
-        addUnits([&](std::uint32_t c) { return s.members.Has(c) != neg; }, neg || s.members.HasAnyHigh());
+        auto has = [&](std::uint32_t c) {
+          if (s.members.Has(c)) return true;
+          if (!wide) return false;
+          switch (n.fam) {
+            case kFamCI:
+              return s.members.Has(InvertCaseW(c));
+            case kFamD:
+              return s.image.Has(FoldW(c));
+            case kFamCID:
+              return s.image.Has(LowerFoldW(c));
+            default:
+              return false;
+          }
+        };
+        addUnits([&](std::uint32_t c) { return has(c) != neg; }, neg || !plain || s.members.HasAnyHigh());
         return;
       }
       case OpDigit:
@@ -771,7 +821,81 @@ void ComputeFirstSet(const RegexProgram<Unit>& prog, RegexSearchState<Unit>& st,
     low[0] = low[1] = low[2] = low[3] = ~std::uint64_t{0};
     high = true;
   }
-  st.firstHigh = high;
+  f.high = high;
+  if (!high && !(low[0] & 1)) {
+    int count = 0;
+    for (std::uint32_t c = 1; c < 256 && count <= 3; ++c)
+      if ((low[c >> 6] >> (c & 63)) & 1) {
+        if (count < 3) f.few[count] = static_cast<std::uint16_t>(c);
+        ++count;
+      }
+    f.fewCount = count <= 3 ? count : 0;
+  }
+  return f;
+}
+
+// Works out the first units of the program and of every alternative.
+template <class Unit>
+void ComputeFirstSets(const RegexProgram<Unit>& prog, RegexSearchState<Unit>& st, bool paired, Unit head,
+                      bool wide) {
+  std::vector<char> seen;
+  std::vector<std::int32_t> work;
+  st.first = FirstUnitsFrom(prog, st, prog.start, paired, head, wide, seen, work);
+  st.branchFirst.clear();
+  std::size_t branches = 0;
+  for (const RegexNode& n : prog.nodes) branches += n.op == OpBranch;
+  if (branches * prog.nodes.size() > 4'000'000) return;  // too large: every alternative is tried
+  st.branchFirst.resize(prog.nodes.size());
+  for (std::size_t i = 0; i < prog.nodes.size(); ++i)
+    if (prog.nodes[i].op == OpBranch)
+      st.branchFirst[i] = FirstUnitsFrom(prog, st, prog.nodes[i].a, paired, head, wide, seen, work);
+}
+
+// Next position from p on whose unit the set admits (end when only the end is left and
+// the set admits it, -1 when none).
+template <class Unit>
+std::int32_t NextCandidate(const Unit* text, std::int32_t p, std::int32_t end, const FirstUnits& f) {
+  if (f.fewCount > 0) {
+    if constexpr (sizeof(Unit) == 1) {
+      if (f.fewCount == 1) {
+        const void* hit = std::memchr(text + p, f.few[0], static_cast<std::size_t>(end - p));
+        return hit ? static_cast<std::int32_t>(static_cast<const Unit*>(hit) - text) : -1;
+      }
+    }
+#if defined(__SSE2__)
+    const int n = f.fewCount;
+    if constexpr (sizeof(Unit) == 1) {
+      const __m128i c0 = _mm_set1_epi8(static_cast<char>(f.few[0]));
+      const __m128i c1 = _mm_set1_epi8(static_cast<char>(f.few[n > 1 ? 1 : 0]));
+      const __m128i c2 = _mm_set1_epi8(static_cast<char>(f.few[n > 2 ? 2 : 0]));
+      for (; p + 16 <= end; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)), _mm_cmpeq_epi8(v, c2));
+        const int bits = _mm_movemask_epi8(m);
+        if (bits) return p + __builtin_ctz(static_cast<unsigned>(bits));
+      }
+    } else {
+      const __m128i c0 = _mm_set1_epi16(static_cast<short>(f.few[0]));
+      const __m128i c1 = _mm_set1_epi16(static_cast<short>(f.few[n > 1 ? 1 : 0]));
+      const __m128i c2 = _mm_set1_epi16(static_cast<short>(f.few[n > 2 ? 2 : 0]));
+      for (; p + 8 <= end; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + p));
+        const __m128i m =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, c0), _mm_cmpeq_epi16(v, c1)), _mm_cmpeq_epi16(v, c2));
+        const int bits = _mm_movemask_epi8(m);
+        if (bits) return p + __builtin_ctz(static_cast<unsigned>(bits)) / 2;
+      }
+    }
+#endif
+    for (; p < end; ++p) {
+      const std::uint32_t u = text[p];
+      if (u == f.few[0] || u == f.few[1] || u == f.few[2]) return p;
+    }
+    return -1;
+  }
+  for (; p <= end; ++p)
+    if (f.Admits(text[p])) return p;
+  return -1;
 }
 
 template <class Unit>
@@ -819,7 +943,7 @@ bool RegexMatcherImpl<Traits>::Search(RegexEngine<Traits>& e, std::int32_t offse
   if (offset > e.inputEnd_ + 1) return false;
   const RegexProgram<Unit>& prog = *e.program_;
   const std::int32_t start = offset - 1;
-  const Unit* text = e.input_.data();
+  const Unit* text = e.input_.get();
   const std::int32_t end = e.inputEnd_;
   if (prog.reqOffset >= 0 &&
       !ContainsLiteral(text, start, end, prog.pool.data() + prog.reqOffset, prog.reqLen))
@@ -827,20 +951,17 @@ bool RegexMatcherImpl<Traits>::Search(RegexEngine<Traits>& e, std::int32_t offse
 
   if (!e.state_) e.state_ = std::make_unique<RegexSearchState<Unit>>();
   RegexSearchState<Unit>& st = *e.state_;
-  auto word = Units<Unit>(e.WordCharacters);
-  auto space = Units<Unit>(e.SpaceCharacters);
-  auto lineSep = Units<Unit>(e.LineSeparators);
-  if (!st.classesValid || word != st.wordText || space != st.spaceText || lineSep != st.lineSepText) {
-    BuildClass(st.word, st.wordText, word);
-    BuildClass(st.space, st.spaceText, space);
-    BuildClass(st.lineSep, st.lineSepText, lineSep);
+  if (!st.classesValid || !SameUnits(st.wordText, e.WordCharacters) || !SameUnits(st.spaceText, e.SpaceCharacters) ||
+      !SameUnits(st.lineSepText, e.LineSeparators)) {
+    BuildClass(st.word, st.wordText, e.WordCharacters);
+    BuildClass(st.space, st.spaceText, e.SpaceCharacters);
+    BuildClass(st.lineSep, st.lineSepText, e.LineSeparators);
     st.classesValid = true;
     st.firstValid = false;
   }
-  const bool general = !prog.anchored && prog.firstChar < 0;
-  if (general && (!st.firstValid || st.firstFor != &prog || st.firstPaired != e.pairedAssigned_ ||
-                  st.firstHead != e.pairedHead_)) {
-    ComputeFirstSet(prog, st, e.pairedAssigned_, e.pairedHead_, kWide);
+  if (!st.firstValid || st.firstFor != &prog || st.firstPaired != e.pairedAssigned_ ||
+      st.firstHead != e.pairedHead_) {
+    ComputeFirstSets(prog, st, e.pairedAssigned_, e.pairedHead_, kWide);
     st.firstValid = true;
     st.firstFor = &prog;
     st.firstPaired = e.pairedAssigned_;
@@ -853,7 +974,7 @@ bool RegexMatcherImpl<Traits>::Search(RegexEngine<Traits>& e, std::int32_t offse
   st.trail.clear();
   st.choices.clear();
   st.steps = 0;
-  st.budget = kBaseStepBudget + kStepsPerUnit * (static_cast<std::int64_t>(end - start) + 1);
+  st.budget = e.stepsLeft_;
 
   RegexMatcherImpl<Traits> m(e, prog, st);
   std::int32_t matchEnd = 0;
@@ -865,22 +986,24 @@ bool RegexMatcherImpl<Traits>::Search(RegexEngine<Traits>& e, std::int32_t offse
   };
 
   Result r = kFail;
+  struct Charge {
+    RegexEngine<Traits>& e;
+    RegexSearchState<Unit>& st;
+    ~Charge() { e.stepsLeft_ = st.steps >= e.stepsLeft_ ? 0 : e.stepsLeft_ - st.steps; }
+  } charge{e, st};
   if (prog.anchored) {
     r = tryAt(start);
-  } else if (prog.firstChar >= 0) {
-    const Unit fc = static_cast<Unit>(prog.firstChar);
-    for (std::int32_t p = start; p < end; ++p) {
-      p = FindUnit(text, p, end, fc);
-      if (p < 0) break;
-      r = tryAt(p);
-      if (r != kFail) break;
-    }
   } else {
-    const std::uint64_t* low = st.firstLow;
-    const bool high = st.firstHigh;
+    FirstUnits only;
+    const FirstUnits* f = &st.first;
+    if (prog.firstChar >= 0) {
+      only.fewCount = 1;
+      only.few[0] = only.few[1] = only.few[2] = static_cast<std::uint16_t>(prog.firstChar);
+      f = &only;
+    }
     for (std::int32_t p = start; p <= end; ++p) {
-      const std::uint32_t u = text[p];
-      if (u < 256 ? !((low[u >> 6] >> (u & 63)) & 1) : !high) continue;
+      p = NextCandidate(text, p, end, *f);
+      if (p < 0) break;
       r = tryAt(p);
       if (r != kFail) break;
     }
