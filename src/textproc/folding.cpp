@@ -1,6 +1,7 @@
 #include "textproc/folding.h"
 
 #include "core/primitives.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 #include "textproc/detail/fold.h"
 
@@ -70,6 +71,17 @@ std::string ReplaceUmlauts(std::string_view text, bool smartCapitals) {
   for (const auto& r : kCapital)
     if (out.find(r[0]) != std::string::npos) return ReplaceCapitalUmlauts(out);
   return out;
+}
+
+std::string TextToSlug(std::string_view text, bool transliterateUmlauts) {
+  std::string s = utf8::LowerCase(TrimSides(text, true, true));
+  s = CollapseSpaces(s);
+  for (std::string_view gone : {",", "(", ")", ":"}) s = ReplaceAll(s, gone, "");
+  s = ReplaceAll(s, " ", "-");
+  for (std::string_view dash : {"--", "'", "\xE2\x80\x99", "\xE2\x80\x98"}) s = ReplaceAll(s, dash, "-");
+  if (transliterateUmlauts) s = ReplaceUmlauts(s, true);
+  s = RemoveDiacritics(s);
+  return CollapseWhitespaceRuns(s, true, false, true);
 }
 
 }  // namespace orv

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/codepoints.h"
 #include "platform/utf8.h"
-#include "textproc/detail/case_length.h"
 #include "textproc/detail/find_bytes.h"
 #include "textproc/folding.h"
 #include "textproc/regex_utils.h"
@@ -98,7 +98,7 @@ class PlainFinder {
 bool UsesRegexPath(std::string_view text, std::string_view search, bool matchCase, bool ignoreDiacritics,
                    bool isRegex) {
   return isRegex || ignoreDiacritics ||
-         (!matchCase && (detail::HasCaseLengthChangingChars(search) || detail::HasCaseLengthChangingChars(text)));
+         (!matchCase && (HasCaseLengthChangingChars(search) || HasCaseLengthChangingChars(text)));
 }
 
 }  // namespace
@@ -339,7 +339,7 @@ bool TextStartsWithEx(std::string_view text, std::string_view prefix, bool ignor
   if (ignoreCase && wholeWords) {
     both = std::string(text) + std::string(prefix);
   }
-  if (ignoreDiacritics || (ignoreCase && wholeWords && detail::HasCaseLengthChangingChars(both))) {
+  if (ignoreDiacritics || (ignoreCase && wholeWords && HasCaseLengthChangingChars(both))) {
     std::string t = ignoreCase ? utf8::LowerCase(text) : std::string(text);
     std::string p = ignoreCase ? utf8::LowerCase(prefix) : std::string(prefix);
     if (ignoreDiacritics) {

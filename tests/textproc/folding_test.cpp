@@ -63,6 +63,16 @@ TEST(ReplaceUmlauts, SmartCapitals) {
   EXPECT_EQ(ReplaceUmlauts("\xC5\x93uvre \xC3\xA6 \xC3\xBC", true), "oeuvre ae ue");
 }
 
+TEST(TextToSlug, Examples) {
+  EXPECT_EQ(TextToSlug("  Hello, World: (Test)  ", false), "hello-world-test");
+  EXPECT_EQ(TextToSlug("Caf\xC3\xA9: au lait", false), "cafe-au-lait");
+  EXPECT_EQ(TextToSlug("It\xE2\x80\x99s", false), "it-s");
+  EXPECT_EQ(TextToSlug("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", true), "gruesse-aus-koeln");
+  EXPECT_EQ(TextToSlug("Gr\xC3\xBC\xC3\x9F" "e", false), "gru\xC3\x9F" "e");
+  EXPECT_EQ(TextToSlug("a -- b", false), "a--b");  // one pass of "--" to "-"
+  EXPECT_EQ(TextToSlug("a\n\n\tb", false), "a\nb");
+}
+
 TEST(CaseModes, Examples) {
   EXPECT_EQ(UpperCaseWords("jean-luc mcDONALD 3d"), "Jean-Luc Mcdonald 3D");
   EXPECT_EQ(UpperCaseFirstChar("\xC3\xA9lan vital"), "\xC3\x89lan vital");
