@@ -593,8 +593,8 @@ TEST(RegexSafety, PathologicalPatternsEndBounded) {
 
   // Forms the compiler accepts backtrack exponentially; the step budget ends them.
   std::string as(40, 'a');
-  const char* patterns[] = {"(a{0,5})*[bc]", "(a|a)*[bc]", "((a+)+)+[bc]", "(\\w{0,9})*?[bc]"};
-  for (int i = 0; i < 4; ++i) {
+  const char* patterns[] = {"(a{0,5})*[bc]", "(a|a)*[bc]", "((a+)+)+[bc]", "(\\w{0,9})*?[bc]", "(\\S+a)+\\x08+[bc]"};
+  for (int i = 0; i < 5; ++i) {
     const char* p = patterns[i];
     SCOPED_TRACE(p);
     TRegexEngineA e;
@@ -608,6 +608,19 @@ TEST(RegexSafety, PathologicalPatternsEndBounded) {
     EXPECT_FALSE(w.ExecFirst(W(as)));
     EXPECT_FALSE(w.NoErrors());
   }
+}
+
+TEST(RegexSafety, OneAllowancePerInput) {
+  // Each search of the loop is cheap enough on its own; together they stop at the allowance
+  // of the input instead of running on for every start position.
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "aaaaaaaaaaaaaaaaaa|";
+  TRegexEngineA e;
+  e.SetExpression("(a|a)*[bc]|\\|");
+  int found = e.ExecFirst(text) ? 1 : 0;
+  while (found > 0 && e.ExecNext()) ++found;
+  EXPECT_LT(found, 60);
+  EXPECT_FALSE(e.NoErrors());
 }
 
 TEST(RegexSafety, LongInputsDoNotExhaustTheStack) {
