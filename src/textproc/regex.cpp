@@ -261,6 +261,7 @@ bool RegexEngine<Traits>::CompileExpression() {
   if (!ok) return false;
   program_ = std::move(prog);
   compiled_ = true;
+  if (state_) state_->firstValid = false;  // worked out for the program that was replaced
   return true;
 }
 

@@ -12,7 +12,8 @@
 // Matching backtracks on an explicit stack of bounded size, and all searches in one input
 // together run a bounded number of steps (a base allowance plus an allowance per input
 // unit, renewed by SetInput and ExecFirst). A search that exceeds either bound records
-// code 1016 (steps) or 1017 (stack) and reports no match.
+// code 1016 (steps) or 1017 (stack) and reports no match; an input of 2^31 - 16 units or
+// more records 1018 and is not taken. These codes have the message "Unknown Error".
 //
 // Threads: an object belongs to one thread. The program-wide defaults may be written and
 // read from any thread; each new object takes a snapshot of them.

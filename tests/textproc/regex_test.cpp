@@ -508,6 +508,23 @@ TEST(RegexEngine, RequiredLiteralAndByteEnd) {
   EXPECT_EQ(e.GetMatchLen(0), 0);
 }
 
+TEST(RegexEngine, NewPatternInTheSameObject) {
+  // Each pattern's search facts belong to it, also when a new program takes the old one's place.
+  TRegexEngineA e;
+  for (int i = 0; i < 20; ++i) {
+    e.SetExpression(i % 2 ? "x|y" : "b|c");
+    ASSERT_TRUE(e.ExecFirst(i % 2 ? "ay" : "ac")) << i;
+    EXPECT_EQ(e.GetMatchPos(0), 2);
+  }
+  TRegexEngineW w;
+  w.SetExpression(u"(?m)$");
+  ASSERT_TRUE(w.ExecFirst(u"a;b"));
+  EXPECT_EQ(w.GetMatchPos(0), 4);
+  w.LineSeparators = u";";
+  ASSERT_TRUE(w.ExecFirst(u"a;b"));
+  EXPECT_EQ(w.GetMatchPos(0), 2);
+}
+
 TEST(RegexEngine, ModifierChangeRecompiles) {
   TRegexEngineW e;
   e.SetExpression(u"abc");

@@ -235,8 +235,7 @@ struct RegexSearchState {
   // when the program is too large to work them out).
   FirstUnits first;
   std::vector<FirstUnits> branchFirst;
-  bool firstValid = false;
-  const RegexProgram<Unit>* firstFor = nullptr;
+  bool firstValid = false;  // cleared whenever a program is compiled
   bool firstPaired = false;
   Unit firstHead = 0;
   // Matcher.

@@ -959,11 +959,9 @@ bool RegexMatcherImpl<Traits>::Search(RegexEngine<Traits>& e, std::int32_t offse
     st.classesValid = true;
     st.firstValid = false;
   }
-  if (!st.firstValid || st.firstFor != &prog || st.firstPaired != e.pairedAssigned_ ||
-      st.firstHead != e.pairedHead_) {
+  if (!st.firstValid || st.firstPaired != e.pairedAssigned_ || st.firstHead != e.pairedHead_) {
     ComputeFirstSets(prog, st, e.pairedAssigned_, e.pairedHead_, kWide);
     st.firstValid = true;
-    st.firstFor = &prog;
     st.firstPaired = e.pairedAssigned_;
     st.firstHead = e.pairedHead_;
   }
