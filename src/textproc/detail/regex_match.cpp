@@ -430,6 +430,7 @@ typename RegexMatcherImpl<Traits>::Result RegexMatcherImpl<Traits>::Run(std::int
             break;
           }
           const std::int32_t count = CountRepeats(rep, pos, hi, RepeatUnitLength(rep));
+          steps += count >> 2;  // counting is cheap, but not free
           std::int32_t next = -1;
           if (!TryRepeat(node, pos, greedy ? count : lo, count, greedy, pos, next)) {
             if (abortCode_) goto aborted;
