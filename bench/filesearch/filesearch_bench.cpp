@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "filesearch/detail/text_matching.h"
 #include "filesearch/file_finder.h"
 
 namespace {
@@ -37,10 +36,6 @@ void BM_ExtensionFilter(benchmark::State& state) {
 BENCHMARK(BM_ExtensionFilter);
 
 void BM_NameFilter(benchmark::State& state, const char* text, bool regex) {
-  if (regex && !orv::filesearch_detail::HaveTextSearch()) {
-    state.SkipWithError("built without the text processing library");
-    return;
-  }
   orv::TFileNameFilterOptions options;
   options.IsRegex = regex;
   orv::TFileNameFilterObj filter(orv::TFileNameFilterObj::kFileNames, text, options);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "filesearch/detail/text_matching.h"
 
 namespace orv {
 namespace {
@@ -299,7 +298,6 @@ TEST(NameFilter, AssignRestoreAndSetters) {
 }
 
 TEST(NameFilter, RegularExpressions) {
-  if (!filesearch_detail::HaveTextSearch()) GTEST_SKIP() << "built without the text processing library";
   const Case cases[] = {
       {"^a.c$", "r", "abc.txt", true},
       {"^a.c$", "r", "abcd.txt", false},
@@ -338,7 +336,6 @@ TEST(NameFilter, RegularExpressions) {
 }
 
 TEST(NameFilter, WordsAndDiacritics) {
-  if (!filesearch_detail::HaveTextSearch()) GTEST_SKIP() << "built without the text processing library";
   const Case cases[] = {
       {"cat", "w", "the cat sat.txt", true},
       {"cat", "w", "concat.txt", false},

@@ -9,9 +9,6 @@
 
 namespace orv::filesearch_detail {
 
-// False while the program is built without the text processing library's search.
-bool HaveTextSearch();
-
 // FindTextFirst / FindTextLast / FindTextPos with diacritics not ignored (the filters fold
 // by themselves). Positions are 1-based bytes.
 bool FindFirst(std::string_view text, std::string_view search, bool matchCase, bool wordStart, bool wordEnd,
