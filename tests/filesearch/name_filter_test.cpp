@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "textproc/regex.h"
+
 
 namespace orv {
 namespace {
@@ -333,6 +335,19 @@ TEST(NameFilter, RegularExpressions) {
   TFileNameFilterObj mixed(TFileNameFilterObj::kFileNames, "(abc|x", Opts("r"));
   EXPECT_TRUE(mixed.FilterNameIsRegex());
   EXPECT_EQ(mixed.MatchMode(), TFileNameFilterObj::kRegex);
+}
+
+TEST(NameFilter, RegularExpressionsIgnoreTheProgramDefaults) {
+  const TRegexDefaultsW saved = TRegexEngineW::Defaults();
+  TRegexDefaultsW lazy = saved;
+  lazy.DefaultModifierG = false;  // quantifiers take as little as they can
+  lazy.DefaultModifierD = true;
+  TRegexEngineW::SetDefaults(lazy);
+  TFileNameFilterObj all(TFileNameFilterObj::kFileNames, "a.+", Opts("ra"));
+  EXPECT_TRUE(all.IsNameAllowed("abc.txt"));
+  TFileNameFilterObj accents(TFileNameFilterObj::kFileNames, "^e$", Opts("r"));
+  EXPECT_FALSE(accents.IsNameAllowed("\xC3\xA9.txt"));
+  TRegexEngineW::SetDefaults(saved);
 }
 
 TEST(NameFilter, WordsAndDiacritics) {
