@@ -1,7 +1,6 @@
 #include "core/codepoints.h"
 
 #include <cstring>
-
 #include <optional>
 
 #include "core/basic.h"
