@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/paths.h"
+#include "filesearch/detail/text_probe.h"
 #include "platform/utf8.h"
 #include "temp_tree.h"
 
@@ -399,6 +400,24 @@ TEST(FileFinder, BinaryAndTextOnly) {
   text.AddOnlyTextFiles = true;
   ASSERT_TRUE(text.Execute());
   EXPECT_EQ(text.FoundFiles, TStrArray{tree.Path("text.txt")});
+}
+
+TEST(FileFinder, TextPropertiesAreTestedLast) {
+  if (!filesearch_detail::HaveTextProbe()) GTEST_SKIP() << "the text statistics (TTextInfo) are not built yet";
+  test::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("crlf.txt", "a\r\nb\r\n");
+  tree.File("lf.txt", "a\nb\n");
+  tree.File("sub/crlf.log", "a\r\n");
+  tree.File("binary.dat", std::string("\0\1\2", 3));
+  TFileFinderObj finder(tree.Root(), true);
+  finder.TextFileFilter.SetFilterStrLineBreakType("crlf");
+  ASSERT_TRUE(finder.Execute());
+  EXPECT_EQ(Found(finder), (Paths{tree.Path("crlf.txt"), tree.Path("sub/crlf.log")}));
+  finder.FoundFiles.clear();
+  finder.FileExtensionFilter.SetCurrentExtensions("txt");
+  ASSERT_TRUE(finder.Execute());
+  EXPECT_EQ(Found(finder), Paths{tree.Path("crlf.txt")});
 }
 
 }  // namespace
