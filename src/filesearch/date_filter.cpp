@@ -5,9 +5,12 @@
 
 #include "core/basic.h"
 #include "core/textshape.h"
+#include "filesearch/detail/concat.h"
 
 namespace orv {
 namespace {
+
+using filesearch_detail::Concat;
 
 std::string Trimmed(std::string_view text) {
   return TrimSides(text, true, true);
@@ -27,24 +30,24 @@ std::string RewriteDateNumber(std::string_view text) {
   const auto piece = [&](std::size_t from, std::size_t count) { return std::string(text.substr(from, count)); };
   switch (text.size()) {
     case 2:
-      if (digits(0, 2)) return "components-y=20" + piece(0, 2);
+      if (digits(0, 2)) return Concat("components-y=20", piece(0, 2));
       break;
     case 4:
-      if (digits(0, 4)) return "components-y=" + piece(0, 4);
+      if (digits(0, 4)) return Concat("components-y=", piece(0, 4));
       break;
     case 6:
-      if (digits(0, 4) && digits(4, 2)) return "components-y=" + piece(0, 4) + ":m=" + piece(4, 2);
+      if (digits(0, 4) && digits(4, 2)) return Concat("components-y=", piece(0, 4), ":m=", piece(4, 2));
       break;
     case 7:
-      if (digits(0, 4) && digits(5, 2)) return "components-y=" + piece(0, 4) + ":m=" + piece(5, 2);
+      if (digits(0, 4) && digits(5, 2)) return Concat("components-y=", piece(0, 4), ":m=", piece(5, 2));
       break;
     case 8:
       if (digits(0, 4) && digits(4, 2) && digits(6, 2))
-        return "components-y=" + piece(0, 4) + ":m=" + piece(4, 2) + ":d=" + piece(6, 2);
+        return Concat("components-y=", piece(0, 4), ":m=", piece(4, 2), ":d=", piece(6, 2));
       break;
     case 10:
       if (digits(0, 4) && digits(5, 2) && digits(8, 2))
-        return "components-y=" + piece(0, 4) + ":m=" + piece(5, 2) + ":d=" + piece(8, 2);
+        return Concat("components-y=", piece(0, 4), ":m=", piece(5, 2), ":d=", piece(8, 2));
       break;
     default:
       break;
@@ -112,7 +115,7 @@ bool SplitPair(std::string_view value, std::string& first, std::string& second) 
 }
 
 bool ShiftBack(std::string_view shift, TDateTime now, TDateTime& value) {
-  return TryShiftDateTime("-" + std::string(shift), now, false, value);
+  return TryShiftDateTime(Concat("-", shift), now, false, value);
 }
 
 TDateTime StartOfDay(TDateTime value) {

@@ -4,6 +4,7 @@
 
 #include "core/basic.h"
 #include "core/textshape.h"
+#include "filesearch/detail/concat.h"
 #include "filesearch/file_categories.h"
 #include "platform/utf8.h"
 
@@ -51,9 +52,10 @@ std::string BuildOpenDialogFilterEntry(std::string_view caption, const TStrArray
   std::string patterns;
   for (std::size_t i = 0; i < extensions.size(); ++i) {
     if (i > 0) patterns += ';';
-    patterns += "*." + AsciiLower(extensions[i]);
+    patterns += "*.";
+    patterns += AsciiLower(extensions[i]);
   }
-  return std::string(caption) + " (" + patterns + ")|" + patterns;
+  return filesearch_detail::Concat(caption, " (", patterns, ")|", patterns);
 }
 
 TFileExtensionFilterObj::TFileExtensionFilterObj(std::string_view current, std::string_view general,
@@ -185,7 +187,7 @@ std::string TFileExtensionFilterObj::GetBlacklistedExtensionsStr(std::string_vie
 
 std::string TFileExtensionFilterObj::GetCurrentExtensionsStr(std::string_view separator) const {
   if (!current_.empty()) return Join(current_, separator);
-  if (!black_.empty()) return "-" + Join(black_, separator);
+  if (!black_.empty()) return filesearch_detail::Concat("-", Join(black_, separator));
   return {};
 }
 

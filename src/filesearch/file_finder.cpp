@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/paths.h"
+#include "filesearch/detail/concat.h"
 #include "filesearch/detail/dir_listing.h"
 #include "filesearch/detail/text_probe.h"
 #include "platform/utf8.h"
@@ -249,7 +250,7 @@ bool TFileFinderObj::Execute() {
 
 void TFileFinderObj::GetFilesWithExtension(std::string_view folder, std::string_view extension, TStrArray& list) const {
   list.clear();
-  const std::string suffix = "." + std::string(extension);
+  const std::string suffix = filesearch_detail::Concat(".", extension);
   for (const std::string& path : FoundFiles)
     if (path.starts_with(folder) && path.ends_with(suffix)) list.push_back(path);
 }

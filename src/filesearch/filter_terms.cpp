@@ -1,9 +1,12 @@
 #include "filesearch/filter_terms.h"
 
 #include "core/basic.h"
+#include "filesearch/detail/concat.h"
 
 namespace orv {
 namespace {
+
+using filesearch_detail::Concat;
 
 // Removes an option prefix ("<...>") at the start of the body.
 std::string_view StripPrefix(std::string_view body) {
@@ -35,7 +38,7 @@ std::string FilterOptionsPrefix(const TFileNameFilterOptions& options, std::stri
     letters += "l=";
     letters += levelText;
   }
-  return letters.empty() ? std::string() : "<" + letters + ">";
+  return letters.empty() ? std::string() : Concat("<", letters, ">");
 }
 
 std::string ApplyPrefixToTerm(std::string_view prefix, std::string_view term) {
@@ -48,18 +51,18 @@ std::string ApplyPrefixToTerm(std::string_view prefix, std::string_view term) {
       // Quoted with a prefix inside: the quotes hold the prefix, the negation and the text.
       std::string_view body = negated ? inner.substr(1) : inner;
       body = StripPrefix(body);
-      return "\"" + std::string(negated ? "-" : "") + std::string(prefix) + std::string(body) + "\"";
+      return Concat("\"", negated ? "-" : "", prefix, body, "\"");
     }
     // A literal: the prefix goes inside the quotes, where it is read before the text.
     if (prefix.empty()) return std::string(term);
-    return "\"" + std::string(prefix) + std::string(inner) + "\"";
+    return Concat("\"", prefix, inner, "\"");
   }
   const bool negated = term[0] == '-';
   std::string_view body = negated ? term.substr(1) : term;
   if (body.empty()) return std::string(term);  // a lone "-" is ignored by the filter
   const std::string_view stripped = StripPrefix(body);
-  if (stripped.empty() && stripped.size() != body.size()) return (negated ? "-" : "") + std::string(prefix);
-  return (negated ? "-" : "") + std::string(prefix) + std::string(stripped);
+  if (stripped.empty() && stripped.size() != body.size()) return Concat(negated ? "-" : "", prefix);
+  return Concat(negated ? "-" : "", prefix, stripped);
 }
 
 std::string ApplyFilterOptionsToTerms(std::string_view text, const TFileNameFilterOptions& options,

@@ -11,12 +11,14 @@
 #include <utility>
 
 #include "core/paths.h"
+#include "filesearch/detail/concat.h"
 #include "filesearch/detail/dir_listing.h"
 
 namespace orv {
 namespace {
 
 using filesearch_detail::ClassifyEntry;
+using filesearch_detail::Concat;
 using filesearch_detail::DirListing;
 using filesearch_detail::EntryKind;
 using filesearch_detail::FdCloser;
@@ -125,7 +127,7 @@ int CreateTemporaryBeside(const std::string& target, std::string& tempPath) {
   std::random_device device;
   std::mt19937_64 random(device());
   for (int attempt = 0; attempt < 16; ++attempt) {
-    tempPath = folder + "." + name + ".tmp" + std::to_string(random() % 1000000000u);
+    tempPath = Concat(folder, ".", name, ".tmp", std::to_string(random() % 1000000000u));
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -224,14 +226,14 @@ bool CopyFileByStream(std::string_view source, std::string_view target, std::uin
     if (in < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (in < 0) {
-    if (errorMessage != nullptr) *errorMessage = "Unable to open file \"" + from + "\"";
+    if (errorMessage != nullptr) *errorMessage = Concat("Unable to open file \"", from, "\"");
     return false;
   }
   FdCloser inCloser(in);
   std::string tempPath;
   const int out = CreateTemporaryBeside(to, tempPath);
   if (out < 0) {
-    if (errorMessage != nullptr) *errorMessage = "Unable to create file \"" + to + "\"";
+    if (errorMessage != nullptr) *errorMessage = Concat("Unable to create file \"", to, "\"");
     return false;
   }
   bool ok = true;
@@ -262,7 +264,7 @@ bool CopyFileByStream(std::string_view source, std::string_view target, std::uin
   if (ok && rename(tempPath.c_str(), to.c_str()) != 0) ok = false;
   if (!ok) {
     unlink(tempPath.c_str());
-    if (errorMessage != nullptr) *errorMessage = "Unable to write to file \"" + to + "\"";
+    if (errorMessage != nullptr) *errorMessage = Concat("Unable to write to file \"", to, "\"");
     return false;
   }
   struct stat finalSource {};

@@ -114,10 +114,10 @@ bool TTextFileFilterObj::SetFilters(std::string_view encoding, std::string_view 
   if (!bom.empty() && bom != "all") {
     if (bom == "1") {
       bomMode_ = kBomRequired;
-      bomText_ = "1";
+      bomText_.assign(1, '1');
     } else if (bom == "0") {
       bomMode_ = kBomForbidden;
-      bomText_ = "0";
+      bomText_.assign(1, '0');
     }
   }
   if (!lineBreak.empty() && lineBreak != "all") {
