@@ -50,24 +50,32 @@ BENCHMARK_CAPTURE(BM_NameFilter, Plain, "report|123:draft", false);
 BENCHMARK_CAPTURE(BM_NameFilter, Wildcard, "file*7_*", false);
 BENCHMARK_CAPTURE(BM_NameFilter, Regex, "7_d[a-z]+$", true);
 
-// A tree of 20 folders of 1,000 empty files, made once.
-const std::string& Tree() {
-  static const std::string root = [] {
+// A tree of 20 folders of 1,000 empty files, made once and removed at exit.
+struct TreeHolder {
+  TreeHolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    root = pattern;
     static const char* kExtensions[] = {"txt", "log", "md", "c", "dat"};
     for (int d = 0; d < 20; ++d) {
-      const std::string folder = pattern + "/d" + std::to_string(d);
+      const std::string folder = root + "/d" + std::to_string(d);
       std::filesystem::create_directories(folder);
       for (int f = 0; f < 1000; ++f) {
         const std::string path = folder + "/file" + std::to_string(f) + "." + kExtensions[f % 5];
         close(open(path.c_str(), O_CREAT | O_WRONLY, 0644));
       }
     }
-    std::atexit([] { std::filesystem::remove_all(Tree()); });
-    return pattern;
-  }();
-  return root;
+  }
+  ~TreeHolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  std::string root;
+};
+
+const std::string& Tree() {
+  static const TreeHolder holder;
+  return holder.root;
 }
 
 void BM_Finder(benchmark::State& state, const char* extensions, bool keepResults) {
