@@ -23,14 +23,7 @@
 #include <string>
 #include <string_view>
 
-#if __has_include("core/enums.h")
 #include "core/enums.h"
-#else
-namespace orv {  // TEMPORARY until the shared enumerations arrive
-enum TSortingOrderType : std::int32_t { soKeep, soAscending, soDescending };
-enum TSortingAlgorithmType : std::int32_t { saAlphabetical, saNatural, saSystem, saRandom };
-}  // namespace orv
-#endif
 #include "core/types.h"
 
 namespace orv {
