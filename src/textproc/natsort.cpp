@@ -56,6 +56,21 @@ std::size_t RunEnd(std::string_view s, std::size_t pos) noexcept {
   return pos;
 }
 
+// A position at which the walk of NaturalCompare stands at the start of a step in both texts
+// with nothing decided yet, so that it may begin there: a digit in both texts right after a
+// byte that is neither digit nor blank, all bytes before it being equal. Such a digit ends
+// the text run that holds the byte before it, in both texts alike. 0 when there is none.
+std::size_t StartOfLastCommonStep(std::string_view s1, std::string_view s2) noexcept {
+  const std::size_t limit = std::min(s1.size(), s2.size());
+  std::size_t p = 0;
+  while (p < limit && s1[p] == s2[p]) ++p;
+  if (p == limit) --p;  // a digit at p must exist in both texts
+  for (std::size_t q = p; q > 0; --q) {
+    if (IsDigit(s1[q]) && IsDigit(s2[q]) && !IsDigit(s1[q - 1]) && s1[q - 1] != ' ') return q;
+  }
+  return 0;
+}
+
 // A comparison of two sort keys.
 using KeyCompare = std::int32_t (*)(std::string_view, std::string_view);
 
@@ -221,7 +236,7 @@ TIntArray ReduceIndexes(const TIntArray& indexes) {
 std::int32_t NaturalCompare(std::string_view s1, std::string_view s2, bool useSystemCompare, bool ignoreCase) {
   if (s1.empty()) return s2.empty() ? 0 : -1;
   if (s2.empty()) return 1;
-  std::size_t i = 0, j = 0;
+  std::size_t i = StartOfLastCommonStep(s1, s2), j = i;
   std::int32_t r = 0;
   while (r == 0 && i < s1.size() && j < s2.size()) {
     int c1 = 0, c2 = 0;

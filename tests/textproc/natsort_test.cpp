@@ -67,6 +67,54 @@ TEST(NaturalCompare, SystemOrderFoldsAccents) {
   EXPECT_EQ(NaturalCompare("\xC3\xA9", "f", false, false), 1);  // byte order puts it after z
 }
 
+// The comparison walk in its plainest form (byte order, case-sensitive), for checking the
+// shortcuts of the real one.
+int ReferenceNaturalCompare(const std::string& s1, const std::string& s2) {
+  if (s1.empty()) return s2.empty() ? 0 : -1;
+  if (s2.empty()) return 1;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  int r = 0;
+  while (i < s1.size() && j < s2.size()) {
+    int c1 = 0, c2 = 0;
+    while (i < s1.size() && s1[i] == ' ') ++i, ++c1;
+    while (j < s2.size() && s2[j] == ' ') ++j, ++c2;
+    if (i < s1.size() && j < s2.size() && digit(s1[i]) && digit(s2[j])) {
+      double v1 = 0, v2 = 0;
+      while (i < s1.size() && digit(s1[i])) v1 = v1 * 10 + (s1[i++] - '0'), ++c1;
+      while (j < s2.size() && digit(s2[j])) v2 = v2 * 10 + (s2[j++] - '0'), ++c2;
+      r = v1 < v2 ? -1 : v1 > v2 ? 1 : (c1 > c2 ? -1 : c1 < c2 ? 1 : 0);
+    } else {
+      std::size_t e1 = i, e2 = j;
+      while (e1 < s1.size() && !digit(s1[e1])) ++e1;
+      while (e2 < s2.size() && !digit(s2[e2])) ++e2;
+      const std::string run1 = s1.substr(i, e1 - i), run2 = s2.substr(j, e2 - j);
+      if (run1 != run2) r = run1 < run2 ? -1 : 1;
+      i = e1;
+      j = e2;
+    }
+    if (r != 0) break;
+  }
+  if (r == 0) r = s1.size() < s2.size() ? -1 : s1.size() > s2.size() ? 1 : 0;
+  return r;
+}
+
+TEST(NaturalCompare, AgreesWithThePlainWalk) {
+  std::mt19937 rng(3);
+  static const char kChars[] = "a1 0.9b";
+  auto randomText = [&](std::size_t maxLen) {
+    std::string s;
+    const std::size_t len = rng() % (maxLen + 1);
+    for (std::size_t k = 0; k < len; ++k) s.push_back(kChars[rng() % 7]);
+    return s;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    const std::string prefix = randomText(6);
+    const std::string a = prefix + randomText(5), b = prefix + randomText(5);
+    ASSERT_EQ(NaturalCompare(a, b, false, false), ReferenceNaturalCompare(a, b)) << "'" << a << "' '" << b << "'";
+  }
+}
+
 // Names of the shape the file list sorts: letters, digits and punctuation, no blanks. On
 // such texts the natural order is consistent, so the quicksort must agree with a stable
 // sort by the same comparison.
