@@ -3,8 +3,6 @@
 // to time a whole process against sort -V. Exit code 2 for unusable arguments or an
 // unreadable file.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/split.h"
@@ -15,12 +13,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: natsort_lines FILE\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  std::FILE* in = std::fopen(argv[1], "rb");
   if (!in) {
     std::fprintf(stderr, "natsort_lines: cannot read %s\n", argv[1]);
     return 2;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
   orv::TStrArray lines;
   orv::SplitLines(lines, text);
   if (!lines.empty() && lines.back().empty()) lines.pop_back();

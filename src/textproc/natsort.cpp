@@ -1,6 +1,7 @@
 #include "textproc/natsort.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
@@ -63,6 +64,13 @@ std::size_t RunEnd(std::string_view s, std::size_t pos) noexcept {
 std::size_t StartOfLastCommonStep(std::string_view s1, std::string_view s2) noexcept {
   const std::size_t limit = std::min(s1.size(), s2.size());
   std::size_t p = 0;
+  while (p + 8 <= limit) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s1.data() + p, 8);
+    std::memcpy(&b, s2.data() + p, 8);
+    if (a != b) break;
+    p += 8;
+  }
   while (p < limit && s1[p] == s2[p]) ++p;
   if (p == limit) --p;  // a digit at p must exist in both texts
   for (std::size_t q = p; q > 0; --q) {
@@ -90,42 +98,53 @@ KeyCompare ComparisonOf(TSortingAlgorithmType algorithm, bool ignoreCase) {
   }
 }
 
-// The quicksort of the sorts: middle pivot copied once per partition, Hoare partition. It
-// sorts a permutation together with the keys; applying the same swaps to the entries would
-// give the same arrangement. The smaller part is sorted by recursion and the larger one by
-// the loop, which bounds the depth without changing the result.
-struct KeyedPermutation {
-  std::vector<std::string_view> keys;
-  std::vector<std::int32_t> order;  // entry index held at each position
-  void Swap(std::int32_t a, std::int32_t b) {
-    std::swap(keys[a], keys[b]);
-    std::swap(order[a], order[b]);
+// One sort key. Keys up to kInline bytes are held inside the record, so that the partition
+// scans, which walk the records in order, find the key bytes beside them instead of anywhere
+// in memory; longer keys point to their text, which stays in place while the sort runs.
+struct SortKey {
+  static constexpr std::size_t kInline = 40;
+  const char* external = nullptr;
+  std::uint32_t size = 0;
+  std::int32_t entry = 0;  // index of the entry the key belongs to
+  char bytes[kInline];
+
+  SortKey(std::string_view text, std::int32_t entryIndex)
+      : external(text.data()), size(static_cast<std::uint32_t>(text.size())), entry(entryIndex) {
+    if (size != 0 && size <= kInline) std::memcpy(bytes, text.data(), size);
+  }
+  std::string_view View() const noexcept {
+    return size <= kInline ? std::string_view(bytes, size) : std::string_view(external, size);
   }
 };
 
-void QuickSort(KeyedPermutation& p, std::int32_t lo, std::int32_t hi, KeyCompare cmp, bool descending) {
+// The quicksort of the sorts: middle pivot copied once per partition, Hoare partition. It
+// sorts the keys, each with the index of its entry; applying the same swaps to the entries
+// would give the same arrangement. The smaller part is sorted by recursion and the larger one
+// by the loop, which bounds the depth without changing the result.
+void QuickSort(std::vector<SortKey>& keys, std::int32_t lo, std::int32_t hi, KeyCompare cmp, bool descending) {
   while (lo < hi) {
-    const std::string_view pivot = p.keys[lo + (hi - lo) / 2];
+    const SortKey pivotKey = keys[lo + (hi - lo) / 2];
+    const std::string_view pivot = pivotKey.View();
     std::int32_t i = lo, j = hi;
     do {
       if (descending) {
-        while (cmp(p.keys[i], pivot) > 0) ++i;
-        while (cmp(p.keys[j], pivot) < 0) --j;
+        while (cmp(keys[i].View(), pivot) > 0) ++i;
+        while (cmp(keys[j].View(), pivot) < 0) --j;
       } else {
-        while (cmp(p.keys[i], pivot) < 0) ++i;
-        while (cmp(p.keys[j], pivot) > 0) --j;
+        while (cmp(keys[i].View(), pivot) < 0) ++i;
+        while (cmp(keys[j].View(), pivot) > 0) --j;
       }
       if (i <= j) {
-        p.Swap(i, j);
+        std::swap(keys[i], keys[j]);
         ++i;
         --j;
       }
     } while (i <= j);
     if (j - lo < hi - i) {
-      if (lo < j) QuickSort(p, lo, j, cmp, descending);
+      if (lo < j) QuickSort(keys, lo, j, cmp, descending);
       lo = i;
     } else {
-      if (i < hi) QuickSort(p, i, hi, cmp, descending);
+      if (i < hi) QuickSort(keys, i, hi, cmp, descending);
       hi = j;
     }
   }
@@ -175,7 +194,7 @@ bool ClampRange(std::int32_t count, std::int32_t& start, std::int32_t& end) {
 }
 
 // The shared body of the two range sorts. keyOf(i) gives the text the key of entry i is
-// derived from; move(order) rearranges the entries of the range (order[k] is the entry that
+// derived from; move(keys, start) rearranges the entries of the range (the entry of keys[k]
 // goes to position start + k).
 template <class KeyOf, class Move, class SwapEntries>
 bool SortRange(std::int32_t count, TSortingOrderType order, TSortingAlgorithmType algorithm, bool ignoreCase,
@@ -190,29 +209,43 @@ bool SortRange(std::int32_t count, TSortingOrderType order, TSortingAlgorithmTyp
 
   const KeyOptions options{ignoreCase && algorithm != saSystem, trimKey, keyStartChar, keyStartText};
   const std::int32_t n = end - start + 1;
-  KeyedPermutation p;
   std::vector<std::string> derived;
-  p.keys.reserve(n);
-  p.order.reserve(n);
+  std::vector<SortKey> keys;
+  keys.reserve(n);
   if (options.Any()) {
     derived.reserve(n);
     for (std::int32_t k = 0; k < n; ++k) derived.push_back(DeriveKey(keyOf(start + k), options));
-    for (const std::string& key : derived) p.keys.emplace_back(key);
+    for (std::int32_t k = 0; k < n; ++k) keys.emplace_back(derived[k], start + k);
   } else {
-    for (std::int32_t k = 0; k < n; ++k) p.keys.push_back(keyOf(start + k));
+    for (std::int32_t k = 0; k < n; ++k) keys.emplace_back(keyOf(start + k), start + k);
   }
-  for (std::int32_t k = 0; k < n; ++k) p.order.push_back(start + k);
-  QuickSort(p, 0, n - 1, ComparisonOf(algorithm, ignoreCase), order == soDescending);
-  move(p.order, start);
+  QuickSort(keys, 0, n - 1, ComparisonOf(algorithm, ignoreCase), order == soDescending);
+  move(keys, start);
   return true;
 }
 
+// Moves the entry of keys[k] to position start + k for every k, in place along the cycles of
+// the permutation (no second copy of the entries).
 template <class T>
-void ApplyOrder(std::vector<T>& items, const std::vector<std::int32_t>& order, std::int32_t start) {
-  std::vector<T> moved;
-  moved.reserve(order.size());
-  for (std::int32_t from : order) moved.push_back(std::move(items[from]));
-  for (std::size_t k = 0; k < moved.size(); ++k) items[start + k] = std::move(moved[k]);
+void ApplyOrder(std::vector<T>& items, const std::vector<SortKey>& keys, std::int32_t start) {
+  const auto n = static_cast<std::int32_t>(keys.size());
+  std::vector<std::int32_t> from(n);
+  for (std::int32_t k = 0; k < n; ++k) from[k] = keys[k].entry - start;
+  for (std::int32_t k = 0; k < n; ++k) {
+    if (from[k] < 0 || from[k] == k) continue;
+    T held = std::move(items[start + k]);
+    std::int32_t at = k;
+    for (;;) {
+      const std::int32_t source = from[at];
+      from[at] = -1;
+      if (source == k) {
+        items[start + at] = std::move(held);
+        break;
+      }
+      items[start + at] = std::move(items[start + source]);
+      at = source;
+    }
+  }
 }
 
 // The index list reduced to distinct values.
@@ -270,20 +303,18 @@ std::int32_t NaturalCompare(std::string_view s1, std::string_view s2, bool useSy
 void SortIntStrArrayNatural(TIntStrArray& items, bool useSystemCompare, bool ignoreCase) {
   const auto n = static_cast<std::int32_t>(items.size());
   if (n < 2) return;
-  KeyedPermutation p;
   std::vector<std::string> upper;
   const bool upperKeys = !useSystemCompare && ignoreCase;
   if (upperKeys) {
     upper.reserve(n);
     for (const TIntStrRec& item : items) upper.push_back(utf8::UpperCase(item.Str));
   }
-  for (std::int32_t k = 0; k < n; ++k) {
-    p.keys.emplace_back(upperKeys ? std::string_view(upper[k]) : std::string_view(items[k].Str));
-    p.order.push_back(k);
-  }
-  QuickSort(p, 0, n - 1, useSystemCompare ? (ignoreCase ? CompareSystemNoCase : CompareSystem) : CompareNatural,
+  std::vector<SortKey> keys;
+  keys.reserve(n);
+  for (std::int32_t k = 0; k < n; ++k) keys.emplace_back(upperKeys ? std::string_view(upper[k]) : items[k].Str, k);
+  QuickSort(keys, 0, n - 1, useSystemCompare ? (ignoreCase ? CompareSystemNoCase : CompareSystem) : CompareNatural,
             false);
-  ApplyOrder(items, p.order, 0);
+  ApplyOrder(items, keys, 0);
 }
 
 bool SortStrArrayRange(TStrArray& items, TSortingOrderType order, TSortingAlgorithmType algorithm, bool ignoreCase,
@@ -292,7 +323,7 @@ bool SortStrArrayRange(TStrArray& items, TSortingOrderType order, TSortingAlgori
   return SortRange(
       static_cast<std::int32_t>(items.size()), order, algorithm, ignoreCase, trimKey, startIndex, endIndex,
       keyStartChar, keyStartText, [&](std::int32_t k) { return std::string_view(items[k]); },
-      [&](const std::vector<std::int32_t>& o, std::int32_t start) { ApplyOrder(items, o, start); },
+      [&](const std::vector<SortKey>& o, std::int32_t start) { ApplyOrder(items, o, start); },
       [&](std::int32_t a, std::int32_t b) { std::swap(items[a], items[b]); });
 }
 
@@ -306,7 +337,7 @@ bool SortStrArray2DRange(TStrArray2D& rows, std::int32_t keyColumn, TSortingOrde
       static_cast<std::int32_t>(rows.size()), order, algorithm, ignoreCase, trimKey, startIndex, endIndex,
       keyStartChar, keyStartText,
       [&](std::int32_t k) { return column < rows[k].size() ? std::string_view(rows[k][column]) : std::string_view(); },
-      [&](const std::vector<std::int32_t>& o, std::int32_t start) { ApplyOrder(rows, o, start); },
+      [&](const std::vector<SortKey>& o, std::int32_t start) { ApplyOrder(rows, o, start); },
       [&](std::int32_t a, std::int32_t b) { std::swap(rows[a], rows[b]); });
 }
 
