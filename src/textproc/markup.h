@@ -36,6 +36,18 @@ std::string UrlDecode(std::string_view text, std::int32_t codePage);
 // removes the rest of the text. No special treatment of quotes, comments or scripts.
 std::string StripHtmlTags(std::string_view text);
 
+// A break after every closing heading (</h1>, </h10> ...), </p>, <br>, <br/>, <br />, </div>
+// and </li>, in any letter case (the tag keeps its letters); also where a break follows
+// already. breakText is inserted literally.
+std::string AddBreaksAfterHtmlBlockTags(std::string_view text, std::string_view breakText);
+// Web addresses between white space turned into links: "https://www." and "http://www."
+// addresses link to themselves, "www." addresses get "http://" and bare host names
+// "http://www." in front of the target. An address is one host label, a top-level label of 2
+// to 10 characters, an optional path segment, query of name=value pairs and fragment.
+std::string AutoLinkUrls(std::string_view text);
+// E-mail addresses turned into mailto links.
+std::string AutoLinkEmails(std::string_view text);
+
 // Named (HTML 4.01 subset, case-sensitive), decimal (&#233;) and hexadecimal (&#xE9;)
 // references replaced by their characters. A text without "&" comes back byte for byte;
 // otherwise the text is rebuilt code point by code point, a byte that begins no valid

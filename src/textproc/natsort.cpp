@@ -9,6 +9,7 @@
 #include "core/primitives.h"
 #include "core/sorting.h"
 #include "platform/utf8.h"
+#include "textproc/detail/fold.h"
 
 namespace orv {
 namespace {
@@ -19,8 +20,12 @@ std::int32_t Sign(int v) noexcept { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 std::int32_t ByteCompare(std::string_view a, std::string_view b) noexcept { return Sign(a.compare(b)); }
 
-// Primary letter of a code point in the system order: lower case.
-char32_t PrimaryKey(char32_t cp) noexcept { return utf8::ToLower(cp); }
+// Primary letter of a code point in the system order: its base letter without diacritics,
+// lower-cased.
+char32_t PrimaryKey(char32_t cp) noexcept {
+  const std::uint32_t base = detail::FoldBase(cp);
+  return utf8::ToLower(base ? static_cast<char32_t>(base) : cp);
+}
 
 // Compares two texts code point by code point through key (a prefix sorts first).
 template <class Key>

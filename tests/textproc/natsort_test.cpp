@@ -59,7 +59,6 @@ TEST(NaturalCompare, TableOfCases) {
 }
 
 TEST(NaturalCompare, SystemOrderFoldsAccents) {
-  GTEST_SKIP() << "diacritic folding not yet available";
   // e-acute sorts with e, after plain e, before f; with case ignored E-acute equals e-acute.
   EXPECT_EQ(NaturalCompare("\xC3\xA9", "f", true, false), -1);
   EXPECT_EQ(NaturalCompare("e", "\xC3\xA9", true, false), -1);
