@@ -52,8 +52,10 @@ TTransliteration GenerateMissingCaseRules(const TTransliteration& set, bool make
 
 // The text with the set applied: the case step of CaseMode, then ReplaceUmlauts (with smart
 // capitals) and RemoveDiacritics when asked, then the rules (with the missing case rules
-// when makeLower or makeUpper). Rules with a Position are applied through regular
-// expressions, word separators being whitespace and . ? ! ; : ( ).
+// when makeLower or makeUpper), once in list order, or, when Reversed, in passes by Step.
+// With UsesWordPositions the rules act through regular expressions on their literal texts
+// (with the front-end's default modifiers), word separators being white space and
+// . ? ! ; : ( ); otherwise every rule is a plain byte-wise replacement.
 std::string ApplyTransliteration(std::string_view text, const TTransliteration& set, bool makeLower, bool makeUpper,
                                  bool replaceUmlauts, bool removeDiacritics);
 
