@@ -121,13 +121,14 @@ std::int32_t DetectStreamCodePage(std::istream& stream, bool withBom, std::int64
   }
   stream.clear();
   stream.seekg(0, std::ios::beg);
-  const auto buffer = std::make_unique<char[]>(kChunk);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(
+      size < 0 ? kChunk : static_cast<std::size_t>(std::clamp<std::int64_t>(ExaminedBytes(size, maxBytes), 1, kChunk)));
   unsigned char head[5] = {0, 0, 0, 0, 0};
   if (size < 0) {
     // Not seekable: the head decides nothing until the size is known, so read everything
     // the tests may look at.
     std::vector<char> all;
-    while (stream.read(buffer.get(), kChunk) || stream.gcount() > 0) {
+    while (stream.read(buffer.get(), static_cast<std::streamsize>(kChunk)) || stream.gcount() > 0) {
       all.insert(all.end(), buffer.get(), buffer.get() + stream.gcount());
       if (maxBytes > 0 && static_cast<std::int64_t>(all.size()) > std::max<std::int64_t>(maxBytes, 5)) break;
     }
@@ -171,9 +172,10 @@ std::int32_t DetectFileCodePage(std::string_view fileName, bool withBom, std::in
   if (!file.ReadAt(0, head, 5, got)) return report(TextFileStatus::ReadFailed);
   const std::int32_t signature = SignatureCodePage(head, size);
   if (signature >= 0) return WithMarker(signature, withBom);
-  const auto buffer = std::make_unique<unsigned char[]>(kChunk);
   DetectScan scan;
   const std::int64_t examined = ExaminedBytes(size, maxBytes);
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(
+      static_cast<std::size_t>(std::min<std::int64_t>(examined, kChunk)));
   for (std::int64_t offset = 0; offset < examined;) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(examined - offset, kChunk));
     if (!file.ReadAt(offset, buffer.get(), want, got)) return report(TextFileStatus::ReadFailed);

@@ -200,6 +200,12 @@ void DecodeAll(const Converter& c, std::string_view bytes, std::string& out) {
   }
 }
 
+void DropMergedUtf7Signature(std::string_view bytes, std::string& text) {
+  if (bytes.size() >= 4 && bytes.substr(0, 3) == "+/v" &&
+      (bytes[3] == '8' || bytes[3] == '9' || bytes[3] == '+' || bytes[3] == '/') && text.starts_with("\xEF\xBB\xBF"))
+    text.erase(0, 3);
+}
+
 }  // namespace textfiles::detail
 
 TByteArray EncodeTextToBytes(std::string_view text, std::int32_t codePage, bool withBom) {
@@ -234,7 +240,13 @@ std::string DecodeBytesToText(std::int32_t codePage, std::string_view bytes) {
       if (StartsWith(bytes, "\xF7\x64\x4C")) bytes.remove_prefix(3);
       break;
     case CodePageClass::Utf7:
-      if (StartsWith(bytes, "\x2B\x2F\x76\x38\x2D")) bytes.remove_prefix(5);
+      if (StartsWith(bytes, "\x2B\x2F\x76\x38\x2D")) {
+        bytes.remove_prefix(5);
+      } else {
+        textfiles::detail::DecodeAll(c, bytes, text);
+        textfiles::detail::DropMergedUtf7Signature(bytes, text);
+        return text;
+      }
       break;
     default:
       break;

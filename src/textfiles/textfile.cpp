@@ -43,6 +43,8 @@ std::int64_t MarkLength(const Converter& c, std::int32_t codePage, const unsigne
       return HeadStartsWith(head, std::string_view("\x84\x31\x95\x33", 4)) ? 4 : 0;
     case CodePageClass::Utf7:
       return HeadStartsWith(head, "\x2B\x2F\x76\x38\x2D") ? 5 : 0;
+    case CodePageClass::Utf1:
+      return HeadStartsWith(head, "\xF7\x64\x4C") ? 3 : 0;
     default:
       (void)codePage;
       return 0;
@@ -99,7 +101,8 @@ TextFileStatus ReadRange(const InputFile& file, std::int64_t offset, std::int64_
 
 TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::int64_t pos, std::int64_t end,
                                std::string& text) {
-  const auto buffer = std::make_unique<unsigned char[]>(kReadChunk + 8);
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(
+      static_cast<std::size_t>(std::min<std::int64_t>(end - pos, kReadChunk)) + 8);
   std::size_t carry = 0;
   bool reserved = false;
   for (;;) {
@@ -148,7 +151,8 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     std::size_t got = 0;
     if (!file.ReadAt(pos, head, static_cast<std::size_t>(std::min<std::int64_t>(5, size - pos)), got))
       return TextFileStatus::ReadFailed;
-    if (c.available) pos += MarkLength(c, codePage, head, size);
+    const std::int64_t mark = c.available ? MarkLength(c, codePage, head, size) : 0;
+    pos += mark;
     if (pos >= end) return TextFileStatus::Ok;
     if (end - pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
 
@@ -162,6 +166,7 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     const TextFileStatus status = ReadRange(file, pos, end - pos, bytes);
     if (status != TextFileStatus::Ok) return status;
     textfiles::detail::DecodeAll(c, bytes, text);
+    if (c.cls == CodePageClass::Utf7 && mark == 0) textfiles::detail::DropMergedUtf7Signature(bytes, text);
     return TextFileStatus::Ok;
   } catch (const std::bad_alloc&) {
     text.clear();

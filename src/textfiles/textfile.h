@@ -14,6 +14,8 @@
 //   12001, 12011       00 00 FE FF      54936             84 31 95 33
 //   65000              2B 2F 76 38 2D skipped; written as U+FEFF encoded with the text
 //   64999              2B 2F 76 38 2D skipped; never written
+//                      (a signature merged with the first characters, 2B 2F 76 followed
+//                      by 38, 39, 2B or 2F, is decoded and its U+FEFF dropped)
 //   100                F7 64 4C         1211              DD 73 66 73 (by their converters;
 //                                       an empty text writes nothing)
 // No other id has one: the reader skips nothing and the writer writes none.

@@ -37,4 +37,9 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
 // available appends the bytes unchanged.
 void DecodeAll(const Converter& converter, std::string_view bytes, std::string& out);
 
+// UTF-7 data that starts with a signature form other than 2B 2F 76 38 2D (the signature
+// run merged with the first characters) decodes to a leading U+FEFF: that signature is
+// removed from text, so that it is not taken for a character of the text.
+void DropMergedUtf7Signature(std::string_view bytes, std::string& text);
+
 }  // namespace orv::textfiles::detail
