@@ -3,13 +3,14 @@
 set(ORVALIS_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Woverloaded-virtual -Wimplicit-fallthrough -Wno-unused-parameter)
 
-# orvalis_add_library(NAME [DEPS lib...] [QT])
+# orvalis_add_library(NAME [DEPS lib...] [LIBS target...] [QT])
+# DEPS are subsystem names (orv_ is prepended), LIBS other link targets (ZLIB::ZLIB).
 # One static library per subsystem folder: every .cpp of the folder and of its
 # detail/ and generated/ folders is a source (other subfolders are libraries of their
 # own or belong to the folder's CMakeLists); public headers sit beside them and are
 # included as "<subsystem>/<name>.h" from the src/ root.
 function(orvalis_add_library name)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/detail/*.cpp ${dir}/detail/*.h
        ${dir}/generated/*.cpp ${dir}/generated/*.h ${dir}/generated/*.inc)
@@ -23,6 +24,7 @@ function(orvalis_add_library name)
       list(TRANSFORM ARG_DEPS PREPEND orv_ OUTPUT_VARIABLE deps)
       target_link_libraries(orv_${name} INTERFACE ${deps})
     endif()
+    target_link_libraries(orv_${name} INTERFACE ${ARG_LIBS})
     return()
   endif()
   add_library(orv_${name} STATIC ${srcs})
@@ -32,6 +34,7 @@ function(orvalis_add_library name)
     list(TRANSFORM ARG_DEPS PREPEND orv_ OUTPUT_VARIABLE deps)
     target_link_libraries(orv_${name} PUBLIC ${deps})
   endif()
+  target_link_libraries(orv_${name} PUBLIC ${ARG_LIBS})
   if(ARG_QT)
     target_link_libraries(orv_${name} PUBLIC Qt6::Widgets)
   endif()

@@ -11,17 +11,25 @@ namespace {
 
 inline bool IsCont(unsigned char b) noexcept { return (b & 0xC0) == 0x80; }
 
-template <typename F>
+// ASCII runs are the common case: they are mapped in place without decoding.
+template <bool kToLower, typename F>
 std::string MapCase(std::string_view text, F map) {
-  std::string out;
-  out.reserve(text.size());
+  std::string out(text);
+  constexpr unsigned char from = kToLower ? 'A' : 'a';
   std::size_t pos = 0;
   const std::size_t n = text.size();
+  while (pos < n && static_cast<unsigned char>(text[pos]) < 0x80) {
+    unsigned char b = static_cast<unsigned char>(text[pos]);
+    if (static_cast<unsigned char>(b - from) < 26) out[pos] = static_cast<char>(b ^ 0x20);
+    ++pos;
+  }
+  if (pos == n) return out;
+  // Non-ASCII text may change its byte length: rebuild from here on.
+  out.resize(pos);
   while (pos < n) {
-    // ASCII runs are the common case: map them without decoding.
     unsigned char b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) {
-      out.push_back(static_cast<char>(map(b)));
+      out.push_back(static_cast<char>(static_cast<unsigned char>(b - from) < 26 ? b ^ 0x20 : b));
       ++pos;
       continue;
     }
@@ -177,8 +185,8 @@ std::u16string ToUtf16(std::string_view text) {
 char32_t ToLower(char32_t cp) noexcept { return Lookup(detail::kLowerStage1, detail::kLowerDeltas, cp); }
 char32_t ToUpper(char32_t cp) noexcept { return Lookup(detail::kUpperStage1, detail::kUpperDeltas, cp); }
 
-std::string LowerCase(std::string_view text) { return MapCase(text, ToLower); }
-std::string UpperCase(std::string_view text) { return MapCase(text, ToUpper); }
+std::string LowerCase(std::string_view text) { return MapCase<true>(text, ToLower); }
+std::string UpperCase(std::string_view text) { return MapCase<false>(text, ToUpper); }
 
 bool LowerCaseChangesLength(char32_t cp) noexcept {
   return std::binary_search(std::begin(detail::kLowerLengthChanging), std::end(detail::kLowerLengthChanging), cp);
