@@ -7,6 +7,7 @@
 #include "platform/utf8.h"
 #include "textfiles/detail/ascii_scan.h"
 #include "textfiles/detail/table_pages.h"
+#include "textfiles/detail/utf8_fast.h"
 #include "textfiles/generated/dbcs_tables.inc"
 #include "textfiles/generated/platform_pages.inc"
 
@@ -131,34 +132,26 @@ const TablePage* FindTablePage(std::int32_t codePage) noexcept {
 
 std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std::size_t n, bool final,
                              std::string& out) {
-  const std::size_t old = out.size();
-  out.resize(old + 3 * n + 4);
-  char* const begin = out.data() + old;
-  char* w = begin;
+  // Output is grown block by block, so that only what is written gets touched.
+  constexpr std::size_t kBlock = 1 << 16;
+  if (out.capacity() < out.size() + n) out.reserve(out.size() + n + n / 8);
   std::size_t i = 0;
-  if (!page.doubleByte) {
-    while (i < n) {
-      const std::size_t run = AsciiPrefixLength(p + i, n - i);
+  bool stop = false;
+  while (i < n && !stop) {
+    const std::size_t blockEnd = std::min(n, i + kBlock);
+    const std::size_t old = out.size();
+    out.resize(old + 3 * (blockEnd - i) + 8);
+    char* const begin = out.data() + old;
+    char* w = begin;
+    while (i < blockEnd) {
+      const std::size_t run = AsciiPrefixLength(p + i, blockEnd - i);
       std::memcpy(w, p + i, run);
       w += run;
       i += run;
-      // Bytes above 0x7F usually come alone between ASCII runs; handle a few before scanning again.
-      while (i < n && p[i] >= 0x80) {
-        const std::uint32_t cell = page.utf8[p[i] - 0x80];
-        std::memcpy(w, &cell, 4);
-        w += cell >> 24;
-        ++i;
-      }
-    }
-  } else {
-    while (i < n) {
-      const std::size_t run = AsciiPrefixLength(p + i, n - i);
-      std::memcpy(w, p + i, run);
-      w += run;
-      i += run;
-      while (i < n && p[i] >= 0x80) {
+      // Bytes above 0x7F usually come alone between ASCII runs; take them before scanning again.
+      while (i < blockEnd && p[i] >= 0x80) {
         const unsigned char b = p[i];
-        const std::uint8_t row = page.leadIndex[b];
+        const std::uint8_t row = page.doubleByte ? page.leadIndex[b] : 0;
         if (row == 0) {
           const std::uint32_t cell = page.utf8[b - 0x80];
           std::memcpy(w, &cell, 4);
@@ -167,7 +160,10 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
           continue;
         }
         if (i + 1 == n) {
-          if (!final) goto done;
+          if (!final) {
+            stop = true;
+            break;
+          }
           ++i;  // a lead byte at the end of the data gives nothing
           break;
         }
@@ -177,13 +173,13 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
           w = PutBmp(w, cp);
           i += 2;
         } else {
-          i += (t < 0x80) ? 1 : 2;
+          i += (t < 0x80) ? 1 : 2;  // an ASCII byte after a broken pair is read again
         }
       }
+      if (stop) break;
     }
+    out.resize(old + static_cast<std::size_t>(w - begin));
   }
-done:
-  out.resize(old + static_cast<std::size_t>(w - begin));
   return i;
 }
 
@@ -201,7 +197,7 @@ void EncodeTableText(const TablePage& page, std::string_view text, std::string& 
     w += run;
     i += run;
     while (i < n && s[i] >= 0x80) {
-      const utf8::CodePoint cp = utf8::Decode(text, i);
+      const utf8::CodePoint cp = DecodeNonAscii(text, i);
       i += cp.size;
       const std::uint16_t code = cp.value < 0x80 ? static_cast<std::uint16_t>(cp.value) : page.Lookup(cp.value);
       if (code == 0 && cp.value != 0) {

@@ -89,6 +89,7 @@ std::int64_t WorstTextSize(const Converter& c, std::int64_t n) {
 }
 
 TextFileStatus ReadRange(const InputFile& file, std::int64_t offset, std::int64_t length, std::string& bytes) {
+  textfiles::detail::ReserveLarge(bytes, static_cast<std::size_t>(length));
   bytes.resize(static_cast<std::size_t>(length));
   std::size_t got = 0;
   if (!file.ReadAt(offset, bytes.data(), bytes.size(), got)) {
@@ -120,7 +121,8 @@ TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::i
       const std::int64_t left = end - pos + static_cast<std::int64_t>(carry);
       const double ratio = static_cast<double>(text.size()) / static_cast<double>(used);
       const auto estimate = static_cast<std::int64_t>(ratio * 1.05 * static_cast<double>(left)) + (64 << 10);
-      text.reserve(text.size() + static_cast<std::size_t>(std::min(estimate, WorstTextSize(c, left) + 16)));
+      textfiles::detail::ReserveLarge(
+          text, text.size() + static_cast<std::size_t>(std::min(estimate, WorstTextSize(c, left) + 16)));
       reserved = true;
     }
     if (carry > 0) std::memmove(buffer.get(), buffer.get() + used, carry);

@@ -6,6 +6,7 @@
 #include "platform/utf8.h"
 #include "textfiles/detail/ascii_scan.h"
 #include "textfiles/detail/unicode_kernels.h"
+#include "textfiles/detail/utf8_fast.h"
 #include "textfiles/platform_pages.h"
 
 #if defined(__SSE2__)
@@ -238,59 +239,69 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
                              std::string& out) {
   std::size_t units = n / 2;
   if (!final && units > 0 && IsHighSurrogate(LoadUnit(p + 2 * (units - 1), bigEndian))) --units;
-  if (units == 0) return final ? n : 0;
-  AppendRaw(out, units * 3, [&](char* w) {
-    std::size_t i = 0;
-    while (i < units) {
+  if (out.capacity() < out.size() + units) out.reserve(out.size() + units + units / 4);
+  constexpr std::size_t kBlock = 1 << 15;  // units per step; output grows step by step
+  std::size_t i = 0;
+  while (i < units) {
+    const std::size_t blockEnd = std::min(units, i + kBlock);
+    AppendRaw(out, (blockEnd - i) * 3 + 4, [&](char* w) {
+      while (i < blockEnd) {
 #if defined(__SSE2__)
-      if (i + 8 <= units) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
-        const __m128i mask = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
-        const __m128i zero = _mm_setzero_si128();
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), zero)) == 0xFFFF) {
-          const __m128i lanes = bigEndian ? _mm_srli_epi16(v, 8) : v;
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(lanes, lanes));
-          w += 8;
-          i += 8;
-          continue;
+        if (i + 8 <= blockEnd) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+          const __m128i mask = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
+          const __m128i zero = _mm_setzero_si128();
+          if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), zero)) == 0xFFFF) {
+            const __m128i lanes = bigEndian ? _mm_srli_epi16(v, 8) : v;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(lanes, lanes));
+            w += 8;
+            i += 8;
+            continue;
+          }
         }
-      }
 #endif
-      char32_t u = LoadUnit(p + 2 * i, bigEndian);
-      ++i;
-      if (u < 0x80) {
-        *w++ = static_cast<char>(u);
-        continue;
-      }
-      if (IsHighSurrogate(u) && i < units) {
-        const char32_t low = LoadUnit(p + 2 * i, bigEndian);
-        if (IsLowSurrogate(low)) {
-          ++i;
-          w = ucs2 ? (*w = '?', w + 1) : PutUtf8(w, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        char32_t u = LoadUnit(p + 2 * i, bigEndian);
+        ++i;
+        if (u < 0x80) {
+          *w++ = static_cast<char>(u);
           continue;
         }
+        if (IsHighSurrogate(u) && i < units) {
+          const char32_t low = LoadUnit(p + 2 * i, bigEndian);
+          if (IsLowSurrogate(low)) {
+            ++i;
+            w = ucs2 ? (*w = '?', w + 1) : PutUtf8(w, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+            continue;
+          }
+        }
+        w = PutUtf8(w, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementChar : u);
       }
-      w = PutUtf8(w, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementChar : u);
-    }
-    return w;
-  });
+      return w;
+    });
+  }
   return final ? n : 2 * units;
 }
 
 std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, std::string& out) {
   const std::size_t units = n / 4;
-  AppendRaw(out, units * 4, [&](char* w) {
-    for (std::size_t i = 0; i < units; ++i) {
-      const unsigned char* q = p + 4 * i;
-      const char32_t cp = bigEndian ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
-                                    : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
-      if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF))
-        *w++ = '?';
-      else
-        w = PutUtf8(w, cp);
-    }
-    return w;
-  });
+  constexpr std::size_t kBlock = 1 << 14;
+  std::size_t i = 0;
+  while (i < units) {
+    const std::size_t blockEnd = std::min(units, i + kBlock);
+    AppendRaw(out, (blockEnd - i) * 4, [&](char* w) {
+      for (; i < blockEnd; ++i) {
+        const unsigned char* q = p + 4 * i;
+        const char32_t cp = bigEndian
+                                ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
+                                : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
+        if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF))
+          *w++ = '?';
+        else
+          w = PutUtf8(w, cp);
+      }
+      return w;
+    });
+  }
   return units * 4;
 }
 
@@ -346,7 +357,7 @@ void AppendUtf8AsUtf16Bytes(std::string_view text, bool bigEndian, bool ucs2, st
           ++i;
           continue;
         }
-        const utf8::CodePoint cp = utf8::Decode(text, i);
+        const utf8::CodePoint cp = textfiles::detail::DecodeNonAscii(text, i);
         i += cp.size;
         char32_t v = cp.value;
         if (v > 0xFFFF && (ucs2 || v > utf8::kMaxCodePoint)) v = ucs2 ? U'?' : kReplacementChar;
@@ -386,7 +397,7 @@ void AppendUtf8AsUtf32Bytes(std::string_view text, bool bigEndian, std::string& 
         if (s[i] < 0x80) {
           v = s[i++];
         } else {
-          const utf8::CodePoint cp = utf8::Decode(text, i);
+          const utf8::CodePoint cp = textfiles::detail::DecodeNonAscii(text, i);
           i += cp.size;
           v = cp.value > utf8::kMaxCodePoint ? kReplacementChar : cp.value;
         }

@@ -1,6 +1,7 @@
 #include "textfiles/detail/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +186,23 @@ bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& pro
 bool RegularFileExists(std::string_view path) {
   struct stat st {};
   return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void ReserveLarge(std::string& text, std::size_t n) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (n <= text.capacity()) return;
+  text.reserve(n);
+  if (n < 4 * kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + text.capacity()) & ~(kHugePage - 1);
+  if (last <= first) return;
+  (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  // Fault the pages in with one call rather than one fault per page (Linux 5.14 and later;
+  // older kernels refuse the advice and the pages fault in as they are written).
+  (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
 }
 
 FileHooks& Hooks() {

@@ -47,6 +47,11 @@ using ByteProducer = std::function<bool(const ByteSink&)>;
 // when anything failed; the existing file is then unchanged.
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);
 
+// Reserves room for n bytes in text. For large buffers the memory is marked for huge pages
+// first: filling many fresh small pages costs a fault each, which is far slower than the
+// copying itself on some machines.
+void ReserveLarge(std::string& text, std::size_t n);
+
 // True when path names an existing regular file (symbolic links followed).
 bool RegularFileExists(std::string_view path);
 
