@@ -59,6 +59,8 @@ void BuildDouble(TablePage& page, std::int32_t id, const char16_t* single, const
                  const char16_t (&rows)[Rows][192], const std::uint32_t (*preferred)[2], int preferredCount) {
   page.id = id;
   page.doubleByte = true;
+  page.highTrailFirst = id == 950 ? 0xA1 : id == 949 ? 0x81 : 0x80;
+  page.highTrailLast = id == 932 ? 0xFC : 0xFE;
   page.single = single;
   page.leadIndex = leadIndex;
   page.rows = rows;
@@ -173,7 +175,9 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
           w = PutBmp(w, cp);
           i += 2;
         } else {
-          i += (t < 0x80) ? 1 : 2;  // an ASCII byte after a broken pair is read again
+          // A pair without mapping gives nothing. Its second byte is read again on its own
+          // when it is ASCII (never swallowed) or no trail byte of the page.
+          i += (t >= page.highTrailFirst && t <= page.highTrailLast) ? 2 : 1;
         }
       }
       if (stop) break;

@@ -5,8 +5,9 @@
 // Decoding: bytes below 0x80 are ASCII. In the double-byte pages a single-byte entry (932's
 // half-width katakana 0xA1-0xDF, 936's 0x80 = U+20AC) is one byte; a lead byte pairs with
 // the byte after it; a pair without a mapping gives nothing, and when its second byte is
-// below 0x80 that byte is not consumed but read again on its own (so a broken pair never
-// swallows an ASCII character or a line break); a lead byte at the end gives nothing. In
+// below 0x80 or no trail byte of the page that byte is not consumed but read again on its
+// own (so a broken pair never swallows an ASCII character, a line break or a byte that
+// starts the next character); a lead byte at the end gives nothing. In
 // the single-byte pages an unassigned byte gives nothing.
 // Encoding: the text is read by the platform's UTF-8 walk; each code point with a mapping
 // becomes its byte or pair, every other one the substitute byte "?"; the pages 1250-1258

@@ -122,6 +122,10 @@ TEST(DoubleBytePages, SingleBytesAndBrokenPairs) {
       {"unmapped pair with a high trail", 950, Bytes({0xC6, 0xA1, 0x41}), "A"},
       {"unmapped single bytes", 932, Bytes({0x80, 0xA0, 0xFD, 0x41}), "A"},
       {"0xFF in 936", 936, Bytes({0xFF, 0x41}), "A"},
+      {"invalid high trail of 932", 932, Bytes({0x81, 0xFD, 0x82, 0xA0}), U8({0x3042})},
+      {"invalid high trail of 949", 949, Bytes({0xB0, 0x80, 0xB0, 0xA1}), U8({0xAC00})},
+      {"invalid trail of 950 before a pair", 950, Bytes({0xA4, 0x80, 0xA4, 0xA4}), U8({0x4E2D})},
+      {"invalid trail of 950 that is a lead byte", 950, Bytes({0xA4, 0x81, 0x40, 0x41}), "@A"},
   };
   for (const auto& c : cases) EXPECT_EQ(Hex(PlatformPageToUtf8(c.id, c.bytes)), Hex(c.text)) << c.what;
 }

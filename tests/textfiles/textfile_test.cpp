@@ -276,6 +276,16 @@ TEST(ReadTextFile, MissingFilesAndFolders) {
   EXPECT_EQ(LoadTextFile(dir.File("missing")), "");
 }
 
+TEST(ReadTextFile, PipesAndDevicesReadAsEmpty) {
+  ScratchDir dir;
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Read(fifo, 65001), "");
+  EXPECT_EQ(DetectFileCodePage(fifo, true, 0), 0);
+  EXPECT_EQ(Read("/dev/zero", 1200), "");
+  EXPECT_FALSE(WriteTextFile("x", fifo, 65001, false, false, kNoReplacement));
+}
+
 TEST(ReadTextFile, UnreadableFileFails) {
   ScratchDir dir;
   const std::string path = dir.File("secret");

@@ -153,7 +153,8 @@ TextFileStatus InputFile::Open(std::string_view path) {
     return (errno == ENOENT || errno == ENOTDIR || p.empty()) ? TextFileStatus::NotFound : TextFileStatus::OpenFailed;
   }
   if (S_ISDIR(st.st_mode)) return TextFileStatus::NotFound;
-  fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a named pipe without a writer does not wait.
+  fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return errno == ENOENT ? TextFileStatus::NotFound : TextFileStatus::OpenFailed;
   if (::fstat(fd_, &st) != 0) return TextFileStatus::ReadFailed;
   // Devices and pipes have no size to bound the read: they are read as empty.

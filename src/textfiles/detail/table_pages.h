@@ -17,6 +17,10 @@ struct TablePage {
   const char16_t* single = nullptr;       // code points of the bytes 0x80-0xFF, 0 = none
   const std::uint8_t* leadIndex = nullptr;  // double-byte: 0 no lead, 0xFF lead without row
   const char16_t (*rows)[192] = nullptr;  // double-byte: trail bytes 0x40-0xFF per row
+  // Double-byte: the trail bytes of 0x80 and above that the page's code structure allows;
+  // after a lead byte such a byte is taken with it even when the pair has no mapping.
+  std::uint8_t highTrailFirst = 0;
+  std::uint8_t highTrailLast = 0;
   // Per byte 0x80-0xFF of a single-byte page: its UTF-8 bytes in the low 24 bits (first
   // byte lowest) and their count in the top 8 bits.
   std::array<std::uint32_t, 128> utf8{};
