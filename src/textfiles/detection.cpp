@@ -36,16 +36,22 @@ void DetectScan::Feed(const unsigned char* p, std::size_t n) noexcept {
   std::size_t i = 0;
   while (i < n) {
 #if defined(__SSE2__)
-    // Blocks of ASCII without zero bytes, outside a UTF-8 sequence, change nothing.
-    if (pending_ == 0) {
-      while (i + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const int special = _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
-        if (special != 0) break;
-        i += 16;
-        position_ += 16;
+    if (pending_ == 0 && i + 16 <= n) {
+      // Outside a UTF-8 sequence the ASCII bytes before the first byte of 0x80 or above
+      // change only the zero counters: count them sixteen at a time.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      const unsigned take = high == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(high));
+      unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+      zeros &= take == 16 ? 0xFFFFu : ((1u << take) - 1);
+      if (zeros != 0) {
+        // Bit j stands for position position_ + j.
+        for (unsigned c = 0; c < 4; ++c)
+          zeros_[(position_ + c) & 3] += static_cast<unsigned>(__builtin_popcount(zeros & (0x1111u << c)));
       }
-      if (i >= n) break;
+      i += take;
+      position_ += take;
+      if (take == 16) continue;
     }
 #endif
     const unsigned char b = p[i];

@@ -1,6 +1,7 @@
 #include "textfiles/dispatch.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "textfiles/ansi_codepage.h"
 #include "textfiles/detail/codec.h"
@@ -31,25 +32,27 @@ bool StartsWith(std::string_view bytes, std::string_view mark) {
   return bytes.size() >= mark.size() && bytes.substr(0, mark.size()) == mark;
 }
 
-// Encodes text piece by piece, cutting only between characters.
-template <typename Encode>
-bool EncodeInChunks(std::string_view text, const ByteSink& sink, Encode encode) {
-  std::string buffer;
+// Encodes text piece by piece, cutting only between characters, through one scratch buffer
+// of room(kEncodeChunk) bytes; raw(piece, w) writes a piece's bytes and returns their end.
+template <typename Room, typename Raw>
+bool EncodeInChunks(std::string_view text, const ByteSink& sink, Room room, Raw raw) {
+  if (text.empty()) return true;
+  const std::size_t chunk = std::min(text.size(), kEncodeChunk);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(room(chunk));
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = textfiles::detail::SafeUtf8Cut(text, std::min(text.size(), pos + kEncodeChunk));
-    if (end <= pos) end = std::min(text.size(), pos + kEncodeChunk);
-    buffer.clear();
-    encode(text.substr(pos, end - pos), buffer);
-    if (!sink(buffer)) return false;
+    std::size_t end = textfiles::detail::SafeUtf8Cut(text, std::min(text.size(), pos + chunk));
+    if (end <= pos) end = std::min(text.size(), pos + chunk);
+    char* const stop = raw(text.substr(pos, end - pos), buffer.get());
+    if (!sink(std::string_view(buffer.get(), static_cast<std::size_t>(stop - buffer.get())))) return false;
     pos = end;
   }
   return true;
 }
 
-void AsciiFromText(std::string_view text, std::string& out) {
-  out.reserve(out.size() + text.size());
-  for (char c : text) out.push_back(static_cast<unsigned char>(c) >= 0x80 ? '?' : c);
+char* AsciiFromText(std::string_view text, char* w) {
+  for (char c : text) *w++ = static_cast<unsigned char>(c) >= 0x80 ? '?' : c;
+  return w;
 }
 
 }  // namespace
@@ -120,16 +123,16 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
     case CodePageClass::Ucs2: {
       if (withBom && !sink(le ? std::string_view("\xFF\xFE", 2) : std::string_view("\xFE\xFF", 2))) return false;
       const bool ucs2 = c.cls == CodePageClass::Ucs2;
-      return EncodeInChunks(text, sink, [&](std::string_view piece, std::string& buf) {
-        AppendUtf8AsUtf16Bytes(piece, c.bigEndian, ucs2, buf);
-      });
+      return EncodeInChunks(
+          text, sink, [](std::size_t n) { return 2 * n + 8; },
+          [&](std::string_view piece, char* w) { return Utf8ToUtf16Raw(piece, c.bigEndian, ucs2, w); });
     }
     case CodePageClass::Utf32:
       if (withBom && !sink(le ? std::string_view("\xFF\xFE\0\0", 4) : std::string_view("\0\0\xFE\xFF", 4)))
         return false;
-      return EncodeInChunks(text, sink, [&](std::string_view piece, std::string& buf) {
-        AppendUtf8AsUtf32Bytes(piece, c.bigEndian, buf);
-      });
+      return EncodeInChunks(
+          text, sink, [](std::size_t n) { return 4 * n + 8; },
+          [&](std::string_view piece, char* w) { return Utf8ToUtf32Raw(piece, c.bigEndian, w); });
     case CodePageClass::Utf7: {
       // In files UTF-7 ANSI keeps supplementary characters as pairs and never has a mark.
       const bool ansiFile = target == EncodeTarget::File && codePage == 64999;
@@ -146,11 +149,11 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
       if (target == EncodeTarget::File && withBom && !sink(std::string_view("\x84\x31\x95\x33", 4))) return false;
       return Utf8ToGb18030(text, out) ? sink(out) : sink(text);
     case CodePageClass::Ascii:
-      return EncodeInChunks(text, sink, AsciiFromText);
+      return EncodeInChunks(text, sink, [](std::size_t n) { return n; }, AsciiFromText);
     case CodePageClass::PlatformTable:
-      return EncodeInChunks(text, sink, [&](std::string_view piece, std::string& buf) {
-        EncodeTableText(*c.table, piece, buf);
-      });
+      return EncodeInChunks(
+          text, sink, [&](std::size_t n) { return EncodedTableRoom(*c.table, n); },
+          [&](std::string_view piece, char* w) { return EncodeTableRaw(*c.table, piece, w); });
     case CodePageClass::SingleByte:
       return Utf8ToSingleByte(c.id, text, out) ? sink(out) : sink(text);
     case CodePageClass::WinAnsi:

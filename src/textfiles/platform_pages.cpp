@@ -7,6 +7,7 @@
 #include "platform/utf8.h"
 #include "textfiles/detail/ascii_scan.h"
 #include "textfiles/detail/table_pages.h"
+#include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detail/utf8_fast.h"
 #include "textfiles/generated/dbcs_tables.inc"
 #include "textfiles/generated/platform_pages.inc"
@@ -187,40 +188,45 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
   return i;
 }
 
-void EncodeTableText(const TablePage& page, std::string_view text, std::string& out) {
+char* EncodeTableRaw(const TablePage& page, std::string_view text, char* w) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  // A byte that the walk reads alone as U+0080-U+00FF can become a pair of a double-byte page.
-  const std::size_t perByte = page.doubleByte ? 2 : 1;
-  constexpr std::size_t kBlock = 1 << 16;
-  if (out.capacity() < out.size() + n) out.reserve(out.size() + n);
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t blockEnd = std::min(n, i + kBlock);
-    const std::size_t old = out.size();
-    out.resize(old + perByte * (blockEnd - i) + 8);
-    char* const begin = out.data() + old;
-    char* w = begin;
-    while (i < blockEnd) {
-      const std::size_t run = AsciiPrefixLength(s + i, blockEnd - i);
-      std::memcpy(w, s + i, run);
-      w += run;
-      i += run;
-      while (i < blockEnd && s[i] >= 0x80) {
-        const utf8::CodePoint cp = DecodeNonAscii(text, i);
-        i += cp.size;
-        const std::uint16_t code = cp.value < 0x80 ? static_cast<std::uint16_t>(cp.value) : page.Lookup(cp.value);
-        if (code == 0 && cp.value != 0) {
-          if (!page.dropUnmapped) *w++ = kPlatformSubstituteByte;
-        } else if (code < 0x100) {
-          *w++ = static_cast<char>(code);
-        } else {
-          *w++ = static_cast<char>(code >> 8);
-          *w++ = static_cast<char>(code & 0xFF);
-        }
+    const std::size_t run = AsciiPrefixLength(s + i, n - i);
+    std::memcpy(w, s + i, run);
+    w += run;
+    i += run;
+    while (i < n && s[i] >= 0x80) {
+      const utf8::CodePoint cp = DecodeNonAscii(text, i);
+      i += cp.size;
+      const std::uint16_t code = cp.value < 0x80 ? static_cast<std::uint16_t>(cp.value) : page.Lookup(cp.value);
+      if (code == 0 && cp.value != 0) {
+        if (!page.dropUnmapped) *w++ = kPlatformSubstituteByte;
+      } else if (code < 0x100) {
+        *w++ = static_cast<char>(code);
+      } else {
+        *w++ = static_cast<char>(code >> 8);
+        *w++ = static_cast<char>(code & 0xFF);
       }
     }
-    out.resize(old + static_cast<std::size_t>(w - begin));
+  }
+  return w;
+}
+
+void EncodeTableText(const TablePage& page, std::string_view text, std::string& out) {
+  constexpr std::size_t kBlock = 1 << 16;
+  if (out.capacity() < out.size() + text.size()) out.reserve(out.size() + text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = SafeUtf8Cut(text, std::min(text.size(), i + kBlock));
+    if (end <= i) end = std::min(text.size(), i + kBlock);
+    const std::string_view piece = text.substr(i, end - i);
+    const std::size_t old = out.size();
+    out.resize(old + EncodedTableRoom(page, piece.size()));
+    char* const begin = out.data() + old;
+    out.resize(old + static_cast<std::size_t>(EncodeTableRaw(page, piece, begin) - begin));
+    i = end;
   }
 }
 

@@ -16,6 +16,7 @@
 namespace orv {
 
 using textfiles::detail::AppendScalar;
+using textfiles::detail::DecodeNonAscii;
 
 namespace {
 
@@ -248,16 +249,18 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
       while (i < blockEnd) {
 #if defined(__SSE2__)
         if (i + 8 <= blockEnd) {
+          // Eight units at once; all eight bytes are stored, but only the ASCII units
+          // before the first other unit count.
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
           const __m128i mask = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
           const __m128i zero = _mm_setzero_si128();
-          if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), zero)) == 0xFFFF) {
-            const __m128i lanes = bigEndian ? _mm_srli_epi16(v, 8) : v;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(lanes, lanes));
-            w += 8;
-            i += 8;
-            continue;
-          }
+          const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), zero)));
+          const __m128i lanes = bigEndian ? _mm_srli_epi16(v, 8) : v;
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(lanes, lanes));
+          const unsigned count = ascii == 0xFFFF ? 8 : static_cast<unsigned>(__builtin_ctz(~ascii)) / 2;
+          w += count;
+          i += count;
+          if (count == 8) continue;
         }
 #endif
         char32_t u = LoadUnit(p + 2 * i, bigEndian);
@@ -328,50 +331,100 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian, bool ucs2) 
   return out;
 }
 
-void AppendUtf8AsUtf16Bytes(std::string_view text, bool bigEndian, bool ucs2, std::string& out) {
+namespace textfiles::detail {
+
+char* Utf8ToUtf16Raw(std::string_view text, bool bigEndian, bool ucs2, char* w) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  constexpr std::size_t kBlock = 1 << 16;
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t blockEnd = std::min(n, i + kBlock);
-    AppendRaw(out, 2 * (blockEnd - i) + 4, [&](char* w) {
-      while (i < blockEnd) {
 #if defined(__SSE2__)
-        if (i + 16 <= blockEnd) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-          if (_mm_movemask_epi8(v) == 0) {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i a = bigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
-            const __m128i b = bigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), a);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16), b);
-            w += 32;
-            i += 16;
-            continue;
-          }
-        }
+    if (i + 16 <= n) {
+      // Sixteen bytes at once; all are widened and stored, but only the ASCII bytes before
+      // the first other byte count.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i a = bigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+      const __m128i b = bigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16), b);
+      const unsigned count = high == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(high));
+      w += 2 * count;
+      i += count;
+      if (count == 16) continue;
+    }
 #endif
-        if (s[i] < 0x80) {
-          w = StoreUnit(w, s[i], bigEndian);
-          ++i;
-          continue;
-        }
-        const utf8::CodePoint cp = textfiles::detail::DecodeNonAscii(text, i);
-        i += cp.size;
-        char32_t v = cp.value;
-        if (v > 0xFFFF && (ucs2 || v > utf8::kMaxCodePoint)) v = ucs2 ? U'?' : kReplacementChar;
-        if (v > 0xFFFF) {
-          v -= 0x10000;
-          w = StoreUnit(w, 0xD800 + (v >> 10), bigEndian);
-          w = StoreUnit(w, 0xDC00 + (v & 0x3FF), bigEndian);
-        } else {
-          w = StoreUnit(w, v, bigEndian);
-        }
-      }
-      return w;
-    });
+    if (s[i] < 0x80) {
+      w = StoreUnit(w, s[i], bigEndian);
+      ++i;
+      continue;
+    }
+    const utf8::CodePoint cp = DecodeNonAscii(text, i);
+    i += cp.size;
+    char32_t v = cp.value;
+    if (v > 0xFFFF && (ucs2 || v > utf8::kMaxCodePoint)) v = ucs2 ? U'?' : kReplacementChar;
+    if (v > 0xFFFF) {
+      v -= 0x10000;
+      w = StoreUnit(w, 0xD800 + (v >> 10), bigEndian);
+      w = StoreUnit(w, 0xDC00 + (v & 0x3FF), bigEndian);
+    } else {
+      w = StoreUnit(w, v, bigEndian);
+    }
   }
+  return w;
+}
+
+char* Utf8ToUtf32Raw(std::string_view text, bool bigEndian, char* w) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    char32_t v;
+    if (s[i] < 0x80) {
+      v = s[i++];
+    } else {
+      const utf8::CodePoint cp = DecodeNonAscii(text, i);
+      i += cp.size;
+      v = cp.value > utf8::kMaxCodePoint ? kReplacementChar : cp.value;
+    }
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    if (bigEndian) {
+      w[0] = b[3], w[1] = b[2], w[2] = b[1], w[3] = b[0];
+    } else {
+      std::memcpy(w, b, 4);
+    }
+    w += 4;
+  }
+  return w;
+}
+
+}  // namespace textfiles::detail
+
+namespace {
+
+// Appends the output of a raw encoder block by block (cut between characters), growing out
+// by the encoder's worst case per block.
+template <typename Raw>
+void AppendEncoded(std::string_view text, std::size_t perByte, std::string& out, Raw raw) {
+  constexpr std::size_t kBlock = 1 << 16;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = textfiles::detail::SafeUtf8Cut(text, std::min(text.size(), i + kBlock));
+    if (end <= i) end = std::min(text.size(), i + kBlock);
+    const std::string_view piece = text.substr(i, end - i);
+    AppendRaw(out, perByte * piece.size() + 8, [&](char* w) { return raw(piece, w); });
+    i = end;
+  }
+}
+
+}  // namespace
+
+void AppendUtf8AsUtf16Bytes(std::string_view text, bool bigEndian, bool ucs2, std::string& out) {
+  AppendEncoded(text, 2, out, [&](std::string_view piece, char* w) {
+    return textfiles::detail::Utf8ToUtf16Raw(piece, bigEndian, ucs2, w);
+  });
 }
 
 // ---- UTF-32 -------------------------------------------------------------------------------
@@ -385,34 +438,9 @@ std::string Utf32BytesToUtf8(std::string_view bytes, bool bigEndian) {
 }
 
 void AppendUtf8AsUtf32Bytes(std::string_view text, bool bigEndian, std::string& out) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  constexpr std::size_t kBlock = 1 << 16;
-  std::size_t i = 0;
-  while (i < n) {
-    const std::size_t blockEnd = std::min(n, i + kBlock);
-    AppendRaw(out, 4 * (blockEnd - i), [&](char* w) {
-      while (i < blockEnd) {
-        char32_t v;
-        if (s[i] < 0x80) {
-          v = s[i++];
-        } else {
-          const utf8::CodePoint cp = textfiles::detail::DecodeNonAscii(text, i);
-          i += cp.size;
-          v = cp.value > utf8::kMaxCodePoint ? kReplacementChar : cp.value;
-        }
-        const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-        if (bigEndian) {
-          w[0] = b[3], w[1] = b[2], w[2] = b[1], w[3] = b[0];
-        } else {
-          std::memcpy(w, b, 4);
-        }
-        w += 4;
-      }
-      return w;
-    });
-  }
+  AppendEncoded(text, 4, out, [&](std::string_view piece, char* w) {
+    return textfiles::detail::Utf8ToUtf32Raw(piece, bigEndian, w);
+  });
 }
 
 // ---- UTF-7 --------------------------------------------------------------------------------

@@ -42,7 +42,15 @@ const TablePage* FindTablePage(std::int32_t codePage) noexcept;
 std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std::size_t n, bool final,
                              std::string& out);
 
-// Appends the bytes of text (at most one byte per byte of text).
+// Appends the bytes of text.
 void EncodeTableText(const TablePage& page, std::string_view text, std::string& out);
+
+// Room EncodeTableRaw needs for n bytes of text: a byte that the walk reads alone as
+// U+0080-U+00FF can become a pair of a double-byte page.
+inline std::size_t EncodedTableRoom(const TablePage& page, std::size_t n) noexcept {
+  return (page.doubleByte ? 2 * n : n) + 8;
+}
+// Writes the bytes of text to w and returns the end; text must not end inside a character.
+char* EncodeTableRaw(const TablePage& page, std::string_view text, char* w);
 
 }  // namespace orv::textfiles::detail

@@ -18,6 +18,12 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
 // Appends every complete 4-byte unit of p[0..n) and returns the bytes consumed (n - n % 4).
 std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, std::string& out);
 
+// Write the UTF-16 (room: 2 bytes per byte of text + 4) or UTF-32 (room: 4 bytes per byte
+// of text) form of text to w and return the end; the rules of AppendUtf8AsUtf16Bytes and
+// AppendUtf8AsUtf32Bytes. text must not end inside a character (see SafeUtf8Cut).
+char* Utf8ToUtf16Raw(std::string_view text, bool bigEndian, bool ucs2, char* w);
+char* Utf8ToUtf32Raw(std::string_view text, bool bigEndian, char* w);
+
 // A position at or before k (k <= text.size()) at which the UTF-8 walk of the whole text
 // passes a character boundary, so that text can be encoded in two independent parts.
 std::size_t SafeUtf8Cut(std::string_view text, std::size_t k) noexcept;
