@@ -147,8 +147,7 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
     char* const begin = out.data() + old;
     char* w = begin;
     while (i < blockEnd) {
-      const std::size_t run = AsciiPrefixLength(p + i, blockEnd - i);
-      std::memcpy(w, p + i, run);
+      const std::size_t run = CopyAsciiPrefix(p + i, blockEnd - i, w);
       w += run;
       i += run;
       // Bytes above 0x7F usually come alone between ASCII runs; take them before scanning again.
@@ -193,8 +192,7 @@ char* EncodeTableRaw(const TablePage& page, std::string_view text, char* w) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t run = AsciiPrefixLength(s + i, n - i);
-    std::memcpy(w, s + i, run);
+    const std::size_t run = CopyAsciiPrefix(s + i, n - i, w);
     w += run;
     i += run;
     while (i < n && s[i] >= 0x80) {
