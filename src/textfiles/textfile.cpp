@@ -27,8 +27,7 @@ bool HeadStartsWith(const unsigned char (&head)[5], std::string_view mark) {
 }
 
 // Bytes to skip at the start of the range for the code page's mark.
-std::int64_t MarkLength(const Converter& c, std::int32_t codePage, const unsigned char (&head)[5],
-                        std::int64_t fileSize) {
+std::int64_t MarkLength(const Converter& c, const unsigned char (&head)[5], std::int64_t fileSize) {
   switch (c.cls) {
     case CodePageClass::Utf8:
       return HeadStartsWith(head, "\xEF\xBB\xBF") ? 3 : 0;
@@ -46,7 +45,6 @@ std::int64_t MarkLength(const Converter& c, std::int32_t codePage, const unsigne
     case CodePageClass::Utf1:
       return HeadStartsWith(head, "\xF7\x64\x4C") ? 3 : 0;
     default:
-      (void)codePage;
       return 0;
   }
 }
@@ -142,7 +140,7 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     const TextFileStatus opened = file.Open(fileName);
     if (opened != TextFileStatus::Ok) return opened;
     const Converter c = textfiles::detail::ResolveConverter(codePage);
-    if (!c.available && writeCodePage != kKeepCodePage && writeCodePage != codePage) return TextFileStatus::NoDecoder;
+    if (!c.available && writeCodePage != kCodePageKeep && writeCodePage != codePage) return TextFileStatus::NoDecoder;
 
     const std::int64_t size = file.Size();
     const std::int64_t end = maxBytes > 0 ? std::min(size, maxBytes) : size;
@@ -153,7 +151,7 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     std::size_t got = 0;
     if (!file.ReadAt(pos, head, static_cast<std::size_t>(std::min<std::int64_t>(5, size - pos)), got))
       return TextFileStatus::ReadFailed;
-    const std::int64_t mark = c.available ? MarkLength(c, codePage, head, size) : 0;
+    const std::int64_t mark = c.available ? MarkLength(c, head, size) : 0;
     pos += mark;
     if (pos >= end) return TextFileStatus::Ok;
     if (end - pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;

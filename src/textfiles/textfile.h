@@ -25,12 +25,10 @@
 #include <string>
 #include <string_view>
 
+#include "codepages/catalogue.h"
 #include "textfiles/file_status.h"
 
 namespace orv {
-
-// The code page id meaning "keep the read encoding" (a write target).
-inline constexpr std::int32_t kKeepCodePage = 4;
 
 // Reads the bytes of a file from startPos up to its end limit and decodes them from the
 // code page into text. maxBytes 0 (or less) means no limit; otherwise the end limit is the
@@ -38,14 +36,14 @@ inline constexpr std::int32_t kKeepCodePage = 4;
 // negative startPos counts as 0; a startPos at or past the end limit gives the empty text.
 // The mark of the code page is skipped when the range starts with it.
 // Ids without a decoder (3, 4, 6, 7, 101, 102, ids nothing converts) give the bytes
-// unchanged as text when writeCodePage keeps the encoding (kKeepCodePage, or the same id);
+// unchanged as text when writeCodePage keeps the encoding (kCodePageKeep, or the same id);
 // for any other writeCodePage the read fails with NoDecoder, since the text would be
 // written as if it were UTF-8.
 // Results: Ok; NotFound (no such file, or a folder: text empty); OpenFailed, ReadFailed,
 // TooLarge (the range is larger than a load may hold), NoDecoder: text empty.
 [[nodiscard]] TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
                                           std::int64_t maxBytes, std::string& text,
-                                          std::int32_t writeCodePage = kKeepCodePage);
+                                          std::int32_t writeCodePage = kCodePageKeep);
 
 // Detects the code page over the whole file (DetectFileCodePage without marker and limit)
 // and reads the whole file with it. A missing file gives the empty text and NotFound.

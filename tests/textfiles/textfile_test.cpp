@@ -310,7 +310,7 @@ TEST(ReadTextFile, NoDecoderFailsUnlessTheEncodingIsKept) {
     EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, 65001), TextFileStatus::NoDecoder) << id;
     EXPECT_EQ(text, "") << id;
     EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, 1200), TextFileStatus::NoDecoder) << id;
-    EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, kKeepCodePage), TextFileStatus::Ok) << id;
+    EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, kCodePageKeep), TextFileStatus::Ok) << id;
     EXPECT_EQ(text, bytes) << id;
     EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, id), TextFileStatus::Ok) << id;
     EXPECT_EQ(text, bytes) << id;
