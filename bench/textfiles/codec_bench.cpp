@@ -1,7 +1,9 @@
 // The inner loops of the text file codec on texts in memory: UTF-8 to and from UTF-16LE,
 // Windows-1252 to and from UTF-8, Shift-JIS (932) decoding and encoding, and detection.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -65,6 +67,7 @@ void Report(benchmark::State& state, std::size_t bytes) {
 void BM_Utf8ToUtf16Le(benchmark::State& state) {
   const std::string& text = WesternText();
   std::string out;
+  out.reserve(2 * text.size() + 64);
   for (auto _ : state) {
     out.clear();
     orv::AppendUtf8AsUtf16Bytes(text, false, false, out);
@@ -127,4 +130,18 @@ BENCHMARK(BM_DetectUtf16Le)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Freed memory stays in the process, so that every run after the first reuses touched pages
+// and the figures show the converters rather than page faults (ORVALIS_BENCH_COLD=1: the C
+// library's default policy).
+int main(int argc, char** argv) {
+  const char* cold = std::getenv("ORVALIS_BENCH_COLD");
+  if (!cold || std::string(cold) != "1") {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
