@@ -155,6 +155,17 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
           text, sink, [&](std::size_t n) { return EncodedTableRoom(*c.table, n); },
           [&](std::string_view piece, char* w) { return EncodeTableRaw(*c.table, piece, w); });
     case CodePageClass::SingleByte:
+      if (SingleByteEncodesCharWise(c.id)) {
+        // Table engines take every character on its own: encode and write piece by piece.
+        for (std::size_t pos = 0; pos < text.size();) {
+          std::size_t end = SafeUtf8Cut(text, std::min(text.size(), pos + kEncodeChunk));
+          if (end <= pos) end = std::min(text.size(), pos + kEncodeChunk);
+          out.clear();
+          if (!Utf8ToSingleByte(c.id, text.substr(pos, end - pos), out) || !sink(out)) return false;
+          pos = end;
+        }
+        return true;
+      }
       return Utf8ToSingleByte(c.id, text, out) ? sink(out) : sink(text);
     case CodePageClass::WinAnsi:
     case CodePageClass::PassThrough:

@@ -49,9 +49,19 @@ std::int64_t MarkLength(const Converter& c, const unsigned char (&head)[5], std:
   }
 }
 
-bool Chunkable(CodePageClass cls) {
-  return cls == CodePageClass::Utf16 || cls == CodePageClass::Ucs2 || cls == CodePageClass::Utf32 ||
-         cls == CodePageClass::Ascii || cls == CodePageClass::PlatformTable;
+bool Chunkable(const Converter& c) {
+  switch (c.cls) {
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+    case CodePageClass::Utf32:
+    case CodePageClass::Ascii:
+    case CodePageClass::PlatformTable:
+      return true;
+    case CodePageClass::SingleByte:
+      return textfiles::detail::SingleByteDecodesByteWise(c.id);
+    default:
+      return false;
+  }
 }
 
 // Decodes what it can of p[0..n); returns the bytes consumed.
@@ -81,6 +91,8 @@ std::int64_t WorstTextSize(const Converter& c, std::int64_t n) {
       return n / 2 * 3;
     case CodePageClass::PlatformTable:
       return n * 3;
+    case CodePageClass::SingleByte:
+      return n * 7;  // cells of a letter with combining marks
     default:
       return n;
   }
@@ -157,7 +169,7 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     if (end - pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
 
     if (!c.available || c.cls == CodePageClass::Utf8) return ReadRange(file, pos, end - pos, text);
-    if (Chunkable(c.cls)) {
+    if (Chunkable(c)) {
       const TextFileStatus status = DecodeStreaming(file, c, pos, end, text);
       if (status != TextFileStatus::Ok) text.clear();
       return status;

@@ -100,6 +100,13 @@ const std::vector<Fixture>& Fixtures() {
        Bytes({0xC7, 0xD1, 0xB1, 0xB9, 0xBE, 0xEE, 0xA2, 0xE6})},
       {950, U8({0x4E2D, 0x6587, 0x20AC}),
        Bytes({0xA4, 0xA4, 0xA4, 0xE5, 0xA3, 0xE1})},
+      // Pages of the single-byte converters.
+      {28593, U8({0x11C, 0x69, 0x73, 0x20, 0x109, 0x65}), Bytes({0xD8, 0x69, 0x73, 0x20, 0xE6, 0x65})},
+      {20037, U8({0x48, 0x65, 0x6C, 0x6C, 0x6F, 0x2C, 0x20, 0x57, 0xF6, 0x72, 0x6C, 0x64, 0x21}),
+       Bytes({0xC8, 0x85, 0x93, 0x93, 0x96, 0x6B, 0x40, 0xE6, 0xCC, 0x99, 0x93, 0x84, 0x5A})},
+      {874, U8({0xE2A, 0xE27, 0xE31, 0xE2A, 0xE14, 0xE35}), Bytes({0xCA, 0xC7, 0xD1, 0xCA, 0xB4, 0xD5})},
+      {10000, U8({0x63, 0x61, 0x66, 0xE9, 0x20, 0x2020}), Bytes({0x63, 0x61, 0x66, 0x8E, 0x20, 0xA0})},
+      {28595, U8({0x41C, 0x438, 0x440}), Bytes({0xBC, 0xD8, 0xE0})},
       {65002, "A" + U8({0xE9}), Bytes({0x41, 0xC3, 0xA9})},
       {65000, "A" + U8({0x20AC}) + "-", "A+IKw--"},
       {64999, "A" + U8({0x1F600}), "A+2D3eAA"},
@@ -665,12 +672,18 @@ TEST(ByteArrays, AnsiIdsFollowTheSystemPage) {
 }
 
 TEST(ByteArrays, SharedConverters) {
-  if (!CodePageHasDecoder(1019) || !CodePageHasDecoder(28601))
-    GTEST_SKIP() << "needs the single-byte pages 1019 and 28601";
   const std::string thai = DecodeBytesToText(28601, Bytes({0xA1, 0xE0}));
+  EXPECT_EQ(Hex(thai), Hex(U8({0x0E01, 0x0E40})));
   EXPECT_EQ(DecodeBytesToText(22002, Bytes({0xA1, 0xE0})), thai);
   EXPECT_EQ(EncodeTextToBytes(thai, 22002, false), EncodeTextToBytes(thai, 28601, false));
+  EXPECT_EQ(GetCodePageClass(22002), CodePageClass::SingleByte);
+}
+
+TEST(ByteArrays, SharedSevenBitConverters) {
+  if (!CodePageHasDecoder(1019)) GTEST_SKIP() << "needs the 7-bit page 1019";
   EXPECT_EQ(DecodeBytesToText(5205, "a[|]"), DecodeBytesToText(1019, "a[|]"));
+  const std::string text = DecodeBytesToText(1019, "a[|]");
+  EXPECT_EQ(EncodeTextToBytes(text, 5205, false), EncodeTextToBytes(text, 1019, false));
 }
 
 TEST(ByteArrays, Gb18030Marks) {

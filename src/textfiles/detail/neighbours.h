@@ -21,8 +21,13 @@ bool CheckCoverage(std::int32_t codePage, std::string_view text, TStrArray& unst
 bool CoverageAvailable();
 
 // The per-page converters of the single-byte subsystem (Cp<id>ToUtf8 / Utf8ToCp<id>),
-// UTF-EBCDIC and GB18030. Each returns false, leaving out alone, when the id has none.
+// UTF-EBCDIC and GB18030. The converters append to out and return false, leaving out alone,
+// when the id has none (yet).
 bool HasSingleByteConverter(std::int32_t codePage) noexcept;
+// The page's decoder turns every byte into text on its own (a table engine), so that bytes
+// can be decoded piece by piece; its encoder likewise takes every character on its own.
+bool SingleByteDecodesByteWise(std::int32_t codePage) noexcept;
+bool SingleByteEncodesCharWise(std::int32_t codePage) noexcept;
 bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string& out);
 bool Utf8ToSingleByte(std::int32_t codePage, std::string_view text, std::string& out);
 bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out);
