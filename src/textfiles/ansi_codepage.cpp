@@ -56,7 +56,7 @@ std::int32_t AnsiCodePageFromEnvironment(std::string_view override, std::string_
     std::int32_t id = 0;
     const auto [end, ec] = std::from_chars(override.data(), override.data() + override.size(), id);
     if (ec == std::errc() && end == override.data() + override.size() &&
-        (IsPlatformTablePage(id) || textfiles::detail::HasSingleByteConverter(id)))
+        (IsPlatformTablePage(id) || textfiles::detail::SingleBytePageKeepsAscii(id)))
       return id;
   }
   for (std::string_view locale : {lcAll, lcCtype, lang})

@@ -14,8 +14,9 @@ namespace orv {
 std::int32_t AnsiCodePageForLocale(std::string_view locale) noexcept;
 
 // The page for the given environment values: override (ORVALIS_ANSI_CODEPAGE) when it is
-// the decimal id of an 8-bit or double-byte page the codec converts, else the locale of
-// the first non-empty of lcAll, lcCtype and lang.
+// the decimal id of an 8-bit or double-byte page the codec converts with bytes 0x00-0x7F as
+// ASCII (as every ANSI page has them), else the locale of the first non-empty of lcAll,
+// lcCtype and lang.
 std::int32_t AnsiCodePageFromEnvironment(std::string_view override, std::string_view lcAll, std::string_view lcCtype,
                                          std::string_view lang);
 

@@ -30,9 +30,9 @@ TEST(AnsiCodePage, EnvironmentOrderAndOverride) {
   EXPECT_EQ(AnsiCodePageFromEnvironment("1251", "ja_JP", "", ""), 1251);
   EXPECT_EQ(AnsiCodePageFromEnvironment("936", "", "", ""), 936);
   EXPECT_EQ(AnsiCodePageFromEnvironment("874", "", "", ""), 874);
-  EXPECT_EQ(AnsiCodePageFromEnvironment("20037", "", "", ""), 20037);
+  EXPECT_EQ(AnsiCodePageFromEnvironment("28593", "", "", ""), 28593);
   // Only 8-bit and double-byte pages the codec converts are taken.
-  for (const char* bad : {"65001", "1200", "2", "1", "0", "abc", "1252x", " 1252", "-1", "99999999999"})
+  for (const char* bad : {"65001", "1200", "2", "1", "0", "20037", "abc", "1252x", " 1252", "-1", "99999999999"})
     EXPECT_EQ(AnsiCodePageFromEnvironment(bad, "el_GR", "", ""), 1253) << bad;
 }
 

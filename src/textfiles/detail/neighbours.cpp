@@ -57,6 +57,12 @@ bool SingleByteEncodesCharWise(std::int32_t codePage) noexcept {
   return page != nullptr && page->encoderKind != sbcs::EncoderKind::kOwnEncoder;
 }
 
+bool SingleBytePageKeepsAscii(std::int32_t codePage) noexcept {
+  const sbcs::SbcsPage* page = AvailablePage(codePage);
+  return page != nullptr && page->decoderKind == sbcs::DecoderKind::kHighHalf &&
+         page->encoderKind == sbcs::EncoderKind::kKeepAscii;
+}
+
 bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string& out) {
   return HasSingleByteConverter(codePage) && AppendConverted(sbcs::SbcsToUtf8, codePage, bytes, out);
 }

@@ -28,6 +28,8 @@ bool HasSingleByteConverter(std::int32_t codePage) noexcept;
 // can be decoded piece by piece; its encoder likewise takes every character on its own.
 bool SingleByteDecodesByteWise(std::int32_t codePage) noexcept;
 bool SingleByteEncodesCharWise(std::int32_t codePage) noexcept;
+// The page keeps the bytes 0x00-0x7F as ASCII in both directions (as every ANSI page does).
+bool SingleBytePageKeepsAscii(std::int32_t codePage) noexcept;
 bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string& out);
 bool Utf8ToSingleByte(std::int32_t codePage, std::string_view text, std::string& out);
 bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out);
