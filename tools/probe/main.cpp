@@ -11,7 +11,8 @@
 
 namespace orv::probe {
 
-int RunFind(int argc, char** argv);  // find.cpp
+int RunCodec(int argc, char** argv);  // codec.cpp
+int RunFind(int argc, char** argv);   // find.cpp
 
 namespace {
 
@@ -62,6 +63,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"hash", "ID[,ID...] FILE...", RunHash},
+    {"codec", "FROM|auto TO[+bom] IN OUT | detect FILE...", RunCodec},
     {"find", "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
              "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
      RunFind},

@@ -1,25 +1,16 @@
 #include "filesearch/detail/text_probe.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "core/paths.h"
 #include "core/textshape.h"
+#include "textfiles/textfile.h"
 
 #if __has_include("textfiles/linebreaks.h")
 #include "textfiles/linebreaks.h"
 #define ORV_FILESEARCH_LINEBREAKS 1
 #else
 #define ORV_FILESEARCH_LINEBREAKS 0
-#endif
-
-#if __has_include("textfiles/textfile.h")
-#include "textfiles/textfile.h"
-#define ORV_FILESEARCH_CODEC 1
-#else
-#define ORV_FILESEARCH_CODEC 0
 #endif
 
 namespace orv::filesearch_detail {
@@ -60,20 +51,7 @@ bool ProbeTextFile(std::string_view, std::int32_t& encoding, bool& bom, std::int
 }
 
 bool IsBinaryFileForSearch(std::string_view path) {
-#if ORV_FILESEARCH_CODEC
   return IsBinaryFile(path, 10000, 100000);
-#else
-  // Stand-in until the codec is built: the raw first bytes.
-  const std::string p(path);
-  const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  std::string buffer(10000, '\0');
-  const ssize_t got = read(fd, buffer.data(), buffer.size());
-  close(fd);
-  if (got <= 0) return false;
-  buffer.resize(static_cast<std::size_t>(got));
-  return IsBinaryText(buffer);
-#endif
 }
 
 }  // namespace orv::filesearch_detail
