@@ -151,24 +151,22 @@ bool TDocINI::ParseText(std::string_view text) {
 }
 
 void TDocINI::AddCommentLine(std::int32_t row, std::int32_t column, std::string_view line) {
-  const auto r = static_cast<std::size_t>(row);
-  const auto c = static_cast<std::size_t>(column);
-  if (Comments.size() <= r) Comments.resize(r + 1);
-  if (Comments[r].size() <= c) Comments[r].resize(c + 1);
-  std::string& cell = Comments[r][c];
+  Comments.EnsureCell(row, column);
+  std::string& cell = Comments.Lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
   if (!cell.empty()) cell += kCRLF;
   cell += line;
 }
 
 const std::string& TDocINI::CommentCell(std::size_t row, std::size_t column) const noexcept {
-  if (row >= Comments.size() || column >= Comments[row].size()) return kEmpty;
-  return Comments[row][column];
+  const TStrArray2D& lines = Comments.Lines;
+  if (row >= lines.size() || column >= lines[row].size()) return kEmpty;
+  return lines[row][column];
 }
 
 void TDocINI::BuildText(std::string& text) const {
   text.clear();
   const bool comments =
-      KeepComments && std::any_of(Comments.begin(), Comments.end(), [](const TStrArray& cells) {
+      KeepComments && std::any_of(Comments.Lines.begin(), Comments.Lines.end(), [](const TStrArray& cells) {
         return std::any_of(cells.begin(), cells.end(), [](const std::string& cell) { return !cell.empty(); });
       });
   auto appendComment = [&](std::size_t row, std::size_t column) {
@@ -389,8 +387,9 @@ void TDocINI::DeleteKeyAt(std::size_t section, std::size_t key) {
   keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(key));
   // The comment lines after the key join those before it; later cells move up by one.
   const std::size_t row = section + 1;
-  if (row < Comments.size() && key + 1 < Comments[row].size()) {
-    TStrArray& cells = Comments[row];
+  TStrArray2D& lines = Comments.Lines;
+  if (row < lines.size() && key + 1 < lines[row].size()) {
+    TStrArray& cells = lines[row];
     std::string moved = std::move(cells[key + 1]);
     cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(key + 1));
     if (!moved.empty()) {

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/listobjects.h"
 #include "core/types.h"
 
 namespace orv {
@@ -45,7 +46,7 @@ struct TINISection {
 
 class TDocINI {
  public:
-  TDocINI() = default;
+  TDocINI() { Comments.ExpandLinesToSameLength = false; }
   // A document loaded from the file; the load result is not reported.
   static TDocINI CreateFromFile(std::string_view fileName);
 
@@ -131,8 +132,9 @@ class TDocINI {
   std::vector<TINISection> Sections;
   // Comment lines: row 0 before the first section, row s + 1 of section s; column 0 between
   // the header and the first key, column k + 1 after key k. A cell holds whole lines joined
-  // by CR LF, as read. Rows may differ in length; a missing cell counts as empty.
-  TStrArray2D Comments;
+  // by CR LF, as read. Rows grow only as far as they need (widening every row for each
+  // comment would make large files quadratic); a missing cell counts as empty.
+  TStrArray2DObj Comments;
   bool KeepComments = true;  // false: reading drops comment lines, writing ignores them
   char CommentChar = '#';
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/basic.h"
-#include "documents/detail/codepoint_text.h"
+#include "core/codepoints.h"
 
 namespace orv::docsep {
 
@@ -37,7 +37,7 @@ TStrArray SplitCustomList(std::string_view value, bool codePoints) {
   TStrArray list;
   SplitQuoted(list, value, ",", kDoubleQuote);
   if (codePoints) {
-    for (std::string& piece : list) piece = detail::CodePointsText(piece);
+    for (std::string& piece : list) piece = CodePointsToString(piece);
   }
   return list;
 }
@@ -113,7 +113,7 @@ std::string TLineBreakParamObj::GetChars(LineBreakId oldFile) const {
       return CustomStr;
     case kLbCustomCp:
     case kLbCustomCps:
-      return detail::CodePointsText(CustomStr);
+      return CodePointsToString(CustomStr);
     default:
       return LineBreakIdToChars(LineBreakType);
   }
@@ -231,7 +231,7 @@ std::string TCSVParamObj::GetChars() const {
     case kCsvCustomCps:
       return CustomStr;
     case kCsvCustomCp:
-      return detail::CodePointsText(CustomStr);
+      return CodePointsToString(CustomStr);
     case kCsvFixedLength:
       return {};
     default:
