@@ -258,7 +258,7 @@ void TDocINI::SetValueRaw(std::string_view section, std::string_view key, std::s
 }
 
 void TDocINI::SetBool(std::string_view section, std::string_view key, bool value) {
-  ProvideKey(section, key).Value = value ? "1" : "0";
+  ProvideKey(section, key).Value.assign(1, value ? '1' : '0');
 }
 
 void TDocINI::SetInt(std::string_view section, std::string_view key, std::int32_t value) {

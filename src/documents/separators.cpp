@@ -208,7 +208,7 @@ TCSVParamObj::TCSVParamObj(CsvSeparatorId type, std::int32_t kind, std::string_v
                            std::int32_t customInt)
     : ParamType(type), Kind(kind), CustomStr(customStr), CustomInt(customInt) {
   if (kind == kCsvKindFieldSeparator) OldFileChar = SystemCsvSeparator();
-  if (kind == kCsvKindQuote) OldFileChar = kDoubleQuote;
+  if (kind == kCsvKindQuote) OldFileChar.assign(1, '"');
 }
 
 void TCSVParamObj::SetParam(CsvSeparatorId type, std::string_view customStr, std::int32_t customInt) {
@@ -447,7 +447,7 @@ void DetectQuoteByNeighbours(std::string_view text, bool detectLineBreak, bool d
     if (first == '\'') ++singleAfter;
     if (first == '"') ++doubleAfter;
   }
-  if (singleAfter > doubleAfter && singleBefore > doubleBefore) quote = "'";
+  if (singleAfter > doubleAfter && singleBefore > doubleBefore) quote.assign(1, '\'');
 }
 
 std::string DetectLineBreakOutsideQuotes(std::string_view text, bool quoteInUse, std::string_view quote) {
@@ -591,7 +591,7 @@ bool DetectCsvSeparators(std::string_view text, bool detectLineBreak, bool detec
                          const TStrArray& lineBreakCandidates, const TStrArray& fieldSeparatorCandidates) {
   if (detectLineBreak && lineBreak.empty()) lineBreak = kCRLF;
   if (detectFieldSeparator && fieldSeparator.empty()) fieldSeparator = SystemCsvSeparator();
-  if (detectQuote && quote.empty()) quote = kDoubleQuote;
+  if (detectQuote && quote.empty()) quote.assign(1, '"');
   if (text.empty()) return false;
 
   TStrArray lineBreaks = UseCandidates(lineBreak, lineBreakCandidates);
@@ -601,9 +601,9 @@ bool DetectCsvSeparators(std::string_view text, bool detectLineBreak, bool detec
   if (detectQuote && Contains(text, "'")) {
     const std::string_view surroundSeparator = detectFieldSeparator ? std::string_view{} : fieldSeparator;
     if (QuoteSurroundsSeparators(text, kDoubleQuote, surroundSeparator)) {
-      quote = kDoubleQuote;
+      quote.assign(1, '"');
     } else if (QuoteSurroundsSeparators(text, "'", surroundSeparator)) {
-      quote = "'";
+      quote.assign(1, '\'');
     } else {
       DetectQuoteByNeighbours(text, detectLineBreak, detectFieldSeparator, separators, lineBreaks, quote);
     }
