@@ -1,6 +1,7 @@
 #include "documents/csv_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "core/basic.h"
@@ -143,17 +144,15 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
     } else {
       TStrArray lines;
       SplitIntoChunks(text, lines, lineWidth);
-      {
-        rows.reserve(lines.size());
-        for (const std::string& line : lines) {
-          TStrArray cells;
-          if (multiSeparators) {
-            SplitQuotedMultiSep(cells, line, quote, separators);
-          } else {
-            SplitQuoted(cells, line, separator, quote);
-          }
-          rows.push_back(std::move(cells));
+      rows.reserve(lines.size());
+      for (const std::string& line : lines) {
+        TStrArray cells;
+        if (multiSeparators) {
+          SplitQuotedMultiSep(cells, line, quote, separators);
+        } else {
+          SplitQuoted(cells, line, separator, quote);
         }
+        rows.push_back(std::move(cells));
       }
     }
   } else if (IsMultiLineBreak(lineType)) {
@@ -230,8 +229,10 @@ void TDocCSV::AddRows(TStrArray2D newRows) {
   std::size_t widest = 0;
   for (const TStrArray& row : newRows) widest = std::max(widest, row.size());
   if (widest > width) {
-    width = std::min<std::size_t>(widest, kMaxListExpansion);
-    SetColumnCount(static_cast<std::int32_t>(width));
+    // The cells exist already, so the width is not bounded here as in SetColumnCount.
+    width = widest;
+    for (TStrArray& row : Rows) row.resize(width);
+    StoredColumnCount = static_cast<std::int32_t>(std::min<std::size_t>(width, INT32_MAX));
   }
   if (Rows.empty()) {
     Rows = std::move(newRows);

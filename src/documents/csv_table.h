@@ -31,6 +31,7 @@ class TDocCSV {
   // The number of cells of the first row (0 without rows).
   std::int32_t GetColumnCount() const noexcept;
   // Every row gets n cells (cut or padded with empty cells); StoredColumnCount becomes n.
+  // Negative counts are 0; counts are bounded by kMaxListExpansion (as SetLineCount's).
   void SetColumnCount(std::int32_t n);
   std::int32_t GetLineCount() const noexcept { return static_cast<std::int32_t>(Rows.size()); }
   // n rows, every row then StoredColumnCount cells; StoredLineCount becomes n.
@@ -64,8 +65,10 @@ class TDocCSV {
   // Empties the rows and the recorded separators.
   void Clear() noexcept;
 
-  // The largest file LoadFromFile reads.
-  static constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 30;
+  // The largest file LoadFromFile reads. A table takes up to about 32 bytes of memory per
+  // byte of text (a file of separators is a table of empty cells), so the bound keeps a
+  // damaged or hostile file from exhausting memory.
+  static constexpr std::uint64_t kMaxFileSize = std::uint64_t{256} << 20;
 
   // How rows are separated: read auto-detect, write keep; LineBreakOldFile receives the line
   // break found by the last read.

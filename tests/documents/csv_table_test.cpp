@@ -1,5 +1,7 @@
 #include "documents/csv_table.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -273,6 +275,9 @@ TEST(CsvTable, Files) {
   EXPECT_FALSE(csv.LoadFromFile(dir / "missing.csv"));
   EXPECT_FALSE(csv.LoadFromFile(dir.path()));
   EXPECT_TRUE(csv.Rows.empty());
+  test::WriteBytes(dir / "big.csv", "");
+  ASSERT_EQ(::truncate((dir / "big.csv").c_str(), static_cast<off_t>(TDocCSV::kMaxFileSize + 1)), 0);
+  EXPECT_FALSE(csv.LoadFromFile(dir / "big.csv"));
   test::WriteBytes(dir / "list.csv", "\xEF\xBB\xBFpath;size\r\n/a b/c;12\r\n\"/x;y\";3\r\n");
   ASSERT_TRUE(csv.LoadFromFile(dir / "list.csv"));
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"path", "size"}, {"/a b/c", "12"}, {"/x;y", "3"}, {"", ""}}));
