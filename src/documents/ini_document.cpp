@@ -400,16 +400,13 @@ void TDocINI::DeleteKeyAt(std::size_t section, std::size_t key) {
 }
 
 void TDocINI::RenumberListKeys(std::size_t section) {
-  std::vector<std::pair<std::string, std::int32_t>> counts;
+  std::unordered_map<std::string, std::int32_t> counts;
   for (TINIKeyValue& pair : Sections[section].Keys) {
     std::string_view prefix;
     if (!IsListKey(pair.Key, prefix)) continue;
-    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == prefix; });
-    if (it == counts.end()) {
-      counts.emplace_back(std::string(prefix), 0);
-      it = counts.end() - 1;
-    }
-    pair.Key = it->first + "|" + std::to_string(it->second++);
+    std::string name(prefix);
+    const std::int32_t number = counts[name]++;
+    pair.Key = name + "|" + std::to_string(number);
   }
 }
 
