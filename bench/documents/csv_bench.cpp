@@ -1,7 +1,7 @@
 // Loading and saving CSV files of 1, 10 and 50 MB through the CSV table: the file read,
-// separator detection, splitting into rows, writing back as text with quoting and the
-// atomic file write. The cost must grow linearly: bytes per second stays flat across the
-// sizes, and the fitted complexity is O(N).
+// separator detection, splitting into rows, writing back as text with quoting and the file
+// write (a temporary file renamed over the target). The cost must grow linearly: bytes per
+// second stays flat across the sizes, and the fitted complexity is O(N).
 //
 // As in the core benchmark, freed memory stays in the process (ORVALIS_BENCH_COLD=1 keeps
 // the C library's default policy) and each benchmark makes one untimed call first.
@@ -16,7 +16,7 @@
 #include <string>
 
 #include "documents/csv_table.h"
-#include "documents/detail/textio.h"
+#include "textfiles/textfile.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ const std::string& CsvFile(std::size_t size) {
     text += "\r\n";
   }
   std::string path = Folder() + "/table-" + std::to_string(size) + ".csv";
-  if (!orv::docio::WriteFileAtomic(path, text)) std::abort();
+  if (!orv::WriteTextFile(text, path, 65001, false, false, orv::kNoReplacement)) std::abort();
   return cache.emplace(size, std::move(path)).first->second;
 }
 
@@ -86,7 +86,7 @@ void BM_CsvSaveToFile(benchmark::State& state) {
   auto call = [&] {
     std::string text;
     csv.SaveToText(text);
-    if (!orv::docio::WriteFileAtomic(out, text)) std::abort();
+    if (!orv::WriteTextFile(text, out, 65001, false, false, orv::kNoReplacement)) std::abort();
     return text.size();
   };
   benchmark::DoNotOptimize(call());
@@ -103,7 +103,7 @@ void BM_CsvLoadAndSave(benchmark::State& state) {
     if (!csv.LoadFromFile(path)) std::abort();
     std::string text;
     csv.SaveToText(text);
-    if (!orv::docio::WriteFileAtomic(out, text)) std::abort();
+    if (!orv::WriteTextFile(text, out, 65001, false, false, orv::kNoReplacement)) std::abort();
     return text.size();
   };
   benchmark::DoNotOptimize(call());

@@ -7,6 +7,7 @@
 #include "core/basic.h"
 #include "documents/csv_writer.h"
 #include "documents/detail/textio.h"
+#include "textfiles/textfile.h"
 
 namespace orv {
 
@@ -64,8 +65,10 @@ std::string TDocCSV::GetCell(std::int32_t column, std::int32_t row) const {
 }
 
 bool TDocCSV::LoadFromFile(std::string_view fileName) {
+  const std::int64_t size = docio::RegularFileSize(fileName);
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return false;
   std::string text;
-  if (docio::LoadTextFile(fileName, kMaxFileSize, text) != docio::ReadStatus::kOk) return false;
+  if (LoadTextFile(fileName, text) != TextFileStatus::Ok) return false;
   LoadFromText(text);
   return true;
 }

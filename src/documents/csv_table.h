@@ -45,8 +45,8 @@ class TDocCSV {
   std::string GetCell(std::int32_t column, std::int32_t row) const;
 
   // False, with the table unchanged, when no such file exists, it cannot be read or it is
-  // larger than kMaxFileSize; else the decoded text goes to LoadFromText and the result is
-  // true.
+  // larger than kMaxFileSize; else the text, decoded from the encoding the text file codec
+  // detects, goes to LoadFromText and the result is true.
   [[nodiscard]] bool LoadFromFile(std::string_view fileName);
   // Detects what the settings ask for and appends the rows of the text.
   void LoadFromText(std::string_view text);

@@ -7,6 +7,8 @@
 #include "core/basic.h"
 #include "documents/detail/textio.h"
 #include "documents/separators.h"
+#include "textfiles/detection.h"
+#include "textfiles/textfile.h"
 
 namespace orv {
 
@@ -87,8 +89,17 @@ TDocINI TDocINI::CreateFromFile(std::string_view fileName) {
 }
 
 bool TDocINI::LoadFromFile(std::string_view fileName) {
+  const std::int64_t size = docio::RegularFileSize(fileName);
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return false;
+  TextFileStatus status = TextFileStatus::Ok;
+  std::int32_t codePage = DetectFileCodePage(fileName, false, 0, &status);
+  if (status != TextFileStatus::Ok) return false;
+  // Plain ASCII, UTF-8, and bytes that are neither (and carry no signature) are all read as
+  // UTF-8 bytes unchanged: decoding damaged UTF-8 as the ANSI page would double-encode every
+  // other character of the file on its next save.
+  if (codePage == 0 || codePage == 1 || codePage == 2) codePage = 65001;
   std::string text;
-  if (docio::LoadTextFile(fileName, kMaxFileSize, text) != docio::ReadStatus::kOk) return false;
+  if (ReadTextFile(fileName, codePage, 0, 0, text) != TextFileStatus::Ok) return false;
   return ParseText(text);
 }
 
@@ -209,9 +220,9 @@ std::string TDocINI::BuildText() const {
 }
 
 bool TDocINI::SaveToFile(std::string_view fileName) const {
-  const std::string folder = docio::FolderOf(fileName);
-  if (!folder.empty() && !docio::ForceDirectories(folder)) return false;
-  return docio::WriteFileAtomic(fileName, BuildText());
+  const std::string target = docio::SaveTarget(fileName);
+  if (target.empty() || target.back() == '/' || docio::IsWriteProtected(target)) return false;
+  return WriteTextFile(BuildText(), target, 65001, false, false, kNoReplacement);
 }
 
 void TDocINI::AddSection(std::string_view name, bool force) {

@@ -51,9 +51,11 @@ class TDocINI {
   static TDocINI CreateFromFile(std::string_view fileName);
 
   // False when no such file exists (a folder does not count), it cannot be read, it is larger
-  // than kMaxFileSize or its text is empty; else ParseText of its text. UTF-8, UTF-16 and
-  // UTF-32 files with a byte order mark are decoded; any other file is taken as UTF-8 bytes
-  // as they are, so that a damaged or foreign file saves back without its bytes changing.
+  // than kMaxFileSize or its text is empty; else ParseText of its text. The encoding is
+  // detected by the text file codec: a file with a byte order mark or signature, or with the
+  // zero bytes of UTF-16 or UTF-32, is decoded; any other file (ASCII, UTF-8, or bytes that
+  // are not UTF-8) is taken as UTF-8 bytes unchanged, so that a damaged or foreign file saves
+  // back without its bytes changing.
   [[nodiscard]] bool LoadFromFile(std::string_view fileName);
   // Reads INI text into the document; false, with nothing changed, for an empty text. Into a
   // document without sections every header appends a section (a repeated header gives two);
@@ -63,8 +65,10 @@ class TDocINI {
   void BuildText(std::string& text) const;
   std::string BuildText() const;
   // Writes BuildText to the file as UTF-8 without byte order mark, creating missing folders.
-  // The file is replaced atomically, so it is never left half-written. True when the text
-  // was written; false when the folder cannot be created or the write fails (an older file
+  // The text goes to a temporary file in the target folder that replaces the file only when
+  // every byte was written, so the file is never left half-written. A symbolic link stays a
+  // link: the file it names is replaced. True when the text was written; false when the
+  // folder cannot be created, the file is write-protected or the write fails (an older file
   // then stays as it was).
   [[nodiscard]] bool SaveToFile(std::string_view fileName) const;
 

@@ -281,6 +281,17 @@ TEST(CsvTable, Files) {
   test::WriteBytes(dir / "list.csv", "\xEF\xBB\xBFpath;size\r\n/a b/c;12\r\n\"/x;y\";3\r\n");
   ASSERT_TRUE(csv.LoadFromFile(dir / "list.csv"));
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"path", "size"}, {"/a b/c", "12"}, {"/x;y", "3"}, {"", ""}}));
+
+  // Files in other encodings are decoded: UTF-16 with byte order mark, and bytes that are no
+  // UTF-8 as the system ANSI page (windows-1252 under the test locale).
+  test::WriteBytes(dir / "utf16.csv", std::string("\xFF\xFE" "a\0\t\0\xE9\0\n\0b\0\t\0c\0", 16));
+  TDocCSV utf16;
+  ASSERT_TRUE(utf16.LoadFromFile(dir / "utf16.csv"));
+  EXPECT_EQ(utf16.Rows, (TStrArray2D{{"a", "\xC3\xA9"}, {"b", "c"}}));
+  test::WriteBytes(dir / "ansi.csv", "caf\xE9,1\r\nx,2");
+  TDocCSV ansi;
+  ASSERT_TRUE(ansi.LoadFromFile(dir / "ansi.csv"));
+  EXPECT_EQ(ansi.Rows, (TStrArray2D{{"caf\xC3\xA9", "1"}, {"x", "2"}}));
 }
 
 }  // namespace

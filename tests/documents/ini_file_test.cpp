@@ -12,6 +12,7 @@
 #include "core/test_util.h"
 #include "documents/ini_document.h"
 #include "documents/temp_folder.h"
+#include "platform/utf8.h"
 
 namespace orv {
 namespace {
@@ -172,8 +173,76 @@ TEST(IniFile, ByteOrderMarkOfUtf8IsSkippedAndNotWritten) {
   EXPECT_EQ(Hex(ReadBytes(dir / "bom.ovs")), Hex("[s]\r\nk=\xC3\xA9\r\n"));
 }
 
-TEST(IniFile, Utf16FileLoadsLikeItsUtf8Form) {
-  GTEST_SKIP() << "needs the text file codec's UTF-16 reader";
+// The text in UTF-16 or UTF-32, in either byte order, with or without byte order mark.
+std::string Encode(std::string_view text, int unitBytes, bool bigEndian, bool bom) {
+  std::u32string codePoints;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, pos);
+    codePoints.push_back(cp.value);
+    pos += cp.size;
+  }
+  if (bom) codePoints.insert(codePoints.begin(), U'\uFEFF');
+  std::string out;
+  auto put = [&](std::uint32_t unit) {
+    for (int i = 0; i < unitBytes; ++i) {
+      const int shift = 8 * (bigEndian ? unitBytes - 1 - i : i);
+      out.push_back(static_cast<char>((unit >> shift) & 0xFF));
+    }
+  };
+  for (char32_t cp : codePoints) {
+    if (unitBytes == 2 && cp > 0xFFFF) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+TEST(IniFile, UnicodeFilesLoadLikeTheirUtf8Form) {
+  const std::string text = "#\xC3\xA9t\xC3\xA9\r\n[s\xE4\xB8\xAD]\r\nk=\xF0\x9F\x98\x80 a\\r\\nb\r\n";
+  // Without a mark only the zero bytes tell UTF-16 apart, so that text is plain ASCII.
+  const std::string ascii = "#c\r\n[s]\r\nk=a\\r\\nb\r\n";
+  struct Case {
+    const char* what;
+    const std::string& text;
+    int unitBytes;
+    bool bigEndian;
+    bool bom;
+  };
+  const Case cases[] = {
+      {"UTF-16LE with mark", text, 2, false, true},     {"UTF-16BE with mark", text, 2, true, true},
+      {"UTF-32LE with mark", text, 4, false, true},     {"UTF-32BE with mark", text, 4, true, true},
+      {"UTF-16LE without mark", ascii, 2, false, false}, {"UTF-16BE without mark", ascii, 2, true, false},
+  };
+  TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  for (const Case& c : cases) {
+    WriteBytes(dir / "in.ovs", Encode(c.text, c.unitBytes, c.bigEndian, c.bom));
+    TDocINI doc;
+    ASSERT_TRUE(doc.LoadFromFile(dir / "in.ovs")) << c.what;
+    ASSERT_EQ(doc.Sections.size(), 1u) << c.what;
+    EXPECT_EQ(doc.GetValue(doc.Sections[0].Name, "k", "?"),
+              &c.text == &text ? "\xF0\x9F\x98\x80 a\r\nb" : "a\r\nb")
+        << c.what;
+    // Saved as UTF-8 without byte order mark.
+    ASSERT_TRUE(doc.SaveToFile(dir / "out.ovs")) << c.what;
+    EXPECT_EQ(Hex(ReadBytes(dir / "out.ovs")), Hex(c.text)) << c.what;
+  }
+}
+
+TEST(IniFile, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write any file";
+  TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir / "settings.ovs";
+  WriteBytes(path, "[old]\r\nk=1\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  TDocINI doc;
+  doc.SetValue("s", "k", "v");
+  EXPECT_FALSE(doc.SaveToFile(path));
+  EXPECT_EQ(ReadBytes(path), "[old]\r\nk=1\r\n");
 }
 
 TEST(IniFile, DamagedOrForeignBytesSaveBackUnchanged) {
