@@ -37,8 +37,18 @@ const std::string& CsvFile(std::size_t size) {
   static std::map<std::size_t, std::string> cache;
   auto it = cache.find(size);
   if (it != cache.end()) return it->second;
-  const char* words[] = {"alpha",          "Beta",  "gamma", "D\xC3\xA9lta",  "\"a; b\"", "\"say \"\"hi\"\"\"",
-                         "\"two\r\nlines\"", "12.50", "2024-06-11", "\xE4\xB8\xAD\xE6\x96\x87", "", "zeta"};
+  const char* words[] = {"alpha",
+                         "Beta",
+                         "gamma",
+                         "D\xC3\xA9lta",
+                         "\"a; b\"",
+                         "\"say \"\"hi\"\"\"",
+                         "\"two\r\nlines\"",
+                         "12.50",
+                         "2024-06-11",
+                         "\xE4\xB8\xAD\xE6\x96\x87",
+                         "",
+                         "zeta"};
   std::string text = "id;name;amount;date;note;city;code;flag\r\n";
   text.reserve(size + 256);
   std::uint32_t state = 12345;
@@ -62,7 +72,9 @@ void SetUp(benchmark::State& state, std::size_t bytes) {
   state.SetComplexityN(static_cast<std::int64_t>(bytes));
 }
 
-std::size_t FileSize(const std::string& path) { return static_cast<std::size_t>(std::filesystem::file_size(path)); }
+std::size_t FileSize(const std::string& path) {
+  return static_cast<std::size_t>(std::filesystem::file_size(path));
+}
 
 // Load with detection of line break, separator and quote, as the file-list import does.
 void BM_CsvLoadFromFile(benchmark::State& state) {

@@ -15,11 +15,17 @@ using namespace docsep;
 
 namespace {
 
-bool IsMultiLineBreak(LineBreakId id) { return id == kLbCustomStrs || id == kLbCustomCps; }
-bool IsMultiSeparator(CsvSeparatorId id) { return id == kCsvCustomStrs || id == kCsvCustomCps; }
+bool IsMultiLineBreak(LineBreakId id) {
+  return id == kLbCustomStrs || id == kLbCustomCps;
+}
+bool IsMultiSeparator(CsvSeparatorId id) {
+  return id == kCsvCustomStrs || id == kCsvCustomCps;
+}
 
 // A list of the one text, or an empty list for an empty text.
-TStrArray OneOrNone(const std::string& text) { return text.empty() ? TStrArray{} : TStrArray{text}; }
+TStrArray OneOrNone(const std::string& text) {
+  return text.empty() ? TStrArray{} : TStrArray{text};
+}
 
 // Each line becomes one row of cells of the given width in characters.
 void ChunkLines(const TStrArray& lines, std::int32_t width, TStrArray2D& rows) {
@@ -31,7 +37,9 @@ void ChunkLines(const TStrArray& lines, std::int32_t width, TStrArray2D& rows) {
   }
 }
 
-std::int32_t ClampCount(std::int32_t n) { return std::clamp(n, 0, kMaxListExpansion); }
+std::int32_t ClampCount(std::int32_t n) {
+  return std::clamp(n, 0, kMaxListExpansion);
+}
 
 }  // namespace
 
@@ -250,7 +258,9 @@ void TDocCSV::AddRows(TStrArray2D newRows) {
   if (ShortenedDataSetRead) FillOrClearRepeatedCells(Rows, true);
 }
 
-void TDocCSV::LoadAsSingleCell(std::string_view text) { AddRows(TStrArray2D{TStrArray{std::string(text)}}); }
+void TDocCSV::LoadAsSingleCell(std::string_view text) {
+  AddRows(TStrArray2D{TStrArray{std::string(text)}});
+}
 
 void TDocCSV::SaveToText(std::string& text) {
   if (StoredMixedCSVSeparatorsObj.HasSeparators()) {

@@ -14,7 +14,9 @@ bool HasFieldSeparators(const TStrArray2D& fieldSeparators) {
   return !fieldSeparators.empty() && !fieldSeparators.front().empty();
 }
 
-std::string OnlyLineBreak(const TStrArray& lineBreaks) { return lineBreaks.empty() ? std::string() : lineBreaks[0]; }
+std::string OnlyLineBreak(const TStrArray& lineBreaks) {
+  return lineBreaks.empty() ? std::string() : lineBreaks[0];
+}
 
 void AddUnique(TStrArray& list, const std::string& text) {
   if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
@@ -52,8 +54,7 @@ void TQuoteObj::AppendField(const TStrArray2D& rows, std::size_t row, std::size_
     text += field;
   } else {
     std::size_t start = 0;
-    for (std::size_t hit = field.find(QuoteChar); hit != std::string_view::npos;
-         hit = field.find(QuoteChar, start)) {
+    for (std::size_t hit = field.find(QuoteChar); hit != std::string_view::npos; hit = field.find(QuoteChar, start)) {
       text.append(field, start, hit + QuoteChar.size() - start);
       text += QuoteChar;
       start = hit + QuoteChar.size();

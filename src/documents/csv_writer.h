@@ -28,8 +28,7 @@ class TQuoteObj {
   void WriteTableMixed(const TStrArray2D& rows, std::string& text, const TStrArray& lineBreaks,
                        const TStrArray2D& fieldSeparators);
   // Stored field separators, SeparatorLines between rows.
-  void WriteTableMixedFieldSeparators(const TStrArray2D& rows, std::string& text,
-                                      const TStrArray2D& fieldSeparators);
+  void WriteTableMixedFieldSeparators(const TStrArray2D& rows, std::string& text, const TStrArray2D& fieldSeparators);
   // Stored line breaks, SeparatorFields between fields.
   void WriteTableMixedLineBreaks(const TStrArray2D& rows, std::string& text, const TStrArray& lineBreaks);
   // AllSeparators becomes every distinct stored field separator, then every distinct stored

@@ -15,14 +15,18 @@ namespace orv {
 namespace {
 
 constexpr std::string_view kCRLF = "\r\n";
-constexpr std::string_view kEscCR = "\\r";        // backslash, r
-constexpr std::string_view kEscLF = "\\n";        // backslash, n
+constexpr std::string_view kEscCR = "\\r";       // backslash, r
+constexpr std::string_view kEscLF = "\\n";       // backslash, n
 constexpr std::string_view kEscEscCR = "\\\\r";  // two backslashes, r
 constexpr std::string_view kEscEscLF = "\\\\n";  // two backslashes, n
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
-bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlankByte(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view TrimBlankBytes(std::string_view text) {
   while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);

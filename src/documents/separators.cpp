@@ -24,12 +24,27 @@ struct FixedLineBreak {
 
 // The fixed line breaks in the order in which LineBreakCharsToId compares them.
 constexpr FixedLineBreak kFixedLineBreaks[] = {
-    {2029, "\xE2\x80\xA9"}, {2028, "\xE2\x80\xA8"}, {85, "\xC2\x85"}, {155, "\x9B"}, {37, "\x25"}, {31, "\x1F"},
-    {30, "\x1E"},           {29, "\x1D"},           {21, "\x15"},     {1310, "\r\n"}, {13, "\r"},  {12, "\x0C"},
-    {11, "\x0B"},           {10, "\n"},             {9, "\t"},        {6, "\x06"},
+    {2029, "\xE2\x80\xA9"},
+    {2028, "\xE2\x80\xA8"},
+    {85, "\xC2\x85"},
+    {155, "\x9B"},
+    {37, "\x25"},
+    {31, "\x1F"},
+    {30, "\x1E"},
+    {29, "\x1D"},
+    {21, "\x15"},
+    {1310, "\r\n"},
+    {13, "\r"},
+    {12, "\x0C"},
+    {11, "\x0B"},
+    {10, "\n"},
+    {9, "\t"},
+    {6, "\x06"},
 };
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 // Splits a list value at "," outside double quotes; for code point lists every piece is read
 // as code points.
@@ -79,7 +94,9 @@ LineBreakId DetectLineBreakInText(std::string_view text) {
   return kLbUnknown;
 }
 
-std::string GetTextLineBreakChars(std::string_view text) { return LineBreakIdToChars(DetectLineBreakInText(text)); }
+std::string GetTextLineBreakChars(std::string_view text) {
+  return LineBreakIdToChars(DetectLineBreakInText(text));
+}
 
 std::int32_t SplitTextByOwnLineBreak(TStrArray& lines, std::string_view text) {
   return SplitString(lines, GetTextLineBreakChars(text), text);
@@ -126,9 +143,13 @@ const TLineBreakParamObj& TLineBreakManagerObj::WriteParam() const noexcept {
   return (Write.LineBreakType == kLbKeep && Read.LineBreakType != kLbAuto) ? Read : Write;
 }
 
-LineBreakId TLineBreakManagerObj::GetWriteType() const noexcept { return WriteParam().ResolveType(LineBreakOldFile); }
+LineBreakId TLineBreakManagerObj::GetWriteType() const noexcept {
+  return WriteParam().ResolveType(LineBreakOldFile);
+}
 
-std::string TLineBreakManagerObj::GetWriteChars() const { return WriteParam().GetChars(LineBreakOldFile); }
+std::string TLineBreakManagerObj::GetWriteChars() const {
+  return WriteParam().GetChars(LineBreakOldFile);
+}
 
 LineBreakId TLineBreakManagerObj::GetCurrentType() const noexcept {
   return FirstReadDone ? GetWriteType() : Read.ResolveType(LineBreakOldFile);
@@ -204,8 +225,7 @@ std::string CsvParamIdToChars(CsvSeparatorId id, std::int32_t kind) {
   return {};
 }
 
-TCSVParamObj::TCSVParamObj(CsvSeparatorId type, std::int32_t kind, std::string_view customStr,
-                           std::int32_t customInt)
+TCSVParamObj::TCSVParamObj(CsvSeparatorId type, std::int32_t kind, std::string_view customStr, std::int32_t customInt)
     : ParamType(type), Kind(kind), CustomStr(customStr), CustomInt(customInt) {
   if (kind == kCsvKindFieldSeparator) OldFileChar = SystemCsvSeparator();
   if (kind == kCsvKindQuote) OldFileChar.assign(1, '"');
@@ -248,9 +268,13 @@ const TCSVParamObj& TCSVParamSetObj::WriteParam() const noexcept {
   return (Write.ParamType == kCsvKeep && Read.ParamType != kCsvAuto) ? Read : Write;
 }
 
-CsvSeparatorId TCSVParamSetObj::GetWriteType() const noexcept { return WriteParam().ParamType; }
+CsvSeparatorId TCSVParamSetObj::GetWriteType() const noexcept {
+  return WriteParam().ParamType;
+}
 
-std::string TCSVParamSetObj::GetWriteChars() const { return WriteParam().GetChars(); }
+std::string TCSVParamSetObj::GetWriteChars() const {
+  return WriteParam().GetChars();
+}
 
 CsvSeparatorId TCSVParamSetObj::GetCurrentType() const noexcept {
   return FirstReadDone ? GetWriteType() : Read.ParamType;
@@ -301,9 +325,8 @@ void TStoredMixedCSVSeparatorsObj::Assign(const TStrArray& lineBreaks, const TSt
   FieldSeparators = fieldSeparators;
 }
 
-void TStoredMixedCSVSeparatorsObj::ExplodeRows(TStrArray2D& rows, std::string_view text,
-                                               const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
-                                               std::string_view quote) {
+void TStoredMixedCSVSeparatorsObj::ExplodeRows(TStrArray2D& rows, std::string_view text, const TStrArray& rowSeparators,
+                                               const TStrArray& fieldSeparators, std::string_view quote) {
   Clear();
   SplitQuotedTableMultiSepKeepSeps(rows, text, quote, rowSeparators, fieldSeparators, LineBreaks, FieldSeparators);
 }
@@ -326,9 +349,8 @@ void TStoredMixedCSVSeparatorsObj::ExplodeFields(TStrArray2D& rows, std::string_
   }
 }
 
-void TStoredMixedCSVSeparatorsObj::ExplodeFixedLength(TStrArray2D& rows, std::string_view text,
-                                                      std::int32_t lineLength, const TStrArray& separators,
-                                                      std::string_view quote) {
+void TStoredMixedCSVSeparatorsObj::ExplodeFixedLength(TStrArray2D& rows, std::string_view text, std::int32_t lineLength,
+                                                      const TStrArray& separators, std::string_view quote) {
   Clear();
   TStrArray lines;
   if (!text.empty()) SplitIntoChunks(text, lines, lineLength);

@@ -198,8 +198,7 @@ class TStoredMixedCSVSeparatorsObj {
   void ExplodeRows(TStrArray2D& rows, std::string_view text, const TStrArray& rowSeparators,
                    const TStrArray& fieldSeparators, std::string_view quote);
   // Clears; lines at any separator outside quotes (quotes kept); records the line breaks.
-  void ExplodeRowsMulti(TStrArray& lines, std::string_view text, const TStrArray& separators,
-                        std::string_view quote);
+  void ExplodeRowsMulti(TStrArray& lines, std::string_view text, const TStrArray& separators, std::string_view quote);
   // One row per line, fields at any separator outside quotes (quotes kept), recording the
   // separators of each row; clearFirst empties the store first.
   void ExplodeFields(TStrArray2D& rows, std::string_view quote, const TStrArray& lines, const TStrArray& separators,

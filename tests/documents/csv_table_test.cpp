@@ -1,8 +1,7 @@
 #include "documents/csv_table.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -73,8 +72,10 @@ TEST(CsvTable, DetectedSeparatorsAreWrittenBack) {
       {"semicolons and CR LF", "a;b\r\n\"c;1\";d", {{"a", "b"}, {"c;1", "d"}}, ""},
       {"tabs and LF", "a\tb\nc\td", {{"a", "b"}, {"c", "d"}}, ""},
       {"pipes and CR", "a|b\rc|d", {{"a", "b"}, {"c", "d"}}, ""},
-      {"single quotes, kept only where needed", "'a','b,c'\n'd','e'\n'f','g'",
-       {{"a", "b,c"}, {"d", "e"}, {"f", "g"}}, "a,'b,c'\nd,e\nf,g"},
+      {"single quotes, kept only where needed",
+       "'a','b,c'\n'd','e'\n'f','g'",
+       {{"a", "b,c"}, {"d", "e"}, {"f", "g"}},
+       "a,'b,c'\nd,e\nf,g"},
   };
   for (const Case& c : cases) {
     TDocCSV csv;
@@ -102,8 +103,7 @@ TEST(CsvTable, MixedSeparatorsAreRecordedAndReplayed) {
   csv.LoadFromText(text);
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"a", "b", "c"}, {"d", "e", "f"}, {"g;h", "i", "j"}}));
   EXPECT_EQ(csv.StoredMixedCSVSeparatorsObj.LineBreaks, (TStrArray{"|", "\r\n"}));
-  EXPECT_EQ(csv.StoredMixedCSVSeparatorsObj.FieldSeparators,
-            (TStrArray2D{{",", ";"}, {";", ","}, {",", ","}}));
+  EXPECT_EQ(csv.StoredMixedCSVSeparatorsObj.FieldSeparators, (TStrArray2D{{",", ";"}, {";", ","}, {",", ","}}));
   EXPECT_EQ(Hex(Save(csv)), Hex(text));
 
   // Only the field separators mixed: the line break of the text between rows.
@@ -129,9 +129,16 @@ TEST(CsvTable, FixedLengths) {
     TDocCSV csv;
     csv.SeparatorLines.Read.SetParam(kLbCRLF);
     csv.SeparatorFields.Read.SetParam(kCsvFixedLength, "", 2);
-    csv.LoadFromText("ab\xC3\xA9" "d\r\nef");
-    EXPECT_EQ(csv.Rows, (TStrArray2D{{"ab", "\xC3\xA9" "d"}, {"ef", ""}}));
-    EXPECT_EQ(Save(csv), "ab\xC3\xA9" "d\r\nef");
+    csv.LoadFromText(
+        "ab\xC3\xA9"
+        "d\r\nef");
+    EXPECT_EQ(csv.Rows, (TStrArray2D{{"ab",
+                                      "\xC3\xA9"
+                                      "d"},
+                                     {"ef", ""}}));
+    EXPECT_EQ(Save(csv),
+              "ab\xC3\xA9"
+              "d\r\nef");
   }
   {
     // Lines of three characters, fields at ",".
@@ -206,8 +213,8 @@ TEST(CsvTable, CountsAndCells) {
   csv.Rows = {{"a", "b"}, {"c", "d", "e"}, {"f"}};
   EXPECT_EQ(csv.GetColumnCount(), 2);
   EXPECT_EQ(csv.GetCell(1, 1), "d");
-  EXPECT_EQ(csv.GetCell(2, 1), "");   // beyond the column count of the first row
-  EXPECT_EQ(csv.GetCell(1, 2), "");   // beyond a short row
+  EXPECT_EQ(csv.GetCell(2, 1), "");  // beyond the column count of the first row
+  EXPECT_EQ(csv.GetCell(1, 2), "");  // beyond a short row
   EXPECT_EQ(csv.GetCell(-1, 0), "");
   EXPECT_EQ(csv.GetCell(0, 3), "");
   csv.SetColumnCount(3);
@@ -284,7 +291,9 @@ TEST(CsvTable, Files) {
 
   // Files in other encodings are decoded: UTF-16 with byte order mark, and bytes that are no
   // UTF-8 as the system ANSI page (windows-1252 under the test locale).
-  test::WriteBytes(dir / "utf16.csv", std::string("\xFF\xFE" "a\0\t\0\xE9\0\n\0b\0\t\0c\0", 16));
+  test::WriteBytes(dir / "utf16.csv", std::string("\xFF\xFE"
+                                                  "a\0\t\0\xE9\0\n\0b\0\t\0c\0",
+                                                  16));
   TDocCSV utf16;
   ASSERT_TRUE(utf16.LoadFromFile(dir / "utf16.csv"));
   EXPECT_EQ(utf16.Rows, (TStrArray2D{{"a", "\xC3\xA9"}, {"b", "c"}}));

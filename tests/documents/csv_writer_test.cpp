@@ -19,8 +19,7 @@ std::string Write(TQuoteObj& writer, const TStrArray2D& rows) {
 
 TEST(CsvWriter, QuotesOnlyWhereNeeded) {
   TQuoteObj writer("\r\n", ",", "\"", false);
-  EXPECT_EQ(Hex(Write(writer, {{"a,b", "x\r\ny", "q\"t", "plain", ""}})),
-            Hex("\"a,b\",\"x\r\ny\",\"q\"\"t\",plain,"));
+  EXPECT_EQ(Hex(Write(writer, {{"a,b", "x\r\ny", "q\"t", "plain", ""}})), Hex("\"a,b\",\"x\r\ny\",\"q\"\"t\",plain,"));
   // A lone CR or LF is no line separator and needs no quotes.
   EXPECT_EQ(Hex(Write(writer, {{"x\ny", "x\ry"}})), Hex("x\ny,x\ry"));
 }

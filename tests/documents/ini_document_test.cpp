@@ -85,8 +85,7 @@ struct LineCase {
 
 TEST(IniText, LineClassification) {
   const LineCase cases[] = {
-      {"key line before the first header is a comment at the top", "k=v\r\n[s]\r\na=1\r\n",
-       "k=v\r\n[s]\r\na=1\r\n"},
+      {"key line before the first header is a comment at the top", "k=v\r\n[s]\r\na=1\r\n", "k=v\r\n[s]\r\na=1\r\n"},
       {"lone comment character dropped, two kept", "[s]\r\n#\r\n##\r\na=1\r\n", "[s]\r\n##\r\na=1\r\n"},
       {"blanks before the comment character make a key", "[s]\r\n  #k=v\r\n", "[s]\r\n  #k=v\r\n"},
       {"line beginning with = is a comment", "[s]\r\n=v\r\na=1\r\n", "[s]\r\n=v\r\na=1\r\n"},
@@ -247,10 +246,21 @@ TEST(IniValues, Integers) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {"42", true, 42},          {"-7", true, -7},           {"  12", true, 12},   {"\t+3", true, 3},
-      {"$1F", true, 31},         {"0x1f", true, 31},         {"X10", true, 16},    {"%101", true, 5},
-      {"&17", true, 15},         {"$FFFFFFFF", true, -1},    {"", false, 0},       {"12 ", false, 0},
-      {"1.5", false, 0},         {"2147483648", false, 0},   {"-2147483648", true, INT32_MIN},
+      {"42", true, 42},
+      {"-7", true, -7},
+      {"  12", true, 12},
+      {"\t+3", true, 3},
+      {"$1F", true, 31},
+      {"0x1f", true, 31},
+      {"X10", true, 16},
+      {"%101", true, 5},
+      {"&17", true, 15},
+      {"$FFFFFFFF", true, -1},
+      {"", false, 0},
+      {"12 ", false, 0},
+      {"1.5", false, 0},
+      {"2147483648", false, 0},
+      {"-2147483648", true, INT32_MIN},
       {std::string(256, '1'), false, 0},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,9 @@
 // Loading and saving INI documents as files.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -212,8 +211,8 @@ TEST(IniFile, UnicodeFilesLoadLikeTheirUtf8Form) {
     bool bom;
   };
   const Case cases[] = {
-      {"UTF-16LE with mark", text, 2, false, true},     {"UTF-16BE with mark", text, 2, true, true},
-      {"UTF-32LE with mark", text, 4, false, true},     {"UTF-32BE with mark", text, 4, true, true},
+      {"UTF-16LE with mark", text, 2, false, true},      {"UTF-16BE with mark", text, 2, true, true},
+      {"UTF-32LE with mark", text, 4, false, true},      {"UTF-32BE with mark", text, 4, true, true},
       {"UTF-16LE without mark", ascii, 2, false, false}, {"UTF-16BE without mark", ascii, 2, true, false},
   };
   TempFolder dir;
@@ -223,8 +222,7 @@ TEST(IniFile, UnicodeFilesLoadLikeTheirUtf8Form) {
     TDocINI doc;
     ASSERT_TRUE(doc.LoadFromFile(dir / "in.ovs")) << c.what;
     ASSERT_EQ(doc.Sections.size(), 1u) << c.what;
-    EXPECT_EQ(doc.GetValue(doc.Sections[0].Name, "k", "?"),
-              &c.text == &text ? "\xF0\x9F\x98\x80 a\r\nb" : "a\r\nb")
+    EXPECT_EQ(doc.GetValue(doc.Sections[0].Name, "k", "?"), &c.text == &text ? "\xF0\x9F\x98\x80 a\r\nb" : "a\r\nb")
         << c.what;
     // Saved as UTF-8 without byte order mark.
     ASSERT_TRUE(doc.SaveToFile(dir / "out.ovs")) << c.what;

@@ -31,9 +31,9 @@ TEST(LineBreaks, DetectionByPriorityNotPosition) {
     LineBreakId id;
   };
   const Case cases[] = {
-      {"a\nb\r\nc", 1310}, {"a\rb\nc", 10}, {"a\rb", 13},  {"a\x15z", 21},          {"a\x0C\x0B", 12},
-      {"a\xC2\x85", 85},  {"\xE2\x80\xA8", 2028},          {"\xE2\x80\xA9", 2029}, {"\x0B", 11},
-      {"", 1},            {"plain", 1},
+      {"a\nb\r\nc", 1310}, {"a\rb\nc", 10},   {"a\rb", 13},           {"a\x15z", 21},
+      {"a\x0C\x0B", 12},   {"a\xC2\x85", 85}, {"\xE2\x80\xA8", 2028}, {"\xE2\x80\xA9", 2029},
+      {"\x0B", 11},        {"", 1},           {"plain", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectLineBreakInText(c.text), c.id) << Hex(c.text);
 

@@ -46,11 +46,13 @@ TEST(TextTable, MultiByteTextAlignsByCharacters) {
   table.SetColumnAlignment(1, TDocTXT::kAlignRight);
   table.LineEndingChar = "\n";
   table.BuildText({
-      {"\xD0\x9C\xD0\xB8\xD1\x80", "1"},      // 3 characters
-      {"\xE4\xB8\xAD\xE6\x96\x87", "22"},     // 2 characters
-      {"\xF0\x9F\x98\x80", "333"},            // 1 character
-      {"e\xCC\x81" "e\xCC\x81", "4"},         // 2 characters
-      {"\xCC\x81", "55"},                     // 1 character
+      {"\xD0\x9C\xD0\xB8\xD1\x80", "1"},   // 3 characters
+      {"\xE4\xB8\xAD\xE6\x96\x87", "22"},  // 2 characters
+      {"\xF0\x9F\x98\x80", "333"},         // 1 character
+      {"e\xCC\x81"
+       "e\xCC\x81",
+       "4"},               // 2 characters
+      {"\xCC\x81", "55"},  // 1 character
   });
   EXPECT_EQ(table.ColumnWidths.Items, (TIntArray{3, 3}));
   EXPECT_EQ(Hex(table.AsText), Hex("\xD0\x9C\xD0\xB8\xD1\x80"
@@ -83,7 +85,10 @@ TEST(TextTable, DividerLines) {
       {"beyond the last row", {5}, "=", "a  bb\n"},
       {"not ascending after a match", {0, 0}, "=", "=====\na  bb\n"},
       {"two-character divider", {0}, "=-", "=-=-=\na  bb\n"},
-      {"multi-byte divider", {0}, "\xE2\x94\x80", "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\na  bb\n"},
+      {"multi-byte divider",
+       {0},
+       "\xE2\x94\x80",
+       "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\na  bb\n"},
       {"empty divider text", {0}, "", "\na  bb\n"},
   };
   for (const Case& c : cases) {
