@@ -1,0 +1,80 @@
+// orvalis-probe SUBCOMMAND ARGS...: runs one library routine on files and prints its result.
+// Exit code 0 on success, 2 for unusable arguments.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hashes/hash_file.h"
+
+namespace orv::probe {
+namespace {
+
+bool ParseInt(std::string_view text, std::int32_t& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// hash ID[,ID...] FILE...: per file one line of upper-case hexadecimal digests (several ids:
+// separated by one blank, the file read once); an empty digest for an unreadable file.
+int RunHash(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: orvalis-probe hash ID[,ID...] FILE...\n");
+    return 2;
+  }
+  std::vector<std::int32_t> ids;
+  std::string_view list = argv[0];
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    std::int32_t id = 0;
+    if (!ParseInt(list.substr(0, comma), id)) {
+      std::fprintf(stderr, "orvalis-probe: not an algorithm id: %s\n", argv[0]);
+      return 2;
+    }
+    ids.push_back(id);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::vector<std::string> digests = HashFileMulti(argv[i], ids, 16);
+    std::string line;
+    for (std::size_t k = 0; k < digests.size(); ++k) {
+      if (k > 0) line += ' ';
+      line += digests[k];
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return 0;
+}
+
+struct Command {
+  const char* name;
+  const char* arguments;
+  int (*run)(int argc, char** argv);  // arguments after the subcommand
+};
+
+constexpr Command kCommands[] = {
+    {"hash", "ID[,ID...] FILE...", RunHash},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage:\n");
+  for (const Command& command : kCommands) std::fprintf(stderr, "  orvalis-probe %s %s\n", command.name, command.arguments);
+  return 2;
+}
+
+}  // namespace
+}  // namespace orv::probe
+
+int main(int argc, char** argv) {
+  using namespace orv::probe;
+  if (argc < 2) return Usage();
+  for (const Command& command : kCommands)
+    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+  std::fprintf(stderr, "orvalis-probe: unknown subcommand: %s\n", argv[1]);
+  return Usage();
+}
