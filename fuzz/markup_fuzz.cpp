@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::TDocDOM doc;
   if (!doc.LoadFromText(markup)) __builtin_trap();
   const std::string text = doc.GetAsText();
-  // Serialising never loses the element structure: parsing the output again gives the same
-  // output (the scanner's rewriting is idempotent).
+  // The written markup is read again like any other text.
   orv::TDocDOM again;
   again.LoadFromText(text);
   (void)again.GetAsText();
