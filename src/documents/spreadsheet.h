@@ -17,9 +17,9 @@ namespace orv {
 // Spreadsheet limits: references and repeat counts read from files never go beyond them.
 inline constexpr std::int32_t kSpreadsheetMaxRows = 1048576;
 inline constexpr std::int32_t kSpreadsheetMaxColumns = 16384;
-// Largest number of cells (rows times the widest row) a reader builds; a larger sheet fails
-// to load instead of exhausting memory.
-inline constexpr std::int64_t kSpreadsheetMaxImportCells = std::int64_t{1} << 23;
+// Default for the most cells a reader builds (4,194,304, about 130 MB of empty cells); a
+// larger sheet fails to load instead of exhausting memory.
+inline constexpr std::int64_t kSpreadsheetMaxImportCells = std::int64_t{1} << 22;
 
 // How a column's width is chosen.
 enum TCSWidthType : std::int32_t {
@@ -122,6 +122,8 @@ class TDocBaseSpreadsheetMinimal {
   std::int32_t Zoom = 100;      // per cent
   bool CreateLinks = false;     // cells with "<a href=\"...\">...</a>" become hyperlinks
   std::string SheetName = "Sheet";
+  // The readers fail instead of building more cells than this.
+  std::int64_t MaxImportCells = kSpreadsheetMaxImportCells;
 
  protected:
   TStrArray2D rows_;

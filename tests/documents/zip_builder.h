@@ -41,8 +41,8 @@ inline std::uint32_t Crc(const std::string& data) {
 // One entry of a hand-made archive. Sizes and CRC default to the true values of the data;
 // the overrides make the records lie.
 struct RawEntry {
-  std::string name;
-  std::string data;          // uncompressed contents
+  std::string name{};
+  std::string data{};        // uncompressed contents
   std::uint16_t method = 8;  // 0 stored, 8 deflated, anything else as given
   std::uint16_t flags = 0;
   std::int64_t declaredSize = -1;        // uncompressed size in the directory
@@ -50,7 +50,7 @@ struct RawEntry {
   std::int64_t declaredCrc = -1;
   bool zip64 = false;             // sizes and offset as all ones plus a ZIP64 extra field
   bool dataDescriptor = false;    // local header without sizes, descriptor after the data
-  std::string payloadOverride;    // compressed bytes to store instead of the real ones
+  std::string payloadOverride{};  // compressed bytes to store instead of the real ones
   bool hasPayloadOverride = false;
 };
 

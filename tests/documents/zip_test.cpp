@@ -259,7 +259,9 @@ TEST_F(Zipper, FilesOutsideTheBaseKeepTheirFullPathAndUtf8NamesAreFlagged) {
   ZipReadStatus status;
   EXPECT_EQ(Extract(dir_ / "out.zip", "CAF\xC3\x89.XML", status), "<caf/>");  // É lower-cases to é
   const int unzip = test::UnzipTest(dir_ / "out.zip");
-  if (unzip >= 0) EXPECT_EQ(unzip, 0);
+  if (unzip >= 0) {
+    EXPECT_EQ(unzip, 0);
+  }
 }
 
 TEST_F(Zipper, EmptyListGivesAnEmptyArchive) {

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
+#include "documents/detail/dom_walk.h"
 #include "platform/utf8.h"
 
 namespace orv::spreadsheet_detail {
@@ -127,18 +127,8 @@ std::int64_t MaxCellTextLength(const TStrArray2D& rows, std::int32_t column) {
 }
 
 bool IsWholeInt32Text(std::string_view text) noexcept {
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    if (text.size() == 1) return false;
-  }
-  std::size_t i = (!text.empty() && (text.front() == '-' || text.front() == '+')) ? 1 : 0;
-  if (i >= text.size()) return false;
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-    if (value > std::int64_t{1} << 31) return false;
-  }
-  return text.front() == '-' ? true : value <= std::numeric_limits<std::int32_t>::max();
+  std::int32_t value = 0;
+  return dom_detail::TryDecimalInt32(text, value);
 }
 
 bool SplitLinkCell(std::string_view text, std::string& before, std::string& target, std::string& linkText,
