@@ -1,5 +1,7 @@
 // Selector matching and the find and collect queries of the document tree.
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "documents/detail/dom_walk.h"
 #include "documents/dom.h"
@@ -68,80 +70,151 @@ bool MatchesAttributeExpression(const TDOMNode& node, std::string_view e) {
   return node.Attributes.HasKey(e);
 }
 
-bool Matches(const TDOMNode& node, std::string_view s);
+// Tests nodes against one selector. Results of the parts of a chain are remembered for the
+// life of the matcher (one query), so that combinators cost linear work in the tree rather
+// than one test per ancestor or sibling for every candidate, which multiplies with each
+// further combinator.
+class SelectorMatcher {
+ public:
+  explicit SelectorMatcher(std::string_view selector) : selector_(selector) {}
+  bool Test(const TDOMNode& node) { return Matches(node, selector_, 0); }
 
-// Rule 4: a chain read from the right; s holds at least one combinator byte.
-bool MatchesChain(const TDOMNode& node, std::string_view s) {
-  std::size_t k = s.size();
-  while (k-- > 0 && !IsCombinatorAt(s, k)) {
-  }
-  std::size_t j = k;
-  while (j-- > 0 && IsCombinatorAt(s, j)) {
-  }
-  if (j == npos) return false;  // the selector begins with its combinator run
-  const std::string_view left = s.substr(0, j + 1);
-  const std::string_view combinator = TrimBlanks(s.substr(j + 1, k - j));
-  const std::string_view right = s.substr(k + 1);
-  if (!Matches(node, right)) return false;
-  if (combinator == "~") {
-    if (node.Parent == nullptr) return false;
-    for (const auto& sibling : node.Parent->Children()) {
-      if (sibling.get() == &node) return false;
-      if (Matches(*sibling, left)) return true;
+ private:
+  // A selector nested deeper than this (chains of chains) matches nothing.
+  static constexpr int kMaxDepth = 256;
+
+  enum class Kind : std::uint8_t {
+    Self,             // the node matches the part
+    SelfOrAncestor,   // the node or one of its ancestors matches
+    EarlierSibling,   // a sibling before the node (text nodes included) matches
+    PreviousElement,  // the nearest earlier sibling that is no text node matches
+  };
+  struct Key {
+    const TDOMNode* node;
+    const char* part;
+    std::size_t size;
+    Kind kind;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept {
+      std::size_t h = std::hash<const void*>()(k.node);
+      h = h * 1000003u ^ std::hash<const void*>()(k.part);
+      h = h * 1000003u ^ k.size;
+      return h * 31u + static_cast<std::size_t>(k.kind);
     }
+  };
+
+  bool Remembered(const TDOMNode& node, std::string_view part, Kind kind, bool& value) const {
+    const auto it = memo_.find(Key{&node, part.data(), part.size(), kind});
+    if (it == memo_.end()) return false;
+    value = it->second;
+    return true;
+  }
+  void Remember(const TDOMNode& node, std::string_view part, Kind kind, bool value) {
+    memo_[Key{&node, part.data(), part.size(), kind}] = value;
+  }
+
+  bool Self(const TDOMNode& node, std::string_view part, int depth) {
+    bool value;
+    if (Remembered(node, part, Kind::Self, value)) return value;
+    value = Matches(node, part, depth);
+    Remember(node, part, Kind::Self, value);
+    return value;
+  }
+
+  // The node or an ancestor matches: filled from the highest ancestor not yet known down.
+  bool SelfOrAncestor(const TDOMNode* node, std::string_view part, int depth) {
+    std::vector<const TDOMNode*> chain;
+    bool above = false;
+    for (const TDOMNode* n = node; n != nullptr; n = n->Parent) {
+      if (Remembered(*n, part, Kind::SelfOrAncestor, above)) break;
+      chain.push_back(n);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      above = above || Self(**it, part, depth);
+      Remember(**it, part, Kind::SelfOrAncestor, above);
+    }
+    return above;
+  }
+
+  // Fills EarlierSibling and PreviousElement for all children of the node's parent at once.
+  bool SiblingTest(const TDOMNode& node, std::string_view part, Kind kind, int depth) {
+    bool value;
+    if (Remembered(node, part, kind, value)) return value;
+    bool earlier = false;
+    const TDOMNode* previousElement = nullptr;
+    for (const auto& child : node.Parent->Children()) {
+      Remember(*child, part, Kind::EarlierSibling, earlier);
+      Remember(*child, part, Kind::PreviousElement, previousElement != nullptr && Self(*previousElement, part, depth));
+      if (!earlier) earlier = Self(*child, part, depth);
+      if (child->NodeType != dntText) previousElement = child.get();
+    }
+    return Remembered(node, part, kind, value) && value;
+  }
+
+  // Rule 4: a chain read from the right; s holds at least one combinator byte.
+  bool MatchesChain(const TDOMNode& node, std::string_view s, int depth) {
+    std::size_t k = s.size();
+    while (k-- > 0 && !IsCombinatorAt(s, k)) {
+    }
+    std::size_t j = k;
+    while (j-- > 0 && IsCombinatorAt(s, j)) {
+    }
+    if (j == npos) return false;  // the selector begins with its combinator run
+    const std::string_view left = s.substr(0, j + 1);
+    const std::string_view combinator = TrimBlanks(s.substr(j + 1, k - j));
+    const std::string_view right = s.substr(k + 1);
+    if (!Matches(node, right, depth)) return false;
+    if (combinator == "~") return node.Parent != nullptr && SiblingTest(node, left, Kind::EarlierSibling, depth);
+    if (combinator == ">") return node.Parent != nullptr && Self(*node.Parent, left, depth);
+    if (combinator == "+") return node.Parent != nullptr && SiblingTest(node, left, Kind::PreviousElement, depth);
+    if (combinator.empty()) return SelfOrAncestor(node.Parent, left, depth);
     return false;
   }
-  if (combinator == ">") return node.Parent != nullptr && Matches(*node.Parent, left);
-  if (combinator == "+") {
-    const TDOMNode* previous = node.GetPreviousSibling(true);
-    return previous != nullptr && Matches(*previous, left);
-  }
-  if (combinator.empty()) {
-    for (const TDOMNode* ancestor = node.Parent; ancestor != nullptr; ancestor = ancestor->Parent) {
-      if (Matches(*ancestor, left)) return true;
-    }
-  }
-  return false;
-}
 
-bool Matches(const TDOMNode& node, std::string_view s) {
-  if (s.empty()) return false;
-  if (s == "*") return true;
-  const bool caseSensitive = node.CaseSensitive();
-  if (s.find(',') != npos) {
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t comma = s.find(',', start);
-      if (Matches(node, TrimBlanks(s.substr(start, comma == npos ? npos : comma - start)))) return true;
-      if (comma == npos) return false;
-      start = comma + 1;
+  bool Matches(const TDOMNode& node, std::string_view s, int depth) {
+    if (s.empty() || ++depth > kMaxDepth) return false;
+    if (s == "*") return true;
+    const bool caseSensitive = node.CaseSensitive();
+    if (s.find(',') != npos) {
+      std::size_t start = 0;
+      for (;;) {
+        const std::size_t comma = s.find(',', start);
+        if (Matches(node, TrimBlanks(s.substr(start, comma == npos ? npos : comma - start)), depth)) return true;
+        if (comma == npos) return false;
+        start = comma + 1;
+      }
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (IsCombinatorAt(s, i)) return MatchesChain(node, s, depth);
+    }
+    if (const std::size_t bracket = s.find('['); bracket != npos && s.back() == ']') {
+      if (bracket > 0 && !Matches(node, s.substr(0, bracket), depth)) return false;
+      return MatchesAttributeExpression(node, s.substr(bracket + 1, s.size() - bracket - 2));
+    }
+    if (const std::size_t dot = s.find('.'); dot != npos && dot >= 1) {
+      return dom_detail::SameName(node.TagName, TrimBlanks(s.substr(0, dot)), caseSensitive) &&
+             node.HasClass(TrimBlanks(s.substr(dot + 1)));
+    }
+    if (const std::size_t colon = s.find(':'); colon != npos && colon >= 2) {
+      return Matches(node, TrimBlanks(s.substr(0, colon)), depth);
+    }
+    switch (s.front()) {
+      case '#': return dom_detail::SameName("#" + node.ID(), s, caseSensitive);
+      case '.': return node.HasClass(s);
+      case ':': return s == ":empty" && node.HasNoChildren();
+      default: return dom_detail::SameName(node.TagName, s, caseSensitive);
     }
   }
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (IsCombinatorAt(s, i)) return MatchesChain(node, s);
-  }
-  if (const std::size_t bracket = s.find('['); bracket != npos && s.back() == ']') {
-    if (bracket > 0 && !Matches(node, s.substr(0, bracket))) return false;
-    return MatchesAttributeExpression(node, s.substr(bracket + 1, s.size() - bracket - 2));
-  }
-  if (const std::size_t dot = s.find('.'); dot != npos && dot >= 1) {
-    return dom_detail::SameName(node.TagName, TrimBlanks(s.substr(0, dot)), caseSensitive) &&
-           node.HasClass(TrimBlanks(s.substr(dot + 1)));
-  }
-  if (const std::size_t colon = s.find(':'); colon != npos && colon >= 2) {
-    return Matches(node, TrimBlanks(s.substr(0, colon)));
-  }
-  switch (s.front()) {
-    case '#': return dom_detail::SameName("#" + node.ID(), s, caseSensitive);
-    case '.': return node.HasClass(s);
-    case ':': return s == ":empty" && node.HasNoChildren();
-    default: return dom_detail::SameName(node.TagName, s, caseSensitive);
-  }
-}
+
+  std::string_view selector_;
+  std::unordered_map<Key, bool, KeyHash> memo_;
+};
 
 }  // namespace
 
-bool TDOMNode::MatchesSelector(std::string_view selector) const { return Matches(*this, selector); }
+bool TDOMNode::MatchesSelector(std::string_view selector) const { return SelectorMatcher(selector).Test(*this); }
 
 TDOMNode* TDOMNode::FindByTagName(std::string_view name) {
   TDOMNode* found = nullptr;
@@ -154,9 +227,10 @@ TDOMNode* TDOMNode::FindByTagName(std::string_view name) {
 }
 
 TDOMNode* TDOMNode::FindFirstMatching(std::string_view selector) {
+  SelectorMatcher matcher(selector);
   TDOMNode* found = nullptr;
   WalkPreOrder(*this, [&](TDOMNode& node) {
-    if (!Matches(node, selector)) return Walk::Continue;
+    if (!matcher.Test(node)) return Walk::Continue;
     found = &node;
     return Walk::Stop;
   });
@@ -191,8 +265,9 @@ std::string TDOMNode::GetInnerXMLOfFirstMatch(std::string_view selector) {
 }
 
 void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const {
+  SelectorMatcher matcher(selector);
   WalkPreOrder(*this, [&](const TDOMNode& node) {
-    if (node.HasSingleTextChild() && Matches(node, selector)) {
+    if (node.HasSingleTextChild() && matcher.Test(node)) {
       const std::string& text = node.GetFirstChild()->Text;
       const std::string_view trimmed = TrimBlanks(text);
       if (!(skipEmpty && trimmed.empty())) list.emplace_back(trim ? trimmed : std::string_view(text));
@@ -203,9 +278,10 @@ void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skip
 
 void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
                                       TStrArray& list) const {
+  SelectorMatcher matcher(selector);
   WalkPreOrder(*this, [&](const TDOMNode& node) {
     const std::int32_t index = node.Attributes.IndexOfKey(attrName);
-    if (index >= 0 && Matches(node, selector)) {
+    if (index >= 0 && matcher.Test(node)) {
       const std::string_view value = node.Attributes.Items[static_cast<std::size_t>(index)].Value;
       list.emplace_back(trim ? TrimBlanks(value) : value);
     }
@@ -223,9 +299,10 @@ void TDocDOM::FindAllByTagName(std::string_view name, bool nested, TDOMNodeArray
 }
 
 TDOMNode* TDocDOM::FindFirstMatching(std::string_view selector) {
+  SelectorMatcher matcher(selector);
   TDOMNode* found = nullptr;
   WalkPreOrder(*Document, [&](TDOMNode& node) {
-    if (!Matches(node, selector)) return Walk::Continue;
+    if (!matcher.Test(node)) return Walk::Continue;
     found = &node;
     return Walk::SkipChildren;
   });

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "documents/zip_builder.h"
 
 namespace orv {
 namespace {
@@ -307,6 +310,43 @@ TEST_F(DomSelectors, FindAndCollect) {
   EXPECT_EQ(nested.GetIntOfTag("p", 0), 1);
   EXPECT_EQ(nested.FindFirstMatching("p")->GetInnerXML(), "42 ");
   EXPECT_EQ(nested.GetIntOfTag("x", -1), -1);
+}
+
+// Each combinator of a chain would multiply the work by the depth of the tree if the parts'
+// results were not remembered; this test would then run for hours.
+TEST(DomSelectorChains, LongChainsOnDeepTreesStayLinear) {
+  std::string markup;
+  for (int i = 0; i < 3000; ++i) markup += "<div><span>";
+  TDocDOM doc;
+  doc.LoadFromText(markup);
+  EXPECT_EQ(doc.FindFirstMatching("x * * * * * * * * * * * *"), nullptr);
+  EXPECT_EQ(doc.FindFirstMatching("x ~ * ~ * + * ~ * * > *"), nullptr);
+  TStrArray list;
+  doc.CollectAttributeValues("div * * * span", "id", false, list);
+  EXPECT_NE(doc.Document->FindFirstMatching("div * * * span"), nullptr);
+  EXPECT_FALSE(doc.Document->GetFirstChild()->MatchesSelector(std::string(2000, '*') + " " + std::string(600, '>') + "x"));
+}
+
+// Inputs that once made the markup fuzz target fail, run through the same operations.
+TEST(DomRegression, FuzzInputs) {
+  const std::string folder = std::string(ORVALIS_TEST_DATA) + "/documents/fuzz";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("markup-", 0) != 0) continue;
+    ++count;
+    const std::string input = test::ReadBytes(entry.path().string());
+    const std::size_t cut = input.find('\0');
+    const std::string selector = cut == std::string::npos ? "p" : input.substr(0, cut);
+    TDocDOM doc;
+    doc.LoadFromText(cut == std::string::npos ? input : input.substr(cut + 1));
+    TStrArray list;
+    doc.CollectInnerTexts(selector, true, true, list);
+    doc.CollectAttributeValues(selector, "id", false, list);
+    doc.GetContentOfFirstMatch(selector, true, "");
+    doc.SetCaseSensitive(true);
+    doc.Document->FindFirstMatching(selector);
+  }
+  EXPECT_GT(count, 0);
 }
 
 }  // namespace
