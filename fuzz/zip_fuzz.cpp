@@ -1,5 +1,6 @@
 // LIBS: documents core platform
-// ZIP archives come from the file list (spreadsheet import, document properties).
+// ZIP archives come from the file list (spreadsheet import, document properties); the same
+// bytes also go through the XLSX and ODS readers.
 #include <unistd.h>
 
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "documents/ods.h"
+#include "documents/xlsx.h"
 #include "documents/zip.h"
 
 namespace {
@@ -28,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::TZipFileExtractor extractor(path);
   extractor.MaxEntrySize = 4u << 20;
   orv::ZipEntryInfoArray entries;
+  orv::TDocXLSXMinimal xlsx;
+  if (!xlsx.LoadFromFile(path) && !xlsx.GetRows().empty()) __builtin_trap();
+  orv::TDocODSMinimal ods;
+  if (!ods.LoadFromFile(path) && !ods.GetRows().empty()) __builtin_trap();
   if (extractor.ListEntries(entries) != orv::ZipReadStatus::Ok) {
     if (!entries.empty()) __builtin_trap();
     return 0;
