@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -343,6 +344,12 @@ TEST(XlsxWriter, ReplacesTheTargetAndTouchesNothingElse) {
   TDocXLSXMinimal back;
   ASSERT_TRUE(back.LoadFromFile(dir / "out.xlsx"));
   EXPECT_EQ(back.GetRows(), (TStrArray2D{{"new"}}));
+
+  // A name too long for the work folder's suffix still saves.
+  const std::string longName = dir / (std::string(250, 'n') + ".xlsx");
+  ASSERT_TRUE(doc.SaveToFile(longName));
+  ASSERT_TRUE(back.LoadFromFile(longName));
+  ::unlink(longName.c_str());
 
   // A folder at the target, or a missing folder, is a failure that changes nothing.
   EXPECT_FALSE(doc.SaveToFile(dir / "out.xlsx.temp"));

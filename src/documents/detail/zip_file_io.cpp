@@ -111,7 +111,13 @@ bool WriteNewFile(const std::string& path, std::string_view bytes) {
 bool WorkFolder::Create(const std::string& target) {
   Remove();
   std::string pattern = target + ".temp-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return false;
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    // A name near the length limit leaves no room for the suffix: use a short name beside it.
+    if (errno != ENAMETOOLONG) return false;
+    const std::size_t slash = target.rfind('/');
+    pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".temp-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return false;
+  }
   root_ = std::move(pattern);
   return true;
 }

@@ -64,7 +64,8 @@ class WorkFolder {
   WorkFolder& operator=(const WorkFolder&) = delete;
   ~WorkFolder() { Remove(); }
 
-  // Makes "<target>.temp-XXXXXX" in the target's folder; false when it cannot.
+  // Makes "<target>.temp-XXXXXX" in the target's folder (".temp-XXXXXX" there when the
+  // target's name is too long for the suffix); false when it cannot.
   [[nodiscard]] bool Create(const std::string& target);
   const std::string& Path() const noexcept { return root_; }
 
