@@ -54,11 +54,16 @@ std::string_view AttributeValue(const TDOMNode& node, std::string_view name) {
 
 bool MatchesAttributeExpression(const TDOMNode& node, std::string_view e) {
   if (const std::size_t at = e.find("~="); at != npos) {
-    std::string value(AttributeValue(node, TrimBlanks(e.substr(0, at))));
+    // The value as words between blanks, colons or semicolons, framed by blanks.
+    std::string value = " ";
+    value.append(AttributeValue(node, TrimBlanks(e.substr(0, at))));
+    value.push_back(' ');
     std::replace(value.begin(), value.end(), ':', ' ');
     std::replace(value.begin(), value.end(), ';', ' ');
-    const std::string word = " " + std::string(e.substr(at + 2)) + " ";
-    return (" " + value + " ").find(word) != std::string::npos;
+    std::string word = " ";
+    word.append(e.substr(at + 2));
+    word.push_back(' ');
+    return value.find(word) != std::string::npos;
   }
   if (const std::size_t at = e.find("*="); at != npos) {
     const std::string_view text = e.substr(at + 2);
