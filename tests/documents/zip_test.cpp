@@ -158,6 +158,9 @@ TEST(ZipReader, MissingFilesAndFolders) {
   EXPECT_EQ(status, ZipReadStatus::OpenFailed);
   Extract(dir.Path(), "x", status);
   EXPECT_EQ(status, ZipReadStatus::OpenFailed);
+  ASSERT_EQ(::mkfifo((dir / "fifo.zip").c_str(), 0600), 0);  // must not wait for a writer
+  Extract(dir / "fifo.zip", "x", status);
+  EXPECT_EQ(status, ZipReadStatus::OpenFailed);
 }
 
 TEST(ZipEntryNames, SafeNames) {

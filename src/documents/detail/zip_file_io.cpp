@@ -27,10 +27,13 @@ bool FileHandle::Close() noexcept {
 
 FileHandle OpenRegularFileForReading(const std::string& path, std::uint64_t& size) {
   size = 0;
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO or a device must not wait; only regular files are read.
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!file.IsOpen()) return file;
   struct stat st {};
   if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return FileHandle();
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags >= 0) ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
   size = static_cast<std::uint64_t>(st.st_size);
   return file;
 }
