@@ -67,17 +67,25 @@ class SheetGrid {
   [[nodiscard]] bool Place(std::int32_t row, std::int32_t column, std::string text) {
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(column);
+    const std::size_t width = static_cast<std::size_t>(maxcol_) + 1;
     if (r >= rows_.size()) {
       if (!Grow(maxcol_ + 1)) return false;
+      for (std::size_t between = rows_.size(); between < r; ++between) emptyRows_.push_back(between);
       rows_.resize(r + 1);  // rows in between stay without cells
-      rows_[r].resize(static_cast<std::size_t>(maxcol_) + 1);
+      rows_[r].resize(width);
     }
-    if (column >= maxcol_) {
+    if (column > maxcol_) {
+      // Every row widens to the new column.
       for (const TStrArray& each : rows_) {
         if (!Grow(static_cast<std::int64_t>(c + 1) - static_cast<std::int64_t>(each.size()))) return false;
       }
       for (TStrArray& each : rows_) each.resize(c + 1);
+      emptyRows_.clear();
       maxcol_ = column;
+    } else if (column == maxcol_) {
+      // "Every row set to column + 1 cells" changes only the rows still without cells; all
+      // others have that width already.
+      if (!FillEmptyRows()) return false;
     }
     if (rows_[r].size() <= c) {
       // A row left without cells earlier and reached now: give it the sheet's width.
@@ -93,7 +101,18 @@ class SheetGrid {
     cells_ += std::max<std::int64_t>(cells, 0);
     return cells_ <= maxCells_;
   }
+  bool FillEmptyRows() {
+    const std::size_t width = static_cast<std::size_t>(maxcol_) + 1;
+    for (std::size_t index : emptyRows_) {
+      if (!Grow(static_cast<std::int64_t>(width) - static_cast<std::int64_t>(rows_[index].size()))) return false;
+      rows_[index].resize(width);
+    }
+    emptyRows_.clear();
+    return true;
+  }
+
   TStrArray2D& rows_;
+  std::vector<std::size_t> emptyRows_;  // rows created without cells, not yet widened
   std::int32_t maxcol_ = 0;
   std::int64_t cells_ = 0;
   std::int64_t maxCells_;

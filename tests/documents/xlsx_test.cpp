@@ -149,6 +149,20 @@ TEST(XlsxReader, NestedRowsAndCellsStayBounded) {
   EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"1", ""}, {"", "2"}}));
 }
 
+// Each cell in the last column used to widen every row again; a long single column is the
+// worst case (quadratic in the rows, hours for a full sheet) and must stay linear.
+TEST(XlsxReader, LongColumnsReadInLinearTime) {
+  ScratchFolder dir;
+  std::string cells;
+  constexpr int kRows = 100000;
+  for (int i = 1; i <= kRows; ++i) cells += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i) + "</v></c>";
+  test::WriteBytes(dir / "long.xlsx", SheetPackage(Rows("<row>" + cells + "</row>")));
+  TDocXLSXMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "long.xlsx"));
+  ASSERT_EQ(doc.GetRows().size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(doc.GetRows().back(), TStrArray{std::to_string(kRows)});
+}
+
 TEST(XlsxCells, References) {
   struct Case {
     const char* reference;
