@@ -117,7 +117,7 @@ TEST(XlsxReader, FailuresGiveFalseAndEmptyRows) {
          return test::BuildZip({e});
        }(),
        ZipReadStatus::Damaged},
-      {"more cells than a sheet may hold", SheetPackage(Rows("<row><c r=\"XFD1\"><v>a</v></c><c r=\"XFD1048576\"><v>b</v>"
+      {"more cells than a sheet may hold", SheetPackage(Rows("<row><c r=\"XFD1\"><v>a</v></c><c r=\"XFD10\"><v>b</v>"
                                                              "</c></row>")),
        ZipReadStatus::Ok},
   };
@@ -125,6 +125,7 @@ TEST(XlsxReader, FailuresGiveFalseAndEmptyRows) {
     test::WriteBytes(dir / "f.xlsx", c.bytes);
     TDocXLSXMinimal doc;
     doc.SetRows({{"old"}});
+    doc.MaxImportCells = 100000;  // ten rows of the full width are more
     EXPECT_FALSE(doc.LoadFromFile(dir / "f.xlsx")) << c.what;
     EXPECT_TRUE(doc.GetRows().empty()) << c.what;
     EXPECT_EQ(ZipReadStatusName(doc.LastZipStatus), ZipReadStatusName(c.zip)) << c.what;
