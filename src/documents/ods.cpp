@@ -8,6 +8,7 @@
 #include "documents/detail/spreadsheet_write.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/dom.h"
+#include "textproc/markup.h"
 
 namespace orv {
 
@@ -16,7 +17,6 @@ namespace {
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
 using spreadsheet_detail::XmlEscape;
-using spreadsheet_detail::XmlUnescape;
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::string_view kNsOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
@@ -87,7 +87,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       } else {
         text = cell->GetAttribute("office:string-value");
       }
-      text = XmlUnescape(text);
+      text = orv::XmlUnescape(text);
       // Repeats fill at most up to the column limit; the cells beyond it are dropped.
       const std::int64_t repeat = std::max<std::int32_t>(cell->GetAttributeInt("table:number-columns-repeated", 1), 1);
       const std::int64_t room = kSpreadsheetMaxColumns - static_cast<std::int64_t>(row.size());

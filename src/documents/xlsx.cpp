@@ -10,6 +10,7 @@
 #include "documents/detail/spreadsheet_write.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/dom.h"
+#include "textproc/markup.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -19,7 +20,6 @@ namespace {
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
 using spreadsheet_detail::XmlEscape;
-using spreadsheet_detail::XmlUnescape;
 
 constexpr std::string_view kD1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 constexpr std::string_view kD2 = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>";
@@ -193,7 +193,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
     std::string text;
     for (const TDOMNode* item : items) {
       if (!spreadsheet_detail::TextOf(*item, "", budget, text)) return false;
-      shared.push_back(XmlUnescape(text));
+      shared.push_back(orv::XmlUnescape(text));
     }
   }
 
@@ -233,7 +233,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
             text = shared[static_cast<std::size_t>(index)];
           }
         } else {
-          text = XmlUnescape(inner);
+          text = orv::XmlUnescape(inner);
         }
       }
       std::int32_t column = 0;

@@ -80,12 +80,6 @@ TEST(SpreadsheetMarkup, EscapingAndRepair) {
   EXPECT_EQ(XmlEscape("\xC0\xAF"), "  ");                          // over-long form
   EXPECT_EQ(XmlEscape(std::string("a\0b\x01\tc\r\n", 8)), "a b \tc\r\n");
   EXPECT_EQ(XmlEscape("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(XmlUnescape("&amp;apos; &LT; &#60; &lt;&gt;&quot;&apos;&amp;"), "&apos; &LT; &#60; <>\"'&");
-  EXPECT_EQ(StripHtmlTags("x<b>y</b>z"), "xyz");
-  EXPECT_EQ(StripHtmlTags("a > b"), "a > b");
-  EXPECT_EQ(StripHtmlTags("a < b"), "a ");
-  EXPECT_EQ(MaxCellTextLength({{"<b>abc</b>"}, {"ab"}, {}}, 0), 3);
-  EXPECT_EQ(MaxCellTextLength({{"x"}}, 4), 0);
   for (const char* yes : {"0", "-2147483648", "2147483647", "+5", "007"}) EXPECT_TRUE(IsWholeInt32Text(yes)) << yes;
   for (const char* no : {"", "-", "2147483648", "-2147483649", "1.0", " 1", "$1F", "1e3"}) {
     EXPECT_FALSE(IsWholeInt32Text(no)) << no;

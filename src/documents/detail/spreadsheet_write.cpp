@@ -7,6 +7,7 @@
 #include "documents/detail/zip_file_io.h"
 #include "documents/zip.h"
 #include "platform/utf8.h"
+#include "textproc/markup.h"
 
 namespace orv::spreadsheet_detail {
 
@@ -36,7 +37,7 @@ SheetColumns ComputeColumns(const TDocBaseSpreadsheetMinimal& doc, double scale,
     if (column.WidthType == csWidthDynamic) {
       std::int64_t longest = 0;
       if (doc.CreateLinks) {
-        longest = MaxCellTextLength(rows, index);
+        longest = orv::MaxCellTextLength(rows, index);
       } else {
         for (const TStrArray& row : rows) {
           if (row.size() > c) longest = std::max<std::int64_t>(longest, static_cast<std::int64_t>(utf8::Length(row[c])));
