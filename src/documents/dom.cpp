@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "documents/detail/dom_walk.h"
+#include "textfiles/textfile.h"
 
 namespace orv {
 
@@ -338,6 +339,16 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     }
   }
   return true;
+}
+
+bool TDocDOM::LoadFromFile(std::string_view fileName) {
+  std::string text;
+  const TextFileStatus status = LoadTextFile(fileName, text);
+  if (status != TextFileStatus::Ok && status != TextFileStatus::NotFound) {
+    Document->ClearChildren();
+    return false;
+  }
+  return LoadFromText(text);
 }
 
 std::string TDocDOM::GetAsText() const { return Prolog + Document->GetOuterXML(); }

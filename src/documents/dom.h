@@ -170,6 +170,10 @@ class TDocDOM {
   void Clear();
   // Parses markup into the tree (the previous tree is freed first); always true.
   bool LoadFromText(std::string_view text);
+  // Reads the file as text (encoding detected over the whole file, result UTF-8) and parses
+  // it. A missing file parses as the empty text (true); false with an empty tree when the
+  // file exists but cannot be read.
+  [[nodiscard]] bool LoadFromFile(std::string_view fileName);
   // The prolog followed by the markup of the tree.
   std::string GetAsText() const;
   // Replaces the document by an XML rendering of a table: row 0 names the attributes (or

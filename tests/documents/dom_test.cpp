@@ -116,6 +116,20 @@ TEST(DomParser, DeepUnclosedNestingDoesNotOverflowTheStack) {
   EXPECT_EQ(doc.GetAsText(), "<a></a>");
 }
 
+TEST(DomParser, LoadsFilesInTheirOwnEncoding) {
+  test::ScratchFolder dir;
+  // UTF-16 LE with a byte order mark, and a Latin-1 page.
+  test::WriteBytes(dir / "u16.xml", std::string("\xFF\xFE<\0r\0>\0\xE9\0<\0/\0r\0>\0", 18));
+  test::WriteBytes(dir / "plain.html", "<p class=\"x\">caf\xE9</p>");
+  TDocDOM doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "u16.xml"));
+  EXPECT_EQ(doc.GetAsText(), "<r>\xC3\xA9</r>");
+  ASSERT_TRUE(doc.LoadFromFile(dir / "plain.html"));
+  EXPECT_EQ(doc.GetContentOfFirstMatch("p.x", false, ""), "caf\xC3\xA9");
+  EXPECT_TRUE(doc.LoadFromFile(dir / "missing.xml"));  // a missing file is the empty text
+  EXPECT_EQ(doc.Document->Count(), 0);
+}
+
 TEST(DomNodes, EditingAndAttributes) {
   TDocDOM doc;
   doc.LoadFromText("<r><a id=\"x\" n=\" 12 \" m=\"1x\"/><b/></r>");
