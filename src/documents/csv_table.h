@@ -18,6 +18,7 @@
 
 #include "core/types.h"
 #include "documents/separators.h"
+#include "documents/spreadsheet.h"
 
 namespace orv {
 
@@ -89,6 +90,7 @@ class TDocCSV {
   bool ShortenedDataSetWrite = false;                // on output, a cell equal to the one above is empty
   bool SpreadSheetExportDynamicCellFormat = false;   // held for the spreadsheet export
   bool SpreadSheetExportDynamicColumnWidth = false;  // held for the spreadsheet export
+  TColumnSpecificationObj SpreadSheetColumnSpecifications;  // held for the spreadsheet export
   TBooleanArray2D SelectionMask;                     // selected cells, kept between cell operations
   TBooleanArray2D ListSelectionMask;                 // cells the current cell operation acts on
   TDocCSVCallBackEditFunc OnCallBackEdit;
