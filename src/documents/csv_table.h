@@ -86,13 +86,13 @@ class TDocCSV {
   // The separators met while a text with several alternative separators was split.
   docsep::TStoredMixedCSVSeparatorsObj StoredMixedCSVSeparatorsObj;
   bool QuoteAllFields = false;
-  bool ShortenedDataSetRead = false;                 // after a load, empty cells take the value above
-  bool ShortenedDataSetWrite = false;                // on output, a cell equal to the one above is empty
-  bool SpreadSheetExportDynamicCellFormat = false;   // held for the spreadsheet export
-  bool SpreadSheetExportDynamicColumnWidth = false;  // held for the spreadsheet export
+  bool ShortenedDataSetRead = false;                        // after a load, empty cells take the value above
+  bool ShortenedDataSetWrite = false;                       // on output, a cell equal to the one above is empty
+  bool SpreadSheetExportDynamicCellFormat = false;          // held for the spreadsheet export
+  bool SpreadSheetExportDynamicColumnWidth = false;         // held for the spreadsheet export
   TColumnSpecificationObj SpreadSheetColumnSpecifications;  // held for the spreadsheet export
-  TBooleanArray2D SelectionMask;                     // selected cells, kept between cell operations
-  TBooleanArray2D ListSelectionMask;                 // cells the current cell operation acts on
+  TBooleanArray2D SelectionMask;                            // selected cells, kept between cell operations
+  TBooleanArray2D ListSelectionMask;                        // cells the current cell operation acts on
   TDocCSVCallBackEditFunc OnCallBackEdit;
 
  private:
