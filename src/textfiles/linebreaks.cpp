@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/split.h"
+#include "textfiles/detail/big_buffers.h"
 
 namespace orv {
 namespace {
@@ -334,6 +335,7 @@ std::string ConvertLineBreaks(std::string_view text, std::string_view from, std:
   if (from.empty() || text.empty()) return std::string(text);
   std::string out;
   out.reserve(ConvertedSizeBound(text.size(), from.size(), to.size()));
+  textfiles::detail::AdviseHugePages(out.data(), out.capacity());
   ReplaceInto(text.data(), text.data() + text.size(), from, to, out);
   return out;
 }
