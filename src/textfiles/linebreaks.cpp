@@ -159,10 +159,28 @@ std::int64_t ReplaceInto(const char* start, const char* stop, std::string_view f
   return count;
 }
 
-// Upper bound of the converted size, so that one reservation serves the whole conversion.
-std::size_t ConvertedSizeBound(std::size_t size, std::size_t fromSize, std::size_t toSize) noexcept {
-  if (toSize <= fromSize) return size;
-  return size + (size / fromSize) * (toSize - fromSize);
+// Occurrences of from (not empty) found left to right without overlap.
+std::size_t CountSeparators(std::string_view text, std::string_view from) noexcept {
+  std::size_t count = 0;
+  if (from.size() == 1) {
+    const char byte = from[0];
+    for (char ch : text) count += (ch == byte);
+    return count;
+  }
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (const char* hit = FindSeparator(p, end, from)) {
+    ++count;
+    p = hit + from.size();
+  }
+  return count;
+}
+
+// The converted size: exact when the text grows, so that one reservation of the right size
+// serves the whole conversion; the text's own size when it shrinks.
+std::size_t ConvertedSize(std::string_view text, std::string_view from, std::string_view to) noexcept {
+  if (to.size() <= from.size()) return text.size();
+  return text.size() + CountSeparators(text, from) * (to.size() - from.size());
 }
 
 }  // namespace
@@ -334,7 +352,7 @@ void GetLineBreakParamItems(bool autoDetect, bool keep, bool system, bool standa
 std::string ConvertLineBreaks(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty() || text.empty()) return std::string(text);
   std::string out;
-  out.reserve(ConvertedSizeBound(text.size(), from.size(), to.size()));
+  out.reserve(ConvertedSize(text, from, to));
   textfiles::detail::AdviseHugePages(out.data(), out.capacity());
   ReplaceInto(text.data(), text.data() + text.size(), from, to, out);
   return out;
