@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -159,14 +160,27 @@ std::int64_t ReplaceInto(const char* start, const char* stop, std::string_view f
   return count;
 }
 
+// The number of bytes equal to byte. Blocks of 255 bytes are counted in 8-bit lanes, which
+// the compiler turns into vector compares.
+std::size_t CountByte(std::string_view text, char byte) noexcept {
+  std::size_t count = 0;
+  const char* p = text.data();
+  std::size_t n = text.size();
+  while (n > 0) {
+    const std::size_t block = n < 255 ? n : 255;
+    std::uint8_t lane = 0;
+    for (std::size_t i = 0; i < block; ++i) lane = static_cast<std::uint8_t>(lane + (p[i] == byte));
+    count += lane;
+    p += block;
+    n -= block;
+  }
+  return count;
+}
+
 // Occurrences of from (not empty) found left to right without overlap.
 std::size_t CountSeparators(std::string_view text, std::string_view from) noexcept {
   std::size_t count = 0;
-  if (from.size() == 1) {
-    const char byte = from[0];
-    for (char ch : text) count += (ch == byte);
-    return count;
-  }
+  if (from.size() == 1) return CountByte(text, from[0]);
   const char* p = text.data();
   const char* end = p + text.size();
   while (const char* hit = FindSeparator(p, end, from)) {
@@ -234,12 +248,8 @@ std::int32_t SplitTextByOwnLineBreak(TStrArray& lines, std::string_view text) {
 std::int64_t CountLineBreaks(std::string_view text, LineBreakId id) noexcept {
   const std::string_view chars = LineBreakIdToChars(id);
   if (chars.empty() || text.size() < chars.size()) return 0;
+  if (chars.size() == 1) return static_cast<std::int64_t>(CountByte(text, chars[0]));
   std::int64_t count = 0;
-  if (chars.size() == 1) {
-    const char byte = chars[0];
-    for (char ch : text) count += (ch == byte);
-    return count;
-  }
   const char* p = text.data();
   const char* end = p + text.size();
   // The next search starts one byte after the start of the previous occurrence.
