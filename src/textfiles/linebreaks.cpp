@@ -132,6 +132,22 @@ const char* FindByte(const char* begin, const char* end, char byte) noexcept {
   return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
 }
 
+// True when CR LF occurs. CR LF wins wherever it is, so this is the one scan over the whole
+// text that detection may need: blocks of byte pairs compared in vector lanes, stopping at
+// the first block that holds one.
+bool HasCrLf(std::string_view text) noexcept {
+  const char* p = text.data();
+  const std::size_t pairs = text.size() < 2 ? 0 : text.size() - 1;
+  constexpr std::size_t kBlock = 4096;
+  for (std::size_t start = 0; start < pairs; start += kBlock) {
+    const std::size_t stop = pairs - start < kBlock ? pairs : start + kBlock;
+    unsigned char any = 0;
+    for (std::size_t i = start; i < stop; ++i) any |= static_cast<unsigned char>((p[i] == '\r') & (p[i + 1] == '\n'));
+    if (any != 0) return true;
+  }
+  return false;
+}
+
 // The first occurrence of from (not empty) in [begin, end), or nullptr.
 const char* FindSeparator(const char* begin, const char* end, std::string_view from) noexcept {
   const std::size_t m = from.size();
@@ -216,15 +232,11 @@ LineBreakId DetectLineBreakInText(std::string_view text) noexcept {
   if (text.empty()) return kLineBreakUnknown;
   const char* begin = text.data();
   const char* end = begin + text.size();
-  // CR LF wins wherever it occurs, so the one full scan looks for CRs and stops at the
-  // first that an LF follows.
-  bool hasCr = false;
-  for (const char* p = begin; (p = FindByte(p, end, '\r')) != nullptr; ++p) {
-    hasCr = true;
-    if (p + 1 < end && p[1] == '\n') return kLineBreakCrLf;
-  }
+  // Without any CR the search for CR LF is over after one fast byte search.
+  const char* firstCr = FindByte(begin, end, '\r');
+  if (firstCr != nullptr && HasCrLf(text.substr(static_cast<std::size_t>(firstCr - begin)))) return kLineBreakCrLf;
   if (FindByte(begin, end, '\n') != nullptr) return kLineBreakLf;
-  if (hasCr) return kLineBreakCr;
+  if (firstCr != nullptr) return kLineBreakCr;
   if (FindByte(begin, end, '\x15') != nullptr) return kLineBreakNl;
   // A byte below 0x80 never belongs to a longer UTF-8 sequence and neither C2 nor E2 is a
   // continuation byte, so the byte forms below are found exactly where decoding the text

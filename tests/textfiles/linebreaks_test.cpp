@@ -117,6 +117,17 @@ TEST(DetectLineBreak, Priorities) {
   for (const Case& c : cases) EXPECT_EQ(DetectLineBreakInText(c.text), c.expected) << c.what;
 }
 
+TEST(DetectLineBreak, CrLfAcrossScanBlocks) {
+  // The scan for CR LF works in blocks; a pair cut by a block edge still counts.
+  for (std::size_t offset : {1u, 15u, 16u, 63u, 64u, 4094u, 4095u, 4096u, 4097u, 8191u, 8192u}) {
+    const std::string before(offset, 'x');
+    EXPECT_EQ(DetectLineBreakInText(before + "\r\n"), kLineBreakCrLf) << offset;
+    EXPECT_EQ(DetectLineBreakInText("\r" + before + "\r\n"), kLineBreakCrLf) << offset;
+    EXPECT_EQ(DetectLineBreakInText(before + "\r" + "x\n"), kLineBreakLf) << offset;
+    EXPECT_EQ(DetectLineBreakInText(before + "\r"), kLineBreakCr) << offset;
+  }
+}
+
 // The later kinds by walking the decoded characters, as the reference for the byte searches.
 LineBreakId ReferenceDetect(const std::string& text) {
   if (text.find("\r\n") != std::string::npos) return 1310;
