@@ -1,0 +1,476 @@
+#include "textproc/regex_utils.h"
+
+#include "platform/utf8.h"
+#include "textproc/detail/wide_map.h"
+#include "textproc/folding.h"
+#include "textproc/regex.h"
+#include "textproc/search.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::int32_t kModI = 1;
+constexpr std::int32_t kModD = 7;
+
+// One search over a UTF-8 text with the 8-bit engine; offsets are 0-based bytes.
+class ByteRun {
+ public:
+  ByteRun(std::string_view pattern, std::string_view text) : text_(text) { eng_.SetExpression(pattern); }
+  void SetCaseInsensitive(bool on) { eng_.SetModifier(kModI, on); }
+  bool First() { return eng_.ExecFirst(text_); }
+  bool Next() { return eng_.ExecNext(); }
+  bool From(std::int32_t bytePos) {
+    eng_.SetInput(text_);
+    return eng_.ExecPos(bytePos);
+  }
+  std::size_t P() const { return static_cast<std::size_t>(eng_.GetMatchPos(0) - 1); }
+  std::size_t L() const { return static_cast<std::size_t>(eng_.GetMatchLen(0)); }
+  std::size_t Units() const { return text_.size(); }
+  std::string Piece(std::size_t a, std::size_t b) { return std::string(text_.substr(a, b - a)); }
+  std::int32_t BytePos(std::size_t a) { return static_cast<std::int32_t>(a + 1); }
+  std::int32_t ByteLen(std::size_t a, std::size_t b) { return static_cast<std::int32_t>(b - a); }
+  std::string Subst(std::string_view tmpl) { return eng_.Substitute(tmpl); }
+  bool WholeWord(std::size_t a, std::size_t len, bool front, bool back) {
+    return IsWholeWordAt(text_, static_cast<std::int32_t>(a + 1), static_cast<std::int32_t>(len), front, back);
+  }
+
+ private:
+  TRegexEngineA eng_;
+  std::string_view text_;
+};
+
+// One search with the wide engine. The engine searches `units` (the text's UTF-16 form, or
+// that of its folded form); positions map back through the original text.
+class WideRun {
+ public:
+  WideRun(std::string_view pattern, std::string_view text, bool folded)
+      : text_(text), map_(text), units_(utf8::ToUtf16(folded ? RemoveDiacritics(text) : std::string(text))) {
+    eng_.SetExpression(utf8::ToUtf16(folded ? RemoveDiacritics(pattern) : pattern));
+    if (folded) original_ = utf8::ToUtf16(text);
+  }
+  void SetCaseInsensitive(bool on) { eng_.SetModifier(kModI, on); }
+  void SetDiacriticInsensitive(bool on) { eng_.SetModifier(kModD, on); }
+  bool First() { return eng_.ExecFirst(units_); }
+  bool Next() { return eng_.ExecNext(); }
+  bool From(std::int32_t bytePos) {
+    eng_.SetInput(units_);
+    return eng_.ExecPos(bytePos < 1 ? bytePos : UnitPosOfByte(bytePos));
+  }
+  std::size_t P() const { return static_cast<std::size_t>(eng_.GetMatchPos(0) - 1); }
+  std::size_t L() const { return static_cast<std::size_t>(eng_.GetMatchLen(0)); }
+  std::size_t Units() const { return units_.size(); }
+  std::string Piece(std::size_t a, std::size_t b) { return map_.Piece(Original(), a, b); }
+  std::int32_t BytePos(std::size_t a) { return static_cast<std::int32_t>(map_.ByteOffset(a) + 1); }
+  std::int32_t ByteLen(std::size_t a, std::size_t b) { return static_cast<std::int32_t>(map_.PieceLength(Original(), a, b)); }
+  std::string Subst(std::string_view tmpl) { return utf8::FromUtf16(eng_.Substitute(utf8::ToUtf16(tmpl))); }
+  bool WholeWord(std::size_t a, std::size_t len, bool front, bool back) {
+    return IsWholeWordAtWide(units_, static_cast<std::int32_t>(a + 1), static_cast<std::int32_t>(len), front, back);
+  }
+
+ private:
+  std::u16string_view Original() const { return original_.empty() ? std::u16string_view(units_) : original_; }
+  // 1-based unit position of the first character that begins at or after the 1-based byte.
+  std::int32_t UnitPosOfByte(std::int32_t bytePos) {
+    const std::size_t target = static_cast<std::size_t>(bytePos - 1);
+    std::size_t byte = 0, unit = 0;
+    while (byte < target && byte < text_.size()) {
+      const utf8::CodePoint cp = utf8::Decode(text_, byte);
+      byte += cp.size;
+      unit += (cp.value >= 0x10000 && cp.value <= utf8::kMaxCodePoint) ? 2 : 1;
+    }
+    if (byte < target) unit += target - byte;  // beyond the end: stays beyond
+    return static_cast<std::int32_t>(unit + 1);
+  }
+
+  TRegexEngineW eng_;
+  std::string_view text_;
+  detail::WideTextMap map_;
+  std::u16string units_;
+  std::u16string original_;
+};
+
+bool EndsWithBracket(std::string_view pattern) { return !pattern.empty() && pattern.back() == '['; }
+
+template <class Run>
+std::string ReplaceLoop(Run& run, std::string_view text, std::string_view tmpl, bool front, bool back, bool all) {
+  if (!run.First()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  const bool wholeWords = front || back;
+  std::size_t pos = 0;
+  do {
+    const std::size_t p = run.P(), l = run.L();
+    out += run.Piece(pos, p);
+    if (wholeWords && !run.WholeWord(p, l, front, back))
+      out += run.Piece(p, p + l);
+    else
+      out += run.Subst(tmpl);
+    pos = p + l;
+  } while (all && run.Next());
+  out += run.Piece(pos, run.Units());
+  return out;
+}
+
+template <class Run>
+std::int32_t SplitLoop(Run& run, TStrArray& pieces, bool startsNext, bool endsPiece) {
+  pieces.clear();
+  std::size_t pos = 0;
+  if (run.First()) {
+    do {
+      const std::size_t p = run.P(), l = run.L();
+      std::string piece = run.Piece(pos, p);
+      if (endsPiece) piece += run.Piece(p, p + l);
+      pieces.push_back(std::move(piece));
+      pos = startsNext ? p : p + l;
+    } while (run.Next());
+  }
+  pieces.push_back(run.Piece(pos, run.Units()));
+  return static_cast<std::int32_t>(pieces.size());
+}
+
+template <class Run>
+void MatchAllLoop(Run& run, TStrArray& matches) {
+  matches.clear();
+  if (!run.First()) return;
+  do {
+    matches.push_back(run.Piece(run.P(), run.P() + run.L()));
+  } while (run.Next());
+}
+
+template <class Run>
+void GroupsAllLoop(Run& run, bool firstGroupOnly, TStrArray& groups) {
+  groups.clear();
+  if (!run.First()) return;
+  do {
+    if (firstGroupOnly) {
+      groups.push_back(run.Subst("$1"));
+      continue;
+    }
+    for (int g = 1;; ++g) {
+      std::string ref(1, '$');
+      ref += std::to_string(g);
+      std::string s = run.Subst(ref);
+      if (s.empty()) break;
+      groups.push_back(std::move(s));
+    }
+  } while (run.Next());
+}
+
+// Finds the first (last == false) or last passing match.
+template <class Run>
+bool FindLoop(Run& run, bool front, bool back, bool last, std::int32_t& pos, std::int32_t& len) {
+  pos = 0;
+  len = 0;
+  bool found = false;
+  if (!run.First()) return false;
+  do {
+    const std::size_t p = run.P(), l = run.L();
+    if ((front || back) && !run.WholeWord(p, l, front, back)) continue;
+    pos = run.BytePos(p);
+    len = run.ByteLen(p, p + l);
+    found = true;
+    if (!last) break;
+  } while (run.Next());
+  return found;
+}
+
+template <class Run>
+bool WholeTextMatch(Run& run) {
+  return run.First() && run.P() == 0 && run.L() == run.Units();
+}
+
+}  // namespace
+
+bool NeedsWideRegexEngine(std::string_view pattern) {
+  const std::uint32_t mods = TRegexEngineW::DefaultModifiers();
+  if (mods & kRegexModifierD) return true;
+  if (!(mods & kRegexModifierG)) return true;
+  for (char ch : pattern) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (!(b == 9 || b == 10 || b == 13 || b == 26 || (b >= 32 && b <= 127))) return true;
+  }
+  if (pattern.find('^') != std::string_view::npos || pattern.find("(?") != std::string_view::npos) return true;
+  if (pattern.find('\\') != std::string_view::npos)
+    for (std::string_view esc : {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S"})
+      if (pattern.find(esc) != std::string_view::npos) return true;
+  return false;
+}
+
+std::string QuoteRegexMetaCharsUtf8(std::string_view text) {
+  // The meta characters are ASCII, so quoting the bytes gives what quoting the UTF-16
+  // form gives, and leaves broken bytes as they are.
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80 && RegexMetaCharacters.find(static_cast<char16_t>(c)) != std::u16string_view::npos)
+      out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+// ---- replace ----------------------------------------------------------------------
+
+std::string RegexReplaceAll8Bit(std::string_view text, std::string_view pattern, std::string_view tmpl) {
+  if (EndsWithBracket(pattern)) return std::string(text);
+  ByteRun run(pattern, text);
+  return ReplaceLoop(run, text, tmpl, false, false, true);
+}
+
+std::string RegexReplaceAllWide(std::string_view text, std::string_view pattern, std::string_view tmpl) {
+  if (EndsWithBracket(pattern)) return std::string(text);
+  WideRun run(pattern, text, false);
+  return ReplaceLoop(run, text, tmpl, false, false, true);
+}
+
+std::string RegexReplaceAll(std::string_view text, std::string_view pattern, std::string_view tmpl) {
+  std::string both(pattern);
+  both += tmpl;
+  return NeedsWideRegexEngine(both) ? RegexReplaceAllWide(text, pattern, tmpl) : RegexReplaceAll8Bit(text, pattern, tmpl);
+}
+
+std::string RegexReplaceEx8Bit(std::string_view text, std::string_view pattern, std::string_view tmpl, bool matchCase,
+                               bool wholeWordsFront, bool wholeWordsBack, bool allOccurrences) {
+  if (EndsWithBracket(pattern)) return std::string(text);
+  ByteRun run(pattern, text);
+  run.SetCaseInsensitive(!matchCase);
+  return ReplaceLoop(run, text, tmpl, wholeWordsFront, wholeWordsBack, allOccurrences);
+}
+
+std::string RegexReplaceExWide(std::string_view text, std::string_view pattern, std::string_view tmpl, bool matchCase,
+                               bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool allOccurrences) {
+  if (EndsWithBracket(pattern)) return std::string(text);
+  WideRun run(pattern, text, false);
+  run.SetCaseInsensitive(!matchCase);
+  run.SetDiacriticInsensitive(ignoreDiacritics);
+  return ReplaceLoop(run, text, tmpl, wholeWordsFront, wholeWordsBack, allOccurrences);
+}
+
+std::string RegexReplaceEx(std::string_view text, std::string_view pattern, std::string_view tmpl, bool matchCase,
+                           bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool allOccurrences) {
+  std::string both(pattern);
+  both += tmpl;
+  if (ignoreDiacritics || NeedsWideRegexEngine(both))
+    return RegexReplaceExWide(text, pattern, tmpl, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack,
+                              allOccurrences);
+  return RegexReplaceEx8Bit(text, pattern, tmpl, matchCase, wholeWordsFront, wholeWordsBack, allOccurrences);
+}
+
+// ---- split and lists ----------------------------------------------------------------
+
+std::int32_t RegexSplit8Bit(TStrArray& pieces, std::string_view pattern, std::string_view text,
+                            bool delimiterStartsNextPiece, bool delimiterEndsPiece) {
+  ByteRun run(pattern, text);
+  return SplitLoop(run, pieces, delimiterStartsNextPiece, delimiterEndsPiece);
+}
+
+std::int32_t RegexSplitWide(TStrArray& pieces, std::string_view pattern, std::string_view text,
+                            bool delimiterStartsNextPiece, bool delimiterEndsPiece) {
+  WideRun run(pattern, text, false);
+  return SplitLoop(run, pieces, delimiterStartsNextPiece, delimiterEndsPiece);
+}
+
+std::int32_t RegexSplit(TStrArray& pieces, std::string_view pattern, std::string_view text,
+                        bool delimiterStartsNextPiece, bool delimiterEndsPiece) {
+  return NeedsWideRegexEngine(pattern)
+             ? RegexSplitWide(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece)
+             : RegexSplit8Bit(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece);
+}
+
+void RegexMatchAll8Bit(std::string_view text, std::string_view pattern, TStrArray& matches) {
+  ByteRun run(pattern, text);
+  MatchAllLoop(run, matches);
+}
+
+void RegexMatchAllWide(std::string_view text, std::string_view pattern, TStrArray& matches) {
+  WideRun run(pattern, text, false);
+  MatchAllLoop(run, matches);
+}
+
+void RegexMatchAll(std::string_view text, std::string_view pattern, TStrArray& matches) {
+  if (NeedsWideRegexEngine(pattern))
+    RegexMatchAllWide(text, pattern, matches);
+  else
+    RegexMatchAll8Bit(text, pattern, matches);
+}
+
+void RegexGroupsAll8Bit(std::string_view text, std::string_view pattern, bool firstGroupOnly, TStrArray& groups) {
+  ByteRun run(pattern, text);
+  GroupsAllLoop(run, firstGroupOnly, groups);
+}
+
+void RegexGroupsAllWide(std::string_view text, std::string_view pattern, bool firstGroupOnly, TStrArray& groups) {
+  WideRun run(pattern, text, false);
+  GroupsAllLoop(run, firstGroupOnly, groups);
+}
+
+void RegexGroupsAll(std::string_view text, std::string_view pattern, bool firstGroupOnly, TStrArray& groups) {
+  if (NeedsWideRegexEngine(pattern))
+    RegexGroupsAllWide(text, pattern, firstGroupOnly, groups);
+  else
+    RegexGroupsAll8Bit(text, pattern, firstGroupOnly, groups);
+}
+
+std::string RegexFirstMatch8Bit(std::string_view text, std::string_view pattern) {
+  ByteRun run(pattern, text);
+  return run.First() ? run.Piece(run.P(), run.P() + run.L()) : std::string();
+}
+
+std::string RegexFirstMatchWide(std::string_view text, std::string_view pattern) {
+  WideRun run(pattern, text, false);
+  return run.First() ? run.Piece(run.P(), run.P() + run.L()) : std::string();
+}
+
+std::string RegexFirstMatch(std::string_view text, std::string_view pattern) {
+  return NeedsWideRegexEngine(pattern) ? RegexFirstMatchWide(text, pattern) : RegexFirstMatch8Bit(text, pattern);
+}
+
+// ---- positions ------------------------------------------------------------------------
+
+std::int32_t RegexPos8Bit(std::string_view text, std::string_view pattern) {
+  ByteRun run(pattern, text);
+  return run.First() ? run.BytePos(run.P()) : 0;
+}
+
+std::int32_t RegexPosWide(std::string_view text, std::string_view pattern) {
+  WideRun run(pattern, text, false);
+  return run.First() ? run.BytePos(run.P()) : 0;
+}
+
+std::int32_t RegexPos(std::string_view text, std::string_view pattern) {
+  return NeedsWideRegexEngine(pattern) ? RegexPosWide(text, pattern) : RegexPos8Bit(text, pattern);
+}
+
+std::int32_t RegexPosEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                            bool wholeWordsBack) {
+  std::int32_t pos = 0, len = 0;
+  return RegexFindFirstEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len) ? pos : 0;
+}
+
+std::int32_t RegexPosExWide(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                            bool wholeWordsBack) {
+  std::int32_t pos = 0, len = 0;
+  return RegexFindFirstExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len) ? pos : 0;
+}
+
+std::int32_t RegexPosExFolded(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                              bool wholeWordsBack) {
+  std::int32_t pos = 0, len = 0;
+  return RegexFindFirstExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len) ? pos : 0;
+}
+
+std::int32_t RegexPosEx(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics,
+                        bool wholeWordsFront, bool wholeWordsBack) {
+  if (ignoreDiacritics) return RegexPosExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
+  return NeedsWideRegexEngine(pattern) ? RegexPosExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack)
+                                       : RegexPosEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
+}
+
+bool RegexFindFirstEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                          bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
+  ByteRun run(pattern, text);
+  run.SetCaseInsensitive(!matchCase);
+  return FindLoop(run, wholeWordsFront, wholeWordsBack, false, pos, len);
+}
+
+bool RegexFindFirstExWide(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                          bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
+  WideRun run(pattern, text, false);
+  run.SetCaseInsensitive(!matchCase);
+  return FindLoop(run, wholeWordsFront, wholeWordsBack, false, pos, len);
+}
+
+bool RegexFindFirstExFolded(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                            bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
+  WideRun run(pattern, text, true);
+  run.SetCaseInsensitive(!matchCase);
+  return FindLoop(run, wholeWordsFront, wholeWordsBack, false, pos, len);
+}
+
+bool RegexFindFirstEx(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics,
+                      bool wholeWordsFront, bool wholeWordsBack, std::int32_t& pos, std::int32_t& len,
+                      std::int32_t /*startPos*/) {
+  if (ignoreDiacritics) return RegexFindFirstExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+  return NeedsWideRegexEngine(pattern)
+             ? RegexFindFirstExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
+             : RegexFindFirstEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+}
+
+bool RegexFindLastEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                         bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
+  ByteRun run(pattern, text);
+  run.SetCaseInsensitive(!matchCase);
+  return FindLoop(run, wholeWordsFront, wholeWordsBack, true, pos, len);
+}
+
+bool RegexFindLastExWide(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                         bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
+  WideRun run(pattern, text, false);
+  run.SetCaseInsensitive(!matchCase);
+  return FindLoop(run, wholeWordsFront, wholeWordsBack, true, pos, len);
+}
+
+bool RegexFindLastExFolded(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
+                           bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
+  WideRun run(pattern, text, true);
+  run.SetCaseInsensitive(!matchCase);
+  return FindLoop(run, wholeWordsFront, wholeWordsBack, true, pos, len);
+}
+
+bool RegexFindLastEx(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics,
+                     bool wholeWordsFront, bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
+  if (ignoreDiacritics) return RegexFindLastExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+  return NeedsWideRegexEngine(pattern)
+             ? RegexFindLastExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
+             : RegexFindLastEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+}
+
+bool RegexFindFrom8Bit(std::string_view text, std::string_view pattern, std::int32_t startPos, std::int32_t& pos,
+                       std::int32_t& len) {
+  ByteRun run(pattern, text);
+  if (!run.From(startPos)) return false;
+  pos = run.BytePos(run.P());
+  len = run.ByteLen(run.P(), run.P() + run.L());
+  return pos > 0;
+}
+
+bool RegexFindFromWide(std::string_view text, std::string_view pattern, std::int32_t startPos, std::int32_t& pos,
+                       std::int32_t& len) {
+  WideRun run(pattern, text, false);
+  if (!run.From(startPos)) return false;
+  pos = run.BytePos(run.P());
+  len = run.ByteLen(run.P(), run.P() + run.L());
+  return pos > 0;
+}
+
+bool RegexFindFrom(std::string_view text, std::string_view pattern, std::int32_t startPos, std::int32_t& pos,
+                   std::int32_t& len) {
+  return NeedsWideRegexEngine(pattern) ? RegexFindFromWide(text, pattern, startPos, pos, len)
+                                       : RegexFindFrom8Bit(text, pattern, startPos, pos, len);
+}
+
+bool RegexMatchesWholeText8Bit(std::string_view text, std::string_view pattern, bool matchCase) {
+  ByteRun run(pattern, text);
+  run.SetCaseInsensitive(!matchCase);
+  return WholeTextMatch(run);
+}
+
+bool RegexMatchesWholeTextWide(std::string_view text, std::string_view pattern, bool matchCase) {
+  WideRun run(pattern, text, false);
+  run.SetCaseInsensitive(!matchCase);
+  return WholeTextMatch(run);
+}
+
+bool RegexMatchesWholeText(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics) {
+  if (ignoreDiacritics) {
+    const std::string foldedText = RemoveDiacritics(text);
+    const std::string foldedPattern = RemoveDiacritics(pattern);
+    return NeedsWideRegexEngine(foldedPattern) ? RegexMatchesWholeTextWide(foldedText, foldedPattern, matchCase)
+                                               : RegexMatchesWholeText8Bit(foldedText, foldedPattern, matchCase);
+  }
+  return NeedsWideRegexEngine(pattern) ? RegexMatchesWholeTextWide(text, pattern, matchCase)
+                                       : RegexMatchesWholeText8Bit(text, pattern, matchCase);
+}
+
+}  // namespace orv
