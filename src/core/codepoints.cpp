@@ -1,5 +1,6 @@
 #include "core/codepoints.h"
 
+#include <cstring>
 #include <optional>
 
 #include "core/basic.h"
@@ -216,6 +217,15 @@ std::string DecodeHexCharCodes(std::string_view text) {
 bool HasCaseLengthChangingChars(std::string_view text) {
   if (text.size() < 2) return false;
   for (std::size_t pos = 0; pos < text.size();) {
+    // Skip ASCII eight bytes at a time: none of these characters is ASCII.
+    std::uint64_t word;
+    if (pos + 8 <= text.size()) {
+      std::memcpy(&word, text.data() + pos, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        pos += 8;
+        continue;
+      }
+    }
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0xC0) {
       ++pos;

@@ -134,7 +134,7 @@ TEST(CaseMapping, SimpleOneToOne) {
       {U'A', U'a', U'A'},
       {U'z', U'z', U'Z'},
       {0xC9, 0xE9, 0xC9},
-      {0xDF, 0xDF, 0xDF},        // sharp s: no simple upper case
+      {0xDF, 0xDF, 0x1E9E},      // sharp s upper-cases to capital sharp s
       {0x1E9E, 0xDF, 0x1E9E},    // capital sharp s
       {0x130, 0x69, 0x130},      // I with dot above lowers to plain i
       {0x131, 0x131, 0x49},      // dotless i
@@ -154,7 +154,7 @@ TEST(CaseMapping, SimpleOneToOne) {
 
 TEST(CaseMapping, TextsKeepMalformedBytes) {
   EXPECT_EQ(LowerCase("ABC \xC3\x89t\xC3\xA9"), "abc \xC3\xA9t\xC3\xA9");
-  EXPECT_EQ(UpperCase("stra\xC3\x9F" "e"), "STRA\xC3\x9F" "E");
+  EXPECT_EQ(UpperCase("stra\xC3\x9F" "e"), "STRA\xE1\xBA\x9E" "E");
   EXPECT_EQ(LowerCase("A\xFF\x80Z\xC0\x80"), "a\xFF\x80z\xC0\x80");
   EXPECT_EQ(UpperCase("\xE2\x82"), "\xE2\x82");
   EXPECT_EQ(LowerCase("\xC8\xBA"), "\xE2\xB1\xA5");  // U+023A grows to three bytes

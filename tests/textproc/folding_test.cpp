@@ -94,8 +94,6 @@ TEST(CaseModes, Examples) {
 }
 
 TEST(CaseModes, SharpSUpperCasesToCapitalSharpS) {
-  if (utf8::ToUpper(0xDF) == 0xDF)
-    GTEST_SKIP() << "the platform's case table keeps U+00DF in upper case; these results need U+1E9E";
   EXPECT_EQ(SeparateCamelCase("Stra\xC3\x9F" "e", " "), "Stra\xC3\x9F" "e");
   EXPECT_EQ(ChangeCase("stra\xC3\x9F" "e", wtUpperCase), "STRA\xE1\xBA\x9E" "E");
 }
