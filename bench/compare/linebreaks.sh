@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # LF -> CRLF on a 100 MB UTF-8 text in the page cache: linebreaks-convert (the whole file
-# loaded, its line break detected and converted by a line-break manager, as a conversion
-# does; and the streaming converter in 1 MiB buffers) against unix2dos and sed 's/$/\r/'.
+# loaded and written by the codec, its line break detected and converted by a line-break
+# manager, as a conversion does; and the streaming converter in 1 MiB buffers) against
+# unix2dos and sed 's/$/\r/'.
 # Prints seconds (best of RUNS), the ratio tool time / our time (above 1.0: we are faster)
 # and checks that all outputs are identical.
 # Environment: BENCH_BIN (the benchmark build's bench folder), CONVERT (overrides the
@@ -41,11 +42,15 @@ best_time() {  # best wall time of RUNS runs of "$@", in seconds
   awk -v t="$best" 'BEGIN { printf "%.3f", t }'
 }
 
-run_sed() { sed 's/$/\r/' "$file" >"$work/sed.txt"; }
+# Each run writes a new file (the old output is deleted first, inside the timing for all).
+run_ours() { rm -f "$work/ours.txt"; "$convert" auto crlf "$file" "$work/ours.txt"; }
+run_stream() { rm -f "$work/stream.txt"; "$convert" --stream lf crlf "$file" "$work/stream.txt"; }
+run_unix2dos() { rm -f "$work/unix2dos.txt"; unix2dos -q -n "$file" "$work/unix2dos.txt"; }
+run_sed() { rm -f "$work/sed.txt"; sed 's/$/\r/' "$file" >"$work/sed.txt"; }
 
-ours=$(best_time "$convert" auto crlf "$file" "$work/ours.txt")
-stream=$(best_time "$convert" --stream lf crlf "$file" "$work/stream.txt")
-u2d=$(best_time unix2dos -q -n "$file" "$work/unix2dos.txt")
+ours=$(best_time run_ours)
+stream=$(best_time run_stream)
+u2d=$(best_time run_unix2dos)
 sedt=$(best_time run_sed)
 cmp -s "$work/ours.txt" "$work/unix2dos.txt" || { echo "output differs from unix2dos" >&2; exit 1; }
 cmp -s "$work/ours.txt" "$work/sed.txt" || { echo "output differs from sed" >&2; exit 1; }

@@ -1,5 +1,5 @@
-// Throughput of line-break detection, counting and conversion on 1, 10 and 100 MB texts. Each
-// is one pass over the text: bytes per second stays flat across the sizes.
+// Throughput of line-break detection, counting and conversion and of the text statistics on
+// 1, 10 and 100 MB texts. Each is linear: bytes per second stays flat across the sizes.
 //
 // As in the core benchmarks, freed memory stays in the process (no mmap for large blocks, no
 // trimming) and every benchmark makes one untimed call first, so the figures show the
@@ -16,6 +16,7 @@
 #include "core/primitives.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/linebreaks_settings.h"
+#include "textfiles/textinfo.h"
 
 namespace {
 
@@ -157,6 +158,17 @@ void BM_Manager_ExplodeImplode(benchmark::State& state) {
   SetUp(state, text.size());
 }
 
+void BM_TextInfo_Statistics(benchmark::State& state) {
+  // Line break, lines, characters, words and first characters of a decoded text.
+  const std::string& text = Text(static_cast<std::size_t>(state.range(0)), "\r\n");
+  for (auto _ : state) {
+    orv::TTextInfo info({}, true);
+    benchmark::DoNotOptimize(info.ReadText(text));
+    benchmark::DoNotOptimize(info.Words());
+  }
+  SetUp(state, text.size());
+}
+
 constexpr std::int64_t kMiB = 1 << 20;
 
 #define ORV_SIZES \
@@ -171,6 +183,7 @@ BENCHMARK(BM_ReplaceAll_LfToCrLf) ORV_SIZES;
 BENCHMARK(BM_Stream_LfToCrLf) ORV_SIZES;
 BENCHMARK(BM_Manager_LfToCrLf) ORV_SIZES;
 BENCHMARK(BM_Manager_ExplodeImplode) ORV_SIZES;
+BENCHMARK(BM_TextInfo_Statistics) ORV_SIZES;
 #undef ORV_SIZES
 
 }  // namespace

@@ -1,17 +1,17 @@
-// linebreaks-convert [--stream] READ WRITE INPUT OUTPUT: converts the line breaks of a file.
-// READ and WRITE are line-break parameter strings ("auto", "lf", "crlf", "customstr-..").
-// By default the whole file is loaded, its line break detected and the text converted by a
-// line-break manager, as a conversion does; --stream converts a fixed READ type in 1 MiB
-// buffers through TLineBreakConverter. Exit code 0 on success, 1 for an I/O error, 2 for
-// unusable arguments.
+// linebreaks-convert [--stream] READ WRITE INPUT OUTPUT: converts the line breaks of a UTF-8
+// file. READ and WRITE are line-break parameter strings ("auto", "lf", "crlf",
+// "customstr-.."). By default the file is loaded with the codec, its line break detected, the
+// text converted by a line-break manager and written with the codec, as a conversion does;
+// --stream converts a fixed READ type in 1 MiB buffers through TLineBreakConverter. Exit code
+// 0 on success, 1 for an I/O error, 2 for unusable arguments.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "textfiles/detail/big_buffers.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/linebreaks_settings.h"
+#include "textfiles/textfile.h"
 
 namespace {
 
@@ -29,21 +29,6 @@ struct File {
   File& operator=(const File&) = delete;
 };
 
-bool ReadAll(const char* path, std::string& text) {
-  File in(std::fopen(path, "rb"));
-  if (in.handle == nullptr) return false;
-  if (std::fseek(in.handle, 0, SEEK_END) == 0) {
-    const long size = std::ftell(in.handle);
-    if (size > 0) text.reserve(static_cast<std::size_t>(size));
-    orv::textfiles::detail::AdviseHugePages(text.data(), text.capacity());
-    std::rewind(in.handle);
-  }
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in.handle)) > 0) text.append(buffer, n);
-  return std::ferror(in.handle) == 0;
-}
-
 bool WriteAll(std::FILE* out, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
@@ -58,16 +43,16 @@ int ConvertWhole(const char* read, const char* write, const char* input, const c
   manager.Read().SetParamStr(read);
   manager.Write().SetParamStr(write);
   if (manager.Read().ParamStr() != read || manager.Write().ParamStr() != write) return Usage();
+  constexpr std::int32_t kUtf8 = 65001;
   std::string text;
-  if (!ReadAll(input, text)) {
+  if (orv::ReadTextFile(input, kUtf8, 0, 0, text) != orv::TextFileStatus::Ok) {
     std::fprintf(stderr, "linebreaks-convert: cannot read %s\n", input);
     return 1;
   }
   manager.SetLineBreakOldFile(orv::DetectLineBreakInText(text));
   std::string converted;
   if (!manager.ConvertText(text, converted)) converted = std::move(text);
-  File out(std::fopen(output, "wb"));
-  if (out.handle == nullptr || !WriteAll(out.handle, converted) || std::fflush(out.handle) != 0) {
+  if (!orv::WriteTextFile(converted, output, kUtf8, false, false, orv::kNoReplacement)) {
     std::fprintf(stderr, "linebreaks-convert: cannot write %s\n", output);
     return 1;
   }

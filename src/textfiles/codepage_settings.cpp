@@ -1,7 +1,8 @@
 #include "textfiles/codepage_settings.h"
 
 #include "core/primitives.h"
-#include "textfiles/detail/codepage_neighbours.h"
+#include "textfiles/detail/neighbours.h"
+#include "textfiles/detection.h"
 
 namespace orv {
 namespace {
@@ -52,7 +53,7 @@ TCodePageManagerObj::TCodePageManagerObj(std::int32_t sourceCodePage, std::int32
 bool TCodePageManagerObj::DetectFile(std::string_view fileName) {
   std::int32_t codePage = 0;
   bool hasBom = false;
-  if (!textfiles::detail::DetectCodePageAndBom(fileName, codePage, hasBom)) return false;
+  if (!DetectFileCodePageAndBom(fileName, codePage, hasBom)) return false;
   detectedCodePage_ = codePage;
   detectedBom_ = hasBom;
   return true;
@@ -85,7 +86,8 @@ bool TCodePageManagerObj::IsReplacementStorable() const {
   if (replacement_.empty() || replacement_ == " " || replacement_ == "?" || replacement_ == "_") return true;
   const std::int32_t target = GetTargetCodePage();
   if (target >= 3 && target <= 7) return true;
-  return textfiles::detail::CanStoreAll(target, replacement_);
+  TStrArray unstorable;
+  return textfiles::detail::CheckCoverage(target, replacement_, unstorable);
 }
 
 void FormatCharListMessage(std::string_view templateOne, std::string_view templateSome,

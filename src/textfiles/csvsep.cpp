@@ -175,7 +175,7 @@ void GuessQuote(std::string_view text, bool detectLineBreak, bool detectFieldSep
     if (text[0] == '"') ++doubleAfter;
     if (text[0] == '\'') ++singleAfter;
   }
-  if (singleAfter > doubleAfter && singleBefore > doubleBefore) quote = "'";
+  if (singleAfter > doubleAfter && singleBefore > doubleBefore) quote = std::string(1, '\'');
 }
 
 // The line break by counting outside quotes (step 4).
@@ -335,14 +335,11 @@ bool FormatCsvParamStr(CsvSeparatorId id, std::string_view customStr, std::int32
 void CsvParamIdToChars(CsvSeparatorId id, std::int32_t kind, std::string& chars) {
   const CsvRow* row = FindRow(id);
   if (row == nullptr || id == kCsvAuto || id == kCsvKeep) {
-    if (kind == kCsvKindFieldSeparator) chars.assign(GetSystemCsvSeparator());
-    if (kind == kCsvKindQuote) chars.assign("\"");
+    if (kind == kCsvKindFieldSeparator) chars = std::string(GetSystemCsvSeparator());
+    if (kind == kCsvKindQuote) chars = std::string(1, '"');
     return;
   }
-  if (id == kCsvSystem)
-    chars.assign(GetSystemCsvSeparator());
-  else
-    chars.assign(row->chars);
+  chars = std::string(id == kCsvSystem ? GetSystemCsvSeparator() : row->chars);
 }
 
 void GetCsvSeparatorParamItems(bool autoDetect, bool keep, bool system, bool separators, bool quotes,
@@ -398,9 +395,9 @@ bool QuoteSurroundsSeparators(std::string_view text, std::string_view quoteChar,
 bool DetectCsvSeparators(std::string_view text, bool detectLineBreak, bool detectFieldSeparator, bool detectQuote,
                          std::string& lineBreak, std::string& fieldSeparator, std::string& quote,
                          const TStrArray& lineBreakCandidates, const TStrArray& fieldSeparatorCandidates) {
-  if (detectLineBreak && lineBreak.empty()) lineBreak = "\r\n";
-  if (detectFieldSeparator && fieldSeparator.empty()) fieldSeparator = GetSystemCsvSeparator();
-  if (detectQuote && quote.empty()) quote = "\"";
+  if (detectLineBreak && lineBreak.empty()) lineBreak = std::string("\r\n");
+  if (detectFieldSeparator && fieldSeparator.empty()) fieldSeparator = std::string(GetSystemCsvSeparator());
+  if (detectQuote && quote.empty()) quote = std::string(1, '"');
   if (text.empty()) return false;
 
   const SeparatorList lineBreaks(lineBreak, lineBreakCandidates);
@@ -410,9 +407,9 @@ bool DetectCsvSeparators(std::string_view text, bool detectLineBreak, bool detec
   if (detectQuote && text.find('\'') != std::string_view::npos) {
     const std::string_view surroundSeparator = detectFieldSeparator ? std::string_view() : fieldSeparator;
     if (QuoteSurroundsSeparators(text, "\"", surroundSeparator))
-      quote = "\"";
+      quote = std::string(1, '"');
     else if (QuoteSurroundsSeparators(text, "'", surroundSeparator))
-      quote = "'";
+      quote = std::string(1, '\'');
     else
       GuessQuote(text, detectLineBreak, detectFieldSeparator, fields, lineBreaks, quote);
   }

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "core/split.h"
-#include "textfiles/detail/big_buffers.h"
+#include "textfiles/detail/file_io.h"
 
 namespace orv {
 namespace {
@@ -374,8 +374,7 @@ void GetLineBreakParamItems(bool autoDetect, bool keep, bool system, bool standa
 std::string ConvertLineBreaks(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty() || text.empty()) return std::string(text);
   std::string out;
-  out.reserve(ConvertedSize(text, from, to));
-  textfiles::detail::AdviseHugePages(out.data(), out.capacity());
+  textfiles::detail::ReserveLarge(out, ConvertedSize(text, from, to));
   ReplaceInto(text.data(), text.data() + text.size(), from, to, out);
   return out;
 }

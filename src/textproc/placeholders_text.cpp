@@ -43,6 +43,15 @@ std::int32_t NumberOrZero(std::string_view text) noexcept {
   return (ec == std::errc() && ptr == end && !text.empty()) ? value : 0;
 }
 
+// "%" followed by the parts (built by appending, which spares the release build a false
+// overlap warning of inserting in front).
+std::string Percent(std::string_view part, std::string_view more = {}) {
+  std::string text(1, '%');
+  text += part;
+  text += more;
+  return text;
+}
+
 TStrArray WordsOf(std::string_view value, bool useSeparatorSet) {
   const std::string collapsed = CollapseWhitespace(value);
   TStrArray words;
@@ -69,7 +78,7 @@ std::string JoinWords(const TStrArray& words, std::int64_t first, std::int64_t l
 
 std::string ReplaceCharRangePlaceholder(std::string_view text, std::string_view name, std::string_view value) {
   std::string result(text);
-  const std::string head = "%" + std::string(name);
+  const std::string head = Percent(name);
   if (!Contains(result, head)) return result;
   TStrArray matches;
   RegexMatchAll(text, head + ",[-0-9]+,[-0-9]+%", matches);
@@ -100,7 +109,7 @@ std::string ReplaceCharRangePlaceholder(std::string_view text, std::string_view 
 std::string ReplaceWordPlaceholder(std::string_view text, std::string_view name, std::string_view value,
                                    bool useSeparatorSet) {
   std::string result(text);
-  const std::string head = "%" + std::string(name);
+  const std::string head = Percent(name);
   if (!Contains(result, head)) return result;
   TStrArray groups;
   RegexGroupsAll(text, head + "([\\-0-9]+)%", false, groups);
@@ -121,7 +130,7 @@ std::string ReplaceWordPlaceholder(std::string_view text, std::string_view name,
 std::string ReplaceWordRangePlaceholder(std::string_view text, std::string_view name, std::string_view value,
                                         bool useSeparatorSet) {
   std::string result(text);
-  const std::string head = "%" + std::string(name);
+  const std::string head = Percent(name);
   if (!Contains(result, head)) return result;
   TStrArray groups;
   RegexGroupsAll(text, head + ",([-0-9]+,[-0-9]+)%", false, groups);
@@ -170,11 +179,11 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
     if (ContainsNoCase(result, "%name,")) result = ReplaceCharRangePlaceholder(result, "name", name);
     if (Contains(result, "%name,wor")) {
       for (const char* word : {"name,wordex", "name,wortex"})
-        if (ContainsNoCase(result, std::string("%") + word)) result = ReplaceWordPlaceholder(result, word, name, true);
+        if (ContainsNoCase(result, Percent(word))) result = ReplaceWordPlaceholder(result, word, name, true);
       for (const char* word : {"name,word", "name,wort"})
-        if (ContainsNoCase(result, std::string("%") + word)) result = ReplaceWordPlaceholder(result, word, name, false);
+        if (ContainsNoCase(result, Percent(word))) result = ReplaceWordPlaceholder(result, word, name, false);
       for (const char* word : {"name,words", "name,worte"})
-        if (ContainsNoCase(result, std::string("%") + word))
+        if (ContainsNoCase(result, Percent(word)))
           result = ReplaceWordRangePlaceholder(result, word, name, false);
     }
   }
@@ -201,24 +210,24 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
   constexpr std::int32_t kMaxFolder = 51;
   for (const FolderWord& entry : kFolderWords) {
     const std::string f = entry.folder;
-    for (std::int32_t k = 1; k <= kMaxFolder && ContainsNoCase(result, "%" + f); ++k) {
+    for (std::int32_t k = 1; k <= kMaxFolder && ContainsNoCase(result, Percent(f)); ++k) {
       const std::string up = f + std::to_string(k);          // folder k below the root
       const std::string down = f + "-" + std::to_string(k);  // folder k from the innermost
       const std::string upName = ExtractFolderNameByIndex(filePath, k);
       const std::string downName = ExtractFolderNameByIndex(filePath, -k);
-      replaceNoCase("%" + up + "%", upName);
-      replaceNoCase("%" + down + "%", downName);
-      if (ContainsNoCase(result, "%" + up + ",")) result = ReplaceCharRangePlaceholder(result, up, upName);
-      if (ContainsNoCase(result, "%" + down + ",")) result = ReplaceCharRangePlaceholder(result, down, downName);
+      replaceNoCase(Percent(up, "%"), upName);
+      replaceNoCase(Percent(down, "%"), downName);
+      if (ContainsNoCase(result, Percent(up, ","))) result = ReplaceCharRangePlaceholder(result, up, upName);
+      if (ContainsNoCase(result, Percent(down, ","))) result = ReplaceCharRangePlaceholder(result, down, downName);
       if (*entry.word == '\0') continue;
       for (const auto& [folderName, value] : {std::pair{up, upName}, std::pair{down, downName}}) {
         const std::string words = folderName + "," + entry.word;
-        if (Contains(result, "%" + words + "ex")) result = ReplaceWordPlaceholder(result, words + "ex", value, true);
-        if (Contains(result, "%" + words + "s"))
+        if (Contains(result, Percent(words, "ex"))) result = ReplaceWordPlaceholder(result, words + "ex", value, true);
+        if (Contains(result, Percent(words, "s")))
           result = ReplaceWordRangePlaceholder(result, words + "s", value, false);
-        if (Contains(result, "%" + words + "e"))
+        if (Contains(result, Percent(words, "e")))
           result = ReplaceWordRangePlaceholder(result, words + "e", value, false);
-        if (Contains(result, "%" + words)) result = ReplaceWordPlaceholder(result, words, value, false);
+        if (Contains(result, Percent(words))) result = ReplaceWordPlaceholder(result, words, value, false);
       }
     }
   }
@@ -235,7 +244,8 @@ std::string IncrementNumberKeepWidth(std::string_view digits, std::int32_t delta
   if (!digits.empty() && digits.front() == '0') target = std::max(target, digits.size());
   const std::size_t signWidth = value < 0 ? 1 : 0;
   if (magnitude.size() + signWidth < target) magnitude.insert(0, target - magnitude.size() - signWidth, '0');
-  return (value < 0 ? "-" : "") + magnitude;
+  if (value < 0) magnitude.insert(magnitude.begin(), '-');
+  return magnitude;
 }
 
 std::string IncrementNumbersInText(std::string_view text, std::int32_t delta, std::int32_t which, std::int32_t width) {

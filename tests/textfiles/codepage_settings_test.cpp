@@ -66,7 +66,6 @@ TEST(CodePageSettings, ReplacementStorable) {
 }
 
 TEST(CodePageSettings, DetectFile) {
-#if __has_include("textfiles/detection.h")
   char folder[] = "/tmp/orvalis-cpset-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string path = std::string(folder) + "/bom.txt";
@@ -78,9 +77,6 @@ TEST(CodePageSettings, DetectFile) {
   EXPECT_FALSE(manager.IsChanging());
   std::remove(path.c_str());
   rmdir(folder);
-#else
-  GTEST_SKIP() << "the codec's detection is not in this build yet";
-#endif
 }
 
 TEST(CodePageSettings, CharListMessage) {

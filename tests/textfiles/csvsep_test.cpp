@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/test_util.h"
+#include "textfiles/linebreaks_test_util.h"
 
 namespace orv {
 namespace {
@@ -83,10 +83,11 @@ TEST(CsvParams, CharsAndItems) {
   GetCsvSeparatorParamItems(true, true, true, true, true, true, true, true, true, true, true, items);
   std::string listed;
   for (const TCSVParamItem& item : items)
-    listed += item.Key + "=" + Hex(item.Chars) + (item.NeedsValue ? "*" : "") + "(" + item.Caption + ") ";
+    listed += item.Key + "=" + (item.Chars == "\t" ? "TAB" : item.Chars) + (item.NeedsValue ? "*" : "") + "(" +
+              item.Caption + ") ";
   EXPECT_EQ(listed,
             "auto=(Auto Detect) keep=(Keep) system=,(System) comma=,(Comma) semicolon=;(Semicolon) pipe=|(Pipe) "
-            "hyphen=-(Hyphen) space= (Space) tab=\\x09(Tab) dquote=\"(Double Quote) squote='(Single Quote) "
+            "hyphen=-(Hyphen) space= (Space) tab=TAB(Tab) dquote=\"(Double Quote) squote='(Single Quote) "
             "customstr-=*(Custom String) customcp-=*(Custom Code Point) customstrs-=*(Custom Strings) "
             "customcps-=*(Custom Code Points) fixedlength-=*(Fixed Field Length) nochar=(No Char) ");
   GetCsvSeparatorParamItems(false, false, false, false, true, false, false, false, false, false, false, items);
