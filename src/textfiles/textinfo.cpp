@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "codepages/catalogue.h"
@@ -90,19 +91,28 @@ bool TTextInfo::ReadFile(std::string_view fileName) {
   Clear();
   fileName_.assign(fileName);
   if (state == FileState::Unreadable) return false;
-  std::int32_t codePage = 0;
-  bool hasBom = false;
-  if (!DetectFileCodePageAndBom(fileName, codePage, hasBom)) return false;
-  std::string text;
-  if (ReadTextFile(fileName, codePage, 0, 0, text) != TextFileStatus::Ok) return false;
-  encoding_ = codePage;
-  bom_ = hasBom;
-  if (IsBinaryText(text)) {
-    encoding_ = kCodePageNotText;
-    lineBreak_ = kLineBreakBinary;
+  // The file list reads on a background thread: not even a failed allocation leaves here.
+  try {
+    std::int32_t codePage = 0;
+    bool hasBom = false;
+    if (!DetectFileCodePageAndBom(fileName, codePage, hasBom)) return false;
+    std::string text;
+    if (ReadTextFile(fileName, codePage, 0, 0, text) != TextFileStatus::Ok) return false;
+    encoding_ = codePage;
+    bom_ = hasBom;
+    if (IsBinaryText(text)) {
+      encoding_ = kCodePageNotText;
+      lineBreak_ = kLineBreakBinary;
+      return false;
+    }
+    return ReadText(text);
+  } catch (const std::exception&) {
+    std::string name;
+    name.swap(fileName_);
+    Clear();
+    fileName_.swap(name);
     return false;
   }
-  return ReadText(text);
 }
 
 bool TTextInfo::ReadText(std::string_view text) {
