@@ -68,8 +68,9 @@ class TTextFileFilterObj {
   std::int32_t LineBreakId() const { return lineBreakId_; }
   const TIntArray& LineBreakIds() const { return lineBreakIds_; }
 
-  // Reads the file's text properties and tests them; true without reading while
-  // AllowAllFiles is on. A file that cannot be read fails every active criterion.
+  // Reads the file's text properties (TTextInfo, without counting) and tests them; true
+  // without reading while AllowAllFiles is on. A file that cannot be read, and anything that
+  // is no regular file (a FIFO is never opened), fails.
   [[nodiscard]] bool IsFileAllowed(std::string_view path) const;
   // The test on properties already known: encoding (a code page id, 6 for binary files),
   // byte order mark, line-break id (5 for binary files).

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "core/paths.h"
-#include "filesearch/detail/text_probe.h"
 #include "platform/utf8.h"
 #include "temp_tree.h"
 
@@ -403,13 +402,12 @@ TEST(FileFinder, BinaryAndTextOnly) {
 }
 
 TEST(FileFinder, TextPropertiesAreTestedLast) {
-  if (!filesearch_detail::HaveTextProbe()) GTEST_SKIP() << "the text statistics (TTextInfo) are not built yet";
   test::TempTree tree;
   ASSERT_TRUE(tree.Ok());
   tree.File("crlf.txt", "a\r\nb\r\n");
   tree.File("lf.txt", "a\nb\n");
   tree.File("sub/crlf.log", "a\r\n");
-  tree.File("binary.dat", std::string("\0\1\2", 3));
+  tree.File("binary.dat", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   TFileFinderObj finder(tree.Root(), true);
   finder.TextFileFilter.SetFilterStrLineBreakType("crlf");
   ASSERT_TRUE(finder.Execute());

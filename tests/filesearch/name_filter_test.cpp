@@ -4,7 +4,6 @@
 
 #include "textproc/regex.h"
 
-
 namespace orv {
 namespace {
 

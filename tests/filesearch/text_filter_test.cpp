@@ -1,8 +1,8 @@
 #include "filesearch/text_filter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include "filesearch/detail/text_probe.h"
 #include "temp_tree.h"
 
 namespace orv {
@@ -98,13 +98,14 @@ TEST(TextFilter, SettersKeepTheOtherCriteria) {
 }
 
 TEST(TextFilter, ReadsFiles) {
-  if (!filesearch_detail::HaveTextProbe()) GTEST_SKIP() << "the text statistics (TTextInfo) are not built yet";
   test::TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string crlf = tree.File("crlf.txt", "one\r\ntwo\r\n");
   const std::string lf = tree.File("lf.txt", "one\ntwo\n");
   const std::string bom = tree.File("bom.txt", "\xEF\xBB\xBFone\ntwo\n");
-  const std::string binary = tree.File("binary.bin", std::string("a\0b\0c\1", 6));
+  // The start of a PNG file (a\0b\0 would be read as UTF-16).
+  const std::string binary =
+      tree.File("binary.bin", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0", 29));
   TTextFileFilterObj filter("", "", "system");
   EXPECT_TRUE(filter.IsFileAllowed(crlf));
   EXPECT_FALSE(filter.IsFileAllowed(lf));
@@ -117,6 +118,15 @@ TEST(TextFilter, ReadsFiles) {
   EXPECT_TRUE(filter.IsFileAllowed(binary));
   EXPECT_FALSE(filter.IsFileAllowed(lf));
   EXPECT_FALSE(filter.IsFileAllowed(tree.Path("missing.txt")));
+  filter.SetFilters("utf-16le", "", "");
+  EXPECT_TRUE(filter.IsFileAllowed(tree.File("utf16.txt", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10))));
+  EXPECT_FALSE(filter.IsFileAllowed(lf));
+  // Every criterion fails for a file that cannot be read.
+  filter.SetFilters("", "0", "");
+  EXPECT_FALSE(filter.IsFileAllowed(tree.Path("missing.txt")));
+  EXPECT_FALSE(filter.IsFileAllowed(tree.Root()));
+  ASSERT_EQ(mkfifo(tree.Path("fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(filter.IsFileAllowed(tree.Path("fifo")));  // not opened: reading it would block
 }
 
 }  // namespace

@@ -58,5 +58,4 @@ bool CompiledRegex::Find(std::u16string_view text, std::int32_t& pos, std::int32
   return pos > 0;
 }
 
-
 }  // namespace orv::filesearch_detail

@@ -6,14 +6,11 @@
 
 namespace orv::filesearch_detail {
 
-// False while the program is built without the text statistics (TTextInfo).
-bool HaveTextProbe();
-
 // The line-break id of a keyword; def when it names none.
 std::int32_t LineBreakKeywordToId(std::string_view key, std::int32_t def);
 
 // Detected encoding (6 for a binary file), byte order mark and line-break id (5 for a
-// binary file) of a file; false when it cannot be read.
+// binary file) of a file; false when it cannot be read or is no regular file.
 bool ProbeTextFile(std::string_view path, std::int32_t& encoding, bool& bom, std::int32_t& lineBreak);
 
 // IsBinaryFile with the finder's limits (reads at most 10,000 bytes, detects over at most
