@@ -11,6 +11,7 @@
 #include "filesearch/filter_terms.h"
 #include "filesearch/name_filter.h"
 #include "filesearch/size_filter.h"
+#include "filesearch/text_filter.h"
 
 namespace {
 
@@ -64,5 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   extensions.SetFilterFileType(subject);
   (void)extensions.IsFileAllowed(subject, bits & 4096);
   (void)extensions.GetOpenDialogFilter();
+  orv::TTextFileFilterObj texts(text, subject, subject);
+  (void)texts.ArePropertiesAllowed(65001, bits & 1, 1310);
+  texts.SetFilterStrLineBreakType(text);
   return 0;
 }
