@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kKeepValues = {"<keep>", "<beibehalten>", "<preservar>", "<conserver>"};
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 // Placeholder keys are ASCII, so lowering the text alone is enough.
 bool ContainsAnyCase(std::string_view text, std::string_view lowerKey) {
@@ -59,7 +61,9 @@ std::string NormalizeLexically(std::string_view path) {
   return out;
 }
 
-std::string CollapseDelimiterRuns(std::string_view path) { return CollapseCharRuns(path, kPathDelimiter); }
+std::string CollapseDelimiterRuns(std::string_view path) {
+  return CollapseCharRuns(path, kPathDelimiter);
+}
 
 bool IsDotSegment(std::string_view segment) {
   const std::string trimmed = TrimSides(segment, true, true);
@@ -95,10 +99,17 @@ std::string TranslateFileNamePlaceholders(std::string_view pattern, TLanguageId 
   if (Contains(out, "<")) {
     for (std::string_view keep : {"<beibehalten>", "<preservar>", "<conserver>"}) out = ReplaceAll(out, keep, "<keep>");
     switch (languageId) {
-      case kLangIdDE: out = ReplaceAll(out, "<keep>", "<beibehalten>"); break;
-      case kLangIdES: out = ReplaceAll(out, "<keep>", "<preservar>"); break;
-      case kLangIdFR: out = ReplaceAll(out, "<keep>", "<conserver>"); break;
-      default: break;
+      case kLangIdDE:
+        out = ReplaceAll(out, "<keep>", "<beibehalten>");
+        break;
+      case kLangIdES:
+        out = ReplaceAll(out, "<keep>", "<preservar>");
+        break;
+      case kLangIdFR:
+        out = ReplaceAll(out, "<keep>", "<conserver>");
+        break;
+      default:
+        break;
     }
   }
   if (!Contains(out, "%")) return out;
@@ -119,17 +130,27 @@ std::string TranslateFileNamePlaceholders(std::string_view pattern, TLanguageId 
       {"%folder", "%carpeta"}, {"%date%", "%fecha%"}, {"%time%", "%tiempo%"}, {"%yyyy%", "%aaaa%"}, {"%yy%", "%aa%"},
   };
   static constexpr TSwap kToFrench[] = {
-      {"%folder", "%dossier"}, {"%time%", "%temps%"}, {"%yyyy%", "%aaaa%"}, {"%yy%", "%aa%"},
+      {"%folder", "%dossier"},
+      {"%time%", "%temps%"},
+      {"%yyyy%", "%aaaa%"},
+      {"%yy%", "%aa%"},
   };
   for (const TSwap& s : kToEnglish) out = ReplaceAll(out, s.from, s.to);
   auto apply = [&out](const auto& table) {
     for (const TSwap& s : table) out = ReplaceAll(out, s.from, s.to);
   };
   switch (languageId) {
-    case kLangIdDE: apply(kToGerman); break;
-    case kLangIdES: apply(kToSpanish); break;
-    case kLangIdFR: apply(kToFrench); break;
-    default: break;
+    case kLangIdDE:
+      apply(kToGerman);
+      break;
+    case kLangIdES:
+      apply(kToSpanish);
+      break;
+    case kLangIdFR:
+      apply(kToFrench);
+      break;
+    default:
+      break;
   }
   return out;
 }
@@ -159,9 +180,15 @@ void TFileNameCreatorObj::SetFileNameOld(std::string_view path) {
   if (folderOld_.empty() && !path.empty() && path.front() == kPathDelimiter) folderOld_ = "/";
 }
 
-void TFileNameCreatorObj::SetFolderNew(std::string_view pattern) { folderNew_ = TrimSides(pattern, true, true); }
-void TFileNameCreatorObj::SetNameNew(std::string_view pattern) { nameNew_ = TrimSides(pattern, true, true); }
-void TFileNameCreatorObj::SetExtensionNew(std::string_view pattern) { extensionNew_ = TrimSides(pattern, true, true); }
+void TFileNameCreatorObj::SetFolderNew(std::string_view pattern) {
+  folderNew_ = TrimSides(pattern, true, true);
+}
+void TFileNameCreatorObj::SetNameNew(std::string_view pattern) {
+  nameNew_ = TrimSides(pattern, true, true);
+}
+void TFileNameCreatorObj::SetExtensionNew(std::string_view pattern) {
+  extensionNew_ = TrimSides(pattern, true, true);
+}
 
 void TFileNameCreatorObj::SetKeepSubDirsBaseDir(std::string_view folder) {
   keepSubDirsBaseDir_ = folder.empty() ? std::string() : WithTrailingDelimiter(folder);

@@ -93,10 +93,10 @@ class TFileNameCreatorObj {
   // for one pattern, including the replacement of characters a file name cannot hold).
   void ReplacePlaceholders(std::string& pattern, TFileNamePatternKind kind);
 
-  std::int32_t FileNumber = 1;    // number of the file within the run, from 1
-  std::int32_t FileCount = 1;     // number of files in the run
+  std::int32_t FileNumber = 1;  // number of the file within the run, from 1
+  std::int32_t FileCount = 1;   // number of files in the run
   bool ExtensionAlwaysLowerCase = true;
-  bool KeepSubDirs = false;        // reproduce the source's sub-folders below KeepSubDirsBaseDir
+  bool KeepSubDirs = false;  // reproduce the source's sub-folders below KeepSubDirsBaseDir
   bool RemoveDisallowedChars = true;
   std::string DisallowedCharReplacement = "_";
   bool FindNotExistingFileName = false;  // make the path unique: name-1.ext, name-2.ext ...

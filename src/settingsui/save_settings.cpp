@@ -15,10 +15,9 @@ namespace {
 
 constexpr std::string_view kFromFileFolders[] = {"<keep>", "%folder%/new", "%folder%/%yyyy%-%mm%-%tt%",
                                                  "%folder%/%date%/%time%"};
-constexpr std::string_view kFromFileNames[] = {"<keep>",           "%name%-1",         "%name%",
-                                               "%num%",            "%abs0num%",        "%abs0num%-%abs%",
-                                               "%folder1%-%num%",  "%yyyy%-%mm%-%tt%", "%hh%-%ii%-%ss%",
-                                               "%date% %time%",    "%name%_%date%_%time%"};
+constexpr std::string_view kFromFileNames[] = {
+    "<keep>",          "%name%-1",         "%name%",         "%num%",         "%abs0num%",           "%abs0num%-%abs%",
+    "%folder1%-%num%", "%yyyy%-%mm%-%tt%", "%hh%-%ii%-%ss%", "%date% %time%", "%name%_%date%_%time%"};
 constexpr std::string_view kNewNames[] = {"%yyyy%-%mm%-%tt%", "%hh%-%ii%-%ss%", "%date% %time%"};
 
 constexpr std::string_view kImageFormats[] = {"JPG", "PNG", "BMP"};
@@ -63,7 +62,9 @@ void Append(TStrArray& list, const std::string_view (&items)[N]) {
   for (std::string_view item : items) list.emplace_back(item);
 }
 
-std::size_t OptionIndex(TSaveSettingsOption option) { return static_cast<std::size_t>(option); }
+std::size_t OptionIndex(TSaveSettingsOption option) {
+  return static_cast<std::size_t>(option);
+}
 
 // The format a chooser text stands for: "JPG - JPEG-Image" gives JPG.
 std::string FormatOfChooserText(std::string_view text) {
@@ -150,7 +151,8 @@ void TSaveSettingsContainer::SetItems(TStrArray folders, TStrArray names, TStrAr
 }
 
 void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProfile profile) {
-  if (profile == storageProfile_ || profile == spCustom || profile < spCustom || profile > spTextDocImgSpreadsheetDefNew)
+  if (profile == storageProfile_ || profile == spCustom || profile < spCustom ||
+      profile > spTextDocImgSpreadsheetDefNew)
     return;
   storageProfile_ = profile;
   allowCustomFormat_ = profile >= spTextDefFromFile;
@@ -164,12 +166,24 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
     Append(names, kNewNames);
   }
   switch ((profile + 1) / 2) {
-    case 1: Append(formats, kImageFormats); break;
-    case 2: Append(formats, kAllImageFormats); break;
-    case 3: Append(formats, kTextFormats); break;
-    case 4: Append(formats, kTextAndImageFormats); break;
-    case 5: Append(formats, kSpreadsheetFormats); break;
-    default: Append(formats, kDocumentFormats); break;
+    case 1:
+      Append(formats, kImageFormats);
+      break;
+    case 2:
+      Append(formats, kAllImageFormats);
+      break;
+    case 3:
+      Append(formats, kTextFormats);
+      break;
+    case 4:
+      Append(formats, kTextAndImageFormats);
+      break;
+    case 5:
+      Append(formats, kSpreadsheetFormats);
+      break;
+    default:
+      Append(formats, kDocumentFormats);
+      break;
   }
   SetItems(std::move(folders), std::move(names), std::move(formats));
   if (fromFile) {
@@ -275,9 +289,12 @@ std::string FormatCaptionText(TCaptionFormatSpr kind, std::string_view formatTex
                               std::string_view extensionText) {
   const std::string_view word = fileExtensionText.size() > 17 ? extensionText : fileExtensionText;
   switch (kind) {
-    case capFileExtension: return std::string(word) + ":";
-    case capFormatAndFileExt: return std::string(formatText) + "/" + std::string(word) + ":";
-    default: return std::string(formatText) + ":";
+    case capFileExtension:
+      return std::string(word) + ":";
+    case capFormatAndFileExt:
+      return std::string(formatText) + "/" + std::string(word) + ":";
+    default:
+      return std::string(formatText) + ":";
   }
 }
 
@@ -287,10 +304,17 @@ std::string TSaveSettingsContainerSpr::TranslateForDisplay(std::string_view patt
   if (TranslateSuggestionDirNew && out.find('%') != std::string::npos) {
     for (std::string_view suggestion : {"%/neu", "%/nuevo", "%/nouveau"}) out = ReplaceAll(out, suggestion, "%/new");
     switch (languageId) {
-      case kLangIdDE: out = ReplaceAll(out, "%/new", "%/neu"); break;
-      case kLangIdES: out = ReplaceAll(out, "%/new", "%/nuevo"); break;
-      case kLangIdFR: out = ReplaceAll(out, "%/new", "%/nouveau"); break;
-      default: break;
+      case kLangIdDE:
+        out = ReplaceAll(out, "%/new", "%/neu");
+        break;
+      case kLangIdES:
+        out = ReplaceAll(out, "%/new", "%/nuevo");
+        break;
+      case kLangIdFR:
+        out = ReplaceAll(out, "%/new", "%/nouveau");
+        break;
+      default:
+        break;
     }
   }
   return TranslateFileNamePlaceholders(out, languageId);

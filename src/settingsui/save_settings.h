@@ -229,7 +229,7 @@ class TSaveSettingsContainerSpr : public TSaveSettingsContainer {
   TSaveSettingsContainerSpr() = default;
 
   TCaptionFormatSpr CaptionFormatSpr = capFormat;  // takes effect at the next SetLanguage
-  bool TranslateSuggestionDirNew = true;  // also translate the folder name of the preset "%folder%/new"
+  bool TranslateSuggestionDirNew = true;           // also translate the folder name of the preset "%folder%/new"
 
   // Captions from the text table, then the patterns and items in the language.
   void SetLanguage(TLanguageId languageId);

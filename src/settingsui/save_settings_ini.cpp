@@ -23,10 +23,14 @@ constexpr TOptionKey kOptionKeys[] = {
 
 bool TSaveSettingsContainer::DefaultOption(TSaveSettingsOption option) const noexcept {
   switch (option) {
-    case TSaveSettingsOption::DeleteOriginalFile: return DefaultOptDeleteOriginalFile;
-    case TSaveSettingsOption::OpenFileAfterCreating: return DefaultOptOpenFileAfterCreating;
-    case TSaveSettingsOption::SaveOnlyInCaseOfChange: return DefaultOptSaveOnlyInCaseOfChange;
-    case TSaveSettingsOption::KeepDateOfOriginalFile: return DefaultOptKeepDateOfOriginalFile;
+    case TSaveSettingsOption::DeleteOriginalFile:
+      return DefaultOptDeleteOriginalFile;
+    case TSaveSettingsOption::OpenFileAfterCreating:
+      return DefaultOptOpenFileAfterCreating;
+    case TSaveSettingsOption::SaveOnlyInCaseOfChange:
+      return DefaultOptSaveOnlyInCaseOfChange;
+    case TSaveSettingsOption::KeepDateOfOriginalFile:
+      return DefaultOptKeepDateOfOriginalFile;
   }
   return false;
 }

@@ -29,14 +29,13 @@ const TSettingsContainerListInitializationData kNoItems;
 
 std::int32_t TSettingsContainer::AddTab(std::string_view caption, std::string_view iniSection, std::int32_t tabId,
                                         bool defaultValueActive, bool defaultValueOpen,
-                                        TSettingsContainerTabType tabType,
-                                        TSettingsContainerTabContentType contentType, std::int32_t openMode,
-                                        bool captionBold, bool extraTopSpace,
+                                        TSettingsContainerTabType tabType, TSettingsContainerTabContentType contentType,
+                                        std::int32_t openMode, bool captionBold, bool extraTopSpace,
                                         bool executeValueChangeAlsoIfThisTabIsNotActive) {
   const auto newId = static_cast<std::int32_t>(tabs_.size());
   if (tabId != -1 && tabId != newId)
-    throw TSettingsContainerError("SC-TAB-ID " + std::to_string(tabId) + " INCORRECT - REQUIRED=" +
-                                  std::to_string(newId));
+    throw TSettingsContainerError("SC-TAB-ID " + std::to_string(tabId) +
+                                  " INCORRECT - REQUIRED=" + std::to_string(newId));
   TSettingsContainerTab tab;
   tab.TabId = newId;
   tab.Caption = std::string(caption);
@@ -107,9 +106,8 @@ std::int32_t TSettingsContainer::AddEdit(std::int32_t tabId, std::string_view in
                                          bool spaceBefore, std::int32_t hintId) {
   std::int32_t defaultInt = 0;
   if (!TrimmedInteger(defaultStr, defaultInt)) defaultInt = 0;
-  const std::int32_t id =
-      AddControl(sckEditWithLabel, tabId, captionId, "", true, iniKey, controlId, defaultInt, defaultStr, spaceBefore,
-                 false);
+  const std::int32_t id = AddControl(sckEditWithLabel, tabId, captionId, "", true, iniKey, controlId, defaultInt,
+                                     defaultStr, spaceBefore, false);
   controls_[static_cast<std::size_t>(id)].DefaultTextId = defaultTextId;
   controls_[static_cast<std::size_t>(id)].HintId = hintId;
   return id;
@@ -118,17 +116,16 @@ std::int32_t TSettingsContainer::AddEdit(std::int32_t tabId, std::string_view in
 std::int32_t TSettingsContainer::AddCheckBox(std::int32_t tabId, std::string_view iniKey, bool defaultState,
                                              std::int32_t captionId, std::int32_t controlId, bool spaceBefore,
                                              bool indent, std::int32_t hintId) {
-  const std::int32_t id = AddControl(sckCheckBox, tabId, captionId, "", true, iniKey, controlId, BoolToInt(defaultState),
-                                     BoolToStr01(defaultState), spaceBefore, indent);
+  const std::int32_t id = AddControl(sckCheckBox, tabId, captionId, "", true, iniKey, controlId,
+                                     BoolToInt(defaultState), BoolToStr01(defaultState), spaceBefore, indent);
   controls_[static_cast<std::size_t>(id)].HintId = hintId;
   return id;
 }
 
 std::int32_t TSettingsContainer::AddComboBoxEx(std::int32_t tabId, std::string_view iniKey, std::int32_t defaultIntId,
                                                std::string_view defaultStrId, bool withCaptionLabel,
-                                               std::string_view caption, std::int32_t captionId,
-                                               std::int32_t controlId, bool allowEditing, bool spaceBefore,
-                                               bool indent, bool sorted) {
+                                               std::string_view caption, std::int32_t captionId, std::int32_t controlId,
+                                               bool allowEditing, bool spaceBefore, bool indent, bool sorted) {
   const std::int32_t id = AddControl(withCaptionLabel ? sckIdComboBoxWithLabel : sckIdComboBox, tabId, captionId,
                                      caption, true, iniKey, controlId, defaultIntId, defaultStrId, spaceBefore, indent);
   TSettingsContainerControl& row = controls_[static_cast<std::size_t>(id)];
@@ -167,8 +164,8 @@ std::int32_t TSettingsContainer::AddCodePageComboEx(std::int32_t tabId, std::str
                                                     bool withText, std::int32_t captionId, std::string_view caption,
                                                     std::int32_t controlId, bool spaceBefore) {
   if (!withText && OnDebugText) OnDebugText("Code page chooser without text is not implemented");
-  const std::int32_t id = AddControl(sckCodePageChooser, tabId, captionId, "", true, iniKey, controlId,
-                                     defaultCodePage, GetCodePageKey(defaultCodePage), spaceBefore, false);
+  const std::int32_t id = AddControl(sckCodePageChooser, tabId, captionId, "", true, iniKey, controlId, defaultCodePage,
+                                     GetCodePageKey(defaultCodePage), spaceBefore, false);
   controls_[static_cast<std::size_t>(id)].Options = {BoolToInt(showAuto), BoolToInt(showKeep)};
   return id;
 }
@@ -194,9 +191,8 @@ std::int32_t TSettingsContainer::AddLineBreakComboEx(std::int32_t tabId, std::st
 }
 
 std::int32_t TSettingsContainer::AddLineBreakCombo(std::int32_t tabId, std::string_view iniKey,
-                                                   std::string_view defaultKeyword,
-                                                   const TLineBreakChooserFlags& flags, std::int32_t captionId,
-                                                   std::int32_t controlId, bool spaceBefore) {
+                                                   std::string_view defaultKeyword, const TLineBreakChooserFlags& flags,
+                                                   std::int32_t captionId, std::int32_t controlId, bool spaceBefore) {
   return AddLineBreakComboEx(tabId, iniKey, defaultKeyword, flags, true, captionId, "", controlId, spaceBefore);
 }
 
@@ -223,7 +219,8 @@ void TSettingsContainer::FillListControl(std::int32_t controlId) {
     case sckComboBoxWithLabel:
       if (view_) view_->FillListControl(controlId);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -338,7 +335,9 @@ std::int32_t TSettingsContainer::GetOpenTabCount() const noexcept {
       std::count_if(tabs_.begin(), tabs_.end(), [](const TSettingsContainerTab& t) { return t.TabOpen; }));
 }
 
-bool TSettingsContainer::IsAnyTabOpen() const noexcept { return GetOpenTabCount() > 0; }
+bool TSettingsContainer::IsAnyTabOpen() const noexcept {
+  return GetOpenTabCount() > 0;
+}
 
 std::int32_t TSettingsContainer::GetSectionCheckBoxTabCount(std::int32_t sectionTabId) const noexcept {
   return static_cast<std::int32_t>(std::count_if(tabs_.begin(), tabs_.end(), [&](const TSettingsContainerTab& t) {
@@ -480,8 +479,7 @@ TIntArray TSettingsContainer::ParseListOrder(std::int32_t controlId, std::string
   std::string framed = "|" + std::string(text) + "|";
   for (std::int32_t member : row->Members) {
     const TSettingsContainerControl* item = UsedControl(member);
-    if (item)
-      framed = ReplaceAll(framed, "|" + item->ItemValueStr + "|", "|" + std::to_string(member) + "|");
+    if (item) framed = ReplaceAll(framed, "|" + item->ItemValueStr + "|", "|" + std::to_string(member) + "|");
   }
   TStrArray pieces;
   SplitString(pieces, "|", framed);
@@ -538,8 +536,11 @@ bool TSettingsContainer::SetValue(std::int32_t controlId, std::string_view text,
         }
         break;
       case sckListBox:
-      case sckListBoxAlt: row->Options = ParseListOrder(controlId, text); break;
-      default: break;
+      case sckListBoxAlt:
+        row->Options = ParseListOrder(controlId, text);
+        break;
+      default:
+        break;
     }
     if (accepted) {
       row->ValueInt = newInt;
@@ -599,7 +600,8 @@ void TSettingsContainer::ControlValueChange(std::int32_t controlId, std::string_
   switch (SettingsControlKindInfo(row->Kind).Form) {
     case TSettingsValueForm::None:
     case TSettingsValueForm::RadioGroup:
-    case TSettingsValueForm::ListOrder: return;
+    case TSettingsValueForm::ListOrder:
+      return;
     case TSettingsValueForm::Flag:
       newInt = valueInt == 1 ? 1 : 0;
       newText = BoolToStr01(newInt == 1);
@@ -707,7 +709,8 @@ void TSettingsContainer::UpdateControls() {
       if (row.Kind == sckIdComboBox || row.Kind == sckIdComboBoxWithLabel) {
         // The box selects the item of the text when it has one, and then holds its integer id.
         const auto& items = ListItems(id);
-        const auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.StrId == row.ValueStr; });
+        const auto it =
+            std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.StrId == row.ValueStr; });
         if (it != items.end()) row.ValueInt = it->IntId;
       }
       if (view_) view_->UpdateControl(id);
@@ -746,18 +749,24 @@ bool TSettingsContainer::IntegerOfLoadedText(std::int32_t controlId, const std::
   if (TrimmedInteger(text, value)) return true;
   value = 0;
   switch (SettingsControlKindInfo(row.Kind).Form) {
-    case TSettingsValueForm::RadioGroup: value = GetRadioGroupValue(controlId, text, row.DefaultInt); return true;
+    case TSettingsValueForm::RadioGroup:
+      value = GetRadioGroupValue(controlId, text, row.DefaultInt);
+      return true;
     case TSettingsValueForm::Alignment:
       value = text == "right" ? 1 : text == "center" ? 2 : 0;
       return true;
-    case TSettingsValueForm::SizeType: value = static_cast<std::int32_t>(StrToSizeType(text, sizeTypeBestUnit)); return true;
+    case TSettingsValueForm::SizeType:
+      value = static_cast<std::int32_t>(StrToSizeType(text, sizeTypeBestUnit));
+      return true;
     case TSettingsValueForm::CodePage:
       value = CodePageNameToId(text, kNoCodePage);
       return value != kNoCodePage;
     case TSettingsValueForm::LineBreak:
       value = detail::LineBreakKeyToId(text, kNoLineBreak);
       return value != kNoLineBreak;
-    case TSettingsValueForm::Color: value = HexStrToColorDef(text, row.ValueInt); return true;
+    case TSettingsValueForm::Color:
+      value = HexStrToColorDef(text, row.ValueInt);
+      return true;
     case TSettingsValueForm::IdCombo: {
       // The integer is the item's, as the box would select it; a string id the box does not
       // have would be a setting nobody chose.
@@ -768,7 +777,8 @@ bool TSettingsContainer::IntegerOfLoadedText(std::int32_t controlId, const std::
       value = it->IntId;
       return true;
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 

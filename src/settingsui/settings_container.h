@@ -98,8 +98,8 @@ using TSettingsContainerTabArray = std::vector<TSettingsContainerTab>;
 // The description of one row and its value.
 struct TSettingsContainerControl {
   std::int32_t TabIndex = -1;
-  bool Used = false;             // false for id slots skipped by an explicit id
-  std::int32_t GroupIndex = -1;  // radio button: control id of its group
+  bool Used = false;               // false for id slots skipped by an explicit id
+  std::int32_t GroupIndex = -1;    // radio button: control id of its group
   std::int32_t ItemValueInt = -1;  // radio button: its integer value
   std::string ItemValueStr;        // radio button: its text value; list-box item: its string id
   std::int32_t Kind = sckNothing39;
@@ -109,11 +109,11 @@ struct TSettingsContainerControl {
   std::string ValueStr;
   std::string DefaultStr;
   std::int32_t DefaultTextId = -1;  // edits: text id of a default that follows the language
-  TIntArray Options;         // per kind (code page chooser: auto, keep; line-break chooser: 12 flags; ...)
-  TIntArray DefaultOptions;  // list box: default item order
-  std::int32_t ListIndex = -1;  // id and text combo boxes: index of their item list
-  bool Store = false;           // takes part in INI loading and saving
-  bool AllowEditing = false;    // id combo box and number box: text may be typed
+  TIntArray Options;                // per kind (code page chooser: auto, keep; line-break chooser: 12 flags; ...)
+  TIntArray DefaultOptions;         // list box: default item order
+  std::int32_t ListIndex = -1;      // id and text combo boxes: index of their item list
+  bool Store = false;               // takes part in INI loading and saving
+  bool AllowEditing = false;        // id combo box and number box: text may be typed
   std::string Caption;
   std::int32_t CaptionId = -1;
   std::int32_t HintId = -1;
@@ -172,9 +172,9 @@ class TSettingsContainerView {
 
 class TSettingsContainer {
  public:
-  using TCustomTabValueChange = std::function<void(TSettingsContainer& sender, std::int32_t controlId,
-                                                   const std::string& newValue, std::int32_t newValueInt,
-                                                   double newValueDouble)>;
+  using TCustomTabValueChange =
+      std::function<void(TSettingsContainer& sender, std::int32_t controlId, const std::string& newValue,
+                         std::int32_t newValueInt, double newValueDouble)>;
   using TStandardTabValueChange =
       std::function<void(TSettingsContainer& sender, std::int32_t tabId, TSettingsContainerStandardTabType tabType)>;
   using TTabActivationChange = std::function<void(TSettingsContainer& sender, std::int32_t tabId, bool newState)>;
@@ -211,9 +211,8 @@ class TSettingsContainer {
                           std::string_view defaultStr, bool spaceBefore, bool indent);
   std::int32_t AddDescription(std::int32_t tabId, std::int32_t captionTextId, bool spaceBefore);
   // Default integer: the trimmed default text's integer, else 0.
-  std::int32_t AddEdit(std::int32_t tabId, std::string_view iniKey, std::string_view defaultStr,
-                       std::int32_t captionId, std::int32_t controlId, std::int32_t defaultTextId, bool spaceBefore,
-                       std::int32_t hintId);
+  std::int32_t AddEdit(std::int32_t tabId, std::string_view iniKey, std::string_view defaultStr, std::int32_t captionId,
+                       std::int32_t controlId, std::int32_t defaultTextId, bool spaceBefore, std::int32_t hintId);
   std::int32_t AddCheckBox(std::int32_t tabId, std::string_view iniKey, bool defaultState, std::int32_t captionId,
                            std::int32_t controlId, bool spaceBefore, bool indent, std::int32_t hintId);
   std::int32_t AddComboBoxEx(std::int32_t tabId, std::string_view iniKey, std::int32_t defaultIntId,
@@ -224,8 +223,8 @@ class TSettingsContainer {
                            std::string_view defaultStrId, std::int32_t captionId, std::int32_t controlId,
                            bool allowEditing, bool spaceBefore, bool indent, bool sorted);
   // Index of the new item in the combo's list; -1 (nothing added) for a row without list.
-  std::int32_t AddListItemEx(std::int32_t controlId, std::int32_t intId, std::string_view strId,
-                             std::int32_t captionId, std::string_view caption, bool refillNow);
+  std::int32_t AddListItemEx(std::int32_t controlId, std::int32_t intId, std::string_view strId, std::int32_t captionId,
+                             std::string_view caption, bool refillNow);
   std::int32_t AddComboItem(std::int32_t controlId, std::int32_t intId, std::string_view strId, std::int32_t captionId,
                             bool refillNow);
   // Default text: the code page key. Options: show "auto", show "keep" as 1/0.
@@ -307,8 +306,8 @@ class TSettingsContainer {
   // the list, and, so that a typing error never becomes another setting, for a value that
   // names nothing: a code page name that names no code page, an item id a combo box does not
   // have, a line-break keyword that is none. The row keeps its value then.
-  [[nodiscard]] bool SetValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt,
-                              bool updateControls, std::int32_t source);
+  [[nodiscard]] bool SetValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt, bool updateControls,
+                              std::int32_t source);
   // SetValue with source 2 and the text's integer (0 when none).
   [[nodiscard]] bool SetValueFromStr(std::int32_t controlId, std::string_view text, bool updateControls);
   // Command-line parameters: for each binding whose key is among the pairs, the value of
@@ -336,8 +335,7 @@ class TSettingsContainer {
   // string and integer id; code page choosers the key and id; date-time edits the 14-digit
   // stamp and the date-time; every other kind its text and integer as the kind table says.
   // Ignored while busy and for ids outside the list.
-  void ControlValueChange(std::int32_t controlId, std::string_view text, std::int32_t valueInt,
-                          double valueDouble = 0);
+  void ControlValueChange(std::int32_t controlId, std::string_view text, std::int32_t valueInt, double valueDouble = 0);
   // A list box's items were rearranged by the user.
   void ListBoxRearranged(std::int32_t controlId, const TIntArray& order);
   // A button row or a link of a description block was clicked.

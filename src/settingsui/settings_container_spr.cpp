@@ -8,7 +8,9 @@
 namespace orv {
 namespace {
 
-std::string DoubleAmpersands(std::string_view text) { return ReplaceAll(text, "&", "&&"); }
+std::string DoubleAmpersands(std::string_view text) {
+  return ReplaceAll(text, "&", "&&");
+}
 
 }  // namespace
 
@@ -16,16 +18,15 @@ TSettingsContainerSpr::TSettingsContainerSpr() {
   OnGetText = [](std::int32_t textId) { return Lang(textId); };
 }
 
-std::int32_t TSettingsContainerSpr::AddTab(std::int32_t captionTextId, std::string_view iniSection,
-                                           std::int32_t tabId, bool defaultValueActive, bool defaultValueOpen,
+std::int32_t TSettingsContainerSpr::AddTab(std::int32_t captionTextId, std::string_view iniSection, std::int32_t tabId,
+                                           bool defaultValueActive, bool defaultValueOpen,
                                            TSettingsContainerTabType tabType,
                                            TSettingsContainerTabContentType contentType, std::int32_t openMode,
                                            bool captionBold, bool extraTopSpace,
                                            bool executeValueChangeAlsoIfThisTabIsNotActive) {
-  const std::int32_t id =
-      TSettingsContainer::AddTab(Lang(captionTextId), iniSection, tabId, defaultValueActive, defaultValueOpen, tabType,
-                                 contentType, openMode, captionBold, extraTopSpace,
-                                 executeValueChangeAlsoIfThisTabIsNotActive);
+  const std::int32_t id = TSettingsContainer::AddTab(Lang(captionTextId), iniSection, tabId, defaultValueActive,
+                                                     defaultValueOpen, tabType, contentType, openMode, captionBold,
+                                                     extraTopSpace, executeValueChangeAlsoIfThisTabIsNotActive);
   SetTabCaptionSprId(id, captionTextId);
   return id;
 }
@@ -57,13 +58,19 @@ void TSettingsContainerSpr::SetLanguage(TLanguageId languageId) {
         case sckLabelAlt:
         case sckColumnLabel:
         case sckDescription:
-        case sckEditTextRight: row->Caption = text; break;
+        case sckEditTextRight:
+          row->Caption = text;
+          break;
         case sckCheckPanel:
         case sckCollapsiblePanel:
         case sckCheckBox:
         case sckRadioButton:
-        case sckRadioGroupButton: row->Caption = DoubleAmpersands(text); break;
-        case sckButton: row->Caption = text + (row->Option == 1 ? "..." : ""); break;
+        case sckRadioGroupButton:
+          row->Caption = DoubleAmpersands(text);
+          break;
+        case sckButton:
+          row->Caption = text + (row->Option == 1 ? "..." : "");
+          break;
         default:
           if (info.ColonCaption) row->Caption = text + ":";
           break;

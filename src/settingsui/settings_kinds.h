@@ -13,51 +13,51 @@ namespace orv {
 // Kinds 0 to 44 of a row. The description operations of the container create 3, 7, 13, 17,
 // 18, 27 and 29; the others exist for descriptions made through AddControl.
 enum TSettingsControlKind : std::int32_t {
-  sckLabel = 0,                       // label
-  sckLabelAlt = 1,                    // label (same row as 0)
-  sckColumnLabel = 2,                 // column label
-  sckDescription = 3,                 // description block of mini-HTML text with links
-  sckCheckPanel = 4,                  // panel with a check-box header
-  sckCollapsiblePanel = 5,            // section that opens and closes
-  sckEdit = 6,                        // edit
-  sckEditWithLabel = 7,               // edit under a caption label
-  sckEditTextRight = 8,               // edit with its caption to its right
-  sckEditWithMultiLabel = 9,          // edit under a three-part label
-  sckButton = 10,                     // button (consecutive ones share a row)
-  sckMemo = 11,                       // resizable memo
-  sckMemoWithLabel = 12,              // resizable memo under a caption label
-  sckCheckBox = 13,                   // check box
-  sckRadioButton = 14,                // single radio button
-  sckRadioGroup = 15,                 // radio group (holds the value of its checked member)
-  sckRadioGroupButton = 16,           // radio button of a group
-  sckIdComboBox = 17,                 // combo box of items with string and integer ids
-  sckIdComboBoxWithLabel = 18,        // the same under a caption label
-  sckComboBox = 19,                   // free-text combo box
-  sckComboBoxWithLabel = 20,          // the same under a caption label
-  sckNumberBox = 21,                  // number combo box
-  sckNumberBoxWithLabel = 22,         // the same under a caption label
-  sckFileFormatBox = 23,              // file-format chooser
-  sckFileFormatBoxWithLabel = 24,     // the same under a caption label
-  sckAlignmentBox = 25,               // left / right / centre chooser
-  sckSizeTypeBox = 26,                // size unit chooser
-  sckCodePageChooser = 27,            // code page chooser with dialog button
-  sckLineBreakBox = 28,               // line-break chooser
-  sckAdvancedLineBreakChooser = 29,   // line-break chooser with free text
-  sckCsvParamChooser = 30,            // CSV separator or quote chooser
-  sckColorEdit = 31,                  // colour edit
-  sckDateTimeEdit = 32,               // date-time edit
-  sckDateTimeEditWithLabel = 33,      // the same under a caption label
-  sckTimeShiftEdit = 34,              // time-shift edit ("3d", "-2w")
-  sckTimeShiftEditWithLabel = 35,     // the same under a caption label
-  sckEditWithButton = 36,             // edit with a "..." button (folder)
-  sckEditWithSlider = 37,             // number edit with a track bar
-  sckListView = 38,                   // list view
-  sckNothing39 = 39,                  // builds nothing
-  sckListViewButtons = 40,            // button row of a list view
-  sckListBox = 41,                    // list box of items whose order the user arranges
-  sckListBoxAlt = 42,                 // list box (same row as 41)
-  sckNothing43 = 43,                  // builds nothing
-  sckActionList = 44,                 // action-list area
+  sckLabel = 0,                      // label
+  sckLabelAlt = 1,                   // label (same row as 0)
+  sckColumnLabel = 2,                // column label
+  sckDescription = 3,                // description block of mini-HTML text with links
+  sckCheckPanel = 4,                 // panel with a check-box header
+  sckCollapsiblePanel = 5,           // section that opens and closes
+  sckEdit = 6,                       // edit
+  sckEditWithLabel = 7,              // edit under a caption label
+  sckEditTextRight = 8,              // edit with its caption to its right
+  sckEditWithMultiLabel = 9,         // edit under a three-part label
+  sckButton = 10,                    // button (consecutive ones share a row)
+  sckMemo = 11,                      // resizable memo
+  sckMemoWithLabel = 12,             // resizable memo under a caption label
+  sckCheckBox = 13,                  // check box
+  sckRadioButton = 14,               // single radio button
+  sckRadioGroup = 15,                // radio group (holds the value of its checked member)
+  sckRadioGroupButton = 16,          // radio button of a group
+  sckIdComboBox = 17,                // combo box of items with string and integer ids
+  sckIdComboBoxWithLabel = 18,       // the same under a caption label
+  sckComboBox = 19,                  // free-text combo box
+  sckComboBoxWithLabel = 20,         // the same under a caption label
+  sckNumberBox = 21,                 // number combo box
+  sckNumberBoxWithLabel = 22,        // the same under a caption label
+  sckFileFormatBox = 23,             // file-format chooser
+  sckFileFormatBoxWithLabel = 24,    // the same under a caption label
+  sckAlignmentBox = 25,              // left / right / centre chooser
+  sckSizeTypeBox = 26,               // size unit chooser
+  sckCodePageChooser = 27,           // code page chooser with dialog button
+  sckLineBreakBox = 28,              // line-break chooser
+  sckAdvancedLineBreakChooser = 29,  // line-break chooser with free text
+  sckCsvParamChooser = 30,           // CSV separator or quote chooser
+  sckColorEdit = 31,                 // colour edit
+  sckDateTimeEdit = 32,              // date-time edit
+  sckDateTimeEditWithLabel = 33,     // the same under a caption label
+  sckTimeShiftEdit = 34,             // time-shift edit ("3d", "-2w")
+  sckTimeShiftEditWithLabel = 35,    // the same under a caption label
+  sckEditWithButton = 36,            // edit with a "..." button (folder)
+  sckEditWithSlider = 37,            // number edit with a track bar
+  sckListView = 38,                  // list view
+  sckNothing39 = 39,                 // builds nothing
+  sckListViewButtons = 40,           // button row of a list view
+  sckListBox = 41,                   // list box of items whose order the user arranges
+  sckListBoxAlt = 42,                // list box (same row as 41)
+  sckNothing43 = 43,                 // builds nothing
+  sckActionList = 44,                // action-list area
 };
 inline constexpr std::int32_t kSettingsControlKindCount = 45;
 
@@ -96,9 +96,9 @@ struct TSettingsControlKindInfo {
   TSettingsControlKind Kind;
   TSettingsValueForm Form;
   TSettingsCaptionPlace Caption;
-  bool SpaceBefore;  // the row's space-before flag is applied to its control
-  bool Indent;       // the row's indent flag is applied to its control
-  bool ColonCaption; // a language change captions it with the text and ":"
+  bool SpaceBefore;   // the row's space-before flag is applied to its control
+  bool Indent;        // the row's indent flag is applied to its control
+  bool ColonCaption;  // a language change captions it with the text and ":"
 };
 
 inline constexpr std::array<TSettingsControlKindInfo, kSettingsControlKindCount> kSettingsControlKinds = {{

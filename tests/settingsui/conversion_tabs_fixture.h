@@ -21,9 +21,9 @@ inline constexpr std::int32_t kWarning = 8;
 inline constexpr std::int32_t kDescription1 = 9;
 
 inline constexpr TLineBreakChooserFlags kReadLineBreakFlags = {true, false, true, true, true, true,
-                                                                true, true,  true, true, true, false};
-inline constexpr TLineBreakChooserFlags kWriteLineBreakFlags = {false, true, true,  true,  true,  true,
-                                                                 true,  false, true, false, false, true};
+                                                               true, true,  true, true, true, false};
+inline constexpr TLineBreakChooserFlags kWriteLineBreakFlags = {false, true,  true, true,  true,  true,
+                                                                true,  false, true, false, false, true};
 
 template <typename TContainer>
 void DescribeConversionTabs(TContainer& c) {

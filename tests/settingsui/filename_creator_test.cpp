@@ -29,8 +29,8 @@ struct PatternCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const PatternCase& c) {
-  return os << c.description << ": [" << c.folder << "] [" << c.name << "] [" << c.extension << "] from "
-            << c.source << " #" << c.number << "/" << c.count;
+  return os << c.description << ": [" << c.folder << "] [" << c.name << "] [" << c.extension << "] from " << c.source
+            << " #" << c.number << "/" << c.count;
 }
 
 class FilledPatterns : public ::testing::TestWithParam<PatternCase> {};
@@ -55,13 +55,12 @@ constexpr const char* kReport = "/Data/Reports/2023/Q1 report.TXT";
 const PatternCase kEveryPlaceholder[] = {
     {"source folder with a new sub-folder", "%folder%/new", "%name%-1", "<keep>", kReport, 1, 1,
      "/Data/Reports/2023/new/Q1 report-1.txt"},
-    {"folders by position, a word, the number", "/Out/%folder1%/%folder-1%", "%name,word2%_%num%", "<keep>", kReport,
-     3, 9, "/Out/Data/2023/report_3.txt"},
+    {"folders by position, a word, the number", "/Out/%folder1%/%folder-1%", "%name,word2%_%num%", "<keep>", kReport, 3,
+     9, "/Out/Data/2023/report_3.txt"},
     {"whole folder only at the start", "/Out/%folder%", "%folder%", "txt", kReport, 1, 1, "/Out/%folder%/%folder%.txt"},
     {"name in any case", "/o", "%NAME%", "%EXT%", "/in/Holiday.Doc", 1, 1, "/o/Holiday.doc"},
     {"character range of the name", "/o", "%name,1,3%", "<keep>", "/in/Holiday.txt", 1, 1, "/o/Hol.txt"},
-    {"character range is case-sensitive", "/o", "%NAME,1,3%", "<keep>", "/in/Holiday.txt", 1, 1,
-     "/o/%NAME,1,3%.txt"},
+    {"character range is case-sensitive", "/o", "%NAME,1,3%", "<keep>", "/in/Holiday.txt", 1, 1, "/o/%NAME,1,3%.txt"},
     {"character range of the extension", "/o", "x", "%ext,1,2%", "/in/a.html", 1, 1, "/o/x.ht"},
     {"keep values in every language", "<beibehalten>", "<preservar>", "<conserver>", "/in/a.TxT", 1, 1, "/in/a.TxT"},
     {"kept extension lower-cased", "/o", "<keep>", "<keep>", kReport, 1, 1, "/o/Q1 report.txt"},
@@ -103,8 +102,7 @@ const PatternCase kEveryPlaceholder[] = {
     {"folder positions in every spelling", "/o/%ordner1%/%carpeta-1%/%dossier2%/%dir-3%", "<keep>", "<keep>",
      "/p/q/r/a.txt", 1, 1, "/o/p/r/q/p/a.txt"},
     {"folder position outside the list", "/o/x%folder9%", "<keep>", "<keep>", "/p/a.txt", 1, 1, "/o/x/a.txt"},
-    {"folder character ranges", "/o", "%folder1,1,2%%folder-1,-2,-1%", "txt", "/alpha/beta/a.txt", 1, 1,
-     "/o/alta.txt"},
+    {"folder character ranges", "/o", "%folder1,1,2%%folder-1,-2,-1%", "txt", "/alpha/beta/a.txt", 1, 1, "/o/alta.txt"},
     {"folder words", "/o", "%folder-1,word2%_%ordner-1,wort1%", "txt", "/in/my old.files/a.txt", 1, 1,
      "/o/old.files_my.txt"},
     {"folder words split at separators", "/o", "%folder-1,wordex3%", "txt", "/in/my old.files/a.txt", 1, 1,
@@ -121,8 +119,7 @@ const PatternCase kKeepSubDirs[] = {
     {"directly in the base", "/Out", "<keep>", "<keep>", "/In/f.txt", 1, 1, "/Out/f.txt"},
     {"outside the base", "/Out", "<keep>", "<keep>", "/Other/f.txt", 1, 1, "/Out/f.txt"},
     {"base name repeated deeper", "/Out", "<keep>", "<keep>", "/In/p/In/f.txt", 1, 1, "/Out/p/In/f.txt"},
-    {"a source path that climbs out of the base", "/Out", "<keep>", "<keep>", "/In/../etc/f.txt", 1, 1,
-     "/Out/f.txt"},
+    {"a source path that climbs out of the base", "/Out", "<keep>", "<keep>", "/In/../etc/f.txt", 1, 1, "/Out/f.txt"},
 };
 
 class KeepSubDirs : public ::testing::TestWithParam<PatternCase> {};
@@ -355,7 +352,8 @@ TEST(FileNameCreator, OneTimeStampPerRun) {
 }
 
 TEST(FileNameCreator, KeepValues) {
-  for (const char* keep : {"<keep>", "<beibehalten>", "<preservar>", "<conserver>"}) EXPECT_TRUE(IsKeepPlaceholder(keep));
+  for (const char* keep : {"<keep>", "<beibehalten>", "<preservar>", "<conserver>"})
+    EXPECT_TRUE(IsKeepPlaceholder(keep));
   for (const char* other : {"<KEEP>", " <keep>", "<keep>x", "", "keep"}) EXPECT_FALSE(IsKeepPlaceholder(other));
 }
 
@@ -375,12 +373,11 @@ TEST(FileNameCreator, TranslatePatterns) {
       {"%aaaa%-%jj%", kLangIdEN, "%yyyy%-%yy%"},
       {"%ordner-1%/%dossier2,word1%/%carpeta%", kLangIdEN, "%folder-1%/%folder2,word1%/%folder%"},
       {"%folder1% %date% %time% %yyyy% %yy% %dd% %d%", kLangIdDE, "%ordner1% %datum% %zeit% %jjjj% %jj% %tt% %t%"},
-      {"%folder1% %date% %time% %yyyy% %yy% %dd% %d%", kLangIdES,
-       "%carpeta1% %fecha% %tiempo% %aaaa% %aa% %dd% %d%"},
-      {"%folder1% %date% %time% %yyyy% %yy% %dd% %d%", kLangIdFR,
-       "%dossier1% %date% %temps% %aaaa% %aa% %dd% %d%"},
+      {"%folder1% %date% %time% %yyyy% %yy% %dd% %d%", kLangIdES, "%carpeta1% %fecha% %tiempo% %aaaa% %aa% %dd% %d%"},
+      {"%folder1% %date% %time% %yyyy% %yy% %dd% %d%", kLangIdFR, "%dossier1% %date% %temps% %aaaa% %aa% %dd% %d%"},
       {"%datum%_%zeit%_%fecha%_%tiempo%_%temps%", kLangIdEN, "%date%_%time%_%date%_%time%_%time%"},
-      {"%name%-%num%-%abs0num%-%mm%-%hh%-%ii%-%ss%-%ext%", kLangIdDE, "%name%-%num%-%abs0num%-%mm%-%hh%-%ii%-%ss%-%ext%"},
+      {"%name%-%num%-%abs0num%-%mm%-%hh%-%ii%-%ss%-%ext%", kLangIdDE,
+       "%name%-%num%-%abs0num%-%mm%-%hh%-%ii%-%ss%-%ext%"},
       {"plain name", kLangIdDE, "plain name"},
       {"%DATE%", kLangIdDE, "%DATE%"},
   };

@@ -45,7 +45,8 @@ TEST(SaveSettings, ProgramProfileOffersTextFormats) {
   s.SetAllowCustomFormat(false);
   s.SetStorageProfile(spTextDefFromFile);
   EXPECT_TRUE(s.AllowCustomFormat());
-  EXPECT_EQ(s.FolderItems(), (TStrArray{"<keep>", "%folder%/new", "%folder%/%yyyy%-%mm%-%tt%", "%folder%/%date%/%time%"}));
+  EXPECT_EQ(s.FolderItems(),
+            (TStrArray{"<keep>", "%folder%/new", "%folder%/%yyyy%-%mm%-%tt%", "%folder%/%date%/%time%"}));
   EXPECT_EQ(s.NameItems().size(), 11u);
   EXPECT_EQ(s.NameItems()[1], "%name%-1");
   EXPECT_EQ(s.FormatItems(), (TStrArray{"<keep>", "TXT", "DAT"}));
@@ -193,8 +194,7 @@ TEST(SaveSettings, ResetLeavesHiddenOptions) {
 TEST(SaveSettings, FormatCaption) {
   EXPECT_EQ(FormatCaptionText(capFormat, "Format", "File Extension", "Extension"), "Format:");
   EXPECT_EQ(FormatCaptionText(capFileExtension, "Format", "File Extension", "Extension"), "File Extension:");
-  EXPECT_EQ(FormatCaptionText(capFormatAndFileExt, "Format", "File Extension", "Extension"),
-            "Format/File Extension:");
+  EXPECT_EQ(FormatCaptionText(capFormatAndFileExt, "Format", "File Extension", "Extension"), "Format/File Extension:");
   EXPECT_EQ(FormatCaptionText(capFileExtension, "Format", "Dateinamenerweiterung", "Endung"), "Endung:");
   EXPECT_EQ(FormatCaptionText(capFileExtension, "F", "12345678901234567", "short"), "12345678901234567:");
 }

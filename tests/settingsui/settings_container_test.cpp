@@ -37,7 +37,9 @@ struct Recorder {
 
   void Attach(TSettingsContainer& c) {
     c.OnCustomTabValueChange = [this](TSettingsContainer&, std::int32_t id, const std::string& text, std::int32_t v,
-                                      double d) { values.push_back({id, text, v, d}); };
+                                      double d) {
+      values.push_back({id, text, v, d});
+    };
     c.OnTabActivationChange = [this](TSettingsContainer&, std::int32_t tab, bool state) {
       activations.emplace_back(tab, state);
     };
@@ -306,10 +308,10 @@ TEST_F(ValuesTest, UserChangesAndTheirEvents) {
   c.ControlValueChange(kBom, "no", 2);
   c.ControlValueChange(kWriteCodePage, "utf8", kCodePageUtf8);
   EXPECT_EQ(events.values, (std::vector<ValueEvent>{{kReplacement, "12a", defaultInt, 0},
-                                                     {kReplacement, " 12 ", 12, 0},
-                                                     {kWarning, "0", 0, 0},
-                                                     {kBom, "no", 2, 0},
-                                                     {kWriteCodePage, "utf8", kCodePageUtf8, 0}}));
+                                                    {kReplacement, " 12 ", 12, 0},
+                                                    {kWarning, "0", 0, 0},
+                                                    {kBom, "no", 2, 0},
+                                                    {kWriteCodePage, "utf8", kCodePageUtf8, 0}}));
   EXPECT_EQ(c.GetValueInt(kReplacement, 0), 12);
   // Rows without a value and ids outside the list report nothing.
   events.values.clear();
@@ -470,7 +472,7 @@ TEST_F(ValuesTest, CommandLineParameters) {
   params.Add("lb", "crlf");
   params.Add("other", "x");
   static constexpr TSettingsParamBinding kBindings[] = {
-      {"lb-read", kReadLineBreak}, {"lb", kWriteLineBreak}, {"enc-read", kReadCodePage},
+      {"lb-read", kReadLineBreak}, {"lb", kWriteLineBreak},    {"enc-read", kReadCodePage},
       {"enc", kWriteCodePage},     {"enc-repl", kReplacement}, {"bom", kBom},
   };
   TStrArray rejected;

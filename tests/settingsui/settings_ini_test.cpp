@@ -18,7 +18,9 @@ namespace {
 
 #ifdef ORV_HAVE_INI
 
-std::string Text(const TDocINI& ini) { return ini.BuildText(); }
+std::string Text(const TDocINI& ini) {
+  return ini.BuildText();
+}
 
 TEST(SettingsIni, TabsRoundTrip) {
   TSettingsContainer saved;
@@ -63,8 +65,8 @@ TEST(SettingsIni, CommandLineOverridesLoadedValues) {
   TKeyValueArrayObj params;
   params.Add("enc", "utf-16le");
   params.Add("bom", "no");
-  static constexpr TSettingsParamBinding kBindings[] = {{"enc-read", kReadCodePage}, {"enc", kWriteCodePage},
-                                                        {"bom", kBom}};
+  static constexpr TSettingsParamBinding kBindings[] = {
+      {"enc-read", kReadCodePage}, {"enc", kWriteCodePage}, {"bom", kBom}};
   EXPECT_TRUE(c.SetValuesFromParams(params, kBindings, true));
   EXPECT_EQ(c.GetValueInt(kReadCodePage, 0), CodePageNameToId("iso-8859-2", 0));  // loaded, not given
   EXPECT_EQ(c.GetValueInt(kWriteCodePage, 0), CodePageNameToId("utf-16le", 0));

@@ -11,10 +11,9 @@ struct TKeyword {
 };
 
 constexpr TKeyword kKeywords[] = {
-    {2, "auto"},   {3, "keep"},   {4, "system"}, {5, "binary"}, {6, "rnl"},        {7, "nochar"},
-    {9, "tab"},    {10, "lf"},    {11, "vt"},    {12, "ff"},    {13, "cr"},        {21, "nl"},
-    {29, "gs"},    {30, "rs"},    {31, "us"},    {37, "lf_ebcdic"}, {85, "nel"},   {155, "eol"},
-    {1310, "crlf"}, {2028, "ls"}, {2029, "ps"},
+    {2, "auto"}, {3, "keep"},       {4, "system"}, {5, "binary"}, {6, "rnl"},     {7, "nochar"}, {9, "tab"},
+    {10, "lf"},  {11, "vt"},        {12, "ff"},    {13, "cr"},    {21, "nl"},     {29, "gs"},    {30, "rs"},
+    {31, "us"},  {37, "lf_ebcdic"}, {85, "nel"},   {155, "eol"},  {1310, "crlf"}, {2028, "ls"},  {2029, "ps"},
 };
 
 }  // namespace

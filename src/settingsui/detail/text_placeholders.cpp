@@ -37,7 +37,9 @@ TStrArray WordsOf(std::string_view value, bool useSeparatorSet) {
   return words;
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 
