@@ -1,4 +1,4 @@
-// LIBS: settingsui i18n codepages documents textproc core platform
+// LIBS: settingsui documents textfiles codepages i18n textproc core platform
 // Output name patterns come from the command line and settings files, source names from
 // any disk: the engine must take every combination without a fault, and while names are
 // cleaned of delimiters a ".." folder in the result must be one the patterns or the source

@@ -8,7 +8,7 @@
 #include "core/placeholders.h"
 #include "core/textshape.h"
 #include "platform/utf8.h"
-#include "settingsui/detail/text_placeholders.h"
+#include "textproc/placeholders_text.h"
 
 namespace orv {
 namespace {
@@ -224,7 +224,7 @@ void TFileNameCreatorObj::ReplaceDatesNamesAndExtension(std::string& text) {
   if (!Contains(text, "%")) return;
   if (!nameOld_.empty() && ContainsAnyCase(text, "%name")) {
     text = ReplaceAllEx(text, "%name%", nameOld_, false);
-    if (ContainsAnyCase(text, "%name,")) text = detail::ReplaceCharRangePlaceholder(text, "name", nameOld_);
+    if (ContainsAnyCase(text, "%name,")) text = ReplaceCharRangePlaceholder(text, "name", nameOld_);
     if (Contains(text, "%name,wor")) {
       struct TWordKey {
         std::string_view name;
@@ -237,14 +237,14 @@ void TFileNameCreatorObj::ReplaceDatesNamesAndExtension(std::string& text) {
       };
       for (const TWordKey& key : kKeys) {
         if (!ContainsAnyCase(text, "%" + std::string(key.name))) continue;
-        text = key.range ? detail::ReplaceWordRangePlaceholder(text, key.name, nameOld_, key.separatorSet)
-                         : detail::ReplaceWordPlaceholder(text, key.name, nameOld_, key.separatorSet);
+        text = key.range ? ReplaceWordRangePlaceholder(text, key.name, nameOld_, key.separatorSet)
+                         : ReplaceWordPlaceholder(text, key.name, nameOld_, key.separatorSet);
       }
     }
   }
   if (!extensionOld_.empty() && ContainsAnyCase(text, "%ext")) {
     text = ReplaceAllEx(text, "%ext%", extensionOld_, false);
-    if (ContainsAnyCase(text, "%ext,")) text = detail::ReplaceCharRangePlaceholder(text, "ext", extensionOld_);
+    if (ContainsAnyCase(text, "%ext,")) text = ReplaceCharRangePlaceholder(text, "ext", extensionOld_);
   }
 }
 
@@ -269,18 +269,16 @@ void TFileNameCreatorObj::ReplaceSingleFolders(std::string& text) {
       text = ReplaceAllEx(text, percentPrefix + up + "%", upValue, false);
       text = ReplaceAllEx(text, percentPrefix + down + "%", downValue, false);
       if (ContainsAnyCase(text, percentPrefix + up + ","))
-        text = detail::ReplaceCharRangePlaceholder(text, std::string(word.prefix) + up, upValue);
+        text = ReplaceCharRangePlaceholder(text, std::string(word.prefix) + up, upValue);
       if (ContainsAnyCase(text, percentPrefix + down + ","))
-        text = detail::ReplaceCharRangePlaceholder(text, std::string(word.prefix) + down, downValue);
+        text = ReplaceCharRangePlaceholder(text, std::string(word.prefix) + down, downValue);
       if (!word.keyword.empty()) {
         for (const auto& [number, value] : {std::pair{up, upValue}, std::pair{down, downValue}}) {
           const std::string base = std::string(word.prefix) + number + "," + std::string(word.keyword);
-          if (Contains(text, "%" + base + "ex")) text = detail::ReplaceWordPlaceholder(text, base + "ex", value, true);
-          if (Contains(text, "%" + base + "s"))
-            text = detail::ReplaceWordRangePlaceholder(text, base + "s", value, false);
-          if (Contains(text, "%" + base + "e"))
-            text = detail::ReplaceWordRangePlaceholder(text, base + "e", value, false);
-          if (Contains(text, "%" + base)) text = detail::ReplaceWordPlaceholder(text, base, value, false);
+          if (Contains(text, "%" + base + "ex")) text = ReplaceWordPlaceholder(text, base + "ex", value, true);
+          if (Contains(text, "%" + base + "s")) text = ReplaceWordRangePlaceholder(text, base + "s", value, false);
+          if (Contains(text, "%" + base + "e")) text = ReplaceWordRangePlaceholder(text, base + "e", value, false);
+          if (Contains(text, "%" + base)) text = ReplaceWordPlaceholder(text, base, value, false);
         }
       }
       if (!ContainsAnyCase(text, percentPrefix)) break;
@@ -305,12 +303,11 @@ void TFileNameCreatorObj::ReplaceNumbersAndContent(std::string& text, bool numGa
   if (Contains(text, "%height%")) text = ReplaceAll(text, "%height%", std::to_string(ImageHeight));
   if (!ContentText.empty() && Contains(text, "%")) {
     text = ReplaceAllEx(text, "%text%", ContentText, false);
-    if (ContainsAnyCase(text, "%chars,")) text = detail::ReplaceCharRangePlaceholder(text, "chars", ContentText);
+    if (ContainsAnyCase(text, "%chars,")) text = ReplaceCharRangePlaceholder(text, "chars", ContentText);
     if (Contains(text, "%word")) {
-      if (ContainsAnyCase(text, "%wordex")) text = detail::ReplaceWordPlaceholder(text, "wordex", ContentText, true);
-      if (ContainsAnyCase(text, "%word")) text = detail::ReplaceWordPlaceholder(text, "word", ContentText, false);
-      if (ContainsAnyCase(text, "%words"))
-        text = detail::ReplaceWordRangePlaceholder(text, "words", ContentText, false);
+      if (ContainsAnyCase(text, "%wordex")) text = ReplaceWordPlaceholder(text, "wordex", ContentText, true);
+      if (ContainsAnyCase(text, "%word")) text = ReplaceWordPlaceholder(text, "word", ContentText, false);
+      if (ContainsAnyCase(text, "%words")) text = ReplaceWordRangePlaceholder(text, "words", ContentText, false);
     }
   }
 }

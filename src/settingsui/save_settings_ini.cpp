@@ -1,9 +1,5 @@
-#include "settingsui/save_settings.h"
-
-// Until the INI document joins the build, its users here wait for it.
-#if __has_include("documents/ini_document.h")
-
 #include "documents/ini_document.h"
+#include "settingsui/save_settings.h"
 
 namespace orv {
 namespace {
@@ -86,5 +82,3 @@ void TSaveSettingsContainerSpr::SaveToINI(TDocINI& ini, std::string_view section
 }
 
 }  // namespace orv
-
-#endif

@@ -6,7 +6,7 @@
 #include "core/basic.h"
 #include "core/keyvalue.h"
 #include "core/textshape.h"
-#include "settingsui/detail/line_break_keys.h"
+#include "textfiles/linebreaks.h"
 #include "textproc/colors.h"
 
 namespace orv {
@@ -14,7 +14,20 @@ namespace {
 
 // A code page name that names nothing; no catalogued id is negative below -1.
 constexpr std::int32_t kNoCodePage = INT32_MIN;
-constexpr std::int32_t kNoLineBreak = INT32_MIN;
+// No line-break setting has the id 0.
+constexpr LineBreakId kNoLineBreak = 0;
+
+// A setting the line-break chooser can hold: a keyword or a value form ("customstr-...").
+bool IsLineBreakParam(std::string_view text) {
+  LineBreakId id = 0;
+  std::string customStr;
+  std::int32_t customInt = 0;
+  return ParseLineBreakParamStr(text, id, customStr, customInt);
+}
+
+std::string LineBreakBoxKeyword(std::int32_t id) {
+  return std::string(GetLineBreakKeyword(static_cast<LineBreakId>(id)));
+}
 
 bool TrimmedInteger(std::string_view text, std::int32_t& value) {
   return TryStrToIntStrict(TrimSides(text, true, true), value);
@@ -528,12 +541,16 @@ bool TSettingsContainer::SetValue(std::int32_t controlId, std::string_view text,
         break;
       case sckLineBreakBox:
         if (source == 1) {
-          newText = detail::LineBreakBoxKeyword(valueInt);
+          newText = LineBreakBoxKeyword(valueInt);
         } else if (source == 2) {
-          newInt = detail::LineBreakKeyToId(text, kNoLineBreak);
-          accepted = newInt != kNoLineBreak;
-          if (accepted) newText = detail::LineBreakBoxKeyword(newInt);
+          const LineBreakId id = LineBreakKeyToId(text, kNoLineBreak);
+          accepted = id != kNoLineBreak;
+          newInt = static_cast<std::int32_t>(id);
+          if (accepted) newText = LineBreakBoxKeyword(newInt);
         }
+        break;
+      case sckAdvancedLineBreakChooser:
+        if (source == 2) accepted = IsLineBreakParam(text);
         break;
       case sckListBox:
       case sckListBoxAlt:
@@ -746,6 +763,7 @@ double TSettingsContainer::GetDPIScale(bool flag) const noexcept {
 bool TSettingsContainer::IntegerOfLoadedText(std::int32_t controlId, const std::string& text,
                                              std::int32_t& value) const {
   const TSettingsContainerControl& row = controls_[static_cast<std::size_t>(controlId)];
+  if (row.Kind == sckAdvancedLineBreakChooser && !IsLineBreakParam(text)) return false;
   if (TrimmedInteger(text, value)) return true;
   value = 0;
   switch (SettingsControlKindInfo(row.Kind).Form) {
@@ -761,9 +779,11 @@ bool TSettingsContainer::IntegerOfLoadedText(std::int32_t controlId, const std::
     case TSettingsValueForm::CodePage:
       value = CodePageNameToId(text, kNoCodePage);
       return value != kNoCodePage;
-    case TSettingsValueForm::LineBreak:
-      value = detail::LineBreakKeyToId(text, kNoLineBreak);
-      return value != kNoLineBreak;
+    case TSettingsValueForm::LineBreak: {
+      const LineBreakId id = LineBreakKeyToId(text, kNoLineBreak);
+      value = static_cast<std::int32_t>(id);
+      return id != kNoLineBreak;
+    }
     case TSettingsValueForm::Color:
       value = HexStrToColorDef(text, row.ValueInt);
       return true;

@@ -305,7 +305,7 @@ class TSettingsContainer {
   // value (the integer follows from it); any other: both as given. False for an id outside
   // the list, and, so that a typing error never becomes another setting, for a value that
   // names nothing: a code page name that names no code page, an item id a combo box does not
-  // have, a line-break keyword that is none. The row keeps its value then.
+  // have, a line-break keyword or chooser setting that is none. The row keeps its value then.
   [[nodiscard]] bool SetValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt, bool updateControls,
                               std::int32_t source);
   // SetValue with source 2 and the text's integer (0 when none).

@@ -1,10 +1,6 @@
-#include "settingsui/settings_container.h"
-
-// Until the INI document joins the build, its users here wait for it.
-#if __has_include("documents/ini_document.h")
-
 #include "core/textshape.h"
 #include "documents/ini_document.h"
+#include "settingsui/settings_container.h"
 
 namespace orv {
 
@@ -81,5 +77,3 @@ void TSettingsContainer::SaveToINI(TDocINI& ini, bool skipDefaults) const {
 }
 
 }  // namespace orv
-
-#endif

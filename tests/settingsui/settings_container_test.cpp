@@ -266,12 +266,15 @@ TEST_F(ValuesTest, SetValueFromStrByKind) {
   EXPECT_EQ(c.GetValueStr(kBom, ""), "no");
   EXPECT_FALSE(c.SetValue(kBom, "", 9, false, 1));
 
-  // Advanced line-break chooser: the text as it is.
-  EXPECT_TRUE(c.SetValueFromStr(kWriteLineBreak, "crlf", false));
-  EXPECT_EQ(c.GetValueStr(kWriteLineBreak, ""), "crlf");
-  EXPECT_EQ(c.GetValueInt(kWriteLineBreak, -1), 0);
-  EXPECT_TRUE(c.SetValueFromStr(kWriteLineBreak, "13", false));
-  EXPECT_EQ(c.GetValueInt(kWriteLineBreak, -1), 13);
+  // Advanced line-break chooser: the text as it is, when the chooser can hold it.
+  for (const char* setting : {"crlf", "keep", "auto", "nochar", "customstr-;;", "fixedlength-80"}) {
+    EXPECT_TRUE(c.SetValueFromStr(kWriteLineBreak, setting, false)) << setting;
+    EXPECT_EQ(c.GetValueStr(kWriteLineBreak, ""), setting);
+    EXPECT_EQ(c.GetValueInt(kWriteLineBreak, -1), 0);
+  }
+  for (const char* typo : {"crlff", "13", "", "unknown"})
+    EXPECT_FALSE(c.SetValueFromStr(kWriteLineBreak, typo, false)) << typo;
+  EXPECT_EQ(c.GetValueStr(kWriteLineBreak, ""), "fixedlength-80");
 
   // Edit: text and its integer.
   EXPECT_TRUE(c.SetValueFromStr(kReplacement, "_", false));
@@ -293,6 +296,18 @@ TEST(SettingsContainerValues, LineBreakBoxKeywords) {
   EXPECT_EQ(c.GetValueStr(id, ""), "ls");
   EXPECT_TRUE(c.SetValue(id, "", 77, false, 1));
   EXPECT_EQ(c.GetValueStr(id, ""), "unknown");
+  struct Keyword {
+    std::int32_t id;
+    const char* key;
+  } const keywords[] = {
+      {2, "auto"}, {3, "keep"},       {4, "system"}, {5, "binary"}, {6, "rnl"},     {7, "nochar"}, {9, "tab"},
+      {10, "lf"},  {11, "vt"},        {12, "ff"},    {13, "cr"},    {21, "nl"},     {29, "gs"},    {30, "rs"},
+      {31, "us"},  {37, "lf_ebcdic"}, {85, "nel"},   {155, "eol"},  {1310, "crlf"}, {2028, "ls"},  {2029, "ps"},
+  };
+  for (const Keyword& k : keywords) {
+    EXPECT_TRUE(c.SetValue(id, "", k.id, false, 1));
+    EXPECT_EQ(c.GetValueStr(id, ""), k.key) << k.id;
+  }
 }
 
 TEST_F(ValuesTest, UserChangesAndTheirEvents) {

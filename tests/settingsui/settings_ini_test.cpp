@@ -5,18 +5,12 @@
 #include <string>
 
 #include "core/keyvalue.h"
+#include "documents/ini_document.h"
 #include "settingsui/conversion_tabs_fixture.h"
 #include "settingsui/save_settings.h"
 
-#if __has_include("documents/ini_document.h")
-#include "documents/ini_document.h"
-#define ORV_HAVE_INI 1
-#endif
-
 namespace orv {
 namespace {
-
-#ifdef ORV_HAVE_INI
 
 std::string Text(const TDocINI& ini) {
   return ini.BuildText();
@@ -118,16 +112,20 @@ TEST(SettingsIni, ValuesThatNameNothingAreNotTaken) {
   DescribeConversionTabs(c);
   ASSERT_TRUE(c.SetValueFromStr(kWriteCodePage, "utf-8", false));
   TDocINI ini;
-  ASSERT_TRUE(ini.ParseText("[encoding]\r\nimport=no-such-page\r\nexport=koi8-q\r\nbom=perhaps\r\nreplacement=x\r\n"));
+  ASSERT_TRUE(
+      ini.ParseText("[encoding]\r\nimport=no-such-page\r\nexport=koi8-q\r\nbom=perhaps\r\nreplacement=x\r\n"
+                    "[linebreaks]\r\nimport=crlf\r\nexport=lf-cr\r\n"));
   c.LoadFromINI(ini, false, false);
-  EXPECT_EQ(c.LoadProblems().size(), 3u);
+  EXPECT_EQ(c.LoadProblems().size(), 4u);
+  EXPECT_EQ(c.GetValueStr(kReadLineBreak, ""), "crlf");
+  EXPECT_EQ(c.GetValueStr(kWriteLineBreak, ""), "keep");
   EXPECT_EQ(c.GetValueInt(kReadCodePage, 0), kCodePageAuto);
   EXPECT_EQ(c.GetValueInt(kWriteCodePage, 0), kCodePageUtf8);
   EXPECT_EQ(c.GetValueStr(kBom, ""), "keep");
   EXPECT_EQ(c.GetValueStr(kReplacement, ""), "x");
   c.LoadFromINI(ini, true, false);
   EXPECT_EQ(c.GetValueInt(kWriteCodePage, 0), kCodePageKeep);  // the default, not UTF-8
-  EXPECT_NE(c.LoadProblems().front().find("no-such-page"), std::string::npos);
+  EXPECT_EQ(c.LoadProblems()[1], "[encoding] import=no-such-page");
   TDocINI clean;
   c.LoadFromINI(clean, true, false);
   EXPECT_TRUE(c.LoadProblems().empty());
@@ -202,14 +200,6 @@ TEST(SettingsIni, SaveSettingsStoredInEnglish) {
   EXPECT_EQ(s.ValFolder(), "%ordner%/neu");
   EXPECT_EQ(s.ValFormat(), "<beibehalten>");
 }
-
-#else
-
-TEST(SettingsIni, WaitsForTheIniDocument) {
-  GTEST_SKIP() << "the INI document (documents/ini_document.h) is not part of this build yet";
-}
-
-#endif
 
 }  // namespace
 }  // namespace orv
