@@ -353,9 +353,10 @@ class TSettingsContainer {
   // One section per tab (its INISection; tabs without one are skipped): "active" (not for
   // label tabs), "open", and one key per stored row. Loading with takeDefaults puts
   // defaults where keys are missing; without it missing keys leave the values. A stored
-  // value that names nothing (a code page, line-break keyword or combo item that does not
-  // exist) is not taken: the row keeps its value and the problem is listed in LoadProblems.
-  // No event fires.
+  // value that names nothing (a code page, line-break setting or combo item that does not
+  // exist) is not taken: the row keeps its value (its default when defaults are taken) and
+  // the value is listed in LoadProblems. The heights that scaleHeights concerns belong to
+  // action-list areas, which no description operation makes. No event fires.
   void LoadFromINI(const TDocINI& ini, bool takeDefaults, bool scaleHeights);
   // Writes the keys; with skipDefaults a key whose value equals its default is not written.
   void SaveToINI(TDocINI& ini, bool skipDefaults) const;
