@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "codepages/gb18030.h"
 #include "codepages/iso6937.h"
 #include "codepages/lithuanian.h"
 #include "codepages/mac_bidi.h"
@@ -115,7 +116,7 @@ constexpr SbcsPage kRows[] = {
     // UTF-EBCDIC
     {1211, kOwnDecoder, kOwnEncoder, OWN_FUNCTIONS(1211)},
     // GB18030 through the system's conversion
-    {54936, kOwnDecoder, kOwnEncoder, nullptr, nullptr, nullptr},
+    {54936, kOwnDecoder, kOwnEncoder, &Gb18030ToUtf8, &Utf8ToGb18030, nullptr},
     // National and vendor pages
     {1051, kHighHalf, kKeepAscii, FUNCTIONS(1051)},
     {22009, kHighHalf, kKeepAscii, FUNCTIONS(22009)},

@@ -41,7 +41,7 @@ TEST(SbcsIndex, HoldsEveryPageOnceSortedById) {
 TEST(SbcsIndex, RowsAreConsistent) {
   for (const SbcsPage& p : SbcsPages()) {
     EXPECT_EQ(p.decoder == nullptr, p.encoder == nullptr) << p.id;
-    EXPECT_TRUE(p.Available() || p.id == 54936) << p.id;
+    EXPECT_TRUE(p.Available()) << p.id;
     EXPECT_EQ(p.mapper == nullptr, p.encoderKind == EncoderKind::kOwnEncoder) << p.id;
   }
 }
@@ -113,6 +113,8 @@ TEST(SbcsIndex, DispatchStatus) {
   EXPECT_EQ(out, "A");
   EXPECT_EQ(Utf8ToSbcs(5205, "~\u203E", out), SbcsStatus::kConverted);
   EXPECT_EQ(out, "~");
+  EXPECT_EQ(Utf8ToSbcs(54936, "\u20AC", out), SbcsStatus::kConverted);
+  EXPECT_EQ(Hex(out), Hex("\xA2\xE3"));
   EXPECT_EQ(SbcsToUtf8(28593, "A\xA1", out), SbcsStatus::kConverted);
   EXPECT_EQ(out, Utf8(U"A\u0126"));
 }
