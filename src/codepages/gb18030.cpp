@@ -143,8 +143,8 @@ bool IsDigit(unsigned b) {
 // Decodes what is not ASCII or a two-byte code at in[i]: a four-byte code, or a malformed
 // byte. Writes at o + k (at most four bytes, no more than the bytes taken, U+FFFD for one
 // byte aside); returns the bytes taken.
-std::size_t DecodeOther(const Tables& t, const unsigned char* in, std::size_t i, std::size_t n, char* o,
-                        std::size_t& k) {
+[[gnu::always_inline]] inline std::size_t DecodeOther(const Tables& t, const unsigned char* in, std::size_t i,
+                                                      std::size_t n, char* o, std::size_t& k) {
   const unsigned b = in[i];
   if (IsLead(b) && n - i >= 4 && IsDigit(in[i + 1]) && IsLead(in[i + 2]) && IsDigit(in[i + 3])) {
     const std::uint32_t linear =
