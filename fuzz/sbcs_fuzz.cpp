@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codepages/sbcs_pages.h"
 #include "platform/utf8.h"
@@ -45,9 +46,16 @@ bool IsLithuanian(std::int32_t id) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte picks a page, the rest is the input.
+  // The first byte picks a page (values past the index: a page with steps of its own, so
+  // that those get more of the runs), the rest is the input.
   const auto pages = orv::sbcs::SbcsPages();
-  const SbcsPage& page = pages[data[0] % pages.size()];
+  static const std::vector<const SbcsPage*> own = [&] {
+    std::vector<const SbcsPage*> v;
+    for (const SbcsPage& p : pages)
+      if (p.mapper == nullptr) v.push_back(&p);
+    return v;
+  }();
+  const SbcsPage& page = data[0] < pages.size() ? pages[data[0]] : *own[data[0] % own.size()];
   if (!page.Available()) std::abort();
   const std::string_view in(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string text = page.decoder(in);

@@ -685,19 +685,21 @@ def emit_own(stem, pages, extras, i8):
                 out.append("    {0x%02X, {%s}}," % (b, ", ".join(cell(x) for x in cps)))
             out.append("};")
             out.append("static_assert(std::size(kSequences%d) == %d);" % (n, len(seqs)))
-            out.append("inline constexpr WideDecodeTable kTable%d = MakeSequenceDecodeTable(kCodePoints%d, kSequences%d);"
-                       % (n, n, n))
+            out.append("inline constexpr WideDecodeTable kTable%d =" % n)
+            out.append("    MakeSequenceDecodeTable(kCodePoints%d, kSequences%d);" % (n, n))
         else:
             out.append("inline constexpr DecodeTable kTable%d = MakeDecodeTable(kCodePoints%d);" % (n, n))
         mapped = "kCodePoints%d" % n
         if p.overrides:
-            items = ["{0x%04X, %s}" % (cp, "-1" if b is None else "0x%02X" % b) for cp, b in sorted(p.overrides.items())]
+            items = ["{0x%04X, %s}" % (cp, "-1" if b is None else "0x%02X" % b)
+                     for cp, b in sorted(p.overrides.items())]
             out.append("inline constexpr MapperOverride kOverrides%d[] = {" % n)
             for row in range(0, len(items), 8):
                 out.append("    %s," % ", ".join(items[row:row + 8]))
             out.append("};")
             out.append("inline constexpr auto kMapperTable%d =" % n)
-            out.append("    MakeMapperTable<CountMapperBlocks(%s, kOverrides%d)>(%s, kOverrides%d);" % (mapped, n, mapped, n))
+            out.append("    MakeMapperTable<CountMapperBlocks(%s, kOverrides%d)>(%s, kOverrides%d);"
+                       % (mapped, n, mapped, n))
         else:
             out.append("inline constexpr auto kMapperTable%d = MakeMapperTable<CountMapperBlocks(%s)>(%s);"
                        % (n, mapped, mapped))

@@ -43,8 +43,8 @@ void Pages(benchmark::internal::Benchmark* b) {
 // GB18030 (sbcs_data.h): arguments buffer size in bytes of GB18030 and data (0: code points
 // from the whole BMP and beyond, 1: Chinese text).
 void BM_Gb18030Decode(benchmark::State& state) {
-  const std::string bytes = orv::sbcs::bench::MakeGb18030Bytes(
-      static_cast<std::size_t>(state.range(0)), 1, static_cast<orv::sbcs::bench::DataKind>(state.range(1)));
+  const std::string bytes = orv::sbcs::bench::MakeGb18030Bytes(static_cast<std::size_t>(state.range(0)), 1,
+                                                               static_cast<orv::sbcs::bench::DataKind>(state.range(1)));
   for (auto _ : state) {
     std::string text = orv::sbcs::Gb18030ToUtf8(bytes);
     benchmark::DoNotOptimize(text.data());

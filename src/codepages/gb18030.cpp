@@ -31,8 +31,7 @@ constexpr std::uint32_t InMemoryOrder(std::uint32_t littleEndian) {
 constexpr std::uint32_t Utf8Cell(char32_t cp) {
   if (cp < 0x80) return InMemoryOrder(cp | 1u << 24);
   if (cp < 0x800) return InMemoryOrder((0xC0 | (cp >> 6)) | (0x80 | (cp & 0x3F)) << 8 | 2u << 24);
-  return InMemoryOrder((0xE0 | (cp >> 12)) | (0x80 | ((cp >> 6) & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16 |
-                       3u << 24);
+  return InMemoryOrder((0xE0 | (cp >> 12)) | (0x80 | ((cp >> 6) & 0x3F)) << 8 | (0x80 | (cp & 0x3F)) << 16 | 3u << 24);
 }
 
 std::size_t CellLength(std::uint32_t cell) {

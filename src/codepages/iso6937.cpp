@@ -92,15 +92,15 @@ std::string Utf8ToIso6937Bytes(std::string_view text, MapperFunction mapper) {
   return out;
 }
 
-#define ORV_ISO6937_PAGE(N, DECODER)                                                           \
-  std::string Cp##N##ToUtf8(std::string_view bytes) {                                          \
-    return DECODER(bytes, detail::kTable##N);                                                  \
-  }                                                                                            \
-  std::int32_t UnicodeCharToCp##N(std::uint32_t codePoint) noexcept {                          \
-    return detail::kMapper##N(codePoint);                                                      \
-  }                                                                                            \
-  std::string Utf8ToCp##N(std::string_view text) {                                             \
-    return Utf8ToIso6937Bytes(text, &UnicodeCharToCp##N);                                      \
+#define ORV_ISO6937_PAGE(N, DECODER)                                  \
+  std::string Cp##N##ToUtf8(std::string_view bytes) {                 \
+    return DECODER(bytes, detail::kTable##N);                         \
+  }                                                                   \
+  std::int32_t UnicodeCharToCp##N(std::uint32_t codePoint) noexcept { \
+    return detail::kMapper##N(codePoint);                             \
+  }                                                                   \
+  std::string Utf8ToCp##N(std::string_view text) {                    \
+    return Utf8ToIso6937Bytes(text, &UnicodeCharToCp##N);             \
   }
 
 ORV_ISO6937_PAGE(20269, Iso6937BytesToUtf8)

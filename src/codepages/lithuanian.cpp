@@ -76,15 +76,15 @@ std::string Utf8ToBytesComposingAccents(std::string_view text, const CodePointMa
   return out;
 }
 
-#define ORV_LITHUANIAN_PAGE(N)                                                                 \
-  std::string Cp##N##ToUtf8(std::string_view bytes) {                                          \
-    return HighHalfTableToUtf8(bytes, detail::kTable##N);                                      \
-  }                                                                                            \
-  std::int32_t UnicodeCharToCp##N(std::uint32_t codePoint) noexcept {                          \
-    return detail::kMapper##N(codePoint);                                                      \
-  }                                                                                            \
-  std::string Utf8ToCp##N(std::string_view text) {                                             \
-    return Utf8ToBytesComposingAccents(text, detail::kMapper##N, detail::kSequences##N);       \
+#define ORV_LITHUANIAN_PAGE(N)                                                           \
+  std::string Cp##N##ToUtf8(std::string_view bytes) {                                    \
+    return HighHalfTableToUtf8(bytes, detail::kTable##N);                                \
+  }                                                                                      \
+  std::int32_t UnicodeCharToCp##N(std::uint32_t codePoint) noexcept {                    \
+    return detail::kMapper##N(codePoint);                                                \
+  }                                                                                      \
+  std::string Utf8ToCp##N(std::string_view text) {                                       \
+    return Utf8ToBytesComposingAccents(text, detail::kMapper##N, detail::kSequences##N); \
   }
 
 ORV_LITHUANIAN_PAGE(1564)

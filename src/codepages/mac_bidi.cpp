@@ -87,9 +87,9 @@ std::int32_t UnicodeCharToCp10005(std::uint32_t codePoint, bool rightToLeft) noe
 }
 
 std::string Utf8ToCp10005(std::string_view text) {
-  std::string folded = ReplaceAll(text, "\xD7\xB2\xD6\xB7", "\xD7\xB2");                      // U+05F2 U+05B7
-  folded = ReplaceAll(folded, "\xEF\xA1\xAA\xD7\x9C\xD6\xB9", "\xEF\xA1\xAA");               // U+F86A U+05DC U+05B9
-  folded = ReplaceAll(folded, "\xD6\xB8\xEF\xA1\xBF", "\xD7\x87");                            // U+05B8 U+F87F
+  std::string folded = ReplaceAll(text, "\xD7\xB2\xD6\xB7", "\xD7\xB2");        // U+05F2 U+05B7
+  folded = ReplaceAll(folded, "\xEF\xA1\xAA\xD7\x9C\xD6\xB9", "\xEF\xA1\xAA");  // U+F86A U+05DC U+05B9
+  folded = ReplaceAll(folded, "\xD6\xB8\xEF\xA1\xBF", "\xD7\x87");              // U+05B8 U+F87F
   return Utf8ToMacBidiBytes(folded, &UnicodeCharToCp10005);
 }
 

@@ -76,7 +76,8 @@ TEST(SbcsNational, ListedCells) {
   CheckCells(kChangedCells);
   for (const EmptyRange& r : kEmptyCells)
     for (int b = r.first; b <= r.last; ++b)
-      EXPECT_EQ(Hex(Decode(r.page, std::string(1, static_cast<char>(b)))), Hex("")) << "page " << r.page << " byte " << b;
+      EXPECT_EQ(Hex(Decode(r.page, std::string(1, static_cast<char>(b)))), Hex(""))
+          << "page " << r.page << " byte " << b;
 }
 
 TEST(SbcsNational, SevenBitPagesDropTheHighHalfAndMovedAscii) {

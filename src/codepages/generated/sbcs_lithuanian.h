@@ -69,7 +69,8 @@ inline constexpr SequenceCell kSequences15904[] = {
     {0xFF, {0x0173, 0x0303, kEmptyCell}},
 };
 static_assert(std::size(kSequences15904) == 34);
-inline constexpr WideDecodeTable kTable15904 = MakeSequenceDecodeTable(kCodePoints15904, kSequences15904);
+inline constexpr WideDecodeTable kTable15904 =
+    MakeSequenceDecodeTable(kCodePoints15904, kSequences15904);
 inline constexpr auto kMapperTable15904 = MakeMapperTable<CountMapperBlocks(kCodePoints15904)>(kCodePoints15904);
 // The inverse of the cells of one code point.
 inline constexpr CodePointMapper kMapper15904 = kMapperTable15904.View();
@@ -132,7 +133,8 @@ inline constexpr SequenceCell kSequences1564[] = {
     {0xFF, {0x0173, 0x0303, kEmptyCell}},
 };
 static_assert(std::size(kSequences1564) == 34);
-inline constexpr WideDecodeTable kTable1564 = MakeSequenceDecodeTable(kCodePoints1564, kSequences1564);
+inline constexpr WideDecodeTable kTable1564 =
+    MakeSequenceDecodeTable(kCodePoints1564, kSequences1564);
 inline constexpr auto kMapperTable1564 = MakeMapperTable<CountMapperBlocks(kCodePoints1564)>(kCodePoints1564);
 // The inverse of the cells of one code point.
 inline constexpr CodePointMapper kMapper1564 = kMapperTable1564.View();
@@ -195,7 +197,8 @@ inline constexpr SequenceCell kSequences776[] = {
     {0xF9, {0x006D, 0x0326, kEmptyCell}},
 };
 static_assert(std::size(kSequences776) == 34);
-inline constexpr WideDecodeTable kTable776 = MakeSequenceDecodeTable(kCodePoints776, kSequences776);
+inline constexpr WideDecodeTable kTable776 =
+    MakeSequenceDecodeTable(kCodePoints776, kSequences776);
 inline constexpr auto kMapperTable776 = MakeMapperTable<CountMapperBlocks(kCodePoints776)>(kCodePoints776);
 // The inverse of the cells of one code point.
 inline constexpr CodePointMapper kMapper776 = kMapperTable776.View();
@@ -257,7 +260,8 @@ inline constexpr SequenceCell kSequences777[] = {
     {0xEF, {0x0173, 0x0303, kEmptyCell}},
 };
 static_assert(std::size(kSequences777) == 33);
-inline constexpr WideDecodeTable kTable777 = MakeSequenceDecodeTable(kCodePoints777, kSequences777);
+inline constexpr WideDecodeTable kTable777 =
+    MakeSequenceDecodeTable(kCodePoints777, kSequences777);
 inline constexpr auto kMapperTable777 = MakeMapperTable<CountMapperBlocks(kCodePoints777)>(kCodePoints777);
 // The inverse of the cells of one code point.
 inline constexpr CodePointMapper kMapper777 = kMapperTable777.View();
@@ -320,7 +324,8 @@ inline constexpr SequenceCell kSequences778[] = {
     {0xFE, {0x006A, 0x0307, 0x0303}},
 };
 static_assert(std::size(kSequences778) == 34);
-inline constexpr WideDecodeTable kTable778 = MakeSequenceDecodeTable(kCodePoints778, kSequences778);
+inline constexpr WideDecodeTable kTable778 =
+    MakeSequenceDecodeTable(kCodePoints778, kSequences778);
 inline constexpr auto kMapperTable778 = MakeMapperTable<CountMapperBlocks(kCodePoints778)>(kCodePoints778);
 // The inverse of the cells of one code point.
 inline constexpr CodePointMapper kMapper778 = kMapperTable778.View();

@@ -37,7 +37,8 @@ inline constexpr SequenceCell kSequences10005[] = {
     {0xC0, {0xF86A, 0x05DC, 0x05B9}},
 };
 static_assert(std::size(kSequences10005) == 2);
-inline constexpr WideDecodeTable kTable10005 = MakeSequenceDecodeTable(kCodePoints10005, kSequences10005);
+inline constexpr WideDecodeTable kTable10005 =
+    MakeSequenceDecodeTable(kCodePoints10005, kSequences10005);
 inline constexpr MapperOverride kOverrides10005[] = {
     {0x05F2, 0x81}, {0xF86A, 0xC0}, {0xF87F, 0xDE},
 };
