@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "filelist/file_formats.h"
 #include "filelist/file_list.h"
 #include "filesearch/file_categories.h"
+#include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
@@ -17,13 +16,6 @@ namespace orv {
 namespace {
 
 using test::TempTree;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::vector<std::string> Paths(const TFileListView& list) {
   std::vector<std::string> paths;
@@ -228,7 +220,7 @@ TEST(FileListImport, ExportThenImportKeepsOrder) {
   for (const char* name : {"c.txt", "a.txt", "b b.txt"}) (void)list.AddFile(tree.File(name, "x"), false);
   const std::string exported = tree.Path("out/list.filelist");
   ASSERT_TRUE(list.ExportFileList(exported));
-  EXPECT_EQ(ReadAll(exported),
+  EXPECT_EQ(test::ReadBytes(exported),
             tree.Path("c.txt") + "\r\n" + tree.Path("a.txt") + "\r\n" + tree.Path("b b.txt") + "\r\n");
   TFileListView imported;
   EXPECT_TRUE(imported.ImportFileList(exported, true));
@@ -236,7 +228,7 @@ TEST(FileListImport, ExportThenImportKeepsOrder) {
 
   TFileListView empty;
   ASSERT_TRUE(empty.ExportFileList(tree.Path("empty.filelist")));
-  EXPECT_EQ(ReadAll(tree.Path("empty.filelist")), "");
+  EXPECT_EQ(test::ReadBytes(tree.Path("empty.filelist")), "");
 }
 
 TEST(FileListImport, LineReaderDetectsEncodingAndTrims) {
