@@ -56,7 +56,7 @@ constexpr std::array<DefaultKey, 37> kDefaultKeys = {{
 // After the list above: "openfile", "delfile" and "add-folders-type".
 constexpr std::array<DefaultKey, 3> kDefaultKeysTail = {{{"openfile", "0"}, {"delfile", "0"}, {"add-folders-type", "self"}}};
 
-constexpr std::array<std::string_view, 4> kExtraKeys = {"filter-type", "add-files", "add-folders", "date"};
+constexpr std::array<std::string_view, 5> kExtraKeys = {"filter-type", "add-files", "add-folders", "date", "info"};
 
 std::string Quoted(std::string_view key, std::string_view value) {
   return std::string(key) + "=\"" + std::string(value) + "\"";

@@ -51,16 +51,7 @@ void TBatchRun::Error(const std::string& line) {
 
 void TBatchRun::CheckConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                                     TStrArray& errors) {
-  TSettingsContainerSpr probe;
-  DescribeConversionTabs(probe);
-  for (const TBatchConversionKey& key : kBatchConversionKeys) {
-    if (!explicitPairs.HasKey(key.Key)) continue;
-    const std::string given = working.GetValue(key.Key, key.Default);
-    const std::string value = key.Key == "bom" ? BatchBomValue(given) : given;
-    if (!probe.SetValueFromStr(key.ControlId, value, false)) {
-      errors.push_back("invalid value " + std::string(key.Key) + "=\"" + given + "\"");
-    }
-  }
+  CheckBatchConversionKeys(working, explicitPairs, errors);
 }
 
 void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj& keyValues) {

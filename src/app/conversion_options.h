@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
 #include "settingsui/settings_container.h"
 
 namespace orv {
 
+class TKeyValueArrayObj;
 class TMorvelObj;
 class TSettingsContainerSpr;
 
@@ -40,6 +42,13 @@ inline constexpr TLineBreakChooserFlags kWriteLineBreakChooser = {false, true,  
 // byte-order-mark choice, the replacement edit, the warning check box and description 1.
 // Both tabs can be switched on and off and start closed.
 void DescribeConversionTabs(TSettingsContainerSpr& container);
+
+// Appends a message for each conversion key given in a batch run (explicitPairs) whose
+// value (the last given, in working) the option control refuses: an encoding or
+// line-break name that names nothing, a byte-order-mark choice other than "keep", "yes",
+// "no", "1", "0".
+void CheckBatchConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
+                              TStrArray& errors);
 
 // Copies every option value into the engine: with a tab off its neutral values (detect,
 // keep, keep, "?"; line breaks auto and keep).

@@ -229,7 +229,9 @@ TEST(ProgObj, SearchKeysApplyOnlyToFolders) {
     EXPECT_TRUE(b.list.SaveBaseDir);
     EXPECT_EQ(b.Paths(), (TStrArray{tree.Path("d"), tree.Path("d/a.txt"), tree.Path("d/sub/e.txt")}));
     for (const TFileListViewItem& item : b.list.Items()) {
-      if (!item.IsFolder) EXPECT_EQ(item.BaseDir, tree.Path("d"));
+      if (!item.IsFolder) {
+        EXPECT_EQ(item.BaseDir, tree.Path("d"));
+      }
     }
   }
 }
