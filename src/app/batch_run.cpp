@@ -26,6 +26,9 @@ TBatchRun::TBatchRun()
       save_(std::make_unique<TSaveSettingsContainerSpr>()),
       prog_(std::make_unique<THvnProgObj>()) {
   ConfigureMainFileList(*list_);
+  // Nothing of a batch run reads the text records (the "info" output reads each file
+  // itself), so the files are not read a second time while they are added.
+  list_->ReadOutTextInfo = false;
   DescribeConversionTabs(*options_);
   ConfigureMainSaveSettings(*save_);
   ConfigureMainProgObj(*prog_);

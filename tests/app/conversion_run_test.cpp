@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "app/conversion_options.h"
+#include "app/conversion_run.h"
+#include "app/main_setup.h"
+#include "common/test_util.h"
+#include "conversion/morvel.h"
+#include "filelist/file_list.h"
+#include "filesearch/temp_tree.h"
+#include "settingsui/save_settings.h"
+#include "settingsui/settings_container_spr.h"
+
+namespace orv {
+namespace {
+
+using test::ReadBytes;
+using test::TempTree;
+
+TEST(ConversionRun, DifferentFilesByDeviceAndInode) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  const std::string b = tree.File("b.txt", "a");
+  tree.Link("link.txt", a);
+  ASSERT_EQ(link(a.c_str(), tree.Path("hard.txt").c_str()), 0);
+  EXPECT_TRUE(AreDifferentFiles(a, b));
+  EXPECT_FALSE(AreDifferentFiles(a, a));
+  EXPECT_FALSE(AreDifferentFiles(a, tree.Path("./a.txt")));
+  EXPECT_FALSE(AreDifferentFiles(a, tree.Path("link.txt")));
+  EXPECT_FALSE(AreDifferentFiles(a, tree.Path("hard.txt")));
+  EXPECT_FALSE(AreDifferentFiles(a, tree.Path("missing.txt")));
+  EXPECT_FALSE(AreDifferentFiles(tree.Path("missing.txt"), a));
+}
+
+// A batch run's objects around a list of files, converting to UTF-8 into out/.
+struct Run {
+  explicit Run(const TempTree& tree) {
+    ConfigureMainFileList(list);
+    list.DisableReaderThreads();
+    ConfigureMainSaveSettings(save);
+    save.SetValFolder(tree.Path("out"));
+    save.SetValName("<keep>");
+    DescribeConversionTabs(options);
+    options.SetTabActive(kTabEncoding, true);
+    EXPECT_TRUE(options.SetValueFromStr(kCtrlWriteCodePage, "utf-8", false));
+  }
+  TMorvelObj engine;
+  TFileListViewSpr list;
+  TSaveSettingsContainerSpr save;
+  TSettingsContainerSpr options;
+};
+
+TEST(ConversionRun, StatusesOfABatchRun) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  Run r(tree);
+  (void)r.list.AddFile(tree.File("in/a.txt", "Gr\xFC\xDF" "e\r\n"), false);
+  const std::string gone = tree.File("in/gone.txt", "x");
+  (void)r.list.AddFile(gone, false);
+  (void)r.list.AddFile(tree.File("in/same.txt", "plain\n"), false);
+  ASSERT_EQ(unlink(gone.c_str()), 0);
+  TConversionRun run(r.engine, r.list, r.save, r.options);
+  run.ConvertFiles(false, false, true);
+  EXPECT_EQ(r.list.Items()[0].Status, flvStatusModified);
+  EXPECT_EQ(r.list.Items()[1].Status, flvStatusFileNotFound);
+  EXPECT_EQ(r.list.Items()[2].Status, flvStatusNotModified);
+  EXPECT_EQ(ReadBytes(tree.Path("out/a.txt")), "Gr\xC3\xBC\xC3\x9F" "e\r\n");
+}
+
+TEST(ConversionRun, AnExceptionGivesTheEntryAFailureAndIsReported) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  Run r(tree);
+  (void)r.list.AddFile(tree.File("in/a.txt", "Gr\xFC\xDF" "e\r\n"), false);
+  (void)r.list.AddFile(tree.File("in/b.txt", "b\xE9\r\n"), false);
+  r.save.SetOptOpenFileAfterCreating(true);
+  TConversionRun run(r.engine, r.list, r.save, r.options);
+  int opened = 0;
+  run.OpenFile = [&](const std::string&) {
+    if (++opened == 1) throw std::runtime_error("no desktop");
+  };
+  std::string reported;
+  std::int64_t reportedIndex = -1;
+  run.OnEntryError = [&](std::int64_t index, const std::string& message) {
+    reportedIndex = index;
+    reported = message;
+  };
+  run.ConvertFiles(false, false, true);
+  EXPECT_EQ(r.list.Items()[0].Status, flvStatusProcessingFailed);
+  EXPECT_EQ(reportedIndex, 0);
+  EXPECT_EQ(reported, "no desktop");
+  EXPECT_EQ(r.list.Items()[1].Status, flvStatusModified);  // the run goes on
+  EXPECT_EQ(opened, 2);
+}
+
+TEST(ConversionRun, OnlySelectedEntriesKeepTheOthersStatus) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  Run r(tree);
+  (void)r.list.AddFile(tree.File("in/a.txt", "a\xE9\n"), false);
+  (void)r.list.AddFile(tree.File("in/b.txt", "b\xE9\n"), false);
+  ASSERT_TRUE(r.list.SetItemStatus(1, flvStatusCanceled));
+  TConversionRun run(r.engine, r.list, r.save, r.options);
+  run.IsSelected = [](std::int64_t index) { return index == 0; };
+  run.ConvertFiles(true, true, false);
+  EXPECT_EQ(r.list.Items()[0].Status, flvStatusModified);
+  EXPECT_EQ(r.list.Items()[1].Status, flvStatusCanceled);
+}
+
+}  // namespace
+}  // namespace orv
