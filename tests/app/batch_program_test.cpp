@@ -72,7 +72,7 @@ TEST(BatchProgram, InfoLinesThenAConversionThatKeepsTheContent) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   auto lines = Lines(r.out);
   std::sort(lines.begin(), lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{"one.txt utf8 crlf 3", "two.txt utf8 lf 4"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one usascii crlf 3", "two utf8 lf 4"}));
   EXPECT_EQ(ReadBytes(one), "a b\r\nc\r\n");
   EXPECT_EQ(ReadBytes(two), "\xEF\xBB\xBFx\ny\nz\n");
   EXPECT_EQ(ReadBytes(tree.Path("d/skip.csv")), "1,2\n");
