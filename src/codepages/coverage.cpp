@@ -1,6 +1,11 @@
 #include "codepages/coverage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -81,20 +86,121 @@ std::size_t AsciiRun(const unsigned char* p, std::size_t n) noexcept {
   return i;
 }
 
+#if defined(__SSE2__)
+// The code points of the two- and three-byte sequences that start in the 16 bytes at p
+// (p[0..31] readable), by the encoders' reading rule. carry marks the bytes at the start
+// that continue a sequence of the block before. False, with nothing decoded, when the block
+// holds a four-byte form or anything malformed: those take the byte-wise walk.
+struct Sixteen {
+  unsigned leads;   // bit k: a sequence starts at byte k
+  unsigned threes;  // bit k: the sequence at byte k has three bytes
+  unsigned carry;   // bytes at the start of the next block that continue a sequence
+  alignas(16) std::uint16_t values[16];
+};
+
+[[gnu::always_inline]] inline bool DecodeSixteen(const unsigned char* p, unsigned carry, Sixteen& b) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  if (high == 0 && carry == 0) {
+    b.leads = 0;
+    b.carry = 0;
+    return true;
+  }
+  // Byte classes from the top four bits: 10xxxxxx continuation, 110xxxxx, 1110xxxx, 1111xxxx.
+  const __m128i v2 = _mm_add_epi8(v, v);
+  const __m128i v4 = _mm_add_epi8(v2, v2);
+  const __m128i v8 = _mm_add_epi8(v4, v4);
+  const auto bit6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
+  const auto bit5 = static_cast<unsigned>(_mm_movemask_epi8(v4));
+  const auto bit4 = static_cast<unsigned>(_mm_movemask_epi8(v8));
+  const unsigned cont = high & ~bit6;
+  const unsigned lead2 = high & bit6 & ~bit5;
+  const unsigned lead3 = high & bit6 & bit5 & ~bit4;
+  if ((high & bit6 & bit5 & bit4) != 0) return false;
+  // Every continuation byte where a sequence expects one, and nowhere else; the bytes after
+  // the block that the last sequences take must be continuation bytes too.
+  const unsigned expected = carry | (lead2 << 1) | (lead3 << 1) | (lead3 << 2);
+  if ((expected & 0xFFFF) != cont) return false;
+  const unsigned after = unsigned((p[16] & 0xC0) == 0x80) | (unsigned((p[17] & 0xC0) == 0x80) << 1);
+  if (((expected >> 16) & ~after) != 0) return false;
+  b.leads = lead2 | lead3;
+  b.threes = lead3;
+  b.carry = expected >> 16;
+  if (b.leads == 0) return true;
+  // The values in 16-bit lanes; overlong forms give 0, as the reading rule has it.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i n2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  const __m128i is3 =
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(static_cast<char>(0xE0)));
+  auto half = [&](__m128i b0, __m128i c1, __m128i c2, __m128i m3) {
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i t1 = _mm_and_si128(c1, low6);
+    __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), t1);
+    two = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(two, _mm_set1_epi16(0x780)), zero), two);
+    __m128i three = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x0F)), 12),
+                                 _mm_or_si128(_mm_slli_epi16(t1, 6), _mm_and_si128(c2, low6)));
+    three = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(three, _mm_set1_epi16(static_cast<short>(0xF800))), zero),
+                             three);
+    return _mm_or_si128(_mm_and_si128(m3, three), _mm_andnot_si128(m3, two));
+  };
+  _mm_store_si128(reinterpret_cast<__m128i*>(b.values), half(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n1, zero),
+                                                             _mm_unpacklo_epi8(n2, zero), _mm_unpacklo_epi8(is3, is3)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(b.values + 8),
+                  half(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n1, zero), _mm_unpackhi_epi8(n2, zero),
+                       _mm_unpackhi_epi8(is3, is3)));
+  return true;
+}
+#endif
+
+// Every code point of the text through isStorable, each unstorable one to the sink. On pages
+// that store all of ASCII, ASCII is skipped sixteen bytes at a time and the two- and
+// three-byte sequences of a block are decoded together; everything else is read one code
+// point at a time.
 template <class IsStorable, class Sink>
 void WalkEach(std::string_view text, bool asciiStorable, IsStorable isStorable, Sink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < n) {
-    if (asciiStorable) {
-      i += AsciiRun(p + i, n - i);
-      if (i >= n) break;
+  // Reads code points from i until the read position reaches stop; false when the sink ends the walk.
+  auto walkTo = [&](std::size_t stop) {
+    while (i < stop) {
+      if (asciiStorable && p[i] < 0x80) {
+        i += AsciiRun(p + i, stop - i);
+        continue;
+      }
+      const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + i, n - i);
+      if (!isStorable(c.codePoint) && !sink(c.codePoint, i, c.length)) return false;
+      i += c.length;
     }
-    const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + i, n - i);
-    if (!isStorable(c.codePoint) && !sink(c.codePoint, i, c.length)) return;
-    i += c.length;
+    return true;
+  };
+#if defined(__SSE2__)
+  if (asciiStorable) {
+    // i is the start of a block; its first carry bytes continue a sequence already judged.
+    unsigned carry = 0;
+    Sixteen b;
+    while (n - i >= 32) {
+      if (!DecodeSixteen(p + i, carry, b)) {
+        const std::size_t block = i;
+        i += static_cast<unsigned>(std::countr_one(carry));
+        if (!walkTo(block + 16)) return;
+        carry = (1u << (i - block - 16)) - 1;
+        i = block + 16;
+        continue;
+      }
+      for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
+        const auto at = static_cast<unsigned>(std::countr_zero(rest));
+        const std::uint32_t cp = b.values[at];
+        if (!isStorable(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
+      }
+      carry = b.carry;
+      i += 16;
+    }
+    i += static_cast<unsigned>(std::countr_one(carry));
   }
+#endif
+  walkTo(n);
 }
 
 // The Lithuanian pages: combining marks are judged by the code point just before them, and

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "codepages/catalogue.h"
+#include "codepages/sbcs.h"
 
 namespace orv {
 namespace {
@@ -290,6 +294,83 @@ TEST(CoverageFrame, ReplacesWhereCharactersStand) {
   EXPECT_EQ(out, "A");
   ASSERT_TRUE(ReplaceUnstorableChars(1252, U8({0x101}), kEuro + kEuro, out));
   EXPECT_EQ(out, kEuro + kEuro);
+}
+
+// The slow way: one code point at a time by the reading rule, each judged alone.
+struct Reference {
+  TStrArray list;
+  std::string replaced;
+};
+
+Reference SlowCoverage(std::int32_t page, std::string_view text) {
+  Reference r;
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < text.size();) {
+    const sbcs::Utf8CodePoint c = sbcs::ReadUtf8CodePoint(text, i);
+    if (IsCodePointStorable(page, c.codePoint)) {
+      r.replaced.append(text.substr(i, c.length));
+    } else {
+      char code[16];
+      std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(c.codePoint));
+      const std::string entry = (c.codePoint > 0x10FFFF ? std::string() : U8({c.codePoint})) + code;
+      if (seen.insert(entry).second) r.list.push_back(entry);
+      r.replaced += "?";
+    }
+    i += c.length;
+  }
+  return r;
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  char buf[4];
+  for (unsigned char b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", b);
+    out += buf;
+  }
+  return out;
+}
+
+// Random texts of ASCII runs, two-, three- and four-byte forms and malformed bytes, long
+// enough for the block-wise walk, against the one-at-a-time reference.
+TEST(CoverageFrame, BlockWalkMatchesTheReference) {
+  std::mt19937 rng(12345);
+  const std::uint32_t pool[] = {0xE9,   0x101,  0x20AC,  0x126, 0x3B1, 0x41F, 0x5D0,  0xE01,  0x30A2,  0x4E2D,
+                                0xFF71, 0xD800, 0x1F600, 0x80,  0x9F,  0xA4,  0x2022, 0xFFFD, 0x10FFFF};
+  const char* const broken[] = {"\x80",         "\xBF", "\xC3", "\xE2\x82",         "\xF0\x9F\x98", "\xC1\x81",
+                                "\xE0\x81\x81", "\xF8", "\xFF", "\xF4\x90\x80\x80", "\xED\xA0\x80"};
+  const std::int32_t pages[] = {28593, 858, 20037, 0, 28591, 65000, 932, 936, 20106, 50223, 10005, 868, 1252};
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int pieces = static_cast<int>(rng() % 60);
+    for (int k = 0; k < pieces; ++k) {
+      switch (rng() % 5) {
+        case 0:
+        case 1:
+          text.append(rng() % 24, static_cast<char>('a' + rng() % 26));
+          break;
+        case 2:
+        case 3:
+          text += U8({pool[rng() % std::size(pool)]});
+          break;
+        default:
+          text += broken[rng() % std::size(broken)];
+          break;
+      }
+    }
+    for (std::int32_t page : pages) {
+      const Reference expected = SlowCoverage(page, text);
+      TStrArray list;
+      EXPECT_EQ(CheckCodePageCoverage(page, text, list, -1, true), expected.list.empty());
+      EXPECT_EQ(list, expected.list) << "page " << page << ": " << Hex(text);
+      std::string replaced;
+      if (ReplaceUnstorableChars(page, text, "?", replaced))
+        EXPECT_EQ(replaced, expected.replaced) << "page " << page << ": " << Hex(text);
+      else
+        EXPECT_EQ(text, expected.replaced) << "page " << page << ": " << Hex(text);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace
