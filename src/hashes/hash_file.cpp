@@ -9,7 +9,7 @@
 #include <cerrno>
 
 #include "hashes/crc.h"
-#include "hashes/detail/number_base.h"
+#include "textproc/numbases.h"
 #include "hashes/gost_whirlpool.h"
 #include "hashes/md.h"
 #include "hashes/ripemd.h"
@@ -31,7 +31,7 @@ constexpr std::array<std::int32_t, 23> kKnownIds = {
 std::string FormatDigest(const THashResult& result, std::int32_t outputBase) {
   std::string hex = result.ToText(false);
   if (outputBase == 16) return hex;
-  return hashes::detail::HexToBase(hex, outputBase & 0xFF);
+  return ConvertNumberBase(hex, 16, outputBase & 0xFF);
 }
 
 class FileDescriptor {

@@ -10,6 +10,9 @@
 #include "hashes/hash_file.h"
 
 namespace orv::probe {
+
+int RunCodec(int argc, char** argv);  // codec.cpp
+
 namespace {
 
 bool ParseInt(std::string_view text, std::int32_t& value) {
@@ -59,6 +62,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"hash", "ID[,ID...] FILE...", RunHash},
+    {"codec", "FROM|auto TO[+bom] IN OUT | detect FILE...", RunCodec},
 };
 
 int Usage() {

@@ -1,0 +1,84 @@
+// LIBS: textfiles codepages core i18n platform
+// Text files arrive in any encoding and with any bytes: every decoder and the detection must
+// take them without a fault, the decoders of the Unicode forms and the table pages must give
+// well-formed UTF-8, and decoding in pieces must give what decoding at once gives.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/utf8.h"
+#include "textfiles/detail/table_pages.h"
+#include "textfiles/detail/unicode_kernels.h"
+#include "textfiles/detection.h"
+#include "textfiles/dispatch.h"
+#include "textfiles/platform_pages.h"
+#include "textfiles/unicode_forms.h"
+
+namespace {
+
+constexpr std::int32_t kIds[] = {0,     1,     2,     100,   101,   437,   850,   852,   866,   874,   932,
+                                 936,   949,   950,   1200,  1201,  1211,  1250,  1252,  1253,  1255,  1257,
+                                 10000, 12000, 12001, 12010, 13489, 13491, 20037, 28591, 28593, 28605, 54936,
+                                 64999, 65000, 65001, 99999};
+
+// Ids whose decoders build their text from code points (so it is well-formed UTF-8).
+bool DecodesToScalars(std::int32_t id) {
+  return id == 100 || id == 1200 || id == 1201 || id == 12000 || id == 12001 || id == 12010 || id == 13489 ||
+         id == 13491 || id == 64999 || id == 65000 || orv::IsPlatformTablePage(id);
+}
+
+void Check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::int32_t id = kIds[data[0] % std::size(kIds)];
+  const std::size_t cut = data[1];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  const std::int32_t detected = orv::DetectBufferCodePage(bytes, true, 0);
+  const std::int32_t limited = orv::DetectBufferCodePage(bytes, false, static_cast<std::int64_t>(cut));
+  Check(detected >= 0 && limited >= 0 && limited < orv::kBomMarker);
+
+  const std::string text = orv::DecodeBytesToText(id, bytes);
+  if (DecodesToScalars(id)) Check(orv::utf8::IsValid(text));
+
+  // Pieces: the table pages and UTF-16, cut at one place.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t split = bytes.empty() ? 0 : cut % (bytes.size() + 1);
+  if (const auto* page = orv::textfiles::detail::FindTablePage(id)) {
+    std::string whole, pieces;
+    orv::textfiles::detail::DecodeTableChunk(*page, p, bytes.size(), true, whole);
+    const std::size_t used = orv::textfiles::detail::DecodeTableChunk(*page, p, split, false, pieces);
+    std::string rest(bytes.substr(used));
+    orv::textfiles::detail::DecodeTableChunk(*page, reinterpret_cast<const unsigned char*>(rest.data()), rest.size(),
+                                             true, pieces);
+    Check(whole == pieces);
+  }
+  {
+    std::string whole, pieces;
+    orv::textfiles::detail::DecodeUtf16Chunk(p, bytes.size(), cut & 1, false, true, whole);
+    const std::size_t used = orv::textfiles::detail::DecodeUtf16Chunk(p, split, cut & 1, false, false, pieces);
+    std::string rest(bytes.substr(used));
+    orv::textfiles::detail::DecodeUtf16Chunk(reinterpret_cast<const unsigned char*>(rest.data()), rest.size(), cut & 1,
+                                             false, true, pieces);
+    Check(whole == pieces);
+  }
+
+  // The raw bytes as a text: every encoder takes them, and the Unicode forms give back what
+  // the walk reads from them.
+  const orv::TByteArray encoded = orv::EncodeTextToBytes(bytes, id, (cut & 2) != 0);
+  if (id == 1200 || id == 1201 || id == 12000 || id == 12001 || id == 100) {
+    const std::string back =
+        orv::DecodeBytesToText(id, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
+    // A leading U+FEFF written without a mark reads as the mark.
+    const bool markLike = bytes.substr(0, 3) == "\xEF\xBB\xBF" && (cut & 2) == 0;
+    if (orv::utf8::IsValid(bytes) && !markLike) Check(back == bytes);
+  }
+  if (orv::utf8::IsValid(bytes)) Check(orv::Utf7BytesToUtf8(orv::Utf8ToUtf7Bytes(bytes, false, false)) == bytes);
+  return 0;
+}

@@ -1,0 +1,69 @@
+// POSIX file access of the codec: positional reads, and writes that never leave a user's
+// file half-written (a new file goes to a temporary file in the target folder that is
+// renamed over the target; an append that fails is cut back to the old length).
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "textfiles/file_status.h"
+
+namespace orv::textfiles::detail {
+
+// A file opened for reading; closed by the destructor.
+class InputFile {
+ public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // Opens a regular file. NotFound for a missing path or a folder.
+  [[nodiscard]] TextFileStatus Open(std::string_view path);
+  std::int64_t Size() const noexcept { return size_; }
+  // Reads up to n bytes at offset; got is what was read (less at the end of the file).
+  [[nodiscard]] bool ReadAt(std::int64_t offset, void* buffer, std::size_t n, std::size_t& got) const;
+
+ private:
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+};
+
+// Produces the bytes of a file: calls sink with consecutive pieces and returns false when
+// sink did (the write failed); nothing is written after that.
+using ByteSink = std::function<bool(std::string_view)>;
+using ByteProducer = std::function<bool(const ByteSink&)>;
+
+// Writes the produced bytes to path. Append with an existing file: in place at its end, cut
+// back to the old length when a write fails. Otherwise: missing folders are created, the
+// bytes go to a new temporary file in the target folder, which replaces the target only
+// after every byte was written (and, when a file is replaced, flushed to the disk). False
+// when anything failed; the existing file is then unchanged.
+[[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);
+
+// Reserves room for n bytes in text. For large buffers the memory is marked for huge pages
+// first: filling many fresh small pages costs a fault each, which is far slower than the
+// copying itself on some machines.
+void ReserveLarge(std::string& text, std::size_t n);
+
+// True when path names an existing regular file (symbolic links followed).
+bool RegularFileExists(std::string_view path);
+
+// Test hooks (process-wide). write: called in place of write(2) when set. maxLoadSize: the
+// largest byte count a load may hold, 0 for the default (a quarter of the physical memory).
+struct FileHooks {
+  std::atomic<ssize_t (*)(int fd, const void* data, std::size_t n)> write{nullptr};
+  std::atomic<std::int64_t> maxLoadSize{0};
+};
+FileHooks& Hooks();
+
+// The largest byte count a load may read or produce.
+std::int64_t MaxLoadSize();
+
+}  // namespace orv::textfiles::detail

@@ -1,0 +1,96 @@
+#include "textfiles/detail/neighbours.h"
+
+#include "codepages/catalogue.h"
+#include "codepages/sbcs_pages.h"
+
+namespace orv {
+// The coverage test (codepages); until it has a header of its own it is declared here.
+bool CheckCodePageCoverage(std::int32_t codePage, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
+                           bool withCodes);
+}  // namespace orv
+
+namespace orv::textfiles::detail {
+
+bool IsFullRangeUnicodePage(std::int32_t codePage) noexcept { return IsUnicodeCodePage(codePage, true); }
+
+bool CheckCoverage(std::int32_t codePage, std::string_view text, TStrArray& unstorable) {
+  unstorable.clear();
+  return CheckCodePageCoverage(codePage, text, unstorable, -1, false);
+}
+
+bool CoverageAvailable() {
+  TStrArray list;
+  CheckCoverage(0, "\xC3\xA9", list);
+  return !list.empty();
+}
+
+namespace {
+
+// UTF-EBCDIC and GB18030 sit in the single-byte subsystem's index with converters of their own.
+const sbcs::SbcsPage* AvailablePage(std::int32_t codePage) noexcept {
+  const sbcs::SbcsPage* page = sbcs::FindSbcsPage(codePage);
+  return page != nullptr && page->Available() ? page : nullptr;
+}
+
+bool AppendConverted(sbcs::SbcsStatus (*convert)(std::int32_t, std::string_view, std::string&),
+                     std::int32_t codePage, std::string_view input, std::string& out) {
+  if (out.empty()) return convert(codePage, input, out) == sbcs::SbcsStatus::kConverted;
+  std::string piece;
+  if (convert(codePage, input, piece) != sbcs::SbcsStatus::kConverted) return false;
+  out += piece;
+  return true;
+}
+
+}  // namespace
+
+bool HasSingleByteConverter(std::int32_t codePage) noexcept {
+  return codePage != 1211 && codePage != 54936 && AvailablePage(codePage) != nullptr;
+}
+
+bool SingleByteDecodesByteWise(std::int32_t codePage) noexcept {
+  const sbcs::SbcsPage* page = AvailablePage(codePage);
+  return page != nullptr && page->decoderKind != sbcs::DecoderKind::kOwnDecoder;
+}
+
+bool SingleByteEncodesCharWise(std::int32_t codePage) noexcept {
+  const sbcs::SbcsPage* page = AvailablePage(codePage);
+  return page != nullptr && page->encoderKind != sbcs::EncoderKind::kOwnEncoder;
+}
+
+bool SingleBytePageKeepsAscii(std::int32_t codePage) noexcept {
+  const sbcs::SbcsPage* page = AvailablePage(codePage);
+  return page != nullptr && page->decoderKind == sbcs::DecoderKind::kHighHalf &&
+         page->encoderKind == sbcs::EncoderKind::kKeepAscii;
+}
+
+bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string& out) {
+  return HasSingleByteConverter(codePage) && AppendConverted(sbcs::SbcsToUtf8, codePage, bytes, out);
+}
+
+bool Utf8ToSingleByte(std::int32_t codePage, std::string_view text, std::string& out) {
+  return HasSingleByteConverter(codePage) && AppendConverted(sbcs::Utf8ToSbcs, codePage, text, out);
+}
+
+// The UTF-EBCDIC decoder skips the signature itself; the encoder's bytes get it put first.
+bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out) {
+  return AvailablePage(1211) != nullptr && AppendConverted(sbcs::SbcsToUtf8, 1211, bytes, out);
+}
+
+bool Utf8ToUtfEbcdic(std::string_view text, bool withSignature, std::string& out) {
+  if (AvailablePage(1211) == nullptr) return false;
+  std::string bytes;
+  if (sbcs::Utf8ToSbcs(1211, text, bytes) != sbcs::SbcsStatus::kConverted) return false;
+  if (withSignature) out += "\xDD\x73\x66\x73";
+  out += bytes;
+  return true;
+}
+
+bool Gb18030ToUtf8(std::string_view bytes, std::string& out) {
+  return AvailablePage(54936) != nullptr && AppendConverted(sbcs::SbcsToUtf8, 54936, bytes, out);
+}
+
+bool Utf8ToGb18030(std::string_view text, std::string& out) {
+  return AvailablePage(54936) != nullptr && AppendConverted(sbcs::Utf8ToSbcs, 54936, text, out);
+}
+
+}  // namespace orv::textfiles::detail

@@ -1,0 +1,35 @@
+// Chunk-wise forms of the UTF-16 and UTF-32 converters, for readers that decode a file
+// piece by piece without holding all of its bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orv::textfiles::detail {
+
+// Appends the UTF-8 form of the UTF-16 units in p[0..n) and returns the number of bytes
+// consumed. Unless final is set, an odd last byte and a high surrogate in the last unit are
+// left for the next call; with final an odd last byte is ignored and a lone high surrogate
+// becomes U+FFFD (U+FFFD for ucs2 too: it is no supplementary character).
+std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool ucs2, bool final,
+                             std::string& out);
+
+// Appends every complete 4-byte unit of p[0..n) and returns the bytes consumed (n - n % 4).
+std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, std::string& out);
+
+// Write the UTF-16 (room: 2 bytes per byte of text + 4) or UTF-32 (room: 4 bytes per byte
+// of text) form of text to w and return the end; the rules of AppendUtf8AsUtf16Bytes and
+// AppendUtf8AsUtf32Bytes. text must not end inside a character (see SafeUtf8Cut).
+char* Utf8ToUtf16Raw(std::string_view text, bool bigEndian, bool ucs2, char* w);
+char* Utf8ToUtf32Raw(std::string_view text, bool bigEndian, char* w);
+
+// A position at or before k (k <= text.size()) at which the UTF-8 walk of the whole text
+// passes a character boundary, so that text can be encoded in two independent parts.
+std::size_t SafeUtf8Cut(std::string_view text, std::size_t k) noexcept;
+
+// Appends the UTF-8 form of a code point that the codec produced: a surrogate value or a
+// value above U+10FFFF becomes U+FFFD.
+void AppendScalar(std::string& out, char32_t cp);
+
+}  // namespace orv::textfiles::detail

@@ -1,0 +1,276 @@
+#include "textfiles/dispatch.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "textfiles/ansi_codepage.h"
+#include "textfiles/detail/codec.h"
+#include "textfiles/detail/neighbours.h"
+#include "textfiles/detail/table_pages.h"
+#include "textfiles/detail/unicode_kernels.h"
+#include "textfiles/platform_pages.h"
+#include "textfiles/unicode_forms.h"
+
+namespace orv {
+
+namespace {
+
+using textfiles::detail::ByteSink;
+using textfiles::detail::Converter;
+using textfiles::detail::EncodeTarget;
+
+constexpr std::size_t kEncodeChunk = 1 << 18;
+
+// The id whose converters a page uses.
+std::int32_t ConverterId(std::int32_t codePage) noexcept {
+  if (codePage == 5205) return 1019;
+  if (codePage == 22002) return 28601;
+  return codePage;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+  return bytes.size() >= mark.size() && bytes.substr(0, mark.size()) == mark;
+}
+
+// Encodes text piece by piece, cutting only between characters, through one scratch buffer
+// of room(kEncodeChunk) bytes; raw(piece, w) writes a piece's bytes and returns their end.
+template <typename Room, typename Raw>
+bool EncodeInChunks(std::string_view text, const ByteSink& sink, Room room, Raw raw) {
+  if (text.empty()) return true;
+  const std::size_t chunk = std::min(text.size(), kEncodeChunk);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(room(chunk));
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = textfiles::detail::SafeUtf8Cut(text, std::min(text.size(), pos + chunk));
+    if (end <= pos) end = std::min(text.size(), pos + chunk);
+    char* const stop = raw(text.substr(pos, end - pos), buffer.get());
+    if (!sink(std::string_view(buffer.get(), static_cast<std::size_t>(stop - buffer.get())))) return false;
+    pos = end;
+  }
+  return true;
+}
+
+char* AsciiFromText(std::string_view text, char* w) {
+  for (char c : text) *w++ = static_cast<unsigned char>(c) >= 0x80 ? '?' : c;
+  return w;
+}
+
+}  // namespace
+
+CodePageClass GetCodePageClass(std::int32_t codePage) noexcept {
+  switch (codePage) {
+    case 65001: case 65002: return CodePageClass::Utf8;
+    case 1200: case 1201: return CodePageClass::Utf16;
+    case 13489: case 13491: return CodePageClass::Ucs2;
+    case 12000: case 12001: case 12010: case 12011: return CodePageClass::Utf32;
+    case 64999: case 65000: return CodePageClass::Utf7;
+    case 100: return CodePageClass::Utf1;
+    case 1211: return CodePageClass::UtfEbcdic;
+    case 54936: return CodePageClass::Gb18030;
+    case 0: return CodePageClass::Ascii;
+    case 1: case 2: return CodePageClass::WinAnsi;
+    case 3: case 4: case 6: case 7: case 101: case 102: return CodePageClass::PassThrough;
+    default: break;
+  }
+  if (IsPlatformTablePage(codePage)) return CodePageClass::PlatformTable;
+  if (textfiles::detail::HasSingleByteConverter(ConverterId(codePage))) return CodePageClass::SingleByte;
+  return CodePageClass::PassThrough;
+}
+
+bool CodePageHasDecoder(std::int32_t codePage) noexcept {
+  return textfiles::detail::ResolveConverter(codePage).available;
+}
+
+namespace textfiles::detail {
+
+Converter ResolveConverter(std::int32_t codePage) noexcept {
+  if (codePage == 1) codePage = 2;
+  Converter c;
+  c.cls = GetCodePageClass(codePage);
+  if (c.cls == CodePageClass::WinAnsi) {
+    const std::int32_t page = GetAnsiCodePage();
+    if (page == 1 || page == 2) return c;  // never: the ANSI page is an 8-bit or double-byte page
+    return ResolveConverter(page);
+  }
+  c.id = ConverterId(codePage);
+  c.bigEndian = codePage == 1201 || codePage == 13489 || codePage == 12001 || codePage == 12011;
+  std::string probe;
+  switch (c.cls) {
+    case CodePageClass::PassThrough: c.available = false; break;
+    case CodePageClass::UtfEbcdic: c.available = UtfEbcdicToUtf8({}, probe); break;
+    case CodePageClass::Gb18030: c.available = Gb18030ToUtf8({}, probe); break;
+    case CodePageClass::PlatformTable:
+      c.table = FindTablePage(codePage);
+      c.available = c.table != nullptr;
+      break;
+    default: c.available = true; break;
+  }
+  return c;
+}
+
+bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, EncodeTarget target,
+                const ByteSink& sink) {
+  if (codePage == 1) codePage = 2;
+  if (target == EncodeTarget::Bytes && text.empty()) return true;
+  const Converter c = ResolveConverter(codePage);
+  const bool le = !c.bigEndian;
+  std::string out;
+  switch (c.cls) {
+    case CodePageClass::Utf8:
+      if (withBom && !sink("\xEF\xBB\xBF")) return false;
+      return sink(text);
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2: {
+      if (withBom && !sink(le ? std::string_view("\xFF\xFE", 2) : std::string_view("\xFE\xFF", 2))) return false;
+      const bool ucs2 = c.cls == CodePageClass::Ucs2;
+      return EncodeInChunks(
+          text, sink, [](std::size_t n) { return 2 * n + 8; },
+          [&](std::string_view piece, char* w) { return Utf8ToUtf16Raw(piece, c.bigEndian, ucs2, w); });
+    }
+    case CodePageClass::Utf32:
+      if (withBom && !sink(le ? std::string_view("\xFF\xFE\0\0", 4) : std::string_view("\0\0\xFE\xFF", 4)))
+        return false;
+      return EncodeInChunks(
+          text, sink, [](std::size_t n) { return 4 * n + 8; },
+          [&](std::string_view piece, char* w) { return Utf8ToUtf32Raw(piece, c.bigEndian, w); });
+    case CodePageClass::Utf7: {
+      // In files UTF-7 ANSI keeps supplementary characters as pairs and never has a mark.
+      const bool ansiFile = target == EncodeTarget::File && codePage == 64999;
+      return sink(Utf8ToUtf7Bytes(text, !ansiFile, withBom && !ansiFile));
+    }
+    case CodePageClass::Utf1:
+      if (text.empty()) return true;
+      if (withBom && !sink("\xF7\x64\x4C")) return false;
+      return sink(Utf8ToUtf1Bytes(text));
+    case CodePageClass::UtfEbcdic:
+      if (text.empty()) return true;
+      return Utf8ToUtfEbcdic(text, withBom, out) ? sink(out) : sink(text);
+    case CodePageClass::Gb18030:
+      if (target == EncodeTarget::File && withBom && !sink(std::string_view("\x84\x31\x95\x33", 4))) return false;
+      return Utf8ToGb18030(text, out) ? sink(out) : sink(text);
+    case CodePageClass::Ascii:
+      return EncodeInChunks(text, sink, [](std::size_t n) { return n; }, AsciiFromText);
+    case CodePageClass::PlatformTable:
+      return EncodeInChunks(
+          text, sink, [&](std::size_t n) { return EncodedTableRoom(*c.table, n); },
+          [&](std::string_view piece, char* w) { return EncodeTableRaw(*c.table, piece, w); });
+    case CodePageClass::SingleByte:
+      if (SingleByteEncodesCharWise(c.id)) {
+        // Table engines take every character on its own: encode and write piece by piece.
+        for (std::size_t pos = 0; pos < text.size();) {
+          std::size_t end = SafeUtf8Cut(text, std::min(text.size(), pos + kEncodeChunk));
+          if (end <= pos) end = std::min(text.size(), pos + kEncodeChunk);
+          out.clear();
+          if (!Utf8ToSingleByte(c.id, text.substr(pos, end - pos), out) || !sink(out)) return false;
+          pos = end;
+        }
+        return true;
+      }
+      return Utf8ToSingleByte(c.id, text, out) ? sink(out) : sink(text);
+    case CodePageClass::WinAnsi:
+    case CodePageClass::PassThrough:
+      return sink(text);
+  }
+  return sink(text);
+}
+
+void DecodeAll(const Converter& c, std::string_view bytes, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  switch (c.cls) {
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+      DecodeUtf16Chunk(p, bytes.size(), c.bigEndian, c.cls == CodePageClass::Ucs2, true, out);
+      return;
+    case CodePageClass::Utf32:
+      DecodeUtf32Chunk(p, bytes.size(), c.bigEndian, out);
+      return;
+    case CodePageClass::Utf7:
+      out += Utf7BytesToUtf8(bytes);
+      return;
+    case CodePageClass::Utf1:
+      out += Utf1BytesToUtf8(bytes);
+      return;
+    case CodePageClass::UtfEbcdic:
+      if (!UtfEbcdicToUtf8(bytes, out)) out.append(bytes);
+      return;
+    case CodePageClass::Gb18030:
+      if (!Gb18030ToUtf8(bytes, out)) out.append(bytes);
+      return;
+    case CodePageClass::Ascii:
+      out.reserve(out.size() + bytes.size());
+      for (char ch : bytes) out.push_back(static_cast<unsigned char>(ch) >= 0x80 ? ' ' : ch);
+      return;
+    case CodePageClass::PlatformTable:
+      DecodeTableChunk(*c.table, p, bytes.size(), true, out);
+      return;
+    case CodePageClass::SingleByte:
+      if (!SingleByteToUtf8(c.id, bytes, out)) out.append(bytes);
+      return;
+    case CodePageClass::Utf8:
+    case CodePageClass::WinAnsi:
+    case CodePageClass::PassThrough:
+      out.append(bytes);
+      return;
+  }
+}
+
+void DropMergedUtf7Signature(std::string_view bytes, std::string& text) {
+  if (bytes.size() >= 4 && bytes.substr(0, 3) == "+/v" &&
+      (bytes[3] == '8' || bytes[3] == '9' || bytes[3] == '+' || bytes[3] == '/') && text.starts_with("\xEF\xBB\xBF"))
+    text.erase(0, 3);
+}
+
+}  // namespace textfiles::detail
+
+TByteArray EncodeTextToBytes(std::string_view text, std::int32_t codePage, bool withBom) {
+  TByteArray bytes;
+  if (text.empty()) return bytes;
+  (void)textfiles::detail::EncodeText(codePage, text, withBom, EncodeTarget::Bytes, [&](std::string_view piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+    return true;
+  });
+  return bytes;
+}
+
+std::string DecodeBytesToText(std::int32_t codePage, std::string_view bytes) {
+  if (codePage == 1) codePage = 2;
+  const Converter c = textfiles::detail::ResolveConverter(codePage);
+  std::string text;
+  if (!c.available) return text;
+  switch (c.cls) {
+    case CodePageClass::Utf8:
+      if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+      break;
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+      if (StartsWith(bytes, c.bigEndian ? std::string_view("\xFE\xFF", 2) : std::string_view("\xFF\xFE", 2)))
+        bytes.remove_prefix(2);
+      break;
+    case CodePageClass::Utf32:
+      if (StartsWith(bytes, c.bigEndian ? std::string_view("\0\0\xFE\xFF", 4) : std::string_view("\xFF\xFE\0\0", 4)))
+        bytes.remove_prefix(4);
+      break;
+    case CodePageClass::Utf1:
+      if (StartsWith(bytes, "\xF7\x64\x4C")) bytes.remove_prefix(3);
+      break;
+    case CodePageClass::Utf7:
+      if (StartsWith(bytes, "\x2B\x2F\x76\x38\x2D")) {
+        bytes.remove_prefix(5);
+      } else {
+        textfiles::detail::DecodeAll(c, bytes, text);
+        textfiles::detail::DropMergedUtf7Signature(bytes, text);
+        return text;
+      }
+      break;
+    default:
+      break;
+  }
+  textfiles::detail::DecodeAll(c, bytes, text);
+  return text;
+}
+
+std::string DecodeBytesToText(std::int32_t codePage, std::span<const std::uint8_t> bytes) {
+  return DecodeBytesToText(codePage, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace orv

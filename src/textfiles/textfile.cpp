@@ -1,0 +1,244 @@
+#include "textfiles/textfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "textfiles/detail/codec.h"
+#include "textfiles/detail/file_io.h"
+#include "textfiles/detail/neighbours.h"
+#include "textfiles/detail/replace.h"
+#include "textfiles/detail/table_pages.h"
+#include "textfiles/detail/unicode_kernels.h"
+#include "textfiles/detection.h"
+
+namespace orv {
+
+namespace {
+
+using textfiles::detail::Converter;
+using textfiles::detail::InputFile;
+
+constexpr std::size_t kReadChunk = 1 << 20;
+
+bool HeadStartsWith(const unsigned char (&head)[5], std::string_view mark) {
+  return std::memcmp(head, mark.data(), mark.size()) == 0;
+}
+
+// Bytes to skip at the start of the range for the code page's mark.
+std::int64_t MarkLength(const Converter& c, const unsigned char (&head)[5], std::int64_t fileSize) {
+  switch (c.cls) {
+    case CodePageClass::Utf8:
+      return HeadStartsWith(head, "\xEF\xBB\xBF") ? 3 : 0;
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+      return HeadStartsWith(head, c.bigEndian ? std::string_view("\xFE\xFF", 2) : std::string_view("\xFF\xFE", 2)) ? 2
+                                                                                                                  : 0;
+    case CodePageClass::Utf32:
+      if (c.bigEndian) return HeadStartsWith(head, std::string_view("\0\0\xFE\xFF", 4)) ? 4 : 0;
+      return (HeadStartsWith(head, std::string_view("\xFF\xFE\0\0", 4)) && fileSize > 3) ? 4 : 0;
+    case CodePageClass::Gb18030:
+      return HeadStartsWith(head, std::string_view("\x84\x31\x95\x33", 4)) ? 4 : 0;
+    case CodePageClass::Utf7:
+      return HeadStartsWith(head, "\x2B\x2F\x76\x38\x2D") ? 5 : 0;
+    case CodePageClass::Utf1:
+      return HeadStartsWith(head, "\xF7\x64\x4C") ? 3 : 0;
+    default:
+      return 0;
+  }
+}
+
+bool Chunkable(const Converter& c) {
+  switch (c.cls) {
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+    case CodePageClass::Utf32:
+    case CodePageClass::Ascii:
+    case CodePageClass::PlatformTable:
+      return true;
+    case CodePageClass::SingleByte:
+      return textfiles::detail::SingleByteDecodesByteWise(c.id);
+    default:
+      return false;
+  }
+}
+
+// Decodes what it can of p[0..n); returns the bytes consumed.
+std::size_t DecodeChunk(const Converter& c, const unsigned char* p, std::size_t n, bool final, std::string& out) {
+  namespace d = textfiles::detail;
+  switch (c.cls) {
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+      return d::DecodeUtf16Chunk(p, n, c.bigEndian, c.cls == CodePageClass::Ucs2, final, out);
+    case CodePageClass::Utf32: {
+      const std::size_t used = d::DecodeUtf32Chunk(p, n, c.bigEndian, out);
+      return final ? n : used;
+    }
+    case CodePageClass::PlatformTable:
+      return d::DecodeTableChunk(*c.table, p, n, final, out);
+    default:
+      d::DecodeAll(c, std::string_view(reinterpret_cast<const char*>(p), n), out);
+      return n;
+  }
+}
+
+// The largest text a decoder can make of n bytes.
+std::int64_t WorstTextSize(const Converter& c, std::int64_t n) {
+  switch (c.cls) {
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+      return n / 2 * 3;
+    case CodePageClass::PlatformTable:
+      return n * 3;
+    case CodePageClass::SingleByte:
+      return n * 7;  // cells of a letter with combining marks
+    default:
+      return n;
+  }
+}
+
+TextFileStatus ReadRange(const InputFile& file, std::int64_t offset, std::int64_t length, std::string& bytes) {
+  textfiles::detail::ReserveLarge(bytes, static_cast<std::size_t>(length));
+  bytes.resize(static_cast<std::size_t>(length));
+  std::size_t got = 0;
+  if (!file.ReadAt(offset, bytes.data(), bytes.size(), got)) {
+    bytes.clear();
+    return TextFileStatus::ReadFailed;
+  }
+  bytes.resize(got);  // the file shrank meanwhile
+  return TextFileStatus::Ok;
+}
+
+TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::int64_t pos, std::int64_t end,
+                               std::string& text) {
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(
+      static_cast<std::size_t>(std::min<std::int64_t>(end - pos, kReadChunk)) + 8);
+  std::size_t carry = 0;
+  bool reserved = false;
+  for (;;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end - pos, kReadChunk));
+    std::size_t got = 0;
+    if (want > 0 && !file.ReadAt(pos, buffer.get() + carry, want, got)) return TextFileStatus::ReadFailed;
+    pos += static_cast<std::int64_t>(got);
+    const bool final = got < want || pos >= end;
+    const std::size_t n = carry + got;
+    const std::size_t used = DecodeChunk(c, buffer.get(), n, final, text);
+    carry = n - used;
+    if (final) break;
+    if (!reserved && used > 0) {
+      // Reserve once for the whole text, at the ratio the first piece showed.
+      const std::int64_t left = end - pos + static_cast<std::int64_t>(carry);
+      const double ratio = static_cast<double>(text.size()) / static_cast<double>(used);
+      const auto estimate = static_cast<std::int64_t>(ratio * 1.05 * static_cast<double>(left)) + (64 << 10);
+      textfiles::detail::ReserveLarge(
+          text, text.size() + static_cast<std::size_t>(std::min(estimate, WorstTextSize(c, left) + 16)));
+      reserved = true;
+    }
+    if (carry > 0) std::memmove(buffer.get(), buffer.get() + used, carry);
+  }
+  return TextFileStatus::Ok;
+}
+
+}  // namespace
+
+TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
+                            std::int64_t maxBytes, std::string& text, std::int32_t writeCodePage) {
+  text.clear();
+  try {
+    if (codePage == 1) codePage = 2;
+    if (writeCodePage == 1) writeCodePage = 2;
+    InputFile file;
+    const TextFileStatus opened = file.Open(fileName);
+    if (opened != TextFileStatus::Ok) return opened;
+    const Converter c = textfiles::detail::ResolveConverter(codePage);
+    if (!c.available && writeCodePage != kCodePageKeep && writeCodePage != codePage) return TextFileStatus::NoDecoder;
+
+    const std::int64_t size = file.Size();
+    const std::int64_t end = maxBytes > 0 ? std::min(size, maxBytes) : size;
+    std::int64_t pos = std::max<std::int64_t>(startPos, 0);
+    if (pos >= end) return TextFileStatus::Ok;
+
+    unsigned char head[5] = {0, 0, 0, 0, 0};
+    std::size_t got = 0;
+    if (!file.ReadAt(pos, head, static_cast<std::size_t>(std::min<std::int64_t>(5, size - pos)), got))
+      return TextFileStatus::ReadFailed;
+    const std::int64_t mark = c.available ? MarkLength(c, head, size) : 0;
+    pos += mark;
+    if (pos >= end) return TextFileStatus::Ok;
+    if (end - pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
+
+    if (!c.available || c.cls == CodePageClass::Utf8) return ReadRange(file, pos, end - pos, text);
+    if (Chunkable(c)) {
+      const TextFileStatus status = DecodeStreaming(file, c, pos, end, text);
+      if (status != TextFileStatus::Ok) text.clear();
+      return status;
+    }
+    std::string bytes;
+    const TextFileStatus status = ReadRange(file, pos, end - pos, bytes);
+    if (status != TextFileStatus::Ok) return status;
+    textfiles::detail::DecodeAll(c, bytes, text);
+    if (c.cls == CodePageClass::Utf7 && mark == 0) textfiles::detail::DropMergedUtf7Signature(bytes, text);
+    return TextFileStatus::Ok;
+  } catch (const std::bad_alloc&) {
+    text.clear();
+    text.shrink_to_fit();
+    return TextFileStatus::TooLarge;
+  } catch (const std::length_error&) {
+    text.clear();
+    text.shrink_to_fit();
+    return TextFileStatus::TooLarge;
+  }
+}
+
+TextFileStatus LoadTextFile(std::string_view fileName, std::string& text) {
+  return LoadTextFileLimited(fileName, 0, 0, 0, text);
+}
+
+TextFileStatus LoadTextFileLimited(std::string_view fileName, std::int64_t startPos, std::int64_t maxBytes,
+                                   std::int64_t detectBytes, std::string& text) {
+  text.clear();
+  TextFileStatus status = TextFileStatus::Ok;
+  const std::int32_t codePage = DetectFileCodePage(fileName, false, detectBytes, &status);
+  if (status != TextFileStatus::Ok) return status;
+  return ReadTextFile(fileName, codePage, startPos, maxBytes, text);
+}
+
+std::string LoadTextFile(std::string_view fileName) {
+  std::string text;
+  if (LoadTextFile(fileName, text) != TextFileStatus::Ok) text.clear();
+  return text;
+}
+
+bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_t codePage, bool withBom, bool append,
+                   std::string_view replacement) {
+  try {
+    if (codePage == 1) codePage = 2;
+    std::string replaced;
+    std::string_view body = text;
+    if (replacement != kNoReplacement && !textfiles::detail::IsFullRangeUnicodePage(codePage) &&
+        textfiles::detail::ReplaceUnstorable(codePage, text, replacement, replaced))
+      body = replaced;
+    return textfiles::detail::WriteFileSafely(fileName, append, [&](const textfiles::detail::ByteSink& sink) {
+      return textfiles::detail::EncodeText(codePage, body, withBom, textfiles::detail::EncodeTarget::File, sink);
+    });
+  } catch (...) {
+    return false;
+  }
+}
+
+bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit) {
+  std::string text;
+  const TextFileStatus status = readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text)
+                                              : LoadTextFile(fileName, text);
+  if (status != TextFileStatus::Ok) return false;
+  std::size_t length = text.size();
+  if (readLimit > 0 && length > 1000) length -= 10;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 && !(b >= 0x09 && b <= 0x0D) && b != 0x15 && b != 0x1A) return true;
+  }
+  return false;
+}
+
+}  // namespace orv

@@ -1,0 +1,84 @@
+// Reading files into UTF-8 text and writing UTF-8 text into files, in any code page, and
+// the test whether a file holds text at all.
+//
+// File names are UTF-8 paths. Sizes and offsets are 64-bit. Id 1 (ANSI) is taken as 2.
+// Every function opens the file, works on it and closes it before returning; none keeps
+// state, so they may run on several threads at once (each on its own file). No exception
+// leaves them: failures are return values.
+//
+// Byte order marks and signatures skipped by the reader (at the start of the range read)
+// and written by the writer (when asked):
+//   65001, 65002       EF BB BF
+//   1200, 13491        FF FE            1201, 13489       FE FF
+//   12000, 12010       FF FE 00 00 (skipped when the file holds more than 3 bytes)
+//   12001, 12011       00 00 FE FF      54936             84 31 95 33
+//   65000              2B 2F 76 38 2D skipped; written as U+FEFF encoded with the text
+//   64999              2B 2F 76 38 2D skipped; never written
+//                      (a signature merged with the first characters, 2B 2F 76 followed
+//                      by 38, 39, 2B or 2F, is decoded and its U+FEFF dropped)
+//   100                F7 64 4C         1211              DD 73 66 73 (by their converters;
+//                                       an empty text writes nothing)
+// No other id has one: the reader skips nothing and the writer writes none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "codepages/catalogue.h"
+#include "textfiles/file_status.h"
+
+namespace orv {
+
+// Reads the bytes of a file from startPos up to its end limit and decodes them from the
+// code page into text. maxBytes 0 (or less) means no limit; otherwise the end limit is the
+// smaller of the file size and maxBytes, both counted from the start of the file. A
+// negative startPos counts as 0; a startPos at or past the end limit gives the empty text.
+// The mark of the code page is skipped when the range starts with it.
+// Ids without a decoder (3, 4, 6, 7, 101, 102, ids nothing converts) give the bytes
+// unchanged as text when writeCodePage keeps the encoding (kCodePageKeep, or the same id);
+// for any other writeCodePage the read fails with NoDecoder, since the text would be
+// written as if it were UTF-8.
+// Results: Ok; NotFound (no such file, or a folder: text empty); OpenFailed, ReadFailed,
+// TooLarge (the range is larger than a load may hold), NoDecoder: text empty.
+[[nodiscard]] TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
+                                          std::int64_t maxBytes, std::string& text,
+                                          std::int32_t writeCodePage = kCodePageKeep);
+
+// Detects the code page over the whole file (DetectFileCodePage without marker and limit)
+// and reads the whole file with it. A missing file gives the empty text and NotFound.
+[[nodiscard]] TextFileStatus LoadTextFile(std::string_view fileName, std::string& text);
+// The same with detection over the first detectBytes bytes (0: all) and the read limited
+// by startPos and maxBytes as in ReadTextFile.
+[[nodiscard]] TextFileStatus LoadTextFileLimited(std::string_view fileName, std::int64_t startPos,
+                                                 std::int64_t maxBytes, std::int64_t detectBytes, std::string& text);
+// LoadTextFile giving the text alone: empty when the file is missing or unreadable.
+std::string LoadTextFile(std::string_view fileName);
+
+// The replacement text that means "replace nothing": one U+0000 character.
+inline constexpr std::string_view kNoReplacement{"\0", 1};
+
+// Writes text in the code page, replacing the file or appending to it, and returns whether
+// the text was written. Steps:
+//  1. Unless replacement is kNoReplacement or the code page stores every character, each
+//     character that the code page cannot store (the coverage test) is replaced, where it
+//     stands, by replacement (the empty replacement deletes it).
+//  2. The bytes, mark first when withBom and the code page has one, go to the file:
+//     appending (file exists, append set) writes at the current end, the mark too; it
+//     never reads the file. Otherwise missing folders are created, the bytes go to a
+//     temporary file in the target's folder, and that replaces the target only when every
+//     byte was written. A failure leaves the old file exactly as it was.
+// Per id: 0 writes every byte 0x80 or above of the UTF-8 as "?"; 13489, 13491 and 65000
+// write code points above U+FFFF as "?"; 64999 writes them as surrogate pairs and never a
+// mark; ids without a converter write the text's bytes unchanged.
+[[nodiscard]] bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_t codePage, bool withBom,
+                                 bool append, std::string_view replacement);
+
+// True when the file, read as text, holds a character below 0x20 other than tab, line
+// feed, vertical tab, form feed, carriage return, 0x15 and 0x1A. readLimit 0 reads the whole
+// file (LoadTextFile); otherwise LoadTextFileLimited(fileName, 0, readLimit, detectLimit)
+// reads it and, when the text is longer than 1000 bytes, its last 10 bytes are not
+// examined. False for a missing, empty or unreadable file.
+bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit);
+
+}  // namespace orv

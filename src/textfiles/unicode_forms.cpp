@@ -1,0 +1,604 @@
+#include "textfiles/unicode_forms.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/utf8.h"
+#include "textfiles/detail/ascii_scan.h"
+#include "textfiles/detail/unicode_kernels.h"
+#include "textfiles/detail/utf8_fast.h"
+#include "textfiles/platform_pages.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace orv {
+
+using textfiles::detail::AppendScalar;
+using textfiles::detail::DecodeNonAscii;
+
+namespace {
+
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+inline bool IsHighSurrogate(char32_t u) noexcept { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool IsLowSurrogate(char32_t u) noexcept { return u >= 0xDC00 && u <= 0xDFFF; }
+
+inline char16_t LoadUnit(const unsigned char* p, bool bigEndian) noexcept {
+  return bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>((p[1] << 8) | p[0]);
+}
+
+inline char* StoreUnit(char* w, char32_t unit, bool bigEndian) noexcept {
+  const char hi = static_cast<char>((unit >> 8) & 0xFF);
+  const char lo = static_cast<char>(unit & 0xFF);
+  w[0] = bigEndian ? hi : lo;
+  w[1] = bigEndian ? lo : hi;
+  return w + 2;
+}
+
+// Appends to out through a raw pointer: grows out by `worst` bytes, lets fill write at most
+// that many and returns the end it reached; out is trimmed to it.
+template <typename Fill>
+void AppendRaw(std::string& out, std::size_t worst, Fill fill) {
+  const std::size_t old = out.size();
+  out.resize(old + worst);
+  char* begin = out.data() + old;
+  char* end = fill(begin);
+  out.resize(old + static_cast<std::size_t>(end - begin));
+}
+
+// Writes the UTF-8 form of cp (at most 4 bytes); cp must be a scalar value.
+inline char* PutUtf8(char* w, char32_t cp) noexcept {
+  if (cp < 0x80) {
+    *w++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *w++ = static_cast<char>(0xC0 | (cp >> 6));
+    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *w++ = static_cast<char>(0xE0 | (cp >> 12));
+    *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *w++ = static_cast<char>(0xF0 | (cp >> 18));
+    *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return w;
+}
+
+inline char32_t Scalar(char32_t cp) noexcept {
+  return (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) ? kReplacementChar : cp;
+}
+
+// ---- UTF-7 tables -------------------------------------------------------------------------
+
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kSetD = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789'(),-./:?";
+constexpr unsigned char kSetO[] = {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x2A, 0x3B, 0x3C, 0x3D,
+                                   0x3E, 0x40, 0x5B, 0x5D, 0x5E, 0x5F, 0x60, 0x7B, 0x7C, 0x7D};
+constexpr unsigned char kWhiteSpace[] = {0x09, 0x0D, 0x0A, 0x20};
+
+struct Utf7Tables {
+  std::array<bool, 128> mustEncode{};
+  std::array<signed char, 256> base64Value{};
+};
+
+constexpr Utf7Tables MakeUtf7Tables() {
+  Utf7Tables t{};
+  for (auto& f : t.mustEncode) f = true;
+  for (char c : kSetD) t.mustEncode[static_cast<unsigned char>(c)] = false;
+  for (unsigned char c : kSetO) t.mustEncode[c] = false;
+  for (unsigned char c : kWhiteSpace) t.mustEncode[c] = false;
+  for (auto& v : t.base64Value) v = -1;
+  for (std::size_t i = 0; i < kBase64.size(); ++i) t.base64Value[static_cast<unsigned char>(kBase64[i])] = static_cast<signed char>(i);
+  return t;
+}
+
+constexpr Utf7Tables kUtf7 = MakeUtf7Tables();
+static_assert(kSetD.size() == 71 && sizeof(kSetO) == 20 && kBase64.size() == 64);
+static_assert(!kUtf7.mustEncode['A'] && !kUtf7.mustEncode['!'] && kUtf7.mustEncode['+'] && kUtf7.mustEncode['~'] &&
+              kUtf7.mustEncode['\\']);
+
+inline bool IsBase64(char32_t u) noexcept { return u < 128 && kUtf7.base64Value[u] >= 0; }
+
+// The run-length state of the UTF-7 encoder; units go in one by one.
+class Utf7Writer {
+ public:
+  explicit Utf7Writer(std::string& out) : out_(out) {}
+
+  void Put(char32_t u) { Step(u, false); }
+  void Finish() { Step(0, true); }
+
+ private:
+  void Step(char32_t u, bool end) {
+    const bool needs = !end && (u > 0x7F || kUtf7.mustEncode[u]);
+    if (needs && !inRun_) {
+      out_.push_back('+');
+      if (u == '+') {
+        out_.push_back('-');
+        return;
+      }
+      inRun_ = true;
+    }
+    if (inRun_) {
+      if (needs) {
+        bits_ = (bits_ << 16) | u;
+        count_ += 16;
+      } else {
+        const int pad = (6 - count_ % 6) % 6;
+        bits_ <<= pad;
+        count_ += pad;
+      }
+      while (count_ >= 6) {
+        count_ -= 6;
+        out_.push_back(kBase64[(bits_ >> count_) & 0x3F]);
+      }
+      if (!needs) {
+        if (!end && (IsBase64(u) || u == '-')) out_.push_back('-');
+        inRun_ = false;
+        bits_ = 0;
+        count_ = 0;
+      }
+    }
+    if (!needs && !end) out_.push_back(static_cast<char>(u));
+  }
+
+  std::string& out_;
+  bool inRun_ = false;
+  std::uint32_t bits_ = 0;
+  int count_ = 0;
+};
+
+// Decodes UTF-7 and hands every unit to sink in order.
+template <typename Sink>
+void Utf7DecodeUnits(std::string_view bytes, Sink sink) {
+  bool inRun = false;
+  bool justOpened = false;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (unsigned char b : bytes) {
+    if (inRun) {
+      const int v = kUtf7.base64Value[b];
+      if (v >= 0) {
+        justOpened = false;
+        bits = (bits << 6) | static_cast<std::uint32_t>(v);
+        count += 6;
+        if (count >= 16) {
+          count -= 16;
+          sink(static_cast<char16_t>((bits >> count) & 0xFFFF));
+        }
+        continue;
+      }
+      inRun = false;
+      bits = 0;
+      count = 0;
+      if (b == '-') {
+        if (justOpened) sink(u'+');
+        continue;
+      }
+    }
+    if (b == '+') {
+      inRun = true;
+      justOpened = true;
+    } else {
+      sink(static_cast<char16_t>(b));
+    }
+  }
+}
+
+// Joins UTF-16 units into UTF-8 as they come: pairs become one code point, an unpaired
+// surrogate U+FFFD.
+class Utf16Joiner {
+ public:
+  explicit Utf16Joiner(std::string& out) : out_(out) {}
+  void Put(char32_t u) {
+    if (high_ != 0) {
+      if (IsLowSurrogate(u)) {
+        utf8::Append(out_, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
+        high_ = 0;
+        return;
+      }
+      utf8::Append(out_, kReplacementChar);
+      high_ = 0;
+    }
+    if (IsHighSurrogate(u)) {
+      high_ = u;
+    } else {
+      utf8::Append(out_, IsLowSurrogate(u) ? kReplacementChar : u);
+    }
+  }
+  void Finish() {
+    if (high_ != 0) utf8::Append(out_, kReplacementChar);
+    high_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  char32_t high_ = 0;
+};
+
+}  // namespace
+
+// ---- Kernels ------------------------------------------------------------------------------
+
+namespace textfiles::detail {
+
+void AppendScalar(std::string& out, char32_t cp) { utf8::Append(out, Scalar(cp)); }
+
+std::size_t SafeUtf8Cut(std::string_view text, std::size_t k) noexcept {
+  if (k >= text.size()) return text.size();
+  for (std::size_t back = 0; back < 4 && back <= k; ++back) {
+    if ((static_cast<unsigned char>(text[k - back]) & 0xC0) != 0x80) return k - back;
+  }
+  // Only continuation bytes before k: no sequence can span position k.
+  return k;
+}
+
+std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool ucs2, bool final,
+                             std::string& out) {
+  std::size_t units = n / 2;
+  if (!final && units > 0 && IsHighSurrogate(LoadUnit(p + 2 * (units - 1), bigEndian))) --units;
+  if (out.capacity() < out.size() + units) out.reserve(out.size() + units + units / 4);
+  constexpr std::size_t kBlock = 1 << 15;  // units per step; output grows step by step
+  std::size_t i = 0;
+  while (i < units) {
+    const std::size_t blockEnd = std::min(units, i + kBlock);
+    AppendRaw(out, (blockEnd - i) * 3 + 4, [&](char* w) {
+      while (i < blockEnd) {
+#if defined(__SSE2__)
+        if (i + 8 <= blockEnd) {
+          // Eight units at once; all eight bytes are stored, but only the ASCII units
+          // before the first other unit count.
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+          const __m128i mask = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
+          const __m128i zero = _mm_setzero_si128();
+          const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), zero)));
+          const __m128i lanes = bigEndian ? _mm_srli_epi16(v, 8) : v;
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(lanes, lanes));
+          const unsigned count = ascii == 0xFFFF ? 8 : static_cast<unsigned>(__builtin_ctz(~ascii)) / 2;
+          w += count;
+          i += count;
+          if (count == 8) continue;
+        }
+#endif
+        char32_t u = LoadUnit(p + 2 * i, bigEndian);
+        ++i;
+        if (u < 0x80) {
+          *w++ = static_cast<char>(u);
+          continue;
+        }
+        if (IsHighSurrogate(u) && i < units) {
+          const char32_t low = LoadUnit(p + 2 * i, bigEndian);
+          if (IsLowSurrogate(low)) {
+            ++i;
+            w = ucs2 ? (*w = '?', w + 1) : PutUtf8(w, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+            continue;
+          }
+        }
+        w = PutUtf8(w, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementChar : u);
+      }
+      return w;
+    });
+  }
+  return final ? n : 2 * units;
+}
+
+std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, std::string& out) {
+  const std::size_t units = n / 4;
+  constexpr std::size_t kBlock = 1 << 14;
+  std::size_t i = 0;
+  while (i < units) {
+    const std::size_t blockEnd = std::min(units, i + kBlock);
+    AppendRaw(out, (blockEnd - i) * 4, [&](char* w) {
+      for (; i < blockEnd; ++i) {
+        const unsigned char* q = p + 4 * i;
+        const char32_t cp = bigEndian
+                                ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
+                                : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
+        if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF))
+          *w++ = '?';
+        else
+          w = PutUtf8(w, cp);
+      }
+      return w;
+    });
+  }
+  return units * 4;
+}
+
+}  // namespace textfiles::detail
+
+// ---- UTF-16 -------------------------------------------------------------------------------
+
+void SwapUtf16ByteOrder(std::u16string& units) noexcept {
+  for (char16_t& u : units) u = static_cast<char16_t>(((u & 0xFF) << 8) | (u >> 8));
+}
+
+std::u16string CodePointToUtf16(char32_t codePoint) {
+  if (codePoint > utf8::kMaxCodePoint || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return u"?";
+  if (codePoint < 0x10000) return std::u16string(1, static_cast<char16_t>(codePoint));
+  const char32_t v = codePoint - 0x10000;
+  return {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+}
+
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian, bool ucs2) {
+  std::string out;
+  out.reserve(bytes.size() / 2 * 3);
+  textfiles::detail::DecodeUtf16Chunk(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bigEndian,
+                                      ucs2, true, out);
+  return out;
+}
+
+namespace textfiles::detail {
+
+char* Utf8ToUtf16Raw(std::string_view text, bool bigEndian, bool ucs2, char* w) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+#if defined(__SSE2__)
+    if (i + 16 <= n) {
+      // Sixteen bytes at once; all are widened and stored, but only the ASCII bytes before
+      // the first other byte count.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i a = bigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
+      const __m128i b = bigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16), b);
+      const unsigned count = high == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(high));
+      w += 2 * count;
+      i += count;
+      if (count == 16) continue;
+    }
+#endif
+    if (s[i] < 0x80) {
+      w = StoreUnit(w, s[i], bigEndian);
+      ++i;
+      continue;
+    }
+    const utf8::CodePoint cp = DecodeNonAscii(text, i);
+    i += cp.size;
+    char32_t v = cp.value;
+    if (v > 0xFFFF && (ucs2 || v > utf8::kMaxCodePoint)) v = ucs2 ? U'?' : kReplacementChar;
+    if (v > 0xFFFF) {
+      v -= 0x10000;
+      w = StoreUnit(w, 0xD800 + (v >> 10), bigEndian);
+      w = StoreUnit(w, 0xDC00 + (v & 0x3FF), bigEndian);
+    } else {
+      w = StoreUnit(w, v, bigEndian);
+    }
+  }
+  return w;
+}
+
+char* Utf8ToUtf32Raw(std::string_view text, bool bigEndian, char* w) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    char32_t v;
+    if (s[i] < 0x80) {
+      v = s[i++];
+    } else {
+      const utf8::CodePoint cp = DecodeNonAscii(text, i);
+      i += cp.size;
+      v = cp.value > utf8::kMaxCodePoint ? kReplacementChar : cp.value;
+    }
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    if (bigEndian) {
+      w[0] = b[3], w[1] = b[2], w[2] = b[1], w[3] = b[0];
+    } else {
+      std::memcpy(w, b, 4);
+    }
+    w += 4;
+  }
+  return w;
+}
+
+}  // namespace textfiles::detail
+
+namespace {
+
+// Appends the output of a raw encoder block by block (cut between characters), growing out
+// by the encoder's worst case per block.
+template <typename Raw>
+void AppendEncoded(std::string_view text, std::size_t perByte, std::string& out, Raw raw) {
+  constexpr std::size_t kBlock = 1 << 16;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = textfiles::detail::SafeUtf8Cut(text, std::min(text.size(), i + kBlock));
+    if (end <= i) end = std::min(text.size(), i + kBlock);
+    const std::string_view piece = text.substr(i, end - i);
+    AppendRaw(out, perByte * piece.size() + 8, [&](char* w) { return raw(piece, w); });
+    i = end;
+  }
+}
+
+}  // namespace
+
+void AppendUtf8AsUtf16Bytes(std::string_view text, bool bigEndian, bool ucs2, std::string& out) {
+  AppendEncoded(text, 2, out, [&](std::string_view piece, char* w) {
+    return textfiles::detail::Utf8ToUtf16Raw(piece, bigEndian, ucs2, w);
+  });
+}
+
+// ---- UTF-32 -------------------------------------------------------------------------------
+
+std::string Utf32BytesToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  textfiles::detail::DecodeUtf32Chunk(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bigEndian,
+                                      out);
+  return out;
+}
+
+void AppendUtf8AsUtf32Bytes(std::string_view text, bool bigEndian, std::string& out) {
+  AppendEncoded(text, 4, out, [&](std::string_view piece, char* w) {
+    return textfiles::detail::Utf8ToUtf32Raw(piece, bigEndian, w);
+  });
+}
+
+// ---- UTF-7 --------------------------------------------------------------------------------
+
+std::string Utf7Encode(std::u16string_view units) {
+  std::string out;
+  if (units.empty()) return out;
+  out.reserve(units.size() * 3);
+  Utf7Writer writer(out);
+  for (char16_t u : units) writer.Put(u);
+  writer.Finish();
+  return out;
+}
+
+std::u16string Utf7Decode(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  Utf7DecodeUnits(bytes, [&](char16_t u) { out.push_back(u); });
+  return out;
+}
+
+std::string Utf7BytesToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  Utf16Joiner joiner(out);
+  Utf7DecodeUnits(bytes, [&](char16_t u) { joiner.Put(u); });
+  joiner.Finish();
+  return out;
+}
+
+std::string Utf8ToUtf7Bytes(std::string_view text, bool replaceAbove, bool withBom) {
+  std::string out;
+  if (text.empty() && !withBom) return out;
+  out.reserve(text.size() + text.size() / 2 + 8);
+  Utf7Writer writer(out);
+  if (withBom) writer.Put(0xFEFF);
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    i += cp.size;
+    char32_t v = cp.value;
+    if (v > 0xFFFF && (replaceAbove || v > utf8::kMaxCodePoint)) v = replaceAbove ? U'?' : kReplacementChar;
+    if (v > 0xFFFF) {
+      v -= 0x10000;
+      writer.Put(0xD800 + (v >> 10));
+      writer.Put(0xDC00 + (v & 0x3FF));
+    } else {
+      writer.Put(v);
+    }
+  }
+  writer.Finish();
+  return out;
+}
+
+// ---- UTF-1 --------------------------------------------------------------------------------
+
+std::uint8_t Utf1ValueToByte(std::uint32_t value) noexcept {
+  const std::uint32_t z = value & 0xFF;
+  if (z <= 0x5D) return static_cast<std::uint8_t>(z + 0x21);
+  if (z <= 0xBD) return static_cast<std::uint8_t>(z + 0x42);
+  if (z <= 0xDE) return static_cast<std::uint8_t>(z - 0xBE);
+  return static_cast<std::uint8_t>(z - 0x60);
+}
+
+std::uint32_t Utf1ByteToValue(std::uint8_t byte) noexcept {
+  if (byte <= 0x20) return byte + 0xBEu;
+  if (byte <= 0x7E) return byte - 0x21u;
+  if (byte <= 0x9F) return byte + 0x60u;
+  return byte - 0x42u;
+}
+
+std::string Utf8ToUtf1Bytes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  constexpr std::uint64_t k190 = 190, k190p2 = k190 * k190, k190p3 = k190p2 * k190, k190p4 = k190p3 * k190;
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    i += cp.size;
+    const std::uint64_t c = cp.value;
+    if (c < 0xA0) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x100) {
+      out.push_back(static_cast<char>(0xA0));
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x4016) {
+      const std::uint64_t y = c - 0x100;
+      out.push_back(static_cast<char>(0xA1 + y / k190));
+      out.push_back(static_cast<char>(Utf1ValueToByte(static_cast<std::uint32_t>(y % k190))));
+    } else if (c < 0x38E2E) {
+      const std::uint64_t y = c - 0x4016;
+      out.push_back(static_cast<char>(0xF6 + y / k190p2));
+      out.push_back(static_cast<char>(Utf1ValueToByte(static_cast<std::uint32_t>((y / k190) % k190))));
+      out.push_back(static_cast<char>(Utf1ValueToByte(static_cast<std::uint32_t>(y % k190))));
+    } else {
+      const std::uint64_t y = c - 0x38E2E;
+      out.push_back(static_cast<char>(0xFC + y / k190p4));
+      out.push_back(static_cast<char>(Utf1ValueToByte(static_cast<std::uint32_t>((y / k190p3) % k190))));
+      out.push_back(static_cast<char>(Utf1ValueToByte(static_cast<std::uint32_t>((y / k190p2) % k190))));
+      out.push_back(static_cast<char>(Utf1ValueToByte(static_cast<std::uint32_t>((y / k190) % k190))));
+      out.push_back(static_cast<char>(Utf1ValueToByte(static_cast<std::uint32_t>(y % k190))));
+    }
+  }
+  return out;
+}
+
+std::string Utf1BytesToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  constexpr std::uint64_t k190 = 190, k190p2 = k190 * k190, k190p3 = k190p2 * k190, k190p4 = k190p3 * k190;
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned b = s[i];
+    std::uint64_t c;
+    if (b < 0xA0) {
+      c = b;
+      i += 1;
+    } else if (b == 0xA0) {
+      if (n - i < 2) break;
+      c = s[i + 1];
+      i += 2;
+    } else if (b <= 0xF5) {
+      if (n - i < 2) break;
+      c = (b - 0xA1) * k190 + Utf1ByteToValue(s[i + 1]) + 0x100;
+      i += 2;
+    } else if (b <= 0xFB) {
+      if (n - i < 3) break;
+      c = (b - 0xF6) * k190p2 + Utf1ByteToValue(s[i + 1]) * k190 + Utf1ByteToValue(s[i + 2]) + 0x4016;
+      i += 3;
+    } else {
+      if (n - i < 5) break;
+      c = (b - 0xFC) * k190p4 + Utf1ByteToValue(s[i + 1]) * k190p3 + Utf1ByteToValue(s[i + 2]) * k190p2 +
+          Utf1ByteToValue(s[i + 3]) * k190 + Utf1ByteToValue(s[i + 4]) + 0x38E2E;
+      i += 5;
+    }
+    AppendScalar(out, c > utf8::kMaxCodePoint ? kReplacementChar : static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+// ---- Helpers ------------------------------------------------------------------------------
+
+std::uint32_t Gb18030FourBytesToCodePoint(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
+                                          std::uint8_t b4) noexcept {
+  const std::int64_t linear = (std::int64_t{b1} - 0x81) * 12600 + (std::int64_t{b2} - 0x30) * 1260 +
+                              (std::int64_t{b3} - 0x81) * 10 + (std::int64_t{b4} - 0x30);
+  if (linear < 189000 || linear > 1587599) return 0;
+  return static_cast<std::uint32_t>(linear - 189000 + 0x10000);
+}
+
+std::string Cp1252BytesToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (unsigned char b : bytes) {
+    if (b == 0) continue;
+    utf8::Append(out, b < 0x80 ? char32_t{b} : PlatformPageCodePoint(1252, b));
+  }
+  return out;
+}
+
+}  // namespace orv

@@ -1,0 +1,700 @@
+#include "textfiles/textfile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "textfiles/detail/file_io.h"
+#include "textfiles/detection.h"
+#include "textfiles/detail/neighbours.h"
+#include "textfiles/dispatch.h"
+#include "textfiles/test_util.h"
+
+namespace orv {
+namespace {
+
+using test::Bytes;
+using test::Hex;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::U8;
+using test::WriteBytes;
+
+// A text and its bytes in one code page (no byte order mark).
+struct Fixture {
+  std::int32_t id;
+  std::string text;
+  std::string bytes;
+};
+
+const std::vector<Fixture>& Fixtures() {
+  static const std::vector<Fixture> fixtures = {
+      {65001, U8({0x41, 0xE9, 0x20AC, 0x1F600, 0xD, 0xA}),
+       Bytes({0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0x0D, 0x0A})},
+      {1200, U8({0x41, 0xE9, 0x20AC, 0x1F600, 0xD, 0xA}),
+       Bytes({0x41, 0x00, 0xE9, 0x00, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE, 0x0D, 0x00, 0x0A, 0x00})},
+      {1201, U8({0x41, 0xE9, 0x20AC, 0x1F600, 0xD, 0xA}),
+       Bytes({0x00, 0x41, 0x00, 0xE9, 0x20, 0xAC, 0xD8, 0x3D, 0xDE, 0x00, 0x00, 0x0D, 0x00, 0x0A})},
+      {13491, U8({0x41, 0xE9, 0x20AC, 0xD, 0xA}),
+       Bytes({0x41, 0x00, 0xE9, 0x00, 0xAC, 0x20, 0x0D, 0x00, 0x0A, 0x00})},
+      {13489, U8({0x41, 0xE9, 0x20AC, 0xD, 0xA}),
+       Bytes({0x00, 0x41, 0x00, 0xE9, 0x20, 0xAC, 0x00, 0x0D, 0x00, 0x0A})},
+      {12000, U8({0x41, 0xE9, 0x20AC, 0x1F600, 0xD, 0xA}),
+       Bytes({0x41, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x00, 0x00, 0xAC, 0x20, 0x00, 0x00, 0x00, 0xF6, 0x01, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00})},
+      {12001, U8({0x41, 0xE9, 0x20AC, 0x1F600, 0xD, 0xA}),
+       Bytes({0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x00, 0x20, 0xAC, 0x00, 0x01, 0xF6, 0x00, 0x00, 0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x0A})},
+      {12010, U8({0x41, 0xE9, 0xD, 0xA}),
+       Bytes({0x41, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00})},
+      {12011, U8({0x41, 0xE9, 0xD, 0xA}),
+       Bytes({0x00, 0x00, 0x00, 0x41, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x00, 0x00, 0x0D, 0x00, 0x00, 0x00, 0x0A})},
+      {0, U8({0x70, 0x6C, 0x61, 0x69, 0x6E, 0x20, 0x74, 0x65, 0x78, 0x74, 0xD, 0xA}),
+       Bytes({0x70, 0x6C, 0x61, 0x69, 0x6E, 0x20, 0x74, 0x65, 0x78, 0x74, 0x0D, 0x0A})},
+      {1252, U8({0x47, 0x72, 0xFC, 0xDF, 0x65, 0x20, 0x20AC, 0x201A}),
+       Bytes({0x47, 0x72, 0xFC, 0xDF, 0x65, 0x20, 0x80, 0x82})},
+      {1250, U8({0x141, 0xF3, 0x64, 0x17A, 0x20, 0x17C, 0xF3, 0x142, 0x107}),
+       Bytes({0xA3, 0xF3, 0x64, 0x9F, 0x20, 0xBF, 0xF3, 0xB3, 0xE6})},
+      {1251, U8({0x41F, 0x440, 0x438, 0x432, 0x435, 0x442}),
+       Bytes({0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2})},
+      {1253, U8({0x395, 0x3BB, 0x3BB, 0x3AC, 0x3B4, 0x3B1}),
+       Bytes({0xC5, 0xEB, 0xEB, 0xDC, 0xE4, 0xE1})},
+      {1254, U8({0x130, 0x73, 0x74, 0x61, 0x6E, 0x62, 0x75, 0x6C, 0x20, 0x11F}),
+       Bytes({0xDD, 0x73, 0x74, 0x61, 0x6E, 0x62, 0x75, 0x6C, 0x20, 0xF0})},
+      {1255, U8({0x5E9, 0x5DC, 0x5D5, 0x5DD}),
+       Bytes({0xF9, 0xEC, 0xE5, 0xED})},
+      {1256, U8({0x645, 0x631, 0x62D, 0x628, 0x627}),
+       Bytes({0xE3, 0xD1, 0xCD, 0xC8, 0xC7})},
+      {1257, U8({0x104, 0x17E, 0x75, 0x6F, 0x6C, 0x61, 0x73, 0x20, 0x117}),
+       Bytes({0xC0, 0xFE, 0x75, 0x6F, 0x6C, 0x61, 0x73, 0x20, 0xEB})},
+      {1258, U8({0x63, 0x68, 0xE0, 0x6F, 0x20, 0x110}),
+       Bytes({0x63, 0x68, 0xE0, 0x6F, 0x20, 0xD0})},
+      {437, U8({0xC7, 0x20, 0xFC, 0x20, 0x2591, 0x20, 0x2593, 0x20, 0xBD}),
+       Bytes({0x80, 0x20, 0x81, 0x20, 0xB0, 0x20, 0xB2, 0x20, 0xAB})},
+      {850, U8({0xC7, 0x20, 0x131, 0x20, 0xFF, 0x20, 0xBE}),
+       Bytes({0x80, 0x20, 0xD5, 0x20, 0x98, 0x20, 0xF3})},
+      {852, U8({0x105, 0x20, 0x10D, 0x20, 0x151}),
+       Bytes({0xA5, 0x20, 0x9F, 0x20, 0x8B})},
+      {866, U8({0x41F, 0x440, 0x438, 0x432, 0x435, 0x442, 0x20, 0x2591}),
+       Bytes({0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2, 0x20, 0xB0})},
+      {28591, U8({0x63, 0x61, 0x66, 0xE9, 0x20, 0xA4, 0x20, 0xFF}),
+       Bytes({0x63, 0x61, 0x66, 0xE9, 0x20, 0xA4, 0x20, 0xFF})},
+      {28592, U8({0x141, 0xF3, 0x64, 0x17A}),
+       Bytes({0xA3, 0xF3, 0x64, 0xBC})},
+      {28605, U8({0x20AC, 0x20, 0x153, 0x20, 0x178}),
+       Bytes({0xA4, 0x20, 0xBD, 0x20, 0xBE})},
+      {932, U8({0x65E5, 0x672C, 0x8A9E, 0xFF71, 0xD, 0xA}),
+       Bytes({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0xB1, 0x0D, 0x0A})},
+      {936, U8({0x4E2D, 0x6587, 0xD, 0xA}),
+       Bytes({0xD6, 0xD0, 0xCE, 0xC4, 0x0D, 0x0A})},
+      {949, U8({0xD55C, 0xAD6D, 0xC5B4, 0x20AC}),
+       Bytes({0xC7, 0xD1, 0xB1, 0xB9, 0xBE, 0xEE, 0xA2, 0xE6})},
+      {950, U8({0x4E2D, 0x6587, 0x20AC}),
+       Bytes({0xA4, 0xA4, 0xA4, 0xE5, 0xA3, 0xE1})},
+      // Pages of the single-byte converters.
+      {28593, U8({0x11C, 0x69, 0x73, 0x20, 0x109, 0x65}), Bytes({0xD8, 0x69, 0x73, 0x20, 0xE6, 0x65})},
+      {20037, U8({0x48, 0x65, 0x6C, 0x6C, 0x6F, 0x2C, 0x20, 0x57, 0xF6, 0x72, 0x6C, 0x64, 0x21}),
+       Bytes({0xC8, 0x85, 0x93, 0x93, 0x96, 0x6B, 0x40, 0xE6, 0xCC, 0x99, 0x93, 0x84, 0x5A})},
+      {874, U8({0xE2A, 0xE27, 0xE31, 0xE2A, 0xE14, 0xE35}), Bytes({0xCA, 0xC7, 0xD1, 0xCA, 0xB4, 0xD5})},
+      {10000, U8({0x63, 0x61, 0x66, 0xE9, 0x20, 0x2020}), Bytes({0x63, 0x61, 0x66, 0x8E, 0x20, 0xA0})},
+      {28595, U8({0x41C, 0x438, 0x440}), Bytes({0xBC, 0xD8, 0xE0})},
+      {65002, "A" + U8({0xE9}), Bytes({0x41, 0xC3, 0xA9})},
+      {65000, "A" + U8({0x20AC}) + "-", "A+IKw--"},
+      {64999, "A" + U8({0x1F600}), "A+2D3eAA"},
+      {100, "A" + U8({0xE9, 0x20AC}), Bytes({0x41, 0xA0, 0xE9, 0xCB, 0xC2})},
+  };
+  return fixtures;
+}
+
+// The mark the writer puts first for a code page, followed by the text's bytes.
+std::string WithBom(const Fixture& f) {
+  switch (f.id) {
+    case 65001: case 65002: return "\xEF\xBB\xBF" + f.bytes;
+    case 1200: case 13491: return Bytes({0xFF, 0xFE}) + f.bytes;
+    case 1201: case 13489: return Bytes({0xFE, 0xFF}) + f.bytes;
+    case 12000: case 12010: return Bytes({0xFF, 0xFE, 0, 0}) + f.bytes;
+    case 12001: case 12011: return Bytes({0, 0, 0xFE, 0xFF}) + f.bytes;
+    case 65000: return "+/v8-" + f.bytes;
+    case 100: return Bytes({0xF7, 0x64, 0x4C}) + f.bytes;
+    default: return f.bytes;
+  }
+}
+
+// Writes to a file that does not exist yet, as most writes of a conversion do: replacing a
+// file also waits for the disk, which would make these tables slow.
+bool WriteNew(std::string_view text, const std::string& path, std::int32_t id, bool bom) {
+  std::filesystem::remove(path);
+  return WriteTextFile(text, path, id, bom, false, kNoReplacement);
+}
+
+std::string Read(const std::string& path, std::int32_t id, std::int64_t start = 0, std::int64_t max = 0) {
+  std::string text = "junk";
+  EXPECT_EQ(ReadTextFile(path, id, start, max, text), TextFileStatus::Ok) << path << " as " << id;
+  return text;
+}
+
+TEST(TextFileFixtures, WriteGivesTheExactBytesWithAndWithoutMark) {
+  ScratchDir dir;
+  for (const Fixture& f : Fixtures()) {
+    const std::string plain = dir.File("plain"), marked = dir.File("marked");
+    ASSERT_TRUE(WriteNew(f.text, plain, f.id, false)) << f.id;
+    ASSERT_TRUE(WriteNew(f.text, marked, f.id, true)) << f.id;
+    EXPECT_EQ(Hex(ReadBytes(plain)), Hex(f.bytes)) << f.id;
+    EXPECT_EQ(Hex(ReadBytes(marked)), Hex(WithBom(f))) << f.id;
+    // The byte-array converter gives the same bytes (it treats 64999 like 65000).
+    if (f.id == 64999) continue;
+    const TByteArray bytes = EncodeTextToBytes(f.text, f.id, false);
+    EXPECT_EQ(Hex(std::string(bytes.begin(), bytes.end())), Hex(f.bytes)) << f.id;
+  }
+}
+
+TEST(TextFileFixtures, ReadSkipsTheMarkAndDecodes) {
+  ScratchDir dir;
+  for (const Fixture& f : Fixtures()) {
+    const std::string path = dir.File("f");
+    WriteBytes(path, f.bytes);
+    EXPECT_EQ(Hex(Read(path, f.id)), Hex(f.text)) << f.id;
+    WriteBytes(path, WithBom(f));
+    EXPECT_EQ(Hex(Read(path, f.id)), Hex(f.text)) << f.id << " with mark";
+    EXPECT_EQ(Hex(DecodeBytesToText(f.id, WithBom(f))), Hex(f.text)) << f.id << " byte array";
+  }
+}
+
+// Every fixture converted into the Unicode forms and back, file to file.
+TEST(TextFileFixtures, ConvertBetweenEncodings) {
+  ScratchDir dir;
+  const std::int32_t hubs[] = {65001, 1200, 1201, 12000, 12001, 65000};
+  for (const Fixture& f : Fixtures()) {
+    const std::string source = dir.File("source"), middle = dir.File("middle"), back = dir.File("back");
+    WriteBytes(source, f.bytes);
+    for (std::int32_t hub : hubs) {
+      for (bool bom : {false, true}) {
+        std::string text;
+        ASSERT_EQ(ReadTextFile(source, f.id, 0, 0, text, hub), TextFileStatus::Ok);
+        ASSERT_TRUE(WriteNew(text, middle, hub, bom));
+        ASSERT_EQ(ReadTextFile(middle, hub, 0, 0, text, f.id), TextFileStatus::Ok);
+        // A UTF-7 ANSI text keeps its supplementary character; UTF-7 turns it into "?".
+        if (hub == 65000 && f.text.find('\xF0') != std::string::npos) continue;
+        ASSERT_EQ(Hex(text), Hex(f.text)) << f.id << " through " << hub << (bom ? " with mark" : "");
+        ASSERT_TRUE(WriteNew(text, back, f.id, false));
+        ASSERT_EQ(Hex(ReadBytes(back)), Hex(f.bytes)) << f.id << " through " << hub;
+      }
+    }
+  }
+}
+
+// Files with a mark are read right without being told the code page.
+TEST(TextFileFixtures, LoadDetectsTheUnicodeForms) {
+  ScratchDir dir;
+  for (const Fixture& f : Fixtures()) {
+    if (f.id != 65001 && f.id != 1200 && f.id != 1201 && f.id != 12000 && f.id != 12001 && f.id != 65000 &&
+        f.id != 100)
+      continue;
+    const std::string path = dir.File("f");
+    WriteBytes(path, WithBom(f));
+    std::string text;
+    ASSERT_EQ(LoadTextFile(path, text), TextFileStatus::Ok);
+    EXPECT_EQ(Hex(text), Hex(f.text)) << f.id;
+  }
+}
+
+TEST(ReadTextFile, EmptyFileGivesEmptyTextForEveryId) {
+  ScratchDir dir;
+  const std::string path = dir.File("empty");
+  WriteBytes(path, "");
+  for (std::int32_t id : {0, 1, 2, 3, 4, 6, 7, 100, 101, 102, 437, 932, 1200, 1201, 1211, 1252, 12000, 12001, 13489,
+                          13491, 28591, 54936, 64999, 65000, 65001, 65002, 99999, -1})
+    EXPECT_EQ(Read(path, id), "") << id;
+}
+
+TEST(ReadTextFile, MarksAndIncompleteUnits) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t id;
+    std::string text;
+  } cases[] = {
+      {"FF FE as UTF-16LE", Bytes({0xFF, 0xFE}), 1200, ""},
+      {"FF FE 00 as UTF-32LE", Bytes({0xFF, 0xFE, 0x00}), 12000, ""},
+      {"one UTF-32LE character with mark", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0}), 12000, "A"},
+      {"one UTF-32LE character", Bytes({0x41, 0, 0, 0}), 12000, "A"},
+      {"one UTF-32BE character with mark", Bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 0x41}), 12001, "A"},
+      {"UTF-32LE with a trailing byte", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0, 0x42}), 12000, "A"},
+      {"UTF-16LE odd length", Bytes({0x41, 0, 0x42}), 1200, "A"},
+      {"truncated UTF-16 pair", Bytes({0x3D, 0xD8}), 1200, U8({0xFFFD})},
+      {"lone low surrogate", Bytes({0x00, 0xDC, 0x41, 0x00}), 1200, U8({0xFFFD, 'A'})},
+      {"UCS-2 pair", Bytes({0x3D, 0xD8, 0x00, 0xDE}), 13491, "?"},
+      {"UTF-16BE zero unit", Bytes({0, 0x41, 0, 0, 0, 0x42}), 1201, std::string("A\0B", 3)},
+      {"invalid UTF-8 unchanged", Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0x28, 0xFF}), 65001, Bytes({0xC3, 0x28, 0xFF})},
+      {"UTF-7 exact mark", "+/v8-A", 65000, "A"},
+      {"UTF-7 mark merged with the text", "+/v9-A", 65000, "A"},
+      {"UTF-7 mark run with a character", "+/v8BBA-", 65000, U8({0x0104})},
+      {"UTF-7 ANSI mark", "+/v8-A", 64999, "A"},
+      {"ASCII high bytes", Bytes({0xE9, 0x41}), 0, " A"},
+      {"UTF-1 mark", Bytes({0xF7, 0x64, 0x4C, 0x41}), 100, "A"},
+      {"no mark for 1252", Bytes({0xEF, 0xBB, 0xBF}), 1252, U8({0xEF, 0xBB, 0xBF})},
+      {"pass-through id", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, Bytes({0x0E, 0xFE, 0xFF, 0x41})},
+      {"unknown id", Bytes({0xE9, 0x41}), 99999, Bytes({0xE9, 0x41})},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(Hex(Read(path, c.id)), Hex(c.text)) << c.what;
+  }
+}
+
+TEST(ReadTextFile, RangeLimits) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  WriteBytes(path, "abcdef");
+  EXPECT_EQ(Read(path, 65001, 2, 4), "cd");  // maxBytes is an end offset
+  EXPECT_EQ(Read(path, 65001, 0, 3), "abc");
+  EXPECT_EQ(Read(path, 65001, 4, 0), "ef");
+  EXPECT_EQ(Read(path, 65001, 4, 100), "ef");
+  EXPECT_EQ(Read(path, 65001, 5, 3), "");
+  EXPECT_EQ(Read(path, 65001, 6, 0), "");
+  EXPECT_EQ(Read(path, 65001, 99, 0), "");
+  EXPECT_EQ(Read(path, 65001, -7, -1), "abcdef");
+  WriteBytes(path, "\xEF\xBB\xBF" "abc");
+  EXPECT_EQ(Read(path, 65001, 0, 2), "");   // the mark reaches past the end limit
+  EXPECT_EQ(Read(path, 65001, 1, 0), "\xBB\xBF" "abc");  // no mark at the start of the range
+  WriteBytes(path, Bytes({0xFF, 0xFE, 0x41, 0, 0x42, 0}));
+  EXPECT_EQ(Read(path, 1200, 2, 5), "A");
+}
+
+TEST(ReadTextFile, MissingFilesAndFolders) {
+  ScratchDir dir;
+  std::string text = "junk";
+  EXPECT_EQ(ReadTextFile(dir.File("missing"), 65001, 0, 0, text), TextFileStatus::NotFound);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(ReadTextFile(dir.Path(), 65001, 0, 0, text), TextFileStatus::NotFound);
+  EXPECT_EQ(ReadTextFile("", 65001, 0, 0, text), TextFileStatus::NotFound);
+  EXPECT_EQ(LoadTextFile(dir.File("missing"), text), TextFileStatus::NotFound);
+  EXPECT_EQ(LoadTextFile(dir.File("missing")), "");
+}
+
+TEST(ReadTextFile, PipesAndDevicesReadAsEmpty) {
+  ScratchDir dir;
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(Read(fifo, 65001), "");
+  EXPECT_EQ(DetectFileCodePage(fifo, true, 0), 0);
+  EXPECT_EQ(Read("/dev/zero", 1200), "");
+  EXPECT_FALSE(WriteTextFile("x", fifo, 65001, false, false, kNoReplacement));
+}
+
+TEST(ReadTextFile, UnreadableFileFails) {
+  ScratchDir dir;
+  const std::string path = dir.File("secret");
+  WriteBytes(path, "abc");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  if (::access(path.c_str(), R_OK) == 0) GTEST_SKIP() << "running with privileges that ignore file permissions";
+  std::string text = "junk";
+  EXPECT_EQ(ReadTextFile(path, 65001, 0, 0, text), TextFileStatus::OpenFailed);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(LoadTextFile(path, text), TextFileStatus::OpenFailed);
+  EXPECT_FALSE(IsBinaryFile(path, 0, 0));
+}
+
+// Ids without a decoder pass their bytes through only to a target that keeps the encoding.
+TEST(ReadTextFile, NoDecoderFailsUnlessTheEncodingIsKept) {
+  ScratchDir dir;
+  const std::string path = dir.File("scsu");
+  const std::string bytes = Bytes({0x0E, 0xFE, 0xFF, 0x41, 0xE9});
+  WriteBytes(path, bytes);
+  for (std::int32_t id : {101, 102, 7, 6, 99999}) {
+    std::string text = "junk";
+    EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, 65001), TextFileStatus::NoDecoder) << id;
+    EXPECT_EQ(text, "") << id;
+    EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, 1200), TextFileStatus::NoDecoder) << id;
+    EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, kCodePageKeep), TextFileStatus::Ok) << id;
+    EXPECT_EQ(text, bytes) << id;
+    EXPECT_EQ(ReadTextFile(path, id, 0, 0, text, id), TextFileStatus::Ok) << id;
+    EXPECT_EQ(text, bytes) << id;
+  }
+  // Detected as SCSU, the file keeps its bytes when written back in the same code page.
+  std::string text;
+  ASSERT_EQ(LoadTextFile(path, text), TextFileStatus::Ok);
+  EXPECT_EQ(text, bytes);
+  ASSERT_TRUE(WriteTextFile(text, dir.File("copy"), 101, false, false, "?"));
+  EXPECT_EQ(ReadBytes(dir.File("copy")), bytes);
+  EXPECT_FALSE(CodePageHasDecoder(101));
+  EXPECT_TRUE(CodePageHasDecoder(65001));
+}
+
+// Offsets beyond 2 GiB and a file too large to load.
+TEST(ReadTextFile, LargeFiles) {
+  ScratchDir dir;
+  const std::string path = dir.File("sparse");
+  const std::int64_t size = (std::int64_t{3} << 30) + 4;
+  {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    if (::ftruncate(fd, size - 4) != 0 || ::pwrite(fd, "tail", 4, size - 4) != 4) {
+      ::close(fd);
+      GTEST_SKIP() << "the file system takes no sparse 3 GiB file";
+    }
+    ::close(fd);
+  }
+  EXPECT_EQ(Read(path, 65001, size - 4, 0), "tail");
+  EXPECT_EQ(Read(path, 1252, size - 2, 0), "il");
+  EXPECT_EQ(Read(path, 65001, size - 4, size - 1), "tai");
+  EXPECT_EQ(DetectFileCodePage(path, false, 1000), 0);
+
+  auto& hooks = textfiles::detail::Hooks();
+  hooks.maxLoadSize = std::int64_t{1} << 30;
+  std::string text = "junk";
+  EXPECT_EQ(ReadTextFile(path, 65001, 0, 0, text), TextFileStatus::TooLarge);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(ReadTextFile(path, 1252, 0, 0, text), TextFileStatus::TooLarge);
+  hooks.maxLoadSize = 3;
+  EXPECT_EQ(ReadTextFile(path, 65001, size - 4, 0, text), TextFileStatus::TooLarge);
+  EXPECT_EQ(ReadTextFile(path, 65001, size - 3, 0, text), TextFileStatus::Ok);
+  hooks.maxLoadSize = 0;
+}
+
+TEST(WriteTextFile, EmptyTextWithMark) {
+  ScratchDir dir;
+  const struct {
+    std::int32_t id;
+    std::string bytes;
+  } cases[] = {
+      {65001, "\xEF\xBB\xBF"}, {65002, "\xEF\xBB\xBF"}, {1200, Bytes({0xFF, 0xFE})}, {1201, Bytes({0xFE, 0xFF})},
+      {12000, Bytes({0xFF, 0xFE, 0, 0})}, {12001, Bytes({0, 0, 0xFE, 0xFF})}, {65000, "+/v8"}, {64999, ""},
+      {100, ""}, {1211, ""}, {1252, ""}, {0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File("f");
+    ASSERT_TRUE(WriteTextFile("", path, c.id, true, false, kNoReplacement)) << c.id;
+    EXPECT_EQ(Hex(ReadBytes(path)), Hex(c.bytes)) << c.id;
+    EXPECT_TRUE(EncodeTextToBytes("", c.id, true).empty()) << c.id;
+  }
+}
+
+TEST(WriteTextFile, WithoutReplacementTheEncodersDecide) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const struct {
+    std::int32_t id;
+    std::string text;
+    std::string bytes;
+  } cases[] = {
+      {0, U8({0xE9}), "??"},
+      {0, "a" + U8({0x1F600}), "a????"},
+      {1252, "a" + U8({0x4E00}) + "b", "ab"},
+      {437, "a" + U8({0x4E00}) + "b", "a?b"},
+      {13491, U8({0x10000}), Bytes({0x3F, 0x00})},
+      {1200, U8({0x10000}), Bytes({0x00, 0xD8, 0x00, 0xDC})},
+      {65000, U8({0x1F600}), "?"},
+      {12001, std::string("A\0B", 3), Bytes({0, 0, 0, 0x41, 0, 0, 0, 0, 0, 0, 0, 0x42})},
+      {1201, std::string("A\0B", 3), Bytes({0, 0x41, 0, 0, 0, 0x42})},
+      {101, U8({0xE9}), U8({0xE9})},
+      {99999, U8({0xE9}), U8({0xE9})},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTextFile(c.text, path, c.id, false, false, kNoReplacement)) << c.id;
+    EXPECT_EQ(Hex(ReadBytes(path)), Hex(c.bytes)) << c.id << " " << Hex(c.text);
+  }
+}
+
+TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
+  if (!textfiles::detail::CoverageAvailable()) GTEST_SKIP() << "the code page coverage test is not built yet";
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const struct {
+    const char* what;
+    std::int32_t id;
+    std::string text;
+    std::string replacement;
+    std::string bytes;
+  } cases[] = {
+      {"underscore", 0, U8({0xE9}), "_", "_"},
+      {"deleted", 0, "a" + U8({0xE9}) + "b", "", "ab"},
+      {"each place", 1252, U8({0x4E00}) + "x" + U8({0x4E00}), "?", "?x?"},
+      {"stray byte replaced where it stands", 0, "caf\xE9", "_", "caf_"},
+      {"UCS-2 supplementary", 13491, U8({0x1F600}), "_", Bytes({0x5F, 0x00})},
+      {"full-range forms replace nothing", 65001, U8({0x1F600}), "_", U8({0x1F600})},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTextFile(c.text, path, c.id, false, false, c.replacement)) << c.what;
+    EXPECT_EQ(Hex(ReadBytes(path)), Hex(c.bytes)) << c.what;
+  }
+}
+
+// A combining mark that a Lithuanian page stores after one letter is kept there, even
+// where the same mark elsewhere cannot be stored.
+TEST(WriteTextFile, ReplacementByPosition) {
+  if (!textfiles::detail::CoverageAvailable() || !CodePageHasDecoder(776))
+    GTEST_SKIP() << "needs the coverage test and the Lithuanian pages";
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string text = U8({0x0105, 0x0301, 'a', 0x0301});
+  ASSERT_TRUE(WriteTextFile(text, path, 776, false, false, "_"));
+  std::string back;
+  ASSERT_EQ(ReadTextFile(path, 776, 0, 0, back), TextFileStatus::Ok);
+  EXPECT_EQ(Hex(back), Hex(U8({0x0105, 0x0301, 'a', '_'})));
+}
+
+TEST(WriteTextFile, AppendPutsTheMarkAtTheEnd) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  WriteBytes(path, "old");
+  ASSERT_TRUE(WriteTextFile("new", path, 65001, true, true, kNoReplacement));
+  EXPECT_EQ(ReadBytes(path), "old\xEF\xBB\xBFnew");
+  ASSERT_TRUE(WriteTextFile("x", dir.File("fresh"), 1200, true, true, kNoReplacement));
+  EXPECT_EQ(Hex(ReadBytes(dir.File("fresh"))), "FF FE 78 00");
+}
+
+TEST(WriteTextFile, CreatesMissingFolders) {
+  ScratchDir dir;
+  const std::string path = dir.File("a/b/c/f.txt");
+  ASSERT_TRUE(WriteTextFile("x", path, 65001, false, false, kNoReplacement));
+  EXPECT_EQ(ReadBytes(path), "x");
+  ASSERT_TRUE(WriteTextFile("y", dir.File("d/e/f.txt"), 65001, false, true, kNoReplacement));
+  EXPECT_EQ(ReadBytes(dir.File("d/e/f.txt")), "y");
+}
+
+TEST(WriteTextFile, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  WriteBytes(path, "old content");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteTextFile("new", path, 65001, false, false, kNoReplacement));
+  EXPECT_EQ(ReadBytes(path), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(test::EntryCount(dir.Path()), 1u);
+}
+
+TEST(WriteTextFile, RefusesTargetsThatAreNoFiles) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
+  EXPECT_FALSE(WriteTextFile("x", dir.File("folder"), 65001, false, false, kNoReplacement));
+  EXPECT_FALSE(WriteTextFile("x", dir.File("folder"), 65001, false, true, kNoReplacement));
+  WriteBytes(dir.File("file"), "data");
+  EXPECT_FALSE(WriteTextFile("x", dir.File("file/below.txt"), 65001, false, false, kNoReplacement));
+  EXPECT_FALSE(WriteTextFile("x", "", 65001, false, false, kNoReplacement));
+  EXPECT_EQ(ReadBytes(dir.File("file")), "data");
+}
+
+// A write that fails half-way (the disk full) leaves the old file byte for byte.
+ssize_t FailAfter64Bytes(int fd, const void* data, std::size_t n) {
+  static thread_local std::size_t written = 0;
+  if (n == 0) return 0;
+  if (written >= 64) {
+    written = 0;
+    errno = ENOSPC;
+    return -1;
+  }
+  const std::size_t part = std::min<std::size_t>(n, 64 - written);
+  const ssize_t done = ::write(fd, data, part);
+  if (done > 0) written += static_cast<std::size_t>(done);
+  return done;
+}
+
+TEST(WriteTextFile, FailedWriteLeavesTheOldFile) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string original = "original " + U8({0xE9}) + " content\n";
+  const std::string big(10000, 'x');
+  auto& hooks = textfiles::detail::Hooks();
+  for (std::int32_t id : {65001, 1200, 12001, 1252, 932, 65000}) {
+    for (bool append : {false, true}) {
+      WriteBytes(path, original);
+      hooks.write = &FailAfter64Bytes;
+      const bool ok = WriteTextFile(big, path, id, true, append, kNoReplacement);
+      hooks.write = nullptr;
+      EXPECT_FALSE(ok) << id << (append ? " append" : "");
+      EXPECT_EQ(Hex(ReadBytes(path)), Hex(original)) << id << (append ? " append" : "");
+      EXPECT_EQ(test::EntryCount(dir.Path()), 1u) << id;
+    }
+  }
+  // A new file that cannot be written completely does not appear at all.
+  hooks.write = &FailAfter64Bytes;
+  EXPECT_FALSE(WriteTextFile(big, dir.File("new"), 65001, false, false, kNoReplacement));
+  hooks.write = nullptr;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
+}
+
+// Makes a folder unwritable for the test, also for a privileged user (the immutable flag),
+// and restores it.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& path) : path_(path) {
+    if (::geteuid() != 0) {
+      active_ = ::chmod(path.c_str(), 0555) == 0;
+      return;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      active_ = immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+  }
+  ~ReadOnlyFolder() {
+    if (!active_) return;
+    if (!immutable_) {
+      ::chmod(path_.c_str(), 0755);
+      return;
+    }
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  bool Active() const { return active_; }
+
+ private:
+  std::string path_;
+  bool active_ = false;
+  bool immutable_ = false;
+};
+
+TEST(WriteTextFile, ReadOnlyFolderLeavesTheOldFile) {
+  ScratchDir dir;
+  const std::string folder = dir.File("ro");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string path = folder + "/f.txt";
+  WriteBytes(path, "original");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  {
+    ReadOnlyFolder guard(folder);
+    if (!guard.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_FALSE(WriteTextFile("new text", path, 65001, false, false, kNoReplacement));
+    EXPECT_FALSE(WriteTextFile("new text", folder + "/other.txt", 65001, false, false, kNoReplacement));
+    EXPECT_EQ(ReadBytes(path), "original");
+    EXPECT_EQ(test::EntryCount(folder), 1u);
+  }
+}
+
+// A real full disk: a tiny tmpfs in a mount namespace of a child process.
+TEST(WriteTextFile, FullDiskLeavesTheOldFile) {
+  ScratchDir dir;
+  const std::string mountPoint = dir.File("tiny");
+  ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // 77: the environment does not allow the mount; 1: the check failed.
+    if (::unshare(CLONE_NEWNS) != 0) ::_exit(77);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) ::_exit(77);
+    const std::string path = mountPoint + "/f.txt";
+    const std::string original(20000, 'o');
+    if (!WriteTextFile(original, path, 65001, false, false, kNoReplacement)) ::_exit(1);
+    const std::string big(60000, 'n');
+    const bool replaced = WriteTextFile(big, path, 1200, false, false, kNoReplacement);
+    const bool appended = WriteTextFile(big, path, 65001, false, true, kNoReplacement);
+    const bool intact = ReadBytes(path) == original && test::EntryCount(mountPoint) == 1;
+    ::_exit(!replaced && !appended && intact ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no permission to mount a tmpfs here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(IsBinaryFile, Cases) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  EXPECT_FALSE(IsBinaryFile(dir.File("missing"), 0, 0));
+  WriteBytes(path, "");
+  EXPECT_FALSE(IsBinaryFile(path, 0, 0));
+  WriteBytes(path, std::string("abc\0def", 7));
+  EXPECT_TRUE(IsBinaryFile(path, 0, 0));
+  WriteBytes(path, "\xFF\xFE" + std::string("a\0b\0\r\0\n\0", 8));
+  EXPECT_FALSE(IsBinaryFile(path, 0, 0));
+  WriteBytes(path, std::string("a\0b\0c\0", 6));  // UTF-16LE without mark
+  EXPECT_FALSE(IsBinaryFile(path, 10000, 100000));
+  WriteBytes(path, "tab\tff\f\x15\x1A" "end\x7F");
+  EXPECT_FALSE(IsBinaryFile(path, 0, 0));
+  WriteBytes(path, "bell\x07");
+  EXPECT_TRUE(IsBinaryFile(path, 0, 0));
+  // With a read limit the last 10 bytes of a longer text are not examined.
+  WriteBytes(path, std::string(1500, 'a') + "\x01");
+  EXPECT_TRUE(IsBinaryFile(path, 0, 0));
+  EXPECT_FALSE(IsBinaryFile(path, 10000, 100000));
+  EXPECT_FALSE(IsBinaryFile(path, 1000, 100000));
+}
+
+TEST(ByteArrays, Examples) {
+  auto hex = [](const TByteArray& b) { return Hex(std::string(b.begin(), b.end())); };
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 65001, true)), "EF BB BF 41");
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 1201, true)), "FE FF 00 41");
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 12001, true)), "00 00 FE FF 00 00 00 41");
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 100, true)), "F7 64 4C 41");
+  EXPECT_EQ(hex(EncodeTextToBytes(U8({0xE9}), 0, false)), "3F 3F");
+  EXPECT_EQ(hex(EncodeTextToBytes(U8({0x1F600}), 64999, true)), "2B 2F 76 38 3F");
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 54936, true)).substr(0, 2), "41");
+  EXPECT_EQ(hex(EncodeTextToBytes("ab", 101, true)), "61 62");
+  EXPECT_EQ(Hex(DecodeBytesToText(0, Bytes({0xE9, 0x41}))), "20 41");
+  EXPECT_EQ(DecodeBytesToText(65000, "+/v8-A"), "A");
+  EXPECT_EQ(DecodeBytesToText(64999, "+/v8-A"), "A");
+  EXPECT_EQ(Hex(DecodeBytesToText(65000, "+/v8BBA-")), Hex(U8({0x0104})));
+  EXPECT_EQ(Hex(DecodeBytesToText(65000, "+AGE-")), "61");
+  EXPECT_EQ(DecodeBytesToText(101, "ab"), "");
+  EXPECT_EQ(DecodeBytesToText(99999, "ab"), "");
+  EXPECT_EQ(DecodeBytesToText(1200, Bytes({0xFF, 0xFE, 0x41})), "");
+  EXPECT_EQ(DecodeBytesToText(12000, Bytes({0xFF, 0xFE, 0, 0, 0x41, 0})), "");
+  EXPECT_EQ(Hex(DecodeBytesToText(65001, Bytes({0xEF, 0xBB}))), "EF BB");
+  const std::uint8_t raw[] = {0xFE, 0xFF, 0x00, 0x41};
+  EXPECT_EQ(DecodeBytesToText(13489, std::span<const std::uint8_t>(raw)), "A");
+}
+
+TEST(ByteArrays, AnsiIdsFollowTheSystemPage) {
+  const std::string text = "caf" + U8({0xE9, 0x20AC});
+  EXPECT_EQ(EncodeTextToBytes(text, 1, false), EncodeTextToBytes(text, 2, false));
+  EXPECT_EQ(DecodeBytesToText(1, "caf\xE9\x80"), DecodeBytesToText(2, "caf\xE9\x80"));
+  EXPECT_EQ(GetCodePageClass(1), CodePageClass::WinAnsi);
+  ScratchDir dir;
+  ASSERT_TRUE(WriteTextFile(text, dir.File("a"), 1, false, false, kNoReplacement));
+  ASSERT_TRUE(WriteTextFile(text, dir.File("b"), 2, false, false, kNoReplacement));
+  EXPECT_EQ(ReadBytes(dir.File("a")), ReadBytes(dir.File("b")));
+  EXPECT_EQ(Read(dir.File("a"), 1), Read(dir.File("a"), 2));
+}
+
+TEST(ByteArrays, SharedConverters) {
+  const std::string thai = DecodeBytesToText(28601, Bytes({0xA1, 0xE0}));
+  EXPECT_EQ(Hex(thai), Hex(U8({0x0E01, 0x0E40})));
+  EXPECT_EQ(DecodeBytesToText(22002, Bytes({0xA1, 0xE0})), thai);
+  EXPECT_EQ(EncodeTextToBytes(thai, 22002, false), EncodeTextToBytes(thai, 28601, false));
+  EXPECT_EQ(GetCodePageClass(22002), CodePageClass::SingleByte);
+}
+
+TEST(ByteArrays, SharedSevenBitConverters) {
+  if (!CodePageHasDecoder(1019)) GTEST_SKIP() << "needs the 7-bit page 1019";
+  EXPECT_EQ(DecodeBytesToText(5205, "a[|]"), DecodeBytesToText(1019, "a[|]"));
+  const std::string text = DecodeBytesToText(1019, "a[|]");
+  EXPECT_EQ(EncodeTextToBytes(text, 5205, false), EncodeTextToBytes(text, 1019, false));
+}
+
+TEST(ByteArrays, Gb18030Marks) {
+  if (!CodePageHasDecoder(54936)) GTEST_SKIP() << "needs the GB18030 converter";
+  EXPECT_EQ(Hex(DecodeBytesToText(54936, Bytes({0x84, 0x31, 0x95, 0x33, 0x41}))), Hex(U8({0xFEFF, 'A'})));
+  ScratchDir dir;
+  WriteBytes(dir.File("f"), Bytes({0x84, 0x31, 0x95, 0x33, 0x41}));
+  EXPECT_EQ(Read(dir.File("f"), 54936), "A");
+  ASSERT_TRUE(WriteTextFile("", dir.File("g"), 54936, true, false, kNoReplacement));
+  EXPECT_EQ(Hex(ReadBytes(dir.File("g"))), "84 31 95 33");
+}
+
+}  // namespace
+}  // namespace orv
