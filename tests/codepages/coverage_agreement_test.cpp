@@ -19,13 +19,7 @@
 
 #include "codepages/coverage.h"
 #include "codepages/sbcs_pages.h"
-
-#if __has_include("textfiles/dispatch.h")
 #include "textfiles/dispatch.h"
-#define ORVALIS_COVERAGE_HAS_CODEC 1
-#else
-#define ORVALIS_COVERAGE_HAS_CODEC 0
-#endif
 
 namespace orv {
 namespace {
@@ -113,7 +107,6 @@ Encoder SingleByteEncoder(const sbcs::SbcsPage& page) {
           [&page](const std::string& text) { return page.encoder(text).empty(); }};
 }
 
-#if ORVALIS_COVERAGE_HAS_CODEC
 // The codec writes "?" (or nothing) for a character that does not fit; a code point is
 // stored when it comes back.
 Encoder CodecEncoder(std::int32_t id) {
@@ -121,8 +114,9 @@ Encoder CodecEncoder(std::int32_t id) {
     const TByteArray bytes = EncodeTextToBytes(text, id, false);
     return DecodeBytesToText(id, std::span<const std::uint8_t>(bytes.data(), bytes.size()));
   };
+  // After a letter, so that U+FEFF is not taken for a byte order mark when read back.
   return {[roundTrip](std::uint32_t cp) {
-            const std::string text = U8(cp);
+            const std::string text = "A" + U8(cp);
             return roundTrip(text) == text;
           },
           [id](const std::string& text) {
@@ -131,7 +125,6 @@ Encoder CodecEncoder(std::int32_t id) {
             return true;
           }};
 }
-#endif
 
 bool CodecPage(std::int32_t id) {
   switch (id) {
@@ -179,12 +172,8 @@ std::vector<std::int32_t> TestedIds() {
 
 bool FindEncoder(std::int32_t id, Encoder& encoder) {
   if (CodecPage(id)) {
-#if ORVALIS_COVERAGE_HAS_CODEC
     encoder = CodecEncoder(id);
     return true;
-#else
-    return false;
-#endif
   }
   const sbcs::SbcsPage* page = sbcs::FindSbcsPage(id);
   if (page == nullptr || !page->Available()) return false;
