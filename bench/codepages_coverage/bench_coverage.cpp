@@ -1,5 +1,6 @@
 // Throughput of the coverage test on 100 MiB of text, beside the encoder of the same page on
-// the same text. Arguments: page, share of non-ASCII letters in percent.
+// the same text (the single-byte subsystem's, or the text file codec's for 1252, 932 and
+// 936). Arguments: page, share of non-ASCII letters in percent.
 //
 // The text is words of 2-9 letters between spaces and line breaks; each letter is, with the
 // given share, drawn from the page's storable code points from U+00A0 up, otherwise an ASCII
@@ -16,6 +17,7 @@
 
 #include "codepages/coverage.h"
 #include "codepages/sbcs_pages.h"
+#include "textfiles/dispatch.h"
 
 namespace {
 
@@ -79,17 +81,21 @@ void BM_Coverage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 
+// The page's encoder: the single-byte subsystem's, or the text file codec's own tables.
 void BM_Encode(benchmark::State& state) {
   const auto page = static_cast<std::int32_t>(state.range(0));
   const std::string& text = Text(page, static_cast<int>(state.range(1)));
   const orv::sbcs::SbcsPage* row = orv::sbcs::FindSbcsPage(page);
-  if (row == nullptr || !row->Available()) {
-    state.SkipWithError("no encoder for this page in this build");
-    return;
-  }
-  for (auto _ : state) {
-    std::string bytes = row->encoder(text);
-    benchmark::DoNotOptimize(bytes.data());
+  if (row != nullptr && row->Available()) {
+    for (auto _ : state) {
+      std::string bytes = row->encoder(text);
+      benchmark::DoNotOptimize(bytes.data());
+    }
+  } else {
+    for (auto _ : state) {
+      orv::TByteArray bytes = orv::EncodeTextToBytes(text, page, false);
+      benchmark::DoNotOptimize(bytes.data());
+    }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
@@ -107,12 +113,13 @@ void BM_Lossy(benchmark::State& state) {
 }
 
 void Pages(benchmark::internal::Benchmark* b) {
-  for (std::int64_t page : {28593, 858, 20037, 28595, 10007})
+  for (std::int64_t page : {28593, 858, 20037, 28595, 1252, 932, 936})
     for (std::int64_t percent : {10, 90}) b->Args({page, percent});
 }
 
-void SetPages(benchmark::internal::Benchmark* b) {
-  for (std::int64_t page : {932, 936, 776, 20106, 1252})
+// Pages whose encoders are not in this comparison: the letter-accent pages and a 7-bit page.
+void OtherPages(benchmark::internal::Benchmark* b) {
+  for (std::int64_t page : {776, 20106})
     for (std::int64_t percent : {10, 90}) b->Args({page, percent});
 }
 
@@ -120,7 +127,7 @@ void SetPages(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Coverage)->Apply(Pages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Apply(Pages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Coverage)->Apply(SetPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Coverage)->Apply(OtherPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lossy)->Arg(-1)->Arg(15)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
