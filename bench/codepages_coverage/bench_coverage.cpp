@@ -9,8 +9,10 @@
 // that a Western page cannot store, without a limit and with the limit of 15 of the
 // question to the user.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,4 +132,18 @@ BENCHMARK(BM_Encode)->Apply(Pages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Coverage)->Apply(OtherPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lossy)->Arg(-1)->Arg(15)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// Freed memory stays in the process, so that the encoders' 100 MB outputs reuse touched
+// pages and the figures show the converters rather than page faults (ORVALIS_BENCH_COLD=1:
+// the C library's default policy).
+int main(int argc, char** argv) {
+  const char* cold = std::getenv("ORVALIS_BENCH_COLD");
+  if (!cold || std::string(cold) != "1") {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, -1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
