@@ -67,8 +67,6 @@ constexpr Departure kDepartures[] = {
     {5713, 0x1E, 0x1E, false, "VISCII holds capital letters at these C0 bytes"},
     {10004, 0x202C, 0x202E, true, "the writer turns direction overrides into state"},
     {10005, 0x202C, 0x202E, true, "the writer turns direction overrides into state"},
-    {1257, 0xA1, 0xA1, false, "bytes that the published table leaves unassigned"},
-    {1257, 0xA5, 0xA5, false, "bytes that the published table leaves unassigned"},
     {13489, 0xD800, 0xDFFF, true, "surrogate values lie below the limit"},
     {13491, 0xD800, 0xDFFF, true, "surrogate values lie below the limit"},
     {65000, 0xD800, 0xDFFF, true, "surrogate values lie below the limit"},
