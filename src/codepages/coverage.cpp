@@ -37,9 +37,19 @@ constexpr bool RowsSortedAndValid() {
   }
   for (std::uint16_t block : kCoverageRows)
     if (block >= std::size(kCoverageBlocks)) return false;
+  // Each set holds the number of code points that the data states.
+  for (const CoveragePageRow& r : kCoveragePageRows) {
+    if (r.kind != CoverageKind::kOwnSet && r.kind != CoverageKind::kSequences) continue;
+    std::uint32_t count = 0;
+    for (std::uint32_t k = 0; k < r.rowCount; ++k)
+      for (std::uint64_t word : kCoverageBlocks[kCoverageRows[r.rowOffset + k]])
+        count += static_cast<std::uint32_t>(std::popcount(word));
+    if (count != r.size) return false;
+  }
   return true;
 }
-static_assert(RowsSortedAndValid(), "coverage page rows must be sorted by id and point into the tables");
+static_assert(RowsSortedAndValid(),
+              "coverage page rows must be sorted by id and point into the tables, and the sets must hold their sizes");
 // 11 Unicode forms, 22 pages bounded by a highest code point, 242 pages with sets.
 static_assert(std::size(kCoveragePageRows) == 275);
 
