@@ -71,9 +71,9 @@ class StorableSet {
     if (row >= rowCount_) return false;  // also every value above U+FFFF
     return (kCoverageBlocks[rows_[row]][(cp >> 6) & 3] >> (cp & 63)) & 1;
   }
-  bool HoldsAllAscii() const noexcept {
-    return rowCount_ > 0 && kCoverageBlocks[rows_[0]][0] == ~0ull && kCoverageBlocks[rows_[0]][1] == ~0ull;
-  }
+  // Bit c: U+00c is storable (c below 0x80).
+  std::uint64_t AsciiLow() const noexcept { return rowCount_ > 0 ? kCoverageBlocks[rows_[0]][0] : 0; }
+  std::uint64_t AsciiHigh() const noexcept { return rowCount_ > 0 ? kCoverageBlocks[rows_[0]][1] : 0; }
 
  private:
   const std::uint16_t* rows_;
@@ -96,12 +96,22 @@ std::size_t AsciiRun(const unsigned char* p, std::size_t n) noexcept {
   return i;
 }
 
+// The ASCII code points that a page stores, as bits (bit c of lo or hi: U+00c, U+004c+c).
+struct AsciiBits {
+  std::uint64_t lo;
+  std::uint64_t hi;
+  bool All() const noexcept { return (lo & hi) == ~0ull; }
+  bool Has(unsigned c) const noexcept { return ((c & 0x40 ? hi : lo) >> (c & 63)) & 1; }
+};
+constexpr AsciiBits kAllAscii{~0ull, ~0ull};
+
 #if defined(__SSE2__)
 // The code points of the two- and three-byte sequences that start in the 16 bytes at p
 // (p[0..31] readable), by the encoders' reading rule. carry marks the bytes at the start
 // that continue a sequence of the block before. False, with nothing decoded, when the block
 // holds a four-byte form or anything malformed: those take the byte-wise walk.
 struct Sixteen {
+  unsigned ascii;   // bit k: byte k is below 0x80
   unsigned leads;   // bit k: a sequence starts at byte k
   unsigned threes;  // bit k: the sequence at byte k has three bytes
   unsigned carry;   // bytes at the start of the next block that continue a sequence
@@ -111,6 +121,7 @@ struct Sixteen {
 [[gnu::always_inline]] inline bool DecodeSixteen(const unsigned char* p, unsigned carry, Sixteen& b) noexcept {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  b.ascii = ~high & 0xFFFF;
   if (high == 0 && carry == 0) {
     b.leads = 0;
     b.carry = 0;
@@ -163,19 +174,24 @@ struct Sixteen {
 }
 #endif
 
-// Every code point of the text through isStorable, each unstorable one to the sink. On pages
-// that store all of ASCII, ASCII is skipped sixteen bytes at a time and the two- and
-// three-byte sequences of a block are decoded together; everything else is read one code
-// point at a time.
+// Every code point of the text through isStorable, each unstorable one to the sink. Blocks of
+// sixteen bytes are taken at once: ASCII is checked against the page's ASCII bits (or skipped
+// where it stores all of ASCII) and the two- and three-byte sequences are decoded together;
+// four-byte forms and malformed bytes are read one code point at a time.
 template <class IsStorable, class Sink>
-void WalkEach(std::string_view text, bool asciiStorable, IsStorable isStorable, Sink& sink) {
+void WalkEach(std::string_view text, const AsciiBits& ascii, IsStorable isStorable, Sink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
+  const bool allAscii = ascii.All();
+  // Per ASCII byte: 1 when the page cannot store it.
+  std::uint8_t asciiLost[128] = {};
+  if (!allAscii)
+    for (unsigned c = 0; c < 128; ++c) asciiLost[c] = !ascii.Has(c);
   std::size_t i = 0;
   // Reads code points from i until the read position reaches stop; false when the sink ends the walk.
   auto walkTo = [&](std::size_t stop) {
     while (i < stop) {
-      if (asciiStorable && p[i] < 0x80) {
+      if (allAscii && p[i] < 0x80) {
         i += AsciiRun(p + i, stop - i);
         continue;
       }
@@ -186,29 +202,33 @@ void WalkEach(std::string_view text, bool asciiStorable, IsStorable isStorable, 
     return true;
   };
 #if defined(__SSE2__)
-  if (asciiStorable) {
-    // i is the start of a block; its first carry bytes continue a sequence already judged.
-    unsigned carry = 0;
-    Sixteen b;
-    while (n - i >= 32) {
-      if (!DecodeSixteen(p + i, carry, b)) {
-        const std::size_t block = i;
-        i += static_cast<unsigned>(std::countr_one(carry));
-        if (!walkTo(block + 16)) return;
-        carry = (1u << (i - block - 16)) - 1;
-        i = block + 16;
-        continue;
-      }
-      for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
-        const auto at = static_cast<unsigned>(std::countr_zero(rest));
-        const std::uint32_t cp = b.values[at];
-        if (!isStorable(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
-      }
-      carry = b.carry;
-      i += 16;
+  // i is the start of a block; its first carry bytes continue a sequence already judged.
+  unsigned carry = 0;
+  Sixteen b;
+  while (n - i >= 32) {
+    bool plain = DecodeSixteen(p + i, carry, b);
+    if (plain && !allAscii) {
+      unsigned lost = 0;
+      for (unsigned rest = b.ascii; rest != 0; rest &= rest - 1) lost |= asciiLost[p[i + std::countr_zero(rest)]];
+      plain = lost == 0;
     }
-    i += static_cast<unsigned>(std::countr_one(carry));
+    if (!plain) {
+      const std::size_t block = i;
+      i += static_cast<unsigned>(std::countr_one(carry));
+      if (!walkTo(block + 16)) return;
+      carry = (1u << (i - block - 16)) - 1;
+      i = block + 16;
+      continue;
+    }
+    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(rest));
+      const std::uint32_t cp = b.values[at];
+      if (!isStorable(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
+    }
+    carry = b.carry;
+    i += 16;
   }
+  i += static_cast<unsigned>(std::countr_one(carry));
 #endif
   walkTo(n);
 }
@@ -270,42 +290,75 @@ template <class Sink>
 void Walk(std::string_view text, std::int32_t page, const StorableSet& singles, Sink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  std::uint32_t prev = 0;
-  unsigned pending = 0;
+  std::uint32_t prev = 0;  // the code point read last
+  unsigned pending = 0;    // the accents that the accepted dot above at dotOffset demands
   std::size_t dotOffset = 0;
   std::size_t dotLength = 0;
   std::size_t i = 0;
-  // The walk ends with the U+0000 that follows the text, so that a dot above at the very
-  // end meets its pending check.
-  for (;;) {
-    if (pending == 0 && i < n && p[i] < 0x80) {
-      const std::size_t run = AsciiRun(p + i, n - i);
-      if (run > 0) {
-        i += run;
+  // One code point (or a run of ASCII) at a time until the read position reaches stop.
+  auto stepTo = [&](std::size_t stop) {
+    while (i < stop) {
+      if (pending == 0 && p[i] < 0x80) {
+        i += AsciiRun(p + i, stop - i);
         prev = p[i - 1];
         continue;
       }
-    }
-    const bool atEnd = i >= n;
-    const sbcs::Utf8CodePoint c = atEnd ? sbcs::Utf8CodePoint{0, 0} : sbcs::detail::ReadUtf8(p + i, n - i);
-    if (pending != 0) {
-      // The writer drops a dot above that no expected accent follows: the dot is listed.
-      const bool expected = (PendingBit(c.codePoint) & pending) != 0;
-      pending = 0;
-      if (!expected && !sink(kDotAbove, dotOffset, dotLength)) return;
-    }
-    if (atEnd) return;
-    if (c.codePoint >= 0x80) {
-      if (!Judge(c.codePoint, prev, page, singles, pending)) {
-        if (!sink(c.codePoint, i, c.length)) return;
-      } else if (pending != 0) {
-        dotOffset = i;
-        dotLength = c.length;
+      const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + i, n - i);
+      if (pending != 0) {
+        // The writer drops a dot above that no expected accent follows: the dot is listed.
+        const bool expected = (PendingBit(c.codePoint) & pending) != 0;
+        pending = 0;
+        if (!expected && !sink(kDotAbove, dotOffset, dotLength)) return false;
       }
+      if (c.codePoint >= 0x80) {
+        if (!Judge(c.codePoint, prev, page, singles, pending)) {
+          if (!sink(c.codePoint, i, c.length)) return false;
+        } else if (pending != 0) {
+          dotOffset = i;
+          dotLength = c.length;
+        }
+      }
+      prev = c.codePoint;
+      i += c.length;
     }
-    prev = c.codePoint;
-    i += c.length;
+    return true;
+  };
+#if defined(__SSE2__)
+  // Blocks without combining marks and with no dot above pending are judged code point by
+  // code point against the single code points, as on any other page.
+  unsigned carry = 0;
+  Sixteen b;
+  while (n - i >= 32) {
+    bool plain = pending == 0 && DecodeSixteen(p + i, carry, b);
+    for (unsigned rest = plain ? b.leads : 0; rest != 0; rest &= rest - 1)
+      if ((b.values[std::countr_zero(rest)] & 0xFF80) == 0x0300) plain = false;
+    if (!plain) {
+      const std::size_t block = i;
+      i += static_cast<unsigned>(std::countr_one(carry));
+      if (!stepTo(block + 16)) return;
+      carry = (1u << (i - block - 16)) - 1;
+      i = block + 16;
+      continue;
+    }
+    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(rest));
+      const std::uint32_t cp = b.values[at];
+      if (!singles.Contains(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
+    }
+    // The code point that ends the block: the last sequence, or the ASCII after it.
+    prev = p[i + 15];
+    if (b.leads != 0) {
+      const auto last = static_cast<unsigned>(31 - std::countl_zero(b.leads));
+      if (last + 2 + ((b.threes >> last) & 1) >= 16) prev = b.values[last];
+    }
+    carry = b.carry;
+    i += 16;
   }
+  i += static_cast<unsigned>(std::countr_one(carry));
+#endif
+  if (!stepTo(n)) return;
+  // The text ends with U+0000, which no dot above expects.
+  if (pending != 0) sink(kDotAbove, dotOffset, dotLength);
 }
 
 }  // namespace seq
@@ -327,13 +380,14 @@ bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
     case CoverageKind::kBounded: {
       const std::uint32_t limit = row->limit;
       WalkEach(
-          text, limit >= 0x7F, [limit](std::uint32_t cp) { return cp <= limit; }, sink);
+          text, limit >= 0x7F ? kAllAscii : AsciiBits{0, 0}, [limit](std::uint32_t cp) { return cp <= limit; }, sink);
       return true;
     }
     case CoverageKind::kOwnSet: {
       const StorableSet set(*row);
       WalkEach(
-          text, set.HoldsAllAscii(), [&set](std::uint32_t cp) { return set.Contains(cp); }, sink);
+          text, AsciiBits{set.AsciiLow(), set.AsciiHigh()}, [&set](std::uint32_t cp) { return set.Contains(cp); },
+          sink);
       return true;
     }
     case CoverageKind::kSequences:

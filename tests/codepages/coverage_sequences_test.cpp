@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "codepages/coverage.h"
+#include "codepages/sbcs.h"
 
 namespace orv {
 namespace {
@@ -20,8 +24,13 @@ std::string U8(std::initializer_list<std::uint32_t> codePoints) {
     } else if (cp < 0x800) {
       out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
+    } else if (cp < 0x10000) {
       out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
@@ -130,6 +139,73 @@ TEST(CoverageSequences, LimitEndsTheScan) {
   longText += U8({0x69, 0x307});
   EXPECT_FALSE(CheckCodePageCoverage(15904, longText, list, 0, false));
   EXPECT_EQ(list, TStrArray{U8({0x307})});
+}
+
+// The rules one code point at a time, as a slow reference for the block-wise walk.
+std::vector<std::uint32_t> SlowSequences(std::int32_t page, std::string_view text) {
+  const std::set<std::uint32_t> acute = {0x104, 0x105, 0x116, 0x117, 0x118, 0x119, 0x12E, 0x16A, 0x16B, 0x172, 0x173};
+  std::vector<std::uint32_t> listed;
+  auto list = [&](std::uint32_t cp) {
+    for (std::uint32_t l : listed)
+      if (l == cp) return;
+    listed.push_back(cp);
+  };
+  std::uint32_t prev = 0;
+  std::set<std::uint32_t> pending;
+  for (std::size_t i = 0;;) {
+    const sbcs::Utf8CodePoint c = sbcs::ReadUtf8CodePoint(text, i);
+    const std::uint32_t cp = c.codePoint;
+    if (!pending.empty() && pending.count(cp) == 0) list(0x307);
+    pending.clear();
+    if (i >= text.size()) break;
+    bool ok = cp < 0x80 || IsCodePointStorable(page, cp);
+    if (!ok && cp == 0x301) ok = acute.count(prev) != 0 || prev == 0x307;
+    if (!ok && cp == 0x303)
+      ok = acute.count(prev) != 0 || prev == 0x307 || prev == 'L' || prev == 'M' || prev == 'R' || prev == 'l' ||
+           prev == 'm' || prev == 'r';
+    if (!ok && cp == 0x300) ok = prev == 0x307;
+    if (!ok && cp == 0x326) ok = page == 776 && prev == 'm';
+    if (!ok && cp == 0x307) {
+      if (prev == 'i') pending = {0x300, 0x301, 0x303};
+      if (prev == 0x12F) pending = {0x301, 0x303};
+      if (prev == 'j' && page != 776 && page != 777) pending = {0x303};
+      ok = !pending.empty();
+    }
+    if (!ok) list(cp);
+    prev = cp;
+    i += c.length;
+  }
+  return listed;
+}
+
+TEST(CoverageSequences, BlockWalkMatchesTheReference) {
+  std::mt19937 rng(777);
+  const std::uint32_t letters[] = {'i',   'j',   'm',   'L',  'a',    0x12F,  0x12E,  0x105, 0x117,
+                                   0x173, 0x128, 0x129, 0xE0, 0x1EBD, 0x2500, 0x20AC, 0x80,  0x1F600};
+  const std::uint32_t marks[] = {0x300, 0x301, 0x302, 0x303, 0x307, 0x326};
+  for (int round = 0; round < 300; ++round) {
+    // Sparse marks leave most blocks to the block-wise path; dense ones send them back.
+    const unsigned markShare = 1 + rng() % 30;
+    std::string text;
+    const int pieces = static_cast<int>(rng() % 120);
+    for (int k = 0; k < pieces; ++k) {
+      if (rng() % 3 == 0)
+        text.append(rng() % 20, static_cast<char>('a' + rng() % 26));
+      else if (rng() % 40 == 0)
+        text += "\xCC";  // a lead byte without its continuation
+      else if (rng() % 100 < markShare)
+        text += U8({marks[rng() % std::size(marks)]});
+      else
+        text += U8({letters[rng() % std::size(letters)]});
+    }
+    for (std::int32_t page : kAll) {
+      TStrArray list;
+      CheckCodePageCoverage(page, text, list, -1, false);
+      TStrArray expected;
+      for (std::uint32_t cp : SlowSequences(page, text)) expected.push_back(U8({cp}));
+      ASSERT_EQ(list, expected) << "page " << page << ", round " << round;
+    }
+  }
 }
 
 }  // namespace
