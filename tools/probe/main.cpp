@@ -12,6 +12,7 @@
 namespace orv::probe {
 
 int RunCodec(int argc, char** argv);  // codec.cpp
+int RunFind(int argc, char** argv);   // find.cpp
 
 namespace {
 
@@ -63,6 +64,9 @@ struct Command {
 constexpr Command kCommands[] = {
     {"hash", "ID[,ID...] FILE...", RunHash},
     {"codec", "FROM|auto TO[+bom] IN OUT | detect FILE...", RunCodec},
+    {"find", "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
+             "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
+     RunFind},
 };
 
 int Usage() {

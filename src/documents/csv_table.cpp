@@ -1,0 +1,314 @@
+#include "documents/csv_table.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "core/basic.h"
+#include "documents/csv_writer.h"
+#include "documents/detail/textio.h"
+#include "textfiles/textfile.h"
+
+namespace orv {
+
+using namespace docsep;
+
+namespace {
+
+bool IsMultiLineBreak(LineBreakId id) {
+  return id == kLbCustomStrs || id == kLbCustomCps;
+}
+bool IsMultiSeparator(CsvSeparatorId id) {
+  return id == kCsvCustomStrs || id == kCsvCustomCps;
+}
+
+// A list of the one text, or an empty list for an empty text.
+TStrArray OneOrNone(const std::string& text) {
+  return text.empty() ? TStrArray{} : TStrArray{text};
+}
+
+// Each line becomes one row of cells of the given width in characters.
+void ChunkLines(const TStrArray& lines, std::int32_t width, TStrArray2D& rows) {
+  rows.reserve(rows.size() + lines.size());
+  for (const std::string& line : lines) {
+    TStrArray cells;
+    SplitIntoChunks(line, cells, width);
+    rows.push_back(std::move(cells));
+  }
+}
+
+std::int32_t ClampCount(std::int32_t n) {
+  return std::clamp(n, 0, kMaxListExpansion);
+}
+
+}  // namespace
+
+TDocCSV::TDocCSV()
+    : SeparatorLines(kLbAuto, kLbKeep),
+      SeparatorFields(kCsvAuto, kCsvKeep, kCsvKindFieldSeparator),
+      QuoteCharacter(kCsvAuto, kCsvKeep, kCsvKindQuote) {}
+
+std::int32_t TDocCSV::GetColumnCount() const noexcept {
+  return Rows.empty() ? 0 : static_cast<std::int32_t>(Rows.front().size());
+}
+
+void TDocCSV::SetColumnCount(std::int32_t n) {
+  n = ClampCount(n);
+  for (TStrArray& row : Rows) row.resize(static_cast<std::size_t>(n));
+  StoredColumnCount = n;
+}
+
+void TDocCSV::SetLineCount(std::int32_t n) {
+  n = ClampCount(n);
+  Rows.resize(static_cast<std::size_t>(n));
+  for (TStrArray& row : Rows) row.resize(static_cast<std::size_t>(StoredColumnCount));
+  StoredLineCount = n;
+}
+
+std::string TDocCSV::GetCell(std::int32_t column, std::int32_t row) const {
+  if (column < 0 || row < 0 || row >= GetLineCount() || column >= GetColumnCount()) return {};
+  const TStrArray& cells = Rows[static_cast<std::size_t>(row)];
+  const auto c = static_cast<std::size_t>(column);
+  return c < cells.size() ? cells[c] : std::string();
+}
+
+bool TDocCSV::LoadFromFile(std::string_view fileName) {
+  const std::int64_t size = docio::RegularFileSize(fileName);
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return false;
+  std::string text;
+  if (LoadTextFile(fileName, text) != TextFileStatus::Ok) return false;
+  LoadFromText(text);
+  return true;
+}
+
+void TDocCSV::DetectSeparators(std::string_view text, bool detectLineBreak) {
+  const bool detectFields = SeparatorFields.Read.AutoDetect();
+  const bool detectQuote = QuoteCharacter.Read.AutoDetect();
+  if (!detectLineBreak && !detectFields && !detectQuote) return;
+
+  std::string lineBreak;
+  TStrArray lineBreaks;
+  if (SeparatorLines.IsMultiType()) {
+    SeparatorLines.GetCurrentCharsList(false, lineBreaks);
+  } else {
+    lineBreak = SeparatorLines.GetCurrentChars(false);
+  }
+  std::string separator;
+  TStrArray separators;
+  if (SeparatorFields.IsMultiType()) {
+    SeparatorFields.GetCurrentCharsList(false, separators);
+  } else {
+    separator = SeparatorFields.GetCurrentChars(false);
+  }
+  std::string quote = QuoteCharacter.GetCurrentChars(false);
+
+  DetectCsvSeparators(text, detectLineBreak, detectFields, detectQuote, lineBreak, separator, quote, lineBreaks,
+                      separators);
+
+  SeparatorLines.LineBreakOldFile = LineBreakCharsToId(lineBreak, kLbSystem);
+  SeparatorFields.SetOldFileChar(separator);
+  QuoteCharacter.SetOldFileChar(quote.empty() ? std::string_view("\"") : std::string_view(quote));
+}
+
+void TDocCSV::LoadFromText(std::string_view text) {
+  DetectSeparators(text, SeparatorLines.Read.AutoDetect() || SeparatorLines.Write.Keep());
+  AddRows(SplitText(text));
+}
+
+TStrArray2D TDocCSV::SplitText(std::string_view text) {
+  const std::string lineBreak = SeparatorLines.GetCurrentChars(false);
+  const std::string separator = SeparatorFields.GetCurrentChars(false);
+  const std::string quote = QuoteCharacter.GetCurrentChars(false);
+  const LineBreakId lineType = SeparatorLines.GetCurrentType();
+  const CsvSeparatorId separatorType = SeparatorFields.GetCurrentType();
+  const bool fixedFields = separatorType == kCsvFixedLength;
+  const bool multiSeparators = IsMultiSeparator(separatorType);
+  const std::int32_t lineWidth = SeparatorLines.Read.CustomInt;
+  const std::int32_t cellWidth = SeparatorFields.Read.CustomInt;
+  const bool fieldsKeep = SeparatorFields.Write.Keep();
+  const bool linesKeep = SeparatorLines.Write.Keep();
+  const bool keeps = fieldsKeep || linesKeep;
+
+  TStrArray separators;
+  if (multiSeparators) SeparatorFields.GetCurrentCharsList(false, separators);
+
+  TStrArray2D rows;
+  if (SeparatorLines.CanSplitLines()) {
+    if (multiSeparators) {
+      if (fieldsKeep) {
+        StoredMixedCSVSeparatorsObj.ExplodeRows(rows, text, OneOrNone(lineBreak), separators, quote);
+      } else {
+        SplitQuotedTableMultiSep(rows, text, quote, OneOrNone(lineBreak), separators);
+      }
+    } else if (fixedFields) {
+      TStrArray lines;
+      SplitQuoted(lines, text, lineBreak, quote);
+      ChunkLines(lines, cellWidth, rows);
+    } else {
+      SplitQuotedTable(rows, text, lineBreak, separator, quote);
+    }
+  } else if (SeparatorLines.Read.LineBreakType == kLbFixedLength) {
+    if (fixedFields) {
+      SplitFixedLengthTable(text, rows, lineWidth, cellWidth);
+    } else if (multiSeparators && keeps) {
+      StoredMixedCSVSeparatorsObj.ExplodeFixedLength(rows, text, lineWidth, separators, quote);
+    } else {
+      TStrArray lines;
+      SplitIntoChunks(text, lines, lineWidth);
+      rows.reserve(lines.size());
+      for (const std::string& line : lines) {
+        TStrArray cells;
+        if (multiSeparators) {
+          SplitQuotedMultiSep(cells, line, quote, separators);
+        } else {
+          SplitQuoted(cells, line, separator, quote);
+        }
+        rows.push_back(std::move(cells));
+      }
+    }
+  } else if (IsMultiLineBreak(lineType)) {
+    TStrArray lineBreaks;
+    SeparatorLines.GetCurrentCharsList(false, lineBreaks);
+    if (multiSeparators) {
+      if (keeps) {
+        StoredMixedCSVSeparatorsObj.ExplodeRows(rows, text, lineBreaks, separators, quote);
+      } else {
+        SplitQuotedTableMultiSep(rows, text, quote, lineBreaks, separators);
+      }
+    } else if (fixedFields) {
+      TStrArray lines;
+      if (keeps) {
+        StoredMixedCSVSeparatorsObj.ExplodeRowsMulti(lines, text, lineBreaks, quote);
+      } else {
+        SplitQuotedMultiSep(lines, text, quote, lineBreaks);
+      }
+      ChunkLines(lines, cellWidth, rows);
+    } else if (linesKeep) {
+      StoredMixedCSVSeparatorsObj.ExplodeRows(rows, text, lineBreaks, OneOrNone(separator), quote);
+    } else {
+      SplitQuotedTableMultiSep(rows, text, quote, lineBreaks, OneOrNone(separator));
+    }
+  } else {
+    rows.push_back(TStrArray{std::string(text)});
+  }
+  return rows;
+}
+
+void TDocCSV::LoadFromLines(const TStrArray& lines) {
+  if (SeparatorFields.Read.AutoDetect() || QuoteCharacter.Read.AutoDetect()) {
+    std::string sample;
+    const std::string lineBreak = SeparatorLines.GetCurrentChars(false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) sample += lineBreak;
+      sample += lines[i];
+    }
+    DetectSeparators(sample, false);
+  }
+
+  const std::string separator = SeparatorFields.GetCurrentChars(false);
+  const std::string quote = QuoteCharacter.GetCurrentChars(false);
+  const CsvSeparatorId separatorType = SeparatorFields.GetCurrentType();
+  TStrArray2D rows;
+  if (IsMultiSeparator(separatorType)) {
+    TStrArray separators;
+    SeparatorFields.GetCurrentCharsList(false, separators);
+    if (SeparatorFields.Write.Keep() || SeparatorLines.Write.Keep()) {
+      StoredMixedCSVSeparatorsObj.ExplodeFields(rows, quote, lines, separators, false);
+    } else {
+      rows.reserve(lines.size());
+      for (const std::string& line : lines) {
+        TStrArray cells;
+        SplitQuotedMultiSep(cells, line, quote, separators);
+        rows.push_back(std::move(cells));
+      }
+    }
+  } else if (separatorType == kCsvFixedLength) {
+    ChunkLines(lines, SeparatorFields.Read.CustomInt, rows);
+  } else {
+    rows.reserve(lines.size());
+    for (const std::string& line : lines) {
+      TStrArray cells;
+      SplitQuoted(cells, line, separator, quote);
+      rows.push_back(std::move(cells));
+    }
+  }
+  AddRows(std::move(rows));
+}
+
+void TDocCSV::AddRows(TStrArray2D newRows) {
+  std::size_t width = static_cast<std::size_t>(GetColumnCount());
+  std::size_t widest = 0;
+  for (const TStrArray& row : newRows) widest = std::max(widest, row.size());
+  if (widest > width) {
+    // The cells exist already, so the width is not bounded here as in SetColumnCount.
+    width = widest;
+    for (TStrArray& row : Rows) row.resize(width);
+    StoredColumnCount = static_cast<std::int32_t>(std::min<std::size_t>(width, INT32_MAX));
+  }
+  if (Rows.empty()) {
+    Rows = std::move(newRows);
+    for (TStrArray& row : Rows) row.resize(width);
+  } else {
+    Rows.reserve(Rows.size() + newRows.size());
+    for (TStrArray& row : newRows) {
+      row.resize(width);
+      Rows.push_back(std::move(row));
+    }
+  }
+  if (ShortenedDataSetRead) FillOrClearRepeatedCells(Rows, true);
+}
+
+void TDocCSV::LoadAsSingleCell(std::string_view text) {
+  AddRows(TStrArray2D{TStrArray{std::string(text)}});
+}
+
+void TDocCSV::SaveToText(std::string& text) {
+  if (StoredMixedCSVSeparatorsObj.HasSeparators()) {
+    const bool linesMixed = SeparatorLines.Write.Keep() && IsMultiLineBreak(SeparatorLines.GetCurrentType());
+    const bool fieldsMixed = SeparatorFields.Write.Keep() && IsMultiSeparator(SeparatorFields.GetCurrentType());
+    const TStrArray& lineBreaks = StoredMixedCSVSeparatorsObj.LineBreaks;
+    const TStrArray2D& fieldSeparators = StoredMixedCSVSeparatorsObj.FieldSeparators;
+    if (linesMixed && fieldsMixed) {
+      TQuoteObj writer("", "", QuoteCharacter.GetWriteChars(), QuoteAllFields);
+      writer.ShortenDataSets = ShortenedDataSetWrite;
+      writer.WriteTableMixed(Rows, text, lineBreaks, fieldSeparators);
+      return;
+    }
+    if (linesMixed) {
+      TQuoteObj writer("", SeparatorFields.GetWriteChars(), QuoteCharacter.GetWriteChars(), QuoteAllFields);
+      writer.ShortenDataSets = ShortenedDataSetWrite;
+      writer.WriteTableMixedLineBreaks(Rows, text, lineBreaks);
+      return;
+    }
+    if (fieldsMixed) {
+      TQuoteObj writer(SeparatorLines.GetWriteChars(), "", QuoteCharacter.GetWriteChars(), QuoteAllFields);
+      writer.ShortenDataSets = ShortenedDataSetWrite;
+      writer.WriteTableMixedFieldSeparators(Rows, text, fieldSeparators);
+      return;
+    }
+  }
+  TQuoteObj writer(SeparatorLines.GetWriteChars(), SeparatorFields.GetWriteChars(), QuoteCharacter.GetWriteChars(),
+                   QuoteAllFields);
+  writer.ShortenDataSets = ShortenedDataSetWrite;
+  writer.WriteTable(Rows, text);
+}
+
+void TDocCSV::GetRows(TStrArray2D& table) const {
+  table = Rows;
+  if (ShortenedDataSetWrite) FillOrClearRepeatedCells(table, false);
+}
+
+void TDocCSV::Clear() noexcept {
+  Rows.clear();
+  StoredMixedCSVSeparatorsObj.Clear();
+}
+
+std::int32_t CalcOperationFromKeyword(std::string_view keyword) noexcept {
+  if (keyword == "ADD") return 1;
+  if (keyword == "SUB") return 2;
+  if (keyword == "MUL") return 3;
+  if (keyword == "DIV") return 4;
+  return 0;
+}
+
+}  // namespace orv

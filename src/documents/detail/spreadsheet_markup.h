@@ -1,0 +1,30 @@
+// Text helpers of the XLSX and ODS packages: number texts, the escaping of cell texts, whole
+// numbers and link cells.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace orv::spreadsheet_detail {
+
+// Shortest decimal text of up to 15 significant digits, "." as decimal separator, no
+// thousands separators (0.125, 12, 1e+20).
+std::string FormatGeneral15(double value);
+
+// XmlEscape with broken UTF-8 repaired, and every control character that XML 1.0 cannot
+// hold (below 0x20 except tab, LF and CR) written as a blank, so that no cell text can make
+// a part that spreadsheet programs reject.
+std::string XmlEscape(std::string_view text);
+
+// True for a whole decimal number that fits 32 bits: an optional "-" or "+" and digits only.
+bool IsWholeInt32Text(std::string_view text) noexcept;
+
+// The parts of a cell holding a link: before + "<a href=\"" + target + "\">" + linkText +
+// "</a>" + remainder. False when the markers are not there in that order.
+bool SplitLinkCell(std::string_view text, std::string& before, std::string& target, std::string& linkText,
+                   std::string& remainder);
+
+}  // namespace orv::spreadsheet_detail

@@ -1,0 +1,71 @@
+#include "documents/detail/spreadsheet_read.h"
+
+#include "documents/detail/dom_walk.h"
+
+namespace orv::spreadsheet_detail {
+
+using dom_detail::Walk;
+using dom_detail::WalkPreOrder;
+
+WorkBudget::WorkBudget(std::size_t partBytes) : left_(8 * static_cast<std::uint64_t>(partBytes) + 65536) {}
+
+bool WorkBudget::Take(std::uint64_t n) noexcept {
+  if (spent_ || n > left_) {
+    spent_ = true;
+    return false;
+  }
+  left_ -= n;
+  return true;
+}
+
+bool FindAllByTagName(TDOMNode& from, std::string_view name, WorkBudget& budget, TDOMNodeArray& list) {
+  list.clear();
+  WalkPreOrder(from, [&](TDOMNode& node) {
+    if (!budget.Take(1)) return Walk::Stop;
+    if (node.TagName == name) list.push_back(&node);
+    return Walk::Continue;
+  });
+  return !budget.Spent();
+}
+
+bool FindFirst(TDOMNode& from, std::string_view nameOrSelector, bool selector, WorkBudget& budget,
+               TDOMNode*& found) {
+  found = nullptr;
+  WalkPreOrder(from, [&](TDOMNode& node) {
+    if (!budget.Take(1)) return Walk::Stop;
+    if (selector ? !node.MatchesSelector(nameOrSelector) : node.TagName != nameOrSelector) return Walk::Continue;
+    found = &node;
+    return Walk::Stop;
+  });
+  if (budget.Spent()) found = nullptr;
+  return !budget.Spent();
+}
+
+namespace {
+
+bool ChargeSubtree(const TDOMNode& node, WorkBudget& budget) {
+  WalkPreOrder(node, [&](const TDOMNode& n) {
+    std::uint64_t cost = 1 + n.Text.size() + 2 * n.TagName.size();
+    for (const auto& item : n.Attributes.Items) cost += item.Key.size() + item.Value.size() + 4;
+    return budget.Take(cost) ? Walk::Continue : Walk::Stop;
+  });
+  return !budget.Spent();
+}
+
+}  // namespace
+
+bool InnerXML(const TDOMNode& node, WorkBudget& budget, std::string& out) {
+  out.clear();
+  if (!ChargeSubtree(node, budget)) return false;
+  out = node.GetInnerXML();
+  return true;
+}
+
+bool TextOf(const TDOMNode& node, std::string_view separator, WorkBudget& budget, std::string& out) {
+  out.clear();
+  if (!ChargeSubtree(node, budget)) return false;
+  out = node.GetText(separator);
+  return true;
+}
+
+}  // namespace orv::spreadsheet_detail

@@ -1,0 +1,42 @@
+// Reading sheet parts out of document trees with a bounded amount of work.
+//
+// A sheet's rows, cells and values are found by nested searches (cells below each row, a
+// value below each cell). In an outside document these elements may nest into each other
+// without limit, which would make those searches quadratic. Every walk here charges the
+// nodes it visits, and every serialised value its bytes, to one budget proportional to the
+// part's size; a part that exhausts it is not a sheet, and the load fails.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "documents/dom.h"
+
+namespace orv::spreadsheet_detail {
+
+class WorkBudget {
+ public:
+  // Room for a few passes over a part of partBytes bytes.
+  explicit WorkBudget(std::size_t partBytes);
+  // Takes n units; false once the budget is spent (and from then on).
+  [[nodiscard]] bool Take(std::uint64_t n) noexcept;
+  bool Spent() const noexcept { return spent_; }
+
+ private:
+  std::uint64_t left_;
+  bool spent_ = false;
+};
+
+// TDOMNode::FindAllByTagName with every visited node charged.
+[[nodiscard]] bool FindAllByTagName(TDOMNode& from, std::string_view name, WorkBudget& budget, TDOMNodeArray& list);
+// TDOMNode::FindByTagName (selector false) or FindFirstMatching (selector true), charged;
+// found is null when nothing matches.
+[[nodiscard]] bool FindFirst(TDOMNode& from, std::string_view nameOrSelector, bool selector, WorkBudget& budget,
+                             TDOMNode*& found);
+// GetInnerXML, charged by the subtree's nodes and bytes before it is built.
+[[nodiscard]] bool InnerXML(const TDOMNode& node, WorkBudget& budget, std::string& out);
+// GetText(separator), charged the same way.
+[[nodiscard]] bool TextOf(const TDOMNode& node, std::string_view separator, WorkBudget& budget, std::string& out);
+
+}  // namespace orv::spreadsheet_detail

@@ -1,0 +1,116 @@
+#include "documents/detail/spreadsheet_write.h"
+
+#include <cmath>
+
+#include "core/numbers.h"
+#include "documents/detail/spreadsheet_markup.h"
+#include "documents/detail/zip_file_io.h"
+#include "documents/zip.h"
+#include "platform/utf8.h"
+#include "textproc/markup.h"
+
+namespace orv::spreadsheet_detail {
+
+SheetColumns ComputeColumns(const TDocBaseSpreadsheetMinimal& doc, double scale, double perChar) {
+  SheetColumns result;
+  const TStrArray2D& rows = doc.GetRows();
+  const std::size_t count = rows.empty() ? 0 : rows.front().size();
+  const TColumnSpecificationObj& specs = doc.ColumnSpecifications;
+  result.ListWritten =
+      doc.DynamicColumnWidth || specs.HasWidthTypes() || specs.HasAlignments() || doc.ColumnWidthMax > 0;
+  result.Columns.resize(count);
+  for (std::size_t c = 0; c < count; ++c) {
+    ColumnLayout& column = result.Columns[c];
+    const auto index = static_cast<std::int32_t>(c);
+    double width = 0;
+    specs.GetWidth(index, column.WidthType, width);
+    if (doc.DynamicColumnWidth) column.WidthType = csWidthDynamic;
+    if (doc.ColumnWidthMax > 0) {
+      if (doc.ShrinkShortCells) {
+        column.WidthType = csWidthDynamic;
+      } else {
+        column.WidthType = csWidthFixed;
+        width = doc.ColumnWidthMax;
+        column.Wrap = doc.WrapLongCells;
+      }
+    }
+    if (column.WidthType == csWidthDynamic) {
+      std::int64_t longest = 0;
+      if (doc.CreateLinks) {
+        longest = orv::MaxCellTextLength(rows, index);
+      } else {
+        for (const TStrArray& row : rows) {
+          if (row.size() > c) longest = std::max<std::int64_t>(longest, static_cast<std::int64_t>(utf8::Length(row[c])));
+        }
+      }
+      double w = perChar * static_cast<double>(longest);
+      if (w < scale * doc.ColumnWidthMin) w = scale * doc.ColumnWidthMin;
+      if (doc.ColumnWidthMax > 0 && doc.ColumnWidthMax < w / scale) {
+        w = scale * doc.ColumnWidthMax;
+        column.WidthType = csWidthFixed;
+        column.Wrap = doc.WrapLongCells;
+      }
+      column.Width = w;
+    } else if (column.WidthType == csWidthFixed) {
+      column.Width = scale * width;
+    }
+    if (!result.ListWritten) column.Wrap = false;
+  }
+  return result;
+}
+
+namespace {
+
+// -? digits (. digits)? ([eE] [+-]? digits)?
+bool IsPlainDecimalText(std::string_view s) noexcept {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > start;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  if (!digits()) return false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == s.size();
+}
+
+}  // namespace
+
+bool NumberCellValue(std::string_view text, std::string& value) {
+  value.clear();
+  Extended number = 0;
+  if (!TryStrToFloatAnySep(text, number) || !std::isfinite(static_cast<double>(number))) return false;
+  value = IsPlainDecimalText(text) ? std::string(text) : FormatGeneral15(static_cast<double>(number));
+  return true;
+}
+
+bool WritePackage(const std::string& target, const std::vector<std::string>& folders,
+                  const std::vector<PackagePart>& parts, bool storeFirst) {
+  if (target.empty() || (zip_detail::PathExists(target) && !zip_detail::RegularFileExists(target))) return false;
+  zip_detail::WorkFolder work;
+  if (!work.Create(target)) return false;
+  for (const std::string& folder : folders) {
+    if (!work.MakeFolder(folder)) return false;
+  }
+  std::vector<std::string> files;
+  for (const PackagePart& part : parts) {
+    if (!work.WriteFile(part.Name, part.Bytes, files)) return false;
+  }
+  const std::string archive = work.ReserveFile("package.zip");
+  TZipperFilelist zipper(archive, files);
+  zipper.SetBaseFolder(work.Path());
+  zipper.StoreFirstEntry = storeFirst;
+  if (!zipper.Zip()) return false;
+  return zip_detail::ReplaceFile(archive, target);
+}
+
+}  // namespace orv::spreadsheet_detail

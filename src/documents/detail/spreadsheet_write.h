@@ -1,0 +1,46 @@
+// Shared steps of the XLSX and ODS writers: the column width rules, number cell values and
+// writing a package through a fresh work folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/spreadsheet.h"
+
+namespace orv::spreadsheet_detail {
+
+struct ColumnLayout {
+  TCSWidthType WidthType = csWidthDefault;
+  double Width = 0.0;  // in the format's unit
+  bool Wrap = false;
+};
+
+struct SheetColumns {
+  bool ListWritten = false;  // the column-list flag
+  std::vector<ColumnLayout> Columns;  // one per cell of row 0
+};
+
+// The width rules in a format's unit: scale units per centimetre, perChar units per
+// measured character (XLSX 5 and 1.1, ODS 1 and 0.2).
+SheetColumns ComputeColumns(const TDocBaseSpreadsheetMinimal& doc, double scale, double perChar);
+
+// The value of a cell typed as a number: the text itself when it already is a plain decimal
+// number (-12.5, 3e4), else the number it reads as (TryStrToFloatAnySep, "12,5" or " 7 ");
+// false when the text is no number, so that the cell is written as text.
+[[nodiscard]] bool NumberCellValue(std::string_view text, std::string& value);
+
+struct PackagePart {
+  std::string Name;   // relative path in the package, "/" between folders
+  std::string Bytes;
+};
+
+// Writes the parts as files into a fresh folder beside the target (folders first, in the
+// given order), zips them in part order (the first stored when storeFirst), and replaces the
+// target with the archive only when every step succeeded. Everything the call created is
+// removed again; nothing else is touched.
+[[nodiscard]] bool WritePackage(const std::string& target, const std::vector<std::string>& folders,
+                                const std::vector<PackagePart>& parts, bool storeFirst);
+
+}  // namespace orv::spreadsheet_detail

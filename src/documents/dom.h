@@ -1,0 +1,223 @@
+// TDocDOM: one XML or HTML document in memory as a tree of TDOMNode objects, read by a small
+// forgiving scanner that never fails and written back as markup; with tag-name and selector
+// queries.
+//
+// The tree is simple: three node kinds, attributes as an ordered list of name/value texts,
+// no entity handling, no namespaces. Whatever stands before the first element (declaration,
+// document type, comments) is kept as an opaque prolog.
+//
+// Outside documents may nest without limit (an unclosed tag nests everything after it), so
+// nothing here recurses over the tree: parsing, serialising, the walks of the queries,
+// case changes and destruction use explicit stacks, and a tree of any depth is safe.
+//
+// Lifetime: a node owns its children; the document owns its root. Node pointers returned
+// by queries stay valid until the node is deleted, the document is loaded or cleared, or
+// the document is destroyed. A document and its nodes belong to one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/keyvalue.h"
+#include "core/listobjects.h"
+#include "core/types.h"
+
+namespace orv {
+
+enum TDOMNodeType : std::int32_t {
+  dntRoot,  // the invisible top node of a document
+  dntNode,  // an element
+  dntText,  // a run of character data
+};
+
+enum TDOMNodeClosingType : std::int32_t {
+  dncDefault,      // written with a start tag and an end tag
+  dncSelfClosing,  // written as one tag ending in "/>" while it has no children
+  dncNone,         // written with a start tag and no end tag
+};
+
+class TDOMNode;
+using TDOMNodeArray = std::vector<TDOMNode*>;
+using TDOMNodeOwnedArray = std::vector<std::unique_ptr<TDOMNode>>;
+
+// The edit event of the tree: a callback id and the content, which the handler may change.
+using TDocDOMCallBackEditFunc = std::function<void(std::int32_t callBackId, std::string& content)>;
+
+// Appends a reference and returns its index.
+std::int32_t AppendNodeToArray(TDOMNodeArray& list, TDOMNode* node);
+
+class TDOMNode {
+ public:
+  // A node with the parent set but not inserted into it. For dntText tagName becomes Text;
+  // otherwise it becomes TagName. attributes is read by LoadFromAttributeText; the values
+  // of "id" and "class" (names ignoring case) give ID and Classes (split at spaces, pieces
+  // trimmed, empty pieces dropped).
+  TDOMNode(TDOMNode* parent, std::string_view tagName, TDOMNodeType nodeType, std::string_view attributes);
+  ~TDOMNode();
+  TDOMNode(const TDOMNode&) = delete;
+  TDOMNode& operator=(const TDOMNode&) = delete;
+
+  // --- structure ---
+  // Creates a node with this node as parent, appends it and returns it.
+  TDOMNode* AddChild(std::string_view tagName, TDOMNodeType nodeType, std::string_view attributes);
+  TDOMNode* AddTextChild(std::string_view text);
+  // Inserts the node at index (clamped to 0 .. Count) and takes it over; false (node left
+  // with the caller) when it is null.
+  bool InsertChild(std::int32_t index, std::unique_ptr<TDOMNode>&& node);
+  // Into this node's parent at this node's position, or after it; false without a parent.
+  bool InsertBefore(std::unique_ptr<TDOMNode>&& node);
+  bool InsertAfter(std::unique_ptr<TDOMNode>&& node);
+  // Frees the child at index; nothing outside 0 .. Count - 1.
+  void DeleteChild(std::int32_t index);
+  // Takes the child at index out of the tree and hands it to the caller (Parent cleared);
+  // null outside 0 .. Count - 1.
+  std::unique_ptr<TDOMNode> ExtractChild(std::int32_t index);
+  // DeleteChild / ExtractChild on the parent at this node's position.
+  void DeleteFromParent();
+  std::unique_ptr<TDOMNode> ExtractFromParent();
+  // Frees every child (iteratively, whatever the depth).
+  void ClearChildren() noexcept;
+
+  std::int32_t GetCount() const noexcept { return static_cast<std::int32_t>(children_.size()); }
+  std::int32_t Count() const noexcept { return GetCount(); }
+  TDOMNode* Child(std::int32_t index) const noexcept;
+  const TDOMNodeOwnedArray& Children() const noexcept { return children_; }
+  TDOMNode* GetFirstChild() const noexcept { return children_.empty() ? nullptr : children_.front().get(); }
+  bool HasNoChildren() const noexcept { return children_.empty(); }
+  // Exactly one child and it is a text node: the element is a text holder.
+  bool HasSingleTextChild() const noexcept;
+  // Index among the parent's children; -1 without a parent.
+  std::int32_t GetPosition() const noexcept;
+  std::int32_t Position() const noexcept { return GetPosition(); }
+  // The sibling just before this node; with skipText the nearest one that is no text node.
+  TDOMNode* GetPreviousSibling(bool skipText) const noexcept;
+
+  // --- case, id, attributes, classes ---
+  bool CaseSensitive() const noexcept { return caseSensitive_; }
+  // Sets the flag on this node and its subtree; nothing when the value is unchanged here.
+  void SetCaseSensitive(bool value);
+  const std::string& ID() const noexcept { return id_; }
+  // When different: sets ID and the "id" attribute (found ignoring case, else appended).
+  void SetID(std::string_view value);
+  // A pair with exactly this name (byte-wise).
+  bool HasAttribute(std::string_view name) const noexcept;
+  // The first pair's value, names compared byte-wise with CaseSensitive, else by their
+  // UTF-8 lower-case forms; empty when absent.
+  std::string GetAttribute(std::string_view name) const;
+  // GetAttribute trimmed and read as a decimal 32-bit integer; def when absent or invalid.
+  std::int32_t GetAttributeInt(std::string_view name, std::int32_t def) const;
+  // Replaces the first pair named exactly name, or appends it.
+  void SetAttribute(std::string_view name, std::string_view value);
+  // One leading "." removed; Classes holds the name (ignoring case unless CaseSensitive).
+  bool HasClass(std::string_view name) const;
+
+  // --- markup and text ---
+  // The node as markup: a text node its Text; an element its tags, attributes and the
+  // markup of its children; the root the markup of its children. Nothing is escaped.
+  std::string GetOuterXML() const;
+  // A text node's Text; otherwise the outer markup of the children.
+  std::string GetInnerXML() const;
+  // The non-empty texts of the subtree's nodes in document order, joined by separator.
+  std::string GetText(std::string_view separator) const;
+
+  // --- queries (each walks the subtree of this node, the node itself included) ---
+  bool MatchesSelector(std::string_view selector) const;
+  // First node in pre-order whose TagName equals name byte for byte.
+  TDOMNode* FindByTagName(std::string_view name);
+  // First node in pre-order that matches the selector.
+  TDOMNode* FindFirstMatching(std::string_view selector);
+  // Empties list, then every node whose TagName equals name, in pre-order.
+  void FindAllByTagName(std::string_view name, TDOMNodeArray& list);
+  // Nearest ancestor (parent first) whose TagName equals name.
+  TDOMNode* FindAncestorByTagName(std::string_view name) const;
+  // First direct child whose TagName equals name.
+  TDOMNode* FindChildByTagName(std::string_view name) const;
+  // GetInnerXML of FindFirstMatching; empty when nothing matches.
+  std::string GetInnerXMLOfFirstMatch(std::string_view selector);
+  // The workers of TDocDOM's collectors: append to the list without emptying it.
+  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
+                              TStrArray& list) const;
+
+  // Published plain fields.
+  TDOMNodeClosingType ClosingType = dncDefault;
+  std::string Text;        // the character data of a text node; empty otherwise
+  TDOMNode* Parent = nullptr;  // not owned; null for a root and a node not inserted
+  TKeyValueArrayObj Attributes;
+  TStrArrayObj Classes;    // from the "class" attribute as found at creation
+  std::string TagName;     // as written, case kept; empty for text nodes and the root
+  TDOMNodeType NodeType = dntNode;
+
+ private:
+  friend class TDocDOM;
+  bool caseSensitive_ = false;
+  std::string id_;
+  TDOMNodeOwnedArray children_;
+};
+
+class TDocDOM {
+ public:
+  TDocDOM();
+  ~TDocDOM();
+  TDocDOM(const TDocDOM&) = delete;
+  TDocDOM& operator=(const TDocDOM&) = delete;
+
+  // Frees every node under the root and empties the prolog.
+  void Clear();
+  // Parses markup into the tree (the previous tree is freed first); always true.
+  bool LoadFromText(std::string_view text);
+  // Reads the file as text (encoding detected over the whole file, result UTF-8) and parses
+  // it. A missing file parses as the empty text (true); false with an empty tree when the
+  // file exists but cannot be read.
+  [[nodiscard]] bool LoadFromFile(std::string_view fileName);
+  // The prolog followed by the markup of the tree.
+  std::string GetAsText() const;
+  // Replaces the document by an XML rendering of a table: row 0 names the attributes (or
+  // child elements) of one rowTag element per further row. False, with the declaration and
+  // an empty root element, when the table has fewer than two rows.
+  bool SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table, bool asAttributes,
+                 std::string_view lineBreak);
+
+  bool CaseSensitive() const noexcept { return caseSensitive_; }
+  // Stores the value and passes it to the whole tree when it changes.
+  void SetCaseSensitive(bool value);
+
+  // --- queries over the whole tree, the root included ---
+  TDOMNode* FindByTagName(std::string_view name) { return Document->FindByTagName(name); }
+  // Empties list, then every node whose TagName equals name in pre-order; without nested,
+  // the subtree of a found node is not searched.
+  void FindAllByTagName(std::string_view name, bool nested, TDOMNodeArray& list);
+  // The last match in document order among matching nodes that lie inside no other match.
+  TDOMNode* FindFirstMatching(std::string_view selector);
+  // path cut at "/", pieces empty after trimming dropped, the others (untrimmed) followed
+  // child by child from the root; null when a step finds nothing or no piece is left.
+  TDOMNode* FindByPath(std::string_view path);
+  // Inner markup of FindByTagName (trimmed with trim); def when no node has the name.
+  std::string GetContentOfTag(std::string_view name, bool trim, std::string_view def);
+  // GetContentOfTag trimmed, read as a decimal integer; def when missing or invalid.
+  std::int32_t GetIntOfTag(std::string_view name, std::int32_t def);
+  std::string GetContentOfFirstMatch(std::string_view selector, bool trim, std::string_view def);
+  // Of the node FindFirstMatching finds: its first attribute named exactly attrName, or
+  // def, trimmed with trim; def unchanged when nothing matches.
+  std::string GetAttributeOfFirstMatch(std::string_view selector, std::string_view attrName, bool trim,
+                                       std::string_view def);
+  // Empties list, then the inner text of every matching text holder in pre-order.
+  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
+  // Empties list, then the value of attrName of every matching node that has it.
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
+                              TStrArray& list) const;
+
+  std::int32_t CodePage = 65001;  // kept for callers; no operation reads it
+  const std::unique_ptr<TDOMNode> Document;
+  std::string Prolog;
+  TDocDOMCallBackEditFunc OnCallBackEdit;
+
+ private:
+  bool caseSensitive_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,283 @@
+#include "documents/ods.h"
+
+#include <algorithm>
+
+#include "core/dates.h"
+#include "documents/detail/spreadsheet_markup.h"
+#include "documents/detail/spreadsheet_read.h"
+#include "documents/detail/spreadsheet_write.h"
+#include "documents/detail/zip_file_io.h"
+#include "documents/dom.h"
+#include "textproc/markup.h"
+
+namespace orv {
+
+namespace {
+
+using spreadsheet_detail::FormatGeneral15;
+using spreadsheet_detail::WorkBudget;
+using spreadsheet_detail::XmlEscape;
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr std::string_view kNsOffice = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view kNsXlink = "http://www.w3.org/1999/xlink";
+constexpr std::string_view kNsFo = "http://www.w3.org/1999/XSL/Format";
+constexpr std::string_view kNsOoo = "http://openoffice.org/2004/office";
+constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+
+std::string Attr(std::string_view name, std::string_view value) {
+  std::string out = " ";
+  out += name;
+  out += "=\"";
+  out += value;
+  out += '"';
+  return out;
+}
+
+std::string ConfigItem(std::string_view name, std::string_view type, std::string_view value) {
+  return "<config:config-item" + Attr("config:name", name) + Attr("config:type", type) + ">" + std::string(value) +
+         "</config:config-item>";
+}
+
+}  // namespace
+
+bool TDocODSMinimal::LoadFromFile(std::string_view path) {
+  rows_.clear();
+  LastZipStatus = ZipReadStatus::Ok;
+  const std::string file(path);
+  if (!zip_detail::RegularFileExists(file)) return false;
+  std::string content;
+  const ZipReadStatus status = TZipFileExtractor(file).ExtractToString("content.xml", content);
+  if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
+    LastZipStatus = status;
+    return false;
+  }
+  if (content.empty()) return false;
+  TDocDOM doc;
+  doc.LoadFromText(content);
+  WorkBudget budget(content.size());
+  std::string().swap(content);
+  TDOMNode* table = doc.FindByPath("office:document-content/office:body/office:spreadsheet/table:table");
+  if (table == nullptr) return false;
+
+  TDOMNodeArray rowNodes;
+  TDOMNodeArray cells;
+  std::int64_t cellCount = 0;
+  bool ok = spreadsheet_detail::FindAllByTagName(*table, "table:table-row", budget, rowNodes) &&
+            rowNodes.size() <= static_cast<std::size_t>(kSpreadsheetMaxRows);
+  for (std::size_t r = 0; ok && r < rowNodes.size(); ++r) {
+    rows_.emplace_back();
+    TStrArray& row = rows_.back();
+    if (!spreadsheet_detail::FindAllByTagName(*rowNodes[r], "table:table-cell", budget, cells)) {
+      ok = false;
+      break;
+    }
+    for (TDOMNode* cell : cells) {
+      TDOMNode* paragraph = nullptr;
+      std::string text;
+      if (!spreadsheet_detail::FindFirst(*cell, "text:p", false, budget, paragraph)) {
+        ok = false;
+        break;
+      }
+      if (paragraph != nullptr) {
+        if (!spreadsheet_detail::InnerXML(*paragraph, budget, text)) {
+          ok = false;
+          break;
+        }
+      } else {
+        text = cell->GetAttribute("office:string-value");
+      }
+      text = orv::XmlUnescape(text);
+      // Repeats fill at most up to the column limit; the cells beyond it are dropped.
+      const std::int64_t repeat = std::max<std::int32_t>(cell->GetAttributeInt("table:number-columns-repeated", 1), 1);
+      const std::int64_t room = kSpreadsheetMaxColumns - static_cast<std::int64_t>(row.size());
+      const std::int64_t n = std::min(repeat, room);
+      if (n <= 0) continue;
+      cellCount += n;
+      if (cellCount > MaxImportCells) {
+        ok = false;
+        break;
+      }
+      row.insert(row.end(), static_cast<std::size_t>(n), text);
+    }
+  }
+  if (!ok) {
+    TStrArray2D().swap(rows_);
+    return false;
+  }
+  return true;
+}
+
+bool TDocODSMinimal::NeedsSettings() const noexcept {
+  return FreezePositionHorizontal > 0 || FreezePositionVertical > 0 || Zoom > 0;
+}
+
+std::string TDocODSMinimal::GetCellStyleName(TCSAlignment alignment, bool wrap) {
+  if (alignment == csAlignDefault && !wrap) return {};
+  for (const auto& style : CellStyles) {
+    if (style.Alignment == alignment && style.Wrap == wrap) return style.Name;
+  }
+  static constexpr std::string_view kSuffix[] = {"", "_left", "_center", "_right", "_justify"};
+  std::string name = "cell";
+  if (alignment > csAlignDefault && alignment <= csAlignJustify) name += kSuffix[alignment];
+  if (wrap) name += "_wordwrap";
+  CellStyles.push_back({csDataDefault, name, alignment, wrap});
+  return name;
+}
+
+std::string TDocODSMinimal::BuildContentXML() {
+  std::string out(kDeclaration);
+  out += "<office:document-content office:version=\"1.2\" "
+         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" ";
+  if (CreateLinks) out += "xmlns:xlink=\"" + std::string(kNsXlink) + "\" ";
+  out += "xmlns:fo=\"" + std::string(kNsFo) + "\">";
+
+  const spreadsheet_detail::SheetColumns columns = spreadsheet_detail::ComputeColumns(*this, 1.0, 0.2);
+  std::string declarations;
+  if (columns.ListWritten) {
+    out += "<office:automatic-styles>";
+    for (std::size_t c = 0; c < columns.Columns.size(); ++c) {
+      const auto& column = columns.Columns[c];
+      const std::string name = "col" + std::to_string(c + 1);
+      out += "<style:style" + Attr("style:name", name) + Attr("style:family", "table-column") +
+             "><style:table-column-properties";
+      if (column.WidthType != csWidthDefault) {
+        out += Attr("style:column-width", FormatGeneral15(column.Width) + "cm");
+      }
+      if (column.WidthType == csWidthDynamic) out += Attr("style:use-optimal-column-width", "true");
+      out += "/></style:style>";
+      declarations += "<table:table-column" + Attr("table:style-name", name);
+      const std::string cellStyle = GetCellStyleName(
+          ColumnSpecifications.GetAlignment(static_cast<std::int32_t>(c), csAlignDefault), column.Wrap);
+      if (!cellStyle.empty()) declarations += Attr("table:default-cell-style-name", cellStyle);
+      declarations += "/>";
+    }
+    static constexpr std::string_view kAlign[] = {"", "start", "center", "end", "justify"};
+    for (const auto& style : CellStyles) {
+      out += "<style:style" + Attr("style:name", style.Name) + Attr("style:family", "table-cell") + ">";
+      if (style.Alignment > csAlignDefault && style.Alignment <= csAlignJustify) {
+        out += "<style:paragraph-properties" + Attr("fo:text-align", kAlign[style.Alignment]) + "/>";
+      }
+      if (style.Wrap) out += "<style:table-cell-properties fo:wrap-option=\"wrap\"/>";
+      out += "</style:style>";
+    }
+    out += "</office:automatic-styles>";
+  }
+
+  out += "<office:body><office:spreadsheet><table:table" + Attr("table:name", XmlEscape(SheetName)) + ">";
+  out += declarations;
+  const TCSDataTypeArr types = GetColumnDataTypes();
+  for (const TStrArray& row : rows_) {
+    out += "<table:table-row>";
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string& x = row[c];
+      const TCSDataType dataType = c < types.size() ? types[c] : csDataDefault;
+      std::string before, target, linkText, remainder;
+      if (CreateLinks && spreadsheet_detail::SplitLinkCell(x, before, target, linkText, remainder)) {
+        std::replace(target.begin(), target.end(), '\\', '/');
+        out += "<table:table-cell office:value-type=\"string\"><text:p>" + XmlEscape(before) + "<text:a" +
+               Attr("xlink:href", XmlEscape(target)) + ">" + XmlEscape(linkText) + "</text:a>" + XmlEscape(remainder) +
+               "</text:p></table:table-cell>";
+        continue;
+      }
+      std::string valueType = "string";
+      std::string value = x;
+      if (!CreateLinks || x.find("<a href=\"") == std::string::npos || x.find("\">") == std::string::npos ||
+          x.find("</a>") == std::string::npos) {
+        std::string number;
+        switch (dataType) {
+          case csDataDynamic:
+            if (spreadsheet_detail::IsWholeInt32Text(x)) valueType = "float";
+            break;
+          case csDataNumber:
+            // A text that is no number stays a string cell.
+            if (spreadsheet_detail::NumberCellValue(x, number)) {
+              valueType = "float";
+              value = number;
+            }
+            break;
+          case csDataPercentage:
+            if (TryGetNumberText(x, number)) {
+              valueType = "percentage";
+              value = number;
+            }
+            break;
+          case csDataDate:
+            if (IsIsoDateText(x, '-')) valueType = "date";
+            break;
+          case csDataBoolean:
+            if (x == "1" || x == "0" || x == "true" || x == "false") {
+              valueType = "boolean";
+              value = x == "1" || x == "true" ? "true" : "false";
+            }
+            break;
+          default: break;  // text, and formulas, which this format gets as their text
+        }
+      }
+      const char* valueAttribute = valueType == "string"    ? "office:string-value"
+                                   : valueType == "date"    ? "office:date-value"
+                                   : valueType == "boolean" ? "office:boolean-value"
+                                                            : "office:value";
+      out += "<table:table-cell" + Attr("office:value-type", valueType) + Attr(valueAttribute, XmlEscape(value)) + "/>";
+    }
+    out += "</table:table-row>";
+  }
+  out += "</table:table></office:spreadsheet></office:body></office:document-content>";
+  return out;
+}
+
+std::string TDocODSMinimal::BuildManifestXML() const {
+  std::string out(kDeclaration);
+  out += "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">";
+  out += "<manifest:file-entry manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\" "
+         "manifest:version=\"1.2\" manifest:full-path=\"/\"/>";
+  out += "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>";
+  if (NeedsSettings()) out += "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"settings.xml\"/>";
+  out += "</manifest:manifest>";
+  return out;
+}
+
+std::string TDocODSMinimal::BuildSettingsXML() const {
+  const std::string name = XmlEscape(SheetName);
+  const std::string h = std::to_string(FreezePositionHorizontal);
+  const std::string v = std::to_string(FreezePositionVertical);
+  std::string out(kDeclaration);
+  out += "<office:document-settings" + Attr("xmlns:office", kNsOffice) + Attr("xmlns:xlink", kNsXlink) +
+         Attr("xmlns:config", "urn:oasis:names:tc:opendocument:xmlns:config:1.0") + Attr("xmlns:ooo", kNsOoo) +
+         Attr("office:version", "1.2") + ">";
+  out += "<office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
+         "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
+         "<config:config-item-map-named config:name=\"Tables\">";
+  out += "<config:config-item-map-entry" + Attr("config:name", name) + ">";
+  out += ConfigItem("CursorPositionX", "int", "0");
+  out += ConfigItem("CursorPositionY", "int", "0");
+  out += ConfigItem("HorizontalSplitMode", "short", FreezePositionHorizontal > 0 ? "2" : "0");
+  out += ConfigItem("VerticalSplitMode", "short", FreezePositionVertical > 0 ? "2" : "0");
+  out += ConfigItem("HorizontalSplitPosition", "int", h);
+  out += ConfigItem("VerticalSplitPosition", "int", v);
+  out += ConfigItem("PositionLeft", "int", "0");
+  out += ConfigItem("PositionRight", "int", h);
+  out += ConfigItem("PositionTop", "int", "0");
+  out += ConfigItem("PositionBottom", "int", v);
+  out += ConfigItem("ZoomType", "short", "0");
+  out += ConfigItem("ZoomValue", "int", std::to_string(Zoom));
+  out += "</config:config-item-map-entry></config:config-item-map-named>";
+  out += ConfigItem("ActiveTable", "string", name);
+  out += "</config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set>"
+         "</office:settings></office:document-settings>";
+  return out;
+}
+
+bool TDocODSMinimal::SaveToFile(std::string_view path) {
+  std::vector<spreadsheet_detail::PackagePart> parts;
+  parts.push_back({"mimetype", std::string(kMimeType)});
+  parts.push_back({"content.xml", BuildContentXML()});
+  parts.push_back({"META-INF/manifest.xml", BuildManifestXML()});
+  if (NeedsSettings()) parts.push_back({"settings.xml", BuildSettingsXML()});
+  return spreadsheet_detail::WritePackage(std::string(path), {"META-INF"}, parts, true);
+}
+
+}  // namespace orv

@@ -1,0 +1,43 @@
+// TDocODSMinimal: one-table OpenDocument spreadsheets as the smallest package that office
+// programs open. The reader takes the first table of "content.xml" (the file-list import);
+// the writer builds the package from the rows and the sheet options of the base, with the
+// "mimetype" entry first and stored.
+//
+// A document is used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "documents/spreadsheet.h"
+#include "documents/zip.h"
+
+namespace orv {
+
+class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
+ public:
+  // Replaces the rows with the cell texts of the first table. Repeated columns are filled
+  // up to the spreadsheet's column limit; repeated rows give one row. False with empty
+  // rows for a missing file, an archive that cannot be read (LastZipStatus tells why), a
+  // missing or empty "content.xml", no table at the expected path, or a sheet beyond the
+  // spreadsheet limits.
+  [[nodiscard]] bool LoadFromFile(std::string_view path);
+  // Writes the rows and options as an ODS package, built in a fresh folder beside the
+  // target; the target is replaced only when the package was written completely.
+  [[nodiscard]] bool SaveToFile(std::string_view path);
+
+  // The parts' texts (public for the tests).
+  std::string BuildContentXML();
+  std::string BuildManifestXML() const;
+  std::string BuildSettingsXML() const;
+  // A freeze position or the zoom is above 0.
+  bool NeedsSettings() const noexcept;
+  // "cell" + "_left" / "_center" / "_right" / "_justify" + "_wordwrap"; the style is added
+  // to the cell styles when new; empty for csAlignDefault without wrapping.
+  std::string GetCellStyleName(TCSAlignment alignment, bool wrap);
+
+  ZipReadStatus LastZipStatus = ZipReadStatus::Ok;
+};
+
+}  // namespace orv

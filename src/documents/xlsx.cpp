@@ -1,0 +1,488 @@
+#include "documents/xlsx.h"
+
+#include <algorithm>
+
+#include "core/paths.h"
+#include "core/primitives.h"
+#include "documents/detail/dom_walk.h"
+#include "documents/detail/spreadsheet_markup.h"
+#include "documents/detail/spreadsheet_read.h"
+#include "documents/detail/spreadsheet_write.h"
+#include "documents/detail/zip_file_io.h"
+#include "documents/dom.h"
+#include "textproc/markup.h"
+#include "platform/utf8.h"
+
+namespace orv {
+
+namespace {
+
+using spreadsheet_detail::FormatGeneral15;
+using spreadsheet_detail::WorkBudget;
+using spreadsheet_detail::XmlEscape;
+
+constexpr std::string_view kD1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+constexpr std::string_view kD2 = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>";
+constexpr std::string_view kD3 = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+constexpr std::string_view kNsContentTypes = "http://schemas.openxmlformats.org/package/2006/content-types";
+constexpr std::string_view kNsPackageRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+constexpr std::string_view kNsCore = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
+constexpr std::string_view kNsDc = "http://purl.org/dc/elements/1.1/";
+constexpr std::string_view kNsDcTerms = "http://purl.org/dc/terms/";
+constexpr std::string_view kNsDcmiType = "http://purl.org/dc/dcmitype/";
+constexpr std::string_view kNsXsi = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr std::string_view kNsExtended = "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
+constexpr std::string_view kNsVTypes = "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes";
+constexpr std::string_view kNsMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kNsRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kRelDocument =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+constexpr std::string_view kRelCore =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+constexpr std::string_view kRelApp =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+constexpr std::string_view kRelSheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+constexpr std::string_view kRelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
+constexpr std::string_view kRelLink = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+
+// Attribute text: one blank, the name, "=" and the value in double quotes.
+std::string Attr(std::string_view name, std::string_view value) {
+  std::string out = " ";
+  out += name;
+  out += "=\"";
+  out += value;
+  out += '"';
+  return out;
+}
+
+std::string Relationship(std::string_view id, std::string_view type, std::string_view target) {
+  return "<Relationship" + Attr("Id", id) + Attr("Type", type) + Attr("Target", target) + "/>";
+}
+
+// The sheet's rows placed by cell references, bounded by the import cell limit.
+class SheetGrid {
+ public:
+  SheetGrid(TStrArray2D& rows, std::int64_t maxCells) : rows_(rows), maxCells_(maxCells) {}
+
+  [[nodiscard]] bool Place(std::int32_t row, std::int32_t column, std::string text) {
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(column);
+    const std::size_t width = static_cast<std::size_t>(maxcol_) + 1;
+    if (r >= rows_.size()) {
+      if (!Grow(maxcol_ + 1)) return false;
+      for (std::size_t between = rows_.size(); between < r; ++between) emptyRows_.push_back(between);
+      rows_.resize(r + 1);  // rows in between stay without cells
+      rows_[r].resize(width);
+    }
+    if (column > maxcol_) {
+      // Every row widens to the new column.
+      for (const TStrArray& each : rows_) {
+        if (!Grow(static_cast<std::int64_t>(c + 1) - static_cast<std::int64_t>(each.size()))) return false;
+      }
+      for (TStrArray& each : rows_) each.resize(c + 1);
+      emptyRows_.clear();
+      maxcol_ = column;
+    } else if (column == maxcol_) {
+      // "Every row set to column + 1 cells" changes only the rows still without cells; all
+      // others have that width already.
+      if (!FillEmptyRows()) return false;
+    }
+    if (rows_[r].size() <= c) {
+      // A row left without cells earlier and reached now: give it the sheet's width.
+      if (!Grow(static_cast<std::int64_t>(maxcol_) + 1 - static_cast<std::int64_t>(rows_[r].size()))) return false;
+      rows_[r].resize(static_cast<std::size_t>(maxcol_) + 1);
+    }
+    rows_[r][c] = std::move(text);
+    return true;
+  }
+
+ private:
+  bool Grow(std::int64_t cells) {
+    cells_ += std::max<std::int64_t>(cells, 0);
+    return cells_ <= maxCells_;
+  }
+  bool FillEmptyRows() {
+    const std::size_t width = static_cast<std::size_t>(maxcol_) + 1;
+    for (std::size_t index : emptyRows_) {
+      if (!Grow(static_cast<std::int64_t>(width) - static_cast<std::int64_t>(rows_[index].size()))) return false;
+      rows_[index].resize(width);
+    }
+    emptyRows_.clear();
+    return true;
+  }
+
+  TStrArray2D& rows_;
+  std::vector<std::size_t> emptyRows_;  // rows created without cells, not yet widened
+  std::int32_t maxcol_ = 0;
+  std::int64_t cells_ = 0;
+  std::int64_t maxCells_;
+};
+
+}  // namespace
+
+bool ParseCellReference(std::string_view reference, std::int32_t& column, std::int32_t& row) {
+  column = 0;
+  row = 0;
+  if (reference.size() < 2) return false;
+  const std::size_t digit = reference.find_first_of("0123456789");
+  if (digit == std::string_view::npos || digit == 0) return false;
+  std::int32_t number = 0;
+  if (!dom_detail::TryDecimalInt32(reference.substr(digit), number)) return false;
+  const std::string_view letters = reference.substr(0, digit);
+  const auto code = [&](std::size_t i) { return static_cast<std::int64_t>(static_cast<unsigned char>(letters[i])); };
+  std::int64_t col;
+  switch (letters.size()) {
+    case 1: col = code(0) - 65; break;
+    case 2: col = (code(0) - 64) * 26 + (code(1) - 64) - 1; break;
+    case 3: col = (code(0) - 64) * 676 + (code(1) - 64) * 26 + (code(2) - 64) - 1; break;
+    default: return false;
+  }
+  const std::int64_t r = static_cast<std::int64_t>(number) - 1;
+  if (col < 0 || r < 0 || col >= kSpreadsheetMaxColumns || r >= kSpreadsheetMaxRows) return false;
+  column = static_cast<std::int32_t>(col);
+  row = static_cast<std::int32_t>(r);
+  return true;
+}
+
+std::string MakeValidXlsxSheetName(std::string_view name) {
+  std::string clean;
+  for (char c : name) clean.push_back(std::string_view(":\\/?*[]").find(c) == std::string_view::npos ? c : '_');
+  std::size_t begin = 0;
+  std::size_t end = clean.size();
+  while (begin < end && clean[begin] == '\'') ++begin;
+  while (end > begin && clean[end - 1] == '\'') --end;
+  clean = clean.substr(begin, end - begin);
+  std::size_t units = 0;
+  std::size_t pos = 0;
+  while (pos < clean.size()) {
+    const utf8::CodePoint cp = utf8::Decode(clean, pos);
+    const std::size_t width = cp.value > 0xFFFF ? 2 : 1;
+    if (units + width > 31) break;
+    units += width;
+    pos += cp.size;
+  }
+  clean.resize(pos);
+  while (!clean.empty() && clean.back() == '\'') clean.pop_back();
+  return clean.empty() ? std::string("Sheet") : clean;
+}
+
+bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
+  rows_.clear();
+  LastZipStatus = ZipReadStatus::Ok;
+  const std::string file(path);
+  if (!zip_detail::RegularFileExists(file)) return false;
+  const TZipFileExtractor zip(file);
+  std::string sheetText;
+  std::string sharedText;
+  for (auto [name, text] : {std::pair{"xl/worksheets/sheet1.xml", &sheetText}, {"xl/sharedStrings.xml", &sharedText}}) {
+    const ZipReadStatus status = zip.ExtractToString(name, *text);
+    if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
+      LastZipStatus = status;
+      return false;
+    }
+  }
+  if (sheetText.empty()) return false;
+
+  TStrArray shared;
+  if (!sharedText.empty()) {
+    TDocDOM doc;
+    doc.LoadFromText(sharedText);
+    WorkBudget budget(sharedText.size());
+    TDOMNodeArray items;
+    if (!spreadsheet_detail::FindAllByTagName(*doc.Document, "si", budget, items)) return false;
+    std::string text;
+    for (const TDOMNode* item : items) {
+      if (!spreadsheet_detail::TextOf(*item, "", budget, text)) return false;
+      shared.push_back(orv::XmlUnescape(text));
+    }
+  }
+
+  TDocDOM doc;
+  doc.LoadFromText(sheetText);
+  WorkBudget budget(sheetText.size());
+  std::string().swap(sheetText);
+  TDOMNode* data = nullptr;
+  if (!spreadsheet_detail::FindFirst(*doc.Document, "sheetData", false, budget, data) || data == nullptr) {
+    return false;
+  }
+  TDOMNodeArray rowNodes;
+  TDOMNodeArray cells;
+  if (!spreadsheet_detail::FindAllByTagName(*data, "row", budget, rowNodes)) return false;
+  SheetGrid grid(rows_, MaxImportCells);
+  bool ok = true;
+  for (TDOMNode* rowNode : rowNodes) {
+    if (!spreadsheet_detail::FindAllByTagName(*rowNode, "c", budget, cells)) {
+      ok = false;
+      break;
+    }
+    for (TDOMNode* cell : cells) {
+      const std::string type = cell->GetAttribute("t");
+      std::string text;
+      const char* holder = type == "s" || type.empty() ? "v" : type == "inlineStr" ? "t" : nullptr;
+      if (holder != nullptr) {
+        TDOMNode* found = nullptr;
+        std::string inner;
+        if (!spreadsheet_detail::FindFirst(*cell, holder, true, budget, found) ||
+            (found != nullptr && !spreadsheet_detail::InnerXML(*found, budget, inner))) {
+          ok = false;
+          break;
+        }
+        if (type == "s") {
+          std::int32_t index = -1;
+          if (dom_detail::TryDecimalInt32(inner, index) && index >= 0 && static_cast<std::size_t>(index) < shared.size()) {
+            text = shared[static_cast<std::size_t>(index)];
+          }
+        } else {
+          text = orv::XmlUnescape(inner);
+        }
+      }
+      std::int32_t column = 0;
+      std::int32_t row = 0;
+      if (text.empty() || !ParseCellReference(cell->GetAttribute("r"), column, row)) continue;
+      if (!grid.Place(row, column, std::move(text))) {
+        ok = false;
+        break;
+      }
+    }
+    if (!ok) break;
+  }
+  if (!ok) {
+    TStrArray2D().swap(rows_);
+    return false;
+  }
+  return true;
+}
+
+bool TDocXLSXMinimal::NeedsStyles() const {
+  return ColumnSpecifications.NeedsCellStyles() || ColumnWidthMax > 0;
+}
+
+std::int32_t TDocXLSXMinimal::FindOrAddCellStyle(TCSDataType dataType, TCSAlignment alignment, bool wrap) {
+  const TCSDataType key = dataType == csDataPercentage ? csDataPercentage : csDataDefault;
+  if (alignment == csAlignDefault && !wrap && key == csDataDefault) return -1;
+  for (std::size_t i = 0; i < CellStyles.size(); ++i) {
+    const auto& style = CellStyles[i];
+    if (style.Alignment == alignment && style.Wrap == wrap && style.DataType == key) {
+      return static_cast<std::int32_t>(i + 1);
+    }
+  }
+  CellStyles.push_back({key, std::to_string(CellStyles.size() + 1), alignment, wrap});
+  return static_cast<std::int32_t>(CellStyles.size());
+}
+
+bool TDocXLSXMinimal::HasPercentStyle() const {
+  return std::any_of(CellStyles.begin(), CellStyles.end(),
+                     [](const auto& style) { return style.DataType == csDataPercentage; });
+}
+
+std::string TDocXLSXMinimal::BuildSheetXML() {
+  Hyperlinks.clear();
+  std::string out(kD1);
+  out += "<worksheet" + Attr("xmlns", kNsMain) + Attr("xmlns:r", kNsRelationships) + ">";
+  if (FreezePositionVertical > 0 || FreezePositionHorizontal > 0 || Zoom > 0) {
+    const std::string zoom = std::to_string(Zoom);
+    out += "<sheetViews><sheetView" + Attr("tabSelected", "1") + Attr("zoomScale", zoom) +
+           Attr("zoomScaleNormal", zoom) + Attr("workbookViewId", "0") + ">";
+    if (FreezePositionVertical > 0 || FreezePositionHorizontal > 0) {
+      out += "<pane" + Attr("xSplit", std::to_string(FreezePositionHorizontal)) +
+             Attr("ySplit", std::to_string(FreezePositionVertical)) +
+             Attr("topLeftCell", SpreadsheetCellName(FreezePositionHorizontal + 1, FreezePositionVertical + 1)) +
+             Attr("activePane", "bottomRight") + Attr("state", "frozen") + "/>";
+    }
+    out += "</sheetView></sheetViews>";
+  }
+  const spreadsheet_detail::SheetColumns columns = spreadsheet_detail::ComputeColumns(*this, 5.0, 1.1);
+  if (columns.ListWritten) {
+    out += "<cols>";
+    for (std::size_t c = 0; c < columns.Columns.size(); ++c) {
+      const std::string index = std::to_string(c + 1);
+      out += "<col" + Attr("min", index) + Attr("max", index);
+      if (columns.Columns[c].WidthType != csWidthDefault) {
+        out += Attr("width", FormatGeneral15(columns.Columns[c].Width)) + Attr("customWidth", "1");
+      }
+      out += "/>";
+    }
+    out += "</cols>";
+  }
+  const TCSDataTypeArr types = GetColumnDataTypes();
+  const TCSAlignmentArr alignments = GetColumnAlignments();
+  out += "<sheetData>";
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    const TStrArray& row = rows_[r];
+    if (columns.ListWritten) {
+      out += "<row" + Attr("r", std::to_string(r + 1)) + Attr("spans", "1:" + std::to_string(row.size())) + ">";
+    } else {
+      out += "<row>";
+    }
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string reference = SpreadsheetCellName(static_cast<std::int32_t>(c + 1), static_cast<std::int32_t>(r + 1));
+      const TCSDataType dataType = c < types.size() ? types[c] : csDataDefault;
+      const TCSAlignment alignment = c < alignments.size() ? alignments[c] : csAlignDefault;
+      const bool wrap = c < columns.Columns.size() && columns.Columns[c].Wrap;
+      std::string text = row[c];
+      std::string cellType;
+      std::string before, target, linkText, remainder;
+      if (CreateLinks && spreadsheet_detail::SplitLinkCell(text, before, target, linkText, remainder)) {
+        text = before + linkText + remainder;
+        cellType = "inlineStr";
+        Hyperlinks.push_back({reference, target});
+      } else {
+        std::string value;
+        switch (dataType) {
+          case csDataDynamic:
+            if (spreadsheet_detail::IsWholeInt32Text(text)) cellType = "n";
+            break;
+          case csDataNumber:
+            // A text that is no number stays text: "n" with it would damage the file.
+            if (spreadsheet_detail::NumberCellValue(text, value)) {
+              cellType = "n";
+              text = value;
+            }
+            break;
+          case csDataPercentage:
+            if (TryGetNumberText(text, value)) {
+              cellType = "n";
+              text = value;
+            }
+            break;
+          case csDataBoolean:
+            if (text == "true" || text == "false" || text == "1" || text == "0") {
+              cellType = "b";
+              text = text == "true" || text == "1" ? "1" : "0";
+            }
+            break;
+          case csDataFormula: cellType = "str"; break;
+          default: break;
+        }
+        if (cellType.empty()) cellType = "inlineStr";
+      }
+      out += "<c" + Attr("r", reference) + Attr("t", cellType);
+      const std::int32_t style = FindOrAddCellStyle(dataType, alignment, wrap);
+      if (style != -1) out += Attr("s", std::to_string(style));
+      out += '>';
+      if (cellType == "str") {
+        out += "<f>" + XmlEscape(text) + "</f>";
+      } else if (cellType == "inlineStr") {
+        out += "<is><t>" + XmlEscape(text) + "</t></is>";
+      } else {
+        out += "<v>" + XmlEscape(text) + "</v>";
+      }
+      out += "</c>";
+    }
+    out += "</row>";
+  }
+  out += "</sheetData>";
+  if (CreateLinks && !Hyperlinks.empty()) {
+    out += "<hyperlinks>";
+    for (std::size_t i = 0; i < Hyperlinks.size(); ++i) {
+      out += "<hyperlink" + Attr("ref", Hyperlinks[i].Str1) + Attr("r:id", "rId" + std::to_string(i + 1)) + "/>";
+    }
+    out += "</hyperlinks>";
+  }
+  out += "</worksheet>";
+  return out;
+}
+
+std::string TDocXLSXMinimal::BuildStylesXML() const {
+  std::string out(kD2);
+  out += "<styleSheet" + Attr("xmlns", kNsMain) + ">";
+  if (HasPercentStyle()) out += "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"0.00%\"/></numFmts>";
+  out += "<fonts count=\"1\"><font /> </fonts>";
+  out += "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>";
+  out += "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>";
+  out += "<cellStyleXfs count=\"1\"><xf /></cellStyleXfs>";
+  out += "<cellXfs" + Attr("count", std::to_string(CellStyles.size() + 1)) + "><xf />";
+  static constexpr std::string_view kHorizontal[] = {"", "left", "center", "right", "justify"};
+  for (const auto& style : CellStyles) {
+    out += "<xf";
+    if (style.DataType == csDataPercentage) out += Attr("numFmtId", "164") + Attr("applyNumberFormat", "1");
+    const bool aligned = style.Alignment > csAlignDefault && style.Alignment <= csAlignJustify;
+    if (aligned || style.Wrap) {
+      out += Attr("applyAlignment", "1") + "><alignment";
+      if (aligned) out += Attr("horizontal", kHorizontal[style.Alignment]);
+      if (style.Wrap) out += Attr("wrapText", "1");
+      out += "/></xf>";
+    } else {
+      out += "/>";
+    }
+  }
+  out += "</cellXfs></styleSheet>";
+  return out;
+}
+
+bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
+  const bool styles = NeedsStyles();
+  const std::string sheetName = XmlEscape(MakeValidXlsxSheetName(SheetName));
+  std::vector<spreadsheet_detail::PackagePart> parts;
+
+  std::string types(kD1);
+  types += "<Types" + Attr("xmlns", kNsContentTypes) + ">";
+  types += "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+  types += "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>";
+  types += "<Override" + Attr("PartName", "/xl/worksheets/sheet1.xml") +
+           Attr("ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml") + " />";
+  types += "<Override PartName=\"/xl/workbook.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+  types += "<Override PartName=\"/docProps/app.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>";
+  types += "<Override PartName=\"/docProps/core.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
+  if (styles) {
+    types += "<Override PartName=\"/xl/styles.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+  }
+  types += "</Types>";
+  parts.push_back({"[Content_Types].xml", std::move(types)});
+
+  std::string rels(kD2);
+  rels += "<Relationships" + Attr("xmlns", kNsPackageRels) + ">";
+  rels += Relationship("rId1", kRelDocument, "xl/workbook.xml");
+  rels += Relationship("rId2", kRelCore, "docProps/core.xml");
+  rels += Relationship("rId3", kRelApp, "docProps/app.xml");
+  rels += "</Relationships>";
+  parts.push_back({"_rels/.rels", std::move(rels)});
+
+  std::string core(kD2);
+  core += "<cp:coreProperties" + Attr("xmlns:cp", kNsCore) + Attr("xmlns:dc", kNsDc) + Attr("xmlns:dcterms", kNsDcTerms) +
+          Attr("xmlns:dcmitype", kNsDcmiType) + Attr("xmlns:xsi", kNsXsi) + "></cp:coreProperties>";
+  parts.push_back({"docProps/core.xml", std::move(core)});
+
+  std::string app(kD2);
+  app += "<Properties" + Attr("xmlns", kNsExtended) + Attr("xmlns:vt", kNsVTypes) + ">";
+  app += "<TotalTime>0</TotalTime><DocSecurity>0</DocSecurity><TitlesOfParts>"
+         "<vt:vector size=\"1\" baseType=\"lpstr\"><vt:lpstr>" +
+         sheetName + "</vt:lpstr></vt:vector></TitlesOfParts></Properties>";
+  parts.push_back({"docProps/app.xml", std::move(app)});
+
+  std::string bookRels(kD2);
+  bookRels += "<Relationships" + Attr("xmlns", kNsPackageRels) + ">";
+  bookRels += Relationship("rId1", kRelSheet, "worksheets/sheet1.xml");
+  if (styles) bookRels += Relationship("rId2", kRelStyles, "styles.xml");
+  bookRels += "</Relationships>";
+  parts.push_back({"xl/_rels/workbook.xml.rels", std::move(bookRels)});
+
+  std::string book(kD1);
+  book += "<workbook" + Attr("xmlns", kNsMain) + Attr("xmlns:r", kNsRelationships) + ">";
+  book += "<bookViews><workbookView/></bookViews><sheets><sheet" + Attr("name", sheetName) + Attr("sheetId", "1") +
+          Attr("r:id", "rId1") + " /></sheets></workbook>";
+  parts.push_back({"xl/workbook.xml", std::move(book)});
+
+  parts.push_back({"xl/worksheets/sheet1.xml", BuildSheetXML()});
+  if (styles) parts.push_back({"xl/styles.xml", BuildStylesXML()});
+  if (CreateLinks && !Hyperlinks.empty()) {
+    std::string links(kD3);
+    links += "<Relationships" + Attr("xmlns", kNsPackageRels) + ">";
+    for (std::size_t i = 0; i < Hyperlinks.size(); ++i) {
+      const std::string target = ReplaceAll(XmlEscape(Hyperlinks[i].Str2), " ", "%20");
+      links += "<Relationship" + Attr("Id", "rId" + std::to_string(i + 1)) + Attr("Type", kRelLink) +
+               Attr("Target", target) + Attr("TargetMode", "External") + "/>";
+    }
+    links += "</Relationships>";
+    parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels", std::move(links)});
+  }
+  return spreadsheet_detail::WritePackage(std::string(path),
+                                          {"_rels", "docProps", "xl", "xl/_rels", "xl/worksheets", "xl/worksheets/_rels"},
+                                          parts, false);
+}
+
+}  // namespace orv

@@ -1,0 +1,325 @@
+#include "filesearch/file_finder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <utility>
+
+#include "core/paths.h"
+#include "filesearch/detail/concat.h"
+#include "filesearch/detail/dir_listing.h"
+#include "filesearch/detail/text_probe.h"
+#include "platform/utf8.h"
+
+namespace orv {
+
+using filesearch_detail::ClassifyEntry;
+using filesearch_detail::DirListing;
+using filesearch_detail::EntryKind;
+using filesearch_detail::FileIdentity;
+using filesearch_detail::OpenFolder;
+
+namespace {
+
+// Folders deeper than this keep no descriptor open; their entries are reached by full path.
+constexpr std::size_t kMaxOpenFolders = 128;
+
+TFileTime FromStatx(const struct statx_timestamp& ts) {
+  return TFileTime{ts.tv_sec, static_cast<std::int32_t>(ts.tv_nsec)};
+}
+
+}  // namespace
+
+// One run of Execute: a stack of folders being listed, deepest last.
+class TFileFinderObj::Walk {
+ public:
+  explicit Walk(TFileFinderObj& finder)
+      : f_(finder),
+        extActive_(!finder.FileExtensionFilter.GetAllowAll()),
+        nameActive_(!finder.FileNameFilter.AllowAllNames()),
+        pathActive_(!finder.FilePathFilter.AllowAllPaths()),
+        sizeActive_(!finder.FileSizeFilter.AllowAllSizes()),
+        dateActive_(!finder.FileDateFilter.AllowAllDates()),
+        textActive_(!finder.TextFileFilter.AllowAllFiles()),
+        wantDetails_(finder.KeepResults && finder.CollectDetails) {}
+
+  ~Walk() {
+    for (const auto& frame : stack_)
+      if (frame->fd >= 0) close(frame->fd);
+  }
+
+  void Run() {
+    std::string prefix = f_.Dir;
+    if (prefix.empty() || prefix.back() != kPathDelimiter) prefix += kPathDelimiter;
+    const std::string start = prefix;
+    Enter(AT_FDCWD, start.c_str(), std::move(prefix), {}, false);
+    while (!stack_.empty()) {
+      Frame& top = *stack_.back();
+      if (f_.Abort || top.next >= top.listing.Size()) {
+        Leave();
+        continue;
+      }
+      HandleEntry(top, top.next++);
+    }
+  }
+
+ private:
+  struct Frame {
+    int fd = -1;
+    std::string prefix;     // the folder with a trailing "/"
+    std::string entryPath;  // the folder's path as an entry of its parent; empty for the start folder
+    DirListing listing;
+    std::size_t next = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+
+  // The descriptor and name by which an entry of the frame is reached.
+  int DirFd(const Frame& frame) const { return frame.fd >= 0 ? frame.fd : AT_FDCWD; }
+  const char* EntryName(const Frame& frame, std::size_t i, const std::string& path) const {
+    return frame.fd >= 0 ? frame.listing.CName(i) : path.c_str();
+  }
+
+  // Fires OnEnterFolder and pushes the folder's listing; false when it cannot be listed.
+  bool Enter(int parentFd, const char* name, std::string prefix, std::string entryPath, bool noFollow) {
+    if (f_.OnEnterFolder) f_.OnEnterFolder(f_, prefix, f_.counts_);
+    const int fd = OpenFolder(parentFd, name, noFollow);
+    if (fd < 0) return false;
+    auto frame = std::make_unique<Frame>();
+    frame->fd = fd;
+    frame->prefix = std::move(prefix);
+    frame->entryPath = std::move(entryPath);
+    bool ok = FileIdentity(fd, frame->device, frame->inode);
+    for (const auto& ancestor : stack_)
+      if (ancestor->device == frame->device && ancestor->inode == frame->inode) ok = false;
+    if (ok) ok = frame->listing.Read(fd);
+    if (!ok || stack_.size() >= kMaxOpenFolders) {
+      close(fd);
+      frame->fd = -1;
+    }
+    if (!ok) return false;
+    stack_.push_back(std::move(frame));
+    return true;
+  }
+
+  // Pops the deepest folder; its entry in the parent is done then.
+  void Leave() {
+    std::unique_ptr<Frame> done = std::move(stack_.back());
+    stack_.pop_back();
+    if (done->fd >= 0) close(done->fd);
+    if (!stack_.empty() && f_.OnEntryDone) f_.OnEntryDone(f_, stack_.back()->prefix, done->entryPath, f_.counts_);
+  }
+
+  void HandleEntry(Frame& frame, std::size_t i) {
+    const std::string_view name = frame.listing.Name(i);
+    const bool hidden = name[0] == '.';
+    if (hidden && !f_.AddHiddenFiles) return;
+    path_.assign(frame.prefix).append(name);
+    bool isLink = false;
+    const EntryKind kind = ClassifyEntry(DirFd(frame), EntryName(frame, i, path_), frame.listing.Type(i), isLink);
+    if (kind == EntryKind::kFolder) {
+      HandleFolder(frame, i, name, hidden, isLink);
+    } else if (kind == EntryKind::kFile) {
+      ++f_.counts_.FilesSeen;
+      if (f_.AddFiles) HandleFile(frame, i, name, hidden, isLink);
+      if (f_.OnEntryDone) f_.OnEntryDone(f_, frame.prefix, path_, f_.counts_);
+    }
+  }
+
+  // statx of the entry; false when it is gone.
+  bool Stat(const Frame& frame, std::size_t i, unsigned mask, struct statx& sx) {
+    return statx(DirFd(frame), EntryName(frame, i, path_), 0, mask, &sx) == 0;
+  }
+
+  static TFileTimes TimesOf(const struct statx& sx) {
+    TFileTimes times;
+    times.Accessed = FromStatx(sx.stx_atime);
+    times.Modified = FromStatx(sx.stx_mtime);
+    times.HasCreated = (sx.stx_mask & STATX_BTIME) != 0;
+    times.Created = times.HasCreated ? FromStatx(sx.stx_btime) : times.Modified;
+    return times;
+  }
+
+  void HandleFolder(Frame& frame, std::size_t i, std::string_view name, bool hidden, bool isLink) {
+    ++f_.counts_.FoldersSeen;
+    if (f_.AddFolders) {
+      bool accepted = !pathActive_ || f_.FilePathFilter.IsPathAllowed(path_);
+      struct statx sx {};
+      bool haveStat = false;
+      if (accepted && dateActive_) {
+        haveStat = Stat(frame, i, STATX_BASIC_STATS | STATX_BTIME, sx);
+        accepted = haveStat && f_.FileDateFilter.IsFileTimesAllowed(TimesOf(sx));
+      }
+      if (accepted) {
+        if (!haveStat) haveStat = Stat(frame, i, STATX_BASIC_STATS, sx);
+        ++f_.counts_.FoldersAdded;
+        Accept(name, hidden, isLink, true, 0, haveStat ? FromStatx(sx.stx_mtime) : TFileTime{},
+               haveStat ? sx.stx_mode : 0);
+      }
+    }
+    if (f_.SearchSubDirectories && !isLink) {
+      const std::string entryPath = path_;
+      std::string prefix = path_ + kPathDelimiter;
+      // The child is opened by name below this folder (by full path beyond the open limit).
+      if (Enter(DirFd(frame), EntryName(frame, i, path_), std::move(prefix), entryPath, true)) return;
+      path_ = entryPath;
+    }
+    if (f_.OnEntryDone) f_.OnEntryDone(f_, frame.prefix, path_, f_.counts_);
+  }
+
+  void HandleFile(Frame& frame, std::size_t i, std::string_view name, bool hidden, bool isLink) {
+    if (extActive_) {
+      std::string extension = ExtractFileExtNoDot(name);
+      if (f_.UpperCaseExtensions) extension = utf8::UpperCase(extension);
+      if (!f_.FileExtensionFilter.IsFileAllowed(extension, false)) return;
+    }
+    if (nameActive_ && !f_.FileNameFilter.IsNameAllowed(name)) return;
+    struct statx sx {};
+    const unsigned mask =
+        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | (dateActive_ ? STATX_ATIME | STATX_BTIME : 0u);
+    if (!Stat(frame, i, mask, sx)) return;
+    const auto size = static_cast<std::int64_t>(sx.stx_size);
+    if (sizeActive_ && !f_.FileSizeFilter.IsSizeAllowed(size)) return;
+    if (pathActive_ && !f_.FilePathFilter.IsPathAllowed(path_)) return;
+    if (dateActive_ && !f_.FileDateFilter.IsFileTimesAllowed(TimesOf(sx))) return;
+    if (textActive_ && !f_.TextFileFilter.IsFileAllowed(path_)) return;
+    if (f_.AddOnlyTextFiles && filesearch_detail::IsBinaryFileForSearch(path_)) return;
+    if (f_.AddOnlyBinaryFiles && !filesearch_detail::IsBinaryFileForSearch(path_)) return;
+    ++f_.counts_.FilesAdded;
+    f_.TotalSize += size;
+    Accept(name, hidden, isLink, false, size, FromStatx(sx.stx_mtime), sx.stx_mode);
+  }
+
+  void Accept(std::string_view name, bool hidden, bool isLink, bool isFolder, std::int64_t size,
+              const TFileTime& modified, std::uint32_t mode) {
+    const bool needDate = wantDetails_ || f_.OnAddItemDetails;
+    const TDateTime date = needDate ? FileTimeToLocalDateTime(modified) : 0;
+    if (f_.KeepResults) {
+      (isFolder ? f_.FoundFolders : f_.FoundFiles).push_back(path_);
+      if (f_.CollectDetails) {
+        TFileFinderRec rec;
+        rec.Path = path_;
+        rec.Folder = path_.substr(0, path_.size() - name.size());
+        rec.BaseName = ExtractFileNameNoExt(name);
+        rec.Size = size;
+        rec.Date = date;
+        (isFolder ? f_.FolderRecs : f_.FileRecs).push_back(std::move(rec));
+      }
+    }
+    if (f_.OnAddItem) f_.OnAddItem(f_, path_, f_.counts_, isFolder);
+    if (f_.OnAddItemDetails) f_.OnAddItemDetails(f_, path_, size, date, f_.TotalSize, f_.counts_, isFolder);
+    if (f_.OnAddItemSearchRec) {
+      TFileFinderSearchRec rec;
+      rec.Name = name;
+      rec.IsFolder = isFolder;
+      rec.IsHidden = hidden;
+      rec.IsLink = isLink;
+      rec.Size = size;
+      rec.Modified = modified;
+      rec.Mode = mode;
+      f_.OnAddItemSearchRec(f_, path_, rec, f_.TotalSize, f_.counts_, isFolder);
+    }
+  }
+
+  TFileFinderObj& f_;
+  const bool extActive_, nameActive_, pathActive_, sizeActive_, dateActive_, textActive_;
+  const bool wantDetails_;
+  std::vector<std::unique_ptr<Frame>> stack_;
+  std::string path_;  // full path of the entry being handled
+};
+
+TFileFinderObj::TFileFinderObj() = default;
+
+TFileFinderObj::TFileFinderObj(std::string_view dir, bool searchSubDirectories)
+    : Dir(dir), SearchSubDirectories(searchSubDirectories) {}
+
+bool TFileFinderObj::Execute() {
+  Abort = false;
+  counts_ = TFileFinderCounts{};
+  if ((!AddFiles && !AddFolders) || !IsExistingDirectory(Dir)) return false;
+  // Relative date bounds ("younger-1h") are measured from the start of this search.
+  if (!FileDateFilter.AllowAllDates()) FileDateFilter.ReapplyFilters();
+  {
+    Walk walk(*this);
+    walk.Run();
+  }
+  SortFiles();
+  return true;
+}
+
+void TFileFinderObj::GetFilesWithExtension(std::string_view folder, std::string_view extension, TStrArray& list) const {
+  list.clear();
+  const std::string suffix = filesearch_detail::Concat(".", extension);
+  for (const std::string& path : FoundFiles)
+    if (path.starts_with(folder) && path.ends_with(suffix)) list.push_back(path);
+}
+
+namespace {
+
+struct SortItem {
+  std::size_t index;
+  std::string folder;  // upper case
+  std::string name;    // upper case
+  TDateTime date;
+  std::int64_t size;
+};
+
+}  // namespace
+
+void TFileFinderObj::SortFiles() {
+  if (!(SortByName || SortByDate || SortBySize) || FileRecs.size() < 2) return;
+  std::vector<SortItem> items;
+  items.reserve(FileRecs.size());
+  for (std::size_t i = 0; i < FileRecs.size(); ++i) {
+    const TFileFinderRec& rec = FileRecs[i];
+    items.push_back(SortItem{i, SortGroupByFolder ? utf8::UpperCase(rec.Folder) : std::string(),
+                             SortByName ? utf8::UpperCase(rec.BaseName) : std::string(), rec.Date, rec.Size});
+  }
+  const bool byName = SortByName, byDate = !SortByName && SortByDate, group = SortGroupByFolder;
+  const auto compare = [&](const SortItem& a, const SortItem& b) -> int {
+    if (group) {
+      const int c = a.folder.compare(b.folder);
+      if (c != 0) return c;
+    }
+    if (byName) return a.name.compare(b.name);
+    if (byDate) return a.date < b.date ? -1 : (a.date > b.date ? 1 : 0);
+    return a.size < b.size ? -1 : (a.size > b.size ? 1 : 0);
+  };
+  const int direction = SortAscending ? 1 : -1;
+  const auto before = [&](const SortItem& a, const SortItem& b) { return compare(a, b) * direction < 0; };
+  // Partition exchange with the middle element as pivot; the smaller part is sorted by
+  // recursion, so the depth stays logarithmic (the parts are independent, so the order
+  // of visiting them does not change the result).
+  const auto sort = [&](auto&& self, std::ptrdiff_t low, std::ptrdiff_t high) -> void {
+    while (low < high) {
+      std::ptrdiff_t i = low, j = high;
+      const SortItem pivot = items[static_cast<std::size_t>((low + high) / 2)];
+      do {
+        while (before(items[static_cast<std::size_t>(i)], pivot)) ++i;
+        while (before(pivot, items[static_cast<std::size_t>(j)])) --j;
+        if (i <= j) {
+          std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (j - low < high - i) {
+        if (low < j) self(self, low, j);
+        low = i;
+      } else {
+        if (i < high) self(self, i, high);
+        high = j;
+      }
+    }
+  };
+  sort(sort, 0, static_cast<std::ptrdiff_t>(items.size()) - 1);
+  std::vector<TFileFinderRec> sorted;
+  sorted.reserve(FileRecs.size());
+  for (const SortItem& item : items) sorted.push_back(std::move(FileRecs[item.index]));
+  FileRecs = std::move(sorted);
+  FoundFiles.clear();
+  for (const TFileFinderRec& rec : FileRecs) FoundFiles.push_back(rec.Path);
+}
+
+}  // namespace orv

@@ -1,0 +1,79 @@
+#include "core/textshape.h"
+#include "documents/ini_document.h"
+#include "settingsui/settings_container.h"
+
+namespace orv {
+
+void TSettingsContainer::LoadFromINI(const TDocINI& ini, bool takeDefaults, bool scaleHeights) {
+  // scaleHeights concerns the stored heights of action-list areas, which no description
+  // of this container makes.
+  (void)scaleHeights;
+  loadProblems_.clear();
+  {
+    TBusyScope busy(*this);
+    for (std::int32_t tabId = 0; tabId < TabCount(); ++tabId) {
+      const TSettingsContainerTab& tab = tabs_[static_cast<std::size_t>(tabId)];
+      if (tab.INISection.empty()) continue;
+      const std::string section = tab.INISection;
+      if (tab.TabType == scTabTypeLabel) {
+        SetTabActive(tabId, true);
+      } else {
+        SetTabActive(tabId, ini.GetBool(section, "active", takeDefaults ? tab.DefaultValueActive : tab.TabActive));
+      }
+      SetTabOpen(tabId, ini.GetBool(section, "open", takeDefaults ? tab.DefaultValueOpen : tab.TabOpen));
+      for (std::int32_t id = 0; id < ControlCount(); ++id) {
+        TSettingsContainerControl& row = controls_[static_cast<std::size_t>(id)];
+        if (!row.Used || row.TabIndex != tabId || !row.Store || row.INIKey.empty()) continue;
+        std::string text;
+        if (!ini.TryGetValue(section, row.INIKey, text)) {
+          if (!takeDefaults) continue;
+          text = row.DefaultStr;
+        }
+        const TSettingsValueForm form = SettingsControlKindInfo(row.Kind).Form;
+        if (form == TSettingsValueForm::ListOrder) {
+          row.Options = ParseListOrder(id, TrimSides(text, true, true));
+          row.ValueStr = text;
+          row.ValueSet = true;
+          continue;
+        }
+        std::int32_t value = 0;
+        if (!IntegerOfLoadedText(id, text, value)) {
+          // A value that names nothing is not taken: the row keeps its value (its default
+          // when defaults are taken) and the caller learns about it.
+          loadProblems_.push_back("[" + section + "] " + row.INIKey + "=" + text);
+          if (takeDefaults) {
+            row.ValueStr = row.DefaultStr;
+            row.ValueInt = row.DefaultInt;
+            row.ValueSet = false;
+          }
+          continue;
+        }
+        row.ValueStr = text;
+        row.ValueInt = value;
+        row.ValueSet = true;
+      }
+    }
+  }
+  UpdateControls();
+}
+
+void TSettingsContainer::SaveToINI(TDocINI& ini, bool skipDefaults) const {
+  for (std::int32_t tabId = 0; tabId < TabCount(); ++tabId) {
+    const TSettingsContainerTab& tab = tabs_[static_cast<std::size_t>(tabId)];
+    if (tab.INISection.empty()) continue;
+    if (tab.TabType != scTabTypeLabel && !(skipDefaults && tab.TabActive == tab.DefaultValueActive))
+      ini.SetBool(tab.INISection, "active", tab.TabActive);
+    if (!(skipDefaults && tab.TabOpen == tab.DefaultValueOpen)) ini.SetBool(tab.INISection, "open", tab.TabOpen);
+    for (std::int32_t id = 0; id < ControlCount(); ++id) {
+      const TSettingsContainerControl& row = controls_[static_cast<std::size_t>(id)];
+      if (!row.Used || row.TabIndex != tabId || !row.Store || row.INIKey.empty()) continue;
+      const bool listBox = SettingsControlKindInfo(row.Kind).Form == TSettingsValueForm::ListOrder;
+      const std::string current = listBox ? JoinListOrder(id, false) : row.ValueStr;
+      const std::string byDefault = listBox ? JoinListOrder(id, true) : row.DefaultStr;
+      if (skipDefaults && current == byDefault) continue;
+      ini.SetValue(tab.INISection, row.INIKey, current);
+    }
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,163 @@
+#include "textfiles/textinfo.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "codepages/catalogue.h"
+#include "core/dates.h"
+#include "core/paths.h"
+#include "core/placeholders.h"
+#include "core/primitives.h"
+#include "core/textshape.h"
+#include "platform/utf8.h"
+#include "textfiles/detection.h"
+#include "textfiles/textfile.h"
+#include "textproc/char_sets.h"
+#include "textproc/placeholders_text.h"
+
+namespace orv {
+namespace {
+
+constexpr std::int32_t kCodePageNotText = 6;
+constexpr std::size_t kFirstCharsCount = 150;
+
+enum class FileState { Missing, Unreadable, Present };
+
+FileState StatFile(std::string_view fileName, std::int64_t* size = nullptr) {
+  struct stat st {};
+  if (::stat(std::string(fileName).c_str(), &st) != 0)
+    return (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing : FileState::Unreadable;
+  if (S_ISDIR(st.st_mode)) return FileState::Missing;
+  if (size != nullptr) *size = static_cast<std::int64_t>(st.st_size);
+  return FileState::Present;
+}
+
+// UTF-8 sequences (a lead byte with its continuation bytes) count one each, every other
+// byte one: the walk of platform/utf8.h, with plain ASCII taken eight bytes at a time.
+std::int64_t CountUtf8Characters(std::string_view text) noexcept {
+  std::int64_t count = 0;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+      count += 8;
+    }
+    if (i >= n) break;
+    i += static_cast<unsigned char>(text[i]) < 0x80 ? 1 : utf8::CodePointSize(text, i);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+TTextInfo::TTextInfo(std::string_view fileName, bool readOutStats) : readOutStats_(readOutStats) {
+  if (!fileName.empty()) ReadFile(fileName);
+}
+
+std::string TTextInfo::EncodingAsStr() const { return GetCodePageDisplayName(encoding_, false, false); }
+
+std::string TTextInfo::LineBreakAsStr() const {
+  return GetLineBreakDisplayName(static_cast<std::int32_t>(lineBreak_), false);
+}
+
+std::string TTextInfo::LineBreakAsISOStr() const { return std::string(GetLineBreakKeyword(lineBreak_)); }
+
+void TTextInfo::Clear() {
+  fileName_.clear();
+  encoding_ = 0;
+  lineBreak_ = 0;
+  lines_ = 0;
+  chars_ = 0;
+  words_ = 0;
+  bom_ = false;
+  // The first characters of the previous file must not stay with the next one.
+  firstChars_.clear();
+}
+
+bool TTextInfo::ReadFile(std::string_view fileName) {
+  const FileState state = StatFile(fileName);
+  if (state == FileState::Missing) return false;
+  Clear();
+  fileName_.assign(fileName);
+  if (state == FileState::Unreadable) return false;
+  // The file list reads on a background thread: not even a failed allocation leaves here.
+  try {
+    std::int32_t codePage = 0;
+    bool hasBom = false;
+    if (!DetectFileCodePageAndBom(fileName, codePage, hasBom)) return false;
+    std::string text;
+    if (ReadTextFile(fileName, codePage, 0, 0, text) != TextFileStatus::Ok) return false;
+    encoding_ = codePage;
+    bom_ = hasBom;
+    if (IsBinaryText(text)) {
+      encoding_ = kCodePageNotText;
+      lineBreak_ = kLineBreakBinary;
+      return false;
+    }
+    return ReadText(text);
+  } catch (const std::exception&) {
+    std::string name;
+    name.swap(fileName_);
+    Clear();
+    fileName_.swap(name);
+    return false;
+  }
+}
+
+bool TTextInfo::ReadText(std::string_view text) {
+  lineBreak_ = DetectLineBreakInText(text);
+  if (!readOutStats_) return true;
+  chars_ = CountUtf8Characters(text);
+  words_ = CountDelimitedWords(text);
+  lines_ = text.empty() ? 0 : 1 + CountLineBreaks(text, lineBreak_);
+  firstChars_ = TrimSides(utf8::Copy(text, 0, kFirstCharsCount), true, true);
+  return true;
+}
+
+std::string TTextInfo::ReplacePlaceholders(std::string_view templateText) const {
+  std::string result(templateText);
+  if (result.find('%') == std::string::npos) return result;
+  result = ReplaceAll(result, "%enc%", GetCodePageIsoName(encoding_, false, false));
+  result = ReplaceAll(result, "%bom%", bom_ ? "1" : "0");
+  result = ReplaceAll(result, "%encbom%", GetCodePageIsoNameWithBom(encoding_, bom_, false, false));
+  result = ReplaceAll(result, "%lb%", GetLineBreakKeyword(lineBreak_));
+  result = ReplaceAll(result, "%lines%", std::to_string(lines_));
+  result = ReplaceAll(result, "%chars%", std::to_string(chars_));
+  result = ReplaceAll(result, "%words%", std::to_string(words_));
+  if (result.find('%') != std::string::npos && !fileName_.empty()) {
+    result = ReplaceFileNamePlaceholders(result, fileName_);
+    if (result.find("%size") != std::string::npos) {
+      std::int64_t size = -1;
+      if (StatFile(fileName_, &size) != FileState::Present) size = -1;
+      result = ReplaceSizePlaceholders(result, size);
+    }
+  }
+  if (result.find('%') != std::string::npos) result = ReplaceDatePlaceholders(result, false, Now());
+  return result;
+}
+
+void TTextInfo::WriteToConsole(std::string_view templateText) const {
+  std::string line = ReplacePlaceholders(templateText);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+void PrintTextInfo(std::string_view fileName, std::string_view templateText) {
+  TTextInfo info({}, true);
+  info.ReadFile(fileName);
+  info.WriteToConsole(templateText);
+}
+
+}  // namespace orv

@@ -1,0 +1,367 @@
+#include "documents/dom.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "documents/zip_builder.h"
+
+namespace orv {
+namespace {
+
+std::string RoundTrip(const std::string& markup) {
+  TDocDOM doc;
+  EXPECT_TRUE(doc.LoadFromText(markup));
+  return doc.GetAsText();
+}
+
+TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
+  struct Case {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"", ""},
+      {"no markup at all", ""},
+      {"x<a>y</a>z", "x<a>y</a>"},  // trailing text dropped
+      {"<a><b></a>", "<a><b></a>"},
+      {"<A></a>tail<b/>", "<A>tail<b/></A>"},  // case-different end tag ignored, A stays open
+      {"<br/>", "<br/>"},
+      {"<br />", "<br/>"},
+      {"<img src=\"x\"/>", "<img src=\"x\"/>"},
+      {"<a title='x'>", "<a title=\"x\"></a>"},
+      {"<input hidden>", "<input></input>"},
+      {"<r><!-- c --></r>", "<r><!--></r>"},
+      {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"></?xml>"},
+      {"<?xml version=\"1.0\"?>\r\n<r a = \"1\"  b='2'/>", "<?xml version=\"1.0\"?>\r\n<r a=\"1\" b=\"2\"/>"},
+      {"<p>a<br>b</p>", "<p>a<br>b</p>"},  // br closed by its parent's end tag
+      {"<a>1 > 0</a>", "<a>1 > 0</a>"},
+      {"<a>>x</a>", "<a>x</a>"},  // a ">" outside a tag starts no text
+      {"<a x=\">\">t</a>", "<a x=\"\">\">t</a>"},  // ">" in a value ends the tag
+      {"<a>&amp;&lt;</a>", "<a>&amp;&lt;</a>"},
+      {"<a><b><c></a>", "<a><b><c></a>"},
+      {"</x><a/>", "<a/>"},
+      {"<>< >< a>", ""},
+      {"<a\nb=\"1\">", "<a\nb=\"1\"></a\nb=\"1\">"},  // only a blank ends the name
+      {"<ul><li>one<li>two</ul>", "<ul><li>one<li>two</ul>"},
+      {"<a>unterminated <b", "<a>unterminated </a>"},
+      {"<a x=\"1\" x=\"2\">", "<a x=\"1\" x=\"2\"></a>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RoundTrip(c.input), c.output) << c.input;
+}
+
+TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
+  TDocDOM doc;
+  doc.LoadFromText("x<a>y</a>z");
+  ASSERT_EQ(doc.Document->Count(), 2);
+  EXPECT_EQ(doc.Document->Child(0)->NodeType, dntText);
+  EXPECT_EQ(doc.Document->Child(0)->Text, "x");
+  EXPECT_EQ(doc.Document->Child(1)->TagName, "a");
+  EXPECT_TRUE(doc.Document->Child(1)->HasSingleTextChild());
+  EXPECT_EQ(doc.Document->Child(1)->GetFirstChild()->Text, "y");
+
+  doc.LoadFromText("<div ID='Main' Class=' one  two\tthree '><a><b></div>");
+  TDOMNode* div = doc.Document->Child(0);
+  EXPECT_EQ(div->ID(), "Main");
+  EXPECT_EQ(div->Classes.Items, (TStrArray{"one", "two\tthree"}));
+  TDOMNode* b = div->FindByTagName("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->ClosingType, dncNone);
+  EXPECT_EQ(b->Parent->ClosingType, dncNone);
+  EXPECT_EQ(div->ClosingType, dncDefault);
+
+  // A text with "<?" but no other tag keeps the old prolog.
+  doc.Prolog = "kept";
+  doc.LoadFromText("<?xml version=\"1.0\"?>");
+  EXPECT_EQ(doc.Prolog, "kept");
+  EXPECT_EQ(doc.Document->Child(0)->TagName, "?xml");
+  EXPECT_EQ(doc.Document->Child(0)->GetAttribute("version"), "1.0");
+  doc.LoadFromText("");
+  EXPECT_EQ(doc.Prolog, "kept");
+  EXPECT_EQ(doc.Document->Count(), 0);
+  doc.Clear();
+  EXPECT_EQ(doc.Prolog, "");
+}
+
+// Hostile nesting: every unclosed tag nests what follows. Nothing may recurse over the tree.
+TEST(DomParser, DeepUnclosedNestingDoesNotOverflowTheStack) {
+  constexpr int kDepth = 100000;
+  std::string markup;
+  for (int i = 0; i < kDepth; ++i) markup += "<p class=\"c\">";
+  markup += "deep</p>";
+  TDocDOM doc;
+  doc.LoadFromText(markup);
+  EXPECT_EQ(doc.Document->GetText(" "), "deep");
+  const std::string out = doc.GetAsText();
+  EXPECT_EQ(out.size(), static_cast<std::size_t>(kDepth) * 17 + 4);  // <p class="c"> and </p> each
+  TDOMNodeArray all;
+  doc.FindAllByTagName("p", true, all);
+  EXPECT_EQ(all.size(), static_cast<std::size_t>(kDepth));
+  doc.FindAllByTagName("p", false, all);
+  EXPECT_EQ(all.size(), 1u);
+  EXPECT_EQ(doc.FindFirstMatching("p"), doc.Document->Child(0));
+  EXPECT_EQ(all.front()->FindByTagName("missing"), nullptr);
+  EXPECT_EQ(all.front()->GetInnerXMLOfFirstMatch("#none"), "");
+  doc.SetCaseSensitive(true);
+  TStrArray texts;
+  doc.CollectInnerTexts("p.c", true, true, texts);
+  EXPECT_EQ(texts, TStrArray{"deep"});
+  EXPECT_EQ(all.front()->GetInnerXMLOfFirstMatch("p p p").substr(0, 13), "<p class=\"c\">");
+  // A comment after the first element stays open and nests the rest as well.
+  std::string comments = "<r>";
+  for (int i = 0; i < kDepth; ++i) comments += "<!-- c -->x";
+  doc.LoadFromText(comments);
+  EXPECT_NE(doc.Document->FindByTagName("!--"), nullptr);
+  doc.LoadFromText("<a></a>");  // the deep tree is freed iteratively
+  EXPECT_EQ(doc.GetAsText(), "<a></a>");
+}
+
+TEST(DomParser, LoadsFilesInTheirOwnEncoding) {
+  test::ScratchFolder dir;
+  // UTF-16 LE with a byte order mark, and a Latin-1 page.
+  test::WriteBytes(dir / "u16.xml", std::string("\xFF\xFE<\0r\0>\0\xE9\0<\0/\0r\0>\0", 18));
+  test::WriteBytes(dir / "plain.html", "<p class=\"x\">caf\xE9</p>");
+  TDocDOM doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "u16.xml"));
+  EXPECT_EQ(doc.GetAsText(), "<r>\xC3\xA9</r>");
+  ASSERT_TRUE(doc.LoadFromFile(dir / "plain.html"));
+  EXPECT_EQ(doc.GetContentOfFirstMatch("p.x", false, ""), "caf\xC3\xA9");
+  EXPECT_TRUE(doc.LoadFromFile(dir / "missing.xml"));  // a missing file is the empty text
+  EXPECT_EQ(doc.Document->Count(), 0);
+}
+
+TEST(DomNodes, EditingAndAttributes) {
+  TDocDOM doc;
+  doc.LoadFromText("<r><a id=\"x\" n=\" 12 \" m=\"1x\"/><b/></r>");
+  TDOMNode* r = doc.Document->Child(0);
+  TDOMNode* a = r->Child(0);
+  EXPECT_EQ(a->GetAttributeInt("n", -1), 12);
+  EXPECT_EQ(a->GetAttributeInt("m", -1), -1);
+  EXPECT_EQ(a->GetAttributeInt("missing", -7), -7);
+  EXPECT_EQ(a->GetAttribute("ID"), "x");
+  EXPECT_FALSE(a->HasAttribute("ID"));
+  a->SetCaseSensitive(true);
+  EXPECT_EQ(a->GetAttribute("ID"), "");
+  a->SetID("y");
+  EXPECT_EQ(a->ID(), "y");
+  EXPECT_EQ(a->GetAttribute("id"), "y");
+  a->SetAttribute("new", "v");
+  EXPECT_EQ(a->GetOuterXML(), "<a id=\"y\" n=\" 12 \" m=\"1x\" new=\"v\"/>");
+
+  EXPECT_EQ(r->Child(1)->GetPosition(), 1);
+  EXPECT_EQ(r->Child(1)->GetPreviousSibling(true), a);
+  auto extra = std::make_unique<TDOMNode>(nullptr, "c", dntNode, "");
+  extra->AddTextChild("t");
+  EXPECT_TRUE(r->Child(1)->InsertBefore(std::move(extra)));
+  EXPECT_EQ(r->GetOuterXML(), "<r><a id=\"y\" n=\" 12 \" m=\"1x\" new=\"v\"/><c>t</c><b/></r>");
+  EXPECT_TRUE(r->InsertChild(99, std::make_unique<TDOMNode>(nullptr, "z", dntNode, "")));
+  EXPECT_EQ(r->Child(3)->TagName, "z");
+  std::unique_ptr<TDOMNode> taken = r->ExtractChild(1);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->Parent, nullptr);
+  r->DeleteChild(7);  // out of range: nothing
+  r->Child(1)->DeleteFromParent();
+  EXPECT_EQ(r->GetOuterXML(), "<r><a id=\"y\" n=\" 12 \" m=\"1x\" new=\"v\"/><z></z></r>");
+  std::unique_ptr<TDOMNode> orphan;
+  EXPECT_FALSE(r->InsertChild(0, std::move(orphan)));
+  auto kept = std::make_unique<TDOMNode>(nullptr, "k", dntNode, "");
+  EXPECT_FALSE(kept->InsertBefore(std::make_unique<TDOMNode>(nullptr, "q", dntNode, "")));
+  EXPECT_FALSE(doc.Document->InsertAfter(std::move(kept)));
+  EXPECT_NE(kept, nullptr);  // a refused node stays with the caller
+}
+
+TEST(DomNodes, TextAndInnerMarkup) {
+  TDocDOM doc;
+  doc.LoadFromText("<p>a<b>b</b><i></i>c</p>");
+  TDOMNode* p = doc.Document->Child(0);
+  EXPECT_EQ(p->GetText(" "), "a b c");
+  EXPECT_EQ(p->GetInnerXML(), "a<b>b</b><i></i>c");
+  EXPECT_EQ(p->GetFirstChild()->GetInnerXML(), "a");
+  EXPECT_EQ(doc.Document->GetInnerXML(), "<p>a<b>b</b><i></i>c</p>");
+}
+
+TEST(DomNodes, CaseSensitivityIsPassedOnOnlyWhenItChanges) {
+  TDocDOM doc;
+  doc.SetCaseSensitive(true);
+  doc.LoadFromText("<div></div>");
+  EXPECT_FALSE(doc.Document->Child(0)->CaseSensitive());
+  EXPECT_TRUE(doc.Document->Child(0)->MatchesSelector("DIV"));
+  doc.SetCaseSensitive(false);
+  doc.SetCaseSensitive(true);
+  EXPECT_TRUE(doc.Document->Child(0)->CaseSensitive());
+  EXPECT_FALSE(doc.Document->Child(0)->MatchesSelector("DIV"));
+}
+
+TEST(DomTable, SaveToXml) {
+  TDocDOM doc;
+  const TStrArray2D table = {{"a", "b"}, {"1", "2"}};
+  ASSERT_TRUE(doc.SaveToXML("root", "row", table, false, "\r\n"));
+  EXPECT_EQ(doc.GetAsText(),
+            "<?xml version=\"1.0\"?>\r\n<root>\r\n  <row>\r\n    <a>1</a>\r\n    <b>2</b>\r\n  </row>\r\n</root>");
+  ASSERT_TRUE(doc.SaveToXML("root", "row", {{"a", "a", "b"}, {"1", "2"}, {"3", "4", "5"}}, true, ""));
+  EXPECT_EQ(doc.GetAsText(), "<?xml version=\"1.0\"?>\r\n<root><row a=\"2\"></row><row a=\"4\" b=\"5\"></row></root>");
+  ASSERT_TRUE(doc.SaveToXML("t", "r", {{"a", "b"}, {"1"}}, false, "\n"));
+  EXPECT_EQ(doc.GetAsText(), "<?xml version=\"1.0\"?>\n<t>\n  <r>\n    <a>1</a>\n    </r>\n</t>");
+  EXPECT_FALSE(doc.SaveToXML("root", "row", {{"a", "b"}}, false, ""));
+  EXPECT_EQ(doc.GetAsText(), "<?xml version=\"1.0\"?>\r\n<root></root>");
+}
+
+class DomSelectors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc_.LoadFromText(
+        "<html><body id=\"main\">"
+        "<div class=\"a b c\" title=\"axe\"><p class=\"note\">one</p>t<p>two</p><p><p>inner</p></p></div>"
+        "<ul><li><a href=\"x\">link</a></li></ul>"
+        "<meta property=\"schema:numberOfPages\" content=\" 42 \"/>"
+        "<w:t>wt</w:t><dc:title>Title</dc:title><span class=\"a:b;c\"></span><e></e><f> </f>"
+        "<q a=\"&quot;x&quot;\" b='\"x\"'></q>"
+        "</body></html>");
+  }
+  const TDOMNode* First(const char* selector) { return doc_.Document->FindFirstMatching(selector); }
+  TDocDOM doc_;
+};
+
+TEST_F(DomSelectors, Matcher) {
+  struct Case {
+    const char* selector;
+    const char* tag;  // the first matching element in document order, "" for none
+  } cases[] = {
+      {"*", ""},  // matches the root itself
+      {"", nullptr},
+      {"p ", nullptr},
+      {"DIV", "div"},
+      {"#Main", "body"},
+      {"li:first-child", "li"},
+      {":first-child", nullptr},
+      {"::before", nullptr},
+      {"w:t", "w:t"},
+      {"dc:title", nullptr},  // read as "dc" plus a pseudo-class
+      {"meta[property=schema:numberOfPages]", "meta"},
+      {"[property=schema]", nullptr},
+      {"[b=\"x\"]", "q"},  // the quotes belong to the value
+      {"[b='\"x\"']", nullptr},
+      {"[a = x]", nullptr},
+      {"[class~=b]", "div"},
+      {"span[class~=b]", "span"},
+      {"[title*=x]", "div"},
+      {"[title*=X]", nullptr},
+      {"[title*=]", nullptr},
+      {"[title]", "div"},
+      {"ul > li", "li"},
+      {"ul > a", nullptr},
+      {"ul a", "a"},
+      {"html ul > li a", "a"},
+      {"p + p", "p"},
+      {"p ~ p", "p"},
+      {"div > p.note + p", "p"},
+      {"p.note", "p"},
+      {".note", "p"},
+      {".note.other", nullptr},
+      {"div.b", "div"},
+      {"x, li", "li"},
+      {"> p", nullptr},
+      {"p >+ p", nullptr},
+      {"e:empty", nullptr},  // a colon at the second byte is part of the tag name
+      {"span:empty", "span"},
+      {":empty", ""},  // the first node without children is the text "one"
+  };
+  for (const Case& c : cases) {
+    const TDOMNode* found = First(c.selector);
+    if (c.tag == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.selector << " found " << (found ? found->TagName : "");
+    } else {
+      ASSERT_NE(found, nullptr) << c.selector;
+      EXPECT_EQ(found->TagName, c.tag) << c.selector;
+    }
+  }
+  // An element holding only an empty-looking text node is not empty.
+  EXPECT_FALSE(doc_.FindByTagName("f")->MatchesSelector(":empty"));
+  EXPECT_TRUE(doc_.FindByTagName("f")->GetFirstChild()->MatchesSelector("*"));
+  // "+" skips text nodes, "~" needs the left part before the node.
+  TDOMNodeArray ps;
+  doc_.FindAllByTagName("p", true, ps);
+  ASSERT_EQ(ps.size(), 4u);
+  EXPECT_TRUE(ps[1]->MatchesSelector("p.note + p"));
+  EXPECT_FALSE(ps[0]->MatchesSelector("p ~ p"));
+  EXPECT_TRUE(ps[3]->MatchesSelector("p p"));
+}
+
+TEST_F(DomSelectors, FindAndCollect) {
+  // The document-level search returns the last outermost match.
+  EXPECT_EQ(doc_.FindFirstMatching("p")->GetInnerXML(), "<p>inner</p>");
+  EXPECT_EQ(doc_.Document->FindFirstMatching("p")->GetInnerXML(), "one");
+  EXPECT_EQ(doc_.FindByTagName("DIV"), nullptr);
+  EXPECT_EQ(doc_.FindByTagName(""), doc_.Document.get());
+  EXPECT_EQ(doc_.GetContentOfTag("dc:title", false, "d"), "Title");
+  EXPECT_EQ(doc_.GetContentOfTag("none", true, " d "), " d ");
+  EXPECT_EQ(doc_.GetIntOfTag("none", 5), 5);
+  EXPECT_EQ(doc_.GetIntOfTag("dc:title", 5), 5);
+  EXPECT_EQ(doc_.GetAttributeOfFirstMatch("meta[property=schema:numberOfPages]", "content", true, "d"), "42");
+  EXPECT_EQ(doc_.GetAttributeOfFirstMatch("meta", "missing", true, " d "), "d");
+  EXPECT_EQ(doc_.GetAttributeOfFirstMatch("nothing", "content", true, " d "), " d ");
+  EXPECT_EQ(doc_.GetContentOfFirstMatch("ul", false, ""), "<li><a href=\"x\">link</a></li>");
+  EXPECT_EQ(doc_.Document->GetInnerXMLOfFirstMatch("li"), "<a href=\"x\">link</a>");
+
+  TStrArray texts = {"old"};
+  doc_.CollectInnerTexts("p, a, f", false, false, texts);
+  EXPECT_EQ(texts, (TStrArray{"one", "two", "inner", "link", " "}));
+  doc_.CollectInnerTexts("*", true, true, texts);
+  EXPECT_EQ(texts, (TStrArray{"one", "two", "inner", "link", "wt", "Title"}));
+  doc_.CollectAttributeValues("*", "class", false, texts);
+  EXPECT_EQ(texts, (TStrArray{"a b c", "note", "a:b;c"}));
+
+  EXPECT_EQ(doc_.FindByPath("/html//body/"), doc_.FindByTagName("body"));
+  EXPECT_EQ(doc_.FindByPath("html/ body"), nullptr);
+  EXPECT_EQ(doc_.FindByPath("//"), nullptr);
+  EXPECT_EQ(doc_.FindByPath("html/body/div/p")->GetInnerXML(), "one");
+  TDOMNode* a = doc_.FindByTagName("a");
+  EXPECT_EQ(a->FindAncestorByTagName("ul")->TagName, "ul");
+  EXPECT_EQ(a->FindAncestorByTagName("a"), nullptr);
+
+  TDocDOM nested;
+  nested.LoadFromText("<x><p>1</p><p>2</p></x><p>42 </p>");
+  EXPECT_EQ(nested.GetIntOfTag("p", 0), 1);
+  EXPECT_EQ(nested.FindFirstMatching("p")->GetInnerXML(), "42 ");
+  EXPECT_EQ(nested.GetIntOfTag("x", -1), -1);
+}
+
+// Each combinator of a chain would multiply the work by the depth of the tree if the parts'
+// results were not remembered; this test would then run for hours.
+TEST(DomSelectorChains, LongChainsOnDeepTreesStayLinear) {
+  std::string markup;
+  for (int i = 0; i < 3000; ++i) markup += "<div><span>";
+  TDocDOM doc;
+  doc.LoadFromText(markup);
+  EXPECT_EQ(doc.FindFirstMatching("x * * * * * * * * * * * *"), nullptr);
+  EXPECT_EQ(doc.FindFirstMatching("x ~ * ~ * + * ~ * * > *"), nullptr);
+  TStrArray list;
+  doc.CollectAttributeValues("div * * * span", "id", false, list);
+  EXPECT_NE(doc.Document->FindFirstMatching("div * * * span"), nullptr);
+  EXPECT_FALSE(doc.Document->GetFirstChild()->MatchesSelector(std::string(2000, '*') + " " + std::string(600, '>') + "x"));
+}
+
+// Inputs that once made the markup fuzz target fail, run through the same operations.
+TEST(DomRegression, FuzzInputs) {
+  const std::string folder = std::string(ORVALIS_TEST_DATA) + "/documents/fuzz";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("markup-", 0) != 0) continue;
+    ++count;
+    const std::string input = test::ReadBytes(entry.path().string());
+    const std::size_t cut = input.find('\0');
+    const std::string selector = cut == std::string::npos ? "p" : input.substr(0, cut);
+    TDocDOM doc;
+    doc.LoadFromText(cut == std::string::npos ? input : input.substr(cut + 1));
+    TStrArray list;
+    doc.CollectInnerTexts(selector, true, true, list);
+    doc.CollectAttributeValues(selector, "id", false, list);
+    doc.GetContentOfFirstMatch(selector, true, "");
+    doc.SetCaseSensitive(true);
+    doc.Document->FindFirstMatching(selector);
+  }
+  EXPECT_GT(count, 0);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,219 @@
+#include "documents/ods.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "documents/zip_builder.h"
+
+namespace orv {
+namespace {
+
+using test::ScratchFolder;
+
+const std::string kData = std::string(ORVALIS_TEST_DATA) + "/documents/";
+
+std::string Content(const std::string& rows) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content><office:body><office:spreadsheet>"
+         "<table:table table:name=\"T\">" +
+         rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
+std::string Package(const std::string& content) {
+  return test::BuildZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet", 0}, {"content.xml", content}});
+}
+
+TEST(OdsReader, ReadsASpreadsheetMadeByAnotherProgram) {
+  TDocODSMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(kData + "list.ods"));
+  const TStrArray2D& rows = doc.GetRows();
+  ASSERT_EQ(rows.size(), 4u);  // a repeated row gives one row
+  EXPECT_EQ(rows[0], (TStrArray{"Path", "Size"}));
+  EXPECT_EQ(rows[1], (TStrArray{"/home/user/a b.txt", "120"}));
+  // Only the first paragraph, markup inside it kept; repeated columns filled; covered cells skipped.
+  EXPECT_EQ(rows[2], (TStrArray{"/home/<text:span text:style-name=\"T1\">user</text:span>/c & d.txt", "x", "x"}));
+  ASSERT_EQ(rows[3].size(), 1001u);
+  EXPECT_EQ(rows[3][0], "caf\xC3\xA9 <1>");
+  EXPECT_EQ(rows[3][1000], "");
+}
+
+TEST(OdsReader, CellsAndRepeats) {
+  struct Case {
+    const char* what;
+    std::string rows;
+    TStrArray2D expected;
+  } cases[] = {
+      {"repeats", "<table:table-row><table:table-cell><text:p>A</text:p></table:table-cell><table:table-cell "
+                  "table:number-columns-repeated=\"3\"><text:p>B</text:p></table:table-cell><table:table-cell><text:p>C"
+                  "</text:p></table:table-cell></table:table-row>",
+       {{"A", "B", "B", "B", "C"}}},
+      {"bad repeat counts", "<table:table-row><table:table-cell table:number-columns-repeated=\"x\"><text:p>a</text:p>"
+                            "</table:table-cell><table:table-cell table:number-columns-repeated=\"-4\"/>"
+                            "<table:table-cell table:number-columns-repeated=\" 2 \"><text:p>b</text:p>"
+                            "</table:table-cell></table:table-row>",
+       {{"a", "", "b", "b"}}},
+      {"empty rows", "<table:table-row/><table:table-row><table:table-cell/></table:table-row>", {{}, {""}}},
+      {"string value", "<table:table-row><table:table-cell office:string-value=\"v &amp; w\"/><table:table-cell "
+                       "office:string-value=\"ignored\"><text:p>p</text:p></table:table-cell></table:table-row>",
+       {{"v & w", "p"}}},
+  };
+  ScratchFolder dir;
+  for (const Case& c : cases) {
+    test::WriteBytes(dir / "c.ods", Package(Content(c.rows)));
+    TDocODSMinimal doc;
+    ASSERT_TRUE(doc.LoadFromFile(dir / "c.ods")) << c.what;
+    EXPECT_EQ(doc.GetRows(), c.expected) << c.what;
+  }
+}
+
+TEST(OdsReader, RepeatsAreBoundedByTheColumnLimit) {
+  ScratchFolder dir;
+  test::WriteBytes(dir / "r.ods", Package(Content(
+                                      "<table:table-row><table:table-cell><text:p>first</text:p></table:table-cell>"
+                                      "<table:table-cell table:number-columns-repeated=\"2000000000\"><text:p>x</text:p>"
+                                      "</table:table-cell><table:table-cell><text:p>dropped</text:p></table:table-cell>"
+                                      "</table:table-row>")));
+  TDocODSMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "r.ods"));
+  ASSERT_EQ(doc.GetRows().size(), 1u);
+  ASSERT_EQ(doc.GetRows()[0].size(), static_cast<std::size_t>(kSpreadsheetMaxColumns));
+  EXPECT_EQ(doc.GetRows()[0].front(), "first");
+  EXPECT_EQ(doc.GetRows()[0].back(), "x");
+
+  // Rows of full width soon exceed the cells a sheet import may build.
+  std::string rows;
+  for (int i = 0; i < 5; ++i) rows += "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
+  test::WriteBytes(dir / "r.ods", Package(Content(rows)));
+  doc.MaxImportCells = 4 * 16384;
+  EXPECT_FALSE(doc.LoadFromFile(dir / "r.ods"));
+  EXPECT_TRUE(doc.GetRows().empty());
+}
+
+TEST(OdsReader, FailuresGiveFalseAndEmptyRows) {
+  ScratchFolder dir;
+  std::string nested;
+  for (int i = 0; i < 5000; ++i) nested += "<table:table-row><table:table-cell><text:p>x</text:p>";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"not an archive", "<office:document-content/>"},
+      {"no content", test::BuildZip({{"mimetype", "x", 0}})},
+      {"empty content", Package("")},
+      {"no table at the path", Package("<office:document-content><office:body><table:table/></office:body>"
+                                       "</office:document-content>")},
+      {"nested rows", Package(Content(nested))},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(dir / "f.ods", c.bytes);
+    TDocODSMinimal doc;
+    doc.SetRows({{"old"}});
+    EXPECT_FALSE(doc.LoadFromFile(dir / "f.ods")) << c.what;
+    EXPECT_TRUE(doc.GetRows().empty()) << c.what;
+  }
+}
+
+TEST(OdsWriter, DefaultContentAndPackage) {
+  TDocODSMinimal doc;
+  doc.SetRows({{"a", "b&c"}});
+  EXPECT_EQ(doc.BuildContentXML(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content office:version=\"1.2\" "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"><office:body><office:spreadsheet><table:table "
+            "table:name=\"Sheet\"><table:table-row><table:table-cell office:value-type=\"string\" "
+            "office:string-value=\"a\"/><table:table-cell office:value-type=\"string\" "
+            "office:string-value=\"b&amp;c\"/></table:table-row></table:table></office:spreadsheet></office:body>"
+            "</office:document-content>");
+  EXPECT_TRUE(doc.NeedsSettings());
+  doc.FreezePositionHorizontal = 1;
+  const std::string settings = doc.BuildSettingsXML();
+  EXPECT_NE(settings.find("<config:config-item config:name=\"HorizontalSplitMode\" config:type=\"short\">2"
+                          "</config:config-item><config:config-item config:name=\"VerticalSplitMode\" "
+                          "config:type=\"short\">0</config:config-item>"),
+            std::string::npos);
+  EXPECT_NE(settings.find("<config:config-item config:name=\"ZoomValue\" config:type=\"int\">100</config:config-item>"),
+            std::string::npos);
+
+  ScratchFolder dir;
+  ASSERT_TRUE(doc.SaveToFile(dir / "out.ods"));
+  ZipEntryInfoArray entries;
+  ASSERT_EQ(TZipFileExtractor(dir / "out.ods").ListEntries(entries), ZipReadStatus::Ok);
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].Name, "mimetype");
+  EXPECT_EQ(entries[0].Method, 0);
+  EXPECT_EQ(entries[1].Name, "content.xml");
+  EXPECT_EQ(entries[2].Name, "META-INF/manifest.xml");
+  EXPECT_EQ(entries[3].Name, "settings.xml");
+  // The media type stands at byte 38, right after the first local header and its name.
+  EXPECT_EQ(test::ReadBytes(dir / "out.ods").substr(30, 54), "mimetypeapplication/vnd.oasis.opendocument.spreadsheet");
+  TDocODSMinimal back;
+  ASSERT_TRUE(back.LoadFromFile(dir / "out.ods"));
+  EXPECT_EQ(back.GetRows(), (TStrArray2D{{"a", "b&c"}}));
+  EXPECT_EQ(test::ListTree(dir.Path()), std::vector<std::string>{"out.ods"});
+  const int unzip = test::UnzipTest(dir / "out.ods");
+  if (unzip < 0) GTEST_SKIP() << "unzip is not installed";
+  EXPECT_EQ(unzip, 0);
+
+  doc.Zoom = 0;
+  doc.FreezePositionHorizontal = 0;
+  EXPECT_FALSE(doc.NeedsSettings());
+  EXPECT_EQ(doc.BuildManifestXML().find("settings.xml"), std::string::npos);
+}
+
+TEST(OdsWriter, TypesWidthsStylesAndLinks) {
+  TDocODSMinimal doc;
+  doc.SetRows({{"1", "2021-02-28", "12,5%", "0123456789a", "x", "y"},
+               {"yes", "2021-02-30", "n", "abcde", "ten", "=A1"}});
+  doc.DynamicColumnWidth = true;
+  doc.ColumnSpecifications.Columns = {{csWidthDefault, 0, csAlignCenter, csDataBoolean},
+                                      {csWidthDefault, 0, csAlignDefault, csDataDate},
+                                      {csWidthDefault, 0, csAlignDefault, csDataPercentage},
+                                      {},
+                                      {csWidthDefault, 0, csAlignDefault, csDataNumber},
+                                      {csWidthDefault, 0, csAlignDefault, csDataFormula}};
+  const std::string content = doc.BuildContentXML();
+  for (const char* piece : {
+           "<style:style style:name=\"col1\" style:family=\"table-column\"><style:table-column-properties "
+           "style:column-width=\"2cm\" style:use-optimal-column-width=\"true\"/></style:style>",
+           "<style:style style:name=\"col4\" style:family=\"table-column\"><style:table-column-properties "
+           "style:column-width=\"2.2cm\" style:use-optimal-column-width=\"true\"/></style:style>",
+           "<style:style style:name=\"cell_center\" style:family=\"table-cell\"><style:paragraph-properties "
+           "fo:text-align=\"center\"/></style:style></office:automatic-styles>",
+           "<table:table-column table:style-name=\"col1\" table:default-cell-style-name=\"cell_center\"/>"
+           "<table:table-column table:style-name=\"col2\"/>",
+           "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"yes\"/>",
+           "<table:table-cell office:value-type=\"date\" office:date-value=\"2021-02-28\"/>",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"2021-02-30\"/>",
+           "<table:table-cell office:value-type=\"percentage\" office:value=\"0.125\"/>",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"n\"/>",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"ten\"/>",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"=A1\"/>",
+       }) {
+    EXPECT_NE(content.find(piece), std::string::npos) << piece;
+  }
+  EXPECT_EQ(doc.GetCellStyleName(csAlignRight, true), "cell_right_wordwrap");
+  EXPECT_EQ(doc.GetCellStyleName(csAlignDefault, true), "cell_wordwrap");
+  EXPECT_EQ(doc.GetCellStyleName(csAlignDefault, false), "");
+  EXPECT_EQ(doc.GetCellStyleName(csAlignRight, true), "cell_right_wordwrap");
+  EXPECT_EQ(doc.CellStyles.size(), 3u);
+
+  TDocODSMinimal links;
+  links.CreateLinks = true;
+  links.SetRows({{"see <a href=\"docs\\a b.html\">manual</a> now", "<a href=\"x\">1</a", "7"}});
+  links.ColumnSpecifications.Columns = {{}, {csWidthDefault, 0, csAlignDefault, csDataNumber}};
+  const std::string linked = links.BuildContentXML();
+  EXPECT_NE(linked.find("xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:fo="), std::string::npos);
+  EXPECT_NE(linked.find("<table:table-cell office:value-type=\"string\"><text:p>see <text:a "
+                        "xlink:href=\"docs/a b.html\">manual</text:a> now</text:p></table:table-cell>"),
+            std::string::npos);
+  EXPECT_NE(linked.find("<table:table-cell office:value-type=\"string\" office:string-value=\"&lt;a "
+                        "href=&quot;x&quot;&gt;1&lt;/a\"/>"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv

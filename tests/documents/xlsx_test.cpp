@@ -1,0 +1,377 @@
+#include "documents/xlsx.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "documents/zip_builder.h"
+
+namespace orv {
+namespace {
+
+using test::ScratchFolder;
+
+const std::string kData = std::string(ORVALIS_TEST_DATA) + "/documents/";
+
+// A package holding the given worksheet and shared-string parts.
+std::string SheetPackage(const std::string& sheet, const std::string& shared = "") {
+  std::vector<test::RawEntry> entries = {{"xl/worksheets/sheet1.xml", sheet}};
+  if (!shared.empty()) entries.push_back({"xl/sharedStrings.xml", shared});
+  return test::BuildZip(entries);
+}
+
+std::string Rows(const std::string& rows) { return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"; }
+
+TEST(XlsxReader, ReadsAWorkbookMadeByAnotherProgram) {
+  TDocXLSXMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(kData + "list.xlsx"));
+  const TStrArray2D expected = {{"Path", "Size"},
+                                {"/home/user/a.txt", "120"},
+                                {"/home/user/b & c.txt", ""},
+                                {"", ""},
+                                {"/tmp/inline \"x\".txt", "3.5"},
+                                {"caf\xC3\xA9 <1>.txt", ""}};
+  EXPECT_EQ(doc.GetRows(), expected);
+}
+
+TEST(XlsxReader, CellPlacementAndTypes) {
+  struct Case {
+    const char* what;
+    std::string sheet;
+    TStrArray2D expected;
+  } cases[] = {
+      {"A11, AA1, AAA1", Rows("<row><c r=\"A11\"><v>a</v></c></row>"), {}},
+      {"B1 and A3", Rows("<row><c r=\"B1\"><v>b</v></c><c r=\"A3\"><v>a</v></c></row>"), {{"", "b"}, {}, {"a", ""}}},
+      {"cells without r", Rows("<row><c><v>1</v></c><c t=\"inlineStr\"><is><t>x</t></is></c></row>"), {}},
+      {"typed n and b give no text", Rows("<row><c r=\"A1\" t=\"n\"><v>5</v></c><c r=\"B1\"><v>5</v></c></row>"),
+       {{"", "5"}}},
+      {"rejected references", Rows("<row><c r=\"1A\"><v>x</v></c><c r=\"A\"><v>x</v></c><c r=\"A0\"><v>x</v></c>"
+                                   "<c r=\"A1\"><v>ok</v></c></row>"),
+       {{"ok"}}},
+      {"beyond the row limit", Rows("<row><c r=\"A1048577\"><v>x</v></c><c r=\"XFE1\"><v>x</v></c></row>"), {}},
+      {"out of order rows", Rows("<row><c r=\"C1\"><v>c</v></c><c r=\"A3\"><v>a</v></c><c r=\"A2\"><v>m</v></c></row>"),
+       {{"", "", "c"}, {"m", "", ""}, {"a", "", ""}}},
+      {"escaped texts", Rows("<row><c r=\"A1\"><v>&amp;lt;&amp;</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>&lt;b&gt;"
+                             "</t></is></c></row>"),
+       {{"&lt;&", "<b>"}}},
+  };
+  ScratchFolder dir;
+  for (const Case& c : cases) {
+    test::WriteBytes(dir / "s.xlsx", SheetPackage(c.sheet));
+    TDocXLSXMinimal doc;
+    EXPECT_TRUE(doc.LoadFromFile(dir / "s.xlsx")) << c.what;
+    TStrArray2D expected = c.expected;
+    if (std::string(c.what) == "A11, AA1, AAA1") {
+      // Row 10, and the columns 26 and 702 of the following loads.
+      ASSERT_EQ(doc.GetRows().size(), 11u);
+      EXPECT_EQ(doc.GetRows()[10], TStrArray{"a"});
+      test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"AA1\"><v>x</v></c><c r=\"AAA1\"><v>y</v></c></row>")));
+      ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx"));
+      ASSERT_EQ(doc.GetRows().size(), 1u);
+      ASSERT_EQ(doc.GetRows()[0].size(), 703u);
+      EXPECT_EQ(doc.GetRows()[0][26], "x");
+      EXPECT_EQ(doc.GetRows()[0][702], "y");
+      continue;
+    }
+    EXPECT_EQ(doc.GetRows(), expected) << c.what;
+  }
+}
+
+TEST(XlsxReader, SharedStrings) {
+  ScratchFolder dir;
+  const std::string shared = "<sst><si><t>zero</t></si><si><r><t>o</t></r><r><t>ne</t></r></si><x><si><t>two</t></si></x></sst>";
+  test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>2</v></c>"
+                                                     "<c r=\"C1\" t=\"s\"><v>3</v></c><c r=\"D1\" t=\"s\"><v>-1</v></c>"
+                                                     "<c r=\"E1\" t=\"s\"><v> 0</v></c></row>"),
+                                                shared));
+  TDocXLSXMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx"));
+  EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"one", "two"}}));
+  test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>")));
+  ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx"));  // no shared strings: "s" cells give nothing
+  EXPECT_TRUE(doc.GetRows().empty());
+}
+
+TEST(XlsxReader, FailuresGiveFalseAndEmptyRows) {
+  ScratchFolder dir;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ZipReadStatus zip;
+  } cases[] = {
+      {"not an archive", "PK but not really", ZipReadStatus::NotAnArchive},
+      {"no worksheet", test::BuildZip({{"xl/workbook.xml", "<workbook/>"}}), ZipReadStatus::Ok},
+      {"empty worksheet", SheetPackage(""), ZipReadStatus::Ok},
+      {"no sheetData", SheetPackage("<worksheet><x:sheetData/></worksheet>"), ZipReadStatus::Ok},
+      {"a zip bomb", [] {
+         test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("")};
+         e.declaredSize = 5'000'000'000;
+         return test::BuildZip({e});
+       }(),
+       ZipReadStatus::TooLarge},
+      {"a damaged entry", [] {
+         test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("<row><c r=\"A1\"><v>1</v></c></row>")};
+         e.declaredCrc = 7;
+         return test::BuildZip({e});
+       }(),
+       ZipReadStatus::Damaged},
+      {"more cells than a sheet may hold", SheetPackage(Rows("<row><c r=\"XFD1\"><v>a</v></c><c r=\"XFD10\"><v>b</v>"
+                                                             "</c></row>")),
+       ZipReadStatus::Ok},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(dir / "f.xlsx", c.bytes);
+    TDocXLSXMinimal doc;
+    doc.SetRows({{"old"}});
+    doc.MaxImportCells = 100000;  // ten rows of the full width are more
+    EXPECT_FALSE(doc.LoadFromFile(dir / "f.xlsx")) << c.what;
+    EXPECT_TRUE(doc.GetRows().empty()) << c.what;
+    EXPECT_EQ(ZipReadStatusName(doc.LastZipStatus), ZipReadStatusName(c.zip)) << c.what;
+  }
+  TDocXLSXMinimal doc;
+  EXPECT_FALSE(doc.LoadFromFile(dir / "missing.xlsx"));
+  EXPECT_FALSE(doc.LoadFromFile(dir.Path()));
+}
+
+// Rows nested into rows (unclosed tags) make the searches overlap; the work stays bounded.
+TEST(XlsxReader, NestedRowsAndCellsStayBounded) {
+  ScratchFolder dir;
+  std::string rows;
+  for (int i = 0; i < 5000; ++i) rows += "<row><c r=\"A1\"><v>1</v>";
+  test::WriteBytes(dir / "n.xlsx", SheetPackage(Rows(rows)));
+  TDocXLSXMinimal doc;
+  EXPECT_FALSE(doc.LoadFromFile(dir / "n.xlsx"));
+  EXPECT_TRUE(doc.GetRows().empty());
+  // One level of nesting (a single unclosed row) still reads.
+  test::WriteBytes(dir / "n.xlsx", SheetPackage(Rows("<row><c r=\"A1\"><v>1</v></c><row><c r=\"B2\"><v>2</v></c></row>")));
+  ASSERT_TRUE(doc.LoadFromFile(dir / "n.xlsx"));
+  EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"1", ""}, {"", "2"}}));
+}
+
+// Each cell in the last column used to widen every row again; a long single column is the
+// worst case (quadratic in the rows, hours for a full sheet) and must stay linear.
+TEST(XlsxReader, LongColumnsReadInLinearTime) {
+  ScratchFolder dir;
+  std::string cells;
+  constexpr int kRows = 100000;
+  for (int i = 1; i <= kRows; ++i) cells += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i) + "</v></c>";
+  test::WriteBytes(dir / "long.xlsx", SheetPackage(Rows("<row>" + cells + "</row>")));
+  TDocXLSXMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "long.xlsx"));
+  ASSERT_EQ(doc.GetRows().size(), static_cast<std::size_t>(kRows));
+  EXPECT_EQ(doc.GetRows().back(), TStrArray{std::to_string(kRows)});
+}
+
+TEST(XlsxCells, References) {
+  struct Case {
+    const char* reference;
+    bool ok;
+    std::int32_t column, row;
+  } cases[] = {
+      {"A1", true, 0, 0},        {"A11", true, 0, 10},       {"Z9", true, 25, 8},      {"AA1", true, 26, 0},
+      {"ZZ1", true, 701, 0},     {"AAA1", true, 702, 0},     {"XFD1048576", true, 16383, 1048575},
+      {"XFE1", false, 0, 0},     {"A1048577", false, 0, 0},  {"AAAA1", false, 0, 0},   {"1A", false, 0, 0},
+      {"A", false, 0, 0},        {"A0", false, 0, 0},        {"A1B", false, 0, 0},     {"A-1", true, 6, 0},  // other characters count by their codes
+      {"A99999999999", false, 0, 0}, {"$A1", false, 0, 0},   {"a1", true, 32, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t column = -5, row = -5;
+    EXPECT_EQ(ParseCellReference(c.reference, column, row), c.ok) << c.reference;
+    EXPECT_EQ(column, c.column) << c.reference;
+    EXPECT_EQ(row, c.row) << c.reference;
+  }
+}
+
+TEST(XlsxCells, SheetNamesAreMadeValid) {
+  struct Case {
+    const char* name;
+    const char* valid;
+  } cases[] = {
+      {"Sheet", "Sheet"},
+      {"a:b\\c/d?e*f[g]h", "a_b_c_d_e_f_g_h"},
+      {"'quoted'", "quoted"},
+      {"", "Sheet"},
+      {"'''", "Sheet"},
+      {"0123456789012345678901234567890123456789", "0123456789012345678901234567890"},
+      {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+       "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+       "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+       "\xC3\xA4\xC3\xA4",
+       "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+       "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"
+       "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4"},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // 15 pairs: a 16th would need 32 units
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeValidXlsxSheetName(c.name), c.valid) << c.name;
+}
+
+TEST(XlsxWriter, DefaultSheet) {
+  TDocXLSXMinimal doc;
+  doc.SetRows({{"a", "1"}, {"b&c"}});
+  EXPECT_FALSE(doc.NeedsStyles());
+  EXPECT_EQ(doc.BuildSheetXML(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><worksheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetViews><sheetView "
+            "tabSelected=\"1\" zoomScale=\"100\" zoomScaleNormal=\"100\" workbookViewId=\"0\"></sheetView></sheetViews>"
+            "<sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>1</t>"
+            "</is></c></row><row><c r=\"A2\" t=\"inlineStr\"><is><t>b&amp;c</t></is></c><c r=\"B2\" t=\"inlineStr\"><is>"
+            "<t></t></is></c></row></sheetData></worksheet>");
+  TDocXLSXMinimal empty;
+  empty.DynamicColumnWidth = true;
+  empty.Zoom = 0;
+  EXPECT_EQ(empty.BuildSheetXML(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><worksheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><cols></cols><sheetData>"
+            "</sheetData></worksheet>");
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t a = text.find(from);
+  if (a == std::string::npos) return "";
+  const std::size_t b = text.find(to, a + from.size());
+  return text.substr(a, b == std::string::npos ? std::string::npos : b + to.size() - a);
+}
+
+TEST(XlsxWriter, PanesWidthsAndFormats) {
+  TDocXLSXMinimal doc;
+  doc.SetRows({{"0123456789", "abcde"}});
+  doc.FreezePositionHorizontal = 1;
+  EXPECT_EQ(Between(doc.BuildSheetXML(), "<pane", "/>"),
+            "<pane xSplit=\"1\" ySplit=\"0\" topLeftCell=\"B1\" activePane=\"bottomRight\" state=\"frozen\"/>");
+  doc.FreezePositionVertical = 1;
+  EXPECT_NE(doc.BuildSheetXML().find("topLeftCell=\"B2\""), std::string::npos);
+
+  doc.DynamicColumnWidth = true;
+  std::string sheet = doc.BuildSheetXML();
+  EXPECT_EQ(Between(sheet, "<cols>", "</cols>"),
+            "<cols><col min=\"1\" max=\"1\" width=\"11\" customWidth=\"1\"/><col min=\"2\" max=\"2\" width=\"10\" "
+            "customWidth=\"1\"/></cols>");
+  EXPECT_NE(sheet.find("<row r=\"1\" spans=\"1:2\">"), std::string::npos);
+
+  TDocXLSXMinimal fixed;
+  fixed.SetRows({{"x", "y"}});
+  fixed.ColumnWidthMax = 4;
+  fixed.WrapLongCells = true;
+  EXPECT_TRUE(fixed.NeedsStyles());
+  sheet = fixed.BuildSheetXML();
+  EXPECT_EQ(Between(sheet, "<cols>", "</cols>"),
+            "<cols><col min=\"1\" max=\"1\" width=\"20\" customWidth=\"1\"/><col min=\"2\" max=\"2\" width=\"20\" "
+            "customWidth=\"1\"/></cols>");
+  EXPECT_NE(sheet.find("<c r=\"A1\" t=\"inlineStr\" s=\"1\">"), std::string::npos);
+  EXPECT_NE(fixed.BuildStylesXML().find("<cellXfs count=\"2\"><xf /><xf applyAlignment=\"1\"><alignment "
+                                        "wrapText=\"1\"/></xf></cellXfs>"),
+            std::string::npos);
+
+  TDocXLSXMinimal typed;
+  typed.SetRows({{"12,5%", "true", "7", "12,5", "abc", "x"}, {"abc", "no", "7.5", "ten", "1e2", "=1"}});
+  typed.ColumnSpecifications.Columns = {{csWidthDefault, 0, csAlignRight, csDataPercentage},
+                                        {csWidthDefault, 0, csAlignDefault, csDataBoolean},
+                                        {csWidthDefault, 0, csAlignDefault, csDataDynamic},
+                                        {csWidthDefault, 0, csAlignDefault, csDataNumber},
+                                        {csWidthDefault, 0, csAlignDefault, csDataNumber},
+                                        {csWidthDefault, 0, csAlignDefault, csDataFormula}};
+  sheet = typed.BuildSheetXML();
+  for (const char* cell : {"<c r=\"A1\" t=\"n\" s=\"1\"><v>0.125</v></c>",
+                           "<c r=\"A2\" t=\"inlineStr\" s=\"1\"><is><t>abc</t></is></c>",
+                           "<c r=\"B1\" t=\"b\"><v>1</v></c>", "<c r=\"B2\" t=\"inlineStr\"><is><t>no</t></is></c>",
+                           "<c r=\"C1\" t=\"n\"><v>7</v></c>", "<c r=\"C2\" t=\"inlineStr\"><is><t>7.5</t></is></c>",
+                           "<c r=\"D1\" t=\"n\"><v>12.5</v></c>", "<c r=\"D2\" t=\"inlineStr\"><is><t>ten</t></is></c>",
+                           "<c r=\"E1\" t=\"inlineStr\"><is><t>abc</t></is></c>", "<c r=\"E2\" t=\"n\"><v>1e2</v></c>",
+                           "<c r=\"F1\" t=\"str\"><f>x</f></c>"}) {
+    EXPECT_NE(sheet.find(cell), std::string::npos) << cell;
+  }
+  EXPECT_EQ(typed.BuildStylesXML(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><styleSheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\"><numFmt "
+            "numFmtId=\"164\" formatCode=\"0.00%\"/></numFmts><fonts count=\"1\"><font /> </fonts><fills "
+            "count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills><borders "
+            "count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs "
+            "count=\"1\"><xf /></cellStyleXfs><cellXfs count=\"2\"><xf /><xf numFmtId=\"164\" applyNumberFormat=\"1\" "
+            "applyAlignment=\"1\"><alignment horizontal=\"right\"/></xf></cellXfs></styleSheet>");
+}
+
+TEST(XlsxWriter, LinksAndEscapedNames) {
+  TDocXLSXMinimal doc;
+  doc.CreateLinks = true;
+  doc.SheetName = "R&D: plan";
+  doc.SetRows({{"see <a href=\"docs/a b.html\">manual</a> now", "<a href=\"x\">no end"}});
+  const std::string sheet = doc.BuildSheetXML();
+  EXPECT_NE(sheet.find("<c r=\"A1\" t=\"inlineStr\"><is><t>see manual now</t></is></c>"), std::string::npos);
+  EXPECT_NE(sheet.find("<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\"/></hyperlinks>"), std::string::npos);
+  ASSERT_EQ(doc.Hyperlinks.size(), 1u);
+
+  ScratchFolder dir;
+  ASSERT_TRUE(doc.SaveToFile(dir / "links.xlsx"));
+  std::string part;
+  ASSERT_EQ(TZipFileExtractor(dir / "links.xlsx").ExtractToString("xl/worksheets/_rels/sheet1.xml.rels", part),
+            ZipReadStatus::Ok);
+  EXPECT_NE(part.find("Target=\"docs/a%20b.html\" TargetMode=\"External\""), std::string::npos);
+  ASSERT_EQ(TZipFileExtractor(dir / "links.xlsx").ExtractToString("xl/workbook.xml", part), ZipReadStatus::Ok);
+  EXPECT_NE(part.find("<sheet name=\"R&amp;D_ plan\" sheetId=\"1\" r:id=\"rId1\" />"), std::string::npos);
+  ASSERT_EQ(TZipFileExtractor(dir / "links.xlsx").ExtractToString("docProps/app.xml", part), ZipReadStatus::Ok);
+  EXPECT_NE(part.find("<vt:lpstr>R&amp;D_ plan</vt:lpstr>"), std::string::npos);
+}
+
+TEST(XlsxWriter, PackagesReadBackAndPassUnzip) {
+  ScratchFolder dir;
+  TDocXLSXMinimal doc;
+  const TStrArray2D rows = {{"Path", "Size", "caf\xC3\xA9"}, {"/a/b & c.txt", "12", "<tag> \"q\" 'a'"}, {"x", "", "z"}};
+  doc.SetRows(rows);
+  doc.DynamicColumnWidth = true;
+  doc.ColumnSpecifications.Columns = {{csWidthFixed, 3, csAlignCenter, csDataDefault}};
+  ASSERT_TRUE(doc.SaveToFile(dir / "out.xlsx"));
+  ZipEntryInfoArray entries;
+  ASSERT_EQ(TZipFileExtractor(dir / "out.xlsx").ListEntries(entries), ZipReadStatus::Ok);
+  TStrArray names;
+  for (const auto& e : entries) names.push_back(e.Name);
+  EXPECT_EQ(names, (TStrArray{"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml",
+                              "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/worksheets/sheet1.xml",
+                              "xl/styles.xml"}));
+  TDocXLSXMinimal back;
+  ASSERT_TRUE(back.LoadFromFile(dir / "out.xlsx"));
+  EXPECT_EQ(back.GetRows(), rows);
+  // Nothing but the package is left beside it.
+  EXPECT_EQ(test::ListTree(dir.Path()), std::vector<std::string>{"out.xlsx"});
+  const int unzip = test::UnzipTest(dir / "out.xlsx");
+  if (unzip < 0) GTEST_SKIP() << "unzip is not installed";
+  EXPECT_EQ(unzip, 0);
+}
+
+TEST(XlsxWriter, ReplacesTheTargetAndTouchesNothingElse) {
+  ScratchFolder dir;
+  test::WriteBytes(dir / "out.xlsx", "old contents");
+  ::mkdir((dir / "out.xlsx.temp").c_str(), 0777);  // a folder of the user's with the old work name
+  test::WriteBytes(dir / "out.xlsx.temp/keep.txt", "mine");
+  TDocXLSXMinimal doc;
+  doc.SetRows({{"new"}});
+  ASSERT_TRUE(doc.SaveToFile(dir / "out.xlsx"));
+  EXPECT_EQ(test::ReadBytes(dir / "out.xlsx.temp/keep.txt"), "mine");
+  EXPECT_EQ(test::ListTree(dir.Path()), (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
+  TDocXLSXMinimal back;
+  ASSERT_TRUE(back.LoadFromFile(dir / "out.xlsx"));
+  EXPECT_EQ(back.GetRows(), (TStrArray2D{{"new"}}));
+
+  // A name too long for the work folder's suffix still saves.
+  const std::string longName = dir / (std::string(250, 'n') + ".xlsx");
+  ASSERT_TRUE(doc.SaveToFile(longName));
+  ASSERT_TRUE(back.LoadFromFile(longName));
+  ::unlink(longName.c_str());
+
+  // A folder at the target, or a missing folder, is a failure that changes nothing.
+  EXPECT_FALSE(doc.SaveToFile(dir / "out.xlsx.temp"));
+  EXPECT_EQ(test::ReadBytes(dir / "out.xlsx.temp/keep.txt"), "mine");
+  EXPECT_FALSE(doc.SaveToFile(dir / "missing/out.xlsx"));
+  EXPECT_EQ(test::ListTree(dir.Path()), (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
+}
+
+}  // namespace
+}  // namespace orv
