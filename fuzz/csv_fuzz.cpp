@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   csv.SaveToText(written);
   // Read back with the separators of the first read, the same table comes out.
   orv::TDocCSV again;
-  again.SeparatorLines.Read.SetParam(orv::docsep::LineBreakCharsToId(csv.SeparatorLines.GetWriteChars(), 4));
-  again.SeparatorFields.Read.SetParam(orv::docsep::kCsvCustomStr, csv.SeparatorFields.GetWriteChars());
-  again.QuoteCharacter.Read.SetParam(orv::docsep::kCsvCustomStr, csv.QuoteCharacter.GetWriteChars());
+  again.SeparatorLines.Read().SetLineBreakType(orv::LineBreakCharsToId(csv.SeparatorLines.GetWriteChars(), 4));
+  again.SeparatorFields.Read().SetParamStr("customstr-" + csv.SeparatorFields.GetWriteChars());
+  again.QuoteCharacter.Read().SetParamStr("customstr-" + csv.QuoteCharacter.GetWriteChars());
   again.LoadFromText(written);
   if (again.Rows != csv.Rows) __builtin_trap();
   return 0;

@@ -3,7 +3,9 @@
 
 Sources: the page data in src/codepages/data/sbcs/*.txt (format: its README.md) and the
 codecs of Python 3.11's encodings package that the data names as base tables.
-Output: src/codepages/generated/sbcs_<data file>.cpp and sbcs_pages.h.
+Output: src/codepages/generated/sbcs_<data file>.cpp (pages run by the shared engines, whose
+functions are generated) or sbcs_<data file>.h (tables of pages with steps of their own,
+included by the source that holds their functions), and sbcs_pages.h.
 Usage: gen_sbcs.py [OUTPUT_DIR]   (default: src/codepages/generated)
        gen_sbcs.py --check        (regenerate into a temporary folder and compare)
 Stops on anything it does not understand and on every count or cell the data asserts.
@@ -21,8 +23,11 @@ DATA_DIR = os.path.join(ROOT, "src", "codepages", "data", "sbcs")
 DEFAULT_OUT = os.path.join(ROOT, "src", "codepages", "generated")
 HEADER = "sbcs_pages.h"
 
-DECODERS = {"highhalf": "HighHalfTableToUtf8", "full": "FullTableToUtf8", "sevenbit": "SevenBitTableToUtf8"}
-ENCODERS = {"keepascii": "Utf8ToBytesKeepAscii", "allcodepoints": "Utf8ToBytesAllCodePoints"}
+DECODERS = {"highhalf": "HighHalfTableToUtf8", "full": "FullTableToUtf8", "sevenbit": "SevenBitTableToUtf8",
+            "own": "own decoder"}
+ENCODERS = {"keepascii": "Utf8ToBytesKeepAscii", "allcodepoints": "Utf8ToBytesAllCodePoints", "own": "own encoder"}
+# Longest UTF-8 text of a cell in a wide decode table.
+WIDE_CELL_BYTES = 7
 EBCDIC_CONTROL_BYTES = list(range(0x00, 0x41)) + [0xFF]
 
 
@@ -76,6 +81,20 @@ def parse_code_point(where, text):
     return int(text, 16)
 
 
+def parse_cell(where, text):
+    """A cell: None (empty), one code point, or a tuple of code points joined by '+'."""
+    if "+" not in text:
+        return parse_code_point(where, text)
+    parts = [parse_code_point(where, t) for t in text.split("+")]
+    if any(p is None for p in parts) or len(parts) > 3:
+        fail(where, "bad cell %r" % text)
+    return tuple(parts)
+
+
+def utf8_length(cp):
+    return 1 if cp < 0x80 else 2 if cp < 0x800 else 3 if cp < 0x10000 else 4
+
+
 def parse_byte_list(where, tokens):
     out = []
     for tok in tokens:
@@ -121,28 +140,57 @@ class Page:
         self.duplicates = None
         self.compare = None
         self.overrides = {}  # code point -> byte, or None for "not stored"
+        self.sequences = None  # count of cells holding several code points
+        self.marks = None  # code points that end those cells
+        self.dotted = None  # code points that begin the cells of three code points
+        self.classes = {}  # "ltr"/"rtl" -> bytes of that direction class
         self.cells = None  # final 256 cells once built
+
+    @property
+    def own(self):
+        return self.decoder == "own" or self.encoder == "own"
+
+
+class Extras:
+    """Top-level data of a file besides its pages."""
+
+    def __init__(self):
+        self.combinations = None  # expected number of prefix pairs
+        self.combine = []  # (where, prefix byte, base byte, code point)
+        self.i8map = None  # (where, source page id, rows of I8 values)
 
 
 def parse_file(path):
     source = os.path.basename(path)
     stem = os.path.splitext(source)[0]
     pages = []
+    extras = Extras()
     decoder = encoder = None
     family = None
     page = None
     grid = None  # (page, first byte, rows so far, where)
+    i8rows = None  # rows of the I8 byte mapping while they are read
     with open(path, encoding="ascii") as f:
         lines = f.read().split("\n")
     for number, raw in enumerate(lines, 1):
         where = "%s:%d" % (source, number)
         line = raw.split("#", 1)[0].rstrip()
+        if i8rows is not None:
+            if line.startswith("    ") and line.strip():
+                tokens = line.split()
+                if len(tokens) != 16:
+                    fail(where, "a row of the I8 mapping needs 16 bytes")
+                i8rows.append([parse_byte(where, t) for t in tokens])
+                continue
+            if len(i8rows) != 16:
+                fail(where, "the I8 mapping needs 16 rows")
+            i8rows = None
         if grid is not None:
             if line.startswith("    ") and line.strip():
                 tokens = line.split()
                 if len(tokens) != 16:
                     fail(where, "a grid row needs 16 cells")
-                grid[2].append([parse_code_point(where, t) for t in tokens])
+                grid[2].append([parse_cell(where, t) for t in tokens])
                 continue
             gpage, first, rows, gwhere = grid
             if not rows or first + 16 * len(rows) > 256:
@@ -163,6 +211,32 @@ def parse_file(path):
                 if args != ["ebcdic"]:
                     fail(where, "unknown family")
                 family = "ebcdic"
+            elif word == "combinations":
+                if len(args) != 1 or not args[0].isdigit():
+                    fail(where, "combinations N")
+                extras.combinations = int(args[0])
+            elif word == "combine":
+                if len(args) < 2:
+                    fail(where, "combine PP NAME BASE=XXXX ...")
+                prefix = parse_byte(where, args[0])
+                for tok in args[2:]:
+                    base, sep, cp = tok.partition("=")
+                    if not sep:
+                        fail(where, "expected BASE=XXXX, got %r" % tok)
+                    if len(base) == 1 and base.isascii() and base.isalpha():
+                        base = ord(base)
+                    else:
+                        base = parse_byte(where, base)
+                    cp = parse_code_point(where, cp)
+                    if cp is None:
+                        fail(where, "a pair stands for a code point")
+                    extras.combine.append((where, prefix, base, cp))
+            elif word == "i8map":
+                if len(args) != 2 or args[0] != "page" or not args[1].isdigit() or extras.i8map is not None:
+                    fail(where, "i8map page ID, once")
+                i8rows = []
+                extras.i8map = (where, int(args[1]), i8rows)
+                page = None
             elif word == "page":
                 if len(args) != 2 or not args[0].isdigit():
                     fail(where, "page ID LABEL")
@@ -194,7 +268,7 @@ def parse_file(path):
                 b, sep, cp = tok.partition("=")
                 if not sep:
                     fail(where, "expected BB=XXXX, got %r" % tok)
-                pairs.append((parse_byte(where, b), parse_code_point(where, cp)))
+                pairs.append((parse_byte(where, b), parse_cell(where, cp)))
             page.steps.append((where, word, pairs))
         elif word == "grid":
             if len(args) != 1:
@@ -218,7 +292,7 @@ def parse_file(path):
                 if not sep:
                     fail(where, "expected BB/BB")
                 pairs.add((parse_byte(where, a), parse_byte(where, b)))
-            page.duplicates = pairs
+            page.duplicates = (page.duplicates or set()) | pairs
         elif word in ("encode", "noencode"):
             for tok in args:
                 cp, sep, b = tok.partition("=")
@@ -232,11 +306,28 @@ def parse_file(path):
             if len(args) != 1:
                 fail(where, "compare CODEC")
             page.compare = args[0]
+        elif word == "sequences":
+            if len(args) != 1 or not args[0].isdigit():
+                fail(where, "sequences N")
+            page.sequences = int(args[0])
+        elif word in ("marks", "dotted"):
+            setattr(page, word, {parse_code_point(where, t) for t in args})
+        elif word in ("ltr", "rtl"):
+            if word in page.classes:
+                fail(where, "%s given twice" % word)
+            page.classes[word] = parse_byte_list(where, args)
         else:
             fail(where, "unknown directive %r" % word)
     if grid is not None:
         fail(grid[3], "grid at the end of the file is not closed by an empty line")
-    return stem, pages
+    if i8rows is not None and len(i8rows) != 16:
+        fail(source, "the I8 mapping needs 16 rows")
+    kinds = {p.own for p in pages}
+    if len(kinds) > 1:
+        fail(source, "pages with functions of their own and generated pages share a file")
+    if (extras.combine or extras.i8map) and False in kinds:
+        fail(source, "prefix pairs and the I8 mapping belong with pages of their own")
+    return stem, pages, extras
 
 
 def counted_bytes(decoder):
@@ -280,6 +371,7 @@ class Builder:
             fail(page.where, "base pages form a cycle")
         self.building.add(page.id)
         cells = self.base_cells(page)
+        given = set()  # bytes this page's set and grid lines fill
         for where, kind, payload in page.steps:
             if kind == "check":
                 for b, cp in payload:
@@ -290,12 +382,18 @@ class Builder:
                     if cells[b] == cp:
                         fail(where, "cell 0x%02X already holds %s" % (b, fmt(cp)))
                     cells[b] = cp
+                    if cp is not None:
+                        given.add(b)
             elif kind == "grid":
                 first, values = payload
                 for k, cp in enumerate(values):
                     cells[first + k] = cp
+                    if cp is not None:
+                        given.add(first + k)
             elif kind == "empty":
                 for b in payload:
+                    if b in given:
+                        fail(where, "cell 0x%02X is given a code point above and listed empty" % b)
                     cells[b] = None
         if page.decoder == "highhalf":
             cells[:0x80] = list(range(0x80))
@@ -318,8 +416,17 @@ class Builder:
             fail(w, "byte 0x00 must hold U+0000")
         for b in range(256):
             cp = cells[b]
-            if cp is not None and (cp > 0xFFFF or 0xD800 <= cp <= 0xDFFF):
+            if isinstance(cp, tuple):
+                if page.encoder != "own":
+                    fail(w, "cell 0x%02X holds several code points; only pages with an encoder of their own "
+                         "compose them" % b)
+                if b not in counted or any(c > 0xFFFF or 0xD800 <= c <= 0xDFFF or c == 0 for c in cp):
+                    fail(w, "cell 0x%02X holds %s" % (b, fmt(cp)))
+                if sum(utf8_length(c) for c in cp) > WIDE_CELL_BYTES:
+                    fail(w, "cell 0x%02X is longer than %d bytes of UTF-8" % (b, WIDE_CELL_BYTES))
+            elif cp is not None and (cp > 0xFFFF or 0xD800 <= cp <= 0xDFFF):
                 fail(w, "cell 0x%02X holds %s" % (b, fmt(cp)))
+        self.verify_sequences(page, cells)
         if page.family == "ebcdic":
             for b, cp in self.control.items():
                 if cells[b] != cp:
@@ -328,7 +435,7 @@ class Builder:
         # a high-half page hold ASCII, which its encoder copies).
         where_cp = {}
         for b in range(256):
-            if cells[b] is not None:
+            if isinstance(cells[b], int):
                 where_cp.setdefault(cells[b], []).append(b)
         dups = set()
         for cp, bs in where_cp.items():
@@ -340,7 +447,7 @@ class Builder:
             fail(w, "cells holding one code point: %s; the data says %s" %
                  (pairlist(dups), pairlist(page.duplicates or set())))
         if page.holds is not None:
-            held = {cells[b] for b in counted if cells[b] is not None}
+            held = {cells[b] for b in counted if isinstance(cells[b], int)}
             if held != page.holds:
                 fail(w, "holds %s more and lacks %s" % (hexlist(sorted(held - page.holds), 4),
                                                         hexlist(sorted(page.holds - held), 4)))
@@ -367,9 +474,111 @@ class Builder:
             diff = [b for b in counted if other[b] != cells[b]]
             if diff:
                 fail(w, "differs from %s in %s" % (page.compare, hexlist(diff)))
+        self.verify_classes(page)
+
+    def verify_sequences(self, page, cells):
+        """Cells of several code points: their count, the marks that end them and the letters
+        that take the dot above (U+0307) before the mark."""
+        w = page.where
+        seqs = [cells[b] for b in range(256) if isinstance(cells[b], tuple)]
+        if seqs and page.sequences is None:
+            fail(w, "a page with cells of several code points states how many (sequences N)")
+        if page.sequences is not None and len(seqs) != page.sequences:
+            fail(w, "%d cells hold several code points, the data says %d" % (len(seqs), page.sequences))
+        if page.marks is not None:
+            marks = {s[-1] for s in seqs}
+            if marks != page.marks:
+                fail(w, "the cells end in %s, the data says %s" % (hexlist(sorted(marks), 4),
+                                                                   hexlist(sorted(page.marks), 4)))
+            if 0x0307 in marks:
+                fail(w, "U+0307 ends a cell")
+        if page.dotted is not None:
+            if any(len(s) == 3 and s[1] != 0x0307 for s in seqs):
+                fail(w, "a cell of three code points has no U+0307 in the middle")
+            dotted = {s[0] for s in seqs if len(s) == 3}
+            if dotted != page.dotted:
+                fail(w, "the dotted letters are %s, the data says %s" % (hexlist(sorted(dotted), 4),
+                                                                        hexlist(sorted(page.dotted), 4)))
+            # A composed letter's base is itself storable, so its byte is written before the mark.
+            singles = {c for c in cells if isinstance(c, int)}
+            missing = sorted({s[0] for s in seqs} - singles)
+            if missing:
+                fail(w, "base letters %s have no cell of their own" % hexlist(missing, 4))
+
+    def verify_classes(self, page):
+        """Direction classes: both given, disjoint; a pair's low byte is not right-to-left and its
+        high byte is."""
+        if not page.classes:
+            return
+        w = page.where
+        if set(page.classes) != {"ltr", "rtl"}:
+            fail(w, "give both direction classes (ltr and rtl)")
+        ltr, rtl = set(page.classes["ltr"]), set(page.classes["rtl"])
+        if ltr & rtl:
+            fail(w, "bytes %s are in both direction classes" % hexlist(sorted(ltr & rtl)))
+        for lo, hi in page.duplicates or set():
+            if lo in rtl or hi not in rtl:
+                fail(w, "pair %02X/%02X does not follow the direction classes" % (lo, hi))
+
+
+def verify_combinations(source, pages, extras):
+    """The prefix pairs: the stated count, one code point per pair and one pair per code point,
+    bases 0x20 or letters, prefixes 0xC1-0xCF but 0xC9 and 0xCC, and no page cell holding a
+    pair's code point (the encoder looks pairs up first)."""
+    if not extras.combine:
+        return
+    if extras.combinations is None or len(extras.combine) != extras.combinations:
+        fail(source, "%d prefix pairs, the data says %s" % (len(extras.combine), extras.combinations))
+    seen_pairs, seen_cps = set(), set()
+    for where, prefix, base, cp in extras.combine:
+        if not 0xC1 <= prefix <= 0xCF or prefix in (0xC9, 0xCC):
+            fail(where, "prefix 0x%02X" % prefix)
+        if base != 0x20 and not (0x41 <= base <= 0x5A or 0x61 <= base <= 0x7A):
+            fail(where, "base byte 0x%02X is neither a space nor a letter" % base)
+        if (prefix, base) in seen_pairs or cp in seen_cps:
+            fail(where, "pair %02X %02X or %s given twice" % (prefix, base, fmt(cp)))
+        if not 0x00A8 <= cp <= 0x02DD:
+            fail(where, "%s lies outside U+00A8-U+02DD" % fmt(cp))
+        seen_pairs.add((prefix, base))
+        seen_cps.add(cp)
+    for p in pages:
+        clash = sorted(seen_cps & {c for c in p.cells if isinstance(c, int)})
+        if clash:
+            fail(p.where, "cells hold code points of prefix pairs: %s" % hexlist(clash, 4))
+
+
+def build_i8map(builder, extras):
+    """The byte mapping of UTF-EBCDIC, EBCDIC byte to I8 value: I8 0x00-0x9F go to the bytes at
+    which the source page holds U+0000-U+009F, with line feed and next line exchanged; I8
+    0xA0-0xFF go in order to the remaining bytes in order. The data's grid must agree."""
+    where, source, rows = extras.i8map
+    if source not in builder.pages:
+        fail(where, "page %d unknown" % source)
+    cells = builder.build(builder.pages[source])
+    i8_to_e = []
+    for v in range(0xA0):
+        want = {0x0A: 0x85, 0x85: 0x0A}.get(v, v)
+        holders = [b for b in range(256) if cells[b] == want]
+        if len(holders) != 1:
+            fail(where, "page %d holds U+%04X in %d cells" % (source, want, len(holders)))
+        i8_to_e.append(holders[0])
+    rest = sorted(set(range(256)) - set(i8_to_e))
+    if len(rest) != 0x60:
+        fail(where, "the mapping is no permutation")
+    i8_to_e += rest
+    e_to_i8 = [0] * 256
+    for v, e in enumerate(i8_to_e):
+        e_to_i8[e] = v
+    grid = [v for row in rows for v in row]
+    diff = [e for e in range(256) if grid[e] != e_to_i8[e]]
+    if diff:
+        fail(where, "the grid differs from the rule at bytes %s" % hexlist(diff))
+    return e_to_i8, i8_to_e
 
 
 def fmt(cp):
+    if isinstance(cp, tuple):
+        return "+".join("U+%04X" % c for c in cp)
     return "empty" if cp is None else "U+%04X" % cp
 
 
@@ -441,6 +650,94 @@ def emit_family(stem, pages):
     return "\n".join(out) + "\n"
 
 
+def emit_own(stem, pages, extras, i8):
+    out = ["// Generated by tools/gen_sbcs.py from src/codepages/data/sbcs/%s.txt and Python 3.11 encodings. "
+           "Do not edit." % stem,
+           "// clang-format off",
+           "// Tables of pages whose converters are written by hand; included by their source only.",
+           "#pragma once",
+           "",
+           "#include <cstdint>",
+           "#include <iterator>",
+           "",
+           '#include "codepages/detail/sbcs_special.h"',
+           '#include "codepages/sbcs.h"',
+           "",
+           "namespace orv::sbcs::detail {",
+           ""]
+    def cell(c):
+        return "0x%04X" % c if isinstance(c, int) else "kEmptyCell"
+    for p in pages:
+        n = p.id
+        out.append("// %d %s: %s, %s" % (n, p.label, DECODERS[p.decoder], ENCODERS[p.encoder]))
+        out.append("// The cells of one code point (cells of several code points: kSequences%d)." % n
+                   if any(isinstance(c, tuple) for c in p.cells) else "// The cells.")
+        out.append("inline constexpr char32_t kCodePoints%d[] = {" % n)
+        for row in range(0, 256, 16):
+            out.append("    %s,  // 0x%02X" % (", ".join("%10s" % cell(c) for c in p.cells[row:row + 16]), row))
+        out.append("};")
+        out.append("static_assert(std::size(kCodePoints%d) == 256);" % n)
+        seqs = [(b, c) for b, c in enumerate(p.cells) if isinstance(c, tuple)]
+        if seqs:
+            out.append("inline constexpr SequenceCell kSequences%d[] = {" % n)
+            for b, c in seqs:
+                cps = list(c) + [None] * (3 - len(c))
+                out.append("    {0x%02X, {%s}}," % (b, ", ".join(cell(x) for x in cps)))
+            out.append("};")
+            out.append("static_assert(std::size(kSequences%d) == %d);" % (n, len(seqs)))
+            out.append("inline constexpr WideDecodeTable kTable%d =" % n)
+            out.append("    MakeSequenceDecodeTable(kCodePoints%d, kSequences%d);" % (n, n))
+        else:
+            out.append("inline constexpr DecodeTable kTable%d = MakeDecodeTable(kCodePoints%d);" % (n, n))
+        mapped = "kCodePoints%d" % n
+        if p.overrides:
+            items = ["{0x%04X, %s}" % (cp, "-1" if b is None else "0x%02X" % b)
+                     for cp, b in sorted(p.overrides.items())]
+            out.append("inline constexpr MapperOverride kOverrides%d[] = {" % n)
+            for row in range(0, len(items), 8):
+                out.append("    %s," % ", ".join(items[row:row + 8]))
+            out.append("};")
+            out.append("inline constexpr auto kMapperTable%d =" % n)
+            out.append("    MakeMapperTable<CountMapperBlocks(%s, kOverrides%d)>(%s, kOverrides%d);"
+                       % (mapped, n, mapped, n))
+        else:
+            out.append("inline constexpr auto kMapperTable%d = MakeMapperTable<CountMapperBlocks(%s)>(%s);"
+                       % (n, mapped, mapped))
+        out.append("// The inverse of the cells of one code point%s." %
+                   (" (the lower byte of a pair)" if p.duplicates else ""))
+        out.append("inline constexpr CodePointMapper kMapper%d = kMapperTable%d.View();" % (n, n))
+        if p.classes:
+            ltr, rtl = set(p.classes["ltr"]), set(p.classes["rtl"])
+            values = ["kRightToLeft" if b in rtl else "kLeftToRight" if b in ltr else "kNeutral" for b in range(256)]
+            out.append("inline constexpr DirectionClass kDirection%d[] = {" % n)
+            for row in range(0, 256, 8):
+                out.append("    %s,  // 0x%02X" % (", ".join(values[row:row + 8]), row))
+            out.append("};")
+            out.append("static_assert(std::size(kDirection%d) == 256);" % n)
+        out.append("")
+    if extras.combine:
+        out.append("// Prefix byte, base byte (a space or a letter) and the code point the pair stands for.")
+        out.append("inline constexpr PrefixPair kPrefixPairs[] = {")
+        for _, prefix, base, cp in extras.combine:
+            out.append("    {0x%02X, 0x%02X, 0x%04X}," % (prefix, base, cp))
+        out.append("};")
+        out.append("static_assert(std::size(kPrefixPairs) == %d);" % len(extras.combine))
+        out.append("")
+    if i8 is not None:
+        e_to_i8, i8_to_e = i8
+        for name, values, what in (("kEbcdicToI8", e_to_i8, "EBCDIC byte to I8 value"),
+                                   ("kI8ToEbcdic", i8_to_e, "I8 value to EBCDIC byte")):
+            out.append("// %s." % what)
+            out.append("inline constexpr std::uint8_t %s[] = {" % name)
+            for row in range(0, 256, 16):
+                out.append("    %s,  // 0x%02X" % (", ".join("0x%02X" % v for v in values[row:row + 16]), row))
+            out.append("};")
+            out.append("static_assert(std::size(%s) == 256);" % name)
+        out.append("")
+    out.append("}  // namespace orv::sbcs::detail")
+    return "\n".join(out) + "\n"
+
+
 def emit_header(families):
     out = ["// Generated by tools/gen_sbcs.py from src/codepages/data/sbcs/*.txt and Python 3.11 encodings. "
            "Do not edit.",
@@ -456,7 +753,9 @@ def emit_header(families):
            "",
            "namespace orv::sbcs {",
            ""]
-    for stem, pages in families:
+    for stem, pages, _ in families:
+        if not pages or pages[0].own:
+            continue
         out.append("// %s.txt" % stem)
         for p in pages:
             n = p.id
@@ -476,11 +775,18 @@ def generate():
     if not paths:
         sys.exit("no data files in %s" % DATA_DIR)
     families = [parse_file(p) for p in paths]
-    builder = Builder([p for _, pages in families for p in pages])
-    for _, pages in families:
+    builder = Builder([p for _, pages, _ in families for p in pages])
+    for _, pages, _ in families:
         for p in pages:
             builder.build(p)
-    files = {"sbcs_%s.cpp" % stem: emit_family(stem, pages) for stem, pages in families}
+    files = {}
+    for stem, pages, extras in families:
+        verify_combinations(stem + ".txt", pages, extras)
+        if (pages and pages[0].own) or extras.i8map is not None:
+            i8 = build_i8map(builder, extras) if extras.i8map is not None else None
+            files["sbcs_%s.h" % stem] = emit_own(stem, pages, extras, i8)
+        else:
+            files["sbcs_%s.cpp" % stem] = emit_family(stem, pages)
     files[HEADER] = emit_header(families)
     return files
 

@@ -1,6 +1,7 @@
-// File converter for bench/compare/sbcs.sh: converts a file between a single-byte page and
-// UTF-8 the way a stream converter such as iconv does, so that the two compare: read() in
-// blocks of 1 MiB into one buffer, convert each block, write it.
+// File converter for bench/compare/sbcs.sh and gb18030.sh: converts a file between a page of
+// the single-byte index (GB18030 included) and UTF-8 the way a stream converter such as iconv
+// does, so that the two compare: read() in blocks of 1 MiB into one buffer, convert each
+// block, write it.
 //   sbcs_convert decode PAGE IN OUT                 page bytes to UTF-8
 //   sbcs_convert encode PAGE IN OUT                 UTF-8 to page bytes
 //   sbcs_convert make PAGE SIZE OUT [random|text]   SIZE bytes of the page (sbcs_data.h)
@@ -42,6 +43,17 @@ std::size_t SafeEnd(std::string_view text) {
   return n;
 }
 
+// Where a block of GB18030 may end when more follows: after a byte that stands alone whatever
+// comes before it (0x00-0x2F or 0x3A-0x3F: never the second or fourth byte of a code). 0 when
+// the block has none.
+std::size_t GbSafeEnd(std::string_view bytes) {
+  for (std::size_t n = bytes.size(); n > 0; --n) {
+    const auto b = static_cast<unsigned char>(bytes[n - 1]);
+    if (b < 0x30 || (b >= 0x3A && b < 0x40)) return n;
+  }
+  return 0;
+}
+
 int Convert(const orv::sbcs::SbcsPage& page, bool decode, const char* inPath, const char* outPath) {
   const int in = open(inPath, O_RDONLY);
   if (in < 0) {
@@ -54,21 +66,24 @@ int Convert(const orv::sbcs::SbcsPage& page, bool decode, const char* inPath, co
     close(in);
     return 1;
   }
-  std::string buffer(kBlock + 4, '\0');
+  const bool multiByte = decode && page.id == 54936;
+  std::string buffer;
   std::size_t kept = 0;  // bytes carried over from the last block
   bool ok = true;
   for (;;) {
+    if (buffer.size() < kept + kBlock) buffer.resize(kept + kBlock);
     const ssize_t n = read(in, buffer.data() + kept, kBlock);
     if (n < 0) ok = false;
     if (n <= 0) break;
     const std::string_view block(buffer.data(), kept + static_cast<std::size_t>(n));
-    const std::size_t end = decode ? block.size() : SafeEnd(block);
+    const std::size_t end = multiByte ? GbSafeEnd(block) : decode ? block.size() : SafeEnd(block);
     const std::string result = decode ? page.decoder(block.substr(0, end)) : page.encoder(block.substr(0, end));
     ok = ok && WriteAll(out, result);
     kept = block.size() - end;
     buffer.replace(0, kept, block.substr(end));
   }
-  if (ok && kept > 0) ok = WriteAll(out, page.encoder(std::string_view(buffer.data(), kept)));
+  const std::string_view rest(buffer.data(), kept);
+  if (ok && kept > 0) ok = WriteAll(out, decode ? page.decoder(rest) : page.encoder(rest));
   close(in);
   if (close(out) != 0) ok = false;
   if (!ok) std::fprintf(stderr, "sbcs_convert: reading %s or writing %s failed\n", inPath, outPath);
@@ -93,9 +108,10 @@ int main(int argc, char** argv) {
   if (mode == "decode" || mode == "encode") return Convert(*page, mode == "decode", argv[3], argv[4]);
   if (mode != "make") return Usage();
   const bool text = argc == 6 && std::string(argv[5]) == "text";
-  const std::string bytes = orv::sbcs::bench::MakePageBytes(
-      *page, std::strtoull(argv[3], nullptr, 10), 1,
-      text ? orv::sbcs::bench::DataKind::kText : orv::sbcs::bench::DataKind::kRandomCells);
+  const auto kind = text ? orv::sbcs::bench::DataKind::kText : orv::sbcs::bench::DataKind::kRandomCells;
+  const std::size_t size = std::strtoull(argv[3], nullptr, 10);
+  const std::string bytes = page->id == 54936 ? orv::sbcs::bench::MakeGb18030Bytes(size, 1, kind)
+                                              : orv::sbcs::bench::MakePageBytes(*page, size, 1, kind);
   const int out = open(argv[4], O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const bool ok = out >= 0 && WriteAll(out, bytes);
   if (out >= 0 && close(out) != 0) return 1;

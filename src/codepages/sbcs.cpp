@@ -29,6 +29,9 @@ constexpr std::size_t kChunk = 1 << 16;
 // machines). Only the advice changes; the memory stays the string's.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+}  // namespace
+
+namespace detail {
 void ReserveOutput(std::string& out, std::size_t capacity) {
   out.reserve(capacity);
   if (out.capacity() < 4 * kHugePage) return;
@@ -37,6 +40,11 @@ void ReserveOutput(std::string& out, std::size_t capacity) {
   const std::uintptr_t end = (start + out.capacity()) & ~(kHugePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+}  // namespace detail
+
+namespace {
+
+using detail::ReserveOutput;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 

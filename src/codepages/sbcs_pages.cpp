@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "codepages/gb18030.h"
+#include "codepages/iso6937.h"
+#include "codepages/lithuanian.h"
+#include "codepages/mac_bidi.h"
+#include "codepages/utf_ebcdic.h"
+
 namespace orv::sbcs {
 
 namespace {
@@ -12,11 +18,11 @@ using enum EncoderKind;
 
 // The decoder, encoder and mapper of table page N.
 #define FUNCTIONS(N) &Cp##N##ToUtf8, &Utf8ToCp##N, &UnicodeCharToCp##N
-// A page whose converter is not built yet: the dispatch reports it as not available.
-#define NOT_YET nullptr, nullptr, nullptr
+// The decoder and encoder of page N with steps of its own; its mapper is no plain table
+// mapper, so the row has none.
+#define OWN_FUNCTIONS(N) &Cp##N##ToUtf8, &Utf8ToCp##N, nullptr
 
-// The page index, grouped by family. A page with engines of its own names its functions
-// here as {id, kOwnDecoder, kOwnEncoder, &CpNToUtf8, &Utf8ToCpN, nullptr}.
+// The page index, grouped by family.
 constexpr SbcsPage kRows[] = {
     // ISO/IEC 8859 and ISO-IR pages
     {28593, kHighHalf, kKeepAscii, FUNCTIONS(28593)},
@@ -108,61 +114,61 @@ constexpr SbcsPage kRows[] = {
     {1132, kFullTable, kAllCodePoints, FUNCTIONS(1132)},
     {21160, kFullTable, kAllCodePoints, FUNCTIONS(21160)},
     // UTF-EBCDIC
-    {1211, kOwnDecoder, kOwnEncoder, NOT_YET},
+    {1211, kOwnDecoder, kOwnEncoder, OWN_FUNCTIONS(1211)},
     // GB18030 through the system's conversion
-    {54936, kOwnDecoder, kOwnEncoder, NOT_YET},
+    {54936, kOwnDecoder, kOwnEncoder, &Gb18030ToUtf8, &Utf8ToGb18030, nullptr},
     // National and vendor pages
-    {1051, kHighHalf, kKeepAscii, NOT_YET},
-    {22009, kHighHalf, kKeepAscii, NOT_YET},
-    {22001, kHighHalf, kKeepAscii, NOT_YET},
-    {22003, kHighHalf, kKeepAscii, NOT_YET},
-    {154, kHighHalf, kKeepAscii, NOT_YET},
-    {171, kHighHalf, kKeepAscii, NOT_YET},
-    {181, kHighHalf, kKeepAscii, NOT_YET},
-    {123, kHighHalf, kKeepAscii, NOT_YET},
-    {928, kHighHalf, kKeepAscii, NOT_YET},
-    {620, kHighHalf, kKeepAscii, NOT_YET},
-    {80000, kHighHalf, kKeepAscii, NOT_YET},
-    {80001, kHighHalf, kKeepAscii, NOT_YET},
-    {80002, kHighHalf, kKeepAscii, NOT_YET},
-    {34002, kHighHalf, kKeepAscii, NOT_YET},
-    {34001, kHighHalf, kKeepAscii, NOT_YET},
-    {6631, kHighHalf, kKeepAscii, NOT_YET},
-    {3847, kHighHalf, kKeepAscii, NOT_YET},
-    {3848, kHighHalf, kKeepAscii, NOT_YET},
-    {3021, kHighHalf, kKeepAscii, NOT_YET},
-    {1100, kHighHalf, kKeepAscii, NOT_YET},
-    {1287, kHighHalf, kKeepAscii, NOT_YET},
-    {1288, kHighHalf, kKeepAscii, NOT_YET},
-    {1289, kHighHalf, kKeepAscii, NOT_YET},
-    {1048, kHighHalf, kKeepAscii, NOT_YET},
+    {1051, kHighHalf, kKeepAscii, FUNCTIONS(1051)},
+    {22009, kHighHalf, kKeepAscii, FUNCTIONS(22009)},
+    {22001, kHighHalf, kKeepAscii, FUNCTIONS(22001)},
+    {22003, kHighHalf, kKeepAscii, FUNCTIONS(22003)},
+    {154, kHighHalf, kKeepAscii, FUNCTIONS(154)},
+    {171, kHighHalf, kKeepAscii, FUNCTIONS(171)},
+    {181, kHighHalf, kKeepAscii, FUNCTIONS(181)},
+    {123, kHighHalf, kKeepAscii, FUNCTIONS(123)},
+    {928, kHighHalf, kKeepAscii, FUNCTIONS(928)},
+    {620, kHighHalf, kKeepAscii, FUNCTIONS(620)},
+    {80000, kHighHalf, kKeepAscii, FUNCTIONS(80000)},
+    {80001, kHighHalf, kKeepAscii, FUNCTIONS(80001)},
+    {80002, kHighHalf, kKeepAscii, FUNCTIONS(80002)},
+    {34002, kHighHalf, kKeepAscii, FUNCTIONS(34002)},
+    {34001, kHighHalf, kKeepAscii, FUNCTIONS(34001)},
+    {6631, kHighHalf, kKeepAscii, FUNCTIONS(6631)},
+    {3847, kHighHalf, kKeepAscii, FUNCTIONS(3847)},
+    {3848, kHighHalf, kKeepAscii, FUNCTIONS(3848)},
+    {3021, kHighHalf, kKeepAscii, FUNCTIONS(3021)},
+    {1100, kHighHalf, kKeepAscii, FUNCTIONS(1100)},
+    {1287, kHighHalf, kKeepAscii, FUNCTIONS(1287)},
+    {1288, kHighHalf, kKeepAscii, FUNCTIONS(1288)},
+    {1289, kHighHalf, kKeepAscii, FUNCTIONS(1289)},
+    {1048, kHighHalf, kKeepAscii, FUNCTIONS(1048)},
     // National and vendor pages, 7-bit
-    {960, kSevenBit, kAllCodePoints, NOT_YET},
-    {927, kSevenBit, kAllCodePoints, NOT_YET},
-    {50223, kSevenBit, kAllCodePoints, NOT_YET},
-    {449, kSevenBit, kAllCodePoints, NOT_YET},
-    {709, kSevenBit, kAllCodePoints, NOT_YET},
-    {20146, kSevenBit, kAllCodePoints, NOT_YET},
-    {20147, kSevenBit, kAllCodePoints, NOT_YET},
-    {34000, kSevenBit, kAllCodePoints, NOT_YET},
-    {34005, kSevenBit, kAllCodePoints, NOT_YET},
-    {5427, kSevenBit, kAllCodePoints, NOT_YET},
+    {960, kSevenBit, kAllCodePoints, FUNCTIONS(960)},
+    {927, kSevenBit, kAllCodePoints, FUNCTIONS(927)},
+    {50223, kSevenBit, kAllCodePoints, FUNCTIONS(50223)},
+    {449, kSevenBit, kAllCodePoints, FUNCTIONS(449)},
+    {709, kSevenBit, kAllCodePoints, FUNCTIONS(709)},
+    {20146, kSevenBit, kAllCodePoints, FUNCTIONS(20146)},
+    {20147, kSevenBit, kAllCodePoints, FUNCTIONS(20147)},
+    {34000, kSevenBit, kAllCodePoints, FUNCTIONS(34000)},
+    {34005, kSevenBit, kAllCodePoints, FUNCTIONS(34005)},
+    {5427, kSevenBit, kAllCodePoints, FUNCTIONS(5427)},
     // National and vendor pages, full table
-    {50222, kFullTable, kAllCodePoints, NOT_YET},
-    {6630, kFullTable, kAllCodePoints, NOT_YET},
-    {20250, kFullTable, kAllCodePoints, NOT_YET},
-    {20251, kFullTable, kAllCodePoints, NOT_YET},
-    {54271, kFullTable, kAllCodePoints, NOT_YET},
-    {54281, kFullTable, kAllCodePoints, NOT_YET},
+    {50222, kFullTable, kAllCodePoints, FUNCTIONS(50222)},
+    {6630, kFullTable, kAllCodePoints, FUNCTIONS(6630)},
+    {20250, kFullTable, kAllCodePoints, FUNCTIONS(20250)},
+    {20251, kFullTable, kAllCodePoints, FUNCTIONS(20251)},
+    {54271, kFullTable, kAllCodePoints, FUNCTIONS(54271)},
+    {54281, kFullTable, kAllCodePoints, FUNCTIONS(54281)},
     // Vietnamese national pages
-    {5712, kFullTable, kKeepAscii, NOT_YET},
-    {5713, kFullTable, kKeepAscii, NOT_YET},
+    {5712, kFullTable, kAllCodePoints, FUNCTIONS(5712)},
+    {5713, kFullTable, kAllCodePoints, FUNCTIONS(5713)},
     // Lithuanian accented letters
-    {1564, kHighHalf, kOwnEncoder, NOT_YET},
-    {15904, kHighHalf, kOwnEncoder, NOT_YET},
-    {776, kHighHalf, kOwnEncoder, NOT_YET},
-    {777, kHighHalf, kOwnEncoder, NOT_YET},
-    {778, kHighHalf, kOwnEncoder, NOT_YET},
+    {1564, kHighHalf, kOwnEncoder, OWN_FUNCTIONS(1564)},
+    {15904, kHighHalf, kOwnEncoder, OWN_FUNCTIONS(15904)},
+    {776, kHighHalf, kOwnEncoder, OWN_FUNCTIONS(776)},
+    {777, kHighHalf, kOwnEncoder, OWN_FUNCTIONS(777)},
+    {778, kHighHalf, kOwnEncoder, OWN_FUNCTIONS(778)},
     // DOS pages for Latin scripts
     {667, kHighHalf, kKeepAscii, FUNCTIONS(667)},
     {668, kHighHalf, kKeepAscii, FUNCTIONS(668)},
@@ -187,55 +193,55 @@ constexpr SbcsPage kRows[] = {
     {1117, kHighHalf, kKeepAscii, FUNCTIONS(1117)},
     {1270, kHighHalf, kKeepAscii, FUNCTIONS(1270)},
     // ISO 646 and NRCS 7-bit pages
-    {1020, kSevenBit, kAllCodePoints, NOT_YET},
-    {20122, kSevenBit, kAllCodePoints, NOT_YET},
-    {20157, kSevenBit, kAllCodePoints, NOT_YET},
-    {20151, kSevenBit, kAllCodePoints, NOT_YET},
-    {20106, kSevenBit, kAllCodePoints, NOT_YET},
-    {1017, kSevenBit, kAllCodePoints, NOT_YET},
-    {20117, kSevenBit, kAllCodePoints, NOT_YET},
-    {1014, kSevenBit, kAllCodePoints, NOT_YET},
-    {20169, kSevenBit, kAllCodePoints, NOT_YET},
-    {20125, kSevenBit, kAllCodePoints, NOT_YET},
-    {20104, kSevenBit, kAllCodePoints, NOT_YET},
-    {20186, kSevenBit, kAllCodePoints, NOT_YET},
-    {20207, kSevenBit, kAllCodePoints, NOT_YET},
-    {20149, kSevenBit, kAllCodePoints, NOT_YET},
-    {20270, kSevenBit, kAllCodePoints, NOT_YET},
-    {20115, kSevenBit, kAllCodePoints, NOT_YET},
-    {895, kSevenBit, kAllCodePoints, NOT_YET},
-    {20091, kSevenBit, kAllCodePoints, NOT_YET},
-    {20092, kSevenBit, kAllCodePoints, NOT_YET},
-    {1019, kSevenBit, kAllCodePoints, NOT_YET},
-    {1016, kSevenBit, kAllCodePoints, NOT_YET},
-    {20161, kSevenBit, kAllCodePoints, NOT_YET},
-    {20116, kSevenBit, kAllCodePoints, NOT_YET},
-    {1015, kSevenBit, kAllCodePoints, NOT_YET},
-    {20110, kSevenBit, kAllCodePoints, NOT_YET},
-    {20107, kSevenBit, kAllCodePoints, NOT_YET},
-    {20141, kSevenBit, kAllCodePoints, NOT_YET},
-    {1101, kSevenBit, kAllCodePoints, NOT_YET},
-    {1102, kSevenBit, kAllCodePoints, NOT_YET},
-    {1103, kSevenBit, kAllCodePoints, NOT_YET},
-    {1106, kSevenBit, kAllCodePoints, NOT_YET},
-    {1021, kSevenBit, kAllCodePoints, NOT_YET},
-    {1105, kSevenBit, kAllCodePoints, NOT_YET},
-    {1107, kSevenBit, kAllCodePoints, NOT_YET},
-    {1108, kSevenBit, kAllCodePoints, NOT_YET},
-    {1109, kSevenBit, kAllCodePoints, NOT_YET},
-    {1290, kSevenBit, kAllCodePoints, NOT_YET},
-    {150, kSevenBit, kAllCodePoints, NOT_YET},
-    {18, kSevenBit, kAllCodePoints, NOT_YET},
-    {19, kSevenBit, kAllCodePoints, NOT_YET},
-    {27, kSevenBit, kAllCodePoints, NOT_YET},
-    {5428, kSevenBit, kAllCodePoints, NOT_YET},
-    {47, kSevenBit, kAllCodePoints, NOT_YET},
+    {1020, kSevenBit, kAllCodePoints, FUNCTIONS(1020)},
+    {20122, kSevenBit, kAllCodePoints, FUNCTIONS(20122)},
+    {20157, kSevenBit, kAllCodePoints, FUNCTIONS(20157)},
+    {20151, kSevenBit, kAllCodePoints, FUNCTIONS(20151)},
+    {20106, kSevenBit, kAllCodePoints, FUNCTIONS(20106)},
+    {1017, kSevenBit, kAllCodePoints, FUNCTIONS(1017)},
+    {20117, kSevenBit, kAllCodePoints, FUNCTIONS(20117)},
+    {1014, kSevenBit, kAllCodePoints, FUNCTIONS(1014)},
+    {20169, kSevenBit, kAllCodePoints, FUNCTIONS(20169)},
+    {20125, kSevenBit, kAllCodePoints, FUNCTIONS(20125)},
+    {20104, kSevenBit, kAllCodePoints, FUNCTIONS(20104)},
+    {20186, kSevenBit, kAllCodePoints, FUNCTIONS(20186)},
+    {20207, kSevenBit, kAllCodePoints, FUNCTIONS(20207)},
+    {20149, kSevenBit, kAllCodePoints, FUNCTIONS(20149)},
+    {20270, kSevenBit, kAllCodePoints, FUNCTIONS(20270)},
+    {20115, kSevenBit, kAllCodePoints, FUNCTIONS(20115)},
+    {895, kSevenBit, kAllCodePoints, FUNCTIONS(895)},
+    {20091, kSevenBit, kAllCodePoints, FUNCTIONS(20091)},
+    {20092, kSevenBit, kAllCodePoints, FUNCTIONS(20092)},
+    {1019, kSevenBit, kAllCodePoints, FUNCTIONS(1019)},
+    {1016, kSevenBit, kAllCodePoints, FUNCTIONS(1016)},
+    {20161, kSevenBit, kAllCodePoints, FUNCTIONS(20161)},
+    {20116, kSevenBit, kAllCodePoints, FUNCTIONS(20116)},
+    {1015, kSevenBit, kAllCodePoints, FUNCTIONS(1015)},
+    {20110, kSevenBit, kAllCodePoints, FUNCTIONS(20110)},
+    {20107, kSevenBit, kAllCodePoints, FUNCTIONS(20107)},
+    {20141, kSevenBit, kAllCodePoints, FUNCTIONS(20141)},
+    {1101, kSevenBit, kAllCodePoints, FUNCTIONS(1101)},
+    {1102, kSevenBit, kAllCodePoints, FUNCTIONS(1102)},
+    {1103, kSevenBit, kAllCodePoints, FUNCTIONS(1103)},
+    {1106, kSevenBit, kAllCodePoints, FUNCTIONS(1106)},
+    {1021, kSevenBit, kAllCodePoints, FUNCTIONS(1021)},
+    {1105, kSevenBit, kAllCodePoints, FUNCTIONS(1105)},
+    {1107, kSevenBit, kAllCodePoints, FUNCTIONS(1107)},
+    {1108, kSevenBit, kAllCodePoints, FUNCTIONS(1108)},
+    {1109, kSevenBit, kAllCodePoints, FUNCTIONS(1109)},
+    {1290, kSevenBit, kAllCodePoints, FUNCTIONS(1290)},
+    {150, kSevenBit, kAllCodePoints, FUNCTIONS(150)},
+    {18, kSevenBit, kAllCodePoints, FUNCTIONS(18)},
+    {19, kSevenBit, kAllCodePoints, FUNCTIONS(19)},
+    {27, kSevenBit, kAllCodePoints, FUNCTIONS(27)},
+    {5428, kSevenBit, kAllCodePoints, FUNCTIONS(5428)},
+    {47, kSevenBit, kAllCodePoints, FUNCTIONS(47)},
     // ISO 6937 and T.61 pages
-    {20269, kOwnDecoder, kOwnEncoder, NOT_YET},
-    {20261, kOwnDecoder, kOwnEncoder, NOT_YET},
-    {99, kOwnDecoder, kOwnEncoder, NOT_YET},
+    {20269, kOwnDecoder, kOwnEncoder, OWN_FUNCTIONS(20269)},
+    {20261, kOwnDecoder, kOwnEncoder, OWN_FUNCTIONS(20261)},
+    {99, kOwnDecoder, kOwnEncoder, OWN_FUNCTIONS(99)},
     // T.61 7-bit
-    {617, kSevenBit, kOwnEncoder, NOT_YET},
+    {617, kSevenBit, kOwnEncoder, OWN_FUNCTIONS(617)},
     // Mac pages
     {10000, kHighHalf, kKeepAscii, FUNCTIONS(10000)},
     {10007, kHighHalf, kKeepAscii, FUNCTIONS(10007)},
@@ -254,8 +260,8 @@ constexpr SbcsPage kRows[] = {
     {10092, kHighHalf, kKeepAscii, FUNCTIONS(10092)},
     {10095, kHighHalf, kKeepAscii, FUNCTIONS(10095)},
     // Mac Hebrew and Arabic with direction marks
-    {10005, kOwnDecoder, kOwnEncoder, NOT_YET},
-    {10004, kOwnDecoder, kOwnEncoder, NOT_YET},
+    {10005, kOwnDecoder, kOwnEncoder, OWN_FUNCTIONS(10005)},
+    {10004, kOwnDecoder, kOwnEncoder, OWN_FUNCTIONS(10004)},
     // DOS pages for Greek, Cyrillic, Hebrew, Arabic, Thai and Lao
     {708, kHighHalf, kKeepAscii, FUNCTIONS(708)},
     {720, kHighHalf, kKeepAscii, FUNCTIONS(720)},
@@ -280,7 +286,7 @@ constexpr SbcsPage kRows[] = {
 };
 
 #undef FUNCTIONS
-#undef NOT_YET
+#undef OWN_FUNCTIONS
 
 constexpr std::size_t kPageCount = 239;
 static_assert(std::size(kRows) == kPageCount);

@@ -4,7 +4,8 @@
 // Each page has a decoder (CpNToUtf8: byte string to UTF-8 text) and an encoder (Utf8ToCpN:
 // UTF-8 text to byte string); table pages also have their code point mapper
 // (UnicodeCharToCpN). The per-page functions of the table pages are declared in
-// codepages/generated/sbcs_pages.h, included here. Nothing here fails or reports lost
+// codepages/generated/sbcs_pages.h, included here; those of the pages with steps of their own
+// in codepages/lithuanian.h, iso6937.h, mac_bidi.h, utf_ebcdic.h and gb18030.h. Nothing here fails or reports lost
 // characters: bytes with empty cells and code points a page cannot store are left out.
 // The index is constant data; every function is re-entrant and may run on any thread.
 #pragma once
@@ -59,7 +60,7 @@ const SbcsPage* FindSbcsPage(std::int32_t id) noexcept;
 
 enum class SbcsStatus {
   kConverted,     // the page's converter ran; the output holds its result
-  kNotAvailable,  // the id is a page of the index whose converter is not built yet; output empty
+  kNotAvailable,  // the id is a page of the index without converter functions (none at present); output empty
   kUnknownPage,   // this subsystem does not convert the id; output empty
 };
 

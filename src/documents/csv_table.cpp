@@ -11,16 +11,7 @@
 
 namespace orv {
 
-using namespace docsep;
-
 namespace {
-
-bool IsMultiLineBreak(LineBreakId id) {
-  return id == kLbCustomStrs || id == kLbCustomCps;
-}
-bool IsMultiSeparator(CsvSeparatorId id) {
-  return id == kCsvCustomStrs || id == kCsvCustomCps;
-}
 
 // A list of the one text, or an empty list for an empty text.
 TStrArray OneOrNone(const std::string& text) {
@@ -44,7 +35,7 @@ std::int32_t ClampCount(std::int32_t n) {
 }  // namespace
 
 TDocCSV::TDocCSV()
-    : SeparatorLines(kLbAuto, kLbKeep),
+    : SeparatorLines(kLineBreakAuto, kLineBreakKeep),
       SeparatorFields(kCsvAuto, kCsvKeep, kCsvKindFieldSeparator),
       QuoteCharacter(kCsvAuto, kCsvKeep, kCsvKindQuote) {}
 
@@ -82,8 +73,8 @@ bool TDocCSV::LoadFromFile(std::string_view fileName) {
 }
 
 void TDocCSV::DetectSeparators(std::string_view text, bool detectLineBreak) {
-  const bool detectFields = SeparatorFields.Read.AutoDetect();
-  const bool detectQuote = QuoteCharacter.Read.AutoDetect();
+  const bool detectFields = SeparatorFields.Read().AutoDetect();
+  const bool detectQuote = QuoteCharacter.Read().AutoDetect();
   if (!detectLineBreak && !detectFields && !detectQuote) return;
 
   std::string lineBreak;
@@ -105,13 +96,13 @@ void TDocCSV::DetectSeparators(std::string_view text, bool detectLineBreak) {
   DetectCsvSeparators(text, detectLineBreak, detectFields, detectQuote, lineBreak, separator, quote, lineBreaks,
                       separators);
 
-  SeparatorLines.LineBreakOldFile = LineBreakCharsToId(lineBreak, kLbSystem);
+  SeparatorLines.SetLineBreakOldFile(LineBreakCharsToId(lineBreak, kLineBreakSystem));
   SeparatorFields.SetOldFileChar(separator);
   QuoteCharacter.SetOldFileChar(quote.empty() ? std::string_view("\"") : std::string_view(quote));
 }
 
 void TDocCSV::LoadFromText(std::string_view text) {
-  DetectSeparators(text, SeparatorLines.Read.AutoDetect() || SeparatorLines.Write.Keep());
+  DetectSeparators(text, SeparatorLines.Read().AutoDetect() || SeparatorLines.Write().Keep());
   AddRows(SplitText(text));
 }
 
@@ -119,14 +110,13 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
   const std::string lineBreak = SeparatorLines.GetCurrentChars(false);
   const std::string separator = SeparatorFields.GetCurrentChars(false);
   const std::string quote = QuoteCharacter.GetCurrentChars(false);
-  const LineBreakId lineType = SeparatorLines.GetCurrentType();
   const CsvSeparatorId separatorType = SeparatorFields.GetCurrentType();
   const bool fixedFields = separatorType == kCsvFixedLength;
-  const bool multiSeparators = IsMultiSeparator(separatorType);
-  const std::int32_t lineWidth = SeparatorLines.Read.CustomInt;
-  const std::int32_t cellWidth = SeparatorFields.Read.CustomInt;
-  const bool fieldsKeep = SeparatorFields.Write.Keep();
-  const bool linesKeep = SeparatorLines.Write.Keep();
+  const bool multiSeparators = SeparatorFields.IsMultiType();
+  const std::int32_t lineWidth = SeparatorLines.Read().CustomInt();
+  const std::int32_t cellWidth = SeparatorFields.Read().CustomInt();
+  const bool fieldsKeep = SeparatorFields.Write().Keep();
+  const bool linesKeep = SeparatorLines.Write().Keep();
   const bool keeps = fieldsKeep || linesKeep;
 
   TStrArray separators;
@@ -147,7 +137,7 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
     } else {
       SplitQuotedTable(rows, text, lineBreak, separator, quote);
     }
-  } else if (SeparatorLines.Read.LineBreakType == kLbFixedLength) {
+  } else if (SeparatorLines.Read().LineBreakType() == kLineBreakFixedLength) {
     if (fixedFields) {
       SplitFixedLengthTable(text, rows, lineWidth, cellWidth);
     } else if (multiSeparators && keeps) {
@@ -166,7 +156,7 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
         rows.push_back(std::move(cells));
       }
     }
-  } else if (IsMultiLineBreak(lineType)) {
+  } else if (SeparatorLines.IsMultiType()) {
     TStrArray lineBreaks;
     SeparatorLines.GetCurrentCharsList(false, lineBreaks);
     if (multiSeparators) {
@@ -195,7 +185,7 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
 }
 
 void TDocCSV::LoadFromLines(const TStrArray& lines) {
-  if (SeparatorFields.Read.AutoDetect() || QuoteCharacter.Read.AutoDetect()) {
+  if (SeparatorFields.Read().AutoDetect() || QuoteCharacter.Read().AutoDetect()) {
     std::string sample;
     const std::string lineBreak = SeparatorLines.GetCurrentChars(false);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -209,10 +199,10 @@ void TDocCSV::LoadFromLines(const TStrArray& lines) {
   const std::string quote = QuoteCharacter.GetCurrentChars(false);
   const CsvSeparatorId separatorType = SeparatorFields.GetCurrentType();
   TStrArray2D rows;
-  if (IsMultiSeparator(separatorType)) {
+  if (SeparatorFields.IsMultiType()) {
     TStrArray separators;
     SeparatorFields.GetCurrentCharsList(false, separators);
-    if (SeparatorFields.Write.Keep() || SeparatorLines.Write.Keep()) {
+    if (SeparatorFields.Write().Keep() || SeparatorLines.Write().Keep()) {
       StoredMixedCSVSeparatorsObj.ExplodeFields(rows, quote, lines, separators, false);
     } else {
       rows.reserve(lines.size());
@@ -223,7 +213,7 @@ void TDocCSV::LoadFromLines(const TStrArray& lines) {
       }
     }
   } else if (separatorType == kCsvFixedLength) {
-    ChunkLines(lines, SeparatorFields.Read.CustomInt, rows);
+    ChunkLines(lines, SeparatorFields.Read().CustomInt(), rows);
   } else {
     rows.reserve(lines.size());
     for (const std::string& line : lines) {
@@ -264,10 +254,10 @@ void TDocCSV::LoadAsSingleCell(std::string_view text) {
 
 void TDocCSV::SaveToText(std::string& text) {
   if (StoredMixedCSVSeparatorsObj.HasSeparators()) {
-    const bool linesMixed = SeparatorLines.Write.Keep() && IsMultiLineBreak(SeparatorLines.GetCurrentType());
-    const bool fieldsMixed = SeparatorFields.Write.Keep() && IsMultiSeparator(SeparatorFields.GetCurrentType());
-    const TStrArray& lineBreaks = StoredMixedCSVSeparatorsObj.LineBreaks;
-    const TStrArray2D& fieldSeparators = StoredMixedCSVSeparatorsObj.FieldSeparators;
+    const bool linesMixed = SeparatorLines.Write().Keep() && SeparatorLines.IsMultiType();
+    const bool fieldsMixed = SeparatorFields.Write().Keep() && SeparatorFields.IsMultiType();
+    const TStrArray& lineBreaks = StoredMixedCSVSeparatorsObj.LineBreaks();
+    const TStrArray2D& fieldSeparators = StoredMixedCSVSeparatorsObj.FieldSeparators();
     if (linesMixed && fieldsMixed) {
       TQuoteObj writer("", "", QuoteCharacter.GetWriteChars(), QuoteAllFields);
       writer.ShortenDataSets = ShortenedDataSetWrite;

@@ -17,8 +17,9 @@
 #include <string_view>
 
 #include "core/types.h"
-#include "documents/separators.h"
 #include "documents/spreadsheet.h"
+#include "textfiles/csvsep_settings.h"
+#include "textfiles/linebreaks_settings.h"
 
 namespace orv {
 
@@ -73,18 +74,18 @@ class TDocCSV {
 
   // How rows are separated: read auto-detect, write keep; LineBreakOldFile receives the line
   // break found by the last read.
-  docsep::TLineBreakManagerObj SeparatorLines;
+  TLineBreakManagerObj SeparatorLines;
   // Field separator: read auto-detect, write keep; OldFileChar receives the one found.
-  docsep::TCSVParamSetObj SeparatorFields;
+  TCSVParamSetObj SeparatorFields;
   // Quote character: read auto-detect, write keep; OldFileChar receives the one found.
-  docsep::TCSVParamSetObj QuoteCharacter;
+  TCSVParamSetObj QuoteCharacter;
   TStrArray2D Rows;
   std::int32_t StoredColumnCount = 0;  // last set through SetColumnCount (or by a widening load)
   std::int32_t StoredLineCount = 0;    // last set through SetLineCount
   bool WriteBOM = false;               // held for a caller that stores the text
   std::int32_t Encoding = 65001;       // held for a caller that stores the text
   // The separators met while a text with several alternative separators was split.
-  docsep::TStoredMixedCSVSeparatorsObj StoredMixedCSVSeparatorsObj;
+  TStoredMixedCSVSeparatorsObj StoredMixedCSVSeparatorsObj;
   bool QuoteAllFields = false;
   bool ShortenedDataSetRead = false;                        // after a load, empty cells take the value above
   bool ShortenedDataSetWrite = false;                       // on output, a cell equal to the one above is empty

@@ -6,8 +6,8 @@
 
 #include "core/basic.h"
 #include "documents/detail/textio.h"
-#include "documents/separators.h"
 #include "textfiles/detection.h"
+#include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -111,7 +111,7 @@ bool TDocINI::ParseText(std::string_view text) {
   if (text.empty()) return false;
   const bool fresh = Sections.empty();
   TStrArray lines;
-  docsep::SplitTextByOwnLineBreak(lines, text);
+  SplitTextByOwnLineBreak(lines, text);
 
   std::string pendingName;
   std::vector<TINIKeyValue> pending;

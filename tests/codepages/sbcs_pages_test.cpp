@@ -20,10 +20,11 @@ using testing::Hex;
 using testing::Utf8;
 using namespace std::string_view_literals;
 
-std::vector<const SbcsPage*> AvailablePages() {
+// The pages run by the shared engines with a table mapper.
+std::vector<const SbcsPage*> TablePages() {
   std::vector<const SbcsPage*> pages;
   for (const SbcsPage& p : SbcsPages())
-    if (p.Available()) pages.push_back(&p);
+    if (p.mapper != nullptr) pages.push_back(&p);
   return pages;
 }
 
@@ -40,10 +41,8 @@ TEST(SbcsIndex, HoldsEveryPageOnceSortedById) {
 TEST(SbcsIndex, RowsAreConsistent) {
   for (const SbcsPage& p : SbcsPages()) {
     EXPECT_EQ(p.decoder == nullptr, p.encoder == nullptr) << p.id;
-    if (p.encoderKind == EncoderKind::kOwnEncoder)
-      EXPECT_EQ(p.mapper, nullptr) << p.id;
-    else
-      EXPECT_EQ(p.mapper != nullptr, p.Available()) << p.id;
+    EXPECT_TRUE(p.Available()) << p.id;
+    EXPECT_EQ(p.mapper == nullptr, p.encoderKind == EncoderKind::kOwnEncoder) << p.id;
   }
 }
 
@@ -62,7 +61,10 @@ TEST(SbcsIndex, EnginesOfTheFamilies) {
       {1211, DecoderKind::kOwnDecoder, EncoderKind::kOwnEncoder},
       {54936, DecoderKind::kOwnDecoder, EncoderKind::kOwnEncoder},
       {960, DecoderKind::kSevenBit, EncoderKind::kAllCodePoints},
-      {5712, DecoderKind::kFullTable, EncoderKind::kKeepAscii},
+      {5712, DecoderKind::kFullTable, EncoderKind::kAllCodePoints},
+      {6631, DecoderKind::kHighHalf, EncoderKind::kKeepAscii},
+      {50222, DecoderKind::kFullTable, EncoderKind::kAllCodePoints},
+      {20269, DecoderKind::kOwnDecoder, EncoderKind::kOwnEncoder},
       {776, DecoderKind::kHighHalf, EncoderKind::kOwnEncoder},
       {1020, DecoderKind::kSevenBit, EncoderKind::kAllCodePoints},
       {617, DecoderKind::kSevenBit, EncoderKind::kOwnEncoder},
@@ -78,14 +80,9 @@ TEST(SbcsIndex, EnginesOfTheFamilies) {
   }
 }
 
-TEST(SbcsIndex, AvailablePages) {
-  // ISO 8859 21, KOI8 5, EBCDIC 24 + 17 + 17, DOS 22 + 19, Mac 16.
-  EXPECT_EQ(AvailablePages().size(), 141u);
-  for (std::int32_t id : {1211, 54936, 1051, 960, 50222, 5712, 1564, 1020, 20269, 617, 10005, 10004}) {
-    const SbcsPage* p = FindSbcsPage(id);
-    ASSERT_NE(p, nullptr) << id;
-    EXPECT_FALSE(p->Available()) << id;
-  }
+TEST(SbcsIndex, TablePages) {
+  // All but UTF-EBCDIC, GB18030, the five Lithuanian, four ISO 6937 and two Mac bidi pages.
+  EXPECT_EQ(TablePages().size(), 226u);
 }
 
 TEST(SbcsIndex, AliasesUseTheFunctionsOfTheirPage) {
@@ -112,12 +109,12 @@ TEST(SbcsIndex, DispatchStatus) {
     EXPECT_EQ(out, "") << id;
     EXPECT_EQ(FindSbcsPage(id), nullptr) << id;
   }
-  out = "old";
-  EXPECT_EQ(SbcsToUtf8(1211, "abc", out), SbcsStatus::kNotAvailable);
-  EXPECT_EQ(out, "");
-  out = "old";
-  EXPECT_EQ(Utf8ToSbcs(5205, "abc", out), SbcsStatus::kNotAvailable);
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(SbcsToUtf8(1211, "\xC1", out), SbcsStatus::kConverted);
+  EXPECT_EQ(out, "A");
+  EXPECT_EQ(Utf8ToSbcs(5205, "~\u203E", out), SbcsStatus::kConverted);
+  EXPECT_EQ(out, "~");
+  EXPECT_EQ(Utf8ToSbcs(54936, "\u20AC", out), SbcsStatus::kConverted);
+  EXPECT_EQ(Hex(out), Hex("\xA2\xE3"));
   EXPECT_EQ(SbcsToUtf8(28593, "A\xA1", out), SbcsStatus::kConverted);
   EXPECT_EQ(out, Utf8(U"A\u0126"));
 }
@@ -137,15 +134,33 @@ std::string Byte(int b) {
   return std::string(1, static_cast<char>(b));
 }
 
-// Cells that decode to a code point the mapper stores at a lower byte (Thai duplicates).
+// Cells that decode to a code point the mapper stores at a lower byte (Thai duplicates, the
+// parentheses and comma of ARMSCII-8).
 bool IsLowerByteDuplicate(std::int32_t id, int b) {
   if (id == 20838) return b == 0xED || b == 0xEE || b == 0xEF || b == 0xFD || b == 0xFE;
   if (id == 21160) return b == 0xED || b == 0xEE || b == 0xEF || b == 0xFD;
+  if (id == 34002) return b == 0xA4 || b == 0xA5 || b == 0xAB;
+  return false;
+}
+
+// Code points a mapper stores at a byte that decodes to another code point.
+struct OneWay {
+  std::int32_t id;
+  char32_t codePoint;
+  int byte;
+};
+constexpr OneWay kOneWay[] = {
+    {3021, 0x03B2, 0xE1}, {3021, 0x03BC, 0xE6}, {3021, 0x2126, 0xEA}, {3021, 0x2208, 0xEE}, {3021, 0x2211, 0xE4},
+};
+
+bool IsOneWay(std::int32_t id, char32_t cp, int byte) {
+  for (const OneWay& w : kOneWay)
+    if (w.id == id && w.codePoint == cp) return w.byte == byte;
   return false;
 }
 
 TEST(SbcsEveryPage, EmptyInputAndNulBytes) {
-  for (const SbcsPage* p : AvailablePages()) {
+  for (const SbcsPage* p : TablePages()) {
     EXPECT_EQ(p->decoder(""), "") << p->id;
     EXPECT_EQ(p->encoder(""), "") << p->id;
     const std::string nuls(3, '\0');
@@ -166,7 +181,7 @@ TEST(SbcsEveryPage, EmptyInputAndNulBytes) {
 // Each byte with a cell decodes to one code point and encodes back to itself; the bytes a
 // decoder does not read behave as its engine says.
 TEST(SbcsEveryPage, BytesRoundTrip) {
-  for (const SbcsPage* p : AvailablePages()) {
+  for (const SbcsPage* p : TablePages()) {
     for (int b = 0; b < 256; ++b) {
       const std::string text = p->decoder(Byte(b));
       if (p->decoderKind == DecoderKind::kHighHalf && b < 0x80) {
@@ -196,7 +211,7 @@ TEST(SbcsEveryPage, CodePointsRoundTripAndTheRestAreDropped) {
   std::string all;
   for (char32_t cp = 0; cp <= 0xFFFF; ++cp)
     if (cp < 0xD800 || cp > 0xDFFF) utf8::Append(all, cp);
-  for (const SbcsPage* p : AvailablePages()) {
+  for (const SbcsPage* p : TablePages()) {
     const bool keepAscii = p->encoderKind == EncoderKind::kKeepAscii;
     std::set<char32_t> held;
     for (int b = 0; b < 256; ++b) {
@@ -210,10 +225,14 @@ TEST(SbcsEveryPage, CodePointsRoundTripAndTheRestAreDropped) {
       ASSERT_GE(m, -1) << p->id;
       ASSERT_LE(m, 255) << p->id;
       const bool isHeld = held.count(cp) != 0;
-      ASSERT_EQ(m >= 0, isHeld) << p->id << " U+" << std::hex << static_cast<std::uint32_t>(cp);
-      if (m >= 0) {
-        ++stored;
-        ASSERT_EQ(utf8::Decode(p->decoder(Byte(m)), 0).value, cp) << p->id << " U+" << std::hex << +cp;
+      if (m >= 0 && !isHeld) {
+        EXPECT_TRUE(IsOneWay(p->id, cp, m)) << p->id << " U+" << std::hex << static_cast<std::uint32_t>(cp);
+      } else {
+        ASSERT_EQ(m >= 0, isHeld) << p->id << " U+" << std::hex << static_cast<std::uint32_t>(cp);
+        if (m >= 0) {
+          ++stored;
+          ASSERT_EQ(utf8::Decode(p->decoder(Byte(m)), 0).value, cp) << p->id << " U+" << std::hex << +cp;
+        }
       }
       if (cp >= 0xD800 && cp <= 0xDFFF) continue;
       if (keepAscii && cp < 0x80)

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "codepages/sbcs_pages.h"
+#include "common/test_util.h"
 #include "platform/utf8.h"
 
 namespace orv::sbcs::testing {
@@ -23,16 +23,7 @@ inline std::string Utf8(std::u32string_view codePoints) {
   return out;
 }
 
-inline std::string Hex(std::string_view bytes) {
-  std::string out;
-  char buf[4];
-  for (unsigned char b : bytes) {
-    std::snprintf(buf, sizeof buf, "%02X ", b);
-    out += buf;
-  }
-  if (!out.empty()) out.pop_back();
-  return "[" + out + "]";
-}
+using test::Hex;
 
 inline std::string Decode(std::int32_t page, std::string_view bytes) {
   std::string out;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 
 namespace orv {
 namespace {

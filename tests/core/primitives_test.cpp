@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 #include "platform/utf8.h"
 
 namespace orv {

@@ -5,24 +5,24 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 #include "documents/temp_folder.h"
 
 namespace orv {
 namespace {
 
-using namespace docsep;
 using test::Hex;
 
-// A table with the same settings for reading and writing and no detection.
-void FixSettings(TDocCSV& csv, LineBreakId lineBreak, CsvSeparatorId separator, CsvSeparatorId quote) {
-  csv.SeparatorLines.Read.SetParam(lineBreak);
-  csv.SeparatorLines.Write.SetParam(lineBreak);
-  csv.SeparatorFields.Read.SetParam(separator);
-  csv.SeparatorFields.Write.SetParam(separator);
-  csv.QuoteCharacter.Read.SetParam(quote);
-  csv.QuoteCharacter.Write.SetParam(quote);
+// A table with the same settings (parameter strings) for reading and writing and no detection.
+void FixSettings(TDocCSV& csv, std::string_view lineBreak, std::string_view separator, std::string_view quote) {
+  csv.SeparatorLines.Read().SetParamStr(lineBreak);
+  csv.SeparatorLines.Write().SetParamStr(lineBreak);
+  csv.SeparatorFields.Read().SetParamStr(separator);
+  csv.SeparatorFields.Write().SetParamStr(separator);
+  csv.QuoteCharacter.Read().SetParamStr(quote);
+  csv.QuoteCharacter.Write().SetParamStr(quote);
 }
 
 std::string Save(TDocCSV& csv) {
@@ -33,7 +33,7 @@ std::string Save(TDocCSV& csv) {
 
 TEST(CsvTable, FixedSettingsReadAndWriteBack) {
   TDocCSV csv;
-  FixSettings(csv, kLbCRLF, kCsvSemicolon, kCsvDoubleQuote);
+  FixSettings(csv, "crlf", "semicolon", "dquote");
   csv.LoadFromText("a;b\r\nc;d");
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
   EXPECT_EQ(Save(csv), "a;b\r\nc;d");
@@ -46,7 +46,7 @@ TEST(CsvTable, QuotesEmbeddedSeparatorsAndLineBreaks) {
       "x,\"two\r\nlines\",\"\"\r\n"
       "\"\",,3";
   TDocCSV csv;
-  FixSettings(csv, kLbCRLF, kCsvComma, kCsvDoubleQuote);
+  FixSettings(csv, "crlf", "comma", "dquote");
   csv.LoadFromText(text);
   const TStrArray2D expected = {
       {"name", "comment", "n"}, {"Smith, J.", "said \"hi\"", "1"}, {"x", "two\r\nlines", ""}, {"", "", "3"}};
@@ -85,39 +85,39 @@ TEST(CsvTable, DetectedSeparatorsAreWrittenBack) {
   }
   TDocCSV csv;
   csv.LoadFromText("a\tb\r\nc\td");
-  EXPECT_EQ(csv.SeparatorLines.LineBreakOldFile, kLbCRLF);
-  EXPECT_EQ(csv.SeparatorFields.OldFileChar, "\t");
-  EXPECT_EQ(csv.QuoteCharacter.OldFileChar, "\"");
+  EXPECT_EQ(csv.SeparatorLines.LineBreakOldFile(), kLineBreakCrLf);
+  EXPECT_EQ(csv.SeparatorFields.OldFileChar(), "\t");
+  EXPECT_EQ(csv.QuoteCharacter.OldFileChar(), "\"");
   // Other write settings convert the table.
-  csv.SeparatorLines.Write.SetParam(kLbLF);
-  csv.SeparatorFields.Write.SetParam(kCsvSemicolon);
+  csv.SeparatorLines.Write().SetParamStr("lf");
+  csv.SeparatorFields.Write().SetParamStr("semicolon");
   EXPECT_EQ(Save(csv), "a;b\nc;d");
 }
 
 TEST(CsvTable, MixedSeparatorsAreRecordedAndReplayed) {
   // Fields separated by "," or ";", rows by CR LF or "|": written back as they came.
   TDocCSV csv;
-  csv.SeparatorLines.Read.SetParam(kLbCustomStrs, "\"\r\n\",|");
-  csv.SeparatorFields.Read.SetParam(kCsvCustomStrs, "\",\",;");
+  csv.SeparatorLines.Read().SetParamStr("customstrs-\"\r\n\",|");
+  csv.SeparatorFields.Read().SetParamStr("customstrs-\",\",;");
   const std::string text = "a,b;c|d;e,f\r\n\"g;h\",i,j";
   csv.LoadFromText(text);
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"a", "b", "c"}, {"d", "e", "f"}, {"g;h", "i", "j"}}));
-  EXPECT_EQ(csv.StoredMixedCSVSeparatorsObj.LineBreaks, (TStrArray{"|", "\r\n"}));
-  EXPECT_EQ(csv.StoredMixedCSVSeparatorsObj.FieldSeparators, (TStrArray2D{{",", ";"}, {";", ","}, {",", ","}}));
+  EXPECT_EQ(csv.StoredMixedCSVSeparatorsObj.LineBreaks(), (TStrArray{"|", "\r\n"}));
+  EXPECT_EQ(csv.StoredMixedCSVSeparatorsObj.FieldSeparators(), (TStrArray2D{{",", ";"}, {";", ","}, {",", ","}}));
   EXPECT_EQ(Hex(Save(csv)), Hex(text));
 
   // Only the field separators mixed: the line break of the text between rows.
   TDocCSV fields;
-  fields.SeparatorFields.Read.SetParam(kCsvCustomStrs, "\",\",;");
+  fields.SeparatorFields.Read().SetParamStr("customstrs-\",\",;");
   fields.LoadFromText("a,b;c\r\nd;e,f");
   EXPECT_EQ(fields.Rows, (TStrArray2D{{"a", "b", "c"}, {"d", "e", "f"}}));
   EXPECT_EQ(Save(fields), "a,b;c\r\nd;e,f");
 
   // Without keep on writing the alternatives only split; the write separator joins.
   TDocCSV converted;
-  converted.SeparatorFields.Read.SetParam(kCsvCustomStrs, "\",\",;");
-  converted.SeparatorFields.Write.SetParam(kCsvTab);
-  converted.SeparatorLines.Write.SetParam(kLbLF);
+  converted.SeparatorFields.Read().SetParamStr("customstrs-\",\",;");
+  converted.SeparatorFields.Write().SetParamStr("tab");
+  converted.SeparatorLines.Write().SetParamStr("lf");
   converted.LoadFromText("a,b;c\r\nd;e,f");
   EXPECT_FALSE(converted.StoredMixedCSVSeparatorsObj.HasSeparators());
   EXPECT_EQ(Save(converted), "a\tb\tc\nd\te\tf");
@@ -127,8 +127,8 @@ TEST(CsvTable, FixedLengths) {
   {
     // Lines at CR LF, fields of two characters (counted as characters, not bytes).
     TDocCSV csv;
-    csv.SeparatorLines.Read.SetParam(kLbCRLF);
-    csv.SeparatorFields.Read.SetParam(kCsvFixedLength, "", 2);
+    csv.SeparatorLines.Read().SetParamStr("crlf");
+    csv.SeparatorFields.Read().SetParamStr("fixedlength-2");
     csv.LoadFromText(
         "ab\xC3\xA9"
         "d\r\nef");
@@ -143,24 +143,39 @@ TEST(CsvTable, FixedLengths) {
   {
     // Lines of three characters, fields at ",".
     TDocCSV csv;
-    csv.SeparatorLines.Read.SetParam(kLbFixedLength, "", 3);
-    csv.SeparatorFields.Read.SetParam(kCsvComma);
+    csv.SeparatorLines.Read().SetParamStr("fixedlength-3");
+    csv.SeparatorFields.Read().SetParamStr("comma");
     csv.LoadFromText("a,bc,d");
     EXPECT_EQ(csv.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
   }
   {
     // Both fixed.
     TDocCSV csv;
-    csv.SeparatorLines.Read.SetParam(kLbFixedLength, "", 4);
-    csv.SeparatorFields.Read.SetParam(kCsvFixedLength, "", 2);
+    csv.SeparatorLines.Read().SetParamStr("fixedlength-4");
+    csv.SeparatorFields.Read().SetParamStr("fixedlength-2");
     csv.LoadFromText("abcdefgh");
     EXPECT_EQ(csv.Rows, (TStrArray2D{{"ab", "cd"}, {"ef", "gh"}}));
+  }
+  for (bool keep : {true, false}) {
+    // Lines of three characters cut at alternative separators: an empty text is one row of
+    // one empty cell, whether the separators met are recorded (keep) or not.
+    TDocCSV csv;
+    csv.SeparatorLines.Read().SetParamStr("fixedlength-3");
+    csv.SeparatorFields.Read().SetParamStr("customstrs-\",\",;");
+    if (!keep) {
+      csv.SeparatorLines.Write().SetParamStr("lf");
+      csv.SeparatorFields.Write().SetParamStr("comma");
+    }
+    csv.LoadFromText("");
+    EXPECT_EQ(csv.Rows, (TStrArray2D{{""}})) << keep;
+    csv.LoadFromText("a,bc;d");
+    EXPECT_EQ(csv.Rows, (TStrArray2D{{"", ""}, {"a", "b"}, {"c", "d"}})) << keep;
   }
 }
 
 TEST(CsvTable, LoadsAppendAndWiden) {
   TDocCSV csv;
-  FixSettings(csv, kLbLF, kCsvComma, kCsvDoubleQuote);
+  FixSettings(csv, "lf", "comma", "dquote");
   csv.LoadFromText("p,q,r");
   csv.LoadFromText("x,y");
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"p", "q", "r"}, {"x", "y", ""}}));
@@ -169,7 +184,7 @@ TEST(CsvTable, LoadsAppendAndWiden) {
   EXPECT_EQ(csv.StoredColumnCount, 4);
   // A text that ends with a line break gives a last row of empty cells.
   TDocCSV trailing;
-  FixSettings(trailing, kLbLF, kCsvComma, kCsvDoubleQuote);
+  FixSettings(trailing, "lf", "comma", "dquote");
   trailing.LoadFromText("a,b\n");
   EXPECT_EQ(trailing.Rows, (TStrArray2D{{"a", "b"}, {"", ""}}));
   // An empty text is one row with one empty cell.
@@ -180,7 +195,7 @@ TEST(CsvTable, LoadsAppendAndWiden) {
 
 TEST(CsvTable, ShortenedDataSets) {
   TDocCSV csv;
-  FixSettings(csv, kLbLF, kCsvComma, kCsvDoubleQuote);
+  FixSettings(csv, "lf", "comma", "dquote");
   csv.ShortenedDataSetRead = true;
   csv.LoadFromText("a,1\n,2\n,3");
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"a", "1"}, {"a", "2"}, {"a", "3"}}));
@@ -198,13 +213,13 @@ TEST(CsvTable, LoadingLines) {
   TDocCSV csv;
   csv.LoadFromLines({"a;\"b;c\"", "d;e", "f"});
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"a", "b;c"}, {"d", "e"}, {"f", ""}}));
-  EXPECT_EQ(csv.SeparatorFields.OldFileChar, ";");
+  EXPECT_EQ(csv.SeparatorFields.OldFileChar(), ";");
 
   TDocCSV mixed;
-  mixed.SeparatorFields.Read.SetParam(kCsvCustomStrs, "\",\",;");
+  mixed.SeparatorFields.Read().SetParamStr("customstrs-\",\",;");
   mixed.LoadFromLines({"a,b;c", "d;e"});
   EXPECT_EQ(mixed.Rows, (TStrArray2D{{"a", "b", "c"}, {"d", "e", ""}}));
-  EXPECT_EQ(mixed.StoredMixedCSVSeparatorsObj.FieldSeparators, (TStrArray2D{{",", ";"}, {";"}}));
+  EXPECT_EQ(mixed.StoredMixedCSVSeparatorsObj.FieldSeparators(), (TStrArray2D{{",", ";"}, {";"}}));
 }
 
 TEST(CsvTable, CountsAndCells) {
@@ -261,14 +276,14 @@ TEST(CsvTable, RandomTablesSurviveWriteAndRead) {
         row.push_back(cell);
       }
     }
-    for (CsvSeparatorId separator : {kCsvComma, kCsvSemicolon, kCsvTab}) {
+    for (const char* separator : {"comma", "semicolon", "tab"}) {
       TDocCSV writer;
-      FixSettings(writer, kLbCRLF, separator, kCsvDoubleQuote);
+      FixSettings(writer, "crlf", separator, "dquote");
       writer.Rows = table;
       std::string text;
       writer.SaveToText(text);
       TDocCSV reader;
-      FixSettings(reader, kLbCRLF, separator, kCsvDoubleQuote);
+      FixSettings(reader, "crlf", separator, "dquote");
       reader.LoadFromText(text);
       ASSERT_EQ(Hex(reader.Rows), Hex(table)) << Hex(text);
     }

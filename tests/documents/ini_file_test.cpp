@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 #include "documents/ini_document.h"
 #include "documents/temp_folder.h"
 #include "platform/utf8.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "textfiles/linebreaks_test_util.h"
+#include "textfiles/test_util.h"
 
 namespace orv {
 namespace {

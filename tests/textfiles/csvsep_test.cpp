@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "textfiles/linebreaks_test_util.h"
+#include "textfiles/test_util.h"
 
 namespace orv {
 namespace {
@@ -196,6 +196,37 @@ TEST(CsvDetection, Quotes) {
   EXPECT_EQ(DetectAll(single).fieldSeparator, ";");
 }
 
+TEST(CsvDetection, AllThreeAtOnce) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string lineBreak;
+    std::string fieldSeparator;
+    std::string quote;
+  };
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += (i > 0 ? "\r\n" : "") + std::string("\"ab\",\"c'd\"");
+  const Case cases[] = {
+      {"semicolons", "a;b;c\r\n1;2;3\r\n", "\r\n", ";", "\""},
+      {"tabs and LF", "a\tb\n1\t2\n", "\n", "\t", "\""},
+      {"pipes and CR", "a|b\rc|d", "\r", "|", "\""},
+      {"no separator at all: the system one", "abc\ndef", "\n", ",", "\""},
+      {"comma on every line beats a semicolon in the first", "a,b;c\nd,e\nf,g\n", "\n", ",", "\""},
+      {"line breaks inside quotes are not counted", "\"x\r\ny\",1\n2,3\n4,5", "\n", ",", "\""},
+      {"CR LF wins over LF", "a,b\nc,d\r\ne,f", "\r\n", ",", "\""},
+      {"single quotes around fields", "'a','b'\n'c','d'\n'e','f'", "\n", ",", "'"},
+      {"double quotes around every field decide at once", twelve, "\r\n", ",", "\""},
+      {"a stray apostrophe keeps the double quote", "name,comment\nx,it's\ny,z", "\n", ",", "\""},
+  };
+  for (const Case& c : cases) {
+    const Detected d = DetectAll(c.text);
+    EXPECT_TRUE(d.result) << c.what;
+    EXPECT_EQ(Hex(d.lineBreak), Hex(c.lineBreak)) << c.what;
+    EXPECT_EQ(Hex(d.fieldSeparator), Hex(c.fieldSeparator)) << c.what;
+    EXPECT_EQ(d.quote, c.quote) << c.what;
+  }
+}
+
 TEST(CsvDetection, GivenValuesAndCandidates) {
   std::string lineBreak, fieldSeparator, quote;
   EXPECT_FALSE(DetectCsvSeparators("", true, true, true, lineBreak, fieldSeparator, quote, {}, {}));
@@ -211,6 +242,8 @@ TEST(CsvDetection, GivenValuesAndCandidates) {
   EXPECT_EQ(lineBreak, "<br>");
   EXPECT_EQ(fieldSeparator, "|");
   EXPECT_EQ(quote, "");
+  EXPECT_TRUE(DetectCsvSeparators("a;b", false, false, false, lineBreak, fieldSeparator, quote, {"|"}, {}));
+  EXPECT_EQ(lineBreak, "|");
 
   // Line-break candidates end the lines that the field separator is counted in.
   lineBreak.clear();

@@ -20,8 +20,9 @@ TEST(FuzzRegressions, DoubleBytePairsFromStrayBytes) {
   const std::string text = Bytes({0x0A, 0xE8, 0xE8, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE8, 0xE8, 0xE8, 0xE8});
   const TByteArray bytes = EncodeTextToBytes(text, 936, false);
   EXPECT_EQ(Hex(std::string(bytes.begin(), bytes.end())),
-            "0A A8 A8 A8 A8 00 00 00 00 00 A8 A8 A8 A8 A8 A8 A8 A8");
-  EXPECT_EQ(Hex(Utf8ToPlatformPage(936, std::string(70000, '\xE8'))).size(), 70000u * 6 - 1);
+            Hex(Bytes({0x0A, 0xA8, 0xA8, 0xA8, 0xA8, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA8, 0xA8, 0xA8, 0xA8, 0xA8, 0xA8,
+                       0xA8, 0xA8})));
+  EXPECT_EQ(Utf8ToPlatformPage(936, std::string(70000, '\xE8')).size(), 70000u * 2);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "textfiles/linebreaks_test_util.h"
 #include "platform/utf8.h"
+#include "textfiles/test_util.h"
 
 namespace orv {
 namespace {

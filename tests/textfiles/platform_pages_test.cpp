@@ -79,8 +79,8 @@ TEST(PlatformPages, UnmappedCharactersAreSubstitutedOrDropped) {
     EXPECT_EQ(Utf8ToPlatformPage(id, text), "a?b") << id;
   for (std::int32_t id : {1250, 1251, 1252, 1253, 1254, 1255, 1257, 1258}) EXPECT_EQ(Utf8ToPlatformPage(id, text), "ab") << id;
   // Malformed UTF-8 is read by the walk rules: a stray byte is the code point of its value.
-  EXPECT_EQ(Hex(Utf8ToPlatformPage(28591, Bytes({0xE9, 0x41}))), "E9 41");
-  EXPECT_EQ(Hex(Utf8ToPlatformPage(1252, Bytes({0xC0, 0x80}))), "00");
+  EXPECT_EQ(Hex(Utf8ToPlatformPage(28591, Bytes({0xE9, 0x41}))), Hex(Bytes({0xE9, 0x41})));
+  EXPECT_EQ(Hex(Utf8ToPlatformPage(1252, Bytes({0xC0, 0x80}))), Hex(Bytes({0x00})));
   EXPECT_EQ(Utf8ToPlatformPage(1252, Bytes({0xED, 0xA0, 0x80})), "");
 }
 
@@ -160,11 +160,11 @@ TEST(DoubleBytePages, EveryCodeRoundTrips) {
 }
 
 TEST(DoubleBytePages, PreferredCodesOfDuplicates) {
-  EXPECT_EQ(Hex(PlatformPageBytesOf(932, 0x2252)), "81 E0");
-  EXPECT_EQ(Hex(PlatformPageBytesOf(932, 0xFFE2)), "81 CA");
-  EXPECT_EQ(Hex(PlatformPageBytesOf(932, 0x2235)), "81 E6");
-  EXPECT_EQ(Hex(PlatformPageBytesOf(950, 0x5341)), "A4 51");
-  EXPECT_EQ(Hex(PlatformPageBytesOf(950, 0x2550)), "A2 A4");
+  EXPECT_EQ(Hex(PlatformPageBytesOf(932, 0x2252)), Hex(Bytes({0x81, 0xE0})));
+  EXPECT_EQ(Hex(PlatformPageBytesOf(932, 0xFFE2)), Hex(Bytes({0x81, 0xCA})));
+  EXPECT_EQ(Hex(PlatformPageBytesOf(932, 0x2235)), Hex(Bytes({0x81, 0xE6})));
+  EXPECT_EQ(Hex(PlatformPageBytesOf(950, 0x5341)), Hex(Bytes({0xA4, 0x51})));
+  EXPECT_EQ(Hex(PlatformPageBytesOf(950, 0x2550)), Hex(Bytes({0xA2, 0xA4})));
 }
 
 // What each page can store, as the coverage sets of these pages state it.

@@ -1,4 +1,5 @@
-// Helpers of the text file codec tests: hex views of bytes and scratch folders.
+// Helpers of the text file codec tests: byte strings from values and scratch folders, on top
+// of the shared helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,26 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-namespace orv::test {
+#include "common/test_util.h"
 
-// Bytes as space-separated hex pairs ("EF BB BF 41"), so that failures print legibly.
-inline std::string Hex(std::string_view bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (!out.empty()) out.push_back(' ');
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
+namespace orv::test {
 
 // A byte string from byte values.
 inline std::string Bytes(std::initializer_list<int> values) {
@@ -80,19 +68,6 @@ class ScratchDir {
  private:
   std::string path_;
 };
-
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream data;
-  data << in.rdbuf();
-  return data.str();
-}
 
 // The names in a folder (to check that no temporary file is left behind).
 inline std::size_t EntryCount(const std::string& folder) {

@@ -452,7 +452,7 @@ TEST(WriteTextFile, AppendPutsTheMarkAtTheEnd) {
   ASSERT_TRUE(WriteTextFile("new", path, 65001, true, true, kNoReplacement));
   EXPECT_EQ(ReadBytes(path), "old\xEF\xBB\xBFnew");
   ASSERT_TRUE(WriteTextFile("x", dir.File("fresh"), 1200, true, true, kNoReplacement));
-  EXPECT_EQ(Hex(ReadBytes(dir.File("fresh"))), "FF FE 78 00");
+  EXPECT_EQ(Hex(ReadBytes(dir.File("fresh"))), Hex(Bytes({0xFF, 0xFE, 0x78, 0x00})));
 }
 
 TEST(WriteTextFile, CreatesMissingFolders) {
@@ -637,24 +637,24 @@ TEST(IsBinaryFile, Cases) {
 
 TEST(ByteArrays, Examples) {
   auto hex = [](const TByteArray& b) { return Hex(std::string(b.begin(), b.end())); };
-  EXPECT_EQ(hex(EncodeTextToBytes("A", 65001, true)), "EF BB BF 41");
-  EXPECT_EQ(hex(EncodeTextToBytes("A", 1201, true)), "FE FF 00 41");
-  EXPECT_EQ(hex(EncodeTextToBytes("A", 12001, true)), "00 00 FE FF 00 00 00 41");
-  EXPECT_EQ(hex(EncodeTextToBytes("A", 100, true)), "F7 64 4C 41");
-  EXPECT_EQ(hex(EncodeTextToBytes(U8({0xE9}), 0, false)), "3F 3F");
-  EXPECT_EQ(hex(EncodeTextToBytes(U8({0x1F600}), 64999, true)), "2B 2F 76 38 3F");
-  EXPECT_EQ(hex(EncodeTextToBytes("A", 54936, true)).substr(0, 2), "41");
-  EXPECT_EQ(hex(EncodeTextToBytes("ab", 101, true)), "61 62");
-  EXPECT_EQ(Hex(DecodeBytesToText(0, Bytes({0xE9, 0x41}))), "20 41");
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 65001, true)), Hex(Bytes({0xEF, 0xBB, 0xBF, 0x41})));
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 1201, true)), Hex(Bytes({0xFE, 0xFF, 0x00, 0x41})));
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 12001, true)), Hex(Bytes({0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0x00, 0x41})));
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 100, true)), Hex(Bytes({0xF7, 0x64, 0x4C, 0x41})));
+  EXPECT_EQ(hex(EncodeTextToBytes(U8({0xE9}), 0, false)), Hex(Bytes({0x3F, 0x3F})));
+  EXPECT_EQ(hex(EncodeTextToBytes(U8({0x1F600}), 64999, true)), Hex(Bytes({0x2B, 0x2F, 0x76, 0x38, 0x3F})));
+  EXPECT_EQ(hex(EncodeTextToBytes("A", 54936, true)).substr(0, 1), "A");
+  EXPECT_EQ(hex(EncodeTextToBytes("ab", 101, true)), Hex("ab"));
+  EXPECT_EQ(Hex(DecodeBytesToText(0, Bytes({0xE9, 0x41}))), Hex(" A"));
   EXPECT_EQ(DecodeBytesToText(65000, "+/v8-A"), "A");
   EXPECT_EQ(DecodeBytesToText(64999, "+/v8-A"), "A");
   EXPECT_EQ(Hex(DecodeBytesToText(65000, "+/v8BBA-")), Hex(U8({0x0104})));
-  EXPECT_EQ(Hex(DecodeBytesToText(65000, "+AGE-")), "61");
+  EXPECT_EQ(Hex(DecodeBytesToText(65000, "+AGE-")), Hex("a"));
   EXPECT_EQ(DecodeBytesToText(101, "ab"), "");
   EXPECT_EQ(DecodeBytesToText(99999, "ab"), "");
   EXPECT_EQ(DecodeBytesToText(1200, Bytes({0xFF, 0xFE, 0x41})), "");
   EXPECT_EQ(DecodeBytesToText(12000, Bytes({0xFF, 0xFE, 0, 0, 0x41, 0})), "");
-  EXPECT_EQ(Hex(DecodeBytesToText(65001, Bytes({0xEF, 0xBB}))), "EF BB");
+  EXPECT_EQ(Hex(DecodeBytesToText(65001, Bytes({0xEF, 0xBB}))), Hex(Bytes({0xEF, 0xBB})));
   const std::uint8_t raw[] = {0xFE, 0xFF, 0x00, 0x41};
   EXPECT_EQ(DecodeBytesToText(13489, std::span<const std::uint8_t>(raw)), "A");
 }
@@ -693,7 +693,7 @@ TEST(ByteArrays, Gb18030Marks) {
   WriteBytes(dir.File("f"), Bytes({0x84, 0x31, 0x95, 0x33, 0x41}));
   EXPECT_EQ(Read(dir.File("f"), 54936), "A");
   ASSERT_TRUE(WriteTextFile("", dir.File("g"), 54936, true, false, kNoReplacement));
-  EXPECT_EQ(Hex(ReadBytes(dir.File("g"))), "84 31 95 33");
+  EXPECT_EQ(Hex(ReadBytes(dir.File("g"))), Hex(Bytes({0x84, 0x31, 0x95, 0x33})));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "codepages/catalogue.h"
-#include "textfiles/linebreaks_test_util.h"
+#include "textfiles/test_util.h"
 
 namespace orv {
 namespace {

@@ -130,9 +130,9 @@ TEST(Utf16, WritesPairsAndUcs2QuestionMarks) {
   AppendUtf8AsUtf16Bytes(U8({0x10000}), false, false, le);
   AppendUtf8AsUtf16Bytes(U8({0x10000}), false, true, ucs2);
   AppendUtf8AsUtf16Bytes(std::string("A\0B", 3), true, false, be);
-  EXPECT_EQ(Hex(le), "00 D8 00 DC");
-  EXPECT_EQ(Hex(ucs2), "3F 00");
-  EXPECT_EQ(Hex(be), "00 41 00 00 00 42");
+  EXPECT_EQ(Hex(le), Hex(Bytes({0x00, 0xD8, 0x00, 0xDC})));
+  EXPECT_EQ(Hex(ucs2), Hex(Bytes({0x3F, 0x00})));
+  EXPECT_EQ(Hex(be), Hex(Bytes({0x00, 0x41, 0x00, 0x00, 0x00, 0x42})));
 }
 
 TEST(Utf16, ReadsPairsLoneSurrogatesAndOddLengths) {

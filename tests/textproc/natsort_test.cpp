@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 
 namespace orv {
 namespace {

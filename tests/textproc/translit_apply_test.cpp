@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 #include "textproc/translit.h"
 
 namespace orv {

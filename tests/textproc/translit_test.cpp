@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/test_util.h"
+#include "common/test_util.h"
 
 namespace orv {
 namespace {

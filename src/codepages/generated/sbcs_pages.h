@@ -318,6 +318,137 @@ std::string Cp1166ToUtf8(std::string_view bytes);  // EBCDIC-1166
 std::int32_t UnicodeCharToCp1166(std::uint32_t codePoint) noexcept;
 std::string Utf8ToCp1166(std::string_view text);
 
+// iso646.txt
+std::string Cp1020ToUtf8(std::string_view bytes);  // ISO-646-CA
+std::int32_t UnicodeCharToCp1020(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1020(std::string_view text);
+std::string Cp20122ToUtf8(std::string_view bytes);  // ISO-646-CA2
+std::int32_t UnicodeCharToCp20122(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20122(std::string_view text);
+std::string Cp20157ToUtf8(std::string_view bytes);  // ISO-646-CN
+std::int32_t UnicodeCharToCp20157(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20157(std::string_view text);
+std::string Cp20151ToUtf8(std::string_view bytes);  // ISO-646-CU
+std::int32_t UnicodeCharToCp20151(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20151(std::string_view text);
+std::string Cp20106ToUtf8(std::string_view bytes);  // ISO-646-DE
+std::int32_t UnicodeCharToCp20106(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20106(std::string_view text);
+std::string Cp1017ToUtf8(std::string_view bytes);  // ISO-646-DK
+std::int32_t UnicodeCharToCp1017(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1017(std::string_view text);
+std::string Cp20117ToUtf8(std::string_view bytes);  // ISO-646-ES
+std::int32_t UnicodeCharToCp20117(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20117(std::string_view text);
+std::string Cp1014ToUtf8(std::string_view bytes);  // ISO-646-ES2
+std::int32_t UnicodeCharToCp1014(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1014(std::string_view text);
+std::string Cp20169ToUtf8(std::string_view bytes);  // ISO-646-FR
+std::int32_t UnicodeCharToCp20169(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20169(std::string_view text);
+std::string Cp20125ToUtf8(std::string_view bytes);  // ISO-646-FR1
+std::int32_t UnicodeCharToCp20125(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20125(std::string_view text);
+std::string Cp20104ToUtf8(std::string_view bytes);  // ISO-646-GB
+std::int32_t UnicodeCharToCp20104(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20104(std::string_view text);
+std::string Cp20186ToUtf8(std::string_view bytes);  // ISO-646-HU
+std::int32_t UnicodeCharToCp20186(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20186(std::string_view text);
+std::string Cp20207ToUtf8(std::string_view bytes);  // ISO-646-IE
+std::int32_t UnicodeCharToCp20207(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20207(std::string_view text);
+std::string Cp20149ToUtf8(std::string_view bytes);  // ISO-646-INIS
+std::int32_t UnicodeCharToCp20149(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20149(std::string_view text);
+std::string Cp20270ToUtf8(std::string_view bytes);  // ISO-646-INV
+std::int32_t UnicodeCharToCp20270(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20270(std::string_view text);
+std::string Cp20115ToUtf8(std::string_view bytes);  // ISO-646-IT
+std::int32_t UnicodeCharToCp20115(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20115(std::string_view text);
+std::string Cp895ToUtf8(std::string_view bytes);  // ISO-646-JP
+std::int32_t UnicodeCharToCp895(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp895(std::string_view text);
+std::string Cp20092ToUtf8(std::string_view bytes);  // JP-OCR-B
+std::int32_t UnicodeCharToCp20092(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20092(std::string_view text);
+std::string Cp1019ToUtf8(std::string_view bytes);  // ISO-646-NL
+std::int32_t UnicodeCharToCp1019(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1019(std::string_view text);
+std::string Cp1016ToUtf8(std::string_view bytes);  // ISO-646-NO
+std::int32_t UnicodeCharToCp1016(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1016(std::string_view text);
+std::string Cp20161ToUtf8(std::string_view bytes);  // ISO-646-NO2
+std::int32_t UnicodeCharToCp20161(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20161(std::string_view text);
+std::string Cp20116ToUtf8(std::string_view bytes);  // ISO-646-PT
+std::int32_t UnicodeCharToCp20116(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20116(std::string_view text);
+std::string Cp1015ToUtf8(std::string_view bytes);  // ISO-646-PT2
+std::int32_t UnicodeCharToCp1015(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1015(std::string_view text);
+std::string Cp20110ToUtf8(std::string_view bytes);  // ISO-IR-10
+std::int32_t UnicodeCharToCp20110(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20110(std::string_view text);
+std::string Cp20107ToUtf8(std::string_view bytes);  // ISO-646-SE2
+std::int32_t UnicodeCharToCp20107(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20107(std::string_view text);
+std::string Cp20141ToUtf8(std::string_view bytes);  // ISO-646-YU
+std::int32_t UnicodeCharToCp20141(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20141(std::string_view text);
+std::string Cp1101ToUtf8(std::string_view bytes);  // NRCS-UK
+std::int32_t UnicodeCharToCp1101(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1101(std::string_view text);
+std::string Cp1102ToUtf8(std::string_view bytes);  // NRCS-NL
+std::int32_t UnicodeCharToCp1102(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1102(std::string_view text);
+std::string Cp1103ToUtf8(std::string_view bytes);  // NRCS-FI
+std::int32_t UnicodeCharToCp1103(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1103(std::string_view text);
+std::string Cp1106ToUtf8(std::string_view bytes);  // NRCS-SE
+std::int32_t UnicodeCharToCp1106(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1106(std::string_view text);
+std::string Cp1021ToUtf8(std::string_view bytes);  // NRCS-CH
+std::int32_t UnicodeCharToCp1021(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1021(std::string_view text);
+std::string Cp1105ToUtf8(std::string_view bytes);  // NRCS-DK-NO
+std::int32_t UnicodeCharToCp1105(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1105(std::string_view text);
+std::string Cp1107ToUtf8(std::string_view bytes);  // NRCS-DK-NO-ALT
+std::int32_t UnicodeCharToCp1107(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1107(std::string_view text);
+std::string Cp1108ToUtf8(std::string_view bytes);  // NRCS-PT
+std::int32_t UnicodeCharToCp1108(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1108(std::string_view text);
+std::string Cp1109ToUtf8(std::string_view bytes);  // NRCS-INV
+std::int32_t UnicodeCharToCp1109(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1109(std::string_view text);
+std::string Cp1290ToUtf8(std::string_view bytes);  // TR7DEC
+std::int32_t UnicodeCharToCp1290(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1290(std::string_view text);
+std::string Cp27ToUtf8(std::string_view bytes);  // LATIN-GREEK1
+std::int32_t UnicodeCharToCp27(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp27(std::string_view text);
+std::string Cp47ToUtf8(std::string_view bytes);  // BS-VIEWDATA
+std::int32_t UnicodeCharToCp47(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp47(std::string_view text);
+std::string Cp20091ToUtf8(std::string_view bytes);  // JP-OCR-A
+std::int32_t UnicodeCharToCp20091(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20091(std::string_view text);
+std::string Cp150ToUtf8(std::string_view bytes);  // GREEK-CCITT
+std::int32_t UnicodeCharToCp150(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp150(std::string_view text);
+std::string Cp19ToUtf8(std::string_view bytes);  // LATIN-GREEK
+std::int32_t UnicodeCharToCp19(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp19(std::string_view text);
+std::string Cp18ToUtf8(std::string_view bytes);  // GREEK7-OLD
+std::int32_t UnicodeCharToCp18(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp18(std::string_view text);
+std::string Cp5428ToUtf8(std::string_view bytes);  // ISO5428-1980
+std::int32_t UnicodeCharToCp5428(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp5428(std::string_view text);
+
 // iso8859.txt
 std::string Cp28593ToUtf8(std::string_view bytes);  // ISO-8859-3
 std::int32_t UnicodeCharToCp28593(std::uint32_t codePoint) noexcept;
@@ -449,5 +580,133 @@ std::string Utf8ToCp10092(std::string_view text);
 std::string Cp10094ToUtf8(std::string_view bytes);  // MAC-ARMENIAN
 std::int32_t UnicodeCharToCp10094(std::uint32_t codePoint) noexcept;
 std::string Utf8ToCp10094(std::string_view text);
+
+// national.txt
+std::string Cp1051ToUtf8(std::string_view bytes);  // HP-ROMAN8
+std::int32_t UnicodeCharToCp1051(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1051(std::string_view text);
+std::string Cp22009ToUtf8(std::string_view bytes);  // HP-ROMAN9
+std::int32_t UnicodeCharToCp22009(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp22009(std::string_view text);
+std::string Cp22003ToUtf8(std::string_view bytes);  // HP-TURKISH8
+std::int32_t UnicodeCharToCp22003(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp22003(std::string_view text);
+std::string Cp22001ToUtf8(std::string_view bytes);  // HP-GREEK8
+std::int32_t UnicodeCharToCp22001(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp22001(std::string_view text);
+std::string Cp154ToUtf8(std::string_view bytes);  // PT154
+std::int32_t UnicodeCharToCp154(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp154(std::string_view text);
+std::string Cp171ToUtf8(std::string_view bytes);  // PT171
+std::int32_t UnicodeCharToCp171(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp171(std::string_view text);
+std::string Cp181ToUtf8(std::string_view bytes);  // PT181
+std::int32_t UnicodeCharToCp181(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp181(std::string_view text);
+std::string Cp928ToUtf8(std::string_view bytes);  // ELOT-928
+std::int32_t UnicodeCharToCp928(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp928(std::string_view text);
+std::string Cp1287ToUtf8(std::string_view bytes);  // EL8DEC
+std::int32_t UnicodeCharToCp1287(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1287(std::string_view text);
+std::string Cp1289ToUtf8(std::string_view bytes);  // DEC-HEBREW-8
+std::int32_t UnicodeCharToCp1289(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1289(std::string_view text);
+std::string Cp123ToUtf8(std::string_view bytes);  // ISO-IR-123
+std::int32_t UnicodeCharToCp123(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp123(std::string_view text);
+std::string Cp1100ToUtf8(std::string_view bytes);  // DEC-MCS
+std::int32_t UnicodeCharToCp1100(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1100(std::string_view text);
+std::string Cp1288ToUtf8(std::string_view bytes);  // TR8DEC
+std::int32_t UnicodeCharToCp1288(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1288(std::string_view text);
+std::string Cp620ToUtf8(std::string_view bytes);  // TIS-620
+std::int32_t UnicodeCharToCp620(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp620(std::string_view text);
+std::string Cp80000ToUtf8(std::string_view bytes);  // GEOSTD8
+std::int32_t UnicodeCharToCp80000(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp80000(std::string_view text);
+std::string Cp80001ToUtf8(std::string_view bytes);  // GEORGIAN-PS
+std::int32_t UnicodeCharToCp80001(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp80001(std::string_view text);
+std::string Cp80002ToUtf8(std::string_view bytes);  // GEORGIAN-ACADEMY
+std::int32_t UnicodeCharToCp80002(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp80002(std::string_view text);
+std::string Cp34002ToUtf8(std::string_view bytes);  // ARMSCII-8
+std::int32_t UnicodeCharToCp34002(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp34002(std::string_view text);
+std::string Cp34001ToUtf8(std::string_view bytes);  // ARMSCII-8A
+std::int32_t UnicodeCharToCp34001(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp34001(std::string_view text);
+std::string Cp3021ToUtf8(std::string_view bytes);  // MIK
+std::int32_t UnicodeCharToCp3021(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp3021(std::string_view text);
+std::string Cp1048ToUtf8(std::string_view bytes);  // KZ-1048
+std::int32_t UnicodeCharToCp1048(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp1048(std::string_view text);
+std::string Cp6631ToUtf8(std::string_view bytes);  // DIN-66303:1986-11-ARV8
+std::int32_t UnicodeCharToCp6631(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp6631(std::string_view text);
+std::string Cp3847ToUtf8(std::string_view bytes);  // BRASCII
+std::int32_t UnicodeCharToCp3847(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp3847(std::string_view text);
+std::string Cp3848ToUtf8(std::string_view bytes);  // ABICOMP
+std::int32_t UnicodeCharToCp3848(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp3848(std::string_view text);
+std::string Cp960ToUtf8(std::string_view bytes);  // SI-960
+std::int32_t UnicodeCharToCp960(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp960(std::string_view text);
+std::string Cp927ToUtf8(std::string_view bytes);  // ELOT-927
+std::int32_t UnicodeCharToCp927(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp927(std::string_view text);
+std::string Cp50223ToUtf8(std::string_view bytes);  // JIS-C6220-JP
+std::int32_t UnicodeCharToCp50223(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp50223(std::string_view text);
+std::string Cp449ToUtf8(std::string_view bytes);  // ASMO-449
+std::int32_t UnicodeCharToCp449(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp449(std::string_view text);
+std::string Cp709ToUtf8(std::string_view bytes);  // ASMO-449-PLUS
+std::int32_t UnicodeCharToCp709(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp709(std::string_view text);
+std::string Cp20146ToUtf8(std::string_view bytes);  // ISO-IR-146
+std::int32_t UnicodeCharToCp20146(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20146(std::string_view text);
+std::string Cp20147ToUtf8(std::string_view bytes);  // ISO-IR-147
+std::int32_t UnicodeCharToCp20147(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20147(std::string_view text);
+std::string Cp5427ToUtf8(std::string_view bytes);  // ISO5427-1979
+std::int32_t UnicodeCharToCp5427(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp5427(std::string_view text);
+std::string Cp34000ToUtf8(std::string_view bytes);  // ISO-10585
+std::int32_t UnicodeCharToCp34000(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp34000(std::string_view text);
+std::string Cp34005ToUtf8(std::string_view bytes);  // ARMSCII-7
+std::int32_t UnicodeCharToCp34005(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp34005(std::string_view text);
+std::string Cp50222ToUtf8(std::string_view bytes);  // JIS-X0201
+std::int32_t UnicodeCharToCp50222(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp50222(std::string_view text);
+std::string Cp6630ToUtf8(std::string_view bytes);  // DIN-66303:1986-11-DRV8
+std::int32_t UnicodeCharToCp6630(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp6630(std::string_view text);
+std::string Cp54281ToUtf8(std::string_view bytes);  // ISO5428-1984
+std::int32_t UnicodeCharToCp54281(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp54281(std::string_view text);
+std::string Cp54271ToUtf8(std::string_view bytes);  // ISO5427-1981
+std::int32_t UnicodeCharToCp54271(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp54271(std::string_view text);
+std::string Cp20250ToUtf8(std::string_view bytes);  // INIS-8
+std::int32_t UnicodeCharToCp20250(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20250(std::string_view text);
+std::string Cp20251ToUtf8(std::string_view bytes);  // INIS-CYRILLIC
+std::int32_t UnicodeCharToCp20251(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp20251(std::string_view text);
+std::string Cp5712ToUtf8(std::string_view bytes);  // VSCII
+std::int32_t UnicodeCharToCp5712(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp5712(std::string_view text);
+std::string Cp5713ToUtf8(std::string_view bytes);  // VISCII
+std::int32_t UnicodeCharToCp5713(std::uint32_t codePoint) noexcept;
+std::string Utf8ToCp5713(std::string_view text);
 
 }  // namespace orv::sbcs

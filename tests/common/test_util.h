@@ -1,0 +1,64 @@
+// Helpers shared by every test program: a readable view of bytes and whole-file reading and
+// writing. Each test folder may add its own helpers on top, never another definition of these.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "core/types.h"
+
+namespace orv::test {
+
+// The bytes as printable ASCII with every other byte, and the backslash, written as \xNN
+// ("a\x0D\x0A\xC3\xA9"), so that a failure shows control and non-ASCII bytes legibly and
+// can be pasted back into a C++ string literal. Distinct byte strings give distinct views.
+inline std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      out.push_back(ch);
+    } else {
+      out += "\\x";
+      out.push_back(kDigits[b >> 4]);
+      out.push_back(kDigits[b & 15]);
+    }
+  }
+  return out;
+}
+
+inline TStrArray Hex(const TStrArray& list) {
+  TStrArray out;
+  out.reserve(list.size());
+  for (const std::string& s : list) out.push_back(Hex(std::string_view(s)));
+  return out;
+}
+
+inline TStrArray2D Hex(const TStrArray2D& table) {
+  TStrArray2D out;
+  out.reserve(table.size());
+  for (const TStrArray& row : table) out.push_back(Hex(row));
+  return out;
+}
+
+// Replaces the file's content with the bytes; fails the test when that does not succeed.
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  ASSERT_FALSE(out.fail()) << path;
+}
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace orv::test
