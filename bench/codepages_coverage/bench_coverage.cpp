@@ -1,6 +1,7 @@
 // Throughput of the coverage test on 100 MiB of text, beside the encoder of the same page on
 // the same text (the single-byte subsystem's, or the text file codec's for 1252, 932 and
-// 936). Arguments: page, share of non-ASCII letters in percent.
+// 936). Arguments: page, share of non-ASCII letters in percent. 776 takes letters with
+// combining accents; 20106 (ISO 646 German) does not store all of ASCII.
 //
 // The text is words of 2-9 letters between spaces and line breaks; each letter is, with the
 // given share, drawn from the page's storable code points from U+00A0 up, otherwise an ASCII
@@ -115,13 +116,7 @@ void BM_Lossy(benchmark::State& state) {
 }
 
 void Pages(benchmark::internal::Benchmark* b) {
-  for (std::int64_t page : {28593, 858, 20037, 28595, 1252, 932, 936})
-    for (std::int64_t percent : {10, 90}) b->Args({page, percent});
-}
-
-// Pages whose encoders are not in this comparison: the letter-accent pages and a 7-bit page.
-void OtherPages(benchmark::internal::Benchmark* b) {
-  for (std::int64_t page : {776, 20106})
+  for (std::int64_t page : {28593, 858, 20037, 28595, 1252, 932, 936, 776, 20106})
     for (std::int64_t percent : {10, 90}) b->Args({page, percent});
 }
 
@@ -129,7 +124,6 @@ void OtherPages(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Coverage)->Apply(Pages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Apply(Pages)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Coverage)->Apply(OtherPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lossy)->Arg(-1)->Arg(15)->Unit(benchmark::kMillisecond);
 
 // Freed memory stays in the process, so that the encoders' 100 MB outputs reuse touched
