@@ -65,20 +65,6 @@ constexpr Departure kDepartures[] = {
     {64999, 0xD800, 0xDFFF, true, "surrogate values lie below the limit"},
 };
 
-// Cells where an encoder departs from its page's published table and from the storable set
-// alike. KnownEncoderFaults names them while they last; they are not counted as
-// disagreements of the set.
-struct KnownFault {
-  std::int32_t page;
-  std::uint32_t cp;
-  const char* what;
-};
-
-constexpr KnownFault kKnownFaults[] = {
-    {22003, 0x2014, "HP Turkish-8 keeps the em dash of HP Roman-8 at 0xF6; the encoder writes nothing for it"},
-    {22003, 0x00AD, "the encoder writes the soft hyphen of the page HP-ROMAN8 at 0xF6"},
-};
-
 // The letters and spacing diacritics that the ISO 6937 writers store as prefix and letter:
 // the 7-bit T.61 writer writes them too, but its reader drops them.
 constexpr std::uint32_t kComposed[][2] = {
@@ -89,14 +75,7 @@ constexpr std::uint32_t kComposed[][2] = {
     {0x02C7, 0x02C7}, {0x02D8, 0x02DB}, {0x02DD, 0x02DD},
 };
 
-bool IsKnownFault(std::int32_t page, std::uint32_t cp) {
-  for (const KnownFault& f : kKnownFaults)
-    if (f.page == page && f.cp == cp) return true;
-  return false;
-}
-
 bool IsDeparture(std::int32_t page, std::uint32_t cp, bool testSays) {
-  if (IsKnownFault(page, cp)) return true;
   if (page == 617 && !testSays) {
     for (const auto& r : kComposed)
       if (cp >= r[0] && cp <= r[1]) return true;
@@ -248,17 +227,6 @@ TEST(CoverageAgreement, EveryPageHasAnEncoderToCompareWith) {
     if (!FindEncoder(id, encoder)) missing += " " + std::to_string(id);
   }
   if (!missing.empty()) GTEST_SKIP() << "no encoder in this build to compare the sets of:" << missing;
-}
-
-TEST(CoverageAgreement, KnownEncoderFaults) {
-  std::string present;
-  for (const KnownFault& f : kKnownFaults) {
-    Encoder encoder;
-    ASSERT_TRUE(FindEncoder(f.page, encoder)) << f.page;
-    if (encoder.writes(f.cp) != IsCodePointStorable(f.page, f.cp))
-      present += "\n  page " + std::to_string(f.page) + " " + Hex(f.cp) + ": " + f.what;
-  }
-  if (!present.empty()) GTEST_SKIP() << "encoders that write otherwise than their pages' tables:" << present;
 }
 
 TEST(CoverageAgreement, DeparturesAreOnPagesWithSets) {
