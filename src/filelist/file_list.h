@@ -41,6 +41,7 @@
 
 namespace orv {
 
+class TDocINI;
 class TFileListView;
 
 // What a widget layer implements to present the list; every call defaults to what a list
@@ -269,6 +270,26 @@ class TFileListView {
                              std::int32_t folderCountDirect, std::int32_t folderDeepness,
                              std::int64_t folderSizeDirect);
 
+  // ---- Settings keys (one section of a settings file)
+  // The initial folder of the folder search and its default.
+  std::string InitialDirSearch;
+  std::string InitialDirSearchDefault;
+  // Writes the filter and adding keys (writeSettings) into the section; with onlyChanged a
+  // key whose value equals its default is left out. The column and sort keys need the
+  // column kinds and sorting of the list, which this model does not hold yet: writeColumns
+  // and writeWidths write nothing.
+  void SaveToINI(TDocINI& ini, bool writeColumns, bool writeWidths, bool writeSettings, std::string_view section,
+                 bool onlyChanged) const;
+  // Reads the keys of the section. A missing key takes its default with resetMissing, else
+  // keeps the current value. A value that names nothing (an encoding or line-break name of
+  // "filter_enc" or "filter_lb", a "filter_bom" other than 1, 0 or all, an unknown
+  // "add_folders_type") is listed in SettingsLoadProblems as "[section] key=value"; the
+  // filters drop such pieces and the folder type becomes "ask", as without the check.
+  void LoadFromINI(const TDocINI& ini, std::string_view section, bool resetMissing, bool scaleWidths);
+  // Restores the defaults of the chosen groups (columns and sorting: nothing to restore yet).
+  void ResetSettings(bool filters, bool columns, bool sorting);
+  const TStrArray& SettingsLoadProblems() const noexcept { return settingsLoadProblems_; }
+
   // ---- Texts (English until a language-aware list replaces them)
   TStrArray StatusTexts;
   std::array<std::string, 14> CategoryNames;
@@ -336,6 +357,7 @@ class TFileListView {
   bool searchCanceled_ = false;
   bool finishSuspended_ = false;
   std::string currentBaseDir_;
+  TStrArray settingsLoadProblems_;
   // List files being imported (device, inode), innermost last.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> importing_;
 };

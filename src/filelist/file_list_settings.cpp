@@ -1,0 +1,249 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "core/textshape.h"
+#include "documents/ini_document.h"
+#include "filelist/file_list.h"
+
+namespace orv {
+namespace {
+
+// The options of a name or path filter with their key endings, in the order they are written.
+struct TOptionKey {
+  std::string_view suffix;
+  bool TFileNameFilterOptions::*member;
+};
+constexpr TOptionKey kOptionKeys[] = {
+    {"_matchcase", &TFileNameFilterOptions::MatchCase},
+    {"_matchall", &TFileNameFilterOptions::MatchAll},
+    {"_start", &TFileNameFilterOptions::Start},
+    {"_end", &TFileNameFilterOptions::End},
+    {"_words", &TFileNameFilterOptions::WholeWords},
+    {"_words_front", &TFileNameFilterOptions::WholeWordsFront},
+    {"_words_back", &TFileNameFilterOptions::WholeWordsBack},
+    {"_diacritics", &TFileNameFilterOptions::IgnoreDiacritics},
+    {"_regex", &TFileNameFilterOptions::IsRegex},
+};
+
+// The pieces of a filter list as the text filter cuts them, blank pieces left out.
+TStrArray ListPieces(std::string_view text) {
+  TStrArray pieces;
+  std::string piece;
+  for (char c : text) {
+    if (c == ',' || c == '/' || c == ';' || c == '|') {
+      pieces.push_back(TrimSides(piece, true, true));
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  pieces.push_back(TrimSides(piece, true, true));
+  pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
+  return pieces;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class TSectionWriter {
+ public:
+  TSectionWriter(TDocINI& ini, std::string_view section, bool onlyChanged)
+      : ini_(ini), section_(section), onlyChanged_(onlyChanged) {}
+  void Text(std::string_view key, const std::string& value, bool isDefault) {
+    if (!(onlyChanged_ && isDefault)) ini_.SetValue(section_, key, value);
+  }
+  void Bool(std::string_view key, bool value, bool defaultValue) {
+    if (!(onlyChanged_ && value == defaultValue)) ini_.SetBool(section_, key, value);
+  }
+
+ private:
+  TDocINI& ini_;
+  std::string_view section_;
+  bool onlyChanged_;
+};
+
+class TSectionReader {
+ public:
+  TSectionReader(const TDocINI& ini, std::string_view section, bool resetMissing)
+      : ini_(ini), section_(section), resetMissing_(resetMissing) {}
+  // The stored text; a missing key gives resetValue with resetMissing, else current.
+  std::string Text(std::string_view key, std::string_view resetValue, std::string_view current) const {
+    std::string value;
+    if (ini_.TryGetValue(section_, key, value)) return value;
+    return std::string(resetMissing_ ? resetValue : current);
+  }
+  // "1" or "0"; any other text and a missing key as Text would choose.
+  bool Bool(std::string_view key, bool resetValue, bool current) const {
+    return ini_.GetBool(section_, key, resetMissing_ ? resetValue : current);
+  }
+  bool Has(std::string_view key) const { return ini_.FindKey(section_, key) >= 0; }
+  bool ResetMissing() const { return resetMissing_; }
+
+ private:
+  const TDocINI& ini_;
+  std::string_view section_;
+  bool resetMissing_;
+};
+
+void WriteNameFilter(TSectionWriter& out, const TFileNameFilterObj& filter, const std::string& prefix) {
+  out.Text(prefix, filter.FilterNameStr(), filter.FilterNameStr().empty());
+  const TFileNameFilterOptions& options = filter.Options();
+  for (const TOptionKey& k : kOptionKeys) out.Bool(prefix + std::string(k.suffix), options.*k.member, false);
+}
+
+void ReadNameFilter(const TSectionReader& in, TFileNameFilterObj& filter, const std::string& prefix,
+                    const std::string& levels) {
+  const std::string text = in.Text(prefix, "", filter.FilterNameStr());
+  TFileNameFilterOptions options;
+  for (const TOptionKey& k : kOptionKeys) {
+    options.*k.member = in.Bool(prefix + std::string(k.suffix), false, filter.Options().*k.member);
+  }
+  filter.SetFilter(text, options, levels);
+}
+
+}  // namespace
+
+void TFileListView::SaveToINI(TDocINI& ini, bool writeColumns, bool writeWidths, bool writeSettings,
+                              std::string_view section, bool onlyChanged) const {
+  (void)writeColumns;
+  (void)writeWidths;
+  if (!writeSettings) return;
+  TSectionWriter out(ini, section, onlyChanged);
+  WriteNameFilter(out, nameFilter_, "filter_name");
+  WriteNameFilter(out, pathFilter_, "filter_path");
+  out.Text("filter_path_level", pathFilter_.FilterNamePathLevelStr(), pathFilter_.FilterNamePathLevelStr().empty());
+  out.Text("filter_size_min", sizeFilter_.SizeMinStr(), sizeFilter_.SizeMinStr().empty());
+  out.Text("filter_size_max", sizeFilter_.SizeMaxStr(), sizeFilter_.SizeMaxStr().empty());
+  out.Text("filter_date_created", dateFilter_.DateCreatedStr(), dateFilter_.DateCreatedStr().empty());
+  out.Text("filter_date_modified", dateFilter_.DateModifiedStr(), dateFilter_.DateModifiedStr().empty());
+  out.Text("filter_date_accessed", dateFilter_.DateAccessedStr(), dateFilter_.DateAccessedStr().empty());
+  out.Text("filter_folderlevel", pathFilter_.FilterFolderLevelStr(), pathFilter_.FilterFolderLevelStr().empty());
+  const std::string extensions = extensionFilter_.GetCurrentExtensionsStr("|");
+  out.Text("filter_extension", extensions, extensions.empty());
+  if (ShowFilterFileType) {
+    out.Text("filter_filetype", extensionFilter_.FilterFileType(), extensionFilter_.FilterFileType() == "all");
+  }
+  if (ShowFilterTextFiles) {
+    out.Text("filter_enc", textFilter_.FilterStrEncoding(), textFilter_.FilterStrEncoding() == "all");
+    out.Text("filter_bom", textFilter_.FilterStrBOM(), textFilter_.FilterStrBOM() == "all");
+    out.Text("filter_lb", textFilter_.FilterStrLineBreakType(), textFilter_.FilterStrLineBreakType() == "all");
+  }
+  if (ShowFilterOptOnlyTextFiles) out.Bool("onlytextfiles", AddOnlyTextFiles, AddOnlyTextFilesDefault);
+  if (ShowFilterOptOnlyBinaryFiles) out.Bool("onlybinaryfiles", AddOnlyBinaryFiles, AddOnlyBinaryFilesDefault);
+  out.Bool("subdirectories", SearchSubDirectories, true);
+  out.Text("add_folders_type", AddFoldersTypeToStr(AddFoldersType), AddFoldersType == flvAddFoldersTypeAsk);
+  out.Bool("hiddenfiles", AddHiddenFiles, false);
+  out.Bool("filtersinglefiles", ApplyFilterForSingleFiles, false);
+  out.Text("initialdir_search", InitialDirSearch,
+           InitialDirSearch.empty() || InitialDirSearch == InitialDirSearchDefault);
+  out.Bool("msg_rejected", ShowMessageRejectedFiles, true);
+}
+
+void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bool resetMissing, bool scaleWidths) {
+  (void)scaleWidths;  // column widths are not kept by this model yet
+  settingsLoadProblems_.clear();
+  const std::string sectionName(section);
+  const auto problem = [&](std::string_view key, const std::string& value) {
+    settingsLoadProblems_.push_back("[" + sectionName + "] " + std::string(key) + "=" + value);
+  };
+  const TSectionReader in(ini, section, resetMissing);
+
+  ReadNameFilter(in, nameFilter_, "filter_name", nameFilter_.FilterNamePathLevelStr());
+  ReadNameFilter(in, pathFilter_, "filter_path",
+                 in.Text("filter_path_level", "", pathFilter_.FilterNamePathLevelStr()));
+  pathFilter_.SetFilterFolderLevelStr(in.Text("filter_folderlevel", "", pathFilter_.FilterFolderLevelStr()));
+  (void)sizeFilter_.SetSizeStrs(in.Text("filter_size_min", "", sizeFilter_.SizeMinStr()),
+                                in.Text("filter_size_max", "", sizeFilter_.SizeMaxStr()));
+  dateFilter_.SetFilters(in.Text("filter_date_created", "", dateFilter_.DateCreatedStr()),
+                         in.Text("filter_date_modified", "", dateFilter_.DateModifiedStr()),
+                         in.Text("filter_date_accessed", "", dateFilter_.DateAccessedStr()));
+  extensionFilter_.SetCurrentExtensions(
+      in.Text("filter_extension", "", extensionFilter_.GetCurrentExtensionsStr("|")));
+  if (ShowFilterFileType) {
+    extensionFilter_.SetFilterFileType(in.Text("filter_filetype", "all", extensionFilter_.FilterFileType()));
+  }
+  if (ShowFilterTextFiles) {
+    const std::string encodings = in.Text("filter_enc", "", textFilter_.FilterStrEncoding());
+    const std::string bom = in.Text("filter_bom", "", textFilter_.FilterStrBOM());
+    const std::string lineBreaks = in.Text("filter_lb", "", textFilter_.FilterStrLineBreakType());
+    // The filter drops pieces that name nothing; a settings file is checked as the command
+    // line is, so that the caller can refuse such a file.
+    const std::string encodingsTrimmed = TrimSides(encodings, true, true);
+    if (!encodingsTrimmed.empty() && encodingsTrimmed != "all") {
+      for (const std::string& piece : ListPieces(encodingsTrimmed)) {
+        TTextFileFilterObj probe;
+        (void)probe.SetFilters(piece, "", "");
+        if (probe.EncodingMode() == TTextFileFilterObj::kOff) {
+          problem("filter_enc", encodings);
+          break;
+        }
+      }
+    }
+    const std::string lineBreaksTrimmed = TrimSides(lineBreaks, true, true);
+    if (!lineBreaksTrimmed.empty() && lineBreaksTrimmed != "all") {
+      for (const std::string& piece : ListPieces(lineBreaksTrimmed)) {
+        TTextFileFilterObj probe;
+        (void)probe.SetFilters("", "", piece);
+        if (probe.LineBreakMode() == TTextFileFilterObj::kOff) {
+          problem("filter_lb", lineBreaks);
+          break;
+        }
+      }
+    }
+    const std::string bomTrimmed = TrimSides(bom, true, true);
+    if (!bomTrimmed.empty() && bomTrimmed != "all" && bomTrimmed != "0" && bomTrimmed != "1") {
+      problem("filter_bom", bom);
+    }
+    (void)textFilter_.SetFilters(encodings, bom, lineBreaks);
+  }
+  if (ShowFilterOptOnlyTextFiles) AddOnlyTextFiles = in.Bool("onlytextfiles", AddOnlyTextFilesDefault, AddOnlyTextFiles);
+  if (ShowFilterOptOnlyBinaryFiles) {
+    AddOnlyBinaryFiles = in.Bool("onlybinaryfiles", AddOnlyBinaryFilesDefault, AddOnlyBinaryFiles);
+  }
+  SearchSubDirectories = in.Bool("subdirectories", true, SearchSubDirectories);
+  std::string foldersType;
+  if (ini.TryGetValue(section, "add_folders_type", foldersType)) {
+    if (!TryStrToAddFoldersType(foldersType, AddFoldersType)) {
+      problem("add_folders_type", foldersType);
+      AddFoldersType = flvAddFoldersTypeAsk;
+    }
+  } else {
+    AddFoldersType = flvAddFoldersTypeAsk;
+  }
+  AddHiddenFiles = in.Bool("hiddenfiles", false, AddHiddenFiles);
+  ApplyFilterForSingleFiles = in.Bool("filtersinglefiles", false, ApplyFilterForSingleFiles);
+  std::string folder;
+  if (ini.TryGetValue(section, "initialdir_search", folder)) {
+    if (IsFolder(folder)) InitialDirSearch = folder;
+  } else if (resetMissing) {
+    InitialDirSearch.clear();
+  }
+  ShowMessageRejectedFiles = in.Bool("msg_rejected", true, ShowMessageRejectedFiles);
+}
+
+void TFileListView::ResetSettings(bool filters, bool columns, bool sorting) {
+  (void)columns;
+  (void)sorting;
+  if (!filters) return;
+  SearchSubDirectories = true;
+  AddFoldersType = flvAddFoldersTypeAsk;
+  AddHiddenFiles = false;
+  ApplyFilterForSingleFiles = false;
+  ShowMessageRejectedFiles = true;
+  AddOnlyTextFiles = AddOnlyTextFilesDefault;
+  AddOnlyBinaryFiles = AddOnlyBinaryFilesDefault;
+  SaveBaseDir = false;
+  currentBaseDir_.clear();
+  extensionFilter_.RestoreStored();
+  nameFilter_.RestoreStored();
+  pathFilter_.RestoreStored();
+  sizeFilter_.RestoreStored();
+  dateFilter_.RestoreStored();
+  textFilter_.RestoreStored();
+  if (ShowFilterFileType) extensionFilter_.SetFilterFileType("all");
+}
+
+}  // namespace orv

@@ -1,0 +1,243 @@
+// The file list's keys in a settings file: what is written, what a missing or odd value
+// gives, what a reset restores.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "documents/ini_document.h"
+#include "filelist/file_list.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace {
+
+constexpr std::string_view kSection = "filelist";
+
+TDocINI Parse(std::string_view text) {
+  TDocINI ini;
+  (void)ini.ParseText(text);
+  return ini;
+}
+
+// A list as the main window sets it up: the text filter and the text-only option shown.
+void Configure(TFileListView& list) {
+  list.AddOnlyTextFiles = true;
+  list.AddOnlyTextFilesDefault = true;
+  list.ShowFilterOptOnlyTextFiles = true;
+  list.ShowFilterTextFiles = true;
+  list.ShowFilterFileType = true;
+}
+
+TEST(FileListSettings, AFreshListWritesNothingWhenOnlyChangesCount) {
+  TFileListView list;
+  Configure(list);
+  TDocINI ini;
+  list.SaveToINI(ini, true, true, true, kSection, true);
+  EXPECT_EQ(ini.BuildText(), "");
+}
+
+TEST(FileListSettings, AllKeysInTheirOrderWithoutOnlyChanged) {
+  TFileListView list;
+  Configure(list);
+  TDocINI ini;
+  list.SaveToINI(ini, true, true, true, kSection, false);
+  ASSERT_EQ(ini.Sections.size(), 1u);
+  std::string keys;
+  for (const TINIKeyValue& pair : ini.Sections[0].Keys) keys += pair.Key + "=" + pair.Value + ";";
+  EXPECT_EQ(keys,
+            "filter_name=;filter_name_matchcase=0;filter_name_matchall=0;filter_name_start=0;filter_name_end=0;"
+            "filter_name_words=0;filter_name_words_front=0;filter_name_words_back=0;filter_name_diacritics=0;"
+            "filter_name_regex=0;"
+            "filter_path=;filter_path_matchcase=0;filter_path_matchall=0;filter_path_start=0;filter_path_end=0;"
+            "filter_path_words=0;filter_path_words_front=0;filter_path_words_back=0;filter_path_diacritics=0;"
+            "filter_path_regex=0;"
+            "filter_path_level=;filter_size_min=;filter_size_max=;filter_date_created=;filter_date_modified=;"
+            "filter_date_accessed=;filter_folderlevel=;filter_extension=;filter_filetype=all;filter_enc=all;"
+            "filter_bom=all;filter_lb=all;onlytextfiles=1;subdirectories=1;add_folders_type=ask;hiddenfiles=0;"
+            "filtersinglefiles=0;initialdir_search=;msg_rejected=1;");
+  TDocINI none;
+  list.SaveToINI(none, true, true, false, kSection, false);
+  EXPECT_EQ(none.BuildText(), "");
+}
+
+TEST(FileListSettings, ChangedValuesRoundTrip) {
+  test::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  ASSERT_EQ(mkdir(tree.Path("start").c_str(), 0755), 0);
+  TFileListView list;
+  Configure(list);
+  TFileNameFilterOptions options;
+  options.MatchCase = true;
+  options.WholeWordsFront = true;
+  list.FileNameFilter().SetFilter("report|invoice", options, "");
+  TFileNameFilterOptions pathOptions;
+  pathOptions.IsRegex = true;
+  list.FilePathFilter().SetFilter("src", pathOptions, "1-2");
+  list.FilePathFilter().SetFilterFolderLevelStr("3");
+  // 8 GiB does not fit 32 bits.
+  (void)list.FileSizeFilter().SetSizeStrs("8589934592", "");
+  list.FileDateFilter().SetFilters("", "2024", "");
+  list.FileExtensionFilter().SetCurrentExtensions("txt|csv");
+  list.FileExtensionFilter().SetFilterFileType("1,12");
+  (void)list.TextFileFilter().SetFilters("utf-8", "0", "crlf");
+  list.AddOnlyTextFiles = false;
+  list.SearchSubDirectories = false;
+  list.AddFoldersType = flvAddFoldersTypeBoth;
+  list.AddHiddenFiles = true;
+  list.ApplyFilterForSingleFiles = true;
+  list.InitialDirSearch = tree.Path("start");
+  list.ShowMessageRejectedFiles = false;
+
+  TDocINI ini;
+  list.SaveToINI(ini, true, false, true, kSection, true);
+  const std::string text = ini.BuildText();
+  EXPECT_NE(text.find("filter_size_min=8589934592\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("filter_name_words_front=1\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("filter_name_regex"), std::string::npos) << text;
+
+  TFileListView loaded;
+  Configure(loaded);
+  loaded.LoadFromINI(Parse(text), kSection, true, false);
+  EXPECT_TRUE(loaded.SettingsLoadProblems().empty());
+  EXPECT_EQ(loaded.FileNameFilter().FilterNameStr(), "report|invoice");
+  EXPECT_EQ(loaded.FileNameFilter().Options(), options);
+  EXPECT_EQ(loaded.FilePathFilter().Options(), pathOptions);
+  EXPECT_EQ(loaded.FilePathFilter().FilterNamePathLevelStr(), "1-2");
+  EXPECT_EQ(loaded.FilePathFilter().FilterFolderLevelStr(), "3");
+  EXPECT_EQ(loaded.FileSizeFilter().SizeMin(), std::int64_t{8589934592});
+  EXPECT_EQ(loaded.FileDateFilter().DateModifiedStr(), "2024");
+  EXPECT_EQ(loaded.FileExtensionFilter().GetCurrentExtensionsStr("|"), "TXT|CSV");
+  EXPECT_EQ(loaded.FileExtensionFilter().FilterFileType(), "1,12");
+  EXPECT_EQ(loaded.TextFileFilter().CodePageId(), 65001);
+  EXPECT_EQ(loaded.TextFileFilter().BOMMode(), TTextFileFilterObj::kBomForbidden);
+  EXPECT_FALSE(loaded.AddOnlyTextFiles);
+  EXPECT_FALSE(loaded.SearchSubDirectories);
+  EXPECT_EQ(loaded.AddFoldersType, flvAddFoldersTypeBoth);
+  EXPECT_TRUE(loaded.AddHiddenFiles);
+  EXPECT_TRUE(loaded.ApplyFilterForSingleFiles);
+  EXPECT_EQ(loaded.InitialDirSearch, tree.Path("start"));
+  EXPECT_FALSE(loaded.ShowMessageRejectedFiles);
+
+  TDocINI again;
+  loaded.SaveToINI(again, true, false, true, kSection, true);
+  EXPECT_EQ(again.BuildText(), text);
+}
+
+TEST(FileListSettings, OddValuesAndMissingKeys) {
+  struct Case {
+    const char* name;
+    const char* section;
+    TFileListViewAddFoldersType foldersType;
+    bool subDirs;
+    bool hidden;
+    const char* problem;  // "" for none
+  };
+  const Case cases[] = {
+      {"sub", "add_folders_type=sub", flvAddFoldersTypeSub, true, false, ""},
+      {"unknown folders type", "add_folders_type=x", flvAddFoldersTypeAsk, true, false,
+       "[filelist] add_folders_type=x"},
+      {"Booleans other than 1 and 0 read as the default", "subdirectories=yes\r\nhiddenfiles=true",
+       flvAddFoldersTypeAsk, true, false, ""},
+      {"unknown encoding", "filter_enc=utf-8|klingon", flvAddFoldersTypeAsk, true, false,
+       "[filelist] filter_enc=utf-8|klingon"},
+      {"unknown line break", "filter_lb=crlf;zigzag", flvAddFoldersTypeAsk, true, false,
+       "[filelist] filter_lb=crlf;zigzag"},
+      {"byte order mark other than 1, 0, all", "filter_bom=maybe", flvAddFoldersTypeAsk, true, false,
+       "[filelist] filter_bom=maybe"},
+      {"known encodings and all", "filter_enc=utf-8, cp1252\r\nfilter_lb=all\r\nfilter_bom=all",
+       flvAddFoldersTypeAsk, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFileListView list;
+    Configure(list);
+    list.AddFoldersType = flvAddFoldersTypeSelf;
+    list.LoadFromINI(Parse("[filelist]\r\n" + std::string(c.section) + "\r\n"), kSection, true, false);
+    EXPECT_EQ(list.AddFoldersType, c.foldersType);
+    EXPECT_EQ(list.SearchSubDirectories, c.subDirs);
+    EXPECT_EQ(list.AddHiddenFiles, c.hidden);
+    if (std::string(c.problem).empty()) {
+      EXPECT_TRUE(list.SettingsLoadProblems().empty());
+    } else {
+      ASSERT_EQ(list.SettingsLoadProblems().size(), 1u);
+      EXPECT_EQ(list.SettingsLoadProblems()[0], c.problem);
+    }
+  }
+}
+
+TEST(FileListSettings, WithoutResetMissingKeysKeepTheCurrentOptions) {
+  TFileListView list;
+  Configure(list);
+  TFileNameFilterOptions options;
+  options.MatchAll = true;
+  list.FileNameFilter().SetFilter("old", options, "");
+  TFileNameFilterOptions pathOptions;
+  pathOptions.End = true;
+  list.FilePathFilter().SetFilter("p", pathOptions, "2");
+  list.AddHiddenFiles = true;
+  list.AddFoldersType = flvAddFoldersTypeSub;
+
+  list.LoadFromINI(Parse("[filelist]\r\nfilter_name=new\r\n"), kSection, false, false);
+  EXPECT_EQ(list.FileNameFilter().FilterNameStr(), "new");
+  EXPECT_EQ(list.FileNameFilter().Options(), options);
+  EXPECT_EQ(list.FilePathFilter().FilterNameStr(), "p");
+  EXPECT_EQ(list.FilePathFilter().Options(), pathOptions);
+  EXPECT_EQ(list.FilePathFilter().FilterNamePathLevelStr(), "2");
+  EXPECT_TRUE(list.AddHiddenFiles);
+  // The folder type takes "ask" for a missing key either way.
+  EXPECT_EQ(list.AddFoldersType, flvAddFoldersTypeAsk);
+
+  list.LoadFromINI(Parse("[filelist]\r\nfilter_name=new\r\n"), kSection, true, false);
+  EXPECT_EQ(list.FileNameFilter().Options(), TFileNameFilterOptions{});
+  EXPECT_EQ(list.FilePathFilter().FilterNameStr(), "");
+  EXPECT_FALSE(list.AddHiddenFiles);
+}
+
+TEST(FileListSettings, InitialFolderMustExist) {
+  test::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  list.InitialDirSearch = tree.Root();
+  list.LoadFromINI(Parse("[filelist]\r\ninitialdir_search=" + tree.Path("gone") + "\r\n"), kSection, true, false);
+  EXPECT_EQ(list.InitialDirSearch, tree.Root());
+  list.LoadFromINI(Parse("[filelist]\r\nmsg_rejected=1\r\n"), kSection, false, false);
+  EXPECT_EQ(list.InitialDirSearch, tree.Root());
+  list.LoadFromINI(Parse("[filelist]\r\nmsg_rejected=1\r\n"), kSection, true, false);
+  EXPECT_EQ(list.InitialDirSearch, "");
+
+  // Equal to its default: not written.
+  list.InitialDirSearch = tree.Root();
+  list.InitialDirSearchDefault = tree.Root();
+  TDocINI ini;
+  list.SaveToINI(ini, true, false, true, kSection, true);
+  EXPECT_EQ(ini.BuildText(), "");
+}
+
+TEST(FileListSettings, ResetRestoresTheFilterGroup) {
+  TFileListView list;
+  Configure(list);
+  list.FileNameFilter().SetFilter("x", TFileNameFilterOptions{}, "");
+  (void)list.FileSizeFilter().SetSizeStrs("1 KB", "2 KB");
+  list.FileExtensionFilter().SetFilterFileType("1");
+  list.AddHiddenFiles = true;
+  list.AddOnlyTextFiles = false;
+  list.SearchSubDirectories = false;
+  list.SaveBaseDir = true;
+  list.ResetSettings(false, true, true);
+  EXPECT_TRUE(list.AddHiddenFiles);
+  list.ResetSettings(true, false, false);
+  EXPECT_EQ(list.FileNameFilter().FilterNameStr(), "");
+  EXPECT_EQ(list.FileSizeFilter().SizeMin(), -1);
+  EXPECT_EQ(list.FileExtensionFilter().FilterFileType(), "all");
+  EXPECT_FALSE(list.AddHiddenFiles);
+  EXPECT_TRUE(list.AddOnlyTextFiles);
+  EXPECT_TRUE(list.SearchSubDirectories);
+  EXPECT_FALSE(list.SaveBaseDir);
+  TDocINI ini;
+  list.SaveToINI(ini, true, false, true, kSection, true);
+  EXPECT_EQ(ini.BuildText(), "");
+}
+
+}  // namespace
+}  // namespace orv
