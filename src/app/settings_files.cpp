@@ -1,0 +1,364 @@
+// Saving and loading of settings files by the settings object.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+
+#include "app/settings_obj.h"
+#include "codepages/catalogue.h"
+#include "core/numbers.h"
+#include "core/paths.h"
+#include "core/textshape.h"
+#include "filelist/file_list.h"
+#include "platform/utf8.h"
+#include "settingsui/save_settings.h"
+#include "settingsui/settings_container_spr.h"
+
+namespace orv {
+namespace {
+
+constexpr std::string_view kSectionTextFiles = "textfiles";
+constexpr std::string_view kSectionSystemIntegration = "systemintegration";
+constexpr std::string_view kSectionSettings = "settings";
+constexpr std::string_view kSectionWindowSize = "windowsize";
+
+void AppendComment(TDocINI& document, std::int32_t row, std::int32_t column, const std::string& text) {
+  document.Comments.EnsureCell(row, column);
+  std::string& cell = document.Comments.Lines[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  if (!cell.empty()) cell += "\r\n";
+  cell += text;
+}
+
+// Puts the comment lines of the file as it was into the document about to replace it: each
+// after the same key of the same section, else after the nearest earlier key of that section
+// the document still has, else under the section's header. A section the document no longer
+// has is kept as a header with its comments.
+void CarryComments(const TDocINI& old, TDocINI& fresh) {
+  const TStrArray2D& lines = old.Comments.Lines;
+  if (!old.KeepComments || !fresh.KeepComments) return;
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    for (std::size_t column = 0; column < lines[row].size(); ++column) {
+      const std::string& cell = lines[row][column];
+      if (cell.empty()) continue;
+      if (row == 0 || row > old.Sections.size()) {
+        AppendComment(fresh, 0, 0, cell);
+        continue;
+      }
+      const TINISection& section = old.Sections[row - 1];
+      fresh.AddSection(section.Name, false);
+      const std::int32_t target = fresh.FindSection(section.Name);
+      std::int32_t targetColumn = 0;
+      for (std::size_t k = std::min(column, section.Keys.size()); k > 0; --k) {
+        const std::int32_t key = fresh.FindKey(section.Name, section.Keys[k - 1].Key);
+        if (key >= 0) {
+          targetColumn = key + 1;
+          break;
+        }
+      }
+      AppendComment(fresh, target + 1, targetColumn, cell);
+    }
+  }
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  const std::string la = utf8::LowerCase(a), lb = utf8::LowerCase(b);
+  return la != lb ? la < lb : a < b;
+}
+
+}  // namespace
+
+// ---- Saving
+
+bool TSettingsObj::WriteByMode(const TDocINI& document, TSettingsSaveMode mode, std::string_view fileName,
+                               std::string& path) const {
+  const TConfigPlaces& places = Places();
+  switch (mode) {
+    case ssmProgramFolder:
+      path = places.ProgramFolder.empty() ? std::string() : places.ProgramFolder + std::string(fileName);
+      break;
+    case ssmConfigFolder:
+      path = places.ConfigFolder.empty() ? std::string() : places.ConfigFolder + std::string(fileName);
+      break;
+    case ssmPath:
+      path = fileName;
+      break;
+  }
+  if (path.empty() || fileName.empty() || (mode != ssmPath && fileName.find('/') != std::string_view::npos)) {
+    return false;
+  }
+  // Comments written into the file by hand stay where they were.
+  TDocINI previous;
+  TDocINI copy = document;
+  if (previous.LoadFromFile(path)) CarryComments(previous, copy);
+  return copy.SaveToFile(path);
+}
+
+void TSettingsObj::WriteDocument(TConfigSaver& document) {
+  for (const TSettingsObjStore& store : stores_) {
+    switch (store.Kind) {
+      case kSoStoreOptionContainer:
+        if (store.Container != nullptr) store.Container->SaveToINI(document, SaveNoDefaultValues);
+        break;
+      case kSoStoreFileList:
+        if (store.FileList != nullptr) {
+          store.FileList->SaveToINI(document, true, false, true, store.Section, SaveNoDefaultValues);
+        }
+        break;
+      case kSoStoreSaveSettings:
+        if (store.SavePanel != nullptr) store.SavePanel->SaveToINI(document, store.Section, SaveNoDefaultValues);
+        break;
+      default:
+        break;
+    }
+  }
+  const auto writeControls = [&](std::int32_t tabIndex, std::string_view section) {
+    for (const TSettingsObjControl& c : controls_) {
+      if (!c.InUse || !c.Stored || c.TabIndex != tabIndex || c.INIKey.empty()) continue;
+      if (SaveNoDefaultValues && c.ValueText == c.DefaultText) continue;
+      document.SetValue(section, c.INIKey, c.ValueText);
+    }
+  };
+  for (std::int32_t t = 0; t < CustomTabCount(); ++t) writeControls(t, tabs_[static_cast<std::size_t>(t)].INISection);
+  if (TabCodePage) {
+    if (!SaveNoDefaultValues || CodePage != 65001) {
+      document.SetValue(kSectionTextFiles, "codepage", GetCodePageDisplayName(CodePage, false, false));
+    }
+    if (CodePageWriteBOM) document.SetBool(kSectionTextFiles, "bom", true);
+  }
+  if (OwnerIsProgObj) {
+    if (TabShowSplashScreen && !ShowSplashScreen) document.SetBool(kSectionSystemIntegration, "showsplash", false);
+    if (TabAlwaysOnTop && alwaysOnTop_) document.SetBool(kSectionSystemIntegration, "alwaysontop", true);
+    if (TabTrayOnMinimizing && TrayOnMinimizing) document.SetBool(kSectionSystemIntegration, "minimizetotray", true);
+    if (TabTrayOnClosing && TrayOnClosing) document.SetBool(kSectionSystemIntegration, "closetotray", true);
+  }
+  if (TabSaveSettings) {
+    if (IsInstalledInSystem) saveToAppDir_ = false;
+    if (!SaveNoDefaultValues || autoSaveOnExit_) document.SetBool(kSectionSettings, "autosave", autoSaveOnExit_);
+    if (!SaveNoDefaultValues || saveToAppDir_) document.SetBool(kSectionSettings, "location", saveToAppDir_);
+    if (!SaveNoDefaultValues || saveWindowSize_) document.SetBool(kSectionSettings, "windowsize", saveWindowSize_);
+    writeControls(kSoTabStoragePage, kSectionSettings);
+  }
+  if (OnSaveSettings) OnSaveSettings(document);
+}
+
+bool TSettingsObj::SaveSettings(TSettingsSaveMode mode, std::string_view fileName, bool showMessage) {
+  TConfigSaver document;
+  WriteDocument(document);
+  std::string path;
+  const bool ok = WriteByMode(document, mode, fileName, path);
+  if (showMessage) Message(ok ? TMessageKind::Information : TMessageKind::Error, ok ? 1 : 8, ok ? 234 : 206);
+  return ok;
+}
+
+bool TSettingsObj::SaveWindowSettings(TSettingsSaveMode mode, std::string_view fileName) {
+  // The file's other settings must survive: start from what it holds.
+  TConfigSaver document;
+  std::string path;
+  const TConfigPlaces& places = Places();
+  if (mode == ssmProgramFolder) path = places.ProgramFolder + std::string(fileName);
+  if (mode == ssmConfigFolder && !places.ConfigFolder.empty()) path = places.ConfigFolder + std::string(fileName);
+  if (mode == ssmPath) path = fileName;
+  if (!path.empty()) (void)document.LoadFromFile(path);
+  if (TabSaveSettings) {
+    if (IsInstalledInSystem) saveToAppDir_ = false;
+    const auto flag = [&](std::string_view key, bool value) {
+      if (!SaveNoDefaultValues || value) {
+        document.SetBool(kSectionSettings, key, value);
+      } else {
+        (void)document.DeleteKey(kSectionSettings, key);
+      }
+    };
+    flag("location", saveToAppDir_);
+    flag("windowsize", saveWindowSize_);
+  }
+  if (OnSaveWindowState) OnSaveWindowState(document);
+  // The comments are in the document already.
+  if (path.empty() || fileName.empty() || (mode != ssmPath && fileName.find('/') != std::string_view::npos)) {
+    return false;
+  }
+  return document.SaveToFile(path);
+}
+
+// ---- Loading
+
+bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document) {
+  lastLoadedFile_.clear();
+  if (fileName.empty()) return false;
+  const std::string name(fileName);
+  // The start settings are never taken from the working folder: a file planted there would
+  // otherwise apply to every start from it.
+  if (name != startSettingsFileName_ && IsRegularFile(name) && document.LoadFromFile(name)) {
+    lastLoadedFile_ = name;
+    return true;
+  }
+  const TConfigPlaces& places = Places();
+  if (LoadFromProgramOrConfigFolder(document, name, places, true, &lastLoadedFile_)) return true;
+  return LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_);
+}
+
+void TSettingsObj::ReadControl(const TDocINI& document, std::string_view section, TSettingsObjControl& control,
+                               bool keepIntForText) {
+  std::string text;
+  if (!document.TryGetValue(section, control.INIKey, text)) {
+    if (!LoadDefaultValueIfNoKey) return;
+    text = control.DefaultText;
+  }
+  control.ValueText = text;
+  std::int64_t number = 0;
+  if (TryStrToInt64Strict(TrimSides(text, true, true), number)) {
+    control.ValueInt = number;
+  } else if (!keepIntForText) {
+    control.ValueInt = 0;
+  }
+}
+
+void TSettingsObj::ApplyDocument(TConfigSaver& document) {
+  const bool startUp = !ProgObjInitialized;
+  const auto addProblems = [&](const TStrArray& problems) {
+    for (const std::string& p : problems) loadProblems_.push_back(lastLoadedFile_ + ": " + p);
+  };
+  for (const TSettingsObjStore& store : stores_) {
+    switch (store.Kind) {
+      case kSoStoreOptionContainer:
+        if (store.Container == nullptr) break;
+        store.Container->LoadFromINI(document, LoadDefaultValueIfNoKey, startUp);
+        addProblems(store.Container->LoadProblems());
+        break;
+      case kSoStoreFileList:
+        if (store.FileList == nullptr) break;
+        store.FileList->LoadFromINI(document, store.Section, LoadDefaultValueIfNoKey, startUp);
+        addProblems(store.FileList->SettingsLoadProblems());
+        break;
+      case kSoStoreSaveSettings:
+        if (store.SavePanel != nullptr) store.SavePanel->LoadFromINI(document, store.Section, LoadDefaultValueIfNoKey);
+        break;
+      case kSoStoreSplitterPanel: {
+        std::int32_t value = 0;
+        if (document.TryGetInt(store.Section, store.Key, value)) {
+          pending_.push_back(TSettingsObjPendingValue{store.Panel, store.Kind, value, {}});
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (std::int32_t t = 0; t < CustomTabCount(); ++t) {
+    for (TSettingsObjControl& c : controls_) {
+      if (c.InUse && c.Stored && c.TabIndex == t && !c.INIKey.empty()) {
+        ReadControl(document, tabs_[static_cast<std::size_t>(t)].INISection, c, false);
+      }
+    }
+  }
+  if (TabCodePage) {
+    std::string name;
+    if (document.TryGetValue(kSectionTextFiles, "codepage", name)) {
+      const std::int32_t id = CodePageNameToId(TrimSides(name, true, true), -1);
+      // A name that names nothing is refused, not replaced by UTF-8.
+      if (id < 0) {
+        loadProblems_.push_back(lastLoadedFile_ + ": [" + std::string(kSectionTextFiles) + "] codepage=" + name);
+      } else {
+        CodePage = id;
+      }
+    }
+    CodePageWriteBOM = document.GetBool(kSectionTextFiles, "bom", CodePageWriteBOM);
+  }
+  if (TabShowSplashScreen) ShowSplashScreen = document.GetBool(kSectionSystemIntegration, "showsplash", ShowSplashScreen);
+  if (TabAlwaysOnTop) SetAlwaysOnTop(document.GetBool(kSectionSystemIntegration, "alwaysontop", alwaysOnTop_));
+  bool flag = false;
+  if (TabTrayOnMinimizing && document.TryGetBool(kSectionSystemIntegration, "minimizetotray", flag)) {
+    TrayOnMinimizing = flag;
+  }
+  if (TabTrayOnClosing && document.TryGetBool(kSectionSystemIntegration, "closetotray", flag)) TrayOnClosing = flag;
+  if (TabSaveSettings) {
+    if (LoadDefaultValueIfNoKey) {
+      autoSaveOnExit_ = document.GetBool(kSectionSettings, "autosave", false);
+      saveToAppDir_ = document.GetBool(kSectionSettings, "location", false);
+      saveWindowSize_ = document.GetBool(kSectionSettings, "windowsize", false);
+      if (!saveWindowSize_ && document.HasSection(kSectionWindowSize)) saveWindowSize_ = true;
+    } else {
+      autoSaveOnExit_ = document.GetBool(kSectionSettings, "autosave", autoSaveOnExit_);
+      saveToAppDir_ = document.GetBool(kSectionSettings, "location", saveToAppDir_);
+      saveWindowSize_ = document.GetBool(kSectionSettings, "windowsize", saveWindowSize_);
+    }
+    if (IsInstalledInSystem) saveToAppDir_ = false;
+    for (TSettingsObjControl& c : controls_) {
+      if (c.InUse && c.Stored && c.TabIndex == kSoTabStoragePage && !c.INIKey.empty()) {
+        ReadControl(document, kSectionSettings, c, true);
+      }
+    }
+    RaiseSaveSettingsChange();
+  }
+  if (OnLoadSettings) OnLoadSettings(document);
+}
+
+bool TSettingsObj::LoadSettings(std::string_view fileName, bool showMessage) {
+  loadProblems_.clear();
+  TConfigSaver document;
+  const bool found = FindAndRead(fileName, document);
+  if (found) ApplyDocument(document);
+  if (showMessage) {
+    if (found) {
+      Message(TMessageKind::Information, 1, 235);
+    } else {
+      Message(TMessageKind::Error, 8, fileName == startSettingsFileName_ ? 1009 : 207);
+    }
+  }
+  return found;
+}
+
+bool TSettingsObj::LoadStartSettings(const TStrArray& parameters) {
+  bool result = false;
+  if (!(BatchMode && !BatchLoadStartSettingsInBatchMode)) result = LoadSettings(startSettingsFileName_, false);
+  for (const std::string& p : parameters) {
+    if (HasFileExt(p, progFileExtSettings_)) result = LoadSettings(p, false);
+  }
+  startSettingsLoaded_ = result;
+  return result;
+}
+
+// ---- Listing
+
+TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includeConfigFolder) const {
+  TStrArray files;
+  const auto scan = [&](const std::string& folder) {
+    if (folder.empty()) return;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == startSettingsFileName_ || !HasFileExt(name, progFileExtSettings_)) continue;
+      if (ExtractFileNameNoExt(name).empty()) continue;
+      const std::string path = folder + name;
+      if (IsRegularFile(path)) files.push_back(path);
+    }
+    ::closedir(dir);
+  };
+  const TConfigPlaces& places = Places();
+  if (includeConfigFolder) scan(places.ConfigFolder);
+  if (includeProgramFolder && places.ProgramFolder != places.ConfigFolder) scan(places.ProgramFolder);
+  std::sort(files.begin(), files.end(), LessIgnoringCase);
+  return files;
+}
+
+void TSettingsObj::GetProfileNames(bool includeProgramFolder, bool includeConfigFolder, TStrArray& names) const {
+  std::set<std::string> unique;
+  for (const std::string& path : ListSettingsFiles(includeProgramFolder, includeConfigFolder)) {
+    unique.insert(ExtractFileNameNoExt(FileNameOf(path)));
+  }
+  names.assign(unique.begin(), unique.end());
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return LessIgnoringCase(b, a); });
+}
+
+}  // namespace orv

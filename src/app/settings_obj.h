@@ -1,0 +1,346 @@
+// The program-wide settings object as a model: the program's own settings (language,
+// storage location and save-on-exit options, splash screen and always-on-top switches, the
+// built-in page switches), a registry of custom settings tabs and their controls, a registry
+// of stored objects (option container, file list, save-settings panel, layout panels), and
+// the settings files: saving, loading, the start settings, profiles and "lang.cfg".
+//
+// Settings file layout (INI text, UTF-8 without byte order mark, CR LF lines, "#" comment
+// lines kept), sections in the order first written: "storage" (save-settings panel), the
+// option container's tab sections ("linebreaks", "encoding"), "filelist", the custom tabs
+// ("general"), "textfiles" (with TabCodePage), "systemintegration", "settings" (with
+// TabSaveSettings), "windowsize" (window state, written by the window layer). With
+// SaveNoDefaultValues a key whose value equals its default is left out, and a section
+// without keys does not appear.
+//
+// Where files live: the program folder and the configuration folder (app/config_folder.h).
+// Start settings ("start." + the settings extension) are looked for in the program folder,
+// then in the configuration folder, never in the current working folder. Start settings and
+// profiles are saved into the program folder in portable mode (SaveToAppDir), else into the
+// configuration folder (created on first save). Every save is atomic; a failed save is
+// reported by the result and never leaves a half-written file.
+//
+// Loading checks the values as the command line does: a value that names nothing (an
+// encoding or line-break name, a byte-order-mark or add-folders choice) is not taken and is
+// listed in LoadProblems with the file, section and key, so that a batch run can refuse it.
+//
+// The windows (settings window, message boxes, questions) belong to the GUI layer: it
+// installs OnShowMessage and OnAskYesNo and listens to the events.
+//
+// Lifetime: owned by the program object or a batch run; does not own the registered objects.
+// Single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/config_folder.h"
+#include "core/types.h"
+#include "i18n/languages.h"
+
+namespace orv {
+
+class TFileListView;
+class TSaveSettingsContainerSpr;
+class TSettingsContainerSpr;
+
+// A control id registered twice: "SO-CONTROL-ID <id> ALREADY IN USE - LEN=<n> - INIKEY=<key>".
+class TSettingsObjError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// Where a settings file is saved.
+enum TSettingsSaveMode : std::int32_t {
+  ssmProgramFolder = 0,  // the name in the program folder
+  ssmConfigFolder = 1,   // the name in the configuration folder (created when missing)
+  ssmPath = 2,           // the path as given
+};
+
+// Control kinds the registration operations create.
+inline constexpr std::int32_t kSoKindHeaderLabel = 1;
+inline constexpr std::int32_t kSoKindLabel = 2;
+inline constexpr std::int32_t kSoKindCheckBox = 5;
+inline constexpr std::int32_t kSoKindRadioButton = 6;
+inline constexpr std::int32_t kSoKindButton = 12;
+inline constexpr std::int32_t kSoKindColumnsButton = 25;
+inline constexpr std::int32_t kSoKindFilterButton = 26;
+// Tab index of controls on the built-in storage page (stored in the "settings" section).
+inline constexpr std::int32_t kSoTabStoragePage = 7003;
+
+// Store kinds.
+inline constexpr std::int32_t kSoStoreOptionContainer = 0;
+inline constexpr std::int32_t kSoStoreFileList = 1;
+inline constexpr std::int32_t kSoStoreSaveSettings = 2;
+inline constexpr std::int32_t kSoStoreSplitterPanel = 8;
+inline constexpr std::int32_t kSoStoreCollapsiblePanel = 9;
+
+struct TSettingsObjCustomTab {
+  std::int32_t CaptionId = -1;
+  std::int32_t MenuCaptionId = -1;
+  bool DividerAfter = false;
+  std::string INISection;
+};
+
+struct TSettingsObjControl {
+  std::int32_t TabIndex = 0;
+  std::int32_t Id = -1;
+  std::string GroupValueText;
+  std::int32_t GroupIndex = -1;
+  bool Stored = false;
+  std::int32_t CaptionId = -1;
+  bool LabelBeside = false;
+  std::int32_t HintId = -1;
+  std::int32_t Kind = 0;
+  std::int32_t LinkedIndex = -1;
+  TFileListView* LinkedObject = nullptr;  // the list a columns or filter button acts on
+  std::int32_t Indent = 0;
+  std::int32_t Width = 0;
+  std::string INIKey;
+  // 64-bit, so that a whole number read from a file keeps its value.
+  std::int64_t ValueInt = 0;
+  std::int64_t DefaultInt = 0;
+  std::string ValueText;
+  std::string DefaultText;
+  bool SameRow = false;
+  bool RowStart = false;
+  std::int32_t MinWidth = 0;
+  TIntArray GroupMembers;
+  TStrArray ComboItems;
+  bool InUse = false;
+};
+
+// A panel whose layout value (a splitter ratio times 10000, a collapsible panel's open
+// state) the window layer keeps; implemented by the widget.
+class TSettingsLayoutPanel {
+ public:
+  virtual ~TSettingsLayoutPanel() = default;
+  virtual std::int32_t LayoutValue() const = 0;
+  virtual void SetLayoutValue(std::int32_t value) = 0;
+};
+
+struct TSettingsObjStore {
+  std::int32_t Kind = 0;
+  TSettingsContainerSpr* Container = nullptr;
+  TFileListView* FileList = nullptr;
+  TSaveSettingsContainerSpr* SavePanel = nullptr;
+  TSettingsLayoutPanel* Panel = nullptr;
+  std::string Section;
+  std::string Key;
+  std::int64_t DefaultInt = 0;
+  std::string DefaultText;
+  std::int32_t DefaultTextId = -1;
+};
+
+// A splitter value read from a file, applied when the window shows.
+struct TSettingsObjPendingValue {
+  TSettingsLayoutPanel* Panel = nullptr;
+  std::int32_t Kind = 0;
+  std::int32_t ValueInt = 0;
+  std::string ValueText;
+};
+
+class TSettingsObj {
+ public:
+  enum class TMessageKind { Information, Error };
+  using TNotify = std::function<void()>;
+  using TLoadOrSave = std::function<void(TConfigSaver& settings)>;
+
+  TSettingsObj();
+  TSettingsObj(const TSettingsObj&) = delete;
+  TSettingsObj& operator=(const TSettingsObj&) = delete;
+
+  // ---- Identity and options (set by the program object at start)
+  std::string ProgName;
+  std::string ProgNameDE;
+  std::string ProgID;
+  std::string ProgURLRef;
+  const std::string& ProgFileExtSettings() const noexcept { return progFileExtSettings_; }
+  // Also sets the start-settings file name to "start." + ext.
+  void SetProgFileExtSettings(std::string_view ext);
+  const std::string& StartSettingsFileName() const noexcept { return startSettingsFileName_; }
+
+  TLanguageId Language() const noexcept { return language_; }
+  // Loads the interface texts of a different language, then stores it.
+  void SetLanguage(TLanguageId id);
+  TLanguageSet Languages;
+  bool BatchMode = false;
+  bool BatchLoadStartSettingsInBatchMode = false;
+  // Installed program: settings may not be stored in the program folder.
+  bool IsInstalledInSystem = false;
+  std::int32_t CodePage = 65001;
+  bool CodePageWriteBOM = false;
+  bool AlwaysOnTop() const noexcept { return alwaysOnTop_; }
+  void SetAlwaysOnTop(bool value);
+  bool ShowSplashScreen = true;
+  TStrArray FileExtensions;
+  bool FileExtensionSettings = true;
+  bool TabCodePage = false;
+  bool TabRegularExpressions = false;
+  bool TabLanguage = true;
+  bool TabSaveSettings = true;
+  bool TabFileAssociations = false;
+  bool TabContextMenu = false;
+  bool TabProgramShortCut = false;
+  bool TabAutoStart = false;
+  bool TabAlwaysOnTop = false;
+  bool TabShowSplashScreen = false;
+  bool TabTrayOnMinimizing = false;
+  bool TabTrayOnClosing = false;
+  bool SaveToAppDir() const noexcept { return saveToAppDir_; }
+  // Forced off when installed; a change raises OnSaveSettingsChange.
+  void SetSaveToAppDir(bool value);
+  bool SaveWindowSize() const noexcept { return saveWindowSize_; }
+  void SetSaveWindowSize(bool value);
+  bool AutoSaveOnExit() const noexcept { return autoSaveOnExit_; }
+  void SetAutoSaveOnExit(bool value);
+  bool SaveNoDefaultValues = true;
+  bool LoadDefaultValueIfNoKey = true;
+  std::int32_t ColorLinks = 0xB57254;
+  // The owner is the program object: the "systemintegration" keys are written and read.
+  bool OwnerIsProgObj = true;
+  // Tray options of the program object ("minimizetotray", "closetotray").
+  bool TrayOnMinimizing = false;
+  bool TrayOnClosing = false;
+  bool ProgObjInitialized = false;
+  bool StartSettingsLoaded() const noexcept { return startSettingsLoaded_; }
+  // Set by FinishRegistration: a switch of the system-integration page is on.
+  bool SystemIntegrationPage() const noexcept { return systemIntegrationPage_; }
+
+  // The folders; TConfigPlaces::ForProgram(ProgName) unless set (tests, portable checks).
+  const TConfigPlaces& Places() const;
+  void SetPlaces(const TConfigPlaces& places) { places_ = places; placesSet_ = true; }
+  // At start: portable mode (program folder writable and holding the start settings)
+  // decides where settings are saved; an installed program never saves into its folder.
+  void ChooseStorageLocation();
+
+  // ---- Events
+  TLanguageChangeNotification OnLanguageChange;
+  TNotify OnSaveSettingsChange;
+  TNotify OnProfilesChange;
+  TLoadOrSave OnLoadSettings;
+  TLoadOrSave OnSaveSettings;
+  TNotify OnResetSettings;
+  std::function<void(bool value)> OnAlwaysOnTopChange;
+  // Window state for SaveWindowSettings: writes the "windowsize" keys.
+  TLoadOrSave OnSaveWindowState;
+  // The GUI's message box and yes/no question; unassigned: no message, and a reset that
+  // asks does nothing.
+  std::function<void(TMessageKind kind, const std::string& title, const std::string& text)> OnShowMessage;
+  std::function<bool(const std::string& title, const std::string& text)> OnAskYesNo;
+
+  // ---- Registration
+  std::int32_t AddCustomTab(std::int32_t captionId, std::string_view iniSection);
+  std::int32_t AddLabel(std::int32_t tabIndex, std::int32_t captionId, bool header, bool sameRow, std::int32_t indent,
+                        std::int32_t width, std::int32_t controlId);
+  std::int32_t AddCheckBox(std::int32_t tabIndex, std::int32_t captionId, bool radio, std::string_view iniKey,
+                           bool defaultValue, std::int32_t controlId, bool sameRow, std::int32_t indent,
+                           std::int32_t width);
+  std::int32_t AddColumnsButton(std::int32_t tabIndex, std::int32_t captionId, TFileListView* fileList,
+                                std::int32_t controlId, bool sameRow, std::int32_t indent);
+  std::int32_t AddFilterButton(std::int32_t tabIndex, std::int32_t captionId, TFileListView* fileList,
+                               std::int32_t controlId, bool sameRow, std::int32_t indent);
+  // The common step: id -1 appends; a larger id leaves free slots; an id in use raises
+  // TSettingsObjError.
+  std::int32_t AddControl(std::int32_t tabIndex, std::int32_t kind, std::int32_t captionId, bool labelBeside,
+                          bool stored, std::string_view iniKey, std::int64_t defaultInt, std::string_view defaultText,
+                          std::int32_t controlId, bool sameRow, std::int32_t indent, std::int32_t width);
+  void RegisterSettingsContainer(TSettingsContainerSpr* container);
+  void RegisterFileList(TFileListView* fileList, std::string_view section);
+  void RegisterSaveSettingsContainer(TSaveSettingsContainerSpr* panel, std::string_view section);
+  void RegisterSplitterPanel(TSettingsLayoutPanel* panel, std::string_view section, std::string_view key);
+  void RegisterCollapsiblePanel(TSettingsLayoutPanel* panel, std::string_view section, std::string_view key,
+                                bool defaultOpen);
+  // Computes the system-integration page switch and lets every option container create its
+  // controls.
+  void FinishRegistration();
+
+  // ---- Queries
+  const std::vector<TSettingsObjCustomTab>& CustomTabs() const noexcept { return tabs_; }
+  std::int32_t CustomTabCount() const noexcept { return static_cast<std::int32_t>(tabs_.size()); }
+  const std::vector<TSettingsObjControl>& Controls() const noexcept { return controls_; }
+  const std::vector<TSettingsObjStore>& Stores() const noexcept { return stores_; }
+  const std::vector<TSettingsObjPendingValue>& PendingValues() const noexcept { return pending_; }
+  void ClearPendingValues() { pending_.clear(); }
+  // ValueInt = 1 of the control; the default for an id outside the records.
+  bool GetControlBool(std::int32_t controlId, bool defaultValue) const;
+  // Sets a control's value text (and its number when the text is a whole number).
+  void SetControlValue(std::int32_t controlId, std::string_view text);
+  // The text of the tab's MenuCaptionId; text unchanged for an index outside the tabs.
+  void GetCustomTabCaption(std::int32_t tabIndex, std::string& text) const;
+  bool GetCustomTabDividerAfter(std::int32_t tabIndex) const;
+  void GetProgNameForLanguage(std::string& text) const;
+
+  // ---- Commands
+  // CodePage 65001 without BOM, splash screen on, always-on-top off.
+  void SetDefaults();
+  // With ask, asks first (OnAskYesNo) and stops unless confirmed. Then SetDefaults, every
+  // control and store back to its default, OnResetSettings. Storage options and language
+  // stay; no file is written.
+  void ResetSettings(bool ask);
+
+  // ---- Settings files
+  // Writes every setting to the file chosen by mode. When the file exists, its "#" comment
+  // lines are kept in their places. True only when the whole file was written.
+  [[nodiscard]] bool SaveSettings(TSettingsSaveMode mode, std::string_view fileName, bool showMessage);
+  // Finds, reads and applies a settings file: the name as given (a relative name from the
+  // current working folder), then in the program folder and the configuration folder, then
+  // the same with "." and the extension appended. The start settings name is looked for
+  // only in the two folders. False, applying nothing, when no file was read.
+  [[nodiscard]] bool LoadSettings(std::string_view fileName, bool showMessage);
+  // The start settings (unless a batch run skips them), then every parameter with the
+  // settings extension, in order; sets StartSettingsLoaded.
+  bool LoadStartSettings(const TStrArray& parameters);
+  // Writes the storage options and the window state into the file, keeping everything else
+  // the file holds. True when written.
+  [[nodiscard]] bool SaveWindowSettings(TSettingsSaveMode mode, std::string_view fileName);
+  // Full paths of the settings files of the two folders without the start settings, sorted
+  // ignoring case.
+  TStrArray ListSettingsFiles(bool includeProgramFolder, bool includeConfigFolder) const;
+  // Their names without folder and extension, descending ignoring case, each once.
+  void GetProfileNames(bool includeProgramFolder, bool includeConfigFolder, TStrArray& names) const;
+  // The save mode of start settings and profiles: program folder in portable mode.
+  TSettingsSaveMode ProfileSaveMode() const noexcept;
+  // The file the last LoadSettings read (empty when none).
+  const std::string& LastLoadedFile() const noexcept { return lastLoadedFile_; }
+  // What the last LoadSettings did not take: "<file>: [section] key=value" per value.
+  const TStrArray& LoadProblems() const noexcept { return loadProblems_; }
+
+  // ---- Language file
+  // Writes "lang.cfg" (program folder in portable mode, else configuration folder).
+  [[nodiscard]] bool SaveLanguageFile(bool showMessage);
+
+ private:
+  bool FindAndRead(std::string_view fileName, TConfigSaver& document);
+  void ApplyDocument(TConfigSaver& document);
+  void WriteDocument(TConfigSaver& document);
+  [[nodiscard]] bool WriteByMode(const TDocINI& document, TSettingsSaveMode mode, std::string_view fileName,
+                                 std::string& path) const;
+  void ReadControl(const TDocINI& document, std::string_view section, TSettingsObjControl& control,
+                   bool keepIntForText);
+  void Message(TMessageKind kind, std::int32_t titleId, std::int32_t textId) const;
+  void RaiseSaveSettingsChange();
+
+  std::string progFileExtSettings_ = "cfg";
+  std::string startSettingsFileName_ = "start.cfg";
+  TLanguageId language_ = 0;
+  bool alwaysOnTop_ = false;
+  bool saveToAppDir_ = false;
+  bool saveWindowSize_ = false;
+  bool autoSaveOnExit_ = false;
+  bool startSettingsLoaded_ = false;
+  bool systemIntegrationPage_ = false;
+  mutable TConfigPlaces places_;
+  mutable bool placesSet_ = false;
+  std::vector<TSettingsObjCustomTab> tabs_;
+  std::vector<TSettingsObjControl> controls_;
+  std::vector<TSettingsObjStore> stores_;
+  std::vector<TSettingsObjPendingValue> pending_;
+  std::string lastLoadedFile_;
+  TStrArray loadProblems_;
+};
+
+}  // namespace orv
