@@ -244,6 +244,40 @@ void TSettingsObj::GetProgNameForLanguage(std::string& text) const {
   text = language_ == kLangIdDE && !ProgNameDE.empty() ? ProgNameDE : ProgName;
 }
 
+std::string TSettingsObj::SelectTextForLanguage(std::string_view english, std::string_view german,
+                                                std::string_view french, std::string_view spanish) const {
+  if (language_ == kLangIdDE) return std::string(german);
+  if (language_ == kLangIdFR) return std::string(french);
+  if (language_ == kLangIdES) return std::string(spanish);
+  return std::string(english);
+}
+
+void TSettingsObj::SetContainersLanguage(TLanguageId languageId) {
+  for (const TSettingsObjStore& store : stores_) {
+    switch (store.Kind) {
+      case kSoStoreOptionContainer:
+        if (store.Container != nullptr) store.Container->SetLanguage(languageId);
+        break;
+      case kSoStoreFileList:
+        if (auto* list = dynamic_cast<TFileListViewSpr*>(store.FileList)) list->SetLanguage(languageId);
+        break;
+      case kSoStoreSaveSettings:
+        if (store.SavePanel != nullptr) store.SavePanel->SetLanguage(languageId);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TSettingsObj::SetContainerLinkAppendix(std::string_view appendix, std::string_view urlPart) {
+  for (const TSettingsObjStore& store : stores_) {
+    if (store.Kind != kSoStoreOptionContainer || store.Container == nullptr) continue;
+    store.Container->URLAppendix = appendix;
+    store.Container->URLAppendixForURLPart = urlPart;
+  }
+}
+
 // ---- Commands
 
 void TSettingsObj::SetDefaults() {

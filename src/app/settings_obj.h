@@ -273,6 +273,14 @@ class TSettingsObj {
   void GetCustomTabCaption(std::int32_t tabIndex, std::string& text) const;
   bool GetCustomTabDividerAfter(std::int32_t tabIndex) const;
   void GetProgNameForLanguage(std::string& text) const;
+  // The German, French or Spanish text for those languages, else the English one.
+  std::string SelectTextForLanguage(std::string_view english, std::string_view german, std::string_view french,
+                                    std::string_view spanish) const;
+  // Re-captions the option containers, the file list and the save-settings panel in
+  // registration order (the language's texts must be loaded).
+  void SetContainersLanguage(TLanguageId languageId);
+  // Hands the help-link appendix and the link part it applies to to every option container.
+  void SetContainerLinkAppendix(std::string_view appendix, std::string_view urlPart);
 
   // ---- Commands
   // CodePage 65001 without BOM, splash screen on, always-on-top off.
