@@ -1,0 +1,545 @@
+#include "codepages/coverage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "codepages/sbcs.h"
+
+namespace orv {
+
+namespace {
+
+// One row of the generated page table.
+struct CoveragePageRow {
+  std::int32_t id;
+  CoverageKind kind;
+  std::uint32_t limit;      // kBounded: the highest storable code point
+  std::uint32_t rowOffset;  // kOwnSet, kSequences: first entry in kCoverageRows
+  std::uint32_t rowCount;   // number of 256-code-point rows from U+0000 (the rest store nothing)
+  std::uint32_t size;       // number of storable code points of a set
+};
+
+#include "codepages/generated/coverage_sets.inc"
+
+constexpr bool RowsSortedAndValid() {
+  for (std::size_t i = 0; i < std::size(kCoveragePageRows); ++i) {
+    const CoveragePageRow& r = kCoveragePageRows[i];
+    if (i > 0 && kCoveragePageRows[i - 1].id >= r.id) return false;
+    if (r.rowOffset + r.rowCount > std::size(kCoverageRows) || r.rowCount > 256) return false;
+  }
+  for (std::uint16_t block : kCoverageRows)
+    if (block >= std::size(kCoverageBlocks)) return false;
+  // Each set holds the number of code points that the data states.
+  for (const CoveragePageRow& r : kCoveragePageRows) {
+    if (r.kind != CoverageKind::kOwnSet && r.kind != CoverageKind::kSequences) continue;
+    std::uint32_t count = 0;
+    for (std::uint32_t k = 0; k < r.rowCount; ++k)
+      for (std::uint64_t word : kCoverageBlocks[kCoverageRows[r.rowOffset + k]])
+        count += static_cast<std::uint32_t>(std::popcount(word));
+    if (count != r.size) return false;
+  }
+  return true;
+}
+static_assert(RowsSortedAndValid(),
+              "coverage page rows must be sorted by id and point into the tables, and the sets must hold their sizes");
+// 11 Unicode forms, 22 pages bounded by a highest code point, 242 pages with sets.
+static_assert(std::size(kCoveragePageRows) == 275);
+
+const CoveragePageRow* FindRow(std::int32_t id) noexcept {
+  const auto* end = std::end(kCoveragePageRows);
+  const auto* it = std::lower_bound(std::begin(kCoveragePageRows), end, id,
+                                    [](const CoveragePageRow& r, std::int32_t key) { return r.id < key; });
+  return (it != end && it->id == id) ? it : nullptr;
+}
+
+// Membership in a generated set: a row of 256 code points names a block of 256 bits.
+class StorableSet {
+ public:
+  explicit StorableSet(const CoveragePageRow& row) noexcept
+      : rows_(kCoverageRows + row.rowOffset), rowCount_(row.rowCount) {}
+
+  bool Contains(std::uint32_t cp) const noexcept {
+    const std::uint32_t row = cp >> 8;
+    if (row >= rowCount_) return false;  // also every value above U+FFFF
+    return (kCoverageBlocks[rows_[row]][(cp >> 6) & 3] >> (cp & 63)) & 1;
+  }
+  // Bit c: U+00c is storable (c below 0x80).
+  std::uint64_t AsciiLow() const noexcept { return rowCount_ > 0 ? kCoverageBlocks[rows_[0]][0] : 0; }
+  std::uint64_t AsciiHigh() const noexcept { return rowCount_ > 0 ? kCoverageBlocks[rows_[0]][1] : 0; }
+
+ private:
+  const std::uint16_t* rows_;
+  std::uint32_t rowCount_;
+};
+
+// ---------------------------------------------------------------------------------------
+// The walk over the text. A sink receives every unstorable code point with its place in the
+// text (byte offset and length) and returns false to end the walk.
+
+std::size_t AsciiRun(const unsigned char* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+// The ASCII code points that a page stores, as bits (bit c of lo or hi: U+00c, U+004c+c).
+struct AsciiBits {
+  std::uint64_t lo;
+  std::uint64_t hi;
+  bool All() const noexcept { return (lo & hi) == ~0ull; }
+  bool Has(unsigned c) const noexcept { return ((c & 0x40 ? hi : lo) >> (c & 63)) & 1; }
+};
+constexpr AsciiBits kAllAscii{~0ull, ~0ull};
+
+#if defined(__SSE2__)
+// The code points of the two- and three-byte sequences that start in the 16 bytes at p
+// (p[0..31] readable), by the encoders' reading rule. carry marks the bytes at the start
+// that continue a sequence of the block before. False, with nothing decoded, when the block
+// holds a four-byte form or anything malformed: those take the byte-wise walk.
+struct Sixteen {
+  unsigned ascii;   // bit k: byte k is below 0x80
+  unsigned leads;   // bit k: a sequence starts at byte k
+  unsigned threes;  // bit k: the sequence at byte k has three bytes
+  unsigned carry;   // bytes at the start of the next block that continue a sequence
+  alignas(16) std::uint16_t values[16];
+};
+
+[[gnu::always_inline]] inline bool DecodeSixteen(const unsigned char* p, unsigned carry, Sixteen& b) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+  b.ascii = ~high & 0xFFFF;
+  if (high == 0 && carry == 0) {
+    b.leads = 0;
+    b.carry = 0;
+    return true;
+  }
+  // Byte classes from the top four bits: 10xxxxxx continuation, 110xxxxx, 1110xxxx, 1111xxxx.
+  const __m128i v2 = _mm_add_epi8(v, v);
+  const __m128i v4 = _mm_add_epi8(v2, v2);
+  const __m128i v8 = _mm_add_epi8(v4, v4);
+  const auto bit6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
+  const auto bit5 = static_cast<unsigned>(_mm_movemask_epi8(v4));
+  const auto bit4 = static_cast<unsigned>(_mm_movemask_epi8(v8));
+  const unsigned cont = high & ~bit6;
+  const unsigned lead2 = high & bit6 & ~bit5;
+  const unsigned lead3 = high & bit6 & bit5 & ~bit4;
+  if ((high & bit6 & bit5 & bit4) != 0) return false;
+  // Every continuation byte where a sequence expects one, and nowhere else; the bytes after
+  // the block that the last sequences take must be continuation bytes too.
+  const unsigned expected = carry | (lead2 << 1) | (lead3 << 1) | (lead3 << 2);
+  if ((expected & 0xFFFF) != cont) return false;
+  const unsigned after = unsigned((p[16] & 0xC0) == 0x80) | (unsigned((p[17] & 0xC0) == 0x80) << 1);
+  if (((expected >> 16) & ~after) != 0) return false;
+  b.leads = lead2 | lead3;
+  b.threes = lead3;
+  b.carry = expected >> 16;
+  if (b.leads == 0) return true;
+  // The values in 16-bit lanes; overlong forms give 0, as the reading rule has it.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i n2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  const __m128i is3 =
+      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(static_cast<char>(0xE0)));
+  auto half = [&](__m128i b0, __m128i c1, __m128i c2, __m128i m3) {
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i t1 = _mm_and_si128(c1, low6);
+    __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), t1);
+    two = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(two, _mm_set1_epi16(0x780)), zero), two);
+    __m128i three = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x0F)), 12),
+                                 _mm_or_si128(_mm_slli_epi16(t1, 6), _mm_and_si128(c2, low6)));
+    three = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(three, _mm_set1_epi16(static_cast<short>(0xF800))), zero),
+                             three);
+    return _mm_or_si128(_mm_and_si128(m3, three), _mm_andnot_si128(m3, two));
+  };
+  _mm_store_si128(reinterpret_cast<__m128i*>(b.values), half(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n1, zero),
+                                                             _mm_unpacklo_epi8(n2, zero), _mm_unpacklo_epi8(is3, is3)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(b.values + 8),
+                  half(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n1, zero), _mm_unpackhi_epi8(n2, zero),
+                       _mm_unpackhi_epi8(is3, is3)));
+  return true;
+}
+#endif
+
+// Every code point of the text through isStorable, each unstorable one to the sink. Blocks of
+// sixteen bytes are taken at once: ASCII is checked against the page's ASCII bits (or skipped
+// where it stores all of ASCII) and the two- and three-byte sequences are decoded together;
+// four-byte forms and malformed bytes are read one code point at a time.
+template <class IsStorable, class Sink>
+void WalkEach(std::string_view text, const AsciiBits& ascii, IsStorable isStorable, Sink& sink) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const bool allAscii = ascii.All();
+  // Per ASCII byte: 1 when the page cannot store it.
+  std::uint8_t asciiLost[128] = {};
+  if (!allAscii)
+    for (unsigned c = 0; c < 128; ++c) asciiLost[c] = !ascii.Has(c);
+  std::size_t i = 0;
+  // Reads code points from i until the read position reaches stop; false when the sink ends the walk.
+  auto walkTo = [&](std::size_t stop) {
+    while (i < stop) {
+      if (allAscii && p[i] < 0x80) {
+        i += AsciiRun(p + i, stop - i);
+        continue;
+      }
+      const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + i, n - i);
+      if (!isStorable(c.codePoint) && !sink(c.codePoint, i, c.length)) return false;
+      i += c.length;
+    }
+    return true;
+  };
+#if defined(__SSE2__)
+  // i is the start of a block; its first carry bytes continue a sequence already judged.
+  unsigned carry = 0;
+  Sixteen b;
+  while (n - i >= 32) {
+    bool plain = DecodeSixteen(p + i, carry, b);
+    if (plain && !allAscii) {
+      unsigned lost = 0;
+      for (unsigned rest = b.ascii; rest != 0; rest &= rest - 1) lost |= asciiLost[p[i + std::countr_zero(rest)]];
+      plain = lost == 0;
+    }
+    if (!plain) {
+      const std::size_t block = i;
+      i += static_cast<unsigned>(std::countr_one(carry));
+      if (!walkTo(block + 16)) return;
+      carry = (1u << (i - block - 16)) - 1;
+      i = block + 16;
+      continue;
+    }
+    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(rest));
+      const std::uint32_t cp = b.values[at];
+      if (!isStorable(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
+    }
+    carry = b.carry;
+    i += 16;
+  }
+  i += static_cast<unsigned>(std::countr_one(carry));
+#endif
+  walkTo(n);
+}
+
+// The Lithuanian pages: combining marks are judged by the code point just before them, and
+// an accepted dot above demands one of the accents that complete its sequence.
+namespace seq {
+
+constexpr std::uint32_t kGrave = 0x0300, kAcute = 0x0301, kTilde = 0x0303, kDotAbove = 0x0307, kCommaBelow = 0x0326;
+// Pending accents after an accepted dot above.
+constexpr unsigned kPendGrave = 1, kPendAcute = 2, kPendTilde = 4;
+
+// Ą ą Ė ė Ę ę Į Ū ū Ų ų: the letters that take the acute and the tilde directly.
+constexpr std::uint32_t kAcuteRow[] = {0x0104, 0x0105, 0x0116, 0x0117, 0x0118, 0x0119,
+                                       0x012E, 0x016A, 0x016B, 0x0172, 0x0173};
+constexpr bool InAcuteRow(std::uint32_t cp) noexcept {
+  for (std::uint32_t letter : kAcuteRow)
+    if (cp == letter) return true;
+  return false;
+}
+constexpr bool InTildeRow(std::uint32_t cp) noexcept {
+  return InAcuteRow(cp) || cp == 'L' || cp == 'M' || cp == 'R' || cp == 'l' || cp == 'm' || cp == 'r';
+}
+
+constexpr unsigned PendingBit(std::uint32_t cp) noexcept {
+  return cp == kGrave ? kPendGrave : cp == kAcute ? kPendAcute : cp == kTilde ? kPendTilde : 0;
+}
+
+// Judges a non-ASCII code point given the one before it; sets pending after a dot above.
+bool Judge(std::uint32_t cp, std::uint32_t prev, std::int32_t page, const StorableSet& singles,
+           unsigned& pending) noexcept {
+  if (singles.Contains(cp)) return true;
+  switch (cp) {
+    case kAcute:
+      return InAcuteRow(prev) || prev == kDotAbove;
+    case kTilde:
+      return InTildeRow(prev) || prev == kDotAbove;
+    case kGrave:
+      return prev == kDotAbove;
+    case kDotAbove:
+      if (prev == 'i') {
+        pending = kPendGrave | kPendAcute | kPendTilde;
+      } else if (prev == 0x012F) {
+        pending = kPendAcute | kPendTilde;
+      } else if (prev == 'j' && (page == 778 || page == 1564 || page == 15904)) {
+        pending = kPendTilde;
+      } else {
+        return false;
+      }
+      return true;
+    case kCommaBelow:
+      return page == 776 && prev == 'm';
+    default:
+      return false;
+  }
+}
+
+template <class Sink>
+void Walk(std::string_view text, std::int32_t page, const StorableSet& singles, Sink& sink) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::uint32_t prev = 0;  // the code point read last
+  unsigned pending = 0;    // the accents that the accepted dot above at dotOffset demands
+  std::size_t dotOffset = 0;
+  std::size_t dotLength = 0;
+  std::size_t i = 0;
+  // One code point (or a run of ASCII) at a time until the read position reaches stop.
+  auto stepTo = [&](std::size_t stop) {
+    while (i < stop) {
+      if (pending == 0 && p[i] < 0x80) {
+        i += AsciiRun(p + i, stop - i);
+        prev = p[i - 1];
+        continue;
+      }
+      const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + i, n - i);
+      if (pending != 0) {
+        // The writer drops a dot above that no expected accent follows: the dot is listed.
+        const bool expected = (PendingBit(c.codePoint) & pending) != 0;
+        pending = 0;
+        if (!expected && !sink(kDotAbove, dotOffset, dotLength)) return false;
+      }
+      if (c.codePoint >= 0x80) {
+        if (!Judge(c.codePoint, prev, page, singles, pending)) {
+          if (!sink(c.codePoint, i, c.length)) return false;
+        } else if (pending != 0) {
+          dotOffset = i;
+          dotLength = c.length;
+        }
+      }
+      prev = c.codePoint;
+      i += c.length;
+    }
+    return true;
+  };
+#if defined(__SSE2__)
+  // Blocks without combining marks and with no dot above pending are judged code point by
+  // code point against the single code points, as on any other page.
+  unsigned carry = 0;
+  Sixteen b;
+  while (n - i >= 32) {
+    bool plain = pending == 0 && DecodeSixteen(p + i, carry, b);
+    for (unsigned rest = plain ? b.leads : 0; rest != 0; rest &= rest - 1)
+      if ((b.values[std::countr_zero(rest)] & 0xFF80) == 0x0300) plain = false;
+    if (!plain) {
+      const std::size_t block = i;
+      i += static_cast<unsigned>(std::countr_one(carry));
+      if (!stepTo(block + 16)) return;
+      carry = (1u << (i - block - 16)) - 1;
+      i = block + 16;
+      continue;
+    }
+    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(rest));
+      const std::uint32_t cp = b.values[at];
+      if (!singles.Contains(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
+    }
+    // The code point that ends the block: the last sequence, or the ASCII after it.
+    prev = p[i + 15];
+    if (b.leads != 0) {
+      const auto last = static_cast<unsigned>(31 - std::countl_zero(b.leads));
+      if (last + 2 + ((b.threes >> last) & 1) >= 16) prev = b.values[last];
+    }
+    carry = b.carry;
+    i += 16;
+  }
+  i += static_cast<unsigned>(std::countr_one(carry));
+#endif
+  if (!stepTo(n)) return;
+  // The text ends with U+0000, which no dot above expects.
+  if (pending != 0) sink(kDotAbove, dotOffset, dotLength);
+}
+
+}  // namespace seq
+
+// Runs the page's test over the text; false when the id has no test (nothing is read then).
+// Ids of every code point storable read nothing either.
+template <class Sink>
+bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
+  if (id == 1) id = 2;
+  if (id == 2) {
+    id = CoverageAnsiCodePage();
+    if (id == 1 || id == 2) return false;
+  }
+  const CoveragePageRow* row = FindRow(id);
+  if (row == nullptr) return false;
+  switch (row->kind) {
+    case CoverageKind::kAllStorable:
+      return true;
+    case CoverageKind::kBounded: {
+      const std::uint32_t limit = row->limit;
+      WalkEach(
+          text, limit >= 0x7F ? kAllAscii : AsciiBits{0, 0}, [limit](std::uint32_t cp) { return cp <= limit; }, sink);
+      return true;
+    }
+    case CoverageKind::kOwnSet: {
+      const StorableSet set(*row);
+      WalkEach(
+          text, AsciiBits{set.AsciiLow(), set.AsciiHigh()}, [&set](std::uint32_t cp) { return set.Contains(cp); },
+          sink);
+      return true;
+    }
+    case CoverageKind::kSequences:
+      seq::Walk(text, row->id, StorableSet(*row), sink);
+      return true;
+    case CoverageKind::kNoTest:
+    case CoverageKind::kSystemAnsi:
+      break;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Listing.
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp <= 0x10FFFF) {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+  // Values above U+10FFFF have no UTF-8 form: the entry is empty.
+}
+
+std::string MakeEntry(std::uint32_t cp, bool withCodes) {
+  std::string entry;
+  AppendUtf8(entry, cp);
+  if (withCodes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char digits[8];
+    int count = 0;
+    for (std::uint32_t v = cp; v != 0 || count < 4; v >>= 4) digits[count++] = kHex[v & 0xF];
+    entry += " (U+";
+    while (count > 0) entry.push_back(digits[--count]);
+    entry.push_back(')');
+  }
+  return entry;
+}
+
+// Lists each unstorable code point once. Two code points give the same entry only above
+// U+10FFFF without codes (both empty), so entries are told apart by their code point.
+class Lister {
+ public:
+  Lister(TStrArray& list, std::int32_t maxCount, bool withCodes) noexcept
+      : list_(list), maxCount_(maxCount), withCodes_(withCodes) {}
+
+  bool operator()(std::uint32_t cp, std::size_t /*offset*/, std::size_t /*length*/) {
+    const std::uint32_t key = (!withCodes_ && cp > 0x10FFFF) ? 0x110000 : std::min<std::uint32_t>(cp, 0x1FFFFF);
+    if (!Seen(key)) list_.push_back(MakeEntry(cp, withCodes_));
+    return maxCount_ < 0 || list_.size() < static_cast<std::size_t>(maxCount_);
+  }
+
+ private:
+  // A short list is searched; from kLinearLimit entries on a bit per code point is kept.
+  static constexpr std::size_t kLinearLimit = 32;
+
+  bool Seen(std::uint32_t key) {
+    if (bits_.empty()) {
+      if (std::find(keys_.begin(), keys_.end(), key) != keys_.end()) return true;
+      keys_.push_back(key);
+      if (keys_.size() == kLinearLimit) {
+        bits_.assign((0x1FFFFF >> 6) + 1, 0);
+        for (std::uint32_t k : keys_) bits_[k >> 6] |= 1ull << (k & 63);
+      }
+      return false;
+    }
+    std::uint64_t& word = bits_[key >> 6];
+    const std::uint64_t bit = 1ull << (key & 63);
+    if (word & bit) return true;
+    word |= bit;
+    return false;
+  }
+
+  TStrArray& list_;
+  std::int32_t maxCount_;
+  bool withCodes_;
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint64_t> bits_;
+};
+
+// Collects the places of the unstorable code points.
+struct SpanCollector {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;  // byte offset and length, ascending
+  bool operator()(std::uint32_t /*cp*/, std::size_t offset, std::size_t length) {
+    spans.emplace_back(offset, length);
+    return true;
+  }
+};
+
+}  // namespace
+
+CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept {
+  if (codePageId == 1 || codePageId == 2) return CoverageKind::kSystemAnsi;
+  const CoveragePageRow* row = FindRow(codePageId);
+  return row != nullptr ? row->kind : CoverageKind::kNoTest;
+}
+
+bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
+                           bool withCodes) {
+  list.clear();
+  Lister lister(list, maxCount, withCodes);
+  if (!Walk(codePageId, utf8Text, lister)) return false;
+  return list.empty();
+}
+
+bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexcept {
+  if (codePageId == 1 || codePageId == 2) {
+    codePageId = CoverageAnsiCodePage();
+    if (codePageId == 1 || codePageId == 2) return false;
+  }
+  const CoveragePageRow* row = FindRow(codePageId);
+  if (row == nullptr) return false;
+  switch (row->kind) {
+    case CoverageKind::kAllStorable:
+      return true;
+    case CoverageKind::kBounded:
+      return codePoint <= row->limit;
+    case CoverageKind::kOwnSet:
+    case CoverageKind::kSequences:
+      return StorableSet(*row).Contains(codePoint);
+    case CoverageKind::kNoTest:
+    case CoverageKind::kSystemAnsi:
+      break;
+  }
+  return false;
+}
+
+bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,
+                            std::string& out) {
+  SpanCollector collector;
+  if (!Walk(codePageId, utf8Text, collector) || collector.spans.empty()) return false;
+  std::string result;
+  result.reserve(utf8Text.size() + collector.spans.size() * replacement.size());
+  std::size_t pos = 0;
+  for (const auto& [offset, length] : collector.spans) {
+    result.append(utf8Text.substr(pos, offset - pos));
+    result.append(replacement);
+    pos = offset + length;
+  }
+  result.append(utf8Text.substr(pos));
+  out = std::move(result);
+  return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,135 @@
+#include "conversion/morvel.h"
+
+#include <utility>
+
+#include "codepages/catalogue.h"
+#include "codepages/coverage.h"
+#include "core/paths.h"
+#include "textfiles/linebreaks.h"
+#include "textfiles/textfile.h"
+
+namespace orv {
+
+namespace {
+
+// Sets the flag for the lifetime of the guard and clears it on every way out.
+class FlagGuard {
+ public:
+  explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagGuard() { flag_ = false; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+TMorvelObj::TMorvelObj()
+    : codePage_(kCodePageAuto, kCodePageKeep, kBomModeKeep),
+      lineBreaks_(kLineBreakAuto, kLineBreakKeep),
+      csvParams_(kCsvAuto, kCsvKeep, kCsvAuto, kCsvKeep, false, false, true) {}
+
+TMorvelObj::~TMorvelObj() = default;
+
+bool TMorvelObj::LoadFile(std::string_view sourcePath) {
+  loaded_ = false;
+  try {
+    const std::string path(sourcePath);
+    // The stamps are taken before the file is read, which may move its access time.
+    if (!conversion::detail::ReadFileStamps(path, sourceStamps_)) return false;
+    FileName = path;
+
+    loadedText_.clear();
+    workingText_.clear();
+    workingIsLoaded_ = false;
+    workingLines_.clear();
+    linesDeferred_ = false;
+    linesJoined_.clear();
+    representation_ = repText;
+
+    codePage_.SetDetectedCodePage(kCodePageNotDetected);
+    codePage_.SetDetectedBom(false);
+    if (!codePage_.DetectFile(path)) return false;
+    const std::int32_t source = codePage_.SourceCodePage();
+    const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
+    if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage()) != TextFileStatus::Ok) {
+      loadedText_.clear();
+      return false;
+    }
+    // Keep (4) then means the code page the file was read with.
+    if (source != kCodePageAuto) codePage_.SetDetectedCodePage(source);
+
+    workingIsLoaded_ = true;
+    lineBreaks_.SetLineBreakOldFile(DetectLineBreakInText(loadedText_));
+    lineBreaks_.SetFirstReadDone(false);
+    csvParams_.FirstReadDone = false;
+    csvParams_.FieldSeparator().SetFirstReadDone(false);
+    csvParams_.QuoteCharacter().SetFirstReadDone(false);
+    loaded_ = true;
+    return true;
+  } catch (...) {
+    loadedText_.clear();
+    workingText_.clear();
+    workingIsLoaded_ = false;
+    return false;
+  }
+}
+
+TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
+  const FlagGuard inSave(inSaveFile_);
+  try {
+    if (!loaded_) return crLoadingFailed;
+    if (!RunActions()) return crActionsFailed;
+    if (!SetRepresentation(repText, false)) return crActionsFailed;
+
+    const std::int32_t target = codePage_.GetTargetCodePage();
+    const bool withBom = codePage_.GetWriteBom();
+    const bool changing = codePage_.IsChanging();
+    const std::string_view text = WorkingText();
+    const bool sameContent = workingIsLoaded_ || text == loadedText_;
+    if (SaveOnlyIfChanged && !changing && sameContent) return crUnchanged;
+
+    if (CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true) && !AskBeforeLoss(targetPath, target, text))
+      return crCanceledLossy;
+
+    std::string path(targetPath);
+    PrepareOutputFileName(path);
+    if (!WriteTextFile(text, path, target, withBom, false, codePage_.ReplacementForNonStorableChars()))
+      return crWriteFailed;
+    RestoreFileDates(path);
+    return (!changing && sameContent) ? crUnchanged : crWrittenWithChanges;
+  } catch (...) {
+    // Nothing reaches the disk but through the atomic writer, so nothing was changed.
+    return crWriteFailed;
+  }
+}
+
+bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, std::string_view text) {
+  TStrArray characters;
+  if (CheckCodePageCoverage(targetCodePage, text, characters, kLossyListLimit, true) || characters.empty()) return true;
+  if (ProgressDialogRef != nullptr &&
+      !ProgressDialogRef->AskLossyEncoding(GetCodePageIsoName(targetCodePage, true, true), characters))
+    return false;
+  if (OnCanStoreLossless) {
+    std::string replacement(kNoReplacement);
+    const std::int32_t reply =
+        OnCanStoreLossless(targetPath, static_cast<std::uint32_t>(targetCodePage), characters, replacement);
+    if (reply != kLossyReplyYes && reply != kLossyReplyYesToAll) return false;
+    if (reply == kLossyReplyYesToAll) CanStoreWithoutLossCheck = false;
+    if (replacement != kNoReplacement) codePage_.SetReplacementForNonStorableChars(replacement);
+  }
+  return true;
+}
+
+void TMorvelObj::PrepareOutputFileName(std::string& path) {
+  path = ReplaceInvalidFileNameChars(path, FileNameDisallowedCharReplacement, true);
+}
+
+void TMorvelObj::RestoreFileDates(std::string_view path) const {
+  if (!KeepDateOfOriginalFile || !sourceStamps_.valid) return;
+  (void)conversion::detail::ApplyFileStamps(std::string(path), sourceStamps_);
+}
+
+}  // namespace orv

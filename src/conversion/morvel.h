@@ -1,0 +1,210 @@
+// The conversion job: one object that holds the settings of a conversion and the content of
+// the file being converted, and converts one file at a time.
+//
+// For each file the caller calls SetFileListInfo, LoadFile with the source path and SaveFile
+// with the target path. LoadFile detects the code page and byte order mark, decodes the file
+// to UTF-8 and notes its line break; SaveFile runs the actions (today only the line-break
+// step), asks before characters the target code page cannot store are replaced, writes the
+// text in the target code page and returns a TConversionResult.
+//
+// Lifetime and threads: the owner creates one job and reuses it for every file of every
+// run; settings, a switched-off question and a replacement text chosen in the question
+// carry over from file to file, the content and the first-read states do not. A job is used
+// by one thread at a time and takes no locks. No exception leaves it: failures are results.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "conversion/conversion_result.h"
+#include "conversion/detail/file_stamps.h"
+#include "core/codepoints.h"
+#include "core/types.h"
+#include "documents/csv_table.h"
+#include "documents/dom.h"
+#include "textfiles/codepage_settings.h"
+#include "textfiles/csvsep_settings.h"
+#include "textfiles/linebreaks_settings.h"
+
+namespace orv {
+
+// Where the working content of a job lives.
+enum TRepresentation : std::uint8_t {
+  repNone = 0,   // nowhere (no switch leads here)
+  repText = 1,   // WorkingText
+  repLines = 2,  // WorkingLines, cut and joined by the line-break settings
+  repCSV = 3,    // the CSV table
+  repDOM = 4,    // the document tree (DocDOM)
+};
+
+// At most this many unstorable characters are listed in the question before saving.
+inline constexpr std::int32_t kLossyListLimit = 15;
+
+// Replies of TCanStoreLosslessFunc; any other reply cancels (the file is not written).
+inline constexpr std::int32_t kLossyReplyYes = 6;        // write, and ask again for later files
+inline constexpr std::int32_t kLossyReplyYesToAll = 10;  // write, and switch CanStoreWithoutLossCheck off
+
+// Asked before characters that the target code page cannot store are replaced: the target
+// path as given to SaveFile, the target code page id, the characters (at most 15 distinct
+// ones in the order found, each as "x (U+XXXX)"), and a replacement preset to kNoReplacement
+// (one U+0000). A handler that changes the replacement (to anything, the empty text
+// included) sets the job's replacement text for this and the following files.
+using TCanStoreLosslessFunc =
+    std::function<std::int32_t(std::string_view fileName, std::uint32_t codePage,
+                               const TStrArray& nonStorableCharacters, std::string& replacementForNonStorableChars)>;
+
+// The progress window's side of the same question (the progress window of a run implements
+// it; it may answer without asking when the user chose one answer for all files).
+class TLossyEncodingQuestion {
+ public:
+  virtual ~TLossyEncodingQuestion() = default;
+  // True to write although the characters will be lost. codePageName is the target's
+  // ISO-style name in upper case with dashes ("ISO-8859-1").
+  virtual bool AskLossyEncoding(std::string_view codePageName, const TStrArray& characters) = 0;
+};
+
+class TMorvelObj {
+ public:
+  // Source code page 3 (detect), target 4 (keep), byte order mark mode 3 (keep), replacement
+  // "?"; line breaks read 2 (detect), written 3 (keep); CSV separator and quote read 1
+  // (detect) and written 2 (keep), quotes only where needed; representation text, empty.
+  TMorvelObj();
+  ~TMorvelObj();
+  TMorvelObj(const TMorvelObj&) = delete;
+  TMorvelObj& operator=(const TMorvelObj&) = delete;
+
+  // --- settings ---------------------------------------------------------------------------
+  std::string FileName;                                 // the file last given to LoadFile
+  std::string FileNameDisallowedCharReplacement = "_";  // replaces characters a file name may not hold
+  bool CanStoreWithoutLossCheck = false;                // ask before unstorable characters are replaced
+  TLossyEncodingQuestion* ProgressDialogRef = nullptr;  // asked first; owned by the caller
+  TCanStoreLosslessFunc OnCanStoreLossless;             // asked second
+  bool SaveOnlyIfChanged = false;                       // do not write a file that would come out as loaded
+  bool KeepDateOfOriginalFile = false;                  // give a written file the time stamps of its source
+
+  // The code page, line-break and CSV settings of the conversion (owned).
+  TCodePageManagerObj& CodePage() noexcept { return codePage_; }
+  const TCodePageManagerObj& CodePage() const noexcept { return codePage_; }
+  TLineBreakManagerObj& LineBreakType() noexcept { return lineBreaks_; }
+  const TLineBreakManagerObj& LineBreakType() const noexcept { return lineBreaks_; }
+  TCSVParamSetManagerObj& CSVParams() noexcept { return csvParams_; }
+  const TCSVParamSetManagerObj& CSVParams() const noexcept { return csvParams_; }
+  // The working content as a CSV table (current only in representation 3) and as a
+  // document tree (current only in representation 4).
+  TDocCSV& DocCSV() noexcept { return docCSV_; }
+  TDocDOM& DocDOM() noexcept { return docDOM_; }
+
+  // The file list's record of the current entry, copied whole.
+  void SetFileListInfo(const TItemTextInfo& info) noexcept { fileListInfo_ = info; }
+  const TItemTextInfo& FileListInfo() const noexcept { return fileListInfo_; }
+
+  // --- one file ---------------------------------------------------------------------------
+
+  // Loads the file: its time stamps are noted, its code page and byte order mark detected
+  // (the previous file's are never kept: on a failed detection they are reset and the load
+  // fails), the text read with the source code page (or the detected one when the source is
+  // 3) and decoded to UTF-8, and its line break noted. False when the file does not exist,
+  // is a folder, cannot be opened or read, is too large, or is in a code page without a
+  // decoder while another target is set; the job then holds no content and SaveFile
+  // returns crLoadingFailed.
+  [[nodiscard]] bool LoadFile(std::string_view sourcePath);
+
+  // Converts and writes the loaded content: runs the actions, switches to the text, decides
+  // the target code page and byte order mark, returns crUnchanged without writing when
+  // SaveOnlyIfChanged holds and nothing would change, asks (when CanStoreWithoutLossCheck
+  // is on and the target is not a full Unicode form) ProgressDialogRef and then
+  // OnCanStoreLossless before unstorable characters are replaced (crCanceledLossy when
+  // declined), cleans the path (PrepareOutputFileName) and writes it atomically, replacing
+  // unstorable characters by the replacement text. Then the source's time stamps are given
+  // to the written file when KeepDateOfOriginalFile is on. Results: crWrittenWithChanges,
+  // crUnchanged, crCanceledLossy, crWriteFailed (nothing changed on disk), crLoadingFailed
+  // (no successful LoadFile before).
+  [[nodiscard]] TConversionResult SaveFile(std::string_view targetPath);
+
+  // Replaces the characters a path may not hold (" * : < > ? |) by
+  // FileNameDisallowedCharReplacement; "/" and "\" stay.
+  void PrepareOutputFileName(std::string& path);
+
+  // When KeepDateOfOriginalFile is on and a file exists at the path: gives it the access
+  // and modification times that the loaded source had, to the nanosecond. Failures are
+  // ignored; without a loaded source nothing happens.
+  void RestoreFileDates(std::string_view path) const;
+
+  // --- working content --------------------------------------------------------------------
+
+  // Runs the enabled actions in their fixed order (none exist yet), then the line-break
+  // step (the content goes to lines when the line breaks must change, so that the switch
+  // back to text joins them with the write line break) and, outside SaveFile, the
+  // replacement of unstorable characters. True, unless memory ran out.
+  bool RunActions();
+
+  // Moves the content to the target representation (1 to 4). The same representation or 0
+  // is true and changes nothing. False when the target cannot be made (the lines cannot be
+  // cut, the tree holds no node after parsing); the job then stays where it was. The CSV
+  // table is read with the job's line-break and CSV settings (the current forms) and
+  // written back with their write forms. With noCommit the target holder is filled but the
+  // job stays in its representation and the first-read states are not touched.
+  bool SetRepresentation(std::uint8_t target, bool noCommit);
+
+  // Replaces in the text every character the target code page cannot store by the code
+  // page settings' replacement (nothing for the full Unicode forms, nor when the
+  // replacement is kNoReplacement).
+  void ReplaceNonStorableChars();
+
+  // True when any CSV action is on (none exist yet).
+  bool HasCSVActions() const noexcept { return false; }
+
+  std::uint8_t Representation() const noexcept { return representation_; }
+  bool InSaveFile() const noexcept { return inSaveFile_; }
+  // The loaded file's text as decoded.
+  const std::string& LoadedText() const noexcept { return loadedText_; }
+  // The text holder (current in representation 1; otherwise what it held last).
+  std::string_view WorkingText() const noexcept;
+  // The lines holder (current in representation 2 only).
+  const TStrArray& WorkingLines();
+
+ private:
+  std::string& MutableWorkingText();
+  void SetWorkingText(std::string text);
+  // Cuts the text holder into the lines holder; false when the lines cannot be made. With
+  // mayDefer a single line break leaves the lines to be cut when they are asked for.
+  bool ExplodeWorkingText(bool mayDefer);
+  // Joins the lines holder into the text holder.
+  void ImplodeWorkingLines();
+  void MaterializeLines();
+  // SetRepresentation without its guard against running out of memory.
+  bool SwitchRepresentation(std::uint8_t target, bool noCommit);
+  // Empties the CSV table and gives it the job's line-break and CSV settings.
+  void PrepareCsvTable();
+  // The question before unstorable characters are replaced; false when declined.
+  bool AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, std::string_view text);
+
+  TCodePageManagerObj codePage_;
+  TLineBreakManagerObj lineBreaks_;
+  TCSVParamSetManagerObj csvParams_;
+  TDocCSV docCSV_;
+  TDocDOM docDOM_;
+  TItemTextInfo fileListInfo_;
+  conversion::detail::FileStamps sourceStamps_;
+
+  std::string loadedText_;
+  std::string workingText_;
+  bool workingIsLoaded_ = false;  // the text holder is loadedText_ itself (not copied)
+  TStrArray workingLines_;
+  // Lines cut from the text holder with linesCutChars_ but not yet made into a list: the
+  // switch back to text takes linesJoined_ (the text joined with linesJoinChars_) unless the
+  // write line break changed meanwhile; asking for the lines cuts them.
+  bool linesDeferred_ = false;
+  std::string linesCutChars_;
+  std::string linesJoinChars_;
+  std::string linesJoined_;
+  bool linesJoinedIsText_ = false;  // cut and join characters are the same: the text itself
+
+  std::uint8_t representation_ = repText;
+  bool inSaveFile_ = false;
+  bool loaded_ = false;
+};
+
+}  // namespace orv

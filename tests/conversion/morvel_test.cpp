@@ -1,0 +1,789 @@
+#include "conversion/morvel.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "codepages/catalogue.h"
+#include "textfiles/detail/file_io.h"
+#include "textfiles/linebreaks.h"
+#include "textfiles/test_util.h"
+#include "textfiles/textfile.h"
+
+namespace orv {
+namespace {
+
+using test::Bytes;
+using test::EntryCount;
+using test::Hex;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::U8;
+using test::WriteBytes;
+
+// The options the main window copies into the job before a run.
+struct Options {
+  std::int32_t source = kCodePageAuto;
+  std::int32_t target = kCodePageKeep;
+  std::int32_t bomMode = kBomModeKeep;
+  const char* lbRead = "auto";
+  const char* lbWrite = "keep";
+  std::string replacement = "?";
+};
+
+void Apply(TMorvelObj& job, const Options& o) {
+  job.CodePage().SetSourceCodePage(o.source);
+  job.CodePage().SetTargetCodePage(o.target);
+  job.CodePage().SetBomMode(o.bomMode);
+  job.CodePage().SetReplacementForNonStorableChars(o.replacement);
+  job.LineBreakType().Read().SetParamStr(o.lbRead);
+  job.LineBreakType().Write().SetParamStr(o.lbWrite);
+}
+
+struct timespec MTime(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mtim;
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+void SetStamps(const std::string& path, struct timespec accessed, struct timespec modified) {
+  const struct timespec times[2] = {accessed, modified};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// ---------------------------------------------------------------------------------------
+// Whole conversions of small files: exact bytes and result codes.
+
+struct ConversionCase {
+  const char* description;
+  Options options;
+  std::string input;
+  std::string expected;
+  TConversionResult result;
+};
+
+const std::string kEuro = U8({0x20AC});
+
+const std::vector<ConversionCase>& ConversionCases() {
+  static const std::vector<ConversionCase> cases = {
+      {"LF to CRLF", {.lbWrite = "crlf"}, "a\nb\n", "a\r\nb\r\n", crWrittenWithChanges},
+      {"CRLF to LF", {.lbWrite = "lf"}, "a\r\nb", "a\nb", crWrittenWithChanges},
+      {"CR to CRLF", {.lbWrite = "crlf"}, "a\rb\r", "a\r\nb\r\n", crWrittenWithChanges},
+      {"line breaks already as asked", {.lbWrite = "lf"}, "a\nb\n", "a\nb\n", crUnchanged},
+      {"text without line break, CRLF asked", {.lbWrite = "crlf"}, "abc", "abc", crUnchanged},
+      // The line break of a mixed text is its first kind by priority; the others stay.
+      {"mixed CRLF and LF, CRLF asked", {.lbWrite = "crlf"}, "a\r\nb\nc", "a\r\nb\nc", crUnchanged},
+      {"mixed CRLF and LF, LF asked", {.lbWrite = "lf"}, "a\r\nb\nc", "a\nb\nc", crWrittenWithChanges},
+      {"given read line break: only LF is cut",
+       {.lbRead = "lf", .lbWrite = "cr"},
+       "a\rb\nc",
+       "a\rb\rc",
+       crWrittenWithChanges},
+      {"UTF-16LE with BOM kept, LF to CRLF",
+       {.lbWrite = "crlf"},
+       Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0A, 0x00, 0x62, 0x00}),
+       Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x62, 0x00}),
+       crWrittenWithChanges},
+      {"UTF-16LE with BOM kept as it is",
+       {},
+       Bytes({0xFF, 0xFE, 0x61, 0x00, 0xAC, 0x20, 0x0A, 0x00}),
+       Bytes({0xFF, 0xFE, 0x61, 0x00, 0xAC, 0x20, 0x0A, 0x00}),
+       crUnchanged},
+      {"UTF-16LE without BOM (found by its zeros) to UTF-8",
+       {.target = 65001},
+       Bytes({0x61, 0x00, 0x0A, 0x00}),
+       "a\n",
+       crWrittenWithChanges},
+      {"UTF-8 BOM removed",
+       {.bomMode = kBomModeNo},
+       Bytes({0xEF, 0xBB, 0xBF, 0x61, 0xC3, 0xA9, 0x0A}),
+       Bytes({0x61, 0xC3, 0xA9, 0x0A}),
+       crWrittenWithChanges},
+      {"UTF-8 BOM added",
+       {.bomMode = kBomModeYes},
+       Bytes({0x61, 0xC3, 0xA9}),
+       Bytes({0xEF, 0xBB, 0xBF, 0x61, 0xC3, 0xA9}),
+       crWrittenWithChanges},
+      {"UTF-8 to UTF-16BE with BOM",
+       {.target = 1201, .bomMode = kBomModeYes},
+       "a" + kEuro,
+       Bytes({0xFE, 0xFF, 0x00, 0x61, 0x20, 0xAC}),
+       crWrittenWithChanges},
+      {"windows-1252 to UTF-8 with CRLF",
+       {.source = 1252, .target = 65001, .lbWrite = "crlf"},
+       Bytes({0x63, 0x61, 0x66, 0xE9, 0x0A, 0x80}),
+       "caf" + U8({0xE9}) + "\r\n" + kEuro,
+       crWrittenWithChanges},
+      {"euro to Latin-1 with the replacement text",
+       {.target = 28591},
+       "1 " + kEuro + " " + U8({0xE9}) + "\n",
+       Bytes({0x31, 0x20, 0x3F, 0x20, 0xE9, 0x0A}),
+       crWrittenWithChanges},
+      {"euro to Latin-1 with a longer replacement",
+       {.target = 28591, .replacement = "EUR"},
+       kEuro + kEuro,
+       "EUREUR",
+       crWrittenWithChanges},
+      {"euro to Latin-1 with the empty replacement",
+       {.target = 28591, .replacement = ""},
+       "a" + kEuro + "b",
+       "ab",
+       crWrittenWithChanges},
+      // Keep never counts as a change of code page, even when ASCII is written as UTF-8.
+      {"ASCII kept (written as UTF-8)", {}, "abc\n", "abc\n", crUnchanged},
+      {"ASCII to UTF-8 given", {.target = 65001}, "abc\n", "abc\n", crWrittenWithChanges},
+      {"empty file", {.lbWrite = "crlf"}, "", "", crUnchanged},
+  };
+  return cases;
+}
+
+class ConversionTest : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ConversionTest, WritesExactBytes) {
+  const ConversionCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), c.input);
+  TMorvelObj job;
+  Apply(job, c.options);
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), c.result);
+  EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex(c.expected)) << "input " << Hex(c.input);
+  EXPECT_FALSE(job.InSaveFile());
+}
+
+TEST_P(ConversionTest, OverwritesTheSourceInPlace) {
+  const ConversionCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), c.input);
+  TMorvelObj job;
+  Apply(job, c.options);
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("in.txt")), c.result);
+  EXPECT_EQ(Hex(ReadBytes(dir.File("in.txt"))), Hex(c.expected));
+  EXPECT_EQ(EntryCount(dir.Path()), 1u);  // no temporary file left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ConversionTest, testing::ValuesIn(ConversionCases()),
+                         [](const testing::TestParamInfo<ConversionCase>& param) {
+                           std::string name;
+                           for (const char* p = param.param.description; *p != 0; ++p)
+                             name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+                           return name;
+                         });
+
+// One job reused for every file, as in a run: nothing of one file leaks into the next.
+TEST(MorvelJob, OneJobConvertsEveryFixtureInTurn) {
+  ScratchDir dir;
+  TMorvelObj job;
+  int n = 0;
+  for (const ConversionCase& c : ConversionCases()) {
+    SCOPED_TRACE(c.description);
+    const std::string in = dir.File("in" + std::to_string(n) + ".txt");
+    const std::string out = dir.File("out" + std::to_string(n++) + ".txt");
+    WriteBytes(in, c.input);
+    Apply(job, c.options);
+    ASSERT_TRUE(job.LoadFile(in));
+    EXPECT_EQ(job.SaveFile(out), c.result);
+    EXPECT_EQ(Hex(ReadBytes(out)), Hex(c.expected));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Result codes around the write.
+
+TEST(MorvelSave, UnchangedFileIsNotWrittenWhenSaveOnlyIfChanged) {
+  ScratchDir dir;
+  const std::string in = dir.File("in.txt");
+  WriteBytes(in, "a\nb\n");
+  SetStamps(in, {1000000000, 5}, {1000000000, 5});
+  TMorvelObj job;
+  Apply(job, {.lbWrite = "lf"});
+  job.SaveOnlyIfChanged = true;
+  job.KeepDateOfOriginalFile = true;
+  const ino_t inode = Inode(in);
+
+  ASSERT_TRUE(job.LoadFile(in));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crUnchanged);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+  ASSERT_TRUE(job.LoadFile(in));
+  EXPECT_EQ(job.SaveFile(in), crUnchanged);
+  EXPECT_EQ(Inode(in), inode);  // not replaced
+  EXPECT_TRUE(SameTime(MTime(in), {1000000000, 5}));
+
+  // A change of the byte order mark alone is a change.
+  Apply(job, {.bomMode = kBomModeYes, .lbWrite = "lf"});
+  ASSERT_TRUE(job.LoadFile(in));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")),
+            "\xEF\xBB\xBF"
+            "a\nb\n");
+}
+
+TEST(MorvelSave, UnchangedFileIsWrittenAndReportedUnchangedOtherwise) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "a\nb\n");
+  TMorvelObj job;
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crUnchanged);
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "a\nb\n");
+}
+
+TEST(MorvelSave, WriteFailuresGiveElevenAndLeaveFilesAlone) {
+  ScratchDir dir;
+  const std::string in = dir.File("in.txt");
+  WriteBytes(in, "a\nb\n");
+  TMorvelObj job;
+  Apply(job, {.lbWrite = "crlf"});
+
+  // A target folder that cannot be made (a file stands in its way) and a target that is a folder.
+  ASSERT_TRUE(job.LoadFile(in));
+  EXPECT_EQ(job.SaveFile(dir.File("in.txt/sub/out.txt")), crWriteFailed);
+  std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_TRUE(job.LoadFile(in));
+  EXPECT_EQ(job.SaveFile(dir.File("folder")), crWriteFailed);
+
+  // A write that fails half-way over the source: the source keeps its bytes and its dates.
+  SetStamps(in, {1000000000, 7}, {1100000000, 9});
+  job.KeepDateOfOriginalFile = true;
+  ASSERT_TRUE(job.LoadFile(in));
+  auto& hooks = textfiles::detail::Hooks();
+  hooks.write.store([](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  });
+  const TConversionResult result = job.SaveFile(in);
+  hooks.write.store(nullptr);
+  EXPECT_EQ(result, crWriteFailed);
+  EXPECT_EQ(ReadBytes(in), "a\nb\n");
+  EXPECT_TRUE(SameTime(MTime(in), {1100000000, 9}));
+  EXPECT_EQ(EntryCount(dir.Path()), 2u);  // in.txt and folder: no temporary file left
+}
+
+TEST(MorvelSave, SaveWithoutLoadedFileWritesNothing) {
+  ScratchDir dir;
+  TMorvelObj job;
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crLoadingFailed);
+  WriteBytes(dir.File("in.txt"), "old\n");
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_FALSE(job.LoadFile(dir.File("missing.txt")));
+  // The previous file's content is never written under a new name.
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crLoadingFailed);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+}
+
+TEST(MorvelSave, KeepsTheSourceTimeStampsExactly) {
+  ScratchDir dir;
+  const std::string in = dir.File("in.txt");
+  WriteBytes(in, "a\nb\n");
+  const struct timespec accessed = {1000000000, 123456789};
+  const struct timespec modified = {1100000000, 987654321};
+  SetStamps(in, accessed, modified);
+  TMorvelObj job;
+  Apply(job, {.lbWrite = "crlf"});
+  job.KeepDateOfOriginalFile = true;
+
+  for (const std::string& out : {dir.File("out.txt"), in}) {
+    SCOPED_TRACE(out);
+    ASSERT_TRUE(job.LoadFile(in));
+    ASSERT_EQ(job.SaveFile(out), crWrittenWithChanges);
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_TRUE(SameTime(st.st_atim, accessed));
+    EXPECT_TRUE(SameTime(st.st_mtim, modified));
+    SetStamps(in, accessed, modified);
+  }
+
+  // Off: the written file has a time of its own.
+  WriteBytes(in, "a\nb\n");
+  job.KeepDateOfOriginalFile = false;
+  ASSERT_TRUE(job.LoadFile(in));
+  ASSERT_EQ(job.SaveFile(dir.File("out2.txt")), crWrittenWithChanges);
+  EXPECT_FALSE(SameTime(MTime(dir.File("out2.txt")), modified));
+}
+
+TEST(MorvelSave, TargetPathLosesCharactersFileNamesCannotHold) {
+  struct Case {
+    const char* replacement;
+    const char* path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"_", "/tmp/x/a:b*c?.txt", "/tmp/x/a_b_c_.txt"},
+      {"_", "dir/<a>|\"b\".txt", "dir/_a___b_.txt"},
+      {"-", "dir\\sub/a:b.txt", "dir\\sub/a-b.txt"},
+      {"", "a?b.txt", "ab.txt"},
+  };
+  TMorvelObj job;
+  for (const Case& c : cases) {
+    job.FileNameDisallowedCharReplacement = c.replacement;
+    std::string path = c.path;
+    job.PrepareOutputFileName(path);
+    EXPECT_EQ(path, c.expected) << c.path;
+  }
+
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "x");
+  job.FileNameDisallowedCharReplacement = "_";
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("a:b.txt")), crUnchanged);
+  EXPECT_EQ(ReadBytes(dir.File("a_b.txt")), "x");
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading.
+
+TEST(MorvelLoad, FilesThatCannotBeLoadedGiveFalse) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  // A signature of a code page without a decoder: its bytes cannot become text for UTF-8.
+  WriteBytes(dir.File("scsu.txt"), Bytes({0x0E, 0xFE, 0xFF, 0x41, 0x42}));
+  TMorvelObj job;
+  job.CodePage().SetTargetCodePage(65001);
+  EXPECT_FALSE(job.LoadFile(dir.File("missing.txt")));
+  EXPECT_FALSE(job.LoadFile(dir.File("folder")));
+  EXPECT_FALSE(job.LoadFile(""));
+  EXPECT_FALSE(job.LoadFile(dir.File("scsu.txt")));
+
+  // Kept in its own code page the same bytes pass through unchanged.
+  job.CodePage().SetTargetCodePage(kCodePageKeep);
+  ASSERT_TRUE(job.LoadFile(dir.File("scsu.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crUnchanged);
+  EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex(Bytes({0x0E, 0xFE, 0xFF, 0x41, 0x42})));
+
+  // A file larger than a load may hold.
+  WriteBytes(dir.File("big.txt"), std::string(4096, 'a'));
+  auto& hooks = textfiles::detail::Hooks();
+  hooks.maxLoadSize.store(1024);
+  const bool loaded = job.LoadFile(dir.File("big.txt"));
+  hooks.maxLoadSize.store(0);
+  EXPECT_FALSE(loaded);
+}
+
+TEST(MorvelLoad, FailedDetectionNeverKeepsThePreviousFilesCodePage) {
+  ScratchDir dir;
+  WriteBytes(dir.File("utf16.txt"), Bytes({0xFF, 0xFE, 0x61, 0x00}));
+  // A socket exists but cannot be opened for reading: detection fails.
+  const std::string socketPath = dir.File("sock");
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+
+  TMorvelObj job;
+  ASSERT_TRUE(job.LoadFile(dir.File("utf16.txt")));
+  EXPECT_EQ(job.CodePage().DetectedCodePage(), 1200);
+  EXPECT_TRUE(job.CodePage().DetectedBom());
+  EXPECT_FALSE(job.LoadFile(socketPath));
+  EXPECT_EQ(job.CodePage().DetectedCodePage(), kCodePageNotDetected);
+  EXPECT_FALSE(job.CodePage().DetectedBom());
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crLoadingFailed);
+  ::close(fd);
+}
+
+TEST(MorvelLoad, GivenSourceCodePageBecomesTheDetectedOne) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), Bytes({0x41, 0xC4, 0x0D, 0x0A}));
+  TMorvelObj job;
+  job.CodePage().SetSourceCodePage(1251);
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.CodePage().DetectedCodePage(), 1251);
+  EXPECT_EQ(job.LoadedText(), "A" + U8({0x0414}) + "\r\n");
+  EXPECT_EQ(job.LineBreakType().LineBreakOldFile(), kLineBreakCrLf);
+  EXPECT_EQ(job.FileName, dir.File("in.txt"));
+  // Keep writes it back in the code page it was read with.
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crUnchanged);
+  EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex(Bytes({0x41, 0xC4, 0x0D, 0x0A})));
+}
+
+// ---------------------------------------------------------------------------------------
+// The question before characters are lost.
+
+struct Question {
+  int calls = 0;
+  std::string fileName;
+  std::uint32_t codePage = 0;
+  TStrArray characters;
+  std::string presetReplacement;
+};
+
+TCanStoreLosslessFunc Handler(Question& q, std::int32_t reply, const char* newReplacement = nullptr) {
+  return [&q, reply, newReplacement](std::string_view fileName, std::uint32_t codePage, const TStrArray& characters,
+                                     std::string& replacement) {
+    ++q.calls;
+    q.fileName = fileName;
+    q.codePage = codePage;
+    q.characters = characters;
+    q.presetReplacement = replacement;
+    if (newReplacement != nullptr) replacement = newReplacement;
+    return reply;
+  };
+}
+
+class ProgressQuestion : public TLossyEncodingQuestion {
+ public:
+  explicit ProgressQuestion(bool answer) : answer_(answer) {}
+  bool AskLossyEncoding(std::string_view codePageName, const TStrArray& characters) override {
+    ++calls;
+    name = codePageName;
+    count = characters.size();
+    return answer_;
+  }
+  int calls = 0;
+  std::string name;
+  std::size_t count = 0;
+
+ private:
+  bool answer_;
+};
+
+TEST(MorvelQuestion, ListsAtMostFifteenCharactersAndNoCancels) {
+  ScratchDir dir;
+  std::string text = "x";
+  for (char32_t cp = 0x100; cp < 0x114; ++cp) text += U8({cp, cp});  // 20 distinct, each twice
+  WriteBytes(dir.File("in.txt"), text);
+  TMorvelObj job;
+  Apply(job, {.target = 28591});
+  job.CanStoreWithoutLossCheck = true;
+  Question q;
+  job.OnCanStoreLossless = Handler(q, 7);
+
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crCanceledLossy);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+  EXPECT_EQ(q.calls, 1);
+  EXPECT_EQ(q.fileName, dir.File("out.txt"));
+  EXPECT_EQ(q.codePage, 28591u);
+  EXPECT_EQ(q.presetReplacement, std::string(kNoReplacement));
+  ASSERT_EQ(q.characters.size(), 15u);
+  EXPECT_EQ(q.characters.front(), U8({0x100}) + " (U+0100)");
+  EXPECT_EQ(q.characters.back(), U8({0x10E}) + " (U+010E)");
+
+  // Cancelled in place: the source stays as it was.
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("in.txt")), crCanceledLossy);
+  EXPECT_EQ(ReadBytes(dir.File("in.txt")), text);
+}
+
+TEST(MorvelQuestion, RepliesAndReplacementCarryOver) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "a" + kEuro + "b");
+  TMorvelObj job;
+  Apply(job, {.target = 28591});
+  job.CanStoreWithoutLossCheck = true;
+  Question q;
+
+  // Yes, untouched replacement: the job's own replacement is used.
+  job.OnCanStoreLossless = Handler(q, kLossyReplyYes);
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out1.txt")), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(dir.File("out1.txt")), "a?b");
+
+  // Yes with the empty replacement: the characters are dropped, for later files too.
+  job.OnCanStoreLossless = Handler(q, kLossyReplyYes, "");
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out2.txt")), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(dir.File("out2.txt")), "ab");
+  EXPECT_EQ(job.CodePage().ReplacementForNonStorableChars(), "");
+  EXPECT_TRUE(job.CanStoreWithoutLossCheck);
+
+  // Yes to all: no more questions for the following files.
+  job.OnCanStoreLossless = Handler(q, kLossyReplyYesToAll, "#");
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out3.txt")), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(dir.File("out3.txt")), "a#b");
+  EXPECT_FALSE(job.CanStoreWithoutLossCheck);
+  const int calls = q.calls;
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out4.txt")), crWrittenWithChanges);
+  EXPECT_EQ(q.calls, calls);
+  EXPECT_EQ(ReadBytes(dir.File("out4.txt")), "a#b");
+}
+
+TEST(MorvelQuestion, ProgressWindowIsAskedFirst) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), kEuro);
+  TMorvelObj job;
+  Apply(job, {.target = 28591});
+  job.CanStoreWithoutLossCheck = true;
+  Question q;
+  job.OnCanStoreLossless = Handler(q, kLossyReplyYes);
+
+  ProgressQuestion no(false);
+  job.ProgressDialogRef = &no;
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crCanceledLossy);
+  EXPECT_EQ(no.calls, 1);
+  EXPECT_EQ(no.name, GetCodePageIsoName(28591, true, true));
+  EXPECT_EQ(no.count, 1u);
+  EXPECT_EQ(q.calls, 0);
+
+  ProgressQuestion yes(true);
+  job.ProgressDialogRef = &yes;
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(yes.calls, 1);
+  EXPECT_EQ(q.calls, 1);
+}
+
+TEST(MorvelQuestion, AskedOnlyWhereCharactersCanBeLost) {
+  ScratchDir dir;
+  const std::string emoji = U8({0x1F600});
+  WriteBytes(dir.File("in.txt"), "a" + emoji);
+  TMorvelObj job;
+  Question q;
+  job.OnCanStoreLossless = Handler(q, 7);
+
+  // The check is off: replaced without a question.
+  Apply(job, {.target = 28591});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "a?");
+  EXPECT_EQ(q.calls, 0);
+
+  job.CanStoreWithoutLossCheck = true;
+  // Full Unicode forms store everything.
+  for (std::int32_t target : {65001, 1200, 12000, 54936}) {
+    Apply(job, {.target = target});
+    ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+    EXPECT_NE(job.SaveFile(dir.File("out.txt")), crCanceledLossy) << target;
+  }
+  EXPECT_EQ(q.calls, 0);
+  // UCS-2 cannot hold characters above U+FFFF.
+  Apply(job, {.target = 13491});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crCanceledLossy);
+  ASSERT_EQ(q.characters.size(), 1u);
+  EXPECT_EQ(q.characters[0], emoji + " (U+1F600)");
+  // A text the page can store asks nothing.
+  WriteBytes(dir.File("plain.txt"), "abc");
+  Apply(job, {.target = 28591});
+  ASSERT_TRUE(job.LoadFile(dir.File("plain.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(q.calls, 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Working representations and the action run.
+
+TEST(MorvelRepresentation, NewJobHasItsDefaults) {
+  TMorvelObj job;
+  EXPECT_EQ(job.Representation(), repText);
+  EXPECT_TRUE(job.LoadedText().empty());
+  EXPECT_TRUE(job.WorkingText().empty());
+  EXPECT_EQ(job.CodePage().SourceCodePage(), kCodePageAuto);
+  EXPECT_EQ(job.CodePage().TargetCodePage(), kCodePageKeep);
+  EXPECT_EQ(job.CodePage().BomMode(), kBomModeKeep);
+  EXPECT_EQ(job.CodePage().ReplacementForNonStorableChars(), "?");
+  EXPECT_EQ(job.LineBreakType().Read().LineBreakType(), kLineBreakAuto);
+  EXPECT_EQ(job.LineBreakType().Write().LineBreakType(), kLineBreakKeep);
+  EXPECT_EQ(job.CSVParams().FieldSeparator().Read().ParamType(), kCsvAuto);
+  EXPECT_EQ(job.CSVParams().QuoteCharacter().Write().ParamType(), kCsvKeep);
+  EXPECT_TRUE(job.CSVParams().QuoteOnlyIfNecessary);
+  EXPECT_EQ(job.FileNameDisallowedCharReplacement, "_");
+  EXPECT_FALSE(job.CanStoreWithoutLossCheck || job.SaveOnlyIfChanged || job.KeepDateOfOriginalFile);
+  EXPECT_EQ(job.ProgressDialogRef, nullptr);
+  EXPECT_FALSE(static_cast<bool>(job.OnCanStoreLossless));
+}
+
+TEST(MorvelRepresentation, LineBreakStepGoesToLinesOnlyWhenBreaksChange) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "a\rb\nc");
+  TMorvelObj job;
+  Apply(job, {.lbRead = "lf", .lbWrite = "cr"});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_TRUE(job.RunActions());
+  EXPECT_EQ(job.Representation(), repLines);
+  EXPECT_TRUE(job.LineBreakType().FirstReadDone());
+  EXPECT_EQ(job.WorkingLines(), (TStrArray{"a\rb", "c"}));
+  EXPECT_TRUE(job.SetRepresentation(repLines, false));  // already there: nothing changes
+  EXPECT_EQ(job.WorkingLines(), (TStrArray{"a\rb", "c"}));
+  EXPECT_TRUE(job.SetRepresentation(repText, false));
+  EXPECT_EQ(job.WorkingText(), "a\rb\rc");
+  EXPECT_EQ(job.LoadedText(), "a\rb\nc");
+
+  // Write keep: the content stays text.
+  Apply(job, {});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_TRUE(job.RunActions());
+  EXPECT_EQ(job.Representation(), repText);
+  EXPECT_EQ(job.WorkingText(), "a\rb\nc");
+}
+
+TEST(MorvelRepresentation, LinesJoinWithTheWriteBreakInForceWhenJoined) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "a\nb\nc");
+  for (bool lookAtLines : {false, true}) {
+    SCOPED_TRACE(lookAtLines);
+    TMorvelObj job;
+    Apply(job, {.lbWrite = "crlf"});
+    ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+    ASSERT_TRUE(job.RunActions());
+    if (lookAtLines) {
+      EXPECT_EQ(job.WorkingLines().size(), 3u);
+    }
+    job.LineBreakType().Write().SetParamStr("cr");
+    EXPECT_TRUE(job.SetRepresentation(repText, false));
+    EXPECT_EQ(job.WorkingText(), "a\rb\rc");
+  }
+}
+
+// The job cuts and joins lines as the line-break settings' own Explode and Implode do, whether
+// or not anyone looks at the lines in between.
+TEST(MorvelRepresentation, LinesAreTheLineBreakSettingsOwnCut) {
+  struct Case {
+    const char* read;
+    const char* write;
+    std::string text;
+  };
+  const std::string nel = U8({0x85});
+  const Case cases[] = {
+      {"auto", "crlf", "a\r\nb\nc\r\n"},
+      {"auto", "lf", "a\r\nb\r\n"},
+      {"lf", "cr", "a\rb\nc"},
+      {"cr", "lf", "a\rb\nc\r"},
+      {"auto", "nochar", "a\nb\n"},
+      {"auto", "nel", "a\nb" + nel + "c"},
+      {"nel", "lf", "a\nb" + nel + "c"},
+      {"auto", "crlf", "no break"},
+      {"auto", "crlf", ""},
+      {"customstr-XY", "lf", "aXYbXYc\n"},
+      {"customstrs-;,|", "crlf", "a;b|c"},
+      {"fixedlength-2", "lf", "abcde"},
+      {"fixedlength-0", "lf", "abcde"},  // cannot be cut: the job stays in text
+      {"nochar", "lf", "a\nb"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    for (bool lookAtLines : {false, true}) {
+      SCOPED_TRACE(std::string(c.read) + " -> " + c.write + ", text " + Hex(c.text) + (lookAtLines ? ", lines" : ""));
+      WriteBytes(dir.File("in.txt"), c.text);
+      TMorvelObj job;
+      Apply(job, {.lbRead = c.read, .lbWrite = c.write});
+      ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+
+      TLineBreakManagerObj reference(kLineBreakAuto, kLineBreakKeep);
+      reference.Read().SetParamStr(c.read);
+      reference.Write().SetParamStr(c.write);
+      reference.SetLineBreakOldFile(DetectLineBreakInText(c.text));
+      TStrArray lines;
+      const bool cut = reference.Explode(lines, c.text, 1);
+      std::string joined;
+      reference.Implode(joined, lines);
+
+      ASSERT_EQ(job.SetRepresentation(repLines, false), cut);
+      EXPECT_EQ(job.Representation(), cut ? repLines : repText);
+      if (!cut) continue;
+      if (lookAtLines) {
+        EXPECT_EQ(job.WorkingLines(), lines);
+      }
+      ASSERT_TRUE(job.SetRepresentation(repText, false));
+      EXPECT_EQ(Hex(job.WorkingText()), Hex(joined));
+    }
+  }
+}
+
+TEST(MorvelRepresentation, DocumentTree) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.xml"), "<a>b</a>\n<c/>");
+  WriteBytes(dir.File("empty.xml"), "");
+  TMorvelObj job;
+  Apply(job, {.lbWrite = "crlf"});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.xml")));
+  ASSERT_TRUE(job.RunActions());
+  ASSERT_EQ(job.Representation(), repLines);
+
+  // Filled without committing: the job stays in lines, which survive.
+  EXPECT_TRUE(job.SetRepresentation(repDOM, true));
+  EXPECT_EQ(job.Representation(), repLines);
+  EXPECT_EQ(job.WorkingLines(), (TStrArray{"<a>b</a>", "<c/>"}));
+  EXPECT_GT(job.DocDOM().Document->Count(), 0);
+
+  EXPECT_TRUE(job.SetRepresentation(repDOM, false));
+  EXPECT_EQ(job.Representation(), repDOM);
+  EXPECT_TRUE(job.SetRepresentation(repText, false));
+  EXPECT_EQ(job.WorkingText(), "<a>b</a>\r\n<c/>");
+
+  // A parse without any node fails and the job stays where it was.
+  ASSERT_TRUE(job.LoadFile(dir.File("empty.xml")));
+  EXPECT_FALSE(job.SetRepresentation(repDOM, false));
+  EXPECT_EQ(job.Representation(), repText);
+}
+
+TEST(MorvelRepresentation, CsvTableReadsWithTheJobsSettings) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.csv"), "a;b\nc;d");
+  TMorvelObj job;
+  job.CSVParams().FieldSeparator().Write().SetParamStr("comma");
+  ASSERT_TRUE(job.LoadFile(dir.File("in.csv")));
+  ASSERT_TRUE(job.SetRepresentation(repCSV, false));
+  EXPECT_EQ(job.Representation(), repCSV);
+  EXPECT_EQ(job.DocCSV().Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  // The separator the table found now stands for keep.
+  EXPECT_TRUE(job.CSVParams().FirstReadDone);
+  EXPECT_TRUE(job.LineBreakType().FirstReadDone());
+  EXPECT_EQ(job.CSVParams().FieldSeparator().OldFileChar(), ";");
+  ASSERT_TRUE(job.SetRepresentation(repText, false));
+  EXPECT_EQ(job.WorkingText(), "a,b\nc,d");
+
+  // From lines: the text holder is refreshed from the lines on the way.
+  job.CSVParams().FieldSeparator().Write().SetParamStr("keep");
+  Apply(job, {.lbWrite = "crlf"});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.csv")));
+  ASSERT_TRUE(job.RunActions());
+  ASSERT_EQ(job.Representation(), repLines);
+  ASSERT_TRUE(job.SetRepresentation(repCSV, false));
+  EXPECT_EQ(job.WorkingText(), "a;b\r\nc;d");
+  EXPECT_EQ(job.DocCSV().Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  ASSERT_TRUE(job.SetRepresentation(repLines, false));
+  EXPECT_EQ(job.WorkingLines(), (TStrArray{"a;b", "c;d"}));
+  ASSERT_TRUE(job.SetRepresentation(repText, false));
+  EXPECT_EQ(job.WorkingText(), "a;b\r\nc;d");
+}
+
+TEST(MorvelRepresentation, ActionRunOutsideSaveReplacesUnstorableCharacters) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "1" + kEuro + "2");
+  TMorvelObj job;
+  Apply(job, {.target = 28591});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_TRUE(job.RunActions());
+  EXPECT_EQ(job.WorkingText(), "1?2");
+  EXPECT_EQ(job.LoadedText(), "1" + kEuro + "2");
+
+  Apply(job, {.target = 65001});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_TRUE(job.RunActions());
+  EXPECT_EQ(job.WorkingText(), "1" + kEuro + "2");
+
+  // The replacement that means "replace nothing".
+  Apply(job, {.target = 28591, .replacement = std::string(kNoReplacement)});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_TRUE(job.RunActions());
+  EXPECT_EQ(job.WorkingText(), "1" + kEuro + "2");
+}
+
+}  // namespace
+}  // namespace orv
