@@ -415,7 +415,6 @@ TEST(WriteTextFile, WithoutReplacementTheEncodersDecide) {
 }
 
 TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
-  if (!textfiles::detail::CoverageAvailable()) GTEST_SKIP() << "the code page coverage test is not built yet";
   ScratchDir dir;
   const std::string path = dir.File("f");
   const struct {
@@ -441,8 +440,6 @@ TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
 // A combining mark that a Lithuanian page stores after one letter is kept there, even
 // where the same mark elsewhere cannot be stored.
 TEST(WriteTextFile, ReplacementByPosition) {
-  if (!textfiles::detail::CoverageAvailable() || !CodePageHasDecoder(776))
-    GTEST_SKIP() << "needs the coverage test and the Lithuanian pages";
   ScratchDir dir;
   const std::string path = dir.File("f");
   const std::string text = U8({0x0105, 0x0301, 'a', 0x0301});
