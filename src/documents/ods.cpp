@@ -14,6 +14,7 @@ namespace orv {
 
 namespace {
 
+using spreadsheet_detail::Attr;
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
 using spreadsheet_detail::XmlEscape;
@@ -24,15 +25,6 @@ constexpr std::string_view kNsXlink = "http://www.w3.org/1999/xlink";
 constexpr std::string_view kNsFo = "http://www.w3.org/1999/XSL/Format";
 constexpr std::string_view kNsOoo = "http://openoffice.org/2004/office";
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-
-std::string Attr(std::string_view name, std::string_view value) {
-  std::string out = " ";
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-  return out;
-}
 
 std::string ConfigItem(std::string_view name, std::string_view type, std::string_view value) {
   return "<config:config-item" + Attr("config:name", name) + Attr("config:type", type) + ">" + std::string(value) +

@@ -17,6 +17,7 @@ namespace orv {
 
 namespace {
 
+using spreadsheet_detail::Attr;
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
 using spreadsheet_detail::XmlEscape;
@@ -44,16 +45,6 @@ constexpr std::string_view kRelApp =
 constexpr std::string_view kRelSheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 constexpr std::string_view kRelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr std::string_view kRelLink = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-
-// Attribute text: one blank, the name, "=" and the value in double quotes.
-std::string Attr(std::string_view name, std::string_view value) {
-  std::string out = " ";
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-  return out;
-}
 
 std::string Relationship(std::string_view id, std::string_view type, std::string_view target) {
   return "<Relationship" + Attr("Id", id) + Attr("Type", type) + Attr("Target", target) + "/>";
