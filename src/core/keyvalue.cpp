@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/detail/text.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -145,7 +146,7 @@ void TKeyValueArrayObj::LoadFromAttributeText(std::string_view text) {
         quote = 0;
       }
     } else if (c == '=' && quote == 0 && nameStart) {
-      name = detail::TrimBlanks(text.substr(*nameStart, i - *nameStart));
+      name = TrimBlanksView(text.substr(*nameStart, i - *nameStart));
       nameStart.reset();
     }
   }

@@ -204,7 +204,7 @@ std::int64_t ParseByteSize(std::string_view text, std::int64_t defaultValue) {
   if (lastDigit == std::string_view::npos) return defaultValue;
   const std::string_view number = text.substr(0, lastDigit + 1);
   std::string unit;
-  for (char c : detail::TrimBlanks(text.substr(lastDigit + 1)))
+  for (char c : TrimBlanksView(text.substr(lastDigit + 1)))
     unit += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   int power = 0;
   if (unit.empty() || unit == "b" || unit == "byte")
@@ -462,7 +462,7 @@ std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view 
     out = ReplaceAll(out, "\r", " ");
     out = CollapseSpaces(out);
   }
-  return std::string(detail::TrimBlanks(out));
+  return std::string(TrimBlanksView(out));
 }
 
 bool IsExistingDirectory(std::string_view path) {

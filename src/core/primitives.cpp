@@ -2,6 +2,7 @@
 
 #include "core/detail/text.h"
 #include "core/numbers.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -247,8 +248,8 @@ bool TrySplitIntPair(std::string_view text, std::string_view separator, std::int
   second = 0;
   std::size_t at = detail::FindBytes(text, separator);
   if (at == detail::npos) return false;
-  std::string_view left = detail::TrimBlanks(text.substr(0, at));
-  std::string_view right = detail::TrimBlanks(text.substr(at + separator.size()));
+  std::string_view left = TrimBlanksView(text.substr(0, at));
+  std::string_view right = TrimBlanksView(text.substr(at + separator.size()));
   std::int32_t a, b;
   if (!TryStrToIntStrict(left, a) || !TryStrToIntStrict(right, b)) return false;
   first = a;
@@ -261,8 +262,8 @@ bool TrySplitFloatPair(std::string_view text, std::string_view separator, Extend
   second = 0;
   std::size_t at = detail::FindBytes(text, separator);
   if (at == detail::npos) return false;
-  if (!TryStrToFloatAnySep(detail::TrimBlanks(text.substr(0, at)), first)) return false;
-  return TryStrToFloatAnySep(detail::TrimBlanks(text.substr(at + separator.size())), second);
+  if (!TryStrToFloatAnySep(TrimBlanksView(text.substr(0, at)), first)) return false;
+  return TryStrToFloatAnySep(TrimBlanksView(text.substr(at + separator.size())), second);
 }
 
 std::string FirstCodePointOf(std::string_view text) {
@@ -304,6 +305,17 @@ std::string StripLeadingZeros(std::string_view text) {
     }
   }
   return out;
+}
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 bool IsPlainAsciiText(std::string_view text) noexcept {
