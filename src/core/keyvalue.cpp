@@ -14,6 +14,16 @@ bool InRange(std::int32_t position, std::size_t size) noexcept {
   return position >= 0 && static_cast<std::size_t>(position) < size;
 }
 
+// The value of the item at pos, or defaultValue when pos is -1; whether there was an item.
+bool ValueAt(const TKeyValueArrayObjItems& items, std::int32_t pos, std::string& value, std::string_view defaultValue) {
+  if (pos < 0) {
+    value = defaultValue;
+    return false;
+  }
+  value = items[static_cast<std::size_t>(pos)].Value;
+  return true;
+}
+
 }  // namespace
 
 std::int32_t TKeyValueArrayObj::Add(std::string_view key, std::string_view value) {
@@ -98,24 +108,12 @@ std::string TKeyValueArrayObj::GetValue(std::string_view key, std::string_view d
 }
 
 bool TKeyValueArrayObj::TryGetValue(std::string_view key, std::string& value, std::string_view defaultValue) const {
-  const std::int32_t pos = IndexOfKey(key);
-  if (pos < 0) {
-    value = defaultValue;
-    return false;
-  }
-  value = Items[static_cast<std::size_t>(pos)].Value;
-  return true;
+  return ValueAt(Items, IndexOfKey(key), value, defaultValue);
 }
 
 bool TKeyValueArrayObj::TryGetValueIgnoreCase(std::string_view key, std::string& value,
                                               std::string_view defaultValue) const {
-  const std::int32_t pos = IndexOfKeyIgnoreCase(key);
-  if (pos < 0) {
-    value = defaultValue;
-    return false;
-  }
-  value = Items[static_cast<std::size_t>(pos)].Value;
-  return true;
+  return ValueAt(Items, IndexOfKeyIgnoreCase(key), value, defaultValue);
 }
 
 bool TKeyValueArrayObj::TryGetNonEmptyValue(std::string_view key, std::string& value,

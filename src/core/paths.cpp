@@ -389,14 +389,13 @@ Claim TryClaim(const std::string& path) {
 
 std::string MakeUniqueFileName(std::string_view path, std::string_view separator, std::int32_t firstNumber,
                                bool cutAtFirstDot, bool claim) {
+  // kClaimed: the name to return (created when claiming, else free); kFailed: give up.
+  const auto tryName = [claim](const std::string& candidate) {
+    if (claim) return TryClaim(candidate);
+    return FileEntryExists(candidate) ? Claim::kTaken : Claim::kClaimed;
+  };
   const std::string whole(path);
-  if (claim) {
-    const Claim c = TryClaim(whole);
-    if (c == Claim::kClaimed) return whole;
-    if (c == Claim::kFailed) return {};
-  } else if (!FileEntryExists(whole)) {
-    return whole;
-  }
+  if (const Claim c = tryName(whole); c != Claim::kTaken) return c == Claim::kClaimed ? whole : std::string();
   const std::string_view folder = FolderPart(path);
   const std::string_view fileName = FileNamePart(path);
   const std::size_t dot = cutAtFirstDot ? fileName.find('.') : fileName.rfind('.');
@@ -410,13 +409,7 @@ std::string MakeUniqueFileName(std::string_view path, std::string_view separator
     candidate += separator;
     candidate += std::to_string(static_cast<std::int64_t>(firstNumber) + k);
     candidate += ext;
-    if (claim) {
-      const Claim c = TryClaim(candidate);
-      if (c == Claim::kClaimed) return candidate;
-      if (c == Claim::kFailed) return {};
-    } else if (!FileEntryExists(candidate)) {
-      return candidate;
-    }
+    if (const Claim c = tryName(candidate); c != Claim::kTaken) return c == Claim::kClaimed ? candidate : std::string();
   }
   return {};
 }

@@ -13,6 +13,17 @@ std::int32_t LastIndex(std::size_t size) noexcept { return static_cast<std::int3
 
 bool IsContinuation(char c) noexcept { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// Appends other's elements; other may be list itself.
+template <class List>
+void AppendList(List& list, const List& other) {
+  if (&list == &other) {
+    List copy = other;
+    list.insert(list.end(), copy.begin(), copy.end());
+  } else {
+    list.insert(list.end(), other.begin(), other.end());
+  }
+}
+
 }  // namespace
 
 std::int32_t AddToStrArray(TStrArray& list, std::string_view text) {
@@ -51,22 +62,12 @@ bool AddStrArrayRowToStrArray2D(TStrArray2D& table, const TStrArray& row) {
 }
 
 bool AppendStrArray(TStrArray& list, const TStrArray& other) {
-  if (&list == &other) {
-    TStrArray copy = other;
-    list.insert(list.end(), copy.begin(), copy.end());
-  } else {
-    list.insert(list.end(), other.begin(), other.end());
-  }
+  AppendList(list, other);
   return true;
 }
 
 bool AppendIntArray(TIntArray& list, const TIntArray& other) {
-  if (&list == &other) {
-    TIntArray copy = other;
-    list.insert(list.end(), copy.begin(), copy.end());
-  } else {
-    list.insert(list.end(), other.begin(), other.end());
-  }
+  AppendList(list, other);
   return true;
 }
 
