@@ -260,6 +260,75 @@ TEST(ReadTextFile, MarksAndIncompleteUnits) {
   }
 }
 
+// Broken sequences of the multi-byte decoders give a substitute (or nothing) and decoding
+// goes on with the next byte; nothing is swallowed after them.
+TEST(ReadTextFile, MalformedBytesOfTheMultiByteForms) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string fffd = U8({0xFFFD});
+  const struct {
+    const char* what;
+    std::int32_t id;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"GB18030 four-byte code cut short", 54936, "A\x81\x30\x81", "A" + fffd + "0" + fffd},
+      {"GB18030 lead byte at the end", 54936, "A\x81", "A" + fffd},
+      {"UTF-EBCDIC lead byte at the end", 1211, "\xC1\xDD", "A?"},
+      {"UTF-1 sequence cut by the end", 100, "A\xF6\x21", "A"},
+      {"UTF-7 run closed by a high byte", 65000, "+AG\x80", U8({0x80})},
+      {"932 lead byte before a line break", 932, "\x82\r\n", "\r\n"},
+      {"936 euro sign is one byte", 936, "\x80\x41", U8({0x20AC}) + "A"},
+      {"949 lead byte at the end", 949, "A\xB0", "A"},
+      {"UTF-32BE surrogate and too large", 12001, Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), "??"},
+      {"UTF-16BE high surrogate before a letter", 1201, Bytes({0xD8, 0x3D, 0x00, 0x41}), fffd + "A"},
+      {"UTF-16BE lone low surrogate", 1201, Bytes({0xDC, 0x00}), fffd},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(Hex(Read(path, c.id)), Hex(c.text)) << c.what;
+  }
+}
+
+// Text that is not well-formed UTF-8 is read by the platform's walk rules (a stray byte is
+// the code point of its value, an overlong form U+0000, an encoded surrogate its value) and
+// written in every class without failing.
+TEST(WriteTextFile, MalformedUtf8InEveryClass) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  // A, lone continuation, FF, overlong U+0000, encoded U+D800, a value above U+10FFFF, a
+  // lead byte at the end.
+  const std::string text = "A\x80\xFF\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80\xC3";
+  const struct {
+    std::int32_t id;
+    std::string bytes;  // empty: only checked to be written
+  } cases[] = {
+      {65001, text},
+      {1200, Bytes({0x41, 0, 0x80, 0, 0xFF, 0, 0, 0, 0x00, 0xD8, 0xFD, 0xFF, 0xC3, 0})},
+      {1201, Bytes({0, 0x41, 0, 0x80, 0, 0xFF, 0, 0, 0xD8, 0x00, 0xFF, 0xFD, 0, 0xC3})},
+      {13491, Bytes({0x41, 0, 0x80, 0, 0xFF, 0, 0, 0, 0x00, 0xD8, 0x3F, 0, 0xC3, 0})},
+      {12000, Bytes({0x41, 0, 0, 0, 0x80, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xD8, 0, 0, 0xFD, 0xFF, 0, 0,
+                     0xC3, 0, 0, 0})},
+      {0, "A????????????"},
+      {1252, Bytes({0x41, 0xFF, 0x00, 0xC3})},
+      {437, Bytes({0x41, 0x3F, 0x98, 0x00, 0x3F, 0x3F, 0x3F})},
+      {54936, Bytes({0x41, 0x81, 0x30, 0x81, 0x30, 0x81, 0x30, 0x8B, 0x37, 0x00, 0x81, 0x30, 0x87, 0x31})},
+      {101, text},
+      {12001, ""}, {65000, ""}, {64999, ""}, {100, ""}, {1211, ""}, {932, ""}, {936, ""}, {949, ""}, {950, ""},
+      {28593, ""}, {20037, ""}, {776, ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTextFile(text, path, c.id, true, false, kNoReplacement)) << c.id;
+    ASSERT_TRUE(WriteTextFile(text, path, c.id, false, false, kNoReplacement)) << c.id;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(Hex(ReadBytes(path)), Hex(c.bytes)) << c.id;
+    }
+    std::string back;
+    EXPECT_EQ(ReadTextFile(path, c.id, 0, 0, back), TextFileStatus::Ok) << c.id;
+    ASSERT_TRUE(WriteTextFile(text, path, c.id, false, false, "_")) << c.id;
+  }
+}
+
 TEST(ReadTextFile, RangeLimits) {
   ScratchDir dir;
   const std::string path = dir.File("f");
@@ -684,14 +753,12 @@ TEST(ByteArrays, SharedConverters) {
 }
 
 TEST(ByteArrays, SharedSevenBitConverters) {
-  if (!CodePageHasDecoder(1019)) GTEST_SKIP() << "needs the 7-bit page 1019";
   EXPECT_EQ(DecodeBytesToText(5205, "a[|]"), DecodeBytesToText(1019, "a[|]"));
   const std::string text = DecodeBytesToText(1019, "a[|]");
   EXPECT_EQ(EncodeTextToBytes(text, 5205, false), EncodeTextToBytes(text, 1019, false));
 }
 
 TEST(ByteArrays, Gb18030Marks) {
-  if (!CodePageHasDecoder(54936)) GTEST_SKIP() << "needs the GB18030 converter";
   EXPECT_EQ(Hex(DecodeBytesToText(54936, Bytes({0x84, 0x31, 0x95, 0x33, 0x41}))), Hex(U8({0xFEFF, 'A'})));
   ScratchDir dir;
   WriteBytes(dir.File("f"), Bytes({0x84, 0x31, 0x95, 0x33, 0x41}));
