@@ -216,8 +216,10 @@ bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_
     if (codePage == 1) codePage = 2;
     std::string replaced;
     std::string_view body = text;
+    // UTF-7 ANSI files keep every character (above U+FFFF as surrogate pairs): nothing is
+    // replaced for them, although the coverage test judges the id like UTF-7.
     if (replacement != kNoReplacement && !textfiles::detail::IsFullRangeUnicodePage(codePage) &&
-        textfiles::detail::ReplaceUnstorable(codePage, text, replacement, replaced))
+        codePage != kCodePageUtf7Ansi && textfiles::detail::ReplaceUnstorable(codePage, text, replacement, replaced))
       body = replaced;
     return textfiles::detail::WriteFileSafely(fileName, append, [&](const textfiles::detail::ByteSink& sink) {
       return textfiles::detail::EncodeText(codePage, body, withBom, textfiles::detail::EncodeTarget::File, sink);

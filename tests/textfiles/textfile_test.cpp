@@ -499,6 +499,8 @@ TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
       {"stray byte replaced where it stands", 0, "caf\xE9", "_", "caf_"},
       {"UCS-2 supplementary", 13491, U8({0x1F600}), "_", Bytes({0x5F, 0x00})},
       {"full-range forms replace nothing", 65001, U8({0x1F600}), "_", U8({0x1F600})},
+      {"UTF-7 ANSI keeps supplementary characters", 64999, "A" + U8({0x1F600}), "_", "A+2D3eAA"},
+      {"UTF-7 replaces them", 65000, "A" + U8({0x1F600}), "_", "A_"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteTextFile(c.text, path, c.id, false, false, c.replacement)) << c.what;
