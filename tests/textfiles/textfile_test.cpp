@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,35 @@ TEST(WriteTextFile, MalformedUtf8InEveryClass) {
   }
 }
 
+// Files larger than one piece of the reader (1 MiB) are decoded piece by piece while the
+// next piece is read: a pair or a surrogate pair cut by the end of a piece decodes as in one go.
+TEST(ReadTextFile, LargeFilesInPieces) {
+  ScratchDir dir;
+  const std::string path = dir.File("big");
+  std::mt19937 rng(1252);
+  std::string random((std::size_t{3} << 19) + 3, '\0');
+  for (char& b : random) b = static_cast<char>(rng() % 3 == 0 ? rng() % 256 : 0x20 + rng() % 0x5F);
+  random.replace(0, 4, "ABCD");
+  const std::size_t cut = std::size_t{1} << 20;
+  const struct {
+    std::int32_t id;
+    std::string atCut;  // the bytes from two before the end of the first piece
+  } cases[] = {
+      {932, "A\x82\xA0" "A"}, {950, "A\xA4\x40" "A"}, {1200, Bytes({0x3D, 0xD8, 0x00, 0xDE})},
+      {1201, Bytes({0xD8, 0x3D, 0xDE, 0x00})}, {13491, Bytes({0x3D, 0xD8, 0x00, 0xDE})}, {1252, "AB\x80" "C"},
+      {12001, Bytes({0, 0, 0, 0x41})},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = random;
+    bytes.replace(cut - 2, c.atCut.size(), c.atCut);
+    WriteBytes(path, bytes);
+    const std::string whole = DecodeBytesToText(c.id, bytes);
+    const std::string read = Read(path, c.id);
+    ASSERT_EQ(read.size(), whole.size()) << c.id;
+    EXPECT_TRUE(read == whole) << c.id;
+  }
+}
+
 TEST(ReadTextFile, RangeLimits) {
   ScratchDir dir;
   const std::string path = dir.File("f");
@@ -552,6 +583,26 @@ TEST(WriteTextFile, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(test::EntryCount(dir.Path()), 1u);
 }
 
+// A large text is written in many pieces, partly on a second thread: the file holds them all,
+// in order, exactly as the byte-array converter gives them.
+TEST(WriteTextFile, LargeTextsInPieces) {
+  ScratchDir dir;
+  std::string line = "line caf" + U8({0xE9, 0x20AC}) + " " + U8({0x1F600}) + "\n";
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{5} << 17); ++i) {
+    line[0] = static_cast<char>('a' + i % 26);  // no two pieces alike
+    text += line;
+  }
+  for (std::int32_t id : {1200, 1201, 12001, 1252, 932, 65001}) {
+    const std::string path = dir.File("big");
+    ASSERT_TRUE(WriteNew(text, path, id, true)) << id;
+    const TByteArray expected = EncodeTextToBytes(text, id, true);
+    const std::string written = ReadBytes(path);
+    ASSERT_EQ(written.size(), expected.size()) << id;
+    EXPECT_EQ(std::memcmp(written.data(), expected.data(), written.size()), 0) << id;
+  }
+}
+
 TEST(WriteTextFile, RefusesTargetsThatAreNoFiles) {
   ScratchDir dir;
   ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
@@ -582,22 +633,25 @@ TEST(WriteTextFile, FailedWriteLeavesTheOldFile) {
   ScratchDir dir;
   const std::string path = dir.File("f");
   const std::string original = "original " + U8({0xE9}) + " content\n";
-  const std::string big(10000, 'x');
   auto& hooks = textfiles::detail::Hooks();
-  for (std::int32_t id : {65001, 1200, 12001, 1252, 932, 65000}) {
-    for (bool append : {false, true}) {
-      WriteBytes(path, original);
-      hooks.write = &FailAfter64Bytes;
-      const bool ok = WriteTextFile(big, path, id, true, append, kNoReplacement);
-      hooks.write = nullptr;
-      EXPECT_FALSE(ok) << id << (append ? " append" : "");
-      EXPECT_EQ(Hex(ReadBytes(path)), Hex(original)) << id << (append ? " append" : "");
-      EXPECT_EQ(test::EntryCount(dir.Path()), 1u) << id;
+  // Small texts are written in one piece; large ones in many, on a thread of their own.
+  for (std::size_t size : {std::size_t{10000}, std::size_t{3} << 20}) {
+    const std::string big(size, 'x');
+    for (std::int32_t id : {65001, 1200, 12001, 1252, 932, 65000}) {
+      for (bool append : {false, true}) {
+        WriteBytes(path, original);
+        hooks.write = &FailAfter64Bytes;
+        const bool ok = WriteTextFile(big, path, id, true, append, kNoReplacement);
+        hooks.write = nullptr;
+        EXPECT_FALSE(ok) << id << (append ? " append " : " ") << size;
+        EXPECT_EQ(Hex(ReadBytes(path)), Hex(original)) << id << (append ? " append " : " ") << size;
+        EXPECT_EQ(test::EntryCount(dir.Path()), 1u) << id;
+      }
     }
   }
   // A new file that cannot be written completely does not appear at all.
   hooks.write = &FailAfter64Bytes;
-  EXPECT_FALSE(WriteTextFile(big, dir.File("new"), 65001, false, false, kNoReplacement));
+  EXPECT_FALSE(WriteTextFile(std::string(10000, 'x'), dir.File("new"), 65001, false, false, kNoReplacement));
   hooks.write = nullptr;
   EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
 }
