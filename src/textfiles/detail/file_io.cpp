@@ -310,8 +310,10 @@ PieceReader::PieceReader(const InputFile& file, std::int64_t pos, std::int64_t e
                          std::size_t front)
     : file_(file), pos_(pos), end_(end), piece_(piece), front_(front), state_(std::make_unique<State>()) {
   const bool several = end - pos > static_cast<std::int64_t>(piece);
-  const auto room = front + static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(end - pos, 0), piece));
-  for (int k = 0; k < (several ? 2 : 1); ++k) state_->slots[k].buffer = std::make_unique_for_overwrite<unsigned char[]>(room);
+  const auto room =
+      front + static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(end - pos, 0), piece));
+  for (int k = 0; k < (several ? 2 : 1); ++k)
+    state_->slots[k].buffer = std::make_unique_for_overwrite<unsigned char[]>(room);
   if (several) {
     try {
       state_->thread = std::thread([this] { Run(); });
