@@ -225,9 +225,10 @@ TEST(ReadTextFile, EmptyFileGivesEmptyTextForEveryId) {
     EXPECT_EQ(Read(path, id), "") << id;
 }
 
-TEST(ReadTextFile, MarksAndIncompleteUnits) {
+TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
   ScratchDir dir;
   const std::string path = dir.File("f");
+  const std::string fffd = U8({0xFFFD});
   const struct {
     const char* what;
     std::string bytes;
@@ -255,36 +256,19 @@ TEST(ReadTextFile, MarksAndIncompleteUnits) {
       {"no mark for 1252", Bytes({0xEF, 0xBB, 0xBF}), 1252, U8({0xEF, 0xBB, 0xBF})},
       {"pass-through id", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, Bytes({0x0E, 0xFE, 0xFF, 0x41})},
       {"unknown id", Bytes({0xE9, 0x41}), 99999, Bytes({0xE9, 0x41})},
-  };
-  for (const auto& c : cases) {
-    WriteBytes(path, c.bytes);
-    EXPECT_EQ(Hex(Read(path, c.id)), Hex(c.text)) << c.what;
-  }
-}
-
-// Broken sequences of the multi-byte decoders give a substitute (or nothing) and decoding
-// goes on with the next byte; nothing is swallowed after them.
-TEST(ReadTextFile, MalformedBytesOfTheMultiByteForms) {
-  ScratchDir dir;
-  const std::string path = dir.File("f");
-  const std::string fffd = U8({0xFFFD});
-  const struct {
-    const char* what;
-    std::int32_t id;
-    std::string bytes;
-    std::string text;
-  } cases[] = {
-      {"GB18030 four-byte code cut short", 54936, "A\x81\x30\x81", "A" + fffd + "0" + fffd},
-      {"GB18030 lead byte at the end", 54936, "A\x81", "A" + fffd},
-      {"UTF-EBCDIC lead byte at the end", 1211, "\xC1\xDD", "A?"},
-      {"UTF-1 sequence cut by the end", 100, "A\xF6\x21", "A"},
-      {"UTF-7 run closed by a high byte", 65000, "+AG\x80", U8({0x80})},
-      {"932 lead byte before a line break", 932, "\x82\r\n", "\r\n"},
-      {"936 euro sign is one byte", 936, "\x80\x41", U8({0x20AC}) + "A"},
-      {"949 lead byte at the end", 949, "A\xB0", "A"},
-      {"UTF-32BE surrogate and too large", 12001, Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), "??"},
-      {"UTF-16BE high surrogate before a letter", 1201, Bytes({0xD8, 0x3D, 0x00, 0x41}), fffd + "A"},
-      {"UTF-16BE lone low surrogate", 1201, Bytes({0xDC, 0x00}), fffd},
+      // Broken sequences of the multi-byte decoders give a substitute (or nothing) and
+      // decoding goes on with the next byte; nothing is swallowed after them.
+      {"GB18030 four-byte code cut short", "A\x81\x30\x81", 54936, "A" + fffd + "0" + fffd},
+      {"GB18030 lead byte at the end", "A\x81", 54936, "A" + fffd},
+      {"UTF-EBCDIC lead byte at the end", "\xC1\xDD", 1211, "A?"},
+      {"UTF-1 sequence cut by the end", "A\xF6\x21", 100, "A"},
+      {"UTF-7 run closed by a high byte", "+AG\x80", 65000, U8({0x80})},
+      {"932 lead byte before a line break", "\x82\r\n", 932, "\r\n"},
+      {"936 euro sign is one byte", "\x80\x41", 936, U8({0x20AC}) + "A"},
+      {"949 lead byte at the end", "A\xB0", 949, "A"},
+      {"UTF-32BE surrogate and too large", Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), 12001, "??"},
+      {"UTF-16BE high surrogate before a letter", Bytes({0xD8, 0x3D, 0x00, 0x41}), 1201, fffd + "A"},
+      {"UTF-16BE lone low surrogate", Bytes({0xDC, 0x00}), 1201, fffd},
   };
   for (const auto& c : cases) {
     WriteBytes(path, c.bytes);
