@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "codepages/detail/sbcs_special.h"
+#include "codepages/detail/sbcs_handwritten.h"
 #include "codepages/generated/gb18030_tables.h"
 #include "codepages/sbcs.h"
 

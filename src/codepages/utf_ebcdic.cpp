@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "codepages/detail/sbcs_special.h"
+#include "codepages/detail/sbcs_handwritten.h"
 #include "codepages/generated/sbcs_utf_ebcdic.h"
 #include "codepages/sbcs.h"
 
