@@ -108,6 +108,9 @@ const std::vector<Fixture>& Fixtures() {
       {10000, U8({0x63, 0x61, 0x66, 0xE9, 0x20, 0x2020}), Bytes({0x63, 0x61, 0x66, 0x8E, 0x20, 0xA0})},
       {28595, U8({0x41C, 0x438, 0x440}), Bytes({0xBC, 0xD8, 0xE0})},
       {65002, "A" + U8({0xE9}), Bytes({0x41, 0xC3, 0xA9})},
+      {54936, U8({0x4E2D, 0x6587, 0x20AC, 0x1F600}),
+       Bytes({0xD6, 0xD0, 0xCE, 0xC4, 0xA2, 0xE3, 0x94, 0x39, 0xFC, 0x36})},
+      {1211, "Hello", Bytes({0xC8, 0x85, 0x93, 0x93, 0x96})},
       {65000, "A" + U8({0x20AC}) + "-", "A+IKw--"},
       {64999, "A" + U8({0x1F600}), "A+2D3eAA"},
       {100, "A" + U8({0xE9, 0x20AC}), Bytes({0x41, 0xA0, 0xE9, 0xCB, 0xC2})},
@@ -125,6 +128,8 @@ std::string WithBom(const Fixture& f) {
     case 12001: case 12011: return Bytes({0, 0, 0xFE, 0xFF}) + f.bytes;
     case 65000: return "+/v8-" + f.bytes;
     case 100: return Bytes({0xF7, 0x64, 0x4C}) + f.bytes;
+    case 54936: return Bytes({0x84, 0x31, 0x95, 0x33}) + f.bytes;
+    case 1211: return Bytes({0xDD, 0x73, 0x66, 0x73}) + f.bytes;
     default: return f.bytes;
   }
 }
@@ -165,7 +170,9 @@ TEST(TextFileFixtures, ReadSkipsTheMarkAndDecodes) {
     EXPECT_EQ(Hex(Read(path, f.id)), Hex(f.text)) << f.id;
     WriteBytes(path, WithBom(f));
     EXPECT_EQ(Hex(Read(path, f.id)), Hex(f.text)) << f.id << " with mark";
-    EXPECT_EQ(Hex(DecodeBytesToText(f.id, WithBom(f))), Hex(f.text)) << f.id << " byte array";
+    // The byte-array decoder keeps GB18030's mark, as U+FEFF.
+    const std::string expected = f.id == 54936 ? U8({0xFEFF}) + f.text : f.text;
+    EXPECT_EQ(Hex(DecodeBytesToText(f.id, WithBom(f))), Hex(expected)) << f.id << " byte array";
   }
 }
 
@@ -197,7 +204,7 @@ TEST(TextFileFixtures, LoadDetectsTheUnicodeForms) {
   ScratchDir dir;
   for (const Fixture& f : Fixtures()) {
     if (f.id != 65001 && f.id != 1200 && f.id != 1201 && f.id != 12000 && f.id != 12001 && f.id != 65000 &&
-        f.id != 100)
+        f.id != 100 && f.id != 54936 && f.id != 1211)
       continue;
     const std::string path = dir.File("f");
     WriteBytes(path, WithBom(f));
@@ -408,7 +415,6 @@ TEST(WriteTextFile, WithoutReplacementTheEncodersDecide) {
 }
 
 TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
-  if (!textfiles::detail::CoverageAvailable()) GTEST_SKIP() << "the code page coverage test is not built yet";
   ScratchDir dir;
   const std::string path = dir.File("f");
   const struct {
@@ -434,8 +440,6 @@ TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
 // A combining mark that a Lithuanian page stores after one letter is kept there, even
 // where the same mark elsewhere cannot be stored.
 TEST(WriteTextFile, ReplacementByPosition) {
-  if (!textfiles::detail::CoverageAvailable() || !CodePageHasDecoder(776))
-    GTEST_SKIP() << "needs the coverage test and the Lithuanian pages";
   ScratchDir dir;
   const std::string path = dir.File("f");
   const std::string text = U8({0x0105, 0x0301, 'a', 0x0301});
