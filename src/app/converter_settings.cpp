@@ -1,4 +1,5 @@
 #include "app/conversion_options.h"
+#include "codepages/catalogue.h"
 #include "conversion/morvel.h"
 #include "settingsui/settings_container.h"
 #include "textfiles/codepage_settings.h"
