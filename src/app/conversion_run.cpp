@@ -44,25 +44,42 @@ struct TConversionPlanEntry {
 
 namespace {
 
-// The path with its folder resolved (links, "." and ".."), for comparing files that may not
-// exist yet; the path itself when its folder cannot be resolved.
-std::string CanonicalPath(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  char* resolved = ::realpath(folder.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string result(resolved);
-  ::free(resolved);
-  if (result != "/") result += '/';
-  result += name;
-  // A source that is itself a link names the file it points to.
-  if (char* file = ::realpath(result.c_str(), nullptr)) {
-    result = file;
-    ::free(file);
+// Names the file a path stands for, so that two spellings of one file (links, "." and "..",
+// hard links) compare equal: device and inode of an existing file; for a file still to be
+// made, its folder resolved (once per folder) and its name.
+class TFileIdentities {
+ public:
+  std::string Of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      std::string identity(1, 'i');
+      identity.append(std::to_string(static_cast<std::uint64_t>(st.st_dev)));
+      identity.push_back(':');
+      identity.append(std::to_string(static_cast<std::uint64_t>(st.st_ino)));
+      return identity;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto [it, added] = folders_.try_emplace(folder);
+    if (added) {
+      if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+        it->second = resolved;
+        ::free(resolved);
+      } else {
+        it->second = folder;
+      }
+    }
+    std::string identity(1, 'p');
+    identity.append(it->second);
+    identity.push_back('/');
+    identity.append(name);
+    return identity;
   }
-  return result;
-}
+
+ private:
+  std::unordered_map<std::string, std::string> folders_;
+};
 
 // Loads and saves one planned entry with a job; the status and any exception's text go
 // into the entry.
@@ -265,15 +282,16 @@ unsigned TConversionRun::ParallelThreads(const std::vector<TConversionPlanEntry>
   if (threads <= 1 || (Threads == 0 && static_cast<std::int64_t>(plan.size()) < kParallelMinimumFiles)) return 1;
   // In parallel only when the order cannot matter: every file written is written once, and
   // none is the source of another entry.
+  TFileIdentities identities;
   std::unordered_map<std::string, std::size_t> files;
   files.reserve(plan.size() * 2);
   for (std::size_t k = 0; k < plan.size(); ++k) {
     if (plan[k].status != 0) continue;
-    if (!files.emplace(CanonicalPath(plan[k].source), k).second) return 1;
+    if (!files.emplace(identities.Of(plan[k].source), k).second) return 1;
   }
   for (std::size_t k = 0; k < plan.size(); ++k) {
     if (plan[k].status != 0) continue;
-    const auto [it, added] = files.emplace(CanonicalPath(plan[k].writtenTarget), k);
+    const auto [it, added] = files.emplace(identities.Of(plan[k].writtenTarget), k);
     if (!added && it->second != k) return 1;
   }
   return threads;
