@@ -8,6 +8,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -142,8 +143,9 @@ void TConversionRun::ConvertFiles(bool interactive, bool onlySelected, bool batc
   save_.FileInfoFileCount = static_cast<std::int32_t>(count);
   save_.BeginRun();
   PrepareEngine(engine_, interactive);
-  if (batch && !interactive) {
-    ConvertPlanned(onlySelected);
+  const unsigned threads = batch && !interactive ? ThreadCount(count) : 1;
+  if (threads > 1) {
+    ConvertPlanned(onlySelected, threads);
   } else {
     ConvertInterleaved(interactive, onlySelected, batch, progress);
   }
@@ -201,9 +203,11 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
   }
 }
 
-void TConversionRun::ConvertPlanned(bool onlySelected) {
+void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
   // Targets first, in list order (numbering, base folders and folder creation as the
   // loop would do them), then the conversions, then statuses and follow-ups in list order.
+  // When the order matters, the loop converts one entry after the other instead; making a
+  // target twice gives the same target, since each names one run's time stamp.
   const std::int64_t count = list_.GetFileCount();
   std::vector<TConversionPlanEntry> plan;
   plan.reserve(static_cast<std::size_t>(count));
@@ -230,36 +234,39 @@ void TConversionRun::ConvertPlanned(bool onlySelected) {
     plan.push_back(std::move(entry));
   }
 
-  const unsigned threads = ParallelThreads(plan);
-  if (threads <= 1) {
-    for (TConversionPlanEntry& entry : plan) {
-      if (entry.status == 0) ConvertEntry(engine_, entry);
-    }
-  } else {
-    // Each thread takes runs of neighbouring entries (mostly of one folder), so that the
-    // threads rarely create files in the same folder at the same moment.
-    constexpr std::size_t kRun = 64;
-    std::atomic<std::size_t> next{0};
-    const auto work = [&](TMorvelObj& engine) {
-      for (std::size_t start = next.fetch_add(kRun); start < plan.size(); start = next.fetch_add(kRun)) {
-        const std::size_t end = std::min(plan.size(), start + kRun);
-        for (std::size_t k = start; k < end; ++k) {
-          if (plan[k].status == 0 && !plan[k].large) ConvertEntry(engine, plan[k]);
-        }
+  if (!OrderFree(plan)) {
+    ConvertInterleaved(false, onlySelected, true, nullptr);
+    return;
+  }
+  // Each thread takes runs of neighbouring entries (mostly of one folder), so that the
+  // threads rarely create files in the same folder at the same moment.
+  constexpr std::size_t kRun = 64;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](TMorvelObj& engine) {
+    for (std::size_t start = next.fetch_add(kRun); start < plan.size(); start = next.fetch_add(kRun)) {
+      const std::size_t end = std::min(plan.size(), start + kRun);
+      for (std::size_t k = start; k < end; ++k) {
+        if (plan[k].status == 0 && !plan[k].large) ConvertEntry(engine, plan[k]);
       }
-    };
-    std::vector<std::unique_ptr<TMorvelObj>> engines;
-    std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t) {
-      engines.push_back(std::make_unique<TMorvelObj>());
-      PrepareEngine(*engines.back(), false);
     }
-    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work, std::ref(*engines[t - 1]));
-    work(engine_);
-    for (std::thread& worker : workers) worker.join();
-    for (TConversionPlanEntry& entry : plan) {
-      if (entry.status == 0) ConvertEntry(engine_, entry);  // the large files, one at a time
+  };
+  std::vector<std::unique_ptr<TMorvelObj>> engines;
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) {
+    engines.push_back(std::make_unique<TMorvelObj>());
+    PrepareEngine(*engines.back(), false);
+  }
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(work, std::ref(*engines[t - 1]));
+    } catch (const std::system_error&) {
+      break;  // no more threads: those running and this one do the work
     }
+  }
+  work(engine_);
+  for (std::thread& worker : workers) worker.join();
+  for (TConversionPlanEntry& entry : plan) {
+    if (entry.status == 0) ConvertEntry(engine_, entry);  // the large files, one at a time
   }
 
   for (TConversionPlanEntry& entry : plan) {
@@ -277,24 +284,28 @@ void TConversionRun::ConvertPlanned(bool onlySelected) {
   }
 }
 
-unsigned TConversionRun::ParallelThreads(const std::vector<TConversionPlanEntry>& plan) const {
-  unsigned threads = Threads != 0 ? Threads : std::min(std::thread::hardware_concurrency(), kMaximumThreads);
-  if (threads <= 1 || (Threads == 0 && static_cast<std::int64_t>(plan.size()) < kParallelMinimumFiles)) return 1;
-  // In parallel only when the order cannot matter: every file written is written once, and
-  // none is the source of another entry.
+unsigned TConversionRun::ThreadCount(std::int64_t entries) const {
+  if (Threads != 0) return Threads;
+  if (entries < kParallelMinimumFiles) return 1;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumThreads);
+}
+
+bool TConversionRun::OrderFree(const std::vector<TConversionPlanEntry>& plan) {
+  // The order cannot matter when every file written is written once and none is the
+  // source of another entry.
   TFileIdentities identities;
   std::unordered_map<std::string, std::size_t> files;
   files.reserve(plan.size() * 2);
   for (std::size_t k = 0; k < plan.size(); ++k) {
     if (plan[k].status != 0) continue;
-    if (!files.emplace(identities.Of(plan[k].source), k).second) return 1;
+    if (!files.emplace(identities.Of(plan[k].source), k).second) return false;
   }
   for (std::size_t k = 0; k < plan.size(); ++k) {
     if (plan[k].status != 0) continue;
     const auto [it, added] = files.emplace(identities.Of(plan[k].writtenTarget), k);
-    if (!added && it->second != k) return 1;
+    if (!added && it->second != k) return false;
   }
-  return threads;
+  return true;
 }
 
 }  // namespace orv

@@ -61,11 +61,12 @@ class TConversionRun {
   // IsSelected rejects are skipped and keep their status; batch: base folders are handed
   // to the save settings and files rewritten in place are not read again.
   //
-  // A batch run first makes every target (in list order, creating missing folders), then
-  // converts; when no file is written twice and no target is the source of another entry,
-  // so that the order cannot change any result, it converts on several threads with a job
-  // of its own each (files above 16 MiB one after the other). Statuses, deleted sources,
-  // opened results and reported errors follow in list order.
+  // A batch run with more than one thread first makes every target (in list order,
+  // creating missing folders); when no file is written twice and no target is the source
+  // of another entry, so that the order cannot change any result, it converts on several
+  // threads with a job of its own each (files above 16 MiB one after the other), then
+  // sets statuses, deletes sources, opens results and reports errors in list order.
+  // Otherwise every entry is converted and followed up before the next one.
   void ConvertFiles(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress = nullptr);
 
  private:
@@ -73,8 +74,11 @@ class TConversionRun {
   void FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget, std::int32_t status,
                 bool batch);
   void ConvertInterleaved(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress);
-  void ConvertPlanned(bool onlySelected);
-  unsigned ParallelThreads(const std::vector<TConversionPlanEntry>& plan) const;
+  void ConvertPlanned(bool onlySelected, unsigned threads);
+  // Threads of a batch run over this many entries.
+  unsigned ThreadCount(std::int64_t entries) const;
+  // No entry's result can depend on another's: the planned entries may run in any order.
+  static bool OrderFree(const std::vector<TConversionPlanEntry>& plan);
 
   TMorvelObj& engine_;
   TFileListView& list_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "core/paths.h"
@@ -106,7 +107,13 @@ void TFileListView::AddFound(std::vector<FoundPath>& found) {
                          ? 1
                          : std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumTestThreads);
   std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: those running and this one do the work
+    }
+  }
   work();
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);

@@ -138,6 +138,30 @@ TEST(ConversionRun, ThreadsGiveTheResultsOfARunInListOrder) {
   EXPECT_EQ(ReadBytes(tree.Path("chain/axx.txt")), "\xC3\xA9\n");
 }
 
+TEST(ConversionRun, DeletedSourcesFollowTheListOrder) {
+  // ax.txt becomes axx.txt and its source goes; then a.txt becomes the new ax.txt. Deleting
+  // the sources only after both were converted would delete the new ax.txt as well.
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  for (unsigned threads : {0u, 1u, 4u}) {
+    SCOPED_TRACE(threads);
+    Fixture r(tree);
+    r.save.SetValFolder("<keep>");
+    r.save.SetValName("%name%x");
+    r.save.SetOptDeleteOriginalFile(true);
+    const std::string ax = tree.File("t" + std::to_string(threads) + "/ax.txt", "old \xE9\n");
+    const std::string a = tree.File("t" + std::to_string(threads) + "/a.txt", "new \xE9\n");
+    (void)r.list.AddFile(ax, false);
+    (void)r.list.AddFile(a, false);
+    TConversionRun run(r.engine, r.list, r.save, r.options);
+    run.Threads = threads;
+    run.ConvertFiles(false, false, true);
+    EXPECT_EQ(ReadBytes(tree.Path("t" + std::to_string(threads) + "/axx.txt")), "old \xC3\xA9\n");
+    EXPECT_EQ(ReadBytes(ax), "new \xC3\xA9\n");
+    EXPECT_NE(access(a.c_str(), F_OK), 0);
+  }
+}
+
 TEST(ConversionRun, OnlySelectedEntriesKeepTheOthersStatus) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
