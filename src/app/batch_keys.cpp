@@ -1,0 +1,150 @@
+#include "app/batch_keys.h"
+
+#include <algorithm>
+
+#include "core/textshape.h"
+#include "filelist/file_list_types.h"
+#include "filesearch/text_filter.h"
+
+namespace orv {
+namespace {
+
+struct DefaultKey {
+  std::string_view key;
+  std::string_view value;  // "-" stands for the empty value
+};
+
+constexpr std::array<DefaultKey, 37> kDefaultKeys = {{
+    {"save", "-"},
+    {"save-folder", "keep"},
+    {"save-name", "keep"},
+    {"save-ext", "keep"},
+    {"save-format", "keep"},
+    {"search-subdirs", "1"},
+    {"keep-subdirs", "0"},
+    {"filter-ext", "-"},
+    {"filter-name", "-"},
+    {"filter-name-matchcase", "0"},
+    {"filter-name-matchall", "0"},
+    {"filter-name-start", "0"},
+    {"filter-name-end", "0"},
+    {"filter-name-words", "0"},
+    {"filter-name-diacritics", "0"},
+    {"filter-name-regex", "0"},
+    {"filter-path", "-"},
+    {"filter-path-matchcase", "0"},
+    {"filter-path-matchall", "0"},
+    {"filter-path-start", "0"},
+    {"filter-path-end", "0"},
+    {"filter-path-words", "0"},
+    {"filter-path-diacritics", "0"},
+    {"filter-path-regex", "0"},
+    {"filter-path-level", "-"},
+    {"filter-size-min", "-"},
+    {"filter-size-max", "-"},
+    {"filter-date-created", "-"},
+    {"filter-date-modified", "-"},
+    {"filter-date-accessed", "-"},
+    {"filter-folderlevel", "-"},
+    {"filter-enc", "-"},
+    {"filter-bom", "-"},
+    {"filter-lb", "-"},
+    {"filter-hiddenfiles", "0"},
+    {"filter-onlytextfiles", "0"},
+    {"filter-onlybinaryfiles", "0"},
+}};
+// After the list above: "openfile", "delfile" and "add-folders-type".
+constexpr std::array<DefaultKey, 3> kDefaultKeysTail = {{{"openfile", "0"}, {"delfile", "0"}, {"add-folders-type", "self"}}};
+
+constexpr std::array<std::string_view, 5> kExtraKeys = {"filter-type", "add-files", "add-folders", "date", "info"};
+
+std::string Quoted(std::string_view key, std::string_view value) {
+  return std::string(key) + "=\"" + std::string(value) + "\"";
+}
+
+// The pieces of a filter list as the text filter cuts them, blank pieces left out.
+TStrArray ListPieces(std::string_view text) {
+  TStrArray pieces;
+  std::string piece;
+  for (char c : text) {
+    if (c == ',' || c == '/' || c == ';' || c == '|') {
+      pieces.push_back(TrimSides(piece, true, true));
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  pieces.push_back(TrimSides(piece, true, true));
+  pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
+  return pieces;
+}
+
+}  // namespace
+
+const std::array<TBatchConversionKey, 6> kBatchConversionKeys = {{
+    {"lb-read", 0, 1, "auto"},
+    {"lb", 0, 2, "keep"},
+    {"enc-read", 1, 4, "auto"},
+    {"enc", 1, 5, "keep"},
+    {"enc-repl", 1, 7, "?"},
+    {"bom", 1, 6, "keep"},
+}};
+
+void FillDefaultBatchKeys(TKeyValueArrayObj& list) {
+  for (const DefaultKey& k : kDefaultKeys) list.Add(k.key, k.value == "-" ? std::string_view() : k.value);
+  for (const DefaultKey& k : kDefaultKeysTail) list.Add(k.key, k.value);
+}
+
+bool IsKnownBatchKey(std::string_view key) {
+  const auto is = [key](const auto& entry) { return entry.key == key; };
+  if (std::any_of(kDefaultKeys.begin(), kDefaultKeys.end(), is)) return true;
+  if (std::any_of(kDefaultKeysTail.begin(), kDefaultKeysTail.end(), is)) return true;
+  if (std::find(kExtraKeys.begin(), kExtraKeys.end(), key) != kExtraKeys.end()) return true;
+  return std::any_of(kBatchConversionKeys.begin(), kBatchConversionKeys.end(),
+                     [key](const TBatchConversionKey& k) { return k.Key == key; });
+}
+
+std::string BatchBomValue(std::string_view value) {
+  if (value == "0") return "no";
+  if (value == "1") return "yes";
+  return std::string(value);
+}
+
+bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs, TStrArray& errors) {
+  const std::size_t before = errors.size();
+  for (const TKeyValueArrayObjItem& given : explicitPairs.Items) {
+    const TKeyValueArrayObjItem pair{given.Key, working.GetValue(given.Key, given.Value)};
+    if (!IsKnownBatchKey(pair.Key)) {
+      errors.push_back("unknown key " + Quoted(pair.Key, pair.Value));
+      continue;
+    }
+    const std::string value = TrimSides(pair.Value, true, true);
+    if (pair.Key == "filter-enc" && !value.empty() && value != "all") {
+      for (const std::string& piece : ListPieces(value)) {
+        TTextFileFilterObj probe;
+        (void)probe.SetFilters(piece, "", "");
+        if (probe.EncodingMode() == TTextFileFilterObj::kOff) {
+          errors.push_back("unknown encoding \"" + piece + "\" in " + Quoted(pair.Key, pair.Value));
+        }
+      }
+    } else if (pair.Key == "filter-lb" && !value.empty() && value != "all") {
+      for (const std::string& piece : ListPieces(value)) {
+        TTextFileFilterObj probe;
+        (void)probe.SetFilters("", "", piece);
+        if (probe.LineBreakMode() == TTextFileFilterObj::kOff) {
+          errors.push_back("unknown line break \"" + piece + "\" in " + Quoted(pair.Key, pair.Value));
+        }
+      }
+    } else if (pair.Key == "filter-bom" && !value.empty() && value != "all" && value != "0" && value != "1") {
+      errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use 1, 0 or all)");
+    } else if (pair.Key == "add-folders-type" && !value.empty()) {
+      TFileListViewAddFoldersType type = flvAddFoldersTypeAsk;
+      if (!TryStrToAddFoldersType(value, type)) {
+        errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use self, sub, both or ask)");
+      }
+    }
+  }
+  return errors.size() == before;
+}
+
+}  // namespace orv

@@ -1,0 +1,108 @@
+#include "app/batch_run.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "app/batch_keys.h"
+#include "app/conversion_options.h"
+#include "app/conversion_run.h"
+#include "app/detail/desktop_open.h"
+#include "app/main_setup.h"
+#include "app/prog_obj.h"
+#include "conversion/morvel.h"
+#include "filelist/file_list.h"
+#include "i18n/lang.h"
+#include "i18n/program_texts.h"
+#include "settingsui/save_settings.h"
+#include "settingsui/settings_container_spr.h"
+#include "textfiles/textinfo.h"
+
+namespace orv {
+
+TBatchRun::TBatchRun()
+    : engine_(std::make_unique<TMorvelObj>()),
+      list_(std::make_unique<TFileListViewSpr>()),
+      options_(std::make_unique<TSettingsContainerSpr>()),
+      save_(std::make_unique<TSaveSettingsContainerSpr>()),
+      prog_(std::make_unique<THvnProgObj>()) {
+  ConfigureMainFileList(*list_);
+  // Nothing of a batch run reads the text records (the "info" output reads each file
+  // itself), so the files are not read a second time while they are added.
+  list_->ReadOutTextInfo = false;
+  DescribeConversionTabs(*options_);
+  ConfigureMainSaveSettings(*save_);
+  ConfigureMainProgObj(*prog_);
+  prog_->SetFileList(list_.get());
+  prog_->SetSaveSettingsContainer(save_.get());
+  prog_->OnBatchProcess = [this](const TStrArray& files, const TStrArray& folders, const TStrArray& parameters,
+                                 TKeyValueArrayObj& keyValues) { BatchProcess(files, folders, parameters, keyValues); };
+  prog_->OnCheckBatchKeys = [this](const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
+                                   TStrArray& errors) { CheckConversionKeys(working, explicitPairs, errors); };
+  prog_->OnBatchMessage = [this](const std::string& message) { Error(message); };
+}
+
+TBatchRun::~TBatchRun() = default;
+
+void TBatchRun::Error(const std::string& line) {
+  if (OnError) {
+    OnError(line);
+    return;
+  }
+  std::fflush(stdout);  // keep the order of the two streams on a shared terminal
+  std::fprintf(stderr, "orvalis: %s\n", line.c_str());
+}
+
+void TBatchRun::CheckConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
+                                    TStrArray& errors) {
+  CheckBatchConversionKeys(working, explicitPairs, errors);
+}
+
+void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj& keyValues) {
+  TFileListView& list = *list_;
+  if (list.GetFileCount() == 0) return;
+  std::string info;
+  if (keyValues.TryGetNonEmptyValue("info", info, "")) {
+    for (std::int32_t i = 0; i < list.GetFileCount(); ++i) PrintTextInfo(list.GetItemFileName(i), info);
+  }
+  const bool wasOn[2] = {options_->GetTabActive(kTabLineBreaks), options_->GetTabActive(kTabEncoding)};
+  options_->SetTabActive(kTabLineBreaks, true);
+  options_->SetTabActive(kTabEncoding, true);
+  for (const TBatchConversionKey& key : kBatchConversionKeys) {
+    if (wasOn[key.TabIndex] && !keyValues.HasKey(key.Key)) continue;
+    const std::string given = keyValues.GetValue(key.Key, key.Default);
+    const std::string value = key.Key == "bom" ? BatchBomValue(given) : given;
+    if (!options_->SetValueFromStr(key.ControlId, value, false)) {
+      // Checked before anything was added; a settings file may still hold such a value.
+      Error("invalid value " + std::string(key.Key) + "=\"" + given + "\"");
+      badParameters_ = true;
+      return;
+    }
+  }
+  TConversionRun run(*engine_, list, *save_, *options_);
+  run.OnEntryError = [this, &list](std::int64_t index, const std::string& message) {
+    Error(list.GetItemFileName(index) + ": " + message);
+  };
+  run.OpenFile = app_detail::OpenWithDefaultProgram;
+  run.ConvertFiles(false, false, true);
+  for (const TFileListViewItem& item : list.Items()) {
+    if (item.Status == flvStatusModified || item.Status == flvStatusNotModified || item.Status == flvStatusProcessed) {
+      continue;
+    }
+    Error(item.Path + ": " + list.GetStatusText(item.Status));
+    failed_ = true;
+  }
+}
+
+int TBatchRun::Run(const TStrArray& parameters) {
+  InitProgramTexts();
+  LoadLanguage(0);
+  list_->SetLanguage(0);
+  options_->SetLanguage(0);
+  (void)prog_->Start(parameters);
+  std::fflush(stdout);
+  if (badParameters_ || prog_->ParametersUnusable()) return kBatchExitBadParameters;
+  if (failed_ || prog_->BatchFailed()) return kBatchExitFailed;
+  return kBatchExitOk;
+}
+
+}  // namespace orv

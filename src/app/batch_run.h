@@ -1,0 +1,72 @@
+// A batch run: the program object, the file list, the two option tabs, the save settings
+// and the conversion engine as the main window sets them up, without any window. Run
+// sorts the parameters, fills the list, prints the "info" line of every entry, sets the
+// option tabs from the conversion keys and converts every entry.
+//
+// Console: "info" lines on standard output; errors and one line per failed file ("path:
+// status text") on standard error.
+// Exit status: 0 when every entry was converted (written with changes or unchanged),
+// 1 when an entry failed or a step of the run failed, 2 when the parameters cannot be used
+// (nothing is converted then).
+//
+// Lifetime: one object per run; single-threaded. It needs no display and no Qt.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/keyvalue.h"
+#include "core/types.h"
+
+namespace orv {
+
+class THvnProgObj;
+class TFileListViewSpr;
+class TMorvelObj;
+class TSaveSettingsContainerSpr;
+class TSettingsContainerSpr;
+
+// Exit statuses of a batch run.
+inline constexpr int kBatchExitOk = 0;             // every listed file was converted
+inline constexpr int kBatchExitFailed = 1;         // a file or a step failed
+inline constexpr int kBatchExitBadParameters = 2;  // unusable parameters; nothing converted
+
+class TBatchRun {
+ public:
+  TBatchRun();
+  ~TBatchRun();
+  TBatchRun(const TBatchRun&) = delete;
+  TBatchRun& operator=(const TBatchRun&) = delete;
+
+  // The objects of the run, for the settings object to register before Run.
+  THvnProgObj& ProgObj() noexcept { return *prog_; }
+  TFileListViewSpr& FileList() noexcept { return *list_; }
+  TSettingsContainerSpr& Options() noexcept { return *options_; }
+  TSaveSettingsContainerSpr& SaveSettings() noexcept { return *save_; }
+  TMorvelObj& Engine() noexcept { return *engine_; }
+
+  // Where messages and failed files are reported (standard error by default).
+  std::function<void(const std::string& line)> OnError;
+
+  // Runs with the parameters 1 to the last; the exit status.
+  int Run(const TStrArray& parameters);
+
+ private:
+  void BatchProcess(const TStrArray& files, const TStrArray& folders, const TStrArray& parameters,
+                    TKeyValueArrayObj& keyValues);
+  void CheckConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
+                           TStrArray& errors);
+  void Error(const std::string& line);
+
+  std::unique_ptr<TMorvelObj> engine_;
+  std::unique_ptr<TFileListViewSpr> list_;
+  std::unique_ptr<TSettingsContainerSpr> options_;
+  std::unique_ptr<TSaveSettingsContainerSpr> save_;
+  std::unique_ptr<THvnProgObj> prog_;
+  bool failed_ = false;
+  bool badParameters_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,53 @@
+#include "app/main_setup.h"
+
+#include "app/prog_obj.h"
+#include "filelist/file_list.h"
+#include "settingsui/save_settings.h"
+
+namespace orv {
+
+void ConfigureMainProgObj(THvnProgObj& prog) {
+  prog.ProgID = "OV";
+  prog.ProgName = "Orvalis";
+  prog.ProgNameDE = "Orvalis";
+  prog.ProgYear = "2013";
+  prog.ProgFileExtSettings = "ovs";
+  prog.EnableBatchProcessor = true;
+  prog.BatchLoadStartSettingsInBatchMode = false;
+  prog.BatchExcludeFilesFromParameters = true;
+  prog.BatchExcludeFoldersFromParameters = true;
+  prog.BatchExcludeKeyValuesFromParameters = true;
+}
+
+void ConfigureMainFileList(TFileListView& list) {
+  list.AllowDublicates = false;
+  list.AddOnlyTextFiles = true;
+  list.AddOnlyTextFilesDefault = true;
+  list.ShowFileIcons = true;
+  list.ShowFilterOptOnlyTextFiles = true;
+  list.ShowFilterTextFiles = true;
+  list.CollectFilesRemoved = true;
+  list.FileListExportExt = "filelist";
+  list.ReadOutTextInfo = true;
+  list.ReadOutDates = true;
+}
+
+void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {
+  // The presets first: choosing them selects items of their own.
+  panel.SetStorageProfile(spTextDefFromFile);
+  panel.DefaultValFolder = "<keep>";
+  panel.DefaultValName = "%name%-1";
+  panel.DefaultFormat = "<keep>";
+  panel.SetValFolder("<keep>");
+  panel.SetValName("%name%-1");
+  panel.SetValFormat("<keep>");
+  panel.VerticalControlDistanceSmall = 3;
+  panel.VerticalControlDistanceLarge = 8;
+  panel.SetCaptionFolder("Folder:");
+  panel.SetCaptionName("Name:");
+  panel.SetCaptionFormat("Format:");
+  panel.RemovedDisallowedCharReplacement.assign(1, '_');
+  panel.CaptionFormatSpr = capFileExtension;
+}
+
+}  // namespace orv

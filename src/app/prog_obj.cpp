@@ -1,0 +1,278 @@
+#include "app/prog_obj.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+
+#include "app/batch_keys.h"
+#include "core/numbers.h"
+#include "core/paths.h"
+#include "core/textshape.h"
+#include "filelist/file_list.h"
+#include "filesearch/filter_terms.h"
+#include "settingsui/save_settings.h"
+
+namespace orv {
+namespace {
+
+// Characters from (1-based) position, count of them, when the text is long enough.
+std::string_view Part(std::string_view text, std::size_t position, std::size_t count) {
+  if (position == 0 || position - 1 + count > text.size()) return {};
+  return text.substr(position - 1, count);
+}
+
+bool IsNumber(std::string_view text) {
+  std::int32_t value = 0;
+  return !text.empty() && TryStrToIntStrict(text, value);
+}
+
+std::string NumberText(std::string_view text) {
+  std::int32_t value = 0;
+  return TryStrToIntStrict(text, value) ? std::to_string(value) : std::string(text);
+}
+
+std::string WithoutTrailingDelimiter(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return std::string(path);
+}
+
+std::string Trimmed(const TKeyValueArrayObj& list, std::string_view key) {
+  return TrimSides(list.GetValue(key, ""), true, true);
+}
+
+bool IsOne(const TKeyValueArrayObj& list, std::string_view key) {
+  return list.GetValue(key, "") == "1";
+}
+
+// "-", "/", ";" and "|" become ",".
+std::string CommaSeparated(std::string text) {
+  for (char& c : text) {
+    if (c == '-' || c == '/' || c == ';' || c == '|') c = ',';
+  }
+  return text;
+}
+
+// The options of a name or path filter from "<prefix>-regex" and its six siblings.
+TFileNameFilterOptions FilterOptions(const TKeyValueArrayObj& list, const std::string& prefix) {
+  TFileNameFilterOptions options;
+  options.IsRegex = IsOne(list, prefix + "-regex");
+  options.MatchCase = IsOne(list, prefix + "-matchcase");
+  options.MatchAll = IsOne(list, prefix + "-matchall");
+  options.Start = IsOne(list, prefix + "-start");
+  options.End = IsOne(list, prefix + "-end");
+  const std::string words = list.GetValue(prefix + "-words", "");
+  options.WholeWords = words == "1";
+  options.WholeWordsFront = words == "front";
+  options.WholeWordsBack = words == "back";
+  options.IgnoreDiacritics = IsOne(list, prefix + "-diacritics");
+  return options;
+}
+
+// "keep" and the empty value stand for the panel's "<keep>".
+std::string KeepOr(const TKeyValueArrayObj& list, std::string_view key) {
+  const std::string value = Trimmed(list, key);
+  return value.empty() || value == "keep" ? std::string("<keep>") : value;
+}
+
+}  // namespace
+
+THvnProgObj::THvnProgObj() {
+  FillDefaultBatchKeys(defaultKeys_);
+}
+
+std::string THvnProgObj::ProgCompilationYear() const {
+  const std::string_view date = ProgCompilationDate;
+  if (date.size() <= 5) return {};
+  if (IsNumber(date.substr(0, 4))) return std::string(date.substr(0, 4));
+  if (IsNumber(date.substr(date.size() - 4))) return std::string(date.substr(date.size() - 4));
+  return {};
+}
+
+std::string THvnProgObj::ProgVersion() const {
+  const std::string_view date = ProgCompilationDate;
+  if (date.size() <= 9) return std::string(date);
+  if (IsNumber(Part(date, 3, 2)) && IsNumber(Part(date, 6, 2)) && IsNumber(Part(date, 9, 2))) {
+    return std::string(Part(date, 3, 2)) + "." + NumberText(Part(date, 6, 2)) + "." + NumberText(Part(date, 9, 2));
+  }
+  if (IsNumber(Part(date, 1, 2)) && IsNumber(Part(date, 4, 2)) && IsNumber(Part(date, 9, 2))) {
+    return std::string(Part(date, 9, 2)) + "." + NumberText(Part(date, 4, 2)) + "." + NumberText(Part(date, 1, 2));
+  }
+  return std::string(date);
+}
+
+std::string THvnProgObj::ProgVersionAsYYMMDD() const {
+  const std::string_view date = ProgCompilationDate;
+  if (date.size() <= 9) return std::string(date);
+  if (IsNumber(Part(date, 3, 2)) && IsNumber(Part(date, 6, 2)) && IsNumber(Part(date, 9, 2))) {
+    return std::string(Part(date, 3, 2)) + std::string(Part(date, 6, 2)) + std::string(Part(date, 9, 2));
+  }
+  if (IsNumber(Part(date, 1, 2)) && IsNumber(Part(date, 4, 2)) && IsNumber(Part(date, 9, 2))) {
+    return std::string(Part(date, 9, 2)) + std::string(Part(date, 4, 2)) + std::string(Part(date, 1, 2));
+  }
+  return std::string(date);
+}
+
+void THvnProgObj::SetFileList(TFileListView* list) {
+  fileList_ = list;
+  if (list == nullptr) return;
+  defaultKeys_.SetValue("filter-onlytextfiles", list->AddOnlyTextFilesDefault ? "1" : "0");
+  defaultKeys_.SetValue("filter-onlybinaryfiles", list->AddOnlyBinaryFilesDefault ? "1" : "0");
+}
+
+void THvnProgObj::Report(const std::string& message) {
+  if (OnBatchMessage) OnBatchMessage(message);
+}
+
+bool THvnProgObj::Start(const TStrArray& parameters) {
+  batchMode_ = false;
+  if (EnableBatchProcessor) {
+    for (const std::string& p : parameters) {
+      if (p == kBatchParameter || p == kBatchParameterShort) batchMode_ = true;
+    }
+  }
+  if (batchMode_ && fileList_ != nullptr) fileList_->DisableReaderThreads();
+  if (!parameters.empty()) ProcessParameters(batchMode_, parameters);
+  return !batchMode_;
+}
+
+void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
+  TStrArray files, folders, remaining;
+  TKeyValueArrayObj working = defaultKeys_;
+  TKeyValueArrayObj explicitPairs;
+  bool settingsLoaded = false;
+  TStrArray missing;
+  for (const std::string& s : parameters) {
+    struct stat st {};
+    const bool exists = !s.empty() && ::stat(s.c_str(), &st) == 0;
+    if (HasFileExt(s, ProgFileExtSettings)) {
+      settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
+      if (batch && !settingsLoaded) Report(s + ": the settings file could not be loaded");
+    } else if (exists && S_ISDIR(st.st_mode)) {
+      folders.push_back(WithoutTrailingDelimiter(s));
+      if (!BatchExcludeFoldersFromParameters) remaining.push_back(s);
+    } else if (exists) {
+      files.push_back(s);
+      if (!BatchExcludeFilesFromParameters) remaining.push_back(s);
+    } else if (s == kBatchParameter || s == kBatchParameterShort) {
+      continue;
+    } else if (s.find('=') == std::string::npos) {
+      remaining.push_back(s);
+      missing.push_back(s);
+    } else {
+      const std::size_t eq = s.find('=');
+      const std::string key = s.substr(0, eq);
+      const std::string value = s.substr(eq + 1);
+      working.SetValue(key, value);
+      explicitPairs.AppendToValue(key, value);
+      if (!BatchExcludeKeyValuesFromParameters) remaining.push_back(s);
+    }
+  }
+
+  if (!batch) {
+    if (OnOpenFiles && (!files.empty() || !folders.empty())) OnOpenFiles(files, folders);
+    return;
+  }
+
+  // A value that would be ignored or replaced silently stops the run before anything is
+  // added or written.
+  TStrArray errors;
+  (void)CheckBatchKeys(working, explicitPairs, errors);
+  const std::string save = Trimmed(working, "save");
+  if (explicitPairs.HasKey("save") && !save.empty()) {
+    TSaveSettingsContainer probe;
+    if (!probe.SetValuesFromPath(save)) errors.push_back("invalid value save=\"" + save + "\" (an output path needs a file extension)");
+  }
+  if (OnCheckBatchKeys) OnCheckBatchKeys(working, explicitPairs, errors);
+  if (!errors.empty()) {
+    for (const std::string& error : errors) Report(error);
+    parametersUnusable_ = true;
+    return;
+  }
+  for (const std::string& s : missing) {
+    Report(s + ": no such file or folder");
+    batchFailed_ = true;
+  }
+
+  try {
+    if (fileList_ != nullptr) {
+      fileList_->ShowFileSearchProgressDialog = false;
+      fileList_->ShowFileIcons = false;
+      for (const std::string& file : files) (void)fileList_->AddFile(file, false);
+      if (!folders.empty()) ApplySearchKeys(working, folders);
+    }
+    if (saveSettings_ != nullptr) ApplySaveKeys(working, explicitPairs, settingsLoaded);
+    if (OnBatchProcess) OnBatchProcess(files, folders, remaining, working);
+  } catch (const std::exception& e) {
+    Report(std::string("batch run stopped: ") + e.what());
+    batchFailed_ = true;
+  } catch (...) {
+    Report("batch run stopped by an unknown error");
+    batchFailed_ = true;
+  }
+}
+
+void THvnProgObj::ApplySearchKeys(const TKeyValueArrayObj& working, const TStrArray& folders) {
+  TFileListView& list = *fileList_;
+  const std::string extensions = Trimmed(working, "filter-ext");
+  if (!extensions.empty()) list.FileExtensionFilter().AddCurrentExtensions(CommaSeparated(extensions), ',', true);
+  const std::string types = Trimmed(working, "filter-type");
+  if (!types.empty()) list.FileExtensionFilter().SetFilterFileType(CommaSeparated(types));
+  const std::string name = Trimmed(working, "filter-name");
+  if (!name.empty()) list.FileNameFilter().SetFilter(name, FilterOptions(working, "filter-name"), "");
+  const std::string path = Trimmed(working, "filter-path");
+  if (!path.empty()) {
+    list.FilePathFilter().SetFilter(path, FilterOptions(working, "filter-path"),
+                                    working.GetValue("filter-path-level", ""));
+  }
+  const std::string created = Trimmed(working, "filter-date-created");
+  const std::string modified = Trimmed(working, "filter-date-modified");
+  const std::string accessed = Trimmed(working, "filter-date-accessed");
+  if (!created.empty() || !modified.empty() || !accessed.empty()) {
+    list.FileDateFilter().SetFilters(created, modified, accessed);
+  }
+  const std::string encodings = Trimmed(working, "filter-enc");
+  const std::string bom = Trimmed(working, "filter-bom");
+  const std::string lineBreaks = Trimmed(working, "filter-lb");
+  if (!encodings.empty() || !bom.empty() || !lineBreaks.empty()) {
+    (void)list.TextFileFilter().SetFilters(encodings, bom, lineBreaks);
+  }
+  const std::string folderLevels = Trimmed(working, "filter-folderlevel");
+  if (!folderLevels.empty()) list.FilePathFilter().SetFilterFolderLevelStr(folderLevels);
+  const std::string sizeMin = Trimmed(working, "filter-size-min");
+  const std::string sizeMax = Trimmed(working, "filter-size-max");
+  if (!sizeMin.empty() || !sizeMax.empty()) (void)list.FileSizeFilter().SetSizeStrs(sizeMin, sizeMax);
+  const std::string addFiles = Trimmed(working, "add-files");
+  if (!addFiles.empty()) list.AddFiles = addFiles == "1";
+  const std::string addFolders = Trimmed(working, "add-folders");
+  if (!addFolders.empty()) list.AddFolders = addFolders == "1";
+  const std::string addFoldersType = Trimmed(working, "add-folders-type");
+  if (!addFoldersType.empty()) list.AddFoldersType = StrToAddFoldersType(addFoldersType);
+  list.SearchSubDirectories = IsOne(working, "search-subdirs");
+  list.AddHiddenFiles = IsOne(working, "filter-hiddenfiles");
+  list.AddOnlyTextFiles = IsOne(working, "filter-onlytextfiles");
+  list.AddOnlyBinaryFiles = IsOne(working, "filter-onlybinaryfiles");
+  list.SaveBaseDir = IsOne(working, "keep-subdirs");
+  list.AddFolderList(folders);
+}
+
+void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
+                                bool settingsLoaded) {
+  TSaveSettingsContainer& panel = *saveSettings_;
+  const auto applies = [&](std::string_view key) { return !settingsLoaded || explicitPairs.HasKey(key); };
+  if (applies("save-folder")) panel.SetValFolder(KeepOr(working, "save-folder"));
+  if (applies("save-name")) panel.SetValName(KeepOr(working, "save-name"));
+  if (applies("save-ext") || applies("save-format")) {
+    const std::string format = KeepOr(working, "save-format");
+    panel.SetValFormat(format == "<keep>" ? KeepOr(working, "save-ext") : format);
+  }
+  if (applies("date")) panel.SetOptKeepDateOfOriginalFile(working.GetValue("date", "auto") == "keep");
+  if (applies("openfile")) panel.SetOptOpenFileAfterCreating(IsOne(working, "openfile"));
+  if (applies("delfile")) panel.SetOptDeleteOriginalFile(IsOne(working, "delfile"));
+  if (applies("keep-subdirs")) panel.OptKeepSubDirs = IsOne(working, "keep-subdirs");
+  if (applies("save")) {
+    const std::string save = Trimmed(working, "save");
+    if (!save.empty()) (void)panel.SetValuesFromPath(save);
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,107 @@
+// The program object: the program's identity, the detection of a batch run, and the
+// parameter parser that sorts the command line into settings files, folders, files and
+// key=value pairs and, in a batch run, fills the file list, applies the search and save
+// keys and hands everything to the batch handler.
+//
+// The window-related duties of start-up (language, splash, menus, placement) belong to the
+// GUI layer; this object holds what a run without a window needs.
+//
+// Lifetime: one object for the program's run; single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/keyvalue.h"
+#include "core/types.h"
+
+namespace orv {
+
+class TFileListView;
+class TSaveSettingsContainer;
+
+class THvnProgObj {
+ public:
+  using TOpenFilesEvent = std::function<void(const TStrArray& files, const TStrArray& folders)>;
+  using TBatchProcessEvent = std::function<void(const TStrArray& files, const TStrArray& folders,
+                                                const TStrArray& parameters, TKeyValueArrayObj& keyValues)>;
+
+  THvnProgObj();
+  THvnProgObj(const THvnProgObj&) = delete;
+  THvnProgObj& operator=(const THvnProgObj&) = delete;
+
+  // ---- Identity
+  std::string ProgID = "XX";
+  std::string ProgName = "ProgName";
+  std::string ProgNameDE;
+  std::string ProgYear = "2008";
+  std::string ProgFileExtSettings = "cfg";  // settings files, without dot
+  // Build date, "yyyy/mm/dd" (or "dd.mm.yyyy").
+  std::string ProgCompilationDate = "2026/07/31";
+  // The year of the build date: its first four characters when they are a number, else its
+  // last four when they are; empty for a date of 5 characters or fewer.
+  std::string ProgCompilationYear() const;
+  // "26.7.31" for "2026/07/31" or "31.07.2026"; the date itself when it has another form.
+  std::string ProgVersion() const;
+  // "260731" for the same dates; the date itself otherwise.
+  std::string ProgVersionAsYYMMDD() const;
+
+  // ---- Batch switches
+  bool EnableBatchProcessor = false;  // honour "-batch" and "-cl"
+  bool BatchLoadStartSettingsInBatchMode = false;
+  bool BatchExcludeFilesFromParameters = true;
+  bool BatchExcludeFoldersFromParameters = true;
+  bool BatchExcludeKeyValuesFromParameters = true;
+  // Set by Start: the batch processor is on and "-batch" or "-cl" is a parameter.
+  bool BatchMode() const noexcept { return batchMode_; }
+
+  // ---- Registrations (not owned)
+  // The file list of batch runs; also makes the defaults of "filter-onlytextfiles" and
+  // "filter-onlybinaryfiles" those of the list.
+  void SetFileList(TFileListView* list);
+  void SetSaveSettingsContainer(TSaveSettingsContainer* panel) noexcept { saveSettings_ = panel; }
+  const TKeyValueArrayObj& DefaultBatchKeys() const noexcept { return defaultKeys_; }
+
+  // ---- Events
+  TOpenFilesEvent OnOpenFiles;
+  TBatchProcessEvent OnBatchProcess;
+  // Loads a settings file named among the parameters (the settings object installs it);
+  // its result is the settings-loaded flag. Unassigned: settings files load nothing.
+  std::function<bool(const std::string& path)> OnLoadSettingsFile;
+  // Further checks of a batch run's pairs before anything is added (the batch handler
+  // checks the conversion keys against its option controls): working holds the defaults
+  // with every given pair set, explicitPairs only the given keys. Appends messages.
+  std::function<void(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs, TStrArray& errors)>
+      OnCheckBatchKeys;
+  // A message for the user of a batch run (an error or a failed step).
+  std::function<void(const std::string& message)> OnBatchMessage;
+
+  // ---- Start-up
+  // Detects a batch run and processes the parameters (1 to the last). False in a batch
+  // run (the program then ends), true otherwise.
+  bool Start(const TStrArray& parameters);
+  // Sorts the parameters; see the header comment.
+  void ProcessParameters(bool batch, const TStrArray& parameters);
+
+  // ---- Outcome of a batch run
+  // The parameters could not be used: nothing was added or converted.
+  bool ParametersUnusable() const noexcept { return parametersUnusable_; }
+  // A step failed (a parameter that names nothing, an exception in the batch handler).
+  bool BatchFailed() const noexcept { return batchFailed_; }
+
+ private:
+  void Report(const std::string& message);
+  void ApplySearchKeys(const TKeyValueArrayObj& working, const TStrArray& folders);
+  void ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs, bool settingsLoaded);
+
+  TKeyValueArrayObj defaultKeys_;
+  TFileListView* fileList_ = nullptr;
+  TSaveSettingsContainer* saveSettings_ = nullptr;
+  bool batchMode_ = false;
+  bool parametersUnusable_ = false;
+  bool batchFailed_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,442 @@
+#include "filelist/file_list.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/numbers.h"
+#include "core/paths.h"
+#include "core/sorting.h"
+#include "core/textshape.h"
+#include "filelist/detail/volume_root.h"
+#include "filelist/file_formats.h"
+#include "filesearch/file_categories.h"
+#include "filesearch/folder_functions.h"
+#include "i18n/lang.h"
+#include "textfiles/textinfo.h"
+
+namespace orv {
+namespace {
+
+constexpr std::array<std::string_view, kFileListStatusCount> kEnglishStatusTexts = {
+    "New",
+    "Modified",
+    "Not Modified",
+    "Canceled",
+    "Processed",
+    "Error",
+    "Error - File not found",
+    "Error - Invalid Filename",
+    "Canceled - File already exists",
+    "Error - Loading Failed",
+    "Error - Processing Failed",
+    "Error - Saving Failed"};
+
+constexpr std::array<std::string_view, 4> kAddFoldersTypeKeys = {"self", "sub", "both", "ask"};
+
+template <typename Record>
+std::int32_t ChooseRecord(std::vector<Record>& records, std::int32_t dataIndex) {
+  if (dataIndex >= 0 && dataIndex < static_cast<std::int32_t>(records.size())) return dataIndex;
+  records.emplace_back();
+  return static_cast<std::int32_t>(records.size() - 1);
+}
+
+// Artist and title guessed from a file name "Artist - Title" (a leading number is a
+// track, not an artist).
+void GuessArtistAndTitle(const std::string& path, TFileListViewAudioInfo& record) {
+  const std::string name = ExtractFileNameNoExt(path);
+  record.Artist.clear();
+  record.Title = name;
+  const std::size_t dash = name.find(" - ");
+  if (dash == std::string::npos) return;
+  const std::string left = TrimSides(std::string_view(name).substr(0, dash), true, true);
+  const std::string right = TrimSides(std::string_view(name).substr(dash + 3), true, true);
+  std::int32_t number = 0;
+  if (!left.empty() && TryStrToIntStrict(left, number)) return;
+  record.Artist = left;
+  record.Title = right;
+}
+
+}  // namespace
+
+std::string AddFoldersTypeToStr(TFileListViewAddFoldersType value) {
+  if (value < flvAddFoldersTypeSelf || value > flvAddFoldersTypeAsk) return "ask";
+  return std::string(kAddFoldersTypeKeys[static_cast<std::size_t>(value)]);
+}
+
+TFileListViewAddFoldersType StrToAddFoldersType(std::string_view text) {
+  TFileListViewAddFoldersType value = flvAddFoldersTypeAsk;
+  return TryStrToAddFoldersType(text, value) ? value : flvAddFoldersTypeAsk;
+}
+
+bool TryStrToAddFoldersType(std::string_view text, TFileListViewAddFoldersType& value) {
+  for (std::size_t i = 0; i < kAddFoldersTypeKeys.size(); ++i) {
+    if (text == kAddFoldersTypeKeys[i]) {
+      value = static_cast<TFileListViewAddFoldersType>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+TFileListView::TFileListView() {
+  StatusTexts.assign(kEnglishStatusTexts.begin(), kEnglishStatusTexts.end());
+  for (std::int32_t category = 0; category < 14; ++category) {
+    CategoryNames[static_cast<std::size_t>(category)] = GetFileCategoryCaption(category, false);
+    CategoryNamesPlural[static_cast<std::size_t>(category)] = GetFileCategoryCaption(category, true);
+  }
+}
+
+TFileListView::~TFileListView() = default;
+
+const TFileListViewItem* TFileListView::Item(std::int64_t index) const noexcept {
+  return IsValidIndex(index) ? &items_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+std::string TFileListView::GetItemFileName(std::int64_t index) const {
+  const TFileListViewItem* item = Item(index);
+  return item != nullptr ? item->Path : std::string();
+}
+
+std::string TFileListView::GetItemBaseDir(std::int64_t index) const {
+  const TFileListViewItem* item = Item(index);
+  return item != nullptr ? item->BaseDir : std::string();
+}
+
+void TFileListView::GetItemTextInfo(std::int64_t index, TFileListViewEntryInfo& info) const {
+  const TFileListViewItem* item = Item(index);
+  if (item == nullptr) return;
+  info.Flag = item->IsFolder ? 1 : 0;
+  info.Created = item->Created;
+  info.Modified = item->ModifiedExact;
+  info.Accessed = item->Accessed;
+  info.SpareDate = 0;
+  info.Size = item->Size;
+  info.Index = static_cast<std::int32_t>(index);
+  info.IsLast = index == static_cast<std::int64_t>(items_.size()) - 1;
+}
+
+bool TFileListView::SetItemStatus(std::int64_t index, std::int32_t status) {
+  if (!IsValidIndex(index)) return false;
+  items_[static_cast<std::size_t>(index)].Status = status;
+  return true;
+}
+
+std::string TFileListView::GetStatusText(std::int32_t status) const {
+  if (status < 0 || status >= static_cast<std::int32_t>(StatusTexts.size())) return "?";
+  return StatusTexts[static_cast<std::size_t>(status)];
+}
+
+const TFileListViewTextInfo* TFileListView::TextInfoOf(std::int64_t index) const noexcept {
+  const TFileListViewItem* item = Item(index);
+  if (item == nullptr || item->TextIndex < 0 || item->TextIndex >= static_cast<std::int32_t>(textInfos_.size())) {
+    return nullptr;
+  }
+  return &textInfos_[static_cast<std::size_t>(item->TextIndex)];
+}
+
+bool TFileListView::RereadTextInfo(std::int64_t index, bool updateSize, bool repaint) {
+  const TFileListViewItem* entry = Item(index);
+  if (entry == nullptr || entry->TextIndex < 0) return false;
+  TFileListViewItem& item = items_[static_cast<std::size_t>(index)];
+  if (item.TextIndex < static_cast<std::int32_t>(textInfos_.size())) {
+    TTextInfo info({}, true);
+    if (info.ReadFile(item.Path)) {
+      TFileListViewTextInfo& record = textInfos_[static_cast<std::size_t>(item.TextIndex)];
+      record.Encoding = info.Encoding();
+      record.LineBreak = static_cast<std::int32_t>(info.LineBreak());
+      record.Lines = info.Lines();
+      record.Chars = info.Chars();
+      record.Words = info.Words();
+      record.BOM = info.BOM();
+      record.FirstChars = info.FirstChars();
+    }
+  }
+  if (updateSize) {
+    struct stat st {};
+    item.Size = ::stat(item.Path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+  }
+  if (repaint && view_ != nullptr) view_->Repaint();
+  return true;
+}
+
+bool TFileListView::HasBinaryFiles() const noexcept {
+  for (const TFileListViewItem& item : items_) {
+    if (item.TextIndex >= 0 && item.TextIndex < static_cast<std::int32_t>(textInfos_.size()) &&
+        textInfos_[static_cast<std::size_t>(item.TextIndex)].Encoding == 6) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TFileListView::IsInList(std::string_view path) const {
+  return paths_.find(std::string(path)) != paths_.end();
+}
+
+void TFileListView::RememberPath(const std::string& path) {
+  ++paths_[path];
+}
+
+void TFileListView::RefreshItemCount() {
+  if (items_.empty()) {
+    textInfos_.clear();
+    audioInfos_.clear();
+    videoInfos_.clear();
+    imageInfos_.clear();
+    documentInfos_.clear();
+    attributeInfos_.clear();
+    volumeInfos_.clear();
+    checkSumInfos_.clear();
+    folderInfos_.clear();
+    ForgetAllPaths();
+    if (AutoItemIDResetOnDeletion) idCounter_ = 1;
+  }
+  if (view_ != nullptr) view_->RowCountChanged(GetFileCount());
+}
+
+void TFileListView::ClearAll() {
+  items_.clear();
+  recentlyAdded_.clear();
+  RefreshItemCount();
+}
+
+void TFileListView::GetExtensionList(bool sort, TStrArray& list) const {
+  list.clear();
+  std::unordered_set<std::string_view> seen;
+  for (const TFileListViewItem& item : items_) {
+    if (seen.insert(item.Ext).second) list.push_back(item.Ext);
+  }
+  if (sort) SortStrArray(list, true);
+}
+
+void TFileListView::GetCategoryList(bool sort, TIntStrArray& list) const {
+  list.clear();
+  std::array<bool, 14> seen{};
+  for (const TFileListViewItem& item : items_) {
+    if (item.Category < 0 || item.Category >= 14 || seen[static_cast<std::size_t>(item.Category)]) continue;
+    seen[static_cast<std::size_t>(item.Category)] = true;
+    list.push_back({item.Category, GetCategoryName(item.Category, true)});
+  }
+  if (!sort) return;
+  SortIntStrArrayByStr(list);
+  const auto other = std::find_if(list.begin(), list.end(), [](const TIntStrRec& r) { return r.Int == fcOther; });
+  if (other != list.end()) std::rotate(other, other + 1, list.end());
+}
+
+std::string TFileListView::GetCategoryName(std::int32_t category, bool plural) const {
+  if (category < 0 || category >= 14) return {};
+  return plural ? CategoryNamesPlural[static_cast<std::size_t>(category)]
+                : CategoryNames[static_cast<std::size_t>(category)];
+}
+
+std::int64_t TFileListView::RejectedCount(TFileListViewRejectReason reason) const noexcept {
+  if (reason < 0 || reason >= kFileListRejectReasonCount) return 0;
+  return rejected_[static_cast<std::size_t>(reason)];
+}
+
+std::int64_t TFileListView::FilterRejectedTotal() const noexcept {
+  std::int64_t total = 0;
+  for (std::int32_t i = 0; i < kFileListFilterReasonCount; ++i) total += rejected_[static_cast<std::size_t>(i)];
+  return total;
+}
+
+// ---- Property records
+
+std::int32_t TFileListView::PrepareTextInfo(const std::string& path, std::int32_t dataIndex) {
+  const std::int32_t index = ChooseRecord(textInfos_, dataIndex);
+  TFileListViewTextInfo& record = textInfos_[static_cast<std::size_t>(index)];
+  record = TFileListViewTextInfo{};
+  record.FileName = path;
+  if (ReadOutTextInfo && !UseThreads) {
+    TTextInfo info({}, true);
+    (void)info.ReadFile(path);  // a file that cannot be read leaves empty facts
+    record.Encoding = info.Encoding();
+    record.LineBreak = static_cast<std::int32_t>(info.LineBreak());
+    record.Lines = info.Lines();
+    record.Chars = info.Chars();
+    record.Words = info.Words();
+    record.BOM = info.BOM();
+    record.FirstChars = info.FirstChars();
+    record.Read = true;
+  }
+  return index;
+}
+
+std::int32_t TFileListView::PrepareAudioInfo(const std::string& path, std::int32_t dataIndex) {
+  const std::int32_t index = ChooseRecord(audioInfos_, dataIndex);
+  TFileListViewAudioInfo& record = audioInfos_[static_cast<std::size_t>(index)];
+  record = TFileListViewAudioInfo{};
+  record.FileName = path;
+  if (ReadOutAudioInfo && !UseThreads && PropertyReaders.Audio) {
+    PropertyReaders.Audio(path, record);
+    record.FileName = path;
+    record.Read = true;
+  } else {
+    GuessArtistAndTitle(path, record);
+  }
+  return index;
+}
+
+std::int32_t TFileListView::PrepareVideoInfo(const std::string& path, std::int32_t dataIndex) {
+  const std::int32_t index = ChooseRecord(videoInfos_, dataIndex);
+  TFileListViewVideoInfo& record = videoInfos_[static_cast<std::size_t>(index)];
+  record = TFileListViewVideoInfo{};
+  record.FileName = path;
+  if (ReadOutVideoInfo && !UseThreads && PropertyReaders.Video) {
+    PropertyReaders.Video(path, record);
+    record.FileName = path;
+    record.Read = true;
+  }
+  return index;
+}
+
+std::int32_t TFileListView::PrepareImageInfo(const std::string& path, std::int32_t dataIndex) {
+  const std::int32_t index = ChooseRecord(imageInfos_, dataIndex);
+  TFileListViewImageInfo& record = imageInfos_[static_cast<std::size_t>(index)];
+  record = TFileListViewImageInfo{};
+  record.FileName = path;
+  if (ReadOutImageInfo && !UseThreads && PropertyReaders.Image) {
+    PropertyReaders.Image(path, record);
+    record.FileName = path;
+    record.Read = true;
+  }
+  return index;
+}
+
+std::int32_t TFileListView::PrepareDocumentInfo(const std::string& path, std::int32_t dataIndex) {
+  const std::int32_t index = ChooseRecord(documentInfos_, dataIndex);
+  TFileListViewDocumentInfo& record = documentInfos_[static_cast<std::size_t>(index)];
+  record = TFileListViewDocumentInfo{};
+  record.FileName = path;
+  if (ReadOutDocumentInfo && !UseThreads && PropertyReaders.Document) {
+    PropertyReaders.Document(path, record);
+    record.FileName = path;
+    record.Read = true;
+  }
+  return index;
+}
+
+std::int32_t TFileListView::PrepareAttributeInfo(const std::string& path, std::int32_t dataIndex) {
+  const std::int32_t index = ChooseRecord(attributeInfos_, dataIndex);
+  TFileListViewAttributeInfo& record = attributeInfos_[static_cast<std::size_t>(index)];
+  record = TFileListViewAttributeInfo{};
+  record.FileName = path;
+  if (ReadOutAttributes && !UseThreads && PropertyReaders.Attributes) {
+    PropertyReaders.Attributes(path, record);
+    record.FileName = path;
+    record.Read = true;
+  }
+  return index;
+}
+
+std::int32_t TFileListView::PrepareVolumeInfo(const std::string& path, std::int32_t dataIndex) {
+  std::int32_t index = -1;
+  if (dataIndex >= 0 && dataIndex < static_cast<std::int32_t>(volumeInfos_.size())) {
+    index = dataIndex;
+  } else {
+    const std::string drive = filelist_detail::VolumeRootOf(path);
+    for (std::size_t i = 0; i < volumeInfos_.size(); ++i) {
+      if (volumeInfos_[i].Drive == drive) return static_cast<std::int32_t>(i);
+    }
+    volumeInfos_.emplace_back();
+    index = static_cast<std::int32_t>(volumeInfos_.size() - 1);
+  }
+  TFileListViewVolumeInfo& record = volumeInfos_[static_cast<std::size_t>(index)];
+  record = TFileListViewVolumeInfo{};
+  record.FileName = path;
+  record.Drive = filelist_detail::VolumeRootOf(path);
+  if (ReadOutVolumeInfo && !UseThreads && PropertyReaders.Volume) {
+    PropertyReaders.Volume(path, record);
+    record.FileName = path;
+    record.Drive = filelist_detail::VolumeRootOf(path);
+    record.Read = true;
+  }
+  return index;
+}
+
+std::int32_t TFileListView::AddFolderInfo(std::int32_t fileCountAll, std::int32_t fileCountDirect,
+                                          std::int32_t folderCountAll, std::int32_t folderCountDirect,
+                                          std::int32_t folderDeepness, std::int64_t folderSizeDirect) {
+  TFileListViewFolderInfo record;
+  record.FileCountAll = fileCountAll;
+  record.FileCountDirect = fileCountDirect;
+  record.FolderCountAll = folderCountAll;
+  record.FolderCountDirect = folderCountDirect;
+  record.FolderDeepness = folderDeepness;
+  record.FolderSizeDirect = folderSizeDirect;
+  folderInfos_.push_back(record);
+  return static_cast<std::int32_t>(folderInfos_.size() - 1);
+}
+
+void TFileListView::SetDataIndexes(TFileListViewItem& item) {
+  // Folder first: its facts also give the entry's size.
+  if (item.IsFolder) {
+    item.FolderIndex = kDataIndexNotRead;
+    TFolderInfo info;
+    if (ReadOutFolderInfo && GetFolderInfo(item.Path, info, false)) {
+      const auto clamp = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX));
+      };
+      item.FolderIndex = AddFolderInfo(clamp(info.FileCountAll), clamp(info.FileCountDirect),
+                                       clamp(info.FolderCountAll), clamp(info.FolderCountDirect), info.Depth,
+                                       info.SizeDirect);
+      item.Size = info.SizeAll;
+    }
+  } else {
+    item.FolderIndex = kDataIndexNone;
+  }
+  const std::int32_t category = item.Category;
+  if (category == fcAudio) {
+    if (!ReadOutAudioInfo) {
+      item.AudioIndex = kDataIndexNotRead;
+    } else if (IsReadableAudioExtension(item.Ext)) {
+      item.AudioIndex = PrepareAudioInfo(item.Path, kDataIndexNone);
+    }
+  }
+  if (category == fcVideo) {
+    if (!ReadOutVideoInfo) {
+      item.VideoIndex = kDataIndexNotRead;
+    } else if (IsReadableVideoExtension(item.Ext)) {
+      item.VideoIndex = PrepareVideoInfo(item.Path, kDataIndexNone);
+    }
+  }
+  if (category == fcImage) {
+    item.ImageIndex = ReadOutImageInfo ? PrepareImageInfo(item.Path, kDataIndexNone) : kDataIndexNotRead;
+  }
+  if (category == fcDocument || category == fcSpreadsheet || category == fcWebsite) {
+    item.DocumentIndex = ReadOutDocumentInfo ? PrepareDocumentInfo(item.Path, kDataIndexNone) : kDataIndexNotRead;
+  }
+  if (ReadOutTextInfo) item.TextIndex = PrepareTextInfo(item.Path, kDataIndexNone);
+  if (ReadOutAttributes) item.AttributeIndex = PrepareAttributeInfo(item.Path, kDataIndexNone);
+  if (ReadOutVolumeInfo) item.VolumeIndex = PrepareVolumeInfo(item.Path, kDataIndexNone);
+  item.CheckSumIndex = kDataIndexNone;  // made by the checksum reader
+}
+
+void TFileListViewSpr::SetLanguage(TLanguageId languageId) {
+  (void)languageId;  // the table holds the language already
+  if (LangLength() == 0) return;
+  const std::string error = Lang(8);
+  const std::string canceled = Lang(250);
+  std::string notFound = Lang(207);
+  notFound.erase(std::remove(notFound.begin(), notFound.end(), '.'), notFound.end());
+  StatusTexts = {Lang(290),
+                 Lang(434),
+                 Lang(734),
+                 canceled,
+                 Lang(698),
+                 error,
+                 error + " - " + notFound,
+                 error + " - " + Lang(200),
+                 canceled + " - " + Lang(211),
+                 error + " - " + Lang(202),
+                 error + " - " + Lang(203),
+                 error + " - " + Lang(204)};
+  for (std::int32_t category = 0; category < 14; ++category) {
+    CategoryNames[static_cast<std::size_t>(category)] = FileCategoryNameSingular(category);
+    CategoryNamesPlural[static_cast<std::size_t>(category)] = FileCategoryNamePlural(category);
+  }
+}
+
+}  // namespace orv

@@ -1,0 +1,354 @@
+// The file list as a model: the entries of the files and folders to process, the property
+// records read for them, the filters and options that decide what is added, the status of
+// each entry after a conversion, and the import and export of list files.
+//
+// Every path enters through AddFile or the folder search (AddFoldersEx), which test it in a
+// fixed order (the caller's veto, list import, duplicates, filters, hidden files, text or
+// binary content, extension and type), count rejections by reason and append an entry with
+// its file facts and data indexes. After a group of additions FinishAdding refreshes the
+// view and starts the property readers (a view's job when UseThreads is on; with it off
+// every switched-on kind is read at once while adding, as batch runs do).
+//
+// Duplicates are found through a hash set of the listed paths (exact, byte-wise
+// comparison), so adding n files costs O(n).
+//
+// A widget layer presents the list through TFileListViewView and answers its questions
+// there; without a view the list is a complete model (batch runs). Entries are addressed
+// by their position (0-based), which changes on removal and sorting; accessors given a
+// position outside the list return a neutral value and change nothing.
+//
+// Lifetime: owned by its window or batch run. Single-threaded: all calls on one thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/types.h"
+#include "filelist/file_list_types.h"
+#include "filesearch/date_filter.h"
+#include "filesearch/extension_filter.h"
+#include "filesearch/name_filter.h"
+#include "filesearch/size_filter.h"
+#include "filesearch/text_filter.h"
+#include "i18n/languages.h"
+
+namespace orv {
+
+class TFileListView;
+
+// What a widget layer implements to present the list; every call defaults to what a list
+// without a window does.
+class TFileListViewView {
+ public:
+  virtual ~TFileListViewView() = default;
+  // The number of entries changed (and the rows need painting).
+  virtual void RowCountChanged(std::int32_t count) {}
+  virtual void Repaint() {}
+  // The folder question: choice 0 (the folder itself), 1 (the folders inside it) or 2
+  // (both); remember makes it the list's AddFoldersType. False when cancelled. Without a
+  // window nobody can answer: the folder itself.
+  virtual bool AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) {
+    choice = 0;
+    remember = false;
+    return true;
+  }
+  // The search progress window of a folder search (ShowFileSearchProgressDialog): shown
+  // once per search or group of searches, updated while searching (false: the user
+  // cancelled), hidden at the end.
+  virtual void SearchProgressShow(bool addFolders) {}
+  virtual bool SearchProgressUpdate(const std::string& currentFolder, const std::string& currentFile,
+                                    std::int64_t searchedFiles, std::int64_t searchedFolders) {
+    return true;
+  }
+  virtual void SearchProgressHide() {}
+  // UseThreads is on and entries were added: start the property readers.
+  virtual void StartReaders() {}
+};
+
+// Readers of the property kinds that come from other libraries; an empty function leaves
+// the record's placeholders (and its Read flag false).
+struct TFileListPropertyReaders {
+  std::function<void(const std::string& path, TFileListViewAudioInfo& record)> Audio;
+  std::function<void(const std::string& path, TFileListViewVideoInfo& record)> Video;
+  std::function<void(const std::string& path, TFileListViewImageInfo& record)> Image;
+  std::function<void(const std::string& path, TFileListViewDocumentInfo& record)> Document;
+  std::function<void(const std::string& path, TFileListViewAttributeInfo& record)> Attributes;
+  std::function<void(const std::string& path, TFileListViewVolumeInfo& record)> Volume;
+};
+
+class TFileListView {
+ public:
+  using TCanAddEvent = std::function<void(TFileListView& sender, const std::string& fileName,
+                                          std::int64_t expectedIndex, bool isFolder, bool& canAdd)>;
+  using TAddingDoneEvent = std::function<void(TFileListView& sender, const TIntArray& recentlyAddedItems)>;
+  using TFetchCustomColumnContentEvent =
+      std::function<void(TFileListView& sender, std::int32_t index, const std::string& fileName, std::int32_t& id,
+                         TStrArray& customStrColumns, TInt64Array& customIntColumns)>;
+
+  TFileListView();
+  virtual ~TFileListView();
+  TFileListView(const TFileListView&) = delete;
+  TFileListView& operator=(const TFileListView&) = delete;
+
+  // The view presenting the list, or none (not owned).
+  void SetView(TFileListViewView* view) noexcept { view_ = view; }
+  TFileListViewView* View() const noexcept { return view_; }
+
+  // ---- Adding options (defaults of a new list)
+  bool AddFiles = true;
+  bool AddFolders = false;
+  TFileListViewAddFoldersType AddFoldersType = flvAddFoldersTypeAsk;
+  bool AddFilesFromFolders = true;  // folders are searched for files
+  bool AddHiddenFiles = false;
+  bool AddOnlyTextFiles = false;
+  bool AddOnlyTextFilesDefault = false;
+  bool AddOnlyBinaryFiles = false;
+  bool AddOnlyBinaryFilesDefault = false;
+  bool ApplyFilterForSingleFiles = false;  // the filters also judge files added one by one
+  bool ShowFilterOptOnlyTextFiles = false;
+  bool ShowFilterOptOnlyBinaryFiles = false;
+  bool ShowFilterOptAddFoldersType = false;
+  bool ShowFilterFileType = false;
+  bool ShowFilterTextFiles = false;
+  bool SearchSubDirectories = true;
+  bool SaveBaseDir = false;       // entries keep the start folder of the search that found them
+  bool AllowDublicates = true;
+  bool AllowFileListImport = true;  // a list file added as a path is imported instead
+  bool AllowFileListExport = true;
+  bool CollectFilesRemoved = false;
+  bool ShowMessageRejectedFiles = true;
+  bool ShowFileSearchProgressDialog = true;
+  bool ShowFileIcons = true;
+  bool AutoItemIDs = false;
+  bool AutoItemIDResetOnDeletion = false;
+  std::string FileListExportExt = "filelist";
+  std::int32_t CustomStrColumnCount = 0;  // text cells per entry for the owner's columns
+  std::int32_t CustomIntColumnCount = 0;  // number cells per entry
+
+  // ---- Property reading
+  bool UseThreads = true;  // off: switched-on kinds are read at once while adding
+  bool ReadOutFolderInfo = true;
+  bool ReadOutTextInfo = false;
+  bool ReadOutDates = false;  // the exact creation, access and write times of new entries
+  bool ReadOutAudioInfo = false;
+  bool ReadOutVideoInfo = false;
+  bool ReadOutImageInfo = false;
+  bool ReadOutDocumentInfo = false;
+  bool ReadOutAttributes = false;
+  bool ReadOutCheckSums = false;
+  bool ReadOutVolumeInfo = false;
+  TFileListPropertyReaders PropertyReaders;
+  // Sets UseThreads off (batch runs, before anything is added).
+  void DisableReaderThreads() noexcept { UseThreads = false; }
+
+  // ---- Filters (owned; their stored texts are what a reset restores)
+  TFileExtensionFilterObj& FileExtensionFilter() noexcept { return extensionFilter_; }
+  TFileNameFilterObj& FileNameFilter() noexcept { return nameFilter_; }
+  TFileNameFilterObj& FilePathFilter() noexcept { return pathFilter_; }
+  TFileSizeFilterObj& FileSizeFilter() noexcept { return sizeFilter_; }
+  TFileDateFilterObj& FileDateFilter() noexcept { return dateFilter_; }
+  TTextFileFilterObj& TextFileFilter() noexcept { return textFilter_; }
+
+  // ---- Events
+  TCanAddEvent OnCanAdd;
+  TAddingDoneEvent OnAddingDone;
+  TFetchCustomColumnContentEvent OnFetchCustomColumnContent;
+
+  // ---- Entries
+  const TFileListViewItems& Items() const noexcept { return items_; }
+  std::int32_t GetFileCount() const noexcept { return static_cast<std::int32_t>(items_.size()); }
+  bool IsValidIndex(std::int64_t index) const noexcept {
+    return index >= 0 && index < static_cast<std::int64_t>(items_.size());
+  }
+  // The entry, or none outside the list.
+  const TFileListViewItem* Item(std::int64_t index) const noexcept;
+  // Path / BaseDir of the entry; empty outside the list.
+  std::string GetItemFileName(std::int64_t index) const;
+  std::string GetItemBaseDir(std::int64_t index) const;
+  // Fills the record from the entry; outside the list the record stays as it was.
+  void GetItemTextInfo(std::int64_t index, TFileListViewEntryInfo& info) const;
+  // False, changing nothing, outside the list. Does not repaint.
+  [[nodiscard]] bool SetItemStatus(std::int64_t index, std::int32_t status);
+  // The text of a status code; "?" outside 0 to 11.
+  std::string GetStatusText(std::int32_t status) const;
+  // Reads the text facts of an entry with a text record again (and with updateSize its
+  // size, -1 when the file is gone); false without a record or outside the list.
+  bool RereadTextInfo(std::int64_t index, bool updateSize, bool repaint);
+  // Some entry's text record names code page 6 (binary).
+  bool HasBinaryFiles() const noexcept;
+  // An entry has exactly this path (byte-wise).
+  bool IsInList(std::string_view path) const;
+  // Tells the view the entry count; when the list is empty, also empties the property
+  // records and the duplicate set.
+  void RefreshItemCount();
+  // The distinct extensions in order of first appearance; sorted ignoring case on request.
+  void GetExtensionList(bool sort, TStrArray& list) const;
+  // The distinct categories with their plural names; sorted by name with "other" last on
+  // request.
+  void GetCategoryList(bool sort, TIntStrArray& list) const;
+  std::string GetCategoryName(std::int32_t category, bool plural) const;
+  // Removes every entry (and what was read for them).
+  void ClearAll();
+
+  // ---- Rejections
+  std::int64_t RejectedCount(TFileListViewRejectReason reason) const noexcept;
+  // The total of the six filter reasons.
+  std::int64_t FilterRejectedTotal() const noexcept;
+  void ResetRejectedCounts() noexcept { rejected_.fill(0); }
+
+  // ---- Adding
+  // Adds one path (a file, or a folder by AddFolders, AddFoldersType and
+  // AddFilesFromFolders). The position of the entry made for the path itself, or -1 (also
+  // for a folder that was only searched). A path that does not exist, or that is neither a
+  // regular file nor a folder, is ignored.
+  std::int64_t AddFile(std::string_view path, bool finish);
+  // Folders first, then files, each through AddFile.
+  void AddPaths(const TStrArray& files, const TStrArray& folders, bool finish);
+  // AddPaths without the search progress window.
+  void AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish);
+  void AddFromStrings(const TStrArray& paths, bool finish);
+  // Searches the folders (sub-folders by SearchSubDirectories) and finishes.
+  void AddFolderList(const TStrArray& folders);
+  void AddFolderContents(std::string_view folder, bool searchSubDirectories, bool finish);
+  // The folder search: each folder itself by the adding options, then the files (and
+  // folders) the search finds with copies of the list's filters.
+  void AddFoldersEx(bool searchSubDirectories, bool finish, const TStrArray& folders);
+  // Refreshes the view and starts reading (unless suspended): then OnAddingDone with the
+  // positions added since the last call.
+  void FinishAdding();
+  // One search progress window and one view update for a group of searches.
+  void BeginAddingGroup();
+  void EndAddingGroup();
+  bool SearchCanceled() const noexcept { return searchCanceled_; }
+
+  // ---- List files
+  // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark.
+  [[nodiscard]] bool ExportFileList(std::string_view fileName) const;
+  // Imports the files in order, stopping at the first that fails; FinishAdding once at the
+  // end when refresh is set. True when every file was imported.
+  bool ImportFileLists(const TStrArray& fileNames, bool refresh);
+  // Imports one list file: a ".filelist" or ".txt" file, or one of another extension, is
+  // read as one path per line (encoding detected, lines trimmed, each existing file or
+  // folder added). A list file that is being imported already (the same file, by device
+  // and inode) is skipped, so lists that name themselves or each other are read once.
+  // False when the file does not exist or is a table, web page or playlist (read only by
+  // the import of the list window).
+  bool ImportFileList(std::string_view fileName, bool refresh);
+
+  // ---- Property records
+  const std::vector<TFileListViewTextInfo>& TextInfos() const noexcept { return textInfos_; }
+  const std::vector<TFileListViewAudioInfo>& AudioInfos() const noexcept { return audioInfos_; }
+  const std::vector<TFileListViewVideoInfo>& VideoInfos() const noexcept { return videoInfos_; }
+  const std::vector<TFileListViewImageInfo>& ImageInfos() const noexcept { return imageInfos_; }
+  const std::vector<TFileListViewDocumentInfo>& DocumentInfos() const noexcept { return documentInfos_; }
+  const std::vector<TFileListViewAttributeInfo>& AttributeInfos() const noexcept { return attributeInfos_; }
+  const std::vector<TFileListViewVolumeInfo>& VolumeInfos() const noexcept { return volumeInfos_; }
+  const std::vector<TFileListViewCheckSumInfo>& CheckSumInfos() const noexcept { return checkSumInfos_; }
+  const std::vector<TFileListViewFolderInfo>& FolderInfos() const noexcept { return folderInfos_; }
+  // The text record of an entry, or none.
+  const TFileListViewTextInfo* TextInfoOf(std::int64_t index) const noexcept;
+
+  // Prepare a record for a file: reuse the one at dataIndex when it exists, else (volume)
+  // the record of the same mount point, else append one. Placeholders when the kind is off
+  // or UseThreads is on; otherwise the facts are read at once. The record's index.
+  std::int32_t PrepareTextInfo(const std::string& path, std::int32_t dataIndex);
+  std::int32_t PrepareAudioInfo(const std::string& path, std::int32_t dataIndex);
+  std::int32_t PrepareVideoInfo(const std::string& path, std::int32_t dataIndex);
+  std::int32_t PrepareImageInfo(const std::string& path, std::int32_t dataIndex);
+  std::int32_t PrepareDocumentInfo(const std::string& path, std::int32_t dataIndex);
+  std::int32_t PrepareAttributeInfo(const std::string& path, std::int32_t dataIndex);
+  std::int32_t PrepareVolumeInfo(const std::string& path, std::int32_t dataIndex);
+  std::int32_t AddFolderInfo(std::int32_t fileCountAll, std::int32_t fileCountDirect, std::int32_t folderCountAll,
+                             std::int32_t folderCountDirect, std::int32_t folderDeepness,
+                             std::int64_t folderSizeDirect);
+
+  // ---- Texts (English until a language-aware list replaces them)
+  TStrArray StatusTexts;
+  std::array<std::string, 14> CategoryNames;
+  std::array<std::string, 14> CategoryNamesPlural;
+
+ protected:
+  TFileListViewView* view_ = nullptr;
+
+ private:
+  struct SearchState;
+  struct FileFacts {
+    bool isFolder = false;
+    bool hidden = false;
+    bool readOnly = false;
+    std::int64_t size = 0;
+    TDateTime modified = 0;
+  };
+
+  struct FoundPath;
+  // Tests the content of found files (text or binary, as AddOnlyTextFiles and
+  // AddOnlyBinaryFiles ask) and adds those that pass, in order; empties found.
+  void AddFound(std::vector<FoundPath>& found);
+  // The folder itself becomes an entry (AddFile step 2b); may ask the view.
+  bool DecideFolderSelf(const std::string& folder);
+  // AddFoldersEx; foldersThemselves off leaves out the decision about the given folders
+  // themselves (AddFile made it already).
+  void SearchFolders(bool searchSubDirectories, bool finish, const TStrArray& folders, bool foldersThemselves);
+  // Tests 4a to 4d for a path; false when rejected (counted where the reason counts).
+  bool PassesAddTests(const std::string& path, bool isFolder, const FileFacts& facts, bool importAllowed);
+  // Test 4e; false (counted) when the extension filter rejects it.
+  bool PassesExtensionTest(const std::string& path);
+  std::int64_t AppendEntry(const std::string& path, const FileFacts& facts);
+  void SetDataIndexes(TFileListViewItem& item);
+  void RememberPath(const std::string& path);
+  void ForgetAllPaths() noexcept { paths_.clear(); }
+  void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
+  bool ImportLines(const std::string& fileName);
+
+  TFileListViewItems items_;
+  std::vector<TFileListViewTextInfo> textInfos_;
+  std::vector<TFileListViewAudioInfo> audioInfos_;
+  std::vector<TFileListViewVideoInfo> videoInfos_;
+  std::vector<TFileListViewImageInfo> imageInfos_;
+  std::vector<TFileListViewDocumentInfo> documentInfos_;
+  std::vector<TFileListViewAttributeInfo> attributeInfos_;
+  std::vector<TFileListViewVolumeInfo> volumeInfos_;
+  std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+  std::vector<TFileListViewFolderInfo> folderInfos_;
+  TIntArray recentlyAdded_;
+  std::int32_t idCounter_ = 1;
+  std::array<std::int64_t, kFileListRejectReasonCount> rejected_{};
+  // Listed paths with the number of entries that hold each (duplicates may be allowed).
+  std::unordered_map<std::string, std::int32_t> paths_;
+
+  TFileExtensionFilterObj extensionFilter_;
+  TFileNameFilterObj nameFilter_{TFileNameFilterObj::kFileNames};
+  TFileNameFilterObj pathFilter_{TFileNameFilterObj::kFolderPaths};
+  TFileSizeFilterObj sizeFilter_;
+  TFileDateFilterObj dateFilter_;
+  TTextFileFilterObj textFilter_;
+
+  // Folder question and search state of the current drop or search.
+  TFileListViewAddFoldersType rememberedChoice_ = flvAddFoldersTypeAsk;
+  bool cancelAdding_ = false;  // the folder question was cancelled: the rest of this adding stops
+  std::int32_t addDepth_ = 0;
+  bool inGroup_ = false;
+  bool searching_ = false;
+  bool searchProgressShown_ = false;
+  bool searchCanceled_ = false;
+  bool finishSuspended_ = false;
+  std::string currentBaseDir_;
+  // List files being imported (device, inode), innermost last.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> importing_;
+};
+
+// The list with interface texts: SetLanguage takes the status texts and category names
+// from the interface text table.
+class TFileListViewSpr : public TFileListView {
+ public:
+  void SetLanguage(TLanguageId languageId);
+};
+
+}  // namespace orv

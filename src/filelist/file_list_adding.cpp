@@ -1,0 +1,482 @@
+// Adding files and folders to the list: the tests every path passes, the folder question
+// and the folder search.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "core/paths.h"
+#include "filelist/file_list.h"
+#include "filesearch/file_categories.h"
+#include "filesearch/file_finder.h"
+#include "filesearch/file_times.h"
+#include "platform/utf8.h"
+#include "textfiles/textfile.h"
+#include "core/textshape.h"
+
+namespace orv {
+namespace {
+
+// The reading limits of the text or binary test of single files.
+constexpr std::int64_t kBinaryTestReadLimit = 100000;
+constexpr std::int64_t kBinaryTestDetectLimit = 10000;
+// The limits of the folder search's own test.
+constexpr std::int64_t kSearchBinaryTestReadLimit = 10000;
+constexpr std::int64_t kSearchBinaryTestDetectLimit = 100000;
+// The found files' content test runs on several threads from this many files on.
+constexpr std::size_t kParallelTestMinimumFiles = 64;
+constexpr unsigned kMaximumTestThreads = 8;
+
+std::string_view NameOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string WithoutTrailingDelimiter(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return std::string(path);
+}
+
+// Restores a flag of the list when a scope ends, also when an exception leaves it.
+class FlagRestore {
+ public:
+  FlagRestore(bool& flag, bool value) : flag_(flag), old_(flag) { flag_ = value; }
+  ~FlagRestore() { flag_ = old_; }
+  FlagRestore(const FlagRestore&) = delete;
+  FlagRestore& operator=(const FlagRestore&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
+};
+
+// Counts nested adding calls; the outermost one ends a cancelled folder question unless a
+// group of additions is still open.
+class AddScope {
+ public:
+  AddScope(std::int32_t& depth, bool& cancel, const bool& inGroup) : depth_(depth), cancel_(cancel), inGroup_(inGroup) {
+    ++depth_;
+  }
+  ~AddScope() {
+    if (--depth_ == 0 && !inGroup_) cancel_ = false;
+  }
+  AddScope(const AddScope&) = delete;
+  AddScope& operator=(const AddScope&) = delete;
+
+ private:
+  std::int32_t& depth_;
+  bool& cancel_;
+  const bool& inGroup_;
+};
+
+}  // namespace
+
+// A path the folder search found, waiting for its content test.
+struct TFileListView::FoundPath {
+  std::string path;
+  FileFacts facts;
+  bool passes = true;  // the content test's verdict
+};
+
+void TFileListView::AddFound(std::vector<FoundPath>& found) {
+  // The test reads each file; the files are independent, so they are read side by side.
+  std::vector<std::size_t> files;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    if (!found[k].facts.isFolder) files.push_back(k);
+  }
+  const bool wantText = AddOnlyTextFiles;
+  const bool wantBinary = AddOnlyBinaryFiles;
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    try {
+      for (std::size_t n = next.fetch_add(1); n < files.size() && !failed; n = next.fetch_add(1)) {
+        FoundPath& entry = found[files[n]];
+        const bool binary = IsBinaryFile(entry.path, kSearchBinaryTestReadLimit, kSearchBinaryTestDetectLimit);
+        entry.passes = !(wantText && binary) && !(wantBinary && !binary);
+      }
+    } catch (...) {
+      if (!failed.exchange(true)) failure = std::current_exception();
+    }
+  };
+  unsigned threads = files.size() < kParallelTestMinimumFiles
+                         ? 1
+                         : std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumTestThreads);
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: those running and this one do the work
+    }
+  }
+  work();
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+  for (const FoundPath& entry : found) {
+    if (!entry.passes) continue;
+    if (PassesAddTests(entry.path, entry.facts.isFolder, entry.facts, false) &&
+        (entry.facts.isFolder || PassesExtensionTest(entry.path))) {
+      (void)AppendEntry(entry.path, entry.facts);
+    }
+  }
+  found.clear();
+}
+
+bool TFileListView::DecideFolderSelf(const std::string& folder) {
+  if (cancelAdding_) return false;
+  switch (AddFoldersType) {
+    case flvAddFoldersTypeSelf:
+    case flvAddFoldersTypeBoth:
+      return true;
+    case flvAddFoldersTypeSub:
+      return false;
+    default:
+      break;
+  }
+  if (rememberedChoice_ >= flvAddFoldersTypeSelf && rememberedChoice_ <= flvAddFoldersTypeBoth) {
+    return rememberedChoice_ != flvAddFoldersTypeSub;
+  }
+  std::int32_t choice = 0;
+  bool remember = false;
+  TFileListViewView noView;
+  TFileListViewView& asker = view_ != nullptr ? *view_ : noView;
+  if (!asker.AskAddFolders(folder, choice, remember)) {
+    cancelAdding_ = true;
+    return false;
+  }
+  if (choice < flvAddFoldersTypeSelf || choice > flvAddFoldersTypeBoth) choice = flvAddFoldersTypeSelf;
+  if (remember) {
+    AddFoldersType = static_cast<TFileListViewAddFoldersType>(choice);
+  } else {
+    rememberedChoice_ = static_cast<TFileListViewAddFoldersType>(choice);
+  }
+  return choice != flvAddFoldersTypeSub;
+}
+
+bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const FileFacts& facts,
+                                   bool importAllowed) {
+  if (OnCanAdd) {
+    bool canAdd = true;
+    OnCanAdd(*this, path, static_cast<std::int64_t>(items_.size()), isFolder, canAdd);
+    if (!canAdd) return false;
+  }
+  if (importAllowed && !isFolder && AllowFileListImport && HasFileExt(path, FileListExportExt)) {
+    (void)ImportFileList(path, false);
+    return false;
+  }
+  if (!AllowDublicates && IsInList(path)) {
+    CountRejected(flvRejectDuplicate);
+    return false;
+  }
+  if (!ApplyFilterForSingleFiles) return true;
+  if (!sizeFilter_.AllowAllSizes() && !sizeFilter_.IsSizeAllowed(facts.size)) {
+    CountRejected(flvRejectSize);
+    return false;
+  }
+  if (!nameFilter_.AllowAllNames() && !nameFilter_.IsNameAllowed(path)) {
+    CountRejected(flvRejectName);
+    return false;
+  }
+  if (!pathFilter_.AllowAllPaths() && !pathFilter_.IsPathAllowed(path)) {
+    CountRejected(flvRejectPath);
+    return false;
+  }
+  if (!dateFilter_.AllowAllDates() && !dateFilter_.IsFileAllowed(path)) {
+    CountRejected(flvRejectDate);
+    return false;
+  }
+  if (facts.hidden && !AddHiddenFiles) return false;
+  if (ShowFilterTextFiles && !textFilter_.AllowAllFiles() && !textFilter_.IsFileAllowed(path)) {
+    CountRejected(flvRejectText);
+    return false;
+  }
+  // A running search has applied the content tests itself.
+  if (AddOnlyTextFiles && !searching_ && IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    return false;
+  }
+  if (AddOnlyBinaryFiles && !searching_ && !IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    return false;
+  }
+  return true;
+}
+
+bool TFileListView::PassesExtensionTest(const std::string& path) {
+  if (ShowFilterFileType && !ApplyFilterForSingleFiles) return true;
+  if (extensionFilter_.GetAllowAll()) return true;
+  const std::string extension = utf8::UpperCase(ExtractFileExtNoDot(path));
+  if (extensionFilter_.IsFileAllowed(extension, !ApplyFilterForSingleFiles)) return true;
+  CountRejected(flvRejectFormat);
+  return false;
+}
+
+std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts& facts) {
+  TFileListViewItem item;
+  if (AutoItemIDs) item.ID = idCounter_++;
+  item.Name = std::string(NameOf(path));
+  item.Path = path;
+  item.Status = flvStatusNew;
+  item.PathLength = static_cast<std::int32_t>(CountCharacters(path));
+  item.PathLevel = CountPathLevels(path);
+  item.Size = facts.size;
+  item.IsFolder = facts.isFolder;
+  item.Ext = facts.isFolder ? std::string("DIR") : utf8::UpperCase(ExtractFileExtNoDot(path));
+  item.Category = facts.isFolder ? fcFolder : GetFileCategoryByExtension(item.Ext);
+  item.Modified = facts.modified;
+  item.Hidden = facts.hidden;
+  item.ReadOnly = facts.readOnly;
+  if (ReadOutDates) {
+    TFileTimes times;
+    if (GetFileTimes(path, times)) {
+      item.Created = FileTimeToLocalDateTime(times.Created);
+      item.Accessed = FileTimeToLocalDateTime(times.Accessed);
+      item.ModifiedExact = FileTimeToLocalDateTime(times.Modified);
+    }
+  }
+  if (SaveBaseDir) item.BaseDir = currentBaseDir_;
+  const auto index = static_cast<std::int32_t>(items_.size());
+  item.CustomStrColumns.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
+  item.CustomIntColumns.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
+  if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
+    OnFetchCustomColumnContent(*this, index, path, item.ID, item.CustomStrColumns, item.CustomIntColumns);
+  }
+  SetDataIndexes(item);
+  items_.push_back(std::move(item));
+  recentlyAdded_.push_back(index);
+  RememberPath(path);
+  return index;
+}
+
+std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
+  AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  std::int64_t result = -1;
+  struct stat st {};
+  const std::string path(pathText);
+  if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+    FileFacts facts;
+    facts.size = static_cast<std::int64_t>(st.st_size);
+    facts.modified = FileTimeToLocalDateTime({static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                                              static_cast<std::int32_t>(st.st_mtim.tv_nsec)});
+    facts.readOnly = (st.st_mode & S_IWUSR) == 0;
+    if (S_ISDIR(st.st_mode)) {
+      const std::string folder = WithoutTrailingDelimiter(path);
+      facts.isFolder = true;
+      facts.hidden = NameOf(folder).starts_with('.');
+      if (AddFolders && DecideFolderSelf(folder) && PassesAddTests(folder, true, facts, false)) {
+        result = AppendEntry(folder, facts);
+      }
+      // The search must not decide about this folder a second time (it would be listed twice).
+      if (AddFilesFromFolders) SearchFolders(SearchSubDirectories, false, TStrArray{folder}, false);
+    } else if (S_ISREG(st.st_mode) && AddFiles) {
+      // Devices, FIFOs and sockets are never entries: reading them could block or never end.
+      facts.hidden = NameOf(path).starts_with('.');
+      if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) result = AppendEntry(path, facts);
+    }
+  }
+  if (finish) FinishAdding();
+  return result;
+}
+
+void TFileListView::AddPaths(const TStrArray& files, const TStrArray& folders, bool finish) {
+  if (files.empty() && folders.empty()) return;
+  AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  for (const std::string& folder : folders) {
+    if (cancelAdding_) break;
+    (void)AddFile(folder, false);
+  }
+  for (const std::string& file : files) {
+    if (cancelAdding_) break;
+    (void)AddFile(file, false);
+  }
+  if (finish) FinishAdding();
+}
+
+void TFileListView::AddFilesAndFolders(const TStrArray& files, const TStrArray& folders, bool finish) {
+  FlagRestore progress(ShowFileSearchProgressDialog, false);
+  AddPaths(files, folders, finish);
+}
+
+void TFileListView::AddFromStrings(const TStrArray& paths, bool finish) {
+  if (paths.empty()) return;
+  AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  for (const std::string& path : paths) {
+    if (cancelAdding_) break;
+    (void)AddFile(path, false);
+  }
+  if (finish) FinishAdding();
+}
+
+void TFileListView::AddFolderList(const TStrArray& folders) {
+  AddFoldersEx(SearchSubDirectories, true, folders);
+}
+
+void TFileListView::AddFolderContents(std::string_view folder, bool searchSubDirectories, bool finish) {
+  AddFoldersEx(searchSubDirectories, finish, TStrArray{std::string(folder)});
+}
+
+void TFileListView::AddFoldersEx(bool searchSubDirectories, bool finish, const TStrArray& folders) {
+  SearchFolders(searchSubDirectories, finish, folders, true);
+}
+
+void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const TStrArray& folders,
+                                  bool foldersThemselves) {
+  if ((!AddFiles && !AddFolders) || folders.empty()) return;
+  AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  bool subFolderEntries = false;
+  if (AddFolders) {
+    if (cancelAdding_) return;
+    switch (AddFoldersType) {
+      case flvAddFoldersTypeSelf:
+        break;
+      case flvAddFoldersTypeSub:
+      case flvAddFoldersTypeBoth:
+        subFolderEntries = true;
+        break;
+      default:
+        if (rememberedChoice_ >= flvAddFoldersTypeSelf && rememberedChoice_ <= flvAddFoldersTypeBoth) {
+          subFolderEntries = rememberedChoice_ != flvAddFoldersTypeSelf;
+        } else {
+          std::int32_t choice = 0;
+          bool remember = false;
+          TFileListViewView noView;
+          TFileListViewView& asker = view_ != nullptr ? *view_ : noView;
+          if (!asker.AskAddFolders(folders.front(), choice, remember)) {
+            cancelAdding_ = true;
+            return;
+          }
+          if (choice < flvAddFoldersTypeSelf || choice > flvAddFoldersTypeBoth) choice = flvAddFoldersTypeSelf;
+          if (remember) {
+            AddFoldersType = static_cast<TFileListViewAddFoldersType>(choice);
+          } else {
+            rememberedChoice_ = static_cast<TFileListViewAddFoldersType>(choice);
+          }
+          subFolderEntries = choice != flvAddFoldersTypeSelf;
+        }
+        break;
+    }
+  }
+  const bool progress = ShowFileSearchProgressDialog && view_ != nullptr;
+  if (progress) {
+    if (!searchProgressShown_) {
+      view_->SearchProgressShow(AddFolders);
+      searchProgressShown_ = true;
+    }
+    if (searchCanceled_) return;
+  }
+  {
+    FlagRestore searching(searching_, true);
+    FlagRestore import(AllowFileListImport, false);
+
+    TFileFinderObj finder;
+    finder.SearchSubDirectories = searchSubDirectories;
+    finder.KeepResults = false;
+    finder.AddFiles = AddFiles;
+    // Found folders are entries only when the choice above says so.
+    finder.AddFolders = AddFolders && subFolderEntries;
+    finder.AddHiddenFiles = AddHiddenFiles;
+    // Without a window nobody watches the search: the found files' content test (text or
+    // binary) is left out of it and made afterwards on several threads; the entries are then
+    // added in the order found, as the search would have added them.
+    const bool deferContentTest = view_ == nullptr && !UseThreads && (AddOnlyTextFiles || AddOnlyBinaryFiles);
+    std::vector<FoundPath> found;
+    finder.AddOnlyTextFiles = AddOnlyTextFiles && !deferContentTest;
+    finder.AddOnlyBinaryFiles = AddOnlyBinaryFiles && !deferContentTest;
+    finder.FileExtensionFilter.Assign(extensionFilter_);
+    finder.FileNameFilter.Assign(nameFilter_);
+    finder.FilePathFilter.Assign(pathFilter_);
+    finder.FileSizeFilter.Assign(sizeFilter_);
+    finder.FileDateFilter.Assign(dateFilter_);
+    finder.TextFileFilter.Assign(textFilter_);
+
+    std::string currentFolder;
+    std::string lastFound;
+    finder.OnAddItemSearchRec = [&](TFileFinderObj& sender, const std::string& path, const TFileFinderSearchRec& rec,
+                                    std::int64_t, const TFileFinderCounts& counts, bool isFolder) {
+      FileFacts facts;
+      facts.isFolder = isFolder;
+      facts.hidden = rec.IsHidden;
+      facts.readOnly = (rec.Mode & S_IWUSR) == 0;
+      facts.size = rec.Size;
+      facts.modified = FileTimeToLocalDateTime(rec.Modified);
+      if (deferContentTest) {
+        found.push_back({path, facts});
+      } else if (PassesAddTests(path, isFolder, facts, false) && (isFolder || PassesExtensionTest(path))) {
+        (void)AppendEntry(path, facts);
+      }
+      if (progress) {
+        lastFound = path;
+        if (!view_->SearchProgressUpdate(currentFolder, lastFound, counts.FilesSeen, counts.FoldersSeen)) {
+          searchCanceled_ = true;
+          sender.Abort = true;
+        }
+      }
+    };
+    if (progress) {
+      finder.OnEnterFolder = [&](TFileFinderObj& sender, const std::string& folder, const TFileFinderCounts& counts) {
+        currentFolder = folder;
+        if (!view_->SearchProgressUpdate(currentFolder, lastFound, counts.FilesSeen, counts.FoldersSeen)) {
+          searchCanceled_ = true;
+          sender.Abort = true;
+        }
+      };
+    }
+
+    for (const std::string& given : folders) {
+      const std::string folder = WithoutTrailingDelimiter(given);
+      if (AddFolders && foldersThemselves && DecideFolderSelf(folder)) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+          FileFacts facts;
+          facts.isFolder = true;
+          facts.hidden = NameOf(folder).starts_with('.');
+          facts.readOnly = (st.st_mode & S_IWUSR) == 0;
+          facts.size = static_cast<std::int64_t>(st.st_size);
+          facts.modified = FileTimeToLocalDateTime({static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                                                    static_cast<std::int32_t>(st.st_mtim.tv_nsec)});
+          if (PassesAddTests(folder, true, facts, false)) (void)AppendEntry(folder, facts);
+        }
+      }
+      if (finder.AddFiles || finder.AddFolders) {
+        currentBaseDir_ = folder;
+        finder.Dir = folder;
+        (void)finder.Execute();  // a folder that is gone adds nothing
+        if (deferContentTest) AddFound(found);
+        currentBaseDir_.clear();
+      }
+      if (searchCanceled_) break;
+    }
+  }
+  if (AddFolders && AddFoldersType == flvAddFoldersTypeAsk) rememberedChoice_ = flvAddFoldersTypeAsk;
+  if (searchProgressShown_ && !inGroup_) {
+    view_->SearchProgressHide();
+    searchProgressShown_ = false;
+    searchCanceled_ = false;
+  }
+  if (finish) FinishAdding();
+}
+
+void TFileListView::FinishAdding() {
+  if (finishSuspended_) return;
+  RefreshItemCount();
+  if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
+  recentlyAdded_.clear();
+  if (UseThreads && view_ != nullptr) view_->StartReaders();
+}
+
+void TFileListView::BeginAddingGroup() {
+  inGroup_ = true;
+}
+
+void TFileListView::EndAddingGroup() {
+  inGroup_ = false;
+  if (searchProgressShown_ && view_ != nullptr) view_->SearchProgressHide();
+  searchProgressShown_ = false;
+  searchCanceled_ = false;
+  cancelAdding_ = false;
+}
+
+}  // namespace orv

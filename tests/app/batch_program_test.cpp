@@ -1,0 +1,352 @@
+// The orvalis program run in batch mode on fixture trees: output bytes, printed lines and
+// exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_program.h"
+#include "common/test_util.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace {
+
+using test::Hex;
+using test::ReadBytes;
+using test::TempTree;
+
+// Every run: no display, the ANSI code page fixed, whatever the machine's locale.
+const std::vector<std::string> kEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
+
+test::ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                                      const std::string& workDir = {},
+                                      const std::vector<std::string>& environment = kEnvironment) {
+  return test::RunOrvalisProgram(args, scratchDir, workDir, environment);
+}
+
+// "Grüße" and a euro sign in windows-1252, CR LF lines.
+const std::string kCp1252Text = "Gr\xFC\xDF" "e \x80" "5\r\nzwei\r\n";
+// The same text as UTF-16LE with byte order mark and LF lines.
+std::string Utf16LeWithBom(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Marks an output file that must not exist.
+const std::string kAbsent = "\x01(absent)";
+
+// The tree every case of the key table starts from.
+void MakeKeyFixture(const TempTree& tree) {
+  tree.File("a.txt", kCp1252Text);
+  tree.File("u.txt", "a \xE2\x82\xAC b\r\nc\r\n");  // UTF-8 without byte order mark
+  const std::string one = tree.File("d/one.txt", "a b\r\nc\r\n");
+  tree.File("d/sub/two.txt", "\xEF\xBB\xBFx\ny\nz\n");
+  tree.File("d/sub/deeper/e.txt", "deep\r\n");
+  tree.File("d/skip.csv", "1,2\n");
+  tree.File("d/bin.txt", std::string("x\0y\r\nz\n", 7));
+  tree.File("d/.hid/h.txt", "h\n");
+  struct timespec times[2] = {{800000000, 0}, {800000000, 0}};  // 1995
+  (void)utimensat(AT_FDCWD, one.c_str(), times, 0);
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<std::string> args;  // run in the fixture's folder
+  int exitStatus;
+  std::vector<std::string> out;  // printed lines, sorted
+  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes (or kAbsent)
+};
+
+TEST(BatchProgram, KeysOfARun) {
+  const std::string utf16Cp1252 = Utf16LeWithBom(u"Gr\u00FC\u00DFe \u20AC5\nzwei\n");
+  const std::string utf16U = Utf16LeWithBom(u"a \u20AC b\nc\n");
+  const std::string u = "a \xE2\x82\xAC b\r\nc\r\n";
+  const KeyCase cases[] = {
+      {"encoding, byte order mark and line breaks into a folder",
+       {"-batch", "enc=utf-16le", "bom=1", "lb=lf", "save-folder=out", "a.txt", "u.txt"},
+       0, {}, {{"out/a.txt", utf16Cp1252}, {"out/u.txt", utf16U}, {"a.txt", kCp1252Text}}},
+      {"-cl is -batch", {"-cl", "enc=utf-16le", "bom=1", "lb=lf", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", utf16U}}},
+      {"info lines, then the defaults keep every file as it was",
+       {"-batch", "d", "filter-ext=txt", "info=%name% %enc% %lb% %lines%"},
+       0, {"e usascii crlf 2", "one usascii crlf 3", "two utf8 lf 4"},
+       {{"d/one.txt", "a b\r\nc\r\n"}, {"d/sub/two.txt", "\xEF\xBB\xBFx\ny\nz\n"}, {"d/sub/deeper/e.txt", "deep\r\n"},
+        {"d/skip.csv", "1,2\n"}}},
+      {"enc-read and enc", {"-batch", "enc-read=windows-1252", "enc=utf-8", "save-folder=out", "a.txt"}, 0, {},
+       {{"out/a.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\r\nzwei\r\n"}}},
+      {"enc-read names the source's code page", {"-batch", "enc-read=iso-8859-1", "enc=utf-8", "save-folder=out", "u.txt"},
+       0, {}, {{"out/u.txt", "a \xC3\xA2\xC2\x82\xC2\xAC b\r\nc\r\n"}}},
+      {"enc with the default replacement", {"-batch", "enc=iso-8859-1", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a ? b\r\nc\r\n"}}},
+      {"enc-repl", {"-batch", "enc=iso-8859-1", "enc-repl=_", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a _ b\r\nc\r\n"}}},
+      {"an empty enc-repl drops the character", {"-batch", "enc=us-ascii", "enc-repl=", "save-folder=out", "u.txt"}, 0,
+       {}, {{"out/u.txt", "a  b\r\nc\r\n"}}},
+      {"enc keep writes the detected code page", {"-batch", "lb=lf", "save-folder=out", "a.txt"}, 0, {},
+       {{"out/a.txt", "Gr\xFC\xDF" "e \x80" "5\nzwei\n"}}},
+      {"bom=1 adds a byte order mark", {"-batch", "bom=1", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "\xEF\xBB\xBF" + u}}},
+      {"bom=0 removes it", {"-batch", "bom=0", "save-folder=out", "d/sub/two.txt"}, 0, {}, {{"out/two.txt", "x\ny\nz\n"}}},
+      {"bom=keep keeps it", {"-batch", "bom=keep", "save-folder=out", "d/sub/two.txt"}, 0, {},
+       {{"out/two.txt", "\xEF\xBB\xBFx\ny\nz\n"}}},
+      {"lb", {"-batch", "lb=cr", "save-folder=out", "u.txt"}, 0, {}, {{"out/u.txt", "a \xE2\x82\xAC b\rc\r"}}},
+      {"lb-read cuts lines at its line break only", {"-batch", "lb-read=lf", "lb=crlf", "save-folder=out", "u.txt"}, 0,
+       {}, {{"out/u.txt", "a \xE2\x82\xAC b\r\r\nc\r\r\n"}}},
+      {"save-name", {"-batch", "save-folder=out", "save-name=%name%-u8", "u.txt"}, 0, {},
+       {{"out/u-u8.txt", u}, {"out/u.txt", kAbsent}}},
+      {"save-ext", {"-batch", "save-folder=out", "save-ext=csv", "u.txt"}, 0, {}, {{"out/u.csv", u}}},
+      {"save-format wins over save-ext", {"-batch", "save-folder=out", "save-ext=txt", "save-format=csv", "u.txt"}, 0,
+       {}, {{"out/u.csv", u}, {"out/u.txt", kAbsent}}},
+      {"save", {"-batch", "save=out/%name%-x.dat", "u.txt"}, 0, {}, {{"out/u-x.dat", u}}},
+      {"search-subdirs=0", {"-batch", "d", "search-subdirs=0", "lb=lf", "save-folder=out"}, 0, {},
+       {{"out/one.txt", "a b\nc\n"}, {"out/two.txt", kAbsent}, {"out/sub/two.txt", kAbsent}}},
+      {"keep-subdirs=1", {"-batch", "d", "filter-ext=txt", "keep-subdirs=1", "lb=lf", "save-folder=out"}, 0, {},
+       {{"out/one.txt", "a b\nc\n"}, {"out/sub/two.txt", "\xEF\xBB\xBFx\ny\nz\n"}, {"out/sub/deeper/e.txt", "deep\n"}}},
+      {"without keep-subdirs every file lands in the folder",
+       {"-batch", "d", "filter-ext=txt", "lb=lf", "save-folder=out"}, 0, {},
+       {{"out/e.txt", "deep\n"}, {"out/sub/deeper/e.txt", kAbsent}}},
+      {"add-files=0 lists nothing", {"-batch", "d", "add-files=0", "info=%name%"}, 0, {}, {}},
+      {"filter-ext takes - / ; | as separators", {"-batch", "d", "filter-ext=csv|log", "info=%name%.%ext%"}, 0,
+       {"skip.csv"}, {}},
+      {"filter-ext does not apply to files named directly", {"-batch", "filter-ext=csv", "u.txt", "info=%name%"}, 0, {"u"},
+       {}},
+      {"filter-type", {"-batch", "d", "filter-type=text", "info=%name%.%ext%"}, 0, {"e.txt", "one.txt", "two.txt"}, {}},
+      {"filter-name", {"-batch", "d", "filter-name=one", "info=%name%.%ext%"}, 0, {"one.txt"}, {}},
+      {"filter-name-regex", {"-batch", "d", "filter-name=^[et]", "filter-name-regex=1", "info=%name%.%ext%"}, 0,
+       {"e.txt", "two.txt"}, {}},
+      {"filter-name-matchcase", {"-batch", "d", "filter-name=ONE", "filter-name-matchcase=1", "info=%name%"}, 0, {}, {}},
+      {"filter-path", {"-batch", "d", "filter-path=deeper", "info=%name%.%ext%"}, 0, {"e.txt"}, {}},
+      {"filter-folderlevel", {"-batch", "d", "filter-folderlevel=1", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-size-max", {"-batch", "d", "filter-size-max=8", "info=%name%.%ext%"}, 0,
+       {"e.txt", "one.txt", "skip.csv"}, {}},
+      {"filter-size-min", {"-batch", "d", "filter-size-min=7", "info=%name%.%ext%"}, 0, {"one.txt", "two.txt"}, {}},
+      {"filter-date-modified", {"-batch", "d", "filter-date-modified=before-2000", "info=%name%.%ext%"}, 0,
+       {"one.txt"}, {}},
+      {"filter-enc", {"-batch", "d", "filter-enc=utf8", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-bom", {"-batch", "d", "filter-bom=1", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-lb", {"-batch", "d", "filter-lb=lf", "filter-ext=txt", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-hiddenfiles", {"-batch", "d", "filter-ext=txt", "filter-hiddenfiles=1", "info=%name%.%ext%"}, 0,
+       {"e.txt", "h.txt", "one.txt", "two.txt"}, {}},
+      {"filter-onlytextfiles=0 takes binary files in",
+       {"-batch", "d", "filter-ext=txt", "filter-onlytextfiles=0", "info=%name%.%ext%"}, 0,
+       {"bin.txt", "e.txt", "one.txt", "two.txt"}, {{"d/bin.txt", std::string("x\0y\r\nz\n", 7)}}},
+      {"filter-onlybinaryfiles",
+       {"-batch", "d", "filter-onlytextfiles=0", "filter-onlybinaryfiles=1", "info=%name%.%ext%"}, 0, {"bin.txt"},
+       {}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    MakeKeyFixture(tree);
+    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root(), kEnvironment);
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto lines = Lines(r.out);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, c.out);
+    for (const auto& [path, bytes] : c.files) {
+      if (bytes == kAbsent) {
+        EXPECT_FALSE(Exists(tree.Path(path))) << path;
+      } else {
+        EXPECT_EQ(Hex(ReadBytes(tree.Path(path))), Hex(bytes)) << path;
+      }
+    }
+  }
+}
+
+TEST(BatchProgram, OpenFileHandsEachWrittenFileToTheDesktop) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  MakeKeyFixture(tree);
+  // A stand-in for the desktop's opener that notes what it was given.
+  const std::string opener = tree.File("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$OPENED\"\n");
+  ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+  const std::string opened = tree.Path("opened");
+  const std::vector<std::string> env = {"ORVALIS_ANSI_CODEPAGE=1252", "OPENED=" + opened,
+                                        "PATH=" + tree.Path("bin") + ":/usr/bin:/bin"};
+  auto r = RunOrvalisProgram({"-batch", "openfile=1", "enc=utf-8", "save-folder=out", "a.txt", "u.txt"},
+                             tree.Root(), tree.Root(), env);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  // u.txt is UTF-8 already: unchanged (status 2), so it is not opened.
+  EXPECT_EQ(ReadBytes(opened), "out/a.txt\n");
+  ASSERT_EQ(unlink(opened.c_str()), 0);
+  r = RunOrvalisProgram({"-batch", "enc=utf-8", "save-folder=out", "a.txt"}, tree.Root(), tree.Root(), env);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(Exists(opened));
+}
+
+TEST(BatchProgram, WritesUtf16WithBomAndLfIntoAFolder) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("in/a.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\r\nzwei\r\n");  // UTF-8
+  const std::string b = tree.File("in/b.txt", kCp1252Text);
+  const std::string out = tree.Path("out");
+  const auto r = RunOrvalisProgram(
+      {"-batch", "enc=utf-16le", "bom=1", "lb=lf", "save-folder=" + out, a, b}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string expected = Utf16LeWithBom(u"Gr\u00FC\u00DFe \u20AC5\nzwei\n");
+  EXPECT_EQ(Hex(ReadBytes(out + "/a.txt")), Hex(expected));
+  EXPECT_EQ(Hex(ReadBytes(out + "/b.txt")), Hex(expected));
+  EXPECT_EQ(ReadBytes(b), kCp1252Text);  // the sources stay
+}
+
+TEST(BatchProgram, InfoLinesThenAConversionThatKeepsTheContent) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string one = tree.File("d/one.txt", "a b\r\nc\r\n");
+  const std::string two = tree.File("d/sub/two.txt", "\xEF\xBB\xBFx\ny\nz\n");
+  tree.File("d/skip.csv", "1,2\n");
+  const auto r =
+      RunOrvalisProgram({"-batch", tree.Path("d"), "filter-ext=txt", "info=%name% %enc% %lb% %lines%"}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  auto lines = Lines(r.out);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"one usascii crlf 3", "two utf8 lf 4"}));
+  EXPECT_EQ(ReadBytes(one), "a b\r\nc\r\n");
+  EXPECT_EQ(ReadBytes(two), "\xEF\xBB\xBFx\ny\nz\n");
+  EXPECT_EQ(ReadBytes(tree.Path("d/skip.csv")), "1,2\n");
+}
+
+TEST(BatchProgram, UnparsableNamesStopTheRunBeforeAnyFileIsTouched) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", kCp1252Text);
+  struct Case {
+    const char* param;
+    const char* named;  // text the message must hold
+  };
+  const Case cases[] = {{"enc=utf-99", "enc=\"utf-99\""},      {"enc-read=klingon", "enc-read=\"klingon\""},
+                        {"lb=lfx", "lb=\"lfx\""},               {"lb-read=zz", "lb-read=\"zz\""},
+                        {"bom=maybe", "bom=\"maybe\""},         {"filter-enc=utf9x", "utf9x"},
+                        {"filter-lb=crlf|x", "filter-lb"},      {"sav-folder=/tmp", "sav-folder"},
+                        {"add-folders-type=Self", "add-folders-type"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    const std::string out = tree.Path("out");
+    const auto r = RunOrvalisProgram({"-batch", c.param, "save-folder=" + out, "info=%name%", a}, tree.Root());
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // not even the information lines
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(ReadBytes(a), kCp1252Text);
+  }
+}
+
+TEST(BatchProgram, FailedFilesGiveExitStatusOne) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "abc\n");
+  const std::string blocker = tree.File("blocker", "a file where a folder should be");
+  const auto r = RunOrvalisProgram({"-batch", "enc=utf-8", "save-folder=" + blocker + "/sub", a}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "orvalis: " + a + ": Error - Invalid Filename\n");
+
+  // A parameter that names nothing is reported; the other files are converted.
+  const std::string out = tree.Path("out");
+  const auto missing = RunOrvalisProgram({"-batch", "save-folder=" + out, tree.Path("gone.txt"), a}, tree.Root());
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_NE(missing.err.find(tree.Path("gone.txt") + ": no such file or folder"), std::string::npos);
+  EXPECT_EQ(ReadBytes(out + "/a.txt"), "abc\n");
+}
+
+TEST(BatchProgram, DeleteSourceOnlyWhenAnotherFileWasWritten) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  // Written with changes into another folder: the source goes.
+  const std::string a = tree.File("a/x.txt", kCp1252Text);
+  auto r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", "delfile=1", "save-folder=" + tree.Path("a-out"), a},
+                             tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(Exists(a));
+  EXPECT_TRUE(Exists(tree.Path("a-out/x.txt")));
+
+  // The target folder is a link to the source folder: another path, the same file.
+  const std::string b = tree.File("b/x.txt", kCp1252Text);
+  tree.Link("b-link", tree.Path("b"));
+  r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", "delfile=1", "save-folder=" + tree.Path("b-link"), b},
+                        tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  ASSERT_TRUE(Exists(b));
+  EXPECT_EQ(ReadBytes(b), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\r\nzwei\r\n");
+
+  // Written in place: never deleted.
+  const std::string c = tree.File("c/x.txt", kCp1252Text);
+  r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", "delfile=1", c}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(Exists(c));
+
+  // Unchanged (result 2): the source stays.
+  const std::string d = tree.File("d/x.txt", "plain\n");
+  r = RunOrvalisProgram({"-batch", "delfile=1", "save-folder=" + tree.Path("d-out"), d}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(Exists(d));
+}
+
+TEST(BatchProgram, ListFilesAreReadOnceAndSubFoldersKept) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("src/a.txt", "a\r\n");
+  const std::string list = tree.Path("src/self.filelist");
+  tree.File("src/self.filelist", a + "\n" + list + "\n");
+  const std::string out = tree.Path("out");
+  auto r = RunOrvalisProgram({"-batch", "lb=lf", "save-folder=" + out, list}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(ReadBytes(out + "/a.txt"), "a\n");
+
+  tree.File("tree/top.txt", "t\r\n");
+  tree.File("tree/x/y/deep.txt", "d\r\n");
+  r = RunOrvalisProgram({"-batch", tree.Path("tree"), "keep-subdirs=1", "lb=lf", "save-folder=" + tree.Path("kept")},
+                        tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(ReadBytes(tree.Path("kept/top.txt")), "t\n");
+  EXPECT_EQ(ReadBytes(tree.Path("kept/x/y/deep.txt")), "d\n");
+}
+
+TEST(BatchProgram, RelativePathsAndKeptDates) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("w/a.txt", kCp1252Text);
+  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+  const auto r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", "date=keep", "save-name=%name%-u8", "a.txt"},
+                                   tree.Root(), tree.Path("w"));
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(tree.Path("w/a-u8.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+}
+
+TEST(BatchProgram, NoBatchParameterShowsUsage) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const auto r = RunOrvalisProgram({"-Batch"}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_NE(r.out.find("Usage"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "core/paths.h"
+#include "filelist/file_list.h"
+#include "filesearch/file_categories.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace {
+
+using test::TempTree;
+
+// A list as the batch run configures it: no threads, text facts and dates read at once.
+void ConfigureAsBatch(TFileListView& list) {
+  list.DisableReaderThreads();
+  list.ReadOutTextInfo = true;
+  list.ReadOutDates = true;
+  list.AllowDublicates = false;
+  list.AddOnlyTextFiles = true;
+  list.ShowFileSearchProgressDialog = false;
+}
+
+std::vector<std::string> Paths(const TFileListView& list) {
+  std::vector<std::string> paths;
+  for (const TFileListViewItem& item : list.Items()) paths.push_back(item.Path);
+  return paths;
+}
+
+TEST(FileListAdding, FileEntryFacts) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("docs/Report.Txt", "one\r\ntwo\r\n");
+  const std::string hidden = tree.File("docs/.hidden.jpg", "x");
+  TFileListView list;
+  ConfigureAsBatch(list);
+  ASSERT_EQ(list.AddFile(a, false), 0);
+  ASSERT_EQ(list.AddFile(hidden, false), 1);
+  const TFileListViewItem& item = list.Items()[0];
+  EXPECT_EQ(item.Name, "Report.Txt");
+  EXPECT_EQ(item.Path, a);
+  EXPECT_EQ(item.Ext, "TXT");
+  EXPECT_EQ(item.Category, fcText);
+  EXPECT_EQ(item.Size, 10);
+  EXPECT_FALSE(item.IsFolder);
+  EXPECT_FALSE(item.Hidden);
+  EXPECT_EQ(item.Status, flvStatusNew);
+  EXPECT_EQ(item.FolderIndex, kDataIndexNone);
+  EXPECT_GT(item.ModifiedExact, 0);
+  EXPECT_EQ(item.PathLevel, CountPathLevels(a));
+  EXPECT_TRUE(list.Items()[1].Hidden);
+  EXPECT_EQ(list.Items()[1].Category, fcImage);
+  EXPECT_EQ(list.Items()[1].ImageIndex, kDataIndexNotRead);  // image reading is off
+  // The text facts are read at once without threads.
+  const TFileListViewTextInfo* text = list.TextInfoOf(0);
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->Read);
+  EXPECT_EQ(text->Lines, 3);
+  EXPECT_EQ(text->LineBreak, 1310);
+  EXPECT_EQ(text->FileName, a);
+}
+
+TEST(FileListAdding, PathLengthSkipsCombiningMarks) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  // "e" followed by U+0301 counts as one character.
+  const std::string path = tree.File("cafe\xCC\x81.txt", "x");
+  TFileListView list;
+  ASSERT_EQ(list.AddFile(path, false), 0);
+  EXPECT_EQ(list.Items()[0].PathLength, static_cast<std::int32_t>(path.size()) - 2);
+}
+
+TEST(FileListAdding, MissingPathsAndSpecialFilesAreIgnored) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string fifo = tree.Path("pipe.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TFileListView list;
+  ConfigureAsBatch(list);
+  EXPECT_EQ(list.AddFile(tree.Path("missing.txt"), false), -1);
+  EXPECT_EQ(list.AddFile("", false), -1);
+  EXPECT_EQ(list.AddFile(fifo, false), -1);  // never opened: reading a FIFO would block
+  EXPECT_EQ(list.GetFileCount(), 0);
+  EXPECT_EQ(list.FilterRejectedTotal() + list.RejectedCount(flvRejectDuplicate), 0);
+}
+
+TEST(FileListAdding, DuplicatesAreCountedByteExact) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string lower = tree.File("a.txt", "a");
+  const std::string upper = tree.File("A.txt", "A");
+  TFileListView list;
+  list.AllowDublicates = false;
+  EXPECT_EQ(list.AddFile(lower, false), 0);
+  EXPECT_EQ(list.AddFile(lower, false), -1);
+  EXPECT_EQ(list.AddFile(upper, false), 1);  // differs only in case: another path
+  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 1);
+  EXPECT_TRUE(list.IsInList(lower));
+  EXPECT_FALSE(list.IsInList(tree.Path("b.txt")));
+
+  TFileListView allowing;  // duplicates allowed by default
+  EXPECT_EQ(allowing.AddFile(lower, false), 0);
+  EXPECT_EQ(allowing.AddFile(lower, false), 1);
+}
+
+TEST(FileListAdding, ManyFilesKeepTheDuplicateSetExact) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string file = tree.File("f.txt", "x");
+  TFileListView list;
+  list.AllowDublicates = false;
+  // Beyond any bit-filter threshold: paths differing in one character are all accepted,
+  // repeats all refused.
+  TStrArray paths;
+  for (int i = 0; i < 5000; ++i) {
+    std::string path = tree.Root() + "/";
+    for (int k = 0; k < i % 7; ++k) path += "./";
+    paths.push_back(path + "f.txt");
+  }
+  // The same file spelled through "." segments: different strings, same file.
+  list.AddFromStrings(paths, false);
+  EXPECT_EQ(list.GetFileCount(), 7);
+  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 5000 - 7);
+  (void)file;
+}
+
+TEST(FileListAdding, SingleFilesSkipFiltersUnlessAsked) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string binary = tree.File("data.txt", std::string("ab\0cd", 5));
+  const std::string log = tree.File("notes.log", "text");
+  TFileListView list;
+  ConfigureAsBatch(list);
+  list.FileExtensionFilter().AddCurrentExtensions("txt", ',', true);
+  // Named directly: neither the binary test nor the current extension list applies.
+  EXPECT_EQ(list.AddFile(binary, false), 0);
+  EXPECT_EQ(list.AddFile(log, false), 1);
+  EXPECT_EQ(list.TextInfoOf(0)->Encoding, 6);
+  EXPECT_TRUE(list.HasBinaryFiles());
+
+  TFileListView filtered;
+  ConfigureAsBatch(filtered);
+  filtered.ApplyFilterForSingleFiles = true;
+  filtered.FileExtensionFilter().AddCurrentExtensions("txt", ',', true);
+  EXPECT_EQ(filtered.AddFile(binary, false), -1);  // binary: rejected, not counted
+  EXPECT_EQ(filtered.AddFile(log, false), -1);     // extension: counted as format
+  EXPECT_EQ(filtered.RejectedCount(flvRejectFormat), 1);
+  EXPECT_EQ(filtered.FilterRejectedTotal(), 1);
+}
+
+TEST(FileListAdding, FilterReasonsOfSingleFiles) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string big = tree.File("big.txt", std::string(2000, 'x'));
+  const std::string named = tree.File("draft.txt", "x");
+  const std::string crlf = tree.File("dos.txt", "a\r\nb\r\n");
+  struct Case {
+    const char* description;
+    void (*setUp)(TFileListView&);
+    std::string path;
+    TFileListViewRejectReason reason;
+  };
+  const Case cases[] = {
+      {"size above the maximum", [](TFileListView& l) { (void)l.FileSizeFilter().SetSizeStrs("", "1 KB"); }, big,
+       flvRejectSize},
+      {"name filter", [](TFileListView& l) { l.FileNameFilter().SetFilter("report", {}, ""); }, named, flvRejectName},
+      {"path filter", [](TFileListView& l) { l.FilePathFilter().SetFilter("nowhere", {}, ""); }, named, flvRejectPath},
+      {"date filter", [](TFileListView& l) { l.FileDateFilter().SetFilters("", "before-2000", ""); }, named,
+       flvRejectDate},
+      {"text filter", [](TFileListView& l) { (void)l.TextFileFilter().SetFilters("", "", "lf"); }, crlf, flvRejectText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    TFileListView list;
+    list.ApplyFilterForSingleFiles = true;
+    list.ShowFilterTextFiles = true;
+    c.setUp(list);
+    EXPECT_EQ(list.AddFile(c.path, false), -1);
+    EXPECT_EQ(list.RejectedCount(c.reason), 1);
+    EXPECT_EQ(list.FilterRejectedTotal(), 1);
+  }
+}
+
+TEST(FileListAdding, OnCanAddVetoesWithoutCounting) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  TFileListView list;
+  std::int64_t expected = -1;
+  list.OnCanAdd = [&](TFileListView&, const std::string& path, std::int64_t expectedIndex, bool isFolder,
+                      bool& canAdd) {
+    expected = expectedIndex;
+    canAdd = path != a || isFolder;
+  };
+  EXPECT_EQ(list.AddFile(a, false), -1);
+  EXPECT_EQ(expected, 0);
+  EXPECT_EQ(list.FilterRejectedTotal() + list.RejectedCount(flvRejectDuplicate), 0);
+}
+
+TEST(FileListAdding, FolderSearchAppliesFiltersAndContentTests) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("top/a.txt", "alpha");
+  tree.File("top/sub/b.txt", "beta");
+  tree.File("top/sub/c.csv", "x,y");
+  tree.File("top/sub/bin.txt", std::string("\0\1\2", 3));
+  tree.File("top/.secret/d.txt", "hidden folder");
+  TFileListView list;
+  ConfigureAsBatch(list);
+  list.SaveBaseDir = true;
+  list.FileExtensionFilter().AddCurrentExtensions("txt", ',', true);
+  int doneCalls = 0;
+  TIntArray added;
+  list.OnAddingDone = [&](TFileListView&, const TIntArray& recent) {
+    ++doneCalls;
+    added = recent;
+  };
+  list.AddFolderList({tree.Path("top/")});
+  auto paths = Paths(list);
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{tree.Path("top/a.txt"), tree.Path("top/sub/b.txt")}));
+  EXPECT_EQ(doneCalls, 1);
+  EXPECT_EQ(added, (TIntArray{0, 1}));
+  for (const TFileListViewItem& item : list.Items()) EXPECT_EQ(item.BaseDir, tree.Path("top"));
+
+  TFileListView shallow;
+  ConfigureAsBatch(shallow);
+  shallow.SearchSubDirectories = false;
+  shallow.AddFolderList({tree.Path("top")});
+  EXPECT_EQ(Paths(shallow), (std::vector<std::string>{tree.Path("top/a.txt")}));
+}
+
+TEST(FileListAdding, ContentTestWithoutAWindowKeepsTheSearchOrder) {
+  // Without a view the found files are tested side by side after the search; the entries
+  // must be those, in the order, of a list whose search tests each file as it finds it.
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  for (int i = 0; i < 150; ++i) {
+    const std::string folder = "t/" + std::to_string(i % 3) + "/";
+    if (i % 7 == 0) {
+      tree.File(folder + "bin" + std::to_string(i) + ".txt", std::string("x\0y", 3));
+    } else {
+      tree.File(folder + "f" + std::to_string(i) + ".txt", "text " + std::to_string(i));
+    }
+  }
+  tree.File("t/1/dup.txt", "dup");
+  TFileListView batch;
+  ConfigureAsBatch(batch);
+  (void)batch.AddFile(tree.Path("t/1/dup.txt"), false);
+  batch.AddFolderList({tree.Path("t")});
+  TFileListViewView view;
+  TFileListView windowed;
+  ConfigureAsBatch(windowed);
+  windowed.SetView(&view);
+  (void)windowed.AddFile(tree.Path("t/1/dup.txt"), false);
+  windowed.AddFolderList({tree.Path("t")});
+  EXPECT_EQ(batch.GetFileCount(), 1 + 150 - 22 + 0);
+  EXPECT_EQ(Paths(batch), Paths(windowed));
+  EXPECT_EQ(batch.RejectedCount(flvRejectDuplicate), 1);
+
+  TFileListView binaries;
+  ConfigureAsBatch(binaries);
+  binaries.AddOnlyTextFiles = false;
+  binaries.AddOnlyBinaryFiles = true;
+  binaries.AddFolderList({tree.Path("t")});
+  EXPECT_EQ(binaries.GetFileCount(), 22);
+  for (const TFileListViewItem& item : binaries.Items()) EXPECT_TRUE(item.Name.starts_with("bin")) << item.Name;
+}
+
+TEST(FileListAdding, FolderEntriesByAddFoldersType) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("top/a.txt", "12345");
+  tree.File("top/sub/b.txt", "123");
+  tree.File("top/sub/.c.txt", "1234567");
+  struct Case {
+    TFileListViewAddFoldersType type;
+    std::vector<std::string> folders;  // relative, in list order
+  };
+  const Case cases[] = {
+      {flvAddFoldersTypeSelf, {"top"}},
+      {flvAddFoldersTypeSub, {"top/sub"}},
+      {flvAddFoldersTypeBoth, {"top", "top/sub"}},
+      {flvAddFoldersTypeAsk, {"top"}},  // nobody to ask: the folder itself
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AddFoldersTypeToStr(c.type));
+    TFileListView list;
+    list.DisableReaderThreads();
+    list.AddFolders = true;
+    list.AddFoldersType = c.type;
+    (void)list.AddFile(tree.Path("top"), true);
+    std::vector<std::string> folders;
+    for (const TFileListViewItem& item : list.Items()) {
+      if (!item.IsFolder) continue;
+      folders.push_back(item.Path.substr(tree.Root().size() + 1));
+      EXPECT_EQ(item.Ext, "DIR");
+      EXPECT_EQ(item.Category, fcFolder);
+      ASSERT_GE(item.FolderIndex, 0);
+    }
+    EXPECT_EQ(folders, c.folders);
+    EXPECT_EQ(list.GetFileCount(), static_cast<std::int32_t>(c.folders.size()) + 2);
+  }
+  // A folder entry's size is the total of the files below it that are not hidden.
+  TFileListView list;
+  list.AddFolders = true;
+  list.AddFoldersType = flvAddFoldersTypeSelf;
+  list.AddFilesFromFolders = false;
+  ASSERT_EQ(list.AddFile(tree.Path("top/"), false), 0);
+  EXPECT_EQ(list.Items()[0].Path, tree.Path("top"));
+  EXPECT_EQ(list.Items()[0].Size, 8);
+  const TFileListViewFolderInfo& info = list.FolderInfos()[0];
+  EXPECT_EQ(info.FileCountAll, 2);
+  EXPECT_EQ(info.FileCountDirect, 1);
+  EXPECT_EQ(info.FolderCountDirect, 1);
+  EXPECT_EQ(info.FolderSizeDirect, 5);
+}
+
+class AskingView : public TFileListViewView {
+ public:
+  bool AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) override {
+    ++asked;
+    choice = answer;
+    remember = rememberAnswer;
+    return !cancel;
+  }
+  void RowCountChanged(std::int32_t count) override { rows = count; }
+  int asked = 0;
+  std::int32_t answer = 0;
+  bool rememberAnswer = false;
+  bool cancel = false;
+  std::int32_t rows = -1;
+};
+
+TEST(FileListAdding, FolderQuestionRememberAndCancel) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("one/a.txt", "a");
+  tree.File("two/b.txt", "b");
+  {
+    AskingView view;
+    view.answer = 2;
+    view.rememberAnswer = true;
+    TFileListView list;
+    list.SetView(&view);
+    list.AddFolders = true;
+    list.AddFromStrings({tree.Path("one"), tree.Path("two")}, true);
+    EXPECT_EQ(view.asked, 1);
+    EXPECT_EQ(list.AddFoldersType, flvAddFoldersTypeBoth);
+    EXPECT_EQ(list.GetFileCount(), 4);
+    EXPECT_EQ(view.rows, 4);
+  }
+  {
+    AskingView view;
+    view.cancel = true;
+    TFileListView list;
+    list.SetView(&view);
+    list.AddFolders = true;
+    list.AddFromStrings({tree.Path("one"), tree.Path("two")}, true);
+    EXPECT_EQ(view.asked, 1);
+    EXPECT_EQ(list.GetFileCount(), 0);  // cancelling stops the rest of the adding
+    EXPECT_EQ(list.AddFoldersType, flvAddFoldersTypeAsk);
+    view.cancel = false;
+    list.AddFromStrings({tree.Path("two")}, true);  // a new adding asks again
+    EXPECT_EQ(view.asked, 2);
+    EXPECT_EQ(list.GetFileCount(), 2);
+  }
+}
+
+TEST(FileListAdding, AddFoldersTypeKeywords) {
+  struct Case {
+    const char* text;
+    TFileListViewAddFoldersType type;
+    bool known;
+  };
+  const Case cases[] = {{"self", flvAddFoldersTypeSelf, true}, {"sub", flvAddFoldersTypeSub, true},
+                        {"both", flvAddFoldersTypeBoth, true}, {"ask", flvAddFoldersTypeAsk, true},
+                        {"Self", flvAddFoldersTypeAsk, false}, {"", flvAddFoldersTypeAsk, false},
+                        {"x", flvAddFoldersTypeAsk, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StrToAddFoldersType(c.text), c.type);
+    TFileListViewAddFoldersType value = flvAddFoldersTypeSub;
+    EXPECT_EQ(TryStrToAddFoldersType(c.text, value), c.known);
+    if (c.known) {
+      EXPECT_EQ(AddFoldersTypeToStr(value), c.text);
+    }
+  }
+  EXPECT_EQ(AddFoldersTypeToStr(static_cast<TFileListViewAddFoldersType>(9)), "ask");
+}
+
+}  // namespace
+}  // namespace orv
