@@ -660,7 +660,7 @@ def emit_own(stem, pages, extras, i8):
            "#include <cstdint>",
            "#include <iterator>",
            "",
-           '#include "codepages/detail/sbcs_special.h"',
+           '#include "codepages/detail/sbcs_handwritten.h"',
            '#include "codepages/sbcs.h"',
            "",
            "namespace orv::sbcs::detail {",

@@ -6,7 +6,7 @@
 #  2. one file of BIG_MB MB: `orvalis -batch` against iconv.
 # Prints seconds (best of RUNS; the iconv loop runs once), the ratios other time / our time
 # (above 1.0: we are faster) and whether every output is byte-identical to iconv's.
-# The trees live under /dev/shm when it is writable (else /tmp) and are deleted at the end.
+# The trees live in a fresh folder under /tmp (BENCH_TMP overrides) and are deleted at the end.
 # Environment: ORVALIS_BIN (the orvalis program), FILES (default 10000), BIG_MB (default
 # 500), RUNS (default 3), LOOP_FILES (files the iconv loop converts, default all; the time
 # is scaled up to all files when fewer).
@@ -19,7 +19,7 @@ runs=${RUNS:-3}
 loop_files=${LOOP_FILES:-$files}
 orvalis=$(realpath "$orvalis")
 
-if [[ -d /dev/shm && -w /dev/shm ]]; then base=/dev/shm; else base=/tmp; fi
+base=${BENCH_TMP:-/tmp}
 work=$(mktemp -d -p "$base")
 trap 'rm -rf "$work"' EXIT
 src="$work/src"

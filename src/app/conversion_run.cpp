@@ -1,9 +1,17 @@
 #include "app/conversion_run.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "app/conversion_options.h"
 #include "conversion/morvel.h"
@@ -13,6 +21,92 @@
 #include "settingsui/settings_container.h"
 
 namespace orv {
+namespace {
+
+// Batch runs convert in parallel only from this many files on; files above the size limit
+// are converted one after the other, so that at most one large text is in memory.
+constexpr std::int64_t kParallelMinimumFiles = 32;
+constexpr std::int64_t kParallelMaximumFileSize = 16 << 20;
+constexpr unsigned kMaximumThreads = 8;
+
+}  // namespace
+
+// One entry of a planned batch run.
+struct TConversionPlanEntry {
+  std::int64_t index = 0;
+  std::string source;
+  std::string target;          // as the save settings made it
+  std::string writtenTarget;   // after the engine's cleaning: the file actually written
+  TFileListViewEntryInfo info;
+  std::int32_t status = 0;     // 0 while still to be converted
+  std::string error;           // the text of an exception
+  bool large = false;
+};
+
+namespace {
+
+// Names the file a path stands for, so that two spellings of one file (links, "." and "..",
+// hard links) compare equal: device and inode of an existing file; for a file still to be
+// made, its folder resolved (once per folder) and its name.
+class TFileIdentities {
+ public:
+  std::string Of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      std::string identity(1, 'i');
+      identity.append(std::to_string(static_cast<std::uint64_t>(st.st_dev)));
+      identity.push_back(':');
+      identity.append(std::to_string(static_cast<std::uint64_t>(st.st_ino)));
+      return identity;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto [it, added] = folders_.try_emplace(folder);
+    if (added) {
+      if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+        it->second = resolved;
+        ::free(resolved);
+      } else {
+        it->second = folder;
+      }
+    }
+    std::string identity(1, 'p');
+    identity.append(it->second);
+    identity.push_back('/');
+    identity.append(name);
+    return identity;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> folders_;
+};
+
+// Loads and saves one planned entry with a job; the status and any exception's text go
+// into the entry.
+void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry) {
+  std::int32_t failure = flvStatusProcessingFailed;
+  try {
+    engine.SetFileListInfo(entry.info);
+    struct stat st {};
+    if (::stat(entry.source.c_str(), &st) != 0) {
+      entry.status = flvStatusFileNotFound;
+      return;
+    }
+    failure = flvStatusLoadingFailed;
+    const bool loaded = engine.LoadFile(entry.source);
+    failure = flvStatusSavingFailed;
+    entry.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(entry.target)) : flvStatusLoadingFailed;
+  } catch (const std::exception& e) {
+    entry.status = failure;
+    entry.error = e.what();
+  } catch (...) {
+    entry.status = failure;
+    entry.error = "unknown error";
+  }
+}
+
+}  // namespace
 
 bool AreDifferentFiles(const std::string& source, const std::string& target) {
   struct stat a {};
@@ -25,20 +119,49 @@ TConversionRun::TConversionRun(TMorvelObj& engine, TFileListView& list, TSaveSet
                                const TSettingsContainer& options)
     : engine_(engine), list_(list), save_(saveSettings), options_(options) {}
 
+void TConversionRun::PrepareEngine(TMorvelObj& engine, bool interactive) const {
+  UpdateConverterSettings(engine, options_);
+  engine.SaveOnlyIfChanged = save_.OptSaveOnlyInCaseOfChange();
+  engine.KeepDateOfOriginalFile = save_.OptKeepDateOfOriginalFile();
+  engine.CanStoreWithoutLossCheck = interactive && WarnBeforeLoss;
+  engine.ProgressDialogRef = interactive ? LossyQuestion : nullptr;
+  engine.FileNameDisallowedCharReplacement = engine_.FileNameDisallowedCharReplacement;
+}
+
+void TConversionRun::FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget,
+                              std::int32_t status, bool batch) {
+  if (!IsWrittenSaveResult(status)) return;
+  if (writtenTarget == source && !batch) (void)list_.RereadTextInfo(index, true, true);
+  // Only a different file may replace the source: never the written file itself under
+  // another name (a link, another spelling, a folder mounted twice).
+  if (save_.OptDeleteOriginalFile() && AreDifferentFiles(source, writtenTarget)) (void)::unlink(source.c_str());
+  if (save_.OptOpenFileAfterCreating() && OpenFile) OpenFile(writtenTarget);
+}
+
 void TConversionRun::ConvertFiles(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress) {
-  UpdateConverterSettings(engine_, options_);
   const std::int64_t count = list_.GetFileCount();
   save_.FileInfoFileCount = static_cast<std::int32_t>(count);
   save_.BeginRun();
-  engine_.SaveOnlyIfChanged = save_.OptSaveOnlyInCaseOfChange();
-  engine_.KeepDateOfOriginalFile = save_.OptKeepDateOfOriginalFile();
-  engine_.CanStoreWithoutLossCheck = interactive && WarnBeforeLoss;
+  PrepareEngine(engine_, interactive);
+  const unsigned threads = batch && !interactive ? ThreadCount(count) : 1;
+  if (threads > 1) {
+    ConvertPlanned(onlySelected, threads);
+  } else {
+    ConvertInterleaved(interactive, onlySelected, batch, progress);
+  }
+  engine_.ProgressDialogRef = nullptr;
+  if (list_.View() != nullptr) list_.View()->Repaint();
+}
 
+void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, bool batch,
+                                        TConversionProgress* progress) {
+  const std::int64_t count = list_.GetFileCount();
   for (std::int64_t i = 0; i < count; ++i) {
     if (onlySelected && (!IsSelected || !IsSelected(i))) continue;
     // Which failure an exception stands for depends on where it left the conversion.
     std::int32_t failure = flvStatusProcessingFailed;
     std::int32_t status = flvStatusProcessingFailed;
+    std::string error;
     try {
       if (batch) save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
@@ -61,27 +184,128 @@ void TConversionRun::ConvertFiles(bool interactive, bool onlySelected, bool batc
         failure = flvStatusLoadingFailed;
         const bool loaded = engine_.LoadFile(source);
         failure = flvStatusSavingFailed;
-        status = loaded ? engine_.SaveFile(target) : flvStatusLoadingFailed;
+        status = loaded ? static_cast<std::int32_t>(engine_.SaveFile(target)) : flvStatusLoadingFailed;
         failure = flvStatusProcessingFailed;
       }
-      if (IsWrittenSaveResult(status)) {
-        if (target == source && !batch) (void)list_.RereadTextInfo(i, true, true);
-        if (save_.OptDeleteOriginalFile() && AreDifferentFiles(source, target)) (void)::unlink(source.c_str());
-        if (save_.OptOpenFileAfterCreating() && OpenFile) OpenFile(target);
-      }
+      std::string written = target;
+      engine_.PrepareOutputFileName(written);
+      FollowUp(i, source, written, status, batch);
     } catch (const std::exception& e) {
       status = failure;
-      (void)list_.SetItemStatus(i, status);
-      if (OnEntryError) OnEntryError(i, e.what());
+      error = e.what();
     } catch (...) {
       status = failure;
-      (void)list_.SetItemStatus(i, status);
-      if (OnEntryError) OnEntryError(i, "unknown error");
+      error = "unknown error";
     }
     (void)list_.SetItemStatus(i, status);
+    if (!error.empty() && OnEntryError) OnEntryError(i, error);
     if (interactive && progress != nullptr && progress->Canceled()) break;
   }
-  if (list_.View() != nullptr) list_.View()->Repaint();
+}
+
+void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
+  // Targets first, in list order (numbering, base folders and folder creation as the
+  // loop would do them), then the conversions, then statuses and follow-ups in list order.
+  // When the order matters, the loop converts one entry after the other instead; making a
+  // target twice gives the same target, since each names one run's time stamp.
+  const std::int64_t count = list_.GetFileCount();
+  std::vector<TConversionPlanEntry> plan;
+  plan.reserve(static_cast<std::size_t>(count));
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (onlySelected && (!IsSelected || !IsSelected(i))) continue;
+    TConversionPlanEntry entry;
+    entry.index = i;
+    try {
+      save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
+      save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
+      list_.GetItemTextInfo(i, entry.info);
+      entry.source = list_.GetItemFileName(i);
+      if (!save_.GetTargetFileName(entry.source, entry.target, true)) entry.status = flvStatusInvalidFileName;
+      entry.writtenTarget = entry.target;
+      engine_.PrepareOutputFileName(entry.writtenTarget);
+      entry.large = entry.info.Size > kParallelMaximumFileSize;
+    } catch (const std::exception& e) {
+      entry.status = flvStatusProcessingFailed;
+      entry.error = e.what();
+    } catch (...) {
+      entry.status = flvStatusProcessingFailed;
+      entry.error = "unknown error";
+    }
+    plan.push_back(std::move(entry));
+  }
+
+  if (!OrderFree(plan)) {
+    ConvertInterleaved(false, onlySelected, true, nullptr);
+    return;
+  }
+  // Each thread takes runs of neighbouring entries (mostly of one folder), so that the
+  // threads rarely create files in the same folder at the same moment.
+  constexpr std::size_t kRun = 64;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](TMorvelObj& engine) {
+    for (std::size_t start = next.fetch_add(kRun); start < plan.size(); start = next.fetch_add(kRun)) {
+      const std::size_t end = std::min(plan.size(), start + kRun);
+      for (std::size_t k = start; k < end; ++k) {
+        if (plan[k].status == 0 && !plan[k].large) ConvertEntry(engine, plan[k]);
+      }
+    }
+  };
+  std::vector<std::unique_ptr<TMorvelObj>> engines;
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) {
+    engines.push_back(std::make_unique<TMorvelObj>());
+    PrepareEngine(*engines.back(), false);
+  }
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(work, std::ref(*engines[t - 1]));
+    } catch (const std::system_error&) {
+      break;  // no more threads: those running and this one do the work
+    }
+  }
+  work(engine_);
+  for (std::thread& worker : workers) worker.join();
+  for (TConversionPlanEntry& entry : plan) {
+    if (entry.status == 0) ConvertEntry(engine_, entry);  // the large files, one at a time
+  }
+
+  for (TConversionPlanEntry& entry : plan) {
+    try {
+      if (entry.error.empty()) FollowUp(entry.index, entry.source, entry.writtenTarget, entry.status, true);
+    } catch (const std::exception& e) {
+      entry.status = flvStatusProcessingFailed;
+      entry.error = e.what();
+    } catch (...) {
+      entry.status = flvStatusProcessingFailed;
+      entry.error = "unknown error";
+    }
+    (void)list_.SetItemStatus(entry.index, entry.status);
+    if (!entry.error.empty() && OnEntryError) OnEntryError(entry.index, entry.error);
+  }
+}
+
+unsigned TConversionRun::ThreadCount(std::int64_t entries) const {
+  if (Threads != 0) return Threads;
+  if (entries < kParallelMinimumFiles) return 1;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumThreads);
+}
+
+bool TConversionRun::OrderFree(const std::vector<TConversionPlanEntry>& plan) {
+  // The order cannot matter when every file written is written once and none is the
+  // source of another entry.
+  TFileIdentities identities;
+  std::unordered_map<std::string, std::size_t> files;
+  files.reserve(plan.size() * 2);
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    if (plan[k].status != 0) continue;
+    if (!files.emplace(identities.Of(plan[k].source), k).second) return false;
+  }
+  for (std::size_t k = 0; k < plan.size(); ++k) {
+    if (plan[k].status != 0) continue;
+    const auto [it, added] = files.emplace(identities.Of(plan[k].writtenTarget), k);
+    if (!added && it->second != k) return false;
+  }
+  return true;
 }
 
 }  // namespace orv

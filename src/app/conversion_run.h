@@ -12,13 +12,16 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orv {
 
 class TFileListView;
+class TLossyEncodingQuestion;
 class TMorvelObj;
 class TSaveSettingsContainer;
 class TSettingsContainer;
+struct TConversionPlanEntry;
 
 // The progress window of an interactive run.
 class TConversionProgress {
@@ -39,8 +42,10 @@ class TConversionRun {
 
   // Whether an entry is selected (for runs over the selected entries only).
   std::function<bool(std::int64_t index)> IsSelected;
-  // The "warning" option: interactive runs ask before characters are lost.
+  // The "warning" option: interactive runs ask before characters are lost, through this
+  // question (the progress window's; not owned) and the engine's own handler.
   bool WarnBeforeLoss = true;
+  TLossyEncodingQuestion* LossyQuestion = nullptr;
   // An exception left the conversion of an entry: the entry has its failure status
   // already (9 while loading, 11 while saving, 10 otherwise); message is its text.
   std::function<void(std::int64_t index, const std::string& message)> OnEntryError;
@@ -48,12 +53,33 @@ class TConversionRun {
   // setting "open file after creating"). Unassigned: nothing is opened.
   std::function<void(const std::string& path)> OpenFile;
 
+  // Threads of a batch run: 0 chooses (the processors, at most 8, from 32 files on), 1
+  // converts one file after the other.
+  unsigned Threads = 0;
+
   // The work loop. interactive: with progress (which may be none); onlySelected: entries
   // IsSelected rejects are skipped and keep their status; batch: base folders are handed
   // to the save settings and files rewritten in place are not read again.
+  //
+  // A batch run with more than one thread first makes every target (in list order,
+  // creating missing folders); when no file is written twice and no target is the source
+  // of another entry, so that the order cannot change any result, it converts on several
+  // threads with a job of its own each (files above 16 MiB one after the other), then
+  // sets statuses, deletes sources, opens results and reports errors in list order.
+  // Otherwise every entry is converted and followed up before the next one.
   void ConvertFiles(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress = nullptr);
 
  private:
+  void PrepareEngine(TMorvelObj& engine, bool interactive) const;
+  void FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget, std::int32_t status,
+                bool batch);
+  void ConvertInterleaved(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress);
+  void ConvertPlanned(bool onlySelected, unsigned threads);
+  // Threads of a batch run over this many entries.
+  unsigned ThreadCount(std::int64_t entries) const;
+  // No entry's result can depend on another's: the planned entries may run in any order.
+  static bool OrderFree(const std::vector<TConversionPlanEntry>& plan);
+
   TMorvelObj& engine_;
   TFileListView& list_;
   TSaveSettingsContainer& save_;

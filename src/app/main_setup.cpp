@@ -46,7 +46,7 @@ void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {
   panel.SetCaptionFolder("Folder:");
   panel.SetCaptionName("Name:");
   panel.SetCaptionFormat("Format:");
-  panel.RemovedDisallowedCharReplacement = "_";
+  panel.RemovedDisallowedCharReplacement.assign(1, '_');
   panel.CaptionFormatSpr = capFileExtension;
 }
 

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "codepages/detail/utf8_sixteen.h"
 #include "codepages/sbcs.h"
+#include "platform/utf8.h"
 
 namespace orv {
 
@@ -58,6 +60,15 @@ const CoveragePageRow* FindRow(std::int32_t id) noexcept {
   const auto* it = std::lower_bound(std::begin(kCoveragePageRows), end, id,
                                     [](const CoveragePageRow& r, std::int32_t key) { return r.id < key; });
   return (it != end && it->id == id) ? it : nullptr;
+}
+
+// The row whose test a code page id takes: ids 1 and 2 take the system ANSI page's.
+const CoveragePageRow* TestedRow(std::int32_t id) noexcept {
+  if (id == 1 || id == 2) {
+    id = CoverageAnsiCodePage();
+    if (id == 1 || id == 2) return nullptr;
+  }
+  return FindRow(id);
 }
 
 // Membership in a generated set: a row of 256 code points names a block of 256 bits.
@@ -127,49 +138,51 @@ struct Sixteen {
     b.carry = 0;
     return true;
   }
-  // Byte classes from the top four bits: 10xxxxxx continuation, 110xxxxx, 1110xxxx, 1111xxxx.
-  const __m128i v2 = _mm_add_epi8(v, v);
-  const __m128i v4 = _mm_add_epi8(v2, v2);
-  const __m128i v8 = _mm_add_epi8(v4, v4);
-  const auto bit6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
-  const auto bit5 = static_cast<unsigned>(_mm_movemask_epi8(v4));
-  const auto bit4 = static_cast<unsigned>(_mm_movemask_epi8(v8));
-  const unsigned cont = high & ~bit6;
-  const unsigned lead2 = high & bit6 & ~bit5;
-  const unsigned lead3 = high & bit6 & bit5 & ~bit4;
-  if ((high & bit6 & bit5 & bit4) != 0) return false;
+  const sbcs::detail::Utf8ByteClasses c = sbcs::detail::ClassifyUtf8Bytes(v);
+  if (c.lead4 != 0) return false;
   // Every continuation byte where a sequence expects one, and nowhere else; the bytes after
   // the block that the last sequences take must be continuation bytes too.
-  const unsigned expected = carry | (lead2 << 1) | (lead3 << 1) | (lead3 << 2);
-  if ((expected & 0xFFFF) != cont) return false;
+  const unsigned expected = carry | (c.lead2 << 1) | (c.lead3 << 1) | (c.lead3 << 2);
+  if ((expected & 0xFFFF) != c.cont) return false;
   const unsigned after = unsigned((p[16] & 0xC0) == 0x80) | (unsigned((p[17] & 0xC0) == 0x80) << 1);
   if (((expected >> 16) & ~after) != 0) return false;
-  b.leads = lead2 | lead3;
-  b.threes = lead3;
+  b.leads = c.lead2 | c.lead3;
+  b.threes = c.lead3;
   b.carry = expected >> 16;
-  if (b.leads == 0) return true;
-  // The values in 16-bit lanes; overlong forms give 0, as the reading rule has it.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-  const __m128i n2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-  const __m128i is3 =
-      _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))), _mm_set1_epi8(static_cast<char>(0xE0)));
-  auto half = [&](__m128i b0, __m128i c1, __m128i c2, __m128i m3) {
-    const __m128i low6 = _mm_set1_epi16(0x3F);
-    const __m128i t1 = _mm_and_si128(c1, low6);
-    __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), t1);
-    two = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(two, _mm_set1_epi16(0x780)), zero), two);
-    __m128i three = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x0F)), 12),
-                                 _mm_or_si128(_mm_slli_epi16(t1, 6), _mm_and_si128(c2, low6)));
-    three = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(three, _mm_set1_epi16(static_cast<short>(0xF800))), zero),
-                             three);
-    return _mm_or_si128(_mm_and_si128(m3, three), _mm_andnot_si128(m3, two));
-  };
-  _mm_store_si128(reinterpret_cast<__m128i*>(b.values), half(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n1, zero),
-                                                             _mm_unpacklo_epi8(n2, zero), _mm_unpacklo_epi8(is3, is3)));
-  _mm_store_si128(reinterpret_cast<__m128i*>(b.values + 8),
-                  half(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n1, zero), _mm_unpackhi_epi8(n2, zero),
-                       _mm_unpackhi_epi8(is3, is3)));
+  if (b.leads != 0) sbcs::detail::DecodeUtf8SequenceValues(p, v, b.values);
+  return true;
+}
+
+// The block loop of both walks, while 32 bytes are left from i. accept(carry, b) decodes the
+// block at i into b and says whether its sequences may be judged one by one by isStorable;
+// stepTo(end) reads a refused block code point by code point, and accepted(b) follows every
+// accepted block. Leaves i after the bytes that the blocks' sequences took; false when the
+// sink ended the walk.
+template <class Accept, class IsStorable, class StepTo, class Accepted, class Sink>
+[[gnu::always_inline]] inline bool WalkBlocks(std::size_t n, std::size_t& i, Accept accept, IsStorable isStorable,
+                                              StepTo stepTo, Accepted accepted, Sink& sink) {
+  // i is the start of a block; its first carry bytes continue a sequence already judged.
+  unsigned carry = 0;
+  Sixteen b;
+  while (n - i >= 32) {
+    if (!accept(carry, b)) {
+      const std::size_t block = i;
+      i += static_cast<unsigned>(std::countr_one(carry));
+      if (!stepTo(block + 16)) return false;
+      carry = (1u << (i - block - 16)) - 1;
+      i = block + 16;
+      continue;
+    }
+    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(rest));
+      const std::uint32_t cp = b.values[at];
+      if (!isStorable(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return false;
+    }
+    accepted(b);
+    carry = b.carry;
+    i += 16;
+  }
+  i += static_cast<unsigned>(std::countr_one(carry));
   return true;
 }
 #endif
@@ -202,33 +215,15 @@ void WalkEach(std::string_view text, const AsciiBits& ascii, IsStorable isStorab
     return true;
   };
 #if defined(__SSE2__)
-  // i is the start of a block; its first carry bytes continue a sequence already judged.
-  unsigned carry = 0;
-  Sixteen b;
-  while (n - i >= 32) {
-    bool plain = DecodeSixteen(p + i, carry, b);
-    if (plain && !allAscii) {
-      unsigned lost = 0;
-      for (unsigned rest = b.ascii; rest != 0; rest &= rest - 1) lost |= asciiLost[p[i + std::countr_zero(rest)]];
-      plain = lost == 0;
-    }
-    if (!plain) {
-      const std::size_t block = i;
-      i += static_cast<unsigned>(std::countr_one(carry));
-      if (!walkTo(block + 16)) return;
-      carry = (1u << (i - block - 16)) - 1;
-      i = block + 16;
-      continue;
-    }
-    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
-      const auto at = static_cast<unsigned>(std::countr_zero(rest));
-      const std::uint32_t cp = b.values[at];
-      if (!isStorable(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
-    }
-    carry = b.carry;
-    i += 16;
-  }
-  i += static_cast<unsigned>(std::countr_one(carry));
+  const auto accept = [&](unsigned carry, Sixteen& b) {
+    if (!DecodeSixteen(p + i, carry, b)) return false;
+    if (allAscii) return true;
+    unsigned lost = 0;
+    for (unsigned rest = b.ascii; rest != 0; rest &= rest - 1) lost |= asciiLost[p[i + std::countr_zero(rest)]];
+    return lost == 0;
+  };
+  const auto accepted = [](const Sixteen&) {};
+  if (!WalkBlocks(n, i, accept, isStorable, walkTo, accepted, sink)) return;
 #endif
   walkTo(n);
 }
@@ -326,35 +321,23 @@ void Walk(std::string_view text, std::int32_t page, const StorableSet& singles, 
 #if defined(__SSE2__)
   // Blocks without combining marks and with no dot above pending are judged code point by
   // code point against the single code points, as on any other page.
-  unsigned carry = 0;
-  Sixteen b;
-  while (n - i >= 32) {
-    bool plain = pending == 0 && DecodeSixteen(p + i, carry, b);
-    for (unsigned rest = plain ? b.leads : 0; rest != 0; rest &= rest - 1)
-      if ((b.values[std::countr_zero(rest)] & 0xFF80) == 0x0300) plain = false;
-    if (!plain) {
-      const std::size_t block = i;
-      i += static_cast<unsigned>(std::countr_one(carry));
-      if (!stepTo(block + 16)) return;
-      carry = (1u << (i - block - 16)) - 1;
-      i = block + 16;
-      continue;
-    }
-    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1) {
-      const auto at = static_cast<unsigned>(std::countr_zero(rest));
-      const std::uint32_t cp = b.values[at];
-      if (!singles.Contains(cp) && !sink(cp, i + at, 2 + ((b.threes >> at) & 1))) return;
-    }
-    // The code point that ends the block: the last sequence, or the ASCII after it.
+  const auto accept = [&](unsigned carry, Sixteen& b) {
+    if (pending != 0 || !DecodeSixteen(p + i, carry, b)) return false;
+    for (unsigned rest = b.leads; rest != 0; rest &= rest - 1)
+      if ((b.values[std::countr_zero(rest)] & 0xFF80) == 0x0300) return false;
+    return true;
+  };
+  // The code point that ends an accepted block: the last sequence, or the ASCII after it.
+  const auto accepted = [&](const Sixteen& b) {
     prev = p[i + 15];
     if (b.leads != 0) {
       const auto last = static_cast<unsigned>(31 - std::countl_zero(b.leads));
       if (last + 2 + ((b.threes >> last) & 1) >= 16) prev = b.values[last];
     }
-    carry = b.carry;
-    i += 16;
-  }
-  i += static_cast<unsigned>(std::countr_one(carry));
+  };
+  if (!WalkBlocks(
+          n, i, accept, [&singles](std::uint32_t cp) { return singles.Contains(cp); }, stepTo, accepted, sink))
+    return;
 #endif
   if (!stepTo(n)) return;
   // The text ends with U+0000, which no dot above expects.
@@ -367,12 +350,7 @@ void Walk(std::string_view text, std::int32_t page, const StorableSet& singles, 
 // Ids of every code point storable read nothing either.
 template <class Sink>
 bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
-  if (id == 1) id = 2;
-  if (id == 2) {
-    id = CoverageAnsiCodePage();
-    if (id == 1 || id == 2) return false;
-  }
-  const CoveragePageRow* row = FindRow(id);
+  const CoveragePageRow* row = TestedRow(id);
   if (row == nullptr) return false;
   switch (row->kind) {
     case CoverageKind::kAllStorable:
@@ -403,28 +381,10 @@ bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
 // ---------------------------------------------------------------------------------------
 // Listing.
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp <= 0x10FFFF) {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-  // Values above U+10FFFF have no UTF-8 form: the entry is empty.
-}
-
 std::string MakeEntry(std::uint32_t cp, bool withCodes) {
+  // Values above U+10FFFF have no UTF-8 form: their entry is empty (or the code alone).
   std::string entry;
-  AppendUtf8(entry, cp);
+  utf8::Append(entry, cp);
   if (withCodes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     char digits[8];
@@ -504,11 +464,7 @@ bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, T
 }
 
 bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexcept {
-  if (codePageId == 1 || codePageId == 2) {
-    codePageId = CoverageAnsiCodePage();
-    if (codePageId == 1 || codePageId == 2) return false;
-  }
-  const CoveragePageRow* row = FindRow(codePageId);
+  const CoveragePageRow* row = TestedRow(codePageId);
   if (row == nullptr) return false;
   switch (row->kind) {
     case CoverageKind::kAllStorable:

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "codepages/detail/sbcs_special.h"
+#include "codepages/detail/sbcs_handwritten.h"
 #include "codepages/generated/gb18030_tables.h"
 #include "codepages/sbcs.h"
 
@@ -96,31 +96,20 @@ inline std::uint64_t Load8(const unsigned char* p) {
   return w;
 }
 
-inline void Store4(char* o, std::uint32_t w) {
-  std::memcpy(o, &w, 4);
+// Copies the eight bytes at in + i to o + k and moves both on when eight are left before end
+// and all of them are ASCII.
+inline bool CopyAsciiWord(const unsigned char* in, std::size_t& i, std::size_t end, char* o, std::size_t& k) {
+  if (end - i < 8) return false;
+  const std::uint64_t w = Load8(in + i);
+  if ((w & kHighBits) != 0) return false;
+  std::memcpy(o + k, &w, 8);
+  i += 8;
+  k += 8;
+  return true;
 }
 
-std::size_t PutUtf8(char* o, char32_t cp) {
-  if (cp < 0x80) {
-    o[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    o[0] = static_cast<char>(0xC0 | (cp >> 6));
-    o[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    o[0] = static_cast<char>(0xE0 | (cp >> 12));
-    o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    o[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  o[0] = static_cast<char>(0xF0 | (cp >> 18));
-  o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  o[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
+inline void Store4(char* o, std::uint32_t w) {
+  std::memcpy(o, &w, 4);
 }
 
 // Makes room for `need` bytes of output inside the reservation.
@@ -153,14 +142,14 @@ bool IsDigit(unsigned b) {
       Store4(o + k, cell);
       k += CellLength(cell);
     } else if (linear - detail::kGbSupplementaryBase < kSupplementaryCodes) {
-      k += PutUtf8(o + k, 0x10000 + (linear - detail::kGbSupplementaryBase));
+      k += detail::PutUtf8(o + k, 0x10000 + (linear - detail::kGbSupplementaryBase));
     } else {
-      k += PutUtf8(o + k, kReplacement);  // a well-formed code that stands for nothing
+      k += detail::PutUtf8(o + k, kReplacement);  // a well-formed code that stands for nothing
     }
     return 4;
   }
   // 0x80, 0xFF, or a lead byte whose following bytes form no code: this byte alone.
-  k += PutUtf8(o + k, kReplacement);
+  k += detail::PutUtf8(o + k, kReplacement);
   return 1;
 }
 
@@ -184,15 +173,7 @@ std::string Gb18030ToUtf8(std::string_view bytes) {
     while (i < end && n - i >= 4) {
       const unsigned b = in[i];
       if (b < 0x80) {
-        if (end - i >= 8) {
-          const std::uint64_t w = Load8(in + i);
-          if ((w & kHighBits) == 0) {
-            std::memcpy(o + k, &w, 8);
-            i += 8;
-            k += 8;
-            continue;
-          }
-        }
+        if (CopyAsciiWord(in, i, end, o, k)) continue;
         o[k++] = static_cast<char>(b);
         ++i;
         continue;
@@ -239,15 +220,7 @@ std::string Utf8ToGb18030(std::string_view text) {
     // A step takes c bytes and writes at most 4c (a stray byte 0x80-0xFF gives four bytes).
     char* o = Room(out, k + 4 * (end - i) + 16);
     while (i < end) {
-      if (end - i >= 8) {
-        const std::uint64_t w = Load8(in + i);
-        if ((w & kHighBits) == 0) {
-          std::memcpy(o + k, &w, 8);
-          i += 8;
-          k += 8;
-          continue;
-        }
-      }
+      if (CopyAsciiWord(in, i, end, o, k)) continue;
       if (in[i] < 0x80) {
         o[k++] = static_cast<char>(in[i++]);
         continue;

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "codepages/detail/sbcs_special.h"
+#include "codepages/detail/sbcs_handwritten.h"
 #include "codepages/sbcs.h"
 
 namespace orv::sbcs {

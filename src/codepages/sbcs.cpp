@@ -14,6 +14,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "codepages/detail/utf8_sixteen.h"
+
 namespace orv::sbcs {
 
 namespace {
@@ -256,22 +258,14 @@ template <AsciiMode kMode>
     w.k += 16;
     return true;
   }
-  // Byte classes from the top four bits: 10xxxxxx continuation, 110xxxxx, 1110xxxx, 1111xxxx.
-  const __m128i v2 = _mm_add_epi8(v, v);
-  const __m128i v4 = _mm_add_epi8(v2, v2);
-  const __m128i v8 = _mm_add_epi8(v4, v4);
-  const auto bit6 = static_cast<unsigned>(_mm_movemask_epi8(v2));
-  const auto bit5 = static_cast<unsigned>(_mm_movemask_epi8(v4));
-  const auto bit4 = static_cast<unsigned>(_mm_movemask_epi8(v8));
-  const unsigned cont = high & ~bit6;
-  const unsigned lead2 = high & bit6 & ~bit5;
-  const unsigned lead3 = high & bit6 & bit5 & ~bit4;
-  if ((high & bit6 & bit5 & bit4) != 0) return false;
-  const unsigned m = (lead3 & 0x4000) ? 14 : ((lead2 | lead3) & 0x8000) ? 15 : 16;
+  const detail::Utf8ByteClasses c = detail::ClassifyUtf8Bytes(v);
+  if (c.lead4 != 0) return false;
+  // A sequence that runs past the sixteenth byte is left for the next step.
+  const unsigned m = (c.lead3 & 0x4000) ? 14 : ((c.lead2 | c.lead3) & 0x8000) ? 15 : 16;
   const unsigned within = (1u << m) - 1;
-  const unsigned l2 = lead2 & within;
-  const unsigned l3 = lead3 & within;
-  if (((l2 << 1) | (l3 << 1) | (l3 << 2)) != (cont & within)) return false;
+  const unsigned l2 = c.lead2 & within;
+  const unsigned l3 = c.lead3 & within;
+  if (((l2 << 1) | (l3 << 1) | (l3 << 2)) != (c.cont & within)) return false;
 
   // The bytes of the ASCII code points: the input itself, or the mapper's bytes for them.
   const unsigned char* ascii = p;
@@ -297,29 +291,7 @@ template <AsciiMode kMode>
   // The sequences' values, in 16-bit lanes: two- and three-byte forms, overlong ones as 0.
   alignas(16) std::uint16_t values[16];
   const unsigned leads = l2 | l3;
-  if (leads != 0) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i n2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-    const __m128i is3 = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF0))),
-                                       _mm_set1_epi8(static_cast<char>(0xE0)));
-    auto half = [&](__m128i b, __m128i c1, __m128i c2, __m128i m3) {
-      const __m128i low6 = _mm_set1_epi16(0x3F);
-      const __m128i t1 = _mm_and_si128(c1, low6);
-      __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, _mm_set1_epi16(0x1F)), 6), t1);
-      two = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(two, _mm_set1_epi16(0x780)), zero), two);
-      __m128i three = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b, _mm_set1_epi16(0x0F)), 12),
-                                   _mm_or_si128(_mm_slli_epi16(t1, 6), _mm_and_si128(c2, low6)));
-      three = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(three, _mm_set1_epi16(static_cast<short>(0xF800))), zero),
-                               three);
-      return _mm_or_si128(_mm_and_si128(m3, three), _mm_andnot_si128(m3, two));
-    };
-    _mm_store_si128(reinterpret_cast<__m128i*>(values), half(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi8(n1, zero),
-                                                             _mm_unpacklo_epi8(n2, zero), _mm_unpacklo_epi8(is3, is3)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(values + 8),
-                    half(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi8(n1, zero), _mm_unpackhi_epi8(n2, zero),
-                         _mm_unpackhi_epi8(is3, is3)));
-  }
+  if (leads != 0) detail::DecodeUtf8SequenceValues(p, v, values);
   // Write the ASCII bytes of the block, then for each sequence its byte, and the ASCII bytes
   // after it again, one place further on for every byte the sequences took.
   std::size_t k = w.k;

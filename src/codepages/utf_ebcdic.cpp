@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "codepages/detail/sbcs_handwritten.h"
 #include "codepages/generated/sbcs_utf_ebcdic.h"
 #include "codepages/sbcs.h"
 
@@ -13,31 +14,6 @@ constexpr char kSignature[] = "\xDD\x73\x66\x73";
 
 bool IsTrailing(std::uint8_t i8) {
   return i8 >= 0xA0 && i8 <= 0xBF;
-}
-
-// Appends a Unicode scalar value (U+0001-U+10FFFF, no surrogate) as UTF-8 at o; returns the
-// bytes written.
-std::size_t PutUtf8(char* o, std::uint32_t cp) {
-  if (cp < 0x80) {
-    o[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    o[0] = static_cast<char>(0xC0 | (cp >> 6));
-    o[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    o[0] = static_cast<char>(0xE0 | (cp >> 12));
-    o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    o[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  o[0] = static_cast<char>(0xF0 | (cp >> 18));
-  o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  o[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
 }
 
 }  // namespace
@@ -54,7 +30,7 @@ std::string UtfEbcdicToUtf8(std::string_view bytes) {
   while (i < n) {
     const std::uint8_t c = detail::kEbcdicToI8[in[i]];
     if (c < 0xA0) {
-      k += PutUtf8(out.data() + k, c);
+      k += detail::PutUtf8(out.data() + k, c);
       ++i;
       continue;
     }
@@ -81,7 +57,7 @@ std::string UtfEbcdicToUtf8(std::string_view bytes) {
     if (value >= 0xD800 && value <= 0xDFFF)
       out[k++] = '?';
     else if (value != 0 && value <= 0x10FFFF)
-      k += PutUtf8(out.data() + k, value);
+      k += detail::PutUtf8(out.data() + k, value);
   }
   out.resize(k);
   return out;

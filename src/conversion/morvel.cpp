@@ -38,7 +38,8 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
   try {
     const std::string path(sourcePath);
     // The stamps are taken before the file is read, which may move its access time.
-    if (!conversion::detail::ReadFileStamps(path, sourceStamps_)) return false;
+    sourceTimesValid_ = GetFileTimesOfFile(path, sourceTimes_);
+    if (!sourceTimesValid_) return false;
     FileName = path;
 
     loadedText_.clear();
@@ -128,8 +129,8 @@ void TMorvelObj::PrepareOutputFileName(std::string& path) {
 }
 
 void TMorvelObj::RestoreFileDates(std::string_view path) const {
-  if (!KeepDateOfOriginalFile || !sourceStamps_.valid) return;
-  (void)conversion::detail::ApplyFileStamps(std::string(path), sourceStamps_);
+  if (!KeepDateOfOriginalFile || !sourceTimesValid_) return;
+  (void)SetFileTimes(path, sourceTimes_);
 }
 
 }  // namespace orv

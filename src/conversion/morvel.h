@@ -19,8 +19,8 @@
 #include <string_view>
 
 #include "conversion/conversion_result.h"
-#include "conversion/detail/file_stamps.h"
 #include "core/codepoints.h"
+#include "core/filetimes.h"
 #include "core/types.h"
 #include "documents/csv_table.h"
 #include "documents/dom.h"
@@ -187,7 +187,8 @@ class TMorvelObj {
   TDocCSV docCSV_;
   TDocDOM docDOM_;
   TItemTextInfo fileListInfo_;
-  conversion::detail::FileStamps sourceStamps_;
+  TFileTimes sourceTimes_;
+  bool sourceTimesValid_ = false;  // read from the loaded file
 
   std::string loadedText_;
   std::string workingText_;

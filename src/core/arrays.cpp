@@ -10,6 +10,7 @@
 #include "core/primitives.h"
 #include "core/sorting.h"
 #include "core/split.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -105,7 +106,7 @@ bool ParseRanges(std::string_view text, bool sort, bool unique, TIntArray& list)
   std::string normalized = ReplaceAll(text, ";", ",");
   TStrArray items;
   if (normalized.find(',') == std::string::npos) {
-    items.emplace_back(detail::TrimBlanks(normalized));
+    items.emplace_back(TrimBlanksView(normalized));
   } else {
     SplitString(items, ",", normalized);
     TrimStrArray(items);
@@ -208,7 +209,7 @@ bool ParseNumberRangeList(std::string_view text, TIntArray& integers, TFloatArra
   TStrArray pieces;
   SplitString(pieces, separator, text);
   for (const std::string& raw : pieces) {
-    std::string_view piece = detail::TrimBlanks(raw);
+    std::string_view piece = TrimBlanksView(raw);
     if (piece.empty()) continue;
     std::int32_t i1, i2;
     Extended f1, f2;
@@ -371,7 +372,7 @@ void ReplaceAllInStrArray(TStrArray& list, std::string_view search, std::string_
 
 void TrimStrArray(TStrArray& list) {
   for (std::string& s : list) {
-    std::string_view trimmed = detail::TrimBlanks(s);
+    std::string_view trimmed = TrimBlanksView(s);
     if (trimmed.size() != s.size()) s = std::string(trimmed);
   }
 }

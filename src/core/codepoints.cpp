@@ -5,6 +5,7 @@
 
 #include "core/basic.h"
 #include "core/detail/text.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -103,7 +104,7 @@ std::string ListItem(std::int32_t value, bool asHex, std::string_view prefix) {
 }  // namespace
 
 std::string CodePointsToString(std::string_view text) {
-  std::string s(detail::TrimBlanks(text));
+  std::string s(TrimBlanksView(text));
   std::string out;
   const std::size_t n = s.size();
   bool inQuote = false, inPercent = false, hex = false, rangeMark = false;

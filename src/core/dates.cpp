@@ -7,6 +7,7 @@
 
 #include "core/basic.h"
 #include "core/detail/text.h"
+#include "core/textshape.h"
 
 namespace orv {
 
@@ -300,7 +301,7 @@ bool TryDigitsToDateTime(std::string_view text, TDateTime& value) {
 }
 
 TDateTime IsoTextToDateTime(std::string_view text) {
-  const std::string_view s = detail::TrimBlanks(text);
+  const std::string_view s = TrimBlanksView(text);
   if (s.size() <= 9) return 0;
   std::int32_t year = 0, month = 0, day = 0;
   if (!TryStrToIntStrict(s.substr(0, 4), year) || !TryStrToIntStrict(s.substr(5, 2), month) ||
@@ -377,7 +378,7 @@ bool IsIsoDateText(std::string_view text, char separator) {
 
 std::int64_t DurationToSeconds(std::string_view text, std::string_view separator) {
   TStrArray pieces;
-  SplitString(pieces, separator, detail::TrimBlanks(text));
+  SplitString(pieces, separator, TrimBlanksView(text));
   if (pieces.size() > 3) return 0;
   static constexpr std::int64_t kFactor[3] = {1, 60, 3600};
   std::int64_t total = 0;
@@ -528,7 +529,7 @@ bool TryShiftDateTime(std::string_view text, TDateTime base, bool rounding, TDat
   if (s.size() < 2) return false;
   const char unit = s.back();
   std::int64_t n = 0;
-  if (!TryStrToInt64Strict(detail::TrimBlanks(s.substr(0, s.size() - 1)), n)) return false;
+  if (!TryStrToInt64Strict(TrimBlanksView(s.substr(0, s.size() - 1)), n)) return false;
   std::int64_t linear = 0;
   if (!ToLinear(base, linear)) return false;
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/detail/text.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -11,6 +12,16 @@ namespace {
 
 bool InRange(std::int32_t position, std::size_t size) noexcept {
   return position >= 0 && static_cast<std::size_t>(position) < size;
+}
+
+// The value of the item at pos, or defaultValue when pos is -1; whether there was an item.
+bool ValueAt(const TKeyValueArrayObjItems& items, std::int32_t pos, std::string& value, std::string_view defaultValue) {
+  if (pos < 0) {
+    value = defaultValue;
+    return false;
+  }
+  value = items[static_cast<std::size_t>(pos)].Value;
+  return true;
 }
 
 }  // namespace
@@ -97,24 +108,12 @@ std::string TKeyValueArrayObj::GetValue(std::string_view key, std::string_view d
 }
 
 bool TKeyValueArrayObj::TryGetValue(std::string_view key, std::string& value, std::string_view defaultValue) const {
-  const std::int32_t pos = IndexOfKey(key);
-  if (pos < 0) {
-    value = defaultValue;
-    return false;
-  }
-  value = Items[static_cast<std::size_t>(pos)].Value;
-  return true;
+  return ValueAt(Items, IndexOfKey(key), value, defaultValue);
 }
 
 bool TKeyValueArrayObj::TryGetValueIgnoreCase(std::string_view key, std::string& value,
                                               std::string_view defaultValue) const {
-  const std::int32_t pos = IndexOfKeyIgnoreCase(key);
-  if (pos < 0) {
-    value = defaultValue;
-    return false;
-  }
-  value = Items[static_cast<std::size_t>(pos)].Value;
-  return true;
+  return ValueAt(Items, IndexOfKeyIgnoreCase(key), value, defaultValue);
 }
 
 bool TKeyValueArrayObj::TryGetNonEmptyValue(std::string_view key, std::string& value,
@@ -145,7 +144,7 @@ void TKeyValueArrayObj::LoadFromAttributeText(std::string_view text) {
         quote = 0;
       }
     } else if (c == '=' && quote == 0 && nameStart) {
-      name = detail::TrimBlanks(text.substr(*nameStart, i - *nameStart));
+      name = TrimBlanksView(text.substr(*nameStart, i - *nameStart));
       nameStart.reset();
     }
   }

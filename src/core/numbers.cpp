@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "core/detail/text.h"
+#include "core/primitives.h"
+#include "core/textshape.h"
 
 namespace orv {
 
@@ -66,17 +68,6 @@ bool ParseInteger(std::string_view text, unsigned bits, std::int64_t& value) noe
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bitsValue));
   else
     value = static_cast<std::int64_t>(bitsValue);
-  return true;
-}
-
-bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
   return true;
 }
 
@@ -186,7 +177,7 @@ bool TryStrToInt64Strict(std::string_view text, std::int64_t& value) noexcept {
 
 bool TryStrToFloatAnySep(std::string_view text, Extended& value) {
   value = 0;
-  std::string normalized(detail::TrimBlanks(text));
+  std::string normalized(TrimBlanksView(text));
   if (normalized.empty()) return false;
   for (char& c : normalized)
     if (c == ',') c = '.';
@@ -200,8 +191,8 @@ Extended StrToFloatOrFraction(std::string_view text, bool allowFraction, Extende
   std::size_t slash = text.find('/');
   if (slash == std::string_view::npos) return def;
   std::int32_t numerator, denominator;
-  if (!TryStrToIntStrict(detail::TrimBlanks(text.substr(0, slash)), numerator)) return def;
-  if (!TryStrToIntStrict(detail::TrimBlanks(text.substr(slash + 1)), denominator) || denominator == 0) return def;
+  if (!TryStrToIntStrict(TrimBlanksView(text.substr(0, slash)), numerator)) return def;
+  if (!TryStrToIntStrict(TrimBlanksView(text.substr(slash + 1)), denominator) || denominator == 0) return def;
   return static_cast<Extended>(numerator) / static_cast<Extended>(denominator);
 }
 

@@ -204,7 +204,7 @@ std::int64_t ParseByteSize(std::string_view text, std::int64_t defaultValue) {
   if (lastDigit == std::string_view::npos) return defaultValue;
   const std::string_view number = text.substr(0, lastDigit + 1);
   std::string unit;
-  for (char c : detail::TrimBlanks(text.substr(lastDigit + 1)))
+  for (char c : TrimBlanksView(text.substr(lastDigit + 1)))
     unit += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   int power = 0;
   if (unit.empty() || unit == "b" || unit == "byte")
@@ -389,14 +389,13 @@ Claim TryClaim(const std::string& path) {
 
 std::string MakeUniqueFileName(std::string_view path, std::string_view separator, std::int32_t firstNumber,
                                bool cutAtFirstDot, bool claim) {
+  // kClaimed: the name to return (created when claiming, else free); kFailed: give up.
+  const auto tryName = [claim](const std::string& candidate) {
+    if (claim) return TryClaim(candidate);
+    return FileEntryExists(candidate) ? Claim::kTaken : Claim::kClaimed;
+  };
   const std::string whole(path);
-  if (claim) {
-    const Claim c = TryClaim(whole);
-    if (c == Claim::kClaimed) return whole;
-    if (c == Claim::kFailed) return {};
-  } else if (!FileEntryExists(whole)) {
-    return whole;
-  }
+  if (const Claim c = tryName(whole); c != Claim::kTaken) return c == Claim::kClaimed ? whole : std::string();
   const std::string_view folder = FolderPart(path);
   const std::string_view fileName = FileNamePart(path);
   const std::size_t dot = cutAtFirstDot ? fileName.find('.') : fileName.rfind('.');
@@ -410,13 +409,7 @@ std::string MakeUniqueFileName(std::string_view path, std::string_view separator
     candidate += separator;
     candidate += std::to_string(static_cast<std::int64_t>(firstNumber) + k);
     candidate += ext;
-    if (claim) {
-      const Claim c = TryClaim(candidate);
-      if (c == Claim::kClaimed) return candidate;
-      if (c == Claim::kFailed) return {};
-    } else if (!FileEntryExists(candidate)) {
-      return candidate;
-    }
+    if (const Claim c = tryName(candidate); c != Claim::kTaken) return c == Claim::kClaimed ? candidate : std::string();
   }
   return {};
 }
@@ -462,7 +455,7 @@ std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view 
     out = ReplaceAll(out, "\r", " ");
     out = CollapseSpaces(out);
   }
-  return std::string(detail::TrimBlanks(out));
+  return std::string(TrimBlanksView(out));
 }
 
 bool IsExistingDirectory(std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include "core/detail/text.h"
 #include "core/numbers.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -11,6 +12,17 @@ namespace {
 std::int32_t LastIndex(std::size_t size) noexcept { return static_cast<std::int32_t>(size) - 1; }
 
 bool IsContinuation(char c) noexcept { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Appends other's elements; other may be list itself.
+template <class List>
+void AppendList(List& list, const List& other) {
+  if (&list == &other) {
+    List copy = other;
+    list.insert(list.end(), copy.begin(), copy.end());
+  } else {
+    list.insert(list.end(), other.begin(), other.end());
+  }
+}
 
 }  // namespace
 
@@ -50,22 +62,12 @@ bool AddStrArrayRowToStrArray2D(TStrArray2D& table, const TStrArray& row) {
 }
 
 bool AppendStrArray(TStrArray& list, const TStrArray& other) {
-  if (&list == &other) {
-    TStrArray copy = other;
-    list.insert(list.end(), copy.begin(), copy.end());
-  } else {
-    list.insert(list.end(), other.begin(), other.end());
-  }
+  AppendList(list, other);
   return true;
 }
 
 bool AppendIntArray(TIntArray& list, const TIntArray& other) {
-  if (&list == &other) {
-    TIntArray copy = other;
-    list.insert(list.end(), copy.begin(), copy.end());
-  } else {
-    list.insert(list.end(), other.begin(), other.end());
-  }
+  AppendList(list, other);
   return true;
 }
 
@@ -247,8 +249,8 @@ bool TrySplitIntPair(std::string_view text, std::string_view separator, std::int
   second = 0;
   std::size_t at = detail::FindBytes(text, separator);
   if (at == detail::npos) return false;
-  std::string_view left = detail::TrimBlanks(text.substr(0, at));
-  std::string_view right = detail::TrimBlanks(text.substr(at + separator.size()));
+  std::string_view left = TrimBlanksView(text.substr(0, at));
+  std::string_view right = TrimBlanksView(text.substr(at + separator.size()));
   std::int32_t a, b;
   if (!TryStrToIntStrict(left, a) || !TryStrToIntStrict(right, b)) return false;
   first = a;
@@ -261,8 +263,8 @@ bool TrySplitFloatPair(std::string_view text, std::string_view separator, Extend
   second = 0;
   std::size_t at = detail::FindBytes(text, separator);
   if (at == detail::npos) return false;
-  if (!TryStrToFloatAnySep(detail::TrimBlanks(text.substr(0, at)), first)) return false;
-  return TryStrToFloatAnySep(detail::TrimBlanks(text.substr(at + separator.size())), second);
+  if (!TryStrToFloatAnySep(TrimBlanksView(text.substr(0, at)), first)) return false;
+  return TryStrToFloatAnySep(TrimBlanksView(text.substr(at + separator.size())), second);
 }
 
 std::string FirstCodePointOf(std::string_view text) {
@@ -304,6 +306,17 @@ std::string StripLeadingZeros(std::string_view text) {
     }
   }
   return out;
+}
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 bool IsPlainAsciiText(std::string_view text) noexcept {

@@ -1,6 +1,7 @@
 // The lowest layer of the core text routines: appending to the shared lists, the two list
 // searches, combining marks, the standard replace routines, integer and float pairs, first
-// and last code points, leading zeros and the plain-ASCII test.
+// and last code points, leading zeros, the ASCII case-blind comparison and the plain-ASCII
+// test.
 //
 // Positions in texts are 1-based bytes, list indices 0-based. Nothing here checks that a text
 // is valid UTF-8; where code points are counted, a byte outside a well-formed sequence counts
@@ -74,6 +75,10 @@ std::string LastCodePointOf(std::string_view text);
 // Every run of digits loses its leading zeros, a lone "0" stays: CP0437 -> CP437,
 // 007 -> 7, 100 and 0 stay, 0.05 -> 0.5.
 std::string StripLeadingZeros(std::string_view text);
+
+// True when the texts are equal with the ASCII letters A-Z and a-z taken as equal; every
+// other byte compares exactly.
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept;
 
 // True when every byte is 32 to 127 or one of 9, 10, 11, 12, 13, 21, 26 (true for "").
 bool IsPlainAsciiText(std::string_view text) noexcept;

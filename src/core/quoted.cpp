@@ -150,6 +150,24 @@ Scanner Quoting(std::string_view quote, bool unquote) {
 
 std::string_view Byte(const char& c) { return std::string_view(&c, 1); }
 
+std::int32_t SplitAtSeparator(TStrArray& list, std::string_view text, std::string_view separator,
+                              std::string_view quote, bool unquote) {
+  Scanner s = Quoting(quote, unquote);
+  s.AddFieldSeparator(separator);
+  return s.SplitList(list, text, nullptr);
+}
+
+// The scanner holds views of the separators, so a separator list that is also one of the
+// lists being filled is copied first.
+std::int32_t SplitAtSeparators(TStrArray& list, std::string_view text, std::string_view quote, bool unquote,
+                               const TStrArray& separators, TStrArray* metSeparators) {
+  TStrArray copy;
+  const TStrArray& seps = (&separators == &list || &separators == metSeparators) ? (copy = separators) : separators;
+  Scanner s = Quoting(quote, unquote);
+  s.AddFieldSeparators(seps);
+  return s.SplitList(list, text, metSeparators);
+}
+
 }  // namespace
 
 std::int32_t SplitQuoted(TStrArray& list, std::string_view text, std::string_view separator,
@@ -164,18 +182,12 @@ std::int32_t SplitQuotedByChar(TStrArray& list, std::string_view text, char sepa
 
 std::int32_t SplitQuotedByStr(TStrArray& list, std::string_view text, std::string_view separator,
                               std::string_view quote) {
-  Scanner s = Quoting(quote, true);
-  s.AddFieldSeparator(separator);
-  return s.SplitList(list, text, nullptr);
+  return SplitAtSeparator(list, text, separator, quote, true);
 }
 
 std::int32_t SplitQuotedMultiSep(TStrArray& list, std::string_view text, std::string_view quote,
                                  const TStrArray& separators) {
-  TStrArray copy;
-  const TStrArray& seps = &separators == &list ? (copy = separators) : separators;
-  Scanner s = Quoting(quote, true);
-  s.AddFieldSeparators(seps);
-  return s.SplitList(list, text, nullptr);
+  return SplitAtSeparators(list, text, quote, true, separators, nullptr);
 }
 
 std::int32_t SplitOutsideQuotes(TStrArray& list, std::string_view text, std::string_view separator,
@@ -191,28 +203,17 @@ std::int32_t SplitOutsideQuotesByChar(TStrArray& list, std::string_view text, ch
 
 std::int32_t SplitOutsideQuotesByStr(TStrArray& list, std::string_view text, std::string_view separator,
                                      std::string_view quote) {
-  Scanner s = Quoting(quote, false);
-  s.AddFieldSeparator(separator);
-  return s.SplitList(list, text, nullptr);
+  return SplitAtSeparator(list, text, separator, quote, false);
 }
 
 std::int32_t SplitOutsideQuotesMultiSep(TStrArray& list, std::string_view text, std::string_view quote,
                                         const TStrArray& separators) {
-  TStrArray copy;
-  const TStrArray& seps = &separators == &list ? (copy = separators) : separators;
-  Scanner s = Quoting(quote, false);
-  s.AddFieldSeparators(seps);
-  return s.SplitList(list, text, nullptr);
+  return SplitAtSeparators(list, text, quote, false, separators, nullptr);
 }
 
 std::int32_t SplitOutsideQuotesMultiSepKeepSeps(TStrArray& list, std::string_view text, std::string_view quote,
                                                 const TStrArray& separators, TStrArray& metSeparators) {
-  TStrArray copy;
-  const TStrArray& seps =
-      (&separators == &list || &separators == &metSeparators) ? (copy = separators) : separators;
-  Scanner s = Quoting(quote, false);
-  s.AddFieldSeparators(seps);
-  return s.SplitList(list, text, &metSeparators);
+  return SplitAtSeparators(list, text, quote, false, separators, &metSeparators);
 }
 
 std::int32_t SplitQuotedTable(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,

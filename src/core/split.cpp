@@ -8,6 +8,7 @@
 #include "core/detail/text.h"
 #include "core/numbers.h"
 #include "core/primitives.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -199,7 +200,7 @@ std::int32_t SplitIntList(TIntArray& list, std::string_view separator, std::stri
   std::int32_t count = 0;
   for (const std::string& piece : pieces) {
     std::int32_t value;
-    if (TryStrToIntStrict(detail::TrimBlanks(piece), value)) {
+    if (TryStrToIntStrict(TrimBlanksView(piece), value)) {
       list.push_back(value);
       ++count;
     }

@@ -25,6 +25,14 @@ std::string PadLeftToCharacters(std::string_view text, char pad, std::int64_t wi
 
 // Standard trim at the chosen ends.
 std::string TrimSides(std::string_view text, bool left, bool right);
+// The standard trim at both ends, as a view into the text.
+inline std::string_view TrimBlanksView(std::string_view text) noexcept {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return text.substr(begin, end - begin);
+}
 // The text without the bytes of the set at both ends, or at its end.
 std::string TrimCharSet(std::string_view text, const TByteSet& set);
 std::string TrimRightCharSet(std::string_view text, const TByteSet& set);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
-
-using dom_detail::TrimBlanks;
 
 std::int32_t AppendNodeToArray(TDOMNodeArray& list, TDOMNode* node) {
   list.push_back(node);
@@ -30,7 +29,7 @@ TDOMNode::TDOMNode(TDOMNode* parent, std::string_view tagName, TDOMNodeType node
     for (;;) {
       const std::size_t space = value.find(' ', start);
       const std::string_view piece =
-          TrimBlanks(std::string_view(value).substr(start, space == std::string::npos ? space : space - start));
+          TrimBlanksView(std::string_view(value).substr(start, space == std::string::npos ? space : space - start));
       if (!piece.empty()) Classes.Items.emplace_back(piece);
       if (space == std::string::npos) break;
       start = space + 1;
@@ -153,7 +152,7 @@ std::string TDOMNode::GetAttribute(std::string_view name) const {
 
 std::int32_t TDOMNode::GetAttributeInt(std::string_view name, std::int32_t def) const {
   std::int32_t value = 0;
-  return dom_detail::TryDecimalInt32(TrimBlanks(GetAttribute(name)), value) ? value : def;
+  return dom_detail::TryDecimalInt32(TrimBlanksView(GetAttribute(name)), value) ? value : def;
 }
 
 void TDOMNode::SetAttribute(std::string_view name, std::string_view value) { Attributes.SetValue(name, value); }
@@ -302,7 +301,7 @@ bool TDocDOM::LoadFromText(std::string_view text) {
         if (nameEnd + 1 < i) {
           attributes = text.substr(nameEnd + 1, i - nameEnd - 1);
           while (!attributes.empty() && attributes.back() == '/') attributes.remove_suffix(1);
-          attributes = TrimBlanks(attributes);
+          attributes = TrimBlanksView(attributes);
         }
         if (!name.empty()) {
           if (name.front() == '/') {

@@ -3,13 +3,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/primitives.h"
+#include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
 #include "documents/dom.h"
 #include "platform/utf8.h"
 
 namespace orv {
 
-using dom_detail::TrimBlanks;
 using dom_detail::Walk;
 using dom_detail::WalkPreOrder;
 
@@ -20,16 +21,7 @@ bool SameName(std::string_view a, std::string_view b, bool caseSensitive) {
   const auto ascii = [](std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   };
-  if (ascii(a) && ascii(b)) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      char x = a[i], y = b[i];
-      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-      if (x != y) return false;
-    }
-    return true;
-  }
+  if (ascii(a) && ascii(b)) return EqualsIgnoreAsciiCase(a, b);
   return utf8::LowerCase(a) == utf8::LowerCase(b);
 }
 
@@ -56,7 +48,7 @@ bool MatchesAttributeExpression(const TDOMNode& node, std::string_view e) {
   if (const std::size_t at = e.find("~="); at != npos) {
     // The value as words between blanks, colons or semicolons, framed by blanks.
     std::string value = " ";
-    value.append(AttributeValue(node, TrimBlanks(e.substr(0, at))));
+    value.append(AttributeValue(node, TrimBlanksView(e.substr(0, at))));
     value.push_back(' ');
     std::replace(value.begin(), value.end(), ':', ' ');
     std::replace(value.begin(), value.end(), ';', ' ');
@@ -67,10 +59,10 @@ bool MatchesAttributeExpression(const TDOMNode& node, std::string_view e) {
   }
   if (const std::size_t at = e.find("*="); at != npos) {
     const std::string_view text = e.substr(at + 2);
-    return !text.empty() && AttributeValue(node, TrimBlanks(e.substr(0, at))).find(text) != npos;
+    return !text.empty() && AttributeValue(node, TrimBlanksView(e.substr(0, at))).find(text) != npos;
   }
   if (const std::size_t at = e.find('='); at != npos) {
-    return node.Attributes.HasPair(TrimBlanks(e.substr(0, at)), e.substr(at + 1));
+    return node.Attributes.HasPair(TrimBlanksView(e.substr(0, at)), e.substr(at + 1));
   }
   return node.Attributes.HasKey(e);
 }
@@ -168,7 +160,7 @@ class SelectorMatcher {
     }
     if (j == npos) return false;  // the selector begins with its combinator run
     const std::string_view left = s.substr(0, j + 1);
-    const std::string_view combinator = TrimBlanks(s.substr(j + 1, k - j));
+    const std::string_view combinator = TrimBlanksView(s.substr(j + 1, k - j));
     const std::string_view right = s.substr(k + 1);
     if (!Matches(node, right, depth)) return false;
     if (combinator == "~") return node.Parent != nullptr && SiblingTest(node, left, Kind::EarlierSibling, depth);
@@ -186,7 +178,7 @@ class SelectorMatcher {
       std::size_t start = 0;
       for (;;) {
         const std::size_t comma = s.find(',', start);
-        if (Matches(node, TrimBlanks(s.substr(start, comma == npos ? npos : comma - start)), depth)) return true;
+        if (Matches(node, TrimBlanksView(s.substr(start, comma == npos ? npos : comma - start)), depth)) return true;
         if (comma == npos) return false;
         start = comma + 1;
       }
@@ -199,11 +191,11 @@ class SelectorMatcher {
       return MatchesAttributeExpression(node, s.substr(bracket + 1, s.size() - bracket - 2));
     }
     if (const std::size_t dot = s.find('.'); dot != npos && dot >= 1) {
-      return dom_detail::SameName(node.TagName, TrimBlanks(s.substr(0, dot)), caseSensitive) &&
-             node.HasClass(TrimBlanks(s.substr(dot + 1)));
+      return dom_detail::SameName(node.TagName, TrimBlanksView(s.substr(0, dot)), caseSensitive) &&
+             node.HasClass(TrimBlanksView(s.substr(dot + 1)));
     }
     if (const std::size_t colon = s.find(':'); colon != npos && colon >= 2) {
-      return Matches(node, TrimBlanks(s.substr(0, colon)), depth);
+      return Matches(node, TrimBlanksView(s.substr(0, colon)), depth);
     }
     switch (s.front()) {
       case '#': return dom_detail::SameName("#" + node.ID(), s, caseSensitive);
@@ -274,7 +266,7 @@ void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skip
   WalkPreOrder(*this, [&](const TDOMNode& node) {
     if (node.HasSingleTextChild() && matcher.Test(node)) {
       const std::string& text = node.GetFirstChild()->Text;
-      const std::string_view trimmed = TrimBlanks(text);
+      const std::string_view trimmed = TrimBlanksView(text);
       if (!(skipEmpty && trimmed.empty())) list.emplace_back(trim ? trimmed : std::string_view(text));
     }
     return Walk::Continue;
@@ -288,7 +280,7 @@ void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_vie
     const std::int32_t index = node.Attributes.IndexOfKey(attrName);
     if (index >= 0 && matcher.Test(node)) {
       const std::string_view value = node.Attributes.Items[static_cast<std::size_t>(index)].Value;
-      list.emplace_back(trim ? TrimBlanks(value) : value);
+      list.emplace_back(trim ? TrimBlanksView(value) : value);
     }
     return Walk::Continue;
   });
@@ -321,7 +313,7 @@ TDOMNode* TDocDOM::FindByPath(std::string_view path) {
   for (;;) {
     const std::size_t slash = path.find('/', start);
     const std::string_view piece = path.substr(start, slash == npos ? npos : slash - start);
-    if (!TrimBlanks(piece).empty()) {
+    if (!TrimBlanksView(piece).empty()) {
       node = node->FindChildByTagName(piece);
       if (node == nullptr) return nullptr;
       any = true;
@@ -336,7 +328,7 @@ std::string TDocDOM::GetContentOfTag(std::string_view name, bool trim, std::stri
   const TDOMNode* node = FindByTagName(name);
   if (node == nullptr) return std::string(def);
   const std::string inner = node->GetInnerXML();
-  return std::string(trim ? TrimBlanks(inner) : std::string_view(inner));
+  return std::string(trim ? TrimBlanksView(inner) : std::string_view(inner));
 }
 
 std::int32_t TDocDOM::GetIntOfTag(std::string_view name, std::int32_t def) {
@@ -348,7 +340,7 @@ std::string TDocDOM::GetContentOfFirstMatch(std::string_view selector, bool trim
   const TDOMNode* node = FindFirstMatching(selector);
   if (node == nullptr) return std::string(def);
   const std::string inner = node->GetInnerXML();
-  return std::string(trim ? TrimBlanks(inner) : std::string_view(inner));
+  return std::string(trim ? TrimBlanksView(inner) : std::string_view(inner));
 }
 
 std::string TDocDOM::GetAttributeOfFirstMatch(std::string_view selector, std::string_view attrName, bool trim,
@@ -357,7 +349,7 @@ std::string TDocDOM::GetAttributeOfFirstMatch(std::string_view selector, std::st
   if (node == nullptr) return std::string(def);
   const std::int32_t index = node->Attributes.IndexOfKey(attrName);
   const std::string_view value = index >= 0 ? std::string_view(node->Attributes.Items[static_cast<std::size_t>(index)].Value) : def;
-  return std::string(trim ? TrimBlanks(value) : value);
+  return std::string(trim ? TrimBlanksView(value) : value);
 }
 
 void TDocDOM::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/dates.h"
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/spreadsheet_read.h"
 #include "documents/detail/spreadsheet_write.h"
@@ -14,6 +13,8 @@ namespace orv {
 
 namespace {
 
+using spreadsheet_detail::Attr;
+using spreadsheet_detail::CellKind;
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
 using spreadsheet_detail::XmlEscape;
@@ -24,15 +25,6 @@ constexpr std::string_view kNsXlink = "http://www.w3.org/1999/xlink";
 constexpr std::string_view kNsFo = "http://www.w3.org/1999/XSL/Format";
 constexpr std::string_view kNsOoo = "http://openoffice.org/2004/office";
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-
-std::string Attr(std::string_view name, std::string_view value) {
-  std::string out = " ";
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-  return out;
-}
 
 std::string ConfigItem(std::string_view name, std::string_view type, std::string_view value) {
   return "<config:config-item" + Attr("config:name", name) + Attr("config:type", type) + ">" + std::string(value) +
@@ -187,33 +179,11 @@ std::string TDocODSMinimal::BuildContentXML() {
       std::string value = x;
       if (!CreateLinks || x.find("<a href=\"") == std::string::npos || x.find("\">") == std::string::npos ||
           x.find("</a>") == std::string::npos) {
-        std::string number;
-        switch (dataType) {
-          case csDataDynamic:
-            if (spreadsheet_detail::IsWholeInt32Text(x)) valueType = "float";
-            break;
-          case csDataNumber:
-            // A text that is no number stays a string cell.
-            if (spreadsheet_detail::NumberCellValue(x, number)) {
-              valueType = "float";
-              value = number;
-            }
-            break;
-          case csDataPercentage:
-            if (TryGetNumberText(x, number)) {
-              valueType = "percentage";
-              value = number;
-            }
-            break;
-          case csDataDate:
-            if (IsIsoDateText(x, '-')) valueType = "date";
-            break;
-          case csDataBoolean:
-            if (x == "1" || x == "0" || x == "true" || x == "false") {
-              valueType = "boolean";
-              value = x == "1" || x == "true" ? "true" : "false";
-            }
-            break;
+        switch (spreadsheet_detail::TypedCellValue(dataType, x, value)) {
+          case CellKind::Number: valueType = "float"; break;
+          case CellKind::Percentage: valueType = "percentage"; break;
+          case CellKind::Date: valueType = "date"; break;
+          case CellKind::Boolean: valueType = "boolean"; break;
           default: break;  // text, and formulas, which this format gets as their text
         }
       }

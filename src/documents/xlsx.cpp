@@ -17,6 +17,8 @@ namespace orv {
 
 namespace {
 
+using spreadsheet_detail::Attr;
+using spreadsheet_detail::CellKind;
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
 using spreadsheet_detail::XmlEscape;
@@ -44,16 +46,6 @@ constexpr std::string_view kRelApp =
 constexpr std::string_view kRelSheet = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 constexpr std::string_view kRelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr std::string_view kRelLink = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
-
-// Attribute text: one blank, the name, "=" and the value in double quotes.
-std::string Attr(std::string_view name, std::string_view value) {
-  std::string out = " ";
-  out += name;
-  out += "=\"";
-  out += value;
-  out += '"';
-  return out;
-}
 
 std::string Relationship(std::string_view id, std::string_view type, std::string_view target) {
   return "<Relationship" + Attr("Id", id) + Attr("Type", type) + Attr("Target", target) + "/>";
@@ -328,33 +320,19 @@ std::string TDocXLSXMinimal::BuildSheetXML() {
         Hyperlinks.push_back({reference, target});
       } else {
         std::string value;
-        switch (dataType) {
-          case csDataDynamic:
-            if (spreadsheet_detail::IsWholeInt32Text(text)) cellType = "n";
+        switch (spreadsheet_detail::TypedCellValue(dataType, text, value)) {
+          case CellKind::Number:
+          case CellKind::Percentage:
+            cellType = "n";
+            text = value;
             break;
-          case csDataNumber:
-            // A text that is no number stays text: "n" with it would damage the file.
-            if (spreadsheet_detail::NumberCellValue(text, value)) {
-              cellType = "n";
-              text = value;
-            }
+          case CellKind::Boolean:
+            cellType = "b";
+            text = value == "true" ? "1" : "0";
             break;
-          case csDataPercentage:
-            if (TryGetNumberText(text, value)) {
-              cellType = "n";
-              text = value;
-            }
-            break;
-          case csDataBoolean:
-            if (text == "true" || text == "false" || text == "1" || text == "0") {
-              cellType = "b";
-              text = text == "true" || text == "1" ? "1" : "0";
-            }
-            break;
-          case csDataFormula: cellType = "str"; break;
-          default: break;
+          case CellKind::Formula: cellType = "str"; break;
+          default: cellType = "inlineStr"; break;  // text, and dates, which this format writes as text
         }
-        if (cellType.empty()) cellType = "inlineStr";
       }
       out += "<c" + Attr("r", reference) + Attr("t", cellType);
       const std::int32_t style = FindOrAddCellStyle(dataType, alignment, wrap);

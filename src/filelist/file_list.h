@@ -308,6 +308,10 @@ class TFileListView {
     TDateTime modified = 0;
   };
 
+  struct FoundPath;
+  // Tests the content of found files (text or binary, as AddOnlyTextFiles and
+  // AddOnlyBinaryFiles ask) and adds those that pass, in order; empties found.
+  void AddFound(std::vector<FoundPath>& found);
   // The folder itself becomes an entry (AddFile step 2b); may ask the view.
   bool DecideFolderSelf(const std::string& folder);
   // AddFoldersEx; foldersThemselves off leaves out the decision about the given folders

@@ -2,6 +2,12 @@
 // and the folder search.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include "core/paths.h"
 #include "filelist/file_list.h"
 #include "filesearch/file_categories.h"
@@ -17,6 +23,12 @@ namespace {
 // The reading limits of the text or binary test of single files.
 constexpr std::int64_t kBinaryTestReadLimit = 100000;
 constexpr std::int64_t kBinaryTestDetectLimit = 10000;
+// The limits of the folder search's own test.
+constexpr std::int64_t kSearchBinaryTestReadLimit = 10000;
+constexpr std::int64_t kSearchBinaryTestDetectLimit = 100000;
+// The found files' content test runs on several threads from this many files on.
+constexpr std::size_t kParallelTestMinimumFiles = 64;
+constexpr unsigned kMaximumTestThreads = 8;
 
 std::string_view NameOf(std::string_view path) {
   const std::size_t slash = path.find_last_of('/');
@@ -61,6 +73,59 @@ class AddScope {
 };
 
 }  // namespace
+
+// A path the folder search found, waiting for its content test.
+struct TFileListView::FoundPath {
+  std::string path;
+  FileFacts facts;
+  bool passes = true;  // the content test's verdict
+};
+
+void TFileListView::AddFound(std::vector<FoundPath>& found) {
+  // The test reads each file; the files are independent, so they are read side by side.
+  std::vector<std::size_t> files;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    if (!found[k].facts.isFolder) files.push_back(k);
+  }
+  const bool wantText = AddOnlyTextFiles;
+  const bool wantBinary = AddOnlyBinaryFiles;
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+  const auto work = [&] {
+    try {
+      for (std::size_t n = next.fetch_add(1); n < files.size() && !failed; n = next.fetch_add(1)) {
+        FoundPath& entry = found[files[n]];
+        const bool binary = IsBinaryFile(entry.path, kSearchBinaryTestReadLimit, kSearchBinaryTestDetectLimit);
+        entry.passes = !(wantText && binary) && !(wantBinary && !binary);
+      }
+    } catch (...) {
+      if (!failed.exchange(true)) failure = std::current_exception();
+    }
+  };
+  unsigned threads = files.size() < kParallelTestMinimumFiles
+                         ? 1
+                         : std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumTestThreads);
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads: those running and this one do the work
+    }
+  }
+  work();
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
+  for (const FoundPath& entry : found) {
+    if (!entry.passes) continue;
+    if (PassesAddTests(entry.path, entry.facts.isFolder, entry.facts, false) &&
+        (entry.facts.isFolder || PassesExtensionTest(entry.path))) {
+      (void)AppendEntry(entry.path, entry.facts);
+    }
+  }
+  found.clear();
+}
 
 bool TFileListView::DecideFolderSelf(const std::string& folder) {
   if (cancelAdding_) return false;
@@ -313,8 +378,13 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     // Found folders are entries only when the choice above says so.
     finder.AddFolders = AddFolders && subFolderEntries;
     finder.AddHiddenFiles = AddHiddenFiles;
-    finder.AddOnlyTextFiles = AddOnlyTextFiles;
-    finder.AddOnlyBinaryFiles = AddOnlyBinaryFiles;
+    // Without a window nobody watches the search: the found files' content test (text or
+    // binary) is left out of it and made afterwards on several threads; the entries are then
+    // added in the order found, as the search would have added them.
+    const bool deferContentTest = view_ == nullptr && !UseThreads && (AddOnlyTextFiles || AddOnlyBinaryFiles);
+    std::vector<FoundPath> found;
+    finder.AddOnlyTextFiles = AddOnlyTextFiles && !deferContentTest;
+    finder.AddOnlyBinaryFiles = AddOnlyBinaryFiles && !deferContentTest;
     finder.FileExtensionFilter.Assign(extensionFilter_);
     finder.FileNameFilter.Assign(nameFilter_);
     finder.FilePathFilter.Assign(pathFilter_);
@@ -324,7 +394,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
 
     std::string currentFolder;
     std::string lastFound;
-    finder.OnAddItemSearchRec = [&](TFileFinderObj& sender, const std::string& found, const TFileFinderSearchRec& rec,
+    finder.OnAddItemSearchRec = [&](TFileFinderObj& sender, const std::string& path, const TFileFinderSearchRec& rec,
                                     std::int64_t, const TFileFinderCounts& counts, bool isFolder) {
       FileFacts facts;
       facts.isFolder = isFolder;
@@ -332,11 +402,13 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       facts.readOnly = (rec.Mode & S_IWUSR) == 0;
       facts.size = rec.Size;
       facts.modified = FileTimeToLocalDateTime(rec.Modified);
-      if (PassesAddTests(found, isFolder, facts, false) && (isFolder || PassesExtensionTest(found))) {
-        (void)AppendEntry(found, facts);
+      if (deferContentTest) {
+        found.push_back({path, facts});
+      } else if (PassesAddTests(path, isFolder, facts, false) && (isFolder || PassesExtensionTest(path))) {
+        (void)AppendEntry(path, facts);
       }
       if (progress) {
-        lastFound = found;
+        lastFound = path;
         if (!view_->SearchProgressUpdate(currentFolder, lastFound, counts.FilesSeen, counts.FoldersSeen)) {
           searchCanceled_ = true;
           sender.Abort = true;
@@ -372,6 +444,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
         currentBaseDir_ = folder;
         finder.Dir = folder;
         (void)finder.Execute();  // a folder that is gone adds nothing
+        if (deferContentTest) AddFound(found);
         currentBaseDir_.clear();
       }
       if (searchCanceled_) break;

@@ -238,33 +238,27 @@ void TFileDateFilterObj::SetFilters(std::string_view created, std::string_view m
   ReapplyFilters();
 }
 
+TDateTime TFileDateFilterObj::CurrentTime() const { return clock_ != nullptr ? clock_() : Now(); }
+
 void TFileDateFilterObj::ReapplyFilters() {
-  const TDateTime now = clock_ != nullptr ? clock_() : Now();
+  const TDateTime now = CurrentTime();
   for (std::int32_t stamp = kCreated; stamp <= kAccessed; ++stamp) ParseDateFilter(static_cast<Stamp>(stamp), now);
   today_ = StartOfDay(now);
   UpdateAllowAll();
 }
 
-void TFileDateFilterObj::SetDateCreatedStr(std::string_view text) {
-  if (text == texts_[kCreated]) return;
-  texts_[kCreated] = text;
-  ParseDateFilter(kCreated, clock_ != nullptr ? clock_() : Now());
+void TFileDateFilterObj::SetDateStr(Stamp stamp, std::string_view text) {
+  if (text == texts_[stamp]) return;
+  texts_[stamp] = text;
+  ParseDateFilter(stamp, CurrentTime());
   UpdateAllowAll();
 }
 
-void TFileDateFilterObj::SetDateModifiedStr(std::string_view text) {
-  if (text == texts_[kModified]) return;
-  texts_[kModified] = text;
-  ParseDateFilter(kModified, clock_ != nullptr ? clock_() : Now());
-  UpdateAllowAll();
-}
+void TFileDateFilterObj::SetDateCreatedStr(std::string_view text) { SetDateStr(kCreated, text); }
 
-void TFileDateFilterObj::SetDateAccessedStr(std::string_view text) {
-  if (text == texts_[kAccessed]) return;
-  texts_[kAccessed] = text;
-  ParseDateFilter(kAccessed, clock_ != nullptr ? clock_() : Now());
-  UpdateAllowAll();
-}
+void TFileDateFilterObj::SetDateModifiedStr(std::string_view text) { SetDateStr(kModified, text); }
+
+void TFileDateFilterObj::SetDateAccessedStr(std::string_view text) { SetDateStr(kAccessed, text); }
 
 void TFileDateFilterObj::Assign(const TFileDateFilterObj& other) {
   SetFilters(other.texts_[kCreated], other.texts_[kModified], other.texts_[kAccessed]);
@@ -348,7 +342,7 @@ bool TFileDateFilterObj::Passes(const Criterion& criterion, TDateTime value) con
 
 bool TFileDateFilterObj::IsDateAllowed(TDateTime created, TDateTime modified, TDateTime accessed) {
   if (allowAllDates_) return true;
-  const TDateTime now = clock_ != nullptr ? clock_() : Now();
+  const TDateTime now = CurrentTime();
   if (StartOfDay(now) != today_) ReapplyFilters();
   return Passes(criteria_[kCreated], created) && Passes(criteria_[kModified], modified) &&
          Passes(criteria_[kAccessed], accessed);

@@ -153,6 +153,8 @@ class TFileDateFilterObj {
     TDateTime to = 0;
     TFileDateFilterComponentCheckerObj checker;
   };
+  TDateTime CurrentTime() const;
+  void SetDateStr(Stamp stamp, std::string_view text);
   void ParseDateFilter(Stamp stamp, TDateTime now);
   void UpdateAllowAll();
   [[nodiscard]] bool Passes(const Criterion& criterion, TDateTime value) const;

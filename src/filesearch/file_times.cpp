@@ -1,6 +1,5 @@
 #include "filesearch/file_times.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -15,29 +14,8 @@ namespace {
 
 constexpr std::int32_t kMaxOccurrence = 5;
 
-TFileTime FromStatx(const struct statx_timestamp& ts) {
-  return TFileTime{ts.tv_sec, static_cast<std::int32_t>(ts.tv_nsec)};
-}
-
-struct timespec ToTimespec(const TFileTime& time) {
-  struct timespec ts {};
-  ts.tv_sec = static_cast<time_t>(time.Seconds);
-  ts.tv_nsec = time.Nanoseconds;
-  return ts;
-}
-
 bool Exists(const std::string& path, struct stat& st) {
   return !path.empty() && stat(path.c_str(), &st) == 0;
-}
-
-bool SetAccessAndModified(const std::string& path, const TFileTime* accessed, const TFileTime* modified) {
-  struct timespec ts[2];
-  ts[0].tv_sec = 0;
-  ts[0].tv_nsec = UTIME_OMIT;
-  ts[1] = ts[0];
-  if (accessed != nullptr) ts[0] = ToTimespec(*accessed);
-  if (modified != nullptr) ts[1] = ToTimespec(*modified);
-  return utimensat(AT_FDCWD, path.c_str(), ts, 0) == 0;
 }
 
 std::string LastPathElement(std::string_view path) {
@@ -57,29 +35,6 @@ TFilePropertiesHandler& Handler() {
 }
 
 }  // namespace
-
-bool GetFileTimes(std::string_view path, TFileTimes& times) {
-  times = TFileTimes{};
-  if (path.empty()) return false;
-  const std::string p(path);
-  struct statx sx {};
-  if (statx(AT_FDCWD, p.c_str(), 0, STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0) return false;
-  times.Accessed = FromStatx(sx.stx_atime);
-  times.Modified = FromStatx(sx.stx_mtime);
-  times.HasCreated = (sx.stx_mask & STATX_BTIME) != 0;
-  times.Created = times.HasCreated ? FromStatx(sx.stx_btime) : times.Modified;
-  return true;
-}
-
-bool SetFileTimes(std::string_view path, const TFileTimes& times) {
-  if (path.empty()) return false;
-  return SetAccessAndModified(std::string(path), &times.Accessed, &times.Modified);
-}
-
-bool CopyFileTimes(std::string_view source, std::string_view target) {
-  TFileTimes times;
-  return GetFileTimes(source, times) && SetFileTimes(target, times);
-}
 
 TDateTime FileTimeToLocalDateTime(const TFileTime& fileTime) {
   if (fileTime.Nanoseconds < 0 || fileTime.Nanoseconds > 999999999) return 0;
@@ -149,8 +104,8 @@ bool SetFileDate(std::string_view path, std::int32_t selector, TDateTime localDa
   if (selector != kFileDateModified && selector != kFileDateAccessed) return false;
   TFileTime time;
   if (!LocalDateTimeToFileTime(time, localDateTime)) return false;
-  return selector == kFileDateModified ? SetAccessAndModified(p, nullptr, &time)
-                                       : SetAccessAndModified(p, &time, nullptr);
+  return selector == kFileDateModified ? SetAccessAndModifiedTimes(p, nullptr, &time)
+                                       : SetAccessAndModifiedTimes(p, &time, nullptr);
 }
 
 bool SetFileDates(std::string_view path, TDateTime created, TDateTime accessed, TDateTime modified) {
@@ -161,7 +116,7 @@ bool SetFileDates(std::string_view path, TDateTime created, TDateTime accessed, 
   if (!LocalDateTimeToFileTime(createdTime, created) || !LocalDateTimeToFileTime(accessedTime, accessed) ||
       !LocalDateTimeToFileTime(modifiedTime, modified))
     return false;
-  return SetAccessAndModified(p, &accessedTime, &modifiedTime);
+  return SetAccessAndModifiedTimes(p, &accessedTime, &modifiedTime);
 }
 
 void ShowFileProperties(std::string_view path) {

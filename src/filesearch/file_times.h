@@ -1,17 +1,16 @@
-// File times and attributes of single files and folders: reading the three time stamps,
-// setting them, converting between file times and local date-times, and the read-only and
-// hidden attributes.
+// File times and attributes of single files and folders: converting between file times and
+// local date-times, setting single times from local date-times, and the read-only and hidden
+// attributes. Reading and setting file times unchanged (TFileTime, GetFileTimes,
+// SetFileTimes, CopyFileTimes) is in core/filetimes.h.
 //
-// A file time is a UTC instant as the file system stores it (seconds and nanoseconds since
-// 1970-01-01, the meaning of struct timespec). A date-time (TDateTime) is local time; the
-// conversions use the C library's zone rules for the instant in question, so daylight
-// saving is right for every year and both hemispheres. Keeping a file's dates is done by
-// copying its file times (CopyFileTimes), never through local time.
+// A date-time (TDateTime) is local time; the conversions use the C library's zone rules for
+// the instant in question, so daylight saving is right for every year and both hemispheres.
+// Keeping a file's dates is done by copying its file times (CopyFileTimes), never through
+// local time.
 //
-// Linux notes: the creation time is the birth time where the file system records it
-// (statx); it cannot be set. Hidden means a name that starts with "."; read-only means that
-// the owner has no write permission. Paths are UTF-8 (any bytes but NUL); links are
-// followed. Nothing here raises. Stateless; any thread.
+// Linux notes: the creation time cannot be set. Hidden means a name that starts with ".";
+// read-only means that the owner has no write permission. Paths are UTF-8 (any bytes but
+// NUL); links are followed. Nothing here raises. Stateless; any thread.
 #pragma once
 
 #include <cstdint>
@@ -19,21 +18,9 @@
 #include <string_view>
 
 #include "core/dates.h"
+#include "core/filetimes.h"
 
 namespace orv {
-
-struct TFileTime {
-  std::int64_t Seconds = 0;      // since 1970-01-01 00:00 UTC
-  std::int32_t Nanoseconds = 0;  // 0 to 999,999,999
-  friend bool operator==(const TFileTime&, const TFileTime&) = default;
-};
-
-struct TFileTimes {
-  TFileTime Created;        // birth time; the modification time when HasCreated is false
-  TFileTime Accessed;       // last access
-  TFileTime Modified;       // last write of the contents
-  bool HasCreated = false;  // the file system recorded a birth time
-};
 
 // Result codes of SetFileAttributeFlag.
 inline constexpr std::int32_t kAttributeChanged = 1;    // the attribute was changed
@@ -48,13 +35,6 @@ inline constexpr std::int32_t kAttributeHidden = 1;
 inline constexpr std::int32_t kFileDateModified = 0;
 inline constexpr std::int32_t kFileDateAccessed = 1;
 inline constexpr std::int32_t kFileDateCreated = 2;
-
-// The times of a file or folder; false when it cannot be found.
-[[nodiscard]] bool GetFileTimes(std::string_view path, TFileTimes& times);
-// Sets the access and modification times (the creation time cannot be set); false on failure.
-[[nodiscard]] bool SetFileTimes(std::string_view path, const TFileTimes& times);
-// Gives the target the access and modification times of the source, unchanged.
-[[nodiscard]] bool CopyFileTimes(std::string_view source, std::string_view target);
 
 // The local date-time of a file time; 0 when it cannot be converted.
 TDateTime FileTimeToLocalDateTime(const TFileTime& fileTime);

@@ -135,16 +135,17 @@ const TablePage* FindTablePage(std::int32_t codePage) noexcept {
 
 std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std::size_t n, bool final,
                              std::string& out) {
-  // Output is grown block by block, so that only what is written gets touched.
-  constexpr std::size_t kBlock = 1 << 16;
+  // Blocks are decoded into a scratch buffer that stays in the cache and appended from
+  // there: growing out by the worst case of a block would first fill three times the
+  // text's size with zeros.
+  constexpr std::size_t kBlock = 1 << 14;
+  char scratch[3 * kBlock + 8];
   if (out.capacity() < out.size() + n) out.reserve(out.size() + n + n / 8);
   std::size_t i = 0;
   bool stop = false;
   while (i < n && !stop) {
     const std::size_t blockEnd = std::min(n, i + kBlock);
-    const std::size_t old = out.size();
-    out.resize(old + 3 * (blockEnd - i) + 8);
-    char* const begin = out.data() + old;
+    char* const begin = scratch;
     char* w = begin;
     while (i < blockEnd) {
       const std::size_t run = CopyAsciiPrefix(p + i, blockEnd - i, w);
@@ -182,7 +183,7 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
       }
       if (stop) break;
     }
-    out.resize(old + static_cast<std::size_t>(w - begin));
+    out.append(begin, static_cast<std::size_t>(w - begin));
   }
   return i;
 }

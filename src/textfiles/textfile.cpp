@@ -110,32 +110,33 @@ TextFileStatus ReadRange(const InputFile& file, std::int64_t offset, std::int64_
   return TextFileStatus::Ok;
 }
 
+// Decodes the range piece by piece; the next piece is read while one is decoded.
 TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::int64_t pos, std::int64_t end,
                                std::string& text) {
-  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(
-      static_cast<std::size_t>(std::min<std::int64_t>(end - pos, kReadChunk)) + 8);
+  // A decoder leaves at most a few bytes of a unit or a pair for the next piece.
+  constexpr std::size_t kCarryRoom = 8;
+  textfiles::detail::PieceReader reader(file, pos, end, kReadChunk, kCarryRoom);
   std::size_t carry = 0;
+  std::int64_t received = 0;
   bool reserved = false;
   for (;;) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end - pos, kReadChunk));
-    std::size_t got = 0;
-    if (want > 0 && !file.ReadAt(pos, buffer.get() + carry, want, got)) return TextFileStatus::ReadFailed;
-    pos += static_cast<std::int64_t>(got);
-    const bool final = got < want || pos >= end;
-    const std::size_t n = carry + got;
-    const std::size_t used = DecodeChunk(c, buffer.get(), n, final, text);
+    const unsigned char* data = nullptr;
+    std::size_t n = 0;
+    bool final = false;
+    if (!reader.Next(carry, data, n, final)) return TextFileStatus::ReadFailed;
+    received += static_cast<std::int64_t>(n - carry);
+    const std::size_t used = DecodeChunk(c, data, n, final, text);
     carry = n - used;
     if (final) break;
     if (!reserved && used > 0) {
       // Reserve once for the whole text, at the ratio the first piece showed.
-      const std::int64_t left = end - pos + static_cast<std::int64_t>(carry);
+      const std::int64_t left = end - pos - received + static_cast<std::int64_t>(carry);
       const double ratio = static_cast<double>(text.size()) / static_cast<double>(used);
       const auto estimate = static_cast<std::int64_t>(ratio * 1.05 * static_cast<double>(left)) + (64 << 10);
       textfiles::detail::ReserveLarge(
           text, text.size() + static_cast<std::size_t>(std::min(estimate, WorstTextSize(c, left) + 16)));
       reserved = true;
     }
-    if (carry > 0) std::memmove(buffer.get(), buffer.get() + used, carry);
   }
   return TextFileStatus::Ok;
 }
@@ -216,8 +217,10 @@ bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_
     if (codePage == 1) codePage = 2;
     std::string replaced;
     std::string_view body = text;
+    // UTF-7 ANSI files keep every character (above U+FFFF as surrogate pairs): nothing is
+    // replaced for them, although the coverage test judges the id like UTF-7.
     if (replacement != kNoReplacement && !textfiles::detail::IsFullRangeUnicodePage(codePage) &&
-        textfiles::detail::ReplaceUnstorable(codePage, text, replacement, replaced))
+        codePage != kCodePageUtf7Ansi && textfiles::detail::ReplaceUnstorable(codePage, text, replacement, replaced))
       body = replaced;
     return textfiles::detail::WriteFileSafely(fileName, append, [&](const textfiles::detail::ByteSink& sink) {
       return textfiles::detail::EncodeText(codePage, body, withBom, textfiles::detail::EncodeTarget::File, sink);

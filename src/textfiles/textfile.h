@@ -60,9 +60,10 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 
 // Writes text in the code page, replacing the file or appending to it, and returns whether
 // the text was written. Steps:
-//  1. Unless replacement is kNoReplacement or the code page stores every character, each
-//     character that the code page cannot store (the coverage test) is replaced, where it
-//     stands, by replacement (the empty replacement deletes it).
+//  1. Unless replacement is kNoReplacement or the code page stores every character (UTF-7
+//     ANSI, 64999, included), each character that the code page cannot store (the
+//     coverage test) is replaced, where it stands, by replacement (the empty replacement
+//     deletes it).
 //  2. The bytes, mark first when withBom and the code page has one, go to the file:
 //     appending (file exists, append set) writes at the current end, the mark too; it
 //     never reads the file. Otherwise missing folders are created, the bytes go to a

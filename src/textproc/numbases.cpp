@@ -10,6 +10,27 @@ constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 
 char UpperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+// Replaces each digit, from the lowest, by value(digit) plus the carry from the digit before,
+// kept below base; what is carried out of the top becomes new digits.
+template <class Value>
+void CarryDigits(TIntArray& digits, std::int64_t base, Value value) {
+  std::int64_t carry = 0;
+  for (std::int32_t& d : digits) {
+    std::int64_t v = value(d) + carry;
+    if (v >= base) {
+      carry = v / base;
+      v %= base;
+    } else {
+      carry = 0;
+    }
+    d = static_cast<std::int32_t>(v);
+  }
+  while (carry > 0) {
+    digits.push_back(static_cast<std::int32_t>(carry % base));
+    carry /= base;
+  }
+}
+
 }  // namespace
 
 std::int32_t DigitValue(char c) noexcept {
@@ -69,39 +90,11 @@ void TBigNumber::MultiplySmall(std::int32_t factor) {
   }
   // Multiplying and carrying in one pass in 64 bits gives the digits that a separate
   // normalisation would give, without the intermediate 32-bit products.
-  std::int64_t carry = 0;
-  for (std::int32_t& d : Digits) {
-    std::int64_t v = static_cast<std::int64_t>(d) * factor + carry;
-    if (v >= base_) {
-      carry = v / base_;
-      v %= base_;
-    } else {
-      carry = 0;
-    }
-    d = static_cast<std::int32_t>(v);
-  }
-  while (carry > 0) {
-    Digits.push_back(static_cast<std::int32_t>(carry % base_));
-    carry /= base_;
-  }
+  CarryDigits(Digits, base_, [factor](std::int32_t d) { return static_cast<std::int64_t>(d) * factor; });
 }
 
 void TBigNumber::Normalize() {
-  std::int64_t carry = 0;
-  for (std::int32_t& d : Digits) {
-    std::int64_t v = d + carry;
-    if (v >= base_) {
-      carry = v / base_;
-      v %= base_;
-    } else {
-      carry = 0;
-    }
-    d = static_cast<std::int32_t>(v);
-  }
-  while (carry > 0) {
-    Digits.push_back(static_cast<std::int32_t>(carry % base_));
-    carry /= base_;
-  }
+  CarryDigits(Digits, base_, [](std::int32_t d) { return static_cast<std::int64_t>(d); });
 }
 
 void TBigNumber::LoadFromText(std::string_view text, std::uint8_t sourceBase) {

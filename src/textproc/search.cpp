@@ -164,6 +164,16 @@ bool IsWholeWordAtWide(std::u16string_view text, std::int32_t pos, std::int32_t 
   return front && back;
 }
 
+namespace {
+
+// True when the occurrence at byte offset at, n bytes long, passes the whole-word tests asked for.
+bool PassesWholeWords(std::string_view text, std::size_t at, std::size_t n, bool front, bool back) {
+  return !(front || back) ||
+         IsWholeWordAt(text, static_cast<std::int32_t>(at + 1), static_cast<std::int32_t>(n), front, back);
+}
+
+}  // namespace
+
 bool FindTextFirst(std::string_view text, std::string_view search, bool matchCase, bool ignoreDiacritics,
                    bool wholeWordsFront, bool wholeWordsBack, bool isRegex, std::int32_t& pos, std::int32_t& len,
                    std::int32_t startPos) {
@@ -181,9 +191,7 @@ bool FindTextFirst(std::string_view text, std::string_view search, bool matchCas
   for (;;) {
     const std::size_t at = finder.Next(from);
     if (at == std::string_view::npos) return false;
-    if (!(wholeWordsFront || wholeWordsBack) ||
-        IsWholeWordAt(text, static_cast<std::int32_t>(at + 1), static_cast<std::int32_t>(n), wholeWordsFront,
-                      wholeWordsBack)) {
+    if (PassesWholeWords(text, at, n, wholeWordsFront, wholeWordsBack)) {
       pos = static_cast<std::int32_t>(at + 1);
       len = static_cast<std::int32_t>(n);
       return true;
@@ -207,9 +215,7 @@ bool FindTextLast(std::string_view text, std::string_view search, bool matchCase
   for (;;) {
     const std::size_t at = finder.Last(maxStart);
     if (at == std::string_view::npos) return false;
-    if (!(wholeWordsFront || wholeWordsBack) ||
-        IsWholeWordAt(text, static_cast<std::int32_t>(at + 1), static_cast<std::int32_t>(n), wholeWordsFront,
-                      wholeWordsBack)) {
+    if (PassesWholeWords(text, at, n, wholeWordsFront, wholeWordsBack)) {
       pos = static_cast<std::int32_t>(at + 1);
       len = static_cast<std::int32_t>(n);
       return true;
@@ -380,15 +386,11 @@ bool TextContainsEx(std::string_view text, std::string_view search, bool ignoreC
     t = RemoveDiacritics(t);
     s = RemoveDiacritics(s);
   }
-  const bool wholeWords = wholeWordsFront || wholeWordsBack;
   std::size_t p = 0;
   for (;;) {
     p = FindBytes(t, s, p);
     if (p == std::string_view::npos) return false;
-    if (!wholeWords ||
-        IsWholeWordAt(t, static_cast<std::int32_t>(p + 1), static_cast<std::int32_t>(s.size()), wholeWordsFront,
-                      wholeWordsBack))
-      return true;
+    if (PassesWholeWords(t, p, s.size(), wholeWordsFront, wholeWordsBack)) return true;
     ++p;
   }
 }

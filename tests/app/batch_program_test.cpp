@@ -1,5 +1,6 @@
 // The orvalis program run in batch mode on fixture trees: output bytes, printed lines and
 // exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +19,16 @@ namespace {
 
 using test::Hex;
 using test::ReadBytes;
-using test::RunOrvalisProgram;
 using test::TempTree;
+
+// Every run: no display, the ANSI code page fixed, whatever the machine's locale.
+const std::vector<std::string> kEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
+
+test::ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                                      const std::string& workDir = {},
+                                      const std::vector<std::string>& environment = kEnvironment) {
+  return test::RunOrvalisProgram(args, scratchDir, workDir, environment);
+}
 
 // "Grüße" and a euro sign in windows-1252, CR LF lines.
 const std::string kCp1252Text = "Gr\xFC\xDF" "e \x80" "5\r\nzwei\r\n";
@@ -43,6 +52,150 @@ std::vector<std::string> Lines(const std::string& text) {
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+// Marks an output file that must not exist.
+const std::string kAbsent = "\x01(absent)";
+
+// The tree every case of the key table starts from.
+void MakeKeyFixture(const TempTree& tree) {
+  tree.File("a.txt", kCp1252Text);
+  tree.File("u.txt", "a \xE2\x82\xAC b\r\nc\r\n");  // UTF-8 without byte order mark
+  const std::string one = tree.File("d/one.txt", "a b\r\nc\r\n");
+  tree.File("d/sub/two.txt", "\xEF\xBB\xBFx\ny\nz\n");
+  tree.File("d/sub/deeper/e.txt", "deep\r\n");
+  tree.File("d/skip.csv", "1,2\n");
+  tree.File("d/bin.txt", std::string("x\0y\r\nz\n", 7));
+  tree.File("d/.hid/h.txt", "h\n");
+  struct timespec times[2] = {{800000000, 0}, {800000000, 0}};  // 1995
+  (void)utimensat(AT_FDCWD, one.c_str(), times, 0);
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<std::string> args;  // run in the fixture's folder
+  int exitStatus;
+  std::vector<std::string> out;  // printed lines, sorted
+  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes (or kAbsent)
+};
+
+TEST(BatchProgram, KeysOfARun) {
+  const std::string utf16Cp1252 = Utf16LeWithBom(u"Gr\u00FC\u00DFe \u20AC5\nzwei\n");
+  const std::string utf16U = Utf16LeWithBom(u"a \u20AC b\nc\n");
+  const std::string u = "a \xE2\x82\xAC b\r\nc\r\n";
+  const KeyCase cases[] = {
+      {"encoding, byte order mark and line breaks into a folder",
+       {"-batch", "enc=utf-16le", "bom=1", "lb=lf", "save-folder=out", "a.txt", "u.txt"},
+       0, {}, {{"out/a.txt", utf16Cp1252}, {"out/u.txt", utf16U}, {"a.txt", kCp1252Text}}},
+      {"-cl is -batch", {"-cl", "enc=utf-16le", "bom=1", "lb=lf", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", utf16U}}},
+      {"info lines, then the defaults keep every file as it was",
+       {"-batch", "d", "filter-ext=txt", "info=%name% %enc% %lb% %lines%"},
+       0, {"e usascii crlf 2", "one usascii crlf 3", "two utf8 lf 4"},
+       {{"d/one.txt", "a b\r\nc\r\n"}, {"d/sub/two.txt", "\xEF\xBB\xBFx\ny\nz\n"}, {"d/sub/deeper/e.txt", "deep\r\n"},
+        {"d/skip.csv", "1,2\n"}}},
+      {"enc-read and enc", {"-batch", "enc-read=windows-1252", "enc=utf-8", "save-folder=out", "a.txt"}, 0, {},
+       {{"out/a.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\r\nzwei\r\n"}}},
+      {"enc-read names the source's code page", {"-batch", "enc-read=iso-8859-1", "enc=utf-8", "save-folder=out", "u.txt"},
+       0, {}, {{"out/u.txt", "a \xC3\xA2\xC2\x82\xC2\xAC b\r\nc\r\n"}}},
+      {"enc with the default replacement", {"-batch", "enc=iso-8859-1", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a ? b\r\nc\r\n"}}},
+      {"enc-repl", {"-batch", "enc=iso-8859-1", "enc-repl=_", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a _ b\r\nc\r\n"}}},
+      {"an empty enc-repl drops the character", {"-batch", "enc=us-ascii", "enc-repl=", "save-folder=out", "u.txt"}, 0,
+       {}, {{"out/u.txt", "a  b\r\nc\r\n"}}},
+      {"enc keep writes the detected code page", {"-batch", "lb=lf", "save-folder=out", "a.txt"}, 0, {},
+       {{"out/a.txt", "Gr\xFC\xDF" "e \x80" "5\nzwei\n"}}},
+      {"bom=1 adds a byte order mark", {"-batch", "bom=1", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "\xEF\xBB\xBF" + u}}},
+      {"bom=0 removes it", {"-batch", "bom=0", "save-folder=out", "d/sub/two.txt"}, 0, {}, {{"out/two.txt", "x\ny\nz\n"}}},
+      {"bom=keep keeps it", {"-batch", "bom=keep", "save-folder=out", "d/sub/two.txt"}, 0, {},
+       {{"out/two.txt", "\xEF\xBB\xBFx\ny\nz\n"}}},
+      {"lb", {"-batch", "lb=cr", "save-folder=out", "u.txt"}, 0, {}, {{"out/u.txt", "a \xE2\x82\xAC b\rc\r"}}},
+      {"lb-read cuts lines at its line break only", {"-batch", "lb-read=lf", "lb=crlf", "save-folder=out", "u.txt"}, 0,
+       {}, {{"out/u.txt", "a \xE2\x82\xAC b\r\r\nc\r\r\n"}}},
+      {"save-name", {"-batch", "save-folder=out", "save-name=%name%-u8", "u.txt"}, 0, {},
+       {{"out/u-u8.txt", u}, {"out/u.txt", kAbsent}}},
+      {"save-ext", {"-batch", "save-folder=out", "save-ext=csv", "u.txt"}, 0, {}, {{"out/u.csv", u}}},
+      {"save-format wins over save-ext", {"-batch", "save-folder=out", "save-ext=txt", "save-format=csv", "u.txt"}, 0,
+       {}, {{"out/u.csv", u}, {"out/u.txt", kAbsent}}},
+      {"save", {"-batch", "save=out/%name%-x.dat", "u.txt"}, 0, {}, {{"out/u-x.dat", u}}},
+      {"search-subdirs=0", {"-batch", "d", "search-subdirs=0", "lb=lf", "save-folder=out"}, 0, {},
+       {{"out/one.txt", "a b\nc\n"}, {"out/two.txt", kAbsent}, {"out/sub/two.txt", kAbsent}}},
+      {"keep-subdirs=1", {"-batch", "d", "filter-ext=txt", "keep-subdirs=1", "lb=lf", "save-folder=out"}, 0, {},
+       {{"out/one.txt", "a b\nc\n"}, {"out/sub/two.txt", "\xEF\xBB\xBFx\ny\nz\n"}, {"out/sub/deeper/e.txt", "deep\n"}}},
+      {"without keep-subdirs every file lands in the folder",
+       {"-batch", "d", "filter-ext=txt", "lb=lf", "save-folder=out"}, 0, {},
+       {{"out/e.txt", "deep\n"}, {"out/sub/deeper/e.txt", kAbsent}}},
+      {"add-files=0 lists nothing", {"-batch", "d", "add-files=0", "info=%name%"}, 0, {}, {}},
+      {"filter-ext takes - / ; | as separators", {"-batch", "d", "filter-ext=csv|log", "info=%name%.%ext%"}, 0,
+       {"skip.csv"}, {}},
+      {"filter-ext does not apply to files named directly", {"-batch", "filter-ext=csv", "u.txt", "info=%name%"}, 0, {"u"},
+       {}},
+      {"filter-type", {"-batch", "d", "filter-type=text", "info=%name%.%ext%"}, 0, {"e.txt", "one.txt", "two.txt"}, {}},
+      {"filter-name", {"-batch", "d", "filter-name=one", "info=%name%.%ext%"}, 0, {"one.txt"}, {}},
+      {"filter-name-regex", {"-batch", "d", "filter-name=^[et]", "filter-name-regex=1", "info=%name%.%ext%"}, 0,
+       {"e.txt", "two.txt"}, {}},
+      {"filter-name-matchcase", {"-batch", "d", "filter-name=ONE", "filter-name-matchcase=1", "info=%name%"}, 0, {}, {}},
+      {"filter-path", {"-batch", "d", "filter-path=deeper", "info=%name%.%ext%"}, 0, {"e.txt"}, {}},
+      {"filter-folderlevel", {"-batch", "d", "filter-folderlevel=1", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-size-max", {"-batch", "d", "filter-size-max=8", "info=%name%.%ext%"}, 0,
+       {"e.txt", "one.txt", "skip.csv"}, {}},
+      {"filter-size-min", {"-batch", "d", "filter-size-min=7", "info=%name%.%ext%"}, 0, {"one.txt", "two.txt"}, {}},
+      {"filter-date-modified", {"-batch", "d", "filter-date-modified=before-2000", "info=%name%.%ext%"}, 0,
+       {"one.txt"}, {}},
+      {"filter-enc", {"-batch", "d", "filter-enc=utf8", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-bom", {"-batch", "d", "filter-bom=1", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-lb", {"-batch", "d", "filter-lb=lf", "filter-ext=txt", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-hiddenfiles", {"-batch", "d", "filter-ext=txt", "filter-hiddenfiles=1", "info=%name%.%ext%"}, 0,
+       {"e.txt", "h.txt", "one.txt", "two.txt"}, {}},
+      {"filter-onlytextfiles=0 takes binary files in",
+       {"-batch", "d", "filter-ext=txt", "filter-onlytextfiles=0", "info=%name%.%ext%"}, 0,
+       {"bin.txt", "e.txt", "one.txt", "two.txt"}, {{"d/bin.txt", std::string("x\0y\r\nz\n", 7)}}},
+      {"filter-onlybinaryfiles",
+       {"-batch", "d", "filter-onlytextfiles=0", "filter-onlybinaryfiles=1", "info=%name%.%ext%"}, 0, {"bin.txt"},
+       {}},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    MakeKeyFixture(tree);
+    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root(), kEnvironment);
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto lines = Lines(r.out);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, c.out);
+    for (const auto& [path, bytes] : c.files) {
+      if (bytes == kAbsent) {
+        EXPECT_FALSE(Exists(tree.Path(path))) << path;
+      } else {
+        EXPECT_EQ(Hex(ReadBytes(tree.Path(path))), Hex(bytes)) << path;
+      }
+    }
+  }
+}
+
+TEST(BatchProgram, OpenFileHandsEachWrittenFileToTheDesktop) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  MakeKeyFixture(tree);
+  // A stand-in for the desktop's opener that notes what it was given.
+  const std::string opener = tree.File("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$OPENED\"\n");
+  ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+  const std::string opened = tree.Path("opened");
+  const std::vector<std::string> env = {"ORVALIS_ANSI_CODEPAGE=1252", "OPENED=" + opened,
+                                        "PATH=" + tree.Path("bin") + ":/usr/bin:/bin"};
+  auto r = RunOrvalisProgram({"-batch", "openfile=1", "enc=utf-8", "save-folder=out", "a.txt", "u.txt"},
+                             tree.Root(), tree.Root(), env);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  // u.txt is UTF-8 already: unchanged (status 2), so it is not opened.
+  EXPECT_EQ(ReadBytes(opened), "out/a.txt\n");
+  ASSERT_EQ(unlink(opened.c_str()), 0);
+  r = RunOrvalisProgram({"-batch", "enc=utf-8", "save-folder=out", "a.txt"}, tree.Root(), tree.Root(), env);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_FALSE(Exists(opened));
 }
 
 TEST(BatchProgram, WritesUtf16WithBomAndLfIntoAFolder) {

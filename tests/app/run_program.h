@@ -21,10 +21,27 @@ struct ProgramResult {
   std::string err;
 };
 
+// The environment of the program: this process's without a display (a batch run must not
+// need one), with the extra "NAME=value" entries in front.
+inline std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env = extra;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY") continue;
+    bool replaced = false;
+    for (const std::string& x : extra) replaced = replaced || x.substr(0, x.find('=')) == name;
+    if (!replaced) env.push_back(entry);
+  }
+  return env;
+}
+
 // Runs ORVALIS_PROGRAM with the arguments in the folder workDir (the current folder when
-// empty); stdout and stderr go to files in scratchDir.
+// empty), without a display and with the extra environment entries; stdout and stderr go
+// to files in scratchDir.
 inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, const std::string& scratchDir,
-                                       const std::string& workDir = {}) {
+                                       const std::string& workDir = {},
+                                       const std::vector<std::string>& extraEnvironment = {}) {
   ProgramResult result;
   const std::string outPath = scratchDir + "/.stdout";
   const std::string errPath = scratchDir + "/.stderr";
@@ -38,8 +55,12 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+  std::vector<std::string> envStrings = ProgramEnvironment(extraEnvironment);
+  std::vector<char*> env;
+  for (std::string& e : envStrings) env.push_back(e.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, ORVALIS_PROGRAM, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, ORVALIS_PROGRAM, &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return result;
   int status = 0;

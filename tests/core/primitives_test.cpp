@@ -297,6 +297,15 @@ TEST(LeadingZeros, Cases) {
   for (const auto& c : cases) EXPECT_EQ(StripLeadingZeros(c.text), c.expected) << c.text;
 }
 
+TEST(EqualsIgnoreAsciiCase, OnlyAsciiLettersFold) {
+  EXPECT_TRUE(EqualsIgnoreAsciiCase("", ""));
+  EXPECT_TRUE(EqualsIgnoreAsciiCase("InF-Az", "inf-aZ"));
+  EXPECT_FALSE(EqualsIgnoreAsciiCase("inf", "infinity"));
+  EXPECT_FALSE(EqualsIgnoreAsciiCase("[", "{"));  // 0x5B and 0x7B differ by 32 too
+  EXPECT_FALSE(EqualsIgnoreAsciiCase("\xC3\x89", "\xC3\xA9"));  // É and é: not ASCII
+  EXPECT_TRUE(EqualsIgnoreAsciiCase("\xC3\xA9X", "\xC3\xA9x"));
+}
+
 TEST(PlainAscii, AllowedBytes) {
   EXPECT_TRUE(IsPlainAsciiText(""));
   EXPECT_TRUE(IsPlainAsciiText("Hello, world!\t\r\n\x0B\x0C\x15\x1A\x7F"));

@@ -57,6 +57,13 @@ TEST(Trimming, SidesAndSets) {
   EXPECT_EQ(TrimCharSet("xyaxy", SetOf("xy")), "a");
   EXPECT_EQ(TrimCharSet("xyxy", SetOf("xy")), "");
   EXPECT_EQ(TrimRightCharSet("xyaxy", SetOf("xy")), "xya");
+  // The view form keeps pointing into the text.
+  const std::string text(" \t\x01" "a b\r\n ");
+  const std::string_view trimmed = TrimBlanksView(text);
+  EXPECT_EQ(trimmed, "a b");
+  EXPECT_EQ(trimmed.data(), text.data() + 3);
+  EXPECT_EQ(TrimBlanksView(" \x80 "), "\x80");
+  EXPECT_EQ(TrimBlanksView("\x20\x1F"), "");
 }
 
 TEST(Trimming, ListedCharacters) {

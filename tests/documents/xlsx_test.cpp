@@ -272,13 +272,15 @@ TEST(XlsxWriter, PanesWidthsAndFormats) {
             std::string::npos);
 
   TDocXLSXMinimal typed;
-  typed.SetRows({{"12,5%", "true", "7", "12,5", "abc", "x"}, {"abc", "no", "7.5", "ten", "1e2", "=1"}});
+  typed.SetRows({{"12,5%", "true", "7", "12,5", "abc", "x", "2024-05-01"},
+                 {"abc", "no", "7.5", "ten", "1e2", "=1", "-"}});
   typed.ColumnSpecifications.Columns = {{csWidthDefault, 0, csAlignRight, csDataPercentage},
                                         {csWidthDefault, 0, csAlignDefault, csDataBoolean},
                                         {csWidthDefault, 0, csAlignDefault, csDataDynamic},
                                         {csWidthDefault, 0, csAlignDefault, csDataNumber},
                                         {csWidthDefault, 0, csAlignDefault, csDataNumber},
-                                        {csWidthDefault, 0, csAlignDefault, csDataFormula}};
+                                        {csWidthDefault, 0, csAlignDefault, csDataFormula},
+                                        {csWidthDefault, 0, csAlignDefault, csDataDate}};
   sheet = typed.BuildSheetXML();
   for (const char* cell : {"<c r=\"A1\" t=\"n\" s=\"1\"><v>0.125</v></c>",
                            "<c r=\"A2\" t=\"inlineStr\" s=\"1\"><is><t>abc</t></is></c>",
@@ -286,7 +288,9 @@ TEST(XlsxWriter, PanesWidthsAndFormats) {
                            "<c r=\"C1\" t=\"n\"><v>7</v></c>", "<c r=\"C2\" t=\"inlineStr\"><is><t>7.5</t></is></c>",
                            "<c r=\"D1\" t=\"n\"><v>12.5</v></c>", "<c r=\"D2\" t=\"inlineStr\"><is><t>ten</t></is></c>",
                            "<c r=\"E1\" t=\"inlineStr\"><is><t>abc</t></is></c>", "<c r=\"E2\" t=\"n\"><v>1e2</v></c>",
-                           "<c r=\"F1\" t=\"str\"><f>x</f></c>"}) {
+                           "<c r=\"F1\" t=\"str\"><f>x</f></c>",
+                           // Dates stay text in this format.
+                           "<c r=\"G1\" t=\"inlineStr\"><is><t>2024-05-01</t></is></c>"}) {
     EXPECT_NE(sheet.find(cell), std::string::npos) << cell;
   }
   EXPECT_EQ(typed.BuildStylesXML(),

@@ -234,6 +234,43 @@ TEST(FileListAdding, FolderSearchAppliesFiltersAndContentTests) {
   EXPECT_EQ(Paths(shallow), (std::vector<std::string>{tree.Path("top/a.txt")}));
 }
 
+TEST(FileListAdding, ContentTestWithoutAWindowKeepsTheSearchOrder) {
+  // Without a view the found files are tested side by side after the search; the entries
+  // must be those, in the order, of a list whose search tests each file as it finds it.
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  for (int i = 0; i < 150; ++i) {
+    const std::string folder = "t/" + std::to_string(i % 3) + "/";
+    if (i % 7 == 0) {
+      tree.File(folder + "bin" + std::to_string(i) + ".txt", std::string("x\0y", 3));
+    } else {
+      tree.File(folder + "f" + std::to_string(i) + ".txt", "text " + std::to_string(i));
+    }
+  }
+  tree.File("t/1/dup.txt", "dup");
+  TFileListView batch;
+  ConfigureAsBatch(batch);
+  (void)batch.AddFile(tree.Path("t/1/dup.txt"), false);
+  batch.AddFolderList({tree.Path("t")});
+  TFileListViewView view;
+  TFileListView windowed;
+  ConfigureAsBatch(windowed);
+  windowed.SetView(&view);
+  (void)windowed.AddFile(tree.Path("t/1/dup.txt"), false);
+  windowed.AddFolderList({tree.Path("t")});
+  EXPECT_EQ(batch.GetFileCount(), 1 + 150 - 22 + 0);
+  EXPECT_EQ(Paths(batch), Paths(windowed));
+  EXPECT_EQ(batch.RejectedCount(flvRejectDuplicate), 1);
+
+  TFileListView binaries;
+  ConfigureAsBatch(binaries);
+  binaries.AddOnlyTextFiles = false;
+  binaries.AddOnlyBinaryFiles = true;
+  binaries.AddFolderList({tree.Path("t")});
+  EXPECT_EQ(binaries.GetFileCount(), 22);
+  for (const TFileListViewItem& item : binaries.Items()) EXPECT_TRUE(item.Name.starts_with("bin")) << item.Name;
+}
+
 TEST(FileListAdding, FolderEntriesByAddFoldersType) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

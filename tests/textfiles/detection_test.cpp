@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -102,6 +103,50 @@ TEST(DetectStreamCodePage, SameAsTheBufferAndRewinds) {
     stream.seekg(static_cast<std::streamoff>(c.data.size() / 2));
     EXPECT_EQ(DetectStreamCodePage(stream, true, c.maxBytes), c.expected) << c.what;
     EXPECT_EQ(static_cast<std::int64_t>(stream.tellg()), 0) << c.what;
+  }
+}
+
+// A stream buffer over a string that counts the bytes it hands out.
+class CountingBuffer : public std::stringbuf {
+ public:
+  explicit CountingBuffer(const std::string& data) : std::stringbuf(data, std::ios::in) {}
+  std::uint64_t handedOut = 0;
+
+ protected:
+  std::streamsize xsgetn(char* s, std::streamsize n) override {
+    const std::streamsize got = std::stringbuf::xsgetn(s, n);
+    handedOut += static_cast<std::uint64_t>(got);
+    return got;
+  }
+  int_type uflow() override {
+    const int_type c = std::stringbuf::uflow();
+    if (c != traits_type::eof()) ++handedOut;
+    return c;
+  }
+};
+
+// Detection reads the head and then every examined byte once, whatever the data.
+TEST(DetectStreamCodePage, ReadsEachByteOnce) {
+  std::string big;
+  while (big.size() < (std::size_t{3} << 20)) big += "caf" + U8({0xE9}) + " plain words\n";
+  const struct {
+    const char* what;
+    std::string data;
+    std::int64_t maxBytes;
+  } cases[] = {
+      {"UTF-8 text", big, 0},
+      {"UTF-8 text with a limit", big, 1 << 20},
+      {"UTF-16LE without mark", std::string("a\0b\0", 4) + std::string(1 << 20, '\0'), 0},
+      {"ANSI text", "caf\xE9 " + big, 0},
+      {"signature", "\xEF\xBB\xBF" + big, 0},
+  };
+  for (const auto& c : cases) {
+    CountingBuffer buffer(c.data);
+    std::istream stream(&buffer);
+    (void)DetectStreamCodePage(stream, false, c.maxBytes);
+    const std::uint64_t examined =
+        c.maxBytes > 0 ? std::min<std::uint64_t>(c.data.size(), static_cast<std::uint64_t>(c.maxBytes)) : c.data.size();
+    EXPECT_LE(buffer.handedOut, examined + 5) << c.what;
   }
 }
 

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,9 @@ const std::vector<Fixture>& Fixtures() {
       {10000, U8({0x63, 0x61, 0x66, 0xE9, 0x20, 0x2020}), Bytes({0x63, 0x61, 0x66, 0x8E, 0x20, 0xA0})},
       {28595, U8({0x41C, 0x438, 0x440}), Bytes({0xBC, 0xD8, 0xE0})},
       {65002, "A" + U8({0xE9}), Bytes({0x41, 0xC3, 0xA9})},
+      {54936, U8({0x4E2D, 0x6587, 0x20AC, 0x1F600}),
+       Bytes({0xD6, 0xD0, 0xCE, 0xC4, 0xA2, 0xE3, 0x94, 0x39, 0xFC, 0x36})},
+      {1211, "Hello", Bytes({0xC8, 0x85, 0x93, 0x93, 0x96})},
       {65000, "A" + U8({0x20AC}) + "-", "A+IKw--"},
       {64999, "A" + U8({0x1F600}), "A+2D3eAA"},
       {100, "A" + U8({0xE9, 0x20AC}), Bytes({0x41, 0xA0, 0xE9, 0xCB, 0xC2})},
@@ -125,6 +130,8 @@ std::string WithBom(const Fixture& f) {
     case 12001: case 12011: return Bytes({0, 0, 0xFE, 0xFF}) + f.bytes;
     case 65000: return "+/v8-" + f.bytes;
     case 100: return Bytes({0xF7, 0x64, 0x4C}) + f.bytes;
+    case 54936: return Bytes({0x84, 0x31, 0x95, 0x33}) + f.bytes;
+    case 1211: return Bytes({0xDD, 0x73, 0x66, 0x73}) + f.bytes;
     default: return f.bytes;
   }
 }
@@ -165,7 +172,9 @@ TEST(TextFileFixtures, ReadSkipsTheMarkAndDecodes) {
     EXPECT_EQ(Hex(Read(path, f.id)), Hex(f.text)) << f.id;
     WriteBytes(path, WithBom(f));
     EXPECT_EQ(Hex(Read(path, f.id)), Hex(f.text)) << f.id << " with mark";
-    EXPECT_EQ(Hex(DecodeBytesToText(f.id, WithBom(f))), Hex(f.text)) << f.id << " byte array";
+    // The byte-array decoder keeps GB18030's mark, as U+FEFF.
+    const std::string expected = f.id == 54936 ? U8({0xFEFF}) + f.text : f.text;
+    EXPECT_EQ(Hex(DecodeBytesToText(f.id, WithBom(f))), Hex(expected)) << f.id << " byte array";
   }
 }
 
@@ -197,7 +206,7 @@ TEST(TextFileFixtures, LoadDetectsTheUnicodeForms) {
   ScratchDir dir;
   for (const Fixture& f : Fixtures()) {
     if (f.id != 65001 && f.id != 1200 && f.id != 1201 && f.id != 12000 && f.id != 12001 && f.id != 65000 &&
-        f.id != 100)
+        f.id != 100 && f.id != 54936 && f.id != 1211)
       continue;
     const std::string path = dir.File("f");
     WriteBytes(path, WithBom(f));
@@ -216,9 +225,10 @@ TEST(ReadTextFile, EmptyFileGivesEmptyTextForEveryId) {
     EXPECT_EQ(Read(path, id), "") << id;
 }
 
-TEST(ReadTextFile, MarksAndIncompleteUnits) {
+TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
   ScratchDir dir;
   const std::string path = dir.File("f");
+  const std::string fffd = U8({0xFFFD});
   const struct {
     const char* what;
     std::string bytes;
@@ -246,10 +256,91 @@ TEST(ReadTextFile, MarksAndIncompleteUnits) {
       {"no mark for 1252", Bytes({0xEF, 0xBB, 0xBF}), 1252, U8({0xEF, 0xBB, 0xBF})},
       {"pass-through id", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, Bytes({0x0E, 0xFE, 0xFF, 0x41})},
       {"unknown id", Bytes({0xE9, 0x41}), 99999, Bytes({0xE9, 0x41})},
+      // Broken sequences of the multi-byte decoders give a substitute (or nothing) and
+      // decoding goes on with the next byte; nothing is swallowed after them.
+      {"GB18030 four-byte code cut short", "A\x81\x30\x81", 54936, "A" + fffd + "0" + fffd},
+      {"GB18030 lead byte at the end", "A\x81", 54936, "A" + fffd},
+      {"UTF-EBCDIC lead byte at the end", "\xC1\xDD", 1211, "A?"},
+      {"UTF-1 sequence cut by the end", "A\xF6\x21", 100, "A"},
+      {"UTF-7 run closed by a high byte", "+AG\x80", 65000, U8({0x80})},
+      {"932 lead byte before a line break", "\x82\r\n", 932, "\r\n"},
+      {"936 euro sign is one byte", "\x80\x41", 936, U8({0x20AC}) + "A"},
+      {"949 lead byte at the end", "A\xB0", 949, "A"},
+      {"UTF-32BE surrogate and too large", Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), 12001, "??"},
+      {"UTF-16BE high surrogate before a letter", Bytes({0xD8, 0x3D, 0x00, 0x41}), 1201, fffd + "A"},
+      {"UTF-16BE lone low surrogate", Bytes({0xDC, 0x00}), 1201, fffd},
   };
   for (const auto& c : cases) {
     WriteBytes(path, c.bytes);
     EXPECT_EQ(Hex(Read(path, c.id)), Hex(c.text)) << c.what;
+  }
+}
+
+// Text that is not well-formed UTF-8 is read by the platform's walk rules (a stray byte is
+// the code point of its value, an overlong form U+0000, an encoded surrogate its value) and
+// written in every class without failing.
+TEST(WriteTextFile, MalformedUtf8InEveryClass) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  // A, lone continuation, FF, overlong U+0000, encoded U+D800, a value above U+10FFFF, a
+  // lead byte at the end.
+  const std::string text = "A\x80\xFF\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80\xC3";
+  const struct {
+    std::int32_t id;
+    std::string bytes;  // empty: only checked to be written
+  } cases[] = {
+      {65001, text},
+      {1200, Bytes({0x41, 0, 0x80, 0, 0xFF, 0, 0, 0, 0x00, 0xD8, 0xFD, 0xFF, 0xC3, 0})},
+      {1201, Bytes({0, 0x41, 0, 0x80, 0, 0xFF, 0, 0, 0xD8, 0x00, 0xFF, 0xFD, 0, 0xC3})},
+      {13491, Bytes({0x41, 0, 0x80, 0, 0xFF, 0, 0, 0, 0x00, 0xD8, 0x3F, 0, 0xC3, 0})},
+      {12000, Bytes({0x41, 0, 0, 0, 0x80, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xD8, 0, 0, 0xFD, 0xFF, 0, 0,
+                     0xC3, 0, 0, 0})},
+      {0, "A????????????"},
+      {1252, Bytes({0x41, 0xFF, 0x00, 0xC3})},
+      {437, Bytes({0x41, 0x3F, 0x98, 0x00, 0x3F, 0x3F, 0x3F})},
+      {54936, Bytes({0x41, 0x81, 0x30, 0x81, 0x30, 0x81, 0x30, 0x8B, 0x37, 0x00, 0x81, 0x30, 0x87, 0x31})},
+      {101, text},
+      {12001, ""}, {65000, ""}, {64999, ""}, {100, ""}, {1211, ""}, {932, ""}, {936, ""}, {949, ""}, {950, ""},
+      {28593, ""}, {20037, ""}, {776, ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTextFile(text, path, c.id, true, false, kNoReplacement)) << c.id;
+    ASSERT_TRUE(WriteTextFile(text, path, c.id, false, false, kNoReplacement)) << c.id;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(Hex(ReadBytes(path)), Hex(c.bytes)) << c.id;
+    }
+    std::string back;
+    EXPECT_EQ(ReadTextFile(path, c.id, 0, 0, back), TextFileStatus::Ok) << c.id;
+    ASSERT_TRUE(WriteTextFile(text, path, c.id, false, false, "_")) << c.id;
+  }
+}
+
+// Files larger than one piece of the reader (1 MiB) are decoded piece by piece while the
+// next piece is read: a pair or a surrogate pair cut by the end of a piece decodes as in one go.
+TEST(ReadTextFile, LargeFilesInPieces) {
+  ScratchDir dir;
+  const std::string path = dir.File("big");
+  std::mt19937 rng(1252);
+  std::string random((std::size_t{3} << 19) + 3, '\0');
+  for (char& b : random) b = static_cast<char>(rng() % 3 == 0 ? rng() % 256 : 0x20 + rng() % 0x5F);
+  random.replace(0, 4, "ABCD");
+  const std::size_t cut = std::size_t{1} << 20;
+  const struct {
+    std::int32_t id;
+    std::string atCut;  // the bytes from two before the end of the first piece
+  } cases[] = {
+      {932, "A\x82\xA0" "A"}, {950, "A\xA4\x40" "A"}, {1200, Bytes({0x3D, 0xD8, 0x00, 0xDE})},
+      {1201, Bytes({0xD8, 0x3D, 0xDE, 0x00})}, {13491, Bytes({0x3D, 0xD8, 0x00, 0xDE})}, {1252, "AB\x80" "C"},
+      {12001, Bytes({0, 0, 0, 0x41})},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = random;
+    bytes.replace(cut - 2, c.atCut.size(), c.atCut);
+    WriteBytes(path, bytes);
+    const std::string whole = DecodeBytesToText(c.id, bytes);
+    const std::string read = Read(path, c.id);
+    ASSERT_EQ(read.size(), whole.size()) << c.id;
+    EXPECT_TRUE(read == whole) << c.id;
   }
 }
 
@@ -408,7 +499,6 @@ TEST(WriteTextFile, WithoutReplacementTheEncodersDecide) {
 }
 
 TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
-  if (!textfiles::detail::CoverageAvailable()) GTEST_SKIP() << "the code page coverage test is not built yet";
   ScratchDir dir;
   const std::string path = dir.File("f");
   const struct {
@@ -424,6 +514,8 @@ TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
       {"stray byte replaced where it stands", 0, "caf\xE9", "_", "caf_"},
       {"UCS-2 supplementary", 13491, U8({0x1F600}), "_", Bytes({0x5F, 0x00})},
       {"full-range forms replace nothing", 65001, U8({0x1F600}), "_", U8({0x1F600})},
+      {"UTF-7 ANSI keeps supplementary characters", 64999, "A" + U8({0x1F600}), "_", "A+2D3eAA"},
+      {"UTF-7 replaces them", 65000, "A" + U8({0x1F600}), "_", "A_"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteTextFile(c.text, path, c.id, false, false, c.replacement)) << c.what;
@@ -434,8 +526,6 @@ TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
 // A combining mark that a Lithuanian page stores after one letter is kept there, even
 // where the same mark elsewhere cannot be stored.
 TEST(WriteTextFile, ReplacementByPosition) {
-  if (!textfiles::detail::CoverageAvailable() || !CodePageHasDecoder(776))
-    GTEST_SKIP() << "needs the coverage test and the Lithuanian pages";
   ScratchDir dir;
   const std::string path = dir.File("f");
   const std::string text = U8({0x0105, 0x0301, 'a', 0x0301});
@@ -477,6 +567,26 @@ TEST(WriteTextFile, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(test::EntryCount(dir.Path()), 1u);
 }
 
+// A large text is written in many pieces, partly on a second thread: the file holds them all,
+// in order, exactly as the byte-array converter gives them.
+TEST(WriteTextFile, LargeTextsInPieces) {
+  ScratchDir dir;
+  std::string line = "line caf" + U8({0xE9, 0x20AC}) + " " + U8({0x1F600}) + "\n";
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t{5} << 17); ++i) {
+    line[0] = static_cast<char>('a' + i % 26);  // no two pieces alike
+    text += line;
+  }
+  for (std::int32_t id : {1200, 1201, 12001, 1252, 932, 65001}) {
+    const std::string path = dir.File("big");
+    ASSERT_TRUE(WriteNew(text, path, id, true)) << id;
+    const TByteArray expected = EncodeTextToBytes(text, id, true);
+    const std::string written = ReadBytes(path);
+    ASSERT_EQ(written.size(), expected.size()) << id;
+    EXPECT_EQ(std::memcmp(written.data(), expected.data(), written.size()), 0) << id;
+  }
+}
+
 TEST(WriteTextFile, RefusesTargetsThatAreNoFiles) {
   ScratchDir dir;
   ASSERT_EQ(::mkdir(dir.File("folder").c_str(), 0755), 0);
@@ -507,22 +617,25 @@ TEST(WriteTextFile, FailedWriteLeavesTheOldFile) {
   ScratchDir dir;
   const std::string path = dir.File("f");
   const std::string original = "original " + U8({0xE9}) + " content\n";
-  const std::string big(10000, 'x');
   auto& hooks = textfiles::detail::Hooks();
-  for (std::int32_t id : {65001, 1200, 12001, 1252, 932, 65000}) {
-    for (bool append : {false, true}) {
-      WriteBytes(path, original);
-      hooks.write = &FailAfter64Bytes;
-      const bool ok = WriteTextFile(big, path, id, true, append, kNoReplacement);
-      hooks.write = nullptr;
-      EXPECT_FALSE(ok) << id << (append ? " append" : "");
-      EXPECT_EQ(Hex(ReadBytes(path)), Hex(original)) << id << (append ? " append" : "");
-      EXPECT_EQ(test::EntryCount(dir.Path()), 1u) << id;
+  // Small texts are written in one piece; large ones in many, on a thread of their own.
+  for (std::size_t size : {std::size_t{10000}, std::size_t{3} << 20}) {
+    const std::string big(size, 'x');
+    for (std::int32_t id : {65001, 1200, 12001, 1252, 932, 65000}) {
+      for (bool append : {false, true}) {
+        WriteBytes(path, original);
+        hooks.write = &FailAfter64Bytes;
+        const bool ok = WriteTextFile(big, path, id, true, append, kNoReplacement);
+        hooks.write = nullptr;
+        EXPECT_FALSE(ok) << id << (append ? " append " : " ") << size;
+        EXPECT_EQ(Hex(ReadBytes(path)), Hex(original)) << id << (append ? " append " : " ") << size;
+        EXPECT_EQ(test::EntryCount(dir.Path()), 1u) << id;
+      }
     }
   }
   // A new file that cannot be written completely does not appear at all.
   hooks.write = &FailAfter64Bytes;
-  EXPECT_FALSE(WriteTextFile(big, dir.File("new"), 65001, false, false, kNoReplacement));
+  EXPECT_FALSE(WriteTextFile(std::string(10000, 'x'), dir.File("new"), 65001, false, false, kNoReplacement));
   hooks.write = nullptr;
   EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
 }
@@ -680,14 +793,12 @@ TEST(ByteArrays, SharedConverters) {
 }
 
 TEST(ByteArrays, SharedSevenBitConverters) {
-  if (!CodePageHasDecoder(1019)) GTEST_SKIP() << "needs the 7-bit page 1019";
   EXPECT_EQ(DecodeBytesToText(5205, "a[|]"), DecodeBytesToText(1019, "a[|]"));
   const std::string text = DecodeBytesToText(1019, "a[|]");
   EXPECT_EQ(EncodeTextToBytes(text, 5205, false), EncodeTextToBytes(text, 1019, false));
 }
 
 TEST(ByteArrays, Gb18030Marks) {
-  if (!CodePageHasDecoder(54936)) GTEST_SKIP() << "needs the GB18030 converter";
   EXPECT_EQ(Hex(DecodeBytesToText(54936, Bytes({0x84, 0x31, 0x95, 0x33, 0x41}))), Hex(U8({0xFEFF, 'A'})));
   ScratchDir dir;
   WriteBytes(dir.File("f"), Bytes({0x84, 0x31, 0x95, 0x33, 0x41}));

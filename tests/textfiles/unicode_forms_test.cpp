@@ -168,12 +168,20 @@ TEST(Helpers, Cp1252Bytes) {
   EXPECT_EQ(Hex(Cp1252BytesToUtf8(Bytes({0x81, 0x8D, 0x8F, 0x90, 0xFF}))), Hex(U8({0x81, 0x8D, 0x8F, 0x90, 0xFF})));
 }
 
-// Random texts mixing ASCII runs, every UTF-8 length and malformed bytes.
-std::string RandomText(std::mt19937& rng, std::size_t length) {
+// Random texts mixing ASCII runs, every UTF-8 length and malformed bytes. With bmpOnly the
+// four-byte forms and stray bytes give way to overlong two- and three-byte forms, so that
+// many blocks of sixteen bytes hold only sequences of two and three bytes.
+std::string RandomText(std::mt19937& rng, std::size_t length, bool bmpOnly = false) {
   std::string s;
   std::uniform_int_distribution<int> kind(0, 9);
   while (s.size() < length) {
-    switch (kind(rng)) {
+    const int k = kind(rng);
+    if (bmpOnly && (k == 2 || k == 3)) {
+      const char* overlong[] = {"\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF"};
+      s += overlong[std::uniform_int_distribution<int>(0, 3)(rng)];
+      continue;
+    }
+    switch (k) {
       case 0: utf8::Append(s, std::uniform_int_distribution<char32_t>(0x80, 0x7FF)(rng)); break;
       case 1: utf8::Append(s, std::uniform_int_distribution<char32_t>(0x800, 0xFFFF)(rng)); break;
       case 2: utf8::Append(s, std::uniform_int_distribution<char32_t>(0x10000, 0x10FFFF)(rng)); break;
@@ -189,8 +197,8 @@ std::string RandomText(std::mt19937& rng, std::size_t length) {
 // The fast UTF-16 paths against the platform's plain conversion.
 TEST(Utf16, FastPathsMatchThePlatformConversion) {
   std::mt19937 rng(20240601);
-  for (int round = 0; round < 200; ++round) {
-    const std::string text = RandomText(rng, 1 + round * 7);
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = RandomText(rng, 1 + round % 200 * 7, round >= 200);
     std::string le, be;
     AppendUtf8AsUtf16Bytes(text, false, false, le);
     AppendUtf8AsUtf16Bytes(text, true, false, be);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "codepages/detail/sbcs_special.h"
+#include "codepages/detail/sbcs_handwritten.h"
 #include "codepages/sbcs.h"
 
 namespace orv::sbcs::detail {

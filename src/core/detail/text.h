@@ -8,15 +8,6 @@ namespace orv::detail {
 
 inline constexpr std::size_t npos = std::string_view::npos;
 
-// Removes the bytes of value 0 to 32 at both ends.
-inline std::string_view TrimBlanks(std::string_view text) noexcept {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return text.substr(begin, end - begin);
-}
-
 // First byte offset at or after from where needle occurs in text, npos when none; an empty
 // needle is never found. Linear in the text length (memchr and glibc's two-way memmem).
 inline std::size_t FindBytes(std::string_view text, std::string_view needle, std::size_t from = 0) noexcept {

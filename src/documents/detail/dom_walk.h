@@ -32,15 +32,6 @@ void WalkPreOrder(Node& root, Visit&& visit) {
   }
 }
 
-// Bytes 0 to 32 removed at both ends.
-inline std::string_view TrimBlanks(std::string_view text) noexcept {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return text.substr(begin, end - begin);
-}
-
 // An optional "-" or "+" and decimal digits forming a 32-bit signed value.
 inline bool TryDecimalInt32(std::string_view text, std::int32_t& value) noexcept {
   value = 0;

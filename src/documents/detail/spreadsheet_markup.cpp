@@ -15,6 +15,15 @@ std::string FormatGeneral15(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string Attr(std::string_view name, std::string_view value) {
+  std::string out = " ";
+  out += name;
+  out += "=\"";
+  out += value;
+  out += '"';
+  return out;
+}
+
 std::string XmlEscape(std::string_view text) {
   std::string out = orv::XmlEscape(text, true);
   for (char& c : out) {

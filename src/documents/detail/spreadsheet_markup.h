@@ -1,5 +1,5 @@
-// Text helpers of the XLSX and ODS packages: number texts, the escaping of cell texts, whole
-// numbers and link cells.
+// Text helpers of the XLSX and ODS packages: number texts, attributes, the escaping of cell
+// texts, whole numbers and link cells.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@ namespace orv::spreadsheet_detail {
 // Shortest decimal text of up to 15 significant digits, "." as decimal separator, no
 // thousands separators (0.125, 12, 1e+20).
 std::string FormatGeneral15(double value);
+
+// Attribute text: one blank, the name, "=" and the value in double quotes (the value as
+// given, escaped by the caller where needed).
+std::string Attr(std::string_view name, std::string_view value);
 
 // XmlEscape with broken UTF-8 repaired, and every control character that XML 1.0 cannot
 // hold (below 0x20 except tab, LF and CR) written as a blank, so that no cell text can make

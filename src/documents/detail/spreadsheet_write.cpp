@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/dates.h"
 #include "core/numbers.h"
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/zip_file_io.h"
@@ -91,6 +92,41 @@ bool NumberCellValue(std::string_view text, std::string& value) {
   if (!TryStrToFloatAnySep(text, number) || !std::isfinite(static_cast<double>(number))) return false;
   value = IsPlainDecimalText(text) ? std::string(text) : FormatGeneral15(static_cast<double>(number));
   return true;
+}
+
+CellKind TypedCellValue(TCSDataType dataType, std::string_view text, std::string& value) {
+  value.assign(text);
+  std::string number;
+  switch (dataType) {
+    case csDataDynamic:
+      if (IsWholeInt32Text(text)) return CellKind::Number;
+      break;
+    case csDataNumber:
+      // A text that is no number stays text: a number cell holding it would damage the file.
+      if (NumberCellValue(text, number)) {
+        value = std::move(number);
+        return CellKind::Number;
+      }
+      break;
+    case csDataPercentage:
+      if (TDocBaseSpreadsheetMinimal::TryGetNumberText(text, number)) {
+        value = std::move(number);
+        return CellKind::Percentage;
+      }
+      break;
+    case csDataDate:
+      if (IsIsoDateText(text, '-')) return CellKind::Date;
+      break;
+    case csDataBoolean:
+      if (text == "1" || text == "0" || text == "true" || text == "false") {
+        value = text == "1" || text == "true" ? "true" : "false";
+        return CellKind::Boolean;
+      }
+      break;
+    case csDataFormula: return CellKind::Formula;
+    default: break;
+  }
+  return CellKind::Text;
 }
 
 bool WritePackage(const std::string& target, const std::vector<std::string>& folders,

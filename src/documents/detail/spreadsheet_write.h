@@ -31,6 +31,17 @@ SheetColumns ComputeColumns(const TDocBaseSpreadsheetMinimal& doc, double scale,
 // false when the text is no number, so that the cell is written as text.
 [[nodiscard]] bool NumberCellValue(std::string_view text, std::string& value);
 
+// What a cell is written as under its column's data type.
+enum class CellKind { Text, Number, Percentage, Date, Boolean, Formula };
+
+// The kind of a cell's text under the column's data type, and value, what to write for it:
+// dynamic columns make whole 32-bit numbers numbers; number columns what NumberCellValue
+// reads and percentage columns what TryGetNumberText reads (value: that number text); date
+// columns yyyy-mm-dd dates; boolean columns "true", "false", "1" and "0" (value "true" or
+// "false"); formula columns every text. Any other text is Text. Value is the text itself
+// unless said otherwise.
+CellKind TypedCellValue(TCSDataType dataType, std::string_view text, std::string& value);
+
 struct PackagePart {
   std::string Name;   // relative path in the package, "/" between folders
   std::string Bytes;

@@ -8,8 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 namespace orv::textfiles::detail {
 
@@ -36,15 +42,121 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes pieces to a file on a thread of its own, so that the producer makes the next piece
+// while the kernel copies the one before. Each piece is copied into one of two buffers of
+// the writer first (the producer may reuse its own at once); one piece is written at a time,
+// in order.
+class BackgroundWriter {
+ public:
+  // The largest piece Submit takes.
+  static constexpr std::size_t kMaxPiece = std::size_t{4} << 20;
+
+  explicit BackgroundWriter(int fd)
+      : fd_(fd),
+        buffers_{std::make_unique_for_overwrite<char[]>(kMaxPiece), std::make_unique_for_overwrite<char[]>(kMaxPiece)},
+        thread_([this] { Run(); }) {}
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+  ~BackgroundWriter() { Finish(); }
+
+  // Queues a piece of at most kMaxPiece bytes; false when a write failed.
+  bool Submit(std::string_view piece) {
+    char* buffer = buffers_[next_].get();
+    next_ ^= 1;
+    // The other buffer may still be being written; this one is free once the piece before
+    // the last was taken, which Submit waited for last time.
+    std::memcpy(buffer, piece.data(), piece.size());
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; });
+    if (failed_) return false;
+    piece_ = std::string_view(buffer, piece.size());
+    busy_ = true;
+    work_.notify_one();
+    return true;
+  }
+
+  // Waits until every queued piece is written; false when a write failed.
+  bool Drain() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; });
+    return !failed_;
+  }
+
+  // Drains and ends the thread.
+  bool Finish() {
+    {
+      std::unique_lock lock(mutex_);
+      idle_.wait(lock, [this] { return !busy_; });
+      stop_ = true;
+      work_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return !failed_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [this] { return busy_ || stop_; });
+      if (!busy_) return;
+      const std::string_view piece = piece_;
+      lock.unlock();
+      const bool ok = WriteAll(fd_, piece);
+      lock.lock();
+      if (!ok) failed_ = true;
+      busy_ = false;
+      idle_.notify_one();
+    }
+  }
+
+  int fd_;
+  std::unique_ptr<char[]> buffers_[2];
+  int next_ = 0;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable idle_;
+  std::string_view piece_;
+  bool busy_ = false;
+  bool stop_ = false;
+  bool failed_ = false;
+  std::thread thread_;  // last: starts once the members above exist
+};
+
+// Pieces from this size up to BackgroundWriter::kMaxPiece go to the writer's thread: the
+// encoders give a large text in pieces of this order. Smaller pieces (small files, marks)
+// and larger ones (a whole text that needed no encoding) are written here.
+constexpr std::size_t kBackgroundPiece = std::size_t{64} << 10;
+
 // Writes through the producer into fd; false when a write failed.
 bool Produce(int fd, const ByteProducer& produce) {
   bool failed = false;
+  std::optional<BackgroundWriter> background;
   const ByteSink sink = [&](std::string_view piece) {
     if (failed) return false;
-    if (!piece.empty() && !WriteAll(fd, piece)) failed = true;
+    if (piece.empty()) return true;
+    const bool queued = piece.size() >= kBackgroundPiece && piece.size() <= BackgroundWriter::kMaxPiece;
+    if (queued && !background) {
+      try {
+        background.emplace(fd);
+      } catch (...) {
+        // No thread or buffers to be had: everything is written here.
+      }
+    }
+    if (background && queued) {
+      if (!background->Submit(piece)) failed = true;
+    } else if ((background && !background->Drain()) || !WriteAll(fd, piece)) {
+      failed = true;
+    }
     return !failed;
   };
-  const bool ok = produce(sink);
+  bool ok = false;
+  try {
+    ok = produce(sink);
+  } catch (...) {
+    // Out of memory while encoding: the write fails, and the caller removes what it wrote.
+  }
+  if (background && !background->Finish()) failed = true;
   return ok && !failed;
 }
 
@@ -175,6 +287,109 @@ bool InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t n, std::si
     got += static_cast<std::size_t>(done);
   }
   return true;
+}
+
+struct PieceReader::Slot {
+  std::unique_ptr<unsigned char[]> buffer;
+  std::size_t size = 0;  // bytes read into it, after the front room
+  bool filled = false;   // read, not yet handed out
+  bool ok = true;
+  bool last = false;
+};
+
+struct PieceReader::State {
+  Slot slots[2];
+  int current = -1;  // the slot handed out last
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stop = false;
+  std::thread thread;
+};
+
+PieceReader::PieceReader(const InputFile& file, std::int64_t pos, std::int64_t end, std::size_t piece,
+                         std::size_t front)
+    : file_(file), pos_(pos), end_(end), piece_(piece), front_(front), state_(std::make_unique<State>()) {
+  const bool several = end - pos > static_cast<std::int64_t>(piece);
+  const auto room =
+      front + static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(end - pos, 0), piece));
+  for (int k = 0; k < (several ? 2 : 1); ++k)
+    state_->slots[k].buffer = std::make_unique_for_overwrite<unsigned char[]>(room);
+  if (several) {
+    try {
+      state_->thread = std::thread([this] { Run(); });
+    } catch (...) {
+      // No thread to be had: Next reads each piece itself.
+    }
+  }
+}
+
+PieceReader::~PieceReader() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stop = true;
+  }
+  state_->changed.notify_all();
+  if (state_->thread.joinable()) state_->thread.join();
+}
+
+// Reads the next piece of the range into slot (only its reader touches pos_).
+bool PieceReader::ReadInto(Slot& slot) {
+  const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end_ - pos_, piece_));
+  std::size_t got = 0;
+  slot.ok = want == 0 || file_.ReadAt(pos_, slot.buffer.get() + front_, want, got);
+  pos_ += static_cast<std::int64_t>(got);
+  slot.size = got;
+  slot.last = !slot.ok || got < want || pos_ >= end_;
+  return !slot.last;
+}
+
+void PieceReader::Run() {
+  State& st = *state_;
+  for (int k = 0;; k ^= 1) {
+    Slot& slot = st.slots[k];
+    {
+      std::unique_lock lock(st.mutex);
+      st.changed.wait(lock, [&] { return st.stop || (!slot.filled && st.current != k); });
+      if (st.stop) return;
+    }
+    const bool more = ReadInto(slot);
+    {
+      std::lock_guard lock(st.mutex);
+      slot.filled = true;
+    }
+    st.changed.notify_all();
+    if (!more) return;
+  }
+}
+
+bool PieceReader::Next(std::size_t carry, const unsigned char*& data, std::size_t& size, bool& last) {
+  State& st = *state_;
+  const int previous = st.current;
+  const int k = st.thread.joinable() ? (previous + 1) & 1 : 0;
+  Slot& slot = st.slots[k];
+  unsigned char* const start = slot.buffer.get() + front_ - carry;
+  if (st.thread.joinable()) {
+    std::unique_lock lock(st.mutex);
+    st.changed.wait(lock, [&] { return slot.filled; });
+  } else {
+    // One slot: the carried bytes are moved to its front before it is read again.
+    if (carry > 0) std::memmove(start, st.slots[0].buffer.get() + front_ + slot.size - carry, carry);
+    ReadInto(slot);
+  }
+  if (st.thread.joinable() && carry > 0) {
+    const Slot& before = st.slots[previous];
+    std::memcpy(start, before.buffer.get() + front_ + before.size - carry, carry);
+  }
+  {
+    std::lock_guard lock(st.mutex);
+    slot.filled = false;
+    st.current = k;  // frees the slot before for the next read
+  }
+  st.changed.notify_all();
+  data = start;
+  size = carry + slot.size;
+  last = slot.last;
+  return slot.ok;
 }
 
 bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,40 @@ class InputFile {
   std::int64_t size_ = 0;
 };
 
+// Reads the range [pos, end) of a file piece by piece, each piece in order and at most
+// `piece` bytes long. When the range holds more than one piece, the next piece is read on a
+// second thread while the caller works on the current one. Every piece has `front` bytes of
+// room before it, where Next puts the bytes the caller left over from the piece before.
+class PieceReader {
+ public:
+  PieceReader(const InputFile& file, std::int64_t pos, std::int64_t end, std::size_t piece, std::size_t front);
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+  ~PieceReader();
+
+  // The next piece, after the last `carry` bytes of the piece before (at most front of them):
+  // data points to the carried bytes, size counts them and the new ones. last is set when
+  // nothing follows (the range ended, or the file ended early); Next is not called again
+  // then. False when a read failed.
+  [[nodiscard]] bool Next(std::size_t carry, const unsigned char*& data, std::size_t& size, bool& last);
+
+ private:
+  struct Slot;
+  void Run();
+  bool ReadInto(Slot& slot);
+
+  const InputFile& file_;
+  std::int64_t pos_;
+  std::int64_t end_;
+  std::size_t piece_;
+  std::size_t front_;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // Produces the bytes of a file: calls sink with consecutive pieces and returns false when
-// sink did (the write failed); nothing is written after that.
+// sink did (the write failed); nothing is written after that. Large files are written on a
+// second thread while the producer makes the next piece; sink never keeps a piece.
 using ByteSink = std::function<bool(std::string_view)>;
 using ByteProducer = std::function<bool(const ByteSink&)>;
 

@@ -1,13 +1,8 @@
 #include "textfiles/detail/neighbours.h"
 
 #include "codepages/catalogue.h"
+#include "codepages/coverage.h"
 #include "codepages/sbcs_pages.h"
-
-namespace orv {
-// The coverage test (codepages); until it has a header of its own it is declared here.
-bool CheckCodePageCoverage(std::int32_t codePage, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
-                           bool withCodes);
-}  // namespace orv
 
 namespace orv::textfiles::detail {
 
@@ -16,12 +11,6 @@ bool IsFullRangeUnicodePage(std::int32_t codePage) noexcept { return IsUnicodeCo
 bool CheckCoverage(std::int32_t codePage, std::string_view text, TStrArray& unstorable) {
   unstorable.clear();
   return CheckCodePageCoverage(codePage, text, unstorable, -1, false);
-}
-
-bool CoverageAvailable() {
-  TStrArray list;
-  CheckCoverage(0, "\xC3\xA9", list);
-  return !list.empty();
 }
 
 namespace {

@@ -16,9 +16,6 @@ bool IsFullRangeUnicodePage(std::int32_t codePage) noexcept;
 // CheckCodePageCoverage with no limit and without codes: true when every character fits;
 // unstorable gets each unstorable character once, in text order.
 bool CheckCoverage(std::int32_t codePage, std::string_view text, TStrArray& unstorable);
-// True when the coverage test can list characters at all (it is not the interim stand-in
-// that knows no page).
-bool CoverageAvailable();
 
 // The per-page converters of the single-byte subsystem (Cp<id>ToUtf8 / Utf8ToCp<id>),
 // UTF-EBCDIC and GB18030. The converters append to out and return false, leaving out alone,

@@ -328,6 +328,17 @@ class RegexCompilerImpl {
     return ret;
   }
 
+  // The way on after a loop or an option: a new branch after `from` whose alternative and
+  // next are both a new Nothing node. Returns that node.
+  std::int32_t AppendExitBranch(std::int32_t from) {
+    std::int32_t branch = Emit(OpBranch, 0, -1);
+    std::int32_t nothing = Emit(OpNothing);
+    N(branch).a = nothing;
+    N(branch).next = nothing;
+    N(from).next = branch;
+    return nothing;
+  }
+
   // Greedy star of a complex atom: a branch whose alternative runs the atom and leads back
   // to the branch, and a second branch that leaves.
   std::int32_t MakeStar(std::int32_t atom) {
@@ -336,12 +347,8 @@ class RegexCompilerImpl {
     std::int32_t back = Emit(OpBack, 0, slot, -1);
     LinkTail(atom, back);
     N(back).next = b1;
-    std::int32_t b2 = Emit(OpBranch, 0, -1);
-    std::int32_t nothing = Emit(OpNothing);
-    N(b2).a = nothing;
-    N(b2).next = nothing;
-    N(b1).next = b2;
-    N(back).c = nothing;
+    const std::int32_t leave = AppendExitBranch(b1);
+    N(back).c = leave;
     return b1;
   }
 
@@ -353,22 +360,13 @@ class RegexCompilerImpl {
     N(ba).a = back;
     N(back).next = atom;
     LinkTail(atom, ba);
-    std::int32_t bb = Emit(OpBranch, 0, -1);
-    std::int32_t nothing = Emit(OpNothing);
-    N(bb).a = nothing;
-    N(bb).next = nothing;
-    N(ba).next = bb;
+    AppendExitBranch(ba);
     return atom;
   }
 
   std::int32_t MakeOptional(std::int32_t atom) {
     std::int32_t b1 = Emit(OpBranch, atom, -1);
-    std::int32_t b2 = Emit(OpBranch, 0, -1);
-    std::int32_t nothing = Emit(OpNothing);
-    N(b2).a = nothing;
-    N(b2).next = nothing;
-    N(b1).next = b2;
-    LinkTail(atom, nothing);
+    LinkTail(atom, AppendExitBranch(b1));
     return b1;
   }
 

@@ -173,6 +173,23 @@ inline std::uint32_t LowerFoldW(std::uint32_t c) {
   return FoldW(FirstUnit(utf8::ToLower(c)));
 }
 
+// Whether the unit belongs to the set under the node's comparison family; the byte engine
+// (wide false) compares set members exactly. Always inlined: the matcher's inner loops call it.
+[[gnu::always_inline]] inline bool RegexSetHas(const RegexSet& s, const RegexNode& n, bool wide, std::uint32_t c) {
+  if (s.members.Has(c)) return true;
+  if (!wide) return false;
+  switch (n.fam) {
+    case kFamCI:
+      return s.members.Has(InvertCaseW(c));
+    case kFamD:
+      return s.image.Has(FoldW(c));
+    case kFamCID:
+      return s.image.Has(LowerFoldW(c));
+    default:
+      return false;
+  }
+}
+
 // Registers of the matcher, one flat array of 32-bit values.
 inline constexpr int kRegGroupStart = 0;   // 15 group starts (-1 unset)
 inline constexpr int kRegGroupEnd = 15;    // 15 group ends

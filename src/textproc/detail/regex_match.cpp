@@ -44,21 +44,7 @@ class RegexMatcherImpl {
   }
 
   bool SetHas(const RegexNode& n, std::uint32_t c) const {
-    const RegexSet& s = prog_.sets[static_cast<std::size_t>(n.a)];
-    if (s.members.Has(c)) return true;
-    if constexpr (kWide) {
-      switch (n.fam) {
-        case kFamCI:
-          return s.members.Has(InvertCaseW(c));
-        case kFamD:
-          return s.image.Has(FoldW(c));
-        case kFamCID:
-          return s.image.Has(LowerFoldW(c));
-        default:
-          return false;
-      }
-    }
-    return false;
+    return RegexSetHas(prog_.sets[static_cast<std::size_t>(n.a)], n, kWide, c);
   }
 
   bool RefEq(std::uint8_t fam, std::uint32_t q, std::uint32_t c) const {
@@ -699,21 +685,8 @@ FirstUnits FirstUnitsFrom(const RegexProgram<Unit>& prog, const RegexSearchState
       case OpAnyBut: {
         const RegexSet& s = prog.sets[static_cast<std::size_t>(n.a)];
         const bool neg = n.op == OpAnyBut;
-        auto has = [&](std::uint32_t c) {
-          if (s.members.Has(c)) return true;
-          if (!wide) return false;
-          switch (n.fam) {
-            case kFamCI:
-              return s.members.Has(InvertCaseW(c));
-            case kFamD:
-              return s.image.Has(FoldW(c));
-            case kFamCID:
-              return s.image.Has(LowerFoldW(c));
-            default:
-              return false;
-          }
-        };
-        addUnits([&](std::uint32_t c) { return has(c) != neg; }, neg || !plain || s.members.HasAnyHigh());
+        addUnits([&](std::uint32_t c) { return RegexSetHas(s, n, wide, c) != neg; },
+                 neg || !plain || s.members.HasAnyHigh());
         return;
       }
       case OpDigit:

@@ -1,6 +1,6 @@
 // Row types of the generated tables of the pages whose converters are written by hand
-// (src/codepages/generated/sbcs_<file>.h), and the builder of their decode tables. Internal to
-// those converters.
+// (src/codepages/generated/sbcs_<file>.h), the builder of their decode tables and the UTF-8
+// writer of their decoders. Internal to those converters.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,30 @@ namespace orv::sbcs::detail {
 // chunk by chunk inside it, so the untouched rest of a generous reservation costs no memory;
 // a large reservation asks for huge pages (fewer page faults while it is written).
 void ReserveOutput(std::string& out, std::size_t capacity);
+
+// Writes the UTF-8 form of cp (at most U+10FFFF) at o and returns its length (1 to 4).
+inline std::size_t PutUtf8(char* o, char32_t cp) noexcept {
+  if (cp < 0x80) {
+    o[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    o[0] = static_cast<char>(0xC0 | (cp >> 6));
+    o[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    o[0] = static_cast<char>(0xE0 | (cp >> 12));
+    o[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    o[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  o[0] = static_cast<char>(0xF0 | (cp >> 18));
+  o[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  o[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  o[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
 
 // A cell that holds several code points (a letter and its combining marks).
 struct SequenceCell {
