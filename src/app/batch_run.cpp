@@ -7,8 +7,10 @@
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/detail/desktop_open.h"
+#include "app/main_settings.h"
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
+#include "app/settings_obj.h"
 #include "conversion/morvel.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
@@ -24,7 +26,8 @@ TBatchRun::TBatchRun()
       list_(std::make_unique<TFileListViewSpr>()),
       options_(std::make_unique<TSettingsContainerSpr>()),
       save_(std::make_unique<TSaveSettingsContainerSpr>()),
-      prog_(std::make_unique<THvnProgObj>()) {
+      prog_(std::make_unique<THvnProgObj>()),
+      settings_(std::make_unique<TSettingsObj>()) {
   ConfigureMainFileList(*list_);
   // Nothing of a batch run reads the text records (the "info" output reads each file
   // itself), so the files are not read a second time while they are added.
@@ -39,6 +42,12 @@ TBatchRun::TBatchRun()
   prog_->OnCheckBatchKeys = [this](const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                                    TStrArray& errors) { CheckConversionKeys(working, explicitPairs, errors); };
   prog_->OnBatchMessage = [this](const std::string& message) { Error(message); };
+  // The settings files named among the parameters fill the same objects the main window
+  // registers; the start settings are not read in a batch run.
+  ConfigureMainSettingsObj(*settings_);
+  RegisterMainSettings(*settings_, *save_, *options_, *list_);
+  settings_->BatchMode = true;
+  prog_->OnLoadSettingsFile = [this](const std::string& path) { return LoadSettingsFile(path); };
 }
 
 TBatchRun::~TBatchRun() = default;
@@ -52,8 +61,18 @@ void TBatchRun::Error(const std::string& line) {
   std::fprintf(stderr, "orvalis: %s\n", line.c_str());
 }
 
+bool TBatchRun::LoadSettingsFile(const std::string& path) {
+  if (!settings_->LoadSettings(path, false)) return false;
+  for (const std::string& problem : settings_->LoadProblems()) {
+    settingsProblems_.push_back("invalid value in " + problem);
+  }
+  return true;
+}
+
 void TBatchRun::CheckConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                                     TStrArray& errors) {
+  // A value of a settings file is checked as the same value given as a parameter.
+  errors.insert(errors.end(), settingsProblems_.begin(), settingsProblems_.end());
   CheckBatchConversionKeys(working, explicitPairs, errors);
 }
 

@@ -27,6 +27,7 @@ class TFileListViewSpr;
 class TMorvelObj;
 class TSaveSettingsContainerSpr;
 class TSettingsContainerSpr;
+class TSettingsObj;
 
 // Exit statuses of a batch run.
 inline constexpr int kBatchExitOk = 0;             // every listed file was converted
@@ -46,6 +47,8 @@ class TBatchRun {
   TSettingsContainerSpr& Options() noexcept { return *options_; }
   TSaveSettingsContainerSpr& SaveSettings() noexcept { return *save_; }
   TMorvelObj& Engine() noexcept { return *engine_; }
+  // Loads the settings files named among the parameters into the objects above.
+  TSettingsObj& Settings() noexcept { return *settings_; }
 
   // Where messages and failed files are reported (standard error by default).
   std::function<void(const std::string& line)> OnError;
@@ -59,12 +62,16 @@ class TBatchRun {
   void CheckConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                            TStrArray& errors);
   void Error(const std::string& line);
+  bool LoadSettingsFile(const std::string& path);
 
   std::unique_ptr<TMorvelObj> engine_;
   std::unique_ptr<TFileListViewSpr> list_;
   std::unique_ptr<TSettingsContainerSpr> options_;
   std::unique_ptr<TSaveSettingsContainerSpr> save_;
   std::unique_ptr<THvnProgObj> prog_;
+  std::unique_ptr<TSettingsObj> settings_;
+  // Values of the loaded settings files that name nothing: "<file>: [section] key=value".
+  TStrArray settingsProblems_;
   bool failed_ = false;
   bool badParameters_ = false;
 };

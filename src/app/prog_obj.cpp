@@ -141,12 +141,13 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
   TKeyValueArrayObj explicitPairs;
   bool settingsLoaded = false;
   TStrArray missing;
+  TStrArray unloaded;
   for (const std::string& s : parameters) {
     struct stat st {};
     const bool exists = !s.empty() && ::stat(s.c_str(), &st) == 0;
     if (HasFileExt(s, ProgFileExtSettings)) {
       settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
-      if (batch && !settingsLoaded) Report(s + ": the settings file could not be loaded");
+      if (batch && !settingsLoaded) unloaded.push_back(s + ": the settings file could not be loaded");
     } else if (exists && S_ISDIR(st.st_mode)) {
       folders.push_back(WithoutTrailingDelimiter(s));
       if (!BatchExcludeFoldersFromParameters) remaining.push_back(s);
@@ -175,7 +176,9 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
 
   // A value that would be ignored or replaced silently stops the run before anything is
   // added or written.
-  TStrArray errors;
+  // A settings file that does not load would leave every setting at its default (for the
+  // save settings: each file rewritten in place), so it stops the run too.
+  TStrArray errors = unloaded;
   (void)CheckBatchKeys(working, explicitPairs, errors);
   const std::string save = Trimmed(working, "save");
   if (explicitPairs.HasKey("save") && !save.empty()) {

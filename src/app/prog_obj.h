@@ -68,7 +68,8 @@ class THvnProgObj {
   TOpenFilesEvent OnOpenFiles;
   TBatchProcessEvent OnBatchProcess;
   // Loads a settings file named among the parameters (the settings object installs it);
-  // its result is the settings-loaded flag. Unassigned: settings files load nothing.
+  // its result is the settings-loaded flag. Unassigned: settings files load nothing. In a
+  // batch run a file that does not load makes the parameters unusable.
   std::function<bool(const std::string& path)> OnLoadSettingsFile;
   // Further checks of a batch run's pairs before anything is added (the batch handler
   // checks the conversion keys against its option controls): working holds the defaults

@@ -287,13 +287,16 @@ TEST(ProgObj, SaveKeysAfterASettingsFile) {
   EXPECT_TRUE(b.save.OptKeepDateOfOriginalFile());
   EXPECT_TRUE(b.messages.empty());
 
-  Batch failing;  // a settings file that does not load: every save key takes its default
+  // A settings file that does not load stops the run: with every save key at its default
+  // the files would be rewritten in place.
+  Batch failing;
   failing.prog.OnLoadSettingsFile = [](const std::string&) { return false; };
   failing.save.SetValFolder("/before");
   failing.Run({tree.Path("broken.ovs")});
-  EXPECT_EQ(failing.save.ValFolder(), "<keep>");
+  EXPECT_TRUE(failing.prog.ParametersUnusable());
+  EXPECT_EQ(failing.save.ValFolder(), "/before");
   ASSERT_EQ(failing.messages.size(), 1u);
-  EXPECT_NE(failing.messages[0].find("broken.ovs"), std::string::npos);
+  EXPECT_EQ(failing.messages[0], tree.Path("broken.ovs") + ": the settings file could not be loaded");
 }
 
 TEST(ProgObj, SaveKeyTakesAWholeOutputPath) {
