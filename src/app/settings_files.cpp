@@ -328,6 +328,14 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& parameters) {
   return result;
 }
 
+bool TSettingsObj::StartUp(const TStrArray& parameters) {
+  SetDefaults();
+  const bool loaded = LoadStartSettings(parameters);
+  ChooseStorageLocation();
+  FinishRegistration();
+  return loaded;
+}
+
 // ---- Listing
 
 TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includeConfigFolder) const {

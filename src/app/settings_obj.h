@@ -302,6 +302,10 @@ class TSettingsObj {
   // The start settings (unless a batch run skips them), then every parameter with the
   // settings extension, in order; sets StartSettingsLoaded.
   bool LoadStartSettings(const TStrArray& parameters);
+  // The start step of the program object: SetDefaults, LoadStartSettings, the storage
+  // location (portable mode decides it, whatever "location" the start settings held), then
+  // FinishRegistration. The result of LoadStartSettings.
+  bool StartUp(const TStrArray& parameters);
   // Writes the storage options and the window state into the file, keeping everything else
   // the file holds. True when written.
   [[nodiscard]] bool SaveWindowSettings(TSettingsSaveMode mode, std::string_view fileName);

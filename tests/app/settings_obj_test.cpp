@@ -70,6 +70,10 @@ bool IsDir(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string WhereFrom(const std::string& where) {
+  return "[storage]\r\nfolder=" + where + "\r\n";
+}
+
 // Changes a value of every part that a settings file stores.
 void ChangeEverything(Objects& o) {
   o.save.SetValFolder("/out/converted");
@@ -275,6 +279,37 @@ TEST(SettingsObj, PortableModeSavesBesideTheProgram) {
   EXPECT_FALSE(IsDir(t.places.ConfigFolder));
 }
 
+TEST(SettingsObj, StartUpChoosesTheStorageLocationFromTheFolders) {
+  struct Case {
+    const char* name;
+    bool startInProgramFolder;
+    bool startInConfigFolder;  // holds "location=1"
+    bool expectedPortable;
+  };
+  const Case cases[] = {
+      {"start settings beside the program", true, false, true},
+      {"beside the program and in the configuration folder", true, true, true},
+      {"only in the configuration folder, location=1", false, true, false},
+      {"no start settings", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    if (c.startInProgramFolder) WriteBytes(t.places.ProgramFolder + "start.ovs", WhereFrom("program"));
+    if (c.startInConfigFolder) {
+      ASSERT_TRUE(WriteConfigFolderFile(t.places, "start.ovs", WhereFrom("config") + "[settings]\r\nlocation=1\r\n"));
+    }
+    Objects o(t.places);
+    EXPECT_EQ(o.settings.StartUp({}), c.startInProgramFolder || c.startInConfigFolder);
+    EXPECT_EQ(o.settings.SaveToAppDir(), c.expectedPortable);
+    EXPECT_EQ(o.settings.ProfileSaveMode(), c.expectedPortable ? ssmProgramFolder : ssmConfigFolder);
+    if (c.startInProgramFolder) {
+      EXPECT_EQ(o.save.ValFolder(), "program");
+    }
+    EXPECT_TRUE(o.options.ControlsCreated());
+  }
+}
+
 TEST(SettingsObj, ValuesThatNameNothingAreListedWithFileSectionAndKey) {
   Tree t;
   const std::string file = t.tree.Path("bad.ovs");
@@ -333,10 +368,6 @@ class ScopedCwd {
   std::string old_;
   bool ok_ = false;
 };
-
-std::string WhereFrom(const std::string& where) {
-  return "[storage]\r\nfolder=" + where + "\r\n";
-}
 
 TEST(SettingsObj, WhereSettingsFilesAreFound) {
   Tree t;
