@@ -43,8 +43,7 @@ struct TConfigPlaces {
 // Saves the document to the folder + fileName, creating missing folders; true only when the
 // whole text was written.
 [[nodiscard]] bool SaveToConfigFolder(const TDocINI& document, std::string_view fileName, const TConfigPlaces& places);
-[[nodiscard]] bool SaveToProgramFolder(const TDocINI& document, std::string_view fileName,
-                                       const TConfigPlaces& places);
+[[nodiscard]] bool SaveToProgramFolder(const TDocINI& document, std::string_view fileName, const TConfigPlaces& places);
 // TDocINI::LoadFromFile of that path; false when the file is missing or unreadable.
 [[nodiscard]] bool LoadFromConfigFolder(TDocINI& document, std::string_view fileName, const TConfigPlaces& places);
 [[nodiscard]] bool LoadFromProgramFolder(TDocINI& document, std::string_view fileName, const TConfigPlaces& places);
@@ -58,8 +57,7 @@ struct TConfigPlaces {
 
 // Nothing and false when fileName or the configuration folder is empty; creates the folder
 // with its parents when missing; true when the text was written.
-[[nodiscard]] bool WriteConfigFolderFile(const TConfigPlaces& places, std::string_view fileName,
-                                         std::string_view text);
+[[nodiscard]] bool WriteConfigFolderFile(const TConfigPlaces& places, std::string_view fileName, std::string_view text);
 // The same in the program folder, without creating folders; false for an empty text.
 [[nodiscard]] bool WriteProgramFolderFile(const TConfigPlaces& places, std::string_view fileName,
                                           std::string_view text);

@@ -274,7 +274,8 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
     }
     CodePageWriteBOM = document.GetBool(kSectionTextFiles, "bom", CodePageWriteBOM);
   }
-  if (TabShowSplashScreen) ShowSplashScreen = document.GetBool(kSectionSystemIntegration, "showsplash", ShowSplashScreen);
+  if (TabShowSplashScreen)
+    ShowSplashScreen = document.GetBool(kSectionSystemIntegration, "showsplash", ShowSplashScreen);
   if (TabAlwaysOnTop) SetAlwaysOnTop(document.GetBool(kSectionSystemIntegration, "alwaysontop", alwaysOnTop_));
   bool flag = false;
   if (TabTrayOnMinimizing && document.TryGetBool(kSectionSystemIntegration, "minimizetotray", flag)) {
@@ -366,7 +367,8 @@ void TSettingsObj::GetProfileNames(bool includeProgramFolder, bool includeConfig
     unique.insert(ExtractFileNameNoExt(FileNameOf(path)));
   }
   names.assign(unique.begin(), unique.end());
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return LessIgnoringCase(b, a); });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return LessIgnoringCase(b, a); });
 }
 
 }  // namespace orv

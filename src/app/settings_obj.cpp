@@ -87,8 +87,8 @@ std::int32_t TSettingsObj::AddControl(std::int32_t tabIndex, std::int32_t kind, 
   } else if (id >= length) {
     controls_.resize(static_cast<std::size_t>(id) + 1);
   } else if (controls_[static_cast<std::size_t>(id)].InUse) {
-    throw TSettingsObjError("SO-CONTROL-ID " + std::to_string(id) + " ALREADY IN USE - LEN=" +
-                            std::to_string(length) + " - INIKEY=" + std::string(iniKey));
+    throw TSettingsObjError("SO-CONTROL-ID " + std::to_string(id) + " ALREADY IN USE - LEN=" + std::to_string(length) +
+                            " - INIKEY=" + std::string(iniKey));
   }
   if (sameRow && id > 0) {
     TSettingsObjControl& previous = controls_[static_cast<std::size_t>(id) - 1];
@@ -111,8 +111,8 @@ std::int32_t TSettingsObj::AddControl(std::int32_t tabIndex, std::int32_t kind, 
   c.DefaultText = defaultText;
   c.ValueText = defaultText;
   c.SameRow = sameRow;
-  c.RowStart = !sameRow && (kind == kSoKindButton || kind == 24 || kind == kSoKindColumnsButton ||
-                            kind == kSoKindFilterButton);
+  c.RowStart =
+      !sameRow && (kind == kSoKindButton || kind == 24 || kind == kSoKindColumnsButton || kind == kSoKindFilterButton);
   // A wanted start position of a same-row control becomes the minimum width of the control
   // before it.
   if (sameRow && indent > 0 && id > 0) {
@@ -135,13 +135,13 @@ std::int32_t TSettingsObj::AddControl(std::int32_t tabIndex, std::int32_t kind, 
 
 std::int32_t TSettingsObj::AddLabel(std::int32_t tabIndex, std::int32_t captionId, bool header, bool sameRow,
                                     std::int32_t indent, std::int32_t width, std::int32_t controlId) {
-  return AddControl(tabIndex, header ? kSoKindHeaderLabel : kSoKindLabel, captionId, false, false, "", 0, "",
-                    controlId, sameRow, indent, width);
+  return AddControl(tabIndex, header ? kSoKindHeaderLabel : kSoKindLabel, captionId, false, false, "", 0, "", controlId,
+                    sameRow, indent, width);
 }
 
 std::int32_t TSettingsObj::AddCheckBox(std::int32_t tabIndex, std::int32_t captionId, bool radio,
-                                       std::string_view iniKey, bool defaultValue, std::int32_t controlId,
-                                       bool sameRow, std::int32_t indent, std::int32_t width) {
+                                       std::string_view iniKey, bool defaultValue, std::int32_t controlId, bool sameRow,
+                                       std::int32_t indent, std::int32_t width) {
   return AddControl(tabIndex, radio ? kSoKindRadioButton : kSoKindCheckBox, captionId, false, true, iniKey,
                     defaultValue ? 1 : 0, defaultValue ? "1" : "0", controlId, sameRow, indent, width);
 }
@@ -185,8 +185,7 @@ void TSettingsObj::RegisterSaveSettingsContainer(TSaveSettingsContainerSpr* pane
   stores_.push_back(store);
 }
 
-void TSettingsObj::RegisterSplitterPanel(TSettingsLayoutPanel* panel, std::string_view section,
-                                         std::string_view key) {
+void TSettingsObj::RegisterSplitterPanel(TSettingsLayoutPanel* panel, std::string_view section, std::string_view key) {
   TSettingsObjStore store;
   store.Kind = kSoStoreSplitterPanel;
   store.Panel = panel;
@@ -195,8 +194,8 @@ void TSettingsObj::RegisterSplitterPanel(TSettingsLayoutPanel* panel, std::strin
   stores_.push_back(store);
 }
 
-void TSettingsObj::RegisterCollapsiblePanel(TSettingsLayoutPanel* panel, std::string_view section,
-                                            std::string_view key, bool defaultOpen) {
+void TSettingsObj::RegisterCollapsiblePanel(TSettingsLayoutPanel* panel, std::string_view section, std::string_view key,
+                                            bool defaultOpen) {
   TSettingsObjStore store;
   store.Kind = kSoStoreCollapsiblePanel;
   store.Panel = panel;

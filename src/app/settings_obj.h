@@ -212,7 +212,10 @@ class TSettingsObj {
 
   // The folders; TConfigPlaces::ForProgram(ProgName) unless set (tests, portable checks).
   const TConfigPlaces& Places() const;
-  void SetPlaces(const TConfigPlaces& places) { places_ = places; placesSet_ = true; }
+  void SetPlaces(const TConfigPlaces& places) {
+    places_ = places;
+    placesSet_ = true;
+  }
   // At start: portable mode (program folder writable and holding the start settings)
   // decides where settings are saved; an installed program never saves into its folder.
   void ChooseStorageLocation();

@@ -160,8 +160,7 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
   dateFilter_.SetFilters(in.Text("filter_date_created", "", dateFilter_.DateCreatedStr()),
                          in.Text("filter_date_modified", "", dateFilter_.DateModifiedStr()),
                          in.Text("filter_date_accessed", "", dateFilter_.DateAccessedStr()));
-  extensionFilter_.SetCurrentExtensions(
-      in.Text("filter_extension", "", extensionFilter_.GetCurrentExtensionsStr("|")));
+  extensionFilter_.SetCurrentExtensions(in.Text("filter_extension", "", extensionFilter_.GetCurrentExtensionsStr("|")));
   if (ShowFilterFileType) {
     extensionFilter_.SetFilterFileType(in.Text("filter_filetype", "all", extensionFilter_.FilterFileType()));
   }
@@ -199,7 +198,8 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
     }
     (void)textFilter_.SetFilters(encodings, bom, lineBreaks);
   }
-  if (ShowFilterOptOnlyTextFiles) AddOnlyTextFiles = in.Bool("onlytextfiles", AddOnlyTextFilesDefault, AddOnlyTextFiles);
+  if (ShowFilterOptOnlyTextFiles)
+    AddOnlyTextFiles = in.Bool("onlytextfiles", AddOnlyTextFilesDefault, AddOnlyTextFiles);
   if (ShowFilterOptOnlyBinaryFiles) {
     AddOnlyBinaryFiles = in.Bool("onlybinaryfiles", AddOnlyBinaryFilesDefault, AddOnlyBinaryFiles);
   }

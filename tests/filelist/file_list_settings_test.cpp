@@ -145,8 +145,8 @@ TEST(FileListSettings, OddValuesAndMissingKeys) {
        "[filelist] filter_lb=crlf;zigzag"},
       {"byte order mark other than 1, 0, all", "filter_bom=maybe", flvAddFoldersTypeAsk, true, false,
        "[filelist] filter_bom=maybe"},
-      {"known encodings and all", "filter_enc=utf-8, cp1252\r\nfilter_lb=all\r\nfilter_bom=all",
-       flvAddFoldersTypeAsk, true, false, ""},
+      {"known encodings and all", "filter_enc=utf-8, cp1252\r\nfilter_lb=all\r\nfilter_bom=all", flvAddFoldersTypeAsk,
+       true, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
