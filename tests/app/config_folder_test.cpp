@@ -202,10 +202,14 @@ TEST(PortableMode, ChosenOnlyForAWritableProgramFolderWithStartSettings) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     const TConfigPlaces places{tree.Path("prog/"), tree.Path("cfg/")};
-    if (c.makeFolder) ASSERT_EQ(mkdir(places.ProgramFolder.c_str(), 0755), 0);
+    if (c.makeFolder) {
+      ASSERT_EQ(mkdir(places.ProgramFolder.c_str(), 0755), 0);
+    }
     const std::string start = places.ProgramFolder + "start.ovs";
     if (std::string(c.startKind) == "file") WriteBytes(start, "[s]\r\nk=v\r\n");
-    if (std::string(c.startKind) == "dir") ASSERT_EQ(mkdir(start.c_str(), 0755), 0);
+    if (std::string(c.startKind) == "dir") {
+      ASSERT_EQ(mkdir(start.c_str(), 0755), 0);
+    }
     if (std::string(c.startKind) == "link") {
       WriteBytes(tree.Path("real.ovs"), "[s]\r\nk=v\r\n");
       ASSERT_EQ(symlink(tree.Path("real.ovs").c_str(), start.c_str()), 0);
