@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/test_util.h"
 #include "codepages/coverage.h"
 #include "codepages/sbcs_pages.h"
 #include "textfiles/dispatch.h"
@@ -24,25 +25,7 @@
 namespace orv {
 namespace {
 
-std::string U8(std::uint32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-  return out;
-}
+using test::U8;
 
 // Where the test and the encoder part ways on purpose. testSays: what the coverage test
 // answers for these code points; the encoder may or may not agree.

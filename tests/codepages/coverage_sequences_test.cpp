@@ -10,33 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "common/test_util.h"
 #include "codepages/coverage.h"
 #include "codepages/sbcs.h"
 
 namespace orv {
 namespace {
 
-std::string U8(std::initializer_list<std::uint32_t> codePoints) {
-  std::string out;
-  for (std::uint32_t cp : codePoints) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
+using test::U8;
 
 const std::vector<std::int32_t> kAll = {776, 777, 778, 1564, 15904};
 

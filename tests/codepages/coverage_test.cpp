@@ -1,5 +1,6 @@
 // The coverage test's frame: the kinds of ids, the reading of the text, the listing with and
 // without codes, the limit, and the replacement where characters stand.
+#include "common/test_util.h"
 #include "codepages/coverage.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,7 @@
 namespace orv {
 namespace {
 
-// UTF-8 forms made from values, surrogates and values up to 0x1FFFFF included.
-std::string U8(std::initializer_list<std::uint32_t> codePoints) {
-  std::string out;
-  for (std::uint32_t cp : codePoints) {
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
+using test::U8;
 
 std::string Join(const TStrArray& list) {
   std::string out;

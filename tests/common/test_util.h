@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -44,6 +46,38 @@ inline TStrArray2D Hex(const TStrArray2D& table) {
   TStrArray2D out;
   out.reserve(table.size());
   for (const TStrArray& row : table) out.push_back(Hex(row));
+  return out;
+}
+
+// The UTF-8 form of values without checks (test data only): surrogates and values up to
+// 0x1FFFFF are encoded like any other, so tests can build malformed input.
+inline void AppendU8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+inline std::string U8(std::uint32_t cp) {
+  std::string out;
+  AppendU8(out, cp);
+  return out;
+}
+
+inline std::string U8(std::initializer_list<std::uint32_t> codePoints) {
+  std::string out;
+  for (std::uint32_t cp : codePoints) AppendU8(out, cp);
   return out;
 }
 

@@ -2,48 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "filter_options.h"
+
 #include "textproc/regex.h"
 
 namespace orv {
 namespace {
 
-TFileNameFilterOptions Opts(const char* letters) {
-  TFileNameFilterOptions o;
-  for (const char* p = letters; *p; ++p) {
-    switch (*p) {
-      case 'r':
-        o.IsRegex = true;
-        break;
-      case 'c':
-        o.MatchCase = true;
-        break;
-      case 'a':
-        o.MatchAll = true;
-        break;
-      case 'b':
-        o.Start = true;
-        break;
-      case 'e':
-        o.End = true;
-        break;
-      case 'w':
-        o.WholeWords = true;
-        break;
-      case 'p':
-        o.WholeWordsFront = true;
-        break;
-      case 'q':
-        o.WholeWordsBack = true;
-        break;
-      case 'd':
-        o.IgnoreDiacritics = true;
-        break;
-      default:
-        break;
-    }
-  }
-  return o;
-}
+using test::Opts;
 
 struct Case {
   const char* text;
