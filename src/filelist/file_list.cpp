@@ -19,19 +19,18 @@
 namespace orv {
 namespace {
 
-constexpr std::array<std::string_view, kFileListStatusCount> kEnglishStatusTexts = {
-    "New",
-    "Modified",
-    "Not Modified",
-    "Canceled",
-    "Processed",
-    "Error",
-    "Error - File not found",
-    "Error - Invalid Filename",
-    "Canceled - File already exists",
-    "Error - Loading Failed",
-    "Error - Processing Failed",
-    "Error - Saving Failed"};
+constexpr std::array<std::string_view, kFileListStatusCount> kEnglishStatusTexts = {"New",
+                                                                                    "Modified",
+                                                                                    "Not Modified",
+                                                                                    "Canceled",
+                                                                                    "Processed",
+                                                                                    "Error",
+                                                                                    "Error - File not found",
+                                                                                    "Error - Invalid Filename",
+                                                                                    "Canceled - File already exists",
+                                                                                    "Error - Loading Failed",
+                                                                                    "Error - Processing Failed",
+                                                                                    "Error - Saving Failed"};
 
 constexpr std::array<std::string_view, 4> kAddFoldersTypeKeys = {"self", "sub", "both", "ask"};
 
@@ -40,6 +39,23 @@ std::int32_t ChooseRecord(std::vector<Record>& records, std::int32_t dataIndex) 
   if (dataIndex >= 0 && dataIndex < static_cast<std::int32_t>(records.size())) return dataIndex;
   records.emplace_back();
   return static_cast<std::int32_t>(records.size() - 1);
+}
+
+// A fresh record for the path in a chosen slot, read at once when reading is on, runs
+// without threads and a reader is installed.
+template <typename Record, typename Reader>
+std::int32_t PrepareRecord(std::vector<Record>& records, const std::string& path, std::int32_t dataIndex, bool readNow,
+                           const Reader& reader) {
+  const std::int32_t index = ChooseRecord(records, dataIndex);
+  Record& record = records[static_cast<std::size_t>(index)];
+  record = Record{};
+  record.FileName = path;
+  if (readNow && reader) {
+    reader(path, record);
+    record.FileName = path;
+    record.Read = true;
+  }
+  return index;
 }
 
 // Artist and title guessed from a file name "Artist - Title" (a leading number is a
@@ -265,70 +281,27 @@ std::int32_t TFileListView::PrepareTextInfo(const std::string& path, std::int32_
 }
 
 std::int32_t TFileListView::PrepareAudioInfo(const std::string& path, std::int32_t dataIndex) {
-  const std::int32_t index = ChooseRecord(audioInfos_, dataIndex);
+  const std::int32_t index =
+      PrepareRecord(audioInfos_, path, dataIndex, ReadOutAudioInfo && !UseThreads, PropertyReaders.Audio);
   TFileListViewAudioInfo& record = audioInfos_[static_cast<std::size_t>(index)];
-  record = TFileListViewAudioInfo{};
-  record.FileName = path;
-  if (ReadOutAudioInfo && !UseThreads && PropertyReaders.Audio) {
-    PropertyReaders.Audio(path, record);
-    record.FileName = path;
-    record.Read = true;
-  } else {
-    GuessArtistAndTitle(path, record);
-  }
+  if (!record.Read) GuessArtistAndTitle(path, record);
   return index;
 }
 
 std::int32_t TFileListView::PrepareVideoInfo(const std::string& path, std::int32_t dataIndex) {
-  const std::int32_t index = ChooseRecord(videoInfos_, dataIndex);
-  TFileListViewVideoInfo& record = videoInfos_[static_cast<std::size_t>(index)];
-  record = TFileListViewVideoInfo{};
-  record.FileName = path;
-  if (ReadOutVideoInfo && !UseThreads && PropertyReaders.Video) {
-    PropertyReaders.Video(path, record);
-    record.FileName = path;
-    record.Read = true;
-  }
-  return index;
+  return PrepareRecord(videoInfos_, path, dataIndex, ReadOutVideoInfo && !UseThreads, PropertyReaders.Video);
 }
 
 std::int32_t TFileListView::PrepareImageInfo(const std::string& path, std::int32_t dataIndex) {
-  const std::int32_t index = ChooseRecord(imageInfos_, dataIndex);
-  TFileListViewImageInfo& record = imageInfos_[static_cast<std::size_t>(index)];
-  record = TFileListViewImageInfo{};
-  record.FileName = path;
-  if (ReadOutImageInfo && !UseThreads && PropertyReaders.Image) {
-    PropertyReaders.Image(path, record);
-    record.FileName = path;
-    record.Read = true;
-  }
-  return index;
+  return PrepareRecord(imageInfos_, path, dataIndex, ReadOutImageInfo && !UseThreads, PropertyReaders.Image);
 }
 
 std::int32_t TFileListView::PrepareDocumentInfo(const std::string& path, std::int32_t dataIndex) {
-  const std::int32_t index = ChooseRecord(documentInfos_, dataIndex);
-  TFileListViewDocumentInfo& record = documentInfos_[static_cast<std::size_t>(index)];
-  record = TFileListViewDocumentInfo{};
-  record.FileName = path;
-  if (ReadOutDocumentInfo && !UseThreads && PropertyReaders.Document) {
-    PropertyReaders.Document(path, record);
-    record.FileName = path;
-    record.Read = true;
-  }
-  return index;
+  return PrepareRecord(documentInfos_, path, dataIndex, ReadOutDocumentInfo && !UseThreads, PropertyReaders.Document);
 }
 
 std::int32_t TFileListView::PrepareAttributeInfo(const std::string& path, std::int32_t dataIndex) {
-  const std::int32_t index = ChooseRecord(attributeInfos_, dataIndex);
-  TFileListViewAttributeInfo& record = attributeInfos_[static_cast<std::size_t>(index)];
-  record = TFileListViewAttributeInfo{};
-  record.FileName = path;
-  if (ReadOutAttributes && !UseThreads && PropertyReaders.Attributes) {
-    PropertyReaders.Attributes(path, record);
-    record.FileName = path;
-    record.Read = true;
-  }
-  return index;
+  return PrepareRecord(attributeInfos_, path, dataIndex, ReadOutAttributes && !UseThreads, PropertyReaders.Attributes);
 }
 
 std::int32_t TFileListView::PrepareVolumeInfo(const std::string& path, std::int32_t dataIndex) {
@@ -376,12 +349,10 @@ void TFileListView::SetDataIndexes(TFileListViewItem& item) {
     item.FolderIndex = kDataIndexNotRead;
     TFolderInfo info;
     if (ReadOutFolderInfo && GetFolderInfo(item.Path, info, false)) {
-      const auto clamp = [](std::int64_t v) {
-        return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX));
-      };
-      item.FolderIndex = AddFolderInfo(clamp(info.FileCountAll), clamp(info.FileCountDirect),
-                                       clamp(info.FolderCountAll), clamp(info.FolderCountDirect), info.Depth,
-                                       info.SizeDirect);
+      const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
+      item.FolderIndex =
+          AddFolderInfo(clamp(info.FileCountAll), clamp(info.FileCountDirect), clamp(info.FolderCountAll),
+                        clamp(info.FolderCountDirect), info.Depth, info.SizeDirect);
       item.Size = info.SizeAll;
     }
   } else {

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/test_util.h"
 #include "codepages/coverage.h"
 #include "codepages/sbcs_pages.h"
+#include "common/test_util.h"
 #include "textfiles/dispatch.h"
 
 namespace orv {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/test_util.h"
 #include "codepages/coverage.h"
 #include "codepages/sbcs.h"
+#include "common/test_util.h"
 
 namespace orv {
 namespace {

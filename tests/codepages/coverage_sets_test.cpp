@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/test_util.h"
 #include "codepages/coverage.h"
+#include "common/test_util.h"
 
 namespace orv {
 namespace {

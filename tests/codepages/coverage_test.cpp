@@ -1,6 +1,5 @@
 // The coverage test's frame: the kinds of ids, the reading of the text, the listing with and
 // without codes, the limit, and the replacement where characters stand.
-#include "common/test_util.h"
 #include "codepages/coverage.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 
 #include "codepages/catalogue.h"
 #include "codepages/sbcs.h"
+#include "common/test_util.h"
 
 namespace orv {
 namespace {

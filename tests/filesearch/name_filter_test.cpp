@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "filter_options.h"
-
 #include "textproc/regex.h"
 
 namespace orv {
