@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/paths.h"
+#include "core/primitives.h"
 
 namespace orv {
 namespace {
@@ -57,15 +58,6 @@ constexpr KeyId kKeywords[] = {
 constexpr KeyId kPrefixes[] = {
     {"fixedlength-", 40}, {"customstrs-", 31}, {"customstr-", 30}, {"customcps-", 33}, {"customcp-", 32},
 };
-
-constexpr char AsciiLower(char ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
-
-bool EqualsLower(std::string_view text, std::string_view key) noexcept {
-  if (text.size() != key.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (AsciiLower(text[i]) != key[i]) return false;
-  return true;
-}
 
 std::int32_t DecimalOrZero(std::string_view text) noexcept {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -301,7 +293,7 @@ bool ParseCsvParamStr(std::string_view s, CsvSeparatorId& id, std::string& custo
   customStr.clear();
   customInt = 0;
   for (const KeyId& entry : kKeywords) {
-    if (EqualsLower(s, entry.key)) {
+    if (EqualsIgnoreAsciiCase(s, entry.key)) {
       id = entry.id;
       return true;
     }
@@ -309,7 +301,7 @@ bool ParseCsvParamStr(std::string_view s, CsvSeparatorId& id, std::string& custo
   const std::size_t dash = s.find('-');
   if (dash == std::string_view::npos) return false;
   for (const KeyId& entry : kPrefixes) {
-    if (!EqualsLower(s.substr(0, dash + 1), entry.key)) continue;
+    if (!EqualsIgnoreAsciiCase(s.substr(0, dash + 1), entry.key)) continue;
     id = entry.id;
     if (id == kCsvFixedLength)
       customInt = DecimalOrZero(s.substr(dash + 1));

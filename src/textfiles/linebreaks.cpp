@@ -7,7 +7,9 @@
 #include <cstring>
 #include <span>
 
+#include "core/primitives.h"
 #include "core/split.h"
+#include "core/textshape.h"
 #include "textfiles/detail/file_io.h"
 
 namespace orv {
@@ -92,26 +94,10 @@ constexpr KeyId kParamPrefixes[] = {
 // Longest keyword or prefix: longer texts can never match and are not copied.
 constexpr std::size_t kMaxKeyLength = 12;
 
-constexpr char AsciiLower(char ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
-
-std::string_view TrimBlanks(std::string_view text) noexcept {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-  return text;
-}
-
-// True when text, lower-cased in ASCII, equals key (which is lower case).
-bool EqualsLower(std::string_view text, std::string_view key) noexcept {
-  if (text.size() != key.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (AsciiLower(text[i]) != key[i]) return false;
-  return true;
-}
-
 LineBreakId LookUpKey(std::string_view key, std::span<const KeyId> table, LineBreakId def) noexcept {
   if (key.size() > kMaxKeyLength) return def;
   for (const KeyId& entry : table)
-    if (EqualsLower(key, entry.key)) return entry.id;
+    if (EqualsIgnoreAsciiCase(key, entry.key)) return entry.id;
   return def;
 }
 
@@ -295,7 +281,7 @@ std::string_view GetLineBreakKeyword(LineBreakId id) noexcept {
 }
 
 LineBreakId LineBreakKeyToId(std::string_view key, LineBreakId def) noexcept {
-  return LookUpKey(TrimBlanks(key), kKeyReaderKeys, def);
+  return LookUpKey(TrimBlanksView(key), kKeyReaderKeys, def);
 }
 
 void GetLineBreakIdList(bool extended, TIntArray& ids) {
@@ -307,7 +293,7 @@ bool ParseLineBreakParamStr(std::string_view s, LineBreakId& id, std::string& cu
   id = kLineBreakUnknown;
   customStr.clear();
   customInt = 0;
-  const LineBreakId keyword = LookUpKey(TrimBlanks(s), kParamKeywords, 0);
+  const LineBreakId keyword = LookUpKey(TrimBlanksView(s), kParamKeywords, 0);
   if (keyword != 0) {
     id = keyword;
     return true;
