@@ -9,10 +9,10 @@ Usage: gen_case_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
 """
 import ctypes
 import ctypes.util
-import filecmp
 import os
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_OUT = os.path.join(ROOT, "src", "platform", "generated")
@@ -106,13 +106,7 @@ def generate(out_dir):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            if not filecmp.cmp(os.path.join(tmp, OUT_NAME), os.path.join(DEFAULT_OUT, OUT_NAME), shallow=False):
-                sys.exit("src/platform/generated/%s is stale or edited by hand" % OUT_NAME)
-        return
-    generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
+    genmain.run(generate, DEFAULT_OUT, [OUT_NAME])
 
 
 if __name__ == "__main__":

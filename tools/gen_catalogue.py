@@ -11,11 +11,11 @@ Data file conventions: lines starting with "#" are comments; fields are separate
 interface text number n; id lists are comma-separated, "a-b" meaning every catalogued id
 from a to b.
 """
-import filecmp
 import os
 import re
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "src", "codepages", "data", "catalogue")
@@ -612,19 +612,7 @@ def generate(out_dir):
 
 
 def main():
-    try:
-        if len(sys.argv) > 1 and sys.argv[1] == "--check":
-            with tempfile.TemporaryDirectory() as tmp:
-                generate(tmp)
-                for name in OUTPUTS:
-                    committed = os.path.join(DEFAULT_OUT, name)
-                    if not os.path.exists(committed) or not filecmp.cmp(os.path.join(tmp, name), committed,
-                                                                        shallow=False):
-                        sys.exit("src/codepages/generated/%s is stale or edited by hand" % name)
-            return
-        generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
-    except DataError as e:
-        sys.exit("gen_catalogue.py: %s" % e)
+    genmain.run(generate, DEFAULT_OUT, OUTPUTS, (DataError,))
 
 
 if __name__ == "__main__":

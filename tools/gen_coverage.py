@@ -13,12 +13,12 @@ states (sizes, codec counts, members a set must or must not hold).
 Usage: gen_coverage.py [OUTPUT_DIR]   (default: src/codepages/generated)
        gen_coverage.py --check        (regenerate into a temporary folder and compare)
 """
-import filecmp
 import glob
 import os
 import re
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA_DIR = os.path.join(ROOT, "src", "codepages", "data", "coverage")
@@ -379,16 +379,7 @@ def generate(out_dir):
 
 
 def main():
-    try:
-        if len(sys.argv) > 1 and sys.argv[1] == "--check":
-            with tempfile.TemporaryDirectory() as tmp:
-                generate(tmp)
-                if not filecmp.cmp(os.path.join(tmp, OUT_NAME), os.path.join(DEFAULT_OUT, OUT_NAME), shallow=False):
-                    sys.exit("src/codepages/generated/%s is stale or edited by hand" % OUT_NAME)
-            return
-        generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
-    except DataError as e:
-        sys.exit("gen_coverage.py: %s" % e)
+    genmain.run(generate, DEFAULT_OUT, [OUT_NAME], (DataError,))
 
 
 if __name__ == "__main__":

@@ -9,11 +9,11 @@ Output (src/filesearch/generated/): file_categories.inc
 Usage: gen_file_categories.py [OUTPUT_DIR]   (default: src/filesearch/generated)
        gen_file_categories.py --check        (regenerate into a temporary folder and compare)
 """
-import filecmp
 import os
 import re
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "src", "filesearch", "data")
@@ -111,13 +111,7 @@ def generate(out_dir):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            if not filecmp.cmp(os.path.join(tmp, OUT_NAME), os.path.join(DEFAULT_OUT, OUT_NAME), shallow=False):
-                sys.exit("src/filesearch/generated/%s is stale or edited by hand" % OUT_NAME)
-        return
-    generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
+    genmain.run(generate, DEFAULT_OUT, [OUT_NAME])
 
 
 if __name__ == "__main__":

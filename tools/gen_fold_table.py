@@ -5,10 +5,10 @@ Source: src/textproc/data/diacritic_folds.txt (one group a line: base letter, sp
 Usage: gen_fold_table.py [OUTPUT_DIR]   (default: src/textproc/generated)
        gen_fold_table.py --check        (regenerate into a temporary folder and compare)
 """
-import filecmp
 import os
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "src", "textproc", "data", "diacritic_folds.txt")
@@ -98,13 +98,7 @@ def generate(out_dir):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            if not filecmp.cmp(os.path.join(tmp, OUT_NAME), os.path.join(DEFAULT_OUT, OUT_NAME), shallow=False):
-                sys.exit("%s differs from the generator's output; run tools/gen_fold_table.py" % OUT_NAME)
-        return
-    generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
+    genmain.run(generate, DEFAULT_OUT, [OUT_NAME])
 
 
 if __name__ == "__main__":

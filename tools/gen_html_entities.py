@@ -7,12 +7,12 @@ with its HTML 4.01 code point).
 Usage: gen_html_entities.py [OUTPUT_DIR]   (default: src/textproc/generated)
        gen_html_entities.py --check        (regenerate into a temporary folder and compare)
 """
-import filecmp
 import html.entities
 import os
 import re
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "src", "textproc", "data", "html_entities.txt")
@@ -85,13 +85,7 @@ def generate(out_dir):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            if not filecmp.cmp(os.path.join(tmp, OUT_NAME), os.path.join(DEFAULT_OUT, OUT_NAME), shallow=False):
-                sys.exit("%s differs from the generator's output; run tools/gen_html_entities.py" % OUT_NAME)
-        return
-    generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
+    genmain.run(generate, DEFAULT_OUT, [OUT_NAME])
 
 
 if __name__ == "__main__":

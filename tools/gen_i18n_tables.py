@@ -15,12 +15,12 @@ Outputs (src/i18n/generated/): languages.inc, texts.inc, program_texts.inc.
 Usage: gen_i18n_tables.py [OUTPUT_DIR]   (default: src/i18n/generated)
        gen_i18n_tables.py --check        (regenerate into a temporary folder and compare)
 """
-import filecmp
 import os
 import re
 import sys
-import tempfile
 import unicodedata
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "src", "i18n", "data")
@@ -442,19 +442,7 @@ def write(out_dir, name, lines):
 
 
 def main():
-    try:
-        if len(sys.argv) > 1 and sys.argv[1] == "--check":
-            with tempfile.TemporaryDirectory() as tmp:
-                generate(tmp)
-                stale = [n for n in OUT_NAMES
-                         if not os.path.exists(os.path.join(DEFAULT_OUT, n))
-                         or not filecmp.cmp(os.path.join(tmp, n), os.path.join(DEFAULT_OUT, n), shallow=False)]
-                if stale:
-                    sys.exit("src/i18n/generated/%s stale or edited by hand" % ", ".join(stale))
-            return
-        generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
-    except DataError as e:
-        sys.exit("gen_i18n_tables.py: %s" % e)
+    genmain.run(generate, DEFAULT_OUT, OUT_NAMES, (DataError,))
 
 
 if __name__ == "__main__":

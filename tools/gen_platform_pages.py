@@ -12,10 +12,10 @@ Bytes that stay unassigned give no character and no code point encodes to them.
 Usage: gen_platform_pages.py [OUTPUT_DIR]   (default: src/textfiles/generated)
        gen_platform_pages.py --check        (regenerate into a temporary folder and compare)
 """
-import filecmp
 import os
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_OUT = os.path.join(ROOT, "src", "textfiles", "generated")
@@ -122,13 +122,7 @@ def generate(out_dir):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            if not filecmp.cmp(os.path.join(tmp, OUT_NAME), os.path.join(DEFAULT_OUT, OUT_NAME), shallow=False):
-                sys.exit("src/textfiles/generated/%s is stale or edited by hand" % OUT_NAME)
-        return
-    generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
+    genmain.run(generate, DEFAULT_OUT, [OUT_NAME])
 
 
 if __name__ == "__main__":

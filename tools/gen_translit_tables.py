@@ -16,11 +16,11 @@ Source: src/textproc/data/translit/<id>.txt, one file per table, UTF-8, LF line 
 Usage: gen_translit_tables.py [OUTPUT_DIR]   (default: src/textproc/generated)
        gen_translit_tables.py --check        (regenerate into a temporary folder and compare)
 """
-import filecmp
 import os
 import re
 import sys
-import tempfile
+
+import genmain
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "src", "textproc", "data", "translit")
@@ -219,13 +219,7 @@ def generate(out_dir):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--check":
-        with tempfile.TemporaryDirectory() as tmp:
-            generate(tmp)
-            if not filecmp.cmp(os.path.join(tmp, OUT_NAME), os.path.join(DEFAULT_OUT, OUT_NAME), shallow=False):
-                sys.exit("%s differs from the generator's output; run tools/gen_translit_tables.py" % OUT_NAME)
-        return
-    generate(sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT)
+    genmain.run(generate, DEFAULT_OUT, [OUT_NAME])
 
 
 if __name__ == "__main__":
