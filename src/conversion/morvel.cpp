@@ -5,6 +5,7 @@
 #include "codepages/catalogue.h"
 #include "codepages/coverage.h"
 #include "core/paths.h"
+#include "textfiles/detection.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -23,6 +24,20 @@ class FlagGuard {
  private:
   bool& flag_;
 };
+
+// Looks for a byte order mark alone, for a file whose code page is given: the signatures
+// are tested on the first bytes, so the scan of the content stops at once. A mark sets
+// the detected code page and mark; false when the file exists but cannot be read.
+bool DetectMarkOnly(const std::string& path, TCodePageManagerObj& codePage) {
+  TextFileStatus status = TextFileStatus::Ok;
+  const std::int32_t result = DetectFileCodePage(path, true, 1, &status);
+  if (status != TextFileStatus::Ok && status != TextFileStatus::NotFound) return false;
+  if (result > kBomMarker) {
+    codePage.SetDetectedCodePage(result - kBomMarker);
+    codePage.SetDetectedBom(true);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -52,8 +67,9 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
 
     codePage_.SetDetectedCodePage(kCodePageNotDetected);
     codePage_.SetDetectedBom(false);
-    if (!codePage_.DetectFile(path)) return false;
     const std::int32_t source = codePage_.SourceCodePage();
+    // A given source code page leaves only the mark to detect.
+    if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_)) return false;
     const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
     if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage()) != TextFileStatus::Ok) {
       loadedText_.clear();
