@@ -1,10 +1,14 @@
 #include "conversion/morvel.h"
 
+#include <sys/stat.h>
+
 #include <utility>
 
 #include "codepages/catalogue.h"
 #include "codepages/coverage.h"
 #include "core/paths.h"
+#include "textfiles/detail/file_io.h"
+#include "textfiles/detection.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -23,6 +27,23 @@ class FlagGuard {
  private:
   bool& flag_;
 };
+
+// Looks for a byte order mark alone, for a file whose code page is given: the signatures
+// are tested on the first bytes, so the scan of the content stops at once. A mark sets
+// the detected code page and mark; false when the file exists but cannot be read.
+bool DetectMarkOnly(const std::string& path, TCodePageManagerObj& codePage) {
+  TextFileStatus status = TextFileStatus::Ok;
+  const std::int32_t result = DetectFileCodePage(path, true, 1, &status);
+  if (status != TextFileStatus::Ok && status != TextFileStatus::NotFound) return false;
+  if (result > kBomMarker) {
+    codePage.SetDetectedCodePage(result - kBomMarker);
+    codePage.SetDetectedBom(true);
+  }
+  return true;
+}
+
+// Bytes decoded at load to find the line break of a file whose text is not read yet.
+constexpr std::int64_t kLineBreakProbeBytes = 64 << 10;
 
 }  // namespace
 
@@ -43,6 +64,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     FileName = path;
 
     loadedText_.clear();
+    deferredLoad_ = false;
     workingText_.clear();
     workingIsLoaded_ = false;
     workingLines_.clear();
@@ -52,9 +74,14 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
 
     codePage_.SetDetectedCodePage(kCodePageNotDetected);
     codePage_.SetDetectedBom(false);
-    if (!codePage_.DetectFile(path)) return false;
     const std::int32_t source = codePage_.SourceCodePage();
+    // A given source code page leaves only the mark to detect.
+    if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_)) return false;
     const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
+    if (source != kCodePageAuto && DeferLoad(path, source)) {
+      loaded_ = true;
+      return true;
+    }
     if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage()) != TextFileStatus::Ok) {
       loadedText_.clear();
       return false;
@@ -72,15 +99,88 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     return true;
   } catch (...) {
     loadedText_.clear();
+    deferredLoad_ = false;
     workingText_.clear();
     workingIsLoaded_ = false;
     return false;
   }
 }
 
+bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t source) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < StreamFromBytes) return false;
+  // A file larger than a load may hold fails to load, as it always did.
+  if (st.st_size > textfiles::detail::MaxLoadSize()) return false;
+  const std::int32_t target = codePage_.TargetCodePage();
+  std::string probe;
+  if (ReadTextFile(path, source, 0, kLineBreakProbeBytes, probe, target) != TextFileStatus::Ok ||
+      DetectLineBreakInText(probe) != kLineBreakCrLf)
+    return false;
+  // The states as a full load leaves them; restored when the file is read after all.
+  const std::int32_t detectedBefore = codePage_.DetectedCodePage();
+  const LineBreakId lineBreakBefore = lineBreaks_.LineBreakOldFile();
+  const bool firstReadBefore = lineBreaks_.FirstReadDone();
+  codePage_.SetDetectedCodePage(source);
+  lineBreaks_.SetLineBreakOldFile(kLineBreakCrLf);
+  lineBreaks_.SetFirstReadDone(false);
+  workingIsLoaded_ = true;
+  deferredPath_ = path;
+  deferredCodePage_ = source;
+  deferredWriteCodePage_ = target;
+  if (!CanStreamSave()) {
+    codePage_.SetDetectedCodePage(detectedBefore);
+    lineBreaks_.SetLineBreakOldFile(lineBreakBefore);
+    lineBreaks_.SetFirstReadDone(firstReadBefore);
+    workingIsLoaded_ = false;
+    return false;
+  }
+  deferredLoad_ = true;
+  csvParams_.FirstReadDone = false;
+  csvParams_.FieldSeparator().SetFirstReadDone(false);
+  csvParams_.QuoteCharacter().SetFirstReadDone(false);
+  return true;
+}
+
+void TMorvelObj::ReadDeferredText() noexcept {
+  if (!deferredLoad_) return;
+  deferredLoad_ = false;
+  if (ReadTextFile(deferredPath_, deferredCodePage_, 0, 0, loadedText_, deferredWriteCodePage_) != TextFileStatus::Ok) {
+    loadedText_.clear();
+    loaded_ = false;
+  }
+}
+
+bool TMorvelObj::CanStreamSave() const {
+  // The actions, once they exist, need the text too.
+  return representation_ == repText && workingIsLoaded_ && !lineBreaks_.NeedsConversion() &&
+         !(SaveOnlyIfChanged && !codePage_.IsChanging()) &&
+         CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage());
+}
+
+TConversionResult TMorvelObj::StreamSave(std::string_view targetPath) {
+  const std::int32_t target = codePage_.GetTargetCodePage();
+  const bool withBom = codePage_.GetWriteBom();
+  const bool changing = codePage_.IsChanging();
+  std::string path(targetPath);
+  PrepareOutputFileName(path);
+  TextFileStatus readStatus = TextFileStatus::Ok;
+  const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, readStatus);
+  // The text was never held, and the source may now be the converted file.
+  deferredLoad_ = false;
+  loaded_ = false;
+  workingIsLoaded_ = false;
+  if (readStatus != TextFileStatus::Ok) return crLoadingFailed;
+  if (!written) return crWriteFailed;
+  RestoreFileDates(path);
+  return changing ? crWrittenWithChanges : crUnchanged;
+}
+
 TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
   const FlagGuard inSave(inSaveFile_);
   try {
+    if (!loaded_) return crLoadingFailed;
+    if (deferredLoad_ && CanStreamSave()) return StreamSave(targetPath);
+    ReadDeferredText();
     if (!loaded_) return crLoadingFailed;
     if (!RunActions()) return crActionsFailed;
     if (!SetRepresentation(repText, false)) return crActionsFailed;

@@ -83,6 +83,8 @@ class TMorvelObj {
   TCanStoreLosslessFunc OnCanStoreLossless;             // asked second
   bool SaveOnlyIfChanged = false;                       // do not write a file that would come out as loaded
   bool KeepDateOfOriginalFile = false;                  // give a written file the time stamps of its source
+  // Files from this size on may be streamed from source to target (see LoadFile).
+  std::int64_t StreamFromBytes = std::int64_t{32} << 20;
 
   // The code page, line-break and CSV settings of the conversion (owned).
   TCodePageManagerObj& CodePage() noexcept { return codePage_; }
@@ -109,6 +111,12 @@ class TMorvelObj {
   // is a folder, cannot be opened or read, is too large, or is in a code page without a
   // decoder while another target is set; the job then holds no content and SaveFile
   // returns crLoadingFailed.
+  // A file of StreamFromBytes or more, with the source code page given and a CR LF in its
+  // first piece (so that its line break is known), is not read yet when SaveFile would
+  // only change its code page and mark, into UTF-8: SaveFile then converts it piece by
+  // piece from source to target and the job holds no content afterwards (the target may be
+  // the source). Anything else that needs the content reads it first; when that read
+  // fails the job holds no content and SaveFile returns crLoadingFailed.
   [[nodiscard]] bool LoadFile(std::string_view sourcePath);
 
   // Converts and writes the loaded content: runs the actions, switches to the text, decides
@@ -159,13 +167,23 @@ class TMorvelObj {
   std::uint8_t Representation() const noexcept { return representation_; }
   bool InSaveFile() const noexcept { return inSaveFile_; }
   // The loaded file's text as decoded.
-  const std::string& LoadedText() const noexcept { return loadedText_; }
+  const std::string& LoadedText() noexcept {
+    ReadDeferredText();
+    return loadedText_;
+  }
   // The text holder (current in representation 1; otherwise what it held last).
-  std::string_view WorkingText() const noexcept;
+  std::string_view WorkingText() noexcept;
   // The lines holder (current in representation 2 only).
   const TStrArray& WorkingLines();
 
  private:
+  // Defers the load of a large file when SaveFile can stream it (LoadFile); false to read it.
+  bool DeferLoad(const std::string& path, std::int32_t source);
+  // Reads the text of a file whose load was deferred; on failure the job holds no content.
+  void ReadDeferredText() noexcept;
+  // Whether SaveFile may stream the deferred file, and the streaming save.
+  bool CanStreamSave() const;
+  TConversionResult StreamSave(std::string_view targetPath);
   std::string& MutableWorkingText();
   void SetWorkingText(std::string text);
   // Cuts the text holder into the lines holder; false when the lines cannot be made. With
@@ -191,6 +209,11 @@ class TMorvelObj {
   bool sourceTimesValid_ = false;  // read from the loaded file
 
   std::string loadedText_;
+  // Loaded, but the text not read yet: the file and code page to read it from.
+  bool deferredLoad_ = false;
+  std::string deferredPath_;
+  std::int32_t deferredCodePage_ = 0;
+  std::int32_t deferredWriteCodePage_ = 0;
   std::string workingText_;
   bool workingIsLoaded_ = false;  // the text holder is loadedText_ itself (not copied)
   TStrArray workingLines_;

@@ -10,7 +10,8 @@
 
 namespace orv {
 
-std::string_view TMorvelObj::WorkingText() const noexcept {
+std::string_view TMorvelObj::WorkingText() noexcept {
+  ReadDeferredText();
   return workingIsLoaded_ ? std::string_view(loadedText_) : std::string_view(workingText_);
 }
 
@@ -24,6 +25,7 @@ std::string& TMorvelObj::MutableWorkingText() {
 }
 
 void TMorvelObj::SetWorkingText(std::string text) {
+  ReadDeferredText();  // the loaded text stays to compare with
   MaterializeLines();
   workingText_ = std::move(text);
   workingIsLoaded_ = false;
@@ -106,6 +108,7 @@ void TMorvelObj::PrepareCsvTable() {
 }
 
 bool TMorvelObj::SetRepresentation(std::uint8_t target, bool noCommit) {
+  ReadDeferredText();
   try {
     return SwitchRepresentation(target, noCommit);
   } catch (...) {
@@ -198,6 +201,7 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
 }
 
 bool TMorvelObj::RunActions() {
+  ReadDeferredText();
   try {
     // The actions and action lists run here, in their fixed order, once they exist.
 

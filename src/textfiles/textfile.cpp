@@ -230,6 +230,66 @@ bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_
   }
 }
 
+bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept {
+  if (readCodePage == 1) readCodePage = 2;
+  const Converter c = textfiles::detail::ResolveConverter(readCodePage);
+  return c.available && Chunkable(c) && GetCodePageClass(writeCodePage) == CodePageClass::Utf8;
+}
+
+bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
+                    std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus) {
+  readStatus = TextFileStatus::Ok;
+  try {
+    if (!CanStreamTextFile(readCodePage, writeCodePage)) {
+      readStatus = TextFileStatus::NoDecoder;
+      return false;
+    }
+    if (readCodePage == 1) readCodePage = 2;
+    InputFile file;
+    readStatus = file.Open(source);
+    if (readStatus != TextFileStatus::Ok) return false;
+    const Converter c = textfiles::detail::ResolveConverter(readCodePage);
+    const std::int64_t end = file.Size();
+    unsigned char head[5] = {0, 0, 0, 0, 0};
+    std::size_t got = 0;
+    if (!file.ReadAt(0, head, static_cast<std::size_t>(std::min<std::int64_t>(5, end)), got)) {
+      readStatus = TextFileStatus::ReadFailed;
+      return false;
+    }
+    const std::int64_t pos = std::min(end, MarkLength(c, head, end));
+    if (end - pos > textfiles::detail::MaxLoadSize()) {
+      readStatus = TextFileStatus::TooLarge;
+      return false;
+    }
+    // The text as ReadTextFile decodes it, piece by piece; UTF-8 is written as it stands.
+    return textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
+      constexpr std::size_t kCarryRoom = 8;
+      textfiles::detail::PieceReader reader(file, pos, end, kReadChunk, kCarryRoom);
+      std::string text;
+      std::size_t carry = 0;
+      bool first = true;
+      for (;;) {
+        const unsigned char* data = nullptr;
+        std::size_t n = 0;
+        bool final = false;
+        if (!reader.Next(carry, data, n, final)) {
+          readStatus = TextFileStatus::ReadFailed;
+          return false;
+        }
+        text.clear();
+        carry = n - DecodeChunk(c, data, n, final, text);
+        if (first && withBom && !sink("\xEF\xBB\xBF")) return false;
+        first = false;
+        if (!sink(text)) return false;
+        if (final) return true;
+      }
+    });
+  } catch (...) {
+    if (readStatus == TextFileStatus::Ok) readStatus = TextFileStatus::TooLarge;
+    return false;
+  }
+}
+
 bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit) {
   std::string text;
   const TextFileStatus status = readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text)

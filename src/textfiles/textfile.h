@@ -75,6 +75,21 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 [[nodiscard]] bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_t codePage, bool withBom,
                                  bool append, std::string_view replacement);
 
+// True when StreamTextFile converts from the code page into the other one: the reader
+// decodes the code page piece by piece (each piece's text follows the text of the pieces
+// before) and the target is UTF-8 (65001, 65002).
+bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept;
+
+// Converts a whole file without holding its text: the bytes WriteTextFile(text, target,
+// writeCodePage, withBom, false, replacement) would write for the text ReadTextFile(source,
+// readCodePage, 0, 0, text) gives, written the same way (a temporary file renamed over the
+// target), while the next piece of the source is read. Only for CanStreamTextFile pairs.
+// True when the target was written. readStatus is ReadTextFile's status: anything but Ok
+// (a source that cannot be read, or is larger than a load may hold) writes nothing, and a
+// target stays as it was, as it does when the write fails.
+[[nodiscard]] bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
+                                  std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus);
+
 // True when the file, read as text, holds a character below 0x20 other than tab, line
 // feed, vertical tab, form feed, carriage return, 0x15 and 0x1A. readLimit 0 reads the whole
 // file (LoadTextFile); otherwise LoadTextFileLimited(fileName, 0, readLimit, detectLimit)

@@ -134,6 +134,22 @@ const std::vector<ConversionCase>& ConversionCases() {
        Bytes({0x63, 0x61, 0x66, 0xE9, 0x0A, 0x80}),
        "caf" + U8({0xE9}) + "\r\n" + kEuro,
        crWrittenWithChanges},
+      // With the source code page given only the mark is looked for: kept, it is written again.
+      {"UTF-8 given, its BOM kept",
+       {.source = 65001},
+       Bytes({0xEF, 0xBB, 0xBF, 0x61, 0xC3, 0xA9}),
+       Bytes({0xEF, 0xBB, 0xBF, 0x61, 0xC3, 0xA9}),
+       crUnchanged},
+      {"UTF-16LE given, its BOM kept in UTF-8",
+       {.source = 1200, .target = 65001},
+       Bytes({0xFF, 0xFE, 0x61, 0x00, 0xAC, 0x20}),
+       Bytes({0xEF, 0xBB, 0xBF, 0x61}) + kEuro,
+       crWrittenWithChanges},
+      {"windows-1252 given for bytes that look like a UTF-8 BOM",
+       {.source = 1252, .target = 65001, .bomMode = kBomModeNo},
+       Bytes({0xEF, 0xBB, 0xBF, 0x61}),
+       U8({0xEF, 0xBB, 0xBF}) + "a",
+       crWrittenWithChanges},
       {"euro to Latin-1 with the replacement text",
        {.target = 28591},
        "1 " + kEuro + " " + U8({0xE9}) + "\n",
@@ -783,6 +799,123 @@ TEST(MorvelRepresentation, ActionRunOutsideSaveReplacesUnstorableCharacters) {
   ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
   EXPECT_TRUE(job.RunActions());
   EXPECT_EQ(job.WorkingText(), "1" + kEuro + "2");
+}
+
+// ---------------------------------------------------------------------------------------
+// Large files converted from source to target piece by piece (StreamFromBytes lowered so
+// that small fixtures take the path).
+
+struct StreamCase {
+  const char* description;
+  Options options;
+  std::string input;
+  bool streamed;  // SaveFile converted it without holding the text
+  bool saveOnlyIfChanged = false;
+};
+
+TEST(MorvelStream, StreamedFilesGiveTheBytesAndResultsOfAFullLoad) {
+  const std::string crlfText = "caf" + Bytes({0xE9}) + " \x80 1\r\n2\r\n";
+  const std::vector<StreamCase> cases = {
+      {"windows-1252 to UTF-8", {.source = 1252, .target = 65001}, crlfText, true},
+      {"windows-1252 to UTF-8 with BOM", {.source = 1252, .target = 65001, .bomMode = kBomModeYes}, crlfText, true},
+      {"UTF-16LE with its BOM kept in UTF-8",
+       {.source = 1200, .target = 65001},
+       Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x3D, 0xD8, 0x00, 0xDE}),
+       true},
+      {"line break asked: the line-break step runs", {.source = 1252, .target = 65001, .lbWrite = "crlf"}, crlfText, false},
+      {"ASCII kept as UTF-8: unchanged", {.source = 0}, "a\r\nb", true},
+      {"ASCII kept, only written when changed", {.source = 0}, "a\r\nb", false, true},
+      {"no CR LF: the line break needs the whole text", {.source = 1252, .target = 65001}, "a\nb\r", false},
+      {"line breaks converted", {.source = 1252, .target = 65001, .lbWrite = "lf"}, crlfText, false},
+      {"target not UTF-8", {.source = 1252, .target = 1200}, crlfText, false},
+      {"source detected", {.target = 65001}, crlfText, false},
+  };
+  ScratchDir dir;
+  for (const StreamCase& c : cases) {
+    WriteBytes(dir.File("in.txt"), c.input);
+    TMorvelObj full;
+    Apply(full, c.options);
+    full.SaveOnlyIfChanged = c.saveOnlyIfChanged;
+    ASSERT_TRUE(full.LoadFile(dir.File("in.txt"))) << c.description;
+    const TConversionResult expected = full.SaveFile(dir.File("full.txt"));
+
+    TMorvelObj job;
+    Apply(job, c.options);
+    job.SaveOnlyIfChanged = c.saveOnlyIfChanged;
+    job.StreamFromBytes = 1;
+    ASSERT_TRUE(job.LoadFile(dir.File("in.txt"))) << c.description;
+    EXPECT_EQ(job.LineBreakType().LineBreakOldFile(), full.LineBreakType().LineBreakOldFile()) << c.description;
+    EXPECT_EQ(job.CodePage().DetectedCodePage(), full.CodePage().DetectedCodePage()) << c.description;
+    std::filesystem::remove(dir.File("out.txt"));
+    EXPECT_EQ(job.SaveFile(dir.File("out.txt")), expected) << c.description;
+    EXPECT_EQ(std::filesystem::exists(dir.File("out.txt")), std::filesystem::exists(dir.File("full.txt")))
+        << c.description;
+    if (std::filesystem::exists(dir.File("full.txt"))) {
+      EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex(ReadBytes(dir.File("full.txt")))) << c.description;
+    }
+    // A streamed file leaves no content behind; any other keeps its text.
+    EXPECT_EQ(job.LoadedText().empty(), c.streamed) << c.description;
+    std::filesystem::remove(dir.File("full.txt"));
+  }
+}
+
+TEST(MorvelStream, DeferredTextIsReadWhenAskedFor) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "caf" + Bytes({0xE9}) + "\r\n");
+  TMorvelObj job;
+  Apply(job, {.source = 1252, .target = 65001});
+  job.StreamFromBytes = 1;
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.LoadedText(), "caf" + U8({0xE9}) + "\r\n");
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "caf" + U8({0xE9}) + "\r\n");
+  EXPECT_EQ(job.LoadedText(), "caf" + U8({0xE9}) + "\r\n");
+
+  // A file larger than a load may hold still fails to load.
+  auto& hooks = textfiles::detail::Hooks();
+  hooks.maxLoadSize.store(4);
+  const bool tooLarge = job.LoadFile(dir.File("in.txt"));
+  hooks.maxLoadSize.store(0);
+  EXPECT_FALSE(tooLarge);
+
+  // A source gone before its text is read: nothing is written, the load counts as failed.
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  std::filesystem::rename(dir.File("in.txt"), dir.File("moved.txt"));
+  EXPECT_EQ(job.SaveFile(dir.File("new.txt")), crLoadingFailed);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.txt")));
+  std::filesystem::rename(dir.File("moved.txt"), dir.File("in.txt"));
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  std::filesystem::remove(dir.File("in.txt"));
+  EXPECT_TRUE(job.WorkingText().empty());
+  EXPECT_EQ(job.SaveFile(dir.File("new.txt")), crLoadingFailed);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("new.txt")));
+}
+
+TEST(MorvelStream, InPlaceWithTimeStampsAndFailedWrites) {
+  ScratchDir dir;
+  const std::string path = dir.File("in.txt");
+  WriteBytes(path, "a" + Bytes({0x80}) + "\r\n");
+  SetStamps(path, {1000000000, 123456789}, {1100000000, 987654321});
+  TMorvelObj job;
+  Apply(job, {.source = 1252, .target = 65001});
+  job.StreamFromBytes = 1;
+  job.KeepDateOfOriginalFile = true;
+  ASSERT_TRUE(job.LoadFile(path));
+  EXPECT_EQ(job.SaveFile(path), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(path), "a" + kEuro + "\r\n");
+  EXPECT_TRUE(SameTime(MTime(path), {1100000000, 987654321}));
+  // The job does not read the converted file as its old content again.
+  EXPECT_TRUE(job.LoadedText().empty());
+  EXPECT_EQ(job.SaveFile(path), crLoadingFailed);
+  EXPECT_EQ(ReadBytes(path), "a" + kEuro + "\r\n");
+  EXPECT_EQ(EntryCount(dir.Path()), 1u);
+
+  // A write that fails leaves the target as it was.
+  WriteBytes(dir.File("src.txt"), "b" + Bytes({0x80}) + "\r\n");
+  ASSERT_TRUE(job.LoadFile(dir.File("src.txt")));
+  std::filesystem::create_directory(dir.File("folder"));
+  EXPECT_EQ(job.SaveFile(dir.File("folder")), crWriteFailed);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
 }
 
 }  // namespace

@@ -640,6 +640,67 @@ TEST(WriteTextFile, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
 }
 
+// Streaming gives the bytes of ReadTextFile followed by WriteTextFile, also where the
+// pieces are cut and for files that hold nothing but a mark.
+TEST(StreamTextFile, SameBytesAsReadingAndWriting) {
+  ScratchDir dir;
+  std::mt19937 rng(1252);
+  std::string random((std::size_t{3} << 19) + 3, '\0');
+  for (char& b : random) b = static_cast<char>(rng() % 3 == 0 ? rng() % 256 : 0x20 + rng() % 0x5F);
+  random.replace(0, 4, "ABCD");
+  const std::size_t cut = std::size_t{1} << 20;
+  const struct {
+    std::int32_t id;
+    std::string mark;
+    std::string atCut;  // the bytes from two before the end of the first piece
+  } cases[] = {
+      {1252, "", "AB\x80" "C"}, {932, "", "A\x82\xA0" "A"}, {1200, "\xFF\xFE", Bytes({0x3D, 0xD8, 0x00, 0xDE})},
+      {1201, "\xFE\xFF", Bytes({0xD8, 0x3D, 0xDE, 0x00})}, {12001, "", Bytes({0, 0, 0, 0x41})}, {0, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = random;
+    bytes.replace(cut - 2, c.atCut.size(), c.atCut);
+    for (const std::string& input : {c.mark + bytes, c.mark, std::string()}) {
+      WriteBytes(dir.File("in"), input);
+      for (bool withBom : {false, true}) {
+        std::string text;
+        ASSERT_EQ(ReadTextFile(dir.File("in"), c.id, 0, 0, text, 65001), TextFileStatus::Ok);
+        ASSERT_TRUE(WriteTextFile(text, dir.File("expected"), 65001, withBom, false, "?"));
+        ASSERT_TRUE(CanStreamTextFile(c.id, 65001)) << c.id;
+        TextFileStatus status = TextFileStatus::NotFound;
+        EXPECT_TRUE(StreamTextFile(dir.File("in"), c.id, dir.File("out"), 65001, withBom, status)) << c.id;
+        EXPECT_EQ(status, TextFileStatus::Ok) << c.id;
+        EXPECT_TRUE(ReadBytes(dir.File("out")) == ReadBytes(dir.File("expected"))) << c.id << " " << input.size();
+      }
+    }
+  }
+  EXPECT_TRUE(CanStreamTextFile(1252, 65002));
+  EXPECT_FALSE(CanStreamTextFile(65001, 65001));  // read in one piece
+  EXPECT_FALSE(CanStreamTextFile(1252, 1200));
+  EXPECT_FALSE(CanStreamTextFile(65000, 65001));
+}
+
+TEST(StreamTextFile, FailuresLeaveTheTargetAlone) {
+  ScratchDir dir;
+  const std::string target = dir.File("target");
+  WriteBytes(target, "old");
+  WriteBytes(dir.File("in"), std::string(std::size_t{3} << 20, 'x'));
+  TextFileStatus status = TextFileStatus::Ok;
+  EXPECT_FALSE(StreamTextFile(dir.File("missing"), 1252, target, 65001, false, status));
+  EXPECT_EQ(status, TextFileStatus::NotFound);
+  auto& hooks = textfiles::detail::Hooks();
+  hooks.maxLoadSize.store(1024);
+  EXPECT_FALSE(StreamTextFile(dir.File("in"), 1252, target, 65001, false, status));
+  hooks.maxLoadSize.store(0);
+  EXPECT_EQ(status, TextFileStatus::TooLarge);
+  hooks.write = &FailAfter64Bytes;
+  EXPECT_FALSE(StreamTextFile(dir.File("in"), 1252, target, 65001, true, status));
+  hooks.write = nullptr;
+  EXPECT_EQ(status, TextFileStatus::Ok);
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_EQ(test::EntryCount(dir.Path()), 2u);
+}
+
 // Makes a folder unwritable for the test, also for a privileged user (the immutable flag),
 // and restores it.
 class ReadOnlyFolder {
