@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "textfiles/detail/table_pages.h"
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detection.h"
+#include "textfiles/linebreaks.h"
 
 namespace orv {
 
@@ -141,6 +143,50 @@ TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::i
   return TextFileStatus::Ok;
 }
 
+// DetectLineBreakInText of a text met piece by piece. The detection answers with the first
+// kind, in its order, found anywhere in the text, so the answer for the whole text is the
+// first in that order among the answers for the pieces and for the bytes around each seam
+// (the longest line break, E2 80 A8, has 3 bytes, so 2 bytes either side hold any split one).
+class LineBreakScan {
+ public:
+  void Add(std::string_view piece) {
+    if (piece.empty() || found_ == kLineBreakCrLf) return;
+    if (tailSize_ > 0) {
+      char seam[4];
+      std::memcpy(seam, tail_, tailSize_);
+      const std::size_t head = std::min<std::size_t>(2, piece.size());
+      std::memcpy(seam + tailSize_, piece.data(), head);
+      Note(DetectLineBreakInText(std::string_view(seam, tailSize_ + head)));
+    }
+    Note(DetectLineBreakInText(piece));
+    // The last 2 bytes of the text so far (a short piece keeps part of the tail before it).
+    char last[4];
+    std::memcpy(last, tail_, tailSize_);
+    const std::size_t add = std::min<std::size_t>(2, piece.size());
+    std::memcpy(last + tailSize_, piece.data() + piece.size() - add, add);
+    const std::size_t total = tailSize_ + add;
+    tailSize_ = std::min<std::size_t>(2, total);
+    std::memcpy(tail_, last + total - tailSize_, tailSize_);
+  }
+  LineBreakId Result() const noexcept { return found_; }
+
+ private:
+  static int Rank(LineBreakId id) noexcept {
+    static constexpr LineBreakId kOrder[] = {kLineBreakCrLf, kLineBreakLf, kLineBreakCr, kLineBreakNl, kLineBreakFf,
+                                             kLineBreakNel,  kLineBreakLs, kLineBreakPs, kLineBreakVt};
+    for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i)
+      if (kOrder[i] == id) return i;
+    return static_cast<int>(std::size(kOrder));
+  }
+  void Note(LineBreakId id) noexcept {
+    if (Rank(id) < Rank(found_)) found_ = id;
+  }
+
+  LineBreakId found_ = kLineBreakUnknown;
+  char tail_[2] = {0, 0};
+  std::size_t tailSize_ = 0;
+};
+
 }  // namespace
 
 TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
@@ -237,7 +283,7 @@ bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) no
 }
 
 bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
-                    std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus) {
+                    std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus, LineBreakId* lineBreak) {
   readStatus = TextFileStatus::Ok;
   try {
     if (!CanStreamTextFile(readCodePage, writeCodePage)) {
@@ -262,28 +308,33 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       return false;
     }
     // The text as ReadTextFile decodes it, piece by piece; UTF-8 is written as it stands.
-    return textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
-      constexpr std::size_t kCarryRoom = 8;
-      textfiles::detail::PieceReader reader(file, pos, end, kReadChunk, kCarryRoom);
-      std::string text;
-      std::size_t carry = 0;
-      bool first = true;
-      for (;;) {
-        const unsigned char* data = nullptr;
-        std::size_t n = 0;
-        bool final = false;
-        if (!reader.Next(carry, data, n, final)) {
-          readStatus = TextFileStatus::ReadFailed;
-          return false;
-        }
-        text.clear();
-        carry = n - DecodeChunk(c, data, n, final, text);
-        if (first && withBom && !sink("\xEF\xBB\xBF")) return false;
-        first = false;
-        if (!sink(text)) return false;
-        if (final) return true;
-      }
-    });
+    LineBreakScan scan;
+    const bool written =
+        textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
+          constexpr std::size_t kCarryRoom = 8;
+          textfiles::detail::PieceReader reader(file, pos, end, kReadChunk, kCarryRoom);
+          std::string text;
+          std::size_t carry = 0;
+          bool first = true;
+          for (;;) {
+            const unsigned char* data = nullptr;
+            std::size_t n = 0;
+            bool final = false;
+            if (!reader.Next(carry, data, n, final)) {
+              readStatus = TextFileStatus::ReadFailed;
+              return false;
+            }
+            text.clear();
+            carry = n - DecodeChunk(c, data, n, final, text);
+            if (first && withBom && !sink("\xEF\xBB\xBF")) return false;
+            first = false;
+            if (lineBreak != nullptr) scan.Add(text);
+            if (!sink(text)) return false;
+            if (final) return true;
+          }
+        });
+    if (written && lineBreak != nullptr) *lineBreak = scan.Result();
+    return written;
   } catch (...) {
     if (readStatus == TextFileStatus::Ok) readStatus = TextFileStatus::TooLarge;
     return false;

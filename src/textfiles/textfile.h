@@ -27,6 +27,7 @@
 
 #include "codepages/catalogue.h"
 #include "textfiles/file_status.h"
+#include "textfiles/linebreaks.h"
 
 namespace orv {
 
@@ -86,9 +87,12 @@ bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) no
 // target), while the next piece of the source is read. Only for CanStreamTextFile pairs.
 // True when the target was written. readStatus is ReadTextFile's status: anything but Ok
 // (a source that cannot be read, or is larger than a load may hold) writes nothing, and a
-// target stays as it was, as it does when the write fails.
+// target stays as it was, as it does when the write fails. When lineBreak is given and the
+// target was written, it receives DetectLineBreakInText of the whole text, found piece by
+// piece.
 [[nodiscard]] bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
-                                  std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus);
+                                  std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus,
+                                  LineBreakId* lineBreak = nullptr);
 
 // True when the file, read as text, holds a character below 0x20 other than tab, line
 // feed, vertical tab, form feed, carriage return, 0x15 and 0x1A. readLimit 0 reads the whole
