@@ -45,6 +45,11 @@ bool DetectMarkOnly(const std::string& path, TCodePageManagerObj& codePage) {
 // Bytes decoded at load to find the line break of a file whose text is not read yet.
 constexpr std::int64_t kLineBreakProbeBytes = 64 << 10;
 
+// Every answer of DetectLineBreakInText.
+constexpr LineBreakId kDetectableLineBreaks[] = {kLineBreakUnknown, kLineBreakCrLf, kLineBreakLf,  kLineBreakCr,
+                                                 kLineBreakNl,      kLineBreakFf,   kLineBreakNel, kLineBreakLs,
+                                                 kLineBreakPs,      kLineBreakVt};
+
 }  // namespace
 
 TMorvelObj::TMorvelObj()
@@ -113,28 +118,31 @@ bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t source) {
   if (st.st_size > textfiles::detail::MaxLoadSize()) return false;
   const std::int32_t target = codePage_.TargetCodePage();
   std::string probe;
-  if (ReadTextFile(path, source, 0, kLineBreakProbeBytes, probe, target) != TextFileStatus::Ok ||
-      DetectLineBreakInText(probe) != kLineBreakCrLf)
-    return false;
+  if (ReadTextFile(path, source, 0, kLineBreakProbeBytes, probe, target) != TextFileStatus::Ok) return false;
+  // A CR LF anywhere decides; any other line break of the first piece may still give way to
+  // one found later, and the stream then finds the file's.
+  const LineBreakId probeLineBreak = DetectLineBreakInText(probe);
   // The states as a full load leaves them; restored when the file is read after all.
   const std::int32_t detectedBefore = codePage_.DetectedCodePage();
   const LineBreakId lineBreakBefore = lineBreaks_.LineBreakOldFile();
   const bool firstReadBefore = lineBreaks_.FirstReadDone();
   codePage_.SetDetectedCodePage(source);
-  lineBreaks_.SetLineBreakOldFile(kLineBreakCrLf);
+  lineBreaks_.SetLineBreakOldFile(probeLineBreak);
   lineBreaks_.SetFirstReadDone(false);
+  deferredLineBreakKnown_ = probeLineBreak == kLineBreakCrLf;
   workingIsLoaded_ = true;
   deferredPath_ = path;
   deferredCodePage_ = source;
   deferredWriteCodePage_ = target;
+  deferredLoad_ = true;
   if (!CanStreamSave()) {
     codePage_.SetDetectedCodePage(detectedBefore);
     lineBreaks_.SetLineBreakOldFile(lineBreakBefore);
     lineBreaks_.SetFirstReadDone(firstReadBefore);
     workingIsLoaded_ = false;
+    deferredLoad_ = false;
     return false;
   }
-  deferredLoad_ = true;
   csvParams_.FirstReadDone = false;
   csvParams_.FieldSeparator().SetFirstReadDone(false);
   csvParams_.QuoteCharacter().SetFirstReadDone(false);
@@ -147,12 +155,27 @@ void TMorvelObj::ReadDeferredText() noexcept {
   if (ReadTextFile(deferredPath_, deferredCodePage_, 0, 0, loadedText_, deferredWriteCodePage_) != TextFileStatus::Ok) {
     loadedText_.clear();
     loaded_ = false;
+    return;
   }
+  lineBreaks_.SetLineBreakOldFile(DetectLineBreakInText(loadedText_));
+}
+
+bool TMorvelObj::MayNeedLineBreakStep() const {
+  if (deferredLoad_ && !deferredLineBreakKnown_) {
+    // Whatever line break the rest of the file turns out to have.
+    TLineBreakManagerObj anyFile = lineBreaks_;
+    for (const LineBreakId id : kDetectableLineBreaks) {
+      anyFile.SetLineBreakOldFile(id);
+      if (anyFile.NeedsConversion()) return true;
+    }
+    return false;
+  }
+  return lineBreaks_.NeedsConversion();
 }
 
 bool TMorvelObj::CanStreamSave() const {
   // The actions, once they exist, need the text too.
-  return representation_ == repText && workingIsLoaded_ && !lineBreaks_.NeedsConversion() &&
+  return representation_ == repText && workingIsLoaded_ && !MayNeedLineBreakStep() &&
          !(SaveOnlyIfChanged && !codePage_.IsChanging()) &&
          CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage());
 }
@@ -164,7 +187,9 @@ TConversionResult TMorvelObj::StreamSave(std::string_view targetPath) {
   std::string path(targetPath);
   PrepareOutputFileName(path);
   TextFileStatus readStatus = TextFileStatus::Ok;
-  const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, readStatus);
+  LineBreakId lineBreak = lineBreaks_.LineBreakOldFile();
+  const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, readStatus, &lineBreak);
+  lineBreaks_.SetLineBreakOldFile(lineBreak);
   // The text was never held, and the source may now be the converted file.
   deferredLoad_ = false;
   loaded_ = false;

@@ -89,8 +89,16 @@ class TMorvelObj {
   // The code page, line-break and CSV settings of the conversion (owned).
   TCodePageManagerObj& CodePage() noexcept { return codePage_; }
   const TCodePageManagerObj& CodePage() const noexcept { return codePage_; }
-  TLineBreakManagerObj& LineBreakType() noexcept { return lineBreaks_; }
-  const TLineBreakManagerObj& LineBreakType() const noexcept { return lineBreaks_; }
+  // While the text of a large file is not read and its line break not known yet (see
+  // LoadFile), asking for the line-break settings reads the text first.
+  TLineBreakManagerObj& LineBreakType() noexcept {
+    ResolveDeferredLineBreak();
+    return lineBreaks_;
+  }
+  const TLineBreakManagerObj& LineBreakType() const noexcept {
+    const_cast<TMorvelObj*>(this)->ResolveDeferredLineBreak();  // jobs are never const objects
+    return lineBreaks_;
+  }
   TCSVParamSetManagerObj& CSVParams() noexcept { return csvParams_; }
   const TCSVParamSetManagerObj& CSVParams() const noexcept { return csvParams_; }
   // The working content as a CSV table (current only in representation 3) and as a
@@ -111,12 +119,13 @@ class TMorvelObj {
   // is a folder, cannot be opened or read, is too large, or is in a code page without a
   // decoder while another target is set; the job then holds no content and SaveFile
   // returns crLoadingFailed.
-  // A file of StreamFromBytes or more, with the source code page given and a CR LF in its
-  // first piece (so that its line break is known), is not read yet when SaveFile would
-  // only change its code page and mark, into UTF-8: SaveFile then converts it piece by
-  // piece from source to target and the job holds no content afterwards (the target may be
-  // the source). Anything else that needs the content reads it first; when that read
-  // fails the job holds no content and SaveFile returns crLoadingFailed.
+  // A file of StreamFromBytes or more, with the source code page given, is not read yet
+  // when SaveFile would only change its code page and mark, into UTF-8, whatever line
+  // break the file has (with a CR LF in its first piece the line break is known; else the
+  // write line break must be keep): SaveFile then converts it piece by piece from source to
+  // target, noting its line break on the way, and the job holds no content afterwards (the
+  // target may be the source). Anything else that needs the content reads it first; when
+  // that read fails the job holds no content and SaveFile returns crLoadingFailed.
   [[nodiscard]] bool LoadFile(std::string_view sourcePath);
 
   // Converts and writes the loaded content: runs the actions, switches to the text, decides
@@ -181,6 +190,13 @@ class TMorvelObj {
   bool DeferLoad(const std::string& path, std::int32_t source);
   // Reads the text of a file whose load was deferred; on failure the job holds no content.
   void ReadDeferredText() noexcept;
+  // Reads the deferred text when the file's line break is not known without it.
+  void ResolveDeferredLineBreak() noexcept {
+    if (deferredLoad_ && !deferredLineBreakKnown_) ReadDeferredText();
+  }
+  // Whether the line-break step may run: for a deferred file whose line break is not known
+  // yet, whether it runs for any line break the file may have.
+  bool MayNeedLineBreakStep() const;
   // Whether SaveFile may stream the deferred file, and the streaming save.
   bool CanStreamSave() const;
   TConversionResult StreamSave(std::string_view targetPath);
@@ -214,6 +230,7 @@ class TMorvelObj {
   std::string deferredPath_;
   std::int32_t deferredCodePage_ = 0;
   std::int32_t deferredWriteCodePage_ = 0;
+  bool deferredLineBreakKnown_ = false;  // LineBreakOldFile is the file's, not its first piece's
   std::string workingText_;
   bool workingIsLoaded_ = false;  // the text holder is loadedText_ itself (not copied)
   TStrArray workingLines_;

@@ -813,8 +813,18 @@ struct StreamCase {
   bool saveOnlyIfChanged = false;
 };
 
+// Filler of n bytes without any line-break character.
+std::string Filler(std::size_t n) {
+  return std::string(n, 'x');
+}
+
+// Bytes around the first piece boundary of the stream (1 MB of a single-byte source).
+constexpr std::size_t kPiece = 1 << 20;
+
 TEST(MorvelStream, StreamedFilesGiveTheBytesAndResultsOfAFullLoad) {
   const std::string crlfText = "caf" + Bytes({0xE9}) + " \x80 1\r\n2\r\n";
+  // The first 64 KB decide nothing unless they hold a CR LF.
+  const std::string lfThenCrLf = "a\n" + Filler(100000) + "b\r\nc";
   const std::vector<StreamCase> cases = {
       {"windows-1252 to UTF-8", {.source = 1252, .target = 65001}, crlfText, true},
       {"windows-1252 to UTF-8 with BOM", {.source = 1252, .target = 65001, .bomMode = kBomModeYes}, crlfText, true},
@@ -822,10 +832,34 @@ TEST(MorvelStream, StreamedFilesGiveTheBytesAndResultsOfAFullLoad) {
        {.source = 1200, .target = 65001},
        Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x3D, 0xD8, 0x00, 0xDE}),
        true},
-      {"line break asked: the line-break step runs", {.source = 1252, .target = 65001, .lbWrite = "crlf"}, crlfText, false},
       {"ASCII kept as UTF-8: unchanged", {.source = 0}, "a\r\nb", true},
       {"ASCII kept, only written when changed", {.source = 0}, "a\r\nb", false, true},
-      {"no CR LF: the line break needs the whole text", {.source = 1252, .target = 65001}, "a\nb\r", false},
+      {"LF only", {.source = 1252, .target = 65001}, "a" + Bytes({0x80}) + "\nb\n", true},
+      {"CR only", {.source = 1252, .target = 65001}, "a\rb\r", true},
+      {"LF and CR, no CR LF", {.source = 1252, .target = 65001}, "a\nb\r", true},
+      {"no line break", {.source = 1252, .target = 65001}, "ab" + Bytes({0xE9}), true},
+      {"CR LF after the first 64 KB", {.source = 1252, .target = 65001}, lfThenCrLf, true},
+      {"CR after the first 64 KB", {.source = 1252, .target = 65001}, "a" + Filler(100000) + "\rb", true},
+      {"LF after CRs", {.source = 1252, .target = 65001}, "a\r" + Filler(100000) + "\nb", true},
+      {"CR LF split between two pieces",
+       {.source = 1252, .target = 65001},
+       "a\n" + Filler(kPiece - 3) + "\r\n" + Filler(10),
+       true},
+      {"CR ends a piece, LF further on",
+       {.source = 1252, .target = 65001},
+       Filler(kPiece - 1) + "\r" + Filler(10) + "\n",
+       true},
+      {"LF starts a piece after a CR", {.source = 1252, .target = 65001}, "a\r" + Filler(kPiece - 2) + "\nb", true},
+      {"CR LF in the third piece", {.source = 1252, .target = 65001}, "\n" + Filler(2 * kPiece) + "\r\n", true},
+      {"next line and form feed", {.source = 28591, .target = 65001}, "a" + Bytes({0x85}) + "b\x0C", true},
+      {"read line break given, written as kept", {.source = 1252, .target = 65001, .lbRead = "lf"}, lfThenCrLf, true},
+      {"line break asked: the line-break step runs",
+       {.source = 1252, .target = 65001, .lbWrite = "crlf"},
+       crlfText,
+       false},
+      {"LF written: the step runs", {.source = 1252, .target = 65001, .lbWrite = "lf"}, lfThenCrLf, false},
+      {"CR LF written to an LF file", {.source = 1252, .target = 65001, .lbWrite = "crlf"}, "a\nb\n", false},
+      {"auto written", {.source = 1252, .target = 65001, .lbWrite = "auto"}, "a\nb\n", false},
       {"line breaks converted", {.source = 1252, .target = 65001, .lbWrite = "lf"}, crlfText, false},
       {"target not UTF-8", {.source = 1252, .target = 1200}, crlfText, false},
       {"source detected", {.target = 65001}, crlfText, false},
@@ -844,19 +878,40 @@ TEST(MorvelStream, StreamedFilesGiveTheBytesAndResultsOfAFullLoad) {
     job.SaveOnlyIfChanged = c.saveOnlyIfChanged;
     job.StreamFromBytes = 1;
     ASSERT_TRUE(job.LoadFile(dir.File("in.txt"))) << c.description;
-    EXPECT_EQ(job.LineBreakType().LineBreakOldFile(), full.LineBreakType().LineBreakOldFile()) << c.description;
-    EXPECT_EQ(job.CodePage().DetectedCodePage(), full.CodePage().DetectedCodePage()) << c.description;
     std::filesystem::remove(dir.File("out.txt"));
     EXPECT_EQ(job.SaveFile(dir.File("out.txt")), expected) << c.description;
     EXPECT_EQ(std::filesystem::exists(dir.File("out.txt")), std::filesystem::exists(dir.File("full.txt")))
         << c.description;
     if (std::filesystem::exists(dir.File("full.txt"))) {
-      EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex(ReadBytes(dir.File("full.txt")))) << c.description;
+      EXPECT_TRUE(ReadBytes(dir.File("out.txt")) == ReadBytes(dir.File("full.txt"))) << c.description;
     }
+    // The states a full load leaves, the line break found on the way included.
+    EXPECT_EQ(job.LineBreakType().LineBreakOldFile(), full.LineBreakType().LineBreakOldFile()) << c.description;
+    EXPECT_EQ(job.LineBreakType().FirstReadDone(), full.LineBreakType().FirstReadDone()) << c.description;
+    EXPECT_EQ(job.CodePage().DetectedCodePage(), full.CodePage().DetectedCodePage()) << c.description;
+    EXPECT_EQ(job.CodePage().DetectedBom(), full.CodePage().DetectedBom()) << c.description;
     // A streamed file leaves no content behind; any other keeps its text.
     EXPECT_EQ(job.LoadedText().empty(), c.streamed) << c.description;
     std::filesystem::remove(dir.File("full.txt"));
   }
+}
+
+TEST(MorvelStream, LineBreakNotKnownYetIsReadWhenAskedFor) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "a\n" + Filler(100000) + "b\r\n");
+  TMorvelObj job;
+  Apply(job, {.source = 1252, .target = 65001});
+  job.StreamFromBytes = 1;
+  // Asking for the line break reads the text: the answer is the file's, not its first piece's.
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.LineBreakType().LineBreakOldFile(), kLineBreakCrLf);
+  EXPECT_FALSE(job.LoadedText().empty());
+
+  // A write line break set between load and save converts as a full load does.
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  job.LineBreakType().Write().SetParamStr("lf");
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(ReadBytes(dir.File("out.txt")), "a\n" + Filler(100000) + "b\n");
 }
 
 TEST(MorvelStream, DeferredTextIsReadWhenAskedFor) {
