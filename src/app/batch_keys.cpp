@@ -62,23 +62,6 @@ std::string Quoted(std::string_view key, std::string_view value) {
   return std::string(key) + "=\"" + std::string(value) + "\"";
 }
 
-// The pieces of a filter list as the text filter cuts them, blank pieces left out.
-TStrArray ListPieces(std::string_view text) {
-  TStrArray pieces;
-  std::string piece;
-  for (char c : text) {
-    if (c == ',' || c == '/' || c == ';' || c == '|') {
-      pieces.push_back(TrimSides(piece, true, true));
-      piece.clear();
-    } else {
-      piece += c;
-    }
-  }
-  pieces.push_back(TrimSides(piece, true, true));
-  pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
-  return pieces;
-}
-
 }  // namespace
 
 const std::array<TBatchConversionKey, 6> kBatchConversionKeys = {{
@@ -120,7 +103,7 @@ bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& e
     }
     const std::string value = TrimSides(pair.Value, true, true);
     if (pair.Key == "filter-enc" && !value.empty() && value != "all") {
-      for (const std::string& piece : ListPieces(value)) {
+      for (const std::string& piece : TextFilterListPieces(value)) {
         TTextFileFilterObj probe;
         (void)probe.SetFilters(piece, "", "");
         if (probe.EncodingMode() == TTextFileFilterObj::kOff) {
@@ -128,7 +111,7 @@ bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& e
         }
       }
     } else if (pair.Key == "filter-lb" && !value.empty() && value != "all") {
-      for (const std::string& piece : ListPieces(value)) {
+      for (const std::string& piece : TextFilterListPieces(value)) {
         TTextFileFilterObj probe;
         (void)probe.SetFilters("", "", piece);
         if (probe.LineBreakMode() == TTextFileFilterObj::kOff) {

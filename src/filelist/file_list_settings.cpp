@@ -5,6 +5,7 @@
 #include "core/textshape.h"
 #include "documents/ini_document.h"
 #include "filelist/file_list.h"
+#include "filesearch/text_filter.h"
 
 namespace orv {
 namespace {
@@ -25,23 +26,6 @@ constexpr TOptionKey kOptionKeys[] = {
     {"_diacritics", &TFileNameFilterOptions::IgnoreDiacritics},
     {"_regex", &TFileNameFilterOptions::IsRegex},
 };
-
-// The pieces of a filter list as the text filter cuts them, blank pieces left out.
-TStrArray ListPieces(std::string_view text) {
-  TStrArray pieces;
-  std::string piece;
-  for (char c : text) {
-    if (c == ',' || c == '/' || c == ';' || c == '|') {
-      pieces.push_back(TrimSides(piece, true, true));
-      piece.clear();
-    } else {
-      piece += c;
-    }
-  }
-  pieces.push_back(TrimSides(piece, true, true));
-  pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
-  return pieces;
-}
 
 bool IsFolder(const std::string& path) {
   struct stat st {};
@@ -172,7 +156,7 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
     // line is, so that the caller can refuse such a file.
     const std::string encodingsTrimmed = TrimSides(encodings, true, true);
     if (!encodingsTrimmed.empty() && encodingsTrimmed != "all") {
-      for (const std::string& piece : ListPieces(encodingsTrimmed)) {
+      for (const std::string& piece : TextFilterListPieces(encodingsTrimmed)) {
         TTextFileFilterObj probe;
         (void)probe.SetFilters(piece, "", "");
         if (probe.EncodingMode() == TTextFileFilterObj::kOff) {
@@ -183,7 +167,7 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
     }
     const std::string lineBreaksTrimmed = TrimSides(lineBreaks, true, true);
     if (!lineBreaksTrimmed.empty() && lineBreaksTrimmed != "all") {
-      for (const std::string& piece : ListPieces(lineBreaksTrimmed)) {
+      for (const std::string& piece : TextFilterListPieces(lineBreaksTrimmed)) {
         TTextFileFilterObj probe;
         (void)probe.SetFilters("", "", piece);
         if (probe.LineBreakMode() == TTextFileFilterObj::kOff) {

@@ -4,6 +4,7 @@
 
 #include "codepages/catalogue.h"
 #include "core/basic.h"
+#include "core/textshape.h"
 #include "filesearch/detail/text_probe.h"
 
 namespace orv {
@@ -24,6 +25,14 @@ bool Contains(const TIntArray& ids, std::int32_t id) {
 }
 
 }  // namespace
+
+TStrArray TextFilterListPieces(std::string_view text) {
+  TStrArray pieces;
+  SplitPieces(text, pieces);
+  for (std::string& piece : pieces) piece = TrimSides(piece, true, true);
+  pieces.erase(std::remove(pieces.begin(), pieces.end(), std::string()), pieces.end());
+  return pieces;
+}
 
 std::string TextFilterLineBreakKeyword(std::int32_t lineBreak) {
   switch (lineBreak) {

@@ -22,6 +22,10 @@ namespace orv {
 // "lf_ebcdic", "nel", "eol", "crlf", "ls", "ps"; "unknown" for any other id.
 std::string TextFilterLineBreakKeyword(std::int32_t lineBreak);
 
+// The pieces of an encoding or line-break list as the filter cuts it (at "," "/" ";" "|"),
+// trimmed, blank pieces left out: what a list given by the user must name.
+TStrArray TextFilterListPieces(std::string_view text);
+
 // Owned by the file list and by each file finder; one thread.
 class TTextFileFilterObj {
  public:
