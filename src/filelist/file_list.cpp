@@ -34,6 +34,17 @@ constexpr std::array<std::string_view, kFileListStatusCount> kEnglishStatusTexts
 
 constexpr std::array<std::string_view, 4> kAddFoldersTypeKeys = {"self", "sub", "both", "ask"};
 
+// The facts a text reading found, into the entry's text record.
+void CopyTextFacts(const TTextInfo& info, TFileListViewTextInfo& record) {
+  record.Encoding = info.Encoding();
+  record.LineBreak = static_cast<std::int32_t>(info.LineBreak());
+  record.Lines = info.Lines();
+  record.Chars = info.Chars();
+  record.Words = info.Words();
+  record.BOM = info.BOM();
+  record.FirstChars = info.FirstChars();
+}
+
 template <typename Record>
 std::int32_t ChooseRecord(std::vector<Record>& records, std::int32_t dataIndex) {
   if (dataIndex >= 0 && dataIndex < static_cast<std::int32_t>(records.size())) return dataIndex;
@@ -159,14 +170,7 @@ bool TFileListView::RereadTextInfo(std::int64_t index, bool updateSize, bool rep
   if (item.TextIndex < static_cast<std::int32_t>(textInfos_.size())) {
     TTextInfo info({}, true);
     if (info.ReadFile(item.Path)) {
-      TFileListViewTextInfo& record = textInfos_[static_cast<std::size_t>(item.TextIndex)];
-      record.Encoding = info.Encoding();
-      record.LineBreak = static_cast<std::int32_t>(info.LineBreak());
-      record.Lines = info.Lines();
-      record.Chars = info.Chars();
-      record.Words = info.Words();
-      record.BOM = info.BOM();
-      record.FirstChars = info.FirstChars();
+      CopyTextFacts(info, textInfos_[static_cast<std::size_t>(item.TextIndex)]);
     }
   }
   if (updateSize) {
@@ -268,13 +272,7 @@ std::int32_t TFileListView::PrepareTextInfo(const std::string& path, std::int32_
   if (ReadOutTextInfo && !UseThreads) {
     TTextInfo info({}, true);
     (void)info.ReadFile(path);  // a file that cannot be read leaves empty facts
-    record.Encoding = info.Encoding();
-    record.LineBreak = static_cast<std::int32_t>(info.LineBreak());
-    record.Lines = info.Lines();
-    record.Chars = info.Chars();
-    record.Words = info.Words();
-    record.BOM = info.BOM();
-    record.FirstChars = info.FirstChars();
+    CopyTextFacts(info, record);
     record.Read = true;
   }
   return index;
