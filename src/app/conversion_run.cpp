@@ -23,6 +23,18 @@
 namespace orv {
 namespace {
 
+// The message of the exception being handled; "unknown error" for one that is not a
+// standard exception.
+std::string ExceptionMessage() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
 // Batch runs convert in parallel only from this many files on; files above the size limit
 // are converted one after the other, so that at most one large text is in memory.
 constexpr std::int64_t kParallelMinimumFiles = 32;
@@ -97,12 +109,9 @@ void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry) {
     const bool loaded = engine.LoadFile(entry.source);
     failure = flvStatusSavingFailed;
     entry.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(entry.target)) : flvStatusLoadingFailed;
-  } catch (const std::exception& e) {
-    entry.status = failure;
-    entry.error = e.what();
   } catch (...) {
     entry.status = failure;
-    entry.error = "unknown error";
+    entry.error = ExceptionMessage();
   }
 }
 
@@ -190,12 +199,9 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       std::string written = target;
       engine_.PrepareOutputFileName(written);
       FollowUp(i, source, written, status, batch);
-    } catch (const std::exception& e) {
-      status = failure;
-      error = e.what();
     } catch (...) {
       status = failure;
-      error = "unknown error";
+      error = ExceptionMessage();
     }
     (void)list_.SetItemStatus(i, status);
     if (!error.empty() && OnEntryError) OnEntryError(i, error);
@@ -224,12 +230,9 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
       entry.writtenTarget = entry.target;
       engine_.PrepareOutputFileName(entry.writtenTarget);
       entry.large = entry.info.Size > kParallelMaximumFileSize;
-    } catch (const std::exception& e) {
-      entry.status = flvStatusProcessingFailed;
-      entry.error = e.what();
     } catch (...) {
       entry.status = flvStatusProcessingFailed;
-      entry.error = "unknown error";
+      entry.error = ExceptionMessage();
     }
     plan.push_back(std::move(entry));
   }
@@ -272,12 +275,9 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
   for (TConversionPlanEntry& entry : plan) {
     try {
       if (entry.error.empty()) FollowUp(entry.index, entry.source, entry.writtenTarget, entry.status, true);
-    } catch (const std::exception& e) {
-      entry.status = flvStatusProcessingFailed;
-      entry.error = e.what();
     } catch (...) {
       entry.status = flvStatusProcessingFailed;
-      entry.error = "unknown error";
+      entry.error = ExceptionMessage();
     }
     (void)list_.SetItemStatus(entry.index, entry.status);
     if (!entry.error.empty() && OnEntryError) OnEntryError(entry.index, entry.error);
