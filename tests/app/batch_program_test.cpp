@@ -30,17 +30,8 @@ test::ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, cons
   return test::RunOrvalisProgram(args, scratchDir, workDir, environment);
 }
 
-// "Grüße" and a euro sign in windows-1252, CR LF lines.
-const std::string kCp1252Text = "Gr\xFC\xDF" "e \x80" "5\r\nzwei\r\n";
-// The same text as UTF-16LE with byte order mark and LF lines.
-std::string Utf16LeWithBom(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
+using test::kCp1252Text;
+using test::Utf16LeWithBom;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

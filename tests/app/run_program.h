@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/test_util.h"
@@ -72,6 +73,19 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   return result;
+}
+
+// "Grüße" and a euro sign in windows-1252, CR LF lines: the fixture text of the batch tests.
+inline const std::string kCp1252Text = "Gr\xFC\xDF" "e \x80" "5\r\nzwei\r\n";
+
+// Text as UTF-16LE with byte order mark.
+inline std::string Utf16LeWithBom(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
 }
 
 }  // namespace orv::test

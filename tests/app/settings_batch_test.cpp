@@ -18,17 +18,9 @@ using test::ReadBytes;
 using test::RunOrvalisProgram;
 using test::TempTree;
 
-// "Grüße" and a euro sign in windows-1252, CR LF lines.
-const std::string kCp1252Text = "Gr\xFC\xDF" "e \x80" "5\r\nzwei\r\n";
 
-std::string Utf16LeWithBom(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
+using test::kCp1252Text;
+using test::Utf16LeWithBom;
 
 bool Exists(const std::string& path) {
   struct stat st {};
