@@ -1,36 +1,38 @@
 // LIBS: filelist
 // List files come from anywhere: any bytes as a list file must import without a fault,
-// add only paths that exist, and end (a list naming itself is read once).
+// add only paths that exist, and end (a list naming itself is read once). The list is read
+// in the scratch folder; lists with lines that could name anything outside it are not run.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "core/textshape.h"
 #include "filelist/file_list.h"
-
-namespace {
-
-std::string ScratchFolder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/orvalis-fuzz-list-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return folder;
-}
-
-}  // namespace
+#include "scratch.h"
+#include "textfiles/linebreaks.h"
+#include "textfiles/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
-  const std::string path = ScratchFolder() + "/input.filelist";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = fuzz::ScratchFile("input.filelist");
+  if (!fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
+  // The lines as the import reads them.
+  orv::TStrArray lines;
+  (void)orv::SplitTextByOwnLineBreak(lines, orv::LoadTextFile(path));
+  for (const std::string& line : lines) {
+    if (fuzz::MayLeave(orv::TrimSides(line, true, true))) return 0;
+  }
+  static const bool made = [] {
+    (void)::mkdir(fuzz::ScratchFile("sub").c_str(), 0700);
+    return fuzz::WriteFile(fuzz::ScratchFile("a.txt"), "a\r\n") && fuzz::WriteFile(fuzz::ScratchFile("sub/b.txt"), "b");
+  }();
+  (void)made;
+  const fuzz::InFolder inScratch(fuzz::ScratchFolder());
   orv::TFileListView list;
   // Folders named in the input must not start a search of the whole disk.
   list.AddFilesFromFolders = false;

@@ -17,19 +17,11 @@
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
+#include "scratch.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
 
 namespace {
-
-std::string ScratchFolder() {
-  static std::string folder = [] {
-    char pattern[] = "/tmp/orvalis-fuzz-settings-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return folder;
-}
 
 struct Objects {
   orv::TSaveSettingsContainerSpr save;
@@ -47,17 +39,6 @@ struct Objects {
   }
 };
 
-std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,19 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)texts;
-  const std::string input = ScratchFolder() + "/input.ovs";
-  const std::string first = ScratchFolder() + "/first.ovs";
-  const std::string second = ScratchFolder() + "/second.ovs";
-  if (std::FILE* f = std::fopen(input.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string input = fuzz::ScratchFile("input.ovs");
+  const std::string first = fuzz::ScratchFile("first.ovs");
+  const std::string second = fuzz::ScratchFile("second.ovs");
+  (void)fuzz::WriteFile(input, std::string_view(reinterpret_cast<const char*>(data), size));
   unlink(first.c_str());
   unlink(second.c_str());
   Objects a;
   (void)a.settings.LoadSettings(input, false);
   if (!a.settings.SaveSettings(orv::ssmPath, first, false)) std::abort();
-  const std::string saved = ReadAll(first);
+  const std::string saved = fuzz::ReadFile(first);
   // A value holding zero bytes (only a damaged file has them) makes the saved file look like
   // UTF-16 or UTF-32 to the encoding detection of the reader; the round trip is not asked
   // of such values.
@@ -88,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Objects b;
   if (!saved.empty() && !b.settings.LoadSettings(first, false)) std::abort();
   if (!b.settings.SaveSettings(orv::ssmPath, second, false)) std::abort();
-  if (ReadAll(second) != saved) std::abort();
+  if (fuzz::ReadFile(second) != saved) std::abort();
   return 0;
 }
