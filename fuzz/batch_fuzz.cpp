@@ -28,7 +28,7 @@
 #include "core/split.h"
 #include "core/textshape.h"
 #include "filelist/file_list.h"
-#include "scratch.h"
+#include "harness.h"
 #include "settingsui/save_settings.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
@@ -99,13 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 8192) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   std::string_view fields[3] = {{}, "K\xF6ln\r\n", "a.txt\nsub\n"};
-  std::string_view rest = input;
-  for (std::size_t field = 0; field < 3; ++field) {
-    const std::size_t cut = field < 2 ? rest.find('\0') : std::string_view::npos;
-    fields[field] = rest.substr(0, cut);
-    if (cut == std::string_view::npos) break;
-    rest.remove_prefix(cut + 1);
-  }
+  fuzz::SplitFields(input, fields);
   orv::TStrArray parameters{"-batch"};
   orv::TStrArray lines;
   orv::SplitString(lines, "\n", fields[0]);

@@ -14,34 +14,11 @@
 #include <string_view>
 
 #include "app/config_folder.h"
-#include "app/conversion_options.h"
-#include "app/main_settings.h"
-#include "app/main_setup.h"
-#include "app/settings_obj.h"
-#include "filelist/file_list.h"
-#include "i18n/lang.h"
 #include "i18n/languages.h"
-#include "i18n/program_texts.h"
-#include "scratch.h"
-#include "settingsui/save_settings.h"
-#include "settingsui/settings_container_spr.h"
+#include "main_objects.h"
+#include "harness.h"
 
 namespace {
-
-struct Objects {
-  orv::TSaveSettingsContainerSpr save;
-  orv::TSettingsContainerSpr options;
-  orv::TFileListViewSpr list;
-  orv::TSettingsObj settings;
-  explicit Objects(const orv::TConfigPlaces& places) {
-    orv::ConfigureMainSaveSettings(save);
-    orv::DescribeConversionTabs(options);
-    orv::ConfigureMainFileList(list);
-    orv::ConfigureMainSettingsObj(settings);
-    orv::RegisterMainSettings(settings, save, options, list);
-    settings.SetPlaces(places);
-  }
-};
 
 // The value of a "lang=" line: what follows "lang=" somewhere in the text.
 bool HoldsValue(const std::string& text, const std::string& value) {
@@ -61,21 +38,9 @@ bool IsPlainText(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 65536) return 0;
-  static const bool texts = [] {
-    orv::InitProgramTexts();
-    orv::LoadLanguage(0);
-    return true;
-  }();
-  (void)texts;
   const std::uint8_t bits = data[0];
   std::string_view fields[3];
-  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  for (std::size_t field = 0; field < 3; ++field) {
-    const std::size_t cut = field < 2 ? rest.find('\0') : std::string_view::npos;
-    fields[field] = rest.substr(0, cut);
-    if (cut == std::string_view::npos) break;
-    rest.remove_prefix(cut + 1);
-  }
+  fuzz::SplitFields(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), fields);
   fuzz::ClearScratch();
   const orv::TConfigPlaces places{fuzz::ScratchFile("prog/"), fuzz::ScratchFile("cfg/")};
   (void)::mkdir(places.ProgramFolder.c_str(), 0700);
@@ -96,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)orv::ReadConfigFileKey(places, orv::kLanguageFileName, fields[2].substr(0, 16), (bits & 32) != 0);
 
   // The start settings.
-  Objects objects(places);
+  fuzz::MainObjects objects(places);
   const std::string startName = objects.settings.StartSettingsFileName();
   if (programStart) fuzz::WriteFile(places.ProgramFolder + startName, fields[2]);
   if (configStart) fuzz::WriteFile(places.ConfigFolder + startName, fields[2]);

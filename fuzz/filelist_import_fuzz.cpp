@@ -13,7 +13,7 @@
 
 #include "core/textshape.h"
 #include "filelist/file_list.h"
-#include "scratch.h"
+#include "harness.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 

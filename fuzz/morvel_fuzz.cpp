@@ -12,7 +12,7 @@
 #include "codepages/catalogue.h"
 #include "conversion/morvel.h"
 #include "platform/utf8.h"
-#include "scratch.h"
+#include "harness.h"
 #include "textfiles/codepage_settings.h"
 #include "textfiles/textfile.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "scratch.h"
+#include "harness.h"
 #include "textproc/numbases.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/utf8.h"
-#include "scratch.h"
+#include "harness.h"
 #include "textfiles/textinfo.h"
 
 namespace {

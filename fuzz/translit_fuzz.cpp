@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/utf8.h"
-#include "scratch.h"
+#include "harness.h"
 #include "textfiles/textfile.h"
 #include "textproc/translit.h"
 

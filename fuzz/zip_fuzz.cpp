@@ -11,7 +11,7 @@
 #include "documents/ods.h"
 #include "documents/xlsx.h"
 #include "documents/zip.h"
-#include "scratch.h"
+#include "harness.h"
 
 namespace {
 

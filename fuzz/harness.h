@@ -1,6 +1,7 @@
-// The scratch folder of a harness process: made with mkdtemp on first use (in memory when
-// /dev/shm can take it, so that the writers' syncs cost nothing) and removed with everything
-// in it when the process ends. Harnesses write only below it.
+// What the harnesses share: the scratch folder of a harness process, made with mkdtemp on
+// first use (in memory when /dev/shm can take it, so that the writers' syncs cost nothing)
+// and removed with everything in it when the process ends (harnesses write only below it);
+// file helpers; the cutting of an input into fields.
 #pragma once
 
 #include <fcntl.h>
@@ -115,6 +116,18 @@ class InFolder {
  private:
   int previous_;
 };
+
+// The input cut at its first count - 1 NUL bytes; fields the input does not reach keep
+// their values.
+template <std::size_t count>
+void SplitFields(std::string_view input, std::string_view (&fields)[count]) {
+  for (std::size_t field = 0; field < count; ++field) {
+    const std::size_t cut = field + 1 < count ? input.find('\0') : std::string_view::npos;
+    fields[field] = input.substr(0, cut);
+    if (cut == std::string_view::npos) break;
+    input.remove_prefix(cut + 1);
+  }
+}
 
 // Stops the process as a found fault (libFuzzer reports the input).
 inline void Check(bool condition) {
