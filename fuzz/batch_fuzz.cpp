@@ -2,13 +2,12 @@
 // Batch parameters come from scripts and users: any keys, values and list files run to an
 // exit status without a fault; a status other than 0 comes with a message; unusable
 // parameters (status 2, an unknown key among them) leave every file as it was; no file
-// disappears unless sources are to be deleted.
+// disappears unless sources are to be deleted, and no temporary file stays.
 // Input: the parameters one a line, then after a NUL byte the bytes of "a.txt", then after
 // another NUL the text of "list.filelist". Everything happens in a work folder below the
 // scratch folder: parameters and list lines that could name anything outside it (absolute,
 // "~" or ".." paths) are not run, and the conversion is skipped when an entry or a target
 // lies outside it.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,30 +55,9 @@ void MakeFolder(const std::string& path) {
 }
 
 // Every file below the work folder with its bytes.
-void Snapshot(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& files) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  for (const std::string& name : names) {
-    const std::string path = folder + "/" + name;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      Snapshot(path, relative + name + "/", files);
-    } else {
-      files[relative + name] = fuzz::ReadFile(path);
-    }
-  }
-}
-
 std::map<std::string, std::string> Snapshot() {
   std::map<std::string, std::string> files;
-  Snapshot(WorkFolder(), "", files);
+  for (const std::string& file : fuzz::ListFiles(WorkFolder())) files[file] = fuzz::ReadFile(WorkFolder() + "/" + file);
   return files;
 }
 
@@ -177,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (skipped) return 0;
   const std::map<std::string, std::string> after = Snapshot();
   if (status == orv::kBatchExitBadParameters) fuzz::Check(!converting && after == before);
+  fuzz::Check(fuzz::NoTemporaryFiles(w));
   if (!run.SaveSettings().OptDeleteOriginalFile()) {
     for (const auto& [name, bytes] : before) fuzz::Check(after.count(name) == 1);
   }

@@ -4,6 +4,7 @@
 // file helpers; the cutting of an input into fields.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
@@ -86,6 +88,37 @@ inline std::string ReadFile(const std::string& path) {
     std::fclose(f);
   }
   return bytes;
+}
+
+// The files below a folder (links included, folders not), as paths relative to it.
+inline std::vector<std::string> ListFiles(const std::string& folder, const std::string& relative = {}) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (::lstat((folder + "/" + name).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      for (std::string& file : ListFiles(folder + "/" + name, relative + name + "/")) files.push_back(std::move(file));
+    } else {
+      files.push_back(relative + name);
+    }
+  }
+  return files;
+}
+
+// No temporary file of an atomic write is left in the folder.
+inline bool NoTemporaryFiles(const std::string& folder) {
+  for (const std::string& file : ListFiles(folder)) {
+    if (file.find(".tmp-") != std::string::npos) return false;
+  }
+  return true;
 }
 
 inline bool Exists(const std::string& path) {

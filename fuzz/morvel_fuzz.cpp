@@ -1,8 +1,9 @@
 // LIBS: conversion textfiles codepages core platform
 // The conversion job loads and saves whatever files it is given. For any bytes and settings:
 // a job that streams the file gives the result, bytes and states of a full load, also when
-// it writes in place; a reused job gives the same file again; a failed load or an unchanged
-// file writes nothing that was not asked for; text written in a Unicode form reads back.
+// it writes in place; a reused job gives the same file again, and so does a job that holds
+// the text as lines; a failed load or an unchanged file writes nothing that was not asked
+// for, and no temporary file stays; text written in a Unicode form reads back.
 // Input: source page, target page, option bits, then the file's bytes.
 #include <cstddef>
 #include <cstdint>
@@ -114,6 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(streamed.CodePage().DetectedCodePage() == job.CodePage().DetectedCodePage());
   fuzz::Check(streamed.CodePage().DetectedBom() == job.CodePage().DetectedBom());
   fuzz::Check(streamed.LineBreakType().LineBreakOldFile() == job.LineBreakType().LineBreakOldFile());
+  fuzz::Check(fuzz::NoTemporaryFiles(fuzz::ScratchFolder()));
+
+  // Through the lines and back: the same file.
+  orv::TMorvelObj lines;
+  Apply(lines, settings);
+  const std::string viaLines = fuzz::ScratchFile("lines.txt");
+  if (lines.LoadFile(in) && lines.SetRepresentation(orv::repLines, false)) {
+    const orv::TConversionResult result = lines.SaveFile(viaLines);
+    if (first.written && result != orv::crWriteFailed) fuzz::Check(fuzz::ReadFile(viaLines) == first.bytes);
+  }
 
   // A well-formed text written in a Unicode form with its line breaks kept reads back.
   const std::int32_t target = job.CodePage().GetTargetCodePage();
