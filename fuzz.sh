@@ -27,6 +27,6 @@ for src in fuzz/*_fuzz.cpp; do
   [[ -f "fuzz/$name.dict" ]] && args+=("-dict=$root/fuzz/$name.dict")
   echo "== $name"
   "build-fuzz/fuzz/$name" "${args[@]}" -max_total_time="$seconds" -artifact_prefix="$artifacts/" \
-    -print_final_stats=1 || status=1
+    -timeout=30 -print_final_stats=1 || status=1
 done
 exit $status

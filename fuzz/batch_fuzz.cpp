@@ -3,8 +3,9 @@
 // exit status without a fault; a status other than 0 comes with a message; unusable
 // parameters (status 2, an unknown key among them) leave every file as it was; no file
 // disappears unless sources are to be deleted, and no temporary file stays.
-// Input: the parameters one a line, then after a NUL byte the bytes of "a.txt", then after
-// another NUL the text of "list.filelist". Everything happens in a work folder below the
+// Input: the parameters one a line, then after a NUL byte the bytes of "a.txt", after
+// another NUL the text of "list.filelist", and after a third the settings file "s.ovs"
+// (a value in it that names nothing makes the parameters unusable too). Everything happens in a work folder below the
 // scratch folder: parameters and list lines that could name anything outside it (absolute,
 // "~" or ".." paths) are not run, and the conversion is skipped when an entry or a target
 // lies outside it.
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 8192) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::string_view fields[3] = {{}, "K\xF6ln\r\n", "a.txt\nsub\n"};
+  std::string_view fields[4] = {{}, "K\xF6ln\r\n", "a.txt\nsub\n", "[encoding]\r\nexport=utf-8\r\n"};
   fuzz::SplitFields(input, fields);
   orv::TStrArray parameters{"-batch"};
   orv::TStrArray lines;
@@ -98,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(w + "/sub/c.txt", "c\r\n");
   fuzz::WriteFile(w + "/sub/deep/d.csv", "x;y\r\n1;2\r\n");
   fuzz::WriteFile(w + "/list.filelist", fields[2]);
+  fuzz::WriteFile(w + "/s.ovs", fields[3]);
   // The list is read as the import reads it.
   orv::TStrArray entries;
   (void)orv::SplitTextByOwnLineBreak(entries, orv::LoadTextFile(w + "/list.filelist"));
@@ -152,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::Check(status == orv::kBatchExitBadParameters);
     }
   }
+  if (!run.Settings().LoadProblems().empty()) fuzz::Check(status == orv::kBatchExitBadParameters);
   if (skipped) return 0;
   const std::map<std::string, std::string> after = Snapshot();
   if (status == orv::kBatchExitBadParameters) fuzz::Check(!converting && after == before);
