@@ -3,8 +3,11 @@
 // a job that streams the file gives the result, bytes and states of a full load, also when
 // it writes in place; a reused job gives the same file again, and so does a job that holds
 // the text as lines; a failed load or an unchanged file writes nothing that was not asked
-// for, and no temporary file stays; text written in a Unicode form reads back.
+// for, and no temporary file stays; a file written with the source's date has it; text
+// written in a Unicode form reads back.
 // Input: source page, target page, option bits, then the file's bytes.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +41,7 @@ struct Settings {
   const char* writeBreak;
   bool saveOnlyIfChanged;
   bool deleteReplacement;
+  bool keepDate;
 };
 
 void Apply(orv::TMorvelObj& job, const Settings& s) {
@@ -48,6 +52,14 @@ void Apply(orv::TMorvelObj& job, const Settings& s) {
   job.LineBreakType().Read().SetParamStr(s.readBreak);
   job.LineBreakType().Write().SetParamStr(s.writeBreak);
   job.SaveOnlyIfChanged = s.saveOnlyIfChanged;
+  job.KeepDateOfOriginalFile = s.keepDate;
+}
+
+bool SameModificationTime(const std::string& a, const std::string& b) {
+  struct stat x {};
+  struct stat y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_mtim.tv_sec == y.st_mtim.tv_sec &&
+         x.st_mtim.tv_nsec == y.st_mtim.tv_nsec;
 }
 
 struct Outcome {
@@ -77,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           kReadBreaks[(bits >> 2) & 3],
                           kWriteBreaks[(bits >> 4) & 7],
                           (bits & 0x80) != 0,
-                          (data[0] & 0x80) != 0};
+                          (data[0] & 0x80) != 0,
+                          (data[1] & 0x80) != 0};
   const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
   const std::string in = fuzz::ScratchFile("in.txt");
   const std::string full = fuzz::ScratchFile("full.txt");
@@ -100,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (first.result == orv::crWrittenWithChanges) fuzz::Check(first.written);
   if (first.result == orv::crLoadingFailed || first.result == orv::crWriteFailed) fuzz::Check(!first.written);
   fuzz::Check(fuzz::ReadFile(in) == bytes);
+  if (first.written && settings.keepDate) fuzz::Check(SameModificationTime(in, full));
 
   // The same job again gives the same file.
   const Outcome second = Convert(job, in, again);
