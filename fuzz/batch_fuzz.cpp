@@ -158,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (skipped) return 0;
   const std::map<std::string, std::string> after = Snapshot();
   if (status == orv::kBatchExitBadParameters) fuzz::Check(!converting && after == before);
-  fuzz::Check(fuzz::NoTemporaryFiles(w));
+  // (Unless the input itself spells such a name.)
+  if (input.find("tmp-") == std::string_view::npos) fuzz::Check(fuzz::NoTemporaryFiles(w));
   if (!run.SaveSettings().OptDeleteOriginalFile()) {
     for (const auto& [name, bytes] : before) fuzz::Check(after.count(name) == 1);
   }

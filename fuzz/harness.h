@@ -113,10 +113,12 @@ inline std::vector<std::string> ListFiles(const std::string& folder, const std::
   return files;
 }
 
-// No temporary file of an atomic write is left in the folder.
+// No temporary file of an atomic write (".<name>.tmp-<suffix>") is left in the folder.
 inline bool NoTemporaryFiles(const std::string& folder) {
   for (const std::string& file : ListFiles(folder)) {
-    if (file.find(".tmp-") != std::string::npos) return false;
+    const std::size_t slash = file.rfind('/');
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (name[0] == '.' && name.find(".tmp-") != std::string::npos) return false;
   }
   return true;
 }
