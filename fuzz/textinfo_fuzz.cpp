@@ -1,7 +1,8 @@
 // LIBS: textfiles codepages core platform
 // The text statistics read every listed file and fill the batch "info" template: any bytes
-// and any template give counts that fit together, at most 150 first characters, and the same
-// statistics from a reused object as from a new one.
+// and any template give counts that fit together, at most 150 first characters without
+// blanks or control bytes at their ends, and the same statistics from a reused object as
+// from a new one.
 // Input: one option byte, the template up to a NUL byte, then the file's bytes.
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(info.Lines() <= info.Chars() + 1 && info.Words() <= info.Chars());
     fuzz::Check((info.Lines() == 0) == (info.Chars() == 0));
   }
-  if (orv::utf8::IsValid(info.FirstChars())) fuzz::Check(orv::utf8::Length(info.FirstChars()) <= 150);
+  const std::string& firstChars = info.FirstChars();
+  if (orv::utf8::IsValid(firstChars)) fuzz::Check(orv::utf8::Length(firstChars) <= 150);
+  if (!firstChars.empty()) {
+    fuzz::Check(static_cast<unsigned char>(firstChars.front()) > 32 && static_cast<unsigned char>(firstChars.back()) > 32);
+  }
 
   // Another file first: nothing of it stays.
   orv::TTextInfo reused({}, stats);
