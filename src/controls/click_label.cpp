@@ -1,0 +1,35 @@
+#include "controls/click_label.h"
+
+#include <QMouseEvent>
+
+#include "platform/gui/canvas.h"
+#include "platform/gui/layout.h"
+
+namespace orv {
+
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {
+  setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setTextFormat(Qt::PlainText);
+  gui::Props(this).SetAutoSize(true);
+}
+
+void TClickLabel::SetCaption(std::string_view text) {
+  setText(gui::ToQ(text));
+  gui::InvalidatePreferredSize(this);
+}
+
+std::string TClickLabel::Caption() const { return gui::FromQ(text()); }
+
+void TClickLabel::SetBold(bool bold) {
+  QFont f = font();
+  f.setBold(bold);
+  setFont(f);
+  gui::InvalidatePreferredSize(this);
+}
+
+void TClickLabel::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(event->button());
+  event->accept();
+}
+
+}  // namespace orv
