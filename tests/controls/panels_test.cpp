@@ -105,6 +105,7 @@ class SplitterPanelTest : public ::testing::Test {
     panel_.show();
   }
   int SideA() { return panel_.GetSide(0)->width(); }
+  bool app_ = (test::App(), true);
   TSplitterPanel panel_;
 };
 
