@@ -18,8 +18,18 @@ void ProcessPendingMessages() {
 
 int PixelsPerInch() { return 96; }
 
+namespace {
+std::function<bool(std::string_view)>& UrlHandler() {
+  static std::function<bool(std::string_view)> handler;
+  return handler;
+}
+}  // namespace
+
+void SetOpenURLHandler(std::function<bool(std::string_view url)> handler) { UrlHandler() = std::move(handler); }
+
 bool OpenURL(std::string_view url) {
   if (url.empty()) return false;
+  if (UrlHandler()) return UrlHandler()(url);
   return QDesktopServices::openUrl(QUrl(ToQ(url)));
 }
 

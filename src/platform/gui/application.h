@@ -3,6 +3,7 @@
 // Threads: GUI thread; a QApplication must exist.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,11 @@ void ProcessPendingMessages();
 // applies the screen's scaling itself.
 int PixelsPerInch();
 
-// Opens an address with the system's handler; false when none took it.
+// Opens an address with the system's handler (or the handler set below); false when none
+// took it.
 bool OpenURL(std::string_view url);
+// Replaces the system's handler (tests record the addresses); an empty one restores it.
+void SetOpenURLHandler(std::function<bool(std::string_view url)> handler);
 
 void SetClipboardText(std::string_view text);
 std::string ClipboardText();
