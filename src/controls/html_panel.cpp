@@ -333,6 +333,8 @@ QSize THTMLPanel::CalculatePreferredSize(int forWidth) const {
 }
 
 void THTMLPanel::paintEvent(QPaintEvent*) {
+  // Right-to-left lines start where a measuring pass found their ends.
+  if (layoutDirection() == Qt::RightToLeft) RenderHTML(width(), nullptr);
   QPainter painter(this);
   RenderHTML(width(), &painter);
 }

@@ -42,8 +42,25 @@ void TTabbedLabel::SetTabIndex(std::int32_t value) {
   update();
 }
 
-void TTabbedLabel::PaintTabs(gui::TCanvas& c) {
+void TTabbedLabel::PaintTabs(gui::TCanvas& canvas) {
   const int h = height(), w = width();
+  // Right to left the strip is mirrored: positions are computed left to right and drawn
+  // from the right edge.
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  struct TMirror {
+    gui::TCanvas& canvas;
+    bool rtl;
+    int w;
+    void SetBold(bool b) { canvas.SetBold(b); }
+    void SetPenColor(const QColor& c) { canvas.SetPenColor(c); }
+    int TextWidth(std::string_view t) const { return canvas.TextWidth(t); }
+    int TextHeight(std::string_view t) const { return canvas.TextHeight(t); }
+    void TextOut(int x, int y, std::string_view t) { canvas.TextOut(rtl ? w - x - TextWidth(t) : x, y, t); }
+    void Line(int x1, int y1, int x2, int y2) {
+      if (rtl) canvas.Line(w - 1 - x1, y1, w - 1 - x2, y2);
+      else canvas.Line(x1, y1, x2, y2);
+    }
+  } c{canvas, rtl, w};
   int x = TabStartPosition;
   const int textY = (h - c.TextHeight("Wg")) / 2;
   edges_.clear();
@@ -87,6 +104,7 @@ void TTabbedLabel::PaintTabs(gui::TCanvas& c) {
 }
 
 int TTabbedLabel::TabAt(int x) const {
+  if (layoutDirection() == Qt::RightToLeft) x = width() - 1 - x;
   if (x < tabsStartX_) return -1;
   for (std::size_t i = 0; i < edges_.size(); ++i)
     if (edges_[i] > x) return static_cast<int>(i);
@@ -127,6 +145,7 @@ void TTabbedLabel::mousePressEvent(QMouseEvent* event) {
 
 void TTabbedLabel::mouseMoveEvent(QMouseEvent* event) {
   int x = static_cast<int>(event->position().x());
+  if (layoutDirection() == Qt::RightToLeft) x = width() - 1 - x;
   if (tabsStartX_ < x && x < tabsEndX_) setCursor(Qt::PointingHandCursor);
   else unsetCursor();
 }

@@ -1,7 +1,8 @@
 // TTabbedLabel: a one-line strip of text tabs drawn on the canvas (an optional bold caption,
 // then the titles separated by thin lines, the selected one bold); a press on a title
 // reports its index. TTabPanel: pages (TTabPanelTab) under such a strip, only the selected
-// one visible. Titles come from the owner. GUI thread.
+// one visible. Right to left the strip is drawn mirrored. Titles come from the owner.
+// GUI thread.
 #pragma once
 
 #include <QColor>
