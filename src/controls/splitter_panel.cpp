@@ -37,7 +37,11 @@ TSplitterPanel::TSplitterPanel(QWidget* parent) : gui::TWinControl(parent) {
   SetUp();
 }
 
+TSplitterPanel::TSplitterPanel(QWidget* parent, TDeferSides) : gui::TWinControl(parent) { setGeometry(0, 0, 200, 200); }
+
 TSplitterPanel::~TSplitterPanel() { destroying_ = true; }
+
+TSplitterPanelSide* TSplitterPanel::NewSide() { return new TSplitterPanelSide(nullptr); }
 
 TSplitterPanelSide* TSplitterPanel::GetSide(int index) const {
   return index == 0 || index == 1 ? sides_[index] : nullptr;
@@ -59,7 +63,7 @@ void TSplitterPanel::CreateSides() {
   if (destroying_) return;
   for (int i = 0; i < 2; ++i) {
     if (sides_[i] != nullptr) continue;
-    auto* side = new TSplitterPanelSide(nullptr);
+    TSplitterPanelSide* side = NewSide();
     side->createdByPanel_ = true;
     side->SetParent(this);
   }
@@ -176,6 +180,10 @@ void TSplitterPanel::UpdatePosition() {
 
 void TSplitterPanel::Resize() {
   gui::TWinControl::Resize();
+  ResizeDivision();
+}
+
+void TSplitterPanel::ResizeDivision() {
   if (pendingRatio_ > 0 && splitter_ != nullptr) {
     ratio_ = pendingRatio_;
     const double e = Extent(), t = Thickness();

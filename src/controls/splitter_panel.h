@@ -70,20 +70,26 @@ class TSplitterPanel : public gui::TWinControl {
   void SetSplitterOrthLinePos(int value);
 
  protected:
+  // For derived panels: sides are made by the derived constructor (CreateSides, SetUp), as
+  // NewSide is not yet theirs while this one runs.
+  struct TDeferSides {};
+  TSplitterPanel(QWidget* parent, TDeferSides);
+  virtual TSplitterPanelSide* NewSide();
   void Resize() override;
-
- private:
-  friend class TSplitterPanelSide;
-  void AddSide(TSplitterPanelSide* side);
-  void RemoveSide(TSplitterPanelSide* side);
-  void SetupSide(TSplitterPanelSide* side, int index);
+  // The re-division after a resize (pending ratio, then UpdatePosition).
+  void ResizeDivision();
   void CreateSides();
   void SetUp();
-  bool ApplyPosition(int& pos, bool updateRatio, bool storeFixed);
+  void SetupSide(TSplitterPanelSide* side, int index);
+  virtual bool ApplyPosition(int& pos, bool updateRatio, bool storeFixed);
+  virtual void UpdatePosition();
   bool ClampPosition(int& pos) const;
   void RatioFromSides();
   void StoreFixedSize();
-  void UpdatePosition();
+
+  friend class TSplitterPanelSide;
+  void AddSide(TSplitterPanelSide* side);
+  void RemoveSide(TSplitterPanelSide* side);
   int Extent() const;
   int Thickness() const;
   int SizeOf(const QWidget* w) const;
