@@ -11,6 +11,7 @@
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/collapsible_panel.h"
+#include "controls/collapsible_splitter_panel.h"
 #include "controls/dialogs.h"
 #include "controls/html_panel.h"
 #include "controls/labels.h"
@@ -124,6 +125,18 @@ orv::gui::TWinControl* BuildPage(QWidget* parent) {
   auto* multi = Top(new orv::TMultiLabel(page));
   multi->SetCaptions(Lang(1) + ": /home/user/documents/reports/2026/december.txt", Lang(2), Lang(3));
   multi->WordWrapLeft = orv::mwtMinimizeFileName;
+
+  auto* folding = Top(new orv::TCollapsibleSplitterPanel(page));
+  folding->resize(600, 90);
+  folding->SetSplitterStyle(orv::ssStyleOrthLine);
+  folding->Side(0)->SetCaption(Lang(25));
+  folding->Side(1)->SetCaption(Lang(16));
+  for (int i = 0; i < 2; ++i) {
+    auto* text = new QLabel(QString::fromStdString(Lang(i == 0 ? 26 : 17)), folding->Side(i)->GetContentTab());
+    Props(text).SetAlign(TAlign::alTop);
+    Props(text).SetSpacingAround(4);
+  }
+  folding->SetSplitterPosition(300);
 
   auto* expandable = Top(new orv::TExpandablePanel(page));
   expandable->resize(600, 60);
