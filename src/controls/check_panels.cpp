@@ -74,53 +74,24 @@ void TExpandablePanel::paintEvent(QPaintEvent*) {
   c.Line(x0 + 2, y0 + 5, x0 + 8, y0 + 5);
 }
 
-TCheckPanelTab::TCheckPanelTab(QWidget* parent) : gui::TWinControl(nullptr) {
-  Props(this).SetAlign(TAlign::alClient);
+TCheckPanelTab::TCheckPanelTab(QWidget* parent) {
   if (parent != nullptr) SetParent(parent);
 }
 
-void TCheckPanelTab::SetParent(QWidget* parent) {
-  auto* old = dynamic_cast<TCheckPanel*>(parentWidget());
-  bool oldDestroying = old != nullptr && old->destroying_;
-  if (old != nullptr && old->contentTab_ == this) old->contentTab_ = nullptr;
-  setParent(parent);
-  if (oldDestroying) return;
-  if (auto* panel = dynamic_cast<TCheckPanel*>(parent); panel != nullptr && panel->contentTab_ == nullptr) {
-    panel->contentTab_ = this;
-    setVisible(panel->open_);
-  }
-  gui::InvalidatePreferredSize(this);
+bool TCheckPanelTab::Fits(const TContentPanel* panel) const {
+  return dynamic_cast<const TCheckPanel*>(panel) != nullptr;
 }
 
-TCheckPanel::TCheckPanel(QWidget* parent) : gui::TWinControl(parent) {
+TCheckPanel::TCheckPanel(QWidget* parent) : TContentPanel(parent) {
   resize(150, 100);
-  header_ = new TRawPanel(this);
-  Props(header_).SetAlign(TAlign::alTop);
-  Props(header_).SetAutoSize(true);
-  header_->OnClick = [this](QObject*) { SetOpen(!open_); };
-  toggle_ = new TImageCheckBox(header_);
-  Props(toggle_).SetAlign(TAlign::alRight);
-  toggle_->SetIconSize(10);
-  Props(toggle_).SetAutoSize(true);
-  toggle_->SetChecked(open_);
-  toggle_->OnChange = [this](QObject*) { SetOpen(toggle_->Checked()); };
-  checkBox_ = new TCheckBoxML(header_);
+  header_.Build(this, open_, [this] { SetOpen(!open_); }, [this](bool checked) { SetOpen(checked); });
+  checkBox_ = new TCheckBoxML(header_.Bar);
   checkBox_->SetCaption(caption_);
   Props(checkBox_).SetAlign(TAlign::alClient);
   checkBox_->SetChecked(checked_);
   checkBox_->OnChange = [this](QObject*) { CheckChanged(); };
-  auto* tab = new TCheckPanelTab(nullptr);
-  tab->createdByPanel_ = true;
-  tab->SetParent(this);
-}
-
-TCheckPanel::~TCheckPanel() {
-  destroying_ = true;
-  if (contentTab_ != nullptr && !contentTab_->createdByPanel_) {
-    contentTab_->hide();
-    contentTab_->setParent(nullptr);
-  }
-  contentTab_ = nullptr;
+  header_.Caption = checkBox_;
+  CreateContentTab(new TCheckPanelTab(nullptr));
 }
 
 void TCheckPanel::SetCaption(std::string_view value) {
@@ -129,28 +100,11 @@ void TCheckPanel::SetCaption(std::string_view value) {
   checkBox_->SetCaption(caption_);
 }
 
-void TCheckPanel::SetCaptionBorderSpacingLeft(int value) {
-  Props(checkBox_).SetSpacingLeft(value);
-  Props(checkBox_).SetSpacingRight(value);
-}
-void TCheckPanel::SetCaptionBorderSpacingRight(int value) {
-  Props(toggle_).SetSpacingRight(value);
-  Props(toggle_).SetSpacingLeft(value);
-}
-void TCheckPanel::SetCaptionBorderSpacingTop(int value) {
-  Props(checkBox_).SetSpacingTop(value);
-  Props(toggle_).SetSpacingTop(value);
-}
-void TCheckPanel::SetCaptionBorderSpacingBottom(int value) {
-  Props(checkBox_).SetSpacingBottom(value);
-  Props(toggle_).SetSpacingBottom(value);
-}
-
 void TCheckPanel::SetOpen(bool value) {
   if (value == open_) return;
   open_ = value;
-  toggle_->SetChecked(value);
-  if (contentTab_ != nullptr) contentTab_->setVisible(value);
+  header_.SetToggle(value);
+  ShowContent(value);
   if (OnChange) OnChange(this);
 }
 
@@ -173,9 +127,8 @@ void TCheckPanel::mousePressEvent(QMouseEvent* event) {
 }
 
 void TCheckPanel::changeEvent(QEvent* event) {
-  gui::TWinControl::changeEvent(event);
-  if (event->type() == QEvent::LayoutDirectionChange)
-    Props(toggle_).SetAlign(UseRightToLeftAlignment() ? TAlign::alLeft : TAlign::alRight);
+  TContentPanel::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) header_.Mirror(UseRightToLeftAlignment());
 }
 
 }  // namespace orv

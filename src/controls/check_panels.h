@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "controls/buttons.h"
-#include "controls/raw_panel.h"
+#include "controls/fold_header.h"
 #include "platform/gui/layout.h"
 
 namespace orv {
@@ -46,39 +45,33 @@ class TExpandablePanel : public gui::TWinControl {
   int startHeight_ = 150;
 };
 
-class TCheckPanel;
-
-class TCheckPanelTab : public gui::TWinControl {
+class TCheckPanelTab : public TContentTab {
  public:
   explicit TCheckPanelTab(QWidget* parent = nullptr);
-  void SetParent(QWidget* parent);
 
- private:
-  friend class TCheckPanel;
-  bool createdByPanel_ = false;
+ protected:
+  bool Fits(const TContentPanel* panel) const override;
 };
 
-class TCheckPanel : public gui::TWinControl {
+class TCheckPanel : public TContentPanel {
  public:
   explicit TCheckPanel(QWidget* parent = nullptr);
-  ~TCheckPanel() override;
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string_view value);
-  void SetCaptionBorderSpacingLeft(int value);
-  void SetCaptionBorderSpacingRight(int value);
-  void SetCaptionBorderSpacingTop(int value);
-  void SetCaptionBorderSpacingBottom(int value);
+  void SetCaptionBorderSpacingLeft(int value) { header_.SetSpacingLeft(value); }
+  void SetCaptionBorderSpacingRight(int value) { header_.SetSpacingRight(value); }
+  void SetCaptionBorderSpacingTop(int value) { header_.SetSpacingTop(value); }
+  void SetCaptionBorderSpacingBottom(int value) { header_.SetSpacingBottom(value); }
   bool AutoOpenOnCheck = true;
   bool AutoCloseOnUncheck = true;
-  bool Open() const { return open_; }
   void SetOpen(bool value);
   bool Checked() const { return checked_; }
   void SetChecked(bool value);
 
-  TCheckPanelTab* GetContentTab() const { return contentTab_; }
-  TRawPanel* Header() const { return header_; }
-  TImageCheckBox* Toggle() const { return toggle_; }
+  TCheckPanelTab* GetContentTab() const { return static_cast<TCheckPanelTab*>(contentTab_); }
+  TRawPanel* Header() const { return header_.Bar; }
+  TImageCheckBox* Toggle() const { return header_.Toggle; }
   TCheckBoxML* CheckBox() const { return checkBox_; }
 
   // After a change of Open or Checked.
@@ -90,16 +83,11 @@ class TCheckPanel : public gui::TWinControl {
   void changeEvent(QEvent* event) override;
 
  private:
-  friend class TCheckPanelTab;
   void CheckChanged();
   std::string caption_ = "CheckPanel";
-  bool open_ = true;
   bool checked_ = false;
-  bool destroying_ = false;
-  TRawPanel* header_ = nullptr;
-  TImageCheckBox* toggle_ = nullptr;
+  TFoldHeader header_;
   TCheckBoxML* checkBox_ = nullptr;
-  TCheckPanelTab* contentTab_ = nullptr;
 };
 
 }  // namespace orv

@@ -14,32 +14,24 @@
 #include <string>
 #include <string_view>
 
-#include "controls/buttons.h"
-#include "controls/click_label.h"
-#include "controls/raw_panel.h"
+#include "controls/fold_header.h"
 #include "platform/gui/layout.h"
 
 namespace orv {
 
 enum TCollapsiblePanelCollapseBehaviorCaptionBorderSpacing : std::int32_t { cbcbsNoChange, cbcbsShrink };
 
-class TCollapsiblePanel;
-
-class TCollapsiblePanelTab : public gui::TWinControl {
+class TCollapsiblePanelTab : public TContentTab {
  public:
   explicit TCollapsiblePanelTab(QWidget* parent = nullptr);
-  // Adopted by a panel without content tab when parented to it.
-  void SetParent(QWidget* parent);
 
- private:
-  friend class TCollapsiblePanel;
-  bool createdByPanel_ = false;
+ protected:
+  bool Fits(const TContentPanel* panel) const override;
 };
 
-class TCollapsiblePanel : public gui::TWinControl {
+class TCollapsiblePanel : public TContentPanel {
  public:
   explicit TCollapsiblePanel(QWidget* parent = nullptr);
-  ~TCollapsiblePanel() override;
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string_view value);
@@ -61,7 +53,6 @@ class TCollapsiblePanel : public gui::TWinControl {
     collapseBehavior_ = value;
   }
 
-  bool Open() const { return open_; }
   // Raises OnChange after every change, then mirrors the state to MenuItem.
   void SetOpen(bool value);
   void ToggleOpen() { SetOpen(!open_); }
@@ -70,12 +61,12 @@ class TCollapsiblePanel : public gui::TWinControl {
   void SetOpenAsInt(std::int32_t value) { SetOpen(value == 1); }
 
   // A checkable menu entry whose trigger toggles the panel (not owned).
-  QAction* MenuItem() const { return menuItem_; }
+  QAction* MenuItem() const { return header_.MenuItem; }
   void SetMenuItem(QAction* value);
 
-  TCollapsiblePanelTab* GetContentTab() const { return contentTab_; }
-  TRawPanel* Header() const { return header_; }
-  TImageCheckBox* Toggle() const { return toggle_; }
+  TCollapsiblePanelTab* GetContentTab() const { return static_cast<TCollapsiblePanelTab*>(contentTab_); }
+  TRawPanel* Header() const { return header_.Bar; }
+  TImageCheckBox* Toggle() const { return header_.Toggle; }
   TClickLabel* CaptionLabel() const { return label_; }
 
   gui::TNotifyEvent OnChange;
@@ -86,20 +77,12 @@ class TCollapsiblePanel : public gui::TWinControl {
   void changeEvent(QEvent* event) override;
 
  private:
-  friend class TCollapsiblePanelTab;
-  void CreateContentTab();
-  void ApplyBottomSpacing(int value);
   std::string caption_ = "CollapsiblePanel";
   bool captionBold_ = true;
   int spacingLeft_ = 0, spacingRight_ = 0, spacingTop_ = 0, spacingBottom_ = 0;
   TCollapsiblePanelCollapseBehaviorCaptionBorderSpacing collapseBehavior_ = cbcbsNoChange;
-  bool open_ = true;
-  bool destroying_ = false;
-  TRawPanel* header_ = nullptr;
-  TImageCheckBox* toggle_ = nullptr;
+  TFoldHeader header_;
   TClickLabel* label_ = nullptr;
-  TCollapsiblePanelTab* contentTab_ = nullptr;
-  QPointer<QAction> menuItem_;
 };
 
 }  // namespace orv

@@ -25,23 +25,8 @@ void TCollapsibleSplitterPanelSideTab::OpenOtherSide(bool value) {
 }
 
 TCollapsibleSplitterPanelSide::TCollapsibleSplitterPanelSide(QWidget* parent) : TSplitterPanelSide(nullptr) {
-  header_ = new TRawPanel(this);
-  Props(header_).SetAlign(TAlign::alTop);
-  Props(header_).SetAutoSize(true);
-  header_->OnClick = [this](QObject*) { ToggleOpen(); };
-  toggle_ = new TImageCheckBox(header_);
-  Props(toggle_).SetAlign(TAlign::alRight);
-  toggle_->SetIconSize(10);
-  Props(toggle_).SetAutoSize(true);
-  toggle_->SetChecked(open_);
-  toggle_->OnChange = [this](QObject*) {
-    if (!settingToggle_) SetOpen(toggle_->Checked());
-  };
-  label_ = new TClickLabel(header_);
-  label_->SetCaption(caption_);
-  label_->SetBold(true);
-  Props(label_).SetAlign(TAlign::alLeft);
-  label_->OnMouseDown = [this](Qt::MouseButton) { ToggleOpen(); };
+  header_.Build(this, open_, [this] { ToggleOpen(); }, [this](bool checked) { SetOpen(checked); });
+  label_ = header_.AddLabel(caption_, [this] { ToggleOpen(); });
   tab_ = new TCollapsibleSplitterPanelSideTab(this);
   if (parent != nullptr) SetParent(parent);
 }
@@ -77,7 +62,7 @@ void TCollapsibleSplitterPanelSide::SetOpen(bool value) {
   TCollapsibleSplitterPanel* p = Panel();
   if (value != open_ && p != nullptr) p->SetSideOpen(SideIndex(), value);
   // A refused change leaves the arrow showing the real state.
-  SetToggle(open_);
+  header_.SetToggle(open_);
 }
 
 void TCollapsibleSplitterPanelSide::SetCaption(std::string_view value) {
@@ -88,53 +73,31 @@ void TCollapsibleSplitterPanelSide::SetCaption(std::string_view value) {
 
 void TCollapsibleSplitterPanelSide::SetCaptionBold(bool value) { label_->SetBold(value); }
 
-void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingLeft(int value) {
-  Props(label_).SetSpacingLeft(value);
-  Props(label_).SetSpacingRight(value);
-}
-void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingRight(int value) {
-  Props(toggle_).SetSpacingRight(value);
-  Props(toggle_).SetSpacingLeft(value);
-}
+void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingLeft(int value) { header_.SetSpacingLeft(value); }
+void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingRight(int value) { header_.SetSpacingRight(value); }
 void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingTop(int value) {
   if (value == spacingTop_) return;
   spacingTop_ = value;
-  ApplyTop(value);
+  header_.SetSpacingTop(value);
 }
 void TCollapsibleSplitterPanelSide::SetCaptionBorderSpacingBottom(int value) {
   if (value == spacingBottom_) return;
   spacingBottom_ = value;
-  ApplyBottom(value);
-}
-void TCollapsibleSplitterPanelSide::ApplyTop(int value) {
-  Props(label_).SetSpacingTop(value);
-  Props(toggle_).SetSpacingTop(value);
-}
-void TCollapsibleSplitterPanelSide::ApplyBottom(int value) {
-  Props(label_).SetSpacingBottom(value);
-  Props(toggle_).SetSpacingBottom(value);
+  header_.SetSpacingBottom(value);
 }
 
 void TCollapsibleSplitterPanelSide::SetShowTopBar(bool value) {
   if (value == showTopBar_) return;
   showTopBar_ = value;
-  header_->setVisible(value);
+  header_.Bar->setVisible(value);
 }
 
 void TCollapsibleSplitterPanelSide::SetMenuItem(QAction* value) {
-  if (value == menuItem_) return;
-  menuItem_ = value;
-  if (value != nullptr) QObject::connect(value, &QAction::triggered, this, [this] { ToggleOpen(); });
-}
-
-void TCollapsibleSplitterPanelSide::SetToggle(bool value) {
-  settingToggle_ = true;
-  toggle_->SetChecked(value);
-  settingToggle_ = false;
+  header_.SetMenuItem(value, this, [this] { ToggleOpen(); });
 }
 
 void TCollapsibleSplitterPanelSide::ApplyOpenState(bool value, bool otherOpen) {
-  SetToggle(value);
+  header_.SetToggle(value);
   tab_->setVisible(value);
   TCollapsibleSplitterPanel* p = Panel();
   if (p != nullptr && p->CollapseBehaviorCaptionBorderSpacing == cbcbsShrink) {
@@ -144,30 +107,27 @@ void TCollapsibleSplitterPanelSide::ApplyOpenState(bool value, bool otherOpen) {
       bool aOpen = SideIndex() == 0 ? value : otherOpen;
       bool bOpen = SideIndex() == 0 ? otherOpen : value;
       if (p->bothSideBySide_) {
-        a->ApplyTop(a->spacingTop_);
-        a->ApplyBottom(0);
-        b->ApplyTop(b->spacingTop_);
-        b->ApplyBottom(0);
+        a->header_.SetSpacingTop(a->spacingTop_);
+        a->header_.SetSpacingBottom(0);
+        b->header_.SetSpacingTop(b->spacingTop_);
+        b->header_.SetSpacingBottom(0);
       } else {
         if (aOpen) {
-          a->ApplyBottom(a->spacingBottom_);
-          b->ApplyTop(b->spacingTop_);
+          a->header_.SetSpacingBottom(a->spacingBottom_);
+          b->header_.SetSpacingTop(b->spacingTop_);
         } else {
-          a->ApplyBottom(a->spacingTop_ / 2);
-          b->ApplyTop(a->spacingTop_ / 2);
+          a->header_.SetSpacingBottom(a->spacingTop_ / 2);
+          b->header_.SetSpacingTop(a->spacingTop_ / 2);
         }
-        b->ApplyBottom(bOpen ? b->spacingBottom_ : 0);
+        b->header_.SetSpacingBottom(bOpen ? b->spacingBottom_ : 0);
       }
     }
   }
-  if (menuItem_) {
-    menuItem_->setCheckable(true);
-    menuItem_->setChecked(value);
-  }
+  header_.CheckMenuItem(value);
 }
 
 void TCollapsibleSplitterPanelSide::UpdateConstraints() {
-  int h = showTopBar_ ? gui::PreferredSize(header_).height() : 0;
+  int h = showTopBar_ ? gui::PreferredSize(header_.Bar).height() : 0;
   gui::TLayoutProps& tabProps = Props(tab_);
   gui::TLayoutProps& own = Props(this);
   if (open_ && !own.AutoSize()) {
@@ -189,10 +149,7 @@ void TCollapsibleSplitterPanelSide::UpdateConstraints() {
 
 void TCollapsibleSplitterPanelSide::changeEvent(QEvent* event) {
   TSplitterPanelSide::changeEvent(event);
-  if (event->type() != QEvent::LayoutDirectionChange) return;
-  bool rtl = UseRightToLeftAlignment();
-  Props(toggle_).SetAlign(rtl ? TAlign::alLeft : TAlign::alRight);
-  Props(label_).SetAlign(rtl ? TAlign::alRight : TAlign::alLeft);
+  if (event->type() == QEvent::LayoutDirectionChange) header_.Mirror(UseRightToLeftAlignment());
 }
 
 TCollapsibleSplitterPanel::TCollapsibleSplitterPanel(QWidget* parent) : TSplitterPanel(parent, TDeferSides{}) {

@@ -13,10 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "controls/buttons.h"
-#include "controls/click_label.h"
 #include "controls/collapsible_panel.h"
-#include "controls/raw_panel.h"
+#include "controls/fold_header.h"
 #include "controls/splitter_panel.h"
 
 namespace orv {
@@ -60,8 +58,8 @@ class TCollapsibleSplitterPanelSide : public TSplitterPanelSide {
   void SetShowTopBar(bool value);
   void SetMenuItem(QAction* value);
   TCollapsibleSplitterPanelSideTab* GetContentTab() const { return tab_; }
-  TRawPanel* Header() const { return header_; }
-  TImageCheckBox* Toggle() const { return toggle_; }
+  TRawPanel* Header() const { return header_.Bar; }
+  TImageCheckBox* Toggle() const { return header_.Toggle; }
   // 0 side A, 1 side B, -1 outside a panel.
   int SideIndex() const;
   TCollapsibleSplitterPanelSide* OtherSide() const;
@@ -77,21 +75,15 @@ class TCollapsibleSplitterPanelSide : public TSplitterPanelSide {
   friend class TCollapsibleSplitterPanel;
   TCollapsibleSplitterPanel* Panel() const;
   void ApplyOpenState(bool value, bool otherOpen);
-  void SetToggle(bool value);
-  void ApplyTop(int value);
-  void ApplyBottom(int value);
   void UpdateConstraints();
   bool open_ = true;
   std::string caption_ = "Caption";
   int spacingTop_ = 0, spacingBottom_ = 0;
   bool showTopBar_ = true;
-  bool settingToggle_ = false;
   int savedTabMinHeight_ = -1;
-  TRawPanel* header_ = nullptr;
-  TImageCheckBox* toggle_ = nullptr;
+  TFoldHeader header_;
   TClickLabel* label_ = nullptr;
   TCollapsibleSplitterPanelSideTab* tab_ = nullptr;
-  QPointer<QAction> menuItem_;
 };
 
 using TCollapsibleSplitterPanelCanCollapseProc =
