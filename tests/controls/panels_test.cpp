@@ -174,3 +174,61 @@ TEST(SplitterPanelOrthTest, ScaledLinePosition) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(StyleSplitterTest, DotsAndDragging) {
+  test::App();
+  gui::TWinControl parent;
+  parent.resize(200, 101);
+  parent.show();
+  auto* left = new gui::TWinControl(&parent);
+  gui::Props(left).SetAlign(gui::TAlign::alLeft);
+  left->resize(60, 101);
+  auto* splitter = new TStyleSplitter(&parent);
+  splitter->Style = ssStyleDots;
+  splitter->resize(5, 101);
+  auto* rest = new gui::TWinControl(&parent);
+  gui::Props(rest).SetAlign(gui::TAlign::alClient);
+  parent.AlignControls();
+  EXPECT_EQ(splitter->geometry(), QRect(60, 0, 5, 101));
+  EXPECT_EQ(splitter->ResizeControl(), left);
+
+  QImage image(splitter->size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  splitter->render(&image);
+  const QRgb shadow = splitter->palette().color(QPalette::Dark).rgb();
+  for (int dy : {-6, -3, 0, 3, 6}) EXPECT_EQ(image.pixel(2, 50 + dy), shadow) << dy;
+  EXPECT_NE(image.pixel(2, 50 + 1), shadow);
+
+  int moved = 0;
+  bool dragging = false;
+  splitter->OnCanResize = [&](QObject*, int& size, bool&) {
+    dragging = true;
+    EXPECT_EQ(size, 80);
+  };
+  splitter->OnMoved = [&](QObject*) { ++moved; };
+  QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(2, 10));
+  QTest::mouseMove(splitter, QPoint(22, 10));
+  QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(22, 10));
+  EXPECT_TRUE(dragging);
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(left->width(), 80);
+  EXPECT_EQ(splitter->x(), 80);
+}
+
+TEST_F(SplitterPanelTest, DragSetsTheRatio) {
+  panel_.SetSplitterPosition(600);
+  TStyleSplitter* s = panel_.Splitter();
+  QTest::mousePress(s, Qt::LeftButton, {}, QPoint(2, 10));
+  QTest::mouseMove(s, QPoint(102, 10));
+  QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(102, 10));
+  EXPECT_EQ(SideA(), 700);
+  EXPECT_NEAR(panel_.GetRatio(), 702.5 / 1212, 1e-9);
+  panel_.resize(2424, 400);  // proportional: the new ratio holds
+  EXPECT_EQ(SideA(), RoundHalfEven(2424 * (702.5 / 1212) - 2.5));
+}
+
+}  // namespace
+}  // namespace orv
