@@ -105,6 +105,7 @@ TEST_F(DialogsTest, InputText) {
     auto* ok = Button(f, "Go");
     auto* cancel = Button(f, "Stop");
     EXPECT_LT(ok->x(), cancel->x());  // OK stands to the left of Cancel
+    EXPECT_EQ(cancel->mapTo(&f, QPoint(cancel->width(), cancel->height())), QPoint(f.width() - 10, f.height() - 10));
     EXPECT_EQ(f.findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
     f.close();
   });
