@@ -15,6 +15,8 @@ TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {
 
 void TClickLabel::SetCaption(std::string_view text) {
   setText(gui::ToQ(text));
+  // The arrow beside the caption is found by the caption's text.
+  if (buddyToggle_ != nullptr) buddyToggle_->setAccessibleName(text.empty() ? QString() : gui::ToQ(text));
   gui::InvalidatePreferredSize(this);
 }
 

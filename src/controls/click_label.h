@@ -17,9 +17,17 @@ class TClickLabel : public QLabel {
   void SetBold(bool bold);
   // Any button.
   std::function<void(Qt::MouseButton)> OnMouseDown;
+  // A control that takes the caption as its accessible name (the arrow of a header).
+  void SetBuddyToggle(QWidget* toggle) {
+    buddyToggle_ = toggle;
+    SetCaption(Caption());
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  QWidget* buddyToggle_ = nullptr;
 };
 
 }  // namespace orv

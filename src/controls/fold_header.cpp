@@ -27,6 +27,7 @@ TClickLabel* TFoldHeader::AddLabel(std::string_view caption, std::function<void(
   label->SetBold(true);
   Props(label).SetAlign(TAlign::alLeft);
   label->OnMouseDown = [onPress](Qt::MouseButton) { onPress(); };
+  label->SetBuddyToggle(Toggle);
   Caption = label;
   return label;
 }

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <cstring>
 #include <string>
 
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
+#include "controls/control_arranger.h"
 #include "controls/collapsible_panel.h"
 #include "controls/collapsible_splitter_panel.h"
 #include "controls/dialogs.h"
@@ -139,12 +141,17 @@ orv::gui::TWinControl* BuildPage(QWidget* parent) {
   folding->SetSplitterPosition(300);
 
   auto* expandable = Top(new orv::TExpandablePanel(page));
-  expandable->resize(600, 60);
+  expandable->resize(600, 70);
   expandable->SetShowButtonPlus(true);
   expandable->HintButtonPlus = Lang(44);
-  auto* inside = new QLabel(QString::fromStdString(Lang(84) + " / " + Lang(44)), expandable);
-  Props(inside).SetAlign(TAlign::alTop);
-  Props(inside).SetSpacingAround(6);
+  // Buttons placed by the control arranger, one below the other.
+  orv::TControlArranger arranger;
+  arranger.Start(7, 4);
+  for (int id : {84, 44}) {
+    auto* b = new QPushButton(QString::fromStdString(Lang(id)), expandable);
+    b->resize(10, 22);
+    arranger.PlaceButton(b);
+  }
   return page;
 }
 
