@@ -1,0 +1,120 @@
+#include "controls/fold_header.h"
+
+namespace orv {
+
+using gui::Props;
+using gui::TAlign;
+
+void TFoldHeader::Build(QWidget* owner, bool open, std::function<void()> onBarPress,
+                        std::function<void(bool)> onToggle) {
+  Bar = new TRawPanel(owner);
+  Props(Bar).SetAlign(TAlign::alTop);
+  Props(Bar).SetAutoSize(true);
+  Bar->OnClick = [onBarPress](QObject*) { onBarPress(); };
+  Toggle = new TImageCheckBox(Bar);
+  Props(Toggle).SetAlign(TAlign::alRight);
+  Toggle->SetIconSize(10);
+  Props(Toggle).SetAutoSize(true);
+  Toggle->SetChecked(open);
+  Toggle->OnChange = [this, onToggle](QObject*) {
+    if (!SettingToggle) onToggle(Toggle->Checked());
+  };
+}
+
+TClickLabel* TFoldHeader::AddLabel(std::string_view caption, std::function<void()> onPress) {
+  auto* label = new TClickLabel(Bar);
+  label->SetCaption(caption);
+  label->SetBold(true);
+  Props(label).SetAlign(TAlign::alLeft);
+  label->OnMouseDown = [onPress](Qt::MouseButton) { onPress(); };
+  label->SetBuddyToggle(Toggle);
+  Caption = label;
+  return label;
+}
+
+void TFoldHeader::SetToggle(bool checked) {
+  SettingToggle = true;
+  Toggle->SetChecked(checked);
+  SettingToggle = false;
+}
+
+void TFoldHeader::SetSpacingLeft(int v) {
+  Props(Caption).SetSpacingLeft(v);
+  Props(Caption).SetSpacingRight(v);
+}
+
+void TFoldHeader::SetSpacingRight(int v) {
+  Props(Toggle).SetSpacingRight(v);
+  Props(Toggle).SetSpacingLeft(v);
+}
+
+void TFoldHeader::SetSpacingTop(int v) {
+  Props(Caption).SetSpacingTop(v);
+  Props(Toggle).SetSpacingTop(v);
+}
+
+void TFoldHeader::SetSpacingBottom(int v) {
+  Props(Caption).SetSpacingBottom(v);
+  Props(Toggle).SetSpacingBottom(v);
+}
+
+void TFoldHeader::Mirror(bool rightToLeft) {
+  Props(Toggle).SetAlign(rightToLeft ? TAlign::alLeft : TAlign::alRight);
+  if (Props(Caption).Align() != TAlign::alClient)
+    Props(Caption).SetAlign(rightToLeft ? TAlign::alRight : TAlign::alLeft);
+}
+
+void TFoldHeader::SetMenuItem(QAction* item, QObject* context, std::function<void()> onTrigger) {
+  if (item == MenuItem) return;
+  QObject::disconnect(MenuConnection);
+  MenuItem = item;
+  if (item != nullptr) MenuConnection = QObject::connect(item, &QAction::triggered, context, std::move(onTrigger));
+}
+
+void TFoldHeader::CheckMenuItem(bool checked) {
+  if (!MenuItem) return;
+  MenuItem->setCheckable(true);
+  MenuItem->setChecked(checked);
+}
+
+TContentTab::TContentTab() : gui::TWinControl(nullptr) { Props(this).SetAlign(TAlign::alClient); }
+
+void TContentTab::SetParent(QWidget* parent) {
+  auto* old = dynamic_cast<TContentPanel*>(parentWidget());
+  bool oldDestroying = old != nullptr && old->destroying_;
+  if (old != nullptr && old->contentTab_ == this) old->contentTab_ = nullptr;
+  setParent(parent);
+  if (oldDestroying) return;
+  if (auto* panel = dynamic_cast<TContentPanel*>(parent);
+      panel != nullptr && Fits(panel) && panel->contentTab_ == nullptr) {
+    panel->contentTab_ = this;
+    setVisible(panel->open_);
+  }
+  gui::InvalidatePreferredSize(this);
+}
+
+TContentPanel::TContentPanel(QWidget* parent) : gui::TWinControl(parent) {}
+
+TContentPanel::~TContentPanel() {
+  destroying_ = true;
+  if (contentTab_ != nullptr && !contentTab_->createdByPanel_) {
+    contentTab_->hide();
+    contentTab_->setParent(nullptr);
+  }
+  contentTab_ = nullptr;
+}
+
+void TContentPanel::CreateContentTab(TContentTab* tab) {
+  if (destroying_ || contentTab_ != nullptr) {
+    delete tab;
+    return;
+  }
+  tab->createdByPanel_ = true;
+  tab->SetParent(this);
+}
+
+void TContentPanel::ShowContent(bool visible) {
+  if (contentTab_ != nullptr) contentTab_->setVisible(visible);
+}
+
+}  // namespace orv

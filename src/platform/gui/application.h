@@ -1,0 +1,33 @@
+// Application services of the layer: processing pending events, the logical resolution,
+// opening addresses in the system's browser, the clipboard's text and the screen fonts.
+// Threads: GUI thread; a QApplication must exist.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::gui {
+
+// Handles the events waiting in the queue (posted layout requests, paints, timers) and
+// returns; it does not wait for new ones.
+void ProcessPendingMessages();
+
+// Pixels per inch of the layer's coordinates. Always 96: sizes are logical pixels and Qt
+// applies the screen's scaling itself.
+int PixelsPerInch();
+
+// Opens an address with the system's handler (or the handler set below); false when none
+// took it.
+bool OpenURL(std::string_view url);
+// Replaces the system's handler (tests record the addresses); an empty one restores it.
+void SetOpenURLHandler(std::function<bool(std::string_view url)> handler);
+
+void SetClipboardText(std::string_view text);
+std::string ClipboardText();
+
+// Family names of the installed fonts, as the font database lists them.
+std::vector<std::string> ScreenFonts();
+
+}  // namespace orv::gui

@@ -1,0 +1,86 @@
+#include "controls/collapsible_splitter_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "qt_env.h"
+
+namespace orv {
+namespace {
+
+class CollapsibleSplitterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel_.resize(1000, 400);
+    panel_.show();
+    panel_.SetSplitterPosition(300);
+  }
+  bool app_ = (test::App(), true);
+  TCollapsibleSplitterPanel panel_;
+};
+
+TEST_F(CollapsibleSplitterTest, CollapsingTurnsVerticalAndRestoresTheRatio) {
+  int before = panel_.GetRatioAsInt();
+  EXPECT_EQ(before, RoundHalfEven((300 + 2.5) / 1000 * 10000));
+  int changes = 0;
+  panel_.OnChange = [&](QObject*) { ++changes; };
+  panel_.Side(0)->SetOpen(false);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(panel_.GetOpenSidesState(), 3);
+  EXPECT_EQ(panel_.SplitterOrientation(), soVertical);
+  // Side A is a caption bar docked at the top, side B fills the rest.
+  EXPECT_EQ(panel_.Side(0)->y(), 0);
+  EXPECT_EQ(panel_.Side(0)->height(), panel_.Side(0)->Header()->height());
+  EXPECT_EQ(panel_.Side(1)->height(), 400 - panel_.Side(0)->height());
+  EXPECT_FALSE(gui::Visible(panel_.Splitter()));
+  EXPECT_EQ(panel_.GetRatioAsInt(), before);  // the ratio from before the fold
+
+  panel_.Side(0)->SetOpen(true);
+  EXPECT_EQ(panel_.SplitterOrientation(), soHorizontal);
+  EXPECT_EQ(panel_.GetOpenSidesState(), 1);
+  EXPECT_EQ(panel_.Side(0)->width(), 300);
+  EXPECT_TRUE(gui::Visible(panel_.Splitter()));
+}
+
+TEST_F(CollapsibleSplitterTest, OpenSidesStates) {
+  panel_.SetOpenSidesState(0);  // collapsing B re-opens A
+  EXPECT_EQ(panel_.GetOpenSidesState(), 2);
+  panel_.SetOpenSidesState(1);
+  EXPECT_EQ(panel_.GetOpenSidesState(), 1);
+  panel_.SetOpenSidesState(3);
+  EXPECT_EQ(panel_.GetOpenSidesState(), 3);
+  panel_.SetOpenSidesState(-1);
+  panel_.SetOpenSidesState(4);
+  EXPECT_EQ(panel_.GetOpenSidesState(), 3);
+  panel_.SetOpenSidesState(2);
+  EXPECT_EQ(panel_.GetOpenSidesState(), 2);
+  EXPECT_EQ(panel_.Side(1)->y() + panel_.Side(1)->height(), 400);  // side B docked at the bottom
+}
+
+TEST_F(CollapsibleSplitterTest, BothCollapsedSideBySideAndRefusal) {
+  panel_.OpenSideOnCollapsingOtherSide = false;
+  panel_.Side(0)->SetOpen(false);
+  panel_.Side(1)->SetOpen(false);
+  EXPECT_EQ(panel_.GetOpenSidesState(), 0);
+  EXPECT_TRUE(panel_.BothCollapsedSideBySide());
+  EXPECT_EQ(panel_.SplitterOrientation(), soHorizontal);
+  EXPECT_EQ(panel_.Side(0)->width(), 500);
+  panel_.resize(800, 400);
+  EXPECT_EQ(panel_.Side(0)->width(), 400);
+
+  int changes = 0;
+  panel_.OnChange = [&](QObject*) { ++changes; };
+  panel_.OnCanCollapse = [](QObject*, std::int32_t, bool, bool& allow) { allow = false; };
+  QTest::mousePress(panel_.Side(0)->Toggle(), Qt::LeftButton);
+  EXPECT_FALSE(panel_.Side(0)->Open());
+  EXPECT_FALSE(panel_.Side(0)->Toggle()->Checked());  // the arrow shows the real state
+  EXPECT_EQ(changes, 0);
+
+  TCollapsibleSplitterPanelSide orphan;
+  orphan.SetOpen(false);
+  EXPECT_TRUE(orphan.Open());  // without a panel nothing changes
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,177 @@
+// The run-time dialogs, driven through the hook once their loop runs.
+#include "controls/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "qt_env.h"
+
+namespace orv {
+namespace {
+
+// Runs action on the next form once its modal loop has started.
+class DialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::App(); }
+  void TearDown() override { RunTimeFormHook = nullptr; }
+  void Next(std::function<void(QDialog&)> action) {
+    RunTimeFormHook = [action](QDialog& form) {
+      QTimer::singleShot(0, &form, [action, &form] { action(form); });
+    };
+  }
+  static QPushButton* Button(QDialog& form, const char* text) {
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+      if (b->text() == text) return b;
+    return nullptr;
+  }
+};
+
+TEST_F(DialogsTest, QuestionFormKeysAndButtons) {
+  Next([](QDialog& f) { QTest::keyClick(&f, Qt::Key_Return); });
+  EXPECT_TRUE(AskYesNo("Title", "Convert?", "Yes", "No", true));
+  Next([](QDialog& f) { QTest::keyClick(&f, Qt::Key_Escape); });
+  EXPECT_FALSE(AskYesNo("Title", "Convert?", "Yes", "No", true));
+
+  struct Case {
+    const char* press;
+    std::int32_t result;
+  } cases[] = {{"Yes", 6}, {"No", 7}, {"Skip", 2}};
+  for (const Case& c : cases) {
+    std::string press = c.press;
+    Next([press](QDialog& f) { Button(f, press.c_str())->click(); });
+    EXPECT_EQ(AskQuestion("T", "M", "Yes", "No", "Skip", true), c.result) << c.press;
+  }
+  Next([](QDialog& f) { QTest::keyClick(&f, Qt::Key_Escape); });
+  EXPECT_EQ(AskQuestion("T", "M", "Yes", "No", "Skip", true), 2);  // Escape: the third button
+
+  for (const Case& c : {Case{"Yes", 10}, Case{"No", 9}}) {
+    std::string press = c.press;
+    Next([press](QDialog& f) {
+      f.findChild<QCheckBox*>()->setChecked(true);
+      Button(f, press.c_str())->click();
+    });
+    EXPECT_EQ(QuestionForm("T", "M", "Yes", "No", "", "For all", false), c.result);
+  }
+  Next([](QDialog& f) { f.close(); });
+  EXPECT_EQ(QuestionForm("T", "M", "Yes", "No", "", "", false), 2);
+}
+
+TEST_F(DialogsTest, QuestionFormWrapsLongLines) {
+  std::string longLine;
+  for (int i = 0; i < 30; ++i) longLine += "word ";
+  std::string shown;
+  Next([&](QDialog& f) {
+    shown = f.findChild<QLabel*>()->text().toStdString();
+    QTest::keyClick(&f, Qt::Key_Escape);
+  });
+  (void)QuestionForm("T", longLine, "Yes", "No", "", "", false);
+  std::size_t start = 0;
+  int count = 0;
+  while (start <= shown.size()) {
+    std::size_t end = shown.find('\n', start);
+    std::string line = shown.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    EXPECT_LE(line.size(), 80u);
+    ++count;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  EXPECT_GE(count, 2);
+}
+
+TEST_F(DialogsTest, InputText) {
+  Next([](QDialog& f) {
+    auto* edit = f.findChild<QLineEdit*>();
+    EXPECT_EQ(edit->text(), "start");
+    edit->setText("typed");
+    EXPECT_NE(Button(f, "OK"), nullptr);  // an empty OK caption shows "OK"
+    EXPECT_EQ(f.findChildren<QPushButton*>().size(), 1);  // no cancel caption: no cancel button
+    EXPECT_FALSE(f.windowTitle().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  std::string reply = "old";
+  InputTextDialog("Name", "Enter a name", "", "", "start", false, false, false, reply);
+  EXPECT_EQ(reply, "typed");
+
+  Next([](QDialog& f) {
+    auto* ok = Button(f, "Go");
+    auto* cancel = Button(f, "Stop");
+    EXPECT_LT(ok->x(), cancel->x());  // OK stands to the left of Cancel
+    EXPECT_EQ(cancel->mapTo(&f, QPoint(cancel->width(), cancel->height())), QPoint(f.width() - 10, f.height() - 10));
+    EXPECT_EQ(f.findChild<QLineEdit*>()->echoMode(), QLineEdit::Password);
+    f.close();
+  });
+  InputTextDialog("Name", "Enter a name", "Go", "Stop", "start", true, false, false, reply);
+  EXPECT_EQ(reply, "");  // closed: empty reply
+}
+
+TEST_F(DialogsTest, InputChoiceMemoAndOptions) {
+  Next([](QDialog& f) {
+    EXPECT_EQ(f.findChild<QComboBox*>()->currentIndex(), 0);
+    Button(f, "OK")->click();
+  });
+  std::string reply;
+  InputChoiceDialog("T", "Pick", "OK", "Cancel", {"a", "b", "c"}, "b", false, false, reply);
+  EXPECT_EQ(reply, "a");  // the first item, whatever the default
+
+  Next([](QDialog& f) {
+    f.findChild<QPlainTextEdit*>()->setPlainText("line 1\nline 2");
+    Button(f, "OK")->click();
+  });
+  InputMemoDialog("T", "", "OK", "Cancel", "x", false, false, reply);
+  EXPECT_EQ(reply, "line 1\nline 2");
+
+  std::vector<std::string> headings;
+  Next([&](QDialog& f) {
+    for (QLabel* l : f.findChildren<QLabel*>())
+      if (l->font().bold()) headings.push_back(l->text().toStdString());
+    ASSERT_NE(f.findChild<QRadioButton*>("rb0"), nullptr);
+    ASSERT_NE(f.findChild<QRadioButton*>("rb2"), nullptr);
+    f.findChild<QRadioButton*>("rb1")->setChecked(true);
+    Button(f, "OK")->click();
+  });
+  std::string chosen;
+  bool ticked = true;
+  EXPECT_TRUE(InputOptionDialog("T", "M", "OK", "Cancel", {"a||x", "a || y", "b||z"}, {"about a"}, "", "Also", false,
+                                chosen, ticked));
+  EXPECT_EQ(chosen, "a || y");
+  EXPECT_FALSE(ticked);
+  EXPECT_EQ(headings, (std::vector<std::string>{"a", "b"}));
+
+  Next([](QDialog& f) { Button(f, "OK")->click(); });
+  EXPECT_TRUE(InputOptionDialog("T", "M", "OK", "Cancel", {"x", "y"}, {}, "", "Also", true, chosen, ticked));
+  EXPECT_EQ(chosen, "");
+  EXPECT_TRUE(ticked);
+  Next([](QDialog& f) { Button(f, "Cancel")->click(); });
+  EXPECT_FALSE(InputOptionDialog("T", "M", "OK", "Cancel", {"x"}, {}, "x", "Also", true, chosen, ticked));
+  EXPECT_FALSE(ticked);
+}
+
+TEST_F(DialogsTest, DebugTextChoosesTheViewer) {
+  for (std::size_t size : {399u, 400u}) {
+    bool memo = false;
+    std::string label;
+    Next([&](QDialog& f) {
+      memo = f.findChild<QPlainTextEdit*>() != nullptr;
+      if (auto* l = f.findChild<QLabel*>()) label = l->text().toStdString();
+      EXPECT_EQ(f.windowTitle(), "String");
+      Button(f, "OK")->click();
+    });
+    ShowDebugText(std::string(size, 'x'));
+    EXPECT_EQ(memo, size == 400) << size;
+    if (size == 399) {
+      EXPECT_EQ(label, "\"" + std::string(size, 'x') + "\"");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,132 @@
+#include "controls/html_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "qt_env.h"
+
+namespace orv {
+namespace {
+
+class HTMLPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    panel_.resize(300, 100);
+  }
+  int Line() const { return QFontMetrics(panel_.font()).height(); }
+  int W(const char* text, bool bold = false) const {
+    QFont f = panel_.font();
+    f.setBold(bold);
+    return gui::TCanvas(f).TextWidth(text);
+  }
+  int Render(const char* html) {
+    panel_.SetHTML(html);
+    return panel_.RenderHTML(panel_.width(), nullptr);
+  }
+  bool app_ = (test::App(), true);
+  THTMLPanel panel_;
+};
+
+TEST_F(HTMLPanelTest, HeightsOfBreaksAndPaddings) {
+  panel_.Padding = 2;
+  panel_.PaddingTop = 3;
+  panel_.StartY = 4;
+  panel_.PaddingBottom = 5;
+  const int base = 2 + 3 + 4 + 2 + 5;
+  struct Case {
+    const char* html;
+    int expected;
+  } cases[] = {
+      {"", base + Line()},
+      {"a<p>b", base + 2 * Line() + 10},
+      {"a<p2>b", base + 2 * Line() + 10},
+      {"a<br>b", base + 2 * Line()},
+      {"a < b and no end", base + Line()},  // a "<" without ">" is text: no endless loop
+      {"<", base + Line()},
+      {"<sety=50>x", 50 + Line() + 2 + 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Render(c.html), c.expected) << c.html;
+  panel_.ParagraphHeight = 0;
+  EXPECT_EQ(Render("a<p>b"), base + 2 * Line());
+}
+
+TEST_F(HTMLPanelTest, MeasuresWithItsOwnFont) {
+  QFont big("DejaVu Sans", 30);
+  panel_.setFont(big);
+  EXPECT_EQ(Render("x"), QFontMetrics(big).height());
+  EXPECT_EQ(panel_.CalculatePreferredSize(300).height(), QFontMetrics(big).height());
+}
+
+TEST_F(HTMLPanelTest, SpacesBetweenTagsAndLiteralTags) {
+  Render("<a=uu>a</a> <a=vv>b</a>");
+  ASSERT_EQ(panel_.LinkAreas().size(), 2u);
+  EXPECT_EQ(panel_.LinkAreas()[1].Rect.left(), W("a"));  // the lone space vanished
+  Render("<col=12345><a=uu>x</a>");                        // five digits: drawn as text
+  EXPECT_EQ(panel_.LinkAreas()[0].Rect.left(), W("<col=12345>"));
+  Render("</a><a=uu>x</a>");  // a closing tag with no open link is text
+  EXPECT_EQ(panel_.LinkAreas()[0].Rect.left(), W("</a>"));
+  Render("<b>ab</b><a=uu>x</a>");
+  EXPECT_EQ(panel_.LinkAreas()[0].Rect.left(), W("ab", true));
+}
+
+TEST_F(HTMLPanelTest, WrapsAndSplitsLinkAreas) {
+  panel_.resize(W("one two three") + 2, 100);
+  Render("<a=example.com/x>one two three four five</a>");
+  ASSERT_GE(panel_.LinkAreas().size(), 2u);
+  const THTMLPanelArea& first = panel_.LinkAreas()[0];
+  const THTMLPanelArea& second = panel_.LinkAreas()[1];
+  EXPECT_EQ(first.Text, second.Text);
+  EXPECT_EQ(second.Rect.left(), 0);
+  EXPECT_EQ(second.Rect.top(), first.Rect.top() + Line());
+
+  // Ideographs break between any two; one long word breaks where it stops fitting.
+  panel_.resize(W("\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80") + 1, 100);
+  EXPECT_EQ(Render("\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80\xE4\xB8\x80"), 2 * Line());
+  panel_.resize(W("abcd") + 1, 100);
+  EXPECT_EQ(Render("abcdabcdab"), 3 * Line());
+  // A column edge at the left edge: every run on a line of its own, unbroken.
+  EXPECT_EQ(Render("<column=0>abcdefgh"), 2 * Line());
+}
+
+TEST_F(HTMLPanelTest, LinkAddressesAndProgramLinks) {
+  Render("<a=example.com/p>a</a> <a=es.example.com/p>b</a> <a=de.example.com/p>c</a> <a=https://x.org>d</a> "
+         "<a=www.x.org>e</a> <a=link:7>f</a> <a=link:x>g</a>");
+  const char* expected[] = {"https://www.example.com/p", "https://es.example.com/p", "https://www.de.example.com/p",
+                            "https://x.org", "https://www.x.org", "link:7", "link:x"};
+  ASSERT_EQ(panel_.LinkAreas().size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(panel_.GetLinkURL(i, true), expected[i]) << i;
+  EXPECT_EQ(panel_.GetLinkURL(7, true), "");
+
+  panel_.URLAppendix = "?lang=en";
+  panel_.URLAppendixForURLPart = "EXAMPLE";
+  EXPECT_EQ(panel_.GetLinkURL(0, true), "https://www.example.com/p?lang=en");
+  EXPECT_EQ(panel_.GetLinkURL(0, false), "https://www.example.com/p");  // copying: no appendix
+  EXPECT_EQ(panel_.GetLinkURL(3, true), "https://x.org");
+
+  std::vector<int> clicked;
+  panel_.OnLinkClick = [&](QObject*, std::int32_t id) { clicked.push_back(id); };
+  panel_.ClickAt(panel_.LinkAreas()[5].Rect.center());
+  panel_.ClickAt(panel_.LinkAreas()[6].Rect.center());  // not a number: nothing
+  EXPECT_EQ(clicked, std::vector<int>{7});
+  EXPECT_FALSE(panel_.PopUpMenuPopup(panel_.LinkAreas()[5].Rect.center()));
+  EXPECT_TRUE(panel_.PopUpMenuPopup(panel_.LinkAreas()[0].Rect.center()));
+  EXPECT_FALSE(panel_.PopUpMenuPopup(QPoint(299, 99)));
+}
+
+TEST_F(HTMLPanelTest, HintsAndPreparedText) {
+  Render("<hint=one>aaaa</hint><movex=-20><hint=two>bb</hint>");
+  ASSERT_EQ(panel_.HintAreas().size(), 2u);
+  QPoint overlap(panel_.HintAreas()[1].Rect.left() + 1, 2);
+  EXPECT_EQ(panel_.HintAt(overlap), "two");  // the later area wins
+  EXPECT_EQ(panel_.HintAt(QPoint(299, 99)), "");
+
+  panel_.AutoCreateLinks = true;
+  panel_.AutoCreateLineBreaks = true;
+  EXPECT_EQ(panel_.PrepareHTML("see example.com/page. Next\r\nline example.org/a"),
+            "see <a=example.com/page>example.com/page</a>. Next<p>line <a=example.org/a>example.org/a</a>");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,121 @@
+#include "controls/labels.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include "platform/gui/application.h"
+#include "qt_env.h"
+
+namespace orv {
+namespace {
+
+TEST(ColumnLabelTest, ColumnsRowsAndMarks) {
+  test::TFixedCanvas canvas;  // 10 px a letter
+  TColumnLabel label;
+  label.SetCaption("ab\tx\r\nabcd\ty");
+  EXPECT_EQ(label.CellX(1, canvas), 60);  // the wider first cell + 20
+  label.SetCaption("#CLS#a very long marked cell\tx\r\nab\ty");
+  EXPECT_EQ(label.Cells()[0][0], "a very long marked cell");
+  EXPECT_EQ(label.CellX(1, canvas), 40);  // a marked cell does not widen its column
+  label.SetFixedColumnWidth(100);
+  EXPECT_EQ(label.CellX(2, canvas), 200);
+
+  gui::TCanvas real(label.font());
+  const int line = real.TextHeight("Wg");
+  struct Case {
+    const char* caption;
+    int rows;
+  } cases[] = {{"", 1}, {"a\tb", 1}, {"a\r\nb", 2}, {"a\r\n", 2}, {"a\nb", 1}};
+  for (const Case& c : cases) {
+    label.SetCaption(c.caption);
+    EXPECT_EQ(label.CalculatePreferredSize(-1).height(), c.rows * line) << c.caption;
+  }
+}
+
+TEST(ColumnLabelTest, FormattingPrefix) {
+  test::App();
+  TColumnLabel label;
+  label.resize(200, 40);
+  label.SetFormattingEnabled(true);
+  label.SetCaption("\\b\\c007500 WWWW");
+  QImage image(label.size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  label.render(&image);
+  bool green = false;
+  for (int y = 0; y < image.height() && !green; ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      QColor c = image.pixelColor(x, y);
+      if (c.red() < 40 && c.green() > 100 && c.green() < 140 && c.blue() < 40) green = true;
+    }
+  EXPECT_TRUE(green);  // drawn dark green (0, 0x75, 0)
+}
+
+TEST(MultiLabelTest, ShorteningAndMirroring) {
+  test::TFixedCanvas canvas;
+  TMultiLabel label;
+  label.SetCaptions("abcdefghijklmnop", "", "xyz");
+  label.WordWrapLeft = mwtDotsRight;
+  TMultiLabel::TPlacement p = label.Arrange(canvas, 150, false);
+  EXPECT_LE(canvas.TextWidth(p.Near) + 10, 150 - canvas.TextWidth("xyz"));  // ends 10 px before the right one
+  EXPECT_EQ(p.Near, "abcdefgh...");
+  EXPECT_EQ(p.FarX, 120);
+
+  p = label.Arrange(canvas, 150, true);  // right to left: the left caption at the right edge
+  EXPECT_EQ(p.Far, "abcdefgh...");
+  EXPECT_EQ(p.Near, "xyz");
+  EXPECT_EQ(p.FarX, 150 - canvas.TextWidth("abcdefgh..."));
+
+  label.SetCaptions("abcdef", "", "abcdefghijklmn");
+  p = label.Arrange(canvas, 150, false);
+  EXPECT_EQ(p.Near, "...");  // room 150 - 140 - 10 = 0
+
+  label.SetCaptions("/home/user/docs/file.txt", "", "ab");
+  label.WordWrapLeft = mwtMinimizeFileName;
+  p = label.Arrange(canvas, 200, false);
+  EXPECT_EQ(p.Near, ".../docs/file.txt");
+
+  label.SetCaptions("abcdefghijklmnopqrst", "mid", "xyz");
+  label.WordWrapLeft = mwtDotsRightAndHideOthers;
+  p = label.Arrange(canvas, 150, false);
+  EXPECT_EQ(p.Far, "");
+  EXPECT_EQ(p.Center, "");
+}
+
+TEST(LinkLabelTest, AddressesFromCaptions) {
+  struct Case {
+    const char* caption;
+    const char* url;
+  } cases[] = {
+      {"example.com/help - the help page", "https://www.example.com/help"},
+      {"de.example.com/x", "https://de.example.com/x"},
+      {"en.example.com/x", "https://en.example.com/x"},
+      {"www.example.com", "https://www.example.com"},
+      {"https://example.com/a", "https://example.com/a"},
+      {"HTTPS://example.com", "https://www.HTTPS://example.com"},
+      {" - description", "https://www."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LinkCaptionToURL(c.caption), c.url) << c.caption;
+
+  test::App();
+  std::vector<std::string> opened;
+  gui::SetOpenURLHandler([&](std::string_view url) {
+    opened.emplace_back(url);
+    return true;
+  });
+  TLinkLabel label;
+  label.SetCaption("example.com/help - the help page");
+  int clicks = 0;
+  label.OnClick = [&](QObject*) { ++clicks; };
+  QTest::mouseClick(&label, Qt::LeftButton);
+  label.PopupMenu()->actions()[1]->trigger();
+  label.PopupMenu()->actions()[0]->trigger();
+  gui::SetOpenURLHandler({});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://www.example.com/help", "https://www.example.com/help"}));
+  EXPECT_EQ(gui::ClipboardText(), "https://www.example.com/help");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,195 @@
+// orvalis-gallery: every control of the control library on one screen, once in English
+// (left) and once mirrored for Arabic (right). Captions come from the interface text table.
+// Options: --dialog opens the question form over the gallery, --input the text input dialog.
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <cstring>
+#include <string>
+
+#include "controls/buttons.h"
+#include "controls/check_panels.h"
+#include "controls/control_arranger.h"
+#include "controls/collapsible_panel.h"
+#include "controls/collapsible_splitter_panel.h"
+#include "controls/dialogs.h"
+#include "controls/html_panel.h"
+#include "controls/labels.h"
+#include "controls/options_panel.h"
+#include "controls/splitter_panel.h"
+#include "controls/tab_panel.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
+#include "i18n/program_texts.h"
+#include "platform/gui/layout.h"
+
+namespace {
+
+using orv::Lang;
+using orv::gui::Props;
+using orv::gui::TAlign;
+
+template <class T>
+T* Top(T* control, int spacing = 4) {
+  Props(control).SetAlign(TAlign::alTop);
+  Props(control).SetSpacingAround(spacing);
+  return control;
+}
+
+// One column of the gallery, captioned in the language loaded now.
+orv::gui::TWinControl* BuildPage(QWidget* parent) {
+  auto* page = new orv::gui::TWinControl(parent);
+
+  auto* title = Top(new QLabel(QString::fromStdString(Lang(13) + ": " + orv::LanguageNameAtListPosition(orv::langEN) +
+                                                      " / " + orv::LanguageNameAtListPosition(orv::langAR)),
+                               page));
+  QFont big = title->font();
+  big.setBold(true);
+  title->setFont(big);
+  Props(title).SetAutoSize(true);
+
+  auto* collapsible = Top(new orv::TCollapsiblePanel(page));
+  collapsible->SetCaption(Lang(27));
+  Props(collapsible).SetAutoSize(true);
+  collapsible->SetCaptionBorderSpacingLeft(7);
+  collapsible->SetCaptionBorderSpacingRight(10);
+  auto* tab = collapsible->GetContentTab();
+  auto* check = Top(new orv::TCheckBoxML(tab));
+  check->SetCaption(Lang(157) + " - " + Lang(156) + " - " + Lang(149));
+  check->SetChecked(true);
+  auto* radioA = Top(new orv::TRadioButtonML(tab), 2);
+  radioA->SetCaption(Lang(136));
+  radioA->SetChecked(true);
+  auto* radioB = Top(new orv::TRadioButtonML(tab), 2);
+  radioB->SetCaption(Lang(138));
+  auto* buttonRow = Top(new orv::TRawPanel(tab));
+  Props(buttonRow).SetAutoSize(true);
+  auto* button = new orv::TPaddingButton(buttonRow);
+  button->SetCaption(Lang(31));
+  Props(button).SetAlign(TAlign::alLeft);
+  auto* link = new orv::TLinkLabel(buttonRow);
+  link->SetCaption("example.org/help - " + Lang(1));
+  link->SetPopUpMenuItemCaptionOpen(Lang(42));
+  link->SetPopUpMenuItemCaptionCopy(Lang(42));
+  Props(link).SetAlign(TAlign::alLeft);
+  Props(link).SetSpacingLeft(12);
+  for (orv::TImageCheckBoxIconType type : {orv::itArrow, orv::itSquare, orv::itCircle}) {
+    for (bool on : {false, true}) {
+      auto* icon = new orv::TImageCheckBox(buttonRow);
+      icon->SetIconType(type);
+      icon->SetChecked(on);
+      icon->SetIconSize(11);
+      Props(icon).SetAlign(TAlign::alRight);
+      Props(icon).SetAutoSize(true);
+      Props(icon).SetSpacingAround(4);
+    }
+  }
+
+  auto* checkPanel = Top(new orv::TCheckPanel(page));
+  checkPanel->SetCaption(Lang(23));
+  checkPanel->SetChecked(true);
+  Props(checkPanel).SetAutoSize(true);
+  auto* options = Top(new orv::TOptionsPanel(checkPanel->GetContentTab()));
+  options->SetColumns(3);
+  options->SetShowPopUpMenuSelectAll(true);
+  options->SetPopUpMenuCaptions(Lang(55), Lang(53), Lang(54));
+  options->AddOptions("a,c,e", "a,b,c,d,e,f,g",
+                      Lang(10) + "," + Lang(11) + "," + Lang(12) + "," + Lang(13) + "," + Lang(14) + "," + Lang(15) +
+                          "," + Lang(16),
+                      "", ',');
+
+  auto* splitter = Top(new orv::TSplitterPanel(page));
+  splitter->resize(600, 110);
+  splitter->SetSplitterStyle(orv::ssStyleDots);
+  auto* html = new orv::THTMLPanel(splitter->GetSide(0));
+  Props(html).SetAlign(TAlign::alClient);
+  html->Padding = 4;
+  html->SetHTML("<b>" + Lang(1) + "</b> " + Lang(1156) + " <a=example.org/help>" + Lang(93) +
+                "</a><br><col=C00000>" + Lang(3) + "</col> <i>" + Lang(5) + "</i> <u>" + Lang(6) + "</u>");
+  auto* columns = new orv::TColumnLabel(splitter->GetSide(1));
+  Props(columns).SetAlign(TAlign::alClient);
+  columns->SetFormattingEnabled(true);
+  columns->SetCaption(Lang(162) + "\t2026-12-16\r\n" + Lang(163) + "\t10:30\r\n\\b\\c007500 " + Lang(100) + "\t3");
+
+  auto* tabs = Top(new orv::TTabPanel(page));
+  tabs->resize(600, 70);
+  for (int id : {10, 11, 12}) {
+    orv::TTabPanelTab* p = tabs->AddTab(Lang(id));
+    auto* text = new QLabel(QString::fromStdString(Lang(id + 15)), p);
+    Props(text).SetAlign(TAlign::alTop);
+    Props(text).SetSpacingAround(6);
+  }
+  tabs->GetTab(1)->SetCaptionNumber(12);
+  tabs->SetTabIndex(1);
+
+  auto* multi = Top(new orv::TMultiLabel(page));
+  multi->SetCaptions(Lang(1) + ": /home/user/documents/reports/2026/december.txt", Lang(2), Lang(3));
+  multi->WordWrapLeft = orv::mwtMinimizeFileName;
+
+  auto* folding = Top(new orv::TCollapsibleSplitterPanel(page));
+  folding->resize(600, 90);
+  folding->SetSplitterStyle(orv::ssStyleOrthLine);
+  folding->Side(0)->SetCaption(Lang(25));
+  folding->Side(1)->SetCaption(Lang(16));
+  for (int i = 0; i < 2; ++i) {
+    auto* text = new QLabel(QString::fromStdString(Lang(i == 0 ? 26 : 17)), folding->Side(i)->GetContentTab());
+    Props(text).SetAlign(TAlign::alTop);
+    Props(text).SetSpacingAround(4);
+  }
+  folding->SetSplitterPosition(300);
+
+  auto* expandable = Top(new orv::TExpandablePanel(page));
+  expandable->resize(600, 70);
+  expandable->SetShowButtonPlus(true);
+  expandable->HintButtonPlus = Lang(44);
+  // Buttons placed by the control arranger, one below the other.
+  orv::TControlArranger arranger;
+  arranger.Start(7, 4);
+  for (int id : {84, 44}) {
+    auto* b = new QPushButton(QString::fromStdString(Lang(id)), expandable);
+    b->resize(10, 22);
+    arranger.PlaceButton(b);
+  }
+  return page;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setFont(QFont("DejaVu Sans", 9));
+  orv::InitProgramTexts();
+
+  orv::gui::TWinControl window;
+  window.setWindowTitle("Orvalis gallery");
+  window.resize(1260, 860);
+
+  orv::LoadLanguage(orv::kLangIdEN);
+  orv::gui::TWinControl* english = BuildPage(&window);
+  Props(english).SetAlign(TAlign::alLeft);
+  english->resize(620, 860);
+  Props(english).SetSpacingRight(10);
+
+  orv::LoadLanguage(orv::kLangIdAR);
+  orv::gui::TWinControl* arabic = BuildPage(&window);
+  Props(arabic).SetAlign(TAlign::alClient);
+  arabic->resize(620, 860);
+  arabic->AlignControls();
+  (void)orv::ApplyLanguageDirection(*arabic, orv::kLangIdAR, true);
+
+  window.show();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--dialog") == 0)
+      QTimer::singleShot(300, [] {
+        (void)orv::QuestionForm(Lang(2), Lang(1157), Lang(242), Lang(243), Lang(171), Lang(149), true);
+      });
+    if (std::strcmp(argv[i], "--input") == 0)
+      QTimer::singleShot(300, [] {
+        std::string reply;
+        orv::InputTextDialog(Lang(13), Lang(130), "", Lang(243), "", false, true, false, reply);
+      });
+  }
+  return QApplication::exec();
+}
