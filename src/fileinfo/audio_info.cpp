@@ -208,7 +208,8 @@ void TAudioInfo::SetError(std::exception_ptr error) {
   } catch (...) {
     message = "Unknown error";
   }
-  Error = "Error [" + name + "]: " + message;
+  Error = "Error [";
+  Error.append(name).append("]: ").append(message);
   Artist = Title = Album = Error;
 }
 
@@ -363,8 +364,9 @@ std::string AudioChannelsToStr(std::int32_t count, std::uint32_t mask, bool asTe
   for (int n = 11; n <= 17; ++n) height += bit(n);
   if (low + height >= count) return "Surround";
   if (count == 3 && low == 1 && height == 0) return "Stereo 2.1";
-  std::string text = "Surround " + std::to_string(count - low - height) + "." + std::to_string(low);
-  if (height > 0) text += "." + std::to_string(height);
+  std::string text = "Surround ";
+  text.append(std::to_string(count - low - height)).append(".").append(std::to_string(low));
+  if (height > 0) text.append(".").append(std::to_string(height));
   return text;
 }
 
