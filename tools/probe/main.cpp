@@ -14,6 +14,10 @@ namespace orv::probe {
 int RunCodec(int argc, char** argv);  // codec.cpp
 int RunFind(int argc, char** argv);   // find.cpp
 int RunAudio(int argc, char** argv);  // audio.cpp
+int RunMpeg(int argc, char** argv);   // audio.cpp
+int RunId3v2(int argc, char** argv);  // audio.cpp
+int RunId3(int argc, char** argv);    // audio.cpp
+int RunApe(int argc, char** argv);    // audio.cpp
 
 namespace {
 
@@ -69,6 +73,10 @@ constexpr Command kCommands[] = {
              "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
      RunFind},
     {"audio", "FILE...", RunAudio},
+    {"mpeg", "FILE...", RunMpeg},
+    {"id3v2", "FILE...", RunId3v2},
+    {"id3", "FILE [OFFSET]", RunId3},
+    {"ape", "FILE...", RunApe},
 };
 
 int Usage() {
