@@ -55,28 +55,37 @@ std::unique_ptr<TFileReadStream> OpenStream(const char* path) {
   }
 }
 
-void Flush(std::string& out) {
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  out.clear();
-}
-
-}  // namespace
-
-int RunMpeg(int argc, char** argv) {
-  int status = argc < 1 ? 2 : 0;
+// Prints the lines of each file's stream, a blank line between files. 2 without files, 1
+// when a file could not be opened.
+int ForEachStream(int argc, char** argv, const char* usage, void (*print)(TReadStream& stream, std::string& out)) {
+  if (argc < 1) {
+    std::fprintf(stderr, "usage: orvalis-probe %s\n", usage);
+    return 2;
+  }
+  int status = 0;
   for (int i = 0; i < argc; ++i) {
     const std::unique_ptr<TFileReadStream> stream = OpenStream(argv[i]);
     if (!stream) {
       status = 1;
       continue;
     }
-    TID3v2Tag tag;
-    (void)tag.ReadFromStream(*stream);
-    stream->Seek(tag.Exists ? tag.Size : 0);
-    TMpegInfo info;
     std::string out = i > 0 ? "\n" : "";
+    print(*stream, out);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
+  return status;
+}
+
+}  // namespace
+
+int RunMpeg(int argc, char** argv) {
+  return ForEachStream(argc, argv, "mpeg FILE...", [](TReadStream& stream, std::string& out) {
+    TID3v2Tag tag;
+    (void)tag.ReadFromStream(stream);
+    stream.Seek(tag.Exists ? tag.Size : 0);
+    TMpegInfo info;
     try {
-      Line(out, "Result", std::to_string(info.ReadFromStream(*stream)));
+      Line(out, "Result", std::to_string(info.ReadFromStream(stream)));
     } catch (const EStreamError& e) {
       Line(out, "Error", e.what());
     }
@@ -96,23 +105,13 @@ int RunMpeg(int argc, char** argv) {
     Line(out, "IsVBR", Bool(info.IsVBR));
     Line(out, "Found", Bool(info.Found));
     Line(out, "FramePosition", std::to_string(info.FramePosition));
-    Flush(out);
-  }
-  if (argc < 1) std::fprintf(stderr, "usage: orvalis-probe mpeg FILE...\n");
-  return status;
+  });
 }
 
 int RunId3v2(int argc, char** argv) {
-  int status = argc < 1 ? 2 : 0;
-  for (int i = 0; i < argc; ++i) {
-    const std::unique_ptr<TFileReadStream> stream = OpenStream(argv[i]);
-    if (!stream) {
-      status = 1;
-      continue;
-    }
+  return ForEachStream(argc, argv, "id3v2 FILE...", [](TReadStream& stream, std::string& out) {
     TID3v2Tag tag;
-    std::string out = i > 0 ? "\n" : "";
-    Line(out, "Result", std::to_string(tag.ReadFromStream(*stream)));
+    Line(out, "Result", std::to_string(tag.ReadFromStream(stream)));
     Line(out, "Exists", Bool(tag.Exists));
     Line(out, "Version", std::to_string(tag.Version));
     Line(out, "Revision", std::to_string(tag.Revision));
@@ -131,10 +130,7 @@ int RunId3v2(int argc, char** argv) {
     Line(out, "DiscNumber", tag.GetDiscNumber());
     Line(out, "Copyright", tag.GetCopyright());
     Line(out, "Comment", tag.GetComment());
-    Flush(out);
-  }
-  if (argc < 1) std::fprintf(stderr, "usage: orvalis-probe id3v2 FILE...\n");
-  return status;
+  });
 }
 
 int RunId3(int argc, char** argv) {
@@ -164,21 +160,14 @@ int RunId3(int argc, char** argv) {
   Line(out, "DiscNumber", reader.DiscNumber);
   Line(out, "Description", reader.Description);
   Line(out, "Software", reader.Software);
-  Flush(out);
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
 
 int RunApe(int argc, char** argv) {
-  int status = argc < 1 ? 2 : 0;
-  for (int i = 0; i < argc; ++i) {
-    const std::unique_ptr<TFileReadStream> stream = OpenStream(argv[i]);
-    if (!stream) {
-      status = 1;
-      continue;
-    }
+  return ForEachStream(argc, argv, "ape FILE...", [](TReadStream& stream, std::string& out) {
     TAPEv2Tag tag;
-    std::string out = i > 0 ? "\n" : "";
-    Line(out, "Result", std::to_string(tag.ReadFromStream(*stream)));
+    Line(out, "Result", std::to_string(tag.ReadFromStream(stream)));
     Line(out, "FileSize", std::to_string(tag.FileSize));
     Line(out, "Exists", Bool(tag.Exists));
     Line(out, "TagVersion", std::to_string(tag.TagVersion));
@@ -194,10 +183,7 @@ int RunApe(int argc, char** argv) {
     Line(out, "DiscNumber", tag.DiscNumber);
     Line(out, "FrameCount", std::to_string(tag.FrameCount()));
     for (const auto& frame : tag.Frames) Line(out, ("Frame[" + frame->Name + "]").c_str(), frame->GetAsText());
-    Flush(out);
-  }
-  if (argc < 1) std::fprintf(stderr, "usage: orvalis-probe ape FILE...\n");
-  return status;
+  });
 }
 
 int RunAudio(int argc, char** argv) {
