@@ -158,6 +158,37 @@ TEST_F(AudioInfoTest, Ac3) {
   EXPECT_EQ(bad.ChannelCount, 2);
 }
 
+TEST_F(AudioInfoTest, TruncatedAndHostileFiles) {
+  const std::string tag = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "T")));
+  std::string hugeTag = tag;
+  hugeTag.replace(6, 4, test::SyncsafeBytes(0x0FFFFFFF));  // 256 MB claimed by 30 bytes
+  std::string hugeFrame = Id3v2Tag(3, "TIT2" + test::Be32Bytes(0xFFFFFFFF) + std::string(2, '\0') + "x");
+  std::string zeroFrames;
+  for (int i = 0; i < 2000; ++i) zeroFrames += Id3v2Frame(3, "TXXX", "");
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"tag cut short", tag.substr(0, 15)},
+      {"tag size of 256 MB", hugeTag + CbrFrames(1)},
+      {"frame size of 4 GB", hugeFrame},
+      {"zero-length frames and no audio", Id3v2Tag(3, zeroFrames)},
+      {"two frames only", tag + CbrFrames(2)},
+      {"frames cut inside the third", tag + CbrFrames(3).substr(0, 2 * 417 + 1)},
+      {"empty file", ""},
+  };
+  for (const Case& c : cases) {
+    bool result = true;
+    const TAudioInfo info = Read("Band - Name.mp3", c.bytes, &result);
+    EXPECT_FALSE(result) << c.what;
+    EXPECT_EQ(info.Format, aifUnknow) << c.what;
+    EXPECT_EQ(info.Artist, "Band") << c.what;
+    EXPECT_EQ(info.Title, "Name") << c.what;
+    EXPECT_EQ(info.Error, "") << c.what;
+  }
+}
+
 TEST_F(AudioInfoTest, MissingFilesAndFolders) {
   TAudioInfo info;
   info.Tag = 7;
