@@ -378,23 +378,30 @@ std::int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
 
 bool TMpegInfo::ComputeFigures(std::int64_t p, const TMpegFrameHeader& h1, const TMpegFrameHeader& h2,
                                std::span<const std::uint8_t> frameBytes) {
-  std::size_t xingOffset = h1.Version == 1 ? (h1.ChannelMode == 3 ? 21 : 36) : (h1.ChannelMode == 3 ? 13 : 21);
+  const std::size_t xingOffset = h1.Version == 1 ? (h1.ChannelMode == 3 ? 21 : 36) : (h1.ChannelMode == 3 ? 13 : 21);
   bool xing = false;
   std::uint32_t xingFrames = 0;
   if (xingOffset + 12 <= frameBytes.size() && std::memcmp(frameBytes.data() + xingOffset, "Xing", 4) == 0) {
     xing = true;
     if (frameBytes[xingOffset + 7] & 1) xingFrames = Be32(frameBytes.data() + xingOffset + 8);
   }
+  // A VBRI header (32 bytes after the frame header, in every mode) counts the frames the
+  // same way; without it such a file would be timed by its second frame's rate alone.
+  constexpr std::size_t kVbriOffset = 36;
+  std::uint32_t vbriFrames = 0;
+  if (!xing && kVbriOffset + 18 <= frameBytes.size() && std::memcmp(frameBytes.data() + kVbriOffset, "VBRI", 4) == 0)
+    vbriFrames = Be32(frameBytes.data() + kVbriOffset + 14);
   double bitRate = 0;
   double duration = 0;
   std::int64_t frames = 0;
   bool vbr = false;
-  if (xing && xingFrames > 0) {
+  const std::uint32_t headerFrames = xing ? xingFrames : vbriFrames;
+  if (headerFrames > 0) {
     const double audioBytes = static_cast<double>(FileSize - p - h1.Length);
     const double k = h1.Version == 1 ? 144 : 72;
-    bitRate = std::trunc((h1.SampleRate / 1000.0) * audioBytes / (xingFrames * k));
+    bitRate = std::trunc((h1.SampleRate / 1000.0) * audioBytes / (headerFrames * k));
     vbr = true;
-    frames = xingFrames;
+    frames = headerFrames;
     if (!(bitRate >= 0 && bitRate <= std::numeric_limits<std::uint16_t>::max())) return false;  // figures out of range
     if (bitRate > 0) duration = audioBytes * 8 / (bitRate * 1000);
   } else {

@@ -127,7 +127,7 @@ class TMpegInfo {
   std::uint8_t ChannelMode = 0, ModeExtension = 0, CopyrightBit = 0, OriginalBit = 0, Emphasis = 0;
   std::int64_t Frames = 0;
   double Duration = 0;
-  bool IsVBR = false;
+  bool IsVBR = false;  // the figures come from a Xing or VBRI header
   bool Found = false;
   std::int64_t FramePosition = -1;
 

@@ -88,6 +88,16 @@ TEST(MpegInfo, XingHeaderGivesTheAverageRate) {
   EXPECT_EQ(info.BitRate, 127);  // 44.1 * 41700 / 14400 cut toward zero
   EXPECT_DOUBLE_EQ(info.Duration, 41700.0 * 8 / 127000);
 
+  // A VBRI header 32 bytes after the frame header gives the frame count the same way.
+  std::string vbri = MpegHeader(9);
+  vbri.resize(36, '\0');
+  vbri += "VBRI" + std::string(10, '\0') + test::Be32Bytes(100);
+  vbri.resize(417, '\0');
+  const TMpegInfo fraunhofer = Search(vbri + CbrFrames(100));
+  EXPECT_TRUE(fraunhofer.IsVBR);
+  EXPECT_EQ(fraunhofer.BitRate, 127);
+  EXPECT_EQ(fraunhofer.Frames, 100);
+
   // Mono MPEG-1 puts it at offset 21; without the flag the frame count is 0 and the first
   // header's rate is taken.
   std::string mono = MpegHeader(9, 3);
