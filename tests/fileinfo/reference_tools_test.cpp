@@ -1,5 +1,6 @@
-// The probe program against mediainfo on MP3 files that lame makes here: constant and
-// variable bit rates, ID3v1.1 and ID3v2 tags, mono at a lower rate.
+// The probe program against mediainfo on MP3 files that lame makes here (constant and
+// variable bit rates, ID3v1.1 and ID3v2 tags, mono at a lower rate), and against ffprobe on
+// ADTS AAC and AC-3 streams that ffmpeg makes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +107,46 @@ TEST_F(Mp3ReferenceTools, TagsAndStreamFacts) {
     // Ours counts every byte from the first frame to the end (the encoder's header frame
     // and an ID3v1 tag included); a tenth of a second covers that at these rates.
     EXPECT_NEAR(std::stod(ours["DurationExact"]), std::stod(duration) / 1000.0, 0.1) << c.name;
+  }
+}
+
+TEST(AacAc3ReferenceTools, StreamFacts) {
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  test::TempFolder folder;
+  struct Case {
+    const char* name;
+    const char* options;  // after the generated tone
+    int sampleRate;
+    int channels;  // as we count them: the low-frequency channel of AC-3 is left out
+    const char* format;
+  };
+  const Case cases[] = {
+      {"stereo.aac", "-ac 2 -c:a aac -b:a 128k -f adts", 44100, 2, "aifAAC"},
+      {"mono.aac", "-ac 1 -c:a aac -b:a 48k -f adts", 22050, 1, "aifAAC"},
+      {"surround.ac3", "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a ac3 -b:a 448k -f ac3", 48000, 5, "aifAC3"},
+      {"stereo.ac3", "-ac 2 -c:a ac3 -b:a 192k -f ac3", 32000, 2, "aifAC3"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.Path() + "/" + c.name;
+    RunCommand("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:sample_rate=" + std::to_string(c.sampleRate) +
+               ":duration=2' " + c.options + " '" + path + "' 2>/dev/null");
+    std::map<std::string, std::string> ours = ProbeFacts(path);
+    ASSERT_EQ(ours["Result"], "True") << c.name;
+    EXPECT_EQ(ours["Format"], c.format) << c.name;
+    std::istringstream theirs(RunCommand(
+        "ffprobe -v error -show_entries stream=sample_rate,channels,bit_rate:format=duration -of "
+        "default=noprint_wrappers=1:nokey=1 '" + path + "'"));
+    std::string rate, channels, bitRate, duration;
+    std::getline(theirs, rate);
+    std::getline(theirs, channels);
+    std::getline(theirs, bitRate);
+    std::getline(theirs, duration);
+    EXPECT_EQ(ours["SampleRate"], rate) << c.name;
+    EXPECT_EQ(std::stoi(ours["ChannelCount"]), std::stoi(channels) - (std::stoi(channels) == 6 ? 1 : 0)) << c.name;
+    EXPECT_EQ(std::stoi(ours["ChannelCount"]), c.channels) << c.name;
+    // AAC: ours counts the payload without the 7-byte headers, ffprobe the whole stream.
+    EXPECT_NEAR(std::stoi(ours["BitRate"]), std::stoi(bitRate) / 1000.0, 4) << c.name;
+    EXPECT_NEAR(std::stod(ours["DurationExact"]), std::stod(duration), 0.05) << c.name;
   }
 }
 
