@@ -110,6 +110,32 @@ TEST_F(Mp3ReferenceTools, TagsAndStreamFacts) {
   }
 }
 
+TEST_F(Mp3ReferenceTools, Id3v24AndUnicodeTextsFromFfmpeg) {
+  if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string plain = Encode("plain.mp3", "-b 128 --id3v2-only");
+  const std::string title = "Caf\xC3\xA9 \xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9";
+  const std::string artist = "\xD0\x91\xD1\x8D\xD0\xBD\xD0\xB4";
+  for (const char* version : {"4", "3"}) {
+    const std::string path = folder_.Path() + "/v2" + version + ".mp3";
+    RunCommand("ffmpeg -v error -y -i '" + plain + "' -map_metadata -1 -c copy -id3v2_version " + version +
+               " -metadata 'title=" + title + "' -metadata 'artist=" + artist + "'" +
+               " -metadata 'album=Album 4' -metadata 'genre=(17)' -metadata track=4/10 -metadata date=2024"
+               " -metadata disc=1/2 -metadata 'copyright=(C) Me' '" + path + "' 2>/dev/null");
+    std::map<std::string, std::string> ours = ProbeFacts(path);
+    ASSERT_EQ(ours["Result"], "True") << version;
+    EXPECT_EQ(ours["Title"], title) << version;
+    EXPECT_EQ(ours["Artist"], artist) << version;
+    EXPECT_EQ(ours["Album"], "Album 4") << version;
+    EXPECT_EQ(ours["Genre"], "Rock") << version;
+    EXPECT_EQ(ours["Track"], "4/10") << version;
+    EXPECT_EQ(ours["DiscNumber"], "1/2") << version;
+    EXPECT_EQ(ours["Copyright"], "(C) Me") << version;
+    if (std::string(version) == "4") {
+      EXPECT_EQ(ours["Year"], "2024");  // TDRC; version 3 keeps the date in a frame we do not read
+    }
+  }
+}
+
 TEST(AacAc3ReferenceTools, StreamFacts) {
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
   test::TempFolder folder;
