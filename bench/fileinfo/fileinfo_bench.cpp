@@ -17,17 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-  static const fs::path folder = fs::temp_directory_path() / ("orv-fileinfo-bench-" + std::to_string(::getpid()));
-  return folder;
-}
+// The folder is made before and removed after everything else of this file (globals of one
+// file end in the reverse order of their start).
+const fs::path kFolder = fs::temp_directory_path() / ("orv-fileinfo-bench-" + std::to_string(::getpid()));
 
 struct Cleanup {
   ~Cleanup() {
     std::error_code ignored;
-    fs::remove_all(Folder(), ignored);
+    fs::remove_all(kFolder, ignored);
   }
 } cleanup;
+
+const fs::path& Folder() { return kFolder; }
 
 double MaxRssMiB() {
   rusage usage{};
