@@ -193,6 +193,7 @@ int RunAudio(int argc, char** argv) {
   }
   for (int i = 0; i < argc; ++i) {
     TAudioInfo info;
+    info.RemoveLineBreaks = true;  // as the file list reads, one line per fact
     const bool result = info.ReadFromFile(argv[i]);
     std::string out;
     if (i > 0) out += '\n';
