@@ -1,6 +1,7 @@
 #include "app/main_setup.h"
 
 #include "app/prog_obj.h"
+#include "app/property_readers.h"
 #include "filelist/file_list.h"
 #include "settingsui/save_settings.h"
 
@@ -30,6 +31,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.FileListExportExt = "filelist";
   list.ReadOutTextInfo = true;
   list.ReadOutDates = true;
+  list.PropertyReaders.Audio = ReadAudioRecord;
 }
 
 void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {

@@ -13,6 +13,11 @@ namespace orv::probe {
 
 int RunCodec(int argc, char** argv);  // codec.cpp
 int RunFind(int argc, char** argv);   // find.cpp
+int RunAudio(int argc, char** argv);  // audio.cpp
+int RunMpeg(int argc, char** argv);   // audio.cpp
+int RunId3v2(int argc, char** argv);  // audio.cpp
+int RunId3(int argc, char** argv);    // audio.cpp
+int RunApe(int argc, char** argv);    // audio.cpp
 
 namespace {
 
@@ -67,6 +72,11 @@ constexpr Command kCommands[] = {
     {"find", "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
              "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
      RunFind},
+    {"audio", "FILE...", RunAudio},
+    {"mpeg", "FILE...", RunMpeg},
+    {"id3v2", "FILE...", RunId3v2},
+    {"id3", "FILE [OFFSET]", RunId3},
+    {"ape", "FILE...", RunApe},
 };
 
 int Usage() {

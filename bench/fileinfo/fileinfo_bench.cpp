@@ -1,0 +1,109 @@
+// The audio facts reader on a file that is not audio (1 GiB of random bytes named .mp3,
+// in the page cache after the first run) and on a folder of small tagged files.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fileinfo/audio_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder is made before and removed after everything else of this file (globals of one
+// file end in the reverse order of their start).
+const fs::path kFolder = fs::temp_directory_path() / ("orv-fileinfo-bench-" + std::to_string(::getpid()));
+
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ignored;
+    fs::remove_all(kFolder, ignored);
+  }
+} cleanup;
+
+const fs::path& Folder() { return kFolder; }
+
+double MaxRssMiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+std::string RandomMp3() {
+  fs::create_directories(Folder());
+  const fs::path path = Folder() / "random.mp3";
+  if (!fs::exists(path)) {
+    std::ofstream out(path, std::ios::binary);
+    std::mt19937_64 rng(35);
+    std::vector<std::uint64_t> block(1 << 17);
+    for (int i = 0; i < 1024; ++i) {  // 1024 blocks of 1 MiB
+      for (auto& v : block) v = rng();
+      out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+    }
+  }
+  return path.string();
+}
+
+void BM_RandomBytesNamedMp3(benchmark::State& state) {
+  const std::string path = RandomMp3();
+  const double before = MaxRssMiB();
+  for (auto _ : state) {
+    orv::TAudioInfo info;
+    benchmark::DoNotOptimize(info.ReadFromFile(path));
+  }
+  state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
+}
+BENCHMARK(BM_RandomBytesNamedMp3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+std::vector<std::string> FixtureFolder() {
+  const fs::path dir = Folder() / "fixtures";
+  fs::create_directories(dir);
+  // ID3v2.3 title and artist, 200 frames of 128 kbit/s, an ID3v1.1 tag.
+  const auto frame = [] {
+    std::string f = "\xFF\xFB\x90";
+    f += '\0';
+    f.resize(417, '\0');
+    return f;
+  }();
+  std::string id3 = "ID3\x03";
+  id3 += std::string(2, '\0');
+  std::string body = "TIT2" + std::string("\0\0\0\x06\0\0", 6) + std::string("\0Title", 6) + "TPE1" +
+                     std::string("\0\0\0\x07\0\0", 6) + std::string("\0Artist", 7);
+  id3 += std::string{0, 0, 0, static_cast<char>(body.size())} + body;
+  std::string v1 = "TAG" + std::string(124, ' ');
+  v1 += static_cast<char>(17);
+  std::string mp3 = id3;
+  for (int i = 0; i < 200; ++i) mp3 += frame;
+  mp3 += v1;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 100; ++i) {
+    const fs::path path = dir / ("Band - Song " + std::to_string(i) + ".mp3");
+    std::ofstream(path, std::ios::binary) << mp3;
+    paths.push_back(path.string());
+  }
+  return paths;
+}
+
+void BM_FixtureFolder(benchmark::State& state) {
+  const std::vector<std::string> paths = FixtureFolder();
+  for (auto _ : state) {
+    for (const std::string& path : paths) {
+      orv::TAudioInfo info;
+      benchmark::DoNotOptimize(info.ReadFromFile(path));
+    }
+  }
+  state.counters["files_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * paths.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FixtureFolder)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#include "app/property_readers.h"
+
+#include "fileinfo/audio_info.h"
+#include "filelist/file_list_types.h"
+
+namespace orv {
+
+void ReadAudioRecord(const std::string& path, TFileListViewAudioInfo& record) {
+  TAudioInfo info;
+  info.RemoveLineBreaks = true;
+  (void)info.ReadFromFile(path);  // the facts tell the outcome
+  record.Artist = info.Artist;
+  record.Title = info.Title;
+  record.Album = info.Album;
+  record.Track = info.Track;
+  record.DiscNumber = info.DiscNumber;
+  record.Year = info.Year;
+  record.Genre = info.Genre;
+  record.Comment = info.Comment;
+  record.ChannelCount = info.ChannelCount;
+  record.ChannelMask = info.ChannelMask;
+  record.SampleRate = info.SampleRate;
+  record.BitRate = info.BitRate;
+  record.BitDepth = info.BitDepth;
+  record.DurationExact = info.DurationExact;
+}
+
+}  // namespace orv

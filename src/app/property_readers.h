@@ -1,0 +1,14 @@
+// The readers the file list calls for the property kinds that come from the file property
+// library. Each reads one file and fills the list's record; nothing throws.
+#pragma once
+
+#include <string>
+
+namespace orv {
+
+struct TFileListViewAudioInfo;
+
+// The audio facts of the file (tag texts on one line each) copied into the record.
+void ReadAudioRecord(const std::string& path, TFileListViewAudioInfo& record);
+
+}  // namespace orv

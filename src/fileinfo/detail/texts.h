@@ -1,0 +1,39 @@
+// Text helpers the tag readers share.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orv::fileinfo_detail {
+
+// The bytes as UTF-8, every byte of an invalid sequence becoming U+FFFD.
+std::string SanitizeUtf8(std::string_view bytes);
+// A Latin-1 text: as Latin-1 when no byte lies in 0x7F-0x9F, otherwise through the system
+// ANSI page.
+std::string DecodeLatin1OrAnsi(std::string_view bytes);
+// Standard trim: bytes 0 to 32 removed at both ends.
+std::string TrimBlanks(std::string_view text);
+// Upper-cases the ASCII letters.
+std::string UpperAscii(std::string_view text);
+// Big- or little-endian integers of a byte buffer.
+inline std::uint32_t Be32(const std::uint8_t* p) noexcept {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+inline std::uint32_t Be24(const std::uint8_t* p) noexcept {
+  return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+inline std::uint32_t Le32(const std::uint8_t* p) noexcept {
+  return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+}
+// Four 7-bit groups, most significant first (the high bit of each byte ignored).
+inline std::uint32_t Syncsafe32(const std::uint8_t* p) noexcept {
+  return (std::uint32_t{p[0] & 0x7Fu} << 21) | (std::uint32_t{p[1] & 0x7Fu} << 14) | (std::uint32_t{p[2] & 0x7Fu} << 7) |
+         (p[3] & 0x7Fu);
+}
+inline std::string_view AsChars(std::span<const std::uint8_t> bytes) noexcept {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace orv::fileinfo_detail

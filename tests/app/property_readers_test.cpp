@@ -1,0 +1,59 @@
+#include "app/property_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/main_setup.h"
+#include "fileinfo/media_fixtures.h"
+#include "filelist/file_list.h"
+
+namespace orv {
+namespace {
+
+// An MP3 with an ID3v2.3 title and a two-line comment, and 20 frames of 128 kbit/s.
+std::string TaggedMp3() {
+  const std::string body =
+      test::Id3v2Frame(3, "TIT2", test::TextData(0, "Song")) + test::Id3v2Frame(3, "TPE1", test::TextData(0, "Band")) +
+      test::Id3v2Frame(3, "COMM", test::TextData(0, std::string("eng") + '\0' + "one\ntwo"));
+  return test::Id3v2Tag(3, body) + test::CbrFrames(20);
+}
+
+TEST(PropertyReaders, MainFileListReadsAudioRecords) {
+  test::TempFolder folder;
+  const std::string path = folder.Write("Other - Name.mp3", TaggedMp3());
+  TFileListViewSpr list;
+  ConfigureMainFileList(list);
+  ASSERT_TRUE(list.PropertyReaders.Audio);
+  list.AddOnlyTextFiles = false;
+  list.ReadOutAudioInfo = true;
+  list.DisableReaderThreads();
+  ASSERT_GE(list.AddFile(path, true), 0);
+  const TFileListViewItem* item = list.Item(0);
+  ASSERT_NE(item, nullptr);
+  ASSERT_GE(item->AudioIndex, 0);
+  const TFileListViewAudioInfo& record = list.AudioInfos()[static_cast<std::size_t>(item->AudioIndex)];
+  EXPECT_TRUE(record.Read);
+  EXPECT_EQ(record.FileName, path);
+  EXPECT_EQ(record.Artist, "Band");
+  EXPECT_EQ(record.Title, "Song");
+  EXPECT_EQ(record.Comment, "one two");
+  EXPECT_EQ(record.SampleRate, 44100);
+  EXPECT_EQ(record.BitRate, 128);
+  EXPECT_EQ(record.ChannelCount, 2);
+  EXPECT_GT(record.DurationExact, 0.0);
+}
+
+TEST(PropertyReaders, UnreadableAudioGivesTheNameFacts) {
+  test::TempFolder folder;
+  TFileListViewAudioInfo record;
+  ReadAudioRecord(folder.Write("Some Band - Some Song.mp3", "not audio"), record);
+  EXPECT_EQ(record.Artist, "Some Band");
+  EXPECT_EQ(record.Title, "Some Song");
+  EXPECT_EQ(record.SampleRate, 0);
+  ReadAudioRecord(folder.Path() + "/missing.mp3", record);
+  EXPECT_EQ(record.Title, "");
+}
+
+}  // namespace
+}  // namespace orv

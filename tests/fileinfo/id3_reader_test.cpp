@@ -1,0 +1,99 @@
+#include "fileinfo/id3_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "fileinfo/media_fixtures.h"
+
+namespace orv {
+namespace {
+
+using test::Id3v2Frame;
+using test::Id3v2Tag;
+using test::TextData;
+
+struct Read {
+  bool ok;
+  TID3Reader reader;
+};
+
+Read ReadAt(const std::string& bytes, std::int64_t start) {
+  TMemoryReadStream stream(bytes);
+  Read r;
+  r.ok = r.reader.Read(stream, start);
+  return r;
+}
+
+TEST(ID3Reader, TextFramesAtAnyPosition) {
+  const std::string body = Id3v2Frame(3, "TIT2", TextData(0, "Caf\xE9")) + Id3v2Frame(3, "TPE1", TextData(0, "Band")) +
+                           Id3v2Frame(3, "TCON", TextData(0, "(17)")) + Id3v2Frame(3, "TRCK", TextData(0, "3/12")) +
+                           Id3v2Frame(3, "TCOM", TextData(0, "Writer")) + Id3v2Frame(3, "TSSE", TextData(0, "Enc")) +
+                           Id3v2Frame(3, "TIT3", TextData(0, "Sub")) + Id3v2Frame(3, "TDRC", TextData(0, "2020")) +
+                           std::string(20, '\0');
+  const std::string bytes = "RIFFxxxx" + Id3v2Tag(3, body) + "rest";
+  const Read r = ReadAt(bytes, 8);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.reader.Title, "Caf\xC3\xA9");
+  EXPECT_EQ(r.reader.Artist, "Band");
+  EXPECT_EQ(r.reader.Genre, "(17)");
+  EXPECT_EQ(r.reader.Track, "3/12");
+  EXPECT_EQ(r.reader.Author, "Writer");
+  EXPECT_EQ(r.reader.Software, "Enc");
+  EXPECT_EQ(r.reader.Description, "Sub");
+  EXPECT_EQ(r.reader.Year, "");
+}
+
+TEST(ID3Reader, VersionsAndEncodings) {
+  // A 300-byte picture frame before the title in version 4 (syncsafe 00 00 02 2C).
+  const Read v4 = ReadAt(Id3v2Tag(4, Id3v2Frame(4, "APIC", std::string(300, 'p')) + Id3v2Frame(4, "TIT2", TextData(3, "Lied"))), 0);
+  EXPECT_EQ(v4.reader.Title, "Lied");
+  const Read v2 = ReadAt(Id3v2Tag(2, Id3v2Frame(2, "TT2", TextData(0, "Old")) + Id3v2Frame(2, "TP1", TextData(0, "Who"))), 0);
+  EXPECT_EQ(v2.reader.Title, "Old");
+  EXPECT_EQ(v2.reader.Artist, "Who");
+  const Read utf16 = ReadAt(
+      Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(1, "\xFE\xFF" + test::Utf16Ascii("Big", true))) +
+                      Id3v2Frame(3, "TPE1", TextData(1, "\xFF\xFE" + test::Utf16Ascii("Little", false))) +
+                      Id3v2Frame(3, "TALB", TextData(5, "Never"))),
+      0);
+  EXPECT_EQ(utf16.reader.Title, "Big");
+  EXPECT_EQ(utf16.reader.Artist, "Little");
+  EXPECT_EQ(utf16.reader.Album, "");
+  EXPECT_FALSE(ReadAt("ID4" + std::string(20, '\0'), 0).ok);
+  EXPECT_FALSE(ReadAt(Id3v2Tag(5, ""), 0).ok);
+  EXPECT_FALSE(ReadAt("ID3", 0).ok);
+  EXPECT_TRUE(ReadAt(Id3v2Tag(3, ""), 0).ok);
+}
+
+TEST(ID3Reader, Comments) {
+  const std::string plain = TextData(1, std::string("eng") + "\xFF\xFE" + std::string(2, '\0') + "\xFF\xFE" +
+                                            test::Utf16Ascii("Text", false));
+  const std::string described = TextData(0, std::string("eng") + "Desc" + '\0' + "More");
+  const Read r = ReadAt(Id3v2Tag(3, Id3v2Frame(3, "COMM", plain) + Id3v2Frame(3, "COMM", described) +
+                                        Id3v2Frame(3, "COMM", TextData(0, "eng" + std::string("no zero")))),
+                        0);
+  EXPECT_EQ(r.reader.Comment, "Text Desc=More");
+}
+
+TEST(ID3Reader, DamagedFrames) {
+  TID3Reader reader;
+  reader.Title = "Before";
+  {
+    // A zero-size frame keeps the field; a frame past the end reads as empty and ends.
+    const std::string bytes = Id3v2Tag(3, Id3v2Frame(3, "TIT2", "") + "TPE1" + test::Be32Bytes(0xFFFFFFF0) + "\0\0\0ab");
+    TMemoryReadStream stream(bytes);
+    EXPECT_TRUE(reader.Read(stream, 0));
+    EXPECT_EQ(reader.Title, "Before");
+    EXPECT_EQ(reader.Artist, "");
+  }
+  {
+    // Many zero-size frames run to the tag's end and stop.
+    std::string body;
+    for (int i = 0; i < 500; ++i) body += Id3v2Frame(3, "TXXX", "");
+    const std::string bytes = Id3v2Tag(3, body) + Id3v2Frame(3, "TALB", TextData(0, "outside"));
+    TMemoryReadStream stream(bytes);
+    EXPECT_TRUE(reader.Read(stream, 0));
+    EXPECT_EQ(reader.Album, "");
+  }
+}
+
+}  // namespace
+}  // namespace orv

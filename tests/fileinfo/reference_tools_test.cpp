@@ -1,0 +1,180 @@
+// The probe program against mediainfo on MP3 files that lame makes here (constant and
+// variable bit rates, ID3v1.1 and ID3v2 tags, mono at a lower rate), and against ffprobe on
+// ADTS AAC and AC-3 streams that ffmpeg makes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "fileinfo/media_fixtures.h"
+
+namespace orv {
+namespace {
+
+using test::HaveTool;
+using test::RunCommand;
+
+std::map<std::string, std::string> ProbeFacts(const std::string& path) {
+  std::map<std::string, std::string> facts;
+  std::istringstream lines(RunCommand(std::string(ORVALIS_PROBE) + " audio '" + path + "'"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) facts[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return facts;
+}
+
+// mediainfo's fields joined by "|".
+std::string MediaInfo(const std::string& path, const std::string& form) {
+  std::string out = RunCommand("mediainfo --Inform='" + form + "' '" + path + "'");
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+class Mp3ReferenceTools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTool("lame") || !HaveTool("mediainfo")) GTEST_SKIP() << "lame or mediainfo is not installed";
+    // Two seconds of a 16-bit stereo tone at 44.1 kHz.
+    std::string pcm;
+    for (int i = 0; i < 44100 * 2; ++i) {
+      for (double step : {0.05, 0.07}) {
+        const auto sample = static_cast<std::int16_t>(8000 * std::sin(i * step));
+        pcm += static_cast<char>(sample & 0xFF);
+        pcm += static_cast<char>((sample >> 8) & 0xFF);
+      }
+    }
+    raw_ = folder_.Write("tone.raw", pcm);
+  }
+  std::string Encode(const std::string& name, const std::string& options) {
+    const std::string out = folder_.Path() + "/" + name;
+    RunCommand("lame --quiet -r -s 44.1 --bitwidth 16 --signed --little-endian " + options + " '" + raw_ + "' '" + out +
+               "' 2>/dev/null");
+    return out;
+  }
+  test::TempFolder folder_;
+  std::string raw_;
+};
+
+TEST_F(Mp3ReferenceTools, TagsAndStreamFacts) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* track;  // the Track text as stored
+    int bitRateSlack;   // kbit/s between our average and mediainfo's
+  };
+  const Case cases[] = {
+      {"cbr.mp3", "-b 128 --tt 'Some Song' --ta 'Some Band' --tl 'An Album' --ty 2001 --tn 3/12 --tg Rock --tc 'A note' --add-id3v2",
+       "3/12", 0},
+      {"vbr.mp3", "-V 2 --tt 'Vbr Song' --ta 'V Band' --tl 'V Album' --ty 1999 --tn 5 --tg 17 --id3v2-only", "5", 2},
+      {"v1.mp3", "-b 64 -m m --resample 22.05 --tt 'Mono' --ta 'Solo' --tl 'One' --ty 1980 --tn 7 --tg Blues --id3v1-only",
+       "7", 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Encode(c.name, c.options);
+    std::map<std::string, std::string> ours = ProbeFacts(path);
+    ASSERT_EQ(ours["Result"], "True") << c.name;
+    const std::string general =
+        MediaInfo(path, "General;%Performer%|%Track%|%Album%|%Recorded_Date%|%Genre%|%Duration%");
+    const std::string audio = MediaInfo(path, "Audio;%SamplingRate%|%Channel(s)%|%BitRate%");
+    std::istringstream g(general), a(audio);
+    std::string artist, title, album, year, genre, duration, rate, channels, bitRate;
+    std::getline(g, artist, '|');
+    std::getline(g, title, '|');
+    std::getline(g, album, '|');
+    std::getline(g, year, '|');
+    std::getline(g, genre, '|');
+    std::getline(g, duration, '|');
+    std::getline(a, rate, '|');
+    std::getline(a, channels, '|');
+    std::getline(a, bitRate, '|');
+    EXPECT_EQ(ours["Artist"], artist) << c.name;
+    EXPECT_EQ(ours["Title"], title) << c.name;
+    EXPECT_EQ(ours["Album"], album) << c.name;
+    EXPECT_EQ(ours["Year"], year) << c.name;
+    if (!genre.empty()) {
+      EXPECT_EQ(ours["Genre"], genre) << c.name;
+    }
+    EXPECT_EQ(ours["Track"], c.track) << c.name;
+    EXPECT_EQ(ours["SampleRate"], rate) << c.name;
+    EXPECT_EQ(ours["ChannelCount"], channels) << c.name;
+    EXPECT_NEAR(std::stoi(ours["BitRate"]), std::stoi(bitRate) / 1000.0, c.bitRateSlack + 0.5) << c.name;
+    // Ours counts every byte from the first frame to the end (the encoder's header frame
+    // and an ID3v1 tag included); a tenth of a second covers that at these rates.
+    EXPECT_NEAR(std::stod(ours["DurationExact"]), std::stod(duration) / 1000.0, 0.1) << c.name;
+  }
+}
+
+TEST_F(Mp3ReferenceTools, Id3v24AndUnicodeTextsFromFfmpeg) {
+  if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  const std::string plain = Encode("plain.mp3", "-b 128 --id3v2-only");
+  const std::string title = "Caf\xC3\xA9 \xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9";
+  const std::string artist = "\xD0\x91\xD1\x8D\xD0\xBD\xD0\xB4";
+  for (const char* version : {"4", "3"}) {
+    const std::string path = folder_.Path() + "/v2" + version + ".mp3";
+    RunCommand("ffmpeg -v error -y -i '" + plain + "' -map_metadata -1 -c copy -id3v2_version " + version +
+               " -metadata 'title=" + title + "' -metadata 'artist=" + artist + "'" +
+               " -metadata 'album=Album 4' -metadata 'genre=(17)' -metadata track=4/10 -metadata date=2024"
+               " -metadata disc=1/2 -metadata 'copyright=(C) Me' '" + path + "' 2>/dev/null");
+    std::map<std::string, std::string> ours = ProbeFacts(path);
+    ASSERT_EQ(ours["Result"], "True") << version;
+    EXPECT_EQ(ours["Title"], title) << version;
+    EXPECT_EQ(ours["Artist"], artist) << version;
+    EXPECT_EQ(ours["Album"], "Album 4") << version;
+    EXPECT_EQ(ours["Genre"], "Rock") << version;
+    EXPECT_EQ(ours["Track"], "4/10") << version;
+    EXPECT_EQ(ours["DiscNumber"], "1/2") << version;
+    EXPECT_EQ(ours["Copyright"], "(C) Me") << version;
+    if (std::string(version) == "4") {
+      EXPECT_EQ(ours["Year"], "2024");  // TDRC; version 3 keeps the date in a frame we do not read
+    }
+  }
+}
+
+TEST(AacAc3ReferenceTools, StreamFacts) {
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  test::TempFolder folder;
+  struct Case {
+    const char* name;
+    const char* options;  // after the generated tone
+    int sampleRate;
+    int channels;  // as we count them: the low-frequency channel of AC-3 is left out
+    const char* format;
+  };
+  const Case cases[] = {
+      {"stereo.aac", "-ac 2 -c:a aac -b:a 128k -f adts", 44100, 2, "aifAAC"},
+      {"mono.aac", "-ac 1 -c:a aac -b:a 48k -f adts", 22050, 1, "aifAAC"},
+      {"surround.ac3", "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a ac3 -b:a 448k -f ac3", 48000, 5, "aifAC3"},
+      {"stereo.ac3", "-ac 2 -c:a ac3 -b:a 192k -f ac3", 32000, 2, "aifAC3"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.Path() + "/" + c.name;
+    RunCommand("ffmpeg -v error -y -f lavfi -i 'sine=frequency=440:sample_rate=" + std::to_string(c.sampleRate) +
+               ":duration=2' " + c.options + " '" + path + "' 2>/dev/null");
+    std::map<std::string, std::string> ours = ProbeFacts(path);
+    ASSERT_EQ(ours["Result"], "True") << c.name;
+    EXPECT_EQ(ours["Format"], c.format) << c.name;
+    std::istringstream theirs(RunCommand(
+        "ffprobe -v error -show_entries stream=sample_rate,channels,bit_rate:format=duration -of "
+        "default=noprint_wrappers=1:nokey=1 '" + path + "'"));
+    std::string rate, channels, bitRate, duration;
+    std::getline(theirs, rate);
+    std::getline(theirs, channels);
+    std::getline(theirs, bitRate);
+    std::getline(theirs, duration);
+    EXPECT_EQ(ours["SampleRate"], rate) << c.name;
+    EXPECT_EQ(std::stoi(ours["ChannelCount"]), std::stoi(channels) - (std::stoi(channels) == 6 ? 1 : 0)) << c.name;
+    EXPECT_EQ(std::stoi(ours["ChannelCount"]), c.channels) << c.name;
+    // AAC: ours counts the payload without the 7-byte headers, ffprobe the whole stream.
+    EXPECT_NEAR(std::stoi(ours["BitRate"]), std::stoi(bitRate) / 1000.0, 4) << c.name;
+    EXPECT_NEAR(std::stod(ours["DurationExact"]), std::stod(duration), 0.05) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace orv
