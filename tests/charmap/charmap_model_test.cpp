@@ -9,14 +9,10 @@
 namespace orv {
 namespace {
 
-std::string Hex(const TByteArray& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    if (!text.empty()) text += ' ';
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
+// The level's prefix bytes as "E2 82".
+std::string PrefixText(const CharMapModel& map) {
+  std::string text = map.GetPrefixText(" ");
+  if (!text.empty()) text.pop_back();
   return text;
 }
 
@@ -91,7 +87,7 @@ TEST(CharMapModel, SearchCharacter) {
       EXPECT_EQ(map.CurrentCell(), 5);
       continue;
     }
-    EXPECT_EQ(Hex(map.SequencePrefix()), c.Prefix);
+    EXPECT_EQ(PrefixText(map), c.Prefix);
     EXPECT_EQ(map.CurrentCell(), c.Cell);
     EXPECT_EQ(Selected(map), std::vector<int>{c.Cell});
   }
@@ -114,7 +110,7 @@ TEST(CharMapModel, EuroOnUtf8DescribesAndLabels) {
   EXPECT_EQ(map.GetHint(0x41), "<not assigned>");
   EXPECT_EQ(map.CopyByteSequencesText(), "E2 82 AC");
   map.LeaveSequence();
-  EXPECT_EQ(Hex(map.SequencePrefix()), "E2");
+  EXPECT_EQ(PrefixText(map), "E2");
   EXPECT_EQ(map.CurrentCell(), 0x82);
   EXPECT_EQ(map.GetHint(0x82), "<multi byte sequence>");
   map.LeaveSequence();
@@ -178,7 +174,7 @@ TEST(CharMapModel, SequencesAndTab) {
   map.SetCodePage(65001);
   map.SelectCell(0xC3, true);
   map.HandleKey(CharMapKey::Enter, false, false);
-  EXPECT_EQ(Hex(map.SequencePrefix()), "C3");
+  EXPECT_EQ(PrefixText(map), "C3");
   EXPECT_EQ(Selected(map), std::vector<int>{0xC3});  // the current cell of the new level
   map.SelectCell(0x00, true);
   EXPECT_TRUE(map.HandleKey(CharMapKey::Tab, false, false));

@@ -13,6 +13,7 @@ namespace orv::probe {
 
 int RunCodec(int argc, char** argv);  // codec.cpp
 int RunFind(int argc, char** argv);   // find.cpp
+int RunCharMap(int argc, char** argv);  // charmap.cpp
 
 namespace {
 
@@ -67,6 +68,7 @@ constexpr Command kCommands[] = {
     {"find", "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
              "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
      RunFind},
+    {"charmap", "PAGE [PREFIX]", RunCharMap},
 };
 
 int Usage() {
