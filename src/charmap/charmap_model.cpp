@@ -171,6 +171,59 @@ bool CharMapModel::SearchCharacter(std::string_view input) {
   return GoToByteSequence(bytes);
 }
 
+bool CharMapModel::MouseDown(std::int32_t i, bool shift, bool ctrl, bool doubleClick) {
+  if (i == -100) {
+    LeaveSequence();
+    return false;
+  }
+  if (i < 0 || i > maxByte_) {
+    ClearSelection();
+    return false;
+  }
+  TCharMapCell& cell = cells_[static_cast<std::size_t>(i)];
+  const bool keepOthers = MultiSelect && ctrl;
+  if (doubleClick) {
+    currentCell_ = i;
+    cell.Selected = true;
+    if (cell.Kind == kCellCharacter) return true;
+    if (cell.Kind == kCellSequenceStart) EnterSequence(i);
+    return false;
+  }
+  if (MultiSelect && shift && InCells(currentCell_)) {
+    if (!ctrl) ClearSelection();
+    if (i != currentCell_) MarkRange(currentCell_, i, true);
+    return false;
+  }
+  if (!cell.Selected) {
+    if (!keepOthers) ClearSelection();
+    SelectCell(i, false);
+  } else if (cell.Kind != kCellSequenceStart) {
+    if (!keepOthers) ClearSelection();
+    cell.Selected = false;
+    currentCell_ = -1;
+  }
+  return false;
+}
+
+bool CharMapModel::MouseMove(std::int32_t i, bool leftHeld) {
+  if (!leftHeld || !MultiSelect || i < 0 || i > maxByte_ || i == dragCell_ || i == currentCell_ ||
+      currentCell_ == -1)
+    return false;
+  HighlightRange(currentCell_, i);
+  dragCell_ = i;
+  return true;
+}
+
+void CharMapModel::MouseUp(std::int32_t i, bool leftButton) {
+  if (dragCell_ != -1) {
+    ClearHighlight();
+    dragCell_ = -1;
+  }
+  if (i < 0 || i > maxByte_ || !MultiSelect || !leftButton || i == currentCell_ || currentCell_ == -1) return;
+  for (std::int32_t k = std::min(currentCell_, i); k <= std::max(currentCell_, i); ++k) SelectCell(k, false);
+  currentCell_ = i;
+}
+
 bool CharMapModel::HandleKey(CharMapKey key, bool ctrl, bool shift, std::int32_t digit) {
   const bool clear = !ctrl;
   const std::int32_t rowSpan = maxByte_ + 1;

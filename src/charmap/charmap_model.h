@@ -75,6 +75,16 @@ class CharMapModel {
   // then stays as it was. Code points outside 0-10FFFF and surrogates find nothing.
   [[nodiscard]] bool SearchCharacter(std::string_view input);
 
+  // Mouse, with i the cell or header code under the pointer (the corner -100, row labels
+  // -100 + r, column labels -200 + c). A left or middle press; true when a double click on a
+  // character cell asks the widget to copy the selected characters.
+  bool MouseDown(std::int32_t i, bool shift, bool ctrl, bool doubleClick);
+  // Moving with the left button held marks the dragged range; true when the marks changed.
+  bool MouseMove(std::int32_t i, bool leftHeld);
+  // Releasing: ends a drag and, for the left button, selects the range from the current cell.
+  void MouseUp(std::int32_t i, bool leftButton);
+  std::int32_t DragCell() const noexcept { return dragCell_; }
+
   // Keyboard: runs the key's action; true when the key is consumed (arrows and Tab).
   bool HandleKey(CharMapKey key, bool ctrl, bool shift, std::int32_t digit = 0);
 
@@ -113,6 +123,7 @@ class CharMapModel {
   TCharMapping cells_;
   TByteArray prefix_;
   std::int32_t currentCell_ = -1;
+  std::int32_t dragCell_ = -1;
   bool hexEntryPending_ = false;
 };
 

@@ -46,6 +46,8 @@ TEST(CharMapCells, TableOfCells) {
       {"1252 euro", 1252, {}, 0x80, 1, 0, "U+20AC", "EURO SIGN", "€"},
       {"1252 no-break space", 1252, {}, 0xA0, 1, 0, "U+00A0", "NON-BREAKING SPACE", "NBSP"},
       {"1252 umlaut", 1252, {}, 0xC4, 1, 0, "U+00C4", "LATIN CAPITAL LETTER A WITH DIAERESIS", "Ä"},
+      {"several code points", 10004, {}, 0x20, 1, 0, "U+202D + U+0020 + U+202C",
+       "LEFT-TO-RIGHT OVERRIDE + SPACE + POP DIRECTIONAL FORMATTING", "\xE2\x80\xAD \xE2\x80\xAC"},
       {"437 box drawing", 437, {}, 0xC9, 1, 0, "U+2554", "BOX DRAWINGS DOUBLE DOWN AND RIGHT", "╔"},
       // Double byte pages
       {"932 lead byte", 932, {}, 0x82, 2, 0, "", kS2, ""},

@@ -210,5 +210,55 @@ TEST(CharMapModel, CopyNeedsSelectedCharacters) {
   EXPECT_EQ(map.CopyCharactersText(), "AB");
 }
 
+TEST(CharMapModel, MouseSelection) {
+  CharMapModel map;
+  map.SetCodePage(65001);
+  std::vector<int> events;
+  map.OnSelectChar = [&](std::int32_t i) { events.push_back(i); };
+  map.MouseDown(0x41, false, false, false);
+  EXPECT_EQ(map.CurrentCell(), 0x41);
+  map.MouseDown(0x44, true, false, false);  // Shift marks the range, no event, current cell stays
+  EXPECT_EQ(Selected(map), (std::vector<int>{0x41, 0x42, 0x43, 0x44}));
+  EXPECT_EQ(map.CurrentCell(), 0x41);
+  EXPECT_EQ(events, std::vector<int>{0x41});
+  map.MouseDown(0x50, false, true, false);  // Ctrl adds
+  EXPECT_EQ(Selected(map).size(), 5u);
+  map.MouseDown(0x50, false, false, false);  // a selected cell clicked again is unmarked, the rest cleared
+  EXPECT_TRUE(Selected(map).empty());
+  EXPECT_EQ(map.CurrentCell(), -1);
+  map.MouseDown(0xC3, false, false, false);
+  map.MouseDown(0xC3, false, false, false);  // a selected sequence start stays selected
+  EXPECT_EQ(Selected(map), std::vector<int>{0xC3});
+
+  // Dragging highlights, releasing selects the range from the current cell.
+  map.MouseDown(0x30, false, false, false);
+  EXPECT_TRUE(map.MouseMove(0x33, true));
+  EXPECT_FALSE(map.MouseMove(0x33, true));
+  EXPECT_TRUE(map.Cells()[0x32].Highlighted);
+  events.clear();
+  map.MouseUp(0x33, true);
+  EXPECT_EQ(map.DragCell(), -1);
+  EXPECT_FALSE(map.Cells()[0x32].Highlighted);
+  EXPECT_EQ(Selected(map), (std::vector<int>{0x30, 0x31, 0x32, 0x33}));
+  EXPECT_EQ(events, (std::vector<int>{0x30, 0x31, 0x32, 0x33}));
+  EXPECT_EQ(map.CurrentCell(), 0x33);
+
+  // Double clicks: a character cell asks for the copy of every selected character; a
+  // sequence start opens its level.
+  EXPECT_TRUE(map.MouseDown(0x34, false, false, true));
+  EXPECT_EQ(map.CopyCharactersText(), "01234");
+  EXPECT_FALSE(map.MouseDown(0xE2, false, false, true));
+  EXPECT_EQ(PrefixText(map), "E2");
+  map.MouseDown(-100, false, false, false);  // the corner leaves the level
+  EXPECT_EQ(PrefixText(map), "");
+  map.MouseDown(-200 + 3, false, false, false);  // a header clears the selection
+  EXPECT_TRUE(Selected(map).empty());
+
+  map.SetCodePage(0);
+  map.MouseDown(0x41, false, false, false);
+  map.MouseDown(0x90, false, true, false);  // beyond a 7-bit page: cleared, nothing selected
+  EXPECT_TRUE(Selected(map).empty());
+}
+
 }  // namespace
 }  // namespace orv
