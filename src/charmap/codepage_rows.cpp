@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "core/arrays.h"
 #include "core/codepoints.h"
 #include "i18n/lang.h"
 #include "platform/utf8.h"
@@ -20,15 +21,6 @@ constexpr int kLangUnknown = 292;
 constexpr int kLangOthers = 839;
 constexpr int kLangCodePages = 401;
 
-std::string Join(const TStrArray& items, std::string_view separator) {
-  std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += separator;
-    text += items[i];
-  }
-  return text;
-}
-
 // Cut at any of the separators, empty pieces dropped, each piece upper-cased.
 TStrArray UpperTerms(std::string_view text, std::string_view separators, bool dropEmpty) {
   TStrArray terms;
@@ -42,14 +34,13 @@ TStrArray UpperTerms(std::string_view text, std::string_view separators, bool dr
   return terms;
 }
 
-bool Contains(std::string_view list, std::string_view key) { return list.find(key) != std::string_view::npos; }
-
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
+// A key list and its all flag, which is on exactly for "all".
+void SetKeyList(std::string& list, bool& all, std::string_view keys) {
+  list = keys;
+  all = keys == "all";
 }
+
+bool Contains(std::string_view list, std::string_view key) { return list.find(key) != std::string_view::npos; }
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -153,11 +144,11 @@ void LoadCodePageInfos(TCodePageFilter itemFilter, bool showAliasesIndividually,
     row.AlphabetName = GetAlphabetName(row.Alphabet, "Unknown");
     row.ByteLengthClass = GetCodePageByteLength(id);
     const TStrArray aliases = GetCodePageAliases(id);
-    row.Aliases = Join(aliases, ", ");
+    row.Aliases = JoinStrArray(aliases, ", ");
     row.Base = GetCodePageBase(id);
     row.BaseAndRanges = std::string(BaseName(row.Base));
     RangeFlagsToNames(GetCodePageRangeFlags(id), rangeNames);
-    if (!rangeNames.empty()) row.BaseAndRanges += "/" + Join(rangeNames, "-");
+    if (!rangeNames.empty()) row.BaseAndRanges += "/" + JoinStrArray(rangeNames, "-");
     row.CharCount = GetCodePageCharCount(id);
     row.Name = aliases.empty() ? GetCodePageIsoName(id, true, true) : aliases[0];
     if (id == kCodePageWinAnsi) row.Region = row.AlphabetName = Lang(kLangVariable);
@@ -220,31 +211,22 @@ void CodePageDialogModel::SetFilterRegion(std::string_view text) {
   filterRegionTerms_ = UpperTerms(text, ",;", true);
 }
 
-void CodePageDialogModel::SetFilterFamily(std::string_view keys) {
-  filterFamily_ = keys;
-  filterFamilyAll_ = keys == "all";
-}
+void CodePageDialogModel::SetFilterFamily(std::string_view keys) { SetKeyList(filterFamily_, filterFamilyAll_, keys); }
 
 void CodePageDialogModel::SetFilterAlphabets(std::string_view keys) {
-  filterAlphabets_ = keys;
-  filterAlphabetsAll_ = keys == "all";
+  SetKeyList(filterAlphabets_, filterAlphabetsAll_, keys);
 }
 
 void CodePageDialogModel::SetFilterByteLengths(std::string_view keys) {
-  if (keys == filterByteLengths_) return;
-  filterByteLengths_ = keys;
-  filterByteLengthsAll_ = keys == "all";
+  if (keys != filterByteLengths_) SetKeyList(filterByteLengths_, filterByteLengthsAll_, keys);
 }
 
 void CodePageDialogModel::SetFilterBase(std::string_view keys) {
-  if (keys == filterBase_) return;
-  filterBase_ = keys;
-  filterBaseAll_ = keys == "all";
+  if (keys != filterBase_) SetKeyList(filterBase_, filterBaseAll_, keys);
 }
 
 void CodePageDialogModel::SetFilterPositions(std::string_view keys) {
-  filterPositions_ = keys;
-  filterPositionsAll_ = keys == "all";
+  SetKeyList(filterPositions_, filterPositionsAll_, keys);
 }
 
 void CodePageDialogModel::SetFilterSupportedRanges(std::string_view keys) {
@@ -356,7 +338,7 @@ bool CodePageDialogModel::ShowSimilarCodePages(std::int32_t tag, std::int32_t ro
   switch (tag) {
     case kSimilarFamily: {
       std::string key;
-      for (char c : AsciiLower(row.FamilyName))
+      for (char c : utf8::LowerCase(row.FamilyName))
         if (c != ' ') key += c;
       for (std::size_t p; (p = key.find("standard")) != std::string::npos;) key.erase(p, 8);
       SetFilterFamily(key);
@@ -379,7 +361,7 @@ bool CodePageDialogModel::ShowSimilarCodePages(std::int32_t tag, std::int32_t ro
       SetFilterRegion(row.Region);
       break;
     case kSimilarByteLength: {
-      const std::string text = AsciiLower(ByteLengthClassCaption(row.ByteLengthClass));
+      const std::string text = utf8::LowerCase(ByteLengthClassCaption(row.ByteLengthClass));
       std::string key;
       if (Contains(text, "single")) {
         key = Contains(text, "7") ? "sb7" : Contains(text, "8") ? "sb8" : "";
@@ -401,7 +383,7 @@ bool CodePageDialogModel::ShowSimilarCodePages(std::int32_t tag, std::int32_t ro
     case kSimilarRanges: {
       const std::size_t slash = row.BaseAndRanges.find('/');
       if (slash == std::string::npos) return false;
-      std::string keys = AsciiLower(TrimBlanks(std::string_view(row.BaseAndRanges).substr(slash + 1)));
+      std::string keys = utf8::LowerCase(TrimBlanks(std::string_view(row.BaseAndRanges).substr(slash + 1)));
       std::replace(keys.begin(), keys.end(), '-', ';');
       SetFilterSupportedRanges(keys);
       break;
