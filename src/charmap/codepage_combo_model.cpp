@@ -143,22 +143,18 @@ bool CodePageComboModel::ShowCodePageClearingFilters(std::int32_t codePage) {
   return SetCodePage(codePage);
 }
 
-std::string CodePageComboModel::DialogByteLengthKeys() const {
+void CodePageComboModel::ConfigureDialog(CodePageDialogModel& dialog) const {
+  dialog.CodePage = codePage_;
   switch (userFilter_) {
-    case cpfOnly7BitCodePages: return "sb7";
-    case cpfOnly8BitCodePages: return "sb8";
-    case cpfOnlySingleByteCodePages: return "sb7|sb8";
-    case cpfOnlyMultiByteCodePages: return "mb2|mb4|mbv";
-    default: return {};
+    case cpfOnly7BitCodePages: dialog.SetFilterByteLengths("sb7"); break;
+    case cpfOnly8BitCodePages: dialog.SetFilterByteLengths("sb8"); break;
+    case cpfOnlySingleByteCodePages: dialog.SetFilterByteLengths("sb7|sb8"); break;
+    case cpfOnlyMultiByteCodePages: dialog.SetFilterByteLengths("mb2|mb4|mbv"); break;
+    case cpfOnlyCodePagesSupportingAllChars: dialog.SetFilterSupportedRanges("all"); break;
+    default: break;
   }
-}
-
-std::string CodePageComboModel::DialogBaseKeys() const {
-  return baseFilter_ == kBaseFilterAscii ? "aso" : baseFilter_ == kBaseFilterEbcdic ? "ebo" : "";
-}
-
-std::string CodePageComboModel::DialogRangeKeys() const {
-  return userFilter_ == cpfOnlyCodePagesSupportingAllChars ? "all" : "";
+  if (baseFilter_ == kBaseFilterAscii) dialog.SetFilterBase("aso");
+  if (baseFilter_ == kBaseFilterEbcdic) dialog.SetFilterBase("ebo");
 }
 
 }  // namespace orv

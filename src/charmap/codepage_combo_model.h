@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "charmap/codepage_rows.h"
 #include "codepages/catalogue.h"
 
 namespace orv {
@@ -65,11 +66,9 @@ class CodePageComboModel {
   // Then selects it; false when even the fixed item filter excludes it.
   bool ShowCodePageClearingFilters(std::int32_t codePage);
 
-  // The dialog's filter keys for the current menu state: byte lengths, base, ranges
-  // (empty where the menu state sets nothing).
-  std::string DialogByteLengthKeys() const;
-  std::string DialogBaseKeys() const;
-  std::string DialogRangeKeys() const;
+  // Opening the code page dialog from the chooser: the menu state becomes the dialog's
+  // byte length, base or range filter (nothing for "all"); the code page is handed over.
+  void ConfigureDialog(CodePageDialogModel& dialog) const;
 
  private:
   bool Passes(std::int32_t id) const;

@@ -82,6 +82,10 @@ class CodePageDialogModel {
   void LoadCodePageInfos();
   const TCodePageDialogCodePageInfoArr& Rows() const noexcept { return *rows_; }
 
+  // Window layout carried between openings by the chooser.
+  TIntArray LastWindowSizes;
+  TIntArray LastColumnWidths;
+
   // Name and region search: text cut at "," and ";" into upper-cased terms.
   void SetFilterName(std::string_view text);
   const std::string& FilterNameStr() const noexcept { return filterNameStr_; }

@@ -305,12 +305,33 @@ TEST(CodePageComboModel, MenuFilters) {
   TIntArray sevenBit;
   GetFilteredCodePageIdList(false, cpfOnly7BitCodePages, sevenBit);
   EXPECT_EQ(combo.Items().size(), sevenBit.size());
-  EXPECT_EQ(combo.DialogByteLengthKeys(), "sb7");
   combo.SetBaseFilter(kBaseFilterEbcdic);  // no 7-bit page has an EBCDIC base
   EXPECT_EQ(combo.GetUserFilter(), cpfAllCodePages);
-  EXPECT_EQ(combo.DialogBaseKeys(), "ebo");
   combo.SetUserFilter(cpfOnlyMultiByteCodePages);
-  EXPECT_EQ(combo.DialogByteLengthKeys(), "mb2|mb4|mbv");
+  {
+    CodePageDialogModel dialog(combo.ItemFilter());
+    combo.ConfigureDialog(dialog);
+    EXPECT_EQ(dialog.FilterByteLengths(), "mb2|mb4|mbv");
+    EXPECT_FALSE(dialog.FilterByteLengthsAll());
+    EXPECT_EQ(dialog.FilterBase(), "ebo");
+    EXPECT_EQ(dialog.FilterSupportedRanges(), "");
+    EXPECT_EQ(dialog.CodePage, combo.CodePage());
+    dialog.ApplyFilters();
+    for (std::int32_t i : dialog.ListedRows()) {
+      EXPECT_GE(dialog.Rows()[i].ByteLengthClass, kByteLengthTwo);
+      EXPECT_EQ(dialog.Rows()[i].Base, kBaseEbcdic);
+    }
+  }
+  combo.SetUserFilter(cpfOnlyCodePagesSupportingAllChars);
+  combo.SetBaseFilter(kBaseFilterNone);
+  {
+    CodePageDialogModel dialog(combo.ItemFilter());
+    combo.ConfigureDialog(dialog);
+    EXPECT_EQ(dialog.FilterSupportedRanges(), "all");
+    EXPECT_TRUE(dialog.FilterByteLengthsAll());
+    EXPECT_TRUE(dialog.FilterBaseAll());
+  }
+  combo.SetBaseFilter(kBaseFilterEbcdic);
   combo.SetItemFilter(cpfOnlySingleByteCodePages);  // drops the menu's filter, keeps the base filter
   EXPECT_EQ(combo.GetUserFilter(), cpfAllCodePages);
   EXPECT_EQ(combo.GetBaseFilter(), kBaseFilterEbcdic);
