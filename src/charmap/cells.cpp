@@ -157,8 +157,12 @@ bool PrefixIsZero(const Table& t) {
 
 void Utf32LeTable(Table& t) {
   switch (t.Level()) {
-    case 0: t.Sequence(kAll, kS4, 7); break;
-    case 1: t.Sequence(kAll, kB24, 5); break;
+    case 0:
+      t.Sequence(kAll, kS4, 7);
+      break;
+    case 1:
+      t.Sequence(kAll, kB24, 5);
+      break;
     case 2:
       t.Sequence({{0x00, 0x10}}, kB34, 0);
       t.Empty({{0x11, 0xFF}});
@@ -167,34 +171,47 @@ void Utf32LeTable(Table& t) {
       t.Empty({{0x01, 0xFF}});
       if (PrefixIsZero(t)) t.Nul(0);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void Utf32BeTable(Table& t) {
   switch (t.Level()) {
-    case 0: t.Sequence({{0x00, 0x00}}, kS4, 7); break;
-    case 1: t.Sequence({{0x00, 0x10}}, kB24, 5); break;
-    case 2: t.Sequence(kAll, kB34, 0); break;
+    case 0:
+      t.Sequence({{0x00, 0x00}}, kS4, 7);
+      break;
+    case 1:
+      t.Sequence({{0x00, 0x10}}, kB24, 5);
+      break;
+    case 2:
+      t.Sequence(kAll, kB34, 0);
+      break;
     case 3:
       if (PrefixIsZero(t)) t.Nul(0);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 void Ucs4Table(Table& t, bool bigEndian) {
   switch (t.Level()) {
-    case 0: t.Sequence(kAll, kS4, 7); break;
-    case 1: t.Sequence(kAll, kB24, 5); break;
-    case 2: t.Sequence(kAll, kB34, 0); break;
+    case 0:
+      t.Sequence(kAll, kS4, 7);
+      break;
+    case 1:
+      t.Sequence(kAll, kB24, 5);
+      break;
+    case 2:
+      t.Sequence(kAll, kB34, 0);
+      break;
     case 3:
       for (int b = 0; b <= 0xFF; ++b) {
-        const std::uint32_t v =
-            bigEndian ? (std::uint32_t(t.P(0)) << 24) | (std::uint32_t(t.P(1)) << 16) | (std::uint32_t(t.P(2)) << 8) |
-                            std::uint32_t(b)
-                      : std::uint32_t(t.P(0)) | (std::uint32_t(t.P(1)) << 8) | (std::uint32_t(t.P(2)) << 16) |
-                            (std::uint32_t(b) << 24);
+        const std::uint32_t v = bigEndian ? (std::uint32_t(t.P(0)) << 24) | (std::uint32_t(t.P(1)) << 16) |
+                                                (std::uint32_t(t.P(2)) << 8) | std::uint32_t(b)
+                                          : std::uint32_t(t.P(0)) | (std::uint32_t(t.P(1)) << 8) |
+                                                (std::uint32_t(t.P(2)) << 16) | (std::uint32_t(b) << 24);
         if (v == 0) {
           t.Nul(b);
         } else if (v > 0x10FFFF) {  // includes every value with the top bit set
@@ -202,7 +219,8 @@ void Ucs4Table(Table& t, bool bigEndian) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -224,15 +242,15 @@ void Gb18030Table(Table& t) {
       t.Empty({{0x00, 0x2F}, {0x3A, 0xFF}});
       if (t.P(0) >= 0xE3) {
         for (int b = 0x30; b <= 0x39; ++b) {
-          const std::uint32_t v = Gb18030FourBytesToCodePoint(static_cast<std::uint8_t>(t.P(0)),
-                                                              static_cast<std::uint8_t>(t.P(1)),
-                                                              static_cast<std::uint8_t>(t.P(2)),
-                                                              static_cast<std::uint8_t>(b));
+          const std::uint32_t v =
+              Gb18030FourBytesToCodePoint(static_cast<std::uint8_t>(t.P(0)), static_cast<std::uint8_t>(t.P(1)),
+                                          static_cast<std::uint8_t>(t.P(2)), static_cast<std::uint8_t>(b));
           if (v > 0x10FFFF) t.OutOfRange(b, v);
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -256,14 +274,15 @@ void Utf7Table(Table& t) {
     case 3: {
       // The letters whose six-bit value is a multiple of 4 end a 16-bit unit after three letters.
       const Ranges kEnds = {{0x41, 0x41}, {0x45, 0x45}, {0x49, 0x49}, {0x4D, 0x4D}, {0x51, 0x51}, {0x55, 0x55},
-                                {0x59, 0x59}, {0x63, 0x63}, {0x67, 0x67}, {0x6B, 0x6B}, {0x6F, 0x6F}, {0x73, 0x73},
-                                {0x77, 0x77}, {0x30, 0x30}, {0x34, 0x34}, {0x38, 0x38}};
+                            {0x59, 0x59}, {0x63, 0x63}, {0x67, 0x67}, {0x6B, 0x6B}, {0x6F, 0x6F}, {0x73, 0x73},
+                            {0x77, 0x77}, {0x30, 0x30}, {0x34, 0x34}, {0x38, 0x38}};
       for (int b = 0; b <= 0xFF; ++b)
         if (!InRanges(b, kEnds)) t.Empty({{b, b}});
       if (t.P(0) == 0x2B && t.P(1) == 0x41 && t.P(2) == 0x41) t.Nul(0x41);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -368,27 +387,62 @@ void DoubleByteTable(Table& t, Ranges starts) {
 
 void ApplySequenceTable(std::int32_t codePage, Table& t) {
   switch (codePage) {
-    case 65001: Utf8Table(t); break;
-    case 1200: Utf16LeTable(t); break;
-    case 1201: Utf16BeTable(t); break;
+    case 65001:
+      Utf8Table(t);
+      break;
+    case 1200:
+      Utf16LeTable(t);
+      break;
+    case 1201:
+      Utf16BeTable(t);
+      break;
     case 13489:
-    case 13491: Ucs2Table(t); break;
-    case 12000: Utf32LeTable(t); break;
-    case 12001: Utf32BeTable(t); break;
-    case 12010: Ucs4Table(t, false); break;
-    case 12011: Ucs4Table(t, true); break;
-    case 54936: Gb18030Table(t); break;
-    case 65000: Utf7Table(t); break;
-    case 100: Utf1Table(t); break;
-    case 1211: UtfEbcdicTable(t); break;
-    case 932: DoubleByteTable(t, {{0x81, 0x84}, {0x87, 0x9F}, {0xE0, 0xEA}, {0xED, 0xEE}, {0xFA, 0xFC}}); break;
-    case 936: DoubleByteTable(t, {{0x81, 0xFE}}); break;
-    case 949: DoubleByteTable(t, {{0x81, 0xC8}, {0xCA, 0xFD}}); break;
-    case 950: DoubleByteTable(t, {{0xA1, 0xC6}, {0xC9, 0xF9}}); break;
+    case 13491:
+      Ucs2Table(t);
+      break;
+    case 12000:
+      Utf32LeTable(t);
+      break;
+    case 12001:
+      Utf32BeTable(t);
+      break;
+    case 12010:
+      Ucs4Table(t, false);
+      break;
+    case 12011:
+      Ucs4Table(t, true);
+      break;
+    case 54936:
+      Gb18030Table(t);
+      break;
+    case 65000:
+      Utf7Table(t);
+      break;
+    case 100:
+      Utf1Table(t);
+      break;
+    case 1211:
+      UtfEbcdicTable(t);
+      break;
+    case 932:
+      DoubleByteTable(t, {{0x81, 0x84}, {0x87, 0x9F}, {0xE0, 0xEA}, {0xED, 0xEE}, {0xFA, 0xFC}});
+      break;
+    case 936:
+      DoubleByteTable(t, {{0x81, 0xFE}});
+      break;
+    case 949:
+      DoubleByteTable(t, {{0x81, 0xC8}, {0xCA, 0xFD}});
+      break;
+    case 950:
+      DoubleByteTable(t, {{0xA1, 0xC6}, {0xC9, 0xF9}});
+      break;
     case 99:
     case 20261:
-    case 20269: DoubleByteTable(t, {{0xC1, 0xC8}, {0xCA, 0xCB}, {0xCD, 0xCF}}); break;
-    default: break;
+    case 20269:
+      DoubleByteTable(t, {{0xC1, 0xC8}, {0xCA, 0xCB}, {0xCD, 0xCF}});
+      break;
+    default:
+      break;
   }
 }
 

@@ -25,10 +25,10 @@ struct TCharMapCell {
   TIntArray CodePoints;       // of Text (values above U+10FFFF keep their low 32 bits)
   std::string CodePointText;  // "U+0041", several joined by " + "
   bool Selected = false;
-  bool Highlighted = false;   // inside the range being dragged
-  std::string Name;           // Unicode name(s), or the label of a sequence cell
+  bool Highlighted = false;  // inside the range being dragged
+  std::string Name;          // Unicode name(s), or the label of a sequence cell
   std::int32_t Kind = kCellUnassigned;
-  std::int32_t Shade = 0;     // 1-7 pick a shade colour for sequence starts; 0 the plain one
+  std::int32_t Shade = 0;  // 1-7 pick a shade colour for sequence starts; 0 the plain one
 };
 
 // While a code page is set: exactly 256 cells, cell i for byte value i.

@@ -55,11 +55,15 @@ bool ParseHex(std::string_view text, std::int64_t& value) {
   return true;
 }
 
-bool IsScalarValue(std::int64_t n) { return n >= 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF); }
+bool IsScalarValue(std::int64_t n) {
+  return n >= 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF);
+}
 
 }  // namespace
 
-CharMapModel::CharMapModel() { SetCodePage(0); }
+CharMapModel::CharMapModel() {
+  SetCodePage(0);
+}
 
 void CharMapModel::SetCodePage(std::int32_t codePage) {
   if (codePage == codePage_ && !cells_.empty()) return;
@@ -72,7 +76,9 @@ void CharMapModel::SetCodePage(std::int32_t codePage) {
   Rebuild();
 }
 
-void CharMapModel::Rebuild() { RebuildCells(codePage_, byteLengthClass_, maxByte_, prefix_, cells_); }
+void CharMapModel::Rebuild() {
+  RebuildCells(codePage_, byteLengthClass_, maxByte_, prefix_, cells_);
+}
 
 void CharMapModel::SelectCell(std::int32_t index, bool clearOthers) {
   if (clearOthers) ClearSelection();
@@ -93,7 +99,8 @@ void CharMapModel::SelectAll() {
 
 void CharMapModel::MarkRange(std::int32_t from, std::int32_t to, bool selected) {
   if (from > to) std::swap(from, to);
-  for (std::int32_t i = std::max(from, 0); i <= std::min(to, 255); ++i) cells_[static_cast<std::size_t>(i)].Selected = selected;
+  for (std::int32_t i = std::max(from, 0); i <= std::min(to, 255); ++i)
+    cells_[static_cast<std::size_t>(i)].Selected = selected;
 }
 
 void CharMapModel::SetSelected(std::int32_t index, bool selected) {
@@ -206,8 +213,7 @@ bool CharMapModel::MouseDown(std::int32_t i, bool shift, bool ctrl, bool doubleC
 }
 
 bool CharMapModel::MouseMove(std::int32_t i, bool leftHeld) {
-  if (!leftHeld || !MultiSelect || i < 0 || i > maxByte_ || i == dragCell_ || i == currentCell_ ||
-      currentCell_ == -1)
+  if (!leftHeld || !MultiSelect || i < 0 || i > maxByte_ || i == dragCell_ || i == currentCell_ || currentCell_ == -1)
     return false;
   HighlightRange(currentCell_, i);
   dragCell_ = i;

@@ -24,9 +24,9 @@ enum class CharMapKey : std::int32_t {
   Down,
   Tab,
   Home,
-  Zero,       // 0 on the main row or the number pad
+  Zero,  // 0 on the main row or the number pad
   End,
-  Enter,      // also Space
+  Enter,  // also Space
   Backspace,
   HexDigit,   // 1-9, A-F: the digit is passed along
   SelectAll,  // Ctrl+A or Meta+A alone
@@ -102,8 +102,8 @@ class CharMapModel {
   std::string GetCharacterName(std::int32_t index) const;
   // Hints: the corner (-100), row labels (-100 + r), column labels (-200 + c) and cells.
   std::string GetHint(std::int32_t place) const;
-  std::string CornerLabel() const;                 // "" at level 0, "E2.." after E2 82
-  std::string RowLabel(std::int32_t row) const;    // row 0-15: "4", "E2828"
+  std::string CornerLabel() const;               // "" at level 0, "E2.." after E2 82
+  std::string RowLabel(std::int32_t row) const;  // row 0-15: "4", "E2828"
   // The copy formats of the selected character cells (empty when nothing qualifies).
   std::string CopyCharactersText() const;
   std::string CopyCodePointsHexText() const;

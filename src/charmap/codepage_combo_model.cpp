@@ -146,12 +146,23 @@ bool CodePageComboModel::ShowCodePageClearingFilters(std::int32_t codePage) {
 void CodePageComboModel::ConfigureDialog(CodePageDialogModel& dialog) const {
   dialog.CodePage = codePage_;
   switch (userFilter_) {
-    case cpfOnly7BitCodePages: dialog.SetFilterByteLengths("sb7"); break;
-    case cpfOnly8BitCodePages: dialog.SetFilterByteLengths("sb8"); break;
-    case cpfOnlySingleByteCodePages: dialog.SetFilterByteLengths("sb7|sb8"); break;
-    case cpfOnlyMultiByteCodePages: dialog.SetFilterByteLengths("mb2|mb4|mbv"); break;
-    case cpfOnlyCodePagesSupportingAllChars: dialog.SetFilterSupportedRanges("all"); break;
-    default: break;
+    case cpfOnly7BitCodePages:
+      dialog.SetFilterByteLengths("sb7");
+      break;
+    case cpfOnly8BitCodePages:
+      dialog.SetFilterByteLengths("sb8");
+      break;
+    case cpfOnlySingleByteCodePages:
+      dialog.SetFilterByteLengths("sb7|sb8");
+      break;
+    case cpfOnlyMultiByteCodePages:
+      dialog.SetFilterByteLengths("mb2|mb4|mbv");
+      break;
+    case cpfOnlyCodePagesSupportingAllChars:
+      dialog.SetFilterSupportedRanges("all");
+      break;
+    default:
+      break;
   }
   if (baseFilter_ == kBaseFilterAscii) dialog.SetFilterBase("aso");
   if (baseFilter_ == kBaseFilterEbcdic) dialog.SetFilterBase("ebo");

@@ -49,7 +49,7 @@ class CodePageComboModel {
   bool SelectIndex(std::int32_t index);
   bool ListsCodePage(std::int32_t codePage) const;
 
-  TCodePageComboBoxItemOrderType ItemOrder = ioFamily;  // takes effect at the next FillItems
+  TCodePageComboBoxItemOrderType ItemOrder = ioFamily;      // takes effect at the next FillItems
   void SetItemOrder(TCodePageComboBoxItemOrderType order);  // menu choice: stores and rebuilds
   TCodePageFilter ItemFilter() const noexcept { return itemFilter_; }
   void SetItemFilter(TCodePageFilter filter);  // resets the user filter and rebuilds on a change

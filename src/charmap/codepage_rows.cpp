@@ -40,7 +40,9 @@ void SetKeyList(std::string& list, bool& all, std::string_view keys) {
   all = keys == "all";
 }
 
-bool Contains(std::string_view list, std::string_view key) { return list.find(key) != std::string_view::npos; }
+bool Contains(std::string_view list, std::string_view key) {
+  return list.find(key) != std::string_view::npos;
+}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -61,14 +63,15 @@ std::int64_t ParseLimit(std::string_view text) {
 }  // namespace
 
 std::string_view FamilyFilterKey(std::int32_t family) {
-  static constexpr std::string_view kKeys[] = {"iso646", "iso8859", "windows", "mac",     "dos",   "ebcdic", "koi",
+  static constexpr std::string_view kKeys[] = {"iso646", "iso8859", "windows",  "mac",     "dos",   "ebcdic", "koi",
                                                "nrcs",   "dec",     "national", "unicode", "other", "unknown"};
   return family >= 0 && family <= 12 ? kKeys[family] : std::string_view();
 }
 
 std::string_view AlphabetFilterKey(std::int32_t alphabet) {
-  static constexpr std::string_view kKeys[] = {"latin", "cyrillic", "greek",    "hebrew", "arabic",  "georgian", "armenian",
-                                               "inuit", "lao",      "thai",     "japanese", "korean", "chinese",  "unicode"};
+  static constexpr std::string_view kKeys[] = {"latin",    "cyrillic", "greek",   "hebrew", "arabic",
+                                               "georgian", "armenian", "inuit",   "lao",    "thai",
+                                               "japanese", "korean",   "chinese", "unicode"};
   return alphabet >= 0 && alphabet <= 13 ? kKeys[alphabet] : std::string_view();
 }
 
@@ -89,12 +92,18 @@ std::string_view ByteLengthFilterKey(std::int32_t byteLengthClass) {
 
 std::string ByteLengthClassCaption(std::int32_t byteLengthClass) {
   switch (byteLengthClass) {
-    case kByteLength7Bit: return "Single Byte (7 Bit)";
-    case kByteLength8Bit: return "Single Byte (8 Bit)";
-    case kByteLengthTwo: return "Multi Byte (2 Byte)";
-    case kByteLengthFour: return "Multi Byte (4 Byte)";
-    case kByteLengthVariable: return "Multi Byte (" + Lang(kLangVariable) + ")";
-    default: return Lang(kLangUnknown);
+    case kByteLength7Bit:
+      return "Single Byte (7 Bit)";
+    case kByteLength8Bit:
+      return "Single Byte (8 Bit)";
+    case kByteLengthTwo:
+      return "Multi Byte (2 Byte)";
+    case kByteLengthFour:
+      return "Multi Byte (4 Byte)";
+    case kByteLengthVariable:
+      return "Multi Byte (" + Lang(kLangVariable) + ")";
+    default:
+      return Lang(kLangUnknown);
   }
 }
 
@@ -186,9 +195,13 @@ std::shared_ptr<const TCodePageDialogCodePageInfoArr> SharedCodePageInfos(TCodeP
   return rows;
 }
 
-CodePageDialogModel::CodePageDialogModel(TCodePageFilter itemFilter) : itemFilter_(itemFilter) { LoadCodePageInfos(); }
+CodePageDialogModel::CodePageDialogModel(TCodePageFilter itemFilter) : itemFilter_(itemFilter) {
+  LoadCodePageInfos();
+}
 
-std::string CodePageDialogModel::CodePageAsIsoString() const { return GetCodePageIsoName(CodePage, true, true); }
+std::string CodePageDialogModel::CodePageAsIsoString() const {
+  return GetCodePageIsoName(CodePage, true, true);
+}
 
 void CodePageDialogModel::SetShowAliasesIndividually(bool value) {
   if (value == showAliasesIndividually_) return;
@@ -211,7 +224,9 @@ void CodePageDialogModel::SetFilterRegion(std::string_view text) {
   filterRegionTerms_ = UpperTerms(text, ",;", true);
 }
 
-void CodePageDialogModel::SetFilterFamily(std::string_view keys) { SetKeyList(filterFamily_, filterFamilyAll_, keys); }
+void CodePageDialogModel::SetFilterFamily(std::string_view keys) {
+  SetKeyList(filterFamily_, filterFamilyAll_, keys);
+}
 
 void CodePageDialogModel::SetFilterAlphabets(std::string_view keys) {
   SetKeyList(filterAlphabets_, filterAlphabetsAll_, keys);
@@ -254,8 +269,7 @@ bool CodePageDialogModel::RowPasses(const TCodePageDialogCodePageInfoRec& row, s
   if (!filterByteLengthsAll_ && row.ByteLengthClass >= 0 && row.ByteLengthClass <= 4 &&
       !Contains(filterByteLengths_, ByteLengthFilterKey(row.ByteLengthClass)))
     return false;
-  if (!filterFamilyAll_ && row.Family >= 0 && row.Family <= 12 &&
-      !Contains(filterFamily_, FamilyFilterKey(row.Family)))
+  if (!filterFamilyAll_ && row.Family >= 0 && row.Family <= 12 && !Contains(filterFamily_, FamilyFilterKey(row.Family)))
     return false;
   if (!filterAlphabetsAll_) {
     if (row.Alphabet == kAlphabetNone) return false;
@@ -346,8 +360,8 @@ bool CodePageDialogModel::ShowSimilarCodePages(std::int32_t tag, std::int32_t ro
     }
     case kSimilarAlphabet: {
       static constexpr std::pair<int, std::string_view> kNames[] = {
-          {564, "latin"},    {566, "cyrillic"}, {565, "greek"},   {577, "thai"},    {569, "arabic"},  {589, "japanese"},
-          {568, "hebrew"},   {590, "korean"},   {567, "georgian"}, {591, "chinese"}, {576, "armenian"}};
+          {564, "latin"},  {566, "cyrillic"}, {565, "greek"},    {577, "thai"},    {569, "arabic"},  {589, "japanese"},
+          {568, "hebrew"}, {590, "korean"},   {567, "georgian"}, {591, "chinese"}, {576, "armenian"}};
       std::string key = utf8::LowerCase(row.AlphabetName);
       for (const auto& [id, name] : kNames)
         if (Lang(id) == row.AlphabetName) {

@@ -35,6 +35,8 @@ std::string GetUnicodeCharName(std::int32_t codePoint) {
   return name;
 }
 
-std::int32_t UnicodeCharNameCount() noexcept { return kEntryCount; }
+std::int32_t UnicodeCharNameCount() noexcept {
+  return kEntryCount;
+}
 
 }  // namespace orv

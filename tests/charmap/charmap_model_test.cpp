@@ -51,9 +51,9 @@ TEST(CharMapModel, SearchCharacter) {
       {65001, "u+20ac", true, "E2 82", 0xAC},
       {65001, "0x20AC", true, "E2 82", 0xAC},
       {65001, "\xC3\x9F", true, "C3", 0x9F},  // ß as a character
-      {65001, "1000", true, "CF", 0xA8},       // decimal: U+03E8
-      {65001, "#1000", true, "E1 80", 0x80},   // hexadecimal: U+1000
-      {65001, "A0", true, "C2", 0xA0},         // not decimal, so hexadecimal
+      {65001, "1000", true, "CF", 0xA8},      // decimal: U+03E8
+      {65001, "#1000", true, "E1 80", 0x80},  // hexadecimal: U+1000
+      {65001, "A0", true, "C2", 0xA0},        // not decimal, so hexadecimal
       {65001, "ab", true, "C2", 0xAB},
       {65001, "xyz", true, "", 0x78},  // neither: the first character
       {65001, "5", true, "", 0x35},    // one character is that character
@@ -127,16 +127,12 @@ TEST(CharMapModel, ArrowKeysWrapByAWholeRow) {
     int Expected;
   };
   const KeyCase cases[] = {
-      {1252, 0xF0, CharMapKey::Down, 0x00},  // the same column in the first row
-      {1252, 0xF7, CharMapKey::Down, 0x07},
-      {1252, 0x07, CharMapKey::Up, 0xF7},  // the same column in the last row
-      {1252, 0x00, CharMapKey::Up, 0xF0},
-      {1252, 0x35, CharMapKey::Down, 0x45},
+      {1252, 0xF0, CharMapKey::Down, 0x00},                                      // the same column in the first row
+      {1252, 0xF7, CharMapKey::Down, 0x07}, {1252, 0x07, CharMapKey::Up, 0xF7},  // the same column in the last row
+      {1252, 0x00, CharMapKey::Up, 0xF0},   {1252, 0x35, CharMapKey::Down, 0x45},
       {0, 0x70, CharMapKey::Down, 0x00},  // 7-bit pages wrap within 00-7F
-      {0, 0x03, CharMapKey::Up, 0x73},
-      {0, 0x7F, CharMapKey::Right, 0x00},
-      {0, 0x00, CharMapKey::Left, 0x7F},
-      {1252, 0xFF, CharMapKey::Right, 0x00},
+      {0, 0x03, CharMapKey::Up, 0x73},      {0, 0x7F, CharMapKey::Right, 0x00},
+      {0, 0x00, CharMapKey::Left, 0x7F},    {1252, 0xFF, CharMapKey::Right, 0x00},
   };
   for (const KeyCase& c : cases) {
     CharMapModel map;

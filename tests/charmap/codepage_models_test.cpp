@@ -183,7 +183,8 @@ TEST_F(CodePageDialogModelTest, NameSearch) {
   model.FilterNameMatchStart = true;
   model.ApplyFilters();
   EXPECT_LT(model.ListedRows().size(), ids.size());  // WIN-1252 and CP1252 do not begin with 1252
-  for (std::int32_t i : model.ListedRows()) EXPECT_EQ(model.Rows()[i].Name.rfind("1252", 0), 0u) << model.Rows()[i].Name;
+  for (std::int32_t i : model.ListedRows())
+    EXPECT_EQ(model.Rows()[i].Name.rfind("1252", 0), 0u) << model.Rows()[i].Name;
   model.FilterNameMatchStart = false;
   model.SetFilterName("cp125");
   model.ApplyFilters();
@@ -192,7 +193,8 @@ TEST_F(CodePageDialogModelTest, NameSearch) {
   model.ApplyFilters();
   ASSERT_FALSE(model.ListedRows().empty());
   EXPECT_LE(model.ListedRows().size(), anywhere);
-  for (std::int32_t i : model.ListedRows()) EXPECT_EQ(model.Rows()[i].Name.rfind("CP125", 0), 0u) << model.Rows()[i].Name;
+  for (std::int32_t i : model.ListedRows())
+    EXPECT_EQ(model.Rows()[i].Name.rfind("CP125", 0), 0u) << model.Rows()[i].Name;
 
   // Terms are cut at "," and ";" and upper-cased; a row passes when any term matches.
   model.FilterNameMatchStart = false;
@@ -253,8 +255,8 @@ TEST_F(CodePageDialogModelTest, ShowSimilarAndCopy) {
   model.SetFilterName("UTF-16");
   model.ApplyFilters();
   ASSERT_EQ(model.ListedRows().size(), 2u);
-  EXPECT_EQ(model.CopyNamesText(-1), model.Rows()[model.ListedRows()[0]].Name + "\r\n" +
-                                         model.Rows()[model.ListedRows()[1]].Name + "\r\n");
+  EXPECT_EQ(model.CopyNamesText(-1),
+            model.Rows()[model.ListedRows()[0]].Name + "\r\n" + model.Rows()[model.ListedRows()[1]].Name + "\r\n");
   EXPECT_EQ(model.CopyNamesText(1), model.Rows()[model.ListedRows()[1]].Name);
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 using test::RunCommand;
 
-std::string Probe(const std::string& arguments) { return RunCommand(std::string(ORVALIS_PROBE) + " charmap " + arguments); }
+std::string Probe(const std::string& arguments) {
+  return RunCommand(std::string(ORVALIS_PROBE) + " charmap " + arguments);
+}
 
 // The block of lines of one cell, from its Bytes= line to the blank line after it.
 std::string CellBlock(const std::string& output, const std::string& bytes) {
@@ -54,8 +56,7 @@ TEST(CharMapProbe, PrintsTheCellsOfALevel) {
 
 TEST(CharMapProbe, RefusesUnusableArguments) {
   for (const char* arguments : {"", "x", "65001 E", "65001 ZZ", "1 2 3"})
-    EXPECT_EQ(std::system((std::string(ORVALIS_PROBE) + " charmap " + arguments + " >/dev/null 2>&1").c_str()) >> 8,
-              2)
+    EXPECT_EQ(std::system((std::string(ORVALIS_PROBE) + " charmap " + arguments + " >/dev/null 2>&1").c_str()) >> 8, 2)
         << arguments;
 }
 
