@@ -114,7 +114,7 @@ def emit(names):
     for cp in sorted(names):
         entries.append((cp, len(refs)))
         refs.extend(number[w] for w in names[cp].split(" "))
-    if len(words) > 0xFFFF or len(refs) > 0xFFFF:
+    if len(words) > 0xFFFF or len(refs) > 0xFFFF or sum(len(w) for w in words) > 0xFFFF:
         raise DataError("table too large for 16-bit numbers")
     text = "".join(words)
     offsets, pos = [], 0
@@ -131,7 +131,7 @@ def emit(names):
     for i in range(0, len(text), 100):
         out.append('    "%s"' % text[i:i + 100])
     out[-1] += ";"
-    out.append("inline constexpr std::uint32_t kNameWordOffsets[%d] = {" % len(offsets))
+    out.append("inline constexpr std::uint16_t kNameWordOffsets[%d] = {" % len(offsets))
     for i in range(0, len(offsets), 16):
         out.append("    " + ", ".join(str(v) for v in offsets[i:i + 16]) + ",")
     out.append("};")
