@@ -5,7 +5,7 @@
 
 #include "charmap/unicode_names.h"
 #include "codepages/catalogue.h"
-#include "core/split.h"
+#include "platform/utf8.h"
 #include "textfiles/dispatch.h"
 #include "textfiles/unicode_forms.h"
 
@@ -381,6 +381,15 @@ void UtfEbcdicTable(Table& t) {
   }
 }
 
+// Every code point of the decoded text, U+0000 included.
+void AppendCodePoints(std::string_view text, TIntArray& codePoints) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, pos);
+    codePoints.push_back(static_cast<std::int32_t>(cp.value));
+    pos += cp.size;
+  }
+}
+
 void DoubleByteTable(Table& t, Ranges starts) {
   if (t.Level() == 0) t.Sequence(starts, kS2, 0);
 }
@@ -499,7 +508,7 @@ void RebuildCells(std::int32_t codePage, std::int32_t byteLengthClass, std::int3
     if (text.empty()) continue;  // unassigned: the default cell
     cell.Kind = kCellCharacter;
     cell.Text = std::move(text);
-    StrToCodePoints(cell.CodePoints, cell.Text);
+    AppendCodePoints(cell.Text, cell.CodePoints);
     if (cell.CodePoints.size() == 1) {
       const std::int32_t c = cell.CodePoints[0];
       cell.DisplayText = GetControlCharAbbreviation(c);

@@ -192,6 +192,12 @@ TEST(CharMapCells, SeveralCodePoints) {
   SetCell(cells, 3, kCellSequenceStart, 4, {}, "", "", "y");
   EXPECT_TRUE(cells[3].Selected);  // marks survive SetCell
   EXPECT_EQ(cells[3].CodePointText, "");
+  // A level reached by any bytes (GoToByteSequence) can decode to a text that begins with
+  // U+0000: its code points are all there.
+  const TCharMapping level = Build(1252, {0x00});
+  EXPECT_EQ(level[0x41].Kind, kCellCharacter);
+  EXPECT_EQ(level[0x41].CodePointText, "U+0000 + U+0041");
+  EXPECT_EQ(level[0x41].Name, "NULL + LATIN CAPITAL LETTER A");
   EXPECT_EQ(CodePointToText(0x1F600), "U+1F600");
   EXPECT_EQ(CodePointToText(0xFFFFFFFFu), "U+FFFFFFFF");
 }
