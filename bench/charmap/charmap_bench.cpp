@@ -37,6 +37,20 @@ void BM_DialogModelSecondOpening(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogModelSecondOpening)->Unit(benchmark::kMicrosecond);
 
+// A name pattern that backtracks without end, over every row: each match is cut by the
+// regex engine's step bound.
+void BM_DialogPathologicalPattern(benchmark::State& state) {
+  orv::LoadLanguage(0);
+  orv::CodePageDialogModel model;
+  model.FilterNameIsRegEx = true;
+  model.SetFilterName("^((.|.)*)*(.|.)*(.|.)*\\x01");
+  for (auto _ : state) {
+    model.ApplyFilters();
+    benchmark::DoNotOptimize(model.ListedRows().data());
+  }
+}
+BENCHMARK(BM_DialogPathologicalPattern)->Unit(benchmark::kMillisecond);
+
 // The combo box items in the family order.
 void BM_ComboFillItems(benchmark::State& state) {
   orv::LoadLanguage(0);
