@@ -1,6 +1,7 @@
 #include "charmap/charmap_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "codepages/catalogue.h"
@@ -60,6 +61,24 @@ bool IsScalarValue(std::int64_t n) {
 }
 
 }  // namespace
+
+std::int32_t CharMapCellAtPoint(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  const double cw = (width - 1) / 17.0;
+  const double ch = (height - 1) / 17.0;
+  if (cw <= 0 || ch <= 0) return -100;
+  const auto c = std::clamp(static_cast<std::int32_t>(x / cw), 0, 16);
+  const auto r = std::clamp(static_cast<std::int32_t>(y / ch), 0, 16);
+  if (c == 0) return r - 100;
+  if (r == 0) return c - 200;
+  return (r - 1) * 16 + (c - 1);
+}
+
+CharMapBox CharMapGridBox(std::int32_t column, std::int32_t row, std::int32_t width, std::int32_t height) {
+  const double cw = (width - 1) / 17.0;
+  const double ch = (height - 1) / 17.0;
+  auto near = [](double v) { return static_cast<std::int32_t>(std::lround(v)); };
+  return {near(column * cw), near(row * ch), near((column + 1) * cw), near((row + 1) * ch)};
+}
 
 CharMapModel::CharMapModel() {
   SetCodePage(0);

@@ -33,6 +33,16 @@ enum class CharMapKey : std::int32_t {
   Copy,       // Ctrl+C or Meta+C alone
 };
 
+// Grid geometry of a map of width x height pixels (17 x 17 boxes, headers in row and column 0).
+struct CharMapBox {
+  std::int32_t Left, Top, Right, Bottom;
+};
+// The cell 0-255 under a point, or a header code: -100 the corner, -100 + r the label of row
+// r (1-16), -200 + c the label of column c (1-16).
+std::int32_t CharMapCellAtPoint(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+// The box of grid column c and row r (0-16), each edge rounded to the nearest pixel.
+CharMapBox CharMapGridBox(std::int32_t column, std::int32_t row, std::int32_t width, std::int32_t height);
+
 class CharMapModel {
  public:
   // Raised with the index of a cell that became selected through SelectCell.

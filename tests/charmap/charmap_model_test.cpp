@@ -206,6 +206,26 @@ TEST(CharMapModel, CopyNeedsSelectedCharacters) {
   EXPECT_EQ(map.CopyCharactersText(), "AB");
 }
 
+TEST(CharMapModel, Geometry) {
+  struct PointCase {
+    int X, Y, Expected;
+  };
+  // 256 x 256 pixels: boxes of 15 x 15.
+  const PointCase cases[] = {
+      {0, 0, -100},     {14, 14, -100},  {15, 0, -199},   {250, 3, -184}, {3, 15, -99},
+      {3, 250, -84},    {15, 15, 0x00},  {29, 29, 0x00},  {30, 15, 0x01}, {250, 250, 0xFF},
+      {255, 255, 0xFF}, {400, 20, 0x0F}, {20, 400, 0xF0}, {-5, 20, -99},
+  };
+  for (const PointCase& c : cases) EXPECT_EQ(CharMapCellAtPoint(c.X, c.Y, 256, 256), c.Expected) << c.X << "," << c.Y;
+  const CharMapBox box = CharMapGridBox(1, 1, 256, 256);
+  EXPECT_EQ(box.Left, 15);
+  EXPECT_EQ(box.Top, 15);
+  EXPECT_EQ(box.Right, 30);
+  EXPECT_EQ(box.Bottom, 30);
+  EXPECT_EQ(CharMapGridBox(16, 16, 100, 52).Right, 99);  // the last line sits at width - 1
+  EXPECT_EQ(CharMapCellAtPoint(5, 5, 1, 1), -100);       // no room: the corner
+}
+
 TEST(CharMapModel, MouseSelection) {
   CharMapModel map;
   map.SetCodePage(65001);
