@@ -156,6 +156,19 @@ TStrArray MakeStrArray(std::initializer_list<std::string_view> texts) {
   return list;
 }
 
+std::string JoinStrArray(const TStrArray& list, std::string_view separator) {
+  if (list.empty()) return {};
+  std::size_t size = separator.size() * (list.size() - 1);
+  for (const std::string& item : list) size += item.size();
+  std::string text;
+  text.reserve(size);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) text.append(separator);
+    text.append(list[i]);
+  }
+  return text;
+}
+
 void FillStrArrayFrom(std::int32_t count, bool cyclic, TStrArray& list, const TStrArray& source) {
   TStrArray copy;
   const TStrArray& src = &source == &list ? (copy = source) : source;

@@ -42,6 +42,9 @@ TStrArray MakeStrArray(const Texts&... texts) {
   return MakeStrArray({std::string_view(texts)...});
 }
 
+// The elements joined with the separator between them; empty for an empty list.
+std::string JoinStrArray(const TStrArray& list, std::string_view separator);
+
 // Sets the list's length to count (kept elements keep their values, new ones are empty).
 // With a non-empty source: cyclic sets element i to source[i mod size]; otherwise the first
 // min(count, size) elements take the source's.

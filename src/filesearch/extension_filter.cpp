@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/arrays.h"
 #include "core/basic.h"
 #include "core/textshape.h"
 #include "filesearch/detail/concat.h"
@@ -27,15 +28,6 @@ bool HasWildcards(const TStrArray& list) {
 
 bool MatchesAnyPattern(std::string_view extension, const TStrArray& list) {
   return IndexOfWildcardMatch(extension, false, true, list) >= 0;
-}
-
-std::string Join(const TStrArray& list, std::string_view separator) {
-  std::string result;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i > 0) result += separator;
-    result += list[i];
-  }
-  return result;
 }
 
 std::string AsciiLower(std::string_view text) {
@@ -178,16 +170,16 @@ bool TFileExtensionFilterObj::IsFileAllowed(std::string_view extension, bool use
 }
 
 std::string TFileExtensionFilterObj::GetGeneralExtensionsStr(std::string_view separator) const {
-  return Join(general_, separator);
+  return JoinStrArray(general_, separator);
 }
 
 std::string TFileExtensionFilterObj::GetBlacklistedExtensionsStr(std::string_view separator) const {
-  return Join(black_, separator);
+  return JoinStrArray(black_, separator);
 }
 
 std::string TFileExtensionFilterObj::GetCurrentExtensionsStr(std::string_view separator) const {
-  if (!current_.empty()) return Join(current_, separator);
-  if (!black_.empty()) return filesearch_detail::Concat("-", Join(black_, separator));
+  if (!current_.empty()) return JoinStrArray(current_, separator);
+  if (!black_.empty()) return filesearch_detail::Concat("-", JoinStrArray(black_, separator));
   return {};
 }
 
@@ -219,7 +211,7 @@ std::string TFileExtensionFilterObj::GetOpenDialogFilter() const {
   for (std::size_t i = 0; i < groups.size(); ++i)
     entries.push_back(BuildOpenDialogFilterEntry(*captions[classOrder[i]], groups[i]));
   if (allowAllExtensions_) entries.push_back(StrAllFiles + "|*.*");
-  return Join(entries, "|");
+  return JoinStrArray(entries, "|");
 }
 
 }  // namespace orv

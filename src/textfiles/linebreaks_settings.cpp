@@ -27,19 +27,6 @@ void InsertCopiesWithCarriedLast(TStrArray& list, const TIntArray& targets, cons
   if (carried) list.pop_back();
 }
 
-std::string Join(const TStrArray& lines, std::string_view separator) {
-  if (lines.empty()) return {};
-  std::size_t size = separator.size() * (lines.size() - 1);
-  for (const std::string& line : lines) size += line.size();
-  std::string text;
-  text.reserve(size);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text.append(separator);
-    text.append(lines[i]);
-  }
-  return text;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -145,7 +132,7 @@ void TStoredMixedLineBreaksObj::ExplodeMultiWithQuotes(TStrArray& lines, std::st
 
 std::string TStoredMixedLineBreaksObj::Implode(const TStrArray& lines) const {
   if (lines.empty()) return {};
-  if (lineBreaks_.empty()) return Join(lines, {});
+  if (lineBreaks_.empty()) return JoinStrArray(lines, {});
   std::string text = lines[0];
   for (std::size_t i = 1; i < lines.size(); ++i) {
     text += lineBreaks_[(i - 1) % lineBreaks_.size()];
@@ -303,7 +290,7 @@ bool TLineBreakManagerObj::Implode(std::string& text, const TStrArray& lines) {
   if (hasStoredMixedLineBreaks_ && write_.LineBreakType() == kLineBreakKeep && stored_.Count() > 0)
     text = stored_.Implode(lines);
   else
-    text = Join(lines, GetWriteChars());
+    text = JoinStrArray(lines, GetWriteChars());
   lastResultImplode_ = true;
   return true;
 }

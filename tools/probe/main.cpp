@@ -18,6 +18,7 @@ int RunMpeg(int argc, char** argv);   // audio.cpp
 int RunId3v2(int argc, char** argv);  // audio.cpp
 int RunId3(int argc, char** argv);    // audio.cpp
 int RunApe(int argc, char** argv);    // audio.cpp
+int RunCharMap(int argc, char** argv);  // charmap.cpp
 
 namespace {
 
@@ -77,6 +78,7 @@ constexpr Command kCommands[] = {
     {"id3v2", "FILE...", RunId3v2},
     {"id3", "FILE [OFFSET]", RunId3},
     {"ape", "FILE...", RunApe},
+    {"charmap", "PAGE [PREFIX]", RunCharMap},
 };
 
 int Usage() {
