@@ -50,7 +50,8 @@ class TDocCSV {
   // larger than kMaxFileSize; else the text, decoded from the encoding the text file codec
   // detects, goes to LoadFromText and the result is true.
   [[nodiscard]] bool LoadFromFile(std::string_view fileName);
-  // Detects what the settings ask for and appends the rows of the text.
+  // Detects what the settings ask for and appends the rows of the text. A line break at the
+  // very end of the text ends the last row (an empty line before it stays a row).
   void LoadFromText(std::string_view text);
   // The same for a text already cut into lines (the line break is not detected).
   void LoadFromLines(const TStrArray& lines);
@@ -59,7 +60,8 @@ class TDocCSV {
   void AddRows(TStrArray2D newRows);
   // Appends one row whose only cell is the text.
   void LoadAsSingleCell(std::string_view text);
-  // Replaces the text by the table as delimited text.
+  // Replaces the text by the table as delimited text; when the last text read ended with a
+  // line break, so does this one.
   void SaveToText(std::string& text);
   // The table becomes a copy of the rows; with ShortenedDataSetWrite a cell equal to the
   // cell above it is given out empty.
@@ -99,6 +101,10 @@ class TDocCSV {
  private:
   void DetectSeparators(std::string_view text, bool detectLineBreak);
   TStrArray2D SplitText(std::string_view text);
+  // Writes the rows; the line break that would follow the last row.
+  std::string WriteTable(std::string& text);
+
+  std::string trailingLineBreak_;  // the line break that ended the last text read, if any
 };
 
 // "ADD" 1, "SUB" 2, "MUL" 3, "DIV" 4 (exact, case-sensitive), anything else 0.

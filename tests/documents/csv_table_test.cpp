@@ -173,6 +173,59 @@ TEST(CsvTable, FixedLengths) {
   }
 }
 
+// A text read and written back unedited is the same text, whether or not it ends with a line
+// break; an empty last line stays a row.
+TEST(CsvTable, FinalLineBreakEndsTheLastRow) {
+  struct Case {
+    const char* what;
+    std::string text;
+    TStrArray2D rows;
+    std::string written;  // "" when the text itself
+  };
+  const Case cases[] = {
+      {"CR LF at the end", "a;b\r\nc;d\r\n", {{"a", "b"}, {"c", "d"}}, ""},
+      {"LF at the end", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}, ""},
+      {"no line break at the end", "a;b\r\nc;d", {{"a", "b"}, {"c", "d"}}, ""},
+      {"quoted line break in the last field", "a;\"b\r\nc\"\r\n", {{"a", "b\r\nc"}}, ""},
+      {"one column", "x\r\ny\r\n", {{"x"}, {"y"}}, ""},
+      {"an empty last line", "a;b\r\n\r\n", {{"a", "b"}, {"", ""}}, "a;b\r\n;\r\n"},
+      {"only a line break", "\r\n", {{""}}, ""},
+      {"unclosed quote at the end", "a;\"b\r\n", {{"a", "b\r\n"}}, "a;\"b\r\n\""},
+  };
+  for (const Case& c : cases) {
+    TDocCSV csv;
+    csv.LoadFromText(c.text);
+    EXPECT_EQ(csv.Rows, c.rows) << c.what;
+    EXPECT_EQ(Hex(Save(csv)), Hex(c.written.empty() ? c.text : c.written)) << c.what;
+  }
+
+  // Fixed settings, another write line break, and recorded mixed line breaks.
+  TDocCSV fixed;
+  FixSettings(fixed, "crlf", "semicolon", "dquote");
+  fixed.LoadFromText("a;b\r\nc;d\r\n");
+  EXPECT_EQ(fixed.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  fixed.SeparatorLines.Write().SetParamStr("lf");
+  EXPECT_EQ(Save(fixed), "a;b\nc;d\n");
+  TDocCSV mixed;
+  mixed.SeparatorLines.Read().SetParamStr("customstrs-\"\r\n\",|");
+  mixed.SeparatorFields.Read().SetParamStr("customstrs-\",\",;");
+  mixed.LoadFromText("a,b|c;d\r\n");
+  EXPECT_EQ(mixed.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  EXPECT_EQ(Hex(Save(mixed)), Hex("a,b|c;d\r\n"));
+  // A table of one column whose last cell is empty ends with that field quoted, so that it
+  // reads back as a row.
+  TDocCSV column;
+  FixSettings(column, "crlf", "semicolon", "dquote");
+  column.Rows = {{"x"}, {""}};
+  EXPECT_EQ(Save(column), "x\r\n\"\"");
+  column.LoadFromText(Save(column));
+  EXPECT_EQ(column.Rows, (TStrArray2D{{"x"}, {""}, {"x"}, {""}}));
+  // Cleared, the table forgets the line break.
+  fixed.Clear();
+  fixed.LoadFromText("p;q");
+  EXPECT_EQ(Save(fixed), "p;q");
+}
+
 TEST(CsvTable, LoadsAppendAndWiden) {
   TDocCSV csv;
   FixSettings(csv, "lf", "comma", "dquote");
@@ -182,11 +235,11 @@ TEST(CsvTable, LoadsAppendAndWiden) {
   csv.LoadFromText("1,2,3,4");
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"p", "q", "r", ""}, {"x", "y", "", ""}, {"1", "2", "3", "4"}}));
   EXPECT_EQ(csv.StoredColumnCount, 4);
-  // A text that ends with a line break gives a last row of empty cells.
+  // A line break at the very end ends the last row; it makes no new one.
   TDocCSV trailing;
   FixSettings(trailing, "lf", "comma", "dquote");
   trailing.LoadFromText("a,b\n");
-  EXPECT_EQ(trailing.Rows, (TStrArray2D{{"a", "b"}, {"", ""}}));
+  EXPECT_EQ(trailing.Rows, (TStrArray2D{{"a", "b"}}));
   // An empty text is one row with one empty cell.
   TDocCSV empty;
   empty.LoadFromText("");
@@ -302,7 +355,7 @@ TEST(CsvTable, Files) {
   EXPECT_FALSE(csv.LoadFromFile(dir / "big.csv"));
   test::WriteBytes(dir / "list.csv", "\xEF\xBB\xBFpath;size\r\n/a b/c;12\r\n\"/x;y\";3\r\n");
   ASSERT_TRUE(csv.LoadFromFile(dir / "list.csv"));
-  EXPECT_EQ(csv.Rows, (TStrArray2D{{"path", "size"}, {"/a b/c", "12"}, {"/x;y", "3"}, {"", ""}}));
+  EXPECT_EQ(csv.Rows, (TStrArray2D{{"path", "size"}, {"/a b/c", "12"}, {"/x;y", "3"}}));
 
   // Files in other encodings are decoded: UTF-16 with byte order mark, and bytes that are no
   // UTF-8 as the system ANSI page (windows-1252 under the test locale).
