@@ -237,6 +237,15 @@ void TDocCSV::LoadFromLines(const TStrArray& lines) {
       rows.push_back(std::move(cells));
     }
   }
+  // An empty last line is what follows the line break at the end of the text: that break
+  // ended the row before it.
+  trailingLineBreak_.clear();
+  if (lines.size() > 1 && lines.back().empty() && rows.size() == lines.size()) {
+    const TStrArray& stored = StoredMixedCSVSeparatorsObj.LineBreaks();
+    trailingLineBreak_ = SeparatorLines.IsMultiType() && !stored.empty() ? stored.back()
+                                                                          : SeparatorLines.GetCurrentChars(false);
+    if (!trailingLineBreak_.empty()) rows.pop_back();
+  }
   AddRows(std::move(rows));
 }
 

@@ -53,7 +53,8 @@ class TDocCSV {
   // Detects what the settings ask for and appends the rows of the text. A line break at the
   // very end of the text ends the last row (an empty line before it stays a row).
   void LoadFromText(std::string_view text);
-  // The same for a text already cut into lines (the line break is not detected).
+  // The same for a text already cut into lines (the line break is not detected); an empty
+  // last line stands for a line break at the end of the text.
   void LoadFromLines(const TStrArray& lines);
   // Appends the rows, each padded to the table's width; widens the table first when a new
   // row is wider. With ShortenedDataSetRead empty cells then take the value above them.

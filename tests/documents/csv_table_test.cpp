@@ -212,6 +212,16 @@ TEST(CsvTable, FinalLineBreakEndsTheLastRow) {
   mixed.LoadFromText("a,b|c;d\r\n");
   EXPECT_EQ(mixed.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
   EXPECT_EQ(Hex(Save(mixed)), Hex("a,b|c;d\r\n"));
+  // Lines cut from a text that ended with a line break end with an empty line.
+  TDocCSV lines;
+  FixSettings(lines, "crlf", "semicolon", "dquote");
+  lines.LoadFromLines({"a;b", "c;d", ""});
+  EXPECT_EQ(lines.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  EXPECT_EQ(Save(lines), "a;b\r\nc;d\r\n");
+  TDocCSV emptyLine;
+  FixSettings(emptyLine, "crlf", "semicolon", "dquote");
+  emptyLine.LoadFromLines({"a;b", "", ""});
+  EXPECT_EQ(emptyLine.Rows, (TStrArray2D{{"a", "b"}, {"", ""}}));
   // A table of one column whose last cell is empty ends with that field quoted, so that it
   // reads back as a row.
   TDocCSV column;
