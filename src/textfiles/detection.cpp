@@ -145,6 +145,16 @@ void DetectScan::Group(const unsigned char* g) noexcept {
   WalkUnit16(be16_, g[3], g[2]);
 }
 
+// Bytes that start a group and hold no zero or other key byte: no UTF-32 unit, no unit for
+// a pair, no low surrogate.
+void DetectScan::BlockWithoutKeyBytes() noexcept {
+  nonZeroUnit32_ = fault32le_ = fault32be_ = true;
+  le16_.fault = le16_.fault || le16_.pendingHigh;
+  be16_.fault = be16_.fault || be16_.pendingHigh;
+  le16_.pendingHigh = be16_.pendingHigh = false;
+  le16_.lastKey = be16_.lastKey = -1;
+}
+
 // Sixteen bytes that start a group: the same as four calls of Group.
 void DetectScan::Block(const unsigned char* p) noexcept {
 #if defined(__SSE2__)
@@ -160,11 +170,7 @@ void DetectScan::Block(const unsigned char* p) noexcept {
   // Zero bytes are key bytes: without key bytes only the faults move.
   const unsigned small = static_cast<unsigned>(_mm_movemask_epi8(KeyBytes(v)));
   if (small == 0) {
-    nonZeroUnit32_ = fault32le_ = fault32be_ = true;
-    le16_.fault = le16_.fault || le16_.pendingHigh;
-    be16_.fault = be16_.fault || be16_.pendingHigh;
-    le16_.pendingHigh = be16_.pendingHigh = false;
-    le16_.lastKey = be16_.lastKey = -1;
+    BlockWithoutKeyBytes();
     return;
   }
   const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
@@ -223,11 +229,7 @@ void DetectScan::Block64(const unsigned char* p) noexcept {
   }
   const std::uint64_t small = Mask64(v, [&](__m128i x, int) { return KeyBytes(x); });
   if (small == 0) {
-    nonZeroUnit32_ = fault32le_ = fault32be_ = true;
-    le16_.fault = le16_.fault || le16_.pendingHigh;
-    be16_.fault = be16_.fault || be16_.pendingHigh;
-    le16_.pendingHigh = be16_.pendingHigh = false;
-    le16_.lastKey = be16_.lastKey = -1;
+    BlockWithoutKeyBytes();
     return;
   }
   const __m128i zeroVector = _mm_setzero_si128();

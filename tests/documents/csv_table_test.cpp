@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/test_util.h"
 #include "documents/temp_folder.h"
@@ -61,14 +62,26 @@ TEST(CsvTable, QuotesEmbeddedSeparatorsAndLineBreaks) {
   EXPECT_TRUE(Save(csv).starts_with("\"name\",\"comment\",\"n\"\r\n\"Smith, J.\",")) << Save(csv);
 }
 
+// A text, the rows it loads as and the text they are written as.
+struct RoundTripCase {
+  const char* what;
+  std::string text;
+  TStrArray2D rows;
+  std::string written;  // "" when the text itself
+};
+
+// Each text loaded into a table of default settings and written back.
+void CheckRoundTrips(const std::vector<RoundTripCase>& cases) {
+  for (const RoundTripCase& c : cases) {
+    TDocCSV csv;
+    csv.LoadFromText(c.text);
+    EXPECT_EQ(csv.Rows, c.rows) << c.what;
+    EXPECT_EQ(Hex(Save(csv)), Hex(c.written.empty() ? c.text : c.written)) << c.what;
+  }
+}
+
 TEST(CsvTable, DetectedSeparatorsAreWrittenBack) {
-  struct Case {
-    const char* what;
-    std::string text;
-    TStrArray2D rows;
-    std::string written;  // "" when the text itself
-  };
-  const Case cases[] = {
+  CheckRoundTrips({
       {"semicolons and CR LF", "a;b\r\n\"c;1\";d", {{"a", "b"}, {"c;1", "d"}}, ""},
       {"tabs and LF", "a\tb\nc\td", {{"a", "b"}, {"c", "d"}}, ""},
       {"pipes and CR", "a|b\rc|d", {{"a", "b"}, {"c", "d"}}, ""},
@@ -76,13 +89,7 @@ TEST(CsvTable, DetectedSeparatorsAreWrittenBack) {
        "'a','b,c'\n'd','e'\n'f','g'",
        {{"a", "b,c"}, {"d", "e"}, {"f", "g"}},
        "a,'b,c'\nd,e\nf,g"},
-  };
-  for (const Case& c : cases) {
-    TDocCSV csv;
-    csv.LoadFromText(c.text);
-    EXPECT_EQ(csv.Rows, c.rows) << c.what;
-    EXPECT_EQ(Hex(Save(csv)), Hex(c.written.empty() ? c.text : c.written)) << c.what;
-  }
+  });
   TDocCSV csv;
   csv.LoadFromText("a\tb\r\nc\td");
   EXPECT_EQ(csv.SeparatorLines.LineBreakOldFile(), kLineBreakCrLf);
@@ -176,13 +183,7 @@ TEST(CsvTable, FixedLengths) {
 // A text read and written back unedited is the same text, whether or not it ends with a line
 // break; an empty last line stays a row.
 TEST(CsvTable, FinalLineBreakEndsTheLastRow) {
-  struct Case {
-    const char* what;
-    std::string text;
-    TStrArray2D rows;
-    std::string written;  // "" when the text itself
-  };
-  const Case cases[] = {
+  CheckRoundTrips({
       {"CR LF at the end", "a;b\r\nc;d\r\n", {{"a", "b"}, {"c", "d"}}, ""},
       {"LF at the end", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}, ""},
       {"no line break at the end", "a;b\r\nc;d", {{"a", "b"}, {"c", "d"}}, ""},
@@ -191,13 +192,7 @@ TEST(CsvTable, FinalLineBreakEndsTheLastRow) {
       {"an empty last line", "a;b\r\n\r\n", {{"a", "b"}, {"", ""}}, "a;b\r\n;\r\n"},
       {"only a line break", "\r\n", {{""}}, ""},
       {"unclosed quote at the end", "a;\"b\r\n", {{"a", "b\r\n"}}, "a;\"b\r\n\""},
-  };
-  for (const Case& c : cases) {
-    TDocCSV csv;
-    csv.LoadFromText(c.text);
-    EXPECT_EQ(csv.Rows, c.rows) << c.what;
-    EXPECT_EQ(Hex(Save(csv)), Hex(c.written.empty() ? c.text : c.written)) << c.what;
-  }
+  });
 
   // Fixed settings, another write line break, and recorded mixed line breaks.
   TDocCSV fixed;

@@ -34,6 +34,7 @@ class DetectScan {
   void Group(const unsigned char* g) noexcept;
   void Block(const unsigned char* p) noexcept;
   void Block64(const unsigned char* p) noexcept;
+  void BlockWithoutKeyBytes() noexcept;
 
   std::uint64_t zeros_[4] = {0, 0, 0, 0};
   std::uint64_t position_ = 0;
