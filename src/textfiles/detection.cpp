@@ -14,6 +14,18 @@
 
 namespace orv {
 
+namespace {
+
+// Without a popcount instruction in the target the builtin is a library call.
+inline unsigned PopCount64(std::uint64_t x) noexcept {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<unsigned>((x * 0x0101010101010101ULL) >> 56);
+}
+
+}  // namespace
+
 #if defined(__SSE2__)
 namespace {
 
@@ -73,7 +85,7 @@ void DetectScan::ScanBytes(const unsigned char* p, std::size_t n) noexcept {
       if (zeros != 0) {
         // Bit j stands for position position_ + j.
         for (unsigned c = 0; c < 4; ++c)
-          zeros_[(position_ + c) & 3] += static_cast<unsigned>(__builtin_popcount(zeros & (0x1111u << c)));
+          zeros_[(position_ + c) & 3] += PopCount64(zeros & (0x1111u << c));
       }
       i += take;
       position_ += take;
@@ -192,9 +204,9 @@ void DetectScan::Block(const unsigned char* p) noexcept {
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_slli_si128(v, 2))));
   const unsigned keyLe = small & ~(zero & (zero << 1)) & 0xAAAAu;
   const unsigned keyBe = small & ~(zero & (zero >> 1)) & 0x5555u;
-  le16_.smallPairs += static_cast<unsigned>(__builtin_popcount(same & keyLe & (keyLe << 2) & 0xAAA8u)) +
+  le16_.smallPairs += PopCount64(same & keyLe & (keyLe << 2) & 0xAAA8u) +
                       ((keyLe & 0x2u) != 0 && le16_.lastKey == p[1] ? 1u : 0u);
-  be16_.smallPairs += static_cast<unsigned>(__builtin_popcount(same & keyBe & (keyBe << 2) & 0x5554u)) +
+  be16_.smallPairs += PopCount64(same & keyBe & (keyBe << 2) & 0x5554u) +
                       ((keyBe & 0x1u) != 0 && be16_.lastKey == p[0] ? 1u : 0u);
   le16_.lastKey = (keyLe & 0x8000u) != 0 ? p[15] : -1;
   be16_.lastKey = (keyBe & 0x4000u) != 0 ? p[14] : -1;
@@ -256,9 +268,9 @@ void DetectScan::Block64(const unsigned char* p) noexcept {
   const std::uint64_t keyBe = small & ~(zero & (zero >> 1)) & kEven;
   // Most blocks hold no pair: no count then.
   if (const std::uint64_t pairs = same & keyLe & (keyLe << 2) & ~std::uint64_t{3}; pairs != 0)
-    le16_.smallPairs += static_cast<unsigned>(__builtin_popcountll(pairs));
+    le16_.smallPairs += PopCount64(pairs);
   if (const std::uint64_t pairs = same & keyBe & (keyBe << 2) & ~std::uint64_t{3}; pairs != 0)
-    be16_.smallPairs += static_cast<unsigned>(__builtin_popcountll(pairs));
+    be16_.smallPairs += PopCount64(pairs);
   if ((keyLe & 0x2u) != 0 && le16_.lastKey == p[1]) ++le16_.smallPairs;
   if ((keyBe & 0x1u) != 0 && be16_.lastKey == p[0]) ++be16_.smallPairs;
   le16_.lastKey = (keyLe >> 63) != 0 ? p[63] : -1;
