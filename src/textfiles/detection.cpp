@@ -234,12 +234,25 @@ void DetectScan::Block64(const unsigned char* p) noexcept {
 #if defined(__SSE2__)
   __m128i v[4];
   for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+  // Key bytes and bytes of 0x80 or above (negative as signed): none in plain ASCII text.
+  __m128i unusual[4];
+  for (int k = 0; k < 4; ++k) {
+    const __m128i fromTab = _mm_sub_epi8(v[k], _mm_set1_epi8(0x09));
+    const __m128i space = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+    unusual[k] = _mm_andnot_si128(space, _mm_cmplt_epi8(v[k], _mm_set1_epi8(0x20)));
+  }
+  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(unusual[0], unusual[1]), _mm_or_si128(unusual[2], unusual[3]))) ==
+      0) {
+    BlockWithoutKeyBytes();
+    return;
+  }
   const __m128i f8 = _mm_set1_epi8(static_cast<char>(0xF8)), d8 = _mm_set1_epi8(static_cast<char>(0xD8));
   if (Mask64(v, [&](__m128i x, int) { return _mm_cmpeq_epi8(_mm_and_si128(x, f8), d8); }) != 0) {
     for (int k = 0; k < 64; k += 16) Block(p + k);
     return;
   }
-  const std::uint64_t small = Mask64(v, [&](__m128i x, int) { return KeyBytes(x); });
+  const std::uint64_t small =
+      Mask64(unusual, [](__m128i x, int) { return x; }) & ~Mask64(v, [](__m128i x, int) { return x; });
   if (small == 0) {
     BlockWithoutKeyBytes();
     return;
