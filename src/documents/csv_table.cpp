@@ -123,7 +123,14 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
   if (multiSeparators) SeparatorFields.GetCurrentCharsList(false, separators);
 
   TStrArray2D rows;
+  // A line break at the very end ends the last row rather than starting an empty one.
+  trailingLineBreak_.clear();
+  auto endingBreak = [&](const TStrArray& breaks) {
+    for (const std::string& b : breaks)
+      if (!b.empty() && text.ends_with(b) && b.size() > trailingLineBreak_.size()) trailingLineBreak_ = b;
+  };
   if (SeparatorLines.CanSplitLines()) {
+    endingBreak(TStrArray{lineBreak});
     if (multiSeparators) {
       if (fieldsKeep) {
         StoredMixedCSVSeparatorsObj.ExplodeRows(rows, text, OneOrNone(lineBreak), separators, quote);
@@ -159,6 +166,7 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
   } else if (SeparatorLines.IsMultiType()) {
     TStrArray lineBreaks;
     SeparatorLines.GetCurrentCharsList(false, lineBreaks);
+    endingBreak(lineBreaks);
     if (multiSeparators) {
       if (keeps) {
         StoredMixedCSVSeparatorsObj.ExplodeRows(rows, text, lineBreaks, separators, quote);
@@ -181,6 +189,13 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
   } else {
     rows.push_back(TStrArray{std::string(text)});
   }
+  // The empty field after the final line break; a row with text there means the break was
+  // inside an unclosed quote and ends nothing.
+  if (!trailingLineBreak_.empty() && rows.size() > 1 &&
+      (rows.back().empty() || (rows.back().size() == 1 && rows.back()[0].empty())))
+    rows.pop_back();
+  else
+    trailingLineBreak_.clear();
   return rows;
 }
 
@@ -222,6 +237,15 @@ void TDocCSV::LoadFromLines(const TStrArray& lines) {
       rows.push_back(std::move(cells));
     }
   }
+  // An empty last line is what follows the line break at the end of the text: that break
+  // ended the row before it.
+  trailingLineBreak_.clear();
+  if (lines.size() > 1 && lines.back().empty() && rows.size() == lines.size()) {
+    const TStrArray& stored = StoredMixedCSVSeparatorsObj.LineBreaks();
+    trailingLineBreak_ = SeparatorLines.IsMultiType() && !stored.empty() ? stored.back()
+                                                                          : SeparatorLines.GetCurrentChars(false);
+    if (!trailingLineBreak_.empty()) rows.pop_back();
+  }
   AddRows(std::move(rows));
 }
 
@@ -253,6 +277,19 @@ void TDocCSV::LoadAsSingleCell(std::string_view text) {
 }
 
 void TDocCSV::SaveToText(std::string& text) {
+  const std::string lineBreak = WriteTable(text);
+  if (Rows.empty() || Rows.back().empty()) return;  // a last row without cells wrote its line break
+  if (!trailingLineBreak_.empty()) {
+    // A text read with a line break at its end gets one again.
+    text += lineBreak;
+  } else if (Rows.size() > 1 && Rows.back().size() == 1 && !lineBreak.empty() && text.ends_with(lineBreak)) {
+    // A last row of one empty field would read back as a final line break: quote it.
+    const std::string quote = QuoteCharacter.GetWriteChars();
+    text += quote + quote;
+  }
+}
+
+std::string TDocCSV::WriteTable(std::string& text) {
   if (StoredMixedCSVSeparatorsObj.HasSeparators()) {
     const bool linesMixed = SeparatorLines.Write().Keep() && SeparatorLines.IsMultiType();
     const bool fieldsMixed = SeparatorFields.Write().Keep() && SeparatorFields.IsMultiType();
@@ -262,25 +299,26 @@ void TDocCSV::SaveToText(std::string& text) {
       TQuoteObj writer("", "", QuoteCharacter.GetWriteChars(), QuoteAllFields);
       writer.ShortenDataSets = ShortenedDataSetWrite;
       writer.WriteTableMixed(Rows, text, lineBreaks, fieldSeparators);
-      return;
+      return trailingLineBreak_;
     }
     if (linesMixed) {
       TQuoteObj writer("", SeparatorFields.GetWriteChars(), QuoteCharacter.GetWriteChars(), QuoteAllFields);
       writer.ShortenDataSets = ShortenedDataSetWrite;
       writer.WriteTableMixedLineBreaks(Rows, text, lineBreaks);
-      return;
+      return trailingLineBreak_;
     }
     if (fieldsMixed) {
       TQuoteObj writer(SeparatorLines.GetWriteChars(), "", QuoteCharacter.GetWriteChars(), QuoteAllFields);
       writer.ShortenDataSets = ShortenedDataSetWrite;
       writer.WriteTableMixedFieldSeparators(Rows, text, fieldSeparators);
-      return;
+      return writer.SeparatorLines;
     }
   }
   TQuoteObj writer(SeparatorLines.GetWriteChars(), SeparatorFields.GetWriteChars(), QuoteCharacter.GetWriteChars(),
                    QuoteAllFields);
   writer.ShortenDataSets = ShortenedDataSetWrite;
   writer.WriteTable(Rows, text);
+  return writer.SeparatorLines;
 }
 
 void TDocCSV::GetRows(TStrArray2D& table) const {
@@ -290,6 +328,7 @@ void TDocCSV::GetRows(TStrArray2D& table) const {
 
 void TDocCSV::Clear() noexcept {
   Rows.clear();
+  trailingLineBreak_.clear();
   StoredMixedCSVSeparatorsObj.Clear();
 }
 

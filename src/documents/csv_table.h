@@ -50,16 +50,19 @@ class TDocCSV {
   // larger than kMaxFileSize; else the text, decoded from the encoding the text file codec
   // detects, goes to LoadFromText and the result is true.
   [[nodiscard]] bool LoadFromFile(std::string_view fileName);
-  // Detects what the settings ask for and appends the rows of the text.
+  // Detects what the settings ask for and appends the rows of the text. A line break at the
+  // very end of the text ends the last row (an empty line before it stays a row).
   void LoadFromText(std::string_view text);
-  // The same for a text already cut into lines (the line break is not detected).
+  // The same for a text already cut into lines (the line break is not detected); an empty
+  // last line stands for a line break at the end of the text.
   void LoadFromLines(const TStrArray& lines);
   // Appends the rows, each padded to the table's width; widens the table first when a new
   // row is wider. With ShortenedDataSetRead empty cells then take the value above them.
   void AddRows(TStrArray2D newRows);
   // Appends one row whose only cell is the text.
   void LoadAsSingleCell(std::string_view text);
-  // Replaces the text by the table as delimited text.
+  // Replaces the text by the table as delimited text; when the last text read ended with a
+  // line break, so does this one.
   void SaveToText(std::string& text);
   // The table becomes a copy of the rows; with ShortenedDataSetWrite a cell equal to the
   // cell above it is given out empty.
@@ -99,6 +102,10 @@ class TDocCSV {
  private:
   void DetectSeparators(std::string_view text, bool detectLineBreak);
   TStrArray2D SplitText(std::string_view text);
+  // Writes the rows; the line break that would follow the last row.
+  std::string WriteTable(std::string& text);
+
+  std::string trailingLineBreak_;  // the line break that ended the last text read, if any
 };
 
 // "ADD" 1, "SUB" 2, "MUL" 3, "DIV" 4 (exact, case-sensitive), anything else 0.

@@ -4,6 +4,8 @@
 
 #include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
+#include "documents/detail/spreadsheet_markup.h"
+#include "platform/utf8.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -352,14 +354,52 @@ bool TDocDOM::LoadFromFile(std::string_view fileName) {
 
 std::string TDocDOM::GetAsText() const { return Prolog + Document->GetOuterXML(); }
 
+namespace {
+
+bool IsNameStartChar(char32_t c) noexcept {
+  return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6) ||
+         (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+         (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+         (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+         (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c) noexcept {
+  return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+         (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// An XML name made of the text: every character a name cannot hold becomes "_" (the colon
+// too, which would call for a namespace), and "_" goes before a first character that may
+// not start a name.
+std::string ValidXmlName(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    if (cp.wellFormed && IsNameChar(cp.value)) {
+      if (out.empty() && !IsNameStartChar(cp.value)) out += '_';
+      out.append(text.substr(i, cp.size));
+    } else {
+      out += '_';
+    }
+    i += cp.size;
+  }
+  return out.empty() ? std::string("_") : out;
+}
+
+}  // namespace
+
 bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table,
                         bool asAttributes, std::string_view lineBreak) {
   Document->ClearChildren();
   Prolog = "<?xml version=\"1.0\"?>";
   Prolog += lineBreak.empty() ? std::string_view("\r\n") : lineBreak;
-  TDOMNode* root = Document->AddChild(rootTag, dntNode, "");
+  // The tree holds markup as it is written: names are made valid, texts and values escaped.
+  TDOMNode* root = Document->AddChild(ValidXmlName(rootTag), dntNode, "");
   if (table.size() < 2) return false;
-  const TStrArray& header = table.front();
+  TStrArray header;
+  for (const std::string& name : table.front()) header.push_back(ValidXmlName(name));
+  const std::string rowName = ValidXmlName(rowTag);
   const bool indent = !lineBreak.empty();
   const std::string indent1 = std::string(lineBreak) + "  ";
   const std::string indent2 = std::string(lineBreak) + "    ";
@@ -367,14 +407,14 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
   for (std::size_t r = 1; r < table.size(); ++r) {
     const TStrArray& row = table[r];
     const bool lastRow = r + 1 == table.size();
-    TDOMNode* rowNode = root->AddChild(rowTag, dntNode, "");
+    TDOMNode* rowNode = root->AddChild(rowName, dntNode, "");
     const std::size_t columns = std::min(header.size(), row.size());
     if (asAttributes) {
-      for (std::size_t c = 0; c < columns; ++c) rowNode->SetAttribute(header[c], row[c]);
+      for (std::size_t c = 0; c < columns; ++c) rowNode->SetAttribute(header[c], spreadsheet_detail::XmlAttrEscape(row[c]));
     } else {
       if (indent) rowNode->AddTextChild(indent2);
       for (std::size_t c = 0; c < columns; ++c) {
-        rowNode->AddChild(header[c], dntNode, "")->AddTextChild(row[c]);
+        rowNode->AddChild(header[c], dntNode, "")->AddTextChild(spreadsheet_detail::XmlEscape(row[c]));
         if (indent) rowNode->AddTextChild(c + 1 == header.size() ? indent1 : indent2);
       }
     }

@@ -177,8 +177,10 @@ class TDocDOM {
   // The prolog followed by the markup of the tree.
   std::string GetAsText() const;
   // Replaces the document by an XML rendering of a table: row 0 names the attributes (or
-  // child elements) of one rowTag element per further row. False, with the declaration and
-  // an empty root element, when the table has fewer than two rows.
+  // child elements) of one rowTag element per further row. Names that are no XML names are
+  // made valid ("_" for characters a name cannot hold, before a leading digit); texts and
+  // values are escaped. False, with the declaration and an empty root element, when the
+  // table has fewer than two rows.
   bool SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table, bool asAttributes,
                  std::string_view lineBreak);
 

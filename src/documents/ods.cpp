@@ -17,6 +17,7 @@ using spreadsheet_detail::Attr;
 using spreadsheet_detail::CellKind;
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
+using spreadsheet_detail::XmlAttrEscape;
 using spreadsheet_detail::XmlEscape;
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -79,7 +80,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       } else {
         text = cell->GetAttribute("office:string-value");
       }
-      text = orv::XmlUnescape(text);
+      text = spreadsheet_detail::XmlDecodeText(text);
       // Repeats fill at most up to the column limit; the cells beyond it are dropped.
       const std::int64_t repeat = std::max<std::int32_t>(cell->GetAttributeInt("table:number-columns-repeated", 1), 1);
       const std::int64_t room = kSpreadsheetMaxColumns - static_cast<std::int64_t>(row.size());
@@ -159,7 +160,7 @@ std::string TDocODSMinimal::BuildContentXML() {
     out += "</office:automatic-styles>";
   }
 
-  out += "<office:body><office:spreadsheet><table:table" + Attr("table:name", XmlEscape(SheetName)) + ">";
+  out += "<office:body><office:spreadsheet><table:table" + Attr("table:name", XmlAttrEscape(SheetName)) + ">";
   out += declarations;
   const TCSDataTypeArr types = GetColumnDataTypes();
   for (const TStrArray& row : rows_) {
@@ -171,7 +172,7 @@ std::string TDocODSMinimal::BuildContentXML() {
       if (CreateLinks && spreadsheet_detail::SplitLinkCell(x, before, target, linkText, remainder)) {
         std::replace(target.begin(), target.end(), '\\', '/');
         out += "<table:table-cell office:value-type=\"string\"><text:p>" + XmlEscape(before) + "<text:a" +
-               Attr("xlink:href", XmlEscape(target)) + ">" + XmlEscape(linkText) + "</text:a>" + XmlEscape(remainder) +
+               Attr("xlink:href", XmlAttrEscape(target)) + ">" + XmlEscape(linkText) + "</text:a>" + XmlEscape(remainder) +
                "</text:p></table:table-cell>";
         continue;
       }
@@ -191,7 +192,7 @@ std::string TDocODSMinimal::BuildContentXML() {
                                    : valueType == "date"    ? "office:date-value"
                                    : valueType == "boolean" ? "office:boolean-value"
                                                             : "office:value";
-      out += "<table:table-cell" + Attr("office:value-type", valueType) + Attr(valueAttribute, XmlEscape(value)) + "/>";
+      out += "<table:table-cell" + Attr("office:value-type", valueType) + Attr(valueAttribute, XmlAttrEscape(value)) + "/>";
     }
     out += "</table:table-row>";
   }
@@ -211,7 +212,7 @@ std::string TDocODSMinimal::BuildManifestXML() const {
 }
 
 std::string TDocODSMinimal::BuildSettingsXML() const {
-  const std::string name = XmlEscape(SheetName);
+  const std::string name = XmlAttrEscape(SheetName);
   const std::string h = std::to_string(FreezePositionHorizontal);
   const std::string v = std::to_string(FreezePositionVertical);
   std::string out(kDeclaration);

@@ -1,6 +1,7 @@
 #include "documents/xlsx.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/paths.h"
 #include "core/primitives.h"
@@ -21,6 +22,7 @@ using spreadsheet_detail::Attr;
 using spreadsheet_detail::CellKind;
 using spreadsheet_detail::FormatGeneral15;
 using spreadsheet_detail::WorkBudget;
+using spreadsheet_detail::XmlAttrEscape;
 using spreadsheet_detail::XmlEscape;
 
 constexpr std::string_view kD1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
@@ -185,7 +187,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
     std::string text;
     for (const TDOMNode* item : items) {
       if (!spreadsheet_detail::TextOf(*item, "", budget, text)) return false;
-      shared.push_back(orv::XmlUnescape(text));
+      shared.push_back(spreadsheet_detail::XmlDecodeText(text));
     }
   }
 
@@ -225,7 +227,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
             text = shared[static_cast<std::size_t>(index)];
           }
         } else {
-          text = orv::XmlUnescape(inner);
+          text = spreadsheet_detail::XmlDecodeText(inner);
         }
       }
       std::int32_t column = 0;
@@ -341,7 +343,10 @@ std::string TDocXLSXMinimal::BuildSheetXML() {
       if (cellType == "str") {
         out += "<f>" + XmlEscape(text) + "</f>";
       } else if (cellType == "inlineStr") {
-        out += "<is><t>" + XmlEscape(text) + "</t></is>";
+        // Blanks at either end are kept only with xml:space.
+        const bool outerBlank = !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
+                                                  std::isspace(static_cast<unsigned char>(text.back())));
+        out += (outerBlank ? "<is><t xml:space=\"preserve\">" : "<is><t>") + XmlEscape(text) + "</t></is>";
       } else {
         out += "<v>" + XmlEscape(text) + "</v>";
       }
@@ -390,7 +395,7 @@ std::string TDocXLSXMinimal::BuildStylesXML() const {
 
 bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   const bool styles = NeedsStyles();
-  const std::string sheetName = XmlEscape(MakeValidXlsxSheetName(SheetName));
+  const std::string sheetName = XmlAttrEscape(MakeValidXlsxSheetName(SheetName));
   std::vector<spreadsheet_detail::PackagePart> parts;
 
   std::string types(kD1);
@@ -451,7 +456,7 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
     std::string links(kD3);
     links += "<Relationships" + Attr("xmlns", kNsPackageRels) + ">";
     for (std::size_t i = 0; i < Hyperlinks.size(); ++i) {
-      const std::string target = ReplaceAll(XmlEscape(Hyperlinks[i].Str2), " ", "%20");
+      const std::string target = ReplaceAll(XmlAttrEscape(Hyperlinks[i].Str2), " ", "%20");
       links += "<Relationship" + Attr("Id", "rId" + std::to_string(i + 1)) + Attr("Type", kRelLink) +
                Attr("Target", target) + Attr("TargetMode", "External") + "/>";
     }

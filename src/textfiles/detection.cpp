@@ -14,6 +14,32 @@
 
 namespace orv {
 
+namespace {
+
+// Without a popcount instruction in the target the builtin is a library call.
+inline unsigned PopCount64(std::uint64_t x) noexcept {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<unsigned>((x * 0x0101010101010101ULL) >> 56);
+}
+
+}  // namespace
+
+#if defined(__SSE2__)
+namespace {
+
+// 0xFF for every byte below 0x20 but TAB, LF, VT, FF and CR.
+inline __m128i KeyBytes(__m128i x) noexcept {
+  const __m128i fromTab = _mm_sub_epi8(x, _mm_set1_epi8(0x09));
+  const __m128i space = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+  const __m128i below20 = _mm_andnot_si128(_mm_cmplt_epi8(x, _mm_setzero_si128()), _mm_cmplt_epi8(x, _mm_set1_epi8(0x20)));
+  return _mm_andnot_si128(space, below20);
+}
+
+}  // namespace
+#endif
+
 namespace textfiles::detail {
 
 std::int32_t SignatureCodePage(const unsigned char (&h)[5], std::int64_t size) noexcept {
@@ -33,6 +59,18 @@ std::int32_t SignatureCodePage(const unsigned char (&h)[5], std::int64_t size) n
 }
 
 void DetectScan::Feed(const unsigned char* p, std::size_t n) noexcept {
+  // Both walks take a slice while it is still in the cache.
+  constexpr std::size_t kSlice = 64 << 10;
+  while (n > 0) {
+    const std::size_t take = n < kSlice ? n : kSlice;
+    ScanBytes(p, take);
+    ScanUnits(p, take);
+    p += take;
+    n -= take;
+  }
+}
+
+void DetectScan::ScanBytes(const unsigned char* p, std::size_t n) noexcept {
   std::size_t i = 0;
   while (i < n) {
 #if defined(__SSE2__)
@@ -47,7 +85,7 @@ void DetectScan::Feed(const unsigned char* p, std::size_t n) noexcept {
       if (zeros != 0) {
         // Bit j stands for position position_ + j.
         for (unsigned c = 0; c < 4; ++c)
-          zeros_[(position_ + c) & 3] += static_cast<unsigned>(__builtin_popcount(zeros & (0x1111u << c)));
+          zeros_[(position_ + c) & 3] += PopCount64(zeros & (0x1111u << c));
       }
       i += take;
       position_ += take;
@@ -80,12 +118,226 @@ void DetectScan::Feed(const unsigned char* p, std::size_t n) noexcept {
   }
 }
 
+namespace {
+
+// High bytes of UTF-16 units that tie a run of characters to one script (zero: ASCII and
+// Latin-1; 01..08 and 0E..1F: Latin Extended, Greek, Cyrillic, ...): the bytes below 0x20
+// but TAB, LF, VT, FF and CR, which fill plain text.
+constexpr bool IsKeyByte(unsigned char b) noexcept { return b < 0x20 && (b < 0x09 || b > 0x0D); }
+
+void WalkUnit16(DetectScan::Utf16Walk& w, unsigned char low, unsigned char high) noexcept {
+  if (w.pendingHigh) {
+    w.pendingHigh = false;
+    if ((high & 0xFC) != 0xDC) w.fault = true;
+  } else if ((high & 0xFC) == 0xD8) {
+    w.pendingHigh = true;
+  } else if ((high & 0xFC) == 0xDC) {
+    w.fault = true;
+  }
+  const int key = IsKeyByte(high) && (high | low) != 0 ? high : -1;
+  if (key >= 0 && key == w.lastKey) ++w.smallPairs;
+  w.lastKey = key;
+}
+
+// A UTF-32 unit from its three high bytes, from the lowest up: above U+10FFFF or a surrogate.
+bool Unit32Fault(unsigned char b1, unsigned char b2, unsigned char top) noexcept {
+  return top != 0 || b2 > 0x10 || (b2 == 0 && (b1 & 0xF8) == 0xD8);
+}
+
+}  // namespace
+
+// One group of four bytes: one UTF-32 unit, two UTF-16 units.
+void DetectScan::Group(const unsigned char* g) noexcept {
+  if ((g[0] | g[1] | g[2] | g[3]) != 0) nonZeroUnit32_ = true;
+  if (Unit32Fault(g[1], g[2], g[3])) fault32le_ = true;
+  if (Unit32Fault(g[2], g[1], g[0])) fault32be_ = true;
+  WalkUnit16(le16_, g[0], g[1]);
+  WalkUnit16(le16_, g[2], g[3]);
+  WalkUnit16(be16_, g[1], g[0]);
+  WalkUnit16(be16_, g[3], g[2]);
+}
+
+// Bytes that start a group and hold no zero or other key byte: no UTF-32 unit, no unit for
+// a pair, no low surrogate.
+void DetectScan::BlockWithoutKeyBytes() noexcept {
+  nonZeroUnit32_ = fault32le_ = fault32be_ = true;
+  le16_.fault = le16_.fault || le16_.pendingHigh;
+  be16_.fault = be16_.fault || be16_.pendingHigh;
+  le16_.pendingHigh = be16_.pendingHigh = false;
+  le16_.lastKey = be16_.lastKey = -1;
+}
+
+// Sixteen bytes that start a group: the same as four calls of Group.
+void DetectScan::Block(const unsigned char* p) noexcept {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned surrogateBytes = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF8))),
+                                       _mm_set1_epi8(static_cast<char>(0xD8)))));
+  if (surrogateBytes != 0) {
+    // Rare outside UTF-16 text with pairs: walk the units one by one.
+    for (int k = 0; k < 16; k += 4) Group(p + k);
+    return;
+  }
+  // Zero bytes are key bytes: without key bytes only the faults move.
+  const unsigned small = static_cast<unsigned>(_mm_movemask_epi8(KeyBytes(v)));
+  if (small == 0) {
+    BlockWithoutKeyBytes();
+    return;
+  }
+  const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+  if (zero != 0xFFFF) nonZeroUnit32_ = true;
+  if (!fault32le_ || !fault32be_) {
+    const unsigned upTo10 = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x10)), v)));
+    if ((zero & 0x8888) != 0x8888 || (upTo10 & 0x4444) != 0x4444) fault32le_ = true;
+    if ((zero & 0x1111) != 0x1111 || (upTo10 & 0x2222) != 0x2222) fault32be_ = true;
+  }
+  // No surrogate here: a high surrogate waiting from before is unpaired.
+  if (le16_.pendingHigh) le16_.fault = true;
+  if (be16_.pendingHigh) be16_.fault = true;
+  le16_.pendingHigh = be16_.pendingHigh = false;
+  // Units with a key high byte that are not U+0000: the high byte's bit (odd bits for
+  // UTF-16LE, even bits for UTF-16BE). A pair is such a unit whose high byte equals that of
+  // the unit before it.
+  const unsigned same =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_slli_si128(v, 2))));
+  const unsigned keyLe = small & ~(zero & (zero << 1)) & 0xAAAAu;
+  const unsigned keyBe = small & ~(zero & (zero >> 1)) & 0x5555u;
+  le16_.smallPairs += PopCount64(same & keyLe & (keyLe << 2) & 0xAAA8u) +
+                      ((keyLe & 0x2u) != 0 && le16_.lastKey == p[1] ? 1u : 0u);
+  be16_.smallPairs += PopCount64(same & keyBe & (keyBe << 2) & 0x5554u) +
+                      ((keyBe & 0x1u) != 0 && be16_.lastKey == p[0] ? 1u : 0u);
+  le16_.lastKey = (keyLe & 0x8000u) != 0 ? p[15] : -1;
+  be16_.lastKey = (keyBe & 0x4000u) != 0 ? p[14] : -1;
+#else
+  for (int k = 0; k < 16; k += 4) Group(p + k);
+#endif
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// Bit j of the result: byte j of the 64 bytes at p passes the test.
+template <class Test>
+std::uint64_t Mask64(const __m128i (&v)[4], Test test) noexcept {
+  std::uint64_t m = 0;
+  for (int k = 0; k < 4; ++k) m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(test(v[k], k)))} << (16 * k);
+  return m;
+}
+
+}  // namespace
+#endif
+
+// Sixty-four bytes that start a group: the same as sixteen calls of Group.
+void DetectScan::Block64(const unsigned char* p) noexcept {
+#if defined(__SSE2__)
+  __m128i v[4];
+  for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+  // Key bytes and bytes of 0x80 or above (negative as signed): none in plain ASCII text.
+  __m128i unusual[4];
+  for (int k = 0; k < 4; ++k) {
+    const __m128i fromTab = _mm_sub_epi8(v[k], _mm_set1_epi8(0x09));
+    const __m128i space = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+    unusual[k] = _mm_andnot_si128(space, _mm_cmplt_epi8(v[k], _mm_set1_epi8(0x20)));
+  }
+  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(unusual[0], unusual[1]), _mm_or_si128(unusual[2], unusual[3]))) ==
+      0) {
+    BlockWithoutKeyBytes();
+    return;
+  }
+  const __m128i f8 = _mm_set1_epi8(static_cast<char>(0xF8)), d8 = _mm_set1_epi8(static_cast<char>(0xD8));
+  if (Mask64(v, [&](__m128i x, int) { return _mm_cmpeq_epi8(_mm_and_si128(x, f8), d8); }) != 0) {
+    for (int k = 0; k < 64; k += 16) Block(p + k);
+    return;
+  }
+  const std::uint64_t small =
+      Mask64(unusual, [](__m128i x, int) { return x; }) & ~Mask64(v, [](__m128i x, int) { return x; });
+  if (small == 0) {
+    BlockWithoutKeyBytes();
+    return;
+  }
+  const __m128i zeroVector = _mm_setzero_si128();
+  const std::uint64_t zero = Mask64(v, [&](__m128i x, int) { return _mm_cmpeq_epi8(x, zeroVector); });
+  if (zero != ~std::uint64_t{0}) nonZeroUnit32_ = true;
+  if (!fault32le_ || !fault32be_) {
+    const __m128i limit = _mm_set1_epi8(0x10);
+    const std::uint64_t upTo10 =
+        Mask64(v, [&](__m128i x, int) { return _mm_cmpeq_epi8(_mm_min_epu8(x, limit), x); });
+    constexpr std::uint64_t k0 = 0x1111111111111111ULL;
+    if ((zero & (k0 << 3)) != (k0 << 3) || (upTo10 & (k0 << 2)) != (k0 << 2)) fault32le_ = true;
+    if ((zero & k0) != k0 || (upTo10 & (k0 << 1)) != (k0 << 1)) fault32be_ = true;
+  }
+  if (le16_.pendingHigh) le16_.fault = true;
+  if (be16_.pendingHigh) be16_.fault = true;
+  le16_.pendingHigh = be16_.pendingHigh = false;
+  // As in Block, over sixty-four bytes: bit j of same says byte j equals byte j - 2.
+  const std::uint64_t same = Mask64(v, [&](__m128i x, int k) {
+    const __m128i before = k == 0 ? _mm_slli_si128(x, 2) : _mm_or_si128(_mm_slli_si128(x, 2), _mm_srli_si128(v[k - 1], 14));
+    return _mm_cmpeq_epi8(x, before);
+  });
+  constexpr std::uint64_t kOdd = 0xAAAAAAAAAAAAAAAAULL, kEven = 0x5555555555555555ULL;
+  const std::uint64_t keyLe = small & ~(zero & (zero << 1)) & kOdd;
+  const std::uint64_t keyBe = small & ~(zero & (zero >> 1)) & kEven;
+  // Most blocks hold no pair: no count then.
+  if (const std::uint64_t pairs = same & keyLe & (keyLe << 2) & ~std::uint64_t{3}; pairs != 0)
+    le16_.smallPairs += PopCount64(pairs);
+  if (const std::uint64_t pairs = same & keyBe & (keyBe << 2) & ~std::uint64_t{3}; pairs != 0)
+    be16_.smallPairs += PopCount64(pairs);
+  if ((keyLe & 0x2u) != 0 && le16_.lastKey == p[1]) ++le16_.smallPairs;
+  if ((keyBe & 0x1u) != 0 && be16_.lastKey == p[0]) ++be16_.smallPairs;
+  le16_.lastKey = (keyLe >> 63) != 0 ? p[63] : -1;
+  be16_.lastKey = ((keyBe >> 62) & 1) != 0 ? p[62] : -1;
+#else
+  for (int k = 0; k < 64; k += 16) Block(p + k);
+#endif
+}
+
+void DetectScan::ScanUnits(const unsigned char* p, std::size_t n) noexcept {
+  // Once no form can decode the data its remaining counts decide nothing.
+  if (fault32le_ && fault32be_ && le16_.fault && be16_.fault) return;
+  std::size_t i = 0;
+  while (groupFill_ != 0 && i < n) {
+    group_[groupFill_++ & 3] = p[i++];
+    if (groupFill_ == 4) {
+      Group(group_);
+      groupFill_ = 0;
+    }
+  }
+  for (; i + 64 <= n; i += 64) Block64(p + i);
+  for (; i + 16 <= n; i += 16) Block(p + i);
+  for (; i + 4 <= n; i += 4) Group(p + i);
+  while (i < n) group_[groupFill_++ & 3] = p[i++];
+}
+
 std::int32_t DetectScan::Result() const noexcept {
   const std::uint64_t c0 = zeros_[0], c1 = zeros_[1], c2 = zeros_[2], c3 = zeros_[3];
-  if (c0 == 0 && c1 > 0 && c2 == 0 && c3 > 0) return 1200;
-  if (c0 > 0 && c1 == 0 && c2 > 0 && c3 == 0) return 1201;
-  if (c0 == 0 && c1 > 0 && c2 > 0 && c3 > 0) return 12000;
-  if (c0 > 0 && c1 > 0 && c2 > 0 && c3 == 0) return 12001;
+  // The end of the data may cut a unit or a surrogate pair: of an unfinished group only a
+  // whole UTF-16 unit counts.
+  Utf16Walk le = le16_, be = be16_;
+  if (groupFill_ >= 2) {
+    WalkUnit16(le, group_[0], group_[1]);
+    WalkUnit16(be, group_[1], group_[0]);
+  }
+  const bool utf16le = !le.fault, utf16be = !be.fault;
+  const bool utf32le = !fault32le_, utf32be = !fault32be_;
+  // The rules of the zero positions, each standing when the data decode in its form.
+  if (c0 == 0 && c1 > 0 && c2 == 0 && c3 > 0 && utf16le) return 1200;
+  if (c0 > 0 && c1 == 0 && c2 > 0 && c3 == 0 && utf16be) return 1201;
+  if (c0 == 0 && c1 > 0 && c2 > 0 && c3 > 0 && utf32le) return 12000;
+  if (c0 > 0 && c1 > 0 && c2 > 0 && c3 == 0 && utf32be) return 12001;
+  if (c0 + c1 + c2 + c3 > 0) {
+    // A form that decodes, with most zero bytes in the high bytes of its units. UTF-32 comes
+    // first: its text decodes as UTF-16 too, never the other way round. Single-byte text
+    // with stray zero bytes decodes as UTF-16 as well, so UTF-16 also needs more runs of
+    // characters below U+2000 that share their high byte (as "abc", CR LF or Cyrillic
+    // words) in its byte order than in the other.
+    const bool units32 = position_ >= 4 && nonZeroUnit32_;
+    if (utf32le && units32 && c2 + c3 > c0 + c1) return 12000;
+    if (utf32be && units32 && c0 + c1 > c2 + c3) return 12001;
+    if (utf16le && c1 + c3 > c0 + c2 && le.smallPairs > be.smallPairs) return 1200;
+    if (utf16be && c0 + c2 > c1 + c3 && be.smallPairs > le.smallPairs) return 1201;
+  }
   if (ascii_) return 0;
   return (utf8Fault_ || pending_ > 0) ? 1 : 65001;
 }

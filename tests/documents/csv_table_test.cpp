@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/test_util.h"
 #include "documents/temp_folder.h"
@@ -61,14 +62,26 @@ TEST(CsvTable, QuotesEmbeddedSeparatorsAndLineBreaks) {
   EXPECT_TRUE(Save(csv).starts_with("\"name\",\"comment\",\"n\"\r\n\"Smith, J.\",")) << Save(csv);
 }
 
+// A text, the rows it loads as and the text they are written as.
+struct RoundTripCase {
+  const char* what;
+  std::string text;
+  TStrArray2D rows;
+  std::string written;  // "" when the text itself
+};
+
+// Each text loaded into a table of default settings and written back.
+void CheckRoundTrips(const std::vector<RoundTripCase>& cases) {
+  for (const RoundTripCase& c : cases) {
+    TDocCSV csv;
+    csv.LoadFromText(c.text);
+    EXPECT_EQ(csv.Rows, c.rows) << c.what;
+    EXPECT_EQ(Hex(Save(csv)), Hex(c.written.empty() ? c.text : c.written)) << c.what;
+  }
+}
+
 TEST(CsvTable, DetectedSeparatorsAreWrittenBack) {
-  struct Case {
-    const char* what;
-    std::string text;
-    TStrArray2D rows;
-    std::string written;  // "" when the text itself
-  };
-  const Case cases[] = {
+  CheckRoundTrips({
       {"semicolons and CR LF", "a;b\r\n\"c;1\";d", {{"a", "b"}, {"c;1", "d"}}, ""},
       {"tabs and LF", "a\tb\nc\td", {{"a", "b"}, {"c", "d"}}, ""},
       {"pipes and CR", "a|b\rc|d", {{"a", "b"}, {"c", "d"}}, ""},
@@ -76,13 +89,7 @@ TEST(CsvTable, DetectedSeparatorsAreWrittenBack) {
        "'a','b,c'\n'd','e'\n'f','g'",
        {{"a", "b,c"}, {"d", "e"}, {"f", "g"}},
        "a,'b,c'\nd,e\nf,g"},
-  };
-  for (const Case& c : cases) {
-    TDocCSV csv;
-    csv.LoadFromText(c.text);
-    EXPECT_EQ(csv.Rows, c.rows) << c.what;
-    EXPECT_EQ(Hex(Save(csv)), Hex(c.written.empty() ? c.text : c.written)) << c.what;
-  }
+  });
   TDocCSV csv;
   csv.LoadFromText("a\tb\r\nc\td");
   EXPECT_EQ(csv.SeparatorLines.LineBreakOldFile(), kLineBreakCrLf);
@@ -173,6 +180,57 @@ TEST(CsvTable, FixedLengths) {
   }
 }
 
+// A text read and written back unedited is the same text, whether or not it ends with a line
+// break; an empty last line stays a row.
+TEST(CsvTable, FinalLineBreakEndsTheLastRow) {
+  CheckRoundTrips({
+      {"CR LF at the end", "a;b\r\nc;d\r\n", {{"a", "b"}, {"c", "d"}}, ""},
+      {"LF at the end", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}, ""},
+      {"no line break at the end", "a;b\r\nc;d", {{"a", "b"}, {"c", "d"}}, ""},
+      {"quoted line break in the last field", "a;\"b\r\nc\"\r\n", {{"a", "b\r\nc"}}, ""},
+      {"one column", "x\r\ny\r\n", {{"x"}, {"y"}}, ""},
+      {"an empty last line", "a;b\r\n\r\n", {{"a", "b"}, {"", ""}}, "a;b\r\n;\r\n"},
+      {"only a line break", "\r\n", {{""}}, ""},
+      {"unclosed quote at the end", "a;\"b\r\n", {{"a", "b\r\n"}}, "a;\"b\r\n\""},
+  });
+
+  // Fixed settings, another write line break, and recorded mixed line breaks.
+  TDocCSV fixed;
+  FixSettings(fixed, "crlf", "semicolon", "dquote");
+  fixed.LoadFromText("a;b\r\nc;d\r\n");
+  EXPECT_EQ(fixed.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  fixed.SeparatorLines.Write().SetParamStr("lf");
+  EXPECT_EQ(Save(fixed), "a;b\nc;d\n");
+  TDocCSV mixed;
+  mixed.SeparatorLines.Read().SetParamStr("customstrs-\"\r\n\",|");
+  mixed.SeparatorFields.Read().SetParamStr("customstrs-\",\",;");
+  mixed.LoadFromText("a,b|c;d\r\n");
+  EXPECT_EQ(mixed.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  EXPECT_EQ(Hex(Save(mixed)), Hex("a,b|c;d\r\n"));
+  // Lines cut from a text that ended with a line break end with an empty line.
+  TDocCSV lines;
+  FixSettings(lines, "crlf", "semicolon", "dquote");
+  lines.LoadFromLines({"a;b", "c;d", ""});
+  EXPECT_EQ(lines.Rows, (TStrArray2D{{"a", "b"}, {"c", "d"}}));
+  EXPECT_EQ(Save(lines), "a;b\r\nc;d\r\n");
+  TDocCSV emptyLine;
+  FixSettings(emptyLine, "crlf", "semicolon", "dquote");
+  emptyLine.LoadFromLines({"a;b", "", ""});
+  EXPECT_EQ(emptyLine.Rows, (TStrArray2D{{"a", "b"}, {"", ""}}));
+  // A table of one column whose last cell is empty ends with that field quoted, so that it
+  // reads back as a row.
+  TDocCSV column;
+  FixSettings(column, "crlf", "semicolon", "dquote");
+  column.Rows = {{"x"}, {""}};
+  EXPECT_EQ(Save(column), "x\r\n\"\"");
+  column.LoadFromText(Save(column));
+  EXPECT_EQ(column.Rows, (TStrArray2D{{"x"}, {""}, {"x"}, {""}}));
+  // Cleared, the table forgets the line break.
+  fixed.Clear();
+  fixed.LoadFromText("p;q");
+  EXPECT_EQ(Save(fixed), "p;q");
+}
+
 TEST(CsvTable, LoadsAppendAndWiden) {
   TDocCSV csv;
   FixSettings(csv, "lf", "comma", "dquote");
@@ -182,11 +240,11 @@ TEST(CsvTable, LoadsAppendAndWiden) {
   csv.LoadFromText("1,2,3,4");
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"p", "q", "r", ""}, {"x", "y", "", ""}, {"1", "2", "3", "4"}}));
   EXPECT_EQ(csv.StoredColumnCount, 4);
-  // A text that ends with a line break gives a last row of empty cells.
+  // A line break at the very end ends the last row; it makes no new one.
   TDocCSV trailing;
   FixSettings(trailing, "lf", "comma", "dquote");
   trailing.LoadFromText("a,b\n");
-  EXPECT_EQ(trailing.Rows, (TStrArray2D{{"a", "b"}, {"", ""}}));
+  EXPECT_EQ(trailing.Rows, (TStrArray2D{{"a", "b"}}));
   // An empty text is one row with one empty cell.
   TDocCSV empty;
   empty.LoadFromText("");
@@ -302,7 +360,7 @@ TEST(CsvTable, Files) {
   EXPECT_FALSE(csv.LoadFromFile(dir / "big.csv"));
   test::WriteBytes(dir / "list.csv", "\xEF\xBB\xBFpath;size\r\n/a b/c;12\r\n\"/x;y\";3\r\n");
   ASSERT_TRUE(csv.LoadFromFile(dir / "list.csv"));
-  EXPECT_EQ(csv.Rows, (TStrArray2D{{"path", "size"}, {"/a b/c", "12"}, {"/x;y", "3"}, {"", ""}}));
+  EXPECT_EQ(csv.Rows, (TStrArray2D{{"path", "size"}, {"/a b/c", "12"}, {"/x;y", "3"}}));
 
   // Files in other encodings are decoded: UTF-16 with byte order mark, and bytes that are no
   // UTF-8 as the system ANSI page (windows-1252 under the test locale).

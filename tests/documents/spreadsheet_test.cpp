@@ -78,8 +78,27 @@ TEST(SpreadsheetMarkup, EscapingAndRepair) {
   EXPECT_EQ(XmlEscape("caf\xE9!"), "caf !");                      // a lone Latin-1 byte
   EXPECT_EQ(XmlEscape("\xC3\xA9\xED\xA0\x80"), "\xC3\xA9   ");      // a surrogate's three bytes
   EXPECT_EQ(XmlEscape("\xC0\xAF"), "  ");                          // over-long form
-  EXPECT_EQ(XmlEscape(std::string("a\0b\x01\tc\r\n", 8)), "a b \tc\r\n");
+  // CR always as a reference (XML readers turn a raw one into LF); TAB and LF too in
+  // attribute values (raw ones become blanks there).
+  EXPECT_EQ(XmlEscape(std::string("a\0b\x01\tc\r\n", 8)), "a b \tc&#13;\n");
+  EXPECT_EQ(XmlAttrEscape(std::string("a\0b\x01\tc\r\n \"", 10)), "a b &#9;c&#13;&#10; &quot;");
   EXPECT_EQ(XmlEscape("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
+  const struct {
+    const char* in;
+    const char* out;
+  } decoded[] = {
+      {"a&amp;b&lt;&gt;&apos;&quot;", "a&b<>'\""},
+      {"x&#9;y&#10;z&#13;", "x\ty\nz\r"},
+      {"&#x41;&#66;&#x1F600;", "AB\xF0\x9F\x98\x80"},
+      {"&amp;#9;", "&#9;"},                       // one pass: an escaped ampersand stays text
+      {"&#0;&#xD800;&#1114112;&#;&#x;&#12a;", "&#0;&#xD800;&#1114112;&#;&#x;&#12a;"},  // no character
+      {"a & b &unknown;", "a & b &unknown;"},
+  };
+  for (const auto& c : decoded) EXPECT_EQ(XmlDecodeText(c.in), c.out) << c.in;
+  for (const std::string text : {"a\tb", " x\r\ny ", "&#9;<\"'>"}) {
+    EXPECT_EQ(XmlDecodeText(XmlAttrEscape(text)), text) << text;
+    EXPECT_EQ(XmlDecodeText(XmlEscape(text)), text) << text;
+  }
   for (const char* yes : {"0", "-2147483648", "2147483647", "+5", "007"}) EXPECT_TRUE(IsWholeInt32Text(yes)) << yes;
   for (const char* no : {"", "-", "2147483648", "-2147483649", "1.0", " 1", "$1F", "1e3"}) {
     EXPECT_FALSE(IsWholeInt32Text(no)) << no;

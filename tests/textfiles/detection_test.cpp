@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "textfiles/detail/detect_scan.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -178,22 +179,73 @@ TEST(DetectFileCodePage, FilesAndTheMarkerSplit) {
   EXPECT_FALSE(bom);
 }
 
-// A plain three-pass detection, as the rules read, to check the one-pass scan with its
-// block skipping on random data.
+// A plain detection, as the rules read, to check the one-pass scan with its block skipping
+// on random data: the zero counters, then every form decoded on its own.
+struct PlainForm {
+  bool valid = true;
+  long smallPairs = 0;
+};
+
+// UTF-16 units from the start (a unit or pair cut by the end is no fault).
+PlainForm PlainUtf16(const std::string& d, std::size_t n, bool bigEndian) {
+  PlainForm f;
+  int lastKey = -1;
+  for (std::size_t i = 0; i + 1 < n; i += 2) {
+    const unsigned b0 = static_cast<unsigned char>(d[i]), b1 = static_cast<unsigned char>(d[i + 1]);
+    const unsigned u = bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      lastKey = -1;
+      if (i + 3 >= n) break;
+      const unsigned c0 = static_cast<unsigned char>(d[i + 2]), c1 = static_cast<unsigned char>(d[i + 3]);
+      const unsigned next = bigEndian ? (c0 << 8 | c1) : (c1 << 8 | c0);
+      if (next >= 0xDC00 && next <= 0xDFFF)
+        i += 2;
+      else
+        f.valid = false;
+      continue;
+    }
+    if (u >= 0xDC00 && u <= 0xDFFF) f.valid = false;
+    const unsigned high = u >> 8;
+    const int key = u >= 1 && high < 0x20 && (high < 9 || high > 13) ? static_cast<int>(high) : -1;
+    if (key >= 0 && key == lastKey) ++f.smallPairs;
+    lastKey = key;
+  }
+  return f;
+}
+
+bool PlainUtf32(const std::string& d, std::size_t n, bool bigEndian) {
+  for (std::size_t i = 0; i + 3 < n; i += 4) {
+    std::uint32_t u = 0;
+    for (int k = 0; k < 4; ++k) u |= std::uint32_t{static_cast<unsigned char>(d[i + k])} << (bigEndian ? 24 - 8 * k : 8 * k);
+    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 std::int32_t ReferenceDetect(const std::string& d, std::int64_t maxBytes) {
   if (d.size() <= 1) return 0;
   std::size_t n = d.size();
   if (maxBytes > 0 && static_cast<std::size_t>(maxBytes) < n) n = static_cast<std::size_t>(maxBytes);
   long c[4] = {0, 0, 0, 0};
-  bool ascii = true;
+  bool ascii = true, nonZeroUnit = false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (d[i] == 0) ++c[i % 4];
-    if (static_cast<unsigned char>(d[i]) >= 0x80) ascii = false;
+    const auto b = static_cast<unsigned char>(d[i]);
+    if (b == 0) ++c[i % 4];
+    if (b >= 0x80) ascii = false;
+    if (b != 0 && i < n / 4 * 4) nonZeroUnit = true;
   }
-  if (!c[0] && c[1] && !c[2] && c[3]) return 1200;
-  if (c[0] && !c[1] && c[2] && !c[3]) return 1201;
-  if (!c[0] && c[1] && c[2] && c[3]) return 12000;
-  if (c[0] && c[1] && c[2] && !c[3]) return 12001;
+  const PlainForm le = PlainUtf16(d, n, false), be = PlainUtf16(d, n, true);
+  const bool le32 = PlainUtf32(d, n, false), be32 = PlainUtf32(d, n, true);
+  if (!c[0] && c[1] && !c[2] && c[3] && le.valid) return 1200;
+  if (c[0] && !c[1] && c[2] && !c[3] && be.valid) return 1201;
+  if (!c[0] && c[1] && c[2] && c[3] && le32) return 12000;
+  if (c[0] && c[1] && c[2] && !c[3] && be32) return 12001;
+  if (c[0] + c[1] + c[2] + c[3] > 0) {
+    if (le32 && n >= 4 && nonZeroUnit && c[2] + c[3] > c[0] + c[1]) return 12000;
+    if (be32 && n >= 4 && nonZeroUnit && c[0] + c[1] > c[2] + c[3]) return 12001;
+    if (le.valid && c[1] + c[3] > c[0] + c[2] && le.smallPairs > be.smallPairs) return 1200;
+    if (be.valid && c[0] + c[2] > c[1] + c[3] && be.smallPairs > le.smallPairs) return 1201;
+  }
   if (ascii) return 0;
   for (std::size_t i = 0; i < n;) {
     const auto b = static_cast<unsigned char>(d[i]);
@@ -206,24 +258,142 @@ std::int32_t ReferenceDetect(const std::string& d, std::int64_t maxBytes) {
   return 65001;
 }
 
+enum class Form { Le16, Be16, Le32, Be32 };
+
+// The code points in one Unicode form, without mark; lone surrogates are written as they are.
+std::string Encode(std::u32string_view text, Form form) {
+  std::string out;
+  auto unit16 = [&](std::uint32_t u) {
+    const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+    out += form == Form::Le16 ? std::string{lo, hi} : std::string{hi, lo};
+  };
+  for (const char32_t c : text) {
+    const auto cp = static_cast<std::uint32_t>(c);
+    if (form == Form::Le32 || form == Form::Be32) {
+      for (int k = 0; k < 4; ++k) {
+        const int shift = form == Form::Le32 ? 8 * k : 24 - 8 * k;
+        out.push_back(static_cast<char>((cp >> shift) & 0xFF));
+      }
+    } else if (cp > 0xFFFF) {
+      unit16(0xD800 + ((cp - 0x10000) >> 10));
+      unit16(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit16(cp);
+    }
+  }
+  return out;
+}
+
 TEST(DetectBufferCodePage, MatchesThePlainRulesOnRandomData) {
   std::mt19937 rng(5102);
-  for (int round = 0; round < 2000; ++round) {
+  const char32_t pool[] = {U'a', U'b', U' ', U'\n', 0x3000, 0x4E00, 0x65E5, 0x30C6, 0xAC00, 0x0100, 0x0410,
+                           0x03B1, 0x1F600, 0xD800, 0xDC00, 0x0000, 0x0004, 0x10FFFF, 0x2028, 0xFEFF};
+  for (int round = 0; round < 4000; ++round) {
     std::string d;
-    const int len = std::uniform_int_distribution<int>(2, 90)(rng);
-    const int mode = round % 4;
-    for (int i = 0; i < len; ++i) {
-      int b = std::uniform_int_distribution<int>(0x20, 0x7E)(rng);
-      const int r = std::uniform_int_distribution<int>(0, 99)(rng);
-      if (mode >= 1 && r < 3) b = 0;
-      if (mode >= 2 && r >= 95) b = std::uniform_int_distribution<int>(0x80, 0xFF)(rng);
-      d.push_back(static_cast<char>(b));
+    const int mode = round % 8;
+    if (mode < 4) {
+      const int len = std::uniform_int_distribution<int>(2, 90)(rng);
+      for (int i = 0; i < len; ++i) {
+        int b = std::uniform_int_distribution<int>(0x20, 0x7E)(rng);
+        const int r = std::uniform_int_distribution<int>(0, 99)(rng);
+        if (mode >= 1 && r < 3) b = 0;
+        if (mode >= 2 && r >= 95) b = std::uniform_int_distribution<int>(0x80, 0xFF)(rng);
+        d.push_back(static_cast<char>(b));
+      }
+      if (mode == 3) d.insert(d.size() / 2, U8({0x20AC, 0x1F600}));
+    } else {
+      // Unicode forms of mixed characters, some with a flipped byte or a cut end.
+      std::u32string text;
+      const int len = std::uniform_int_distribution<int>(1, 80)(rng);
+      const int spread = std::uniform_int_distribution<int>(3, static_cast<int>(std::size(pool)) - 1)(rng);
+      for (int i = 0; i < len; ++i) text.push_back(pool[std::uniform_int_distribution<int>(0, spread)(rng)]);
+      d = Encode(text, static_cast<Form>(mode - 4));
+      if (round % 3 == 0) d[std::uniform_int_distribution<std::size_t>(0, d.size() - 1)(rng)] ^= 0x5A;
+      if (round % 7 == 0) d.pop_back();
+      if (d.size() < 2) d += "zz";
     }
-    if (mode == 3) d.insert(d.size() / 2, U8({0x20AC, 0x1F600}));
     d[0] = 'x';  // no signature
+    const auto len = static_cast<int>(d.size());
     const std::int64_t limit = round % 5 == 0 ? std::uniform_int_distribution<int>(1, len)(rng) : 0;
     ASSERT_EQ(DetectBufferCodePage(d, false, limit), ReferenceDetect(d, limit)) << Hex(d) << " limit " << limit;
   }
+}
+
+// The scan gives one answer however the bytes are cut into pieces.
+TEST(DetectScan, PiecesGiveTheSameResult) {
+  std::mt19937 rng(16);
+  const std::string texts[] = {
+      Encode(U"日本語　テキスト abc\r\n一二三 Ā 😀 end\n", Form::Le16),
+      Encode(U"日本語　テキスト abc\r\n一二三 Ā 😀 end\n", Form::Be32),
+      std::string(70, 'a') + std::string("\0\0b", 3) + U8({0x4E00}),
+  };
+  for (const auto& text : texts) {
+    std::string data;
+    while (data.size() < 300) data += text;
+    textfiles::detail::DetectScan whole;
+    whole.Feed(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    for (int round = 0; round < 50; ++round) {
+      textfiles::detail::DetectScan pieces;
+      for (std::size_t at = 0; at < data.size();) {
+        const std::size_t n = std::min(data.size() - at, std::uniform_int_distribution<std::size_t>(0, 37)(rng));
+        pieces.Feed(reinterpret_cast<const unsigned char*>(data.data() + at), n);
+        at += n;
+      }
+      ASSERT_EQ(pieces.Result(), whole.Result()) << Hex(data);
+    }
+  }
+}
+
+// Texts written without mark in a Unicode form, and files that are no text.
+TEST(DetectBufferCodePage, UnicodeFormsWithoutMarkAndBinaryData) {
+  const std::u32string texts[] = {
+      U"日本語　テキスト abc\r\n",
+      U"東京は晴れ。一日中いい天気でしょう。\r\n明日も晴れ。\r\n",
+      U"中文文本，包括一些标点符号。\r\n第二行：一二三\r\n",
+      U"한국어 텍스트입니다. 안녕하세요!\r\n",
+      U"Καλημέρα κόσμε, ώρα 10:00\n",
+      U"Привет, мир!",
+      U"Съешь же ещё этих мягких французских булок\r\n",
+      U"Party 🎉🎈 tonight! 😀\n",
+      U"Āā Ēē Īī\n",
+      U"abc　def",
+  };
+  const struct {
+    Form form;
+    std::int32_t id;
+  } forms[] = {{Form::Le16, 1200}, {Form::Be16, 1201}, {Form::Le32, 12000}, {Form::Be32, 12001}};
+  for (const auto& text : texts) {
+    for (const auto& f : forms) {
+      const std::string data = Encode(text, f.form);
+      EXPECT_EQ(DetectBufferCodePage(data, true, 0), f.id) << Hex(data);
+    }
+  }
+
+  std::mt19937 rng(3000);
+  int unicode = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string data(3000, '\0');
+    for (auto& b : data) b = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+    data[0] = 'x';
+    const std::int32_t id = DetectBufferCodePage(data, false, 0);
+    if (id == 1200 || id == 1201 || id == 12000 || id == 12001) ++unicode;
+  }
+  EXPECT_EQ(unicode, 0) << "random binary data taken for a Unicode form";
+
+  const struct {
+    const char* what;
+    std::string data;
+    std::int32_t expected;
+  } others[] = {
+      {"PNG start", Bytes({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R', 0, 0, 1, 0,
+                           0, 0, 0, 0xC8, 8, 6, 0, 0, 0, 0x5C, 0x72, 0xA8, 0x66}),
+       1},
+      {"Latin-1 with a stray zero", std::string("caf\xE9 au lait\0 ok", 17), 1},
+      {"UTF-8 padded with zeros", U8({0x65E5, 0x672C}) + "\n" + std::string(1001, '\0'), 65001},
+      {"ASCII with zeros apart", std::string("abc\0def\0ghi\0jk", 14), 0},
+      {"all zero bytes", std::string(64, '\0'), 0},
+  };
+  for (const auto& c : others) EXPECT_EQ(DetectBufferCodePage(c.data, false, 0), c.expected) << c.what << ": " << Hex(c.data);
 }
 
 }  // namespace

@@ -162,6 +162,26 @@ TEST_F(TextInfoTest, BinaryMissingAndUnreadable) {
   ExpectFigures(info, {0, false, 0, 0, 0, 0, ""}, "unreadable");
 }
 
+// A Unicode form without mark whose characters hold zero low bytes (U+3000, U+4E00) is
+// text in that form, not binary.
+TEST_F(TextInfoTest, UnicodeFormsWithoutMarkAreText) {
+  const std::u32string text = U"日本語　テキスト abc\r\n一行\r\n";
+  std::string le16, le32;
+  for (char32_t c : text) {
+    le16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    le32 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8), '\0', '\0'};
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t encoding;
+  } cases[] = {{"le16.txt", le16, 1200}, {"le32.txt", le32, 12000}};
+  for (const auto& c : cases) {
+    TTextInfo info(Write(c.name, c.bytes), true);
+    ExpectFigures(info, {c.encoding, false, kLineBreakCrLf, 3, 18, 3, "日本語　テキスト abc\r\n一行"}, c.name);
+  }
+}
+
 TEST_F(TextInfoTest, CountsOnlyOnRequest) {
   const std::string path = Write("bom.txt", "\xEF\xBB\xBFone two.\r\n");
   TTextInfo info(path, false);

@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "documents/detail/dom_walk.h"
+#include "platform/utf8.h"
 #include "textproc/markup.h"
 
 namespace orv::spreadsheet_detail {
@@ -24,11 +27,75 @@ std::string Attr(std::string_view name, std::string_view value) {
   return out;
 }
 
-std::string XmlEscape(std::string_view text) {
-  std::string out = orv::XmlEscape(text, true);
-  for (char& c : out) {
+namespace {
+
+// CR always (every XML reader turns a raw CR into LF), TAB and LF in attribute values.
+std::string EscapeWithReferences(std::string_view text, bool attribute) {
+  const std::string escaped = orv::XmlEscape(text, true);
+  std::string out;
+  out.reserve(escaped.size());
+  for (const char c : escaped) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
+    if (c == '\r') {
+      out += "&#13;";
+    } else if (attribute && c == '\t') {
+      out += "&#9;";
+    } else if (attribute && c == '\n') {
+      out += "&#10;";
+    } else {
+      out += byte < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
+    }
+  }
+  return out;
+}
+
+bool AllowedInXml(std::uint32_t cp) noexcept {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+         (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+}  // namespace
+
+std::string XmlEscape(std::string_view text) { return EscapeWithReferences(text, false); }
+
+std::string XmlAttrEscape(std::string_view text) { return EscapeWithReferences(text, true); }
+
+std::string XmlDecodeText(std::string_view text) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '&') {
+      out += text[i++];
+      continue;
+    }
+    bool done = false;
+    for (const auto& [name, c] : kNamed) {
+      if (text.substr(i, name.size()) == name) {
+        out += c;
+        i += name.size();
+        done = true;
+        break;
+      }
+    }
+    if (!done && text.substr(i, 2) == "&#") {
+      const bool hex = text.substr(i + 2, 1) == "x";
+      const std::size_t start = i + (hex ? 3 : 2);
+      const std::size_t end = text.find(';', start);
+      std::uint32_t cp = 0;
+      if (end != std::string_view::npos && end > start && end - start <= 8) {
+        const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + end, cp, hex ? 16 : 10);
+        if (ec == std::errc() && ptr == text.data() + end && AllowedInXml(cp)) {
+          utf8::Append(out, cp);
+          i = end + 1;
+          done = true;
+        }
+      }
+    }
+    if (!done) out += text[i++];
   }
   return out;
 }

@@ -20,8 +20,15 @@ std::string Attr(std::string_view name, std::string_view value);
 
 // XmlEscape with broken UTF-8 repaired, and every control character that XML 1.0 cannot
 // hold (below 0x20 except tab, LF and CR) written as a blank, so that no cell text can make
-// a part that spreadsheet programs reject.
+// a part that spreadsheet programs reject. CR is written as "&#13;": XML readers turn a raw
+// one into LF.
 std::string XmlEscape(std::string_view text);
+// The same for attribute values, with TAB and LF also as "&#9;" and "&#10;": XML readers
+// turn raw ones into blanks.
+std::string XmlAttrEscape(std::string_view text);
+// The named entities of XML and decimal or hexadecimal character references decoded in one
+// pass; a reference to a character XML cannot hold stays as it is.
+std::string XmlDecodeText(std::string_view text);
 
 // True for a whole decimal number that fits 32 bits: an optional "-" or "+" and digits only.
 bool IsWholeInt32Text(std::string_view text) noexcept;

@@ -10,8 +10,9 @@ namespace orv::textfiles::detail {
 // when it is shorter), or -1 when none does. size is the length of the whole data.
 std::int32_t SignatureCodePage(const unsigned char (&head)[5], std::int64_t size) noexcept;
 
-// One pass over the examined bytes: zero bytes per position modulo 4, the all-ASCII flag
-// and the structural UTF-8 test, fed piece by piece in order.
+// One pass over the examined bytes: zero bytes per position modulo 4, the all-ASCII flag,
+// the structural UTF-8 test and whether the bytes decode as UTF-16 and UTF-32 of either
+// byte order, fed piece by piece in order.
 class DetectScan {
  public:
   void Feed(const unsigned char* p, std::size_t n) noexcept;
@@ -19,12 +20,34 @@ class DetectScan {
   // byte was fed.
   std::int32_t Result() const noexcept;
 
+  // One byte order of UTF-16, walked unit by unit.
+  struct Utf16Walk {
+    bool fault = false;        // an unpaired surrogate
+    bool pendingHigh = false;  // the last unit was a high surrogate
+    int lastKey = -1;          // high byte of the last unit when below 0x20 (not U+0000)
+    std::uint64_t smallPairs = 0;  // units whose key equals the key of the unit before
+  };
+
  private:
+  void ScanBytes(const unsigned char* p, std::size_t n) noexcept;
+  void ScanUnits(const unsigned char* p, std::size_t n) noexcept;
+  void Group(const unsigned char* g) noexcept;
+  void Block(const unsigned char* p) noexcept;
+  void Block64(const unsigned char* p) noexcept;
+  void BlockWithoutKeyBytes() noexcept;
+
   std::uint64_t zeros_[4] = {0, 0, 0, 0};
   std::uint64_t position_ = 0;
   int pending_ = 0;  // continuation bytes the current UTF-8 sequence still needs
   bool ascii_ = true;
   bool utf8Fault_ = false;
+  // The Unicode forms, over whole four-byte groups from the start; the bytes of an
+  // unfinished group wait in group_.
+  Utf16Walk le16_, be16_;
+  bool fault32le_ = false, fault32be_ = false;
+  bool nonZeroUnit32_ = false;
+  unsigned char group_[4] = {0, 0, 0, 0};
+  unsigned groupFill_ = 0;
 };
 
 }  // namespace orv::textfiles::detail
