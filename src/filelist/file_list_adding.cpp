@@ -1,9 +1,12 @@
 // Adding files and folders to the list: the tests every path passes, the folder question
 // and the folder search.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -255,8 +258,11 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
   std::int64_t result = -1;
   struct stat st {};
-  const std::string path(pathText);
-  if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+  // Entries hold absolute paths, so that every spelling of a file is one entry.
+  const std::string path = MakeAbsolutePath(pathText);
+  if (!path.empty() && ::stat(path.c_str(), &st) != 0) {
+    AddProblem(std::string(pathText), std::strerror(errno));
+  } else if (!path.empty()) {
     FileFacts facts;
     facts.size = static_cast<std::int64_t>(st.st_size);
     facts.modified = FileTimeToLocalDateTime({static_cast<std::int64_t>(st.st_mtim.tv_sec),
@@ -272,9 +278,11 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
       // The search must not decide about this folder a second time (it would be listed twice).
       if (AddFilesFromFolders) SearchFolders(SearchSubDirectories, false, TStrArray{folder}, false);
     } else if (S_ISREG(st.st_mode) && AddFiles) {
-      // Devices, FIFOs and sockets are never entries: reading them could block or never end.
       facts.hidden = NameOf(path).starts_with('.');
       if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) result = AppendEntry(path, facts);
+    } else if (!S_ISREG(st.st_mode)) {
+      // Devices, FIFOs and sockets are never entries: reading them could block or never end.
+      AddProblem(std::string(pathText), "not a regular file");
     }
   }
   if (finish) FinishAdding();
@@ -426,7 +434,12 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     }
 
     for (const std::string& given : folders) {
-      const std::string folder = WithoutTrailingDelimiter(given);
+      const std::string folder = MakeAbsolutePath(given);
+      if (folder.empty()) continue;
+      if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+        AddProblem(given, std::strerror(errno));
+        continue;
+      }
       if (AddFolders && foldersThemselves && DecideFolderSelf(folder)) {
         struct stat st {};
         if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -337,32 +337,20 @@ TEST(MorvelSave, KeepsTheSourceTimeStampsExactly) {
   EXPECT_FALSE(SameTime(MTime(dir.File("out2.txt")), modified));
 }
 
-TEST(MorvelSave, TargetPathLosesCharactersFileNamesCannotHold) {
-  struct Case {
-    const char* replacement;
-    const char* path;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"_", "/tmp/x/a:b*c?.txt", "/tmp/x/a_b_c_.txt"},
-      {"_", "dir/<a>|\"b\".txt", "dir/_a___b_.txt"},
-      {"-", "dir\\sub/a:b.txt", "dir\\sub/a-b.txt"},
-      {"", "a?b.txt", "ab.txt"},
-  };
+TEST(MorvelSave, TargetPathKeepsEveryCharacterALinuxNameMayHold) {
+  const char* const paths[] = {"/tmp/x/a:b*c?.txt", "dir/<a>|\"b\".txt", "dir\\sub/ a\tb .txt"};
   TMorvelObj job;
-  for (const Case& c : cases) {
-    job.FileNameDisallowedCharReplacement = c.replacement;
-    std::string path = c.path;
+  for (const char* given : paths) {
+    std::string path = given;
     job.PrepareOutputFileName(path);
-    EXPECT_EQ(path, c.expected) << c.path;
+    EXPECT_EQ(path, given);
   }
 
   ScratchDir dir;
   WriteBytes(dir.File("in.txt"), "x");
-  job.FileNameDisallowedCharReplacement = "_";
   ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
-  EXPECT_EQ(job.SaveFile(dir.File("a:b.txt")), crUnchanged);
-  EXPECT_EQ(ReadBytes(dir.File("a_b.txt")), "x");
+  EXPECT_EQ(job.SaveFile(dir.File(" a:b.txt")), crUnchanged);
+  EXPECT_EQ(ReadBytes(dir.File(" a:b.txt")), "x");
 }
 
 // ---------------------------------------------------------------------------------------
