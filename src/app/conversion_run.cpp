@@ -245,7 +245,8 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       }
       std::string written = target;
       engine_.PrepareOutputFileName(written);
-      if (batch && IsWrittenSaveResult(status)) ledger.Written(written);
+      // A file found unchanged is written too unless the save settings say otherwise.
+      if (batch && (IsWrittenSaveResult(status) || status == crUnchanged)) ledger.Written(written);
       FollowUp(i, source, written, status, batch);
     } catch (...) {
       status = failure;

@@ -352,6 +352,8 @@ class TFileListView {
   std::array<std::int64_t, kFileListRejectReasonCount> rejected_{};
   // Listed paths with the number of entries that hold each (duplicates may be allowed).
   std::unordered_map<std::string, std::int32_t> paths_;
+  // Why the content or hidden-file test of PassesAddTests refused the path last.
+  std::string skipReason_;
   // Device and inode of every listed path.
   std::set<std::pair<std::uint64_t, std::uint64_t>> files_;
 

@@ -193,16 +193,21 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     CountRejected(flvRejectDate);
     return false;
   }
-  if (facts.hidden && !AddHiddenFiles) return false;
+  if (facts.hidden && !AddHiddenFiles) {
+    skipReason_ = "skipped: a hidden file";
+    return false;
+  }
   if (ShowFilterTextFiles && !textFilter_.AllowAllFiles() && !textFilter_.IsFileAllowed(path)) {
     CountRejected(flvRejectText);
     return false;
   }
   // A running search has applied the content tests itself.
   if (AddOnlyTextFiles && !searching_ && IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    skipReason_ = "skipped: not a text file";
     return false;
   }
   if (AddOnlyBinaryFiles && !searching_ && !IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    skipReason_ = "skipped: a text file";
     return false;
   }
   return true;
@@ -279,7 +284,13 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
       if (AddFilesFromFolders) SearchFolders(SearchSubDirectories, false, TStrArray{folder}, false);
     } else if (S_ISREG(st.st_mode) && AddFiles) {
       facts.hidden = NameOf(path).starts_with('.');
-      if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) result = AppendEntry(path, facts);
+      skipReason_.clear();
+      if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) {
+        result = AppendEntry(path, facts);
+      } else if (!skipReason_.empty()) {
+        // A file named on its own is never left out without a word.
+        AddProblem(std::string(pathText), skipReason_);
+      }
     } else if (!S_ISREG(st.st_mode)) {
       // Devices, FIFOs and sockets are never entries: reading them could block or never end.
       AddProblem(std::string(pathText), "not a regular file");
