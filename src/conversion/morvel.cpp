@@ -257,13 +257,15 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
     return FileState(FileName, now) && now == sourceState_;
   };
   const textfiles::detail::ScopedWriteChecks scoped(std::move(checks));
+  const bool wasLoaded = loaded_;
   const TConversionResult result = SaveChecked(targetPath);
-  if (result == crLoadingFailed && FailureReason.empty()) FailureReason = loaded_ ? "read error" : "not loaded";
-  if (result == crWriteFailed && FailureReason.empty()) {
-    std::array<std::int64_t, 4> now{};
-    FailureReason = !FileState(FileName, now) || now != sourceState_
-                        ? std::string("the file changed while it was converted; nothing was written")
-                        : textfiles::detail::LastWriteFailure();
+  if (result != crWriteFailed && result != crLoadingFailed) return result;
+  std::array<std::int64_t, 4> now{};
+  if (wasLoaded && (!FileState(FileName, now) || now != sourceState_)) {
+    FailureReason = "the file changed while it was converted; nothing was written";
+  } else if (FailureReason.empty()) {
+    FailureReason = result == crLoadingFailed ? (wasLoaded ? "read error" : "not loaded")
+                                              : textfiles::detail::LastWriteFailure();
   }
   return result;
 }
