@@ -33,12 +33,7 @@ test::ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, cons
 using test::kCp1252Text;
 using test::Utf16LeWithBom;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return test::OutputLines(text); }
 
 bool Exists(const std::string& path) {
   struct stat st {};

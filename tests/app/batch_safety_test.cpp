@@ -53,12 +53,7 @@ struct stat StatOf(const std::string& path) {
   return st;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return test::OutputLines(text); }
 
 // Whether user extended attributes can be set in the folder.
 bool XattrsWork(const std::string& folder) {
@@ -149,22 +144,17 @@ std::vector<SafetyCase> Cases() {
                    {"-batch", "save=out/fixed.txt", "names.filelist"}, "", 1,
                    {{"out/fixed.txt", "one\n"}, {"2.txt", "two\n"}, {"3.txt", "three\n"}},
                    {"was written already", "was written already"}});
-  cases.push_back({"a target that is a later source",
-                   [](const TempTree& t) {
-                     t.File("a.txt", kLatin1);
-                     t.File("a.out", kLatin1);
-                   },
-                   {"-batch", "enc=utf-8", "save-ext=out", "a.txt", "a.out"}, "", 1,
-                   {{"a.txt", kLatin1}, {"a.out", kUtf8}},
-                   {"a.txt: Canceled - File already exists: not written: "}});
-  cases.push_back({"an earlier source may be written once it was read",
-                   [](const TempTree& t) {
-                     t.File("a.txt", kLatin1);
-                     t.File("a.out", kLatin1);
-                   },
-                   {"-batch", "enc=utf-8", "save-ext=out", "a.out", "a.txt"}, "", 1,
-                   {{"a.txt", kLatin1}, {"a.out", kUtf8}},
-                   {"a.txt: Canceled - File already exists: not written: "}});
+  // a.txt would overwrite a.out before it is read, or after it was written: refused both ways.
+  for (const auto& [first, second] : {std::pair{"a.txt", "a.out"}, std::pair{"a.out", "a.txt"}}) {
+    cases.push_back({std::string("another listed file as the target, ") + first + " first",
+                     [](const TempTree& t) {
+                       t.File("a.txt", kLatin1);
+                       t.File("a.out", kLatin1);
+                     },
+                     {"-batch", "enc=utf-8", "save-ext=out", first, second}, "", 1,
+                     {{"a.txt", kLatin1}, {"a.out", kUtf8}},
+                     {"a.txt: Canceled - File already exists: not written: "}});
+  }
   for (const std::string& spelling : {".", "./", "x/..", "@/d"}) {
     cases.push_back({"keep-subdirs with the folder given as " + spelling,
                      [](const TempTree& t) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@
 extern char** environ;
 
 namespace orv::test {
+
+// The lines of a program's output, without their line breaks.
+inline std::vector<std::string> OutputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 struct ProgramResult {
   int exitStatus = -1;  // -1 when the program could not run or did not exit normally
