@@ -1,5 +1,6 @@
 #include "app/conversion_run.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,6 +226,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       std::string refusal;
       if (!targetOk) {
         status = flvStatusInvalidFileName;
+        if (source.size() >= PATH_MAX) error = std::strerror(ENAMETOOLONG);
       } else if (::stat(source.c_str(), &st) != 0) {
         status = flvStatusFileNotFound;
         error = std::strerror(errno);
@@ -276,7 +278,10 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
       list_.GetItemTextInfo(i, entry.info);
       entry.source = list_.GetItemFileName(i);
-      if (!save_.GetTargetFileName(entry.source, entry.target, true)) entry.status = flvStatusInvalidFileName;
+      if (!save_.GetTargetFileName(entry.source, entry.target, true)) {
+        entry.status = flvStatusInvalidFileName;
+        if (entry.source.size() >= PATH_MAX) entry.error = std::strerror(ENAMETOOLONG);
+      }
       entry.writtenTarget = entry.target;
       engine_.PrepareOutputFileName(entry.writtenTarget);
       entry.large = entry.info.Size > kParallelMaximumFileSize;

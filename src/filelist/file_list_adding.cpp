@@ -411,6 +411,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     finder.FileDateFilter.Assign(dateFilter_);
     finder.TextFileFilter.Assign(textFilter_);
 
+    finder.OnFolderError = [this](const std::string& folder, int error) { AddProblem(folder, std::strerror(error)); };
     std::string currentFolder;
     std::string lastFound;
     finder.OnAddItemSearchRec = [&](TFileFinderObj& sender, const std::string& path, const TFileFinderSearchRec& rec,

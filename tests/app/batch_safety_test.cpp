@@ -288,6 +288,33 @@ std::vector<SafetyCase> Cases() {
                    },
                    {"-batch", "closed"}, "", 1, {{"closed/c.txt", "c\n"}},
                    {"closed: Permission denied"}, true});
+  cases.push_back({"an unreadable folder inside a searched one", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+                     t.File("d/closed/c.txt", "c\n");
+                     t.File("d/open.txt", "o\n");
+                     ASSERT_EQ(::chmod(t.Path("d/closed").c_str(), 0700), 0);
+                   },
+                   {"-batch", "d", "info=%name%"}, "", 1, {},
+                   {"d/closed: Permission denied", "d/open.txt: Error - Saving Failed: Permission denied"}, true});
+  cases.push_back({"files deeper than the longest path", [](const TempTree& t) {
+                     // Made step by step below the folder: no single call sees the whole path.
+                     int fd = ::open(t.Root().c_str(), O_RDONLY | O_DIRECTORY);
+                     const std::string name(200, 'n');
+                     for (int level = 0; level < 24 && fd >= 0; ++level) {
+                       ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+                       const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+                       ::close(fd);
+                       fd = next;
+                     }
+                     ASSERT_GE(fd, 0);
+                     const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+                     ASSERT_GE(file, 0);
+                     ASSERT_EQ(::write(file, "x\n", 2), 2);
+                     ::close(file);
+                     ::close(fd);
+                   },
+                   {"-batch", "lb=crlf", "."}, "", 1, {{"l1.txt", "K\xF6ln\r\n"}},
+                   {"/deep.txt: Error - Invalid Filename: File name too long"}});
   cases.push_back({"a FIFO named directly", [](const TempTree& t) { ASSERT_EQ(::mkfifo(t.Path("fifo").c_str(), 0644), 0); },
                    {"-batch", "fifo", "enc=utf-8", "l1.txt"}, "", 1, {{"l1.txt", kUtf8}},
                    {"fifo: not a regular file"}});
