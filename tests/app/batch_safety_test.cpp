@@ -248,6 +248,19 @@ std::vector<SafetyCase> Cases() {
                    },
                    {"-batch", "enc=utf-8", "l1.txt"}, "", 1, {{"l1.txt", kLatin1}},
                    {"l1.txt: Error - Saving Failed: Permission denied"}, true});
+  cases.push_back({"another owner's file the user may write stays that owner's", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0777), 0);
+                     ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kOtherOwner, kOtherOwner), 0);
+                     ASSERT_EQ(::chmod(t.Path("l1.txt").c_str(), 0666), 0);
+                   },
+                   {"-batch", "enc=utf-8", "l1.txt"}, "", 0, {{"l1.txt", kUtf8}}, {}, true,
+                   [](const TempTree& t, const test::ProgramResult&) {
+                     EXPECT_EQ(StatOf(t.Path("l1.txt")).st_uid, kOtherOwner);
+                     EXPECT_EQ(StatOf(t.Path("l1.txt")).st_mode & 07777, 0666u);
+                     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.Root()),
+                                             std::filesystem::directory_iterator()),
+                               1);
+                   }});
   cases.push_back({"another owner's file in a writable folder is refused", [](const TempTree& t) {
                      ASSERT_EQ(::chmod(t.Root().c_str(), 0777), 0);
                      ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kOtherOwner, kOtherOwner), 0);

@@ -408,7 +408,10 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
     if (t_failure.empty()) Fail("write failed", error);
     return abandon(false);
   }
-  if (exists && target.st_nlink > 1) {
+  // A file with other names, or one of another owner that a new file could not be given
+  // back, is rewritten in place: it stays the same file.
+  const bool foreign = target.st_uid != ::geteuid() && ::geteuid() != 0;
+  if (exists && (target.st_nlink > 1 || foreign)) {
     if (checks.beforeReplace && !checks.beforeReplace()) return abandon(false);
     const bool ok = RewriteInPlace(path, fd);
     (void)abandon(false);

@@ -81,9 +81,9 @@ using ByteProducer = std::function<bool(const ByteSink&)>;
 //
 // Replacing an existing file: a symbolic link is followed to its file; a file the user may
 // not write is refused; the new file gets the old one's owner and group (where permitted),
-// mode and extended attributes (ACLs included). A file with several hard links is not
-// replaced but rewritten: its old bytes are copied to a temporary file beside it first and
-// copied back when the rewrite fails. A temporary file stays 0600 until it is complete; a
+// mode and extended attributes (ACLs included). A file with several hard links, or one of
+// another owner (unless the process is root), is not replaced but rewritten: its old bytes
+// are copied to a temporary file beside it first and copied back when the rewrite fails. A temporary file stays 0600 until it is complete; a
 // run killed by SIGINT, SIGTERM or SIGHUP removes it (InstallTemporaryCleanup).
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);
 
