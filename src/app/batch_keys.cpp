@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/textshape.h"
 #include "filelist/file_list_types.h"
+#include "filesearch/date_filter.h"
 #include "filesearch/text_filter.h"
 
 namespace orv {
@@ -85,6 +86,13 @@ std::string ValueProblem(std::string_view key, const std::string& value) {
   if (key == "date") return value == "keep" || value == "auto" ? "" : "use keep or auto";
   if (key == "filter-size-min" || key == "filter-size-max") {
     return ParseByteSize(value, -1) >= 0 ? "" : "use a byte count such as 500, 10 kb or 2.5 MB";
+  }
+  if (key == "filter-date-created" || key == "filter-date-modified" || key == "filter-date-accessed") {
+    TFileDateFilterObj probe;
+    probe.SetFilters(value, {}, {});
+    return probe.StampMode(TFileDateFilterObj::kCreated) != TFileDateFilterObj::kInactive
+               ? ""
+               : "use a date, a range or a date pattern";
   }
   if (key == "filter-folderlevel" || key == "filter-path-level") {
     TIntArray levels;

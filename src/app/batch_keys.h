@@ -47,7 +47,7 @@ std::string BatchBomValue(std::string_view value);
 // byte order mark other than "1", "0" or "all", an add-folders type other than "self",
 // "sub", "both", "ask", a switch other than "1" or "0", a "-words" value other than those
 // and "front" or "back", a "date" other than "keep" or "auto", a size that is no byte
-// count, a level list without levels. Each message names the key and the value. True when
+// count, a date filter the date filter cannot read, a level list without levels. Each message names the key and the value. True when
 // nothing was appended.
 [[nodiscard]] bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                                   TStrArray& errors);

@@ -285,7 +285,7 @@ std::vector<SafetyCase> Cases() {
   for (const std::string& value :
        {"delfile=yes", "date=bogus", "keep-subdirs=maybe", "filter-size-min=abc",
         "filter-size-min=99999999999999999999999", "filter-size-max=1 kilo", "openfile=true",
-        "filter-name-words=some", "filter-folderlevel=top", "search-subdirs=2"}) {
+        "filter-name-words=some", "filter-folderlevel=top", "search-subdirs=2", "filter-date-modified=someday"}) {
     cases.push_back({"value " + value, none, {"-batch", "enc=utf-8", value, "l1.txt"}, "", 2, {{"l1.txt", kLatin1}},
                      {"invalid value " + value.substr(0, value.find('=') + 1)}});
   }
