@@ -155,7 +155,7 @@ std::vector<SafetyCase> Cases() {
                      {{"a.txt", kLatin1}, {"a.out", kUtf8}},
                      {"a.txt: Canceled - File already exists: not written: "}});
   }
-  for (const std::string& spelling : {".", "./", "x/..", "@/d"}) {
+  for (const std::string spelling : {".", "./", "x/..", "@/d"}) {
     cases.push_back({"keep-subdirs with the folder given as " + spelling,
                      [](const TempTree& t) {
                        t.File("d/x/f.txt", "x\n");
@@ -235,7 +235,9 @@ std::vector<SafetyCase> Cases() {
                      EXPECT_EQ(st.st_uid, kOtherOwner);
                      EXPECT_EQ(st.st_gid, kOtherOwner);
                      EXPECT_EQ(st.st_mode & 07777, 0640u);
-                     if (XattrsWork(t.Root())) EXPECT_EQ(Xattr(t.Path("l1.txt"), "user.note"), "kept");
+                     if (XattrsWork(t.Root())) {
+                       EXPECT_EQ(Xattr(t.Path("l1.txt"), "user.note"), "kept");
+                     }
                    }});
   cases.push_back({"a new file gets the usual mode", none, {"-batch", "enc=utf-8", "save-folder=out", "l1.txt"}, "",
                    0, {{"out/l1.txt", kUtf8}}, {}, false, [](const TempTree& t, const test::ProgramResult&) {
@@ -282,7 +284,7 @@ std::vector<SafetyCase> Cases() {
                    {"huge.txt: Error - Loading Failed: the file is too large to convert"}});
 
   // 8. Values that name nothing stop the run before anything is touched.
-  for (const std::string& value :
+  for (const std::string value :
        {"delfile=yes", "date=bogus", "keep-subdirs=maybe", "filter-size-min=abc",
         "filter-size-min=99999999999999999999999", "filter-size-max=1 kilo", "openfile=true",
         "filter-name-words=some", "filter-folderlevel=top", "search-subdirs=2", "filter-date-modified=someday"}) {
@@ -447,7 +449,9 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
     for (const auto& entry : std::filesystem::directory_iterator(tree.Root(), ec)) {
       if (entry.path().filename().string().find(".tmp-") == std::string::npos) continue;
       const struct stat st = StatOf(entry.path().string());
-      if (st.st_nlink > 0) EXPECT_EQ(st.st_mode & 0777, 0600u);
+      if (st.st_nlink > 0) {
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+      }
       seen = true;
     }
     if (!seen) ::usleep(2000);

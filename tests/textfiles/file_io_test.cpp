@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -95,7 +96,19 @@ TEST(SafeWrite, KeepsOwnerGroupAndAttributes) {
   WriteBytes(path, "old\n");
   ASSERT_EQ(::chown(path.c_str(), 1234, 2345), 0);
   const bool xattrs = ::setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+  // An access ACL in the kernel's form: version 2, then tag, permissions and id of each
+  // entry (owner rw, user 1234 r, group r, mask r, others r).
+  const std::uint32_t acl[] = {2,      0x00060001, 0xFFFFFFFF, 0x00040002, 1234,      0x00040004,
+                               0xFFFFFFFF, 0x00040010, 0xFFFFFFFF, 0x00040020, 0xFFFFFFFF};
+  const bool acls = ::setxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
   ASSERT_TRUE(Write(path, "new\n"));
+  if (acls) {
+    std::uint32_t kept[16] = {};
+    ASSERT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", kept, sizeof kept), static_cast<ssize_t>(sizeof acl));
+    EXPECT_EQ(std::memcmp(kept, acl, sizeof acl), 0);
+  } else {
+    std::printf("ACLs not supported in %s: not checked\n", dir.Path().c_str());
+  }
   EXPECT_EQ(StatOf(path).st_uid, 1234u);
   EXPECT_EQ(StatOf(path).st_gid, 2345u);
   if (xattrs) {
