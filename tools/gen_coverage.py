@@ -26,8 +26,8 @@ DEFAULT_OUT = os.path.join(ROOT, "src", "codepages", "generated")
 OUT_NAME = "coverage_sets.inc"
 
 # Ids per kind that the data must define, as a check on the whole.
-EXPECTED_ALL = 11
-EXPECTED_LIMIT = 22
+EXPECTED_ALL = 13
+EXPECTED_LIMIT = 20
 EXPECTED_SETS = 242
 SEQUENCE_PAGES = {776, 777, 778, 1564, 15904}
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "core/arrays.h"
+#include "core/paths.h"
 #include "core/textshape.h"
 #include "filelist/file_list_types.h"
+#include "filesearch/date_filter.h"
 #include "filesearch/text_filter.h"
 
 namespace orv {
@@ -60,6 +63,45 @@ constexpr std::array<std::string_view, 5> kExtraKeys = {"filter-type", "add-file
 
 std::string Quoted(std::string_view key, std::string_view value) {
   return std::string(key) + "=\"" + std::string(value) + "\"";
+}
+
+// Keys that take "1" or "0".
+constexpr std::array<std::string_view, 21> kSwitchKeys = {
+    "search-subdirs",          "keep-subdirs",           "filter-name-matchcase", "filter-name-matchall",
+    "filter-name-start",       "filter-name-end",        "filter-name-diacritics", "filter-name-regex",
+    "filter-path-matchcase",   "filter-path-matchall",   "filter-path-start",     "filter-path-end",
+    "filter-path-diacritics",  "filter-path-regex",      "filter-hiddenfiles",    "filter-onlytextfiles",
+    "filter-onlybinaryfiles",  "openfile",               "delfile",               "add-files",
+    "add-folders"};
+
+// Why a value of the key names nothing, with the values it may take; empty when it is one
+// of them (or the key takes any text).
+std::string ValueProblem(std::string_view key, const std::string& value) {
+  if (std::find(kSwitchKeys.begin(), kSwitchKeys.end(), key) != kSwitchKeys.end()) {
+    return value == "0" || value == "1" ? "" : "use 1 or 0";
+  }
+  if (key == "filter-name-words" || key == "filter-path-words") {
+    return value == "0" || value == "1" || value == "front" || value == "back" ? "" : "use 1, 0, front or back";
+  }
+  if (key == "date") return value == "keep" || value == "auto" ? "" : "use keep or auto";
+  if (key == "filter-size-min" || key == "filter-size-max") {
+    return ParseByteSize(value, -1) >= 0 ? "" : "use a byte count such as 500, 10 kb or 2.5 MB";
+  }
+  if (key == "filter-date-created" || key == "filter-date-modified" || key == "filter-date-accessed") {
+    TFileDateFilterObj probe;
+    probe.SetFilters(value, {}, {});
+    return probe.StampMode(TFileDateFilterObj::kCreated) != TFileDateFilterObj::kInactive
+               ? ""
+               : "use a date, a range or a date pattern";
+  }
+  if (key == "filter-folderlevel" || key == "filter-path-level") {
+    TIntArray levels;
+    ParseIntRangeListSigned(value, false, false, 0, 0, levels);
+    const bool onlyRangeCharacters =
+        value.find_first_not_of("0123456789-,; ") == std::string::npos;
+    return onlyRangeCharacters && !levels.empty() ? "" : "use levels such as 1, 0-2 or -1";
+  }
+  return {};
 }
 
 }  // namespace
@@ -120,6 +162,8 @@ bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& e
       }
     } else if (pair.Key == "filter-bom" && !value.empty() && value != "all" && value != "0" && value != "1") {
       errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use 1, 0 or all)");
+    } else if (!value.empty() && !ValueProblem(pair.Key, value).empty()) {
+      errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (" + ValueProblem(pair.Key, value) + ")");
     } else if (pair.Key == "add-folders-type" && !value.empty()) {
       TFileListViewAddFoldersType type = flvAddFoldersTypeAsk;
       if (!TryStrToAddFoldersType(value, type)) {

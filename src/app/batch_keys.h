@@ -42,10 +42,13 @@ extern const std::array<TBatchConversionKey, 6> kBatchConversionKeys;
 std::string BatchBomValue(std::string_view value);
 
 // Appends to errors one message for each given key (explicitPairs) that no batch run reads,
-// and for each value (the last given, in working) of "filter-enc", "filter-lb", "filter-bom" and "add-folders-type" that
-// names nothing (a list piece that is no encoding or line-break keyword, a byte order mark
-// other than "1", "0" or "all", an add-folders type other than "self", "sub", "both",
-// "ask"). Each message names the key and the value. True when nothing was appended.
+// and for each non-empty value (the last given, in working) that names nothing: a list
+// piece of "filter-enc" or "filter-lb" that is no encoding or line-break keyword, a
+// byte order mark other than "1", "0" or "all", an add-folders type other than "self",
+// "sub", "both", "ask", a switch other than "1" or "0", a "-words" value other than those
+// and "front" or "back", a "date" other than "keep" or "auto", a size that is no byte
+// count, a date filter the date filter cannot read, a level list without levels. Each message names the key and the value. True when
+// nothing was appended.
 [[nodiscard]] bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                                   TStrArray& errors);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <unordered_map>
 
 #include "app/batch_keys.h"
 #include "app/conversion_options.h"
@@ -17,6 +18,7 @@
 #include "i18n/program_texts.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "textfiles/detail/file_io.h"
 #include "textfiles/textinfo.h"
 
 namespace orv {
@@ -98,21 +100,33 @@ void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray
     }
   }
   TConversionRun run(*engine_, list, *save_, *options_);
-  run.OnEntryError = [this, &list](std::int64_t index, const std::string& message) {
-    Error(list.GetItemFileName(index) + ": " + message);
+  // One line per file that failed: its status and why.
+  std::unordered_map<std::int64_t, std::string> reasons;
+  run.OnEntryError = [&reasons](std::int64_t index, const std::string& message) {
+    std::string& reason = reasons[index];
+    reason += (reason.empty() ? "" : "; ") + message;
+  };
+  run.OnEntryWarning = [this, &list](std::int64_t index, const std::string& message) {
+    Error(list.GetItemFileName(index) + ": warning: " + message);
   };
   run.OpenFile = app_detail::OpenWithDefaultProgram;
   run.ConvertFiles(false, false, true);
-  for (const TFileListViewItem& item : list.Items()) {
-    if (item.Status == flvStatusModified || item.Status == flvStatusNotModified || item.Status == flvStatusProcessed) {
-      continue;
-    }
-    Error(item.Path + ": " + list.GetStatusText(item.Status));
+  for (std::int64_t i = 0; i < list.GetFileCount(); ++i) {
+    const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(i)];
+    const bool done =
+        item.Status == flvStatusModified || item.Status == flvStatusNotModified || item.Status == flvStatusProcessed;
+    const auto reason = reasons.find(i);
+    if (done && reason == reasons.end()) continue;
+    std::string line = item.Path + ": ";
+    if (!done) line += list.GetStatusText(item.Status);
+    if (reason != reasons.end()) line += (done ? "" : ": ") + reason->second;
+    Error(line);
     failed_ = true;
   }
 }
 
 int TBatchRun::Run(const TStrArray& parameters) {
+  textfiles::detail::InstallTemporaryCleanup();
   InitProgramTexts();
   LoadLanguage(0);
   list_->SetLanguage(0);

@@ -1,16 +1,20 @@
 #include "app/conversion_run.h"
 
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/conversion_options.h"
@@ -51,7 +55,8 @@ struct TConversionPlanEntry {
   std::string writtenTarget;   // after the engine's cleaning: the file actually written
   TFileListViewEntryInfo info;
   std::int32_t status = 0;     // 0 while still to be converted
-  std::string error;           // the text of an exception
+  std::string error;           // the text of an exception, or why the entry failed
+  bool replaced = false;       // characters were replaced
   bool large = false;
 };
 
@@ -94,8 +99,8 @@ class TFileIdentities {
   std::unordered_map<std::string, std::string> folders_;
 };
 
-// Loads and saves one planned entry with a job; the status and any exception's text go
-// into the entry.
+// Loads and saves one planned entry with a job; the status and why it failed (an
+// exception's text or the job's reason) go into the entry.
 void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry) {
   std::int32_t failure = flvStatusProcessingFailed;
   try {
@@ -103,17 +108,45 @@ void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry) {
     struct stat st {};
     if (::stat(entry.source.c_str(), &st) != 0) {
       entry.status = flvStatusFileNotFound;
+      entry.error = std::strerror(errno);
       return;
     }
     failure = flvStatusLoadingFailed;
     const bool loaded = engine.LoadFile(entry.source);
     failure = flvStatusSavingFailed;
     entry.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(entry.target)) : flvStatusLoadingFailed;
+    if (!IsWrittenSaveResult(entry.status)) entry.error = engine.FailureReason;
+    entry.replaced = IsWrittenSaveResult(entry.status) && engine.CharactersReplaced;
   } catch (...) {
     entry.status = failure;
     entry.error = ExceptionMessage();
   }
 }
+
+// Keeps a run from writing one file twice and from overwriting the source of an entry that
+// was not read yet.
+class TWriteLedger {
+ public:
+  void AddSource(std::int64_t index, const std::string& source) {
+    (void)sources_.try_emplace(identities_.Of(source), index);
+  }
+  // Why the entry may not write the target; empty when it may.
+  std::string Refusal(std::int64_t index, const std::string& target) {
+    const std::string identity = identities_.Of(target);
+    if (written_.count(identity) != 0) return "not written: " + target + " was written already in this run";
+    const auto it = sources_.find(identity);
+    if (it != sources_.end() && it->second > index) {
+      return "not written: " + target + " is another listed file, which is not converted yet";
+    }
+    return {};
+  }
+  void Written(const std::string& target) { written_.insert(identities_.Of(target)); }
+
+ private:
+  TFileIdentities identities_;
+  std::unordered_map<std::string, std::int64_t> sources_;
+  std::unordered_set<std::string> written_;
+};
 
 }  // namespace
 
@@ -143,7 +176,10 @@ void TConversionRun::FollowUp(std::int64_t index, const std::string& source, con
   if (writtenTarget == source && !batch) (void)list_.RereadTextInfo(index, true, true);
   // Only a different file may replace the source: never the written file itself under
   // another name (a link, another spelling, a folder mounted twice).
-  if (save_.OptDeleteOriginalFile() && AreDifferentFiles(source, writtenTarget)) (void)::unlink(source.c_str());
+  if (save_.OptDeleteOriginalFile() && AreDifferentFiles(source, writtenTarget) && ::unlink(source.c_str()) != 0 &&
+      OnEntryError) {
+    OnEntryError(index, std::string("the source could not be deleted: ") + std::strerror(errno));
+  }
   if (save_.OptOpenFileAfterCreating() && OpenFile) OpenFile(writtenTarget);
 }
 
@@ -165,12 +201,17 @@ void TConversionRun::ConvertFiles(bool interactive, bool onlySelected, bool batc
 void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, bool batch,
                                         TConversionProgress* progress) {
   const std::int64_t count = list_.GetFileCount();
+  TWriteLedger ledger;
+  if (batch) {
+    for (std::int64_t i = 0; i < count; ++i) ledger.AddSource(i, list_.GetItemFileName(i));
+  }
   for (std::int64_t i = 0; i < count; ++i) {
     if (onlySelected && (!IsSelected || !IsSelected(i))) continue;
     // Which failure an exception stands for depends on where it left the conversion.
     std::int32_t failure = flvStatusProcessingFailed;
     std::int32_t status = flvStatusProcessingFailed;
     std::string error;
+    bool replaced = false;
     try {
       if (batch) save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
@@ -182,22 +223,32 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       const bool targetOk = save_.GetTargetFileName(source, target, true);
       if (interactive && progress != nullptr) progress->UpdateFile(source, target);
       struct stat st {};
+      std::string refusal;
       if (!targetOk) {
         status = flvStatusInvalidFileName;
+        if (source.size() >= PATH_MAX) error = std::strerror(ENAMETOOLONG);
       } else if (::stat(source.c_str(), &st) != 0) {
         status = flvStatusFileNotFound;
+        error = std::strerror(errno);
       } else if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
                  !progress->AskOverwrite(target)) {
         status = flvStatusTargetExists;
+      } else if (batch && !(refusal = ledger.Refusal(i, target)).empty()) {
+        status = flvStatusTargetExists;
+        error = refusal;
       } else {
         failure = flvStatusLoadingFailed;
         const bool loaded = engine_.LoadFile(source);
         failure = flvStatusSavingFailed;
         status = loaded ? static_cast<std::int32_t>(engine_.SaveFile(target)) : flvStatusLoadingFailed;
         failure = flvStatusProcessingFailed;
+        if (!IsWrittenSaveResult(status)) error = engine_.FailureReason;
+        replaced = IsWrittenSaveResult(status) && engine_.CharactersReplaced;
       }
       std::string written = target;
       engine_.PrepareOutputFileName(written);
+      // A file found unchanged is written too unless the save settings say otherwise.
+      if (batch && (IsWrittenSaveResult(status) || status == crUnchanged)) ledger.Written(written);
       FollowUp(i, source, written, status, batch);
     } catch (...) {
       status = failure;
@@ -205,6 +256,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     }
     (void)list_.SetItemStatus(i, status);
     if (!error.empty() && OnEntryError) OnEntryError(i, error);
+    if (replaced && OnEntryWarning) OnEntryWarning(i, ReplacedWarning());
     if (interactive && progress != nullptr && progress->Canceled()) break;
   }
 }
@@ -226,7 +278,10 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
       list_.GetItemTextInfo(i, entry.info);
       entry.source = list_.GetItemFileName(i);
-      if (!save_.GetTargetFileName(entry.source, entry.target, true)) entry.status = flvStatusInvalidFileName;
+      if (!save_.GetTargetFileName(entry.source, entry.target, true)) {
+        entry.status = flvStatusInvalidFileName;
+        if (entry.source.size() >= PATH_MAX) entry.error = std::strerror(ENAMETOOLONG);
+      }
       entry.writtenTarget = entry.target;
       engine_.PrepareOutputFileName(entry.writtenTarget);
       entry.large = entry.info.Size > kParallelMaximumFileSize;
@@ -274,14 +329,20 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
 
   for (TConversionPlanEntry& entry : plan) {
     try {
-      if (entry.error.empty()) FollowUp(entry.index, entry.source, entry.writtenTarget, entry.status, true);
+      FollowUp(entry.index, entry.source, entry.writtenTarget, entry.status, true);
     } catch (...) {
       entry.status = flvStatusProcessingFailed;
       entry.error = ExceptionMessage();
     }
     (void)list_.SetItemStatus(entry.index, entry.status);
     if (!entry.error.empty() && OnEntryError) OnEntryError(entry.index, entry.error);
+    if (entry.replaced && OnEntryWarning) OnEntryWarning(entry.index, ReplacedWarning());
   }
+}
+
+std::string TConversionRun::ReplacedWarning() const {
+  return "characters the target encoding cannot store were replaced by \"" +
+         engine_.CodePage().ReplacementForNonStorableChars() + "\"";
 }
 
 unsigned TConversionRun::ThreadCount(std::int64_t entries) const {

@@ -46,9 +46,13 @@ class TConversionRun {
   // question (the progress window's; not owned) and the engine's own handler.
   bool WarnBeforeLoss = true;
   TLossyEncodingQuestion* LossyQuestion = nullptr;
-  // An exception left the conversion of an entry: the entry has its failure status
-  // already (9 while loading, 11 while saving, 10 otherwise); message is its text.
+  // Why an entry failed, in the system's words (an exception that left its conversion: 9
+  // while loading, 11 while saving, 10 otherwise; a file that could not be read or written;
+  // a batch target refused), or why a step after a successful write failed (deleting the
+  // source). Called once the entry has its status.
   std::function<void(std::int64_t index, const std::string& message)> OnEntryError;
+  // An entry was written with characters replaced that the target encoding cannot store.
+  std::function<void(std::int64_t index, const std::string& message)> OnEntryWarning;
   // Opens a written file with the program the desktop associates with it (the save
   // setting "open file after creating"). Unassigned: nothing is opened.
   std::function<void(const std::string& path)> OpenFile;
@@ -60,6 +64,10 @@ class TConversionRun {
   // The work loop. interactive: with progress (which may be none); onlySelected: entries
   // IsSelected rejects are skipped and keep their status; batch: base folders are handed
   // to the save settings and files rewritten in place are not read again.
+  //
+  // A batch run never writes one file twice and never overwrites the source of an entry
+  // that is not read yet (device and inode): such an entry gets status 8 and keeps its
+  // source.
   //
   // A batch run with more than one thread first makes every target (in list order,
   // creating missing folders); when no file is written twice and no target is the source
@@ -79,6 +87,7 @@ class TConversionRun {
   unsigned ThreadCount(std::int64_t entries) const;
   // No entry's result can depend on another's: the planned entries may run in any order.
   static bool OrderFree(const std::vector<TConversionPlanEntry>& plan);
+  std::string ReplacedWarning() const;
 
   TMorvelObj& engine_;
   TFileListView& list_;

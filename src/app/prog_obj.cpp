@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 #include "app/batch_keys.h"
@@ -145,6 +147,7 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
   for (const std::string& s : parameters) {
     struct stat st {};
     const bool exists = !s.empty() && ::stat(s.c_str(), &st) == 0;
+    const int statError = exists ? 0 : errno;
     if (HasFileExt(s, ProgFileExtSettings)) {
       settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
       if (batch && !settingsLoaded) unloaded.push_back(s + ": the settings file could not be loaded");
@@ -158,7 +161,8 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       continue;
     } else if (s.find('=') == std::string::npos) {
       remaining.push_back(s);
-      missing.push_back(s);
+      missing.push_back(s + ": " + (statError == ENOENT || s.empty() ? std::string("no such file or folder")
+                                                                      : std::string(std::strerror(statError))));
     } else {
       const std::size_t eq = s.find('=');
       const std::string key = s.substr(0, eq);
@@ -192,12 +196,16 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
     return;
   }
   for (const std::string& s : missing) {
-    Report(s + ": no such file or folder");
+    Report(s);
     batchFailed_ = true;
   }
 
   try {
     if (fileList_ != nullptr) {
+      fileList_->OnAddProblem = [this](const std::string& path, const std::string& reason) {
+        Report(path + ": " + reason);
+        batchFailed_ = true;
+      };
       fileList_->ShowFileSearchProgressDialog = false;
       fileList_->ShowFileIcons = false;
       for (const std::string& file : files) (void)fileList_->AddFile(file, false);

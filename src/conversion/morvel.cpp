@@ -1,6 +1,11 @@
 #include "conversion/morvel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <utility>
 
@@ -50,6 +55,33 @@ constexpr LineBreakId kDetectableLineBreaks[] = {kLineBreakUnknown, kLineBreakCr
                                                  kLineBreakNl,      kLineBreakFf,   kLineBreakNel, kLineBreakLs,
                                                  kLineBreakPs,      kLineBreakVt};
 
+// Device, inode, size and modification time of a file; false when it cannot be seen.
+bool FileState(const std::string& path, std::array<std::int64_t, 4>& state) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  state = {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+           static_cast<std::int64_t>(st.st_size),
+           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return true;
+}
+
+// Why a file cannot be loaded before any byte is read: missing, no regular file, not
+// readable or larger than a load may hold. Empty when it may be loaded.
+std::string LoadObstacle(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (static_cast<std::int64_t>(st.st_size) > textfiles::detail::MaxLoadSize()) {
+    return "the file is too large to convert (" + std::to_string(st.st_size) + " bytes; at most " +
+           std::to_string(textfiles::detail::MaxLoadSize()) + ")";
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
 }  // namespace
 
 TMorvelObj::TMorvelObj()
@@ -65,7 +97,11 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     const std::string path(sourcePath);
     // The stamps are taken before the file is read, which may move its access time.
     sourceTimesValid_ = GetFileTimesOfFile(path, sourceTimes_);
-    if (!sourceTimesValid_) return false;
+    if (!sourceTimesValid_) {
+      FailureReason = LoadObstacle(path);
+      if (FailureReason.empty()) FailureReason = "read error";
+      return false;
+    }
     FileName = path;
 
     loadedText_.clear();
@@ -79,12 +115,18 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
 
     codePage_.SetDetectedCodePage(kCodePageNotDetected);
     codePage_.SetDetectedBom(false);
+    // Nothing is read of a file that cannot be loaded whole.
+    FailureReason = LoadObstacle(path);
+    if (!FailureReason.empty()) return false;
+    FailureReason = "read error";
+    if (!FileState(path, sourceState_)) return false;
     const std::int32_t source = codePage_.SourceCodePage();
     // A given source code page leaves only the mark to detect.
     if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_)) return false;
     const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
     if (source != kCodePageAuto && DeferLoad(path, source)) {
       loaded_ = true;
+      FailureReason.clear();
       return true;
     }
     if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage()) != TextFileStatus::Ok) {
@@ -101,6 +143,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     csvParams_.FieldSeparator().SetFirstReadDone(false);
     csvParams_.QuoteCharacter().SetFirstReadDone(false);
     loaded_ = true;
+    FailureReason.clear();
     return true;
   } catch (...) {
     loadedText_.clear();
@@ -194,7 +237,10 @@ TConversionResult TMorvelObj::StreamSave(std::string_view targetPath) {
   deferredLoad_ = false;
   loaded_ = false;
   workingIsLoaded_ = false;
-  if (readStatus != TextFileStatus::Ok) return crLoadingFailed;
+  if (readStatus != TextFileStatus::Ok) {
+    FailureReason = "read error";
+    return crLoadingFailed;
+  }
   if (!written) return crWriteFailed;
   RestoreFileDates(path);
   return changing ? crWrittenWithChanges : crUnchanged;
@@ -202,6 +248,29 @@ TConversionResult TMorvelObj::StreamSave(std::string_view targetPath) {
 
 TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
   const FlagGuard inSave(inSaveFile_);
+  FailureReason.clear();
+  CharactersReplaced = false;
+  // The target replaces nothing when the source changed since it was read.
+  textfiles::detail::WriteChecks checks;
+  checks.beforeReplace = [this] {
+    std::array<std::int64_t, 4> now{};
+    return FileState(FileName, now) && now == sourceState_;
+  };
+  const textfiles::detail::ScopedWriteChecks scoped(std::move(checks));
+  const bool wasLoaded = loaded_;
+  const TConversionResult result = SaveChecked(targetPath);
+  if (result != crWriteFailed && result != crLoadingFailed) return result;
+  std::array<std::int64_t, 4> now{};
+  if (wasLoaded && (!FileState(FileName, now) || now != sourceState_)) {
+    FailureReason = "the file changed while it was converted; nothing was written";
+  } else if (FailureReason.empty()) {
+    FailureReason = result == crLoadingFailed ? (wasLoaded ? "read error" : "not loaded")
+                                              : textfiles::detail::LastWriteFailure();
+  }
+  return result;
+}
+
+TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
   try {
     if (!loaded_) return crLoadingFailed;
     if (deferredLoad_ && CanStreamSave()) return StreamSave(targetPath);
@@ -222,6 +291,10 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
 
     std::string path(targetPath);
     PrepareOutputFileName(path);
+    if (!IsUnicodeCodePage(target, true) && target != kCodePageUtf7Ansi) {
+      TStrArray characters;
+      CharactersReplaced = !CheckCodePageCoverage(target, text, characters, 1, true) && !characters.empty();
+    }
     if (!WriteTextFile(text, path, target, withBom, false, codePage_.ReplacementForNonStorableChars()))
       return crWriteFailed;
     RestoreFileDates(path);
@@ -249,9 +322,7 @@ bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetC
   return true;
 }
 
-void TMorvelObj::PrepareOutputFileName(std::string& path) {
-  path = ReplaceInvalidFileNameChars(path, FileNameDisallowedCharReplacement, true);
-}
+void TMorvelObj::PrepareOutputFileName(std::string&) {}
 
 void TMorvelObj::RestoreFileDates(std::string_view path) const {
   if (!KeepDateOfOriginalFile || !sourceTimesValid_) return;

@@ -13,6 +13,7 @@
 // by one thread at a time and takes no locks. No exception leaves it: failures are results.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -86,6 +87,12 @@ class TMorvelObj {
   // Files from this size on may be streamed from source to target (see LoadFile).
   std::int64_t StreamFromBytes = std::int64_t{32} << 20;
 
+  // --- results of the last LoadFile or SaveFile ---------------------------------------------
+  // Why it failed, in the system's words ("Permission denied"); empty when it did not.
+  std::string FailureReason;
+  // SaveFile wrote replacement text for characters the target code page cannot store.
+  bool CharactersReplaced = false;
+
   // The code page, line-break and CSV settings of the conversion (owned).
   TCodePageManagerObj& CodePage() noexcept { return codePage_; }
   const TCodePageManagerObj& CodePage() const noexcept { return codePage_; }
@@ -140,8 +147,8 @@ class TMorvelObj {
   // (no successful LoadFile before).
   [[nodiscard]] TConversionResult SaveFile(std::string_view targetPath);
 
-  // Replaces the characters a path may not hold (" * : < > ? |) by
-  // FileNameDisallowedCharReplacement; "/" and "\" stay.
+  // The path a target is written to. Every character but NUL may be in a Linux path, and a
+  // name taken from the source is kept as it is: the path stays unchanged.
   void PrepareOutputFileName(std::string& path);
 
   // When KeepDateOfOriginalFile is on and a file exists at the path: gives it the access
@@ -200,6 +207,8 @@ class TMorvelObj {
   // Whether SaveFile may stream the deferred file, and the streaming save.
   bool CanStreamSave() const;
   TConversionResult StreamSave(std::string_view targetPath);
+  // SaveFile without the check of the source and the failure's reason.
+  TConversionResult SaveChecked(std::string_view targetPath);
   std::string& MutableWorkingText();
   void SetWorkingText(std::string text);
   // Cuts the text holder into the lines holder; false when the lines cannot be made. With
@@ -223,6 +232,9 @@ class TMorvelObj {
   TItemTextInfo fileListInfo_;
   TFileTimes sourceTimes_;
   bool sourceTimesValid_ = false;  // read from the loaded file
+  // The loaded file before it was read (device, inode, size, modification time in ns), to
+  // see whether it changed before its target replaces it.
+  std::array<std::int64_t, 4> sourceState_{};
 
   std::string loadedText_;
   // Loaded, but the text not read yet: the file and code page to read it from.

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <vector>
 
 #include "core/basic.h"
 #include "core/detail/text.h"
@@ -421,7 +423,8 @@ std::string AddFileNameSuffix(std::string_view path, std::string_view suffix) {
 }
 
 namespace {
-constexpr std::string_view kInvalidFileNameChars[] = {"/", "\\", ":", "*", "?", "\"", ">", "<", "|"};
+// On Linux a name can hold any byte but "/" and NUL.
+constexpr std::string_view kInvalidFileNameChars[] = {"/"};
 }  // namespace
 
 void InvalidFileNameChars(TStrArray& list) {
@@ -438,24 +441,45 @@ std::string InvalidFileNameCharsText(std::string_view separator) {
 }
 
 bool IsValidFileName(std::string_view name) noexcept {
-  return name.find_first_of("/\\:*?\"><|") == std::string_view::npos;
+  return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view replacement, bool pathMode) {
-  static constexpr std::string_view kPathOrder[] = {"\"", "*", ":", "<", ">", "?", "|"};
-  static constexpr std::string_view kNameOrder[] = {"\"", "*", "/", ":", "<", ">", "?", "\\", "|"};
-  std::string out(text);
-  if (pathMode)
-    for (std::string_view c : kPathOrder) out = ReplaceAll(out, c, replacement);
-  else
-    for (std::string_view c : kNameOrder) out = ReplaceAll(out, c, replacement);
-  if (out.find_first_of("\t\n\r") != std::string::npos) {
-    out = ReplaceAll(out, "\t", " ");
-    out = ReplaceAll(out, "\n", " ");
-    out = ReplaceAll(out, "\r", " ");
-    out = CollapseSpaces(out);
+  std::string out = ReplaceAll(text, std::string_view("\0", 1), replacement);
+  if (!pathMode) out = ReplaceAll(out, "/", replacement);
+  return out;
+}
+
+std::string MakeAbsolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::string whole;
+  if (path.front() != kPathDelimiter) {
+    char* current = ::getcwd(nullptr, 0);
+    if (current == nullptr) return {};
+    whole = current;
+    std::free(current);
+    whole += kPathDelimiter;
   }
-  return std::string(TrimBlanksView(out));
+  whole.append(path);
+  std::vector<std::string_view> kept;
+  const std::string_view all(whole);
+  for (std::size_t start = 0; start <= all.size();) {
+    std::size_t end = all.find(kPathDelimiter, start);
+    if (end == std::string_view::npos) end = all.size();
+    const std::string_view piece = all.substr(start, end - start);
+    if (piece == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (!piece.empty() && piece != ".") {
+      kept.push_back(piece);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const std::string_view piece : kept) {
+    out += kPathDelimiter;
+    out.append(piece);
+  }
+  return out.empty() ? std::string(1, kPathDelimiter) : out;
 }
 
 bool IsExistingDirectory(std::string_view path) {

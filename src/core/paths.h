@@ -92,14 +92,17 @@ std::string MakeUniqueFileName(std::string_view path, std::string_view separator
 // The suffix inserted before the extension, or appended when there is none.
 std::string AddFileNameSuffix(std::string_view path, std::string_view suffix);
 
-// The nine characters a file name cannot hold: / \ : * ? " > < |, in this order.
+// The characters a file name cannot hold besides NUL: "/".
 void InvalidFileNameChars(TStrArray& list);
 std::string InvalidFileNameCharsText(std::string_view separator);
 [[nodiscard]] bool IsValidFileName(std::string_view name) noexcept;
-// The text made fit for a file name (name mode: all nine characters replaced) or a path
-// (path mode: " * : < > ? | replaced, "/" and "\" kept); then TAB, LF and CR become spaces,
-// runs of spaces one space, and the result is trimmed.
+// The text made fit for a file name (name mode: "/" and NUL replaced) or a path (path mode:
+// NUL replaced). Every other character, spaces at the ends among them, stays.
 std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view replacement, bool pathMode);
+// The path made absolute against the current folder, lexically (links are not resolved):
+// repeated "/" and "." segments dropped, ".." taken back against the segment before it,
+// no trailing "/" but for the root. Empty for an empty path or an unknown current folder.
+std::string MakeAbsolutePath(std::string_view path);
 // True when the path (one trailing "/" ignored) names an existing directory.
 [[nodiscard]] bool IsExistingDirectory(std::string_view path);
 

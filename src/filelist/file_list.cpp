@@ -191,12 +191,32 @@ bool TFileListView::HasBinaryFiles() const noexcept {
   return false;
 }
 
+namespace {
+
+bool FileIdentity(const std::string& path, std::pair<std::uint64_t, std::uint64_t>& identity) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
+}  // namespace
+
 bool TFileListView::IsInList(std::string_view path) const {
-  return paths_.find(std::string(path)) != paths_.end();
+  const std::string p(path);
+  if (paths_.find(p) != paths_.end()) return true;
+  std::pair<std::uint64_t, std::uint64_t> identity;
+  return !files_.empty() && FileIdentity(p, identity) && files_.count(identity) != 0;
 }
 
 void TFileListView::RememberPath(const std::string& path) {
   ++paths_[path];
+  std::pair<std::uint64_t, std::uint64_t> identity;
+  if (FileIdentity(path, identity)) files_.insert(identity);
+}
+
+void TFileListView::AddProblem(const std::string& path, const std::string& reason) {
+  if (OnAddProblem) OnAddProblem(path, reason);
 }
 
 void TFileListView::RefreshItemCount() {

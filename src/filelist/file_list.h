@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -161,6 +162,10 @@ class TFileListView {
   TCanAddEvent OnCanAdd;
   TAddingDoneEvent OnAddingDone;
   TFetchCustomColumnContentEvent OnFetchCustomColumnContent;
+  // A path given to be added that cannot be (missing, no regular file or folder, a folder
+  // that cannot be read, a list line that names nothing), with the reason in the system's
+  // words.
+  std::function<void(const std::string& path, const std::string& reason)> OnAddProblem;
 
   // ---- Entries
   const TFileListViewItems& Items() const noexcept { return items_; }
@@ -184,7 +189,7 @@ class TFileListView {
   bool RereadTextInfo(std::int64_t index, bool updateSize, bool repaint);
   // Some entry's text record names code page 6 (binary).
   bool HasBinaryFiles() const noexcept;
-  // An entry has exactly this path (byte-wise).
+  // An entry has exactly this path (byte-wise), or is the same file (device and inode).
   bool IsInList(std::string_view path) const;
   // Tells the view the entry count; when the list is empty, also empties the property
   // records and the duplicate set.
@@ -324,7 +329,11 @@ class TFileListView {
   std::int64_t AppendEntry(const std::string& path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
   void RememberPath(const std::string& path);
-  void ForgetAllPaths() noexcept { paths_.clear(); }
+  void ForgetAllPaths() noexcept {
+    paths_.clear();
+    files_.clear();
+  }
+  void AddProblem(const std::string& path, const std::string& reason);
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
   bool ImportLines(const std::string& fileName);
 
@@ -343,6 +352,10 @@ class TFileListView {
   std::array<std::int64_t, kFileListRejectReasonCount> rejected_{};
   // Listed paths with the number of entries that hold each (duplicates may be allowed).
   std::unordered_map<std::string, std::int32_t> paths_;
+  // Why the content or hidden-file test of PassesAddTests refused the path last.
+  std::string skipReason_;
+  // Device and inode of every listed path.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> files_;
 
   TFileExtensionFilterObj extensionFilter_;
   TFileNameFilterObj nameFilter_{TFileNameFilterObj::kFileNames};

@@ -1,9 +1,12 @@
 // Adding files and folders to the list: the tests every path passes, the folder question
 // and the folder search.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -190,16 +193,21 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     CountRejected(flvRejectDate);
     return false;
   }
-  if (facts.hidden && !AddHiddenFiles) return false;
+  if (facts.hidden && !AddHiddenFiles) {
+    skipReason_ = "skipped: a hidden file";
+    return false;
+  }
   if (ShowFilterTextFiles && !textFilter_.AllowAllFiles() && !textFilter_.IsFileAllowed(path)) {
     CountRejected(flvRejectText);
     return false;
   }
   // A running search has applied the content tests itself.
   if (AddOnlyTextFiles && !searching_ && IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    skipReason_ = "skipped: not a text file";
     return false;
   }
   if (AddOnlyBinaryFiles && !searching_ && !IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    skipReason_ = "skipped: a text file";
     return false;
   }
   return true;
@@ -255,8 +263,11 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
   std::int64_t result = -1;
   struct stat st {};
-  const std::string path(pathText);
-  if (!path.empty() && ::stat(path.c_str(), &st) == 0) {
+  // Entries hold absolute paths, so that every spelling of a file is one entry.
+  const std::string path = MakeAbsolutePath(pathText);
+  if (!path.empty() && ::stat(path.c_str(), &st) != 0) {
+    AddProblem(std::string(pathText), std::strerror(errno));
+  } else if (!path.empty()) {
     FileFacts facts;
     facts.size = static_cast<std::int64_t>(st.st_size);
     facts.modified = FileTimeToLocalDateTime({static_cast<std::int64_t>(st.st_mtim.tv_sec),
@@ -272,9 +283,17 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
       // The search must not decide about this folder a second time (it would be listed twice).
       if (AddFilesFromFolders) SearchFolders(SearchSubDirectories, false, TStrArray{folder}, false);
     } else if (S_ISREG(st.st_mode) && AddFiles) {
-      // Devices, FIFOs and sockets are never entries: reading them could block or never end.
       facts.hidden = NameOf(path).starts_with('.');
-      if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) result = AppendEntry(path, facts);
+      skipReason_.clear();
+      if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) {
+        result = AppendEntry(path, facts);
+      } else if (!skipReason_.empty()) {
+        // A file named on its own is never left out without a word.
+        AddProblem(std::string(pathText), skipReason_);
+      }
+    } else if (!S_ISREG(st.st_mode)) {
+      // Devices, FIFOs and sockets are never entries: reading them could block or never end.
+      AddProblem(std::string(pathText), "not a regular file");
     }
   }
   if (finish) FinishAdding();
@@ -392,6 +411,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     finder.FileDateFilter.Assign(dateFilter_);
     finder.TextFileFilter.Assign(textFilter_);
 
+    finder.OnFolderError = [this](const std::string& folder, int error) { AddProblem(folder, std::strerror(error)); };
     std::string currentFolder;
     std::string lastFound;
     finder.OnAddItemSearchRec = [&](TFileFinderObj& sender, const std::string& path, const TFileFinderSearchRec& rec,
@@ -426,7 +446,12 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     }
 
     for (const std::string& given : folders) {
-      const std::string folder = WithoutTrailingDelimiter(given);
+      const std::string folder = MakeAbsolutePath(given);
+      if (folder.empty()) continue;
+      if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+        AddProblem(given, std::strerror(errno));
+        continue;
+      }
       if (AddFolders && foldersThemselves && DecideFolderSelf(folder)) {
         struct stat st {};
         if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

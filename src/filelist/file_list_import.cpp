@@ -76,10 +76,8 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
   for (const std::string& line : lines) {
     const std::string path = TrimSides(line, true, true);
-    struct stat target {};
-    if (path.empty() || ::stat(path.c_str(), &target) != 0) continue;
-    if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) continue;
-    (void)AddFile(path, false);
+    if (path.empty()) continue;
+    (void)AddFile(path, false);  // reports a line that names nothing
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -85,7 +86,10 @@ class TFileFinderObj::Walk {
   bool Enter(int parentFd, const char* name, std::string prefix, std::string entryPath, bool noFollow) {
     if (f_.OnEnterFolder) f_.OnEnterFolder(f_, prefix, f_.counts_);
     const int fd = OpenFolder(parentFd, name, noFollow);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      ReportFolderError(prefix, errno);
+      return false;
+    }
     auto frame = std::make_unique<Frame>();
     frame->fd = fd;
     frame->prefix = std::move(prefix);
@@ -93,7 +97,10 @@ class TFileFinderObj::Walk {
     bool ok = FileIdentity(fd, frame->device, frame->inode);
     for (const auto& ancestor : stack_)
       if (ancestor->device == frame->device && ancestor->inode == frame->inode) ok = false;
-    if (ok) ok = frame->listing.Read(fd);
+    if (ok && !frame->listing.Read(fd)) {
+      ReportFolderError(frame->prefix, errno);
+      ok = false;
+    }
     if (!ok || stack_.size() >= kMaxOpenFolders) {
       close(fd);
       frame->fd = -1;
@@ -101,6 +108,11 @@ class TFileFinderObj::Walk {
     if (!ok) return false;
     stack_.push_back(std::move(frame));
     return true;
+  }
+
+  void ReportFolderError(const std::string& prefix, int error) const {
+    if (!f_.OnFolderError) return;
+    f_.OnFolderError(prefix.size() > 1 && prefix.back() == '/' ? prefix.substr(0, prefix.size() - 1) : prefix, error);
   }
 
   // Pops the deepest folder; its entry in the parent is done then.

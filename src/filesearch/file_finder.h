@@ -137,6 +137,9 @@ class TFileFinderObj {
   TFileFinderAddItemDetailsEvent OnAddItemDetails;
   TFileFinderAddItemSearchRecEvent OnAddItemSearchRec;
   TFileFinderEntryDoneEvent OnEntryDone;
+  // A folder of the search that could not be opened or listed (its path without a trailing
+  // "/", and the error number); its entries are missing from the results.
+  std::function<void(const std::string& folder, int error)> OnFolderError;
 
  private:
   class Walk;

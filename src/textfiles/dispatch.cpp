@@ -136,7 +136,7 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
     case CodePageClass::Utf7: {
       // In files UTF-7 ANSI keeps supplementary characters as pairs and never has a mark.
       const bool ansiFile = target == EncodeTarget::File && codePage == 64999;
-      return sink(Utf8ToUtf7Bytes(text, !ansiFile, withBom && !ansiFile));
+      return sink(Utf8ToUtf7Bytes(text, false, withBom && !ansiFile));
     }
     case CodePageClass::Utf1:
       if (text.empty()) return true;

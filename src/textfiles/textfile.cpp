@@ -202,7 +202,7 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     if (!c.available && writeCodePage != kCodePageKeep && writeCodePage != codePage) return TextFileStatus::NoDecoder;
 
     const std::int64_t size = file.Size();
-    const std::int64_t end = maxBytes > 0 ? std::min(size, maxBytes) : size;
+    std::int64_t end = maxBytes > 0 ? std::min(size, maxBytes) : size;
     std::int64_t pos = std::max<std::int64_t>(startPos, 0);
     if (pos >= end) return TextFileStatus::Ok;
 
@@ -214,6 +214,9 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     pos += mark;
     if (pos >= end) return TextFileStatus::Ok;
     if (end - pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
+    // A range that stops before the end of the file stops before a unit it would cut; only
+    // the end of the file may leave half a unit (read as U+FFFD).
+    if (end < size && (c.cls == CodePageClass::Utf16 || c.cls == CodePageClass::Ucs2)) end -= (end - pos) % 2;
 
     if (!c.available || c.cls == CodePageClass::Utf8) return ReadRange(file, pos, end - pos, text);
     if (Chunkable(c)) {

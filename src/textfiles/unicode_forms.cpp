@@ -282,6 +282,8 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
       return w;
     });
   }
+  // A last byte without its partner stands for a broken unit.
+  if (final && n % 2 != 0) out.append("\xEF\xBF\xBD");
   return final ? n : 2 * units;
 }
 

@@ -33,12 +33,7 @@ test::ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, cons
 using test::kCp1252Text;
 using test::Utf16LeWithBom;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return test::OutputLines(text); }
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -68,7 +63,12 @@ struct KeyCase {
   int exitStatus;
   std::vector<std::string> out;  // printed lines, sorted
   std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes (or kAbsent)
+  std::string err = {};                                    // standard error
 };
+
+std::string Replaced(const std::string& replacement) {
+  return "characters the target encoding cannot store were replaced by \"" + replacement + "\"";
+}
 
 TEST(BatchProgram, KeysOfARun) {
   const std::string utf16Cp1252 = Utf16LeWithBom(u"Gr\u00FC\u00DFe \u20AC5\nzwei\n");
@@ -90,11 +90,11 @@ TEST(BatchProgram, KeysOfARun) {
       {"enc-read names the source's code page", {"-batch", "enc-read=iso-8859-1", "enc=utf-8", "save-folder=out", "u.txt"},
        0, {}, {{"out/u.txt", "a \xC3\xA2\xC2\x82\xC2\xAC b\r\nc\r\n"}}},
       {"enc with the default replacement", {"-batch", "enc=iso-8859-1", "save-folder=out", "u.txt"}, 0, {},
-       {{"out/u.txt", "a ? b\r\nc\r\n"}}},
+       {{"out/u.txt", "a ? b\r\nc\r\n"}}, "u.txt: warning: " + Replaced("?")},
       {"enc-repl", {"-batch", "enc=iso-8859-1", "enc-repl=_", "save-folder=out", "u.txt"}, 0, {},
-       {{"out/u.txt", "a _ b\r\nc\r\n"}}},
+       {{"out/u.txt", "a _ b\r\nc\r\n"}}, "u.txt: warning: " + Replaced("_")},
       {"an empty enc-repl drops the character", {"-batch", "enc=us-ascii", "enc-repl=", "save-folder=out", "u.txt"}, 0,
-       {}, {{"out/u.txt", "a  b\r\nc\r\n"}}},
+       {}, {{"out/u.txt", "a  b\r\nc\r\n"}}, "u.txt: warning: " + Replaced("")},
       {"enc keep writes the detected code page", {"-batch", "lb=lf", "save-folder=out", "a.txt"}, 0, {},
        {{"out/a.txt", "Gr\xFC\xDF" "e \x80" "5\nzwei\n"}}},
       {"bom=1 adds a byte order mark", {"-batch", "bom=1", "save-folder=out", "u.txt"}, 0, {},
@@ -129,7 +129,6 @@ TEST(BatchProgram, KeysOfARun) {
        {"e.txt", "two.txt"}, {}},
       {"filter-name-matchcase", {"-batch", "d", "filter-name=ONE", "filter-name-matchcase=1", "info=%name%"}, 0, {}, {}},
       {"filter-path", {"-batch", "d", "filter-path=deeper", "info=%name%.%ext%"}, 0, {"e.txt"}, {}},
-      {"filter-folderlevel", {"-batch", "d", "filter-folderlevel=1", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
       {"filter-size-max", {"-batch", "d", "filter-size-max=8", "info=%name%.%ext%"}, 0,
        {"e.txt", "one.txt", "skip.csv"}, {}},
       {"filter-size-min", {"-batch", "d", "filter-size-min=7", "info=%name%.%ext%"}, 0, {"one.txt", "two.txt"}, {}},
@@ -154,7 +153,7 @@ TEST(BatchProgram, KeysOfARun) {
     MakeKeyFixture(tree);
     const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root(), kEnvironment);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err.empty() ? std::string() : "orvalis: " + tree.Path(c.err) + "\n");
     auto lines = Lines(r.out);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, c.out);

@@ -120,8 +120,8 @@ TEST(ConversionRun, ThreadsGiveTheResultsOfARunInListOrder) {
     EXPECT_EQ(ReadBytes(tree.Path("out") + relative), number + " \xC3\xA9\r\n") << path;
   }
 
-  // A target that is the source of a later entry: that entry reads the written file, as
-  // when the files are converted one after the other.
+  // A target that is the source of a later entry not read yet: the entry that would
+  // overwrite it is refused; the later one converts its own content.
   Fixture chain(tree);
   chain.save.SetValFolder("<keep>");
   chain.save.SetValName("%name%x");
@@ -134,8 +134,10 @@ TEST(ConversionRun, ThreadsGiveTheResultsOfARunInListOrder) {
   TConversionRun chained(chain.engine, chain.list, chain.save, chain.options);
   chained.Threads = 4;
   chained.ConvertFiles(false, false, true);
-  EXPECT_EQ(ReadBytes(ax), "\xC3\xA9\n");
-  EXPECT_EQ(ReadBytes(tree.Path("chain/axx.txt")), "\xC3\xA9\n");
+  EXPECT_EQ(chain.list.Items()[63].Status, flvStatusTargetExists);
+  EXPECT_EQ(ReadBytes(a), "\xE9\n");
+  EXPECT_EQ(ReadBytes(ax), "old\n");
+  EXPECT_EQ(ReadBytes(tree.Path("chain/axx.txt")), "old\n");
 }
 
 TEST(ConversionRun, DeletedSourcesFollowTheListOrder) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@
 extern char** environ;
 
 namespace orv::test {
+
+// The lines of a program's output, without their line breaks.
+inline std::vector<std::string> OutputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 struct ProgramResult {
   int exitStatus = -1;  // -1 when the program could not run or did not exit normally
@@ -39,14 +48,17 @@ inline std::vector<std::string> ProgramEnvironment(const std::vector<std::string
 
 // Runs ORVALIS_PROGRAM with the arguments in the folder workDir (the current folder when
 // empty), without a display and with the extra environment entries; stdout and stderr go
-// to files in scratchDir.
+// to files in scratchDir. A launcher (a program and its arguments, such as setpriv with a
+// user) starts the program when given.
 inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, const std::string& scratchDir,
                                        const std::string& workDir = {},
-                                       const std::vector<std::string>& extraEnvironment = {}) {
+                                       const std::vector<std::string>& extraEnvironment = {},
+                                       const std::vector<std::string>& launcher = {}) {
   ProgramResult result;
   const std::string outPath = scratchDir + "/.stdout";
   const std::string errPath = scratchDir + "/.stderr";
-  std::vector<std::string> argv0 = {ORVALIS_PROGRAM};
+  std::vector<std::string> argv0 = launcher;
+  argv0.push_back(ORVALIS_PROGRAM);
   argv0.insert(argv0.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv0) argv.push_back(a.data());
@@ -61,7 +73,7 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
   for (std::string& e : envStrings) env.push_back(e.data());
   env.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, ORVALIS_PROGRAM, &actions, nullptr, argv.data(), env.data());
+  const int spawned = posix_spawn(&pid, argv0.front().c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return result;
   int status = 0;

@@ -52,7 +52,7 @@ TEST(CoverageFrame, KindsOfIds) {
       {12010, CoverageKind::kAllStorable}, {12011, CoverageKind::kAllStorable}, {54936, CoverageKind::kAllStorable},
       {65001, CoverageKind::kAllStorable}, {65002, CoverageKind::kAllStorable}, {0, CoverageKind::kBounded},
       {38, CoverageKind::kBounded},        {28591, CoverageKind::kBounded},     {13489, CoverageKind::kBounded},
-      {13491, CoverageKind::kBounded},     {65000, CoverageKind::kBounded},     {64999, CoverageKind::kBounded},
+      {13491, CoverageKind::kBounded},     {65000, CoverageKind::kAllStorable}, {64999, CoverageKind::kAllStorable},
       {1, CoverageKind::kSystemAnsi},      {2, CoverageKind::kSystemAnsi},      {1252, CoverageKind::kOwnSet},
       {932, CoverageKind::kOwnSet},        {870, CoverageKind::kOwnSet},        {776, CoverageKind::kSequences},
       {15904, CoverageKind::kSequences},   {3, CoverageKind::kNoTest},          {4, CoverageKind::kNoTest},
@@ -155,27 +155,27 @@ TEST(CoverageFrame, BoundedPages) {
       {0, 0x7F, true},       {0, 0x80, false},        {28591, 0xFF, true},     {28591, 0x100, false},
       {38, 0x9F, true},      {38, 0xA0, false},       {20037, 0xFF, true},     {20037, 0x20AC, false},
       {13489, 0xFFFF, true}, {13489, 0x10000, false}, {13491, 0xFFFF, true},   {13491, 0x10000, false},
-      {65000, 0xFFFF, true}, {65000, 0x10000, false}, {65000, 0xD800, true},   {13489, 0xDFFF, true},
-      {64999, 0xFFFF, true}, {64999, 0x10000, false}, {64999, 0x1F600, false},
+      {65000, 0xFFFF, true}, {65000, 0x10000, true},  {65000, 0xD800, true},   {13489, 0xDFFF, true},
+      {64999, 0xFFFF, true}, {64999, 0x10000, true},  {64999, 0x1F600, true},  {65000, 0x10FFFF, true},
   };
   for (const auto& c : cases) {
     const Result r = Check(c.id, U8({0x41, c.cp, 0x42}), -1, true);
     EXPECT_EQ(r.storable, c.storable) << c.id << " U+" << std::hex << c.cp;
     EXPECT_EQ(IsCodePointStorable(c.id, c.cp), c.storable) << c.id << " U+" << std::hex << c.cp;
   }
-  const Result r = Check(65000, U8({0x10000}), -1, true);
+  const Result r = Check(13489, U8({0x10000}), -1, true);
   EXPECT_EQ(r.list, (TStrArray{U8({0x10000}) + " (U+10000)"}));
 }
 
-TEST(CoverageFrame, UtfSevenAnsiAsksNothingForTextItCanStore) {
-  const std::string text = U8({0x48, 0xE9, 0x20AC, 0x4E2D, 0xFFFD});
-  Result r = Check(64999, text);
-  EXPECT_TRUE(r.storable);
-  EXPECT_TRUE(r.list.empty());
-  EXPECT_TRUE(CanStoreText(64999, text));
-  r = Check(64999, text + U8({0x1F600}), 15, true);
-  EXPECT_FALSE(r.storable);
-  EXPECT_EQ(r.list, (TStrArray{U8({0x1F600}) + " (U+1F600)"}));
+TEST(CoverageFrame, UtfSevenStoresEveryCharacter) {
+  // Characters above U+FFFF are written as surrogate pairs, in both forms.
+  const std::string text = U8({0x48, 0xE9, 0x20AC, 0x4E2D, 0xFFFD, 0x1F600, 0x10FFFF});
+  for (const std::int32_t id : {65000, 64999}) {
+    const Result r = Check(id, text, 15, true);
+    EXPECT_TRUE(r.storable) << id;
+    EXPECT_TRUE(r.list.empty()) << id;
+    EXPECT_TRUE(CanStoreText(id, text)) << id;
+  }
 }
 
 TEST(CoverageFrame, ReadsTheTextByTheEncodersRule) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,32 +339,20 @@ TEST(MorvelSave, KeepsTheSourceTimeStampsExactly) {
   EXPECT_FALSE(SameTime(MTime(dir.File("out2.txt")), modified));
 }
 
-TEST(MorvelSave, TargetPathLosesCharactersFileNamesCannotHold) {
-  struct Case {
-    const char* replacement;
-    const char* path;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"_", "/tmp/x/a:b*c?.txt", "/tmp/x/a_b_c_.txt"},
-      {"_", "dir/<a>|\"b\".txt", "dir/_a___b_.txt"},
-      {"-", "dir\\sub/a:b.txt", "dir\\sub/a-b.txt"},
-      {"", "a?b.txt", "ab.txt"},
-  };
+TEST(MorvelSave, TargetPathKeepsEveryCharacterALinuxNameMayHold) {
+  const char* const paths[] = {"/tmp/x/a:b*c?.txt", "dir/<a>|\"b\".txt", "dir\\sub/ a\tb .txt"};
   TMorvelObj job;
-  for (const Case& c : cases) {
-    job.FileNameDisallowedCharReplacement = c.replacement;
-    std::string path = c.path;
+  for (const char* given : paths) {
+    std::string path = given;
     job.PrepareOutputFileName(path);
-    EXPECT_EQ(path, c.expected) << c.path;
+    EXPECT_EQ(path, given);
   }
 
   ScratchDir dir;
   WriteBytes(dir.File("in.txt"), "x");
-  job.FileNameDisallowedCharReplacement = "_";
   ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
-  EXPECT_EQ(job.SaveFile(dir.File("a:b.txt")), crUnchanged);
-  EXPECT_EQ(ReadBytes(dir.File("a_b.txt")), "x");
+  EXPECT_EQ(job.SaveFile(dir.File(" a:b.txt")), crUnchanged);
+  EXPECT_EQ(ReadBytes(dir.File(" a:b.txt")), "x");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -893,6 +883,47 @@ TEST(MorvelStream, StreamedFilesGiveTheBytesAndResultsOfAFullLoad) {
     // A streamed file leaves no content behind; any other keeps its text.
     EXPECT_EQ(job.LoadedText().empty(), c.streamed) << c.description;
     std::filesystem::remove(dir.File("full.txt"));
+  }
+}
+
+TEST(MorvelSave, ASourceChangedAfterItWasReadIsNotOverwritten) {
+  ScratchDir dir;
+  const std::string path = dir.File("in.txt");
+  const std::string old = "K\xF6ln\n" + Filler(1000);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string after;  // the file's bytes afterwards; empty when it is gone
+  } cases[] = {
+      {"appended", [&] { std::ofstream(path, std::ios::app) << "more"; }, old + "more"},
+      {"truncated", [&] { std::filesystem::resize_file(path, 2); }, old.substr(0, 2)},
+      {"deleted", [&] { std::filesystem::remove(path); }, ""},
+      {"replaced by another file of its size",
+       [&] {
+         WriteBytes(dir.File("other"), "X" + old.substr(1));
+         std::filesystem::rename(dir.File("other"), path);
+       },
+       "X" + old.substr(1)},
+  };
+  for (const bool streamed : {false, true}) {
+    for (const auto& c : cases) {
+      WriteBytes(path, old);
+      TMorvelObj job;
+      Apply(job, {.source = 1252, .target = 65001});
+      if (streamed) job.StreamFromBytes = 1;
+      ASSERT_TRUE(job.LoadFile(path)) << c.what;
+      c.change();
+      // A streamed file that is gone cannot be read on.
+      const TConversionResult expected = streamed && c.after.empty() ? crLoadingFailed : crWriteFailed;
+      EXPECT_EQ(job.SaveFile(path), expected) << c.what << streamed;
+      EXPECT_NE(job.FailureReason.find("changed"), std::string::npos) << job.FailureReason;
+      if (c.after.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.what << streamed;
+      } else {
+        EXPECT_EQ(ReadBytes(path), c.after) << c.what << streamed;
+      }
+      EXPECT_EQ(EntryCount(dir.Path()), c.after.empty() ? 0u : 1u) << c.what << streamed;
+    }
   }
 }
 

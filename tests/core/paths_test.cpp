@@ -206,28 +206,23 @@ TEST(FileNames, SplitFilePathUsesTheLastComponentOnly) {
 TEST(FileNames, InvalidCharacters) {
   TStrArray list = {"old"};
   InvalidFileNameChars(list);
-  EXPECT_EQ(list, (TStrArray{"/", "\\", ":", "*", "?", "\"", ">", "<", "|"}));
-  EXPECT_EQ(InvalidFileNameCharsText(" "), "/ \\ : * ? \" > < |");
+  EXPECT_EQ(list, (TStrArray{"/"}));
   EXPECT_TRUE(IsValidFileName("report 2024.txt"));
-  EXPECT_FALSE(IsValidFileName("a:b"));
+  EXPECT_TRUE(IsValidFileName(" a:b?\t*\"|<>\\.txt"));
   EXPECT_FALSE(IsValidFileName("a/b"));
+  EXPECT_FALSE(IsValidFileName(std::string_view("a\0b", 3)));
   struct Case {
     const char* what;
-    const char* text;
+    std::string text;
     const char* replacement;
     bool pathMode;
     const char* expected;
   } const cases[] = {
-      {"path mode keeps delimiters", "/home/a:b?.txt", "_", true, "/home/a_b_.txt"},
-      {"path mode keeps backslash", "a\\b|c", "_", true, "a\\b_c"},
-      {"name mode", "/home/a:b?.txt", "_", false, "_home_a_b_.txt"},
-      {"name mode all nine", "/\\:*?\"><|", "-", false, "---------"},
-      {"empty replacement removes", "a*b", "", false, "ab"},
-      {"replacement replaced later in the order", "a\"b", "?", false, "a?b"},
-      {"replacement earlier in the order stays", "a?b", "*", false, "a*b"},
-      {"line breaks become one space", "a\r\n\tb", "_", false, "a b"},
-      {"only a line break", "\n", "_", false, ""},
-      {"trimmed", "  a  ", "_", true, "a"},
+      {"path mode keeps every character", "/home/ a:b?\t|*.txt ", "_", true, "/home/ a:b?\t|*.txt "},
+      {"name mode replaces the delimiter", "/home/a:b?.txt", "_", false, "_home_a:b?.txt"},
+      {"NUL in both modes", std::string("a\0b", 3), "_", true, "a_b"},
+      {"empty replacement removes", "a/b", "", false, "ab"},
+      {"line breaks and spaces stay", " a\r\n\tb ", "_", false, " a\r\n\tb "},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReplaceInvalidFileNameChars(c.text, c.replacement, c.pathMode), c.expected) << c.what;
@@ -303,6 +298,25 @@ TEST(Program, FolderAndCommandLine) {
   EXPECT_FALSE(HasCommandLineParam(self));
   EXPECT_FALSE(HasCommandLineParam("-batch"));
   EXPECT_FALSE(HasCommandLineParam(""));
+}
+
+TEST(FileNames, MakeAbsolutePath) {
+  char* current = ::getcwd(nullptr, 0);
+  ASSERT_NE(current, nullptr);
+  const std::string cwd = current;
+  std::free(current);
+  const std::string parent = cwd.substr(0, std::max<std::size_t>(cwd.find_last_of('/'), 1));
+  struct Case {
+    std::string given;
+    std::string expected;
+  } const cases[] = {
+      {"/a/b/c.txt", "/a/b/c.txt"},     {"/a//b/./c/", "/a/b/c"},  {"/a/b/../c", "/a/c"},
+      {"/../a", "/a"},                  {"/", "/"},                {"a.txt", cwd + "/a.txt"},
+      {"./a.txt", cwd + "/a.txt"},      {".", cwd},                {"./", cwd},
+      {"x/..", cwd},                    {"../a", parent == "/" ? "/a" : parent + "/a"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeAbsolutePath(c.given), c.expected) << c.given;
 }
 
 }  // namespace

@@ -121,11 +121,11 @@ TEST(FileListAdding, ManyFilesKeepTheDuplicateSetExact) {
     for (int k = 0; k < i % 7; ++k) path += "./";
     paths.push_back(path + "f.txt");
   }
-  // The same file spelled through "." segments: different strings, same file.
+  // The same file spelled through "." segments: different strings, one file, one entry.
   list.AddFromStrings(paths, false);
-  EXPECT_EQ(list.GetFileCount(), 7);
-  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 5000 - 7);
-  (void)file;
+  EXPECT_EQ(list.GetFileCount(), 1);
+  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 5000 - 1);
+  EXPECT_EQ(list.GetItemFileName(0), file);
 }
 
 TEST(FileListAdding, SingleFilesSkipFiltersUnlessAsked) {

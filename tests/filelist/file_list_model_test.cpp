@@ -261,7 +261,7 @@ TEST(FileListImport, RelativeLinesCountFromTheCurrentFolder) {
   EXPECT_EQ(list.GetFileCount(), 0);
   ASSERT_EQ(chdir(tree.Path("here").c_str()), 0);
   EXPECT_TRUE(list.ImportFileList(listFile, false));
-  EXPECT_EQ(Paths(list), (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{tree.Path("here/a.txt")}));
   ASSERT_EQ(chdir(old), 0);
 }
 

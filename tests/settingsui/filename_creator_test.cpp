@@ -74,9 +74,10 @@ const PatternCase kEveryPlaceholder[] = {
     {"num only in upper case stays", "/o", "%NUM%", "txt", "/in/a.txt", 4, 9, "/o/%NUM%.txt"},
     {"source name holding a placeholder", "/o", "%name%", "txt", "/in/x%num%.txt", 6, 9, "/o/x6.txt"},
     {"position 52 never tried", "/o", "%folder52%", "txt", "/in/a.txt", 1, 1, "/o/%folder52%.txt"},
-    {"characters a name cannot hold", "/o", "a:b?c", "txt", "/in/a.txt", 1, 1, "/o/a_b_c.txt"},
-    {"characters a folder cannot hold", "/x:y", "<keep>", "<keep>", "/in/a.txt", 1, 1, "/x_y/a.txt"},
-    {"colon forms stay in names", "/o", "%HH:MM%", "txt", "/in/a.txt", 1, 1, "/o/%HH_MM%.txt"},
+    {"any character but the delimiter stays in a name", "/o", "a:b?c*|", "txt", "/in/a.txt", 1, 1, "/o/a:b?c*|.txt"},
+    {"any character stays in a folder", "/x:y", "<keep>", "<keep>", "/in/a.txt", 1, 1, "/x:y/a.txt"},
+    {"a kept source name stays as it is", "/o", "<keep>", "<keep>", "/in/ a\t\"b\".txt", 1, 1, "/o/ a\t\"b\".txt"},
+    {"colon forms stay in names", "/o", "%HH:MM%", "txt", "/in/a.txt", 1, 1, "/o/%HH:MM%.txt"},
     {"unknown placeholder stays", "/o", "%what%", "txt", "/in/a.txt", 1, 1, "/o/%what%.txt"},
     {"file in the root", "<keep>", "%name%-1", "<keep>", "/a.txt", 1, 1, "/a-1.txt"},
     {"relative folder pattern", "out", "<keep>", "<keep>", "/in/a.txt", 1, 1, "out/a.txt"},
@@ -204,7 +205,7 @@ TEST(FileNameCreator, OptionsChangeTheResult) {
   creator.RemoveDisallowedChars = true;
   creator.DisallowedCharReplacement = "";
   EXPECT_TRUE(creator.GetFileName("/in/p.JPG", target));
-  EXPECT_EQ(target, "/o/a640x480.JPG");
+  EXPECT_EQ(target, "/o/a?640x480.JPG");
 }
 
 TEST(FileNameCreator, ContentTextPlaceholders) {

@@ -120,8 +120,8 @@ TEST(SaveSettings, CheckCreatesTheMissingFolder) {
   EXPECT_TRUE(s.GetTargetFileName("/in/a.txt", target, false));
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/Out"));
   EXPECT_TRUE(s.GetTargetFileName("/in/a.txt", target, true));
-  EXPECT_EQ(target, dir.Path() + "/Out/New_1/a-1.txt");
-  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/Out/New_1"));
+  EXPECT_EQ(target, dir.Path() + "/Out/New:1/a-1.txt");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() + "/Out/New:1"));
   // A folder that cannot be made: below a file.
   std::ofstream(dir.Path() + "/file") << "x";
   s.SetValFolder(dir.Path() + "/file/sub");

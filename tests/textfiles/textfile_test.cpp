@@ -191,8 +191,6 @@ TEST(TextFileFixtures, ConvertBetweenEncodings) {
         ASSERT_EQ(ReadTextFile(source, f.id, 0, 0, text, hub), TextFileStatus::Ok);
         ASSERT_TRUE(WriteNew(text, middle, hub, bom));
         ASSERT_EQ(ReadTextFile(middle, hub, 0, 0, text, f.id), TextFileStatus::Ok);
-        // A UTF-7 ANSI text keeps its supplementary character; UTF-7 turns it into "?".
-        if (hub == 65000 && f.text.find('\xF0') != std::string::npos) continue;
         ASSERT_EQ(Hex(text), Hex(f.text)) << f.id << " through " << hub << (bom ? " with mark" : "");
         ASSERT_TRUE(WriteNew(text, back, f.id, false));
         ASSERT_EQ(Hex(ReadBytes(back)), Hex(f.bytes)) << f.id << " through " << hub;
@@ -241,7 +239,7 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
       {"one UTF-32LE character", Bytes({0x41, 0, 0, 0}), 12000, "A"},
       {"one UTF-32BE character with mark", Bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 0x41}), 12001, "A"},
       {"UTF-32LE with a trailing byte", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0, 0x42}), 12000, "A"},
-      {"UTF-16LE odd length", Bytes({0x41, 0, 0x42}), 1200, "A"},
+      {"UTF-16LE odd length", Bytes({0x41, 0, 0x42}), 1200, "A" + U8({0xFFFD})},
       {"truncated UTF-16 pair", Bytes({0x3D, 0xD8}), 1200, U8({0xFFFD})},
       {"lone low surrogate", Bytes({0x00, 0xDC, 0x41, 0x00}), 1200, U8({0xFFFD, 'A'})},
       {"UCS-2 pair", Bytes({0x3D, 0xD8, 0x00, 0xDE}), 13491, "?"},
@@ -486,7 +484,7 @@ TEST(WriteTextFile, WithoutReplacementTheEncodersDecide) {
       {437, "a" + U8({0x4E00}) + "b", "a?b"},
       {13491, U8({0x10000}), Bytes({0x3F, 0x00})},
       {1200, U8({0x10000}), Bytes({0x00, 0xD8, 0x00, 0xDC})},
-      {65000, U8({0x1F600}), "?"},
+      {65000, U8({0x1F600}), "+2D3eAA"},
       {12001, std::string("A\0B", 3), Bytes({0, 0, 0, 0x41, 0, 0, 0, 0, 0, 0, 0, 0x42})},
       {1201, std::string("A\0B", 3), Bytes({0, 0x41, 0, 0, 0, 0x42})},
       {101, U8({0xE9}), U8({0xE9})},
@@ -515,7 +513,7 @@ TEST(WriteTextFile, ReplacementOfUnstorableCharacters) {
       {"UCS-2 supplementary", 13491, U8({0x1F600}), "_", Bytes({0x5F, 0x00})},
       {"full-range forms replace nothing", 65001, U8({0x1F600}), "_", U8({0x1F600})},
       {"UTF-7 ANSI keeps supplementary characters", 64999, "A" + U8({0x1F600}), "_", "A+2D3eAA"},
-      {"UTF-7 replaces them", 65000, "A" + U8({0x1F600}), "_", "A_"},
+      {"UTF-7 keeps them too", 65000, "A" + U8({0x1F600}), "_", "A+2D3eAA"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteTextFile(c.text, path, c.id, false, false, c.replacement)) << c.what;
@@ -816,7 +814,7 @@ TEST(ByteArrays, Examples) {
   EXPECT_EQ(hex(EncodeTextToBytes("A", 12001, true)), Hex(Bytes({0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0x00, 0x41})));
   EXPECT_EQ(hex(EncodeTextToBytes("A", 100, true)), Hex(Bytes({0xF7, 0x64, 0x4C, 0x41})));
   EXPECT_EQ(hex(EncodeTextToBytes(U8({0xE9}), 0, false)), Hex(Bytes({0x3F, 0x3F})));
-  EXPECT_EQ(hex(EncodeTextToBytes(U8({0x1F600}), 64999, true)), Hex(Bytes({0x2B, 0x2F, 0x76, 0x38, 0x3F})));
+  EXPECT_EQ(hex(EncodeTextToBytes(U8({0x1F600}), 64999, true)), Hex("+/v/YPd4A"));
   EXPECT_EQ(hex(EncodeTextToBytes("A", 54936, true)).substr(0, 1), "A");
   EXPECT_EQ(hex(EncodeTextToBytes("ab", 101, true)), Hex("ab"));
   EXPECT_EQ(Hex(DecodeBytesToText(0, Bytes({0xE9, 0x41}))), Hex(" A"));
@@ -826,7 +824,7 @@ TEST(ByteArrays, Examples) {
   EXPECT_EQ(Hex(DecodeBytesToText(65000, "+AGE-")), Hex("a"));
   EXPECT_EQ(DecodeBytesToText(101, "ab"), "");
   EXPECT_EQ(DecodeBytesToText(99999, "ab"), "");
-  EXPECT_EQ(DecodeBytesToText(1200, Bytes({0xFF, 0xFE, 0x41})), "");
+  EXPECT_EQ(Hex(DecodeBytesToText(1200, Bytes({0xFF, 0xFE, 0x41}))), Hex(U8({0xFFFD})));
   EXPECT_EQ(DecodeBytesToText(12000, Bytes({0xFF, 0xFE, 0, 0, 0x41, 0})), "");
   EXPECT_EQ(Hex(DecodeBytesToText(65001, Bytes({0xEF, 0xBB}))), Hex(Bytes({0xEF, 0xBB})));
   const std::uint8_t raw[] = {0xFE, 0xFF, 0x00, 0x41};

@@ -140,8 +140,8 @@ TEST(Utf16, ReadsPairsLoneSurrogatesAndOddLengths) {
   EXPECT_EQ(Utf16BytesToUtf8(Bytes({0x3D, 0xD8, 0x00, 0xDE}), false, true), "?");
   EXPECT_EQ(Hex(Utf16BytesToUtf8(Bytes({0x00, 0xDC, 0x41, 0x00}), false, false)), Hex(U8({0xFFFD, 'A'})));
   EXPECT_EQ(Hex(Utf16BytesToUtf8(Bytes({0xD8, 0x3D}), true, false)), Hex(U8({0xFFFD})));
-  EXPECT_EQ(Utf16BytesToUtf8(Bytes({0x41, 0x00, 0x42}), false, false), "A");
-  EXPECT_EQ(Utf16BytesToUtf8(Bytes({0x41}), false, false), "");
+  EXPECT_EQ(Hex(Utf16BytesToUtf8(Bytes({0x41, 0x00, 0x42}), false, false)), Hex(U8({'A', 0xFFFD})));
+  EXPECT_EQ(Hex(Utf16BytesToUtf8(Bytes({0x41}), false, false)), Hex(U8({0xFFFD})));
 }
 
 TEST(Helpers, CodePointToUtf16AndSwap) {

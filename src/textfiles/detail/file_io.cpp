@@ -1,7 +1,10 @@
 #include "textfiles/detail/file_io.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -168,7 +173,79 @@ std::string FolderOf(std::string_view path) {
   return folder.empty() ? std::string("/") : folder;
 }
 
-// A name no other file has yet, in the target's folder, created with O_EXCL.
+thread_local std::string t_failure;
+thread_local const WriteChecks* t_checks = nullptr;
+
+bool Fail(std::string what, int error = 0) {
+  if (error != 0) {
+    what += what.empty() ? "" : ": ";
+    what += std::strerror(error);
+  }
+  t_failure = std::move(what);
+  return false;
+}
+
+// Temporary files being written, for the signal handler to remove. A slot is 0 when free,
+// 1 while it is filled and 2 when it names a file.
+constexpr int kTemporarySlots = 64;
+struct TemporarySlot {
+  std::atomic<int> state{0};
+  char path[PATH_MAX];
+};
+TemporarySlot g_temporaries[kTemporarySlots];
+
+// Registers a temporary file for as long as it lives.
+class TemporaryRecord {
+ public:
+  explicit TemporaryRecord(const std::string& path) {
+    if (path.size() >= PATH_MAX) return;
+    for (int k = 0; k < kTemporarySlots; ++k) {
+      int expected = 0;
+      if (!g_temporaries[k].state.compare_exchange_strong(expected, 1)) continue;
+      std::memcpy(g_temporaries[k].path, path.c_str(), path.size() + 1);
+      g_temporaries[k].state.store(2);
+      slot_ = k;
+      return;
+    }
+  }
+  ~TemporaryRecord() {
+    if (slot_ >= 0) g_temporaries[slot_].state.store(0);
+  }
+  TemporaryRecord(const TemporaryRecord&) = delete;
+  TemporaryRecord& operator=(const TemporaryRecord&) = delete;
+
+ private:
+  int slot_ = -1;
+};
+
+void RemoveTemporariesAndExit(int signal) {
+  for (TemporarySlot& slot : g_temporaries) {
+    if (slot.state.load() == 2) (void)::unlink(slot.path);
+  }
+  (void)::raise(signal);  // the default action, restored on entry
+}
+
+// The process's file creation mask, read without changing it.
+mode_t CreationMask() {
+  static const mode_t mask = [] {
+    mode_t value = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, f) != nullptr) {
+        unsigned octal = 0;
+        if (std::sscanf(line, "Umask: %o", &octal) == 1) {
+          value = static_cast<mode_t>(octal);
+          break;
+        }
+      }
+      std::fclose(f);
+    }
+    return value;
+  }();
+  return mask;
+}
+
+// A name no other file has yet, in the target's folder, created with O_EXCL and mode 0600.
 int CreateTemporary(std::string_view path, std::string& tempPath) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
@@ -187,7 +264,7 @@ int CreateTemporary(std::string_view path, std::string& tempPath) {
     // Keep the temporary name within NAME_MAX whatever the target's name is.
     std::string stem(name.substr(0, 200));
     tempPath = std::string(folder) + "." + stem + ".tmp-" + suffix;
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -203,11 +280,11 @@ void SyncFolder(const std::string& folder) {
 
 bool AppendInPlace(const std::string& path, const ByteProducer& produce) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail("", errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return Fail("not a regular file");
   }
   const bool ok = Produce(fd, produce);
   if (!ok) {
@@ -215,38 +292,156 @@ bool AppendInPlace(const std::string& path, const ByteProducer& produce) {
     while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
     }
   }
-  return (::close(fd) == 0) && ok;
+  return (::close(fd) == 0) && ok ? true : Fail("write failed", errno);
 }
 
-bool ReplaceOrCreate(const std::string& path, const ByteProducer& produce) {
+// Copies the extended attributes (ACLs among them) of a file to an open file; best effort.
+void CopyAttributes(const std::string& from, int to) {
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::listxattr(from.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  names.resize(static_cast<std::size_t>(size));
+  std::string value;
+  for (std::size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<std::size_t>(length));
+    const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+    if (got < 0) continue;
+    (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
+  }
+}
+
+// Copies the whole of one file into another from their starts; false when a step failed.
+bool CopyBytes(int from, int to) {
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(std::size_t{1} << 20);
+  if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0 || ::ftruncate(to, 0) != 0) return false;
+  for (;;) {
+    const ssize_t got = ::read(from, buffer.get(), std::size_t{1} << 20);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return ::fdatasync(to) == 0;
+    if (!WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return false;
+  }
+}
+
+// A file with several names: the new bytes (complete in newFd) are copied into the file
+// itself, after its old bytes were copied to a temporary file beside it, which puts them
+// back when the copy fails.
+bool RewriteInPlace(const std::string& path, int newFd) {
+  const int target = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (target < 0) return Fail("", errno);
+  std::string backupPath;
+  const int backup = CreateTemporary(path, backupPath);
+  if (backup < 0) {
+    const int error = errno;
+    ::close(target);
+    return Fail("cannot create a temporary file", error);
+  }
+  bool ok = false;
+  {
+    TemporaryRecord record(backupPath);
+    if (!CopyBytes(target, backup)) {
+      Fail("cannot copy the old content aside", errno);
+    } else if (!CopyBytes(newFd, target)) {
+      const int error = errno;
+      if (CopyBytes(backup, target)) {
+        Fail("write failed", error);
+      } else {
+        // The old bytes stay in the copy, which is kept.
+        ::close(backup);
+        ::close(target);
+        return Fail("write failed and the old content could not be put back; it is kept in " + backupPath, error);
+      }
+    } else {
+      ok = true;
+    }
+    ::close(backup);
+    ::unlink(backupPath.c_str());
+  }
+  if (::close(target) != 0 && ok) return Fail("write failed", errno);
+  return ok;
+}
+
+bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, const WriteChecks& checks) {
+  std::string path = given;
+  struct stat link {};
+  if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // A link stands for the file it points to, which is the file written.
+    char* resolved = ::realpath(given.c_str(), nullptr);
+    if (resolved == nullptr) return Fail("cannot follow the symbolic link", errno);
+    path = resolved;
+    ::free(resolved);
+  }
   struct stat target {};
   const bool exists = ::stat(path.c_str(), &target) == 0;
-  if (exists && !S_ISREG(target.st_mode)) return false;
+  if (!exists && errno != ENOENT) return Fail("", errno);
+  if (exists && !S_ISREG(target.st_mode)) return Fail("not a regular file");
+  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail("", errno);
 
   const std::string folder = FolderOf(path);
   if (!exists && !folder.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
       std::filesystem::create_directories(folder, ec);
-      if (ec) return false;
+      if (ec) return Fail("cannot create the folder: " + ec.message());
     }
   }
 
   std::string tempPath;
   const int fd = CreateTemporary(path, tempPath);
-  if (fd < 0) return false;
-  bool ok = Produce(fd, produce);
-  if (ok && exists) {
-    // The replaced file keeps its permission bits, and its new content is on the disk
-    // before the old one goes away.
-    (void)::fchmod(fd, target.st_mode & 07777);
-    ok = ::fdatasync(fd) == 0;
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
+  if (fd < 0) return Fail("cannot create a temporary file", errno);
+  TemporaryRecord record(tempPath);
+  const auto abandon = [&](bool closed) {
+    if (!closed) ::close(fd);
     ::unlink(tempPath.c_str());
     return false;
+  };
+  if (!Produce(fd, produce)) {
+    const int error = errno;
+    if (t_failure.empty()) Fail("write failed", error);
+    return abandon(false);
+  }
+  // A file with other names, or one of another owner that a new file could not be given
+  // back, is rewritten in place: it stays the same file.
+  const bool foreign = target.st_uid != ::geteuid() && ::geteuid() != 0;
+  if (exists && (target.st_nlink > 1 || foreign)) {
+    if (checks.beforeReplace && !checks.beforeReplace()) return abandon(false);
+    const bool ok = RewriteInPlace(path, fd);
+    (void)abandon(false);
+    return ok;
+  }
+  if (exists) {
+    // The owner first: changing it clears the set-id bits the mode then sets again.
+    if (::fchown(fd, target.st_uid, target.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
+    CopyAttributes(path, fd);
+    if (::fchmod(fd, target.st_mode & 07777) != 0) {
+      Fail("cannot set the mode", errno);
+      return abandon(false);
+    }
+    // The new content is on the disk before the old one goes away.
+    if (::fdatasync(fd) != 0) {
+      Fail("write failed", errno);
+      return abandon(false);
+    }
+  } else if (::fchmod(fd, 0666 & ~CreationMask()) != 0) {
+    Fail("cannot set the mode", errno);
+    return abandon(false);
+  }
+  if (::close(fd) != 0) {
+    Fail("write failed", errno);
+    return abandon(true);
+  }
+  if (checks.beforeReplace && !checks.beforeReplace()) return abandon(true);
+  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+    Fail("cannot replace the file", errno);
+    return abandon(true);
   }
   if (exists) SyncFolder(folder);
   return true;
@@ -393,10 +588,35 @@ bool PieceReader::Next(std::size_t carry, const unsigned char*& data, std::size_
 }
 
 bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce) {
-  if (path.empty()) return false;
+  static const WriteChecks kNone;
+  return WriteFileSafely(path, append, produce, t_checks != nullptr ? *t_checks : kNone);
+}
+
+bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce, const WriteChecks& checks) {
+  t_failure.clear();
+  if (path.empty()) return Fail("no file name");
   const std::string p(path);
   if (append && RegularFileExists(p)) return AppendInPlace(p, produce);
-  return ReplaceOrCreate(p, produce);
+  return ReplaceOrCreate(p, produce, checks);
+}
+
+ScopedWriteChecks::ScopedWriteChecks(WriteChecks checks) : checks_(std::move(checks)), before_(t_checks) {
+  t_checks = &checks_;
+}
+
+ScopedWriteChecks::~ScopedWriteChecks() { t_checks = before_; }
+
+const std::string& LastWriteFailure() { return t_failure; }
+
+void InstallTemporaryCleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndExit;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) (void)::sigaction(signal, &action, nullptr);
+  });
 }
 
 bool RegularFileExists(std::string_view path) {

@@ -78,7 +78,45 @@ using ByteProducer = std::function<bool(const ByteSink&)>;
 // bytes go to a new temporary file in the target folder, which replaces the target only
 // after every byte was written (and, when a file is replaced, flushed to the disk). False
 // when anything failed; the existing file is then unchanged.
+//
+// Replacing an existing file: a symbolic link is followed to its file; a file the user may
+// not write is refused; the new file gets the old one's owner and group (where permitted),
+// mode and extended attributes (ACLs included). A file with several hard links, or one of
+// another owner (unless the process is root), is not replaced but rewritten: its old bytes
+// are copied to a temporary file beside it first and copied back when the rewrite fails. A temporary file stays 0600 until it is complete; a
+// run killed by SIGINT, SIGTERM or SIGHUP removes it (InstallTemporaryCleanup).
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);
+
+// What a write checks besides the above.
+struct WriteChecks {
+  // Called once every byte is written, just before the target is replaced or rewritten;
+  // false fails the write (the target stays as it was). Not used by appends.
+  std::function<bool()> beforeReplace;
+};
+[[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce,
+                                   const WriteChecks& checks);
+
+// Applies the checks to every WriteFileSafely call of this thread while the scope lasts
+// (for writes made through the codec's functions, which take no checks of their own).
+class ScopedWriteChecks {
+ public:
+  explicit ScopedWriteChecks(WriteChecks checks);
+  ~ScopedWriteChecks();
+  ScopedWriteChecks(const ScopedWriteChecks&) = delete;
+  ScopedWriteChecks& operator=(const ScopedWriteChecks&) = delete;
+
+ private:
+  WriteChecks checks_;
+  const WriteChecks* before_;
+};
+
+// Why the last failed write of this thread failed ("Permission denied", "the source file
+// changed while it was converted"); empty after a write that succeeded.
+const std::string& LastWriteFailure();
+
+// Installs handlers of SIGINT, SIGTERM and SIGHUP that remove the temporary files being
+// written and then end the process as the signal would. Once per process; idempotent.
+void InstallTemporaryCleanup();
 
 // Reserves room for n bytes in text. For large buffers the memory is marked for huge pages
 // first: filling many fresh small pages costs a fault each, which is far slower than the

@@ -1,0 +1,471 @@
+// Batch runs of the built program that must never lose, clobber or silently skip a user's
+// file: names, collisions, spellings of one file, folder placeholders, in-place writes and
+// their owners, modes, links and attributes, sizes, values, failures and their messages.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_program.h"
+#include "common/test_util.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace {
+
+using test::Hex;
+using test::ReadBytes;
+using test::TempTree;
+
+const std::vector<std::string> kEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
+// The program run as an unprivileged user.
+constexpr uid_t kNobody = 65534;
+const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+// Files owned by another user.
+constexpr uid_t kOtherOwner = 1234;
+
+// "Köln" in latin1 and in UTF-8.
+const std::string kLatin1 = "K\xF6ln\n";
+const std::string kUtf8 = "K\xC3\xB6ln\n";
+// Marks a file that must not exist.
+const std::string kAbsent = "\x01(absent)";
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  (void)::lstat(path.c_str(), &st);
+  return st;
+}
+
+std::vector<std::string> Lines(const std::string& text) { return test::OutputLines(text); }
+
+// Whether user extended attributes can be set in the folder.
+bool XattrsWork(const std::string& folder) {
+  const std::string probe = folder + "/.xattr-probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  const bool ok = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  ::unlink(probe.c_str());
+  return ok;
+}
+
+std::string Xattr(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(n));
+}
+
+// The first folder of an absolute path ("tmp" for /tmp/x).
+std::string FirstFolder(const std::string& path) {
+  const std::size_t end = path.find('/', 1);
+  return path.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+}
+
+struct SafetyCase {
+  std::string name;
+  // The files of the case, made in a fresh folder (every case also has l1.txt: kLatin1).
+  std::function<void(const TempTree&)> setup;
+  std::vector<std::string> args;  // "@" stands for the folder
+  std::string workDir;            // relative to the folder; empty for the folder itself
+  int exitStatus;
+  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes or kAbsent
+  // Each text must be in a line of standard error, and there must be as many lines.
+  std::vector<std::string> errors;
+  bool asNobody = false;
+  std::function<void(const TempTree&, const test::ProgramResult&)> check = {};
+};
+
+std::vector<SafetyCase> Cases() {
+  std::vector<SafetyCase> cases;
+  const auto none = [](const TempTree&) {};
+
+  // 1. A name taken from the source is kept as it is, in place and into another folder; a
+  // file with the name a Windows cleaner would give is never touched.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"a:b.txt", "a_b.txt"},   {"what?.txt", "what_.txt"}, {" a.txt", "a.txt"},   {"t\tab.txt", "t ab.txt"},
+      {"l\nf.txt", "l f.txt"},  {"b\\s.txt", "b_s.txt"},    {"st*r.txt", "st_r.txt"}, {"q\"t.txt", "q_t.txt"},
+      {"p|p.txt", "p_p.txt"},   {"<lt>.txt", "_lt_.txt"},   {"sp .txt ", "sp .txt"},
+  };
+  for (const auto& [name, cleaned] : names) {
+    cases.push_back({"in place: [" + name + "]",
+                     [name = name, cleaned = cleaned](const TempTree& t) {
+                       t.File(name, kLatin1);
+                       t.File(cleaned, "keep me\n");
+                     },
+                     {"-batch", "enc=utf-8", name},
+                     "",
+                     0,
+                     {{name, kUtf8}, {cleaned, "keep me\n"}},
+                     {}});
+    cases.push_back({"into a folder with delfile: [" + name + "]",
+                     [name = name, cleaned = cleaned](const TempTree& t) {
+                       t.File(name, kLatin1);
+                       t.File("out/" + cleaned, "keep me\n");
+                     },
+                     {"-batch", "enc=utf-8", "save-folder=out", "delfile=1", name},
+                     "",
+                     0,
+                     {{"out/" + name, kUtf8}, {"out/" + cleaned, "keep me\n"}, {name, kAbsent}},
+                     {}});
+  }
+
+  // 2. Collisions: no file is written twice, no source is overwritten before it was read.
+  const auto three = [](const TempTree& t) {
+    t.File("1.txt", "one\n");
+    t.File("2.txt", "two\n");
+    t.File("3.txt", "three\n");
+  };
+  cases.push_back({"three files into one name with delfile", three,
+                   {"-batch", "lb=crlf", "save=out/fixed.txt", "delfile=1", "1.txt", "2.txt", "3.txt"}, "", 1,
+                   {{"out/fixed.txt", "one\r\n"}, {"1.txt", kAbsent}, {"2.txt", "two\n"}, {"3.txt", "three\n"}},
+                   {"2.txt: Canceled - File already exists", "3.txt: Canceled - File already exists"}});
+  cases.push_back({"three files of a list into one name",
+                   [three](const TempTree& t) {
+                     three(t);
+                     t.File("names.filelist", "1.txt\n2.txt\n3.txt\n");
+                   },
+                   {"-batch", "save=out/fixed.txt", "names.filelist"}, "", 1,
+                   {{"out/fixed.txt", "one\n"}, {"2.txt", "two\n"}, {"3.txt", "three\n"}},
+                   {"was written already", "was written already"}});
+  // a.txt would overwrite a.out before it is read, or after it was written: refused both ways.
+  for (const auto& [first, second] : {std::pair{"a.txt", "a.out"}, std::pair{"a.out", "a.txt"}}) {
+    cases.push_back({std::string("another listed file as the target, ") + first + " first",
+                     [](const TempTree& t) {
+                       t.File("a.txt", kLatin1);
+                       t.File("a.out", kLatin1);
+                     },
+                     {"-batch", "enc=utf-8", "save-ext=out", first, second}, "", 1,
+                     {{"a.txt", kLatin1}, {"a.out", kUtf8}},
+                     {"a.txt: Canceled - File already exists: not written: "}});
+  }
+  for (const std::string spelling : {".", "./", "x/..", "@/d"}) {
+    cases.push_back({"keep-subdirs with the folder given as " + spelling,
+                     [](const TempTree& t) {
+                       t.File("d/x/f.txt", "x\n");
+                       t.File("d/y/f.txt", "y\n");
+                     },
+                     {"-batch", spelling, "lb=crlf", "keep-subdirs=1", "delfile=1", "save-folder=@/out"}, "d", 0,
+                     {{"out/x/f.txt", "x\r\n"}, {"out/y/f.txt", "y\r\n"}, {"d/x/f.txt", kAbsent}, {"d/y/f.txt", kAbsent}},
+                     {}});
+  }
+
+  // 3. One file under several spellings is one entry and converted once.
+  const std::vector<std::vector<std::string>> spellings = {
+      {"l1.txt", "./l1.txt"}, {"l1.txt", "@/l1.txt"}, {".", "l1.txt"}, {"l1.txt", "x/../l1.txt"},
+      {"twice.filelist"},     {"l1.txt", "hard.txt"}, {"l1.txt", "twice.filelist", "."}};
+  for (const std::vector<std::string>& given : spellings) {
+    std::vector<std::string> args = {"-batch", "enc=utf-8", "filter-ext=txt"};
+    args.insert(args.end(), given.begin(), given.end());
+    std::string label;
+    for (const std::string& g : given) label += " " + g;
+    cases.push_back({"one file given as" + label,
+                     [](const TempTree& t) {
+                       t.Folder("x");
+                       t.File("twice.filelist", "l1.txt\n./l1.txt\n" + t.Path("l1.txt") + "\n");
+                       (void)::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str());
+                     },
+                     args, "", 0, {{"l1.txt", kUtf8}, {"hard.txt", kUtf8}}, {}});
+  }
+
+  // 4. Folder placeholders and levels work on relative paths as on absolute ones.
+  cases.push_back({"folder numbers of a relative path", [](const TempTree& t) { t.File("x/y/q.txt", "q\n"); },
+                   {"-batch", "x/y/q.txt", "save-name=%folder1%_%folder-1%"}, "", 0, {{"x/y/q.txt", "q\n"}}, {},
+                   false, [](const TempTree& t, const test::ProgramResult&) {
+                     EXPECT_EQ(ReadBytes(t.Path("x/y/" + FirstFolder(t.Root()) + "_y.txt")), "q\n");
+                   }});
+  cases.push_back({"the whole folder of a relative path", none, {"-batch", "l1.txt", "save-folder=%folder%/new"}, "",
+                   0, {{"new/l1.txt", kLatin1}, {"%folder%", kAbsent}}, {}});
+  cases.push_back({"folder levels of a relative folder", [](const TempTree& t) { t.File("d/sub/two.txt", "2\n"); },
+                   {"-batch", "d"}, "", 0, {}, {}, false, [](const TempTree& t, const test::ProgramResult&) {
+                     // The level of d/sub/two.txt counted from the root, as for the absolute path.
+                     const std::string path = t.Path("d/sub/two.txt");
+                     const std::string level = std::to_string(std::count(path.begin(), path.end(), '/') - 1);
+                     for (const std::string& folder : {std::string("d"), t.Path("d")}) {
+                       const auto r = test::RunOrvalisProgram(
+                           {"-batch", folder, "filter-folderlevel=" + level, "info=%name%"}, t.Root(), t.Root(),
+                           kEnvironment);
+                       EXPECT_EQ(r.out, "two\n") << folder;
+                     }
+                   }});
+
+  // 5. In-place writes keep the file: links, owner, group, mode and attributes.
+  cases.push_back({"a symbolic link is followed to its file",
+                   [](const TempTree& t) { t.Link("link.txt", "l1.txt"); }, {"-batch", "enc=utf-8", "link.txt"}, "",
+                   0, {{"l1.txt", kUtf8}}, {}, false, [](const TempTree& t, const test::ProgramResult&) {
+                     EXPECT_TRUE(S_ISLNK(StatOf(t.Path("link.txt")).st_mode));
+                   }});
+  cases.push_back({"hard links stay one file", [](const TempTree& t) {
+                     (void)::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str());
+                   },
+                   {"-batch", "enc=utf-8", "l1.txt"}, "", 0, {{"l1.txt", kUtf8}, {"hard.txt", kUtf8}}, {}, false,
+                   [](const TempTree& t, const test::ProgramResult&) {
+                     EXPECT_EQ(StatOf(t.Path("l1.txt")).st_ino, StatOf(t.Path("hard.txt")).st_ino);
+                     EXPECT_EQ(StatOf(t.Path("l1.txt")).st_nlink, 2u);
+                     for (const auto& entry : std::filesystem::directory_iterator(t.Root())) {
+                       EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+                     }
+                   }});
+  cases.push_back({"owner, group, mode and attributes are kept", [](const TempTree& t) {
+                     ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kOtherOwner, kOtherOwner), 0);
+                     ASSERT_EQ(::chmod(t.Path("l1.txt").c_str(), 0640), 0);
+                     if (XattrsWork(t.Root())) {
+                       ASSERT_EQ(::setxattr(t.Path("l1.txt").c_str(), "user.note", "kept", 4, 0), 0);
+                     }
+                   },
+                   {"-batch", "enc=utf-8", "l1.txt"}, "", 0, {{"l1.txt", kUtf8}}, {}, false,
+                   [](const TempTree& t, const test::ProgramResult&) {
+                     const struct stat st = StatOf(t.Path("l1.txt"));
+                     EXPECT_EQ(st.st_uid, kOtherOwner);
+                     EXPECT_EQ(st.st_gid, kOtherOwner);
+                     EXPECT_EQ(st.st_mode & 07777, 0640u);
+                     if (XattrsWork(t.Root())) {
+                       EXPECT_EQ(Xattr(t.Path("l1.txt"), "user.note"), "kept");
+                     }
+                   }});
+  cases.push_back({"a new file gets the usual mode", none, {"-batch", "enc=utf-8", "save-folder=out", "l1.txt"}, "",
+                   0, {{"out/l1.txt", kUtf8}}, {}, false, [](const TempTree& t, const test::ProgramResult&) {
+                     EXPECT_EQ(StatOf(t.Path("out/l1.txt")).st_mode & 0777, 0644u);  // umask 022
+                   }});
+  cases.push_back({"a read-only file is refused", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0777), 0);
+                     ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kNobody, kNobody), 0);
+                     ASSERT_EQ(::chmod(t.Path("l1.txt").c_str(), 0444), 0);
+                   },
+                   {"-batch", "enc=utf-8", "l1.txt"}, "", 1, {{"l1.txt", kLatin1}},
+                   {"l1.txt: Error - Saving Failed: Permission denied"}, true});
+  cases.push_back({"another owner's file the user may write stays that owner's", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0777), 0);
+                     ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kOtherOwner, kOtherOwner), 0);
+                     ASSERT_EQ(::chmod(t.Path("l1.txt").c_str(), 0666), 0);
+                   },
+                   {"-batch", "enc=utf-8", "l1.txt"}, "", 0, {{"l1.txt", kUtf8}}, {}, true,
+                   [](const TempTree& t, const test::ProgramResult&) {
+                     EXPECT_EQ(StatOf(t.Path("l1.txt")).st_uid, kOtherOwner);
+                     EXPECT_EQ(StatOf(t.Path("l1.txt")).st_mode & 07777, 0666u);
+                     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.Root()),
+                                             std::filesystem::directory_iterator()),
+                               1);
+                   }});
+  cases.push_back({"another owner's file in a writable folder is refused", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0777), 0);
+                     ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kOtherOwner, kOtherOwner), 0);
+                   },
+                   {"-batch", "enc=utf-8", "l1.txt"}, "", 1, {{"l1.txt", kLatin1}},
+                   {"l1.txt: Error - Saving Failed: Permission denied"}, true,
+                   [](const TempTree& t, const test::ProgramResult&) {
+                     EXPECT_EQ(StatOf(t.Path("l1.txt")).st_uid, kOtherOwner);
+                   }});
+
+  // 7. The size limit is checked before anything is read.
+  cases.push_back({"a huge sparse file fails at once", [](const TempTree& t) {
+                     const int fd = ::open(t.Path("huge.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+                     ASSERT_GE(fd, 0);
+                     if (::ftruncate(fd, off_t{1} << 42) != 0) (void)::ftruncate(fd, off_t{1} << 38);
+                     ::close(fd);
+                   },
+                   {"-batch", "filter-onlytextfiles=0", "huge.txt"}, "", 1, {},
+                   {"huge.txt: Error - Loading Failed: the file is too large to convert"}});
+
+  // 8. Values that name nothing stop the run before anything is touched.
+  for (const std::string value :
+       {"delfile=yes", "date=bogus", "keep-subdirs=maybe", "filter-size-min=abc",
+        "filter-size-min=99999999999999999999999", "filter-size-max=1 kilo", "openfile=true",
+        "filter-name-words=some", "filter-folderlevel=top", "search-subdirs=2", "filter-date-modified=someday"}) {
+    cases.push_back({"value " + value, none, {"-batch", "enc=utf-8", value, "l1.txt"}, "", 2, {{"l1.txt", kLatin1}},
+                     {"invalid value " + value.substr(0, value.find('=') + 1)}});
+  }
+  cases.push_back({"a size with a unit is taken", [](const TempTree& t) { t.File("d/big.txt", std::string(2000, 'b')); },
+                   {"-batch", "d", "filter-size-max=1kb", "filter-size-min=0", "info=%name%"}, "", 0, {}, {}, false,
+                   [](const TempTree&, const test::ProgramResult& r) { EXPECT_EQ(r.out, ""); }});
+
+  // 9. Every file skipped or failed has a line with its reason, and the run exits 1.
+  cases.push_back({"an unreadable folder", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+                     t.File("closed/c.txt", "c\n");
+                     ASSERT_EQ(::chmod(t.Path("closed").c_str(), 0700), 0);
+                   },
+                   {"-batch", "closed"}, "", 1, {{"closed/c.txt", "c\n"}},
+                   {"closed: Permission denied"}, true});
+  cases.push_back({"an unreadable folder inside a searched one", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+                     t.File("d/closed/c.txt", "c\n");
+                     t.File("d/open.txt", "o\n");
+                     ASSERT_EQ(::chmod(t.Path("d/closed").c_str(), 0700), 0);
+                   },
+                   {"-batch", "d", "info=%name%"}, "", 1, {},
+                   {"d/closed: Permission denied", "d/open.txt: Error - Saving Failed: Permission denied"}, true});
+  cases.push_back({"files deeper than the longest path", [](const TempTree& t) {
+                     // Made step by step below the folder: no single call sees the whole path.
+                     int fd = ::open(t.Root().c_str(), O_RDONLY | O_DIRECTORY);
+                     const std::string name(200, 'n');
+                     for (int level = 0; level < 24 && fd >= 0; ++level) {
+                       ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+                       const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+                       ::close(fd);
+                       fd = next;
+                     }
+                     ASSERT_GE(fd, 0);
+                     const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+                     ASSERT_GE(file, 0);
+                     ASSERT_EQ(::write(file, "x\n", 2), 2);
+                     ::close(file);
+                     ::close(fd);
+                   },
+                   {"-batch", "lb=crlf", "."}, "", 1, {{"l1.txt", "K\xF6ln\r\n"}},
+                   {"/deep.txt: Error - Invalid Filename: File name too long"}});
+  cases.push_back({"a FIFO named directly", [](const TempTree& t) { ASSERT_EQ(::mkfifo(t.Path("fifo").c_str(), 0644), 0); },
+                   {"-batch", "fifo", "enc=utf-8", "l1.txt"}, "", 1, {{"l1.txt", kUtf8}},
+                   {"fifo: not a regular file"}});
+  cases.push_back({"a device named directly", none, {"-batch", "/dev/null", "l1.txt"}, "", 1, {},
+                   {"/dev/null: not a regular file"}});
+  cases.push_back({"list lines that name nothing", [](const TempTree& t) {
+                     t.File("names.filelist", "l1.txt\ngone.txt\n");
+                   },
+                   {"-batch", "enc=utf-8", "names.filelist"}, "", 1, {{"l1.txt", kUtf8}},
+                   {"gone.txt: No such file or directory"}});
+  cases.push_back({"a link loop", [](const TempTree& t) {
+                     t.Link("loop1", "loop2");
+                     t.Link("loop2", "loop1");
+                   },
+                   {"-batch", "loop1"}, "", 1, {}, {"loop1: Too many levels of symbolic links"}});
+  cases.push_back({"a file in a folder that cannot be entered", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+                     t.File("closed/c.txt", "c\n");
+                     ASSERT_EQ(::chmod(t.Path("closed").c_str(), 0700), 0);
+                   },
+                   {"-batch", "closed/c.txt"}, "", 1, {}, {"closed/c.txt: Permission denied"}, true});
+  cases.push_back({"a source that cannot be deleted", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+                     ASSERT_EQ(::chmod(t.Folder("out").c_str(), 0777), 0);
+                   },
+                   {"-batch", "enc=utf-8", "save-folder=out", "delfile=1", "l1.txt"}, "", 1,
+                   {{"out/l1.txt", kUtf8}, {"l1.txt", kLatin1}},
+                   {"l1.txt: the source could not be deleted: Permission denied"}, true});
+  cases.push_back({"a target folder that cannot be written", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+                     ASSERT_EQ(::chmod(t.Path("l1.txt").c_str(), 0666), 0);
+                   },
+                   {"-batch", "enc=utf-8", "l1.txt"}, "", 1, {{"l1.txt", kLatin1}},
+                   {"l1.txt: Error - Saving Failed: cannot create a temporary file: Permission denied"}, true});
+
+  // 10. UTF-7 stores every character; an odd UTF-16 length ends in U+FFFD.
+  cases.push_back({"UTF-7 above U+FFFF", [](const TempTree& t) { t.File("e.txt", "a\xF0\x9F\x98\x80" "b\n"); },
+                   {"-batch", "enc-read=utf-8", "enc=utf-7", "e.txt"}, "", 0, {{"e.txt", "a+2D3eAA-b\n"}}, {}});
+  cases.push_back({"odd-length UTF-16", [](const TempTree& t) { t.File("odd.txt", std::string("a\0b\0c", 5)); },
+                   {"-batch", "enc-read=utf-16le", "enc=utf-8", "odd.txt"}, "", 0,
+                   {{"odd.txt", "ab\xEF\xBF\xBD"}}, {}});
+
+  // Characters replaced: a warning, the run succeeds.
+  cases.push_back({"replaced characters warn", [](const TempTree& t) { t.File("u.txt", "\xE2\x82\xAC\n"); },
+                   {"-batch", "enc=iso-8859-1", "u.txt"}, "", 0, {{"u.txt", "?\n"}},
+                   {"u.txt: warning: characters the target encoding cannot store were replaced by \"?\""}});
+  return cases;
+}
+
+TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
+  const bool root = ::geteuid() == 0;
+  const bool canSwitch = root && ::access(kAsNobody.front().c_str(), X_OK) == 0;
+  for (const SafetyCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    // Cases that change owners or switch users need root (and setpriv).
+    if ((c.asNobody || c.name.find("owner") != std::string::npos) && !canSwitch) {
+      std::printf("skipped, needs root and setpriv: %s\n", c.name.c_str());
+      continue;
+    }
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("l1.txt", kLatin1);
+    c.setup(tree);
+    if (::testing::Test::HasFatalFailure()) continue;
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+      for (std::size_t at = a.find('@'); at != std::string::npos; at = a.find('@', at + tree.Root().size())) {
+        a.replace(at, 1, tree.Root());
+      }
+      args.push_back(a);
+    }
+    const std::string workDir = c.workDir.empty() ? tree.Root() : tree.Path(c.workDir);
+    const auto r = test::RunOrvalisProgram(args, tree.Root(), workDir, kEnvironment,
+                                           c.asNobody ? kAsNobody : std::vector<std::string>{});
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    const std::vector<std::string> errLines = Lines(r.err);
+    for (const std::string& part : c.errors) {
+      EXPECT_TRUE(std::any_of(errLines.begin(), errLines.end(),
+                              [&](const std::string& line) { return line.find(part) != std::string::npos; }))
+          << "missing \"" << part << "\" in:\n"
+          << r.err;
+    }
+    EXPECT_EQ(errLines.size(), c.errors.size()) << r.err;
+    for (const auto& [path, bytes] : c.files) {
+      if (bytes == kAbsent) {
+        EXPECT_FALSE(Exists(tree.Path(path))) << path;
+      } else {
+        EXPECT_EQ(Hex(ReadBytes(tree.Path(path))), Hex(bytes)) << path;
+      }
+    }
+    if (c.check) c.check(tree, r);
+  }
+}
+
+// A run stopped by a signal leaves no temporary file behind; while it is written, the
+// temporary file is readable by its owner only.
+TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  std::string big;
+  for (int i = 0; i < 400000; ++i) big += "K\xF6ln und Gr\xFC\xDF" "e\r\n";
+  for (int i = 0; i < 3; ++i) tree.File("f" + std::to_string(i) + ".txt", big);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::chdir(tree.Root().c_str()) != 0) ::_exit(127);
+    const int null = ::open("/dev/null", O_WRONLY);
+    (void)::dup2(null, STDOUT_FILENO);
+    (void)::dup2(null, STDERR_FILENO);
+    ::execl(ORVALIS_PROGRAM, ORVALIS_PROGRAM, "-batch", "enc-read=windows-1252", "enc=utf-16le", "f0.txt", "f1.txt",
+            "f2.txt", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  bool seen = false;
+  for (int i = 0; i < 4000 && !seen; ++i) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Root(), ec)) {
+      if (entry.path().filename().string().find(".tmp-") == std::string::npos) continue;
+      const struct stat st = StatOf(entry.path().string());
+      if (st.st_nlink > 0) {
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+      }
+      seen = true;
+    }
+    if (!seen) ::usleep(2000);
+  }
+  (void)::kill(child, SIGTERM);
+  int status = 0;
+  (void)::waitpid(child, &status, 0);
+  if (seen) {
+    EXPECT_TRUE(WIFSIGNALED(status));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(tree.Root())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace orv
