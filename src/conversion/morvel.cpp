@@ -130,9 +130,7 @@ bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t readWith, bool 
   deferredCodePage_ = readWith;
   deferredWriteCodePage_ = codePage_.TargetCodePage();
   deferredLoad_ = true;
-  // The line break of the whole file, when the line-break step depends on it; the stream
-  // finds it on the way otherwise.
-  if (!CanStreamSave() || (MayNeedLineBreakStep() && !ScanDeferredLineBreak()) || !CanStreamSave()) {
+  if (!CanStreamSave()) {
     if (given) codePage_.SetDetectedCodePage(detectedBefore);
     lineBreaks_.SetLineBreakOldFile(lineBreakBefore);
     lineBreaks_.SetFirstReadDone(firstReadBefore);
@@ -207,21 +205,31 @@ bool TMorvelObj::CanStreamSave() const {
 
 bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& result) {
   // The line-break step replaces one line break by another in a single pass, as a text cut
-  // into lines and joined again.
-  if (MayNeedLineBreakStep() && !ScanDeferredLineBreak()) return false;
-  const bool convertBreaks = lineBreaks_.NeedsConversion();
-  TextStreamSteps steps;
-  if (convertBreaks) {
+  // into lines and joined again; which ones may depend on the line break of the whole file.
+  const auto stepsFor = [this](LineBreakId fileLineBreak, TextStreamSteps& steps) {
     TLineBreakManagerObj lineBreaks = lineBreaks_;
-    steps.lineBreakFrom = lineBreaks.GetCurrentChars(false);
-    steps.lineBreakTo = lineBreaks.GetWriteChars();
-  }
-  const bool breaksMayChange = convertBreaks && !steps.lineBreakFrom.empty() && steps.lineBreakFrom != steps.lineBreakTo;
+    lineBreaks.SetLineBreakOldFile(fileLineBreak);
+    const bool convert = lineBreaks.NeedsConversion();
+    steps.lineBreakFrom = convert ? lineBreaks.GetCurrentChars(false) : std::string();
+    steps.lineBreakTo = convert ? lineBreaks.GetWriteChars() : std::string();
+  };
   const std::int32_t target = codePage_.GetTargetCodePage();
   const bool withBom = codePage_.GetWriteBom();
   const bool changing = codePage_.IsChanging();
+  const bool unchangedUnlessBreaks = SaveOnlyIfChanged && !changing;
+  const bool lossCheck = CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true);
+  // A pass before the write needs the steps, so the line break of the file first; a plain
+  // conversion finds it on the way and starts again in the rare file where it changes the steps.
+  const bool lineBreakPending = !deferredLineBreakKnown_ && MayNeedLineBreakStep();
+  if (lineBreakPending && (unchangedUnlessBreaks || lossCheck) && !ScanDeferredLineBreak()) return false;
+  const bool findOnTheWay = !deferredLineBreakKnown_;
+  TextStreamSteps steps;
+  stepsFor(lineBreaks_.LineBreakOldFile(), steps);
+  const auto breaksChange = [](const TextStreamSteps& s) {
+    return !s.lineBreakFrom.empty() && s.lineBreakFrom != s.lineBreakTo;
+  };
   const auto lineStepDone = [&] {
-    if (!convertBreaks) return;
+    if (!lineBreaks_.NeedsConversion()) return;
     lineBreaks_.SetFirstReadDone(true);
     lineBreaks_.SetLastResultExplode(true);
     lineBreaks_.SetLastResultImplode(true);
@@ -229,9 +237,7 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
 
   // One pass over the source before anything is written, when the result or the question
   // depends on the text.
-  const bool unchangedUnlessBreaks = SaveOnlyIfChanged && !changing;
-  const bool lossCheck = CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true);
-  if (unchangedUnlessBreaks && !breaksMayChange) {
+  if (unchangedUnlessBreaks && !breaksChange(steps)) {
     lineStepDone();
     result = crUnchanged;
     return true;
@@ -270,10 +276,12 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   PrepareOutputFileName(path);
   TextFileStatus readStatus = TextFileStatus::Ok;
   TextStreamFacts facts;
-  const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, steps,
-                                      !deferredLineBreakKnown_, readStatus, facts);
+  const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, steps, findOnTheWay,
+                                      readStatus, facts, lineBreakPending ? stepsFor : LineBreakStepsFor());
   if (facts.tooLong) return false;
-  if (!deferredLineBreakKnown_) lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
+  if (findOnTheWay) lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
+  // The steps the text was written with.
+  stepsFor(lineBreaks_.LineBreakOldFile(), steps);
   lineStepDone();
   // The text was never held, and the source may now be the converted file.
   deferredLoad_ = false;
@@ -285,7 +293,7 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
     result = crWriteFailed;
   } else {
     RestoreFileDates(path);
-    result = (changing || (breaksMayChange && facts.lineBreaksReplaced > 0)) ? crWrittenWithChanges : crUnchanged;
+    result = (changing || (breaksChange(steps) && facts.lineBreaksReplaced > 0)) ? crWrittenWithChanges : crUnchanged;
   }
   return true;
 }

@@ -122,11 +122,13 @@ class TMorvelObj {
   // A file of StreamFromBytes or more in a code page with a decoder (given or detected) is
   // not read yet when SaveFile needs nothing but its code page, mark and line breaks
   // changed and unstorable characters replaced (a line-break step that cuts at one line
-  // break). When the line-break step depends on the file's line break, one pass over the
-  // file finds it here, without holding the text (it ends at the first CR LF). SaveFile
-  // then converts the file piece by piece from source to target, after one more pass when
-  // the question before a loss or the unchanged-content test needs the text, and the job
-  // holds no content afterwards (the target may be the source). Anything else that needs
+  // break). SaveFile then converts the file piece by piece from source to target, finding
+  // its line break on the way (and starting again in the file whose line break turns out to
+  // change the line-break step), after a pass over the source when the question before a
+  // loss or the unchanged-content test needs the text (the line break is found first then,
+  // in a pass that ends at the first CR LF). The job holds no content afterwards (the
+  // target may be the source). Asking for the line-break settings before SaveFile finds the
+  // line break in a pass that does not hold the text either. Anything else that needs
   // the content reads it first; when that read fails the job holds no content and SaveFile
   // returns crLoadingFailed.
   [[nodiscard]] bool LoadFile(std::string_view sourcePath);

@@ -172,8 +172,7 @@ class LineBreakScan {
     std::memcpy(tail_, last + total - tailSize_, tailSize_);
   }
   LineBreakId Result() const noexcept { return found_; }
-
- private:
+  // The detection's order: a kind with a lower rank wins wherever it occurs.
   static int Rank(LineBreakId id) noexcept {
     static constexpr LineBreakId kOrder[] = {kLineBreakCrLf, kLineBreakLf, kLineBreakCr, kLineBreakNl, kLineBreakFf,
                                              kLineBreakNel,  kLineBreakLs, kLineBreakPs, kLineBreakVt};
@@ -181,6 +180,8 @@ class LineBreakScan {
       if (kOrder[i] == id) return i;
     return static_cast<int>(std::size(kOrder));
   }
+
+ private:
   void Note(LineBreakId id) noexcept {
     if (Rank(id) < Rank(found_)) found_ = id;
   }
@@ -190,7 +191,7 @@ class LineBreakScan {
   std::size_t tailSize_ = 0;
 };
 
-enum class PumpResult { Done, Stopped, ReadFailed, TooLong, ConsumerFailed };
+enum class PumpResult { Done, Stopped, ReadFailed, TooLong, ConsumerFailed, LineBreakChanged };
 
 // The most bytes a decoder that needs a boundary of its own carries into the next piece, and
 // the most text held back for converters that need whole lines: a longer line is not
@@ -322,8 +323,11 @@ class TextSource {
   // and hands it to consume in parts cut by a TextCutter. Stops when known() says so after
   // a piece.
   template <typename Consume, typename Known>
+  // With stepsFor, the steps were chosen for the line break *assumed: as soon as the text
+  // shows another one whose steps differ, *assumed becomes it and the pump stops.
   PumpResult Pump(std::string_view from, std::string_view to, bool findLineBreak, bool wholeLines, Consume& consume,
-                  const Known& known, TextStreamFacts& facts) {
+                  const Known& known, TextStreamFacts& facts, const LineBreakStepsFor* stepsFor = nullptr,
+                  LineBreakId* assumed = nullptr) {
     LineBreakScan scan;
     std::optional<TLineBreakConverter> converter;
     if (!from.empty() && from != to) converter.emplace(from, to);
@@ -373,6 +377,13 @@ class TextSource {
         if (used > 0) first = false;
         carry = n - used;
         if (findLineBreak) scan.Add(text);
+        // Only a kind that outranks the assumed one changes the answer for the whole text.
+        if (stepsFor != nullptr && LineBreakScan::Rank(scan.Result()) < LineBreakScan::Rank(*assumed)) {
+          TextStreamSteps now;
+          (*stepsFor)(scan.Result(), now);
+          *assumed = scan.Result();
+          if (now.lineBreakFrom != from || now.lineBreakTo != to) return PumpResult::LineBreakChanged;
+        }
         const PumpResult put = feed(text);
         if (put != PumpResult::Done) return put;
         if (known()) return PumpResult::Stopped;
@@ -502,8 +513,8 @@ bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) no
 }
 
 bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
-                    std::int32_t writeCodePage, bool withBom, const TextStreamSteps& steps, bool findLineBreak,
-                    TextFileStatus& readStatus, TextStreamFacts& facts) {
+                    std::int32_t writeCodePage, bool withBom, const TextStreamSteps& givenSteps, bool findLineBreak,
+                    TextFileStatus& readStatus, TextStreamFacts& facts, const LineBreakStepsFor& stepsFor) {
   readStatus = TextFileStatus::Ok;
   facts = TextStreamFacts{};
   try {
@@ -513,17 +524,26 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
     }
     if (readCodePage == 1) readCodePage = 2;
     if (writeCodePage == 1) writeCodePage = 2;
-    TextSource text;
-    readStatus = text.Open(source, readCodePage);
-    if (readStatus != TextFileStatus::Ok) return false;
+    TextStreamSteps steps = givenSteps;
+    LineBreakId assumed = kLineBreakUnknown;
+    if (stepsFor) {
+      findLineBreak = true;
+      stepsFor(assumed, steps);
+    }
     const bool replace = steps.replacement != kNoReplacement &&
                          !textfiles::detail::IsFullRangeUnicodePage(writeCodePage) &&
                          writeCodePage != kCodePageUtf7Ansi;
     const bool wholeLines = EncoderNeedsWholeLines(writeCodePage) ||
                             (replace && GetCoverageKind(writeCodePage) == CoverageKind::kSequences);
     PumpResult pumped = PumpResult::Done;
-    const bool written =
-        textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
+    bool written = false;
+    // A text whose line break turns out other than assumed starts again with its steps.
+    do {
+      TextSource text;
+      readStatus = text.Open(source, readCodePage);
+      if (readStatus != TextFileStatus::Ok) return false;
+      if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
+      written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
           std::string replaced;
           bool started = false;
           const auto encode = [&](std::string_view piece) {
@@ -537,12 +557,13 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
                                                  sink);
           };
           pumped = text.Pump(steps.lineBreakFrom, steps.lineBreakTo, findLineBreak, wholeLines, encode,
-                             [] { return false; }, facts);
+                             [] { return false; }, facts, stepsFor ? &stepsFor : nullptr, &assumed);
           if (pumped != PumpResult::Done) return false;
           // An empty text is written as WriteTextFile writes it: the mark alone where it has one.
           return started || textfiles::detail::EncodeText(writeCodePage, std::string_view(), withBom,
                                                           textfiles::detail::EncodeTarget::File, sink);
         });
+    } while (pumped == PumpResult::LineBreakChanged);
     if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;
     if (pumped == PumpResult::TooLong) facts.tooLong = true;
     return written && pumped == PumpResult::Done;

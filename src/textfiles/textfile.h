@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -111,9 +112,15 @@ bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) no
 // load may hold) writes nothing, and a target stays as it was, as it does when the write
 // fails or facts.tooLong is set. facts gets the line break of the text when findLineBreak
 // is set, and the line breaks replaced.
+// With stepsFor, the line-break step depends on the line break of the whole text: stepsFor
+// sets the line-break fields of the steps for a line break (DetectLineBreakInText's answer);
+// the stream starts with those of kLineBreakUnknown and starts again, writing nothing, each
+// time the text shows a line break whose steps differ (at most once per kind).
+using LineBreakStepsFor = std::function<void(LineBreakId, TextStreamSteps&)>;
 [[nodiscard]] bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
                                   std::int32_t writeCodePage, bool withBom, const TextStreamSteps& steps,
-                                  bool findLineBreak, TextFileStatus& readStatus, TextStreamFacts& facts);
+                                  bool findLineBreak, TextFileStatus& readStatus, TextStreamFacts& facts,
+                                  const LineBreakStepsFor& stepsFor = {});
 
 // What ScanTextFile looks for; it stops reading as soon as everything asked is known.
 struct TextScanRequest {
