@@ -705,8 +705,14 @@ TEST(StreamTextFile, SameBytesAsTheWholeText) {
     const std::string text = MixedText(rng, 10000);
     std::string random(6000, '\0');
     for (char& b : random) b = static_cast<char>(rng() % 4 == 0 ? '\n' : rng() % 256);
-    TByteArray encoded = EncodeTextToBytes(text, source, false);
-    for (const std::string& input : {std::string(encoded.begin(), encoded.end()), random, std::string()}) {
+    const TByteArray plain = EncodeTextToBytes(text, source, false);
+    const TByteArray marked = EncodeTextToBytes(text, source, true);
+    // The text with and without its mark, random bytes, nothing.
+    for (int kind = 0; kind < 4; ++kind) {
+      const TByteArray& encoded = kind == 0 ? plain : marked;
+      const std::string input =
+          kind < 2 ? std::string(encoded.begin(), encoded.end()) : kind == 2 ? random : std::string();
+      if (kind == 1 && marked == plain) continue;  // no mark of its own
       WriteBytes(dir.File("in"), input);
       // Every third target for each source: each pair of classes still meets.
       for (std::size_t t = sourceIndex % 3; t < std::size(targets); t += 3) {
