@@ -337,8 +337,7 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
   }
 }
 
-bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage,
-                               const TStrArray& characters) {
+bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, const TStrArray& characters) {
   if (ProgressDialogRef != nullptr &&
       !ProgressDialogRef->AskLossyEncoding(GetCodePageIsoName(targetCodePage, true, true), characters))
     return false;

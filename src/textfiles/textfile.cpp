@@ -544,25 +544,25 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       if (readStatus != TextFileStatus::Ok) return false;
       if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
       written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
-          std::string replaced;
-          bool started = false;
-          const auto encode = [&](std::string_view piece) {
-            if (piece.empty()) return true;
-            std::string_view body = piece;
-            if (replace && textfiles::detail::ReplaceUnstorable(writeCodePage, piece, steps.replacement, replaced))
-              body = replaced;
-            const bool mark = withBom && !started;
-            started = true;
-            return textfiles::detail::EncodeText(writeCodePage, body, mark, textfiles::detail::EncodeTarget::File,
-                                                 sink);
-          };
-          pumped = text.Pump(steps.lineBreakFrom, steps.lineBreakTo, findLineBreak, wholeLines, encode,
-                             [] { return false; }, facts, stepsFor ? &stepsFor : nullptr, &assumed);
-          if (pumped != PumpResult::Done) return false;
-          // An empty text is written as WriteTextFile writes it: the mark alone where it has one.
-          return started || textfiles::detail::EncodeText(writeCodePage, std::string_view(), withBom,
-                                                          textfiles::detail::EncodeTarget::File, sink);
-        });
+        std::string replaced;
+        bool started = false;
+        const auto encode = [&](std::string_view piece) {
+          if (piece.empty()) return true;
+          std::string_view body = piece;
+          if (replace && textfiles::detail::ReplaceUnstorable(writeCodePage, piece, steps.replacement, replaced))
+            body = replaced;
+          const bool mark = withBom && !started;
+          started = true;
+          return textfiles::detail::EncodeText(writeCodePage, body, mark, textfiles::detail::EncodeTarget::File, sink);
+        };
+        pumped = text.Pump(
+            steps.lineBreakFrom, steps.lineBreakTo, findLineBreak, wholeLines, encode, [] { return false; }, facts,
+            stepsFor ? &stepsFor : nullptr, &assumed);
+        if (pumped != PumpResult::Done) return false;
+        // An empty text is written as WriteTextFile writes it: the mark alone where it has one.
+        return started || textfiles::detail::EncodeText(writeCodePage, std::string_view(), withBom,
+                                                        textfiles::detail::EncodeTarget::File, sink);
+      });
     } while (pumped == PumpResult::LineBreakChanged);
     if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;
     if (pumped == PumpResult::TooLong) facts.tooLong = true;
@@ -600,8 +600,7 @@ TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, 
     const auto known = [&] {
       return (!request.lineBreak || facts.lineBreak == kLineBreakCrLf) &&
              (!request.lineBreakReplaced || facts.lineBreaksReplaced > 0) &&
-             (!coverage ||
-              static_cast<std::int32_t>(facts.unstorable.size()) >= std::max(request.coverageLimit, 1));
+             (!coverage || static_cast<std::int32_t>(facts.unstorable.size()) >= std::max(request.coverageLimit, 1));
     };
     const PumpResult pumped =
         text.Pump(request.lineBreakFrom, request.lineBreakTo, request.lineBreak, wholeLines, test, known, facts);

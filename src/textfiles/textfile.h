@@ -124,9 +124,9 @@ using LineBreakStepsFor = std::function<void(LineBreakId, TextStreamSteps&)>;
 
 // What ScanTextFile looks for; it stops reading as soon as everything asked is known.
 struct TextScanRequest {
-  bool lineBreak = false;            // the line break of the text (known at the first CR LF)
-  bool lineBreakReplaced = false;    // whether the steps replace any line break
-  std::string lineBreakFrom;         // the line-break step applied before the coverage test
+  bool lineBreak = false;          // the line break of the text (known at the first CR LF)
+  bool lineBreakReplaced = false;  // whether the steps replace any line break
+  std::string lineBreakFrom;       // the line-break step applied before the coverage test
   std::string lineBreakTo;
   std::int32_t coverageCodePage = -1;  // the coverage test of this page (-1: none), with codes,
   std::int32_t coverageLimit = 15;     // stopping at this many characters

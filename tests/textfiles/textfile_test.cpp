@@ -707,12 +707,16 @@ TEST(StreamTextFile, SameBytesAsTheWholeText) {
     for (char& b : random) b = static_cast<char>(rng() % 4 == 0 ? '\n' : rng() % 256);
     const TByteArray plain = EncodeTextToBytes(text, source, false);
     const TByteArray marked = EncodeTextToBytes(text, source, true);
-    // The text with and without its mark, random bytes, nothing.
-    for (int kind = 0; kind < 4; ++kind) {
+    // The text with and without its mark, random bytes, nothing, the mark alone.
+    const std::string markAlone(marked.begin(),
+                                marked.begin() + static_cast<std::ptrdiff_t>(marked.size() - plain.size()));
+    for (int kind = 0; kind < 5; ++kind) {
       const TByteArray& encoded = kind == 0 ? plain : marked;
-      const std::string input =
-          kind < 2 ? std::string(encoded.begin(), encoded.end()) : kind == 2 ? random : std::string();
-      if (kind == 1 && marked == plain) continue;  // no mark of its own
+      const std::string input = kind < 2    ? std::string(encoded.begin(), encoded.end())
+                                : kind == 2 ? random
+                                : kind == 3 ? std::string()
+                                            : markAlone;
+      if ((kind == 1 || kind == 4) && markAlone.empty()) continue;  // no mark of its own
       WriteBytes(dir.File("in"), input);
       // Every third target for each source: each pair of classes still meets.
       for (std::size_t t = sourceIndex % 3; t < std::size(targets); t += 3) {
