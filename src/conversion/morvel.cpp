@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detection.h"
+#include "textfiles/dispatch.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -46,9 +47,6 @@ bool DetectMarkOnly(const std::string& path, TCodePageManagerObj& codePage) {
   }
   return true;
 }
-
-// Bytes decoded at load to find the line break of a file whose text is not read yet.
-constexpr std::int64_t kLineBreakProbeBytes = 64 << 10;
 
 // Every answer of DetectLineBreakInText.
 constexpr LineBreakId kDetectableLineBreaks[] = {kLineBreakUnknown, kLineBreakCrLf, kLineBreakLf,  kLineBreakCr,
@@ -124,7 +122,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     // A given source code page leaves only the mark to detect.
     if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_)) return false;
     const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
-    if (source != kCodePageAuto && DeferLoad(path, source)) {
+    if (DeferLoad(path, readWith, source != kCodePageAuto)) {
       loaded_ = true;
       FailureReason.clear();
       return true;
@@ -154,32 +152,29 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
   }
 }
 
-bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t source) {
+bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t readWith, bool given) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < StreamFromBytes) return false;
   // A file larger than a load may hold fails to load, as it always did.
   if (st.st_size > textfiles::detail::MaxLoadSize()) return false;
-  const std::int32_t target = codePage_.TargetCodePage();
-  std::string probe;
-  if (ReadTextFile(path, source, 0, kLineBreakProbeBytes, probe, target) != TextFileStatus::Ok) return false;
-  // A CR LF anywhere decides; any other line break of the first piece may still give way to
-  // one found later, and the stream then finds the file's.
-  const LineBreakId probeLineBreak = DetectLineBreakInText(probe);
+  // Without a decoder the load decides what happens.
+  if (!CodePageHasDecoder(readWith)) return false;
   // The states as a full load leaves them; restored when the file is read after all.
   const std::int32_t detectedBefore = codePage_.DetectedCodePage();
   const LineBreakId lineBreakBefore = lineBreaks_.LineBreakOldFile();
   const bool firstReadBefore = lineBreaks_.FirstReadDone();
-  codePage_.SetDetectedCodePage(source);
-  lineBreaks_.SetLineBreakOldFile(probeLineBreak);
+  // Keep (4) then means the code page the file is read with.
+  if (given) codePage_.SetDetectedCodePage(readWith);
+  lineBreaks_.SetLineBreakOldFile(kLineBreakUnknown);
   lineBreaks_.SetFirstReadDone(false);
-  deferredLineBreakKnown_ = probeLineBreak == kLineBreakCrLf;
+  deferredLineBreakKnown_ = false;
   workingIsLoaded_ = true;
   deferredPath_ = path;
-  deferredCodePage_ = source;
-  deferredWriteCodePage_ = target;
+  deferredCodePage_ = readWith;
+  deferredWriteCodePage_ = codePage_.TargetCodePage();
   deferredLoad_ = true;
   if (!CanStreamSave()) {
-    codePage_.SetDetectedCodePage(detectedBefore);
+    if (given) codePage_.SetDetectedCodePage(detectedBefore);
     lineBreaks_.SetLineBreakOldFile(lineBreakBefore);
     lineBreaks_.SetFirstReadDone(firstReadBefore);
     workingIsLoaded_ = false;
@@ -203,6 +198,26 @@ void TMorvelObj::ReadDeferredText() noexcept {
   lineBreaks_.SetLineBreakOldFile(DetectLineBreakInText(loadedText_));
 }
 
+bool TMorvelObj::ScanDeferredLineBreak() noexcept {
+  if (!deferredLoad_ || deferredLineBreakKnown_) return deferredLoad_;
+  try {
+    TextScanRequest request;
+    request.lineBreak = true;
+    TextStreamFacts facts;
+    if (ScanTextFile(deferredPath_, deferredCodePage_, request, facts) != TextFileStatus::Ok || facts.tooLong)
+      return false;
+    lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
+    deferredLineBreakKnown_ = true;
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TMorvelObj::ResolveDeferredLineBreak() noexcept {
+  if (deferredLoad_ && !deferredLineBreakKnown_ && !ScanDeferredLineBreak()) ReadDeferredText();
+}
+
 bool TMorvelObj::MayNeedLineBreakStep() const {
   if (deferredLoad_ && !deferredLineBreakKnown_) {
     // Whatever line break the rest of the file turns out to have.
@@ -217,33 +232,114 @@ bool TMorvelObj::MayNeedLineBreakStep() const {
 }
 
 bool TMorvelObj::CanStreamSave() const {
-  // The actions, once they exist, need the text too.
-  return representation_ == repText && workingIsLoaded_ && !MayNeedLineBreakStep() &&
-         !(SaveOnlyIfChanged && !codePage_.IsChanging()) &&
-         CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage());
+  // The actions, once they exist, need the text too; so do line breaks cut at several
+  // alternatives or into fixed lengths.
+  if (representation_ != repText || !workingIsLoaded_ || HasCSVActions()) return false;
+  if (!CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage())) return false;
+  TLineBreakManagerObj anyFile = lineBreaks_;
+  const auto streams = [&] { return !anyFile.NeedsConversion() || anyFile.CanSplitLines(); };
+  if (deferredLineBreakKnown_) return streams();
+  for (const LineBreakId id : kDetectableLineBreaks) {
+    anyFile.SetLineBreakOldFile(id);
+    if (!streams()) return false;
+  }
+  return true;
 }
 
-TConversionResult TMorvelObj::StreamSave(std::string_view targetPath) {
+bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& result) {
+  // The line-break step replaces one line break by another in a single pass, as a text cut
+  // into lines and joined again; which ones may depend on the line break of the whole file.
+  const auto stepsFor = [this](LineBreakId fileLineBreak, TextStreamSteps& steps) {
+    TLineBreakManagerObj lineBreaks = lineBreaks_;
+    lineBreaks.SetLineBreakOldFile(fileLineBreak);
+    const bool convert = lineBreaks.NeedsConversion();
+    steps.lineBreakFrom = convert ? lineBreaks.GetCurrentChars(false) : std::string();
+    steps.lineBreakTo = convert ? lineBreaks.GetWriteChars() : std::string();
+  };
   const std::int32_t target = codePage_.GetTargetCodePage();
   const bool withBom = codePage_.GetWriteBom();
   const bool changing = codePage_.IsChanging();
+  const bool unchangedUnlessBreaks = SaveOnlyIfChanged && !changing;
+  const bool lossCheck = CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true);
+  // A pass before the write needs the steps, so the line break of the file first; a plain
+  // conversion finds it on the way and starts again in the rare file where it changes the steps.
+  const bool lineBreakPending = !deferredLineBreakKnown_ && MayNeedLineBreakStep();
+  if (lineBreakPending && (unchangedUnlessBreaks || lossCheck) && !ScanDeferredLineBreak()) return false;
+  const bool findOnTheWay = !deferredLineBreakKnown_;
+  TextStreamSteps steps;
+  stepsFor(lineBreaks_.LineBreakOldFile(), steps);
+  const auto breaksChange = [](const TextStreamSteps& s) {
+    return !s.lineBreakFrom.empty() && s.lineBreakFrom != s.lineBreakTo;
+  };
+  const auto lineStepDone = [&] {
+    if (!lineBreaks_.NeedsConversion()) return;
+    lineBreaks_.SetFirstReadDone(true);
+    lineBreaks_.SetLastResultExplode(true);
+    lineBreaks_.SetLastResultImplode(true);
+  };
+
+  // One pass over the source before anything is written, when the result or the question
+  // depends on the text.
+  if (unchangedUnlessBreaks && !breaksChange(steps)) {
+    lineStepDone();
+    result = crUnchanged;
+    return true;
+  }
+  if (lossCheck || unchangedUnlessBreaks) {
+    TextScanRequest request;
+    request.lineBreakReplaced = unchangedUnlessBreaks;
+    request.lineBreakFrom = steps.lineBreakFrom;
+    request.lineBreakTo = steps.lineBreakTo;
+    request.coverageCodePage = lossCheck ? target : -1;
+    request.coverageLimit = kLossyListLimit;
+    TextStreamFacts facts;
+    const TextFileStatus scanned = ScanTextFile(deferredPath_, deferredCodePage_, request, facts);
+    if (facts.tooLong) return false;
+    if (scanned != TextFileStatus::Ok) {
+      deferredLoad_ = false;
+      loaded_ = false;
+      workingIsLoaded_ = false;
+      result = crLoadingFailed;
+      return true;
+    }
+    if (unchangedUnlessBreaks && facts.lineBreaksReplaced == 0) {
+      lineStepDone();
+      result = crUnchanged;
+      return true;
+    }
+    if (lossCheck && !facts.unstorable.empty() && !AskBeforeLoss(targetPath, target, facts.unstorable)) {
+      lineStepDone();
+      result = crCanceledLossy;
+      return true;
+    }
+  }
+  steps.replacement = codePage_.ReplacementForNonStorableChars();
+
   std::string path(targetPath);
   PrepareOutputFileName(path);
   TextFileStatus readStatus = TextFileStatus::Ok;
-  LineBreakId lineBreak = lineBreaks_.LineBreakOldFile();
-  const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, readStatus, &lineBreak);
-  lineBreaks_.SetLineBreakOldFile(lineBreak);
+  TextStreamFacts facts;
+  const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, steps, findOnTheWay,
+                                      readStatus, facts, lineBreakPending ? stepsFor : LineBreakStepsFor());
+  if (facts.tooLong) return false;
+  if (findOnTheWay) lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
+  // The steps the text was written with.
+  stepsFor(lineBreaks_.LineBreakOldFile(), steps);
+  lineStepDone();
   // The text was never held, and the source may now be the converted file.
   deferredLoad_ = false;
   loaded_ = false;
   workingIsLoaded_ = false;
   if (readStatus != TextFileStatus::Ok) {
     FailureReason = "read error";
-    return crLoadingFailed;
+    result = crLoadingFailed;
+  } else if (!written) {
+    result = crWriteFailed;
+  } else {
+    RestoreFileDates(path);
+    result = (changing || (breaksChange(steps) && facts.lineBreaksReplaced > 0)) ? crWrittenWithChanges : crUnchanged;
   }
-  if (!written) return crWriteFailed;
-  RestoreFileDates(path);
-  return changing ? crWrittenWithChanges : crUnchanged;
+  return true;
 }
 
 TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
@@ -273,7 +369,10 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
 TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
   try {
     if (!loaded_) return crLoadingFailed;
-    if (deferredLoad_ && CanStreamSave()) return StreamSave(targetPath);
+    if (deferredLoad_ && CanStreamSave()) {
+      TConversionResult streamed = crUnchanged;
+      if (StreamSave(targetPath, streamed)) return streamed;
+    }
     ReadDeferredText();
     if (!loaded_) return crLoadingFailed;
     if (!RunActions()) return crActionsFailed;
@@ -286,8 +385,12 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     const bool sameContent = workingIsLoaded_ || text == loadedText_;
     if (SaveOnlyIfChanged && !changing && sameContent) return crUnchanged;
 
-    if (CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true) && !AskBeforeLoss(targetPath, target, text))
-      return crCanceledLossy;
+    if (CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true)) {
+      TStrArray characters;
+      if (!CheckCodePageCoverage(target, text, characters, kLossyListLimit, true) && !characters.empty() &&
+          !AskBeforeLoss(targetPath, target, characters))
+        return crCanceledLossy;
+    }
 
     std::string path(targetPath);
     PrepareOutputFileName(path);
@@ -305,9 +408,7 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
   }
 }
 
-bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, std::string_view text) {
-  TStrArray characters;
-  if (CheckCodePageCoverage(targetCodePage, text, characters, kLossyListLimit, true) || characters.empty()) return true;
+bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, const TStrArray& characters) {
   if (ProgressDialogRef != nullptr &&
       !ProgressDialogRef->AskLossyEncoding(GetCodePageIsoName(targetCodePage, true, true), characters))
     return false;

@@ -126,13 +126,18 @@ class TMorvelObj {
   // is a folder, cannot be opened or read, is too large, or is in a code page without a
   // decoder while another target is set; the job then holds no content and SaveFile
   // returns crLoadingFailed.
-  // A file of StreamFromBytes or more, with the source code page given, is not read yet
-  // when SaveFile would only change its code page and mark, into UTF-8, whatever line
-  // break the file has (with a CR LF in its first piece the line break is known; else the
-  // write line break must be keep): SaveFile then converts it piece by piece from source to
-  // target, noting its line break on the way, and the job holds no content afterwards (the
-  // target may be the source). Anything else that needs the content reads it first; when
-  // that read fails the job holds no content and SaveFile returns crLoadingFailed.
+  // A file of StreamFromBytes or more in a code page with a decoder (given or detected) is
+  // not read yet when SaveFile needs nothing but its code page, mark and line breaks
+  // changed and unstorable characters replaced (a line-break step that cuts at one line
+  // break). SaveFile then converts the file piece by piece from source to target, finding
+  // its line break on the way (and starting again in the file whose line break turns out to
+  // change the line-break step), after a pass over the source when the question before a
+  // loss or the unchanged-content test needs the text (the line break is found first then,
+  // in a pass that ends at the first CR LF). The job holds no content afterwards (the
+  // target may be the source). Asking for the line-break settings before SaveFile finds the
+  // line break in a pass that does not hold the text either. Anything else that needs
+  // the content reads it first; when that read fails the job holds no content and SaveFile
+  // returns crLoadingFailed.
   [[nodiscard]] bool LoadFile(std::string_view sourcePath);
 
   // Converts and writes the loaded content: runs the actions, switches to the text, decides
@@ -194,19 +199,21 @@ class TMorvelObj {
 
  private:
   // Defers the load of a large file when SaveFile can stream it (LoadFile); false to read it.
-  bool DeferLoad(const std::string& path, std::int32_t source);
+  bool DeferLoad(const std::string& path, std::int32_t readWith, bool given);
   // Reads the text of a file whose load was deferred; on failure the job holds no content.
   void ReadDeferredText() noexcept;
   // Reads the deferred text when the file's line break is not known without it.
-  void ResolveDeferredLineBreak() noexcept {
-    if (deferredLoad_ && !deferredLineBreakKnown_) ReadDeferredText();
-  }
+  void ResolveDeferredLineBreak() noexcept;
+  // Finds the line break of a deferred file in one pass over it, without holding its text;
+  // false when that pass failed (the text is then read to find it).
+  bool ScanDeferredLineBreak() noexcept;
   // Whether the line-break step may run: for a deferred file whose line break is not known
   // yet, whether it runs for any line break the file may have.
   bool MayNeedLineBreakStep() const;
   // Whether SaveFile may stream the deferred file, and the streaming save.
   bool CanStreamSave() const;
-  TConversionResult StreamSave(std::string_view targetPath);
+  // False when the stream gave way to the whole text (nothing was written); result otherwise.
+  bool StreamSave(std::string_view targetPath, TConversionResult& result);
   // SaveFile without the check of the source and the failure's reason.
   TConversionResult SaveChecked(std::string_view targetPath);
   std::string& MutableWorkingText();
@@ -222,7 +229,7 @@ class TMorvelObj {
   // Empties the CSV table and gives it the job's line-break and CSV settings.
   void PrepareCsvTable();
   // The question before unstorable characters are replaced; false when declined.
-  bool AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, std::string_view text);
+  bool AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, const TStrArray& characters);
 
   TCodePageManagerObj codePage_;
   TLineBreakManagerObj lineBreaks_;

@@ -5,11 +5,14 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 
+#include "codepages/coverage.h"
 #include "textfiles/detail/codec.h"
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detail/neighbours.h"
 #include "textfiles/detail/replace.h"
+#include "textfiles/detail/stream_pieces.h"
 #include "textfiles/detail/table_pages.h"
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detection.h"
@@ -169,8 +172,7 @@ class LineBreakScan {
     std::memcpy(tail_, last + total - tailSize_, tailSize_);
   }
   LineBreakId Result() const noexcept { return found_; }
-
- private:
+  // The detection's order: a kind with a lower rank wins wherever it occurs.
   static int Rank(LineBreakId id) noexcept {
     static constexpr LineBreakId kOrder[] = {kLineBreakCrLf, kLineBreakLf, kLineBreakCr, kLineBreakNl, kLineBreakFf,
                                              kLineBreakNel,  kLineBreakLs, kLineBreakPs, kLineBreakVt};
@@ -178,6 +180,8 @@ class LineBreakScan {
       if (kOrder[i] == id) return i;
     return static_cast<int>(std::size(kOrder));
   }
+
+ private:
   void Note(LineBreakId id) noexcept {
     if (Rank(id) < Rank(found_)) found_ = id;
   }
@@ -187,7 +191,233 @@ class LineBreakScan {
   std::size_t tailSize_ = 0;
 };
 
+enum class PumpResult { Done, Stopped, ReadFailed, TooLong, ConsumerFailed, LineBreakChanged };
+
+// The most bytes a decoder that needs a boundary of its own carries into the next piece, and
+// the most text held back for converters that need whole lines: a longer line is not
+// streamed.
+constexpr std::size_t kMaxCarry = 1 << 20;
+constexpr std::size_t kMaxHeldBack = 4 << 20;
+
+// The encoders that keep state across characters (UTF-7 runs, pages whose encoders look at
+// neighbouring characters) are given whole lines: they end every line as they would in the
+// whole text.
+bool EncoderNeedsWholeLines(std::int32_t writeCodePage) noexcept {
+  const Converter c = textfiles::detail::ResolveConverter(writeCodePage);
+  if (c.cls == CodePageClass::Utf7) return true;
+  return c.cls == CodePageClass::SingleByte && !textfiles::detail::SingleByteEncodesCharWise(c.id);
+}
+
+bool IsUtfEbcdicSignature(const unsigned char* p, std::size_t n) {
+  return n >= 4 && std::memcmp(p, "\xDD\x73\x66\x73", 4) == 0;
+}
+
+// Where the bytes of a decoder that is not Chunkable may be cut so that both sides decode
+// on their own as they do in one: after a byte that ends every sequence and leaves the
+// decoder in its first state. 0 when there is no such place.
+std::size_t ByteCut(const Converter& c, const unsigned char* p, std::size_t n) {
+  switch (c.cls) {
+    case CodePageClass::Utf1: {
+      // The lead byte fixes the length of its sequence.
+      std::size_t i = 0;
+      std::size_t last = 0;
+      while (i < n) {
+        const unsigned char b = p[i];
+        const std::size_t length = b < 0xA0 ? 1 : b < 0xF6 ? 2 : b < 0xFC ? 3 : 5;
+        if (i + length > n) break;
+        i += length;
+        last = i;
+      }
+      return last;
+    }
+    case CodePageClass::UtfEbcdic:
+      // After an EBCDIC line end, unless a signature follows (the decoder skips one at the start).
+      for (std::size_t i = n; i > 0; --i) {
+        if ((p[i - 1] == 0x15 || p[i - 1] == 0x25) && n - i >= 4 && !IsUtfEbcdicSignature(p + i, n - i)) return i;
+      }
+      return 0;
+    default:
+      for (std::size_t i = n; i > 0; --i)
+        if (p[i - 1] == '\n') return i;
+      return 0;
+  }
+}
+
+// Cuts text that arrives in pieces into parts that the later steps (coverage test,
+// replacement, encoder) may take one by one with the result of taking it whole: between
+// characters, or before a line feed when wholeLines is set.
+class TextCutter {
+ public:
+  explicit TextCutter(bool wholeLines) : wholeLines_(wholeLines) {}
+
+  template <typename Consume>
+  PumpResult Put(std::string_view piece, Consume& consume) {
+    if (piece.empty()) return PumpResult::Done;
+    if (wholeLines_) return PutLines(piece, consume);
+    if (!held_.empty()) {
+      // Complete the character held back with the continuation bytes that start the piece.
+      std::size_t k = 0;
+      while (k < piece.size() && k < 3 && (static_cast<unsigned char>(piece[k]) & 0xC0) == 0x80) ++k;
+      held_.append(piece.substr(0, k));
+      piece.remove_prefix(k);
+      if (piece.empty()) return PumpResult::Done;
+      if (!consume(std::string_view(held_))) return PumpResult::ConsumerFailed;
+      held_.clear();
+    }
+    std::size_t cut = piece.size();
+    if (static_cast<unsigned char>(piece.back()) >= 0x80) cut = textfiles::detail::SafeUtf8Cut(piece, piece.size() - 1);
+    if (cut > 0 && !consume(piece.substr(0, cut))) return PumpResult::ConsumerFailed;
+    held_.assign(piece.substr(cut));
+    return PumpResult::Done;
+  }
+
+  template <typename Consume>
+  PumpResult Finish(Consume& consume) {
+    if (!held_.empty() && !consume(std::string_view(held_))) return PumpResult::ConsumerFailed;
+    held_.clear();
+    return PumpResult::Done;
+  }
+
+ private:
+  template <typename Consume>
+  PumpResult PutLines(std::string_view piece, Consume& consume) {
+    std::string_view data = piece;
+    if (!held_.empty()) {
+      held_.append(piece);
+      data = held_;
+    }
+    const std::size_t lf = data.rfind('\n');
+    const std::size_t cut = lf == std::string_view::npos ? 0 : lf;
+    if (cut == 0 && data.size() > kMaxHeldBack) return PumpResult::TooLong;
+    if (cut > 0 && !consume(data.substr(0, cut))) return PumpResult::ConsumerFailed;
+    if (held_.empty())
+      held_.assign(data.substr(cut));
+    else
+      held_.erase(0, cut);
+    return PumpResult::Done;
+  }
+
+  bool wholeLines_;
+  std::string held_;
+};
+
+// A file read as text piece by piece: ReadTextFile's text, never held whole.
+class TextSource {
+ public:
+  TextFileStatus Open(std::string_view path, std::int32_t codePage) {
+    const TextFileStatus opened = file_.Open(path);
+    if (opened != TextFileStatus::Ok) return opened;
+    c_ = textfiles::detail::ResolveConverter(codePage);
+    end_ = file_.Size();
+    unsigned char head[5] = {0, 0, 0, 0, 0};
+    std::size_t got = 0;
+    if (!file_.ReadAt(0, head, static_cast<std::size_t>(std::min<std::int64_t>(5, end_)), got))
+      return TextFileStatus::ReadFailed;
+    mark_ = c_.available ? MarkLength(c_, head, end_) : 0;
+    pos_ = std::min(end_, mark_);
+    if (end_ - pos_ > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
+    return TextFileStatus::Ok;
+  }
+
+  // Decodes the text, notes its line break when asked, converts its line breaks from -> to
+  // and hands it to consume in parts cut by a TextCutter. Stops when known() says so after
+  // a piece.
+  template <typename Consume, typename Known>
+  // With stepsFor, the steps were chosen for the line break *assumed: as soon as the text
+  // shows another one whose steps differ, *assumed becomes it and the pump stops.
+  PumpResult Pump(std::string_view from, std::string_view to, bool findLineBreak, bool wholeLines, Consume& consume,
+                  const Known& known, TextStreamFacts& facts, const LineBreakStepsFor* stepsFor = nullptr,
+                  LineBreakId* assumed = nullptr) {
+    LineBreakScan scan;
+    std::optional<TLineBreakConverter> converter;
+    if (!from.empty() && from != to) converter.emplace(from, to);
+    TextCutter cutter(wholeLines);
+    std::string converted;
+    const auto feed = [&](std::string_view text) {
+      std::string_view out = text;
+      if (converter) {
+        converted.clear();
+        converter->Feed(text, converted);
+        out = converted;
+      }
+      const PumpResult put = cutter.Put(out, consume);
+      if (findLineBreak) facts.lineBreak = scan.Result();
+      if (converter) facts.lineBreaksReplaced = converter->Replaced();
+      return put;
+    };
+    if (pos_ < end_) {
+      const bool byteWise = c_.cls == CodePageClass::Utf8 || Chunkable(c_);
+      const std::size_t front = byteWise ? 8 : kMaxCarry;
+      textfiles::detail::PieceReader reader(file_, pos_, end_, textfiles::detail::StreamPieceBytes().load(), front);
+      std::string decoded;
+      std::size_t carry = 0;
+      bool first = true;
+      for (;;) {
+        const unsigned char* data = nullptr;
+        std::size_t n = 0;
+        bool final = false;
+        if (!reader.Next(carry, data, n, final)) return PumpResult::ReadFailed;
+        decoded.clear();
+        std::string_view text;
+        std::size_t used = n;
+        if (c_.cls == CodePageClass::Utf8) {
+          text = std::string_view(reinterpret_cast<const char*>(data), n);
+        } else if (byteWise) {
+          used = DecodeChunk(c_, data, n, final, decoded);
+          text = decoded;
+        } else {
+          used = final ? n : ByteCut(c_, data, n);
+          if (n - used > front) return PumpResult::TooLong;
+          const std::string_view bytes(reinterpret_cast<const char*>(data), used);
+          textfiles::detail::DecodeAll(c_, bytes, decoded);
+          if (first && used > 0 && c_.cls == CodePageClass::Utf7 && mark_ == 0)
+            textfiles::detail::DropMergedUtf7Signature(bytes, decoded);
+          text = decoded;
+        }
+        if (used > 0) first = false;
+        carry = n - used;
+        if (findLineBreak) scan.Add(text);
+        // Only a kind that outranks the assumed one changes the answer for the whole text.
+        if (stepsFor != nullptr && LineBreakScan::Rank(scan.Result()) < LineBreakScan::Rank(*assumed)) {
+          TextStreamSteps now;
+          (*stepsFor)(scan.Result(), now);
+          *assumed = scan.Result();
+          if (now.lineBreakFrom != from || now.lineBreakTo != to) return PumpResult::LineBreakChanged;
+        }
+        const PumpResult put = feed(text);
+        if (put != PumpResult::Done) return put;
+        if (known()) return PumpResult::Stopped;
+        if (final) break;
+      }
+    }
+    if (converter) {
+      std::string rest;
+      converter->Finish(rest);
+      converted.clear();
+      const PumpResult put = cutter.Put(rest, consume);
+      if (put != PumpResult::Done) return put;
+    }
+    return cutter.Finish(consume);
+  }
+
+ private:
+  InputFile file_;
+  Converter c_;
+  std::int64_t end_ = 0;
+  std::int64_t mark_ = 0;
+  std::int64_t pos_ = 0;
+};
+
 }  // namespace
+
+namespace textfiles::detail {
+
+std::atomic<std::size_t>& StreamPieceBytes() {
+  static std::atomic<std::size_t> bytes{kReadChunk};
+  return bytes;
+}
+
+}  // namespace textfiles::detail
 
 TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
                             std::int64_t maxBytes, std::string& text, std::int32_t writeCodePage) {
@@ -280,67 +510,108 @@ bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_
 }
 
 bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept {
+  (void)writeCodePage;  // every encoder takes its text in pieces cut where StreamCuts says
   if (readCodePage == 1) readCodePage = 2;
-  const Converter c = textfiles::detail::ResolveConverter(readCodePage);
-  return c.available && Chunkable(c) && GetCodePageClass(writeCodePage) == CodePageClass::Utf8;
+  return textfiles::detail::ResolveConverter(readCodePage).available;
 }
 
 bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
-                    std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus, LineBreakId* lineBreak) {
+                    std::int32_t writeCodePage, bool withBom, const TextStreamSteps& givenSteps, bool findLineBreak,
+                    TextFileStatus& readStatus, TextStreamFacts& facts, const LineBreakStepsFor& stepsFor) {
   readStatus = TextFileStatus::Ok;
+  facts = TextStreamFacts{};
   try {
     if (!CanStreamTextFile(readCodePage, writeCodePage)) {
       readStatus = TextFileStatus::NoDecoder;
       return false;
     }
     if (readCodePage == 1) readCodePage = 2;
-    InputFile file;
-    readStatus = file.Open(source);
-    if (readStatus != TextFileStatus::Ok) return false;
-    const Converter c = textfiles::detail::ResolveConverter(readCodePage);
-    const std::int64_t end = file.Size();
-    unsigned char head[5] = {0, 0, 0, 0, 0};
-    std::size_t got = 0;
-    if (!file.ReadAt(0, head, static_cast<std::size_t>(std::min<std::int64_t>(5, end)), got)) {
-      readStatus = TextFileStatus::ReadFailed;
-      return false;
+    if (writeCodePage == 1) writeCodePage = 2;
+    TextStreamSteps steps = givenSteps;
+    LineBreakId assumed = kLineBreakUnknown;
+    if (stepsFor) {
+      findLineBreak = true;
+      stepsFor(assumed, steps);
     }
-    const std::int64_t pos = std::min(end, MarkLength(c, head, end));
-    if (end - pos > textfiles::detail::MaxLoadSize()) {
-      readStatus = TextFileStatus::TooLarge;
-      return false;
-    }
-    // The text as ReadTextFile decodes it, piece by piece; UTF-8 is written as it stands.
-    LineBreakScan scan;
-    const bool written =
-        textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
-          constexpr std::size_t kCarryRoom = 8;
-          textfiles::detail::PieceReader reader(file, pos, end, kReadChunk, kCarryRoom);
-          std::string text;
-          std::size_t carry = 0;
-          bool first = true;
-          for (;;) {
-            const unsigned char* data = nullptr;
-            std::size_t n = 0;
-            bool final = false;
-            if (!reader.Next(carry, data, n, final)) {
-              readStatus = TextFileStatus::ReadFailed;
-              return false;
-            }
-            text.clear();
-            carry = n - DecodeChunk(c, data, n, final, text);
-            if (first && withBom && !sink("\xEF\xBB\xBF")) return false;
-            first = false;
-            if (lineBreak != nullptr) scan.Add(text);
-            if (!sink(text)) return false;
-            if (final) return true;
-          }
-        });
-    if (written && lineBreak != nullptr) *lineBreak = scan.Result();
-    return written;
+    const bool replace = steps.replacement != kNoReplacement &&
+                         !textfiles::detail::IsFullRangeUnicodePage(writeCodePage) &&
+                         writeCodePage != kCodePageUtf7Ansi;
+    const bool wholeLines = EncoderNeedsWholeLines(writeCodePage) ||
+                            (replace && GetCoverageKind(writeCodePage) == CoverageKind::kSequences);
+    PumpResult pumped = PumpResult::Done;
+    bool written = false;
+    // A text whose line break turns out other than assumed starts again with its steps.
+    do {
+      TextSource text;
+      readStatus = text.Open(source, readCodePage);
+      if (readStatus != TextFileStatus::Ok) return false;
+      if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
+      written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
+        std::string replaced;
+        bool started = false;
+        const auto encode = [&](std::string_view piece) {
+          if (piece.empty()) return true;
+          std::string_view body = piece;
+          if (replace && textfiles::detail::ReplaceUnstorable(writeCodePage, piece, steps.replacement, replaced))
+            body = replaced;
+          const bool mark = withBom && !started;
+          started = true;
+          return textfiles::detail::EncodeText(writeCodePage, body, mark, textfiles::detail::EncodeTarget::File, sink);
+        };
+        pumped = text.Pump(
+            steps.lineBreakFrom, steps.lineBreakTo, findLineBreak, wholeLines, encode, [] { return false; }, facts,
+            stepsFor ? &stepsFor : nullptr, &assumed);
+        if (pumped != PumpResult::Done) return false;
+        // An empty text is written as WriteTextFile writes it: the mark alone where it has one.
+        return started || textfiles::detail::EncodeText(writeCodePage, std::string_view(), withBom,
+                                                        textfiles::detail::EncodeTarget::File, sink);
+      });
+    } while (pumped == PumpResult::LineBreakChanged);
+    if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;
+    if (pumped == PumpResult::TooLong) facts.tooLong = true;
+    return written && pumped == PumpResult::Done;
   } catch (...) {
     if (readStatus == TextFileStatus::Ok) readStatus = TextFileStatus::TooLarge;
     return false;
+  }
+}
+
+TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, const TextScanRequest& request,
+                            TextStreamFacts& facts) {
+  facts = TextStreamFacts{};
+  try {
+    if (readCodePage == 1) readCodePage = 2;
+    if (!textfiles::detail::ResolveConverter(readCodePage).available) return TextFileStatus::NoDecoder;
+    TextSource text;
+    const TextFileStatus opened = text.Open(source, readCodePage);
+    if (opened != TextFileStatus::Ok) return opened;
+    const std::int32_t page = request.coverageCodePage;
+    const bool coverage = page >= 0;
+    const bool wholeLines = coverage && GetCoverageKind(page) == CoverageKind::kSequences;
+    TStrArray found;
+    const auto test = [&](std::string_view piece) {
+      if (!coverage || piece.empty() || static_cast<std::int32_t>(facts.unstorable.size()) >= request.coverageLimit)
+        return true;
+      if (CheckCodePageCoverage(page, piece, found, request.coverageLimit, true)) return true;
+      for (std::string& c : found) {
+        if (static_cast<std::int32_t>(facts.unstorable.size()) >= std::max(request.coverageLimit, 1)) break;
+        if (std::find(facts.unstorable.begin(), facts.unstorable.end(), c) == facts.unstorable.end())
+          facts.unstorable.push_back(std::move(c));
+      }
+      return true;
+    };
+    const auto known = [&] {
+      return (!request.lineBreak || facts.lineBreak == kLineBreakCrLf) &&
+             (!request.lineBreakReplaced || facts.lineBreaksReplaced > 0) &&
+             (!coverage || static_cast<std::int32_t>(facts.unstorable.size()) >= std::max(request.coverageLimit, 1));
+    };
+    const PumpResult pumped =
+        text.Pump(request.lineBreakFrom, request.lineBreakTo, request.lineBreak, wholeLines, test, known, facts);
+    if (pumped == PumpResult::ReadFailed) return TextFileStatus::ReadFailed;
+    if (pumped == PumpResult::TooLong) facts.tooLong = true;
+    return TextFileStatus::Ok;
+  } catch (...) {
+    return TextFileStatus::TooLarge;
   }
 }
 

@@ -22,10 +22,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "codepages/catalogue.h"
+#include "core/types.h"
 #include "textfiles/file_status.h"
 #include "textfiles/linebreaks.h"
 
@@ -76,23 +78,67 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 [[nodiscard]] bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_t codePage, bool withBom,
                                  bool append, std::string_view replacement);
 
-// True when StreamTextFile converts from the code page into the other one: the reader
-// decodes the code page piece by piece (each piece's text follows the text of the pieces
-// before) and the target is UTF-8 (65001, 65002).
+// What a streamed conversion does to the text between reading and writing: the line
+// breaks lineBreakFrom become lineBreakTo (ConvertLineBreaks; nothing when from is empty or
+// equals to), then the characters the target cannot store become replacement as
+// WriteTextFile replaces them.
+struct TextStreamSteps {
+  std::string lineBreakFrom;
+  std::string lineBreakTo;
+  std::string replacement{kNoReplacement};
+};
+
+// What a stream or a scan found out about the text.
+struct TextStreamFacts {
+  LineBreakId lineBreak = kLineBreakUnknown;  // DetectLineBreakInText of the text as read
+  std::int64_t lineBreaksReplaced = 0;        // line breaks the steps changed
+  TStrArray unstorable;                       // the coverage list of a scan
+  // A piece that the converters must take whole grew too long (a line of megabytes in a
+  // code page whose converters need whole lines): nothing was written; convert the whole
+  // text instead.
+  bool tooLong = false;
+};
+
+// True when StreamTextFile converts from the code page into the other one: the source code
+// page has a decoder; any target.
 bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept;
 
-// Converts a whole file without holding its text: the bytes WriteTextFile(text, target,
-// writeCodePage, withBom, false, replacement) would write for the text ReadTextFile(source,
-// readCodePage, 0, 0, text) gives, written the same way (a temporary file renamed over the
-// target), while the next piece of the source is read. Only for CanStreamTextFile pairs.
-// True when the target was written. readStatus is ReadTextFile's status: anything but Ok
-// (a source that cannot be read, or is larger than a load may hold) writes nothing, and a
-// target stays as it was, as it does when the write fails. When lineBreak is given and the
-// target was written, it receives DetectLineBreakInText of the whole text, found piece by
-// piece.
+// Converts a whole file without holding its text: the bytes WriteTextFile(text', target,
+// writeCodePage, withBom, false, steps.replacement) would write, where text' is the text
+// ReadTextFile(source, readCodePage, 0, 0, text) gives with its line breaks converted by the
+// steps, written the same way (a temporary file renamed over the target) while the next
+// piece of the source is read and decoded. True when the target was written. readStatus is
+// ReadTextFile's status: anything but Ok (a source that cannot be read, or is larger than a
+// load may hold) writes nothing, and a target stays as it was, as it does when the write
+// fails or facts.tooLong is set. facts gets the line break of the text when findLineBreak
+// is set, and the line breaks replaced.
+// With stepsFor, the line-break step depends on the line break of the whole text: stepsFor
+// sets the line-break fields of the steps for a line break (DetectLineBreakInText's answer);
+// the stream starts with those of kLineBreakUnknown and starts again, writing nothing, each
+// time the text shows a line break whose steps differ (at most once per kind).
+using LineBreakStepsFor = std::function<void(LineBreakId, TextStreamSteps&)>;
 [[nodiscard]] bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::string_view target,
-                                  std::int32_t writeCodePage, bool withBom, TextFileStatus& readStatus,
-                                  LineBreakId* lineBreak = nullptr);
+                                  std::int32_t writeCodePage, bool withBom, const TextStreamSteps& steps,
+                                  bool findLineBreak, TextFileStatus& readStatus, TextStreamFacts& facts,
+                                  const LineBreakStepsFor& stepsFor = {});
+
+// What ScanTextFile looks for; it stops reading as soon as everything asked is known.
+struct TextScanRequest {
+  bool lineBreak = false;          // the line break of the text (known at the first CR LF)
+  bool lineBreakReplaced = false;  // whether the steps replace any line break
+  std::string lineBreakFrom;       // the line-break step applied before the coverage test
+  std::string lineBreakTo;
+  std::int32_t coverageCodePage = -1;  // the coverage test of this page (-1: none), with codes,
+  std::int32_t coverageLimit = 15;     // stopping at this many characters
+};
+
+// Reads and decodes a file as ReadTextFile(source, readCodePage, 0, 0) does, piece by piece
+// without holding its text, and answers the request in facts: the line break, whether a line
+// break is replaced (lineBreaksReplaced above 0), the characters the coverage test lists
+// (CheckCodePageCoverage of the converted text with codes and the limit). The status is
+// ReadTextFile's; facts.tooLong as for StreamTextFile.
+[[nodiscard]] TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage,
+                                          const TextScanRequest& request, TextStreamFacts& facts);
 
 // True when the file, read as text, holds a character below 0x20 other than tab, line
 // feed, vertical tab, form feed, carriage return, 0x15 and 0x1A. readLimit 0 reads the whole

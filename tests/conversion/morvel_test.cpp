@@ -465,12 +465,13 @@ class ProgressQuestion : public TLossyEncodingQuestion {
   bool answer_;
 };
 
-TEST(MorvelQuestion, ListsAtMostFifteenCharactersAndNoCancels) {
+void ListsAtMostFifteenCharactersAndNoCancels(std::int64_t streamFrom) {
   ScratchDir dir;
   std::string text = "x";
   for (char32_t cp = 0x100; cp < 0x114; ++cp) text += U8({cp, cp});  // 20 distinct, each twice
   WriteBytes(dir.File("in.txt"), text);
   TMorvelObj job;
+  job.StreamFromBytes = streamFrom;
   Apply(job, {.target = 28591});
   job.CanStoreWithoutLossCheck = true;
   Question q;
@@ -493,10 +494,17 @@ TEST(MorvelQuestion, ListsAtMostFifteenCharactersAndNoCancels) {
   EXPECT_EQ(ReadBytes(dir.File("in.txt")), text);
 }
 
-TEST(MorvelQuestion, RepliesAndReplacementCarryOver) {
+// Loaded whole and streamed from source to target alike.
+TEST(MorvelQuestion, ListsAtMostFifteenCharactersAndNoCancels) {
+  ListsAtMostFifteenCharactersAndNoCancels(std::int64_t{32} << 20);
+  ListsAtMostFifteenCharactersAndNoCancels(1);
+}
+
+void RepliesAndReplacementCarryOver(std::int64_t streamFrom) {
   ScratchDir dir;
   WriteBytes(dir.File("in.txt"), "a" + kEuro + "b");
   TMorvelObj job;
+  job.StreamFromBytes = streamFrom;
   Apply(job, {.target = 28591});
   job.CanStoreWithoutLossCheck = true;
   Question q;
@@ -526,6 +534,12 @@ TEST(MorvelQuestion, RepliesAndReplacementCarryOver) {
   EXPECT_EQ(job.SaveFile(dir.File("out4.txt")), crWrittenWithChanges);
   EXPECT_EQ(q.calls, calls);
   EXPECT_EQ(ReadBytes(dir.File("out4.txt")), "a#b");
+}
+
+// Loaded whole and streamed from source to target alike.
+TEST(MorvelQuestion, RepliesAndReplacementCarryOver) {
+  RepliesAndReplacementCarryOver(std::int64_t{32} << 20);
+  RepliesAndReplacementCarryOver(1);
 }
 
 TEST(MorvelQuestion, ProgressWindowIsAskedFirst) {
@@ -846,13 +860,49 @@ TEST(MorvelStream, StreamedFilesGiveTheBytesAndResultsOfAFullLoad) {
       {"line break asked: the line-break step runs",
        {.source = 1252, .target = 65001, .lbWrite = "crlf"},
        crlfText,
+       true},
+      {"LF written: the step runs", {.source = 1252, .target = 65001, .lbWrite = "lf"}, lfThenCrLf, true},
+      {"CR LF written to an LF file", {.source = 1252, .target = 65001, .lbWrite = "crlf"}, "a\nb\n", true},
+      {"CR LF across a piece join written as LF",
+       {.source = 1252, .target = 65001, .lbWrite = "lf"},
+       "a\n" + Filler(kPiece - 3) + "\r\n" + Filler(10) + "\r\n",
+       true},
+      {"auto written", {.source = 1252, .target = 65001, .lbWrite = "auto"}, "a\nb\n", true},
+      {"line breaks converted", {.source = 1252, .target = 65001, .lbWrite = "lf"}, crlfText, true},
+      {"line breaks converted, code page kept, only written when changed",
+       {.source = 1252, .lbWrite = "lf"},
+       crlfText,
+       true,
+       true},
+      {"line break read that the file lacks: not modified",
+       {.source = 1252, .lbRead = "cr", .lbWrite = "lf"},
+       "a\nb\n",
+       false,
+       true},
+      {"line break read that the file lacks: written, unchanged",
+       {.source = 1252, .lbRead = "cr", .lbWrite = "lf"},
+       "a\nb\n",
+       true},
+      {"line break written as its own kind: not modified", {.source = 1252, .lbWrite = "crlf"}, crlfText, false, true},
+      {"target not UTF-8", {.source = 1252, .target = 1200}, crlfText, true},
+      {"UTF-8 into windows-1252, unstorable characters replaced",
+       {.source = 65001, .target = 1252, .lbWrite = "crlf", .replacement = "<?>"},
+       "a" + kEuro + U8({0x3A9, 0x65E5, 0x1F600}) + "\nb\n",
+       true},
+      {"UTF-8 into UTF-7 with CR line breaks",
+       {.source = 65001, .target = 65000, .bomMode = kBomModeYes, .lbWrite = "cr"},
+       U8({0x65E5, 0x2D}) + "\n+-~\n" + U8({0x1F600}),
+       true},
+      {"a line longer than UTF-7 pieces may hold: converted whole",
+       {.source = 1252, .target = 65000, .lbWrite = "crlf"},
+       "a\n" + Filler(std::size_t{5} << 20),
        false},
-      {"LF written: the step runs", {.source = 1252, .target = 65001, .lbWrite = "lf"}, lfThenCrLf, false},
-      {"CR LF written to an LF file", {.source = 1252, .target = 65001, .lbWrite = "crlf"}, "a\nb\n", false},
-      {"auto written", {.source = 1252, .target = 65001, .lbWrite = "auto"}, "a\nb\n", false},
-      {"line breaks converted", {.source = 1252, .target = 65001, .lbWrite = "lf"}, crlfText, false},
-      {"target not UTF-8", {.source = 1252, .target = 1200}, crlfText, false},
-      {"source detected", {.target = 65001}, crlfText, false},
+      {"source detected", {.target = 65001}, crlfText, true},
+      {"source detected, UTF-16 with a mark written", {.target = 1201, .bomMode = kBomModeYes}, crlfText, true},
+      {"UTF-16 detected by its mark, written as UTF-8 with LF",
+       {.target = 65001, .lbWrite = "lf"},
+       Bytes({0xFF, 0xFE, 0x61, 0x00, 0x0D, 0x00, 0x0A, 0x00, 0x62, 0x00}),
+       true},
   };
   ScratchDir dir;
   for (const StreamCase& c : cases) {

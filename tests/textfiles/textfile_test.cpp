@@ -20,6 +20,8 @@
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detection.h"
 #include "textfiles/detail/neighbours.h"
+#include "textfiles/detail/stream_pieces.h"
+#include "codepages/coverage.h"
 #include "textfiles/dispatch.h"
 #include "textfiles/test_util.h"
 
@@ -638,44 +640,173 @@ TEST(WriteTextFile, FailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
 }
 
-// Streaming gives the bytes of ReadTextFile followed by WriteTextFile, also where the
-// pieces are cut and for files that hold nothing but a mark.
-TEST(StreamTextFile, SameBytesAsReadingAndWriting) {
-  ScratchDir dir;
-  std::mt19937 rng(1252);
-  std::string random((std::size_t{3} << 19) + 3, '\0');
-  for (char& b : random) b = static_cast<char>(rng() % 3 == 0 ? rng() % 256 : 0x20 + rng() % 0x5F);
-  random.replace(0, 4, "ABCD");
-  const std::size_t cut = std::size_t{1} << 20;
-  const struct {
-    std::int32_t id;
-    std::string mark;
-    std::string atCut;  // the bytes from two before the end of the first piece
-  } cases[] = {
-      {1252, "", "AB\x80" "C"}, {932, "", "A\x82\xA0" "A"}, {1200, "\xFF\xFE", Bytes({0x3D, 0xD8, 0x00, 0xDE})},
-      {1201, "\xFE\xFF", Bytes({0xD8, 0x3D, 0xDE, 0x00})}, {12001, "", Bytes({0, 0, 0, 0x41})}, {0, "", ""},
+// Small pieces for the streaming tests, so that short texts cross many joins.
+class SmallPieces {
+ public:
+  explicit SmallPieces(std::size_t bytes) : saved_(textfiles::detail::StreamPieceBytes().exchange(bytes)) {}
+  ~SmallPieces() { textfiles::detail::StreamPieceBytes().store(saved_); }
+  SmallPieces(const SmallPieces&) = delete;
+  SmallPieces& operator=(const SmallPieces&) = delete;
+
+ private:
+  std::size_t saved_;
+};
+
+// A text of every kind of character and line break, in random order.
+std::string MixedText(std::mt19937& rng, std::size_t size) {
+  static const char* const kParts[] = {
+      "abc ",   "word",           "x",        " ",        "+-",           "~",       "\t",       "0123",
+      "\xC3\xA9", "\xE2\x82\xAC",  "\xCE\xA9", "\xD0\x96",  "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80",
+      "a\xCC\x83", "\xC4\x85\xCC\x81", "\xC4\x97\xCC\x87", "\xD7\x90\xD7\x91", "\xD8\xB3", "\xEF\xBB\xBF",
+      "\r\n",   "\n",             "\r",       "\xC2\x85", "\xE2\x80\xA8", "\x0C",    "\x0B",     "\r\n\r\n",
   };
-  for (const auto& c : cases) {
-    std::string bytes = random;
-    bytes.replace(cut - 2, c.atCut.size(), c.atCut);
-    for (const std::string& input : {c.mark + bytes, c.mark, std::string()}) {
+  std::string text;
+  while (text.size() < size) text += kParts[rng() % std::size(kParts)];
+  return text;
+}
+
+// The whole-text path: what ReadTextFile, ConvertLineBreaks and WriteTextFile make.
+struct WholeResult {
+  std::string text;  // as read
+  std::string converted;
+  bool written = false;
+};
+WholeResult ConvertWhole(const std::string& in, std::int32_t source, const std::string& out, std::int32_t target,
+                         bool withBom, const TextStreamSteps& steps) {
+  WholeResult r;
+  EXPECT_EQ(ReadTextFile(in, source, 0, 0, r.text, target), TextFileStatus::Ok) << source;
+  r.converted = steps.lineBreakFrom.empty() ? r.text : ConvertLineBreaks(r.text, steps.lineBreakFrom, steps.lineBreakTo);
+  r.written = WriteTextFile(r.converted, out, target, withBom, false, steps.replacement);
+  return r;
+}
+
+// Streaming gives the bytes of the whole-text path for every class of code page on both
+// sides, with and without mark, every line-break step and every replacement, wherever the
+// pieces are cut; the scan gives the coverage list of the converted text.
+TEST(StreamTextFile, SameBytesAsTheWholeText) {
+  ScratchDir dir;
+  const SmallPieces pieces(4096);
+  std::mt19937 rng(26);
+  const std::int32_t sources[] = {65001, 1200, 1201, 13491, 12001, 12000, 65000, 64999, 100, 1211, 54936, 0,
+                                  1,     1252, 932,  950,   28605, 1047,  10000, 20269, 99,  10005, 10004};
+  const std::int32_t targets[] = {65001, 1201, 13489, 12000, 65000, 64999, 100, 1211, 54936, 0,   1,
+                                  1252,  932,  28591, 1047,  776,   1564,  617, 10005, 20269, 20261, 7};
+  const struct {
+    const char* from;
+    const char* to;
+  } lineSteps[] = {{"", ""}, {"\n", "\r\n"}, {"\r\n", "\n"}, {"\r", "\xE2\x80\xA8"}, {"\n", ""}, {"\r\n", "\r\n"}};
+  const std::string replacements[] = {"?", "", std::string(kNoReplacement), "[-]"};
+  int round = 0;
+  std::size_t sourceIndex = 0;
+  for (const std::int32_t source : sources) {
+    ++sourceIndex;
+    const std::string text = MixedText(rng, 10000);
+    std::string random(6000, '\0');
+    for (char& b : random) b = static_cast<char>(rng() % 4 == 0 ? '\n' : rng() % 256);
+    const TByteArray plain = EncodeTextToBytes(text, source, false);
+    const TByteArray marked = EncodeTextToBytes(text, source, true);
+    // The text with and without its mark, random bytes, nothing, the mark alone.
+    const std::string markAlone(marked.begin(),
+                                marked.begin() + static_cast<std::ptrdiff_t>(marked.size() - plain.size()));
+    for (int kind = 0; kind < 5; ++kind) {
+      const TByteArray& encoded = kind == 0 ? plain : marked;
+      const std::string input = kind < 2    ? std::string(encoded.begin(), encoded.end())
+                                : kind == 2 ? random
+                                : kind == 3 ? std::string()
+                                            : markAlone;
+      if ((kind == 1 || kind == 4) && markAlone.empty()) continue;  // no mark of its own
       WriteBytes(dir.File("in"), input);
-      for (bool withBom : {false, true}) {
-        std::string text;
-        ASSERT_EQ(ReadTextFile(dir.File("in"), c.id, 0, 0, text, 65001), TextFileStatus::Ok);
-        ASSERT_TRUE(WriteTextFile(text, dir.File("expected"), 65001, withBom, false, "?"));
-        ASSERT_TRUE(CanStreamTextFile(c.id, 65001)) << c.id;
+      // Every third target for each source: each pair of classes still meets.
+      for (std::size_t t = sourceIndex % 3; t < std::size(targets); t += 3) {
+        const std::int32_t target = targets[t];
+        ++round;
+        TextStreamSteps steps;
+        steps.lineBreakFrom = lineSteps[round % std::size(lineSteps)].from;
+        steps.lineBreakTo = lineSteps[round % std::size(lineSteps)].to;
+        steps.replacement = replacements[round % std::size(replacements)];
+        const bool withBom = round % 3 == 0;
+        const std::string what = std::to_string(source) + " -> " + std::to_string(target) + " #" +
+                                 std::to_string(round) + " size " + std::to_string(input.size());
+        // New files each time: a replaced file is flushed to the disk.
+        std::filesystem::remove(dir.File("expected"));
+        std::filesystem::remove(dir.File("out"));
+        const WholeResult whole = ConvertWhole(dir.File("in"), source, dir.File("expected"), target, withBom, steps);
+        ASSERT_TRUE(whole.written) << what;
+        ASSERT_TRUE(CanStreamTextFile(source, target)) << what;
         TextFileStatus status = TextFileStatus::NotFound;
-        EXPECT_TRUE(StreamTextFile(dir.File("in"), c.id, dir.File("out"), 65001, withBom, status)) << c.id;
-        EXPECT_EQ(status, TextFileStatus::Ok) << c.id;
-        EXPECT_TRUE(ReadBytes(dir.File("out")) == ReadBytes(dir.File("expected"))) << c.id << " " << input.size();
+        TextStreamFacts facts;
+        EXPECT_TRUE(StreamTextFile(dir.File("in"), source, dir.File("out"), target, withBom, steps, true, status,
+                                   facts))
+            << what;
+        EXPECT_EQ(status, TextFileStatus::Ok) << what;
+        EXPECT_FALSE(facts.tooLong) << what;
+        EXPECT_TRUE(ReadBytes(dir.File("out")) == ReadBytes(dir.File("expected"))) << what;
+        EXPECT_EQ(facts.lineBreak, DetectLineBreakInText(whole.text)) << what;
+        const bool changes = !steps.lineBreakFrom.empty() && steps.lineBreakFrom != steps.lineBreakTo;
+        EXPECT_EQ(facts.lineBreaksReplaced > 0, changes && whole.converted != whole.text) << what;
+
+        // The scan lists what the coverage test lists in the converted text.
+        TextScanRequest request;
+        request.lineBreakFrom = steps.lineBreakFrom;
+        request.lineBreakTo = steps.lineBreakTo;
+        request.coverageCodePage = target;
+        request.coverageLimit = round % 2 == 0 ? 15 : 1000;
+        TStrArray expected;
+        (void)CheckCodePageCoverage(target, whole.converted, expected, request.coverageLimit, true);
+        TextStreamFacts scanned;
+        EXPECT_EQ(ScanTextFile(dir.File("in"), source, request, scanned), TextFileStatus::Ok) << what;
+        EXPECT_EQ(scanned.unstorable, expected) << what;
       }
     }
   }
-  EXPECT_TRUE(CanStreamTextFile(1252, 65002));
-  EXPECT_FALSE(CanStreamTextFile(65001, 65001));  // read in one piece
-  EXPECT_FALSE(CanStreamTextFile(1252, 1200));
-  EXPECT_FALSE(CanStreamTextFile(65000, 65001));
+  EXPECT_FALSE(CanStreamTextFile(7, 65001));  // no decoder
+}
+
+// A scan stops as soon as it knows what was asked; the line break found by then is the text's.
+TEST(StreamTextFile, ScanFindsTheLineBreakAndStops) {
+  ScratchDir dir;
+  const SmallPieces pieces(4096);
+  const struct {
+    std::string text;
+    LineBreakId expected;
+  } cases[] = {
+      {"a\n" + std::string(20000, 'x') + "\r\nb", kLineBreakCrLf},
+      {"a\r" + std::string(4093, 'x') + "\nb", kLineBreakLf},
+      {std::string(4095, 'x') + "\r\n", kLineBreakCrLf},
+      {std::string(20000, 'x') + "\xC2\x85", kLineBreakNel},
+      {std::string(20000, 'x'), kLineBreakUnknown},
+      {"", kLineBreakUnknown},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir.File("in"), c.text);
+    TextScanRequest request;
+    request.lineBreak = true;
+    TextStreamFacts facts;
+    EXPECT_EQ(ScanTextFile(dir.File("in"), 65001, request, facts), TextFileStatus::Ok);
+    EXPECT_EQ(facts.lineBreak, c.expected) << c.text.size();
+  }
+  TextScanRequest request;
+  request.lineBreak = true;
+  TextStreamFacts facts;
+  EXPECT_EQ(ScanTextFile(dir.File("missing"), 1252, request, facts), TextFileStatus::NotFound);
+  EXPECT_EQ(ScanTextFile(dir.File("in"), 7, request, facts), TextFileStatus::NoDecoder);
+}
+
+// Converters that need whole lines give way to the whole text for a line longer than they
+// may hold; nothing is written then.
+TEST(StreamTextFile, OverlongLineForLineWiseConvertersWritesNothing) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in"), std::string(std::size_t{5} << 20, 'x'));
+  WriteBytes(dir.File("out"), "old");
+  TextFileStatus status = TextFileStatus::NotFound;
+  TextStreamFacts facts;
+  EXPECT_FALSE(StreamTextFile(dir.File("in"), 1252, dir.File("out"), 65000, false, {}, false, status, facts));
+  EXPECT_TRUE(facts.tooLong);
+  EXPECT_EQ(status, TextFileStatus::Ok);
+  EXPECT_EQ(ReadBytes(dir.File("out")), "old");
+  // The same line in a code page whose encoder takes any piece streams.
+  EXPECT_TRUE(StreamTextFile(dir.File("in"), 1252, dir.File("out"), 1200, false, {}, false, status, facts));
+  EXPECT_FALSE(facts.tooLong);
 }
 
 TEST(StreamTextFile, FailuresLeaveTheTargetAlone) {
@@ -684,15 +815,16 @@ TEST(StreamTextFile, FailuresLeaveTheTargetAlone) {
   WriteBytes(target, "old");
   WriteBytes(dir.File("in"), std::string(std::size_t{3} << 20, 'x'));
   TextFileStatus status = TextFileStatus::Ok;
-  EXPECT_FALSE(StreamTextFile(dir.File("missing"), 1252, target, 65001, false, status));
+  TextStreamFacts facts;
+  EXPECT_FALSE(StreamTextFile(dir.File("missing"), 1252, target, 65001, false, {}, false, status, facts));
   EXPECT_EQ(status, TextFileStatus::NotFound);
   auto& hooks = textfiles::detail::Hooks();
   hooks.maxLoadSize.store(1024);
-  EXPECT_FALSE(StreamTextFile(dir.File("in"), 1252, target, 65001, false, status));
+  EXPECT_FALSE(StreamTextFile(dir.File("in"), 1252, target, 65001, false, {}, false, status, facts));
   hooks.maxLoadSize.store(0);
   EXPECT_EQ(status, TextFileStatus::TooLarge);
   hooks.write = &FailAfter64Bytes;
-  EXPECT_FALSE(StreamTextFile(dir.File("in"), 1252, target, 65001, true, status));
+  EXPECT_FALSE(StreamTextFile(dir.File("in"), 1252, target, 65001, true, {}, false, status, facts));
   hooks.write = nullptr;
   EXPECT_EQ(status, TextFileStatus::Ok);
   EXPECT_EQ(ReadBytes(target), "old");
