@@ -25,8 +25,9 @@ Isa ActiveIsa() noexcept;
 Isa UseIsa(Isa level) noexcept;
 std::string_view IsaName(Isa level) noexcept;
 
-// Output buffers of the kernels below need this many bytes beyond the stated room: vector
-// stores may write past the end of the output (never past the room plus the slack).
+// The decoders' output buffers need this many bytes beyond the stated room: vector stores
+// may write past the end of the output (never past the room plus the slack). The encoders
+// write inside their room.
 inline constexpr std::size_t kKernelSlack = 64;
 
 // Number of leading bytes of p[0..n) below 0x80.
@@ -63,7 +64,7 @@ struct Utf8ToByteTable {
 void InitUtf8ToByteTable(Utf8ToByteTable& table, char substitute, bool dropUnmapped);
 void SetUtf8ToByte(Utf8ToByteTable& table, char32_t cp, std::uint8_t byte);
 
-// Writes the bytes of text to w (room text.size() + kKernelSlack) and returns the end;
+// Writes the bytes of text to w (room text.size()) and returns the end;
 // text must not end inside a character.
 char* Utf8ToBytes(const Utf8ToByteTable& table, std::string_view text, char* w) noexcept;
 
@@ -76,7 +77,7 @@ char* Utf8ToBytes(const Utf8ToByteTable& table, std::string_view text, char* w) 
 std::size_t Utf16ToUtf8(const unsigned char* p, std::size_t units, std::size_t limit, bool bigEndian, bool ucs2,
                         char*& w) noexcept;
 
-// Writes the UTF-16 of text to w (room 2 text.size() + kKernelSlack) and returns the end: the
+// Writes the UTF-16 of text to w (room 2 text.size()) and returns the end: the
 // walk's code points, pairs above U+FFFF ('?' when ucs2), U+FFFD above U+10FFFF. text must
 // not end inside a character.
 char* Utf8ToUtf16(std::string_view text, bool bigEndian, bool ucs2, char* w) noexcept;

@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "platform/utf8.h"
-#include "textfiles/detail/ascii_scan.h"
+#include "core/text_kernels.h"
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detail/utf8_fast.h"
 #include "textfiles/platform_pages.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace orv {
 
@@ -27,14 +23,6 @@ inline bool IsLowSurrogate(char32_t u) noexcept { return u >= 0xDC00 && u <= 0xD
 
 inline char16_t LoadUnit(const unsigned char* p, bool bigEndian) noexcept {
   return bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>((p[1] << 8) | p[0]);
-}
-
-inline char* StoreUnit(char* w, char32_t unit, bool bigEndian) noexcept {
-  const char hi = static_cast<char>((unit >> 8) & 0xFF);
-  const char lo = static_cast<char>(unit & 0xFF);
-  w[0] = bigEndian ? hi : lo;
-  w[1] = bigEndian ? lo : hi;
-  return w + 2;
 }
 
 // Appends to out through a raw pointer: grows out by `worst` bytes, lets fill write at most
@@ -245,40 +233,8 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
   std::size_t i = 0;
   while (i < units) {
     const std::size_t blockEnd = std::min(units, i + kBlock);
-    AppendRaw(out, (blockEnd - i) * 3 + 4, [&](char* w) {
-      while (i < blockEnd) {
-#if defined(__SSE2__)
-        if (i + 8 <= blockEnd) {
-          // Eight units at once; all eight bytes are stored, but only the ASCII units
-          // before the first other unit count.
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
-          const __m128i mask = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
-          const __m128i zero = _mm_setzero_si128();
-          const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), zero)));
-          const __m128i lanes = bigEndian ? _mm_srli_epi16(v, 8) : v;
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(lanes, lanes));
-          const unsigned count = ascii == 0xFFFF ? 8 : static_cast<unsigned>(__builtin_ctz(~ascii)) / 2;
-          w += count;
-          i += count;
-          if (count == 8) continue;
-        }
-#endif
-        char32_t u = LoadUnit(p + 2 * i, bigEndian);
-        ++i;
-        if (u < 0x80) {
-          *w++ = static_cast<char>(u);
-          continue;
-        }
-        if (IsHighSurrogate(u) && i < units) {
-          const char32_t low = LoadUnit(p + 2 * i, bigEndian);
-          if (IsLowSurrogate(low)) {
-            ++i;
-            w = ucs2 ? (*w = '?', w + 1) : PutUtf8(w, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-            continue;
-          }
-        }
-        w = PutUtf8(w, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementChar : u);
-      }
+    AppendRaw(out, (blockEnd - i) * 3 + kernels::kKernelSlack, [&](char* w) {
+      i += kernels::Utf16ToUtf8(p + 2 * i, blockEnd - i, units - i, bigEndian, ucs2, w);
       return w;
     });
   }
@@ -334,45 +290,7 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian, bool ucs2) 
 namespace textfiles::detail {
 
 char* Utf8ToUtf16Raw(std::string_view text, bool bigEndian, bool ucs2, char* w) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-#if defined(__SSE2__)
-    if (i + 16 <= n) {
-      // Sixteen bytes at once; all are widened and stored, but only the ASCII bytes before
-      // the first other byte count.
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i a = bigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
-      const __m128i b = bigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), a);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16), b);
-      const unsigned count = high == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(high));
-      w += 2 * count;
-      i += count;
-      if (count == 16) continue;
-    }
-#endif
-    if (s[i] < 0x80) {
-      w = StoreUnit(w, s[i], bigEndian);
-      ++i;
-      continue;
-    }
-    const utf8::CodePoint cp = DecodeNonAscii(text, i);
-    i += cp.size;
-    char32_t v = cp.value;
-    if (v > 0xFFFF && (ucs2 || v > utf8::kMaxCodePoint)) v = ucs2 ? U'?' : kReplacementChar;
-    if (v > 0xFFFF) {
-      v -= 0x10000;
-      w = StoreUnit(w, 0xD800 + (v >> 10), bigEndian);
-      w = StoreUnit(w, 0xDC00 + (v & 0x3FF), bigEndian);
-    } else {
-      w = StoreUnit(w, v, bigEndian);
-    }
-  }
-  return w;
+  return kernels::Utf8ToUtf16(text, bigEndian, ucs2, w);
 }
 
 char* Utf8ToUtf32Raw(std::string_view text, bool bigEndian, char* w) {

@@ -193,9 +193,8 @@ TEST_F(KernelLevels, Utf8ToSingleBytePage) {
         return std::string(WholeCharacters(RandomUtf8(r, length, share, common)));
       };
       ExpectSameAtEveryLevel("Utf8ToBytes", input, [&table](std::string_view v) {
-        std::string out(v.size() + kKernelSlack, '\0');
-        out.resize(static_cast<std::size_t>(Utf8ToBytes(table, v, out.data()) - out.data()));
-        return out;
+        std::vector<char> out(v.size() + 1);  // exact room (one byte more for an empty text)
+        return std::string(out.data(), Utf8ToBytes(table, v, out.data()));
       });
     }
   }
@@ -264,9 +263,8 @@ TEST_F(KernelLevels, Utf8ToUtf16) {
         return std::string(WholeCharacters(RandomUtf8(r, length, share, common)));
       };
       ExpectSameAtEveryLevel("Utf8ToUtf16", input, [bigEndian, ucs2](std::string_view v) {
-        std::string out(2 * v.size() + kKernelSlack, '\0');
-        out.resize(static_cast<std::size_t>(Utf8ToUtf16(v, bigEndian, ucs2, out.data()) - out.data()));
-        return out;
+        std::vector<char> out(2 * v.size() + 1);  // exact room (one byte more for an empty text)
+        return std::string(out.data(), Utf8ToUtf16(v, bigEndian, ucs2, out.data()));
       });
     }
   }
