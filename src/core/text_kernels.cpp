@@ -325,17 +325,22 @@ char* Utf8ToUtf16Sse2(std::string_view text, bool bigEndian, bool ucs2, char* w)
   return w;
 }
 
+// The pair searches look for the first byte and test the second at each hit: the first byte
+// (CR) is rare in most texts, and one compare per block keeps up with the memory.
 const char* FindSse2(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   const std::size_t n = static_cast<std::size_t>(end - begin);
-  const std::size_t need = pair ? 17 : 16;
   const __m128i va = _mm_set1_epi8(a);
-  const __m128i vb = _mm_set1_epi8(b);
   std::size_t i = 0;
-  for (; i + need <= n; i += 16) {
-    __m128i eq = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i)), va);
-    if (pair) eq = _mm_and_si128(eq, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 1)), vb));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(eq));
-    if (mask != 0) return begin + i + std::countr_zero(mask);
+  for (; i + 16 <= n; i += 16) {
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i)), va)));
+    while (mask != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (!pair) return begin + k;
+      if (k + 1 >= n) return nullptr;
+      if (begin[k + 1] == b) return begin + k;
+      mask &= mask - 1;
+    }
   }
   return FindPortable(begin + i, end, a, b, pair);
 }
@@ -401,26 +406,6 @@ ORV_AVX2 std::size_t CopyAsciiAvx2(const unsigned char* p, std::size_t n, char* 
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
   return i + CopyAsciiSse2(p + i, n - i, w + i);
-}
-
-ORV_AVX2 char* BytesToUtf8Avx2(const ByteToUtf8Table& t, const unsigned char* p, std::size_t n, char* w) noexcept {
-  const int* cells = reinterpret_cast<const int*>(t.cells);
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    if (t.lowIsAscii && _mm256_movemask_epi8(v) == 0) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), v);
-      w += 32;
-      continue;
-    }
-    for (std::size_t k = 0; k < 32; k += 8) {
-      const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i + k)));
-      const __m256i d = _mm256_i32gather_epi32(cells, idx, 4);
-      w = StoreCells8(d, _mm256_srli_epi32(d, 24), w);
-    }
-  }
-  for (; i < n; ++i) w = PutCell(t, p[i], w);
-  return w;
 }
 
 ORV_AVX2 char* Utf8ToBytesAvx2(const Utf8ToByteTable& t, std::string_view text, char* w) noexcept {
@@ -571,16 +556,21 @@ ORV_AVX2 char* Utf8ToUtf16Avx2(std::string_view text, bool bigEndian, bool ucs2,
 
 ORV_AVX2 const char* FindAvx2(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   const std::size_t n = static_cast<std::size_t>(end - begin);
-  const std::size_t need = pair ? 33 : 32;
   const __m256i va = _mm256_set1_epi8(a);
-  const __m256i vb = _mm256_set1_epi8(b);
   std::size_t i = 0;
-  for (; i + need <= n; i += 32) {
-    __m256i eq = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i)), va);
-    if (pair)
-      eq = _mm256_and_si256(eq, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 1)), vb));
-    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(eq));
-    if (mask != 0) return begin + i + std::countr_zero(mask);
+  for (; i + 64 <= n; i += 64) {
+    const __m256i x = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i)), va);
+    const __m256i y = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 32)), va);
+    if (_mm256_testz_si256(_mm256_or_si256(x, y), _mm256_or_si256(x, y))) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(x)) |
+                         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(y))} << 32);
+    while (mask != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (!pair) return begin + k;
+      if (k + 1 >= n) return nullptr;
+      if (begin[k + 1] == b) return begin + k;
+      mask &= mask - 1;
+    }
   }
   return FindSse2(begin + i, end, a, b, pair);
 }
@@ -864,19 +854,72 @@ ORV_AVX512 char* Utf8ToUtf16Avx512(std::string_view text, bool bigEndian, bool u
 
 ORV_AVX512 const char* FindAvx512(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   const std::size_t n = static_cast<std::size_t>(end - begin);
-  const std::size_t need = pair ? 65 : 64;
   const __m512i va = _mm512_set1_epi8(a);
-  const __m512i vb = _mm512_set1_epi8(b);
   std::size_t i = 0;
-  for (; i + need <= n; i += 64) {
+  for (; i + 128 <= n; i += 64) {
     std::uint64_t mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(begin + i), va);
-    if (pair) mask &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(begin + i + 1), vb);
-    if (mask != 0) return begin + i + std::countr_zero(mask);
+    if (mask == 0) {
+      i += 64;
+      mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(begin + i), va);
+      if (mask == 0) continue;
+    }
+    while (mask != 0) {
+      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (!pair) return begin + k;
+      if (k + 1 >= n) return nullptr;
+      if (begin[k + 1] == b) return begin + k;
+      mask &= mask - 1;
+    }
   }
   return FindAvx2(begin + i, end, a, b, pair);
 }
 
 #endif  // __x86_64__
+
+// ---- Separator replacement --------------------------------------------------------------
+
+using FindFn = const char* (*)(const char*, const char*, char, char, bool) noexcept;
+
+template <FindFn Find>
+const char* FindOccurrence(const char* begin, const char* end, std::string_view from) noexcept {
+  const std::size_t m = from.size();
+  if (m == 1) return Find(begin, end, from[0], 0, false);
+  while (static_cast<std::size_t>(end - begin) >= m) {
+    const char* hit = Find(begin, end, from[0], from[1], true);
+    if (hit == nullptr) return nullptr;
+    if (m == 2) return hit;
+    if (static_cast<std::size_t>(end - hit) < m) return nullptr;
+    if (std::memcmp(hit + 2, from.data() + 2, m - 2) == 0) return hit;
+    begin = hit + 1;
+  }
+  return nullptr;
+}
+
+template <FindFn Find>
+const char* ReplaceWith(const char* p, const char* stop, const char* end, std::string_view from, std::string_view to,
+                        char*& w, std::int64_t& count) noexcept {
+  const std::size_t m = from.size();
+  // Occurrences that start before stop may end up to m - 1 bytes after it.
+  const char* searchEnd = static_cast<std::size_t>(end - stop) > m - 1 ? stop + (m - 1) : end;
+  char* o = w;
+  while (p < stop) {
+    const char* hit = FindOccurrence<Find>(p, searchEnd, from);
+    if (hit == nullptr) break;
+    std::memcpy(o, p, static_cast<std::size_t>(hit - p));
+    o += hit - p;
+    if (!to.empty()) std::memcpy(o, to.data(), to.size());
+    o += to.size();
+    p = hit + m;
+    ++count;
+  }
+  if (p < stop) {
+    std::memcpy(o, p, static_cast<std::size_t>(stop - p));
+    o += stop - p;
+    p = stop;
+  }
+  w = o;
+  return p;
+}
 
 // ---- Dispatch ---------------------------------------------------------------------------
 
@@ -888,17 +931,21 @@ struct KernelSet {
   std::size_t (*utf16ToUtf8)(const unsigned char*, std::size_t, std::size_t, bool, bool, char*&) noexcept;
   char* (*utf8ToUtf16)(std::string_view, bool, bool, char*) noexcept;
   const char* (*find)(const char*, const char*, char, char, bool) noexcept;
+  const char* (*replace)(const char*, const char*, const char*, std::string_view, std::string_view, char*&,
+                         std::int64_t&) noexcept;
 };
 
 constexpr KernelSet kPortable{AsciiPrefixPortable, CopyAsciiPortable,   BytesToUtf8Portable, Utf8ToBytesPortable,
-                              Utf16ToUtf8Portable, Utf8ToUtf16Portable, FindPortable};
+                              Utf16ToUtf8Portable, Utf8ToUtf16Portable, FindPortable, ReplaceWith<FindPortable>};
 #if defined(__x86_64__)
 constexpr KernelSet kSse2{AsciiPrefixSse2, CopyAsciiSse2,   BytesToUtf8Sse2, Utf8ToBytesSse2,
-                          Utf16ToUtf8Sse2, Utf8ToUtf16Sse2, FindSse2};
-constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2,   BytesToUtf8Avx2, Utf8ToBytesAvx2,
-                          Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2};
+                          Utf16ToUtf8Sse2, Utf8ToUtf16Sse2, FindSse2, ReplaceWith<FindSse2>};
+// AVX2 decodes single-byte pages with the SSE2 loop: gathers of the cells were slower than
+// reading them one by one, and wider ASCII blocks are rarer in mixed text.
+constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2,   BytesToUtf8Sse2, Utf8ToBytesAvx2,
+                          Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2, ReplaceWith<FindAvx2>};
 constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,   BytesToUtf8Avx512, Utf8ToBytesAvx512,
-                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512};
+                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512, ReplaceWith<FindAvx512>};
 #endif
 
 const KernelSet& SetOf(Isa level) noexcept {
@@ -1037,6 +1084,11 @@ char* Utf8ToUtf16(std::string_view text, bool bigEndian, bool ucs2, char* w) noe
 
 const char* FindByteOrPair(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   return Active().find(begin, end, a, b, pair);
+}
+
+const char* ReplaceSeparators(const char* p, const char* stop, const char* end, std::string_view from,
+                              std::string_view to, char*& w, std::int64_t& count) noexcept {
+  return Active().replace(p, stop, end, from, to, w, count);
 }
 
 }  // namespace orv::kernels

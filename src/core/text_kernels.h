@@ -88,4 +88,12 @@ char* Utf8ToUtf16(std::string_view text, bool bigEndian, bool ucs2, char* w) noe
 // inside [begin, end)); nullptr when there is none.
 const char* FindByteOrPair(const char* begin, const char* end, char a, char b, bool pair) noexcept;
 
+// Copies [p, stop) to w with every occurrence of from (not empty) that starts before stop
+// and ends by end replaced by to, left to right without overlap. Returns where the copy
+// ended: stop, or the end of an occurrence that crosses stop. w moves to the end of the
+// output (room: the copied bytes + to.size() per occurrence + kKernelSlack); count grows by
+// the occurrences.
+const char* ReplaceSeparators(const char* p, const char* stop, const char* end, std::string_view from,
+                              std::string_view to, char*& w, std::int64_t& count) noexcept;
+
 }  // namespace orv::kernels

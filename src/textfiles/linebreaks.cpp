@@ -9,6 +9,7 @@
 
 #include "core/primitives.h"
 #include "core/split.h"
+#include "core/text_kernels.h"
 #include "core/textshape.h"
 #include "textfiles/detail/file_io.h"
 
@@ -119,19 +120,9 @@ const char* FindByte(const char* begin, const char* end, char byte) noexcept {
 }
 
 // True when CR LF occurs. CR LF wins wherever it is, so this is the one scan over the whole
-// text that detection may need: blocks of byte pairs compared in vector lanes, stopping at
-// the first block that holds one.
+// text that detection may need.
 bool HasCrLf(std::string_view text) noexcept {
-  const char* p = text.data();
-  const std::size_t pairs = text.size() < 2 ? 0 : text.size() - 1;
-  constexpr std::size_t kBlock = 4096;
-  for (std::size_t start = 0; start < pairs; start += kBlock) {
-    const std::size_t stop = pairs - start < kBlock ? pairs : start + kBlock;
-    unsigned char any = 0;
-    for (std::size_t i = start; i < stop; ++i) any |= static_cast<unsigned char>((p[i] == '\r') & (p[i + 1] == '\n'));
-    if (any != 0) return true;
-  }
-  return false;
+  return kernels::FindByteOrPair(text.data(), text.data() + text.size(), '\r', '\n', true) != nullptr;
 }
 
 // The first occurrence of from (not empty) in [begin, end), or nullptr.
@@ -139,12 +130,33 @@ const char* FindSeparator(const char* begin, const char* end, std::string_view f
   const std::size_t m = from.size();
   if (m == 1) return FindByte(begin, end, from[0]);
   while (static_cast<std::size_t>(end - begin) >= m) {
-    const char* hit = FindByte(begin, end - (m - 1), from[0]);
-    if (hit == nullptr) return nullptr;
-    if (std::memcmp(hit + 1, from.data() + 1, m - 1) == 0) return hit;
+    const char* hit = kernels::FindByteOrPair(begin, end, from[0], from[1], true);
+    if (hit == nullptr || static_cast<std::size_t>(end - hit) < m) return nullptr;
+    if (std::memcmp(hit + 2, from.data() + 2, m - 2) == 0) return hit;
     begin = hit + 1;
   }
   return nullptr;
+}
+
+// Replacements longer than this go the plain way rather than through the scratch buffer.
+constexpr std::size_t kMaxScratchReplacement = 1024;
+
+// Appends [p, stop) with every occurrence of from that starts before stop (and ends by end)
+// replaced by to, through a scratch buffer in the cache; returns where the copy ended (stop,
+// or the end of an occurrence that crosses it).
+const char* ReplaceThroughScratch(const char* p, const char* stop, const char* end, std::string_view from,
+                                  std::string_view to, std::string& out, std::int64_t& count) {
+  constexpr std::size_t kScratch = 1 << 16;
+  char scratch[kScratch + 2 * kMaxScratchReplacement + kernels::kKernelSlack];
+  // A slice of s bytes gives at most s * max(1, to.size()) bytes, and one replacement more.
+  const std::size_t slice = kScratch / std::max<std::size_t>(1, to.size());
+  while (p < stop) {
+    const char* sliceStop = static_cast<std::size_t>(stop - p) > slice ? p + slice : stop;
+    char* w = scratch;
+    p = kernels::ReplaceSeparators(p, sliceStop, end, from, to, w, count);
+    out.append(scratch, static_cast<std::size_t>(w - scratch));
+  }
+  return p;
 }
 
 // Appends text[start, stop) with every occurrence of from replaced by to; returns the count.
@@ -152,6 +164,10 @@ std::int64_t ReplaceInto(const char* start, const char* stop, std::string_view f
                          std::string& out) {
   std::int64_t count = 0;
   const char* p = start;
+  if (to.size() <= kMaxScratchReplacement) {
+    ReplaceThroughScratch(p, stop, stop, from, to, out, count);
+    return count;
+  }
   while (const char* hit = FindSeparator(p, stop, from)) {
     out.append(p, static_cast<std::size_t>(hit - p));
     out.append(to);
@@ -404,11 +420,17 @@ void TLineBreakConverter::Feed(std::string_view piece, std::string& out) {
   const char* begin = piece.data();
   const char* stop = begin + piece.size();
   const char* p = begin + start;
-  while (const char* hit = FindSeparator(p, stop, from_)) {
-    out.append(p, static_cast<std::size_t>(hit - p));
-    out.append(to_);
-    ++replaced_;
-    p = hit + m;
+  if (to_.size() <= kMaxScratchReplacement) {
+    // Every whole occurrence starts before the last m - 1 bytes.
+    const std::size_t cut = std::max(start, piece.size() >= m - 1 ? piece.size() - (m - 1) : std::size_t{0});
+    p = ReplaceThroughScratch(p, begin + cut, stop, from_, to_, out, replaced_);
+  } else {
+    while (const char* hit = FindSeparator(p, stop, from_)) {
+      out.append(p, static_cast<std::size_t>(hit - p));
+      out.append(to_);
+      ++replaced_;
+      p = hit + m;
+    }
   }
   const std::size_t done = static_cast<std::size_t>(p - begin);
   std::size_t tail = piece.size();
