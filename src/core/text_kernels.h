@@ -47,7 +47,8 @@ struct ByteToUtf8Table {
 };
 void BuildByteToUtf8Table(const std::uint32_t (&cells)[256], ByteToUtf8Table& table) noexcept;
 
-// Writes the UTF-8 of p[0..n) to w (room 3 n + kKernelSlack) and returns the end.
+// Writes the UTF-8 of p[0..n) to w (room: the output, at most 3 n, + kKernelSlack) and returns
+// the end.
 char* BytesToUtf8(const ByteToUtf8Table& table, const unsigned char* p, std::size_t n, char* w) noexcept;
 
 // ---- UTF-8 to single-byte page -----------------------------------------------------------
