@@ -148,7 +148,54 @@ inline char* Utf16Char(const unsigned char* s, std::size_t n, std::size_t& i, bo
   return StoreUnit(w, v, bigEndian);
 }
 
+inline char* StoreUtf32(char* w, char32_t v, bool bigEndian) noexcept {
+  const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                     static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+  if (bigEndian) {
+    w[0] = b[3], w[1] = b[2], w[2] = b[1], w[3] = b[0];
+  } else {
+    std::memcpy(w, b, 4);
+  }
+  return w + 4;
+}
+
+// One character of the UTF-32 encoder from s[i]; i moves past it.
+inline char* Utf32Char(const unsigned char* s, std::size_t n, std::size_t& i, bool bigEndian, char* w) noexcept {
+  char32_t v;
+  if (s[i] < 0x80) {
+    v = s[i++];
+  } else {
+    const utf8::CodePoint cp = DecodeAt(s, n, i);
+    i += cp.size;
+    v = cp.value > utf8::kMaxCodePoint ? 0xFFFD : cp.value;
+  }
+  return StoreUtf32(w, v, bigEndian);
+}
+
+inline char* Utf32Unit(const unsigned char* q, bool bigEndian, char* w) noexcept {
+  const char32_t cp = bigEndian ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
+                                : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
+  if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    *w = '?';
+    return w + 1;
+  }
+  return PutUtf8(w, cp);
+}
+
 // ---- Portable ---------------------------------------------------------------------------
+
+char* Utf8ToUtf32Portable(std::string_view text, bool bigEndian, char* w) noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) w = Utf32Char(s, n, i, bigEndian, w);
+  return w;
+}
+
+char* Utf32ToUtf8Portable(const unsigned char* p, std::size_t units, bool bigEndian, char* w) noexcept {
+  for (std::size_t i = 0; i < units; ++i) w = Utf32Unit(p + 4 * i, bigEndian, w);
+  return w;
+}
 
 std::size_t AsciiPrefixPortable(const unsigned char* p, std::size_t n) noexcept {
   std::size_t i = 0;
@@ -554,6 +601,52 @@ ORV_AVX2 char* Utf8ToUtf16Avx2(std::string_view text, bool bigEndian, bool ucs2,
   return w;
 }
 
+ORV_AVX2 char* Utf8ToUtf32Avx2(std::string_view text, bool bigEndian, char* w) noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5, 4,
+                                        11, 10, 9, 8, 15, 14, 13, 12);
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 32 <= n) {
+      // Thirty-two bytes widened at once; only the ASCII bytes before the first other byte count.
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
+      for (int q = 0; q < 4; ++q) {
+        __m256i u = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i + 8 * q)));
+        if (bigEndian) u = _mm256_shuffle_epi8(u, swap);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 32 * q), u);
+      }
+      const unsigned count = high == 0 ? 32 : static_cast<unsigned>(std::countr_zero(high));
+      w += 4 * count;
+      i += count;
+      if (count == 32) continue;
+    }
+    w = Utf32Char(s, n, i, bigEndian, w);
+  }
+  return w;
+}
+
+ORV_AVX2 char* Utf32ToUtf8Avx2(const unsigned char* p, std::size_t units, bool bigEndian, char* w) noexcept {
+  const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5, 4,
+                                        11, 10, 9, 8, 15, 14, 13, 12);
+  std::size_t i = 0;
+  for (; i + 8 <= units; i += 8) {
+    __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * i));
+    if (bigEndian) u = _mm256_shuffle_epi8(u, swap);
+    // Above U+FFFF or a surrogate: these units one by one.
+    const __m256i wide = _mm256_cmpgt_epi32(_mm256_srli_epi32(u, 16), _mm256_setzero_si256());
+    const __m256i sur = _mm256_cmpeq_epi32(_mm256_and_si256(u, _mm256_set1_epi32(0xF800)), _mm256_set1_epi32(0xD800));
+    if (!_mm256_testz_si256(_mm256_or_si256(wide, sur), _mm256_or_si256(wide, sur))) {
+      for (std::size_t k = i; k < i + 8; ++k) w = Utf32Unit(p + 4 * k, bigEndian, w);
+      continue;
+    }
+    w = StoreUnits8(u, w);
+  }
+  for (; i < units; ++i) w = Utf32Unit(p + 4 * i, bigEndian, w);
+  return w;
+}
+
 ORV_AVX2 const char* FindAvx2(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   const std::size_t n = static_cast<std::size_t>(end - begin);
   const __m256i va = _mm256_set1_epi8(a);
@@ -775,6 +868,27 @@ ORV_AVX512 char* Utf8ToBytesAvx512(const Utf8ToByteTable& t, std::string_view te
   return w;
 }
 
+// Sixteen code units (BMP, no surrogates) of 32-bit lanes as UTF-8.
+ORV_AVX512 inline char* StoreUnits16(__m512i u, __m512i position, char* o) noexcept {
+  const __mmask16 lt80 = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x80));
+  const __mmask16 lt800 = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x800));
+  const __m512i m3f = _mm512_set1_epi32(0x3F);
+  const __m512i c80 = _mm512_set1_epi32(0x80);
+  const __m512i last = _mm512_or_si512(c80, _mm512_and_si512(u, m3f));
+  const __m512i mid = _mm512_or_si512(c80, _mm512_and_si512(_mm512_srli_epi32(u, 6), m3f));
+  const __m512i d3 = _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(0xE0), _mm512_srli_epi32(u, 12)),
+                                     _mm512_or_si512(_mm512_slli_epi32(mid, 8), _mm512_slli_epi32(last, 16)));
+  const __m512i d2 =
+      _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(0xC0), _mm512_srli_epi32(u, 6)), _mm512_slli_epi32(last, 8));
+  const __m512i d = _mm512_mask_blend_epi32(lt80, _mm512_mask_blend_epi32(lt800, d3, d2), u);
+  __m512i len = _mm512_set1_epi32(0x03030303);
+  len = _mm512_mask_sub_epi32(len, lt800, len, _mm512_set1_epi32(0x01010101));
+  len = _mm512_mask_sub_epi32(len, lt80, len, _mm512_set1_epi32(0x01010101));
+  const std::uint64_t keep = _mm512_cmplt_epu8_mask(position, len);
+  _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, d));
+  return o + std::popcount(keep);
+}
+
 ORV_AVX512 std::size_t Utf16ToUtf8Avx512(const unsigned char* p, std::size_t units, std::size_t limit, bool bigEndian,
                                          bool ucs2, char*& w) noexcept {
   std::size_t i = 0;
@@ -798,26 +912,8 @@ ORV_AVX512 std::size_t Utf16ToUtf8Avx512(const unsigned char* p, std::size_t uni
       i += 32;
       continue;
     }
-    for (int h = 0; h < 2; ++h) {
-      const __m512i u = _mm512_cvtepu16_epi32(h == 0 ? _mm512_castsi512_si256(v) : _mm512_extracti64x4_epi64(v, 1));
-      const __mmask16 lt80 = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x80));
-      const __mmask16 lt800 = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x800));
-      const __m512i m3f = _mm512_set1_epi32(0x3F);
-      const __m512i c80 = _mm512_set1_epi32(0x80);
-      const __m512i last = _mm512_or_si512(c80, _mm512_and_si512(u, m3f));
-      const __m512i mid = _mm512_or_si512(c80, _mm512_and_si512(_mm512_srli_epi32(u, 6), m3f));
-      const __m512i d3 = _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(0xE0), _mm512_srli_epi32(u, 12)),
-                                         _mm512_or_si512(_mm512_slli_epi32(mid, 8), _mm512_slli_epi32(last, 16)));
-      const __m512i d2 = _mm512_or_si512(_mm512_or_si512(_mm512_set1_epi32(0xC0), _mm512_srli_epi32(u, 6)),
-                                         _mm512_slli_epi32(last, 8));
-      const __m512i d = _mm512_mask_blend_epi32(lt80, _mm512_mask_blend_epi32(lt800, d3, d2), u);
-      __m512i len = _mm512_set1_epi32(0x03030303);
-      len = _mm512_mask_sub_epi32(len, lt800, len, _mm512_set1_epi32(0x01010101));
-      len = _mm512_mask_sub_epi32(len, lt80, len, _mm512_set1_epi32(0x01010101));
-      const std::uint64_t keep = _mm512_cmplt_epu8_mask(position, len);
-      _mm512_storeu_si512(o, _mm512_maskz_compress_epi8(keep, d));
-      o += std::popcount(keep);
-    }
+    o = StoreUnits16(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(v)), position, o);
+    o = StoreUnits16(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(v, 1)), position, o);
     i += 32;
   }
   w = o;
@@ -850,6 +946,55 @@ ORV_AVX512 char* Utf8ToUtf16Avx512(std::string_view text, bool bigEndian, bool u
     i += win.cut;
   }
   return Utf8ToUtf16Avx2(text.substr(i), bigEndian, ucs2, w);
+}
+
+ORV_AVX512 char* Utf8ToUtf32Avx512(std::string_view text, bool bigEndian, char* w) noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const __m512i first = Load64(kExpand.interleave[0]);
+  const __m512i second = Load64(kExpand.interleave[1]);
+  const __m512i swap = _mm512_set4_epi32(0x0C0D0E0F, 0x08090A0B, 0x04050607, 0x00010203);
+  std::size_t i = 0;
+  while (i + 66 <= n) {
+    Window win;
+    if (!ReadWindow(s + i, win)) {
+      const std::size_t stop = i + 16;
+      while (i < stop) w = Utf32Char(s, n, i, bigEndian, w);
+      continue;
+    }
+    const unsigned count = static_cast<unsigned>(std::popcount(win.starts));
+    const __m512i clo = _mm512_maskz_compress_epi8(win.starts, win.lo);
+    const __m512i chi = _mm512_maskz_compress_epi8(win.starts, win.hi);
+    const __m512i units[2] = {_mm512_permutex2var_epi8(clo, first, chi), _mm512_permutex2var_epi8(clo, second, chi)};
+    for (unsigned q = 0; 16 * q < count; ++q) {
+      const __m256i half = q % 2 == 0 ? _mm512_castsi512_si256(units[q / 2]) : _mm512_extracti64x4_epi64(units[q / 2], 1);
+      __m512i u = _mm512_cvtepu16_epi32(half);
+      if (bigEndian) u = _mm512_shuffle_epi8(u, swap);
+      _mm512_storeu_si512(w + 64 * q, u);
+    }
+    w += 4 * count;
+    i += win.cut;
+  }
+  return Utf8ToUtf32Avx2(text.substr(i), bigEndian, w);
+}
+
+ORV_AVX512 char* Utf32ToUtf8Avx512(const unsigned char* p, std::size_t units, bool bigEndian, char* w) noexcept {
+  const __m512i position = Load64(kExpand.position);
+  const __m512i swap = _mm512_set4_epi32(0x0C0D0E0F, 0x08090A0B, 0x04050607, 0x00010203);
+  std::size_t i = 0;
+  for (; i + 16 <= units; i += 16) {
+    __m512i u = _mm512_loadu_si512(p + 4 * i);
+    if (bigEndian) u = _mm512_shuffle_epi8(u, swap);
+    const __mmask16 odd = _mm512_cmpgt_epu32_mask(u, _mm512_set1_epi32(0xFFFF)) |
+                          _mm512_cmpeq_epi32_mask(_mm512_and_si512(u, _mm512_set1_epi32(0xF800)),
+                                                  _mm512_set1_epi32(0xD800));
+    if (odd != 0) {
+      for (std::size_t k = i; k < i + 16; ++k) w = Utf32Unit(p + 4 * k, bigEndian, w);
+      continue;
+    }
+    w = StoreUnits16(u, position, w);
+  }
+  return Utf32ToUtf8Avx2(p + 4 * i, units - i, bigEndian, w);
 }
 
 ORV_AVX512 const char* FindAvx512(const char* begin, const char* end, char a, char b, bool pair) noexcept {
@@ -931,21 +1076,23 @@ struct KernelSet {
   std::size_t (*utf16ToUtf8)(const unsigned char*, std::size_t, std::size_t, bool, bool, char*&) noexcept;
   char* (*utf8ToUtf16)(std::string_view, bool, bool, char*) noexcept;
   const char* (*find)(const char*, const char*, char, char, bool) noexcept;
+  char* (*utf8ToUtf32)(std::string_view, bool, char*) noexcept;
+  char* (*utf32ToUtf8)(const unsigned char*, std::size_t, bool, char*) noexcept;
   const char* (*replace)(const char*, const char*, const char*, std::string_view, std::string_view, char*&,
                          std::int64_t&) noexcept;
 };
 
 constexpr KernelSet kPortable{AsciiPrefixPortable, CopyAsciiPortable,   BytesToUtf8Portable, Utf8ToBytesPortable,
-                              Utf16ToUtf8Portable, Utf8ToUtf16Portable, FindPortable, ReplaceWith<FindPortable>};
+                              Utf16ToUtf8Portable, Utf8ToUtf16Portable, FindPortable, Utf8ToUtf32Portable, Utf32ToUtf8Portable, ReplaceWith<FindPortable>};
 #if defined(__x86_64__)
 constexpr KernelSet kSse2{AsciiPrefixSse2, CopyAsciiSse2,   BytesToUtf8Sse2, Utf8ToBytesSse2,
-                          Utf16ToUtf8Sse2, Utf8ToUtf16Sse2, FindSse2, ReplaceWith<FindSse2>};
+                          Utf16ToUtf8Sse2, Utf8ToUtf16Sse2, FindSse2, Utf8ToUtf32Portable, Utf32ToUtf8Portable, ReplaceWith<FindSse2>};
 // AVX2 decodes single-byte pages with the SSE2 loop: gathers of the cells were slower than
 // reading them one by one, and wider ASCII blocks are rarer in mixed text.
 constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2,   BytesToUtf8Sse2, Utf8ToBytesAvx2,
-                          Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2, ReplaceWith<FindAvx2>};
+                          Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2, Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceWith<FindAvx2>};
 constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,   BytesToUtf8Avx512, Utf8ToBytesAvx512,
-                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512, ReplaceWith<FindAvx512>};
+                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512, Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceWith<FindAvx512>};
 #endif
 
 const KernelSet& SetOf(Isa level) noexcept {
@@ -1084,6 +1231,14 @@ char* Utf8ToUtf16(std::string_view text, bool bigEndian, bool ucs2, char* w) noe
 
 const char* FindByteOrPair(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   return Active().find(begin, end, a, b, pair);
+}
+
+char* Utf8ToUtf32(std::string_view text, bool bigEndian, char* w) noexcept {
+  return Active().utf8ToUtf32(text, bigEndian, w);
+}
+
+char* Utf32ToUtf8(const unsigned char* p, std::size_t units, bool bigEndian, char* w) noexcept {
+  return Active().utf32ToUtf8(p, units, bigEndian, w);
 }
 
 const char* ReplaceSeparators(const char* p, const char* stop, const char* end, std::string_view from,

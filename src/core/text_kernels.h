@@ -83,6 +83,14 @@ std::size_t Utf16ToUtf8(const unsigned char* p, std::size_t units, std::size_t l
 // not end inside a character.
 char* Utf8ToUtf16(std::string_view text, bool bigEndian, bool ucs2, char* w) noexcept;
 
+// Writes the UTF-32 of text to w (room 4 text.size()) and returns the end: the walk's code
+// points, U+FFFD above U+10FFFF. text must not end inside a character.
+char* Utf8ToUtf32(std::string_view text, bool bigEndian, char* w) noexcept;
+
+// Writes the UTF-8 of `units` 4-byte units at p to w (room 4 units + kKernelSlack) and returns
+// the end; a surrogate or a value above U+10FFFF gives '?'.
+char* Utf32ToUtf8(const unsigned char* p, std::size_t units, bool bigEndian, char* w) noexcept;
+
 // ---- Byte searches -----------------------------------------------------------------------
 
 // The first position in [begin, end) holding a, followed by b when pair is set (both bytes

@@ -6,13 +6,11 @@
 #include "platform/utf8.h"
 #include "core/text_kernels.h"
 #include "textfiles/detail/unicode_kernels.h"
-#include "textfiles/detail/utf8_fast.h"
 #include "textfiles/platform_pages.h"
 
 namespace orv {
 
 using textfiles::detail::AppendScalar;
-using textfiles::detail::DecodeNonAscii;
 
 namespace {
 
@@ -34,26 +32,6 @@ void AppendRaw(std::string& out, std::size_t worst, Fill fill) {
   char* begin = out.data() + old;
   char* end = fill(begin);
   out.resize(old + static_cast<std::size_t>(end - begin));
-}
-
-// Writes the UTF-8 form of cp (at most 4 bytes); cp must be a scalar value.
-inline char* PutUtf8(char* w, char32_t cp) noexcept {
-  if (cp < 0x80) {
-    *w++ = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *w++ = static_cast<char>(0xC0 | (cp >> 6));
-    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *w++ = static_cast<char>(0xE0 | (cp >> 12));
-    *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *w++ = static_cast<char>(0xF0 | (cp >> 18));
-    *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return w;
 }
 
 inline char32_t Scalar(char32_t cp) noexcept {
@@ -247,17 +225,9 @@ std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndi
   std::size_t i = 0;
   while (i < units) {
     const std::size_t blockEnd = std::min(units, i + kBlock);
-    AppendRaw(out, (blockEnd - i) * 4, [&](char* w) {
-      for (; i < blockEnd; ++i) {
-        const unsigned char* q = p + 4 * i;
-        const char32_t cp = bigEndian
-                                ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
-                                : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
-        if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF))
-          *w++ = '?';
-        else
-          w = PutUtf8(w, cp);
-      }
+    AppendRaw(out, (blockEnd - i) * 4 + kernels::kKernelSlack, [&](char* w) {
+      w = kernels::Utf32ToUtf8(p + 4 * i, blockEnd - i, bigEndian, w);
+      i = blockEnd;
       return w;
     });
   }
@@ -294,28 +264,7 @@ char* Utf8ToUtf16Raw(std::string_view text, bool bigEndian, bool ucs2, char* w) 
 }
 
 char* Utf8ToUtf32Raw(std::string_view text, bool bigEndian, char* w) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    char32_t v;
-    if (s[i] < 0x80) {
-      v = s[i++];
-    } else {
-      const utf8::CodePoint cp = DecodeNonAscii(text, i);
-      i += cp.size;
-      v = cp.value > utf8::kMaxCodePoint ? kReplacementChar : cp.value;
-    }
-    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    if (bigEndian) {
-      w[0] = b[3], w[1] = b[2], w[2] = b[1], w[3] = b[0];
-    } else {
-      std::memcpy(w, b, 4);
-    }
-    w += 4;
-  }
-  return w;
+  return kernels::Utf8ToUtf32(text, bigEndian, w);
 }
 
 }  // namespace textfiles::detail

@@ -280,6 +280,38 @@ TEST_F(KernelLevels, Utf8ToUtf16) {
   }
 }
 
+TEST_F(KernelLevels, Utf32BothWays) {
+  std::vector<char32_t> common = {0xE9, 0x20AC, 0x4E2D, 0x1F600};
+  for (int bigEndian = 0; bigEndian < 2; ++bigEndian) {
+    auto text = [&common](std::mt19937& r, std::size_t length) {
+      return std::string(WholeCharacters(RandomUtf8(r, length, 40, common)));
+    };
+    ExpectSameAtEveryLevel("Utf8ToUtf32", text, [bigEndian](std::string_view v) {
+      std::vector<char> out(4 * v.size() + 1);  // exact room (one byte more for an empty text)
+      return std::string(out.data(), Utf8ToUtf32(v, bigEndian == 1, out.data()));
+    });
+    auto units = [bigEndian](std::mt19937& r, std::size_t length) {
+      std::string s;
+      while (s.size() < length) {
+        const unsigned kind = r() % 10;
+        // ASCII, BMP, surrogates, supplementary, above U+10FFFF.
+        const std::uint32_t u = kind < 5 ? r() % 0x80 : kind < 8 ? r() % 0x10000 : kind < 9 ? 0xD800 + r() % 0x800
+                                : r() % 2 ? 0x10000 + r() % 0x100000 : 0x110000 + r() % 0x1000;
+        for (int b = 0; b < 4; ++b) s.push_back(static_cast<char>(u >> (8 * (bigEndian == 1 ? 3 - b : b))));
+      }
+      s.resize(length & ~std::size_t{3});
+      return s;
+    };
+    ExpectSameAtEveryLevel("Utf32ToUtf8", units, [bigEndian](std::string_view v) {
+      std::string out(v.size() + kKernelSlack, '\0');
+      out.resize(static_cast<std::size_t>(
+          Utf32ToUtf8(reinterpret_cast<const unsigned char*>(v.data()), v.size() / 4, bigEndian == 1, out.data()) -
+          out.data()));
+      return out;
+    });
+  }
+}
+
 TEST_F(KernelLevels, ByteAndPairSearch) {
   for (int pair = 0; pair < 2; ++pair) {
     auto input = [](std::mt19937& r, std::size_t length) {
