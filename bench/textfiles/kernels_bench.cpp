@@ -4,11 +4,11 @@
 // non-ASCII, Shift-JIS (932) decoding, UTF-8 to and from UTF-16LE, and the CR LF search.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <string>
 
 #include "core/text_kernels.h"
 #include "platform/utf8.h"
+#include "sample_texts.h"
 #include "textfiles/detail/table_pages.h"
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/platform_pages.h"
@@ -19,45 +19,18 @@ namespace {
 namespace k = orv::kernels;
 constexpr std::size_t kSize = 1 << 20;
 
-// Words of Western European text in which about every fourth character is non-ASCII.
+// Western European text in which about every fourth character is non-ASCII, cut between
+// characters, and Japanese text.
 const std::string& MixedText() {
   static const std::string text = [] {
-    std::mt19937 rng(26);
-    const char32_t special[] = {0xE9, 0xE8, 0xFC, 0xF6, 0xE4, 0xDF, 0xE7, 0xE0, 0x20AC, 0x201C, 0x201D, 0xC9};
-    std::string s;
-    std::uniform_int_distribution<int> letter(0, 25), wordLength(1, 10), pick(0, 3), sp(0, 11);
-    int column = 0;
-    while (s.size() < kSize) {
-      for (int i = wordLength(rng); i > 0; --i) {
-        if (pick(rng) == 0)
-          orv::utf8::Append(s, special[sp(rng)]);
-        else
-          s.push_back(static_cast<char>('a' + letter(rng)));
-      }
-      column += 8;
-      s.push_back(column > 70 ? '\n' : ' ');
-      if (column > 70) column = 0;
-    }
-    return std::string(s.data(), orv::textfiles::detail::SafeUtf8Cut(s, kSize));
+    const std::string s = orv::bench::WesternText(kSize, 4);
+    return s.substr(0, orv::textfiles::detail::SafeUtf8Cut(s, kSize));
   }();
   return text;
 }
 
 const std::string& JapaneseText() {
-  static const std::string text = [] {
-    std::mt19937 rng(932);
-    const char32_t chars[] = {0x65E5, 0x672C, 0x8A9E, 0x306E, 0x30C6, 0x30AD, 0x30B9, 0x30C8, 0x3002, 0xFF71, 0x6587};
-    std::string s;
-    std::uniform_int_distribution<int> pick(0, 14);
-    while (s.size() < kSize) {
-      const int c = pick(rng);
-      if (c < 11)
-        orv::utf8::Append(s, chars[c]);
-      else
-        s += c == 14 ? "\n" : "abc";
-    }
-    return s;
-  }();
+  static const std::string text = orv::bench::JapaneseText(kSize);
   return text;
 }
 
@@ -81,8 +54,8 @@ void BM_Cp1252ToUtf8(benchmark::State& state) {
   const std::string bytes = orv::Utf8ToPlatformPage(1252, MixedText());
   std::string out(3 * bytes.size() + k::kKernelSlack, '\0');
   for (auto _ : state) {
-    benchmark::DoNotOptimize(k::BytesToUtf8(page->toUtf8, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                            bytes.size(), out.data()));
+    benchmark::DoNotOptimize(
+        k::BytesToUtf8(page->toUtf8, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data()));
   }
   Report(state, bytes.size());
 }
@@ -119,8 +92,8 @@ void BM_Utf16LeToUtf8(benchmark::State& state) {
   const std::size_t n = units.size() / 2;
   for (auto _ : state) {
     char* w = out.data();
-    benchmark::DoNotOptimize(k::Utf16ToUtf8(reinterpret_cast<const unsigned char*>(units.data()), n, n, false,
-                                            false, w));
+    benchmark::DoNotOptimize(
+        k::Utf16ToUtf8(reinterpret_cast<const unsigned char*>(units.data()), n, n, false, false, w));
   }
   Report(state, units.size());
 }

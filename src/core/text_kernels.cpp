@@ -25,7 +25,9 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-inline bool IsCont(unsigned b) noexcept { return (b & 0xC0) == 0x80; }
+inline bool IsCont(unsigned b) noexcept {
+  return (b & 0xC0) == 0x80;
+}
 
 // The code point at s[i] (a byte of 0x80 or above) by the walk rules; the common two- and
 // three-byte forms inline, the rest through the platform's walk.
@@ -60,8 +62,12 @@ inline char* PutUtf8(char* w, char32_t cp) noexcept {
   return w;
 }
 
-inline bool IsHighSurrogate(char32_t u) noexcept { return u >= 0xD800 && u <= 0xDBFF; }
-inline bool IsLowSurrogate(char32_t u) noexcept { return u >= 0xDC00 && u <= 0xDFFF; }
+inline bool IsHighSurrogate(char32_t u) noexcept {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+inline bool IsLowSurrogate(char32_t u) noexcept {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 inline char32_t LoadUnit(const unsigned char* p, bool bigEndian) noexcept {
   return bigEndian ? char32_t((p[0] << 8) | p[1]) : char32_t((p[1] << 8) | p[0]);
@@ -232,12 +238,14 @@ char* BytesToUtf8Portable(const ByteToUtf8Table& t, const unsigned char* p, std:
   return w;
 }
 
-char* Utf8ToBytesPortable(const Utf8ToByteTable& t, std::string_view text, char* w) noexcept {
+// ASCII runs copied by Copy, every other character through the table.
+template <std::size_t (*Copy)(const unsigned char*, std::size_t, char*) noexcept>
+char* Utf8ToBytesRuns(const Utf8ToByteTable& t, std::string_view text, char* w) noexcept {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t run = CopyAsciiPortable(s + i, n - i, w);
+    const std::size_t run = Copy(s + i, n - i, w);
     w += run;
     i += run;
     while (i < n && s[i] >= 0x80) w = EncodeByteChar(t, s, n, i, w);
@@ -245,8 +253,8 @@ char* Utf8ToBytesPortable(const Utf8ToByteTable& t, std::string_view text, char*
   return w;
 }
 
-std::size_t Utf16ToUtf8Portable(const unsigned char* p, std::size_t units, std::size_t limit, bool bigEndian,
-                                bool ucs2, char*& w) noexcept {
+std::size_t Utf16ToUtf8Portable(const unsigned char* p, std::size_t units, std::size_t limit, bool bigEndian, bool ucs2,
+                                char*& w) noexcept {
   return Utf16Scalar(p, 0, units, limit, bigEndian, ucs2, w);
 }
 
@@ -312,19 +320,6 @@ char* BytesToUtf8Sse2(const ByteToUtf8Table& t, const unsigned char* p, std::siz
     for (std::size_t k = 0; k < 16; ++k) w = PutCell(t, p[i + k], w);
   }
   for (; i < n; ++i) w = PutCell(t, p[i], w);
-  return w;
-}
-
-char* Utf8ToBytesSse2(const Utf8ToByteTable& t, std::string_view text, char* w) noexcept {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const std::size_t run = CopyAsciiSse2(s + i, n - i, w);
-    w += run;
-    i += run;
-    while (i < n && s[i] >= 0x80) w = EncodeByteChar(t, s, n, i, w);
-  }
   return w;
 }
 
@@ -424,9 +419,8 @@ ORV_AVX2 inline char* StoreCells8(__m256i d, __m256i len, char* w) noexcept {
   const unsigned b1 = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(len, 30))));
   const unsigned k0 = (b0 & 0xF) | ((b1 & 0xF) << 4);
   const unsigned k1 = (b0 >> 4) | ((b1 >> 4) << 4);
-  const __m256i shuffle =
-      _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(kCompact.shuffle[k1])),
-                       _mm_load_si128(reinterpret_cast<const __m128i*>(kCompact.shuffle[k0])));
+  const __m256i shuffle = _mm256_set_m128i(_mm_load_si128(reinterpret_cast<const __m128i*>(kCompact.shuffle[k1])),
+                                           _mm_load_si128(reinterpret_cast<const __m128i*>(kCompact.shuffle[k0])));
   const __m256i c = _mm256_shuffle_epi8(d, shuffle);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm256_castsi256_si128(c));
   w += kCompact.length[k0];
@@ -498,10 +492,10 @@ ORV_AVX2 char* Utf8ToBytesAvx2(const Utf8ToByteTable& t, std::string_view text, 
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 1));
     const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 2));
     const __m256i m3f = _mm256_set1_epi8(0x3F);
-    const __m256i lo2 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v0, 6), _mm256_set1_epi8(-64)),
-                                        _mm256_and_si256(v1, m3f));
-    const __m256i lo3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v1, 6), _mm256_set1_epi8(-64)),
-                                        _mm256_and_si256(v2, m3f));
+    const __m256i lo2 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v0, 6), _mm256_set1_epi8(-64)), _mm256_and_si256(v1, m3f));
+    const __m256i lo3 =
+        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v1, 6), _mm256_set1_epi8(-64)), _mm256_and_si256(v2, m3f));
     const __m256i hi2 = _mm256_and_si256(_mm256_srli_epi16(v0, 2), _mm256_set1_epi8(0x07));
     const __m256i hi3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v0, 4), _mm256_set1_epi8(-16)),
                                         _mm256_and_si256(_mm256_srli_epi16(v1, 2), _mm256_set1_epi8(0x0F)));
@@ -535,8 +529,8 @@ ORV_AVX2 inline char* StoreUnits8(__m256i u, char* w) noexcept {
   const __m256i mid = _mm256_or_si256(c80, _mm256_and_si256(_mm256_srli_epi32(u, 6), m3f));
   const __m256i d3 = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0xE0), _mm256_srli_epi32(u, 12)),
                                      _mm256_or_si256(_mm256_slli_epi32(mid, 8), _mm256_slli_epi32(last, 16)));
-  const __m256i d2 = _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0xC0), _mm256_srli_epi32(u, 6)),
-                                     _mm256_slli_epi32(last, 8));
+  const __m256i d2 =
+      _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(0xC0), _mm256_srli_epi32(u, 6)), _mm256_slli_epi32(last, 8));
   const __m256i d = _mm256_blendv_epi8(_mm256_blendv_epi8(d3, d2, lt800), u, lt80);
   const __m256i len = _mm256_add_epi32(_mm256_set1_epi32(3), _mm256_add_epi32(lt80, lt800));
   return StoreCells8(d, len, w);
@@ -697,9 +691,9 @@ ORV_AVX512 std::size_t CopyAsciiAvx512(const unsigned char* p, std::size_t n, ch
 
 // Byte patterns of the cell expansion: lane 4j+k of quarter q reads input byte 16q+j.
 struct ExpandTable {
-  alignas(64) std::uint8_t pick[4][64];    // byte k of cell j: plane k (0, 1 from a:b; 2, 3 from c:d)
-  alignas(64) std::uint8_t spread[4][64];  // 16q + j in every byte of cell j
-  alignas(64) std::uint8_t position[64];   // k
+  alignas(64) std::uint8_t pick[4][64];        // byte k of cell j: plane k (0, 1 from a:b; 2, 3 from c:d)
+  alignas(64) std::uint8_t spread[4][64];      // 16q + j in every byte of cell j
+  alignas(64) std::uint8_t position[64];       // k
   alignas(64) std::uint8_t interleave[2][64];  // low bytes and high bytes into 16-bit units
 };
 
@@ -724,7 +718,9 @@ constexpr ExpandTable MakeExpandTable() {
 
 constexpr ExpandTable kExpand = MakeExpandTable();
 
-ORV_AVX512 inline __m512i Load64(const std::uint8_t* p) noexcept { return _mm512_load_si512(p); }
+ORV_AVX512 inline __m512i Load64(const std::uint8_t* p) noexcept {
+  return _mm512_load_si512(p);
+}
 
 // Plane lookup of 256 entries (four registers) for 64 bytes.
 ORV_AVX512 inline __m512i Lookup256(const __m512i (&plane)[4], __m512i v) noexcept {
@@ -790,10 +786,10 @@ ORV_AVX512 inline bool ReadWindow(const unsigned char* s, Window& win) noexcept 
     return true;
   }
   const std::uint64_t cont = high & _mm512_cmplt_epu8_mask(v0, _mm512_set1_epi8(static_cast<char>(0xC0)));
-  const std::uint64_t lead2 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v0, _mm512_set1_epi8(static_cast<char>(0xC2))),
-                                                     _mm512_set1_epi8(30));
-  const std::uint64_t lead3 = _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v0, _mm512_set1_epi8(static_cast<char>(0xE1))),
-                                                     _mm512_set1_epi8(15));
+  const std::uint64_t lead2 =
+      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v0, _mm512_set1_epi8(static_cast<char>(0xC2))), _mm512_set1_epi8(30));
+  const std::uint64_t lead3 =
+      _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v0, _mm512_set1_epi8(static_cast<char>(0xE1))), _mm512_set1_epi8(15));
   unsigned cut = 64;
   if ((lead2 | lead3) >> 63) cut = 63;
   if ((lead3 >> 62) & 1) cut = 62;
@@ -809,9 +805,9 @@ ORV_AVX512 inline bool ReadWindow(const unsigned char* s, Window& win) noexcept 
   const __m512i lo3 = _mm512_ternarylogic_epi64(_mm512_slli_epi16(v1, 6), _mm512_set1_epi8(static_cast<char>(0xC0)),
                                                 _mm512_and_si512(v2, m3f), 0xEA);
   const __m512i hi2 = _mm512_and_si512(_mm512_srli_epi16(v0, 2), _mm512_set1_epi8(0x07));
-  const __m512i hi3 = _mm512_ternarylogic_epi64(_mm512_slli_epi16(v0, 4), _mm512_set1_epi8(static_cast<char>(0xF0)),
-                                                _mm512_and_si512(_mm512_srli_epi16(v1, 2), _mm512_set1_epi8(0x0F)),
-                                                0xEA);
+  const __m512i hi3 =
+      _mm512_ternarylogic_epi64(_mm512_slli_epi16(v0, 4), _mm512_set1_epi8(static_cast<char>(0xF0)),
+                                _mm512_and_si512(_mm512_srli_epi16(v1, 2), _mm512_set1_epi8(0x0F)), 0xEA);
   win.lo = _mm512_mask_blend_epi8(lead3, _mm512_mask_blend_epi8(lead2, v0, lo2), lo3);
   win.hi = _mm512_mask_blend_epi8(lead3, _mm512_maskz_mov_epi8(lead2, hi2), hi3);
   win.starts = valid & ~cont;
@@ -894,9 +890,9 @@ ORV_AVX512 std::size_t Utf16ToUtf8Avx512(const unsigned char* p, std::size_t uni
   std::size_t i = 0;
   char* o = w;
   const __m512i position = Load64(kExpand.position);
-  const __m512i swap = _mm512_set_epi64(0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL, 0x0E0F0C0D0A0B0809LL,
-                                        0x0607040502030001LL, 0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL,
-                                        0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL);
+  const __m512i swap =
+      _mm512_set_epi64(0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL, 0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL,
+                       0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL, 0x0E0F0C0D0A0B0809LL, 0x0607040502030001LL);
   while (i + 32 <= units) {
     __m512i v = _mm512_loadu_si512(p + 2 * i);
     if (bigEndian) v = _mm512_shuffle_epi8(v, swap);
@@ -967,7 +963,8 @@ ORV_AVX512 char* Utf8ToUtf32Avx512(std::string_view text, bool bigEndian, char* 
     const __m512i chi = _mm512_maskz_compress_epi8(win.starts, win.hi);
     const __m512i units[2] = {_mm512_permutex2var_epi8(clo, first, chi), _mm512_permutex2var_epi8(clo, second, chi)};
     for (unsigned q = 0; 16 * q < count; ++q) {
-      const __m256i half = q % 2 == 0 ? _mm512_castsi512_si256(units[q / 2]) : _mm512_extracti64x4_epi64(units[q / 2], 1);
+      const __m256i half =
+          q % 2 == 0 ? _mm512_castsi512_si256(units[q / 2]) : _mm512_extracti64x4_epi64(units[q / 2], 1);
       __m512i u = _mm512_cvtepu16_epi32(half);
       if (bigEndian) u = _mm512_shuffle_epi8(u, swap);
       _mm512_storeu_si512(w + 64 * q, u);
@@ -985,9 +982,9 @@ ORV_AVX512 char* Utf32ToUtf8Avx512(const unsigned char* p, std::size_t units, bo
   for (; i + 16 <= units; i += 16) {
     __m512i u = _mm512_loadu_si512(p + 4 * i);
     if (bigEndian) u = _mm512_shuffle_epi8(u, swap);
-    const __mmask16 odd = _mm512_cmpgt_epu32_mask(u, _mm512_set1_epi32(0xFFFF)) |
-                          _mm512_cmpeq_epi32_mask(_mm512_and_si512(u, _mm512_set1_epi32(0xF800)),
-                                                  _mm512_set1_epi32(0xD800));
+    const __mmask16 odd =
+        _mm512_cmpgt_epu32_mask(u, _mm512_set1_epi32(0xFFFF)) |
+        _mm512_cmpeq_epi32_mask(_mm512_and_si512(u, _mm512_set1_epi32(0xF800)), _mm512_set1_epi32(0xD800));
     if (odd != 0) {
       for (std::size_t k = i; k < i + 16; ++k) w = Utf32Unit(p + 4 * k, bigEndian, w);
       continue;
@@ -1082,26 +1079,34 @@ struct KernelSet {
                          std::int64_t&) noexcept;
 };
 
-constexpr KernelSet kPortable{AsciiPrefixPortable, CopyAsciiPortable,   BytesToUtf8Portable, Utf8ToBytesPortable,
-                              Utf16ToUtf8Portable, Utf8ToUtf16Portable, FindPortable, Utf8ToUtf32Portable, Utf32ToUtf8Portable, ReplaceWith<FindPortable>};
+constexpr KernelSet kPortable{
+    AsciiPrefixPortable, CopyAsciiPortable,        BytesToUtf8Portable, Utf8ToBytesRuns<CopyAsciiPortable>,
+    Utf16ToUtf8Portable, Utf8ToUtf16Portable,      FindPortable,        Utf8ToUtf32Portable,
+    Utf32ToUtf8Portable, ReplaceWith<FindPortable>};
 #if defined(__x86_64__)
-constexpr KernelSet kSse2{AsciiPrefixSse2, CopyAsciiSse2,   BytesToUtf8Sse2, Utf8ToBytesSse2,
-                          Utf16ToUtf8Sse2, Utf8ToUtf16Sse2, FindSse2, Utf8ToUtf32Portable, Utf32ToUtf8Portable, ReplaceWith<FindSse2>};
+constexpr KernelSet kSse2{AsciiPrefixSse2,     CopyAsciiSse2,        BytesToUtf8Sse2, Utf8ToBytesRuns<CopyAsciiSse2>,
+                          Utf16ToUtf8Sse2,     Utf8ToUtf16Sse2,      FindSse2,        Utf8ToUtf32Portable,
+                          Utf32ToUtf8Portable, ReplaceWith<FindSse2>};
 // AVX2 decodes single-byte pages with the SSE2 loop: gathers of the cells were slower than
 // reading them one by one, and wider ASCII blocks are rarer in mixed text.
-constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2,   BytesToUtf8Sse2, Utf8ToBytesAvx2,
-                          Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2, Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceWith<FindAvx2>};
-constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,   BytesToUtf8Avx512, Utf8ToBytesAvx512,
-                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512, Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceWith<FindAvx512>};
+constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2, BytesToUtf8Sse2, Utf8ToBytesAvx2, Utf16ToUtf8Avx2,
+                          Utf8ToUtf16Avx2, FindAvx2,      Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceWith<FindAvx2>};
+constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,        BytesToUtf8Avx512, Utf8ToBytesAvx512,
+                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512,      FindAvx512,        Utf8ToUtf32Avx512,
+                            Utf32ToUtf8Avx512, ReplaceWith<FindAvx512>};
 #endif
 
 const KernelSet& SetOf(Isa level) noexcept {
 #if defined(__x86_64__)
   switch (level) {
-    case Isa::Sse2: return kSse2;
-    case Isa::Avx2: return kAvx2;
-    case Isa::Avx512: return kAvx512;
-    case Isa::Portable: break;
+    case Isa::Sse2:
+      return kSse2;
+    case Isa::Avx2:
+      return kAvx2;
+    case Isa::Avx512:
+      return kAvx512;
+    case Isa::Portable:
+      break;
   }
 #endif
   return kPortable;
@@ -1169,15 +1174,21 @@ Isa UseIsa(Isa level) noexcept {
 
 std::string_view IsaName(Isa level) noexcept {
   switch (level) {
-    case Isa::Portable: return "portable";
-    case Isa::Sse2: return "sse2";
-    case Isa::Avx2: return "avx2";
-    case Isa::Avx512: return "avx512";
+    case Isa::Portable:
+      return "portable";
+    case Isa::Sse2:
+      return "sse2";
+    case Isa::Avx2:
+      return "avx2";
+    case Isa::Avx512:
+      return "avx512";
   }
   return "portable";
 }
 
-std::size_t AsciiPrefixLength(const unsigned char* p, std::size_t n) noexcept { return Active().asciiPrefix(p, n); }
+std::size_t AsciiPrefixLength(const unsigned char* p, std::size_t n) noexcept {
+  return Active().asciiPrefix(p, n);
+}
 
 std::size_t CopyAsciiPrefix(const unsigned char* p, std::size_t n, char* w) noexcept {
   return Active().copyAscii(p, n, w);

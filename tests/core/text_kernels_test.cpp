@@ -172,8 +172,8 @@ TEST_F(KernelLevels, SingleBytePageToUtf8) {
   const unsigned char bytes[] = {'A', 0x80, 0x81, 0x9A, 0};
   std::string out(3 * 5 + kKernelSlack, '\0');
   out.resize(static_cast<std::size_t>(BytesToUtf8(tables[0], bytes, 5, out.data()) - out.data()));
-  EXPECT_EQ(Hex(out), Hex("A" + utf8::Encode(0xA0 + 0x80) + utf8::Encode(0x2000 + 0x81) +
-                          utf8::Encode(0xA0 + 0x9A) + std::string(1, '\0')));
+  EXPECT_EQ(Hex(out), Hex("A" + utf8::Encode(0xA0 + 0x80) + utf8::Encode(0x2000 + 0x81) + utf8::Encode(0xA0 + 0x9A) +
+                          std::string(1, '\0')));
 }
 
 TEST_F(KernelLevels, Utf8ToSingleBytePage) {
@@ -203,10 +203,15 @@ TEST_F(KernelLevels, Utf8ToSingleBytePage) {
   InitUtf8ToByteTable(table, '?', false);
   SetUtf8ToByte(table, 0xC3, 0xC3);
   UseIsa(Isa::Portable);
-  const std::string text = "a\xC0\x80" "b\xC3" "c\xE2\x82\xAC";
+  const std::string text =
+      "a\xC0\x80"
+      "b\xC3"
+      "c\xE2\x82\xAC";
   std::string out(text.size() + kKernelSlack, '\0');
   out.resize(static_cast<std::size_t>(Utf8ToBytes(table, text, out.data()) - out.data()));
-  EXPECT_EQ(Hex(out), Hex(std::string("a\0b\xC3" "c?", 6)));
+  EXPECT_EQ(Hex(out), Hex(std::string("a\0b\xC3"
+                                      "c?",
+                                      6)));
 }
 
 TEST_F(KernelLevels, Utf16ToUtf8) {
@@ -219,10 +224,14 @@ TEST_F(KernelLevels, Utf16ToUtf8) {
         while (s.size() < length) {
           char32_t u;
           const int kind = static_cast<int>(r() % 100);
-          if (kind >= share) u = r() % 0x80;
-          else if (kind % 5 == 0) u = 0xD800 + r() % 0x800;  // surrogates, paired or not
-          else if (kind % 5 == 1) u = 0x80 + r() % 0x780;
-          else u = 0x800 + r() % 0xF800;
+          if (kind >= share)
+            u = r() % 0x80;
+          else if (kind % 5 == 0)
+            u = 0xD800 + r() % 0x800;  // surrogates, paired or not
+          else if (kind % 5 == 1)
+            u = 0x80 + r() % 0x780;
+          else
+            u = 0x800 + r() % 0xF800;
           if ((kind % 5 == 0) && u < 0xDC00 && r() % 2 == 0) {
             const char32_t low = 0xDC00 + r() % 0x400;
             s.push_back(static_cast<char>(bigEndian ? u >> 8 : u & 0xFF));
@@ -242,8 +251,8 @@ TEST_F(KernelLevels, Utf16ToUtf8) {
         for (std::size_t stated : {units, units > 0 ? units - 1 : 0}) {
           std::string part(3 * units + kKernelSlack, '\0');
           char* w = part.data();
-          const std::size_t used = Utf16ToUtf8(reinterpret_cast<const unsigned char*>(v.data()), stated, units,
-                                               bigEndian, ucs2, w);
+          const std::size_t used =
+              Utf16ToUtf8(reinterpret_cast<const unsigned char*>(v.data()), stated, units, bigEndian, ucs2, w);
           part.resize(static_cast<std::size_t>(w - part.data()));
           out += std::to_string(used) + ":" + part + "|";
         }
@@ -295,8 +304,11 @@ TEST_F(KernelLevels, Utf32BothWays) {
       while (s.size() < length) {
         const unsigned kind = r() % 10;
         // ASCII, BMP, surrogates, supplementary, above U+10FFFF.
-        const std::uint32_t u = kind < 5 ? r() % 0x80 : kind < 8 ? r() % 0x10000 : kind < 9 ? 0xD800 + r() % 0x800
-                                : r() % 2 ? 0x10000 + r() % 0x100000 : 0x110000 + r() % 0x1000;
+        const std::uint32_t u = kind < 5   ? r() % 0x80
+                                : kind < 8 ? r() % 0x10000
+                                : kind < 9 ? 0xD800 + r() % 0x800
+                                : r() % 2  ? 0x10000 + r() % 0x100000
+                                           : 0x110000 + r() % 0x1000;
         for (int b = 0; b < 4; ++b) s.push_back(static_cast<char>(u >> (8 * (bigEndian == 1 ? 3 - b : b))));
       }
       s.resize(length & ~std::size_t{3});
@@ -366,7 +378,8 @@ TEST_F(KernelLevels, SeparatorReplacement) {
     });
     // The portable copy against a plain replacement.
     UseIsa(Isa::Portable);
-    const std::string text = std::string("a") + std::string(form.from) + "b" + std::string(form.from) + std::string(form.from);
+    const std::string text =
+        std::string("a") + std::string(form.from) + "b" + std::string(form.from) + std::string(form.from);
     std::string out(3 * text.size() + kKernelSlack, '\0');
     char* w = out.data();
     std::int64_t count = 0;
