@@ -449,6 +449,96 @@ ORV_AVX2 std::size_t CopyAsciiAvx2(const unsigned char* p, std::size_t n, char* 
   return i + CopyAsciiSse2(p + i, n - i, w + i);
 }
 
+// Classifies 32 bytes of UTF-8 at s (34 readable) as ReadWindow does for 64: false unless
+// every non-ASCII byte among the first `cut` belongs to a complete two-byte (lead 0xC2-0xDF)
+// or three-byte form (lead 0xE1-0xEF) inside them; then lo and hi hold the code point's bytes
+// at each character start, starts those positions. A window of ASCII has starts ~0 and hi 0.
+struct Window32 {
+  __m256i lo;
+  __m256i hi;
+  std::uint32_t starts;
+  unsigned cut;
+};
+
+ORV_AVX2 inline bool ReadWindow32(const unsigned char* s, Window32& win) noexcept {
+  const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  const std::uint32_t high = static_cast<std::uint32_t>(_mm256_movemask_epi8(v0));
+  if (high == 0) {
+    win.lo = v0;
+    win.hi = _mm256_setzero_si256();
+    win.starts = ~0u;
+    win.cut = 32;
+    return true;
+  }
+  // Signed bytes: continuation 0x80-0xBF, two-byte leads 0xC2-0xDF, three-byte leads 0xE1-0xEF.
+  const std::uint32_t cont =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v0)));
+  const __m256i lead2v =
+      _mm256_and_si256(_mm256_cmpgt_epi8(v0, _mm256_set1_epi8(-63)), _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), v0));
+  const __m256i lead3v =
+      _mm256_and_si256(_mm256_cmpgt_epi8(v0, _mm256_set1_epi8(-32)), _mm256_cmpgt_epi8(_mm256_set1_epi8(-16), v0));
+  const std::uint32_t lead2 = static_cast<std::uint32_t>(_mm256_movemask_epi8(lead2v));
+  const std::uint32_t lead3 = static_cast<std::uint32_t>(_mm256_movemask_epi8(lead3v));
+  unsigned cut = 32;
+  if ((lead2 | lead3) >> 31) cut = 31;
+  if ((lead3 >> 30) & 1) cut = 30;
+  const std::uint32_t valid = cut == 32 ? ~0u : (1u << cut) - 1;
+  const std::uint32_t leads = (lead2 | lead3) & valid;
+  const std::uint32_t expected = (leads << 1) | ((lead3 & valid) << 2);
+  if ((high & valid & ~cont & ~leads) != 0 || expected != (cont & valid)) return false;
+  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 1));
+  const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 2));
+  const __m256i m3f = _mm256_set1_epi8(0x3F);
+  const __m256i lo2 =
+      _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v0, 6), _mm256_set1_epi8(-64)), _mm256_and_si256(v1, m3f));
+  const __m256i lo3 =
+      _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v1, 6), _mm256_set1_epi8(-64)), _mm256_and_si256(v2, m3f));
+  const __m256i hi2 = _mm256_and_si256(_mm256_srli_epi16(v0, 2), _mm256_set1_epi8(0x07));
+  const __m256i hi3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v0, 4), _mm256_set1_epi8(-16)),
+                                      _mm256_and_si256(_mm256_srli_epi16(v1, 2), _mm256_set1_epi8(0x0F)));
+  win.lo = _mm256_blendv_epi8(_mm256_blendv_epi8(v0, lo2, lead2v), lo3, lead3v);
+  win.hi = _mm256_or_si256(_mm256_and_si256(hi2, lead2v), _mm256_and_si256(hi3, lead3v));
+  win.starts = valid & ~cont;
+  win.cut = cut;
+  return true;
+}
+
+// Shuffles that keep the 16-bit units of an eight-unit register whose bits are set in the key.
+struct UnitCompactTable {
+  alignas(16) std::uint8_t shuffle[256][16];
+};
+
+constexpr UnitCompactTable MakeUnitCompactTable() {
+  UnitCompactTable t{};
+  for (unsigned key = 0; key < 256; ++key) {
+    unsigned k = 0;
+    for (unsigned unit = 0; unit < 8; ++unit) {
+      if (((key >> unit) & 1) == 0) continue;
+      t.shuffle[key][k++] = static_cast<std::uint8_t>(2 * unit);
+      t.shuffle[key][k++] = static_cast<std::uint8_t>(2 * unit + 1);
+    }
+    for (; k < 16; ++k) t.shuffle[key][k] = 0x80;
+  }
+  return t;
+}
+
+constexpr UnitCompactTable kUnitCompact = MakeUnitCompactTable();
+
+// The code units (host order) of the character starts of a window, in four registers of
+// eight positions each (positions 0-7, 8-15, 16-23, 24-31), each packed to its starts'
+// units; counts[g] is the number kept of register g.
+ORV_AVX2 inline void WindowUnits(const Window32& win, __m128i (&units)[4], unsigned (&counts)[4]) noexcept {
+  const __m256i a = _mm256_unpacklo_epi8(win.lo, win.hi);  // positions 0-7 and 16-23
+  const __m256i b = _mm256_unpackhi_epi8(win.lo, win.hi);  // positions 8-15 and 24-31
+  const __m128i groups[4] = {_mm256_castsi256_si128(a), _mm256_castsi256_si128(b), _mm256_extracti128_si256(a, 1),
+                             _mm256_extracti128_si256(b, 1)};
+  for (unsigned g = 0; g < 4; ++g) {
+    const unsigned key = (win.starts >> (8 * g)) & 0xFF;
+    units[g] = _mm_shuffle_epi8(groups[g], _mm_load_si128(reinterpret_cast<const __m128i*>(kUnitCompact.shuffle[key])));
+    counts[g] = static_cast<unsigned>(std::popcount(key));
+  }
+}
+
 ORV_AVX2 char* Utf8ToBytesAvx2(const Utf8ToByteTable& t, std::string_view text, char* w) noexcept {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -460,50 +550,22 @@ ORV_AVX2 char* Utf8ToBytesAvx2(const Utf8ToByteTable& t, std::string_view text, 
   alignas(32) std::uint8_t hi[32];
   std::size_t i = 0;
   while (i + 34 <= n) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    const std::uint32_t high = static_cast<std::uint32_t>(_mm256_movemask_epi8(v0));
-    if (high == 0) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), v0);
-      w += 32;
-      i += 32;
-      continue;
-    }
-    // Signed bytes: continuation 0x80-0xBF, two-byte leads 0xC2-0xDF, three-byte leads 0xE1-0xEF.
-    const std::uint32_t cont =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v0)));
-    const __m256i lead2v =
-        _mm256_and_si256(_mm256_cmpgt_epi8(v0, _mm256_set1_epi8(-63)), _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), v0));
-    const __m256i lead3v =
-        _mm256_and_si256(_mm256_cmpgt_epi8(v0, _mm256_set1_epi8(-32)), _mm256_cmpgt_epi8(_mm256_set1_epi8(-16), v0));
-    const std::uint32_t lead2 = static_cast<std::uint32_t>(_mm256_movemask_epi8(lead2v));
-    const std::uint32_t lead3 = static_cast<std::uint32_t>(_mm256_movemask_epi8(lead3v));
-    unsigned cut = 32;
-    if ((lead2 | lead3) >> 31) cut = 31;
-    if ((lead3 >> 30) & 1) cut = 30;
-    const std::uint32_t valid = cut == 32 ? ~0u : (1u << cut) - 1;
-    const std::uint32_t leads = (lead2 | lead3) & valid;
-    const std::uint32_t expected = (leads << 1) | ((lead3 & valid) << 2);
-    if ((high & valid & ~cont & ~leads) != 0 || expected != (cont & valid)) {
+    Window32 win;
+    if (!ReadWindow32(s + i, win)) {
       // Some other form: these bytes one character at a time.
       const std::size_t stop = i + 16;
       while (i < stop) w = EncodeByteChar(t, s, n, i, w);
       continue;
     }
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 1));
-    const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 2));
-    const __m256i m3f = _mm256_set1_epi8(0x3F);
-    const __m256i lo2 =
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v0, 6), _mm256_set1_epi8(-64)), _mm256_and_si256(v1, m3f));
-    const __m256i lo3 =
-        _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v1, 6), _mm256_set1_epi8(-64)), _mm256_and_si256(v2, m3f));
-    const __m256i hi2 = _mm256_and_si256(_mm256_srli_epi16(v0, 2), _mm256_set1_epi8(0x07));
-    const __m256i hi3 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(v0, 4), _mm256_set1_epi8(-16)),
-                                        _mm256_and_si256(_mm256_srli_epi16(v1, 2), _mm256_set1_epi8(0x0F)));
-    const __m256i L = _mm256_blendv_epi8(_mm256_blendv_epi8(v0, lo2, lead2v), lo3, lead3v);
-    const __m256i H = _mm256_or_si256(_mm256_and_si256(hi2, lead2v), _mm256_and_si256(hi3, lead3v));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lo), L);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(hi), H);
-    std::uint32_t starts = valid & ~cont;
+    if (win.starts == ~0u) {  // ASCII: a continuation byte would be no start
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), win.lo);
+      w += 32;
+      i += 32;
+      continue;
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lo), win.lo);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(hi), win.hi);
+    std::uint32_t starts = win.starts;
     char* o = w;
     while (starts != 0) {
       const unsigned k = static_cast<unsigned>(std::countr_zero(starts));
@@ -513,7 +575,7 @@ ORV_AVX2 char* Utf8ToBytesAvx2(const Utf8ToByteTable& t, std::string_view text, 
       o += (e != 0) | keepUnmapped;
     }
     w = o;
-    i += cut;
+    i += win.cut;
   }
   while (i < n) w = EncodeByteChar(t, s, n, i, w);
   return w;
@@ -572,26 +634,25 @@ ORV_AVX2 std::size_t Utf16ToUtf8Avx2(const unsigned char* p, std::size_t units, 
 ORV_AVX2 char* Utf8ToUtf16Avx2(std::string_view text, bool bigEndian, bool ucs2, char* w) noexcept {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
+  const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
   std::size_t i = 0;
-  while (i < n) {
-    if (i + 32 <= n) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
-      __m256i a = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
-      __m256i b = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
-      if (bigEndian) {
-        a = _mm256_slli_epi16(a, 8);
-        b = _mm256_slli_epi16(b, 8);
-      }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), a);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 32), b);
-      const unsigned count = high == 0 ? 32 : static_cast<unsigned>(std::countr_zero(high));
-      w += 2 * count;
-      i += count;
-      if (count == 32) continue;
+  while (i + 34 <= n) {
+    Window32 win;
+    if (!ReadWindow32(s + i, win)) {
+      const std::size_t stop = i + 16;
+      while (i < stop) w = Utf16Char(s, n, i, bigEndian, ucs2, w);
+      continue;
     }
-    w = Utf16Char(s, n, i, bigEndian, ucs2, w);
+    __m128i units[4];
+    unsigned counts[4];
+    WindowUnits(win, units, counts);
+    for (unsigned g = 0; g < 4; ++g) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), bigEndian ? _mm_shuffle_epi8(units[g], swap) : units[g]);
+      w += 2 * counts[g];
+    }
+    i += win.cut;
   }
+  while (i < n) w = Utf16Char(s, n, i, bigEndian, ucs2, w);
   return w;
 }
 
@@ -601,23 +662,25 @@ ORV_AVX2 char* Utf8ToUtf32Avx2(std::string_view text, bool bigEndian, char* w) n
   const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5, 4,
                                         11, 10, 9, 8, 15, 14, 13, 12);
   std::size_t i = 0;
-  while (i < n) {
-    if (i + 32 <= n) {
-      // Thirty-two bytes widened at once; only the ASCII bytes before the first other byte count.
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      const unsigned high = static_cast<unsigned>(_mm256_movemask_epi8(v));
-      for (int q = 0; q < 4; ++q) {
-        __m256i u = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i + 8 * q)));
-        if (bigEndian) u = _mm256_shuffle_epi8(u, swap);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + 32 * q), u);
-      }
-      const unsigned count = high == 0 ? 32 : static_cast<unsigned>(std::countr_zero(high));
-      w += 4 * count;
-      i += count;
-      if (count == 32) continue;
+  while (i + 34 <= n) {
+    Window32 win;
+    if (!ReadWindow32(s + i, win)) {
+      const std::size_t stop = i + 16;
+      while (i < stop) w = Utf32Char(s, n, i, bigEndian, w);
+      continue;
     }
-    w = Utf32Char(s, n, i, bigEndian, w);
+    __m128i units[4];
+    unsigned counts[4];
+    WindowUnits(win, units, counts);
+    for (unsigned g = 0; g < 4; ++g) {
+      __m256i u = _mm256_cvtepu16_epi32(units[g]);
+      if (bigEndian) u = _mm256_shuffle_epi8(u, swap);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(w), u);
+      w += 4 * counts[g];
+    }
+    i += win.cut;
   }
+  while (i < n) w = Utf32Char(s, n, i, bigEndian, w);
   return w;
 }
 
