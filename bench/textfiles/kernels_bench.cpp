@@ -1,7 +1,8 @@
 // The vector kernels of the converters at each processor level (the benchmark's argument:
 // 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512; levels the machine lacks are skipped), on 1 MiB of
 // text in memory: single-byte page 1252 to and from UTF-8 with a quarter of the characters
-// non-ASCII, Shift-JIS (932) decoding, UTF-8 to and from UTF-16LE, and the CR LF search.
+// non-ASCII, Shift-JIS (932) decoding, UTF-8 to and from UTF-16LE, the CR LF search in a text
+// without CR, and LF replaced by CR LF.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -108,6 +109,19 @@ void BM_FindCrLf(benchmark::State& state) {
   Report(state, text.size());
 }
 
+void BM_ReplaceLfWithCrLf(benchmark::State& state) {
+  if (!SetLevel(state)) return;
+  const std::string& text = MixedText();  // lines of about 72 bytes
+  std::string out(2 * text.size() + k::kKernelSlack, '\0');
+  const char* end = text.data() + text.size();
+  for (auto _ : state) {
+    char* w = out.data();
+    std::int64_t count = 0;
+    benchmark::DoNotOptimize(k::ReplaceSeparators(text.data(), end, end, "\n", "\r\n", w, count));
+  }
+  Report(state, text.size());
+}
+
 #define LEVELS DenseRange(0, 3)
 BENCHMARK(BM_Cp1252ToUtf8)->LEVELS;
 BENCHMARK(BM_Utf8ToCp1252)->LEVELS;
@@ -115,6 +129,7 @@ BENCHMARK(BM_Cp932ToUtf8)->LEVELS;
 BENCHMARK(BM_Utf8ToUtf16Le)->LEVELS;
 BENCHMARK(BM_Utf16LeToUtf8)->LEVELS;
 BENCHMARK(BM_FindCrLf)->LEVELS;
+BENCHMARK(BM_ReplaceLfWithCrLf)->LEVELS;
 
 }  // namespace
 

@@ -367,22 +367,43 @@ char* Utf8ToUtf16Sse2(std::string_view text, bool bigEndian, bool ucs2, char* w)
   return w;
 }
 
-// The pair searches look for the first byte and test the second at each hit: the first byte
-// (CR) is rare in most texts, and one compare per block keeps up with the memory.
+// The searches look for the first byte and, for a pair, test the second at each hit: the
+// first byte (CR) is rare in most texts, and one compare per block keeps up with the memory.
+// Blocks of four registers are tested at once.
+
+// The first hit among the set bits of mask (positions from i), or nullptr when none is one;
+// done is set when the search is over (a hit, or a pair cut by the end).
+inline const char* PickHit(const char* begin, std::size_t n, std::size_t i, std::uint64_t mask, char b, bool pair,
+                           bool& done) noexcept {
+  while (mask != 0) {
+    const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
+    if (!pair || (k + 1 < n && begin[k + 1] == b)) {
+      done = true;
+      return begin + k;
+    }
+    if (k + 1 >= n) {
+      done = true;
+      return nullptr;
+    }
+    mask &= mask - 1;
+  }
+  return nullptr;
+}
 const char* FindSse2(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   const std::size_t n = static_cast<std::size_t>(end - begin);
   const __m128i va = _mm_set1_epi8(a);
   std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i)), va)));
-    while (mask != 0) {
-      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
-      if (!pair) return begin + k;
-      if (k + 1 >= n) return nullptr;
-      if (begin[k + 1] == b) return begin + k;
-      mask &= mask - 1;
-    }
+  for (; i + 64 <= n; i += 64) {
+    __m128i eq[4];
+    for (int r = 0; r < 4; ++r)
+      eq[r] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 16 * r)), va);
+    const __m128i any = _mm_or_si128(_mm_or_si128(eq[0], eq[1]), _mm_or_si128(eq[2], eq[3]));
+    if (_mm_movemask_epi8(any) == 0) continue;
+    std::uint64_t mask = 0;
+    for (int r = 0; r < 4; ++r) mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(eq[r]))} << (16 * r);
+    bool done = false;
+    const char* hit = PickHit(begin, n, i, mask, b, pair, done);
+    if (done) return hit;
   }
   return FindPortable(begin + i, end, a, b, pair);
 }
@@ -708,18 +729,21 @@ ORV_AVX2 const char* FindAvx2(const char* begin, const char* end, char a, char b
   const std::size_t n = static_cast<std::size_t>(end - begin);
   const __m256i va = _mm256_set1_epi8(a);
   std::size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const __m256i x = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i)), va);
-    const __m256i y = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 32)), va);
-    if (_mm256_testz_si256(_mm256_or_si256(x, y), _mm256_or_si256(x, y))) continue;
-    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(x)) |
-                         (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(y))} << 32);
-    while (mask != 0) {
-      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
-      if (!pair) return begin + k;
-      if (k + 1 >= n) return nullptr;
-      if (begin[k + 1] == b) return begin + k;
-      mask &= mask - 1;
+  while (i + 128 <= n) {
+    __m256i eq[4];
+    for (int r = 0; r < 4; ++r)
+      eq[r] = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + i + 32 * r)), va);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(eq[0], eq[1]), _mm256_or_si256(eq[2], eq[3]));
+    if (_mm256_testz_si256(any, any)) {
+      i += 128;
+      continue;
+    }
+    for (int h = 0; h < 2; ++h, i += 64) {
+      const std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(eq[2 * h])) |
+                                 (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(eq[2 * h + 1]))} << 32);
+      bool done = false;
+      const char* hit = PickHit(begin, n, i, mask, b, pair, done);
+      if (done) return hit;
     }
   }
   return FindSse2(begin + i, end, a, b, pair);
@@ -1061,19 +1085,17 @@ ORV_AVX512 const char* FindAvx512(const char* begin, const char* end, char a, ch
   const std::size_t n = static_cast<std::size_t>(end - begin);
   const __m512i va = _mm512_set1_epi8(a);
   std::size_t i = 0;
-  for (; i + 128 <= n; i += 64) {
-    std::uint64_t mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(begin + i), va);
-    if (mask == 0) {
-      i += 64;
-      mask = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(begin + i), va);
-      if (mask == 0) continue;
+  while (i + 256 <= n) {
+    std::uint64_t mask[4];
+    for (int r = 0; r < 4; ++r) mask[r] = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(begin + i + 64 * r), va);
+    if ((mask[0] | mask[1] | mask[2] | mask[3]) == 0) {
+      i += 256;
+      continue;
     }
-    while (mask != 0) {
-      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(mask));
-      if (!pair) return begin + k;
-      if (k + 1 >= n) return nullptr;
-      if (begin[k + 1] == b) return begin + k;
-      mask &= mask - 1;
+    for (int r = 0; r < 4; ++r, i += 64) {
+      bool done = false;
+      const char* hit = PickHit(begin, n, i, mask[r], b, pair, done);
+      if (done) return hit;
     }
   }
   return FindAvx2(begin + i, end, a, b, pair);
