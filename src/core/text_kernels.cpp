@@ -9,8 +9,10 @@
 #include "platform/utf8.h"
 
 #if defined(__x86_64__)
+#if !defined(__clang__)
 // GCC 12's AVX-512 headers build vectors from deliberately undefined values.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #define ORV_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt,lzcnt")))
 #define ORV_AVX512 \
