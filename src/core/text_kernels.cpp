@@ -1150,6 +1150,48 @@ const char* ReplaceWith(const char* p, const char* stop, const char* end, std::s
   return p;
 }
 
+#if defined(__x86_64__)
+// Separators of one or two bytes replaced by up to 16 bytes, 64 input bytes a step: the
+// block is stored whole, and at each occurrence the replacement is stored and the rest of
+// the block stored again after it. Needs 129 readable bytes from the block start.
+ORV_AVX512 const char* ReplaceAvx512(const char* p, const char* stop, const char* end, std::string_view from,
+                                     std::string_view to, char*& w, std::int64_t& count) noexcept {
+  const std::size_t m = from.size();
+  if (m > 2 || to.size() > 16) return ReplaceWith<FindAvx512>(p, stop, end, from, to, w, count);
+  alignas(16) char toBytes[16] = {};
+  std::memcpy(toBytes, to.data(), to.size());
+  const __m128i toVector = _mm_load_si128(reinterpret_cast<const __m128i*>(toBytes));
+  const std::size_t toSize = to.size();
+  const __m512i a = _mm512_set1_epi8(from[0]);
+  const __m512i b = _mm512_set1_epi8(m == 2 ? from[1] : 0);
+  char* o = w;
+  while (end - p >= 129 && stop - p >= 64) {
+    const __m512i v = _mm512_loadu_si512(p);
+    std::uint64_t hits = _mm512_cmpeq_epi8_mask(v, a);
+    if (m == 2) hits &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), b);
+    _mm512_storeu_si512(o, v);
+    std::size_t pos = 0;  // input bytes of the block before pos are done; o is where pos goes
+    while (hits != 0) {
+      const std::size_t k = static_cast<std::size_t>(std::countr_zero(hits));
+      o += k - pos;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), toVector);
+      o += toSize;
+      pos = k + m;
+      ++count;
+      _mm512_storeu_si512(o, _mm512_loadu_si512(p + pos));
+      hits &= pos >= 64 ? 0 : ~std::uint64_t{0} << pos;  // occurrences never overlap
+    }
+    if (pos < 64) {
+      o += 64 - pos;
+      pos = 64;
+    }
+    p += pos;
+  }
+  w = o;
+  return ReplaceWith<FindAvx512>(p, stop, end, from, to, w, count);
+}
+#endif
+
 // ---- Dispatch ---------------------------------------------------------------------------
 
 struct KernelSet {
@@ -1178,9 +1220,8 @@ constexpr KernelSet kSse2{AsciiPrefixSse2,     CopyAsciiSse2,        BytesToUtf8
 // reading them one by one, and wider ASCII blocks are rarer in mixed text.
 constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2, BytesToUtf8Sse2, Utf8ToBytesAvx2, Utf16ToUtf8Avx2,
                           Utf8ToUtf16Avx2, FindAvx2,      Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceWith<FindAvx2>};
-constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,        BytesToUtf8Avx512, Utf8ToBytesAvx512,
-                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512,      FindAvx512,        Utf8ToUtf32Avx512,
-                            Utf32ToUtf8Avx512, ReplaceWith<FindAvx512>};
+constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512, BytesToUtf8Avx512, Utf8ToBytesAvx512, Utf16ToUtf8Avx512,
+                            Utf8ToUtf16Avx512, FindAvx512,      Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512};
 #endif
 
 const KernelSet& SetOf(Isa level) noexcept {
