@@ -1151,9 +1151,54 @@ const char* ReplaceWith(const char* p, const char* stop, const char* end, std::s
 }
 
 #if defined(__x86_64__)
-// Separators of one or two bytes replaced by up to 16 bytes, 64 input bytes a step: the
-// block is stored whole, and at each occurrence the replacement is stored and the rest of
-// the block stored again after it. Needs 129 readable bytes from the block start.
+// Separators of one or two bytes replaced by up to 16 bytes, a block of input bytes a step:
+// the block is stored whole, and at each occurrence the replacement is stored and the rest of
+// the block stored again after it. Needs two blocks and a byte readable from the block start.
+ORV_AVX2 inline __m256i Load32(const char* p) noexcept {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+ORV_AVX2 inline void Store32(char* o, __m256i v) noexcept {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+}
+
+ORV_AVX2 const char* ReplaceAvx2(const char* p, const char* stop, const char* end, std::string_view from,
+                                 std::string_view to, char*& w, std::int64_t& count) noexcept {
+  const std::size_t m = from.size();
+  if (m > 2 || to.size() > 16) return ReplaceWith<FindAvx2>(p, stop, end, from, to, w, count);
+  alignas(16) char toBytes[16] = {};
+  std::memcpy(toBytes, to.data(), to.size());
+  const __m128i toVector = _mm_load_si128(reinterpret_cast<const __m128i*>(toBytes));
+  const std::size_t toSize = to.size();
+  const __m256i a = _mm256_set1_epi8(from[0]);
+  const __m256i b = _mm256_set1_epi8(m == 2 ? from[1] : 0);
+  char* o = w;
+  while (end - p >= 65 && stop - p >= 32) {
+    const __m256i v = Load32(p);
+    __m256i eq = _mm256_cmpeq_epi8(v, a);
+    if (m == 2) eq = _mm256_and_si256(eq, _mm256_cmpeq_epi8(Load32(p + 1), b));
+    std::uint32_t hits = static_cast<std::uint32_t>(_mm256_movemask_epi8(eq));
+    Store32(o, v);
+    std::size_t pos = 0;  // input bytes of the block before pos are done; o is where pos goes
+    while (hits != 0) {
+      const std::size_t k = static_cast<std::size_t>(std::countr_zero(hits));
+      o += k - pos;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), toVector);
+      o += toSize;
+      pos = k + m;
+      ++count;
+      Store32(o, Load32(p + pos));
+      hits &= pos >= 32 ? 0u : ~0u << pos;  // occurrences never overlap
+    }
+    if (pos < 32) {
+      o += 32 - pos;
+      pos = 32;
+    }
+    p += pos;
+  }
+  w = o;
+  return ReplaceWith<FindAvx2>(p, stop, end, from, to, w, count);
+}
+
 ORV_AVX512 const char* ReplaceAvx512(const char* p, const char* stop, const char* end, std::string_view from,
                                      std::string_view to, char*& w, std::int64_t& count) noexcept {
   const std::size_t m = from.size();
@@ -1170,7 +1215,7 @@ ORV_AVX512 const char* ReplaceAvx512(const char* p, const char* stop, const char
     std::uint64_t hits = _mm512_cmpeq_epi8_mask(v, a);
     if (m == 2) hits &= _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p + 1), b);
     _mm512_storeu_si512(o, v);
-    std::size_t pos = 0;  // input bytes of the block before pos are done; o is where pos goes
+    std::size_t pos = 0;
     while (hits != 0) {
       const std::size_t k = static_cast<std::size_t>(std::countr_zero(hits));
       o += k - pos;
@@ -1179,7 +1224,7 @@ ORV_AVX512 const char* ReplaceAvx512(const char* p, const char* stop, const char
       pos = k + m;
       ++count;
       _mm512_storeu_si512(o, _mm512_loadu_si512(p + pos));
-      hits &= pos >= 64 ? 0 : ~std::uint64_t{0} << pos;  // occurrences never overlap
+      hits &= pos >= 64 ? 0 : ~std::uint64_t{0} << pos;
     }
     if (pos < 64) {
       o += 64 - pos;
@@ -1219,7 +1264,7 @@ constexpr KernelSet kSse2{AsciiPrefixSse2,     CopyAsciiSse2,        BytesToUtf8
 // AVX2 decodes single-byte pages with the SSE2 loop: gathers of the cells were slower than
 // reading them one by one, and wider ASCII blocks are rarer in mixed text.
 constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2, BytesToUtf8Sse2, Utf8ToBytesAvx2, Utf16ToUtf8Avx2,
-                          Utf8ToUtf16Avx2, FindAvx2,      Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceWith<FindAvx2>};
+                          Utf8ToUtf16Avx2, FindAvx2,      Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceAvx2};
 constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512, BytesToUtf8Avx512, Utf8ToBytesAvx512, Utf16ToUtf8Avx512,
                             Utf8ToUtf16Avx512, FindAvx512,      Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512};
 #endif
