@@ -280,9 +280,100 @@ const char* FindPortable(const char* begin, const char* end, char a, char b, boo
   return nullptr;
 }
 
+const char* FindLineBreakPortable(const char* begin, const char* end, unsigned kinds) noexcept {
+  for (const char* p = begin; p < end; ++p) {
+    switch (static_cast<unsigned char>(*p)) {
+      case 0x0D:
+        if (kinds & kFindCr) return p;
+        break;
+      case 0x0A:
+        if (kinds & kFindLf) return p;
+        break;
+      case 0x15:
+        if (kinds & kFindNl) return p;
+        break;
+      case 0x0C:
+        if (kinds & kFindFf) return p;
+        break;
+      case 0x0B:
+        if (kinds & kFindVt) return p;
+        break;
+      case 0xC2:
+        if ((kinds & kFindNel) && end - p >= 2 && p[1] == '\x85') return p;
+        break;
+      case 0xE2:
+        if (end - p >= 3 && p[1] == '\x80' &&
+            (((kinds & kFindLs) && p[2] == '\xA8') || ((kinds & kFindPs) && p[2] == '\xA9')))
+          return p;
+        break;
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+// The single bytes a search looks for: five slots, the unused ones repeating a used byte.
+struct SingleTargets {
+  char bytes[5];
+  bool any;
+};
+
+inline SingleTargets TargetsOf(unsigned kinds) noexcept {
+  constexpr unsigned kKinds[5] = {kFindCr, kFindLf, kFindNl, kFindFf, kFindVt};
+  constexpr char kBytes[5] = {0x0D, 0x0A, 0x15, 0x0C, 0x0B};
+  SingleTargets t{};
+  char first = 0;
+  for (int k = 0; k < 5; ++k) {
+    if ((kinds & kKinds[k]) != 0 && !t.any) {
+      first = kBytes[k];
+      t.any = true;
+    }
+  }
+  for (int k = 0; k < 5; ++k) t.bytes[k] = (kinds & kKinds[k]) != 0 ? kBytes[k] : first;
+  return t;
+}
+
 #if defined(__x86_64__)
 
 // ---- SSE2 -------------------------------------------------------------------------------
+
+const char* FindLineBreakSse2(const char* begin, const char* end, unsigned kinds) noexcept {
+  const std::size_t n = static_cast<std::size_t>(end - begin);
+  const SingleTargets t = TargetsOf(kinds);
+  __m128i single[5];
+  for (int k = 0; k < 5; ++k) single[k] = _mm_set1_epi8(t.bytes[k]);
+  const bool nel = (kinds & kFindNel) != 0;
+  const bool ls = (kinds & kFindLs) != 0;
+  const bool ps = (kinds & kFindPs) != 0;
+  std::size_t i = 0;
+  for (; i + 18 <= n; i += 16) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i));
+    __m128i hit = _mm_setzero_si128();
+    if (t.any)
+      for (int k = 0; k < 5; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v0, single[k]));
+    if (nel || ls || ps) {
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 1));
+      if (nel)
+        hit = _mm_or_si128(
+            hit, _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\xC2')), _mm_cmpeq_epi8(v1, _mm_set1_epi8('\x85'))));
+      if (ls || ps) {
+        const __m128i e2 =
+            _mm_and_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\xE2')), _mm_cmpeq_epi8(v1, _mm_set1_epi8('\x80')));
+        if (_mm_movemask_epi8(e2) != 0) {
+          const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + i + 2));
+          __m128i third = _mm_setzero_si128();
+          if (ls) third = _mm_or_si128(third, _mm_cmpeq_epi8(v2, _mm_set1_epi8('\xA8')));
+          if (ps) third = _mm_or_si128(third, _mm_cmpeq_epi8(v2, _mm_set1_epi8('\xA9')));
+          hit = _mm_or_si128(hit, _mm_and_si128(e2, third));
+        }
+      }
+    }
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) return begin + i + std::countr_zero(mask);
+  }
+  return FindLineBreakPortable(begin + i, end, kinds);
+}
 
 std::size_t AsciiPrefixSse2(const unsigned char* p, std::size_t n) noexcept {
   std::size_t i = 0;
@@ -1105,6 +1196,88 @@ ORV_AVX512 const char* FindAvx512(const char* begin, const char* end, char a, ch
 
 #endif  // __x86_64__
 
+#if defined(__x86_64__)
+ORV_AVX2 inline __m256i Load32(const char* p) noexcept {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+ORV_AVX2 inline void Store32(char* o, __m256i v) noexcept {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+}
+
+ORV_AVX2 const char* FindLineBreakAvx2(const char* begin, const char* end, unsigned kinds) noexcept {
+  const std::size_t n = static_cast<std::size_t>(end - begin);
+  const SingleTargets t = TargetsOf(kinds);
+  __m256i single[5];
+  for (int k = 0; k < 5; ++k) single[k] = _mm256_set1_epi8(t.bytes[k]);
+  const bool nel = (kinds & kFindNel) != 0;
+  const bool ls = (kinds & kFindLs) != 0;
+  const bool ps = (kinds & kFindPs) != 0;
+  std::size_t i = 0;
+  for (; i + 34 <= n; i += 32) {
+    const __m256i v0 = Load32(begin + i);
+    __m256i hit = _mm256_setzero_si256();
+    if (t.any)
+      for (int k = 0; k < 5; ++k) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v0, single[k]));
+    if (nel || ls || ps) {
+      const __m256i v1 = Load32(begin + i + 1);
+      if (nel)
+        hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\xC2')),
+                                                    _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\x85'))));
+      if (ls || ps) {
+        const __m256i e2 = _mm256_and_si256(_mm256_cmpeq_epi8(v0, _mm256_set1_epi8('\xE2')),
+                                            _mm256_cmpeq_epi8(v1, _mm256_set1_epi8('\x80')));
+        if (!_mm256_testz_si256(e2, e2)) {
+          const __m256i v2 = Load32(begin + i + 2);
+          __m256i third = _mm256_setzero_si256();
+          if (ls) third = _mm256_or_si256(third, _mm256_cmpeq_epi8(v2, _mm256_set1_epi8('\xA8')));
+          if (ps) third = _mm256_or_si256(third, _mm256_cmpeq_epi8(v2, _mm256_set1_epi8('\xA9')));
+          hit = _mm256_or_si256(hit, _mm256_and_si256(e2, third));
+        }
+      }
+    }
+    const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+    if (mask != 0) return begin + i + std::countr_zero(mask);
+  }
+  return FindLineBreakSse2(begin + i, end, kinds);
+}
+
+ORV_AVX512 const char* FindLineBreakAvx512(const char* begin, const char* end, unsigned kinds) noexcept {
+  const std::size_t n = static_cast<std::size_t>(end - begin);
+  const SingleTargets t = TargetsOf(kinds);
+  __m512i single[5];
+  for (int k = 0; k < 5; ++k) single[k] = _mm512_set1_epi8(t.bytes[k]);
+  const bool nel = (kinds & kFindNel) != 0;
+  const bool ls = (kinds & kFindLs) != 0;
+  const bool ps = (kinds & kFindPs) != 0;
+  std::size_t i = 0;
+  for (; i + 66 <= n; i += 64) {
+    const __m512i v0 = _mm512_loadu_si512(begin + i);
+    std::uint64_t hit = 0;
+    if (t.any)
+      for (int k = 0; k < 5; ++k) hit |= _mm512_cmpeq_epi8_mask(v0, single[k]);
+    if (nel || ls || ps) {
+      const __m512i v1 = _mm512_loadu_si512(begin + i + 1);
+      if (nel)
+        hit |=
+            _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\xC2')) & _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\x85'));
+      if (ls || ps) {
+        const std::uint64_t e2 =
+            _mm512_cmpeq_epi8_mask(v0, _mm512_set1_epi8('\xE2')) & _mm512_cmpeq_epi8_mask(v1, _mm512_set1_epi8('\x80'));
+        if (e2 != 0) {
+          const __m512i v2 = _mm512_loadu_si512(begin + i + 2);
+          std::uint64_t third = 0;
+          if (ls) third |= _mm512_cmpeq_epi8_mask(v2, _mm512_set1_epi8('\xA8'));
+          if (ps) third |= _mm512_cmpeq_epi8_mask(v2, _mm512_set1_epi8('\xA9'));
+          hit |= e2 & third;
+        }
+      }
+    }
+    if (hit != 0) return begin + i + std::countr_zero(hit);
+  }
+  return FindLineBreakAvx2(begin + i, end, kinds);
+}
+#endif
+
 // ---- Separator replacement --------------------------------------------------------------
 
 using FindFn = const char* (*)(const char*, const char*, char, char, bool) noexcept;
@@ -1154,12 +1327,6 @@ const char* ReplaceWith(const char* p, const char* stop, const char* end, std::s
 // Separators of one or two bytes replaced by up to 16 bytes, a block of input bytes a step:
 // the block is stored whole, and at each occurrence the replacement is stored and the rest of
 // the block stored again after it. Needs two blocks and a byte readable from the block start.
-ORV_AVX2 inline __m256i Load32(const char* p) noexcept {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-ORV_AVX2 inline void Store32(char* o, __m256i v) noexcept {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
-}
 
 ORV_AVX2 const char* ReplaceAvx2(const char* p, const char* stop, const char* end, std::string_view from,
                                  std::string_view to, char*& w, std::int64_t& count) noexcept {
@@ -1247,26 +1414,44 @@ struct KernelSet {
   std::size_t (*utf16ToUtf8)(const unsigned char*, std::size_t, std::size_t, bool, bool, char*&) noexcept;
   char* (*utf8ToUtf16)(std::string_view, bool, bool, char*) noexcept;
   const char* (*find)(const char*, const char*, char, char, bool) noexcept;
+  const char* (*findLineBreak)(const char*, const char*, unsigned) noexcept;
   char* (*utf8ToUtf32)(std::string_view, bool, char*) noexcept;
   char* (*utf32ToUtf8)(const unsigned char*, std::size_t, bool, char*) noexcept;
   const char* (*replace)(const char*, const char*, const char*, std::string_view, std::string_view, char*&,
                          std::int64_t&) noexcept;
 };
 
-constexpr KernelSet kPortable{
-    AsciiPrefixPortable, CopyAsciiPortable,        BytesToUtf8Portable, Utf8ToBytesRuns<CopyAsciiPortable>,
-    Utf16ToUtf8Portable, Utf8ToUtf16Portable,      FindPortable,        Utf8ToUtf32Portable,
-    Utf32ToUtf8Portable, ReplaceWith<FindPortable>};
+constexpr KernelSet kPortable{AsciiPrefixPortable,
+                              CopyAsciiPortable,
+                              BytesToUtf8Portable,
+                              Utf8ToBytesRuns<CopyAsciiPortable>,
+                              Utf16ToUtf8Portable,
+                              Utf8ToUtf16Portable,
+                              FindPortable,
+                              FindLineBreakPortable,
+                              Utf8ToUtf32Portable,
+                              Utf32ToUtf8Portable,
+                              ReplaceWith<FindPortable>};
 #if defined(__x86_64__)
-constexpr KernelSet kSse2{AsciiPrefixSse2,     CopyAsciiSse2,        BytesToUtf8Sse2, Utf8ToBytesRuns<CopyAsciiSse2>,
-                          Utf16ToUtf8Sse2,     Utf8ToUtf16Sse2,      FindSse2,        Utf8ToUtf32Portable,
-                          Utf32ToUtf8Portable, ReplaceWith<FindSse2>};
+constexpr KernelSet kSse2{AsciiPrefixSse2,
+                          CopyAsciiSse2,
+                          BytesToUtf8Sse2,
+                          Utf8ToBytesRuns<CopyAsciiSse2>,
+                          Utf16ToUtf8Sse2,
+                          Utf8ToUtf16Sse2,
+                          FindSse2,
+                          FindLineBreakSse2,
+                          Utf8ToUtf32Portable,
+                          Utf32ToUtf8Portable,
+                          ReplaceWith<FindSse2>};
 // AVX2 decodes single-byte pages with the SSE2 loop: gathers of the cells were slower than
 // reading them one by one, and wider ASCII blocks are rarer in mixed text.
-constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2, BytesToUtf8Sse2, Utf8ToBytesAvx2, Utf16ToUtf8Avx2,
-                          Utf8ToUtf16Avx2, FindAvx2,      Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceAvx2};
-constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512, BytesToUtf8Avx512, Utf8ToBytesAvx512, Utf16ToUtf8Avx512,
-                            Utf8ToUtf16Avx512, FindAvx512,      Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512};
+constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2,   BytesToUtf8Sse2, Utf8ToBytesAvx2,
+                          Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2,        FindLineBreakAvx2,
+                          Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceAvx2};
+constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,   BytesToUtf8Avx512, Utf8ToBytesAvx512,
+                            Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512,        FindLineBreakAvx512,
+                            Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512};
 #endif
 
 const KernelSet& SetOf(Isa level) noexcept {
@@ -1415,6 +1600,10 @@ char* Utf8ToUtf16(std::string_view text, bool bigEndian, bool ucs2, char* w) noe
 
 const char* FindByteOrPair(const char* begin, const char* end, char a, char b, bool pair) noexcept {
   return Active().find(begin, end, a, b, pair);
+}
+
+const char* FindLineBreakChar(const char* begin, const char* end, unsigned kinds) noexcept {
+  return Active().findLineBreak(begin, end, kinds);
 }
 
 char* Utf8ToUtf32(std::string_view text, bool bigEndian, char* w) noexcept {

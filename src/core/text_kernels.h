@@ -97,6 +97,21 @@ char* Utf32ToUtf8(const unsigned char* p, std::size_t units, bool bigEndian, cha
 // inside [begin, end)); nullptr when there is none.
 const char* FindByteOrPair(const char* begin, const char* end, char a, char b, bool pair) noexcept;
 
+// Kinds of line-break characters for FindLineBreakChar.
+enum LineBreakKind : unsigned {
+  kFindCr = 1,    // 0D
+  kFindLf = 2,    // 0A
+  kFindNl = 4,    // 15
+  kFindFf = 8,    // 0C
+  kFindVt = 16,   // 0B
+  kFindNel = 32,  // C2 85
+  kFindLs = 64,   // E2 80 A8
+  kFindPs = 128,  // E2 80 A9
+};
+// The first position in [begin, end) where a whole character of one of the kinds (a set of
+// LineBreakKind bits) starts; nullptr when there is none.
+const char* FindLineBreakChar(const char* begin, const char* end, unsigned kinds) noexcept;
+
 // Copies [p, stop) to w with every occurrence of from (not empty) that starts before stop
 // and ends by end replaced by to, left to right without overlap. Returns where the copy
 // ended: stop, or the end of an occurrence that crosses stop. w moves to the end of the

@@ -111,18 +111,8 @@ std::int32_t DecimalOrZero(std::string_view text) noexcept {
   return (ec == std::errc() && ptr == end && !text.empty()) ? value : 0;
 }
 
-bool Contains(std::string_view text, std::string_view what) noexcept {
-  return text.find(what) != std::string_view::npos;
-}
-
 const char* FindByte(const char* begin, const char* end, char byte) noexcept {
   return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
-}
-
-// True when CR LF occurs. CR LF wins wherever it is, so this is the one scan over the whole
-// text that detection may need.
-bool HasCrLf(std::string_view text) noexcept {
-  return kernels::FindByteOrPair(text.data(), text.data() + text.size(), '\r', '\n', true) != nullptr;
 }
 
 // The first occurrence of from (not empty) in [begin, end), or nullptr.
@@ -232,23 +222,40 @@ LineBreakId LineBreakCharsToId(std::string_view chars, LineBreakId def) noexcept
 
 LineBreakId DetectLineBreakInText(std::string_view text) noexcept {
   if (text.empty()) return kLineBreakUnknown;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  // Without any CR the search for CR LF is over after one fast byte search.
-  const char* firstCr = FindByte(begin, end, '\r');
-  if (firstCr != nullptr && HasCrLf(text.substr(static_cast<std::size_t>(firstCr - begin)))) return kLineBreakCrLf;
-  if (FindByte(begin, end, '\n') != nullptr) return kLineBreakLf;
-  if (firstCr != nullptr) return kLineBreakCr;
-  if (FindByte(begin, end, '\x15') != nullptr) return kLineBreakNl;
-  // A byte below 0x80 never belongs to a longer UTF-8 sequence and neither C2 nor E2 is a
-  // continuation byte, so the byte forms below are found exactly where decoding the text
-  // would give the character.
-  if (FindByte(begin, end, '\x0C') != nullptr) return kLineBreakFf;
-  if (Contains(text, "\xC2\x85")) return kLineBreakNel;
-  if (Contains(text, "\xE2\x80\xA8")) return kLineBreakLs;
-  if (Contains(text, "\xE2\x80\xA9")) return kLineBreakPs;
-  if (FindByte(begin, end, '\x0B') != nullptr) return kLineBreakVt;
-  return kLineBreakUnknown;
+  const char* end = text.data() + text.size();
+  // One search for every kind at once. A byte below 0x80 never belongs to a longer UTF-8
+  // sequence and neither C2 nor E2 is a continuation byte, so the byte forms are found
+  // exactly where decoding the text would give the character. After each find only the kinds
+  // that outrank it are looked for, from there on: none of them came before it.
+  using namespace kernels;
+  unsigned kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel | kFindLs | kFindPs | kFindVt;
+  LineBreakId best = kLineBreakUnknown;
+  const char* p = text.data();
+  while (const char* hit = FindLineBreakChar(p, end, kinds)) {
+    switch (static_cast<unsigned char>(*hit)) {
+      case '\r':
+      case '\n':
+        // CR LF wins wherever it is, then LF, then CR; no CR comes before hit.
+        if (FindByteOrPair(hit, end, '\r', '\n', true) != nullptr) return kLineBreakCrLf;
+        if (*hit == '\n' || FindByte(hit, end, '\n') != nullptr) return kLineBreakLf;
+        return kLineBreakCr;
+      case 0x15: best = kLineBreakNl, kinds = kFindCr | kFindLf; break;
+      case 0x0C: best = kLineBreakFf, kinds = kFindCr | kFindLf | kFindNl; break;
+      case 0xC2: best = kLineBreakNel, kinds = kFindCr | kFindLf | kFindNl | kFindFf; break;
+      case 0xE2:
+        if (hit[2] == '\xA8') {
+          best = kLineBreakLs, kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel;
+        } else {
+          best = kLineBreakPs, kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel | kFindLs;
+        }
+        break;
+      default:
+        best = kLineBreakVt, kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel | kFindLs | kFindPs;
+        break;
+    }
+    p = hit + 1;
+  }
+  return best;
 }
 
 std::string_view GetTextLineBreakChars(std::string_view text) noexcept {

@@ -345,6 +345,36 @@ TEST_F(KernelLevels, ByteAndPairSearch) {
   }
 }
 
+TEST_F(KernelLevels, LineBreakCharacterSearch) {
+  auto input = [](std::mt19937& r, std::size_t length) {
+    const std::string_view pieces[] = {"\r",           "\n",           "\x15",     "\x0C",
+                                       "\x0B",         "\xC2\x85",     "\xC2\xA0", "\xE2\x80\xA8",
+                                       "\xE2\x80\xA9", "\xE2\x80\x9C", "\xE2\x80"};
+    std::string s;
+    const unsigned density = 1 + r() % 80;
+    while (s.size() < length) {
+      if (r() % density == 0)
+        s += pieces[r() % std::size(pieces)];
+      else
+        s.push_back(static_cast<char>('a' + r() % 26));
+    }
+    s.resize(length);
+    return s;
+  };
+  for (unsigned kinds : {0xFFu, 0x03u, 0x01u, 0xE0u, 0x40u, 0x80u, 0x1Cu, 0x00u, 0x7Eu}) {
+    ExpectSameAtEveryLevel("FindLineBreakChar", input, [kinds](std::string_view v) {
+      std::string found;
+      const char* p = v.data();
+      const char* end = p + v.size();
+      while (const char* hit = FindLineBreakChar(p, end, kinds)) {
+        found += std::to_string(hit - v.data()) + ",";
+        p = hit + 1;
+      }
+      return found;
+    });
+  }
+}
+
 TEST_F(KernelLevels, SeparatorReplacement) {
   struct Form {
     std::string_view from, to;
