@@ -57,7 +57,7 @@ std::string Run(unsigned which, bool flag, std::string_view data) {
   std::vector<char> out(4 * n + k::kKernelSlack + 1);
   char* w = out.data();
   std::string result;
-  switch (which % 8) {
+  switch (which % 9) {
     case 0:
       result = std::to_string(k::CopyAsciiPrefix(p, n, w)) + std::string(w, k::AsciiPrefixLength(p, n));
       break;
@@ -78,6 +78,11 @@ std::string Run(unsigned which, bool flag, std::string_view data) {
       break;
     case 6:
       w = k::Utf32ToUtf8(p, n / 4, flag, w);
+      break;
+    case 8:
+      for (const char* at = data.data();
+           (at = k::FindLineBreakChar(at, data.data() + n, which >> 4 | (flag ? 0xF0 : 0))); ++at)
+        result += std::to_string(at - data.data()) + ",";
       break;
     case 7: {
       std::int64_t count = 0;

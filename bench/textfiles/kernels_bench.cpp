@@ -1,8 +1,8 @@
 // The vector kernels of the converters at each processor level (the benchmark's argument:
 // 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512; levels the machine lacks are skipped), on 1 MiB of
 // text in memory: single-byte page 1252 to and from UTF-8 with a quarter of the characters
-// non-ASCII, Shift-JIS (932) decoding, UTF-8 to and from UTF-16LE, the CR LF search in a text
-// without CR, and LF replaced by CR LF.
+// non-ASCII, Shift-JIS (932) decoding, UTF-8 to and from UTF-16LE, the CR LF search and the
+// line-break detection in a text without line breaks, and LF replaced by CR LF.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "sample_texts.h"
 #include "textfiles/detail/table_pages.h"
 #include "textfiles/detail/unicode_kernels.h"
+#include "textfiles/linebreaks.h"
 #include "textfiles/platform_pages.h"
 #include "textfiles/unicode_forms.h"
 
@@ -109,6 +110,15 @@ void BM_FindCrLf(benchmark::State& state) {
   Report(state, text.size());
 }
 
+void BM_DetectLineBreakNone(benchmark::State& state) {
+  if (!SetLevel(state)) return;
+  std::string text = MixedText();
+  for (char& c : text)
+    if (c == '\n') c = ' ';  // no line break: every kind is looked for through the whole text
+  for (auto _ : state) benchmark::DoNotOptimize(orv::DetectLineBreakInText(text));
+  Report(state, text.size());
+}
+
 void BM_ReplaceLfWithCrLf(benchmark::State& state) {
   if (!SetLevel(state)) return;
   const std::string& text = MixedText();  // lines of about 72 bytes
@@ -129,6 +139,7 @@ BENCHMARK(BM_Cp932ToUtf8)->LEVELS;
 BENCHMARK(BM_Utf8ToUtf16Le)->LEVELS;
 BENCHMARK(BM_Utf16LeToUtf8)->LEVELS;
 BENCHMARK(BM_FindCrLf)->LEVELS;
+BENCHMARK(BM_DetectLineBreakNone)->LEVELS;
 BENCHMARK(BM_ReplaceLfWithCrLf)->LEVELS;
 
 }  // namespace
