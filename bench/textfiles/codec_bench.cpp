@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/utf8.h"
+#include "sample_texts.h"
 #include "textfiles/detection.h"
 #include "textfiles/platform_pages.h"
 #include "textfiles/unicode_forms.h"
@@ -16,47 +17,15 @@ namespace {
 
 constexpr std::size_t kSize = 16 << 20;
 
-// Western European prose: words of ASCII letters with about one accented letter in 25
-// characters, some euro signs and quotes, LF line ends.
+// Western European prose with about one accented letter, euro sign or quote in 25
+// characters, and Japanese text with some ASCII.
 const std::string& WesternText() {
-  static const std::string text = [] {
-    std::mt19937 rng(1252);
-    const char32_t special[] = {0xE9, 0xE8, 0xFC, 0xF6, 0xE4, 0xDF, 0xE7, 0xE0, 0x20AC, 0x201C, 0x201D, 0xC9};
-    std::string s;
-    s.reserve(kSize + 64);
-    std::uniform_int_distribution<int> letter(0, 25), wordLength(1, 10), pick(0, 24), sp(0, 11);
-    int column = 0;
-    while (s.size() < kSize) {
-      for (int i = wordLength(rng); i > 0; --i) {
-        if (pick(rng) == 0)
-          orv::utf8::Append(s, special[sp(rng)]);
-        else
-          s.push_back(static_cast<char>('a' + letter(rng)));
-      }
-      column += 8;
-      s.push_back(column > 70 ? '\n' : ' ');
-      if (column > 70) column = 0;
-    }
-    return s;
-  }();
+  static const std::string text = orv::bench::WesternText(kSize, 25);
   return text;
 }
 
 const std::string& JapaneseText() {
-  static const std::string text = [] {
-    std::mt19937 rng(932);
-    const char32_t chars[] = {0x65E5, 0x672C, 0x8A9E, 0x306E, 0x30C6, 0x30AD, 0x30B9, 0x30C8, 0x3002, 0xFF71, 0x6587};
-    std::string s;
-    std::uniform_int_distribution<int> pick(0, 14);
-    while (s.size() < kSize) {
-      const int k = pick(rng);
-      if (k < 11)
-        orv::utf8::Append(s, chars[k]);
-      else
-        s += k == 14 ? "\n" : "abc";
-    }
-    return s;
-  }();
+  static const std::string text = orv::bench::JapaneseText(kSize);
   return text;
 }
 

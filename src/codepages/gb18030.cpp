@@ -10,6 +10,7 @@
 #include "codepages/detail/sbcs_handwritten.h"
 #include "codepages/generated/gb18030_tables.h"
 #include "codepages/sbcs.h"
+#include "core/text_kernels.h"
 
 namespace orv::sbcs {
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::size_t kTwoByteCodes = std::size(detail::kGbTwoByte);
 constexpr std::uint32_t kSupplementaryCodes = 0x100000;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 // Input is converted in chunks; the output string grows (zero-filled) only chunk by chunk.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 
@@ -90,22 +90,11 @@ const Tables& GbTables() {
   return *tables;
 }
 
-inline std::uint64_t Load8(const unsigned char* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-// Copies the eight bytes at in + i to o + k and moves both on when eight are left before end
-// and all of them are ASCII.
-inline bool CopyAsciiWord(const unsigned char* in, std::size_t& i, std::size_t end, char* o, std::size_t& k) {
-  if (end - i < 8) return false;
-  const std::uint64_t w = Load8(in + i);
-  if ((w & kHighBits) != 0) return false;
-  std::memcpy(o + k, &w, 8);
-  i += 8;
-  k += 8;
-  return true;
+// Copies the ASCII run at in + i (before end) to o + k and moves both past it.
+inline void CopyAsciiRun(const unsigned char* in, std::size_t& i, std::size_t end, char* o, std::size_t& k) {
+  const std::size_t run = kernels::CopyAsciiPrefix(in + i, end - i, o + k);
+  i += run;
+  k += run;
 }
 
 inline void Store4(char* o, std::uint32_t w) {
@@ -173,9 +162,7 @@ std::string Gb18030ToUtf8(std::string_view bytes) {
     while (i < end && n - i >= 4) {
       const unsigned b = in[i];
       if (b < 0x80) {
-        if (CopyAsciiWord(in, i, end, o, k)) continue;
-        o[k++] = static_cast<char>(b);
-        ++i;
+        CopyAsciiRun(in, i, end, o, k);
         continue;
       }
       const std::uint32_t cell = IsLead(b) ? t.twoByteUtf8[TwoByteIndex(b, in[i + 1])] : 0;
@@ -220,9 +207,8 @@ std::string Utf8ToGb18030(std::string_view text) {
     // A step takes c bytes and writes at most 4c (a stray byte 0x80-0xFF gives four bytes).
     char* o = Room(out, k + 4 * (end - i) + 16);
     while (i < end) {
-      if (CopyAsciiWord(in, i, end, o, k)) continue;
       if (in[i] < 0x80) {
-        o[k++] = static_cast<char>(in[i++]);
+        CopyAsciiRun(in, i, end, o, k);
         continue;
       }
       const Utf8CodePoint cp = detail::ReadUtf8(in + i, n - i);

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "codepages/detail/utf8_sixteen.h"
+#include "core/text_kernels.h"
 
 namespace orv::sbcs {
 
@@ -76,10 +77,38 @@ inline std::size_t PutCell(char* o, const Cell& cell) noexcept {
     return static_cast<std::size_t>(w & 0xFF);
 }
 
+// Texts from this size on go through the vector kernel, whose table costs about a microsecond.
+constexpr std::size_t kKernelFrom = 4096;
+
+std::string DecodeWithKernel(std::string_view bytes, const DecodeCell* cells, std::size_t maxSize) {
+  std::uint32_t packed[256];
+  static_assert(sizeof(DecodeCell) == 4);
+  std::memcpy(packed, cells, sizeof packed);
+  kernels::ByteToUtf8Table table;
+  kernels::BuildByteToUtf8Table(packed, table);
+  const std::size_t n = bytes.size();
+  const unsigned char* in = Bytes(bytes);
+  std::string out;
+  ReserveOutput(out, n * maxSize + kernels::kKernelSlack);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; i += kChunk) {
+    const std::size_t count = std::min(kChunk, n - i);
+    const std::size_t need = k + count * maxSize + kernels::kKernelSlack;
+    if (out.size() < need) out.resize(need);
+    char* const o = out.data();
+    k = static_cast<std::size_t>(kernels::BytesToUtf8(table, in + i, count, o + k) - o);
+  }
+  out.resize(k);
+  return out;
+}
+
 template <class Cell>
 std::string DecodeWith(std::string_view bytes, const Cell* cells, std::size_t maxSize, bool asciiRuns) {
   const std::size_t n = bytes.size();
   if (n == 0) return {};
+  if constexpr (std::is_same_v<Cell, DecodeCell>) {
+    if (n >= kKernelFrom) return DecodeWithKernel(bytes, cells, std::max<std::size_t>(maxSize, 1));
+  }
   maxSize = std::max<std::size_t>(maxSize, 1);
   constexpr std::size_t kSlack = sizeof(Cell) - 1;
   const unsigned char* in = Bytes(bytes);

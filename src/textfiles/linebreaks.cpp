@@ -9,6 +9,7 @@
 
 #include "core/primitives.h"
 #include "core/split.h"
+#include "core/text_kernels.h"
 #include "core/textshape.h"
 #include "textfiles/detail/file_io.h"
 
@@ -110,28 +111,8 @@ std::int32_t DecimalOrZero(std::string_view text) noexcept {
   return (ec == std::errc() && ptr == end && !text.empty()) ? value : 0;
 }
 
-bool Contains(std::string_view text, std::string_view what) noexcept {
-  return text.find(what) != std::string_view::npos;
-}
-
 const char* FindByte(const char* begin, const char* end, char byte) noexcept {
   return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
-}
-
-// True when CR LF occurs. CR LF wins wherever it is, so this is the one scan over the whole
-// text that detection may need: blocks of byte pairs compared in vector lanes, stopping at
-// the first block that holds one.
-bool HasCrLf(std::string_view text) noexcept {
-  const char* p = text.data();
-  const std::size_t pairs = text.size() < 2 ? 0 : text.size() - 1;
-  constexpr std::size_t kBlock = 4096;
-  for (std::size_t start = 0; start < pairs; start += kBlock) {
-    const std::size_t stop = pairs - start < kBlock ? pairs : start + kBlock;
-    unsigned char any = 0;
-    for (std::size_t i = start; i < stop; ++i) any |= static_cast<unsigned char>((p[i] == '\r') & (p[i + 1] == '\n'));
-    if (any != 0) return true;
-  }
-  return false;
 }
 
 // The first occurrence of from (not empty) in [begin, end), or nullptr.
@@ -139,12 +120,33 @@ const char* FindSeparator(const char* begin, const char* end, std::string_view f
   const std::size_t m = from.size();
   if (m == 1) return FindByte(begin, end, from[0]);
   while (static_cast<std::size_t>(end - begin) >= m) {
-    const char* hit = FindByte(begin, end - (m - 1), from[0]);
-    if (hit == nullptr) return nullptr;
-    if (std::memcmp(hit + 1, from.data() + 1, m - 1) == 0) return hit;
+    const char* hit = kernels::FindByteOrPair(begin, end, from[0], from[1], true);
+    if (hit == nullptr || static_cast<std::size_t>(end - hit) < m) return nullptr;
+    if (std::memcmp(hit + 2, from.data() + 2, m - 2) == 0) return hit;
     begin = hit + 1;
   }
   return nullptr;
+}
+
+// Replacements longer than this go the plain way rather than through the scratch buffer.
+constexpr std::size_t kMaxScratchReplacement = 1024;
+
+// Appends [p, stop) with every occurrence of from that starts before stop (and ends by end)
+// replaced by to, through a scratch buffer in the cache; returns where the copy ended (stop,
+// or the end of an occurrence that crosses it).
+const char* ReplaceThroughScratch(const char* p, const char* stop, const char* end, std::string_view from,
+                                  std::string_view to, std::string& out, std::int64_t& count) {
+  constexpr std::size_t kScratch = 1 << 16;
+  char scratch[kScratch + 2 * kMaxScratchReplacement + kernels::kKernelSlack];
+  // A slice of s bytes gives at most s * max(1, to.size()) bytes, and one replacement more.
+  const std::size_t slice = kScratch / std::max<std::size_t>(1, to.size());
+  while (p < stop) {
+    const char* sliceStop = static_cast<std::size_t>(stop - p) > slice ? p + slice : stop;
+    char* w = scratch;
+    p = kernels::ReplaceSeparators(p, sliceStop, end, from, to, w, count);
+    out.append(scratch, static_cast<std::size_t>(w - scratch));
+  }
+  return p;
 }
 
 // Appends text[start, stop) with every occurrence of from replaced by to; returns the count.
@@ -152,6 +154,10 @@ std::int64_t ReplaceInto(const char* start, const char* stop, std::string_view f
                          std::string& out) {
   std::int64_t count = 0;
   const char* p = start;
+  if (to.size() <= kMaxScratchReplacement) {
+    ReplaceThroughScratch(p, stop, stop, from, to, out, count);
+    return count;
+  }
   while (const char* hit = FindSeparator(p, stop, from)) {
     out.append(p, static_cast<std::size_t>(hit - p));
     out.append(to);
@@ -216,23 +222,40 @@ LineBreakId LineBreakCharsToId(std::string_view chars, LineBreakId def) noexcept
 
 LineBreakId DetectLineBreakInText(std::string_view text) noexcept {
   if (text.empty()) return kLineBreakUnknown;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  // Without any CR the search for CR LF is over after one fast byte search.
-  const char* firstCr = FindByte(begin, end, '\r');
-  if (firstCr != nullptr && HasCrLf(text.substr(static_cast<std::size_t>(firstCr - begin)))) return kLineBreakCrLf;
-  if (FindByte(begin, end, '\n') != nullptr) return kLineBreakLf;
-  if (firstCr != nullptr) return kLineBreakCr;
-  if (FindByte(begin, end, '\x15') != nullptr) return kLineBreakNl;
-  // A byte below 0x80 never belongs to a longer UTF-8 sequence and neither C2 nor E2 is a
-  // continuation byte, so the byte forms below are found exactly where decoding the text
-  // would give the character.
-  if (FindByte(begin, end, '\x0C') != nullptr) return kLineBreakFf;
-  if (Contains(text, "\xC2\x85")) return kLineBreakNel;
-  if (Contains(text, "\xE2\x80\xA8")) return kLineBreakLs;
-  if (Contains(text, "\xE2\x80\xA9")) return kLineBreakPs;
-  if (FindByte(begin, end, '\x0B') != nullptr) return kLineBreakVt;
-  return kLineBreakUnknown;
+  const char* end = text.data() + text.size();
+  // One search for every kind at once. A byte below 0x80 never belongs to a longer UTF-8
+  // sequence and neither C2 nor E2 is a continuation byte, so the byte forms are found
+  // exactly where decoding the text would give the character. After each find only the kinds
+  // that outrank it are looked for, from there on: none of them came before it.
+  using namespace kernels;
+  unsigned kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel | kFindLs | kFindPs | kFindVt;
+  LineBreakId best = kLineBreakUnknown;
+  const char* p = text.data();
+  while (const char* hit = FindLineBreakChar(p, end, kinds)) {
+    switch (static_cast<unsigned char>(*hit)) {
+      case '\r':
+      case '\n':
+        // CR LF wins wherever it is, then LF, then CR; no CR comes before hit.
+        if (FindByteOrPair(hit, end, '\r', '\n', true) != nullptr) return kLineBreakCrLf;
+        if (*hit == '\n' || FindByte(hit, end, '\n') != nullptr) return kLineBreakLf;
+        return kLineBreakCr;
+      case 0x15: best = kLineBreakNl, kinds = kFindCr | kFindLf; break;
+      case 0x0C: best = kLineBreakFf, kinds = kFindCr | kFindLf | kFindNl; break;
+      case 0xC2: best = kLineBreakNel, kinds = kFindCr | kFindLf | kFindNl | kFindFf; break;
+      case 0xE2:
+        if (hit[2] == '\xA8') {
+          best = kLineBreakLs, kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel;
+        } else {
+          best = kLineBreakPs, kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel | kFindLs;
+        }
+        break;
+      default:
+        best = kLineBreakVt, kinds = kFindCr | kFindLf | kFindNl | kFindFf | kFindNel | kFindLs | kFindPs;
+        break;
+    }
+    p = hit + 1;
+  }
+  return best;
 }
 
 std::string_view GetTextLineBreakChars(std::string_view text) noexcept {
@@ -404,11 +427,17 @@ void TLineBreakConverter::Feed(std::string_view piece, std::string& out) {
   const char* begin = piece.data();
   const char* stop = begin + piece.size();
   const char* p = begin + start;
-  while (const char* hit = FindSeparator(p, stop, from_)) {
-    out.append(p, static_cast<std::size_t>(hit - p));
-    out.append(to_);
-    ++replaced_;
-    p = hit + m;
+  if (to_.size() <= kMaxScratchReplacement) {
+    // Every whole occurrence starts before the last m - 1 bytes.
+    const std::size_t cut = std::max(start, piece.size() >= m - 1 ? piece.size() - (m - 1) : std::size_t{0});
+    p = ReplaceThroughScratch(p, begin + cut, stop, from_, to_, out, replaced_);
+  } else {
+    while (const char* hit = FindSeparator(p, stop, from_)) {
+      out.append(p, static_cast<std::size_t>(hit - p));
+      out.append(to_);
+      ++replaced_;
+      p = hit + m;
+    }
   }
   const std::size_t done = static_cast<std::size_t>(p - begin);
   std::size_t tail = piece.size();

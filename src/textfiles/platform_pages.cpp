@@ -53,6 +53,14 @@ void BuildSingle(TablePage& page, std::int32_t id, const char16_t* high) {
     page.utf8[b - 0x80] = PackUtf8(cp);
     if (cp != 0) SetCode(page, cp, static_cast<std::uint16_t>(b));
   }
+  std::uint32_t cells[256];
+  kernels::InitUtf8ToByteTable(page.toByte, kPlatformSubstituteByte, page.dropUnmapped);
+  for (unsigned b = 0; b < 256; ++b) {
+    cells[b] = b < 0x80 ? (b | (1u << 24)) : page.utf8[b - 0x80];
+    // Code points below 0x80 are always written as themselves; the last byte of a code point wins.
+    if (b >= 0x80 && high[b - 0x80] >= 0x80) kernels::SetUtf8ToByte(page.toByte, high[b - 0x80], static_cast<std::uint8_t>(b));
+  }
+  kernels::BuildByteToUtf8Table(cells, page.toUtf8);
 }
 
 template <std::size_t Rows>
@@ -139,9 +147,16 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
   // there: growing out by the worst case of a block would first fill three times the
   // text's size with zeros.
   constexpr std::size_t kBlock = 1 << 14;
-  char scratch[3 * kBlock + 8];
+  char scratch[3 * kBlock + kernels::kKernelSlack];
   if (out.capacity() < out.size() + n) out.reserve(out.size() + n + n / 8);
   std::size_t i = 0;
+  if (!page.doubleByte) {
+    for (; i < n; i += kBlock) {
+      const std::size_t block = std::min(kBlock, n - i);
+      out.append(scratch, static_cast<std::size_t>(kernels::BytesToUtf8(page.toUtf8, p + i, block, scratch) - scratch));
+    }
+    return n;
+  }
   bool stop = false;
   while (i < n && !stop) {
     const std::size_t blockEnd = std::min(n, i + kBlock);
@@ -189,6 +204,7 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
 }
 
 char* EncodeTableRaw(const TablePage& page, std::string_view text, char* w) {
+  if (!page.doubleByte) return kernels::Utf8ToBytes(page.toByte, text, w);
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;

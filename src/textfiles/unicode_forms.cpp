@@ -4,19 +4,13 @@
 #include <cstring>
 
 #include "platform/utf8.h"
-#include "textfiles/detail/ascii_scan.h"
+#include "core/text_kernels.h"
 #include "textfiles/detail/unicode_kernels.h"
-#include "textfiles/detail/utf8_fast.h"
 #include "textfiles/platform_pages.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace orv {
 
 using textfiles::detail::AppendScalar;
-using textfiles::detail::DecodeNonAscii;
 
 namespace {
 
@@ -29,14 +23,6 @@ inline char16_t LoadUnit(const unsigned char* p, bool bigEndian) noexcept {
   return bigEndian ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>((p[1] << 8) | p[0]);
 }
 
-inline char* StoreUnit(char* w, char32_t unit, bool bigEndian) noexcept {
-  const char hi = static_cast<char>((unit >> 8) & 0xFF);
-  const char lo = static_cast<char>(unit & 0xFF);
-  w[0] = bigEndian ? hi : lo;
-  w[1] = bigEndian ? lo : hi;
-  return w + 2;
-}
-
 // Appends to out through a raw pointer: grows out by `worst` bytes, lets fill write at most
 // that many and returns the end it reached; out is trimmed to it.
 template <typename Fill>
@@ -46,26 +32,6 @@ void AppendRaw(std::string& out, std::size_t worst, Fill fill) {
   char* begin = out.data() + old;
   char* end = fill(begin);
   out.resize(old + static_cast<std::size_t>(end - begin));
-}
-
-// Writes the UTF-8 form of cp (at most 4 bytes); cp must be a scalar value.
-inline char* PutUtf8(char* w, char32_t cp) noexcept {
-  if (cp < 0x80) {
-    *w++ = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    *w++ = static_cast<char>(0xC0 | (cp >> 6));
-    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *w++ = static_cast<char>(0xE0 | (cp >> 12));
-    *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    *w++ = static_cast<char>(0xF0 | (cp >> 18));
-    *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    *w++ = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return w;
 }
 
 inline char32_t Scalar(char32_t cp) noexcept {
@@ -245,40 +211,8 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
   std::size_t i = 0;
   while (i < units) {
     const std::size_t blockEnd = std::min(units, i + kBlock);
-    AppendRaw(out, (blockEnd - i) * 3 + 4, [&](char* w) {
-      while (i < blockEnd) {
-#if defined(__SSE2__)
-        if (i + 8 <= blockEnd) {
-          // Eight units at once; all eight bytes are stored, but only the ASCII units
-          // before the first other unit count.
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
-          const __m128i mask = _mm_set1_epi16(static_cast<short>(bigEndian ? 0x80FF : 0xFF80));
-          const __m128i zero = _mm_setzero_si128();
-          const unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), zero)));
-          const __m128i lanes = bigEndian ? _mm_srli_epi16(v, 8) : v;
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(lanes, lanes));
-          const unsigned count = ascii == 0xFFFF ? 8 : static_cast<unsigned>(__builtin_ctz(~ascii)) / 2;
-          w += count;
-          i += count;
-          if (count == 8) continue;
-        }
-#endif
-        char32_t u = LoadUnit(p + 2 * i, bigEndian);
-        ++i;
-        if (u < 0x80) {
-          *w++ = static_cast<char>(u);
-          continue;
-        }
-        if (IsHighSurrogate(u) && i < units) {
-          const char32_t low = LoadUnit(p + 2 * i, bigEndian);
-          if (IsLowSurrogate(low)) {
-            ++i;
-            w = ucs2 ? (*w = '?', w + 1) : PutUtf8(w, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-            continue;
-          }
-        }
-        w = PutUtf8(w, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementChar : u);
-      }
+    AppendRaw(out, (blockEnd - i) * 3 + kernels::kKernelSlack, [&](char* w) {
+      i += kernels::Utf16ToUtf8(p + 2 * i, blockEnd - i, units - i, bigEndian, ucs2, w);
       return w;
     });
   }
@@ -293,17 +227,9 @@ std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndi
   std::size_t i = 0;
   while (i < units) {
     const std::size_t blockEnd = std::min(units, i + kBlock);
-    AppendRaw(out, (blockEnd - i) * 4, [&](char* w) {
-      for (; i < blockEnd; ++i) {
-        const unsigned char* q = p + 4 * i;
-        const char32_t cp = bigEndian
-                                ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
-                                : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
-        if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF))
-          *w++ = '?';
-        else
-          w = PutUtf8(w, cp);
-      }
+    AppendRaw(out, (blockEnd - i) * 4 + kernels::kKernelSlack, [&](char* w) {
+      w = kernels::Utf32ToUtf8(p + 4 * i, blockEnd - i, bigEndian, w);
+      i = blockEnd;
       return w;
     });
   }
@@ -336,70 +262,11 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian, bool ucs2) 
 namespace textfiles::detail {
 
 char* Utf8ToUtf16Raw(std::string_view text, bool bigEndian, bool ucs2, char* w) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-#if defined(__SSE2__)
-    if (i + 16 <= n) {
-      // Sixteen bytes at once; all are widened and stored, but only the ASCII bytes before
-      // the first other byte count.
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i a = bigEndian ? _mm_unpacklo_epi8(zero, v) : _mm_unpacklo_epi8(v, zero);
-      const __m128i b = bigEndian ? _mm_unpackhi_epi8(zero, v) : _mm_unpackhi_epi8(v, zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), a);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16), b);
-      const unsigned count = high == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(high));
-      w += 2 * count;
-      i += count;
-      if (count == 16) continue;
-    }
-#endif
-    if (s[i] < 0x80) {
-      w = StoreUnit(w, s[i], bigEndian);
-      ++i;
-      continue;
-    }
-    const utf8::CodePoint cp = DecodeNonAscii(text, i);
-    i += cp.size;
-    char32_t v = cp.value;
-    if (v > 0xFFFF && (ucs2 || v > utf8::kMaxCodePoint)) v = ucs2 ? U'?' : kReplacementChar;
-    if (v > 0xFFFF) {
-      v -= 0x10000;
-      w = StoreUnit(w, 0xD800 + (v >> 10), bigEndian);
-      w = StoreUnit(w, 0xDC00 + (v & 0x3FF), bigEndian);
-    } else {
-      w = StoreUnit(w, v, bigEndian);
-    }
-  }
-  return w;
+  return kernels::Utf8ToUtf16(text, bigEndian, ucs2, w);
 }
 
 char* Utf8ToUtf32Raw(std::string_view text, bool bigEndian, char* w) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    char32_t v;
-    if (s[i] < 0x80) {
-      v = s[i++];
-    } else {
-      const utf8::CodePoint cp = DecodeNonAscii(text, i);
-      i += cp.size;
-      v = cp.value > utf8::kMaxCodePoint ? kReplacementChar : cp.value;
-    }
-    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-    if (bigEndian) {
-      w[0] = b[3], w[1] = b[2], w[2] = b[1], w[3] = b[0];
-    } else {
-      std::memcpy(w, b, 4);
-    }
-    w += 4;
-  }
-  return w;
+  return kernels::Utf8ToUtf32(text, bigEndian, w);
 }
 
 }  // namespace textfiles::detail

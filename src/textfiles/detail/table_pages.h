@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_kernels.h"
+
 namespace orv::textfiles::detail {
 
 struct TablePage {
@@ -24,6 +26,9 @@ struct TablePage {
   // Per byte 0x80-0xFF of a single-byte page: its UTF-8 bytes in the low 24 bits (first
   // byte lowest) and their count in the top 8 bits.
   std::array<std::uint32_t, 128> utf8{};
+  // Single-byte pages: the same cells for the vector kernels, and their encoder.
+  kernels::ByteToUtf8Table toUtf8{};
+  kernels::Utf8ToByteTable toByte;
   // Encoder: BMP code point -> byte (single-byte pages) or code (double-byte pages, a value
   // below 0x100 being a single byte); 0 = none.
   std::array<std::uint8_t, 256> stage1{};
