@@ -70,9 +70,36 @@ void DetectScan::Feed(const unsigned char* p, std::size_t n) noexcept {
   }
 }
 
+void DetectScan::CountZeros(const unsigned char* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 64 <= n; i += 64) {
+    std::uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+      m |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)))} << (16 * k);
+    }
+    if (m != 0) {
+      // Bit j stands for position position_ + j; 64 keeps the positions modulo 4.
+      constexpr std::uint64_t k0 = 0x1111111111111111ULL;
+      for (unsigned c = 0; c < 4; ++c) zeros_[(position_ + c) & 3] += PopCount64(m & (k0 << c));
+    }
+    position_ += 64;
+  }
+#endif
+  for (; i < n; ++i, ++position_)
+    if (p[i] == 0) ++zeros_[position_ & 3];
+}
+
 void DetectScan::ScanBytes(const unsigned char* p, std::size_t n) noexcept {
   std::size_t i = 0;
   while (i < n) {
+    if (utf8Fault_) {
+      // Not UTF-8 (and so not ASCII either): only the zero counters move from here on.
+      CountZeros(p + i, n - i);
+      return;
+    }
 #if defined(__SSE2__)
     if (pending_ == 0 && i + 16 <= n) {
       // Outside a UTF-8 sequence the ASCII bytes before the first byte of 0x80 or above
@@ -167,6 +194,18 @@ void DetectScan::BlockWithoutKeyBytes() noexcept {
   le16_.lastKey = be16_.lastKey = -1;
 }
 
+// The positions where a byte of D8-DF can still change a result (k0 has a bit at the start
+// of each group): the high bytes of the UTF-16 units and the second bytes of the UTF-32
+// units of the forms that decode so far. Elsewhere the block paths treat it as any byte.
+std::uint64_t DetectScan::SurrogatePositions(std::uint64_t k0) const noexcept {
+  std::uint64_t m = 0;
+  if (!le16_.fault) m |= (k0 << 1) | (k0 << 3);
+  if (!be16_.fault) m |= k0 | (k0 << 2);
+  if (!fault32le_) m |= k0 << 1;
+  if (!fault32be_) m |= k0 << 2;
+  return m;
+}
+
 // Sixteen bytes that start a group: the same as four calls of Group.
 void DetectScan::Block(const unsigned char* p) noexcept {
 #if defined(__SSE2__)
@@ -174,7 +213,7 @@ void DetectScan::Block(const unsigned char* p) noexcept {
   const unsigned surrogateBytes = static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xF8))),
                                        _mm_set1_epi8(static_cast<char>(0xD8)))));
-  if (surrogateBytes != 0) {
+  if ((surrogateBytes & SurrogatePositions(0x1111u)) != 0) {
     // Rare outside UTF-16 text with pairs: walk the units one by one.
     for (int k = 0; k < 16; k += 4) Group(p + k);
     return;
@@ -247,7 +286,8 @@ void DetectScan::Block64(const unsigned char* p) noexcept {
     return;
   }
   const __m128i f8 = _mm_set1_epi8(static_cast<char>(0xF8)), d8 = _mm_set1_epi8(static_cast<char>(0xD8));
-  if (Mask64(v, [&](__m128i x, int) { return _mm_cmpeq_epi8(_mm_and_si128(x, f8), d8); }) != 0) {
+  if ((Mask64(v, [&](__m128i x, int) { return _mm_cmpeq_epi8(_mm_and_si128(x, f8), d8); }) &
+       SurrogatePositions(0x1111111111111111ULL)) != 0) {
     for (int k = 0; k < 64; k += 16) Block(p + k);
     return;
   }

@@ -319,6 +319,32 @@ TEST(DetectBufferCodePage, MatchesThePlainRulesOnRandomData) {
   }
 }
 
+// Long data through the block paths: surrogate-like bytes (D8-DF) and key bytes at every
+// position, also after one form or another has stopped decoding.
+TEST(DetectBufferCodePage, MatchesThePlainRulesOnLongData) {
+  std::mt19937 rng(26);
+  const unsigned char pool[] = {'a', 'b', ' ', '\n', 0x00, 0x00, 0x04, 0x10, 0xD8, 0xDB, 0xDC, 0xDF, 0xE9, 0x30};
+  for (int round = 0; round < 3000; ++round) {
+    const int len = std::uniform_int_distribution<int>(64, 700)(rng);
+    const int spread = std::uniform_int_distribution<int>(3, static_cast<int>(std::size(pool)) - 1)(rng);
+    std::string d;
+    if (round % 2 == 0) {
+      for (int i = 0; i < len; ++i) d.push_back(static_cast<char>(pool[std::uniform_int_distribution<int>(0, spread)(rng)]));
+    } else {
+      // Text in a Unicode form with a few bytes from the pool strewn in.
+      std::u32string text;
+      for (int i = 0; i < len / 2; ++i) text.push_back(std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 0x4E00 : U'a');
+      d = Encode(text, static_cast<Form>(round / 2 % 4));
+      const int strewn = std::uniform_int_distribution<int>(0, 3)(rng);
+      for (int k = 0; k < strewn; ++k)
+        d[std::uniform_int_distribution<std::size_t>(0, d.size() - 1)(rng)] =
+            static_cast<char>(pool[std::uniform_int_distribution<int>(0, spread)(rng)]);
+    }
+    d[0] = 'x';  // no signature
+    ASSERT_EQ(DetectBufferCodePage(d, false, 0), ReferenceDetect(d, 0)) << Hex(d);
+  }
+}
+
 // The scan gives one answer however the bytes are cut into pieces.
 TEST(DetectScan, PiecesGiveTheSameResult) {
   std::mt19937 rng(16);

@@ -30,11 +30,13 @@ class DetectScan {
 
  private:
   void ScanBytes(const unsigned char* p, std::size_t n) noexcept;
+  void CountZeros(const unsigned char* p, std::size_t n) noexcept;
   void ScanUnits(const unsigned char* p, std::size_t n) noexcept;
   void Group(const unsigned char* g) noexcept;
   void Block(const unsigned char* p) noexcept;
   void Block64(const unsigned char* p) noexcept;
   void BlockWithoutKeyBytes() noexcept;
+  std::uint64_t SurrogatePositions(std::uint64_t k0) const noexcept;
 
   std::uint64_t zeros_[4] = {0, 0, 0, 0};
   std::uint64_t position_ = 0;
