@@ -1324,6 +1324,7 @@ void TVirtualListView::BeginCellEdit(const TVirtualListViewCellInfo& given) {
   if (def.EditType == vlvEditText) {
     textEditor_ = new QLineEdit(viewport());
     textEditor_->setText(QString::fromStdString(editorText));
+    textEditor_->selectAll();
     textEditor_->setAlignment(static_cast<Qt::Alignment>(QtAlignment(def.Alignment)));
     editor_ = textEditor_;
   } else {

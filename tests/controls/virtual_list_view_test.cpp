@@ -113,6 +113,17 @@ TEST(VirtualListView, SixStringsAndInt64sAndFreeIds) {
   EXPECT_EQ(f.view.VirtualItems[1].StrCells[3], "4");
   f.view.Clear();
   EXPECT_EQ(f.view.GetFreeID(1), 1);
+  // Reset drops the columns and the cell counts; a rebuilt list starts from column 0.
+  f.view.AddItem(1, false, {"x"}, {});
+  f.events.clear();
+  f.view.Reset();
+  EXPECT_EQ(std::make_tuple(f.view.GetItemCount(), f.view.StrColumnCount, f.view.IntColumnCount,
+                            f.view.model()->columnCount({})),
+            std::make_tuple(0, 0, 0, 0));
+  EXPECT_TRUE(f.events.empty());
+  EXPECT_EQ(f.view.AddColumn(vlvColCustomInt, 1, "n", 50, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {}), 0);
+  f.view.AddItem(1, false, {}, {4, 5});
+  EXPECT_EQ(f.view.VirtualItems[0].IntCells, (TInt64Array{4, 5}));
 }
 
 TEST(VirtualListView, DeletingHonoursShortcutsAndTheVetoForAll) {
