@@ -400,27 +400,14 @@ void TVirtualListView::DeleteWhere(const std::function<bool(std::int32_t line, s
 }
 
 void TVirtualListView::DeleteSelected() {
-  CancelCellEdit();
-  std::vector<std::uint8_t> selected(static_cast<std::size_t>(lineCount_), 0);
-  std::int32_t count = 0;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) {
-    if (index.row() < lineCount_ && !selected[static_cast<std::size_t>(index.row())]) {
-      selected[static_cast<std::size_t>(index.row())] = 1;
-      ++count;
-    }
-  }
-  if (!OnDeleteItem) {
-    if (count == 0) return;
-    if (count == GetItemCount()) {
-      Clear();
-      return;
-    }
-  }
-  DeleteWhere([&](std::int32_t line, std::int32_t) { return line >= 0 && selected[static_cast<std::size_t>(line)]; },
-              true);
+  DeleteBySelection(true);
 }
 
 void TVirtualListView::DeleteUnselected() {
+  DeleteBySelection(false);
+}
+
+void TVirtualListView::DeleteBySelection(bool selectedGo) {
   CancelCellEdit();
   std::vector<std::uint8_t> selected(static_cast<std::size_t>(lineCount_), 0);
   std::int32_t count = 0;
@@ -431,13 +418,17 @@ void TVirtualListView::DeleteUnselected() {
     }
   }
   if (!OnDeleteItem) {
-    if (count == 0) {
+    // Without a handler: deleting nothing returns at once, deleting everything clears.
+    const bool none = count == 0;
+    const bool all = count == GetItemCount();
+    if ((selectedGo && none) || (!selectedGo && all)) return;
+    if ((selectedGo && all) || (!selectedGo && none)) {
       Clear();
       return;
     }
-    if (count == GetItemCount()) return;
   }
-  DeleteWhere([&](std::int32_t line, std::int32_t) { return line >= 0 && !selected[static_cast<std::size_t>(line)]; },
+  DeleteWhere([&](std::int32_t line,
+                  std::int32_t) { return line >= 0 && (selected[static_cast<std::size_t>(line)] != 0) == selectedGo; },
               true);
 }
 
@@ -853,11 +844,16 @@ std::string TVirtualListView::FetchDynamic(std::int32_t row, const TVirtualListV
   return text;
 }
 
-std::string TVirtualListView::GetDisplayText(std::int32_t row, std::int32_t listColumn) {
+const TVirtualListViewColumnInfo* TVirtualListView::CellColumn(std::int32_t row, std::int32_t listColumn) const {
   if (row < 0 || row >= GetItemCount() || listColumn < 0 || listColumn >= static_cast<std::int32_t>(ColumnOrder.size()))
-    return {};
-  const TVirtualListViewColumnInfo& def =
-      columnInfos_[static_cast<std::size_t>(ColumnOrder[static_cast<std::size_t>(listColumn)])];
+    return nullptr;
+  return &columnInfos_[static_cast<std::size_t>(ColumnOrder[static_cast<std::size_t>(listColumn)])];
+}
+
+std::string TVirtualListView::GetDisplayText(std::int32_t row, std::int32_t listColumn) {
+  const TVirtualListViewColumnInfo* column = CellColumn(row, listColumn);
+  if (!column) return {};
+  const TVirtualListViewColumnInfo& def = *column;
   const TVirtualListViewItem& item = VirtualItems[static_cast<std::size_t>(row)];
   const auto idx = static_cast<std::size_t>(def.IndexInType);
   std::string text;
@@ -878,10 +874,9 @@ std::string TVirtualListView::GetDisplayText(std::int32_t row, std::int32_t list
 }
 
 std::string TVirtualListView::GetCellText(std::int32_t row, std::int32_t listColumn) const {
-  if (row < 0 || row >= GetItemCount() || listColumn < 0 || listColumn >= static_cast<std::int32_t>(ColumnOrder.size()))
-    return {};
-  const TVirtualListViewColumnInfo& def =
-      columnInfos_[static_cast<std::size_t>(ColumnOrder[static_cast<std::size_t>(listColumn)])];
+  const TVirtualListViewColumnInfo* column = CellColumn(row, listColumn);
+  if (!column) return {};
+  const TVirtualListViewColumnInfo& def = *column;
   const TVirtualListViewItem& item = VirtualItems[static_cast<std::size_t>(row)];
   const auto idx = static_cast<std::size_t>(def.IndexInType);
   switch (def.ColumnType) {
@@ -896,10 +891,9 @@ std::string TVirtualListView::GetCellText(std::int32_t row, std::int32_t listCol
 }
 
 bool TVirtualListView::SetCellText(std::int32_t row, std::int32_t listColumn, const std::string& text) {
-  if (row < 0 || row >= GetItemCount() || listColumn < 0 || listColumn >= static_cast<std::int32_t>(ColumnOrder.size()))
-    return false;
-  const TVirtualListViewColumnInfo& def =
-      columnInfos_[static_cast<std::size_t>(ColumnOrder[static_cast<std::size_t>(listColumn)])];
+  const TVirtualListViewColumnInfo* column = CellColumn(row, listColumn);
+  if (!column) return false;
+  const TVirtualListViewColumnInfo& def = *column;
   TVirtualListViewItem& item = VirtualItems[static_cast<std::size_t>(row)];
   const auto idx = static_cast<std::size_t>(def.IndexInType);
   switch (def.ColumnType) {

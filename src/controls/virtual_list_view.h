@@ -327,10 +327,13 @@ class TVirtualListView : public QTableView {
   friend class TVirtualListModel;
   TVirtualListViewItem& NewRow(std::int32_t id, bool insertFirst, std::int32_t& index);
   void FireAdded(std::int32_t index);
+  void DeleteBySelection(bool selectedGo);
   void Fire(const TNotify& event) {
     if (event) event(this);
   }
   void DeleteWhere(const std::function<bool(std::int32_t line, std::int32_t row)>& goes, bool clearSel);
+  // The definition of a cell's list column; nullptr for a row or list column that does not exist.
+  const TVirtualListViewColumnInfo* CellColumn(std::int32_t row, std::int32_t listColumn) const;
   std::int32_t FindColumnInfo(TVirtualListViewColumnType columnType, std::int32_t indexInType) const;
   void SetCellCount(std::int32_t& count, std::int32_t needed, bool text);
   std::string FormatInt(const TVirtualListViewColumnInfo& info, std::int64_t value) const;
