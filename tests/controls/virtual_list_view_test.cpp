@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTest>
 #include <string>
 #include <tuple>
@@ -403,6 +404,56 @@ TEST(VirtualListView, StableSortKeepsEqualRunsInBothDirections) {
   EXPECT_EQ(f.Column(1), (Strs{"1", "4", "6", "0", "2", "5", "3"}));
   f.view.SortByColumnDescending(vlvColCustomStr, 0);
   EXPECT_EQ(f.Column(1), (Strs{"3", "0", "2", "5", "1", "4", "6"}));
+}
+
+TEST(VirtualListView, DynamicColumnsAndOptionNamesGiveTheSortKeys) {
+  TListFixture f;
+  f.view.AddColumn(vlvColCustomStrDynamic, 0, "d", 50, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
+  f.view.AddColumn(vlvColCustomInt, 0, "o", 50, 1, taLeftJustify, vlvEditNone, vlvFormatShowOption,
+                   {"zebra", "apple", "mango"});
+  for (int i = 0; i < 3; ++i) f.view.AddItem(10 + i, false, {"s" + std::to_string(i)}, {i});
+  // The handler supplies the text from the row's ID, and may change the ID.
+  f.view.OnFetchDynamicStrColumnContent = [](TVirtualListView*, std::int32_t, std::int32_t, std::int32_t& id,
+                                             std::string& content) { content = std::to_string(100 - id) + content; };
+  EXPECT_EQ(f.view.GetDisplayText(0, 0), "90s0");
+  EXPECT_EQ(f.view.GetCellText(0, 0), "s0");
+  f.view.SortByColumn(vlvColCustomStrDynamic, 0);
+  EXPECT_EQ(f.Column(0), (Strs{"s2", "s1", "s0"}));
+  f.view.SortByColumn(vlvColCustomInt, 0);  // by the option texts: apple, mango, zebra
+  EXPECT_EQ(f.view.GetDisplayText(0, 1) + f.view.GetDisplayText(1, 1) + f.view.GetDisplayText(2, 1), "applemangozebra");
+  f.view.SortIntOptionsByName = false;
+  f.view.SortByColumnDescending(vlvColCustomInt, 0);
+  EXPECT_EQ(f.Column(0), (Strs{"s2", "s1", "s0"}));
+}
+
+TEST(VirtualListView, CellGeometryAndSelectionEvents) {
+  TListFixture f;
+  f.view.resize(200, 200);
+  f.TextColumns(4);
+  for (int i = 0; i < 3; ++i) f.view.AddItem(20 + i, false, {"x"}, {});
+  f.view.show();
+  // Right of the last column: the row, no column.
+  const int y = f.view.visualRect(f.view.model()->index(1, 0)).center().y();
+  TVirtualListViewCellInfo info = f.view.GetCellInfoAt(1000, y);
+  EXPECT_EQ(std::make_tuple(info.RowIndex, info.ID, info.ListColumn), std::make_tuple(1, 21, -1));
+  info = f.view.GetCellInfoAt(90, y);
+  EXPECT_EQ(std::make_tuple(info.ListColumn, info.ColumnID, info.Content), std::make_tuple(1, 1, std::string()));
+  // A column right of the view is scrolled into it.
+  QRect rect;
+  f.view.GetCellRect(2, 2, true, rect);
+  EXPECT_GT(f.view.horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(f.view.viewport()->rect().contains(rect.topLeft()));
+  f.view.EnsureColumnVisible(0);
+  EXPECT_EQ(f.view.horizontalScrollBar()->value(), 0);
+
+  std::vector<std::string> seen;
+  f.view.OnSelectVirtualListItem = [&](TVirtualListView*, std::int32_t, bool on, std::int32_t row, std::int32_t id) {
+    seen.push_back(std::to_string(row) + ":" + std::to_string(id) + (on ? "+" : "-"));
+  };
+  QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, QPoint(40, y));
+  QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {},
+                    QPoint(40, f.view.visualRect(f.view.model()->index(2, 0)).center().y()));
+  EXPECT_EQ(seen, (Strs{"1:21+", "1:21-", "2:22+"}));
 }
 
 TEST(VirtualListView, HeaderClicksAlternateOneDirectionFlag) {
