@@ -137,6 +137,9 @@ struct TVirtualListViewCellInfo {
 };
 
 // Rows the owner keeps itself. Lines are rows; texts are formatted by the source when asked.
+// After its rows change the owner calls RefreshItemCount (count) or viewport()->update()
+// (texts). Cell editing, dragging and the control's own sorting work on the control's rows
+// only; a header click asks the source to sort.
 class TVirtualListRowSource {
  public:
   virtual ~TVirtualListRowSource() = default;
@@ -190,6 +193,8 @@ class TVirtualListView : public QTableView {
   ~TVirtualListView() override;
 
   // --- rows -------------------------------------------------------------------------------
+  // The rows in display order. Owners read them and write their fields in place; an owner
+  // that inserts or erases rows itself calls RefreshItemCount afterwards.
   TVirtualListViewItems VirtualItems;
   std::int32_t StrColumnCount = 0;
   std::int32_t IntColumnCount = 0;
