@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 9));
+  {
+    // Styles and fonts load with the first widget; keep that out of the first benchmark.
+    TVirtualListView warmUp;
+    warmUp.show();
+    QApplication::processEvents();
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
