@@ -1,6 +1,7 @@
 // orvalis-gallery: every control of the control library on one screen, once in English
 // (left) and once mirrored for Arabic (right). Captions come from the interface text table.
-// Options: --dialog opens the question form over the gallery, --input the text input dialog.
+// Options: --dialog opens the question form over the gallery, --input the text input dialog,
+// --listview shows the list view with 100,000 rows instead of the gallery.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "controls/options_panel.h"
 #include "controls/splitter_panel.h"
 #include "controls/tab_panel.h"
+#include "controls/virtual_list_view.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
@@ -155,6 +157,43 @@ orv::gui::TWinControl* BuildPage(QWidget* parent) {
   return page;
 }
 
+// A file list of 100,000 rows: check boxes, editable names and line breaks, sortable headers.
+orv::TVirtualListView* BuildListView(QWidget* parent) {
+  auto* list = new orv::TVirtualListView(parent);
+  list->setAccessibleName(QString::fromStdString(Lang(349)));
+  list->SetMultiSelect(true);
+  list->SetCheckboxes(true);
+  list->AddColumn(orv::vlvColCustomStr, 0, Lang(349), 220, 0, orv::taLeftJustify, orv::vlvEditText,
+                  orv::vlvFormatDefault, {});
+  list->AddColumn(orv::vlvColCustomStr, 1, Lang(307), 260, 1, orv::taLeftJustify, orv::vlvEditNone,
+                  orv::vlvFormatDefault, {});
+  list->AddColumn(orv::vlvColCustomInt, 0, Lang(298), 110, 2, orv::taRightJustify, orv::vlvEditNone,
+                  orv::vlvFormatFileSize, {});
+  list->AddColumn(orv::vlvColCustomInt, 1, Lang(183), 80, 3, orv::taRightJustify, orv::vlvEditText,
+                  orv::vlvFormatDefault, {});
+  list->AddColumn(orv::vlvColCustomStr, 2, Lang(180), 110, 4, orv::taLeftJustify, orv::vlvEditDropDownList,
+                  orv::vlvFormatShowOption, {"lf=LF", "crlf=CR LF", "cr=CR"});
+  list->AddColumn(orv::vlvColCustomInt, 2, Lang(434), 170, 5, orv::taLeftJustify, orv::vlvEditNone,
+                  orv::vlvFormatFileDate, {});
+  const char* breaks[] = {"lf", "crlf", "cr"};
+  list->BeginUpdate();
+  std::uint32_t x = 7;
+  for (int i = 0; i < 100000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const std::int32_t date = static_cast<std::int32_t>(((30 + x % 16) << 25) | ((1 + x % 12) << 21) |
+                                                        ((1 + x % 28) << 16) | ((x % 24) << 11) | ((x % 60) << 5));
+    list->AddItemWithTag(i, 0, false,
+                         {"report_" + std::to_string(x % 100000) + ".txt",
+                          "/home/user/documents/" + std::to_string(x % 97), breaks[x % 3]},
+                         {static_cast<std::int32_t>(x % 50000000), static_cast<std::int32_t>(x % 9000), date});
+    list->VirtualItems.back().Checked = (x & 4) != 0;
+  }
+  list->EndUpdate();
+  list->VirtualItems[1].FontStyle = orv::fsBold;
+  list->VirtualItems[2].FontColor = 0x0000C0;
+  return list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +204,15 @@ int main(int argc, char** argv) {
   orv::gui::TWinControl window;
   window.setWindowTitle("Orvalis gallery");
   window.resize(1260, 860);
+
+  if (argc > 1 && std::strcmp(argv[1], "--listview") == 0) {
+    orv::LoadLanguage(orv::kLangIdEN);
+    orv::TVirtualListView* list = BuildListView(&window);
+    Props(list).SetAlign(TAlign::alClient);
+    Props(list).SetSpacingAround(6);
+    window.show();
+    return QApplication::exec();
+  }
 
   orv::LoadLanguage(orv::kLangIdEN);
   orv::gui::TWinControl* english = BuildPage(&window);
