@@ -160,6 +160,8 @@ bool TDocCSV::SortTable(std::int32_t keyColumn, TSortingOrderType order, TSortin
     endRow = last;
   }
   if (startRow > 0 && startRow == endRow) endRow = 0;
+  // The sort routine would swap a start past the end with the end row and sort that range.
+  if (startRow >= static_cast<std::int64_t>(Rows.size())) return false;
   return SortStrArray2DRange(Rows, keyColumn, order, algorithm, ignoreCase, trimKey, startRow, endRow, keyStartChar,
                              keyStartText);
 }
