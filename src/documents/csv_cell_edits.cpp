@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -78,16 +79,16 @@ bool TDocCSV::ReplaceInColumn(std::string_view search, std::string_view replacem
 bool TDocCSV::ReplaceInAllColumns(std::string_view search, std::string_view replacement, bool matchCase,
                                   bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool isRegex,
                                   bool matchStart, bool matchEnd, bool matchWholeText) {
-  for (std::int32_t c = 0; c < StoredColumnCount; ++c)
-    if (!ReplaceInColumn(search, replacement, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack, isRegex,
-                         matchStart, matchEnd, matchWholeText, c))
-      return false;
-  return true;
+  TIntArray columns(static_cast<std::size_t>(std::max(StoredColumnCount, 0)));
+  for (std::size_t c = 0; c < columns.size(); ++c) columns[c] = static_cast<std::int32_t>(c);
+  return ReplaceInColumns(search, replacement, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack, isRegex,
+                          matchStart, matchEnd, matchWholeText, columns);
 }
 
 bool TDocCSV::ReplaceInColumns(std::string_view search, std::string_view replacement, bool matchCase,
                                bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool isRegex,
                                bool matchStart, bool matchEnd, bool matchWholeText, const TIntArray& columns) {
+  // The first column that no row has stops the walk.
   for (std::int32_t c : columns)
     if (!ReplaceInColumn(search, replacement, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack, isRegex,
                          matchStart, matchEnd, matchWholeText, c))

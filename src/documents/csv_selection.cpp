@@ -496,28 +496,31 @@ int CompareWithBound(const CellNumber& cell, const CellNumber& bound) {
 
 }  // namespace
 
-void TDocCSV::SelectCellsValueGreater(std::string_view text, bool orEqual, bool value) {
-  SelectionMask.Fit(Rows);
+namespace {
+
+// Gives value to the numeric cells whose comparison with the bound in text is wanted
+// (-1 smaller, 1 greater), or equal with orEqual.
+void SelectByBound(const TStrArray2D& rows, TCellMask& mask, std::string_view text, int wanted, bool orEqual,
+                   bool value) {
+  mask.Fit(rows);
   CellNumber bound;
   if (!ReadBound(text, bound)) return;
-  SelectWhere(Rows, SelectionMask, value, [&](const std::string& cell) {
+  SelectWhere(rows, mask, value, [&](const std::string& cell) {
     const CellNumber n = ReadCellNumber(cell);
     if (n.kind == CellNumber::kNone) return false;
     const int order = CompareWithBound(n, bound);
-    return order > 0 || (orEqual && order == 0);
+    return order == wanted || (orEqual && order == 0);
   });
 }
 
+}  // namespace
+
+void TDocCSV::SelectCellsValueGreater(std::string_view text, bool orEqual, bool value) {
+  SelectByBound(Rows, SelectionMask, text, 1, orEqual, value);
+}
+
 void TDocCSV::SelectCellsValueSmaller(std::string_view text, bool orEqual, bool value) {
-  SelectionMask.Fit(Rows);
-  CellNumber bound;
-  if (!ReadBound(text, bound)) return;
-  SelectWhere(Rows, SelectionMask, value, [&](const std::string& cell) {
-    const CellNumber n = ReadCellNumber(cell);
-    if (n.kind == CellNumber::kNone) return false;
-    const int order = CompareWithBound(n, bound);
-    return order < 0 || (orEqual && order == 0);
-  });
+  SelectByBound(Rows, SelectionMask, text, -1, orEqual, value);
 }
 
 void TDocCSV::SelectCellsValueMod(std::int32_t modulus, std::int32_t remainder, bool value) {

@@ -243,24 +243,22 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
     std::string otherChars;
     char decimalChar = 0, thousandChar = 0;
     bool hasDecimalChar = false, hasThousandChar = false;
-    if (in.AutoDetectDecimalSeparator || in.DecimalSeparator.empty()) {
-      otherChars += ",.";
-    } else if (in.DecimalSeparator.size() == 1) {
-      decimalChar = in.DecimalSeparator[0];
-      hasDecimalChar = true;
-    } else {
-      decimals += CountOverlapping(copy, in.DecimalSeparator);
-      copy = ReplaceAll(copy, in.DecimalSeparator, "");
-    }
-    if (in.AutoDetectThousandSeparator || in.ThousandSeparator.empty()) {
-      otherChars += " ',.";
-    } else if (in.ThousandSeparator.size() == 1) {
-      thousandChar = in.ThousandSeparator[0];
-      hasThousandChar = true;
-    } else {
-      thousands += CountOverlapping(copy, in.ThousandSeparator);
-      copy = ReplaceAll(copy, in.ThousandSeparator, "");
-    }
+    // A detected (or empty) separator adds the characters it may be; one byte is the
+    // character to count; a longer separator is counted and taken out of the copy.
+    auto classify = [&](bool detected, const std::string& separator, std::string_view candidates, char& ch,
+                        bool& hasChar, std::int32_t& counter) {
+      if (detected || separator.empty()) {
+        otherChars += candidates;
+      } else if (separator.size() == 1) {
+        ch = separator[0];
+        hasChar = true;
+      } else {
+        counter += CountOverlapping(copy, separator);
+        copy = ReplaceAll(copy, separator, "");
+      }
+    };
+    classify(in.AutoDetectDecimalSeparator, in.DecimalSeparator, ",.", decimalChar, hasDecimalChar, decimals);
+    classify(in.AutoDetectThousandSeparator, in.ThousandSeparator, " ',.", thousandChar, hasThousandChar, thousands);
     for (char c : copy) {
       if (IsDigit(c)) continue;
       if (hasDecimalChar && c == decimalChar)

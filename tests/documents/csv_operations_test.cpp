@@ -3,17 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "common/test_util.h"
-#include "documents/csv_table.h"
+#include "documents/csv_fixture.h"
 
 namespace orv {
 namespace {
 
-TDocCSV Table(TStrArray2D rows) {
-  TDocCSV csv;
-  csv.Rows = std::move(rows);
-  return csv;
-}
+using test::Table;
 
 const TIntArray kNone;
 
