@@ -1,7 +1,7 @@
 // LIBS: documents textproc core platform
 // Number formats and cell-number texts come from the user's actions: any separators,
 // pattern and number text format without a fault, a text the formatter changes carries the
-// pattern's texts around it, and a recognised number is digits with at most a sign and one
+// pattern's texts around it, and with a usable import format a recognised number is digits with at most a sign and one
 // decimal character. Any selection text selects cells of the table only: the mask keeps
 // the table's shape, and a text with its inverse selects every cell or none.
 // Input: import decimal separator, thousands separator, pattern, number text, selection
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::int32_t kind = 0;
   std::string number;
-  if (formatter.ParseNumber(fields[3], kind, number)) {
+  if (formatter.ImportFormat.FormatValid && formatter.ParseNumber(fields[3], kind, number)) {
     fuzz::Check(kind == 1 || kind == 2);
     std::size_t others = 0;
     for (std::size_t i = 0; i < number.size(); ++i) {

@@ -120,8 +120,26 @@ bool TDocCSV::ReorderColumns(bool dropUnlisted, const TIntArray& order) {
 
 bool TDocCSV::RotateTable(std::int32_t degrees) {
   if (degrees != 90 && degrees != 180 && degrees != 270) return false;
-  TStrArray2D result;
-  RotateStrArray2D(degrees, result, Rows);
+  if (degrees == 180) {
+    TStrArray2D result;
+    MirrorStrArray2D(true, true, result, Rows);
+    Rows = std::move(result);
+    return true;
+  }
+  // The cells move into the new rows; nothing is copied.
+  const std::size_t width = csvcells::MaxRowLength(Rows);
+  const std::size_t count = Rows.size();
+  TStrArray2D result(width, TStrArray(count));
+  // Each row is read once, in order; its cells go to one place in every new row.
+  // 90: cell (j, k) is (count - 1 - k, j); 270: it is (k, width - 1 - j).
+  for (std::size_t r = 0; r < count; ++r) {
+    TStrArray& source = Rows[r];
+    const std::size_t k = degrees == 90 ? count - 1 - r : r;
+    for (std::size_t c = 0; c < source.size(); ++c) {
+      const std::size_t j = degrees == 90 ? c : width - 1 - c;
+      result[j][k] = std::move(source[c]);
+    }
+  }
   Rows = std::move(result);
   return true;
 }

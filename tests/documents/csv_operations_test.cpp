@@ -239,7 +239,17 @@ TEST(CsvColumns, RotateMirrorShortened) {
     EXPECT_EQ(csv.RotateTable(c.degrees), c.result) << c.degrees;
     EXPECT_EQ(csv.Rows, c.expected) << c.degrees;
   }
-  TDocCSV csv = Table({{"a", "b", "c"}, {"d"}});
+  TDocCSV csv = Table({{"a", "b", "c"}, {"d"}});  // a short row gives empty cells
+  EXPECT_TRUE(csv.RotateTable(90));
+  EXPECT_EQ(csv.Rows, (TStrArray2D{{"d", "a"}, {"", "b"}, {"", "c"}}));
+  csv = Table({{"a", "b", "c"}, {"d"}});
+  EXPECT_TRUE(csv.RotateTable(270));
+  EXPECT_EQ(csv.Rows, (TStrArray2D{{"c", ""}, {"b", ""}, {"a", "d"}}));
+  csv = Table({{}, {}});
+  EXPECT_TRUE(csv.RotateTable(90));
+  EXPECT_TRUE(csv.Rows.empty());
+
+  csv = Table({{"a", "b", "c"}, {"d"}});
   EXPECT_FALSE(csv.MirrorTable(false, false));
   EXPECT_TRUE(csv.MirrorTable(true, false));
   EXPECT_EQ(csv.Rows, (TStrArray2D{{"c", "b", "a"}, {"", "", "d"}}));
