@@ -3,6 +3,7 @@
 
 #include "core/textshape.h"
 #include "documents/csv_table.h"
+#include "platform/utf8.h"
 #include "textproc/markup.h"
 
 namespace orv {
@@ -61,18 +62,35 @@ void AppendValueList(std::string& out, const TStrArray& row) {
   }
 }
 
+// Bytes of all cells and the number of cells, to size an output once.
+void Measure(const TStrArray2D& rows, std::size_t& bytes, std::size_t& cells) {
+  bytes = cells = 0;
+  for (const TStrArray& row : rows) {
+    cells += row.size();
+    for (const std::string& cell : row) bytes += cell.size();
+  }
+}
+
 }  // namespace
 
 void TDocCSV::ToHTMLTable(std::string_view lineBreak, std::string& result) const {
   result.clear();
   if (Rows.empty()) return;
+  std::size_t bytes = 0, cells = 0;
+  Measure(Rows, bytes, cells);
+  result.reserve(bytes + bytes / 8 + cells * 9 + Rows.size() * (9 + lineBreak.size()) + 16);
   result += "<table>";
   result += lineBreak;
   for (const TStrArray& row : Rows) {
     result += "<tr>";
     for (const std::string& cell : row) {
       result += "<td>";
-      if (!cell.empty()) result += XmlEscape(cell, true);
+      if (cell.empty()) {
+      } else if (utf8::IsValid(cell)) {
+        AppendXmlEscaped(result, cell);  // escaping a valid cell leaves nothing to repair
+      } else {
+        result += XmlEscape(cell, true);
+      }
       result += "</td>";
     }
     result += "</tr>";
@@ -103,6 +121,10 @@ void TDocCSV::ToSQLInsert(std::string_view tableName, std::int32_t headerRow, bo
   else
     head += " (" + columns + ") VALUES";
 
+  std::size_t bytes = 0, cells = 0;
+  Measure(Rows, bytes, cells);
+  result.reserve(bytes + bytes / 16 + cells * 4 + Rows.size() * ((oneStatement ? 0 : head.size()) + 8 + lineBreak.size()) +
+                 head.size());
   bool anyRow = false;
   if (oneStatement) result = head;
   for (std::size_t r = 0; r < Rows.size(); ++r) {

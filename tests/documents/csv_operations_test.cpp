@@ -313,6 +313,9 @@ TEST(CsvOutput, Html) {
             "<tr><td>" + std::string("a\0&lt; ", 7) + "</td><td></td></tr>\n</table>");
   csv.ToHTMLTable("", text);
   EXPECT_EQ(text.find('\n'), std::string::npos);
+  csv = Table({{std::string("b\0&", 3)}});
+  csv.ToHTMLTable("", text);
+  EXPECT_EQ(text, "<table><tr><td>" + std::string("b\0&amp;", 7) + "</td></tr></table>");
 }
 
 TEST(CsvOutput, SqlInsert) {
