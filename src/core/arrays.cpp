@@ -103,6 +103,24 @@ bool MaskMatches(std::string_view subject, std::string_view mask, bool ignoreCas
 // (with ";" read as ",") is empty.
 bool ParseRanges(std::string_view text, bool sort, bool unique, TIntArray& list) {
   list.clear();
+  TIntIntArray ranges;
+  const bool notEmpty = ParseIntRangeIntervals(text, ranges);
+  const auto cap = static_cast<std::size_t>(kMaxListExpansion);
+  for (const TIntIntRec& range : ranges) {
+    for (std::int64_t v = range.Int1; v <= range.Int2 && list.size() < cap; ++v)
+      list.push_back(static_cast<std::int32_t>(v));
+    if (list.size() >= cap) break;
+  }
+  if (!notEmpty) return false;
+  if (sort) SortIntArray(list);
+  if (unique) list = UniqueIntArray(list);
+  return true;
+}
+
+}  // namespace
+
+bool ParseIntRangeIntervals(std::string_view text, TIntIntArray& ranges) {
+  ranges.clear();
   std::string normalized = ReplaceAll(text, ";", ",");
   TStrArray items;
   if (normalized.find(',') == std::string::npos) {
@@ -111,24 +129,17 @@ bool ParseRanges(std::string_view text, bool sort, bool unique, TIntArray& list)
     SplitString(items, ",", normalized);
     TrimStrArray(items);
   }
-  const auto cap = static_cast<std::size_t>(kMaxListExpansion);
   for (const std::string& item : items) {
-    if (list.size() >= cap) break;
     std::int32_t value, from, to;
     if (TryStrToIntStrict(item, value)) {
-      list.push_back(value);
+      ranges.push_back({value, value});
     } else if (TrySplitIntPair(item, "-", from, to)) {
       if (from > to) std::swap(from, to);
-      for (std::int64_t v = from; v <= to && list.size() < cap; ++v) list.push_back(static_cast<std::int32_t>(v));
+      ranges.push_back({from, to});
     }
   }
-  if (normalized.empty()) return false;
-  if (sort) SortIntArray(list);
-  if (unique) list = UniqueIntArray(list);
-  return true;
+  return !normalized.empty();
 }
-
-}  // namespace
 
 void SplitIntoChunks(std::string_view text, TStrArray& list, std::int32_t n) {
   detail::StableText stable(list, text);

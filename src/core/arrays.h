@@ -67,6 +67,10 @@ void FillIntArray2D(std::int32_t rows, std::int32_t columns, std::int32_t value,
 // text is not empty: sort ascending if asked, then keep each value once if asked
 // (UniqueIntArray), then add offset to every value. At most kMaxListExpansion values.
 void ParseIntRangeList(std::string_view text, bool sort, bool unique, std::int32_t offset, TIntArray& list);
+// The items of a range list as ParseIntRangeList reads them, in text order and without
+// expanding them: a number n gives (n, n), a range its bounds, smaller first. False when the
+// text is empty (ranges is then empty too).
+bool ParseIntRangeIntervals(std::string_view text, TIntIntArray& ranges);
 // As ParseIntRangeList without the offset; then positiveOffset is added to the values above 0
 // and negativeOffset to the values below 0.
 void ParseIntRangeListSigned(std::string_view text, bool sort, bool unique, std::int32_t positiveOffset,

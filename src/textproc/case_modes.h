@@ -6,17 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/enums.h"
+
 namespace orv {
 
-// Case mode of the case-changing actions.
-enum TWritingType : std::int32_t {
-  wtKeep = 0,                  // text unchanged
-  wtUpperCase = 1,             // whole text upper-cased
-  wtLowerCase = 2,             // whole text lower-cased
-  wtUpperCaseWords = 3,        // UpperCaseWords
-  wtUpperCaseFirstLetter = 4,  // UpperCaseFirstChar
-  wtRandomCase = 5,            // RandomCase
-};
+// TWritingType (core/enums.h) names the case modes.
 
 // True when the character's upper- and lower-case forms differ, and for "ß".
 bool IsLetterChar(std::string_view ch);

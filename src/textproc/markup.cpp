@@ -130,9 +130,7 @@ std::string RepairBrokenUtf8(std::string_view text) {
   return out;
 }
 
-std::string XmlEscape(std::string_view text, bool fixBrokenUtf8) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
+void AppendXmlEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -143,6 +141,12 @@ std::string XmlEscape(std::string_view text, bool fixBrokenUtf8) {
       default: out += c;
     }
   }
+}
+
+std::string XmlEscape(std::string_view text, bool fixBrokenUtf8) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  AppendXmlEscaped(out, text);
   return fixBrokenUtf8 ? RepairBrokenUtf8(out) : out;
 }
 

@@ -21,6 +21,8 @@ std::string RepairBrokenUtf8(std::string_view text);
 // & < > ' " written as &amp; &lt; &gt; &apos; &quot; (the ampersand first, so nothing is
 // escaped twice); then, with fixBrokenUtf8, RepairBrokenUtf8.
 std::string XmlEscape(std::string_view text, bool fixBrokenUtf8);
+// The five escapes of XmlEscape appended to out (no repair).
+void AppendXmlEscaped(std::string& out, std::string_view text);
 // &lt; &gt; &apos; &quot; and last &amp; decoded (case-sensitive), so &amp;lt; gives &lt;.
 // Numeric references and other names stay.
 std::string XmlUnescape(std::string_view text);
