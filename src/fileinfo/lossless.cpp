@@ -153,12 +153,15 @@ std::uint32_t TWavePackTag::CountBlockSamples(TReadStream& stream) const {
   std::uint32_t total = 0;
   std::int64_t at = 0;
   const std::int64_t size = stream.Size();
-  // Each block moves at least 8 bytes on; a short or foreign header ends the count.
+  // Each block moves at least its 32 header bytes on; a short or foreign header, or a block
+  // smaller than its header, ends the count.
   while (at < size) {
     std::uint8_t h[32];
     if (stream.ReadAt(at, h, 32) != 32 || std::memcmp(h, "wvpk", 4) != 0) break;
     total += Le32(h + 20);
-    at += 8 + std::int64_t{Le32(h + 4)};
+    const std::uint32_t blockSize = Le32(h + 4);
+    if (blockSize < 24) break;
+    at += 8 + std::int64_t{blockSize};
   }
   return total;
 }
