@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fileinfo/detail/texts.h"
+#include "fileinfo/detail/vorbis_texts.h"
 #include "fileinfo/ogg.h"
 
 namespace orv {
@@ -85,13 +86,7 @@ void TFlacTag::ResetAll() {
 
 bool TFlacTag::ReadFromFile(const std::string& fileName) {
   ResetAll();
-  if (!IsRegularFile(fileName)) return false;
-  std::unique_ptr<TFileReadStream> stream;
-  try {
-    stream = TFileReadStream::Open(fileName);
-  } catch (const EStreamError&) {
-    return false;
-  }
+  const std::unique_ptr<TFileReadStream> stream = OpenFileStreamOrNull(fileName);
   return stream && ReadFromStream(*stream) == kFlacRead;
 }
 
@@ -229,30 +224,15 @@ void TFlacTag::ReadVorbisComment(Source& source) {
     comment.Data.assign(eq + 1, raw.end());
     comment.FrameType = 1;
   }
-  Album = GetTagValue("ALBUM");
-  Artist = GetTagValue("ARTIST");
-  Comment = GetTagValue("COMMENT");
-  Genre = GetTagValue("GENRE");
-  Title = GetTagValue("TITLE");
-  Date = GetTagValue("DATE");
-  TrackNumber = GetTagValue("TRACKNUMBER");
-  DiscNumber = GetTagValue("DISCNUMBER");
+  fileinfo_detail::FillVorbisTexts(*this);
 }
 
 TVorbisComment& TFlacTag::AddComment(std::string_view name) {
-  auto comment = std::make_unique<TVorbisComment>();
-  comment->Name = fileinfo_detail::UpperAscii(name);
-  comment->Index = static_cast<std::int32_t>(Comments.size());
-  comment->Owner = this;
-  Comments.push_back(std::move(comment));
-  return *Comments.back();
+  return fileinfo_detail::AppendComment(Comments, this, name);
 }
 
 std::string TFlacTag::GetTagValue(std::string_view key) const {
-  const std::string upper = fileinfo_detail::UpperAscii(key);
-  for (const auto& comment : Comments)
-    if (comment->Name == upper) return comment->GetValueAsText();
-  return {};
+  return fileinfo_detail::FirstCommentText(Comments, key, [](const TVorbisComment& c) { return c.GetValueAsText(); });
 }
 
 bool TFlacTag::IsValid() const noexcept {

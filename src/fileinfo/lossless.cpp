@@ -21,15 +21,6 @@ std::int32_t RoundToInt32(double value) noexcept {
   return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-std::unique_ptr<TFileReadStream> OpenOrNull(const std::string& fileName) {
-  if (!IsRegularFile(fileName)) return nullptr;
-  try {
-    return TFileReadStream::Open(fileName);
-  } catch (const EStreamError&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 std::int32_t WavPackSampleRate(std::uint32_t index) noexcept {
@@ -46,7 +37,7 @@ std::string MonkeysCompressionName(std::int32_t level) {
 
 bool TWavePackTag::ReadFromFile(const std::string& fileName) {
   Clear();
-  const std::unique_ptr<TFileReadStream> stream = OpenOrNull(fileName);
+  const std::unique_ptr<TFileReadStream> stream = OpenFileStreamOrNull(fileName);
   if (!stream || !ReadFromStream(*stream)) return false;
   FileName = fileName;
   return true;
@@ -168,7 +159,7 @@ std::uint32_t TWavePackTag::CountBlockSamples(TReadStream& stream) const {
 
 bool TMonkeysAudioTag::ReadFromFile(const std::string& fileName) {
   Clear();
-  const std::unique_ptr<TFileReadStream> stream = OpenOrNull(fileName);
+  const std::unique_ptr<TFileReadStream> stream = OpenFileStreamOrNull(fileName);
   if (!stream || !ReadFromStream(*stream)) return false;
   FileName = fileName;
   return true;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fileinfo/detail/texts.h"
+#include "fileinfo/detail/vorbis_texts.h"
 
 namespace orv {
 
@@ -110,13 +111,7 @@ void TMediaInfoOGG::Clear() {
 
 bool TMediaInfoOGG::ReadFromFile(const std::string& fileName) {
   Clear();
-  if (!IsRegularFile(fileName)) return false;
-  std::unique_ptr<TFileReadStream> stream;
-  try {
-    stream = TFileReadStream::Open(fileName);
-  } catch (const EStreamError&) {
-    return false;
-  }
+  const std::unique_ptr<TFileReadStream> stream = OpenFileStreamOrNull(fileName);
   if (!stream || ReadFromStream(*stream) != 0) return false;
   FileName = fileName;
   return true;
@@ -136,19 +131,11 @@ std::int32_t TMediaInfoOGG::ReadFromStream(TReadStream& stream) noexcept {
 }
 
 TVorbisTagFrame& TMediaInfoOGG::AddTagFrame(std::string_view name) {
-  auto frame = std::make_unique<TVorbisTagFrame>();
-  frame->Name = fileinfo_detail::UpperAscii(name);
-  frame->Index = static_cast<std::int32_t>(TagFrames.size());
-  frame->Owner = this;
-  TagFrames.push_back(std::move(frame));
-  return *TagFrames.back();
+  return fileinfo_detail::AppendComment(TagFrames, this, name);
 }
 
 std::string TMediaInfoOGG::GetTagValue(std::string_view key) const {
-  const std::string upper = fileinfo_detail::UpperAscii(key);
-  for (const auto& frame : TagFrames)
-    if (frame->Name == upper) return frame->GetAsText();
-  return {};
+  return fileinfo_detail::FirstCommentText(TagFrames, key, [](const TVorbisTagFrame& f) { return f.GetAsText(); });
 }
 
 bool TMediaInfoOGG::Parse(TReadStream& stream) {
@@ -244,14 +231,7 @@ void TMediaInfoOGG::ReadComments(TOggPacketBuffer& packet, TOGGStream& pages) {
     }
   }
   AudioStart = pages.Stream.Position();
-  Album = GetTagValue("ALBUM");
-  Artist = GetTagValue("ARTIST");
-  Comment = GetTagValue("COMMENT");
-  Genre = GetTagValue("GENRE");
-  Title = GetTagValue("TITLE");
-  Date = GetTagValue("DATE");
-  TrackNumber = GetTagValue("TRACKNUMBER");
-  DiscNumber = GetTagValue("DISCNUMBER");
+  fileinfo_detail::FillVorbisTexts(*this);
 }
 
 std::int64_t TMediaInfoOGG::FindLastGranule(TReadStream& stream) const {

@@ -181,5 +181,15 @@ TEST_F(LosslessFrontEnd, CopiesEachReader) {
   EXPECT_EQ(damaged.Error, "");
 }
 
+// The probe shows the record fields by name.
+TEST_F(LosslessFrontEnd, ProbeLines) {
+  const std::string ape = folder_.Write("level.ape", MacNew(3990, 4000, 2, 7));
+  const std::string lines = test::RunCommand(std::string(ORVALIS_PROBE) + " monkey '" + ape + "'");
+  EXPECT_NE(lines.find("\nCompressionModeStr=Extra High\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("\nVersionStr=3.99\n"), std::string::npos) << lines;
+  const std::string audio = test::RunCommand(std::string(ORVALIS_PROBE) + " audio '" + ape + "'");
+  EXPECT_NE(audio.find("\nFormat=aifAPE\n"), std::string::npos) << audio;
+}
+
 }  // namespace
 }  // namespace orv

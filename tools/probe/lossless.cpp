@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "audio_lines.h"
 #include "fileinfo/flac.h"
 #include "fileinfo/lossless.h"
 #include "fileinfo/ogg.h"
@@ -13,49 +14,14 @@ namespace orv::probe {
 
 namespace {
 
-void Line(std::string& out, const char* name, const std::string& value) {
-  out.append(name).append("=").append(value).append("\n");
-}
+using probe::Line;
 void Line(std::string& out, const char* name, std::int64_t value) { Line(out, name, std::to_string(value)); }
-void Real(std::string& out, const char* name, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6f", value);
-  Line(out, name, std::string(buffer));
-}
-void Flag(std::string& out, const char* name, bool value) { Line(out, name, std::string(value ? "True" : "False")); }
-std::string ChannelsName(TAudioInfoChannels channels) {
-  switch (channels) {
-    case aicMono: return "aicMono";
-    case aicStereo: return "aicStereo";
-    case aicMultiChannel: return "aicMultiChannel";
-    default: return "aicUnknown";
-  }
-}
+void Real(std::string& out, const char* name, double value) { Line(out, name, Number(value)); }
+void Flag(std::string& out, const char* name, bool value) { Line(out, name, Bool(value)); }
 
-// Runs print on each file's stream; stream errors of a reader are printed as Error.
-int ForEach(int argc, char** argv, const char* usage, void (*print)(TReadStream& stream, std::string& out)) {
-  if (argc < 1) {
-    std::fprintf(stderr, "usage: orvalis-probe %s FILE...\n", usage);
-    return 2;
-  }
-  int status = 0;
-  for (int i = 0; i < argc; ++i) {
-    std::unique_ptr<TFileReadStream> stream;
-    try {
-      stream = TFileReadStream::Open(argv[i]);
-    } catch (const EStreamError& e) {
-      std::fprintf(stderr, "orvalis-probe: %s\n", e.what());
-    }
-    if (!stream) {
-      std::fprintf(stderr, "orvalis-probe: cannot read %s\n", argv[i]);
-      status = 1;
-      continue;
-    }
-    std::string out = i > 0 ? "\n" : "";
-    print(*stream, out);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-  }
-  return status;
+// Stream errors of a reader are printed as an Error line by each command.
+int ForEach(int argc, char** argv, const char* command, void (*print)(TReadStream& stream, std::string& out)) {
+  return ForEachStream(argc, argv, (std::string(command) + " FILE...").c_str(), print);
 }
 
 void Record(std::string& out, const TMediaInfoBaseClass& r) {
