@@ -15,8 +15,6 @@ using fileinfo_detail::Le32;
 namespace {
 
 constexpr std::uint8_t kCapture[4] = {'O', 'g', 'g', 'S'};
-// A comment value larger than this is passed over.
-constexpr std::uint64_t kMaxCommentBytes = 64 * 1024 * 1024;
 
 std::int64_t Le64(const std::uint8_t* p) noexcept {
   return static_cast<std::int64_t>(std::uint64_t{Le32(p)} | (std::uint64_t{Le32(p + 4)} << 32));
@@ -79,6 +77,12 @@ bool TOGGStream::ReadPage(std::vector<std::uint8_t>& destination) {
 }
 
 bool TOggPacketBuffer::Need(std::uint64_t count) {
+  if (count > kOggMaxPacketNeed) return false;
+  // Bytes before the position are done with: keep the buffer to what is still to be read.
+  if (Position >= 1024 * 1024) {
+    Bytes.erase(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Position));
+    Position = 0;
+  }
   while (Left() < count) {
     if (pages_ == nullptr || !pages_->ReadPage(Bytes)) return false;
   }
@@ -218,7 +222,7 @@ void TMediaInfoOGG::ReadComments(TOggPacketBuffer& packet, TOGGStream& pages) {
       // Every comment takes at least its 4 length bytes: the loop ends with the pages.
       for (std::int64_t i = 0; i < CommentCount; ++i) {
         if (!take32(length)) break;
-        if (length > kMaxCommentBytes || !packet.Need(length)) break;
+        if (!packet.Need(length)) break;
         const std::span<const std::uint8_t> raw = std::span(packet.Bytes).subspan(packet.Position, length);
         packet.Position += length;
         const auto eq = std::find(raw.begin(), raw.end(), std::uint8_t{'='});

@@ -37,8 +37,13 @@ class TOGGStream {
   std::array<std::uint8_t, 282> FirstHeader{};
 };
 
+// Bytes one read from a packet buffer may ask for at most (a longer comment or block is
+// taken as damage).
+inline constexpr std::uint64_t kOggMaxPacketNeed = 64 * 1024 * 1024;
+
 // A packet buffer fed by pages: Need(n) appends pages until n bytes follow the position
-// or the pages end.
+// or the pages end; false for more than kOggMaxPacketNeed bytes. Bytes before the position
+// may be dropped by Need.
 class TOggPacketBuffer {
  public:
   explicit TOggPacketBuffer(TOGGStream* pages) : pages_(pages) {}
