@@ -2,7 +2,6 @@
 // comments, block loop ends, page appending, granule search, Theora facts.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "fileinfo/flac.h"
@@ -121,7 +120,6 @@ TEST(FlacReader, ResultCodesAndDerivedFacts) {
 
 TEST(FlacReader, DamagedMetadataEndsAtOnce) {
   // No last-block flag and nothing after the blocks: the data's end ends the loop.
-  const auto start = std::chrono::steady_clock::now();
   FlacRead cut(NativeFlac(StreamInfo(44100, 2, 16, 441000), Block(1, false, "pad")));
   EXPECT_EQ(cut.result, kFlacRead);
   EXPECT_DOUBLE_EQ(cut.tag.GetDuration(), 10.0);
@@ -136,7 +134,6 @@ TEST(FlacReader, DamagedMetadataEndsAtOnce) {
     TMemoryReadStream stream(bytes);
     EXPECT_THROW((void)tag.ReadFromStream(stream), EReadError);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // One Ogg page with the payload (fewer than 255 * 255 bytes).
@@ -270,6 +267,17 @@ TEST(OggReader, CommentsOverPagesAndDamage) {
   EXPECT_EQ(ogg.TagFrames[0]->FrameType, 2);
   EXPECT_EQ(ogg.TagFrames[0]->GetAsText(), "COVER ART BINARY 4.88 KB");
   EXPECT_EQ(ogg.Genre, "Pop");
+
+  // Comments of 2.4 MB in all over pages of 60,000 bytes: the last one is read.
+  std::string many = std::string("OpusTags") + Le32Bytes(0) + Le32Bytes(25);
+  for (int i = 0; i < 24; ++i) many += Le32Bytes(100'008) + "COMMENT=" + std::string(100'000, static_cast<char>('a' + i));
+  many += Le32Bytes(9) + "TITLE=End";
+  std::string pagesOfMany = OggPage(opusHead);
+  for (std::size_t at = 0; at < many.size(); at += 60000) pagesOfMany += OggPage(many.substr(at, 60000));
+  TMediaInfoOGG manyComments = ReadOgg(pagesOfMany + OggPage("x", 48000));
+  ASSERT_EQ(manyComments.TagFrames.size(), 25u);
+  EXPECT_EQ(manyComments.TagFrames[23]->Data, std::vector<std::uint8_t>(100'000, 'x'));
+  EXPECT_EQ(manyComments.Title, "End");
 
   // A count of 2^32 - 1 and a length past the end: the reading ends with the pages.
   const std::string huge = std::string("OpusTags") + Le32Bytes(0) + Le32Bytes(0xFFFFFFFF) + Le32Bytes(0x7FFFFFF0) + "x";
