@@ -1,5 +1,6 @@
 // The audio facts reader on a file that is not audio (1 GiB of random bytes named .mp3,
-// in the page cache after the first run) and on a folder of small tagged files.
+// and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv and .ape; in the
+// page cache after the first run) and on a folder of small tagged files.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -61,6 +62,24 @@ void BM_RandomBytesNamedMp3(benchmark::State& state) {
   state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
 }
 BENCHMARK(BM_RandomBytesNamedMp3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The random file under another extension (a hard link, so no second GiB on disk).
+void BM_RandomBytesNamed(benchmark::State& state, const char* extension) {
+  const fs::path path = Folder() / (std::string("random.") + extension);
+  if (!fs::exists(path)) fs::create_hard_link(RandomMp3(), path);
+  const double before = MaxRssMiB();
+  for (auto _ : state) {
+    orv::TAudioInfo info;
+    benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
+  }
+  state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
+}
+BENCHMARK_CAPTURE(BM_RandomBytesNamed, ogg, "ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_RandomBytesNamed, flac, "flac")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_RandomBytesNamed, wav, "wav")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_RandomBytesNamed, aiff, "aiff")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_RandomBytesNamed, wv, "wv")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_RandomBytesNamed, ape, "ape")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::vector<std::string> FixtureFolder() {
   const fs::path dir = Folder() / "fixtures";

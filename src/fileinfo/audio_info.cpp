@@ -234,6 +234,20 @@ bool TAudioInfo::ReadByFormat(TAudioInfoFormat format, TReadStream& stream) {
       return ReadAC3(stream);
     case aifMIDI:
       return ReadMIDI(stream);
+    case aifFLAC:
+      return ReadFLAC(stream);
+    case aifOGG:
+    case aifOPUS:
+    case aifSPX:
+      return ReadOGG(stream);
+    case aifWAV:
+      return ReadRIFF(stream);
+    case aifAIF:
+      return ReadAIFF(stream);
+    case aifWV:
+      return ReadWavPack(stream);
+    case aifAPE:
+      return ReadMonkeys(stream);
     case aifUnknow:
       return false;
     default:

@@ -85,6 +85,13 @@ class TAudioInfo {
   bool ReadAAC(TReadStream& stream);
   bool ReadAC3(TReadStream& stream);
   bool ReadMIDI(TReadStream& stream);
+  // Readers of audio_info_readers.cpp.
+  bool ReadFLAC(TReadStream& stream);
+  bool ReadOGG(TReadStream& stream);
+  bool ReadRIFF(TReadStream& stream);
+  bool ReadAIFF(TReadStream& stream);
+  bool ReadWavPack(TReadStream& stream);
+  bool ReadMonkeys(TReadStream& stream);
   bool ReadFileNameFacts();
   void CleanTexts(bool nul, bool tab, bool lineBreaks);
 };

@@ -43,6 +43,14 @@ bool IsRegularFile(const std::string& fileName) noexcept {
   return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::unique_ptr<TFileReadStream> OpenFileStreamOrNull(const std::string& fileName) {
+  try {
+    return TFileReadStream::Open(fileName);
+  } catch (const EStreamError&) {
+    return nullptr;
+  }
+}
+
 std::unique_ptr<TFileReadStream> TFileReadStream::Open(const std::string& fileName) {
   if (!IsRegularFile(fileName)) return nullptr;
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

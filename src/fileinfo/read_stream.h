@@ -96,4 +96,7 @@ class TFileReadStream final : public TReadStream {
 // True when the path names a regular file (links followed).
 bool IsRegularFile(const std::string& fileName) noexcept;
 
+// TFileReadStream::Open with a file that cannot be opened giving null instead of an error.
+std::unique_ptr<TFileReadStream> OpenFileStreamOrNull(const std::string& fileName);
+
 }  // namespace orv

@@ -176,5 +176,62 @@ TEST(AacAc3ReferenceTools, StreamFacts) {
   }
 }
 
+// Lossless and Ogg files made by their encoders from one sox tone: tags through the probe,
+// stream facts against ffprobe. Each case needs its own encoder and is skipped without it.
+TEST(LosslessReferenceTools, EncodedFiles) {
+  if (!HaveTool("sox") || !HaveTool("ffprobe")) GTEST_SKIP() << "sox or ffprobe is not installed";
+  test::TempFolder folder;
+  const std::string dir = folder.Path() + "/";
+  // Three seconds of 16-bit stereo at 44.1 kHz.
+  RunCommand("sox -n -r 44100 -c 2 -b 16 '" + dir + "tone.wav' synth 3 sine 440 2>/dev/null");
+  struct Case {
+    const char* tool;
+    const char* name;
+    const char* command;  // {in} and {out} replaced
+    const char* format;
+    const char* title;    // expected Title
+    int bitRate;          // expected kbit/s, 0 for encoder-dependent rates
+  };
+  const Case cases[] = {
+      {"sox", "plain.wav", "cp {in} {out}", "aifWAV", "plain", 1411},
+      {"sox", "tone.aiff", "sox {in} {out}", "aifAIF", "tone", 1411},
+      {"flac", "tagged.flac", "flac -s -f --tag=TITLE=Flac --tag=ARTIST=Band -o {out} {in}", "aifFLAC", "Flac", 0},
+      {"flac", "in-ogg.flac", "flac -s -f --ogg --tag=TITLE=OggFlac -o {out} {in}", "aifFLAC", "OggFlac", 0},
+      {"oggenc", "vorbis.ogg", "oggenc -Q -b 128 -t Vorbis -a Band -o {out} {in}", "aifOGG", "Vorbis", 128},
+      {"opusenc", "opus.opus", "opusenc --quiet --title Opus {in} {out}", "aifOGG", "Opus", 0},
+      {"speexenc", "speex.spx", "speexenc --title Speex {in} {out} 2>/dev/null", "aifOGG", "Speex", 0},
+      {"wavpack", "normal.wv", "wavpack -q -y {in} -o {out}", "aifWV", "normal", 0},
+      {"wavpack", "hybrid.wv", "wavpack -q -y -b256 {in} -o {out} && wvtag -q -y -w Title=Hybrid {out}", "aifWV",
+       "Hybrid", 0},
+  };
+  for (const Case& c : cases) {
+    if (!HaveTool(c.tool)) {
+      std::printf("%s: %s is not installed, case skipped\n", c.name, c.tool);
+      continue;
+    }
+    std::string command = c.command;
+    command.replace(command.find("{in}"), 4, "'" + dir + "tone.wav'");
+    command.replace(command.find("{out}"), 5, "'" + dir + c.name + "'");
+    while (command.find("{out}") != std::string::npos) command.replace(command.find("{out}"), 5, "'" + dir + c.name + "'");
+    RunCommand(command);
+    const std::string path = dir + c.name;
+    std::map<std::string, std::string> ours = ProbeFacts(path);
+    ASSERT_EQ(ours["Result"], "True") << c.name;
+    EXPECT_EQ(ours["Format"], c.format) << c.name;
+    EXPECT_EQ(ours["Title"], c.title) << c.name;
+    std::istringstream theirs(RunCommand("ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels "
+                                         "-of default=noprint_wrappers=1:nokey=1 '" + path + "'"));
+    std::string rate, channels;
+    std::getline(theirs, rate);
+    std::getline(theirs, channels);
+    // Opus keeps the input rate in its header; ffprobe reports the decoder's 48 kHz.
+    EXPECT_EQ(ours["SampleRate"], std::string(c.format) == std::string("aifOGG") && rate == "48000" ? "44100" : rate)
+        << c.name;
+    EXPECT_EQ(ours["ChannelCount"], channels) << c.name;
+    EXPECT_NEAR(std::stod(ours["DurationExact"]), 3.0, 0.05) << c.name;
+    if (c.bitRate > 0) EXPECT_EQ(std::stoi(ours["BitRate"]), c.bitRate) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -19,6 +19,12 @@ int RunId3v2(int argc, char** argv);  // audio.cpp
 int RunId3(int argc, char** argv);    // audio.cpp
 int RunApe(int argc, char** argv);    // audio.cpp
 int RunCharMap(int argc, char** argv);  // charmap.cpp
+int RunFlac(int argc, char** argv);     // lossless.cpp
+int RunOgg(int argc, char** argv);      // lossless.cpp
+int RunRiff(int argc, char** argv);     // lossless.cpp
+int RunAiff(int argc, char** argv);     // lossless.cpp
+int RunWavPack(int argc, char** argv);  // lossless.cpp
+int RunMonkey(int argc, char** argv);   // lossless.cpp
 
 namespace {
 
@@ -78,6 +84,12 @@ constexpr Command kCommands[] = {
     {"id3v2", "FILE...", RunId3v2},
     {"id3", "FILE [OFFSET]", RunId3},
     {"ape", "FILE...", RunApe},
+    {"flac", "FILE...", RunFlac},
+    {"ogg", "FILE...", RunOgg},
+    {"riff", "FILE...", RunRiff},
+    {"aiff", "FILE...", RunAiff},
+    {"wavpack", "FILE...", RunWavPack},
+    {"monkey", "FILE...", RunMonkey},
     {"charmap", "PAGE [PREFIX]", RunCharMap},
 };
 

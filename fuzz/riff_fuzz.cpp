@@ -1,0 +1,17 @@
+// LIBS: fileinfo textfiles core
+// RIFF chunk walks (WAVE, RF64, AVI headers, WebP) on any bytes.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fileinfo/riff_aiff.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  orv::TMemoryReadStream stream(std::span<const std::uint8_t>(data, size));
+  orv::TMediaInfoRIFF riff;
+  try {
+    (void)riff.ReadFromStream(stream);
+  } catch (const orv::EStreamError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,233 @@
+#include "fileinfo/lossless.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fileinfo/detail/texts.h"
+
+namespace orv {
+
+using fileinfo_detail::Le32;
+
+namespace {
+
+std::uint16_t Le16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+std::int32_t RoundToInt32(double value) noexcept {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+}  // namespace
+
+std::int32_t WavPackSampleRate(std::uint32_t index) noexcept {
+  static constexpr std::int32_t kRates[15] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
+                                              32000, 44100, 48000, 64000, 88200, 96000, 192000};
+  return index < 15 ? kRates[index] : 44100;
+}
+
+std::string MonkeysCompressionName(std::int32_t level) {
+  static constexpr const char* kNames[7] = {"Unknown", "Fast", "Normal", "High", "Extra High", "Insane", "BrainDead"};
+  if (level >= 0 && level <= 6000 && level % 1000 == 0) return kNames[level / 1000];
+  return std::to_string(level);
+}
+
+bool TWavePackTag::ReadFromFile(const std::string& fileName) {
+  Clear();
+  const std::unique_ptr<TFileReadStream> stream = OpenFileStreamOrNull(fileName);
+  if (!stream || !ReadFromStream(*stream)) return false;
+  FileName = fileName;
+  return true;
+}
+
+bool TWavePackTag::ReadFromStream(TReadStream& stream) {
+  Clear();
+  (void)TAPEv2Tag::ReadFromStream(stream);
+  FileSize = stream.Size();
+  return ReadHeader(stream);
+}
+
+bool TWavePackTag::ReadHeader(TReadStream& stream) {
+  std::uint8_t magic[4] = {};
+  (void)stream.ReadAt(0, magic, 4);
+  stream.Seek(0);
+  if (std::memcmp(magic, "RIFF", 4) == 0) return ReadRiffForm(stream);
+  if (std::memcmp(magic, "wvpk", 4) == 0) return ReadBlockForm(stream);
+  return false;
+}
+
+bool TWavePackTag::ReadRiffForm(TReadStream& stream) {
+  std::uint8_t riff[12];
+  if (!stream.ReadExact(riff, 12) || std::memcmp(riff + 8, "WAVE", 4) != 0) return false;
+  bool success = false, formatSeen = false;
+  // Every chunk of size above 0 moves the walk forward; anything else stops it.
+  while (stream.Remaining() > 0) {
+    std::uint8_t header[8];
+    if (!stream.ReadExact(header, 8)) break;
+    const std::uint32_t size = Le32(header + 4);
+    if (size == 0) break;
+    const std::int64_t data = stream.Position();
+    if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
+      std::uint8_t b[16];
+      if (!stream.ReadExact(b, 16)) break;
+      success = formatSeen = true;
+      FormatTag = Le16(b);
+      ChannelCount = Le16(b + 2);
+      SampleRate = static_cast<std::int32_t>(Le32(b + 4));
+      Bits = Le16(b + 14);
+      Bitrate = RoundToInt32(Le32(b + 8) / 125.0);
+      stream.Seek(data + size);
+    } else if (std::memcmp(header, "data", 4) == 0 && formatSeen) {
+      std::uint8_t h[36];
+      if (!stream.ReadExact(h, 36) || std::memcmp(h, "wvpk", 4) != 0) break;
+      success = true;
+      Version = Le16(h + 8);
+      const std::uint16_t bits = Le16(h + 10);
+      const std::uint16_t flags = Le16(h + 12);
+      ChannelCount = (flags & 1) ? 1 : 2;
+      Samples = Le32(h + 16);
+      if (bits == 0) {
+        Encoder = !(flags & 0x10) ? "lossless (fast mode)" : (flags & 0x8000) ? "lossless (high mode)" : "lossless";
+      } else if (flags & 0x400) {
+        Encoder = std::string("hybrid") + ((flags & 0x80) ? " lossless" : " lossy") + ((flags & 0x8000) ? " (high)" : "");
+      } else {
+        Encoder = std::to_string(bits + 3) + "-bit lossy";
+        if (flags & (0x10 | 0x2)) Encoder += (flags & 0x10) ? " high" : " fast";
+      }
+      if (SampleRate <= 0) SampleRate = 44100;
+      Duration = static_cast<double>(Samples) / SampleRate;
+      if (Duration > 0) Bitrate = RoundToInt32(static_cast<double>(FileSize - Le32(h + 4)) * 8 / Duration);
+      break;
+    } else {
+      break;
+    }
+  }
+  return success;
+}
+
+bool TWavePackTag::ReadBlockForm(TReadStream& stream) {
+  std::uint8_t h[32] = {};
+  (void)stream.ReadAt(0, h, 32);
+  if (std::memcmp(h, "wvpk", 4) != 0) return false;
+  Version = h[9];
+  Samples = Le32(h + 12);
+  BSamples = Le32(h + 20);
+  const std::uint32_t flags = Le32(h + 24);
+  ChannelCount = (flags & 0x4) ? 1 : 2;
+  Bits = static_cast<std::int32_t>((flags & 3) + 1) * 8;
+  SampleRate = WavPackSampleRate((flags >> 23) & 0x1F);
+  Encoder = (flags & 0x8) ? "hybrid lossy" : "lossless";
+  std::uint32_t total = Le32(h + 12);
+  if (total == 0 || total == 0xFFFFFFFFu) total = CountBlockSamples(stream);
+  Duration = total > 0 ? static_cast<double>(total) / SampleRate : 0;
+  if (total > 0) Bitrate = RoundToInt32(static_cast<double>(FileSize) * 8 * SampleRate / total);
+  std::vector<std::uint8_t> after(4096);
+  after.resize(stream.ReadAt(32, after.data(), after.size()));
+  for (std::size_t i = 0; i + 2 < after.size() && i <= 4092; ++i) {
+    if (after[i] != 0x65 || after[i + 1] != 0x02) continue;
+    switch (after[i + 2]) {
+      case 8: Encoder += " (high)"; break;
+      case 0: Encoder += " (normal)"; break;
+      case 2: Encoder += " (fast)"; break;
+      case 6: Encoder += " (very fast)"; break;
+      default: break;
+    }
+    break;
+  }
+  return true;
+}
+
+std::uint32_t TWavePackTag::CountBlockSamples(TReadStream& stream) const {
+  std::uint32_t total = 0;
+  std::int64_t at = 0;
+  const std::int64_t size = stream.Size();
+  // Each block moves at least its 32 header bytes on; a short or foreign header, or a block
+  // smaller than its header, ends the count.
+  while (at < size) {
+    std::uint8_t h[32];
+    if (stream.ReadAt(at, h, 32) != 32 || std::memcmp(h, "wvpk", 4) != 0) break;
+    total += Le32(h + 20);
+    const std::uint32_t blockSize = Le32(h + 4);
+    if (blockSize < 24) break;
+    at += 8 + std::int64_t{blockSize};
+  }
+  return total;
+}
+
+bool TMonkeysAudioTag::ReadFromFile(const std::string& fileName) {
+  Clear();
+  const std::unique_ptr<TFileReadStream> stream = OpenFileStreamOrNull(fileName);
+  if (!stream || !ReadFromStream(*stream)) return false;
+  FileName = fileName;
+  return true;
+}
+
+bool TMonkeysAudioTag::ReadFromStream(TReadStream& stream) {
+  Clear();
+  (void)TAPEv2Tag::ReadFromStream(stream);
+  FileSize = stream.Size();
+  return ReadHeader(stream);
+}
+
+bool TMonkeysAudioTag::ReadHeader(TReadStream& stream) {
+  std::uint8_t head[6];
+  stream.Seek(0);
+  if (!stream.ReadExact(head, 6) || std::memcmp(head, "MAC ", 4) != 0) return false;
+  Version = Le16(head + 4);
+  {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, Version / 1000.0, std::chars_format::fixed, 2).ptr;
+    VersionStr.assign(buffer, end);
+    if (VersionStr.size() < 4) VersionStr.insert(0, 4 - VersionStr.size(), ' ');
+  }
+  if (Version >= 3980) {
+    std::uint8_t d[46];
+    if (!stream.ReadExact(d, 46)) return false;
+    const std::uint32_t descriptorSize = Le32(d + 2);
+    const std::uint32_t headerSize = std::min<std::uint32_t>(Le32(d + 6), 24);
+    if (descriptorSize < 52) return false;
+    stream.Seek(stream.Position() + (descriptorSize - 52));
+    std::uint8_t h[24] = {};
+    if (!stream.ReadExact(h, headerSize)) return false;
+    CompressionMode = Le16(h);
+    FormatFlags = Le16(h + 2);
+    const std::uint32_t blocksPerFrame = Le32(h + 4), finalBlocks = Le32(h + 8), frames = Le32(h + 12);
+    Bits = Le16(h + 16);
+    ChannelCount = Le16(h + 18);
+    SampleRate = Le32(h + 20);
+    if (frames > 0) TotalSamples = (std::int64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+  } else {
+    std::uint8_t o[30];
+    if (!stream.ReadExact(o, 30)) return false;
+    // o[k] is file offset k + 6.
+    CompressionMode = Le16(o);
+    FormatFlags = Le16(o + 2);
+    ChannelCount = Le16(o + 4);
+    SampleRate = Le32(o + 6);
+    const std::uint32_t frames = Le32(o + 18), finalBlocks = Le32(o + 22), peak = Le32(o + 26);
+    Bits = (FormatFlags & 0x8) ? 24 : (FormatFlags & 0x1) ? 8 : 16;
+    HasSeekElements = (FormatFlags & 0x4) != 0;
+    WavNotStored = (FormatFlags & 0x10) != 0;
+    HasPeakLevel = (FormatFlags & 0x20) != 0;
+    if (HasPeakLevel) {
+      PeakLevel = peak;
+      PeakLevelRatio = PeakLevel / std::ldexp(1.0, Bits) * 0.5 * 100;
+    }
+    const std::int64_t blocksPerFrame = Version >= 3950                                         ? 294912
+                                        : Version >= 3900 || (Version >= 3800 && CompressionMode == 4000) ? 73728
+                                                                                                          : 9216;
+    if (frames > 0) TotalSamples = (std::int64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+  }
+  CompressionModeStr = MonkeysCompressionName(CompressionMode);
+  if (SampleRate != 0) Duration = static_cast<double>(TotalSamples) / SampleRate;
+  if (TotalSamples > 0) {
+    const double bitrate = std::nearbyint(static_cast<double>(FileSize) * 8 * SampleRate / TotalSamples);
+    Bitrate = bitrate < 9.0e18 ? static_cast<std::int64_t>(bitrate) : 0;
+  }
+  return Bits > 0 && SampleRate != 0 && TotalSamples > 0 && ChannelCount != 0;
+}
+
+}  // namespace orv

@@ -1,0 +1,359 @@
+#include "fileinfo/ogg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "fileinfo/detail/texts.h"
+#include "fileinfo/detail/vorbis_texts.h"
+
+namespace orv {
+
+using fileinfo_detail::Le32;
+
+namespace {
+
+constexpr std::uint8_t kCapture[4] = {'O', 'g', 'g', 'S'};
+
+std::int64_t Le64(const std::uint8_t* p) noexcept {
+  return static_cast<std::int64_t>(std::uint64_t{Le32(p)} | (std::uint64_t{Le32(p + 4)} << 32));
+}
+
+double RoundHalfEven(double value) noexcept { return std::nearbyint(value); }
+
+std::int32_t ToInt32(double value) noexcept {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::int64_t GetID3v2Size(TReadStream& stream) {
+  stream.Seek(0);
+  std::uint8_t h[10] = {};
+  const std::size_t got = stream.Read(h, 10);
+  if (got < 10 || std::memcmp(h, "ID3", 3) != 0) return 0;
+  const std::int64_t size = 10 + std::int64_t{fileinfo_detail::Syncsafe32(h + 6)};
+  return size > stream.Size() ? 0 : size;
+}
+
+std::string FormatTagDataSize(std::int64_t size) {
+  if (size < 1024) return std::to_string(size) + " Byte";
+  static constexpr const char* kUnits[] = {" KB", " MB", " GB", " TB", " PB", " EB", " ZB", " YB"};
+  int unit = 0;
+  long double divisor = 1024;
+  while (unit < 7 && static_cast<long double>(size) >= divisor * 1024) {
+    divisor *= 1024;
+    ++unit;
+  }
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(size / divisor),
+                                    std::chars_format::fixed, 2);
+  return std::string(buffer, result.ptr) + kUnits[unit];
+}
+
+TOGGStream::TOGGStream(TReadStream& stream) : Stream(stream) {
+  (void)stream.ReadAt(stream.Position(), FirstHeader.data(), FirstHeader.size());
+}
+
+bool TOGGStream::ReadPage(std::vector<std::uint8_t>& destination) {
+  std::uint8_t header[27];
+  if (!Stream.ReadExact(header, 27) || std::memcmp(header, kCapture, 4) != 0) return false;
+  std::uint8_t lacing[255];
+  const std::size_t segments = header[26];
+  if (!Stream.ReadExact(lacing, segments)) return false;
+  std::size_t payload = 0;
+  for (std::size_t i = 0; i < segments; ++i) payload += lacing[i];
+  if (static_cast<std::int64_t>(payload) > Stream.Remaining()) return false;
+  const std::size_t at = destination.size();
+  destination.resize(at + payload);
+  if (!Stream.ReadExact(destination.data() + at, payload)) {
+    destination.resize(at);
+    return false;
+  }
+  ++PageCount;
+  return true;
+}
+
+bool TOggPacketBuffer::Need(std::uint64_t count) {
+  if (count > kOggMaxPacketNeed) return false;
+  // Bytes before the position are done with: keep the buffer to what is still to be read.
+  if (Position >= 1024 * 1024) {
+    Bytes.erase(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Position));
+    Position = 0;
+  }
+  while (Left() < count) {
+    if (pages_ == nullptr || !pages_->ReadPage(Bytes)) return false;
+  }
+  return true;
+}
+
+std::string TVorbisTagFrame::GetAsText() const {
+  if (FrameType == 1) return fileinfo_detail::SanitizeUtf8(fileinfo_detail::AsChars(Data));
+  if (FrameType == 2) return "COVER ART BINARY " + FormatTagDataSize(static_cast<std::int64_t>(Data.size()));
+  return {};
+}
+
+void TMediaInfoOGG::Clear() {
+  for (std::string* text : {&Album, &Artist, &Comment, &Genre, &Title, &Date, &TrackNumber, &DiscNumber, &FileName, &Vendor})
+    text->clear();
+  FileSize = 0;
+  Duration = 0;
+  Valid = false;
+  TagFrames.clear();
+  Codec = kOggCodecNone;
+  OpusHeader.fill(0);
+  SpeexHeader.fill(0);
+  VorbisHeader.fill(0);
+  TheoraHeader.fill(0);
+  CommentCount = 0;
+  ScanFileSize = ID3Size = AudioStart = LastGranule = 0;
+  Bitrate = 0;
+  FirstPayload.clear();
+}
+
+bool TMediaInfoOGG::ReadFromFile(const std::string& fileName) {
+  Clear();
+  const std::unique_ptr<TFileReadStream> stream = OpenFileStreamOrNull(fileName);
+  if (!stream || ReadFromStream(*stream) != 0) return false;
+  FileName = fileName;
+  return true;
+}
+
+std::int32_t TMediaInfoOGG::ReadFromStream(TReadStream& stream) noexcept {
+  Clear();
+  FileSize = stream.Size();
+  const std::int64_t position = stream.Position();
+  try {
+    Valid = Parse(stream);
+  } catch (...) {
+    Valid = false;
+  }
+  stream.Seek(position);
+  return Valid ? 0 : 65535;
+}
+
+TVorbisTagFrame& TMediaInfoOGG::AddTagFrame(std::string_view name) {
+  return fileinfo_detail::AppendComment(TagFrames, this, name);
+}
+
+std::string TMediaInfoOGG::GetTagValue(std::string_view key) const {
+  return fileinfo_detail::FirstCommentText(TagFrames, key, [](const TVorbisTagFrame& f) { return f.GetAsText(); });
+}
+
+bool TMediaInfoOGG::Parse(TReadStream& stream) {
+  ID3Size = GetID3v2Size(stream);
+  ScanFileSize = stream.Size();
+  const std::int64_t firstPage = ID3Size;
+  stream.Seek(firstPage);
+  TOGGStream pages(stream);
+  if (std::memcmp(pages.FirstHeader.data(), kCapture, 4) != 0) return false;
+  FirstPayload.clear();
+  if (!pages.ReadPage(FirstPayload)) return false;
+  AudioStart = stream.Position();
+  TOggPacketBuffer packet(&pages);
+  (void)pages.ReadPage(packet.Bytes);
+  const auto starts = [&](std::string_view text) {
+    return packet.Bytes.size() >= text.size() && std::memcmp(packet.Bytes.data(), text.data(), text.size()) == 0;
+  };
+  const auto copyHeader = [&](std::uint8_t* to, std::size_t count) {
+    (void)stream.ReadAt(firstPage + 28, to, count);
+  };
+  if (starts("OpusTags")) {
+    Codec = kOggCodecOpus;
+    copyHeader(OpusHeader.data(), OpusHeader.size());
+    packet.Position = 8;
+    ReadComments(packet, pages);
+  } else if (starts(std::string_view("\x03vorbis", 7))) {
+    Codec = kOggCodecVorbis;
+    copyHeader(VorbisHeader.data(), VorbisHeader.size());
+    packet.Position = 7;
+    ReadComments(packet, pages);
+  } else if (FirstPayload.size() >= 7 && std::memcmp(FirstPayload.data(), "Speex  ", 7) == 0) {
+    Codec = kOggCodecSpeex;
+    copyHeader(SpeexHeader.data(), SpeexHeader.size());
+    packet.Position = 0;
+    ReadComments(packet, pages);
+  } else {
+    stream.Seek(firstPage);
+    for (int i = 0; i < 17; ++i) {
+      packet.Bytes.clear();
+      if (!pages.ReadPage(packet.Bytes)) break;
+      if (packet.Bytes.size() >= 7 && std::memcmp(packet.Bytes.data(), "\x80theora", 7) == 0) {
+        Codec = kOggCodecTheora;
+        std::copy_n(packet.Bytes.begin(), std::min<std::size_t>(42, packet.Bytes.size()), TheoraHeader.begin());
+        break;
+      }
+    }
+    if (Codec != kOggCodecTheora) return false;
+  }
+  LastGranule = FindLastGranule(stream);
+  if (Codec == kOggCodecTheora) {
+    Duration = ScanTheoraDuration(stream);
+    return true;
+  }
+  Duration = GetDuration();
+  const std::uint32_t nominal = Codec == kOggCodecVorbis ? Le32(VorbisHeader.data() + 20) : 0;
+  if (nominal != 0 && nominal < 0x80000000u) {
+    Bitrate = static_cast<std::int32_t>(nominal / 1000);
+  } else if (Duration > 0) {
+    Bitrate = ToInt32(RoundHalfEven(static_cast<double>(ScanFileSize - AudioStart) / Duration / 125));
+  }
+  return true;
+}
+
+void TMediaInfoOGG::ReadComments(TOggPacketBuffer& packet, TOGGStream& pages) {
+  const auto take32 = [&](std::uint32_t& value) {
+    if (!packet.Need(4)) return false;
+    value = Le32(packet.Bytes.data() + packet.Position);
+    packet.Position += 4;
+    return true;
+  };
+  std::uint32_t length = 0;
+  if (take32(length)) {
+    if (!packet.Need(length)) length = static_cast<std::uint32_t>(std::min<std::size_t>(length, packet.Left()));
+    Vendor = fileinfo_detail::SanitizeUtf8(
+        fileinfo_detail::AsChars(std::span(packet.Bytes).subspan(packet.Position, length)));
+    packet.Position += length;
+    std::uint32_t count = 0;
+    if (take32(count)) {
+      CommentCount = static_cast<std::int32_t>(count);
+      // Every comment takes at least its 4 length bytes: the loop ends with the pages.
+      for (std::int64_t i = 0; i < CommentCount; ++i) {
+        if (!take32(length)) break;
+        if (!packet.Need(length)) break;
+        const std::span<const std::uint8_t> raw = std::span(packet.Bytes).subspan(packet.Position, length);
+        packet.Position += length;
+        const auto eq = std::find(raw.begin(), raw.end(), std::uint8_t{'='});
+        if (eq == raw.end()) continue;
+        const auto key = fileinfo_detail::AsChars(raw.subspan(0, static_cast<std::size_t>(eq - raw.begin())));
+        TVorbisTagFrame& frame = AddTagFrame(fileinfo_detail::SanitizeUtf8(key));
+        frame.Data.assign(eq + 1, raw.end());
+        frame.FrameType = frame.Name == "METADATA_BLOCK_PICTURE" ? 2 : 1;
+      }
+    }
+  }
+  AudioStart = pages.Stream.Position();
+  fileinfo_detail::FillVorbisTexts(*this);
+}
+
+std::int64_t TMediaInfoOGG::FindLastGranule(TReadStream& stream) const {
+  const std::int64_t size = stream.Size();
+  const std::int64_t start = std::max<std::int64_t>(0, size - kOggLastPageWindow);
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - start));
+  tail.resize(stream.ReadAt(start, tail.data(), tail.size()));
+  for (std::size_t k = tail.size(); k >= 4; --k) {
+    const std::size_t at = k - 4;
+    if (std::memcmp(tail.data() + at, kCapture, 4) != 0) continue;
+    std::uint8_t header[14] = {};
+    (void)stream.ReadAt(start + static_cast<std::int64_t>(at), header, sizeof header);
+    return Le64(header + 6);
+  }
+  return 0;
+}
+
+double TMediaInfoOGG::GetDuration() const noexcept {
+  switch (Codec) {
+    case kOggCodecVorbis: {
+      const std::uint32_t rate = Le32(VorbisHeader.data() + 12);
+      if (LastGranule > 0) return rate > 0 ? static_cast<double>(LastGranule) / rate : 0;
+      // No granule position: an estimate from the nominal bit rate.
+      const std::uint32_t nominal = Le32(VorbisHeader.data() + 20);
+      if (nominal > 0 && nominal < 0x80000000u && VorbisHeader[11] > 0)
+        return static_cast<double>(ScanFileSize - ID3Size) * 8 / nominal;
+      return 0;
+    }
+    case kOggCodecOpus:
+      return LastGranule > 0 ? static_cast<double>(LastGranule) / 48000 : 0;
+    case kOggCodecSpeex: {
+      const std::uint32_t rate = Le32(SpeexHeader.data() + 36);
+      return LastGranule > 0 && rate > 0 ? static_cast<double>(LastGranule) / rate : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+double TMediaInfoOGG::ScanTheoraDuration(TReadStream& stream) const {
+  struct Entry {
+    std::uint32_t serial, numerator, denominator, shift;
+  };
+  std::vector<Entry> entries;
+  std::vector<std::uint8_t> head(65536);
+  head.resize(stream.ReadAt(0, head.data(), head.size()));
+  std::uint32_t serial = 0;
+  for (std::size_t i = 0; i + 42 <= head.size() && entries.size() < 10; ++i) {
+    const std::uint8_t* p = head.data() + i;
+    if (std::memcmp(p, kCapture, 4) == 0) serial = Le32(p + 14);
+    if (p[0] == 0x01 && p[1] == 'v' && p[2] == 'o') entries.push_back({serial, Le32(p + 12), 1, 0});
+    if (p[0] == 0x80 && p[1] == 't' && p[2] == 'h')
+      entries.push_back({serial, fileinfo_detail::Be32(p + 22), fileinfo_detail::Be32(p + 26),
+                         static_cast<std::uint32_t>(((p[40] & 3) << 3) | (p[41] >> 5))});
+  }
+  const std::int64_t tailStart = std::max<std::int64_t>(0, stream.Size() - 65536);
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(stream.Size() - tailStart));
+  tail.resize(stream.ReadAt(tailStart, tail.data(), tail.size()));
+  double best = 0;
+  for (std::size_t k = tail.size() + 1; k-- > 27;) {
+    const std::uint8_t* p = tail.data() + (k - 27);
+    if (std::memcmp(p, kCapture, 4) != 0) continue;
+    const std::uint32_t pageSerial = Le32(p + 14);
+    const std::int64_t granule = Le64(p + 6);
+    if (granule <= 0) continue;
+    for (const Entry& e : entries) {
+      if (e.serial != pageSerial || e.numerator == 0 || e.denominator == 0) continue;
+      std::uint64_t g = static_cast<std::uint64_t>(granule);
+      if (e.shift > 0) g = (g >> e.shift) + (g & ((std::uint64_t{1} << e.shift) - 1));
+      best = std::max(best, static_cast<double>(g) / (static_cast<double>(e.numerator) / e.denominator));
+    }
+  }
+  return best;
+}
+
+std::int32_t TMediaInfoOGG::GetSampleRate() const noexcept {
+  switch (Codec) {
+    case kOggCodecVorbis:
+      return static_cast<std::int32_t>(Le32(VorbisHeader.data() + 12));
+    case kOggCodecOpus:
+      return static_cast<std::int32_t>(Le32(OpusHeader.data() + 12));
+    case kOggCodecSpeex:
+      return static_cast<std::int32_t>(Le32(SpeexHeader.data() + 36));
+    default:
+      return 0;
+  }
+}
+
+std::int32_t TMediaInfoOGG::GetChannelCount() const noexcept {
+  switch (Codec) {
+    case kOggCodecVorbis:
+      return VorbisHeader[11];
+    case kOggCodecOpus:
+      return OpusHeader[9];
+    case kOggCodecSpeex:
+      return static_cast<std::int32_t>(Le32(SpeexHeader.data() + 48));
+    default:
+      return 0;
+  }
+}
+
+std::uint32_t TMediaInfoOGG::TheoraNumber(std::size_t at) const noexcept {
+  return fileinfo_detail::Be32(TheoraHeader.data() + at);
+}
+
+std::int32_t TMediaInfoOGG::GetVideoWidth() const noexcept {
+  if (Codec != kOggCodecTheora) return 0;
+  return (TheoraHeader[10] * 256 + TheoraHeader[11]) * 16 - TheoraHeader[20];
+}
+
+std::int32_t TMediaInfoOGG::GetVideoHeight() const noexcept {
+  if (Codec != kOggCodecTheora) return 0;
+  return (TheoraHeader[12] * 256 + TheoraHeader[13]) * 16 - TheoraHeader[21];
+}
+
+double TMediaInfoOGG::GetFrameRate() const noexcept {
+  const std::uint32_t numerator = TheoraNumber(22), denominator = TheoraNumber(26);
+  return numerator > 0 && denominator > 0 ? static_cast<double>(numerator) / denominator : 0;
+}
+
+}  // namespace orv

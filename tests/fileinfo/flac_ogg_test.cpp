@@ -1,0 +1,321 @@
+// FLAC (native and in Ogg) and Ogg readers on hand-made streams: STREAMINFO fields,
+// comments, block loop ends, page appending, granule search, Theora facts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileinfo/flac.h"
+#include "fileinfo/media_fixtures.h"
+#include "fileinfo/ogg.h"
+
+namespace orv {
+namespace {
+
+using test::Be32Bytes;
+using test::Le32Bytes;
+
+std::string Be24Bytes(std::uint32_t v) {
+  return {static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A 34-byte STREAMINFO body.
+std::string StreamInfo(std::uint32_t rate, int channels, int bits, std::uint64_t samples) {
+  std::string b(34, '\0');
+  b[10] = static_cast<char>(rate >> 12);
+  b[11] = static_cast<char>(rate >> 4);
+  b[12] = static_cast<char>(((rate & 0xF) << 4) | ((channels - 1) << 1) | ((bits - 1) >> 4));
+  b[13] = static_cast<char>((((bits - 1) & 0xF) << 4) | ((samples >> 32) & 0xF));
+  b.replace(14, 4, Be32Bytes(static_cast<std::uint32_t>(samples)));
+  return b;
+}
+
+std::string Block(int type, bool last, std::string_view body) {
+  return static_cast<char>((last ? 0x80 : 0) | type) + Be24Bytes(static_cast<std::uint32_t>(body.size())) +
+         std::string(body);
+}
+
+std::string CommentBlock(std::initializer_list<std::string_view> comments, std::string_view vendor = "v") {
+  std::string out = Le32Bytes(static_cast<std::uint32_t>(vendor.size())) + std::string(vendor) +
+                    Le32Bytes(static_cast<std::uint32_t>(comments.size()));
+  for (std::string_view c : comments) out += Le32Bytes(static_cast<std::uint32_t>(c.size())) + std::string(c);
+  return out;
+}
+
+std::string NativeFlac(std::string_view info, std::string_view blocks, bool infoLast = false) {
+  return "fLaC" + Block(0, infoLast, info) + std::string(blocks);
+}
+
+struct FlacRead {
+  TFlacTag tag;
+  std::int32_t result = -1;
+  explicit FlacRead(const std::string& bytes) {
+    TMemoryReadStream stream(bytes);
+    result = tag.ReadFromStream(stream);
+  }
+};
+
+TEST(FlacReader, StreamInfoFieldsAndPrefix) {
+  // An ID3v2 prefix whose size field says 3990: the FLAC marker is at 4000.
+  std::string id3 = test::Id3v2Tag(3, std::string(3990, '\0'));
+  FlacRead r(id3 + NativeFlac(StreamInfo(11025, 1, 16, 110250), Block(4, true, CommentBlock({"TITLE=x"}))));
+  EXPECT_EQ(r.result, kFlacRead);
+  EXPECT_EQ(r.tag.StreamKind, 1);
+  EXPECT_EQ(r.tag.SampleRate, 11025);
+  EXPECT_EQ(r.tag.ChannelCount, 1);
+  EXPECT_EQ(r.tag.ChannelMask, 4);
+  EXPECT_EQ(r.tag.BitsPerSample, 16);
+  EXPECT_DOUBLE_EQ(r.tag.GetDuration(), 10.0);
+  EXPECT_EQ(r.tag.GetChannels(), aicMono);
+  EXPECT_EQ(r.tag.Title, "x");
+
+  // All 36 bits of the sample count.
+  FlacRead big(NativeFlac(StreamInfo(192000, 2, 24, (std::uint64_t{1} << 32) + 192000), Block(1, true, "xx")));
+  EXPECT_EQ(big.tag.TotalSamples, (std::int64_t{1} << 32) + 192000);
+  EXPECT_EQ(big.tag.ChannelMask, 3);
+}
+
+TEST(FlacReader, CommentsAndBlocks) {
+  const std::string picture(300, 'p');
+  FlacRead r(NativeFlac(StreamInfo(44100, 2, 16, 441000),
+                        Block(6, false, picture) + Block(1, false, std::string(10, '\0')) +
+                            Block(4, true,
+                                  CommentBlock({"title=A", "TITLE=B", "no equals", "Artist=tab\there\r\nline",
+                                                "DATE=2001", std::string_view("ALBUM=\xFF", 7)}))));
+  EXPECT_EQ(r.result, kFlacRead);
+  EXPECT_EQ(r.tag.Title, "A");
+  ASSERT_EQ(r.tag.Comments.size(), 5u);
+  EXPECT_EQ(r.tag.Comments[1]->Name, "TITLE");
+  EXPECT_EQ(r.tag.Artist, "tab here\r\nline");
+  EXPECT_EQ(r.tag.Date, "2001");
+  EXPECT_EQ(r.tag.Album, "\xEF\xBF\xBD");
+  EXPECT_EQ(r.tag.Vendor, "v");
+
+  // A block type above 6 ends the loop; what came before stays.
+  FlacRead stop(NativeFlac(StreamInfo(44100, 2, 16, 441000),
+                           Block(4, false, CommentBlock({"GENRE=Jazz"})) + Block(127, false, "zz") +
+                               Block(4, true, CommentBlock({"GENRE=Rock"}))));
+  EXPECT_EQ(stop.result, kFlacRead);
+  EXPECT_EQ(stop.tag.Genre, "Jazz");
+  EXPECT_EQ(stop.tag.Comments.size(), 1u);
+}
+
+TEST(FlacReader, ResultCodesAndDerivedFacts) {
+  EXPECT_EQ(FlacRead("").result, kFlacEmpty);
+  EXPECT_EQ(FlacRead("not a flac file at all, really").result, kFlacNotFlac);
+  FlacRead last(NativeFlac(StreamInfo(44100, 2, 16, 441000), "", true));
+  EXPECT_EQ(last.result, kFlacStreamInfoLast);
+  EXPECT_DOUBLE_EQ(last.tag.GetDuration(), 10.0);
+
+  FlacRead zero(NativeFlac(StreamInfo(44100, 2, 16, 0), Block(1, true, "x")));
+  EXPECT_EQ(zero.result, kFlacRead);
+  EXPECT_EQ(zero.tag.GetDuration(), 0);
+  EXPECT_EQ(zero.tag.Bitrate, 0);
+  EXPECT_EQ(zero.tag.GetChannels(), aicUnknown);
+
+  // 10,000,000 audio bytes after the metadata, 100 s.
+  std::string bytes = NativeFlac(StreamInfo(44100, 2, 16, 4410000), Block(1, true, "x"));
+  bytes.resize(bytes.size() + 10'000'000, '\0');
+  EXPECT_EQ(FlacRead(bytes).tag.Bitrate, 800);
+}
+
+TEST(FlacReader, DamagedMetadataEndsAtOnce) {
+  // No last-block flag and nothing after the blocks: the data's end ends the loop.
+  FlacRead cut(NativeFlac(StreamInfo(44100, 2, 16, 441000), Block(1, false, "pad")));
+  EXPECT_EQ(cut.result, kFlacRead);
+  EXPECT_DOUBLE_EQ(cut.tag.GetDuration(), 10.0);
+  EXPECT_EQ(FlacRead(NativeFlac(StreamInfo(0, 2, 16, 0), "")).result, kFlacNotFlac);
+
+  // A comment count of 2^32 - 1 with no comments behind it, and a block cut short inside.
+  for (const std::string& block :
+       {Block(4, true, Le32Bytes(0) + Le32Bytes(0xFFFFFFFF)), Block(4, true, CommentBlock({"TITLE=long"})).substr(0, 20),
+        Block(3, true, std::string(100, 's')).substr(0, 50)}) {
+    TFlacTag tag;
+    const std::string bytes = NativeFlac(StreamInfo(44100, 2, 16, 441000), block);
+    TMemoryReadStream stream(bytes);
+    EXPECT_THROW((void)tag.ReadFromStream(stream), EReadError);
+  }
+}
+
+// One Ogg page with the payload (fewer than 255 * 255 bytes).
+std::string OggPage(std::string_view payload, std::int64_t granule = 0, std::uint32_t serial = 1) {
+  std::string lacing;
+  std::size_t left = payload.size();
+  do {
+    const std::size_t n = std::min<std::size_t>(left, 255);
+    lacing += static_cast<char>(n);
+    left -= n;
+    if (n < 255) break;
+  } while (true);
+  std::string page = "OggS";
+  page += '\0';
+  page += '\0';
+  page += Le32Bytes(static_cast<std::uint32_t>(granule)) + Le32Bytes(static_cast<std::uint32_t>(granule >> 32));
+  page += Le32Bytes(serial) + Le32Bytes(0) + Le32Bytes(0);
+  page += static_cast<char>(lacing.size());
+  return page + lacing + std::string(payload);
+}
+
+TEST(FlacReader, FlacInOgg) {
+  const auto first = [](char major) {
+    return OggPage(std::string("\x7F" "FLAC", 5) + major + '\0' + std::string("\0\x01", 2) + "fLaC" +
+                   Block(0, false, StreamInfo(48000, 6, 24, 480000)).substr(0, 4) + StreamInfo(48000, 6, 24, 480000));
+  };
+  // The comment block's header on one page, its body split over two.
+  const std::string body = CommentBlock({"TITLE=Paged", "ARTIST=Ogg"});
+  const std::string bytes =
+      first(1) + OggPage(Block(4, true, body).substr(0, 10)) + OggPage(Block(4, true, body).substr(10)) + OggPage("audio");
+  FlacRead r(bytes);
+  EXPECT_EQ(r.result, kFlacRead);
+  EXPECT_EQ(r.tag.StreamKind, 2);
+  EXPECT_EQ(r.tag.ChannelCount, 6);
+  EXPECT_EQ(r.tag.ChannelMask, 63);
+  EXPECT_EQ(r.tag.Title, "Paged");
+  EXPECT_EQ(r.tag.Artist, "Ogg");
+  EXPECT_EQ(FlacRead(first(2)).result, kFlacBadOggVersion);
+  // The pages end before the block is complete.
+  TFlacTag tag;
+  const std::string cut = first(1) + OggPage(Block(4, true, body).substr(0, 12));
+  TMemoryReadStream stream(cut);
+  EXPECT_THROW((void)tag.ReadFromStream(stream), EReadError);
+}
+
+std::string VorbisId(std::uint32_t rate, int channels, std::uint32_t nominal) {
+  std::string p = std::string("\x01vorbis", 7) + Le32Bytes(0) + static_cast<char>(channels) + Le32Bytes(rate) +
+                  Le32Bytes(0) + Le32Bytes(nominal) + Le32Bytes(0) + std::string(2, '\0');
+  return p;
+}
+
+std::string Comments(std::string_view magic, std::initializer_list<std::string_view> comments) {
+  return std::string(magic) + CommentBlock(comments, "vendor");
+}
+
+TMediaInfoOGG ReadOgg(const std::string& bytes) {
+  TMediaInfoOGG ogg;
+  TMemoryReadStream stream(bytes);
+  (void)ogg.ReadFromStream(stream);
+  return ogg;
+}
+
+TEST(OggReader, VorbisFacts) {
+  const std::string head = OggPage(VorbisId(44100, 2, 128000)) +
+                           OggPage(Comments(std::string_view("\x03vorbis", 7), {"artist=A", "ARTIST=B", "TITLE=T"}));
+  TMediaInfoOGG ogg = ReadOgg(head + OggPage("audio", 441000));
+  EXPECT_TRUE(ogg.Valid);
+  EXPECT_EQ(ogg.Codec, kOggCodecVorbis);
+  EXPECT_EQ(ogg.Artist, "A");
+  EXPECT_EQ(ogg.Title, "T");
+  EXPECT_EQ(ogg.Vendor, "vendor");
+  EXPECT_EQ(ogg.GetSampleRate(), 44100);
+  EXPECT_EQ(ogg.GetChannels(), aicStereo);
+  EXPECT_DOUBLE_EQ(ogg.Duration, 10.0);
+  EXPECT_EQ(ogg.Bitrate, 128);
+
+  // Nominal rate 0: 1,000,000 bytes after the header pages in 8 s give 1000 kbit/s.
+  const std::string noNominal = OggPage(VorbisId(44100, 2, 0)) + OggPage(Comments(std::string_view("\x03vorbis", 7), {}));
+  std::string audio(1'000'000 - 27 - 1 - 8, 'a');
+  std::string bytes = noNominal;
+  for (std::size_t at = 0; at < audio.size(); at += 60000) {
+    const std::string part = audio.substr(at, 60000);
+    bytes += OggPage(part, at + part.size() >= audio.size() ? 44100 * 8 : 0);
+  }
+  bytes.resize(noNominal.size() + 1'000'000, 'z');
+  // The last page's header sits inside the window; pad to exactly 10^6 bytes of audio.
+  TMediaInfoOGG estimated = ReadOgg(bytes);
+  EXPECT_DOUBLE_EQ(estimated.Duration, 8.0);
+  EXPECT_EQ(estimated.Bitrate, 1000);
+}
+
+TEST(OggReader, OpusSpeexAndGranuleWindow) {
+  const std::string opusHead = std::string("OpusHead") + '\x01' + '\x02' + std::string(2, '\0') + Le32Bytes(48000) +
+                               std::string(3, '\0');
+  const std::string head = OggPage(opusHead) + OggPage(Comments("OpusTags", {"TITLE=Opus", "DISCNUMBER=2"}));
+  TMediaInfoOGG opus = ReadOgg(head + OggPage("x", 48000 * 20));
+  EXPECT_EQ(opus.Codec, kOggCodecOpus);
+  EXPECT_DOUBLE_EQ(opus.Duration, 20.0);
+  EXPECT_EQ(opus.GetChannelCount(), 2);
+  EXPECT_EQ(opus.DiscNumber, "2");
+  // The last capture pattern more than 40,963 bytes before the end: no granule.
+  TMediaInfoOGG far = ReadOgg(head + OggPage("x", 48000 * 20) + std::string(40960, 't'));
+  EXPECT_EQ(far.LastGranule, 0);
+  EXPECT_EQ(far.Duration, 0);
+  EXPECT_EQ(far.Bitrate, 0);
+  // The window's edge: a pattern starting exactly 40,963 bytes before the end is found.
+  std::string edge = head + OggPage("x", 96000);
+  edge += std::string(kOggLastPageWindow - (edge.size() - edge.rfind("OggS")), 't');
+  EXPECT_EQ(ReadOgg(edge).LastGranule, 96000);
+
+  std::string speexHead = "Speex   " + std::string(28, '\0') + Le32Bytes(16000) + std::string(8, '\0') + Le32Bytes(1) +
+                          std::string(28, '\0');
+  TMediaInfoOGG speex = ReadOgg(OggPage(speexHead) + OggPage(CommentBlock({"ALBUM=Sp"})) + OggPage("x", 32000));
+  EXPECT_EQ(speex.Codec, kOggCodecSpeex);
+  EXPECT_EQ(speex.GetSampleRate(), 16000);
+  EXPECT_EQ(speex.GetChannels(), aicMono);
+  EXPECT_EQ(speex.Album, "Sp");
+  EXPECT_DOUBLE_EQ(speex.Duration, 2.0);
+}
+
+TEST(OggReader, CommentsOverPagesAndDamage) {
+  const std::string picture = "METADATA_BLOCK_PICTURE=" + std::string(5000, 'Q');
+  const std::string packet = Comments("OpusTags", {picture, "GENRE=Pop"});
+  const std::string opusHead = std::string("OpusHead") + '\x01' + '\x01' + std::string(2, '\0') + Le32Bytes(48000) +
+                               std::string(3, '\0');
+  // The comment packet over three pages.
+  const std::string bytes = OggPage(opusHead) + OggPage(packet.substr(0, 100)) + OggPage(packet.substr(100, 3000)) +
+                            OggPage(packet.substr(3100)) + OggPage("x", 48000);
+  TMediaInfoOGG ogg = ReadOgg(bytes);
+  ASSERT_EQ(ogg.TagFrames.size(), 2u);
+  EXPECT_EQ(ogg.TagFrames[0]->FrameType, 2);
+  EXPECT_EQ(ogg.TagFrames[0]->GetAsText(), "COVER ART BINARY 4.88 KB");
+  EXPECT_EQ(ogg.Genre, "Pop");
+
+  // Comments of 2.4 MB in all over pages of 60,000 bytes: the last one is read.
+  std::string many = std::string("OpusTags") + Le32Bytes(0) + Le32Bytes(25);
+  for (int i = 0; i < 24; ++i) many += Le32Bytes(100'008) + "COMMENT=" + std::string(100'000, static_cast<char>('a' + i));
+  many += Le32Bytes(9) + "TITLE=End";
+  std::string pagesOfMany = OggPage(opusHead);
+  for (std::size_t at = 0; at < many.size(); at += 60000) pagesOfMany += OggPage(many.substr(at, 60000));
+  TMediaInfoOGG manyComments = ReadOgg(pagesOfMany + OggPage("x", 48000));
+  ASSERT_EQ(manyComments.TagFrames.size(), 25u);
+  EXPECT_EQ(manyComments.TagFrames[23]->Data, std::vector<std::uint8_t>(100'000, 'x'));
+  EXPECT_EQ(manyComments.Title, "End");
+
+  // A count of 2^32 - 1 and a length past the end: the reading ends with the pages.
+  const std::string huge = std::string("OpusTags") + Le32Bytes(0) + Le32Bytes(0xFFFFFFFF) + Le32Bytes(0x7FFFFFF0) + "x";
+  TMediaInfoOGG damaged = ReadOgg(OggPage(opusHead) + OggPage(huge));
+  EXPECT_TRUE(damaged.Valid);
+  EXPECT_TRUE(damaged.TagFrames.empty());
+  // Not Ogg at all, and an Ogg page of an unknown codec.
+  EXPECT_FALSE(ReadOgg("OggS but nothing else follows here").Valid);
+  EXPECT_FALSE(ReadOgg(OggPage("unknown") + OggPage("codec")).Valid);
+}
+
+TEST(OggReader, TheoraAndPrefix) {
+  // 20 x 15 macroblocks, 30000/1001 frames per second, keyframe shift 6.
+  std::string id = std::string("\x80theora", 7) + std::string("\x03\x02\x01", 3) + std::string("\x00\x14\x00\x0F", 4) +
+                   std::string(6, '\0') + '\0' + '\0' + Be32Bytes(30000) + Be32Bytes(1001) + std::string(12, '\0');
+  id[40] = static_cast<char>(6 >> 3);
+  id[41] = static_cast<char>((6 & 7) << 5);
+  const std::string bytes = OggPage(id, 0, 7) + OggPage("comments", 0, 7) + OggPage("frame", (1800 << 6) + 3, 7);
+  TMediaInfoOGG ogg = ReadOgg(bytes);
+  EXPECT_EQ(ogg.Codec, kOggCodecTheora);
+  EXPECT_EQ(ogg.GetVideoWidth(), 320);
+  EXPECT_EQ(ogg.GetVideoHeight(), 240);
+  EXPECT_NEAR(ogg.GetFrameRate(), 29.97, 0.01);
+  EXPECT_NEAR(ogg.Duration, 1803 / (30000.0 / 1001), 1e-9);
+
+  // Pages after an ID3v2 prefix.
+  TMediaInfoOGG prefixed = ReadOgg(test::Id3v2Tag(3, std::string(100, '\0')) + OggPage(VorbisId(22050, 1, 64000)) +
+                                   OggPage(Comments(std::string_view("\x03vorbis", 7), {"TITLE=P"})));
+  EXPECT_EQ(prefixed.ID3Size, 110);
+  EXPECT_EQ(prefixed.Title, "P");
+  EXPECT_EQ(prefixed.GetSampleRate(), 22050);
+}
+
+TEST(OggReader, SizeTexts) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {-5, "-5 Byte"}, {1023, "1023 Byte"}, {1024, "1.00 KB"}, {1048576, "1.00 MB"}, {1536LL << 30, "1.50 TB"}};
+  for (const auto& [size, text] : cases) EXPECT_EQ(FormatTagDataSize(size), text) << size;
+}
+
+}  // namespace
+}  // namespace orv

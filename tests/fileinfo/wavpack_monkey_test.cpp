@@ -1,0 +1,195 @@
+// WavPack and Monkey's Audio headers on hand-made files, with and without APE tags, and
+// the audio front-end's copying from every reader of these formats.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "fileinfo/audio_info.h"
+#include "fileinfo/lossless.h"
+#include "fileinfo/media_fixtures.h"
+
+namespace orv {
+namespace {
+
+using test::Le32Bytes;
+
+std::string Le16Bytes(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+
+// A 32-byte WavPack block header and its block bytes.
+std::string WvBlock(std::uint32_t total, std::uint32_t blockSamples, std::uint32_t flags, std::size_t body = 32) {
+  return "wvpk" + Le32Bytes(static_cast<std::uint32_t>(24 + body)) + Le16Bytes(0x0410) + std::string(2, '\0') +
+         Le32Bytes(total) + Le32Bytes(0) + Le32Bytes(blockSamples) + Le32Bytes(flags) + Le32Bytes(0) +
+         std::string(body, '\0');
+}
+
+std::string ApeTag(std::initializer_list<std::pair<std::string_view, std::string_view>> items) {
+  std::string body;
+  for (const auto& [key, value] : items) body += test::ApeItem(key, value);
+  return body + test::ApeFooter(body.size(), static_cast<std::uint32_t>(items.size()));
+}
+
+template <class Reader>
+struct Read {
+  Reader reader;
+  bool result = false;
+  explicit Read(const std::string& bytes) {
+    TMemoryReadStream stream(bytes);
+    result = reader.ReadFromStream(stream);
+  }
+};
+
+constexpr std::uint32_t kRate44100 = 9u << 23;
+
+TEST(WavPackReader, BlockForm) {
+  Read<TWavePackTag> wv(WvBlock(441000, 44100, kRate44100) + ApeTag({{"Title", "Packed"}}));
+  EXPECT_TRUE(wv.result);
+  EXPECT_EQ(wv.reader.Title, "Packed");
+  EXPECT_EQ(wv.reader.Version, 4);
+  EXPECT_EQ(wv.reader.SampleRate, 44100);
+  EXPECT_EQ(wv.reader.ChannelCount, 2);
+  EXPECT_DOUBLE_EQ(wv.reader.Duration, 10);
+  EXPECT_EQ(wv.reader.Encoder, "lossless");
+
+  // No total: the blocks' counts add up; mono; rate index 15; hybrid; a mode byte.
+  std::string first = WvBlock(0, 1000, 0x4 | 0x8 | (15u << 23), 40);
+  first.replace(32 + 5, 3, std::string("\x65\x02\x06", 3));
+  Read<TWavePackTag> counted(first + WvBlock(0, 500, 0x4) + WvBlock(0, 7, 0x4).substr(0, 20));
+  EXPECT_TRUE(counted.result);
+  EXPECT_EQ(counted.reader.Samples, 0);
+  EXPECT_EQ(counted.reader.BSamples, 1000);
+  EXPECT_EQ(counted.reader.SampleRate, 44100);
+  EXPECT_EQ(counted.reader.Channels(), aicMono);
+  EXPECT_DOUBLE_EQ(counted.reader.Duration, 1500.0 / 44100);
+  EXPECT_EQ(counted.reader.Encoder, "hybrid lossy (very fast)");
+  EXPECT_FALSE(counted.reader.Exists);
+
+  const std::pair<std::uint32_t, std::int32_t> rates[] = {{0, 6000}, {3, 11025}, {14, 192000}, {15, 44100}, {31, 44100}};
+  for (const auto& [index, rate] : rates) EXPECT_EQ(WavPackSampleRate(index), rate) << index;
+  EXPECT_FALSE(Read<TWavePackTag>("wvpX and more bytes than thirty-two").result);
+}
+
+TEST(WavPackReader, RiffForm) {
+  const std::string fmt = Le16Bytes(1) + Le16Bytes(2) + Le32Bytes(44100) + Le32Bytes(176400) + Le16Bytes(4) + Le16Bytes(16);
+  std::string old = "wvpk" + Le32Bytes(1000) + Le16Bytes(3) + Le16Bytes(0) + Le16Bytes(0x10 | 0x8000) + Le16Bytes(0) +
+                    Le32Bytes(441000) + std::string(16, '\0');
+  const std::string riff = "RIFF" + Le32Bytes(0) + "WAVE" + "fmt " + Le32Bytes(16) + fmt;
+  Read<TWavePackTag> wv(riff + "data" + Le32Bytes(1036) + old + std::string(1000, '\0'));
+  EXPECT_TRUE(wv.result);
+  EXPECT_EQ(wv.reader.FormatTag, 1);
+  EXPECT_EQ(wv.reader.Version, 3);
+  EXPECT_EQ(wv.reader.Encoder, "lossless (high mode)");
+  EXPECT_DOUBLE_EQ(wv.reader.Duration, 10);
+  // A LIST chunk before the data: the "fmt " facts with their kbit/s rate.
+  Read<TWavePackTag> list(riff + "LIST" + Le32Bytes(4) + "INFO" + "data" + Le32Bytes(0) + old);
+  EXPECT_TRUE(list.result);
+  EXPECT_EQ(list.reader.Bitrate, 1411);
+  EXPECT_EQ(list.reader.Duration, 0);
+}
+
+// A Monkey's Audio file of the descriptor form (version 3980 and later).
+std::string MacNew(std::uint16_t version, std::uint16_t level, std::uint16_t channels, std::uint32_t frames,
+                   std::uint32_t descriptorSize = 52) {
+  std::string d = "MAC " + Le16Bytes(version) + Le16Bytes(0) + Le32Bytes(descriptorSize) + Le32Bytes(24) +
+                   std::string(36, '\0');
+  if (descriptorSize > 52 && descriptorSize < 1000) d += std::string(descriptorSize - 52, '\0');
+  return d + Le16Bytes(level) + Le16Bytes(0) + Le32Bytes(73728) + Le32Bytes(4410) + Le32Bytes(frames) + Le16Bytes(16) +
+         Le16Bytes(channels) + Le32Bytes(44100) + std::string(100, '\0');
+}
+
+// The old form: level, flags, channels, rate, frames, final blocks, peak level.
+std::string MacOld(std::uint16_t version, std::uint16_t level, std::uint16_t flags, std::uint32_t frames) {
+  return "MAC " + Le16Bytes(version) + Le16Bytes(level) + Le16Bytes(flags) + Le16Bytes(2) + Le32Bytes(44100) +
+         std::string(8, '\0') + Le32Bytes(frames) + Le32Bytes(100) + Le32Bytes(16384) + std::string(64, '\0');
+}
+
+TEST(MonkeysAudioReader, Headers) {
+  Read<TMonkeysAudioTag> ape(MacNew(3990, 4000, 2, 7) + ApeTag({{"Artist", "Monkey"}}));
+  EXPECT_TRUE(ape.result);
+  EXPECT_EQ(ape.reader.Artist, "Monkey");
+  EXPECT_EQ(ape.reader.VersionStr, "3.99");
+  EXPECT_EQ(ape.reader.CompressionModeStr, "Extra High");
+  EXPECT_EQ(ape.reader.TotalSamples, 6 * 73728 + 4410);
+  EXPECT_DOUBLE_EQ(ape.reader.Duration, (6 * 73728 + 4410) / 44100.0);
+
+  // No tag: the stream facts still count; six channels; a longer descriptor.
+  Read<TMonkeysAudioTag> bare(MacNew(3990, 2000, 6, 1, 60));
+  EXPECT_TRUE(bare.result);
+  EXPECT_EQ(bare.reader.Channels(), aicMultiChannel);
+  EXPECT_EQ(bare.reader.TotalSamples, 4410);
+  EXPECT_FALSE(Read<TMonkeysAudioTag>(MacNew(3990, 2000, 2, 1, 40)).result);
+
+  Read<TMonkeysAudioTag> old(MacOld(3970, 3000, 0x20 | 0x8 | 0x4, 3));
+  EXPECT_TRUE(old.result);
+  EXPECT_EQ(old.reader.Bits, 24);
+  EXPECT_TRUE(old.reader.HasPeakLevel);
+  EXPECT_TRUE(old.reader.HasSeekElements);
+  EXPECT_EQ(old.reader.TotalSamples, 2 * 294912 + 100);
+  EXPECT_DOUBLE_EQ(old.reader.PeakLevelRatio, 16384.0 / (1 << 24) * 50);
+  EXPECT_EQ(Read<TMonkeysAudioTag>(MacOld(3800, 4000, 0, 2)).reader.TotalSamples, 73728 + 100);
+  EXPECT_EQ(Read<TMonkeysAudioTag>(MacOld(3800, 3000, 0x1, 2)).reader.TotalSamples, 9216 + 100);
+  EXPECT_FALSE(Read<TMonkeysAudioTag>(MacOld(3970, 3000, 0, 0) + ApeTag({{"Title", "x"}})).result);
+
+  const std::pair<std::int32_t, const char*> names[] = {
+      {0, "Unknown"}, {1000, "Fast"}, {5000, "Insane"}, {6000, "BrainDead"}, {4500, "4500"}, {7000, "7000"}};
+  for (const auto& [level, name] : names) EXPECT_EQ(MonkeysCompressionName(level), name);
+}
+
+class LosslessFrontEnd : public ::testing::Test {
+ protected:
+  TAudioInfo Read(const std::string& name, const std::string& bytes, bool* result = nullptr) {
+    TAudioInfo info;
+    info.RemoveLineBreaks = true;
+    const bool ok = info.ReadFromFile(folder_.Write(name, bytes));
+    if (result) *result = ok;
+    return info;
+  }
+  test::TempFolder folder_;
+};
+
+TEST_F(LosslessFrontEnd, CopiesEachReader) {
+  bool result = false;
+  // Monkey's Audio: bit/s divided by 1024; a track "0" dropped; the file name as title.
+  TAudioInfo ape = Read("Some Name.ape", MacNew(3990, 4000, 2, 7) + ApeTag({{"Track", "0"}, {"Artist", " Me "}}), &result);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(ape.Format, aifAPE);
+  EXPECT_EQ(ape.Title, "Some Name");
+  EXPECT_EQ(ape.Artist, "Me");
+  EXPECT_EQ(ape.Track, "");
+  EXPECT_EQ(ape.SampleRate, 44100);
+  const double bits = static_cast<double>(MacNew(3990, 4000, 2, 7).size() + ApeTag({{"Track", "0"}, {"Artist", " Me "}}).size()) *
+                      8 * 44100 / (6 * 73728 + 4410);
+  EXPECT_EQ(ape.BitRate, static_cast<std::int32_t>(std::nearbyint(std::nearbyint(bits) / 1024)));
+  EXPECT_EQ(ape.ChannelMask, 0u);
+  EXPECT_EQ(ape.BitDepth, 0);
+
+  TAudioInfo wv = Read("x.wv", WvBlock(441000, 44100, kRate44100), &result);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(wv.Format, aifWV);
+  EXPECT_EQ(wv.Duration(), 10);
+
+  // A wrong extension: the signature finds the reader.
+  TAudioInfo bySignature = Read("misnamed.mp3", WvBlock(441000, 44100, kRate44100), &result);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(bySignature.Format, aifWV);
+
+  // A damaged file gives the file-name facts and no error.
+  TAudioInfo damaged = Read("Band - Song.ape", "MAC \x01", &result);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(damaged.Artist, "Band");
+  EXPECT_EQ(damaged.Title, "Song");
+  EXPECT_EQ(damaged.Error, "");
+}
+
+// The probe shows the record fields by name.
+TEST_F(LosslessFrontEnd, ProbeLines) {
+  const std::string ape = folder_.Write("level.ape", MacNew(3990, 4000, 2, 7));
+  const std::string lines = test::RunCommand(std::string(ORVALIS_PROBE) + " monkey '" + ape + "'");
+  EXPECT_NE(lines.find("\nCompressionModeStr=Extra High\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("\nVersionStr=3.99\n"), std::string::npos) << lines;
+  const std::string audio = test::RunCommand(std::string(ORVALIS_PROBE) + " audio '" + ape + "'");
+  EXPECT_NE(audio.find("\nFormat=aifAPE\n"), std::string::npos) << audio;
+}
+
+}  // namespace
+}  // namespace orv
