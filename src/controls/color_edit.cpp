@@ -37,6 +37,7 @@ TColorEdit::TColorEdit(QWidget* parent) : gui::TWinControl(parent) {
   button_->setText(QStringLiteral("..."));
   gui::Props(button_).SetAlign(gui::TAlign::alRight);
   gui::Props(button_).SetSpacingLeft(1);
+  gui::Props(button_).SetAutoSize(true);
   edit_ = new QLineEdit(this);
   gui::Props(edit_).SetAlign(gui::TAlign::alClient);
   edit_->installEventFilter(this);

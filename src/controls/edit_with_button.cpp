@@ -10,6 +10,7 @@ TEditWithButton::TEditWithButton(QWidget* parent) : gui::TWinControl(parent) {
   button_->setText(QStringLiteral("..."));
   gui::Props(button_).SetAlign(gui::TAlign::alRight);
   gui::Props(button_).SetSpacingLeft(3);
+  gui::Props(button_).SetAutoSize(true);  // as high as its text, not as the composite
   edit_ = new QLineEdit(this);
   gui::Props(edit_).SetAlign(gui::TAlign::alClient);
   setFocusProxy(edit_);

@@ -18,6 +18,7 @@ TEditWithSlider::TEditWithSlider(QWidget* parent) : gui::TWinControl(parent) {
   gui::Props(slider_).SetAlign(gui::TAlign::alRight);
   gui::Props(slider_).SetSpacingLeft(7);
   gui::Props(slider_).SetSpacingBottom(1);
+  gui::Props(slider_).SetAutoSize(true);
   edit_ = new QLineEdit(QStringLiteral("0"), this);
   gui::Props(edit_).SetAlign(gui::TAlign::alClient);
   edit_->installEventFilter(this);
@@ -103,11 +104,18 @@ void TEditWithSlider::SetMax(std::int32_t value) {
 void TEditWithSlider::SetEditMinWidth(std::int32_t value) {
   if (value == editMinWidth_) return;
   editMinWidth_ = value;
-  gui::Props(edit_).SetMinWidth(value);
-  edit_->resize(value, edit_->height());
+  gui::TSizeConstraints c = gui::Props(edit_).Constraints();
+  c.MinWidth = value;
   if (value > 0) {
+    // The edit at the left, exactly that wide and as high as its text; the slider fills.
+    c.MaxWidth = value;
+    gui::Props(edit_).SetConstraints(c);
+    gui::Props(edit_).SetAutoSize(true);
     gui::Props(edit_).SetAlign(gui::TAlign::alLeft);
+    gui::Props(slider_).SetAutoSize(false);
     gui::Props(slider_).SetAlign(gui::TAlign::alClient);
+  } else {
+    gui::Props(edit_).SetConstraints(c);
   }
 }
 

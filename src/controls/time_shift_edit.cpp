@@ -37,6 +37,7 @@ TTimeShiftEdit::TTimeShiftEdit(QWidget* parent) : gui::TWinControl(parent) {
   gui::Props(combo_).SetAlign(gui::TAlign::alRight);
   gui::Props(combo_).SetSpacingLeft(3);
   combo_->SetAllowEditing(false);
+  gui::Props(combo_).SetAutoSize(true);
   edit_ = new QLineEdit(this);
   gui::Props(edit_).SetAlign(gui::TAlign::alClient);
   setFocusProxy(edit_);
@@ -98,8 +99,11 @@ void TTimeShiftEdit::SetUnitCaptions(const std::string (&captions)[14]) {
 void TTimeShiftEdit::Resize() {
   const int w = width();
   const int comboWidth = w <= 150 ? (w / 3) * 2 : w / 2;
-  if (combo_->width() != comboWidth) {
-    combo_->resize(comboWidth, combo_->height());
+  const gui::TSizeConstraints& c = gui::Props(combo_).Constraints();
+  if (c.MinWidth != comboWidth || c.MaxWidth != comboWidth) {
+    gui::TSizeConstraints fixed = c;
+    fixed.MinWidth = fixed.MaxWidth = comboWidth;
+    gui::Props(combo_).SetConstraints(fixed);
     AlignControls();
   }
   gui::TWinControl::Resize();

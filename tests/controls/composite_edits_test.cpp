@@ -179,3 +179,42 @@ TEST(TimeShiftEditTest, ValuesUnitsAndWidths) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// In an auto-sized row the composites are as high as their edit, not as a fresh window.
+TEST(CompositeEditsTest, RowHeightFollowsTheEdit) {
+  test::App();
+  gui::TWinControl row;
+  row.resize(300, 10);
+  gui::Props(&row).SetAutoSize(true);
+  auto* box = new TEditWithButton;
+  box->setParent(&row);
+  gui::Props(box).SetAlign(gui::TAlign::alClient);
+  const int edit = QLineEdit().sizeHint().height();
+  EXPECT_LE(box->CalculatePreferredSize(-1).height(), edit + 4);
+  EXPECT_LE(gui::PreferredSize(&row, 300).height(), edit + 4);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(CompositeEditsTest, SliderEditAtTheLeftWithItsWidth) {
+  test::App();
+  TEditWithSlider box;
+  box.SetAutoSize(false);  // a window of its own would take its preferred width, 0
+  box.resize(300, 40);
+  box.SetEditMinWidth(60);
+  box.SizeChanged();
+  EXPECT_EQ(box.Edit()->geometry().left(), 0);
+  EXPECT_EQ(box.Edit()->width(), 60);
+  EXPECT_EQ(box.Slider()->geometry().left(), 67);
+  EXPECT_EQ(box.Slider()->geometry().right(), 299);
+}
+
+}  // namespace
+}  // namespace orv

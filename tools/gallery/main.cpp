@@ -1,6 +1,7 @@
 // orvalis-gallery: every control of the control library on one screen, once in English
 // (left) and once mirrored for Arabic (right). Captions come from the interface text table.
-// Options: --dialog opens the question form over the gallery, --input the text input dialog.
+// Options: --dialog opens the question form over the gallery, --input the text input dialog,
+// --inputs shows the choosers, value combos and edits in place of the panels.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "controls/splitter_panel.h"
 #include "controls/tab_panel.h"
 #include "i18n/lang.h"
+#include "inputs_page.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
 #include "platform/gui/layout.h"
@@ -166,14 +168,18 @@ int main(int argc, char** argv) {
   window.setWindowTitle("Orvalis gallery");
   window.resize(1260, 860);
 
+  bool inputs = false;
+  for (int i = 1; i < argc; ++i) inputs = inputs || std::strcmp(argv[i], "--inputs") == 0;
+  auto* build = inputs ? &BuildInputsPage : &BuildPage;
+
   orv::LoadLanguage(orv::kLangIdEN);
-  orv::gui::TWinControl* english = BuildPage(&window);
+  orv::gui::TWinControl* english = build(&window);
   Props(english).SetAlign(TAlign::alLeft);
   english->resize(620, 860);
   Props(english).SetSpacingRight(10);
 
   orv::LoadLanguage(orv::kLangIdAR);
-  orv::gui::TWinControl* arabic = BuildPage(&window);
+  orv::gui::TWinControl* arabic = build(&window);
   Props(arabic).SetAlign(TAlign::alClient);
   arabic->resize(620, 860);
   arabic->AlignControls();
