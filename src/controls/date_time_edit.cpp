@@ -29,8 +29,8 @@ std::string DateTimePatternFromQtDateFormat(std::string_view qtFormat) {
       std::size_t run = 1;
       while (i + run < qtFormat.size() && qtFormat[i + run] == c) ++run;
       i += run - 1;
-      // Day and month names (three letters and more) are no numeric fields.
-      if (f != 'y' && run >= 3) continue;
+      // A weekday name is no field; a month name is shown as the month's number.
+      if (f == 'd' && run >= 3) continue;
       if (order.find(f) == std::string::npos) order += f;
     } else if (!order.empty() && separator == 0 && order.size() < 3 && !std::isalpha(static_cast<unsigned char>(c)) &&
                c != ' ' && c != ',') {

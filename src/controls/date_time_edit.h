@@ -22,8 +22,9 @@ enum TDateTimeEditFormat : std::int32_t { defDefault };
 using TDateTimeEditChangeNotification = std::function<void(QObject* Sender, TDateTime ADateTime)>;
 
 // Pattern in the letters d, m, y, h, n, s from a short date format in Qt's notation
-// ("dd.MM.yyyy", "M/d/yy", "yyyy-MM-dd"): the numeric date fields in their order with
-// their first separator, "dd", "mm", "yyyy", then " hh:nn:ss".
+// ("dd.MM.yyyy", "M/d/yy", "yyyy-MM-dd"): the date fields in their order (a month name
+// counts as the month, a weekday is left out) with their first separator ("." when there
+// is none but blanks), written "dd", "mm", "yyyy", then " hh:nn:ss".
 std::string DateTimePatternFromQtDateFormat(std::string_view qtFormat);
 // The input mask (Qt notation) of such a pattern: every field letter an optional digit
 // place ("0"), blanks shown as "_".

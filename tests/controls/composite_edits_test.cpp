@@ -104,7 +104,7 @@ TEST(DateTimeEditTest, PatternsFromDateFormats) {
     const char* pattern;
   } cases[] = {
       {"dd.MM.yyyy", "dd.mm.yyyy hh:nn:ss"}, {"M/d/yy", "mm/dd/yyyy hh:nn:ss"},
-      {"yyyy-MM-dd", "yyyy-mm-dd hh:nn:ss"}, {"dddd, d MMMM yyyy", "dd.yyyy.mm hh:nn:ss"},
+      {"yyyy-MM-dd", "yyyy-mm-dd hh:nn:ss"}, {"dddd, d MMMM yyyy", "dd.mm.yyyy hh:nn:ss"}, {"d MMM yyyy", "dd.mm.yyyy hh:nn:ss"},
       {"d/M/yy", "dd/mm/yyyy hh:nn:ss"},
   };
   for (const Case& c : cases) EXPECT_EQ(DateTimePatternFromQtDateFormat(c.qt), c.pattern) << c.qt;

@@ -105,9 +105,10 @@ orv::gui::TWinControl* BuildInputsPage(QWidget* parent) {
 
   auto* list = Row(page, Lang(177), new orv::TVirtualListBox);
   for (int i = 0; i < 4; ++i) list->AddItem(Lang(349 + i % 3), i, "", i != 2, 349 + i % 3);
-  list->setFixedHeight(list->CalculatePreferredSize(-1).height());
+  const int listHeight = list->CalculatePreferredSize(-1).height();
+  Props(list).SetConstraints({0, listHeight, 0, listHeight});
   auto* memo = Row(page, Lang(5), new orv::TAdvancedMemo);
   memo->SetText(Lang(1156));
-  memo->setFixedHeight(60);
+  Props(memo).SetConstraints({0, 60, 0, 60});
   return page;
 }
