@@ -49,6 +49,13 @@ TIDComboBoxWithEdit::TIDComboBoxWithEdit(QWidget* parent) : gui::TWinControl(par
   SetAutoSize(true);
 }
 
+void TIDComboBoxWithEdit::ShowEdit(bool show) {
+  if (show == !edit_->isHidden()) return;
+  edit_->setVisible(show);
+  // The height follows (list alone, or list, gap and edit): the owner lays out again.
+  gui::InvalidatePreferredSize(this);
+}
+
 void TIDComboBoxWithEdit::SetComboIndexSilently(int index) {
   ++silent_;
   combo_->setCurrentIndex(index);
@@ -135,7 +142,7 @@ void TIDComboBoxWithEdit::SetSelectedStrId(std::string_view value) {
       // Kept as the option's value, so that switching away and back shows it again.
       r.ValueText = rest;
     }
-    edit_->setVisible(r.HasValue);
+    ShowEdit(r.HasValue);
     return;
   }
 }
@@ -180,7 +187,7 @@ void TIDComboBoxWithEdit::PartChanged(bool fromEdit) {
       SetEditTextSilently(r.ValueText);
     selectedStrId_ = r.StrId + r.ValueText;
   }
-  edit_->setVisible(r.HasValue);
+  ShowEdit(r.HasValue);
   if (OnChange) OnChange(this);
 }
 
@@ -205,7 +212,7 @@ void TIDComboBoxWithEdit::RestoreSelection(const TSavedSelection& saved) {
     selectedIntId_ = saved.IntId;
     selectedStrId_ = saved.StrId;
     SetEditTextSilently(saved.EditText);
-    edit_->setVisible(r.HasValue);
+    ShowEdit(r.HasValue);
     return;
   }
 }

@@ -80,6 +80,7 @@ class TIDComboBoxWithEdit : public gui::TWinControl {
  private:
   bool Matches(const TIDComboBoxWithEditItem& item, std::string_view value) const;
   void PartChanged(bool fromEdit);
+  void ShowEdit(bool show);
   void SetEditTextSilently(const std::string& text);
   void SetComboIndexSilently(int index);
   QComboBox* combo_;

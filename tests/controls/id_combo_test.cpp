@@ -296,3 +296,24 @@ TEST(LineBreakComboBoxTest, UserChoiceAndRefresh) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(AdvancedLineBreakComboBoxTest, HeightFollowsTheValueField) {
+  test::App();
+  gui::TWinControl owner;
+  owner.resize(300, 200);
+  auto* box = new TAdvancedLineBreakComboBox(&owner);
+  gui::Props(box).SetAlign(gui::TAlign::alTop);
+  box->SetItemOption(TAdvancedLineBreakComboBox::fCustomStr, true);
+  owner.SizeChanged();
+  const int listOnly = box->height();
+  box->SetSelectedStrId("customstr-x");
+  EXPECT_EQ(box->height(), listOnly + 5 + box->Edit()->sizeHint().height());
+  box->Combo()->setCurrentIndex(0);
+  EXPECT_EQ(box->height(), listOnly);
+}
+
+}  // namespace
+}  // namespace orv
