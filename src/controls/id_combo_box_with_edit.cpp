@@ -52,8 +52,13 @@ TIDComboBoxWithEdit::TIDComboBoxWithEdit(QWidget* parent) : gui::TWinControl(par
 void TIDComboBoxWithEdit::ShowEdit(bool show) {
   if (show == !edit_->isHidden()) return;
   edit_->setVisible(show);
-  // The height follows (list alone, or list, gap and edit): the owner lays out again.
-  gui::InvalidatePreferredSize(this);
+  // The height follows (list alone, or list, gap and edit): the owner lays out again, and
+  // so do the auto-sized containers around it.
+  for (QWidget* w = this; w != nullptr; w = w->parentWidget()) {
+    gui::InvalidatePreferredSize(w);
+    const gui::TLayoutProps* p = w->parentWidget() ? gui::FindProps(w->parentWidget()) : nullptr;
+    if (p == nullptr || !p->AutoSize()) break;
+  }
 }
 
 void TIDComboBoxWithEdit::SetComboIndexSilently(int index) {

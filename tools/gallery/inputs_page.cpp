@@ -37,8 +37,9 @@ T* Row(QWidget* page, const std::string& caption, T* control) {
   Props(row).SetSpacingAround(3);
   Props(row).SetAutoSize(true);
   auto* label = new QLabel(QString::fromStdString(caption), row);
-  label->resize(170, label->height());
   Props(label).SetAlign(TAlign::alLeft);
+  Props(label).SetAutoSize(true);  // as high as its text, so the row follows the control
+  Props(label).SetConstraints({170, 0, 170, 0});
   control->setParent(row);
   Props(control).SetAlign(TAlign::alClient);
   label->setBuddy(control->focusProxy() ? control->focusProxy() : control);
