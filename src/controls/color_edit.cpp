@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QKeyEvent>
 
+#include "core/textshape.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -14,12 +15,6 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-std::string_view Trimmed(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) < 33) t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) < 33) t.remove_suffix(1);
-  return t;
-}
 
 }  // namespace
 
@@ -69,7 +64,7 @@ void TColorEdit::SetColorAsTColor(TColor value) {
 }
 
 void TColorEdit::SetColorAsHexColor(std::string_view text) {
-  const std::string_view t = Trimmed(text);
+  const std::string_view t = TrimBlanksView(text);
   if (IsValidColorText(t)) SetColorAsTColor(HexStrToColorDef(t, color_));
 }
 

@@ -1,6 +1,7 @@
 #include "controls/file_format_combo_box.h"
 
 #include "core/primitives.h"
+#include "core/textshape.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -76,10 +77,7 @@ std::string TFileFormatComboBox::Extension() const {
   std::string t = gui::FromQ(currentText());
   const std::size_t cut = t.find(" - ");
   if (cut != std::string::npos) t.resize(cut);
-  std::size_t b = 0, e = t.size();
-  while (b < e && static_cast<unsigned char>(t[b]) < 33) ++b;
-  while (e > b && static_cast<unsigned char>(t[e - 1]) < 33) --e;
-  return t.substr(b, e - b);
+  return std::string(TrimBlanksView(t));
 }
 
 void TFileFormatComboBox::SetExtension(std::string_view extension) {
