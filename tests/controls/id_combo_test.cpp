@@ -317,3 +317,37 @@ TEST(AdvancedLineBreakComboBoxTest, HeightFollowsTheValueField) {
 
 }  // namespace
 }  // namespace orv
+
+#include "textfiles/linebreaks.h"
+
+namespace orv {
+namespace {
+
+// Every option's value text is one the codec reads back as that option, so a value loaded
+// from a settings file shows unchanged and is written back unchanged.
+TEST(AdvancedLineBreakComboBoxTest, ValueTextsAreTheCodecs) {
+  test::App();
+  TAdvancedLineBreakComboBox box;
+  TAdvancedLineBreakComboBox::TFlags all;
+  all.fill(true);
+  box.SetItemOptions(all);
+  ASSERT_EQ(box.Count(), 25);
+  for (std::int32_t i = 0; i < box.Count(); ++i) {
+    const TIDComboBoxWithEditItem& item = *box.Item(i);
+    const std::string value = item.StrId + (item.HasValue ? (item.IntId == kLineBreakFixedLength ? "72" : "ab") : "");
+    box.SetSelectedStrId(value);
+    EXPECT_EQ(box.SelectedStrId(), value);
+    EXPECT_EQ(box.SelectedIntId(), item.IntId) << value;
+    LineBreakId id = 0;
+    std::string custom;
+    std::int32_t number = 0;
+    EXPECT_TRUE(ParseLineBreakParamStr(value, id, custom, number)) << value;
+    EXPECT_EQ(id, item.IntId) << value;
+    std::string written;
+    EXPECT_TRUE(FormatLineBreakParamStr(id, custom, number, written)) << value;
+    EXPECT_EQ(written, value);
+  }
+}
+
+}  // namespace
+}  // namespace orv
