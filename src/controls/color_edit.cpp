@@ -1,5 +1,6 @@
 #include "controls/color_edit.h"
 
+#include <QEvent>
 #include <QColorDialog>
 #include <QKeyEvent>
 
@@ -92,6 +93,22 @@ bool TColorEdit::eventFilter(QObject* watched, QEvent* event) {
 
 QSize TColorEdit::CalculatePreferredSize(int forWidth) const {
   return {0, gui::TWinControl::CalculatePreferredSize(forWidth).height()};
+}
+
+void TColorEdit::PlaceSidePart() {
+  // Set whole (not toggled), so it holds whichever way the layer flipped the children.
+  const bool flip = UseRightToLeftAlignment();
+  gui::TBorderSpacing b = gui::Props(button_).BorderSpacing();
+  b.Left = flip ? 0 : 1;
+  b.Right = flip ? 1 : 0;
+  gui::Props(button_).SetBorderSpacing(b);
+  gui::Props(button_).SetAlign(flip ? gui::TAlign::alLeft : gui::TAlign::alRight);
+}
+
+bool TColorEdit::event(QEvent* event) {
+  const bool result = gui::TWinControl::event(event);
+  if (event->type() == QEvent::LayoutDirectionChange) PlaceSidePart();
+  return result;
 }
 
 }  // namespace orv

@@ -38,9 +38,11 @@ class TColorEdit : public gui::TWinControl {
   QSize CalculatePreferredSize(int forWidth) const override;
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void PlaceSidePart();
   void EditChanged();
   QLineEdit* edit_;
   QToolButton* button_;

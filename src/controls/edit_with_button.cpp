@@ -1,5 +1,7 @@
 #include "controls/edit_with_button.h"
 
+#include <QEvent>
+
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -35,6 +37,28 @@ void TEditWithButton::SetValue(std::string_view value) {
 
 QSize TEditWithButton::CalculatePreferredSize(int forWidth) const {
   return {0, gui::TWinControl::CalculatePreferredSize(forWidth).height()};
+}
+
+void TEditWithButton::PlaceSidePart() {
+  // Set whole (not toggled), so it holds whichever way the layer flipped the children.
+  const bool flip = UseRightToLeftAlignment() && !reverseFlip_;
+  gui::TBorderSpacing b = gui::Props(button_).BorderSpacing();
+  b.Left = flip ? 0 : 3;
+  b.Right = flip ? 3 : 0;
+  gui::Props(button_).SetBorderSpacing(b);
+  gui::Props(button_).SetAlign(flip ? gui::TAlign::alLeft : gui::TAlign::alRight);
+}
+
+bool TEditWithButton::event(QEvent* event) {
+  const bool result = gui::TWinControl::event(event);
+  if (event->type() == QEvent::LayoutDirectionChange) PlaceSidePart();
+  return result;
+}
+
+void TEditWithButton::SetBiDiModeReverseFlip(bool value) {
+  if (value == reverseFlip_) return;
+  reverseFlip_ = value;
+  PlaceSidePart();
 }
 
 }  // namespace orv

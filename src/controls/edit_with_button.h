@@ -23,12 +23,21 @@ class TEditWithButton : public gui::TWinControl {
   QLineEdit* Edit() const { return edit_; }
   QToolButton* Button() const { return button_; }
 
+  // True keeps the side part on the right also when the control reads right to left.
+  bool BiDiModeReverseFlip() const { return reverseFlip_; }
+  void SetBiDiModeReverseFlip(bool value);
+
   gui::TNotifyEvent OnChange;
   gui::TNotifyEvent OnButtonClick;
 
   QSize CalculatePreferredSize(int forWidth) const override;
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
+  void PlaceSidePart();
+  bool reverseFlip_ = false;
   QLineEdit* edit_;
   QToolButton* button_;
   std::string value_;

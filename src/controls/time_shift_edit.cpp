@@ -1,5 +1,6 @@
 #include "controls/time_shift_edit.h"
 
+#include <QEvent>
 #include <QDateTime>
 #include <QLocale>
 
@@ -111,6 +112,28 @@ void TTimeShiftEdit::Resize() {
 
 QSize TTimeShiftEdit::CalculatePreferredSize(int forWidth) const {
   return {0, gui::TWinControl::CalculatePreferredSize(forWidth).height()};
+}
+
+void TTimeShiftEdit::PlaceSidePart() {
+  // Set whole (not toggled), so it holds whichever way the layer flipped the children.
+  const bool flip = UseRightToLeftAlignment() && !reverseFlip_;
+  gui::TBorderSpacing b = gui::Props(combo_).BorderSpacing();
+  b.Left = flip ? 0 : 3;
+  b.Right = flip ? 3 : 0;
+  gui::Props(combo_).SetBorderSpacing(b);
+  gui::Props(combo_).SetAlign(flip ? gui::TAlign::alLeft : gui::TAlign::alRight);
+}
+
+bool TTimeShiftEdit::event(QEvent* event) {
+  const bool result = gui::TWinControl::event(event);
+  if (event->type() == QEvent::LayoutDirectionChange) PlaceSidePart();
+  return result;
+}
+
+void TTimeShiftEdit::SetBiDiModeReverseFlip(bool value) {
+  if (value == reverseFlip_) return;
+  reverseFlip_ = value;
+  PlaceSidePart();
 }
 
 }  // namespace orv

@@ -37,14 +37,21 @@ class TTimeShiftEdit : public gui::TWinControl {
   QLineEdit* Edit() const { return edit_; }
   TIDComboBox* Combo() const { return combo_; }
 
+  // True keeps the side part on the right also when the control reads right to left.
+  bool BiDiModeReverseFlip() const { return reverseFlip_; }
+  void SetBiDiModeReverseFlip(bool value);
+
   gui::TNotifyEvent OnChange;
 
   QSize CalculatePreferredSize(int forWidth) const override;
 
  protected:
+  bool event(QEvent* event) override;
   void Resize() override;
 
  private:
+  void PlaceSidePart();
+  bool reverseFlip_ = false;
   void PartChanged();
   void UpdateHint();
   TIDComboBox* combo_;

@@ -218,3 +218,30 @@ TEST(CompositeEditsTest, SliderEditAtTheLeftWithItsWidth) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// Mirroring puts the button on the left, unless the reverse flip keeps it on the right.
+TEST(CompositeEditsTest, MirroredButtonSide) {
+  test::App();
+  for (bool reverse : {false, true}) {
+    gui::TWinControl owner;
+    owner.resize(300, 40);
+    auto* box = new TEditWithButton(&owner);
+    gui::Props(box).SetAlign(gui::TAlign::alTop);
+    box->SetBiDiModeReverseFlip(reverse);
+    owner.SizeChanged();
+    owner.FlipChildren(true);
+    box->AlignControls();
+    const bool left = box->Button()->x() < box->Edit()->x();
+    EXPECT_EQ(left, !reverse) << reverse;
+    EXPECT_EQ(gui::Props(box->Button()).BorderSpacing().Right, reverse ? 0 : 3);
+    owner.FlipChildren(true);
+    box->AlignControls();
+    EXPECT_GT(box->Button()->x(), box->Edit()->x()) << reverse;
+  }
+}
+
+}  // namespace
+}  // namespace orv
