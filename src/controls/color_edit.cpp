@@ -1,9 +1,10 @@
 #include "controls/color_edit.h"
 
-#include <QEvent>
 #include <QColorDialog>
+#include <QEvent>
 #include <QKeyEvent>
 
+#include "controls/detail/side_part.h"
 #include "core/textshape.h"
 #include "platform/gui/canvas.h"
 
@@ -11,11 +12,17 @@ namespace orv {
 
 namespace {
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
-QColor ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(TColor c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
-TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+TColor FromQColor(const QColor& c) {
+  return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
 
 }  // namespace
 
@@ -96,13 +103,7 @@ QSize TColorEdit::CalculatePreferredSize(int forWidth) const {
 }
 
 void TColorEdit::PlaceSidePart() {
-  // Set whole (not toggled), so it holds whichever way the layer flipped the children.
-  const bool flip = UseRightToLeftAlignment();
-  gui::TBorderSpacing b = gui::Props(button_).BorderSpacing();
-  b.Left = flip ? 0 : 1;
-  b.Right = flip ? 1 : 0;
-  gui::Props(button_).SetBorderSpacing(b);
-  gui::Props(button_).SetAlign(flip ? gui::TAlign::alLeft : gui::TAlign::alRight);
+  detail::PlaceSidePart(button_, UseRightToLeftAlignment(), 1);
 }
 
 bool TColorEdit::event(QEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "controls/detail/side_part.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -40,13 +41,7 @@ QSize TEditWithButton::CalculatePreferredSize(int forWidth) const {
 }
 
 void TEditWithButton::PlaceSidePart() {
-  // Set whole (not toggled), so it holds whichever way the layer flipped the children.
-  const bool flip = UseRightToLeftAlignment() && !reverseFlip_;
-  gui::TBorderSpacing b = gui::Props(button_).BorderSpacing();
-  b.Left = flip ? 0 : 3;
-  b.Right = flip ? 3 : 0;
-  gui::Props(button_).SetBorderSpacing(b);
-  gui::Props(button_).SetAlign(flip ? gui::TAlign::alLeft : gui::TAlign::alRight);
+  detail::PlaceSidePart(button_, UseRightToLeftAlignment() && !reverseFlip_, 3);
 }
 
 bool TEditWithButton::event(QEvent* event) {

@@ -1,9 +1,10 @@
 #include "controls/time_shift_edit.h"
 
-#include <QEvent>
 #include <QDateTime>
+#include <QEvent>
 #include <QLocale>
 
+#include "controls/detail/side_part.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "platform/gui/canvas.h"
@@ -115,13 +116,7 @@ QSize TTimeShiftEdit::CalculatePreferredSize(int forWidth) const {
 }
 
 void TTimeShiftEdit::PlaceSidePart() {
-  // Set whole (not toggled), so it holds whichever way the layer flipped the children.
-  const bool flip = UseRightToLeftAlignment() && !reverseFlip_;
-  gui::TBorderSpacing b = gui::Props(combo_).BorderSpacing();
-  b.Left = flip ? 0 : 3;
-  b.Right = flip ? 3 : 0;
-  gui::Props(combo_).SetBorderSpacing(b);
-  gui::Props(combo_).SetAlign(flip ? gui::TAlign::alLeft : gui::TAlign::alRight);
+  detail::PlaceSidePart(combo_, UseRightToLeftAlignment() && !reverseFlip_, 3);
 }
 
 bool TTimeShiftEdit::event(QEvent* event) {
