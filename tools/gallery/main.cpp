@@ -1,7 +1,8 @@
 // orvalis-gallery: every control of the control library on one screen, once in English
 // (left) and once mirrored for Arabic (right). Captions come from the interface text table.
 // Options: --dialog opens the question form over the gallery, --input the text input dialog,
-// --listview shows the list view with 100,000 rows instead of the gallery.
+// --listview shows the list view with 100,000 rows instead of the gallery, --inputs the
+// choosers, value combos and edits in place of the panels.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "controls/tab_panel.h"
 #include "controls/virtual_list_view.h"
 #include "i18n/lang.h"
+#include "inputs_page.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
 #include "platform/gui/layout.h"
@@ -213,15 +215,18 @@ int main(int argc, char** argv) {
     window.show();
     return QApplication::exec();
   }
+  bool inputs = false;
+  for (int i = 1; i < argc; ++i) inputs = inputs || std::strcmp(argv[i], "--inputs") == 0;
+  auto* build = inputs ? &BuildInputsPage : &BuildPage;
 
   orv::LoadLanguage(orv::kLangIdEN);
-  orv::gui::TWinControl* english = BuildPage(&window);
+  orv::gui::TWinControl* english = build(&window);
   Props(english).SetAlign(TAlign::alLeft);
   english->resize(620, 860);
   Props(english).SetSpacingRight(10);
 
   orv::LoadLanguage(orv::kLangIdAR);
-  orv::gui::TWinControl* arabic = BuildPage(&window);
+  orv::gui::TWinControl* arabic = build(&window);
   Props(arabic).SetAlign(TAlign::alClient);
   arabic->resize(620, 860);
   arabic->AlignControls();

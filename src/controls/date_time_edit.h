@@ -1,0 +1,67 @@
+// TDateTimeEdit: a masked edit for one date and time. The layout follows the order and the
+// separator of the numeric fields of the system's short date format, with a four-digit year
+// and a fixed 24-hour time "hh:nn:ss" (day and month names and AM/PM designators are not
+// used). The value is kept as a date-time and offered as a 14-digit stamp. Typing updates
+// the value silently; finishing the edit raises OnDateTimeChange when the value changed.
+// Pasting takes the digits of the clipboard's text into the mask and leaves the clipboard
+// as it was. Values set from code raise nothing. GUI thread.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/dates.h"
+#include "platform/gui/layout.h"
+
+namespace orv {
+
+enum TDateTimeEditFormat : std::int32_t { defDefault };
+
+using TDateTimeEditChangeNotification = std::function<void(QObject* Sender, TDateTime ADateTime)>;
+
+// Pattern in the letters d, m, y, h, n, s from a short date format in Qt's notation
+// ("dd.MM.yyyy", "M/d/yy", "yyyy-MM-dd"): the date fields in their order (a month name
+// counts as the month, a weekday is left out) with their first separator ("." when there
+// is none but blanks), written "dd", "mm", "yyyy", then " hh:nn:ss".
+std::string DateTimePatternFromQtDateFormat(std::string_view qtFormat);
+// The input mask (Qt notation) of such a pattern: every field letter an optional digit
+// place ("0"), blanks shown as "_".
+std::string DateTimeMaskFromPattern(std::string_view pattern);
+// The value written by the pattern (dd mm yyyy hh nn ss).
+std::string FormatDateTimeByPattern(TDateTime value, std::string_view pattern);
+
+class TDateTimeEdit : public QLineEdit {
+ public:
+  explicit TDateTimeEdit(QWidget* parent = nullptr);
+
+  TDateTime DateTime() const { return value_; }
+  void SetDateTime(TDateTime value);
+  std::string DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator() const { return DateTimeToStamp(value_); }
+  // An unusable stamp leaves the value.
+  void SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(std::string_view stamp);
+  TDateTimeEditFormat Format() const { return format_; }
+  void SetFormat(TDateTimeEditFormat value);
+  // The layout from a short date format in Qt's notation (the system's by default).
+  void SetDateFormat(std::string_view qtShortDateFormat);
+  const std::string& Pattern() const { return pattern_; }
+  // Pastes the digits of the clipboard's text; the clipboard keeps its text.
+  void PasteDigits();
+
+  TDateTimeEditChangeNotification OnDateTimeChange;
+  gui::TNotifyEvent OnChange;
+  gui::TNotifyEvent OnEditingDone;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool Parse();
+  TDateTimeEditFormat format_ = defDefault;
+  TDateTime value_ = 0;
+  std::string pattern_;
+  int silent_ = 0;
+};
+
+}  // namespace orv
