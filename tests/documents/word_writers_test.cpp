@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -313,6 +314,10 @@ TEST(WordWriters, GoldenParts) {
     std::replace(flat.begin(), flat.end(), '/', '_');
     ExpectGolden("odt/" + flat, WithoutDates(Entry(dir / "sample.odt", name)));
   }
+  // Another archive reader accepts both packages.
+  const int status = std::system(("unzip -tqq " + (dir / "sample.docx") + " && unzip -tqq " + (dir / "sample.odt")).c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "unzip is missing";
+  EXPECT_EQ(status, 0);
 }
 
 // Prints, per package, every entry name and whether it parses as XML; then every text of
