@@ -22,8 +22,12 @@ std::string WithSeparator(std::string text, std::string_view unit, char separato
   return text;
 }
 
-bool Differs(float a, float b) noexcept { return std::isnan(a) || std::isnan(b) || a != b; }
-bool Differs(double a, double b) noexcept { return std::isnan(a) || std::isnan(b) || a != b; }
+bool Differs(float a, float b) noexcept {
+  return std::isnan(a) || std::isnan(b) || a != b;
+}
+bool Differs(double a, double b) noexcept {
+  return std::isnan(a) || std::isnan(b) || a != b;
+}
 
 }  // namespace
 
@@ -95,14 +99,18 @@ std::int32_t TDocumentColorTable::Add(TColor color) {
   return Count() - 1;
 }
 
-std::int32_t TDocumentColorTable::AddHex(std::string_view text) { return Add(HexStrToColorDef(text, 0)); }
+std::int32_t TDocumentColorTable::AddHex(std::string_view text) {
+  return Add(HexStrToColorDef(text, 0));
+}
 
 TColor TDocumentColorTable::Get(std::int32_t index) const noexcept {
   if (index < 0 || index >= Count()) return 0;
   return Items[static_cast<std::size_t>(index)];
 }
 
-std::string TDocumentColorTable::GetHex(std::int32_t index) const { return ColorToHexStr(Get(index)); }
+std::string TDocumentColorTable::GetHex(std::int32_t index) const {
+  return ColorToHexStr(Get(index));
+}
 
 // Paragraph style -----------------------------------------------------------------------
 
@@ -141,20 +149,34 @@ bool TDocParagraphStyle::AcceptColorIndex(std::int32_t index) const {
 void TDocParagraphStyle::SetTextColorID(std::int32_t index) {
   if (AcceptColorIndex(index)) textColorId_ = index;
 }
-void TDocParagraphStyle::SetTextColor(TColor color) { textColorId_ = Document->Colors->Add(color); }
-void TDocParagraphStyle::SetTextColorHEX(std::string_view text) { textColorId_ = Document->Colors->AddHex(text); }
-TColor TDocParagraphStyle::GetTextColor() const { return Document->Colors->Get(textColorId_); }
-std::string TDocParagraphStyle::GetTextColorHEX() const { return Document->Colors->GetHex(textColorId_); }
+void TDocParagraphStyle::SetTextColor(TColor color) {
+  textColorId_ = Document->Colors->Add(color);
+}
+void TDocParagraphStyle::SetTextColorHEX(std::string_view text) {
+  textColorId_ = Document->Colors->AddHex(text);
+}
+TColor TDocParagraphStyle::GetTextColor() const {
+  return Document->Colors->Get(textColorId_);
+}
+std::string TDocParagraphStyle::GetTextColorHEX() const {
+  return Document->Colors->GetHex(textColorId_);
+}
 
 void TDocParagraphStyle::SetBackgroundColorID(std::int32_t index) {
   if (AcceptColorIndex(index)) backgroundColorId_ = index;
 }
-void TDocParagraphStyle::SetBackgroundColor(TColor color) { backgroundColorId_ = Document->Colors->Add(color); }
+void TDocParagraphStyle::SetBackgroundColor(TColor color) {
+  backgroundColorId_ = Document->Colors->Add(color);
+}
 void TDocParagraphStyle::SetBackgroundColorHEX(std::string_view text) {
   backgroundColorId_ = Document->Colors->AddHex(text);
 }
-TColor TDocParagraphStyle::GetBackgroundColor() const { return Document->Colors->Get(backgroundColorId_); }
-std::string TDocParagraphStyle::GetBackgroundColorHEX() const { return Document->Colors->GetHex(backgroundColorId_); }
+TColor TDocParagraphStyle::GetBackgroundColor() const {
+  return Document->Colors->Get(backgroundColorId_);
+}
+std::string TDocParagraphStyle::GetBackgroundColorHEX() const {
+  return Document->Colors->GetHex(backgroundColorId_);
+}
 
 void TDocParagraphStyle::SetTextBackgroundColorID(std::int32_t index) {
   if (AcceptColorIndex(index)) textBackgroundColorId_ = index;
@@ -165,7 +187,9 @@ void TDocParagraphStyle::SetTextBackgroundColor(TColor color) {
 void TDocParagraphStyle::SetTextBackgroundColorHEX(std::string_view text) {
   textBackgroundColorId_ = Document->Colors->AddHex(text);
 }
-TColor TDocParagraphStyle::GetTextBackgroundColor() const { return Document->Colors->Get(textBackgroundColorId_); }
+TColor TDocParagraphStyle::GetTextBackgroundColor() const {
+  return Document->Colors->Get(textBackgroundColorId_);
+}
 std::string TDocParagraphStyle::GetTextBackgroundColorHEX() const {
   return Document->Colors->GetHex(textBackgroundColorId_);
 }
@@ -174,8 +198,7 @@ std::string TDocParagraphStyle::GetTextBackgroundColorHEX() const {
 
 TDocumentSection::TDocumentSection(TBaseDocument* document) : Document(document) {
   Style = std::make_unique<TDocParagraphStyle>(document);
-  std::unique_ptr<TDocParagraphStyle>* headings[] = {&Heading1, &Heading2, &Heading3,
-                                                     &Heading4, &Heading5, &Heading6};
+  std::unique_ptr<TDocParagraphStyle>* headings[] = {&Heading1, &Heading2, &Heading3, &Heading4, &Heading5, &Heading6};
   float size = 24.0f;
   for (auto* heading : headings) {
     *heading = std::make_unique<TDocParagraphStyle>(document);
@@ -190,14 +213,22 @@ TDocumentSection::TDocumentSection(TBaseDocument* document) : Document(document)
 
 TDocParagraphStyle* TDocumentSection::SectionStyle(int index) const {
   switch (index) {
-    case 0: return Style.get();
-    case 1: return Heading1.get();
-    case 2: return Heading2.get();
-    case 3: return Heading3.get();
-    case 4: return Heading4.get();
-    case 5: return Heading5.get();
-    case 6: return Heading6.get();
-    default: return nullptr;
+    case 0:
+      return Style.get();
+    case 1:
+      return Heading1.get();
+    case 2:
+      return Heading2.get();
+    case 3:
+      return Heading3.get();
+    case 4:
+      return Heading4.get();
+    case 5:
+      return Heading5.get();
+    case 6:
+      return Heading6.get();
+    default:
+      return nullptr;
   }
 }
 
@@ -212,9 +243,15 @@ void TDocumentSection::SwitchFlag(bool& state, bool value, std::int32_t kind) {
   state = value;
 }
 
-void TDocumentSection::SetFontBold(bool value) { SwitchFlag(fontBold_, value, kDocContentBold); }
-void TDocumentSection::SetFontItalic(bool value) { SwitchFlag(fontItalic_, value, kDocContentItalic); }
-void TDocumentSection::SetFontUnderline(bool value) { SwitchFlag(fontUnderline_, value, kDocContentUnderline); }
+void TDocumentSection::SetFontBold(bool value) {
+  SwitchFlag(fontBold_, value, kDocContentBold);
+}
+void TDocumentSection::SetFontItalic(bool value) {
+  SwitchFlag(fontItalic_, value, kDocContentItalic);
+}
+void TDocumentSection::SetFontUnderline(bool value) {
+  SwitchFlag(fontUnderline_, value, kDocContentUnderline);
+}
 void TDocumentSection::SetFontStrikeThrough(bool value) {
   SwitchFlag(fontStrikeThrough_, value, kDocContentStrikeThrough);
 }

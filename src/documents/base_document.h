@@ -57,12 +57,12 @@ enum TDocUnderlineType : std::int32_t {
 };
 
 // Kinds of content items.
-inline constexpr std::int32_t kDocContentInline = 0;      // text (header and footer)
-inline constexpr std::int32_t kDocContentParagraph = 2;   // Value: style index or -1
-inline constexpr std::int32_t kDocContentHeading1 = 3;    // up to 8 for level 6
+inline constexpr std::int32_t kDocContentInline = 0;     // text (header and footer)
+inline constexpr std::int32_t kDocContentParagraph = 2;  // Value: style index or -1
+inline constexpr std::int32_t kDocContentHeading1 = 3;   // up to 8 for level 6
 inline constexpr std::int32_t kDocContentPageBreak = 10;
 inline constexpr std::int32_t kDocContentColumnBreak = 11;
-inline constexpr std::int32_t kDocContentBold = 14;       // Value 1 on, 0 off
+inline constexpr std::int32_t kDocContentBold = 14;  // Value 1 on, 0 off
 inline constexpr std::int32_t kDocContentItalic = 15;
 inline constexpr std::int32_t kDocContentUnderline = 16;
 inline constexpr std::int32_t kDocContentStrikeThrough = 17;
@@ -250,7 +250,9 @@ class TDocumentSection {
   void ClearContent() { Contents.clear(); }
   std::int32_t AddContent(std::int32_t kind, std::int32_t value, std::string_view text);
   std::int32_t AddContentKind(std::int32_t kind) { return AddContent(kind, 0, {}); }
-  void AddParagraph(std::string_view text, std::int32_t styleIndex) { AddContent(kDocContentParagraph, styleIndex, text); }
+  void AddParagraph(std::string_view text, std::int32_t styleIndex) {
+    AddContent(kDocContentParagraph, styleIndex, text);
+  }
 
   void SetFontBold(bool value);
   void SetFontItalic(bool value);

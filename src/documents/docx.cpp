@@ -12,6 +12,7 @@
 #include "documents/detail/office_namespaces.h"
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/spreadsheet_write.h"
+#include "documents/detail/zip_file_io.h"
 #include "documents/xml_builder.h"
 
 namespace orv {
@@ -22,7 +23,9 @@ constexpr std::string_view kMainContentType =
     "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 constexpr std::string_view kWordPartType = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
-std::string RelId(std::int32_t number) { return "rId" + std::to_string(number); }
+std::string RelId(std::int32_t number) {
+  return "rId" + std::to_string(number);
+}
 
 std::string RelType(std::string_view word) {
   std::string type(office_ns::kOfficeRelationships);
@@ -46,18 +49,19 @@ std::string ImageExtension(std::string_view source) {
 std::string Half(float points) {
   const long double v = std::nearbyint(static_cast<long double>(points) * 2.0L);
   return std::isfinite(static_cast<double>(v)) && v >= 0 && v < 1e9L ? std::to_string(static_cast<std::int64_t>(v))
-                                                                       : "0";
+                                                                     : "0";
 }
 
 // Pixels / 72 * 361440.
 std::string Emu(std::int32_t pixels) {
-  return std::to_string(static_cast<std::int64_t>(std::nearbyint(static_cast<long double>(pixels) / 72.0L * 361440.0L)));
+  return std::to_string(
+      static_cast<std::int64_t>(std::nearbyint(static_cast<long double>(pixels) / 72.0L * 361440.0L)));
 }
 
 // W3C date-time in UTC of a local date-time.
 std::string UtcStamp(TDateTime local) {
   std::int64_t seconds = 0;
-  struct tm parts{};
+  struct tm parts {};
   const time_t t = LocalDateTimeToUnixTime(local, seconds) ? static_cast<time_t>(seconds) : 0;
   gmtime_r(&t, &parts);
   char buffer[32];
@@ -66,7 +70,9 @@ std::string UtcStamp(TDateTime local) {
   return buffer;
 }
 
-std::string Finish(const TDocXML& doc) { return doc.PlainText(); }
+std::string Finish(const TDocXML& doc) {
+  return doc.PlainText();
+}
 
 void AddDocumentNamespaces(TXMLNode& root) {
   root.Attributes.Add("xmlns:ve", office_ns::kMarkupCompatibility);
@@ -81,6 +87,8 @@ void AddDocumentNamespaces(TXMLNode& root) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  if (!zip_detail::RegularFileExists(path)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -248,28 +256,28 @@ void TDocDOCX::BuildDocument(std::string& out) const {
         }
       }
     } else if (item.Kind == kDocContentPageBreak || item.Kind == kDocContentColumnBreak) {
-      body.AddNode("w:p")->AddNode("w:r")->AddNodeWithAttributes(
-          "w:br", "w:type", item.Kind == kDocContentPageBreak ? "page" : "column");
+      body.AddNode("w:p")->AddNode("w:r")->AddNodeWithAttributes("w:br", "w:type",
+                                                                 item.Kind == kDocContentPageBreak ? "page" : "column");
     } else if (item.Kind == kDocContentHyperlink) {
       const std::int32_t n = GetEmbeddedRelationNumber(item.Value, 3);
-      TXMLNode& run =
-          *body.AddNode("w:p")->AddNodeWithAttributes("w:hyperlink", "r:id", RelId(n), "w:history", "1")->AddNode("w:r");
+      TXMLNode& run = *body.AddNode("w:p")
+                           ->AddNodeWithAttributes("w:hyperlink", "r:id", RelId(n), "w:history", "1")
+                           ->AddNode("w:r");
       run.AddNode("w:rPr")->AddNodeWithAttributes("w:rStyle", "w:val", "Hyperlink");
       run.AddNode("w:t", item.Text);
     } else if (item.Kind == kDocContentImage) {
       const std::int32_t n = GetEmbeddedRelationNumber(item.Value, -1);
       if (n == -1) continue;
       const TDocEmbeddedContentRec& entry = EmbeddedContent[static_cast<std::size_t>(item.Value)];
-      const std::string cx = Emu(entry.Width), cy = Emu(entry.Height), id = std::to_string(n),
-                        name = "Image" + id;
+      const std::string cx = Emu(entry.Width), cy = Emu(entry.Height), id = std::to_string(n), name = "Image" + id;
       TXMLNode& p = *body.AddNode("w:p");
       if (entry.StyleIndex >= 0 && entry.StyleIndex < Styles->Count()) {
         p.AddNode("w:pPr")->AddNodeWithAttributes("w:pStyle", "w:val", styleId(entry.StyleIndex));
       }
       TXMLNode& run = *p.AddNode("w:r");
       run.AddNode("w:rPr")->AddNode("w:noProof");
-      TXMLNode& inl = *run.AddNode("w:drawing")->AddNodeWithAttributes("wp:inline", "distT", "0", "distB", "0", "distL",
-                                                                       "0", "distR", "0");
+      TXMLNode& inl = *run.AddNode("w:drawing")
+                           ->AddNodeWithAttributes("wp:inline", "distT", "0", "distB", "0", "distL", "0", "distR", "0");
       inl.AddNodeWithAttributes("wp:extent", "cx", cx, "cy", cy);
       inl.AddNodeWithAttributes("wp:effectExtent", "l", "19050", "t", "0", "r", "0", "b", "0");
       inl.AddNodeWithAttributes("wp:docPr", "id", id, "name", name);
@@ -300,10 +308,9 @@ void TDocDOCX::BuildDocument(std::string& out) const {
   }
   TXMLNode& sect = *body.AddNode("w:sectPr");
   sect.AddNodeWithAttributes("w:pgSz", "w:w", CmToTwipsStr(GetPageWidth()), "w:h", CmToTwipsStr(PageHeight));
-  TXMLNode& margins = *sect.AddNodeWithAttributes("w:pgMar", "w:top", CmToTwipsStr(PageMarginTop), "w:right",
-                                                  CmToTwipsStr(GetPageMarginRight()), "w:bottom",
-                                                  CmToTwipsStr(PageMarginBottom), "w:left",
-                                                  CmToTwipsStr(GetPageMarginLeft()));
+  TXMLNode& margins = *sect.AddNodeWithAttributes(
+      "w:pgMar", "w:top", CmToTwipsStr(PageMarginTop), "w:right", CmToTwipsStr(GetPageMarginRight()), "w:bottom",
+      CmToTwipsStr(PageMarginBottom), "w:left", CmToTwipsStr(GetPageMarginLeft()));
   margins.Attributes.Add("w:header", "708");
   margins.Attributes.Add("w:footer", "708");
   margins.Attributes.Add("w:gutter", "0");
@@ -380,8 +387,8 @@ void TDocDOCX::BuildStyles(std::string& out) const {
   root.AddNode("w:latentStyles");
   WriteParagraphStyle(*root.AddNode("w:style"), "Standard", *Page->Style, "Standard", {}, "Standard");
 
-  TXMLNode& font = *root.AddNodeWithAttributes("w:style", "w:type", "character", "w:default", "1", "w:styleId",
-                                               "StandardFont");
+  TXMLNode& font =
+      *root.AddNodeWithAttributes("w:style", "w:type", "character", "w:default", "1", "w:styleId", "StandardFont");
   font.AddNodeWithAttributes("w:name", "w:val", "StandardFont");
   font.AddNodeWithAttributes("w:uiPriority", "w:val", "1");
   TXMLNode& fontRun = *font.AddNode("w:rPr");
@@ -391,12 +398,12 @@ void TDocDOCX::BuildStyles(std::string& out) const {
   fontRun.AddNodeWithAttributes("w:szCs", "w:val", Half(Page->Style->FontSize));
   fontRun.AddNodeWithAttributes("w:color", "w:val", Page->Style->GetTextColorHEX());
 
-  TXMLNode& table = *root.AddNodeWithAttributes("w:style", "w:type", "table", "w:default", "1", "w:styleId",
-                                                "NormalTable");
+  TXMLNode& table =
+      *root.AddNodeWithAttributes("w:style", "w:type", "table", "w:default", "1", "w:styleId", "NormalTable");
   table.AddNodeWithAttributes("w:name", "w:val", "Normal Table");
   table.AddNodeWithAttributes("w:uiPriority", "w:val", "99");
-  TXMLNode& list = *root.AddNodeWithAttributes("w:style", "w:type", "numbering", "w:default", "1", "w:styleId",
-                                               "NoList");
+  TXMLNode& list =
+      *root.AddNodeWithAttributes("w:style", "w:type", "numbering", "w:default", "1", "w:styleId", "NoList");
   list.AddNodeWithAttributes("w:name", "w:val", "No List");
   list.AddNodeWithAttributes("w:uiPriority", "w:val", "99");
 

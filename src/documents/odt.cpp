@@ -108,9 +108,9 @@ void TDocODT::WriteParagraphStyle(TXMLNode& parent, std::string_view styleName, 
     paragraph.Attributes.Add("fo:text-align", kAlign[style.TextAlignmentHorz]);
   }
   const std::string font = XmlAttrEscape(style.GetFontName());
-  TXMLNode& text = *node.AddNodeWithAttributes("style:text-properties", "style:font-name", font,
-                                               "style:font-name-complex", font, "fo:font-size",
-                                               FloatToUnitStr(style.FontSize, "pt"));
+  TXMLNode& text =
+      *node.AddNodeWithAttributes("style:text-properties", "style:font-name", font, "style:font-name-complex", font,
+                                  "fo:font-size", FloatToUnitStr(style.FontSize, "pt"));
   if (style.FontBold) text.Attributes.Add("fo:font-weight", "bold");
   if (style.FontItalic) text.Attributes.Add("fo:font-style", "italic");
   if (style.GetTextColor() != 0) text.Attributes.Add("fo:color", "#" + Lower(style.GetTextColorHEX()));
@@ -129,11 +129,20 @@ void TDocODT::WriteParagraphStyle(TXMLNode& parent, std::string_view styleName, 
       style.FontStrikeType <= docStrikeTypeWithSlash) {
     text.Attributes.Add("style:text-line-through-style", "solid");
     switch (style.FontStrikeType) {
-      case docStrikeTypeDouble: text.Attributes.Add("style:text-line-through-type", "double"); break;
-      case docStrikeTypeBold: text.Attributes.Add("style:text-line-through-width", "bold"); break;
-      case docStrikeTypeWithX: text.Attributes.Add("style:text-line-through-text", "X"); break;
-      case docStrikeTypeWithSlash: text.Attributes.Add("style:text-line-through-text", "/"); break;
-      default: break;
+      case docStrikeTypeDouble:
+        text.Attributes.Add("style:text-line-through-type", "double");
+        break;
+      case docStrikeTypeBold:
+        text.Attributes.Add("style:text-line-through-width", "bold");
+        break;
+      case docStrikeTypeWithX:
+        text.Attributes.Add("style:text-line-through-text", "X");
+        break;
+      case docStrikeTypeWithSlash:
+        text.Attributes.Add("style:text-line-through-text", "/");
+        break;
+      default:
+        break;
     }
   }
 }
@@ -150,14 +159,13 @@ std::unique_ptr<TXMLNode> TDocODT::BuildOfficeStyles() const {
   graphic.Attributes.Add("style:flow-with-text", "false");
 
   TXMLNode& paragraphDefault = *styles->AddNodeWithAttributes("style:default-style", "style:family", "paragraph");
-  TXMLNode& pp = *paragraphDefault.AddNodeWithAttributes("style:paragraph-properties", "style:line-break", "strict",
-                                                         "style:text-autospace", "ideograph-alpha",
-                                                         "style:punctuation-wrap", "hanging", "style:writing-mode",
-                                                         "page");
+  TXMLNode& pp = *paragraphDefault.AddNodeWithAttributes(
+      "style:paragraph-properties", "style:line-break", "strict", "style:text-autospace", "ideograph-alpha",
+      "style:punctuation-wrap", "hanging", "style:writing-mode", "page");
   pp.Attributes.Add("fo:hyphenation-ladder-count", "no-limit");
   pp.Attributes.Add("style:tab-stop-distance", "1.5cm");
-  TXMLNode& tp = *paragraphDefault.AddNodeWithAttributes("style:text-properties", "style:use-window-font-color",
-                                                         "true", "style:font-name", "Courier", "fo:font-size", "16pt",
+  TXMLNode& tp = *paragraphDefault.AddNodeWithAttributes("style:text-properties", "style:use-window-font-color", "true",
+                                                         "style:font-name", "Courier", "fo:font-size", "16pt",
                                                          "fo:hyphenate", "false");
   tp.Attributes.Add("fo:hyphenation-remain-char-count", "2");
   tp.Attributes.Add("fo:hyphenation-push-char-count", "2");
@@ -369,7 +377,8 @@ void TDocODT::BuildManifestRDF(std::string& out) const {
   };
   out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
   out += "<rdf:RDF xmlns:rdf=\"" + std::string(office_ns::kRdfSyntax) + "\">";
-  out += "<rdf:Description rdf:about=\"styles.xml\"><rdf:type rdf:resource=\"" + odf + "StylesFile\"/></rdf:Description>";
+  out +=
+      "<rdf:Description rdf:about=\"styles.xml\"><rdf:type rdf:resource=\"" + odf + "StylesFile\"/></rdf:Description>";
   out += hasPart("styles.xml");
   out += "<rdf:Description rdf:about=\"content.xml\"><rdf:type rdf:resource=\"" + odf +
          "ContentFile\"/> </rdf:Description>";

@@ -8,11 +8,18 @@
 namespace orv {
 
 std::string XmlEscapeContent(std::string_view text) {
-  std::string out = spreadsheet_detail::XmlEscape(text);
+  std::string escaped = spreadsheet_detail::XmlEscape(text);
   // U+FFFE and U+FFFF are valid UTF-8 but no XML characters.
-  for (std::size_t i = 0; i + 2 < out.size(); ++i) {
-    if (out[i] == '\xEF' && out[i + 1] == '\xBF' && (out[i + 2] == '\xBE' || out[i + 2] == '\xBF')) {
-      out.replace(i, 3, " ");
+  if (escaped.find("\xEF\xBF") == std::string::npos) return escaped;
+  std::string out;
+  out.reserve(escaped.size());
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    if (i + 2 < escaped.size() && escaped[i] == '\xEF' && escaped[i + 1] == '\xBF' &&
+        (escaped[i + 2] == '\xBE' || escaped[i + 2] == '\xBF')) {
+      out += ' ';
+      i += 2;
+    } else {
+      out += escaped[i];
     }
   }
   return out;
@@ -40,9 +47,8 @@ TXMLNode* TXMLNode::AddNodeWithAttributes(std::string_view name, std::string_vie
 }
 
 TXMLNode* TXMLNode::AddTextNodeWithAttributes(std::string_view name, std::string_view content, std::string_view name1,
-                                              std::string_view value1, std::string_view name2,
-                                              std::string_view value2, std::string_view name3,
-                                              std::string_view value3) {
+                                              std::string_view value1, std::string_view name2, std::string_view value2,
+                                              std::string_view name3, std::string_view value3) {
   TXMLNode* node = AddNode(name, content, true);
   node->Attributes.Add(name1, value1);
   if (name2 != kXmlNoAttribute) node->Attributes.Add(name2, value2);

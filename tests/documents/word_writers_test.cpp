@@ -2,7 +2,6 @@
 // failures that leave the target alone, and another XML reader (Python's zipfile and
 // xml.etree) reading every part and the texts back.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -47,7 +46,9 @@ std::vector<std::string> FolderNames(const test::TempFolder& dir) {
   return names;
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // Dates depend on the clock and the time zone: "yyyy-mm-ddThh:nn:ss" replaced by a marker
 // before comparing.
@@ -99,8 +100,9 @@ TEST(DocxWriter, TwoParagraphs) {
   EXPECT_TRUE(Contains(body,
                        "<w:body><w:p><w:pPr><w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>a</w:t>"
                        "</w:r></w:p><w:p>"));
-  EXPECT_TRUE(Contains(body, "<w:pgSz w:w=\"11905\" w:h=\"16838\"></w:pgSz><w:pgMar w:top=\"1134\" w:right=\"1134\" "
-                             "w:bottom=\"1134\" w:left=\"1134\" w:header=\"708\""));
+  EXPECT_TRUE(Contains(body,
+                       "<w:pgSz w:w=\"11905\" w:h=\"16838\"></w:pgSz><w:pgMar w:top=\"1134\" w:right=\"1134\" "
+                       "w:bottom=\"1134\" w:left=\"1134\" w:header=\"708\""));
   EXPECT_FALSE(Contains(body, "w:background"));
   EXPECT_FALSE(Contains(body, "Reference"));
   EXPECT_FALSE(Contains(body, "w:cols"));
@@ -166,8 +168,8 @@ TEST(DocxWriter, HeaderImagesAndRelationships) {
   EXPECT_EQ(Entry(target, "word/media/image4.jpg"), png);
   EXPECT_TRUE(Contains(Entry(target, "[Content_Types].xml"), "<Default Extension=\"jpg\" ContentType=\"image/jpg\">"));
   EXPECT_TRUE(Contains(Entry(target, "word/document.xml"), "<wp:extent cx=\"361440\" cy=\"361440\">"));
-  EXPECT_TRUE(Contains(Entry(target, "word/header.xml"),
-                       "<w:r><w:t xml:space=\"preserve\"> page </w:t><w:t></w:t></w:r>"));
+  EXPECT_TRUE(
+      Contains(Entry(target, "word/header.xml"), "<w:r><w:t xml:space=\"preserve\"> page </w:t><w:t></w:t></w:r>"));
 }
 
 TEST(DocxWriter, FailuresLeaveTheTargetAlone) {
@@ -185,6 +187,9 @@ TEST(DocxWriter, FailuresLeaveTheTargetAlone) {
   image.Kind = kDocEmbeddedImage;
   image.Source = dir / "missing.png";
   doc.EmbeddedContent.push_back(image);
+  EXPECT_FALSE(doc.SaveToFile(target));
+  EXPECT_EQ(test::ReadBytes(target), "old");
+  doc.EmbeddedContent[0].Source = dir.path();
   EXPECT_FALSE(doc.SaveToFile(target));
   EXPECT_EQ(test::ReadBytes(target), "old");
 
@@ -316,7 +321,8 @@ TEST(WordWriters, GoldenParts) {
     ExpectGolden("odt/" + flat, WithoutDates(Entry(dir / "sample.odt", name)));
   }
   // Another archive reader accepts both packages.
-  const int status = std::system(("unzip -tqq " + (dir / "sample.docx") + " && unzip -tqq " + (dir / "sample.odt")).c_str());
+  const int status =
+      std::system(("unzip -tqq " + (dir / "sample.docx") + " && unzip -tqq " + (dir / "sample.odt")).c_str());
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "unzip is missing";
   EXPECT_EQ(status, 0);
 }
@@ -354,8 +360,9 @@ TEST(WordWriters, ForeignReaderReadsEveryPartAndText) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
   // Texts that would change the structure if written raw, broken UTF-8 and control characters.
-  const std::string texts[] = {"a&b<c>\"'", "</w:t></w:r>", "]]><!--", std::string("x\0y", 3), "\xC0\xFF z\x01",
-                               "\xE6\x97\xA5\xEF\xBF\xBE", "tab\there"};
+  const std::string texts[] = {
+      "a&b<c>\"'", "</w:t></w:r>", "]]><!--", std::string("x\0y", 3), "\xC0\xFF z\x01", "\xE6\x97\xA5\xEF\xBF\xBE",
+      "tab\there"};
   const std::string read[] = {"a&b<c>\"'", "</w:t></w:r>", "]]><!--", "x y", "   z ", "\xE6\x97\xA5 ", "tab\there"};
   std::string arguments, expected;
   for (const bool asDocx : {true, false}) {
