@@ -38,7 +38,17 @@ PY
 # Texts that must stay text: markup characters, line breaks, control characters, other scripts.
 printf 'Plain line\r\na & b <c> "d" '"'"'e'"'"'\r\n</w:t></w:r>]]><!--\r\n\001\002 \357\277\276 \346\227\245\346\234\254\r\n\r\ntab\there\r\n' \
   > "$work/text.txt"
+# A 64 x 48 PNG for the image paragraph.
+python3 - "$work/image.png" <<'PY'
+import struct, sys, zlib
+w, h = 64, 48
+raw = b''.join(b'\0' + b''.join(bytes((x * 4 % 256, y * 5 % 256, 128)) for x in range(w)) for y in range(h))
+chunk = lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0)) +
+                              chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+PY
 "$probe" office "$work/text.txt" "$work/probe.docx"
+"$probe" office "$work/text.txt" "$work/image.docx" "$work/image.png"
 "$probe" office "$work/text.txt" "$work/probe.odt"
 
 status=0

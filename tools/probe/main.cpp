@@ -80,7 +80,7 @@ constexpr Command kCommands[] = {
     {"id3", "FILE [OFFSET]", RunId3},
     {"ape", "FILE...", RunApe},
     {"charmap", "PAGE [PREFIX]", RunCharMap},
-    {"office", "IN OUT.docx|OUT.odt", RunOffice},
+    {"office", "IN OUT.docx|OUT.odt [IMAGE]", RunOffice},
 };
 
 int Usage() {
