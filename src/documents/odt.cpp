@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -212,9 +213,11 @@ std::unique_ptr<TXMLNode> TDocODT::BuildPageLayout() const {
   const std::string background = Page->Style->GetBackgroundColorHEX();
   if (background != "FFFFFF") props.Attributes.Add("fo:background-color", "#" + Lower(background));
   if (PageColumnCount > 1) {
-    TXMLNode& columns = *props.AddNodeWithAttributes("style:columns", "fo:column-count",
-                                                     std::to_string(PageColumnCount), "fo:column-gap", "0.5cm");
-    for (std::int32_t i = 0; i < PageColumnCount; ++i) columns.AddNode("style:column");
+    // One element a column: a huge count would exhaust memory, and no page holds more.
+    const std::int32_t count = std::min(PageColumnCount, kMaxOdtPageColumns);
+    TXMLNode& columns = *props.AddNodeWithAttributes("style:columns", "fo:column-count", std::to_string(count),
+                                                     "fo:column-gap", "0.5cm");
+    for (std::int32_t i = 0; i < count; ++i) columns.AddNode("style:column");
   }
   TXMLNode& header = *layout->AddNode("style:header-style");
   if (Header->HasContent()) {

@@ -6,6 +6,7 @@
 // A document is used by one thread at a time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@
 namespace orv {
 
 class TXMLNode;
+
+// The most text columns a page layout is written with.
+inline constexpr std::int32_t kMaxOdtPageColumns = 1000;
 
 class TDocODT : public TBaseDocument {
  public:

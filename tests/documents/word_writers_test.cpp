@@ -252,6 +252,20 @@ TEST(OdtWriter, ContentStylesAndOptions) {
   EXPECT_TRUE(Contains(content, "<text:p text:style-name=\"DefaultParagraph\">x</text:p>"));
   EXPECT_FALSE(Contains(content, "xmlns:ooo") || Contains(content, "xmlns:rpt") || Contains(content, "xmlns:field"));
   EXPECT_TRUE(Contains(styles, "style:print-orientation=\"landscape\""));
+  EXPECT_FALSE(Contains(styles, "style:columns"));
+  for (const auto& [count, written] : {std::pair{2, 2}, std::pair{INT32_MAX, kMaxOdtPageColumns}}) {
+    doc.PageColumnCount = count;
+    std::string columns;
+    doc.BuildDocumentStyles(columns);
+    EXPECT_TRUE(Contains(columns, "<style:columns fo:column-count=\"" + std::to_string(written) +
+                                      "\" fo:column-gap=\"0.5cm\"><style:column></style:column>"));
+    std::size_t n = 0;
+    for (std::size_t at = columns.find("<style:column>"); at != std::string::npos;
+         at = columns.find("<style:column>", at + 1))
+      ++n;
+    EXPECT_EQ(n, static_cast<std::size_t>(written));
+  }
+  doc.PageColumnCount = 0;
   EXPECT_TRUE(Contains(styles, "svg:font-family=\"Arial\""));
   EXPECT_TRUE(Contains(styles, "fo:keep-with-next=\"always\""));
   EXPECT_FALSE(Contains(styles, "fo:keep-together=\"always\""));
