@@ -8,6 +8,7 @@
 
 #include "documents/dom.h"
 #include "documents/ods.h"
+#include "documents/python_reader.h"
 #include "documents/temp_folder.h"
 #include "documents/xlsx.h"
 
@@ -106,14 +107,8 @@ TEST(ForeignReader, SheetCellsAndTheTableExportArriveUnchanged) {
     expected += "= xml\n" + HexCells(parsed);
   }
 
-  std::ofstream(dir / "reader.py") << kReader;
   std::string out;
-  if (FILE* pipe = ::popen(("python3 " + (dir / "reader.py") + arguments + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    if (::pclose(pipe) != 0 && out.find("No such file") != std::string::npos) GTEST_SKIP() << out;
-  }
+  if (!test::RunPythonReader(dir, kReader, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
   EXPECT_EQ(out, expected);
 }
 
