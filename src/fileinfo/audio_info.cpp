@@ -8,6 +8,7 @@
 
 #include "core/paths.h"
 #include "core/textshape.h"
+#include "fileinfo/audio_containers.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/mpeg_audio.h"
 #include "platform/utf8.h"
@@ -236,6 +237,9 @@ bool TAudioInfo::ReadByFormat(TAudioInfoFormat format, TReadStream& stream) {
       return ReadMIDI(stream);
     case aifUnknow:
       return false;
+    case aifM4A:
+    case aifMKA:
+      return ReadContainerAudio(*this, format, stream) || ReadFileNameFacts();
     default:
       // A container or tag reader that does not exist yet: it recognises nothing.
       return ReadFileNameFacts();

@@ -19,6 +19,7 @@ int RunId3v2(int argc, char** argv);  // audio.cpp
 int RunId3(int argc, char** argv);    // audio.cpp
 int RunApe(int argc, char** argv);    // audio.cpp
 int RunCharMap(int argc, char** argv);  // charmap.cpp
+int RunMedia(int argc, char** argv);    // media.cpp
 
 namespace {
 
@@ -79,6 +80,7 @@ constexpr Command kCommands[] = {
     {"id3", "FILE [OFFSET]", RunId3},
     {"ape", "FILE...", RunApe},
     {"charmap", "PAGE [PREFIX]", RunCharMap},
+    {"media", "FILE...", RunMedia},
 };
 
 int Usage() {
