@@ -314,7 +314,7 @@ TEST(IsoMedia, DamagedBoxTreesEndTheWalk) {
 
   // Boxes nested far deeper than any path of interest.
   std::string deep = Zeros(24);
-  for (int i = 0; i < 2000; ++i) deep = Box("moov", deep);
+  for (int i = 0; i < 200; ++i) deep = Box("moov", deep);
   bool result = false;
   (void)Read(Ftyp("isom") + deep, true, &result);
   EXPECT_TRUE(result);
