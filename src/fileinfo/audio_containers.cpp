@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "fileinfo/detail/texts.h"
+#include "fileinfo/dts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
 
@@ -51,6 +52,18 @@ bool ReadContainerAudio(TAudioInfo& info, TAudioInfoFormat format, TReadStream& 
       TMediaInfoMatroska media;
       if (!media.ReadFromStream(stream)) return false;
       CopyFacts(info, media, {.copyright = false, .overallRate = false});
+      break;
+    }
+    case aifDTS: {
+      TMediaInfoDTS media;
+      if (!media.ReadFromStream(stream)) return false;
+      CopyFacts(info, media, {});
+      break;
+    }
+    case aifDTSHD: {
+      TMediaInfoDTSHD media;
+      if (!media.ReadFromStream(stream)) return false;
+      CopyFacts(info, media, {});
       break;
     }
     default:

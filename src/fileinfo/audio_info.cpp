@@ -239,6 +239,8 @@ bool TAudioInfo::ReadByFormat(TAudioInfoFormat format, TReadStream& stream) {
       return false;
     case aifM4A:
     case aifMKA:
+    case aifDTS:
+    case aifDTSHD:
       return ReadContainerAudio(*this, format, stream) || ReadFileNameFacts();
     default:
       // A container or tag reader that does not exist yet: it recognises nothing.

@@ -1,10 +1,11 @@
 // orvalis-probe media FILE...: the container reader that the file's first bytes name (ISO
-// base media or Matroska), run with its tag texts, and its whole result record. One
+// base media, Matroska, DTS, DTS-HD), run with its tag texts, and its whole result record. One
 // "Name=value" line per field, a blank line between files.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "fileinfo/dts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
 
@@ -77,7 +78,19 @@ int RunMedia(int argc, char** argv) {
         (void)std::fread(head, 1, sizeof head, f);
         std::fclose(f);
       }
-      if (std::memcmp(head, "\x1A\x45\xDF\xA3", 4) == 0) {
+      if (std::memcmp(head, "\x7F\xFE\x80\x01", 4) == 0) {
+        TMediaInfoDTS media;
+        const bool result = media.ReadFromFile(argv[i]);
+        Line(out, "Reader", "TMediaInfoDTS");
+        Line(out, "Result", result ? "True" : "False");
+        Record(out, media);
+      } else if (std::memcmp(head, "DTSHDHDR", 8) == 0) {
+        TMediaInfoDTSHD media;
+        const bool result = media.ReadFromFile(argv[i]);
+        Line(out, "Reader", "TMediaInfoDTSHD");
+        Line(out, "Result", result ? "True" : "False");
+        Record(out, media);
+      } else if (std::memcmp(head, "\x1A\x45\xDF\xA3", 4) == 0) {
         TMediaInfoMatroska media;
         const bool result = media.ReadFromFile(argv[i]);
         Line(out, "Reader", "TMediaInfoMatroska");
