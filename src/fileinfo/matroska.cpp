@@ -68,7 +68,8 @@ struct TMediaInfoMatroska::Walker {
   }
 
   std::string Text(std::int64_t at, std::uint64_t size) {
-    std::string text(static_cast<std::size_t>(std::min(size, kMaxText)), '\0');
+    const std::int64_t left = at < stream.Size() ? stream.Size() - at : 0;
+    std::string text(static_cast<std::size_t>(std::min({size, kMaxText, static_cast<std::uint64_t>(left)})), '\0');
     text.resize(stream.ReadAt(at, text.data(), text.size()));
     return fileinfo_detail::TrimBlanks(text);
   }
