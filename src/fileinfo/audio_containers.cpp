@@ -1,6 +1,7 @@
 #include "fileinfo/audio_containers.h"
 
 #include "core/paths.h"
+#include "fileinfo/asf.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/dts.h"
 #include "fileinfo/iso_media.h"
@@ -15,6 +16,7 @@ using fileinfo_detail::TrimBlanks;
 struct CopyRules {
   bool copyright = true;     // the copyright text is taken
   bool overallRate = false;  // the bit rate is the container's overall one
+  bool zeroTrack = true;     // a track "0" becomes empty
 };
 
 void CopyFacts(TAudioInfo& info, const TMediaInfoBaseClass& media, CopyRules rules) {
@@ -24,7 +26,7 @@ void CopyFacts(TAudioInfo& info, const TMediaInfoBaseClass& media, CopyRules rul
   info.Year = TrimBlanks(media.Year);
   info.Genre = TrimBlanks(media.Genre);
   info.Track = TrimBlanks(media.Track);
-  if (info.Track == "0") info.Track.clear();
+  if (rules.zeroTrack && info.Track == "0") info.Track.clear();
   info.Comment = TrimBlanks(media.Comment);
   info.DiscNumber = TrimBlanks(media.DiscNumber);
   if (rules.copyright) info.Copyright = TrimBlanks(media.Copyright);
@@ -42,16 +44,22 @@ void CopyFacts(TAudioInfo& info, const TMediaInfoBaseClass& media, CopyRules rul
 
 bool ReadContainerAudio(TAudioInfo& info, TAudioInfoFormat format, TReadStream& stream) {
   switch (format) {
+    case aifWMA: {
+      TMediaInfoASF media;
+      if (!media.ReadFromStream(stream)) return false;
+      CopyFacts(info, media, {.copyright = true, .overallRate = false, .zeroTrack = false});
+      break;
+    }
     case aifM4A: {
       TMediaInfoISOBMFF media;
       if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {.copyright = true, .overallRate = true});
+      CopyFacts(info, media, {.copyright = true, .overallRate = true, .zeroTrack = true});
       break;
     }
     case aifMKA: {
       TMediaInfoMatroska media;
       if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {.copyright = false, .overallRate = false});
+      CopyFacts(info, media, {.copyright = false, .overallRate = false, .zeroTrack = true});
       break;
     }
     case aifDTS: {

@@ -237,6 +237,7 @@ bool TAudioInfo::ReadByFormat(TAudioInfoFormat format, TReadStream& stream) {
       return ReadMIDI(stream);
     case aifUnknow:
       return false;
+    case aifWMA:
     case aifM4A:
     case aifMKA:
     case aifDTS:

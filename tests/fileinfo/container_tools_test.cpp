@@ -1,5 +1,6 @@
 // The probe program on container files that ffmpeg makes here (MP4, M4A, MOV, 3GP, a
-// rotated MP4, MKV, MKA, WebM, DTS), checked against ffprobe where both measure the same.
+// rotated MP4, MKV, MKA, WebM, WMA, WMV, DTS), checked against ffprobe where both measure
+// the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +22,7 @@ std::map<std::string, std::string> Lines(const std::string& text) {
   std::string line;
   while (std::getline(lines, line)) {
     const std::size_t eq = line.find('=');
-    if (eq != std::string::npos) facts[line.substr(0, eq)] = line.substr(eq + 1);
+    if (eq != std::string::npos) facts.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first wins
   }
   return facts;
 }
@@ -30,19 +31,10 @@ std::map<std::string, std::string> Probe(const std::string& command, const std::
   return Lines(RunCommand(std::string(ORVALIS_PROBE) + " " + command + " '" + path + "'"));
 }
 
-// ffprobe's facts of the first video and the first audio stream and of the container.
+// ffprobe's facts of the container and of the first stream that has each one.
 std::map<std::string, std::string> FfProbe(const std::string& path) {
-  std::map<std::string, std::string> facts;
-  for (const char* kind : {"v", "a"}) {
-    const auto stream = Lines(RunCommand(std::string("ffprobe -v error -select_streams ") + kind +
-                                         ":0 -show_entries stream=width,height,sample_rate,channels -of "
-                                         "default=noprint_wrappers=1 '" + path + "'"));
-    facts.insert(stream.begin(), stream.end());
-  }
-  const auto format = Lines(RunCommand("ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1 '" +
-                                       path + "'"));
-  facts.insert(format.begin(), format.end());
-  return facts;
+  return Lines(RunCommand("ffprobe -v error -show_entries stream=width,height,sample_rate,channels:format=duration "
+                          "-of default=noprint_wrappers=1 '" + path + "'"));
 }
 
 TEST(ContainerReferenceTools, FfmpegFiles) {
@@ -66,6 +58,8 @@ TEST(ContainerReferenceTools, FfmpegFiles) {
       {"a.mkv", video + tone + "-c:v mpeg4 -c:a flac -shortest", "media", "1", "V_MPEG4/ISO/ASP"},
       {"a.webm", video + "-c:v libvpx -b:v 200k", "media", "1", "V_VP8"},
       {"a.mka", tone + "-c:a flac", "media", "0", "A_FLAC"},
+      {"a.wma", tone + "-ac 2 -c:a wmav2 -b:a 128k", "media", "0", "Windows Media Audio V8"},
+      {"a.wmv", video + tone + "-c:v wmv2 -c:a wmav2 -shortest", "media", "1", "wmv2"},
   };
   for (const Case& c : cases) {
     const std::string path = folder.Path() + "/" + c.name;

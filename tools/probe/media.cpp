@@ -1,10 +1,11 @@
 // orvalis-probe media FILE...: the container reader that the file's first bytes name (ISO
-// base media, Matroska, DTS, DTS-HD), run with its tag texts, and its whole result record. One
+// base media, Matroska, ASF, DTS, DTS-HD), run with its tag texts, and its whole result record. One
 // "Name=value" line per field, a blank line between files.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "fileinfo/asf.h"
 #include "fileinfo/dts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
@@ -78,7 +79,13 @@ int RunMedia(int argc, char** argv) {
         (void)std::fread(head, 1, sizeof head, f);
         std::fclose(f);
       }
-      if (std::memcmp(head, "\x7F\xFE\x80\x01", 4) == 0) {
+      if (std::memcmp(head, "\x30\x26\xB2\x75", 4) == 0) {
+        TMediaInfoASF media;
+        const bool result = media.ReadFromFile(argv[i]);
+        Line(out, "Reader", "TMediaInfoASF");
+        Line(out, "Result", result ? "True" : "False");
+        Record(out, media);
+      } else if (std::memcmp(head, "\x7F\xFE\x80\x01", 4) == 0) {
         TMediaInfoDTS media;
         const bool result = media.ReadFromFile(argv[i]);
         Line(out, "Reader", "TMediaInfoDTS");
