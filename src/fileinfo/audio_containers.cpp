@@ -6,6 +6,7 @@
 #include "fileinfo/dts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
+#include "fileinfo/realmedia.h"
 
 namespace orv {
 
@@ -60,6 +61,12 @@ bool ReadContainerAudio(TAudioInfo& info, TAudioInfoFormat format, TReadStream& 
       TMediaInfoMatroska media;
       if (!media.ReadFromStream(stream)) return false;
       CopyFacts(info, media, {.copyright = false, .overallRate = false, .zeroTrack = true});
+      break;
+    }
+    case aifRM: {
+      TMediaInfoRM media;
+      if (!media.ReadFromStream(stream)) return false;
+      CopyFacts(info, media, {});
       break;
     }
     case aifDTS: {

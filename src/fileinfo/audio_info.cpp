@@ -238,6 +238,7 @@ bool TAudioInfo::ReadByFormat(TAudioInfoFormat format, TReadStream& stream) {
     case aifUnknow:
       return false;
     case aifWMA:
+    case aifRM:
     case aifM4A:
     case aifMKA:
     case aifDTS:

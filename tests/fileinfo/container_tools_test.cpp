@@ -1,5 +1,5 @@
 // The probe program on container files that ffmpeg makes here (MP4, M4A, MOV, 3GP, a
-// rotated MP4, MKV, MKA, WebM, WMA, WMV, DTS), checked against ffprobe where both measure
+// rotated MP4, MKV, MKA, WebM, WMA, WMV, RM, RA, DTS), checked against ffprobe where both measure
 // the same.
 #include <gtest/gtest.h>
 
@@ -60,6 +60,8 @@ TEST(ContainerReferenceTools, FfmpegFiles) {
       {"a.mka", tone + "-c:a flac", "media", "0", "A_FLAC"},
       {"a.wma", tone + "-ac 2 -c:a wmav2 -b:a 128k", "media", "0", "Windows Media Audio V8"},
       {"a.wmv", video + tone + "-c:v wmv2 -c:a wmav2 -shortest", "media", "1", "wmv2"},
+      {"a.rm", video + tone + "-c:v rv20 -c:a ac3 -shortest", "media", "1", "RealVideo G2 (VIDO_RV20)"},
+      {"a.ra", tone + "-c:a ac3", "media", "0", "Dolby AC3 (dnet)"},
   };
   for (const Case& c : cases) {
     const std::string path = folder.Path() + "/" + c.name;

@@ -1,5 +1,5 @@
 // orvalis-probe media FILE...: the container reader that the file's first bytes name (ISO
-// base media, Matroska, ASF, DTS, DTS-HD), run with its tag texts, and its whole result record. One
+// base media, Matroska, ASF, RealMedia, DTS, DTS-HD), run with its tag texts, and its whole result record. One
 // "Name=value" line per field, a blank line between files.
 #include <cstdio>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "fileinfo/dts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
+#include "fileinfo/realmedia.h"
 
 namespace orv::probe {
 
@@ -79,7 +80,13 @@ int RunMedia(int argc, char** argv) {
         (void)std::fread(head, 1, sizeof head, f);
         std::fclose(f);
       }
-      if (std::memcmp(head, "\x30\x26\xB2\x75", 4) == 0) {
+      if (std::memcmp(head, ".RMF", 4) == 0) {
+        TMediaInfoRM media;
+        const bool result = media.ReadFromFile(argv[i]);
+        Line(out, "Reader", "TMediaInfoRM");
+        Line(out, "Result", result ? "True" : "False");
+        Record(out, media);
+      } else if (std::memcmp(head, "\x30\x26\xB2\x75", 4) == 0) {
         TMediaInfoASF media;
         const bool result = media.ReadFromFile(argv[i]);
         Line(out, "Reader", "TMediaInfoASF");
