@@ -41,51 +41,43 @@ void CopyFacts(TAudioInfo& info, const TMediaInfoBaseClass& media, CopyRules rul
   info.ChannelMask = media.AudioChannelMask;
 }
 
+// Reads the stream with a new reader of that type and copies its facts on success.
+template <class Reader>
+bool ReadAndCopy(TAudioInfo& info, TReadStream& stream, CopyRules rules) {
+  Reader media;
+  if (!media.ReadFromStream(stream)) return false;
+  CopyFacts(info, media, rules);
+  return true;
+}
+
 }  // namespace
 
 bool ReadContainerAudio(TAudioInfo& info, TAudioInfoFormat format, TReadStream& stream) {
+  bool result = false;
   switch (format) {
-    case aifWMA: {
-      TMediaInfoASF media;
-      if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {.copyright = true, .overallRate = false, .zeroTrack = false});
+    case aifWMA:
+      result = ReadAndCopy<TMediaInfoASF>(info, stream, {.copyright = true, .overallRate = false, .zeroTrack = false});
       break;
-    }
-    case aifM4A: {
-      TMediaInfoISOBMFF media;
-      if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {.copyright = true, .overallRate = true, .zeroTrack = true});
+    case aifRM:
+      result = ReadAndCopy<TMediaInfoRM>(info, stream, {});
       break;
-    }
-    case aifMKA: {
-      TMediaInfoMatroska media;
-      if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {.copyright = false, .overallRate = false, .zeroTrack = true});
+    case aifM4A:
+      result = ReadAndCopy<TMediaInfoISOBMFF>(info, stream, {.copyright = true, .overallRate = true, .zeroTrack = true});
       break;
-    }
-    case aifRM: {
-      TMediaInfoRM media;
-      if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {});
+    case aifMKA:
+      result = ReadAndCopy<TMediaInfoMatroska>(info, stream, {.copyright = false, .overallRate = false, .zeroTrack = true});
       break;
-    }
-    case aifDTS: {
-      TMediaInfoDTS media;
-      if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {});
+    case aifDTS:
+      result = ReadAndCopy<TMediaInfoDTS>(info, stream, {});
       break;
-    }
-    case aifDTSHD: {
-      TMediaInfoDTSHD media;
-      if (!media.ReadFromStream(stream)) return false;
-      CopyFacts(info, media, {});
+    case aifDTSHD:
+      result = ReadAndCopy<TMediaInfoDTSHD>(info, stream, {});
       break;
-    }
     default:
-      return false;
+      break;
   }
-  info.Format = format;
-  return true;
+  if (result) info.Format = format;
+  return result;
 }
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "fileinfo/asf.h"
 #include "fileinfo/dts.h"
@@ -63,6 +64,20 @@ void Record(std::string& out, const TMediaInfoBaseClass& m) {
   Line(out, "Rotated", m.Rotated ? "True" : "False");
 }
 
+// Reads the file with a new reader of that type and prints its record.
+template <class Reader>
+void Run(std::string& out, const char* name, const char* path) {
+  Reader media;
+  const bool result = media.ReadFromFile(path);
+  Line(out, "Reader", name);
+  Line(out, "Result", result ? "True" : "False");
+  if constexpr (std::is_same_v<Reader, TMediaInfoISOBMFF>) {
+    Line(out, "MajorBrand", media.MajorBrand);
+    Line(out, "MediaDataSize", std::to_string(media.MediaDataSize));
+  }
+  Record(out, media);
+}
+
 }  // namespace
 
 int RunMedia(int argc, char** argv) {
@@ -81,43 +96,17 @@ int RunMedia(int argc, char** argv) {
         std::fclose(f);
       }
       if (std::memcmp(head, ".RMF", 4) == 0) {
-        TMediaInfoRM media;
-        const bool result = media.ReadFromFile(argv[i]);
-        Line(out, "Reader", "TMediaInfoRM");
-        Line(out, "Result", result ? "True" : "False");
-        Record(out, media);
+        Run<TMediaInfoRM>(out, "TMediaInfoRM", argv[i]);
       } else if (std::memcmp(head, "\x30\x26\xB2\x75", 4) == 0) {
-        TMediaInfoASF media;
-        const bool result = media.ReadFromFile(argv[i]);
-        Line(out, "Reader", "TMediaInfoASF");
-        Line(out, "Result", result ? "True" : "False");
-        Record(out, media);
+        Run<TMediaInfoASF>(out, "TMediaInfoASF", argv[i]);
       } else if (std::memcmp(head, "\x7F\xFE\x80\x01", 4) == 0) {
-        TMediaInfoDTS media;
-        const bool result = media.ReadFromFile(argv[i]);
-        Line(out, "Reader", "TMediaInfoDTS");
-        Line(out, "Result", result ? "True" : "False");
-        Record(out, media);
+        Run<TMediaInfoDTS>(out, "TMediaInfoDTS", argv[i]);
       } else if (std::memcmp(head, "DTSHDHDR", 8) == 0) {
-        TMediaInfoDTSHD media;
-        const bool result = media.ReadFromFile(argv[i]);
-        Line(out, "Reader", "TMediaInfoDTSHD");
-        Line(out, "Result", result ? "True" : "False");
-        Record(out, media);
+        Run<TMediaInfoDTSHD>(out, "TMediaInfoDTSHD", argv[i]);
       } else if (std::memcmp(head, "\x1A\x45\xDF\xA3", 4) == 0) {
-        TMediaInfoMatroska media;
-        const bool result = media.ReadFromFile(argv[i]);
-        Line(out, "Reader", "TMediaInfoMatroska");
-        Line(out, "Result", result ? "True" : "False");
-        Record(out, media);
+        Run<TMediaInfoMatroska>(out, "TMediaInfoMatroska", argv[i]);
       } else {
-        TMediaInfoISOBMFF media;
-        const bool result = media.ReadFromFile(argv[i]);
-        Line(out, "Reader", "TMediaInfoISOBMFF");
-        Line(out, "Result", result ? "True" : "False");
-        Line(out, "MajorBrand", media.MajorBrand);
-        Line(out, "MediaDataSize", std::to_string(media.MediaDataSize));
-        Record(out, media);
+        Run<TMediaInfoISOBMFF>(out, "TMediaInfoISOBMFF", argv[i]);
       }
     } catch (const EStreamError& e) {
       Line(out, "Error", e.what());
