@@ -203,13 +203,18 @@ bool TMediaInfoASF::ReadHeader(TReadStream& stream) {
     in.Skip(8);
     const std::uint32_t count = in.U32();
     in.Skip(2);
-    // Every object takes at least its own header, so the file bounds the count.
+    // An object smaller than its own header ends the walk (it would be read again and
+    // again); one that reaches past the end leaves no room for the next.
     for (std::uint32_t i = 0; i < count; ++i) {
       const auto position = static_cast<std::uint64_t>(stream.Position());
       const Guid guid = in.ReadGuid();
       const std::uint64_t size = in.Uint(8);
-      if (size < kObjectHeader || size > fileSize - position) throw Truncated{};
+      if (size < kObjectHeader) break;
       ReadObject(in, guid, d);
+      if (size > fileSize - position) {
+        if (i + 1 < count) throw Truncated{};
+        break;
+      }
       stream.Seek(static_cast<std::int64_t>(position + size));
     }
   } catch (const Truncated&) {

@@ -126,10 +126,7 @@ TEST(Asf, DamagedHeaders) {
       {"ten bytes", kHeader.substr(0, 10)},
       {"other guid", kContent + std::string(40, '\0')},
       {"cut short", Header({FileProperties(10000000, 0)}).substr(0, 80)},
-      // Objects that claim less than their own header or more than the file: no loop
-      // over billions of declared objects.
-      {"size 0", kHeader + Le64(100) + Le32Bytes(0xFFFFFFFF) + "\x01\x02" + kContent + Le64(0) + std::string(60, '\0')},
-      {"size past the end", Header({kContent + Le64(~std::uint64_t{0}) + std::string(20, '\0')})},
+      {"size past the end", Header({kContent + Le64(~std::uint64_t{0}) + std::string(20, '\0'), FileProperties(1, 0)})},
   };
   for (const Case& c : cases) {
     bool result = true;
@@ -137,6 +134,14 @@ TEST(Asf, DamagedHeaders) {
     EXPECT_FALSE(result) << c.name;
     EXPECT_EQ(info->Duration, 0) << c.name;
   }
+  // An object smaller than its header ends the walk instead of being read four billion
+  // times; what came before it counts.
+  bool result = false;
+  auto info = Read(kHeader + Le64(100) + Le32Bytes(0xFFFFFFFF) + "\x01\x02" + FileProperties(20000000, 0) + kContent +
+                       Le64(0) + std::string(60, '\0'),
+                   &result);
+  EXPECT_TRUE(result);
+  EXPECT_DOUBLE_EQ(info->Duration, 2);
 }
 
 }  // namespace
