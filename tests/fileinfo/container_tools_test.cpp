@@ -1,6 +1,6 @@
 // The probe program on container files that ffmpeg makes here (MP4, M4A, MOV, 3GP, a
-// rotated MP4, MKV, MKA, WebM, WMA, WMV, RM, RA, DTS), checked against ffprobe where both measure
-// the same.
+// rotated MP4, MKV, MKA, WebM, WMA, WMV, RM, RA, DTS, AVIF), checked against ffprobe where
+// both measure the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -110,6 +110,23 @@ TEST(ContainerReferenceTools, RotationExchangesWidthAndHeight) {
   EXPECT_EQ(facts.at("Width"), "240");
   EXPECT_EQ(facts.at("Height"), "320");
   EXPECT_EQ(facts.at("VideoFramesPerSecond"), "25.000000");
+}
+
+TEST(ContainerReferenceTools, AvifStill) {
+  if (!HaveTool("ffmpeg") || RunCommand("ffmpeg -hide_banner -encoders 2>/dev/null").find("libaom-av1") == std::string::npos)
+    GTEST_SKIP() << "ffmpeg with an AV1 encoder is not installed";
+  test::TempFolder folder;
+  const std::string path = folder.Path() + "/still.avif";
+  RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=1:duration=1 -frames:v 1 -c:v libaom-av1 "
+             "-still-picture 1 -cpu-used 8 '" + path + "' 2>/dev/null");
+  const auto facts = Probe("media", path);
+  const auto theirs = FfProbe(path);
+  EXPECT_EQ(facts.at("MajorBrand"), "avif");
+  EXPECT_EQ(facts.at("MediaKind"), "2");
+  EXPECT_EQ(facts.at("Width"), theirs.at("width"));
+  EXPECT_EQ(facts.at("Height"), theirs.at("height"));
+  EXPECT_EQ(facts.at("ImageCount"), "1");
+  EXPECT_EQ(facts.at("ColorDepth"), "24");
 }
 
 TEST(ContainerReferenceTools, Dts) {
