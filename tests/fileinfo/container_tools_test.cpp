@@ -1,6 +1,6 @@
 // The probe program on container files that ffmpeg makes here (MP4, M4A, MOV, 3GP, a
-// rotated MP4, MKV, MKA, WebM, WMA, WMV, RM, RA, DTS, AVIF), checked against ffprobe where
-// both measure the same.
+// rotated MP4, MKV, MKA, WebM, WMA, WMV, RM, RA, DTS, AVIF), mkvmerge (MKV) and heif-enc
+// (HEIC), checked against ffprobe where both measure the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +127,45 @@ TEST(ContainerReferenceTools, AvifStill) {
   EXPECT_EQ(facts.at("Height"), theirs.at("height"));
   EXPECT_EQ(facts.at("ImageCount"), "1");
   EXPECT_EQ(facts.at("ColorDepth"), "24");
+}
+
+TEST(ContainerReferenceTools, HeicFromHeifEnc) {
+  if (!HaveTool("ffmpeg") || !HaveTool("heif-enc")) GTEST_SKIP() << "ffmpeg or heif-enc is not installed";
+  test::TempFolder folder;
+  const std::string png = folder.Path() + "/still.png", path = folder.Path() + "/still.heic";
+  RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=1:duration=1 -frames:v 1 '" + png + "' 2>/dev/null");
+  RunCommand("heif-enc -q 50 '" + png + "' -o '" + path + "' >/dev/null 2>&1");
+  const auto facts = Probe("media", path);
+  EXPECT_EQ(facts.at("MajorBrand"), "heic");
+  EXPECT_EQ(facts.at("MediaKind"), "2");
+  EXPECT_EQ(facts.at("Width"), "96");
+  EXPECT_EQ(facts.at("Height"), "64");
+  EXPECT_EQ(facts.at("ImageCount"), "1");
+  EXPECT_EQ(facts.at("ColorDepth"), "24");
+}
+
+TEST(ContainerReferenceTools, MkvmergeFiles) {
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe") || !HaveTool("mkvmerge"))
+    GTEST_SKIP() << "ffmpeg or mkvmerge is not installed";
+  test::TempFolder folder;
+  const std::string source = folder.Path() + "/source.mp4", path = folder.Path() + "/merged.mkv";
+  RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i "
+             "sine=sample_rate=48000:duration=1 -c:v mpeg4 -c:a aac -ac 2 -shortest '" + source + "' 2>/dev/null");
+  RunCommand("mkvmerge -q -o '" + path + "' '" + source + "' >/dev/null 2>&1");
+  const auto facts = Probe("media", path);
+  const auto theirs = FfProbe(path);
+  ASSERT_EQ(facts.at("Result"), "True");
+  EXPECT_NEAR(std::stod(facts.at("Duration")), std::stod(theirs.at("duration")), 0.05);
+  EXPECT_EQ(facts.at("Width"), theirs.at("width"));
+  EXPECT_EQ(facts.at("Height"), theirs.at("height"));
+  EXPECT_EQ(facts.at("AudioSampleRate"), theirs.at("sample_rate"));
+  EXPECT_EQ(facts.at("AudioChannelCount"), theirs.at("channels"));
+  EXPECT_EQ(facts.at("AudioCodec"), "A_AAC");
+  // Muxing and writing applications differ: both are shown.
+  EXPECT_NE(facts.at("Software").find("mkvmerge"), std::string::npos);
+  EXPECT_NE(facts.at("Software").find("libebml"), std::string::npos);
+  // The default duration read last wins, here the audio track's 1024 samples a frame.
+  EXPECT_NEAR(std::stod(facts.at("VideoFramesPerSecond")), 48000.0 / 1024, 0.01);
 }
 
 TEST(ContainerReferenceTools, Dts) {
