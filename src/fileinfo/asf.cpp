@@ -37,10 +37,20 @@ constexpr Guid kCodecList = MakeGuid(0x86D15240, 0x311D, 0x11D0, 0xA3A400A0C9034
 constexpr std::uint64_t kObjectHeader = 24;
 
 constexpr std::array<std::string_view, 10> kSlotNames = {
-    "WM/TITLE", "WM/AUTHOR", "WM/ALBUMTITLE", "WM/TRACK", "WM/YEAR", "WM/GENRE", "WM/DESCRIPTION", "WM/PARTOFSET",
-    "WM/TRACKNUMBER", "WM/COPYRIGHT"};
-enum Slot { kTitle = 0, kAuthor = 1, kAlbum = 2, kTrack = 3, kYear = 4, kGenre = 5, kDescription = 6, kPart = 7,
-            kTrackNumber = 8, kCopyright = 9 };
+    "WM/TITLE", "WM/AUTHOR",      "WM/ALBUMTITLE", "WM/TRACK",       "WM/YEAR",
+    "WM/GENRE", "WM/DESCRIPTION", "WM/PARTOFSET",  "WM/TRACKNUMBER", "WM/COPYRIGHT"};
+enum Slot {
+  kTitle = 0,
+  kAuthor = 1,
+  kAlbum = 2,
+  kTrack = 3,
+  kYear = 4,
+  kGenre = 5,
+  kDescription = 6,
+  kPart = 7,
+  kTrackNumber = 8,
+  kCopyright = 9
+};
 
 struct Truncated {};
 

@@ -62,10 +62,12 @@ bool ReadContainerAudio(TAudioInfo& info, TAudioInfoFormat format, TReadStream& 
       result = ReadAndCopy<TMediaInfoRM>(info, stream, {});
       break;
     case aifM4A:
-      result = ReadAndCopy<TMediaInfoISOBMFF>(info, stream, {.copyright = true, .overallRate = true, .zeroTrack = true});
+      result =
+          ReadAndCopy<TMediaInfoISOBMFF>(info, stream, {.copyright = true, .overallRate = true, .zeroTrack = true});
       break;
     case aifMKA:
-      result = ReadAndCopy<TMediaInfoMatroska>(info, stream, {.copyright = false, .overallRate = false, .zeroTrack = true});
+      result =
+          ReadAndCopy<TMediaInfoMatroska>(info, stream, {.copyright = false, .overallRate = false, .zeroTrack = true});
       break;
     case aifDTS:
       result = ReadAndCopy<TMediaInfoDTS>(info, stream, {});

@@ -9,10 +9,31 @@ namespace {
 
 // Speaker bits of the channel masks.
 enum : std::uint32_t {
-  kL = 1u << 0, kR = 1u << 1, kC = 1u << 2, kLfe = 1u << 3, kLsr = 1u << 4, kRsr = 1u << 5, kLc = 1u << 6,
-  kRc = 1u << 7, kCs = 1u << 8, kLs = 1u << 9, kRs = 1u << 10, kTc = 1u << 11, kLh = 1u << 12, kCh = 1u << 13,
-  kRh = 1u << 14, kLhr = 1u << 15, kChr = 1u << 16, kRhr = 1u << 17, kLw = 1u << 18, kRw = 1u << 19,
-  kLss = 1u << 20, kRss = 1u << 21, kLhs = 1u << 22, kRhs = 1u << 23, kLfe2 = 1u << 28
+  kL = 1u << 0,
+  kR = 1u << 1,
+  kC = 1u << 2,
+  kLfe = 1u << 3,
+  kLsr = 1u << 4,
+  kRsr = 1u << 5,
+  kLc = 1u << 6,
+  kRc = 1u << 7,
+  kCs = 1u << 8,
+  kLs = 1u << 9,
+  kRs = 1u << 10,
+  kTc = 1u << 11,
+  kLh = 1u << 12,
+  kCh = 1u << 13,
+  kRh = 1u << 14,
+  kLhr = 1u << 15,
+  kChr = 1u << 16,
+  kRhr = 1u << 17,
+  kLw = 1u << 18,
+  kRw = 1u << 19,
+  kLss = 1u << 20,
+  kRss = 1u << 21,
+  kLhs = 1u << 22,
+  kRhs = 1u << 23,
+  kLfe2 = 1u << 28
 };
 
 constexpr std::uint8_t kSync[4] = {0x7F, 0xFE, 0x80, 0x01};
@@ -22,10 +43,22 @@ void SetChannels(TMediaInfoBaseClass& info, std::uint32_t amode, std::uint32_t l
     std::int32_t count;
     std::uint32_t mask;
   };
-  static constexpr Layout kLayouts[16] = {
-      {1, 0}, {2, 0}, {2, kL | kR}, {2, 0}, {2, 0}, {3, kL | kR | kC}, {3, kL | kR | kCs}, {4, kL | kR | kC | kCs},
-      {4, kL | kR | kLs | kRs}, {5, kL | kR | kC | kLs | kRs}, {6, kL | kR | kLc | kRc | kLs | kRs}, {6, 0}, {6, 0},
-      {7, kL | kR | kC | kLsr | kRsr | kLs | kRs}, {8, 0}, {8, kL | kR | kC | kLsr | kRsr | kCs | kLs | kRs}};
+  static constexpr Layout kLayouts[16] = {{1, 0},
+                                          {2, 0},
+                                          {2, kL | kR},
+                                          {2, 0},
+                                          {2, 0},
+                                          {3, kL | kR | kC},
+                                          {3, kL | kR | kCs},
+                                          {4, kL | kR | kC | kCs},
+                                          {4, kL | kR | kLs | kRs},
+                                          {5, kL | kR | kC | kLs | kRs},
+                                          {6, kL | kR | kLc | kRc | kLs | kRs},
+                                          {6, 0},
+                                          {6, 0},
+                                          {7, kL | kR | kC | kLsr | kRsr | kLs | kRs},
+                                          {8, 0},
+                                          {8, kL | kR | kC | kLsr | kRsr | kCs | kLs | kRs}};
   const Layout layout = amode < 16 ? kLayouts[amode] : Layout{0, 0};
   info.AudioChannelCount = layout.count;
   info.AudioChannelMask = layout.mask;
@@ -38,13 +71,13 @@ void SetChannels(TMediaInfoBaseClass& info, std::uint32_t amode, std::uint32_t l
 }  // namespace
 
 std::int32_t DTSSampleRate(std::uint32_t code) noexcept {
-  static constexpr std::int32_t kRates[16] = {0, 8000, 16000, 32000, 0, 0, 11025, 22050,
-                                              44100, 0, 0, 12000, 24000, 48000, 0, 0};
+  static constexpr std::int32_t kRates[16] = {0,     8000, 16000, 32000, 0,     0,     11025, 22050,
+                                              44100, 0,    0,     12000, 24000, 48000, 0,     0};
   return code < 16 ? kRates[code] : 0;
 }
 
 std::int32_t DTSBitRate(std::uint32_t code) noexcept {
-  static constexpr std::int32_t kRates[25] = {32,  56,  64,  96,   112,  128,  192,  224,  256,  320,  384,  448, 512,
+  static constexpr std::int32_t kRates[25] = {32,  56,  64,  96,  112,  128,  192,  224,  256,  320,  384,  448, 512,
                                               576, 640, 768, 960, 1024, 1152, 1280, 1344, 1408, 1411, 1472, 1536};
   return code < 25 ? kRates[code] : 0;
 }
@@ -58,8 +91,9 @@ std::int32_t DTSHDChannelCount(std::uint16_t mask) noexcept {
 }
 
 std::uint32_t DTSHDChannelMask(std::uint16_t mask) noexcept {
-  static constexpr std::uint32_t kSpeakers[16] = {kC,  kL | kR,   kLs | kRs, kLfe,      kCs,  kLh | kRh, kLsr | kRsr, kCh,
-                                                  kTc, kLc | kRc, kLw | kRw, kLss | kRss, kLfe2, kLhs | kRhs, kChr, kLhr | kRhr};
+  static constexpr std::uint32_t kSpeakers[16] = {
+      kC,  kL | kR,   kLs | kRs, kLfe,        kCs,   kLh | kRh,   kLsr | kRsr, kCh,
+      kTc, kLc | kRc, kLw | kRw, kLss | kRss, kLfe2, kLhs | kRhs, kChr,        kLhr | kRhr};
   std::uint32_t out = 0;
   for (int bit = 0; bit < 16; ++bit)
     if (mask & (1u << bit)) out |= kSpeakers[bit];

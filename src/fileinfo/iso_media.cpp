@@ -21,8 +21,12 @@ constexpr int kMaxLevel = 8;
 constexpr std::uint32_t kMaxDescriptorSize = 64 * 1024;
 constexpr std::int64_t kMaxItemText = 1024 * 1024;
 
-std::uint16_t Be16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
-std::uint64_t Be64(const std::uint8_t* p) noexcept { return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4); }
+std::uint16_t Be16(const std::uint8_t* p) noexcept {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+std::uint64_t Be64(const std::uint8_t* p) noexcept {
+  return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4);
+}
 
 std::int32_t MediaKindForBrand(std::string_view b) {
   const auto any = [&](std::initializer_list<std::string_view> list) {
@@ -49,9 +53,9 @@ std::int32_t MediaKindForBrand(std::string_view b) {
 
 std::string_view VideoCodecName(std::string_view code) {
   static constexpr std::string_view kNames[][2] = {
-      {"vp09", "Google VP9 (vp09)"},       {"vp08", "Google VP8 (vp08)"},     {"s263", "ITU H.263 Video (s263)"},
-      {"mp4v", "MPEG-4 Visual (mp4v)"},    {"hvc1", "H.265/HEVC (hvc1)"},     {"hev1", "H.265/HEVC (hev1)"},
-      {"encv", "Common Encryption (encv)"}, {"avc3", "H.264 (avc3)"},         {"avc1", "H.264/MPEG-4 AVC (avc1)"},
+      {"vp09", "Google VP9 (vp09)"},        {"vp08", "Google VP8 (vp08)"}, {"s263", "ITU H.263 Video (s263)"},
+      {"mp4v", "MPEG-4 Visual (mp4v)"},     {"hvc1", "H.265/HEVC (hvc1)"}, {"hev1", "H.265/HEVC (hev1)"},
+      {"encv", "Common Encryption (encv)"}, {"avc3", "H.264 (avc3)"},      {"avc1", "H.264/MPEG-4 AVC (avc1)"},
       {"av01", "AOMedia Video 1 (av01)"}};
   for (const auto& row : kNames)
     if (row[0] == code) return row[1];
@@ -59,10 +63,15 @@ std::string_view VideoCodecName(std::string_view code) {
 }
 
 std::string_view AudioCodecName(std::string_view code) {
-  static constexpr std::string_view kNames[][2] = {
-      {"opus", "Opus (opus)"},           {"mp4a", "MPEG-4 Audio (mp4a)"}, {"enca", "Encoded Audio (enca)"},
-      {"ec-3", "EAC3/Dolby Digital Plus (ec-3)"}, {"dtse", "DTS Audio (dtse)"}, {"dtsc", "DTS Audio (dtsc)"},
-      {"alac", "Apple Lossless (alac)"}, {"ac-4", "AC4/Dolby (ac-4)"},    {"ac-3", "AC3/Dolby Digital (ac-3)"}};
+  static constexpr std::string_view kNames[][2] = {{"opus", "Opus (opus)"},
+                                                   {"mp4a", "MPEG-4 Audio (mp4a)"},
+                                                   {"enca", "Encoded Audio (enca)"},
+                                                   {"ec-3", "EAC3/Dolby Digital Plus (ec-3)"},
+                                                   {"dtse", "DTS Audio (dtse)"},
+                                                   {"dtsc", "DTS Audio (dtsc)"},
+                                                   {"alac", "Apple Lossless (alac)"},
+                                                   {"ac-4", "AC4/Dolby (ac-4)"},
+                                                   {"ac-3", "AC3/Dolby Digital (ac-3)"}};
   for (const auto& row : kNames)
     if (row[0] == code) return row[1];
   return code;
@@ -73,62 +82,81 @@ std::string_view ObjectTypeName(std::uint8_t type) {
     case 1:
     case 2:
       return "Systems ISO/IEC 14496-1 (MPEG-4 Systems)";
-    case 3: return "Interaction Stream";
-    case 4: return "Extended BIFS";
-    case 5: return "AFX Stream";
-    case 6: return "Font Data Stream";
-    case 7: return "Synthesized Texture";
-    case 8: return "Streaming Text";
-    case 32: return "MPEG-4 Visual Part 2";
-    case 33: return "H.264 / AVC Visual";
-    case 35: return "H.265 / HEVC Visual";
-    case 96: return "MPEG-2 Video Simple Profile";
-    case 102: return "MPEG-2 Audio AAC Main Profile";
-    case 103: return "MPEG-2 Audio AAC LC Profile";
-    case 104: return "MPEG-2 Audio AAC SSR Profile";
-    case 105: return "MPEG-2 Audio Backward Compatible";
-    case 106: return "MPEG-1 Video";
-    case 107: return "MPEG-1 Audio (MP3/MP2/MP1)";
-    case 109: return "PNG Visual";
-    case 165: return "AC-3 Audio (Dolby Digital)";
-    case 166: return "E-AC-3 Audio (Dolby Digital Plus)";
-    default: return {};
+    case 3:
+      return "Interaction Stream";
+    case 4:
+      return "Extended BIFS";
+    case 5:
+      return "AFX Stream";
+    case 6:
+      return "Font Data Stream";
+    case 7:
+      return "Synthesized Texture";
+    case 8:
+      return "Streaming Text";
+    case 32:
+      return "MPEG-4 Visual Part 2";
+    case 33:
+      return "H.264 / AVC Visual";
+    case 35:
+      return "H.265 / HEVC Visual";
+    case 96:
+      return "MPEG-2 Video Simple Profile";
+    case 102:
+      return "MPEG-2 Audio AAC Main Profile";
+    case 103:
+      return "MPEG-2 Audio AAC LC Profile";
+    case 104:
+      return "MPEG-2 Audio AAC SSR Profile";
+    case 105:
+      return "MPEG-2 Audio Backward Compatible";
+    case 106:
+      return "MPEG-1 Video";
+    case 107:
+      return "MPEG-1 Audio (MP3/MP2/MP1)";
+    case 109:
+      return "PNG Visual";
+    case 165:
+      return "AC-3 Audio (Dolby Digital)";
+    case 166:
+      return "E-AC-3 Audio (Dolby Digital Plus)";
+    default:
+      return {};
   }
 }
 
 std::string_view AudioObjectTypeName(std::uint8_t type) {
-  static constexpr std::string_view kNames[31] = {
-      "",
-      "MPEG-4 Audio AAC Main",
-      "MPEG-4 Audio AAC LC",
-      "MPEG-4 Audio AAC SSR",
-      "MPEG-4 Audio AAC LTP",
-      "MPEG-4 Audio SBR/HE-AAC",
-      "MPEG-4 Audio AAC Scalable",
-      "MPEG-4 Audio TwinVQ",
-      "MPEG-4 Audio CELP",
-      "MPEG-4 Audio HXVC",
-      "",
-      "",
-      "MPEG-4 Audio TTSI",
-      "MPEG-4 Audio Main Synthesis",
-      "MPEG-4 Audio Wavetable Synthesis",
-      "MPEG-4 Audio General MIDI",
-      "MPEG-4 Audio Algorithmic Synthesis and Audio Effects",
-      "MPEG-4 Audio ER AAC LC",
-      "",
-      "MPEG-4 Audio ER AAC LTP",
-      "MPEG-4 Audio ER AAC Scalable",
-      "MPEG-4 Audio ER TwinVQ",
-      "MPEG-4 Audio ER BSAC",
-      "MPEG-4 Audio ER AAC LD",
-      "MPEG-4 Audio ER CELP",
-      "MPEG-4 Audio ER HVXC",
-      "MPEG-4 Audio ER HILN",
-      "MPEG-4 Audio ER Parametric",
-      "MPEG-4 Audio SSC",
-      "MPEG-4 Audio PS",
-      "MPEG-4 Audio MPEG Surround"};
+  static constexpr std::string_view kNames[31] = {"",
+                                                  "MPEG-4 Audio AAC Main",
+                                                  "MPEG-4 Audio AAC LC",
+                                                  "MPEG-4 Audio AAC SSR",
+                                                  "MPEG-4 Audio AAC LTP",
+                                                  "MPEG-4 Audio SBR/HE-AAC",
+                                                  "MPEG-4 Audio AAC Scalable",
+                                                  "MPEG-4 Audio TwinVQ",
+                                                  "MPEG-4 Audio CELP",
+                                                  "MPEG-4 Audio HXVC",
+                                                  "",
+                                                  "",
+                                                  "MPEG-4 Audio TTSI",
+                                                  "MPEG-4 Audio Main Synthesis",
+                                                  "MPEG-4 Audio Wavetable Synthesis",
+                                                  "MPEG-4 Audio General MIDI",
+                                                  "MPEG-4 Audio Algorithmic Synthesis and Audio Effects",
+                                                  "MPEG-4 Audio ER AAC LC",
+                                                  "",
+                                                  "MPEG-4 Audio ER AAC LTP",
+                                                  "MPEG-4 Audio ER AAC Scalable",
+                                                  "MPEG-4 Audio ER TwinVQ",
+                                                  "MPEG-4 Audio ER BSAC",
+                                                  "MPEG-4 Audio ER AAC LD",
+                                                  "MPEG-4 Audio ER CELP",
+                                                  "MPEG-4 Audio ER HVXC",
+                                                  "MPEG-4 Audio ER HILN",
+                                                  "MPEG-4 Audio ER Parametric",
+                                                  "MPEG-4 Audio SSC",
+                                                  "MPEG-4 Audio PS",
+                                                  "MPEG-4 Audio MPEG Surround"};
   return type < 31 ? kNames[type] : std::string_view();
 }
 
@@ -193,8 +221,9 @@ void TMediaInfoISOBMFF::Walk(TReadStream& stream, int level, const std::string& 
     const std::string boxPath = path + " > " + type;
     const std::int64_t payload = position + headerLength;
     // The end of the box as far as its parent lets it reach.
-    const std::int64_t boxEnd =
-        size == 0 || size > static_cast<std::uint64_t>(end - position) ? end : position + static_cast<std::int64_t>(size);
+    const std::int64_t boxEnd = size == 0 || size > static_cast<std::uint64_t>(end - position)
+                                    ? end
+                                    : position + static_cast<std::int64_t>(size);
     stream.Seek(payload);
 
     if (boxPath == "file > moov > udta > meta") {
@@ -412,9 +441,9 @@ void TMediaInfoISOBMFF::ReadDescriptor(TReadStream& stream) {
     std::int32_t count;
     std::uint32_t mask;
   };
-  static constexpr Layout kLayouts[] = {{1, 1, 4},        {2, 2, 3},        {3, 3, 7},  {4, 4, 263},
-                                        {5, 5, 55},       {6, 6, 63},       {7, 8, 3145791},
-                                        {11, 7, 3145999}, {12, 8, 3145791}, {13, 24, 0}, {14, 8, 0}};
+  static constexpr Layout kLayouts[] = {{1, 1, 4},        {2, 2, 3},   {3, 3, 7},       {4, 4, 263},
+                                        {5, 5, 55},       {6, 6, 63},  {7, 8, 3145791}, {11, 7, 3145999},
+                                        {12, 8, 3145791}, {13, 24, 0}, {14, 8, 0}};
   for (const Layout& layout : kLayouts) {
     if (layout.configuration == configuration) {
       AudioChannelCount = layout.count;
@@ -476,16 +505,39 @@ void TMediaInfoISOBMFF::ReadItemList(TReadStream& stream) {
         std::string text(static_cast<std::size_t>(length), '\0');
         text.resize(stream.ReadAt(data, text.data(), text.size()));
         std::string* field = nullptr;
-        if (key == "\xC2\xA9too" || key == "\xC2\xA9swr") field = &Software;
-        else if (key == "\xC2\xA9nam") field = &Title;
-        else if (key == "\xC2\xA9gen") field = &Genre;
-        else if (key == "\xC2\xA9" "day") field = &Year;
-        else if (key == "\xC2\xA9" "cpy" || key == "cprt") field = &Copyright;
-        else if (key == "\xC2\xA9" "cmt") field = &Comment;
-        else if (key == "\xC2\xA9" "aut") field = &Author;
-        else if (key == "\xC2\xA9" "alb") field = &Album;
-        else if (key == "\xC2\xA9" "ART") field = &Artist;
-        else if (key == "ldes" || key == "desc") field = &Description;
+        if (key == "\xC2\xA9too" || key == "\xC2\xA9swr")
+          field = &Software;
+        else if (key == "\xC2\xA9nam")
+          field = &Title;
+        else if (key == "\xC2\xA9gen")
+          field = &Genre;
+        else if (key ==
+                 "\xC2\xA9"
+                 "day")
+          field = &Year;
+        else if (key ==
+                     "\xC2\xA9"
+                     "cpy" ||
+                 key == "cprt")
+          field = &Copyright;
+        else if (key ==
+                 "\xC2\xA9"
+                 "cmt")
+          field = &Comment;
+        else if (key ==
+                 "\xC2\xA9"
+                 "aut")
+          field = &Author;
+        else if (key ==
+                 "\xC2\xA9"
+                 "alb")
+          field = &Album;
+        else if (key ==
+                 "\xC2\xA9"
+                 "ART")
+          field = &Artist;
+        else if (key == "ldes" || key == "desc")
+          field = &Description;
         if (field) *field = std::move(text);
       } else if (dataType == 0) {
         std::uint8_t n[6] = {};

@@ -83,14 +83,20 @@ struct TMediaInfoMatroska::Walker {
 
   void AssignTag(std::string text) {
     std::string* field = nullptr;
-    if (tagName == "TITLE") field = targetTypeValue == 30 ? &info.Title : targetTypeValue == 50 ? &info.Album : nullptr;
+    if (tagName == "TITLE")
+      field = targetTypeValue == 30 ? &info.Title : targetTypeValue == 50 ? &info.Album : nullptr;
     else if (tagName == "PART_NUMBER")
       field = targetTypeValue == 30 ? &info.Track : targetTypeValue == 50 ? &info.DiscNumber : nullptr;
-    else if (tagName == "GENRE") field = &info.Genre;
-    else if (tagName == "DATE_RECORDED") field = &info.Year;
-    else if (tagName == "COPYRIGHT") field = &info.Copyright;
-    else if (tagName == "COMMENT") field = &info.Comment;
-    else if (tagName == "ARTIST") field = &info.Artist;
+    else if (tagName == "GENRE")
+      field = &info.Genre;
+    else if (tagName == "DATE_RECORDED")
+      field = &info.Year;
+    else if (tagName == "COPYRIGHT")
+      field = &info.Copyright;
+    else if (tagName == "COMMENT")
+      field = &info.Comment;
+    else if (tagName == "ARTIST")
+      field = &info.Artist;
     if (field) *field = std::move(text);
   }
 
@@ -124,16 +130,26 @@ struct TMediaInfoMatroska::Walker {
           if (trackType == 1) info.HasVideo = true;
           if (trackType == 2) info.HasAudio = true;
           break;
-        case 0x86: codecId = Text(start, size); break;
-        case 0x9F: info.AudioChannelCount = static_cast<std::int32_t>(Number(start, size)); break;
+        case 0x86:
+          codecId = Text(start, size);
+          break;
+        case 0x9F:
+          info.AudioChannelCount = static_cast<std::int32_t>(Number(start, size));
+          break;
         case 0xAE:
           enter();
           if (trackType == 1) info.VideoCodec = codecId;
           if (trackType == 2) info.AudioCodec = codecId;
           break;
-        case 0xB0: info.Width = static_cast<std::int32_t>(Number(start, size)); break;
-        case 0xB5: info.AudioSampleRate = RoundEven(Float(start, size)); break;
-        case 0xBA: info.Height = static_cast<std::int32_t>(Number(start, size)); break;
+        case 0xB0:
+          info.Width = static_cast<std::int32_t>(Number(start, size));
+          break;
+        case 0xB5:
+          info.AudioSampleRate = RoundEven(Float(start, size));
+          break;
+        case 0xBA:
+          info.Height = static_cast<std::int32_t>(Number(start, size));
+          break;
         case 0xE0:
         case 0xE1:
         case 0x63C0:
@@ -143,28 +159,47 @@ struct TMediaInfoMatroska::Walker {
         case 0x1A45DFA3:
           enter();
           break;
-        case 0x4487: AssignTag(Text(start, size)); break;
-        case 0x4489: duration = Float(start, size); break;
-        case 0x45A3: tagName = Text(start, size); break;
+        case 0x4487:
+          AssignTag(Text(start, size));
+          break;
+        case 0x4489:
+          duration = Float(start, size);
+          break;
+        case 0x45A3:
+          tagName = Text(start, size);
+          break;
         case 0x4D80:
-        case 0x5741: AddSoftware(Text(start, size)); break;
-        case 0x6264: info.AudioBitDepth = static_cast<std::int32_t>(Number(start, size)); break;
+        case 0x5741:
+          AddSoftware(Text(start, size));
+          break;
+        case 0x6264:
+          info.AudioBitDepth = static_cast<std::int32_t>(Number(start, size));
+          break;
         case 0x67C8:
           tagName.clear();
           enter();
           break;
-        case 0x68CA: targetTypeValue = static_cast<std::int32_t>(Number(start, size)); break;
+        case 0x68CA:
+          targetTypeValue = static_cast<std::int32_t>(Number(start, size));
+          break;
         case 0x7373:
           targetTypeValue = 0;
           enter();
           break;
-        case 0x23E383: defaultDuration = static_cast<std::int32_t>(Number(start, size)); break;
-        case 0x2AD7B1: timecodeScale = static_cast<std::int32_t>(Number(start, size)); break;
+        case 0x23E383:
+          defaultDuration = static_cast<std::int32_t>(Number(start, size));
+          break;
+        case 0x2AD7B1:
+          timecodeScale = static_cast<std::int32_t>(Number(start, size));
+          break;
         case 0x1254C367:
           if (info.ReadMetaData) enter();
           break;
-        case 0x1F43B675: clusterTotal += static_cast<std::int64_t>(size) - 10; break;
-        default: break;
+        case 0x1F43B675:
+          clusterTotal += static_cast<std::int64_t>(size) - 10;
+          break;
+        default:
+          break;
       }
 
       if (fileSize - 4 < end) return;

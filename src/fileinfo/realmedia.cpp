@@ -13,17 +13,25 @@ using fileinfo_detail::Be32;
 
 namespace {
 
-std::uint16_t Be16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+std::uint16_t Be16(const std::uint8_t* p) noexcept {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 
-std::int32_t RoundThousandths(std::uint32_t value) { return static_cast<std::int32_t>(std::nearbyint(value / 1000.0)); }
+std::int32_t RoundThousandths(std::uint32_t value) {
+  return static_cast<std::int32_t>(std::nearbyint(value / 1000.0));
+}
 
 std::string RealAudioCodecName(std::string_view code) {
-  static constexpr std::string_view kNames[][2] = {
-      {"sipr", "Sipro Lab Telecom ACELP-NET (sipr)"}, {"ralf", "RealAudio Lossless Format (ralf)"},
-      {"racp", "MPEG-4 HE-AAC (racp)"},               {"raac", "MPEG-4 LC-AAC (raac)"},
-      {"lpcJ", "IS-54 VSELP (lpcJ)"},                 {"dnet", "Dolby AC3 (dnet)"},
-      {"cook", "G2/Cook Codec (cook)"},               {"atrc", "Sony ATRAC3 (atrc)"},
-      {"28_8", "G.728 LD-CELP (28_8)"},               {"14_4", "IS-54 VSELP (14_4)"}};
+  static constexpr std::string_view kNames[][2] = {{"sipr", "Sipro Lab Telecom ACELP-NET (sipr)"},
+                                                   {"ralf", "RealAudio Lossless Format (ralf)"},
+                                                   {"racp", "MPEG-4 HE-AAC (racp)"},
+                                                   {"raac", "MPEG-4 LC-AAC (raac)"},
+                                                   {"lpcJ", "IS-54 VSELP (lpcJ)"},
+                                                   {"dnet", "Dolby AC3 (dnet)"},
+                                                   {"cook", "G2/Cook Codec (cook)"},
+                                                   {"atrc", "Sony ATRAC3 (atrc)"},
+                                                   {"28_8", "G.728 LD-CELP (28_8)"},
+                                                   {"14_4", "IS-54 VSELP (14_4)"}};
   for (const auto& row : kNames)
     if (row[0] == code) return std::string(row[1]);
   return Cp1252BytesToUtf8(code);
@@ -32,11 +40,16 @@ std::string RealAudioCodecName(std::string_view code) {
 std::string RealVideoCodecName(std::string_view type, std::string_view code) {
   const std::string upper = fileinfo_detail::UpperAscii(code);
   std::string_view name;
-  if (upper == "RV60") name = "RealVideo 11 HD (";
-  else if (upper == "RV40") name = "RealVideo 9 (";
-  else if (upper == "RV30") name = "RealVideo 8 (";
-  else if (upper == "RV20") name = "RealVideo G2 (";
-  else if (upper == "RV13" || upper == "RV10") name = "RealVideo 1.0 (";
+  if (upper == "RV60")
+    name = "RealVideo 11 HD (";
+  else if (upper == "RV40")
+    name = "RealVideo 9 (";
+  else if (upper == "RV30")
+    name = "RealVideo 8 (";
+  else if (upper == "RV20")
+    name = "RealVideo G2 (";
+  else if (upper == "RV13" || upper == "RV10")
+    name = "RealVideo 1.0 (";
   const std::string tag = Cp1252BytesToUtf8(type) + "_" + Cp1252BytesToUtf8(code);
   return name.empty() ? tag : std::string(name) + tag + ")";
 }
@@ -74,9 +87,12 @@ bool TMediaInfoRM::Read(TReadStream& stream) {
     std::uint8_t b[10];
     if (stream.ReadAt(position, b, 10) != 10) break;
     const std::uint32_t chunk = Be32(b + 4);
-    if (std::memcmp(b, "PROP", 4) == 0) ReadPROP(stream, position);
-    else if (std::memcmp(b, "MDPR", 4) == 0) ReadMDPR(stream, position);
-    else if (std::memcmp(b, "CONT", 4) == 0) ReadCONT(stream, position);
+    if (std::memcmp(b, "PROP", 4) == 0)
+      ReadPROP(stream, position);
+    else if (std::memcmp(b, "MDPR", 4) == 0)
+      ReadMDPR(stream, position);
+    else if (std::memcmp(b, "CONT", 4) == 0)
+      ReadCONT(stream, position);
     if (chunk < 10 || position + chunk + 10 > size) break;  // a chunk below its head would not move on
     position += chunk;
   }
@@ -104,9 +120,12 @@ void TMediaInfoRM::ReadMDPR(TReadStream& stream, std::int64_t at) {
     HasAudio = true;
     AudioBitRate = RoundThousandths(average);
     if (MediaKind == kMediaKindUndetermined) MediaKind = kMediaKindAudio;
-    if (mime == "audio/x-ralf-mpeg4") AudioCodec = "RealAudio Lossless Format (ralf)";
-    else if (mime == "audio/x-pn-realaudio" || mime == "audio/x-pn-multirate-realaudio") ReadRealAudioHeader(stream, codecData);
-    else if (mime == "audio/X-MP3-draft-00") AudioCodec = "MP3";
+    if (mime == "audio/x-ralf-mpeg4")
+      AudioCodec = "RealAudio Lossless Format (ralf)";
+    else if (mime == "audio/x-pn-realaudio" || mime == "audio/x-pn-multirate-realaudio")
+      ReadRealAudioHeader(stream, codecData);
+    else if (mime == "audio/X-MP3-draft-00")
+      AudioCodec = "MP3";
   }
   if (mime.starts_with("video/")) {
     HasVideo = true;

@@ -16,8 +16,12 @@ namespace {
 
 using test::Le32Bytes;
 
-std::string Le16(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-std::string Le64(std::uint64_t v) { return Le32Bytes(static_cast<std::uint32_t>(v)) + Le32Bytes(static_cast<std::uint32_t>(v >> 32)); }
+std::string Le16(std::uint16_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8)};
+}
+std::string Le64(std::uint64_t v) {
+  return Le32Bytes(static_cast<std::uint32_t>(v)) + Le32Bytes(static_cast<std::uint32_t>(v >> 32));
+}
 std::string Guid(std::uint32_t a, std::uint16_t b, std::uint16_t c, std::uint64_t d) {
   std::string g = Le32Bytes(a) + Le16(b) + Le16(c);
   for (int i = 0; i < 8; ++i) g += static_cast<char>(d >> (56 - 8 * i));
@@ -37,7 +41,9 @@ const std::string kVideoMedia = Guid(0xBC19EFC0, 0x5B4D, 0x11CF, 0xA8FD00805F5C4
 const std::string kContent = Guid(0x75B22633, 0x668E, 0x11CF, 0xA6D900AA0062CE6C);
 const std::string kExtended = Guid(0xD2D0A440, 0xE307, 0x11D2, 0x97F000A0C95EA850);
 
-std::string Object(const std::string& guid, const std::string& body) { return guid + Le64(24 + body.size()) + body; }
+std::string Object(const std::string& guid, const std::string& body) {
+  return guid + Le64(24 + body.size()) + body;
+}
 std::string Header(std::initializer_list<std::string> objects) {
   std::string body;
   for (const std::string& o : objects) body += o;
@@ -103,8 +109,9 @@ TEST(Asf, StreamFactsAndTexts) {
   EXPECT_EQ(info->AudioChannelMask, 63u);
   // A title of 600 code units keeps 250; the next object is still read.
   const std::string longTitle = Utf16(std::string(600, 'T'));
-  info = Read(Header({Object(kContent, Le16(1200) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + longTitle),
-                      Object(kStreamProperties, kVideoMedia + std::string(38, '\0') + Le32Bytes(640) + Le32Bytes(480))}));
+  info =
+      Read(Header({Object(kContent, Le16(1200) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + longTitle),
+                   Object(kStreamProperties, kVideoMedia + std::string(38, '\0') + Le32Bytes(640) + Le32Bytes(480))}));
   EXPECT_EQ(info->Title, std::string(250, 'T'));
   EXPECT_EQ(info->Width, 640);
   EXPECT_EQ(info->MediaKind, 1);

@@ -33,8 +33,10 @@ std::map<std::string, std::string> Probe(const std::string& command, const std::
 
 // ffprobe's facts of the container and of the first stream that has each one.
 std::map<std::string, std::string> FfProbe(const std::string& path) {
-  return Lines(RunCommand("ffprobe -v error -show_entries stream=width,height,sample_rate,channels:format=duration "
-                          "-of default=noprint_wrappers=1 '" + path + "'"));
+  return Lines(
+      RunCommand("ffprobe -v error -show_entries stream=width,height,sample_rate,channels:format=duration "
+                 "-of default=noprint_wrappers=1 '" +
+                 path + "'"));
 }
 
 TEST(ContainerReferenceTools, FfmpegFiles) {
@@ -113,12 +115,15 @@ TEST(ContainerReferenceTools, RotationExchangesWidthAndHeight) {
 }
 
 TEST(ContainerReferenceTools, AvifStill) {
-  if (!HaveTool("ffmpeg") || RunCommand("ffmpeg -hide_banner -encoders 2>/dev/null").find("libaom-av1") == std::string::npos)
+  if (!HaveTool("ffmpeg") ||
+      RunCommand("ffmpeg -hide_banner -encoders 2>/dev/null").find("libaom-av1") == std::string::npos)
     GTEST_SKIP() << "ffmpeg with an AV1 encoder is not installed";
   test::TempFolder folder;
   const std::string path = folder.Path() + "/still.avif";
-  RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=1:duration=1 -frames:v 1 -c:v libaom-av1 "
-             "-still-picture 1 -cpu-used 8 '" + path + "' 2>/dev/null");
+  RunCommand(
+      "ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=1:duration=1 -frames:v 1 -c:v libaom-av1 "
+      "-still-picture 1 -cpu-used 8 '" +
+      path + "' 2>/dev/null");
   const auto facts = Probe("media", path);
   const auto theirs = FfProbe(path);
   EXPECT_EQ(facts.at("MajorBrand"), "avif");
@@ -133,7 +138,8 @@ TEST(ContainerReferenceTools, HeicFromHeifEnc) {
   if (!HaveTool("ffmpeg") || !HaveTool("heif-enc")) GTEST_SKIP() << "ffmpeg or heif-enc is not installed";
   test::TempFolder folder;
   const std::string png = folder.Path() + "/still.png", path = folder.Path() + "/still.heic";
-  RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=1:duration=1 -frames:v 1 '" + png + "' 2>/dev/null");
+  RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=1:duration=1 -frames:v 1 '" + png +
+             "' 2>/dev/null");
   RunCommand("heif-enc -q 50 '" + png + "' -o '" + path + "' >/dev/null 2>&1");
   const auto facts = Probe("media", path);
   EXPECT_EQ(facts.at("MajorBrand"), "heic");
@@ -149,8 +155,10 @@ TEST(ContainerReferenceTools, MkvmergeFiles) {
     GTEST_SKIP() << "ffmpeg or mkvmerge is not installed";
   test::TempFolder folder;
   const std::string source = folder.Path() + "/source.mp4", path = folder.Path() + "/merged.mkv";
-  RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i "
-             "sine=sample_rate=48000:duration=1 -c:v mpeg4 -c:a aac -ac 2 -shortest '" + source + "' 2>/dev/null");
+  RunCommand(
+      "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i "
+      "sine=sample_rate=48000:duration=1 -c:v mpeg4 -c:a aac -ac 2 -shortest '" +
+      source + "' 2>/dev/null");
   RunCommand("mkvmerge -q -o '" + path + "' '" + source + "' >/dev/null 2>&1");
   const auto facts = Probe("media", path);
   const auto theirs = FfProbe(path);
@@ -172,9 +180,10 @@ TEST(ContainerReferenceTools, Dts) {
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
   test::TempFolder folder;
   const std::string path = folder.Path() + "/surround.dts";
-  RunCommand("ffmpeg -v error -y -f lavfi -i sine=sample_rate=48000:duration=2 "
-             "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a dca -strict -2 -b:a 768k '" + path +
-             "' 2>/dev/null");
+  RunCommand(
+      "ffmpeg -v error -y -f lavfi -i sine=sample_rate=48000:duration=2 "
+      "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a dca -strict -2 -b:a 768k '" +
+      path + "' 2>/dev/null");
   const auto facts = Probe("audio", path);
   const auto theirs = FfProbe(path);
   EXPECT_EQ(facts.at("Format"), "aifDTS");

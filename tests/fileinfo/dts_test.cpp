@@ -30,10 +30,12 @@ std::string CoreHeader(std::uint32_t nblks, std::uint32_t fsize, std::uint32_t a
 }
 
 std::string Chunk(std::string_view id, std::string_view data, std::uint64_t size) {
-  return std::string(id) + Be32Bytes(static_cast<std::uint32_t>(size >> 32)) + Be32Bytes(static_cast<std::uint32_t>(size)) +
-         std::string(data);
+  return std::string(id) + Be32Bytes(static_cast<std::uint32_t>(size >> 32)) +
+         Be32Bytes(static_cast<std::uint32_t>(size)) + std::string(data);
 }
-std::string Chunk(std::string_view id, std::string_view data) { return Chunk(id, data, data.size()); }
+std::string Chunk(std::string_view id, std::string_view data) {
+  return Chunk(id, data, data.size());
+}
 
 TEST(Dts, CoreHeader) {
   std::string file = CoreHeader(15, 2012, 9, 13, 15, 1);

@@ -16,13 +16,19 @@ namespace {
 
 using test::Be32Bytes;
 
-std::string Be16Bytes(std::uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
-std::string Zeros(std::size_t n) { return std::string(n, '\0'); }
+std::string Be16Bytes(std::uint16_t v) {
+  return {static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string Zeros(std::size_t n) {
+  return std::string(n, '\0');
+}
 
 std::string Box(std::string_view type, std::string_view payload) {
   return Be32Bytes(static_cast<std::uint32_t>(8 + payload.size())) + std::string(type) + std::string(payload);
 }
-std::string Ftyp(std::string_view brand) { return Box("ftyp", std::string(brand) + Be32Bytes(0) + "isom"); }
+std::string Ftyp(std::string_view brand) {
+  return Box("ftyp", std::string(brand) + Be32Bytes(0) + "isom");
+}
 
 // A movie header of version 0; a non-zero rotation byte stands for a quarter turn.
 std::string Mvhd(std::uint32_t timescale, std::uint32_t duration, std::uint8_t rotation = 0) {
@@ -44,7 +50,9 @@ std::string Tkhd(std::uint16_t width, std::uint16_t height, std::uint16_t volume
   return Box("tkhd", Zeros(4) + b);
 }
 
-std::string Stsz(std::uint32_t count) { return Box("stsz", Zeros(8) + Be32Bytes(count)); }
+std::string Stsz(std::uint32_t count) {
+  return Box("stsz", Zeros(8) + Be32Bytes(count));
+}
 
 // The elementary stream descriptor of an AAC track.
 std::string Esds(std::uint8_t objectType, std::uint8_t audioObjectType, std::uint8_t rateIndex,
@@ -74,7 +82,9 @@ std::string VisualEntry(std::string_view code, std::uint16_t width, std::uint16_
   return Box(code, b);
 }
 
-std::string Stsd(const std::string& entry) { return Box("stsd", Zeros(4) + Be32Bytes(1) + entry); }
+std::string Stsd(const std::string& entry) {
+  return Box("stsd", Zeros(4) + Be32Bytes(1) + entry);
+}
 
 std::string Trak(const std::string& tkhd, const std::string& stbl) {
   return Box("trak", tkhd + Box("mdia", Box("minf", Box("stbl", stbl))));
@@ -180,8 +190,8 @@ TEST(IsoMedia, AudioDescriptorAndCodecNames) {
   EXPECT_EQ(info->AudioChannelMask, 3145791u);
 
   // A track whose header decides nothing becomes audio through an "mp4a" entry.
-  info = Read(Ftyp("isom") + Box("moov", Mvhd(1000, 2000) + Trak(Tkhd(0, 0, 0), Stsd(AudioEntry("mp4a", 1, 8000, "")))) +
-              Zeros(24));
+  info = Read(Ftyp("isom") +
+              Box("moov", Mvhd(1000, 2000) + Trak(Tkhd(0, 0, 0), Stsd(AudioEntry("mp4a", 1, 8000, "")))) + Zeros(24));
   EXPECT_TRUE(info->HasAudio);
   EXPECT_EQ(info->AudioCodec, "MPEG-4 Audio (mp4a)");
   EXPECT_EQ(info->MediaKind, 0);  // a video brand with only sound
@@ -209,8 +219,19 @@ TEST(IsoMedia, HeifProperties) {
 }
 
 TEST(IsoMedia, ItemListTexts) {
-  const std::string items = Item("\xA9nam", 1, "Title") + Item("\xA9" "ART", 1, "Artist") +
-                            Item("\xA9" "alb", 1, "Album") + Item("\xA9" "day", 1, "2001") +
+  const std::string items = Item("\xA9nam", 1, "Title") +
+                            Item(
+                                "\xA9"
+                                "ART",
+                                1, "Artist") +
+                            Item(
+                                "\xA9"
+                                "alb",
+                                1, "Album") +
+                            Item(
+                                "\xA9"
+                                "day",
+                                1, "2001") +
                             Item("\xA9too", 1, "Encoder") + Item("cprt", 1, "(c)") + Item("desc", 1, "About") +
                             Item("trkn", 0, Zeros(2) + Be16Bytes(3) + Be16Bytes(0) + Zeros(2)) +
                             Item("disk", 0, Zeros(2) + Be16Bytes(1) + Be16Bytes(2)) + Item("gnre", 0, Be16Bytes(18)) +
@@ -228,7 +249,8 @@ TEST(IsoMedia, ItemListTexts) {
   EXPECT_EQ(info->DiscNumber, "1/2");
   EXPECT_EQ(info->Genre, "Rock");
 
-  for (auto [code, genre] : {std::pair{0, ""}, {81, ""}, {13, "Other"}, {1, "Blues"}, {68, "Psychadelic"}, {80, "Hard Rock"}}) {
+  for (auto [code, genre] :
+       {std::pair{0, ""}, {81, ""}, {13, "Other"}, {1, "Blues"}, {68, "Psychadelic"}, {80, "Hard Rock"}}) {
     info = Read(Ftyp("M4A ") + Box("moov", Udta(Item("gnre", 0, Be16Bytes(static_cast<std::uint16_t>(code))))) +
                 Zeros(24));
     EXPECT_EQ(info->Genre, genre) << code;
@@ -245,11 +267,16 @@ TEST(IsoMedia, ItemListTexts) {
 }
 
 TEST(IsoMedia, AudioFrontEndCopiesTheFacts) {
-  const std::string items = Item("\xA9nam", 1, " Song ") + Item("\xA9" "ART", 1, "Band") + Item("cprt", 1, "Me") +
-                            Item("trkn", 0, Zeros(2) + Be16Bytes(0) + Be16Bytes(0));
+  const std::string items = Item("\xA9nam", 1, " Song ") +
+                            Item(
+                                "\xA9"
+                                "ART",
+                                1, "Band") +
+                            Item("cprt", 1, "Me") + Item("trkn", 0, Zeros(2) + Be16Bytes(0) + Be16Bytes(0));
   const std::string file =
       Ftyp("M4A ") +
-      Box("moov", Mvhd(1000, 2000) + Trak(Tkhd(0, 0, 0x100), Stsd(AudioEntry("mp4a", 2, 44100, Esds(64, 2, 4, 2, 96000)))) +
+      Box("moov", Mvhd(1000, 2000) +
+                      Trak(Tkhd(0, 0, 0x100), Stsd(AudioEntry("mp4a", 2, 44100, Esds(64, 2, 4, 2, 96000)))) +
                       Udta(items)) +
       Box("mdat", Zeros(32000));
   TMemoryReadStream stream(file);

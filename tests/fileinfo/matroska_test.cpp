@@ -46,19 +46,23 @@ const char* const kInfo = "\x15\x49\xA9\x66";
 const char* const kTracks = "\x16\x54\xAE\x6B";
 const char* const kTags = "\x12\x54\xC3\x67";
 
-std::string Info(std::string_view body) { return El(kInfo, body); }
+std::string Info(std::string_view body) {
+  return El(kInfo, body);
+}
 std::string VideoTrack(std::string_view codec, std::uint64_t width, std::uint64_t height) {
   return El("\xAE", Uint("\x83", 1) + El("\x86", codec) + El("\xE0", Uint("\xB0", width) + Uint("\xBA", height)));
 }
 std::string AudioTrack(std::string_view codec, double rate, std::uint64_t channels) {
   return El("\xAE", Uint("\x83", 2) + El("\x86", codec) +
-                         El("\xE1", Double("\xB5", rate) + Uint("\x9F", channels) + Uint("\x62\x64", 16)));
+                        El("\xE1", Double("\xB5", rate) + Uint("\x9F", channels) + Uint("\x62\x64", 16)));
 }
 std::string Tag(std::uint64_t target, std::string_view name, std::string_view value) {
-  return El("\x73\x73", El("\x63\xC0", Uint("\x68\xCA", target)) +
-                            El("\x67\xC8", El("\x45\xA3", name) + El("\x44\x87", value)));
+  return El("\x73\x73",
+            El("\x63\xC0", Uint("\x68\xCA", target)) + El("\x67\xC8", El("\x45\xA3", name) + El("\x44\x87", value)));
 }
-std::string Cluster(std::size_t bytes) { return El("\x1F\x43\xB6\x75", std::string(bytes, '\0')); }
+std::string Cluster(std::size_t bytes) {
+  return El("\x1F\x43\xB6\x75", std::string(bytes, '\0'));
+}
 
 std::unique_ptr<TMediaInfoMatroska> Read(const std::string& bytes, bool metadata = true, bool* result = nullptr) {
   auto info = std::make_unique<TMediaInfoMatroska>();
@@ -95,9 +99,10 @@ TEST(Matroska, DurationFrameRateAndBitRate) {
 }
 
 TEST(Matroska, TracksCodecsAndKinds) {
-  const std::string tracks = El(kTracks, VideoTrack(std::string("V_VP9\0\0", 7), 1920, 1080) +
-                                             AudioTrack("A_OPUS", 47999.5, 6));
-  auto info = Read(kEbml + El(kSegment, Info(Double("\x44\x89", 2000.0)) + tracks + Cluster(500)) + std::string(16, '\0'));
+  const std::string tracks =
+      El(kTracks, VideoTrack(std::string("V_VP9\0\0", 7), 1920, 1080) + AudioTrack("A_OPUS", 47999.5, 6));
+  auto info =
+      Read(kEbml + El(kSegment, Info(Double("\x44\x89", 2000.0)) + tracks + Cluster(500)) + std::string(16, '\0'));
   EXPECT_EQ(info->VideoCodec, "V_VP9");
   EXPECT_EQ(info->AudioCodec, "A_OPUS");
   EXPECT_EQ(info->Width, 1920);
@@ -109,20 +114,21 @@ TEST(Matroska, TracksCodecsAndKinds) {
   EXPECT_EQ(info->AudioBitRate, 0);
   EXPECT_EQ(info->VideoBitRate, 0);
 
-  info = Read(kEbml + El(kSegment, Info(Double("\x44\x89", 2000.0)) + El(kTracks, AudioTrack("A_FLAC", 44100, 2)) +
-                                       Cluster(1010)) +
-              std::string(16, '\0'));
+  info = Read(
+      kEbml +
+      El(kSegment, Info(Double("\x44\x89", 2000.0)) + El(kTracks, AudioTrack("A_FLAC", 44100, 2)) + Cluster(1010)) +
+      std::string(16, '\0'));
   EXPECT_EQ(info->MediaKind, 0);
   EXPECT_EQ(info->AudioBitRate, 4);
   EXPECT_EQ(info->Bitrate, 4);
 }
 
 TEST(Matroska, TagsAndApplications) {
-  const std::string tags = El(kTags, Tag(50, "TITLE", "Album Name") + Tag(50, "ARTIST", "Band") +
-                                         Tag(30, "TITLE", " Song ") + Tag(30, "PART_NUMBER", "4") +
-                                         Tag(50, "PART_NUMBER", "2") + Tag(0, "TITLE", "ignored") +
-                                         Tag(0, "GENRE", "Jazz") + Tag(0, "DATE_RECORDED", "1999") +
-                                         Tag(0, "COMMENT", "Note") + Tag(0, "COPYRIGHT", "(c)"));
+  const std::string tags =
+      El(kTags, Tag(50, "TITLE", "Album Name") + Tag(50, "ARTIST", "Band") + Tag(30, "TITLE", " Song ") +
+                    Tag(30, "PART_NUMBER", "4") + Tag(50, "PART_NUMBER", "2") + Tag(0, "TITLE", "ignored") +
+                    Tag(0, "GENRE", "Jazz") + Tag(0, "DATE_RECORDED", "1999") + Tag(0, "COMMENT", "Note") +
+                    Tag(0, "COPYRIGHT", "(c)"));
   const auto apps = [](std::string_view muxing, std::string_view writing) {
     return Info(El("\x4D\x80", muxing) + El("\x57\x41", writing));
   };

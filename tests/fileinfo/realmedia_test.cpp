@@ -15,7 +15,9 @@ namespace {
 
 using test::Be32Bytes;
 
-std::string Be16(std::uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+std::string Be16(std::uint16_t v) {
+  return {static_cast<char>(v >> 8), static_cast<char>(v)};
+}
 
 std::string Chunk(std::string_view id, const std::string& body) {
   return std::string(id) + Be32Bytes(static_cast<std::uint32_t>(10 + body.size())) + Be16(0) + body;
