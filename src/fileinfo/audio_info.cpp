@@ -8,6 +8,7 @@
 
 #include "core/paths.h"
 #include "core/textshape.h"
+#include "fileinfo/audio_containers.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/mpeg_audio.h"
 #include "platform/utf8.h"
@@ -250,6 +251,13 @@ bool TAudioInfo::ReadByFormat(TAudioInfoFormat format, TReadStream& stream) {
       return ReadMonkeys(stream);
     case aifUnknow:
       return false;
+    case aifWMA:
+    case aifRM:
+    case aifM4A:
+    case aifMKA:
+    case aifDTS:
+    case aifDTSHD:
+      return ReadContainerAudio(*this, format, stream) || ReadFileNameFacts();
     default:
       // A container or tag reader that does not exist yet: it recognises nothing.
       return ReadFileNameFacts();

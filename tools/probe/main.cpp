@@ -26,6 +26,7 @@ int RunAiff(int argc, char** argv);     // lossless.cpp
 int RunWavPack(int argc, char** argv);  // lossless.cpp
 int RunMonkey(int argc, char** argv);   // lossless.cpp
 int RunOffice(int argc, char** argv);   // office.cpp
+int RunMedia(int argc, char** argv);    // media.cpp
 
 namespace {
 
@@ -93,6 +94,7 @@ constexpr Command kCommands[] = {
     {"monkey", "FILE...", RunMonkey},
     {"charmap", "PAGE [PREFIX]", RunCharMap},
     {"office", "IN OUT.docx|OUT.odt [IMAGE]", RunOffice},
+    {"media", "FILE...", RunMedia},
 };
 
 int Usage() {

@@ -1,0 +1,560 @@
+#include "fileinfo/iso_media.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "fileinfo/detail/texts.h"
+#include "fileinfo/mpeg_audio.h"
+
+namespace orv {
+
+using fileinfo_detail::Be32;
+
+namespace {
+
+// Nesting below the top level that any box of interest needs is six; more is damage.
+constexpr int kMaxLevel = 8;
+// Upper bounds for what is read into memory from one box.
+constexpr std::uint32_t kMaxDescriptorSize = 64 * 1024;
+constexpr std::int64_t kMaxItemText = 1024 * 1024;
+
+std::uint16_t Be16(const std::uint8_t* p) noexcept {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+std::uint64_t Be64(const std::uint8_t* p) noexcept {
+  return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4);
+}
+
+std::int32_t MediaKindForBrand(std::string_view b) {
+  const auto any = [&](std::initializer_list<std::string_view> list) {
+    for (std::string_view s : list)
+      if (b == s) return true;
+    return false;
+  };
+  if (b == "qt  ") return kMediaKindVideo;
+  if (b == "msf1") return kMediaKindImage;
+  if (any({"mp4v", "mp42"})) return kMediaKindVideo;
+  if (b == "mif1") return kMediaKindImage;
+  if (any({"hevx", "hevs", "hevm", "hevc", "heix", "heis", "heim", "heic"})) return kMediaKindImage;
+  if (b == "dash") return kMediaKindAudio;
+  if (any({"crx ", "avif"})) return kMediaKindImage;
+  if (any({"avc3", "avc1", "X264", "X263", "MSNV", "M4V "})) return kMediaKindVideo;
+  if (b == "M4A ") return kMediaKindAudio;
+  if (any({"FMP4", "FFV1", "DX50", "DIVX"})) return kMediaKindVideo;
+  const std::string_view three = b.substr(0, 3), two = b.substr(0, 2);
+  if (three == "mp4" || three == "iso" || three == "M4V") return kMediaKindVideo;
+  if (three == "M4A") return kMediaKindAudio;
+  if (two == "qt" || two == "3g" || two == "3G") return kMediaKindVideo;
+  return kMediaKindUndetermined;
+}
+
+std::string_view VideoCodecName(std::string_view code) {
+  static constexpr std::string_view kNames[][2] = {
+      {"vp09", "Google VP9 (vp09)"},        {"vp08", "Google VP8 (vp08)"}, {"s263", "ITU H.263 Video (s263)"},
+      {"mp4v", "MPEG-4 Visual (mp4v)"},     {"hvc1", "H.265/HEVC (hvc1)"}, {"hev1", "H.265/HEVC (hev1)"},
+      {"encv", "Common Encryption (encv)"}, {"avc3", "H.264 (avc3)"},      {"avc1", "H.264/MPEG-4 AVC (avc1)"},
+      {"av01", "AOMedia Video 1 (av01)"}};
+  for (const auto& row : kNames)
+    if (row[0] == code) return row[1];
+  return code;
+}
+
+std::string_view AudioCodecName(std::string_view code) {
+  static constexpr std::string_view kNames[][2] = {{"opus", "Opus (opus)"},
+                                                   {"mp4a", "MPEG-4 Audio (mp4a)"},
+                                                   {"enca", "Encoded Audio (enca)"},
+                                                   {"ec-3", "EAC3/Dolby Digital Plus (ec-3)"},
+                                                   {"dtse", "DTS Audio (dtse)"},
+                                                   {"dtsc", "DTS Audio (dtsc)"},
+                                                   {"alac", "Apple Lossless (alac)"},
+                                                   {"ac-4", "AC4/Dolby (ac-4)"},
+                                                   {"ac-3", "AC3/Dolby Digital (ac-3)"}};
+  for (const auto& row : kNames)
+    if (row[0] == code) return row[1];
+  return code;
+}
+
+std::string_view ObjectTypeName(std::uint8_t type) {
+  switch (type) {
+    case 1:
+    case 2:
+      return "Systems ISO/IEC 14496-1 (MPEG-4 Systems)";
+    case 3:
+      return "Interaction Stream";
+    case 4:
+      return "Extended BIFS";
+    case 5:
+      return "AFX Stream";
+    case 6:
+      return "Font Data Stream";
+    case 7:
+      return "Synthesized Texture";
+    case 8:
+      return "Streaming Text";
+    case 32:
+      return "MPEG-4 Visual Part 2";
+    case 33:
+      return "H.264 / AVC Visual";
+    case 35:
+      return "H.265 / HEVC Visual";
+    case 96:
+      return "MPEG-2 Video Simple Profile";
+    case 102:
+      return "MPEG-2 Audio AAC Main Profile";
+    case 103:
+      return "MPEG-2 Audio AAC LC Profile";
+    case 104:
+      return "MPEG-2 Audio AAC SSR Profile";
+    case 105:
+      return "MPEG-2 Audio Backward Compatible";
+    case 106:
+      return "MPEG-1 Video";
+    case 107:
+      return "MPEG-1 Audio (MP3/MP2/MP1)";
+    case 109:
+      return "PNG Visual";
+    case 165:
+      return "AC-3 Audio (Dolby Digital)";
+    case 166:
+      return "E-AC-3 Audio (Dolby Digital Plus)";
+    default:
+      return {};
+  }
+}
+
+std::string_view AudioObjectTypeName(std::uint8_t type) {
+  static constexpr std::string_view kNames[31] = {"",
+                                                  "MPEG-4 Audio AAC Main",
+                                                  "MPEG-4 Audio AAC LC",
+                                                  "MPEG-4 Audio AAC SSR",
+                                                  "MPEG-4 Audio AAC LTP",
+                                                  "MPEG-4 Audio SBR/HE-AAC",
+                                                  "MPEG-4 Audio AAC Scalable",
+                                                  "MPEG-4 Audio TwinVQ",
+                                                  "MPEG-4 Audio CELP",
+                                                  "MPEG-4 Audio HXVC",
+                                                  "",
+                                                  "",
+                                                  "MPEG-4 Audio TTSI",
+                                                  "MPEG-4 Audio Main Synthesis",
+                                                  "MPEG-4 Audio Wavetable Synthesis",
+                                                  "MPEG-4 Audio General MIDI",
+                                                  "MPEG-4 Audio Algorithmic Synthesis and Audio Effects",
+                                                  "MPEG-4 Audio ER AAC LC",
+                                                  "",
+                                                  "MPEG-4 Audio ER AAC LTP",
+                                                  "MPEG-4 Audio ER AAC Scalable",
+                                                  "MPEG-4 Audio ER TwinVQ",
+                                                  "MPEG-4 Audio ER BSAC",
+                                                  "MPEG-4 Audio ER AAC LD",
+                                                  "MPEG-4 Audio ER CELP",
+                                                  "MPEG-4 Audio ER HVXC",
+                                                  "MPEG-4 Audio ER HILN",
+                                                  "MPEG-4 Audio ER Parametric",
+                                                  "MPEG-4 Audio SSC",
+                                                  "MPEG-4 Audio PS",
+                                                  "MPEG-4 Audio MPEG Surround"};
+  return type < 31 ? kNames[type] : std::string_view();
+}
+
+// The genre of an item list's code n (1 to 80), else empty.
+std::string ItemGenre(std::uint16_t n) {
+  if (n < 1 || n > 80) return {};
+  if (n == 13) return "Other";
+  return std::string(ID3v1GenreList()[n - 1]);
+}
+
+}  // namespace
+
+bool TMediaInfoISOBMFF::ReadFromFile(const std::string& fileName) {
+  Reset();
+  MajorBrand.clear();
+  if (!OpenFile(fileName)) return false;
+  return Read(*Stream());
+}
+
+bool TMediaInfoISOBMFF::ReadFromStream(TReadStream& stream) {
+  Reset();
+  MajorBrand.clear();
+  return Read(stream);
+}
+
+bool TMediaInfoISOBMFF::Read(TReadStream& stream) {
+  std::uint8_t head[12];
+  if (stream.ReadAt(0, head, 12) != 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
+  MajorBrand.assign(reinterpret_cast<const char*>(head + 8), 4);
+  MediaKind = MediaKindForBrand(MajorBrand);
+  Opened = true;
+  Walk(stream, 0, "file", 0, stream.Size());
+
+  if (VideoSampleCount > 0 && Duration > 0) VideoFramesPerSecond = VideoSampleCount / Duration;
+  if (Rotated) std::swap(Width, Height);
+  if (MediaDataSize > 0 && Duration > 0) {
+    const double rate = std::floor(static_cast<double>(MediaDataSize) / Duration / 125 + 0.5);
+    Bitrate = rate < std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(rate) : 0;
+  }
+  if (MediaKind == kMediaKindVideo && Duration > 0 && Width == 0 && Height == 0) MediaKind = kMediaKindAudio;
+  if (MediaKind == kMediaKindAudio && AudioBitRate == 0) AudioBitRate = Bitrate;
+  return true;
+}
+
+// Walks the boxes from start up to end (the parent's end); a box is looked at only when at
+// least 24 bytes of the file remain from its start.
+void TMediaInfoISOBMFF::Walk(TReadStream& stream, int level, const std::string& path, std::int64_t start,
+                             std::int64_t end) {
+  if (level > kMaxLevel) return;
+  const std::int64_t fileSize = stream.Size();
+  std::int64_t position = start;
+  while (position < end && fileSize - position >= 24) {
+    std::uint8_t header[16];
+    if (stream.ReadAt(position, header, 16) != 16) return;
+    std::uint64_t size = Be32(header);
+    std::int64_t headerLength = 8;
+    if (size == 1) {
+      size = Be64(header + 8);
+      headerLength = 16;
+    }
+    const std::string type(reinterpret_cast<const char*>(header + 4), 4);
+    const std::string boxPath = path + " > " + type;
+    const std::int64_t payload = position + headerLength;
+    // The end of the box as far as its parent lets it reach.
+    const std::int64_t boxEnd = size == 0 || size > static_cast<std::uint64_t>(end - position)
+                                    ? end
+                                    : position + static_cast<std::int64_t>(size);
+    stream.Seek(payload);
+
+    if (boxPath == "file > moov > udta > meta") {
+      if (ReadMetaData) ReadItemList(stream);
+    } else if (boxPath == "file > moov > trak > tkhd") {
+      ReadTrackHeader(stream);
+    } else if (boxPath == "file > moov > trak > mdia > minf > stbl > stz2" ||
+               boxPath == "file > moov > trak > mdia > minf > stbl > stsz") {
+      ReadSampleCount(stream);
+    } else if (boxPath == "file > moov > trak > mdia > minf > stbl > stsd") {
+      ReadSampleDescription(stream);
+    } else if (boxPath == "file > moov > mvhd") {
+      ReadMovieHeader(stream);
+    } else if (boxPath == "file > meta > iprp > ipco > pixi") {
+      ReadPixelInfo(stream);
+    } else if (boxPath == "file > meta > iprp > ipco > ispe") {
+      ReadSpatialExtents(stream);
+    } else if (boxPath == "file > moov > udta" || boxPath == "file > moov > trak > mdia > minf > stbl" ||
+               boxPath == "file > moov > trak > mdia > minf" || boxPath == "file > moov > trak > mdia" ||
+               boxPath == "file > moov > trak" || boxPath == "file > moov" || boxPath == "file > meta > iprp > ipco" ||
+               boxPath == "file > meta > iprp") {
+      if (payload < boxEnd) Walk(stream, level + 1, boxPath, payload, boxEnd);
+    } else if (boxPath == "file > meta") {
+      if (payload + 4 < boxEnd) Walk(stream, level + 1, boxPath, payload + 4, boxEnd);
+    } else if (boxPath == "file > mdat") {
+      if (size == 0)
+        MediaDataSize += static_cast<std::uint64_t>(fileSize - payload);
+      else if (size >= static_cast<std::uint64_t>(headerLength))
+        MediaDataSize += size - static_cast<std::uint64_t>(headerLength);
+    }
+
+    if (size == 0) return;  // runs to the end
+    if (size > static_cast<std::uint64_t>(end - position)) return;
+    position += static_cast<std::int64_t>(size);
+  }
+}
+
+void TMediaInfoISOBMFF::ReadMovieHeader(TReadStream& stream) {
+  if (stream.Remaining() < 84) return;
+  std::uint8_t v[4];
+  if (!stream.ReadExact(v, 4)) return;
+  std::uint8_t b[80];
+  std::uint64_t timescale = 0, duration = 0;
+  std::uint8_t rotation = 0;
+  if (v[0] == 1) {
+    if (!stream.ReadExact(b, 80)) return;
+    timescale = Be32(b + 16);
+    duration = Be64(b + 20);
+    rotation = b[57];
+  } else if (v[0] == 0) {
+    if (!stream.ReadExact(b, 68)) return;
+    timescale = Be32(b + 8);
+    duration = Be32(b + 12);
+    rotation = b[45];
+  } else {
+    return;
+  }
+  if (timescale != 0 && duration != 0) Duration = static_cast<double>(duration) / static_cast<double>(timescale);
+  if (rotation != 0) Rotated = true;
+}
+
+void TMediaInfoISOBMFF::ReadTrackHeader(TReadStream& stream) {
+  if (stream.Remaining() < 96) return;
+  std::uint8_t v[4];
+  if (!stream.ReadExact(v, 4)) return;
+  std::uint8_t b[92];
+  std::int16_t layer = 0;
+  std::uint16_t volume = 0;
+  std::int32_t width = 0, height = 0;
+  std::uint8_t rotation = 0;
+  if (v[0] == 1) {
+    if (!stream.ReadExact(b, 92)) return;
+    layer = static_cast<std::int16_t>(Be16(b + 40));
+    volume = Be16(b + 44);
+    width = Be16(b + 84);
+    height = Be16(b + 88);
+    rotation = b[61];
+  } else {
+    if (!stream.ReadExact(b, 80)) return;
+    layer = static_cast<std::int16_t>(Be16(b + 28));
+    volume = Be16(b + 32);
+    width = Be16(b + 72);
+    height = Be16(b + 76);
+    rotation = b[49];
+  }
+  if (width >= 1 && height >= 1) {
+    TrackKind = 1;
+    HasVideo = true;
+  } else if (volume != 0) {
+    TrackKind = 0;
+    HasAudio = true;
+  } else {
+    TrackKind = kTrackKindUndetermined;
+  }
+  if (MediaKind == kMediaKindImage && MajorBrand == "crx " && width > 0 && height > 0) ++ImageCount;
+  if (layer < 0 && Width > 0 && Height > 0 && TrackKind != 0) {
+    TrackKind = 2;
+    return;
+  }
+  if (Width < width || Height < height) {
+    Width = width;
+    Height = height;
+  } else if (TrackKind == 1) {
+    TrackKind = 2;
+    return;
+  }
+  if (width > 0 && height > 0 && rotation != 0) Rotated = true;
+}
+
+void TMediaInfoISOBMFF::ReadSampleCount(TReadStream& stream) {
+  std::uint8_t b[12];
+  if (stream.Remaining() < 12 || !stream.ReadExact(b, 12)) return;
+  const std::uint32_t count = Be32(b + 8);
+  if (TrackKind == 1) VideoSampleCount = count;
+  if (TrackKind == 0) AudioSampleCount = count;
+  if (MediaKind == kMediaKindImage && MajorBrand != "crx ")
+    ImageCount = static_cast<std::int32_t>(std::min<std::uint32_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
+void TMediaInfoISOBMFF::ReadSampleDescription(TReadStream& stream) {
+  if (stream.Remaining() < 44) return;
+  std::uint8_t b[82];
+  if (!stream.ReadExact(b, 16)) return;
+  const std::string code(reinterpret_cast<const char*>(b + 12), 4);
+  if (TrackKind == 0 || (TrackKind == kTrackKindUndetermined && code == "mp4a")) {
+    if (stream.ReadExact(b, 28)) {
+      const std::uint16_t channels = Be16(b + 16);
+      const std::uint16_t rate = Be16(b + 24);
+      if (channels > 0) AudioChannelCount = channels;
+      if (rate > 0) AudioSampleRate = rate;
+      ReadDescriptor(stream);
+    }
+    if (TrackKind == kTrackKindUndetermined) {
+      TrackKind = 0;
+      HasAudio = true;
+    }
+  } else if (TrackKind == 1 && MajorBrand != "crx ") {
+    const std::int64_t at = stream.Position();
+    if (stream.ReadAt(at, b, 76) == 76) {
+      const std::uint16_t width = Be16(b + 24), height = Be16(b + 26);
+      if (width > 0 && height > 0) {
+        Width = width;
+        Height = height;
+      }
+      ResolutionX = Be16(b + 28);
+      ResolutionY = Be16(b + 32);
+      ColorDepth = Be16(b + 74);
+    }
+  }
+  if (code == "CRAW") {
+    if (stream.ReadAt(stream.Position(), b, 82) == 82) {
+      ResolutionX = Be16(b + 28);
+      ResolutionY = Be16(b + 32);
+      ColorDepth = Be16(b + 74);
+    }
+  }
+  if (TrackKind == 1) {
+    VideoCodec = VideoCodecName(code);
+  } else if (TrackKind == 0) {
+    if (!AudioCodec.empty()) {
+      if (AudioCodec.back() != ')') {
+        AudioCodec += " (" + code + ")";
+      } else {
+        AudioCodec.pop_back();
+        AudioCodec += "/" + code + ")";
+      }
+    } else {
+      AudioCodec = AudioCodecName(code);
+    }
+  }
+}
+
+void TMediaInfoISOBMFF::ReadDescriptor(TReadStream& stream) {
+  std::uint8_t header[8];
+  if (!stream.ReadExact(header, 8) || std::memcmp(header + 4, "esds", 4) != 0) return;
+  const std::uint32_t size = Be32(header);
+  if (size < 39 || size > kMaxDescriptorSize || size - 8 > stream.Remaining()) return;
+  std::vector<std::uint8_t> d(size - 8);
+  if (!stream.ReadExact(d.data(), d.size())) return;
+  std::size_t p = 4;
+  const auto have = [&](std::size_t n) { return p <= d.size() && d.size() - p >= n; };
+  const auto length = [&]() -> bool {  // steps over a descriptor length
+    for (int i = 0; i < 4; ++i) {
+      if (!have(1)) return false;
+      if ((d[p++] & 0x80) == 0) return true;
+    }
+    return true;
+  };
+  if (!have(1) || d[p] != 3) return;
+  ++p;
+  if (!length() || !have(3)) return;
+  p += 3;
+  if (!have(1) || d[p] != 4) return;
+  ++p;
+  if (!length() || !have(13)) return;
+  const std::uint8_t objectType = d[p];
+  const std::uint32_t peak = Be32(&d[p + 5]);
+  const std::uint32_t average = Be32(&d[p + 9]);
+  p += 13;
+  if (!have(5) || d[p] != 5) return;
+  ++p;
+  if (!length() || !have(2)) return;
+  const std::uint8_t audioObjectType = d[p] >> 3;
+  const std::uint8_t rateIndex = static_cast<std::uint8_t>(((d[p] & 7) << 1) | (d[p + 1] >> 7));
+  const std::uint8_t configuration = (d[p + 1] >> 3) & 0x0F;
+  if (average > 0)
+    AudioBitRate = static_cast<std::int32_t>(average / 1000);
+  else if (peak > 0)
+    AudioBitRate = static_cast<std::int32_t>(peak / 1000);
+  static constexpr std::int32_t kRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                              22050, 16000, 12000, 11025, 8000,  7350};
+  if (rateIndex <= 12) AudioSampleRate = kRates[rateIndex];
+  struct Layout {
+    std::uint8_t configuration;
+    std::int32_t count;
+    std::uint32_t mask;
+  };
+  static constexpr Layout kLayouts[] = {{1, 1, 4},        {2, 2, 3},   {3, 3, 7},       {4, 4, 263},
+                                        {5, 5, 55},       {6, 6, 63},  {7, 8, 3145791}, {11, 7, 3145999},
+                                        {12, 8, 3145791}, {13, 24, 0}, {14, 8, 0}};
+  for (const Layout& layout : kLayouts) {
+    if (layout.configuration == configuration) {
+      AudioChannelCount = layout.count;
+      AudioChannelMask = layout.mask;
+    }
+  }
+  const std::string_view name = objectType == 64 ? AudioObjectTypeName(audioObjectType) : ObjectTypeName(objectType);
+  if (!name.empty()) AudioCodec = name;
+}
+
+void TMediaInfoISOBMFF::ReadSpatialExtents(TReadStream& stream) {
+  std::uint8_t b[12];
+  if (stream.Remaining() < 12 || !stream.ReadExact(b, 12)) return;
+  const std::uint32_t width = Be32(b + 4), height = Be32(b + 8);
+  if (width <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) &&
+      height <= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) &&
+      (static_cast<std::uint32_t>(Width) < width || static_cast<std::uint32_t>(Height) < height)) {
+    Width = static_cast<std::int32_t>(width);
+    Height = static_cast<std::int32_t>(height);
+  }
+  ++ImageCount;
+}
+
+void TMediaInfoISOBMFF::ReadPixelInfo(TReadStream& stream) {
+  std::uint8_t b[4 + 1 + 255];
+  if (stream.Remaining() < 5 || !stream.ReadExact(b, 5)) return;
+  const std::size_t got = stream.Read(b + 5, b[4]);
+  ColorDepth = 0;
+  for (std::size_t i = 0; i < got; ++i) ColorDepth += b[5 + i];
+}
+
+void TMediaInfoISOBMFF::ReadItemList(TReadStream& stream) {
+  const std::int64_t fileSize = stream.Size();
+  const std::int64_t p = stream.Position();
+  std::uint8_t b[24];
+  if (fileSize - p < 24 || stream.ReadAt(p, b, 24) != 24) return;
+  const std::int64_t handlerSize = Be32(b + 4);
+  if (fileSize - (p + handlerSize) < 12) return;
+  const std::int64_t listStart = p + 4 + handlerSize;
+  if (stream.ReadAt(listStart, b, 8) != 8 || std::memcmp(b + 4, "ilst", 4) != 0) return;
+  const std::int64_t listEnd = listStart + Be32(b);
+  std::int64_t item = listStart + 8;
+  while (item < listEnd && fileSize - item >= 24) {
+    if (stream.ReadAt(item, b, 24) != 24) return;
+    const std::int64_t itemSize = Be32(b);
+    const std::int64_t length = itemSize - 24;
+    const std::int64_t data = item + 24;
+    if (length > fileSize - data) return;
+    if (length > 0) {
+      std::string key;
+      if (b[4] == 0xA9) {
+        key = "\xC2\xA9";
+        key.append(reinterpret_cast<const char*>(b + 5), 3);
+      } else {
+        key.assign(reinterpret_cast<const char*>(b + 4), 4);
+      }
+      const std::uint32_t dataType = Be32(b + 16);
+      if (dataType == 1 && length <= kMaxItemText) {
+        std::string text(static_cast<std::size_t>(length), '\0');
+        text.resize(stream.ReadAt(data, text.data(), text.size()));
+        std::string* field = nullptr;
+        if (key == "\xC2\xA9too" || key == "\xC2\xA9swr")
+          field = &Software;
+        else if (key == "\xC2\xA9nam")
+          field = &Title;
+        else if (key == "\xC2\xA9gen")
+          field = &Genre;
+        else if (key ==
+                 "\xC2\xA9"
+                 "day")
+          field = &Year;
+        else if (key ==
+                     "\xC2\xA9"
+                     "cpy" ||
+                 key == "cprt")
+          field = &Copyright;
+        else if (key ==
+                 "\xC2\xA9"
+                 "cmt")
+          field = &Comment;
+        else if (key ==
+                 "\xC2\xA9"
+                 "aut")
+          field = &Author;
+        else if (key ==
+                 "\xC2\xA9"
+                 "alb")
+          field = &Album;
+        else if (key ==
+                 "\xC2\xA9"
+                 "ART")
+          field = &Artist;
+        else if (key == "ldes" || key == "desc")
+          field = &Description;
+        if (field) *field = std::move(text);
+      } else if (dataType == 0) {
+        std::uint8_t n[6] = {};
+        const std::size_t got = stream.ReadAt(data, n, static_cast<std::size_t>(std::min<std::int64_t>(length, 6)));
+        if ((key == "trkn" || key == "disk") && got == 6) {
+          std::string text = std::to_string(Be16(n + 2));
+          if (const std::uint16_t total = Be16(n + 4); total != 0) text += "/" + std::to_string(total);
+          (key == "trkn" ? Track : DiscNumber) = std::move(text);
+        } else if (key == "gnre" && got >= 2) {
+          Genre = ItemGenre(Be16(n));
+        }
+      }
+    }
+    if (itemSize <= 0) return;  // an item of size 0 would be read again and again
+    item += itemSize;
+    if (item > fileSize) return;
+  }
+}
+
+}  // namespace orv
