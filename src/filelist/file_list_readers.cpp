@@ -294,18 +294,7 @@ void TFileListReaders::Run(TFileListReaderKind kind, std::uint64_t generation, s
     try {
       payload = read(jobs[i]);
     } catch (...) {
-      // A reader that fails leaves the record's placeholders, marked read; a checksum
-      // settles as failed.
-      payload = Finished{};
-    }
-    if (std::holds_alternative<Finished>(payload)) {
-      if (kind == frkCheckSums) {
-        CheckSumResult failed;
-        failed.slots = jobs[i].slots;
-        payload = failed;
-      } else {
-        continue;
-      }
+      payload = Failed(kind, jobs[i]);
     }
     try {
       Push({kind, generation, jobs[i].dataIndex, jobs[i].path, std::move(payload)});
@@ -319,6 +308,32 @@ void TFileListReaders::Run(TFileListReaderKind kind, std::uint64_t generation, s
   } catch (...) {
     // Without its finish the kind would stay reading; nothing else can be done here.
   }
+}
+
+TFileListReaders::Payload TFileListReaders::Failed(TFileListReaderKind kind, const Job& job) {
+  // The record's placeholders, settled as read, so the file is not read again and again;
+  // a checksum settles as failed.
+  const auto settled = [&job](auto record) -> Payload {
+    record.FileName = job.path;
+    record.Read = true;
+    return record;
+  };
+  switch (kind) {
+    case frkText: return settled(TFileListViewTextInfo{});
+    case frkAudio: return settled(TFileListViewAudioInfo{});
+    case frkVideo: return settled(TFileListViewVideoInfo{});
+    case frkImage: return settled(TFileListViewImageInfo{});
+    case frkDocument: return settled(TFileListViewDocumentInfo{});
+    case frkAttributes: return settled(TFileListViewAttributeInfo{});
+    case frkVolume: return settled(TFileListViewVolumeInfo{});
+    case frkCheckSums: {
+      CheckSumResult failed;
+      failed.slots = job.slots;
+      return failed;
+    }
+    case frkDates: return DatesResult{};
+  }
+  return DatesResult{};
 }
 
 void TFileListReaders::Push(Result result) {

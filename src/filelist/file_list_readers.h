@@ -124,6 +124,7 @@ class TFileListReaders {
   ReadFn MakeReader(TFileListReaderKind kind);
   void Run(TFileListReaderKind kind, std::uint64_t generation, std::vector<Job> jobs, ReadFn read,
            std::stop_token stop);
+  static Payload Failed(TFileListReaderKind kind, const Job& job);
   void Push(Result result);
   void Apply(Result& result);
   void Finish(TFileListReaderKind kind);
