@@ -413,29 +413,4 @@ void TFileListView::SetDataIndexes(TFileListViewItem& item) {
   item.CheckSumIndex = kDataIndexNone;  // made by the checksum reader
 }
 
-void TFileListViewSpr::SetLanguage(TLanguageId languageId) {
-  (void)languageId;  // the table holds the language already
-  if (LangLength() == 0) return;
-  const std::string error = Lang(8);
-  const std::string canceled = Lang(250);
-  std::string notFound = Lang(207);
-  notFound.erase(std::remove(notFound.begin(), notFound.end(), '.'), notFound.end());
-  StatusTexts = {Lang(290),
-                 Lang(434),
-                 Lang(734),
-                 canceled,
-                 Lang(698),
-                 error,
-                 error + " - " + notFound,
-                 error + " - " + Lang(200),
-                 canceled + " - " + Lang(211),
-                 error + " - " + Lang(202),
-                 error + " - " + Lang(203),
-                 error + " - " + Lang(204)};
-  for (std::int32_t category = 0; category < 14; ++category) {
-    CategoryNames[static_cast<std::size_t>(category)] = FileCategoryNameSingular(category);
-    CategoryNamesPlural[static_cast<std::size_t>(category)] = FileCategoryNamePlural(category);
-  }
-}
-
 }  // namespace orv

@@ -33,6 +33,7 @@
 
 #include "core/types.h"
 #include "filelist/file_list_columns.h"
+#include "filelist/file_list_texts.h"
 #include "filelist/file_list_types.h"
 #include "filesearch/date_filter.h"
 #include "filesearch/extension_filter.h"
@@ -353,8 +354,6 @@ class TFileListView {
   bool FileSizeIncludeUnit = true;
   std::string DateFormat = "dd.mm.yyyy hh:nn:ss";
   bool ShowEncodingAlternatives = false;
-  std::string TxtYes = "Yes";
-  std::string TxtNo = "No";
   // The text of the column info's value for the entry; empty outside the list or infos.
   std::string GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const;
   // The records of an entry (null where it has none) and the text of a column for them.
@@ -375,6 +374,7 @@ class TFileListView {
   std::string ByteSizeText(std::int64_t size) const;
 
   // ---- Texts (English until a language-aware list replaces them)
+  TFileListViewStrRes StrRes;
   std::array<std::string, kFileListColumnKindCount + 1> ColumnTypeCaptions;  // by kind, [0] unused
   TStrArray StatusTexts;
   std::array<std::string, 14> CategoryNames;
@@ -470,6 +470,10 @@ class TFileListView {
 // from the interface text table.
 class TFileListViewSpr : public TFileListView {
  public:
+  // Installs the category routine that names each kind's category in the current language.
+  TFileListViewSpr();
+  // Re-captions the columns (and ColumnTypeCaptions), the texts of StrRes, the status texts,
+  // the category names and the extension filter's captions; nothing without a text table.
   void SetLanguage(TLanguageId languageId);
 };
 

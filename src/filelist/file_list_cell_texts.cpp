@@ -80,7 +80,7 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
                                            const TFileListViewEntryRecords& records) const {
   const TFileListViewItem* item = &entryItem;
   const auto integer = [](std::int64_t value) { return std::to_string(value); };
-  const auto yesNo = [this](bool value) { return value ? TxtYes : TxtNo; };
+  const auto yesNo = [this](bool value) { return value ? StrRes.TxtYes : StrRes.TxtNo; };
   const auto date = [this](TDateTime value) { return FormatDateTimePattern(DateFormat, value); };
   const TFileListViewFolderInfo* folder = records.Folder;
   const TFileListViewVolumeInfo* volume = records.Volume;

@@ -6,6 +6,8 @@
 #include "core/dates.h"
 #include "filelist/file_list.h"
 #include "filelist/file_list_columns.h"
+#include "i18n/lang.h"
+#include "i18n/program_texts.h"
 
 namespace orv {
 namespace {
@@ -380,6 +382,55 @@ TEST(FileListColumnSet, ShownColumnsSwitchReadingOn) {
   list.KeepReadOutAsLoaded();
   list.UpdateReadOutFromColumns(list.LoadedReadOut());
   EXPECT_TRUE(list.ReadOutTextInfo);  // on as loaded
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+class FileListLanguage : public ::testing::Test {
+ protected:
+  void SetUp() override { InitProgramTexts(); }
+  void TearDown() override { LoadLanguage(0); }
+};
+
+TEST_F(FileListLanguage, ColumnCaptionsCategoriesAndListTexts) {
+  LoadLanguage(0);
+  TFileListViewSpr list;
+  EXPECT_EQ(list.GetColumnCategory(flvColTextBOM), "Text File Property");
+  EXPECT_EQ(list.GetColumnCategory(flvColCombinedWidth), "Unknown");
+  EXPECT_EQ(list.GetColumnCategory(flvColCustomStr), "Dynamic");
+  EXPECT_EQ(list.GetColumnCategory(flvColMax), "Unknown");
+  list.ClearColumns();
+  (void)list.AddColumn(flvColVolumeCapacity, true, 90);
+  EXPECT_EQ(list.ColumnInfos()[static_cast<std::size_t>(list.DisplayColumns[0])].Caption, "Capacity");
+  list.SetLanguage(0);
+  EXPECT_EQ(list.ColumnInfos()[static_cast<std::size_t>(list.DisplayColumns[0])].Caption, "Storage Capacity");
+  const std::pair<std::int32_t, std::string> captions[] = {
+      {flvColFileCountDirect, "Files Direct"}, {flvColDocumentPageCount, "Number of Pages"},
+      {flvColAttributeReadOnly, "Read Only"},   {flvColTextBOM, "BOM"},
+      {flvColAudioSampleRate, "Sample Rate"},   {flvColCheckSumSHA2_256, "SHA256"}};
+  for (const auto& [kind, caption] : captions) {
+    EXPECT_EQ(list.ColumnTypeCaptions[static_cast<std::size_t>(kind)], caption) << kind;
+  }
+  EXPECT_EQ(list.StrRes.TxtYes, "Yes");
+  EXPECT_EQ(list.StrRes.TxtCheckSums, "Check Sums");
+  EXPECT_EQ(list.StrRes.TxtAddOnlySelectedFolder, "Only the selected folder itself");
+  EXPECT_EQ(list.StrRes.TxtExtensionFilterHint.find('|'), std::string::npos);
+  EXPECT_NE(list.StrRes.TxtExtensionFilterHint.find("extensions"), std::string::npos);
+  EXPECT_NE(list.StrRes.TxtNameFilterHint.find("\r\n\r\n"), std::string::npos);
+  const std::string first = list.StrRes.TxtPathFilterHint;
+  list.SetLanguage(0);
+  EXPECT_EQ(list.StrRes.TxtPathFilterHint, first);  // a second run gives the same texts
+
+  LoadLanguage(1);
+  list.SetLanguage(1);
+  EXPECT_EQ(list.StrRes.TxtAddOnlySelectedFolder.find("der "), std::string::npos);
+  EXPECT_EQ(list.StrRes.TxtAddOnlySelectedFolder.find('('), std::string::npos);
+  EXPECT_EQ(list.StrRes.TxtYes, Lang(242));
+  EXPECT_EQ(list.ColumnTypeCaptions[flvColName], Lang(293));
 }
 
 }  // namespace
