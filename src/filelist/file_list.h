@@ -130,7 +130,7 @@ class TFileListView {
   bool ShowFilterFileType = false;
   bool ShowFilterTextFiles = false;
   bool SearchSubDirectories = true;
-  bool SaveBaseDir = false;       // entries keep the start folder of the search that found them
+  bool SaveBaseDir = false;  // entries keep the start folder of the search that found them
   bool AllowDublicates = true;
   bool AllowFileListImport = true;  // a list file added as a path is imported instead
   bool AllowFileListExport = true;

@@ -98,85 +98,147 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
   };
 
   switch (column.ColType) {
-    case flvColName: return item->Name;
-    case flvColExt: return item->Ext;
-    case flvColType: return GetCategoryName(item->Category, false);
-    case flvColSize: return ByteSizeText(item->Size);
-    case flvColDate: return date(item->Modified);
-    case flvColPath: return item->Path;
-    case flvColFolder: return ExtractFolderNameByIndex(item->Path, -1);
-    case flvColNumbering: return integer(entry + 1);
-    case flvColFileCountDirect: return of(folder, [&](const auto& r) { return integer(r.FileCountDirect); });
-    case flvColFolderCountDirect: return of(folder, [&](const auto& r) { return integer(r.FolderCountDirect); });
-    case flvColFileCountAll: return of(folder, [&](const auto& r) { return integer(r.FileCountAll); });
-    case flvColFolderCountAll: return of(folder, [&](const auto& r) { return integer(r.FolderCountAll); });
-    case flvColFolderSizeDirect: return of(folder, [&](const auto& r) { return ByteSizeText(r.FolderSizeDirect); });
-    case flvColPathLength: return integer(item->PathLength);
-    case flvColFolderLevel: return integer(item->PathLevel);
-    case flvColFolderDeepness: return of(folder, [&](const auto& r) { return integer(r.FolderDeepness); });
-    case flvColVolumeName: return of(volume, [](const auto& r) { return r.VolumeName; });
-    case flvColVolumeModel: return of(volume, [](const auto& r) { return r.Model; });
-    case flvColVolumeFileSystem: return of(volume, [](const auto& r) { return r.FileSystem; });
-    case flvColVolumeInterfaceType: return of(volume, [](const auto& r) { return r.InterfaceType; });
-    case flvColVolumeDriveType: return of(volume, [](const auto& r) { return r.DriveTypeAsStr; });
+    case flvColName:
+      return item->Name;
+    case flvColExt:
+      return item->Ext;
+    case flvColType:
+      return GetCategoryName(item->Category, false);
+    case flvColSize:
+      return ByteSizeText(item->Size);
+    case flvColDate:
+      return date(item->Modified);
+    case flvColPath:
+      return item->Path;
+    case flvColFolder:
+      return ExtractFolderNameByIndex(item->Path, -1);
+    case flvColNumbering:
+      return integer(entry + 1);
+    case flvColFileCountDirect:
+      return of(folder, [&](const auto& r) { return integer(r.FileCountDirect); });
+    case flvColFolderCountDirect:
+      return of(folder, [&](const auto& r) { return integer(r.FolderCountDirect); });
+    case flvColFileCountAll:
+      return of(folder, [&](const auto& r) { return integer(r.FileCountAll); });
+    case flvColFolderCountAll:
+      return of(folder, [&](const auto& r) { return integer(r.FolderCountAll); });
+    case flvColFolderSizeDirect:
+      return of(folder, [&](const auto& r) { return ByteSizeText(r.FolderSizeDirect); });
+    case flvColPathLength:
+      return integer(item->PathLength);
+    case flvColFolderLevel:
+      return integer(item->PathLevel);
+    case flvColFolderDeepness:
+      return of(folder, [&](const auto& r) { return integer(r.FolderDeepness); });
+    case flvColVolumeName:
+      return of(volume, [](const auto& r) { return r.VolumeName; });
+    case flvColVolumeModel:
+      return of(volume, [](const auto& r) { return r.Model; });
+    case flvColVolumeFileSystem:
+      return of(volume, [](const auto& r) { return r.FileSystem; });
+    case flvColVolumeInterfaceType:
+      return of(volume, [](const auto& r) { return r.InterfaceType; });
+    case flvColVolumeDriveType:
+      return of(volume, [](const auto& r) { return r.DriveTypeAsStr; });
     case flvColVolumeCapacity:
       return of(volume, [&](const auto& r) { return ByteSizeText(static_cast<std::int64_t>(r.StorageCapacity)); });
     case flvColVolumeFreeSpace:
       return of(volume, [&](const auto& r) { return ByteSizeText(static_cast<std::int64_t>(r.SpaceAvailable)); });
     case flvColVolumeUsedSpace:
       return of(volume, [&](const auto& r) { return ByteSizeText(static_cast<std::int64_t>(r.SpaceConsumed)); });
-    case flvColDateModified: return date(item->ModifiedExact);
-    case flvColDateAccessed: return date(item->Accessed);
-    case flvColDateCreated: return date(item->Created);
+    case flvColDateModified:
+      return date(item->ModifiedExact);
+    case flvColDateAccessed:
+      return date(item->Accessed);
+    case flvColDateCreated:
+      return date(item->Created);
     case flvColTextEncoding:
       return text != nullptr ? CodePageText(text->Encoding, ShowEncodingAlternatives) : std::string("BINARY");
-    case flvColTextBOM: return text != nullptr ? yesNo(text->BOM) : std::string("0");
+    case flvColTextBOM:
+      return text != nullptr ? yesNo(text->BOM) : std::string("0");
     case flvColTextEncodingWithBOM:
       return text != nullptr ? CodePageText(text->Encoding, ShowEncodingAlternatives) + (text->BOM ? " BOM" : "")
                              : std::string("BINARY");
     case flvColTextLineBreakType:
       return utf8::UpperCase(TextFilterLineBreakKeyword(text != nullptr ? text->LineBreak : 0));
-    case flvColTextLineCount: return text != nullptr ? integer(text->Lines) : std::string("0");
-    case flvColTextCharCount: return text != nullptr ? integer(text->Chars) : std::string("0");
-    case flvColTextWordCount: return text != nullptr ? integer(text->Words) : std::string("0");
-    case flvColTextFirstChars: return of(text, [](const auto& r) { return FirstCharsText(r.FirstChars); });
-    case flvColImageWidth: return of(image, [&](const auto& r) { return integer(r.Width); });
-    case flvColImageHeight: return of(image, [&](const auto& r) { return integer(r.Height); });
-    case flvColImageAspectRatio: return of(image, [](const auto& r) { return AspectRatioText(r.Width, r.Height); });
-    case flvColImageColorDepth: return of(image, [&](const auto& r) { return integer(r.ColorDepth); });
-    case flvColImageColorSpace: return of(image, [](const auto& r) { return r.ColorSpace; });
+    case flvColTextLineCount:
+      return text != nullptr ? integer(text->Lines) : std::string("0");
+    case flvColTextCharCount:
+      return text != nullptr ? integer(text->Chars) : std::string("0");
+    case flvColTextWordCount:
+      return text != nullptr ? integer(text->Words) : std::string("0");
+    case flvColTextFirstChars:
+      return of(text, [](const auto& r) { return FirstCharsText(r.FirstChars); });
+    case flvColImageWidth:
+      return of(image, [&](const auto& r) { return integer(r.Width); });
+    case flvColImageHeight:
+      return of(image, [&](const auto& r) { return integer(r.Height); });
+    case flvColImageAspectRatio:
+      return of(image, [](const auto& r) { return AspectRatioText(r.Width, r.Height); });
+    case flvColImageColorDepth:
+      return of(image, [&](const auto& r) { return integer(r.ColorDepth); });
+    case flvColImageColorSpace:
+      return of(image, [](const auto& r) { return r.ColorSpace; });
     case flvColImageResHoriz:
-      return of(image, [&](const auto& r) { return r.ResolutionX == 0 ? std::string(kMissing) : integer(r.ResolutionX); });
+      return of(image,
+                [&](const auto& r) { return r.ResolutionX == 0 ? std::string(kMissing) : integer(r.ResolutionX); });
     case flvColImageResVert:
-      return of(image, [&](const auto& r) { return r.ResolutionY == 0 ? std::string(kMissing) : integer(r.ResolutionY); });
-    case flvColImageImgCount: return of(image, [&](const auto& r) { return integer(r.ImageCount); });
-    case flvColAudioArtist: return of(audio, [](const auto& r) { return r.Artist; });
-    case flvColAudioTitle: return of(audio, [](const auto& r) { return r.Title; });
-    case flvColAudioAlbum: return of(audio, [](const auto& r) { return r.Album; });
-    case flvColAudioTrack: return of(audio, [](const auto& r) { return AudioTrackToStr(r.Track, false); });
-    case flvColAudioDiscNumber: return of(audio, [](const auto& r) { return r.DiscNumber; });
-    case flvColAudioDuration: return of(audio, [](const auto& r) { return DurationText(r.DurationExact); });
-    case flvColAudioYear: return of(audio, [](const auto& r) { return r.Year; });
-    case flvColAudioGenre: return of(audio, [](const auto& r) { return r.Genre; });
-    case flvColAudioComment: return of(audio, [](const auto& r) { return r.Comment; });
-    case flvColAudioSampleRate: return of(audio, [](const auto& r) { return AudioSampleRateToStr(r.SampleRate, true); });
-    case flvColAudioBitRate: return of(audio, [](const auto& r) { return AudioBitRateToStr(r.BitRate, true); });
-    case flvColAudioBitDepth: return of(audio, [&](const auto& r) { return integer(r.BitDepth); });
+      return of(image,
+                [&](const auto& r) { return r.ResolutionY == 0 ? std::string(kMissing) : integer(r.ResolutionY); });
+    case flvColImageImgCount:
+      return of(image, [&](const auto& r) { return integer(r.ImageCount); });
+    case flvColAudioArtist:
+      return of(audio, [](const auto& r) { return r.Artist; });
+    case flvColAudioTitle:
+      return of(audio, [](const auto& r) { return r.Title; });
+    case flvColAudioAlbum:
+      return of(audio, [](const auto& r) { return r.Album; });
+    case flvColAudioTrack:
+      return of(audio, [](const auto& r) { return AudioTrackToStr(r.Track, false); });
+    case flvColAudioDiscNumber:
+      return of(audio, [](const auto& r) { return r.DiscNumber; });
+    case flvColAudioDuration:
+      return of(audio, [](const auto& r) { return DurationText(r.DurationExact); });
+    case flvColAudioYear:
+      return of(audio, [](const auto& r) { return r.Year; });
+    case flvColAudioGenre:
+      return of(audio, [](const auto& r) { return r.Genre; });
+    case flvColAudioComment:
+      return of(audio, [](const auto& r) { return r.Comment; });
+    case flvColAudioSampleRate:
+      return of(audio, [](const auto& r) { return AudioSampleRateToStr(r.SampleRate, true); });
+    case flvColAudioBitRate:
+      return of(audio, [](const auto& r) { return AudioBitRateToStr(r.BitRate, true); });
+    case flvColAudioBitDepth:
+      return of(audio, [&](const auto& r) { return integer(r.BitDepth); });
     case flvColAudioChannels:
       return of(audio, [](const auto& r) { return AudioChannelsToStr(r.ChannelCount, r.ChannelMask, true); });
-    case flvColVideoWidth: return of(video, [&](const auto& r) { return integer(r.Width); });
-    case flvColVideoHeight: return of(video, [&](const auto& r) { return integer(r.Height); });
-    case flvColVideoAspectRatio: return of(video, [](const auto& r) { return AspectRatioText(r.Width, r.Height); });
-    case flvColVideoDuration: return of(video, [](const auto& r) { return DurationText(r.DurationExact); });
-    case flvColVideoFPS: return of(video, [](const auto& r) { return FramesPerSecondText(r.FramesPerSecond); });
-    case flvColVideoBitrate: return of(video, [&](const auto& r) { return integer(r.Bitrate); });
-    case flvColDocumentAuthor: return of(document, [](const auto& r) { return r.MetaAuthor; });
-    case flvColDocumentTitle: return of(document, [](const auto& r) { return r.MetaTitle; });
-    case flvColDocumentPageCount: return of(document, [&](const auto& r) { return integer(r.PageCount); });
-    case flvColAttributeHidden: return yesNo(item->Hidden);
-    case flvColAttributeReadOnly: return yesNo(item->ReadOnly);
-    case flvColAttributeRating: return of(attributes, [&](const auto& r) { return integer(r.Rating); });
-    case flvColAttributeLink: return of(attributes, [](const auto& r) { return r.Link; });
+    case flvColVideoWidth:
+      return of(video, [&](const auto& r) { return integer(r.Width); });
+    case flvColVideoHeight:
+      return of(video, [&](const auto& r) { return integer(r.Height); });
+    case flvColVideoAspectRatio:
+      return of(video, [](const auto& r) { return AspectRatioText(r.Width, r.Height); });
+    case flvColVideoDuration:
+      return of(video, [](const auto& r) { return DurationText(r.DurationExact); });
+    case flvColVideoFPS:
+      return of(video, [](const auto& r) { return FramesPerSecondText(r.FramesPerSecond); });
+    case flvColVideoBitrate:
+      return of(video, [&](const auto& r) { return integer(r.Bitrate); });
+    case flvColDocumentAuthor:
+      return of(document, [](const auto& r) { return r.MetaAuthor; });
+    case flvColDocumentTitle:
+      return of(document, [](const auto& r) { return r.MetaTitle; });
+    case flvColDocumentPageCount:
+      return of(document, [&](const auto& r) { return integer(r.PageCount); });
+    case flvColAttributeHidden:
+      return yesNo(item->Hidden);
+    case flvColAttributeReadOnly:
+      return yesNo(item->ReadOnly);
+    case flvColAttributeRating:
+      return of(attributes, [&](const auto& r) { return integer(r.Rating); });
+    case flvColAttributeLink:
+      return of(attributes, [](const auto& r) { return r.Link; });
     case flvColCheckSumMD5:
     case flvColCheckSumCRC32:
     case flvColCheckSumCRC32B:
@@ -200,7 +262,8 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
     case flvColCombinedDuration:
       if (audio != nullptr) return DurationText(audio->DurationExact);
       return of(video, [](const auto& r) { return DurationText(r.DurationExact); });
-    case flvColStatus: return GetStatusText(item->Status);
+    case flvColStatus:
+      return GetStatusText(item->Status);
     case flvColCustomStr:
       if (column.Index < 0 || column.Index >= static_cast<std::int32_t>(item->CustomStrColumns.size())) return {};
       return item->CustomStrColumns[static_cast<std::size_t>(column.Index)];
@@ -216,7 +279,8 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
       return content;
     }
     case flvColNone:
-    case flvColMax: break;
+    case flvColMax:
+      break;
   }
   return {};
 }

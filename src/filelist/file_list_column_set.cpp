@@ -100,24 +100,30 @@ std::int32_t TFileListView::AddColumnEx(std::int32_t kind, std::int32_t index,
   return place;
 }
 
-void TFileListView::SetCustomStrColumnCount(std::int32_t count) {
+namespace {
+
+// 0 empties every entry's cells of the kind; a larger count grows them; a smaller one
+// changes nothing.
+template <typename Cells>
+void SetCustomCount(TFileListViewItems& items, Cells TFileListViewItem::*cells, std::int32_t& current,
+                    std::int32_t count) {
   if (count == 0) {
-    CustomStrColumnCount = 0;
-    for (TFileListViewItem& item : items_) item.CustomStrColumns.clear();
-  } else if (count > CustomStrColumnCount) {
-    CustomStrColumnCount = count;
-    for (TFileListViewItem& item : items_) item.CustomStrColumns.resize(static_cast<std::size_t>(count));
+    current = 0;
+    for (TFileListViewItem& item : items) (item.*cells).clear();
+  } else if (count > current) {
+    current = count;
+    for (TFileListViewItem& item : items) (item.*cells).resize(static_cast<std::size_t>(count));
   }
 }
 
+}  // namespace
+
+void TFileListView::SetCustomStrColumnCount(std::int32_t count) {
+  SetCustomCount(items_, &TFileListViewItem::CustomStrColumns, CustomStrColumnCount, count);
+}
+
 void TFileListView::SetCustomIntColumnCount(std::int32_t count) {
-  if (count == 0) {
-    CustomIntColumnCount = 0;
-    for (TFileListViewItem& item : items_) item.CustomIntColumns.clear();
-  } else if (count > CustomIntColumnCount) {
-    CustomIntColumnCount = count;
-    for (TFileListViewItem& item : items_) item.CustomIntColumns.resize(static_cast<std::size_t>(count), 0);
-  }
+  SetCustomCount(items_, &TFileListViewItem::CustomIntColumns, CustomIntColumnCount, count);
 }
 
 void TFileListView::SetColumns(bool apply, bool updateReading, const TFileListViewColumnVisInfoArray& layout) {
@@ -173,15 +179,14 @@ void TFileListView::ApplyColumns(bool captions, bool widths, bool structure) {
 
 std::int32_t TFileListView::ColumnDisplayWidth(std::int32_t place, std::int32_t listWidth) const noexcept {
   if (place < 0 || place >= static_cast<std::int32_t>(DisplayColumns.size())) return 0;
-  const auto widthOf = [this](std::int32_t info) {
-    return columnInfos_[static_cast<std::size_t>(info)].Width;
-  };
+  const auto widthOf = [this](std::int32_t info) { return columnInfos_[static_cast<std::size_t>(info)].Width; };
   const std::int32_t width = widthOf(DisplayColumns[static_cast<std::size_t>(place)]);
   if (!ColumnAutoSize) return width;
   std::int64_t sum = 0;
   for (const std::int32_t info : DisplayColumns) sum += widthOf(info);
   if (sum <= 0) return width;
-  return static_cast<std::int32_t>(std::lround(static_cast<double>(width) * (listWidth - 25) / static_cast<double>(sum)));
+  return static_cast<std::int32_t>(
+      std::lround(static_cast<double>(width) * (listWidth - 25) / static_cast<double>(sum)));
 }
 
 void TFileListView::SetDisplayColumnKinds(const std::vector<TFileListViewColumnType>& kinds) {
@@ -198,16 +203,16 @@ void TFileListView::SetDisplayColumnKinds(const std::vector<TFileListViewColumnT
 }
 
 bool TFileListView::IsColumnKindShown(std::int32_t kind) const noexcept {
-  return std::any_of(DisplayColumns.begin(), DisplayColumns.end(), [&](std::int32_t info) {
-    return columnInfos_[static_cast<std::size_t>(info)].ColType == kind;
-  });
+  return std::any_of(DisplayColumns.begin(), DisplayColumns.end(),
+                     [&](std::int32_t info) { return columnInfos_[static_cast<std::size_t>(info)].ColType == kind; });
 }
 
 bool TFileListView::GetDisplayColumnKind(std::int32_t place, std::int32_t& kind, std::int32_t& index) const noexcept {
   kind = 0;
   index = 0;
   if (place < 0 || place >= static_cast<std::int32_t>(DisplayColumns.size())) return false;
-  const TFileListViewColumnInfo& info = columnInfos_[static_cast<std::size_t>(DisplayColumns[static_cast<std::size_t>(place)])];
+  const TFileListViewColumnInfo& info =
+      columnInfos_[static_cast<std::size_t>(DisplayColumns[static_cast<std::size_t>(place)])];
   kind = info.ColType;
   index = info.Index;
   return true;

@@ -15,36 +15,106 @@ namespace orv {
 
 enum TFileListViewColumnType : std::int32_t {
   flvColNone = 0,
-  flvColName, flvColExt, flvColType, flvColSize, flvColDate, flvColPath, flvColFolder, flvColNumbering,
-  flvColFileCountDirect, flvColFolderCountDirect, flvColFileCountAll, flvColFolderCountAll,
-  flvColFolderSizeDirect, flvColPathLength, flvColFolderLevel, flvColFolderDeepness,
-  flvColVolumeName, flvColVolumeModel, flvColVolumeFileSystem, flvColVolumeInterfaceType,
-  flvColVolumeDriveType, flvColVolumeCapacity, flvColVolumeFreeSpace, flvColVolumeUsedSpace,
-  flvColDateModified, flvColDateAccessed, flvColDateCreated,
-  flvColTextEncoding, flvColTextBOM, flvColTextEncodingWithBOM, flvColTextLineBreakType, flvColTextLineCount,
-  flvColTextCharCount, flvColTextWordCount, flvColTextFirstChars,
-  flvColImageWidth, flvColImageHeight, flvColImageAspectRatio, flvColImageColorDepth, flvColImageColorSpace,
-  flvColImageResHoriz, flvColImageResVert, flvColImageImgCount,
-  flvColAudioArtist, flvColAudioTitle, flvColAudioAlbum, flvColAudioTrack, flvColAudioDiscNumber,
-  flvColAudioDuration, flvColAudioYear, flvColAudioGenre, flvColAudioComment, flvColAudioSampleRate,
-  flvColAudioBitRate, flvColAudioBitDepth, flvColAudioChannels,
-  flvColVideoWidth, flvColVideoHeight, flvColVideoAspectRatio, flvColVideoDuration, flvColVideoFPS,
+  flvColName,
+  flvColExt,
+  flvColType,
+  flvColSize,
+  flvColDate,
+  flvColPath,
+  flvColFolder,
+  flvColNumbering,
+  flvColFileCountDirect,
+  flvColFolderCountDirect,
+  flvColFileCountAll,
+  flvColFolderCountAll,
+  flvColFolderSizeDirect,
+  flvColPathLength,
+  flvColFolderLevel,
+  flvColFolderDeepness,
+  flvColVolumeName,
+  flvColVolumeModel,
+  flvColVolumeFileSystem,
+  flvColVolumeInterfaceType,
+  flvColVolumeDriveType,
+  flvColVolumeCapacity,
+  flvColVolumeFreeSpace,
+  flvColVolumeUsedSpace,
+  flvColDateModified,
+  flvColDateAccessed,
+  flvColDateCreated,
+  flvColTextEncoding,
+  flvColTextBOM,
+  flvColTextEncodingWithBOM,
+  flvColTextLineBreakType,
+  flvColTextLineCount,
+  flvColTextCharCount,
+  flvColTextWordCount,
+  flvColTextFirstChars,
+  flvColImageWidth,
+  flvColImageHeight,
+  flvColImageAspectRatio,
+  flvColImageColorDepth,
+  flvColImageColorSpace,
+  flvColImageResHoriz,
+  flvColImageResVert,
+  flvColImageImgCount,
+  flvColAudioArtist,
+  flvColAudioTitle,
+  flvColAudioAlbum,
+  flvColAudioTrack,
+  flvColAudioDiscNumber,
+  flvColAudioDuration,
+  flvColAudioYear,
+  flvColAudioGenre,
+  flvColAudioComment,
+  flvColAudioSampleRate,
+  flvColAudioBitRate,
+  flvColAudioBitDepth,
+  flvColAudioChannels,
+  flvColVideoWidth,
+  flvColVideoHeight,
+  flvColVideoAspectRatio,
+  flvColVideoDuration,
+  flvColVideoFPS,
   flvColVideoBitrate,
-  flvColDocumentAuthor, flvColDocumentTitle, flvColDocumentPageCount,
-  flvColAttributeHidden, flvColAttributeReadOnly, flvColAttributeRating, flvColAttributeLink,
-  flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B, flvColCheckSumSHA1, flvColCheckSumSHA2_224,
-  flvColCheckSumSHA2_256, flvColCheckSumSHA2_384, flvColCheckSumSHA2_512,
-  flvColCombinedWidth, flvColCombinedHeight, flvColCombinedAspectRatio, flvColCombinedDuration,
+  flvColDocumentAuthor,
+  flvColDocumentTitle,
+  flvColDocumentPageCount,
+  flvColAttributeHidden,
+  flvColAttributeReadOnly,
+  flvColAttributeRating,
+  flvColAttributeLink,
+  flvColCheckSumMD5,
+  flvColCheckSumCRC32,
+  flvColCheckSumCRC32B,
+  flvColCheckSumSHA1,
+  flvColCheckSumSHA2_224,
+  flvColCheckSumSHA2_256,
+  flvColCheckSumSHA2_384,
+  flvColCheckSumSHA2_512,
+  flvColCombinedWidth,
+  flvColCombinedHeight,
+  flvColCombinedAspectRatio,
+  flvColCombinedDuration,
   flvColStatus,
-  flvColCustomStr, flvColCustomInt, flvColCustomDynamicContent,
+  flvColCustomStr,
+  flvColCustomInt,
+  flvColCustomDynamicContent,
   flvColMax
 };
 static_assert(flvColStatus == 82 && flvColMax == 86);
 inline constexpr std::int32_t kFileListColumnKindCount = 85;
 
 enum TFileListViewFormatType : std::int32_t {
-  flvFormatDefault, flvFormatShowOption, flvFormatSecToHMS, flvFormatSecToMSorHMS, flvFormatBytesToBestUnit,
-  flvFormatFileDate, flvFormatLeadingZeros2, flvFormatLeadingZeros3, flvFormatLeadingZeros4,
+  flvFormatDefault,
+  flvFormatShowOption,
+  flvFormatSecToHMS,
+  flvFormatSecToMSorHMS,
+  flvFormatBytesToBestUnit,
+  flvFormatFileDate,
+  flvFormatLeadingZeros2,
+  flvFormatLeadingZeros3,
+  flvFormatLeadingZeros4,
   flvFormatPercentFromInt
 };
 
@@ -78,16 +148,16 @@ enum TFileListViewSortKind : std::int32_t {
 // One row of the kind table.
 struct TFileListViewColumnKindDesc {
   TFileListViewColumnType Kind;
-  std::string_view Key;        // settings key; "str", "int", "dyn" prefixes for 83 to 85
-  std::string_view Caption;    // registered English caption; empty for 83 to 85
-  std::int32_t CaptionText;    // interface text of the caption; 0: the caption stays English
-  std::int32_t CaptionText2;   // appended after a blank when not 0
-  std::int32_t Width;          // registered width; 0 for 83 to 85
+  std::string_view Key;       // settings key; "str", "int", "dyn" prefixes for 83 to 85
+  std::string_view Caption;   // registered English caption; empty for 83 to 85
+  std::int32_t CaptionText;   // interface text of the caption; 0: the caption stays English
+  std::int32_t CaptionText2;  // appended after a blank when not 0
+  std::int32_t Width;         // registered width; 0 for 83 to 85
   TAlignment Alignment;
-  std::string_view Category;   // English category caption
-  std::int32_t CategoryText;   // its interface text
-  bool CategoryIsProperty;     // category caption is the word, a blank and "Property"
-  std::uint32_t Reads;         // TFileListViewReadKind bits
+  std::string_view Category;  // English category caption
+  std::int32_t CategoryText;  // its interface text
+  bool CategoryIsProperty;    // category caption is the word, a blank and "Property"
+  std::uint32_t Reads;        // TFileListViewReadKind bits
   TFileListViewSortKind SortKind;
 };
 

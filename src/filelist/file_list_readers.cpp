@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/filetimes.h"
-#include "filesearch/file_times.h"
 #include "filesearch/file_categories.h"
+#include "filesearch/file_times.h"
 #include "hashes/hash_file.h"
 #include "textfiles/textinfo.h"
 
@@ -17,9 +17,9 @@ void CopyTextFacts(const TTextInfo& info, TFileListViewTextInfo& record);  // fi
 namespace {
 
 // Algorithm of each checksum slot (MD5, CRC32, CRC32B, SHA1, SHA2-224 ... SHA2-512).
-constexpr std::array<std::int32_t, 8> kSlotAlgorithms = {kHashIdMd5,    kHashIdCrc32Bzip2Reversed, kHashIdCrc32,
-                                                          kHashIdSha1,   kHashIdSha224,             kHashIdSha256,
-                                                          kHashIdSha384, kHashIdSha512};
+constexpr std::array<std::int32_t, 8> kSlotAlgorithms = {
+    kHashIdMd5,   kHashIdCrc32Bzip2Reversed, kHashIdCrc32, kHashIdSha1, kHashIdSha224, kHashIdSha256, kHashIdSha384,
+    kHashIdSha512};
 
 // Size ranges in which checksums are computed, small files first.
 std::int32_t SizeRange(std::int64_t size) noexcept {
@@ -56,15 +56,24 @@ void TFileListReaders::Detach() {
 bool TFileListReaders::KindSwitchedOn(TFileListReaderKind kind) const noexcept {
   const TFileListView& l = *list_;
   switch (kind) {
-    case frkAudio: return l.ReadOutAudioInfo;
-    case frkVideo: return l.ReadOutVideoInfo;
-    case frkText: return l.ReadOutTextInfo;
-    case frkCheckSums: return l.ReadOutCheckSums;
-    case frkImage: return l.ReadOutImageInfo;
-    case frkDocument: return l.ReadOutDocumentInfo;
-    case frkAttributes: return l.ReadOutAttributes;
-    case frkVolume: return l.ReadOutVolumeInfo;
-    case frkDates: return l.ReadOutDates;
+    case frkAudio:
+      return l.ReadOutAudioInfo;
+    case frkVideo:
+      return l.ReadOutVideoInfo;
+    case frkText:
+      return l.ReadOutTextInfo;
+    case frkCheckSums:
+      return l.ReadOutCheckSums;
+    case frkImage:
+      return l.ReadOutImageInfo;
+    case frkDocument:
+      return l.ReadOutDocumentInfo;
+    case frkAttributes:
+      return l.ReadOutAttributes;
+    case frkVolume:
+      return l.ReadOutVolumeInfo;
+    case frkDates:
+      return l.ReadOutDates;
   }
   return false;
 }
@@ -84,13 +93,20 @@ std::vector<TFileListReaders::Job> TFileListReaders::CollectJobs(TFileListReader
   // The entry's record index of the kind, its records and how to make one.
   const auto indexOf = [kind](TFileListViewItem& item) -> std::int32_t& {
     switch (kind) {
-      case frkAudio: return item.AudioIndex;
-      case frkVideo: return item.VideoIndex;
-      case frkImage: return item.ImageIndex;
-      case frkDocument: return item.DocumentIndex;
-      case frkAttributes: return item.AttributeIndex;
-      case frkVolume: return item.VolumeIndex;
-      default: return item.TextIndex;
+      case frkAudio:
+        return item.AudioIndex;
+      case frkVideo:
+        return item.VideoIndex;
+      case frkImage:
+        return item.ImageIndex;
+      case frkDocument:
+        return item.DocumentIndex;
+      case frkAttributes:
+        return item.AttributeIndex;
+      case frkVolume:
+        return item.VolumeIndex;
+      default:
+        return item.TextIndex;
     }
   };
   const auto isRead = [&l, kind](std::int32_t index) -> bool {
@@ -99,13 +115,20 @@ std::vector<TFileListReaders::Job> TFileListReaders::CollectJobs(TFileListReader
              records[static_cast<std::size_t>(index)].Read;
     };
     switch (kind) {
-      case frkAudio: return readIn(l.audioInfos_);
-      case frkVideo: return readIn(l.videoInfos_);
-      case frkImage: return readIn(l.imageInfos_);
-      case frkDocument: return readIn(l.documentInfos_);
-      case frkAttributes: return readIn(l.attributeInfos_);
-      case frkVolume: return readIn(l.volumeInfos_);
-      default: return readIn(l.textInfos_);
+      case frkAudio:
+        return readIn(l.audioInfos_);
+      case frkVideo:
+        return readIn(l.videoInfos_);
+      case frkImage:
+        return readIn(l.imageInfos_);
+      case frkDocument:
+        return readIn(l.documentInfos_);
+      case frkAttributes:
+        return readIn(l.attributeInfos_);
+      case frkVolume:
+        return readIn(l.volumeInfos_);
+      default:
+        return readIn(l.textInfos_);
     }
   };
   const bool categoryKind = kind == frkAudio || kind == frkVideo || kind == frkImage || kind == frkDocument;
@@ -134,13 +157,27 @@ std::vector<TFileListReaders::Job> TFileListReaders::CollectJobs(TFileListReader
     std::int32_t& index = indexOf(item);
     if (index == missing) {
       switch (kind) {
-        case frkAudio: index = l.PrepareAudioInfo(item.Path, kDataIndexNone); break;
-        case frkVideo: index = l.PrepareVideoInfo(item.Path, kDataIndexNone); break;
-        case frkImage: index = l.PrepareImageInfo(item.Path, kDataIndexNone); break;
-        case frkDocument: index = l.PrepareDocumentInfo(item.Path, kDataIndexNone); break;
-        case frkAttributes: index = l.PrepareAttributeInfo(item.Path, kDataIndexNone); break;
-        case frkVolume: index = l.PrepareVolumeInfo(item.Path, kDataIndexNone); break;
-        default: index = l.PrepareTextInfo(item.Path, kDataIndexNone); break;
+        case frkAudio:
+          index = l.PrepareAudioInfo(item.Path, kDataIndexNone);
+          break;
+        case frkVideo:
+          index = l.PrepareVideoInfo(item.Path, kDataIndexNone);
+          break;
+        case frkImage:
+          index = l.PrepareImageInfo(item.Path, kDataIndexNone);
+          break;
+        case frkDocument:
+          index = l.PrepareDocumentInfo(item.Path, kDataIndexNone);
+          break;
+        case frkAttributes:
+          index = l.PrepareAttributeInfo(item.Path, kDataIndexNone);
+          break;
+        case frkVolume:
+          index = l.PrepareVolumeInfo(item.Path, kDataIndexNone);
+          break;
+        default:
+          index = l.PrepareTextInfo(item.Path, kDataIndexNone);
+          break;
       }
       jobs.push_back({item.Path, index, item.Size, {}});
     } else if (index >= 0 && !isRead(index)) {
@@ -150,7 +187,8 @@ std::vector<TFileListReaders::Job> TFileListReaders::CollectJobs(TFileListReader
   return jobs;
 }
 
-std::vector<TFileListReaders::Job> TFileListReaders::CollectCheckSumJobs(bool restart, std::array<std::int32_t, 8>& ids) {
+std::vector<TFileListReaders::Job> TFileListReaders::CollectCheckSumJobs(bool restart,
+                                                                         std::array<std::int32_t, 8>& ids) {
   TFileListView& l = *list_;
   std::vector<Job> jobs;
   ids.fill(0);
@@ -217,12 +255,18 @@ TFileListReaders::ReadFn TFileListReaders::MakeReader(TFileListReaderKind kind) 
         record.Read = true;
         return record;
       };
-    case frkAudio: return through(property.Audio, TFileListViewAudioInfo{});
-    case frkVideo: return through(property.Video, TFileListViewVideoInfo{});
-    case frkImage: return through(property.Image, TFileListViewImageInfo{});
-    case frkDocument: return through(property.Document, TFileListViewDocumentInfo{});
-    case frkAttributes: return through(property.Attributes, TFileListViewAttributeInfo{});
-    case frkVolume: return through(property.Volume, TFileListViewVolumeInfo{});
+    case frkAudio:
+      return through(property.Audio, TFileListViewAudioInfo{});
+    case frkVideo:
+      return through(property.Video, TFileListViewVideoInfo{});
+    case frkImage:
+      return through(property.Image, TFileListViewImageInfo{});
+    case frkDocument:
+      return through(property.Document, TFileListViewDocumentInfo{});
+    case frkAttributes:
+      return through(property.Attributes, TFileListViewAttributeInfo{});
+    case frkVolume:
+      return through(property.Volume, TFileListViewVolumeInfo{});
     case frkCheckSums:
       return [](const Job& job) -> Payload {
         CheckSumResult result;
@@ -249,7 +293,8 @@ TFileListReaders::ReadFn TFileListReaders::MakeReader(TFileListReaderKind kind) 
           result.read = true;
         }
         struct stat st {};
-        if (::stat(job.path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) result.size = static_cast<std::int64_t>(st.st_size);
+        if (::stat(job.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+          result.size = static_cast<std::int64_t>(st.st_size);
         return result;
       };
   }
@@ -319,19 +364,27 @@ TFileListReaders::Payload TFileListReaders::Failed(TFileListReaderKind kind, con
     return record;
   };
   switch (kind) {
-    case frkText: return settled(TFileListViewTextInfo{});
-    case frkAudio: return settled(TFileListViewAudioInfo{});
-    case frkVideo: return settled(TFileListViewVideoInfo{});
-    case frkImage: return settled(TFileListViewImageInfo{});
-    case frkDocument: return settled(TFileListViewDocumentInfo{});
-    case frkAttributes: return settled(TFileListViewAttributeInfo{});
-    case frkVolume: return settled(TFileListViewVolumeInfo{});
+    case frkText:
+      return settled(TFileListViewTextInfo{});
+    case frkAudio:
+      return settled(TFileListViewAudioInfo{});
+    case frkVideo:
+      return settled(TFileListViewVideoInfo{});
+    case frkImage:
+      return settled(TFileListViewImageInfo{});
+    case frkDocument:
+      return settled(TFileListViewDocumentInfo{});
+    case frkAttributes:
+      return settled(TFileListViewAttributeInfo{});
+    case frkVolume:
+      return settled(TFileListViewVolumeInfo{});
     case frkCheckSums: {
       CheckSumResult failed;
       failed.slots = job.slots;
       return failed;
     }
-    case frkDates: return DatesResult{};
+    case frkDates:
+      return DatesResult{};
   }
   return DatesResult{};
 }

@@ -28,7 +28,15 @@
 namespace orv {
 
 enum TFileListReaderKind : std::int32_t {
-  frkAudio, frkVideo, frkText, frkCheckSums, frkImage, frkDocument, frkAttributes, frkVolume, frkDates,
+  frkAudio,
+  frkVideo,
+  frkText,
+  frkCheckSums,
+  frkImage,
+  frkDocument,
+  frkAttributes,
+  frkVolume,
+  frkDates,
 };
 inline constexpr std::int32_t kFileListReaderKindCount = 9;
 

@@ -1,3 +1,5 @@
+#include "filelist/file_list_columns.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -5,7 +7,6 @@
 
 #include "core/dates.h"
 #include "filelist/file_list.h"
-#include "filelist/file_list_columns.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
 
@@ -41,14 +42,22 @@ TEST(FileListColumnKinds, KeysBothWays) {
     std::int32_t index;
   };
   const Case cases[] = {
-      {"name", true, flvColName, 0},        {"Name", false, flvColNone, 0},
-      {"number", true, flvColNumbering, 0}, {"numbering", true, flvColNumbering, 0},
-      {"format", true, flvColExt, 0},       {"ext", true, flvColExt, 0},
-      {"str7", true, flvColCustomStr, 7},   {"dyn0", true, flvColCustomDynamicContent, 0},
-      {"int-3", true, flvColCustomInt, -3}, {"int+4", true, flvColCustomInt, 4},
-      {"str", false, flvColNone, 0},        {"strx", false, flvColNone, 0},
-      {"abc12", false, flvColNone, 0},      {"none", true, flvColNone, 0},
-      {"checksum_sha512", true, flvColCheckSumSHA2_512, 0}, {"status", true, flvColStatus, 0},
+      {"name", true, flvColName, 0},
+      {"Name", false, flvColNone, 0},
+      {"number", true, flvColNumbering, 0},
+      {"numbering", true, flvColNumbering, 0},
+      {"format", true, flvColExt, 0},
+      {"ext", true, flvColExt, 0},
+      {"str7", true, flvColCustomStr, 7},
+      {"dyn0", true, flvColCustomDynamicContent, 0},
+      {"int-3", true, flvColCustomInt, -3},
+      {"int+4", true, flvColCustomInt, 4},
+      {"str", false, flvColNone, 0},
+      {"strx", false, flvColNone, 0},
+      {"abc12", false, flvColNone, 0},
+      {"none", true, flvColNone, 0},
+      {"checksum_sha512", true, flvColCheckSumSHA2_512, 0},
+      {"status", true, flvColStatus, 0},
   };
   for (const Case& c : cases) {
     TFileListViewColumnType kind = flvColMax;
@@ -410,8 +419,8 @@ TEST_F(FileListLanguage, ColumnCaptionsCategoriesAndListTexts) {
   EXPECT_EQ(list.ColumnInfos()[static_cast<std::size_t>(list.DisplayColumns[0])].Caption, "Storage Capacity");
   const std::pair<std::int32_t, std::string> captions[] = {
       {flvColFileCountDirect, "Files Direct"}, {flvColDocumentPageCount, "Number of Pages"},
-      {flvColAttributeReadOnly, "Read Only"},   {flvColTextBOM, "BOM"},
-      {flvColAudioSampleRate, "Sample Rate"},   {flvColCheckSumSHA2_256, "SHA256"}};
+      {flvColAttributeReadOnly, "Read Only"},  {flvColTextBOM, "BOM"},
+      {flvColAudioSampleRate, "Sample Rate"},  {flvColCheckSumSHA2_256, "SHA256"}};
   for (const auto& [kind, caption] : captions) {
     EXPECT_EQ(list.ColumnTypeCaptions[static_cast<std::size_t>(kind)], caption) << kind;
   }

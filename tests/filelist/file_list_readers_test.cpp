@@ -85,7 +85,8 @@ TEST_F(FileListReaders, FillThousandEntriesWithTextFactsAndChecksums) {
 }
 
 TEST_F(FileListReaders, RemovalDuringReadingDropsStaleResults) {
-  for (std::int32_t i = 0; i < 400; ++i) (void)list.AddFile(tree.File("a" + std::to_string(i) + ".txt", Lines(3)), false);
+  for (std::int32_t i = 0; i < 400; ++i)
+    (void)list.AddFile(tree.File("a" + std::to_string(i) + ".txt", Lines(3)), false);
   TFileListReaders readers(list);
   readers.Start(true);
   (void)readers.Drain(5);
@@ -97,11 +98,13 @@ TEST_F(FileListReaders, RemovalDuringReadingDropsStaleResults) {
 
   // Emptied and filled again while a reader runs: the records of the new entries take the
   // same positions, so the old results must not land there.
-  for (std::int32_t i = 0; i < 400; ++i) (void)list.AddFile(tree.File("b" + std::to_string(i) + ".txt", Lines(3)), false);
+  for (std::int32_t i = 0; i < 400; ++i)
+    (void)list.AddFile(tree.File("b" + std::to_string(i) + ".txt", Lines(3)), false);
   readers.Start(true);
   (void)readers.Drain(3);
   list.ClearAll();
-  for (std::int32_t i = 0; i < 20; ++i) (void)list.AddFile(tree.File("c" + std::to_string(i) + ".txt", Lines(9)), false);
+  for (std::int32_t i = 0; i < 20; ++i)
+    (void)list.AddFile(tree.File("c" + std::to_string(i) + ".txt", Lines(9)), false);
   readers.Start(false);
   ASSERT_TRUE(DrainAll(readers));
   ASSERT_EQ(list.GetFileCount(), 20);
@@ -179,7 +182,8 @@ TEST_F(FileListReaders, FailingPropertyReaderLeavesNoTraceOutsideItsThread) {
 TEST_F(FileListReaders, DestroyingTheListWhileReadingStopsTheReaders) {
   auto owned = std::make_unique<TFileListView>();
   owned->ReadOutTextInfo = true;
-  for (std::int32_t i = 0; i < 300; ++i) (void)owned->AddFile(tree.File("d" + std::to_string(i) + ".txt", Lines(4)), false);
+  for (std::int32_t i = 0; i < 300; ++i)
+    (void)owned->AddFile(tree.File("d" + std::to_string(i) + ".txt", Lines(4)), false);
   TFileListReaders readers(*owned);
   readers.Start(false);
   owned.reset();  // stops and waits for the reader; the readers object is left detached

@@ -31,8 +31,12 @@ std::string FormatDateTimePattern(std::string_view pattern, TDateTime value) {
     std::size_t run = 1;
     while (i + run < pattern.size() && (pattern[i + run] == c)) ++run;
     switch (lower) {
-      case 'd': AppendNumber(out, parts.Day, run >= 2 ? 2 : 1); break;
-      case 'm': AppendNumber(out, parts.Month, run >= 2 ? 2 : 1); break;
+      case 'd':
+        AppendNumber(out, parts.Day, run >= 2 ? 2 : 1);
+        break;
+      case 'm':
+        AppendNumber(out, parts.Month, run >= 2 ? 2 : 1);
+        break;
       case 'y':
         if (run <= 2) {
           AppendNumber(out, parts.Year % 100, 2);
@@ -40,11 +44,21 @@ std::string FormatDateTimePattern(std::string_view pattern, TDateTime value) {
           AppendNumber(out, parts.Year, 4);
         }
         break;
-      case 'h': AppendNumber(out, parts.Hour, run >= 2 ? 2 : 1); break;
-      case 'n': AppendNumber(out, parts.Minute, run >= 2 ? 2 : 1); break;
-      case 's': AppendNumber(out, parts.Second, run >= 2 ? 2 : 1); break;
-      case 'z': AppendNumber(out, parts.Millisecond, run >= 3 ? 3 : 1); break;
-      default: out.append(pattern.substr(i, run)); break;
+      case 'h':
+        AppendNumber(out, parts.Hour, run >= 2 ? 2 : 1);
+        break;
+      case 'n':
+        AppendNumber(out, parts.Minute, run >= 2 ? 2 : 1);
+        break;
+      case 's':
+        AppendNumber(out, parts.Second, run >= 2 ? 2 : 1);
+        break;
+      case 'z':
+        AppendNumber(out, parts.Millisecond, run >= 3 ? 3 : 1);
+        break;
+      default:
+        out.append(pattern.substr(i, run));
+        break;
     }
     i += run;
   }
