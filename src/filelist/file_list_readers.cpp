@@ -137,7 +137,7 @@ std::vector<TFileListReaders::Job> TFileListReaders::CollectJobs(TFileListReader
   if (kind == frkDates) {
     for (std::int32_t i = 0; i < count; ++i) {
       const TFileListViewItem& item = l.items_[static_cast<std::size_t>(i)];
-      if (!restart && item.ModifiedExact != 0) continue;
+      if (item.ModifiedExact != 0) continue;  // read when added, or already here
       jobs.push_back({item.Path, i, item.Size, {}});
     }
     return jobs;

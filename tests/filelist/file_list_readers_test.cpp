@@ -64,11 +64,21 @@ TEST_F(FileListReaders, FillThousandEntriesWithTextFactsAndChecksums) {
   readers.OnResultsQueued = [&] { ++wakeUps; };
   int doneCount = 0;
   readers.OnReadingOutDone = [&] { ++doneCount; };
+  std::int32_t lastCount = 0;
+  bool textReported = false;
+  readers.OnReadingOutStatus = [&](std::int32_t current, std::int32_t count,
+                                   const TFileListViewReadingOutStatusInfoArray& kinds) {
+    EXPECT_LE(current, count);
+    lastCount = count;
+    for (const auto& kind : kinds) textReported |= kind.Caption == "Text Files" && kind.FileCount == 1000;
+  };
   readers.Start(false);
   EXPECT_TRUE(readers.IsReading(frkText));
   ASSERT_TRUE(DrainAll(readers));
   EXPECT_GE(wakeUps.load(), 1);
   EXPECT_GE(doneCount, 1);
+  EXPECT_TRUE(textReported);
+  EXPECT_GE(lastCount, 1000);
   for (std::int32_t i = 0; i < 1000; ++i) {
     const TFileListViewTextInfo* text = list.TextInfoOf(i);
     ASSERT_NE(text, nullptr);
@@ -177,6 +187,22 @@ TEST_F(FileListReaders, FailingPropertyReaderLeavesNoTraceOutsideItsThread) {
   EXPECT_TRUE(list.AudioInfos()[static_cast<std::size_t>(list.Items()[0].AudioIndex)].Read);
   readers.Start(false);
   EXPECT_TRUE(readers.IsReadingIdle());  // not read again
+}
+
+TEST_F(FileListReaders, DatesAndSizesOfEntriesAddedWithoutThem) {
+  list.ReadOutTextInfo = false;
+  (void)list.AddFile(tree.File("late.txt", "12"), false);
+  EXPECT_EQ(list.Items()[0].ModifiedExact, 0);
+  test::WriteBytes(tree.Path("late.txt"), "12345");
+  list.ReadOutDates = true;
+  TFileListReaders readers(list);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  EXPECT_NE(list.Items()[0].ModifiedExact, 0);
+  EXPECT_NE(list.Items()[0].Created, 0);
+  EXPECT_EQ(list.Items()[0].Size, 5);
+  readers.Start(true);
+  EXPECT_TRUE(readers.IsReadingIdle());  // nothing left to read
 }
 
 TEST_F(FileListReaders, DestroyingTheListWhileReadingStopsTheReaders) {
