@@ -233,6 +233,7 @@ TFileListReaders::ReadFn TFileListReaders::MakeReader(TFileListReaderKind kind) 
   const TFileListPropertyReaders& property = list_->PropertyReaders;
   // Each reader works on its own copy of the function it calls.
   const auto through = [](auto function, auto record) -> ReadFn {
+    if (!function) return nullptr;  // no reader: the records keep their placeholders
     return [function, record](const Job& job) -> Payload {
       auto result = record;
       result.FileName = job.path;
@@ -313,8 +314,10 @@ void TFileListReaders::StartKind(TFileListReaderKind kind, bool restart) {
     state.startPending = true;
     return;
   }
+  ReadFn read = MakeReader(kind);
   std::array<std::int32_t, 8> ids{};
-  std::vector<Job> jobs = kind == frkCheckSums ? CollectCheckSumJobs(restart, ids) : CollectJobs(kind, restart);
+  std::vector<Job> jobs;
+  if (read) jobs = kind == frkCheckSums ? CollectCheckSumJobs(restart, ids) : CollectJobs(kind, restart);
   if (jobs.empty()) {
     state.startPending = false;
     ReadingOutDone();
@@ -325,7 +328,7 @@ void TFileListReaders::StartKind(TFileListReaderKind kind, bool restart) {
   state.count = static_cast<std::int32_t>(jobs.size());
   state.position = 0;
   state.thread = std::jthread([this, kind, generation = generation_, jobs = std::move(jobs),
-                               read = MakeReader(kind)](std::stop_token stop) mutable {
+                               read = std::move(read)](std::stop_token stop) mutable {
     Run(kind, generation, std::move(jobs), std::move(read), stop);
   });
 }

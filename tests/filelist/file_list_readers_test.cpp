@@ -189,6 +189,18 @@ TEST_F(FileListReaders, FailingPropertyReaderLeavesNoTraceOutsideItsThread) {
   EXPECT_TRUE(readers.IsReadingIdle());  // not read again
 }
 
+TEST_F(FileListReaders, KindWithoutReaderKeepsItsPlaceholders) {
+  list.ReadOutTextInfo = false;
+  list.ReadOutVideoInfo = true;  // no video reader is installed
+  (void)list.AddFile(tree.File("clip.mp4", "...."), false);
+  TFileListReaders readers(list);
+  readers.Start(false);
+  EXPECT_TRUE(readers.IsReadingIdle());
+  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_EQ(list.VideoInfos().size(), 1u);
+  EXPECT_FALSE(list.VideoInfos()[0].Read);
+}
+
 TEST_F(FileListReaders, DatesAndSizesOfEntriesAddedWithoutThem) {
   list.ReadOutTextInfo = false;
   (void)list.AddFile(tree.File("late.txt", "12"), false);
