@@ -11,6 +11,7 @@
 #include "core/textshape.h"
 #include "filelist/detail/volume_root.h"
 #include "filelist/file_formats.h"
+#include "filelist/file_list_readers.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/folder_functions.h"
 #include "i18n/lang.h"
@@ -34,6 +35,8 @@ constexpr std::array<std::string_view, kFileListStatusCount> kEnglishStatusTexts
 
 constexpr std::array<std::string_view, 4> kAddFoldersTypeKeys = {"self", "sub", "both", "ask"};
 
+}  // namespace
+
 // The facts a text reading found, into the entry's text record.
 void CopyTextFacts(const TTextInfo& info, TFileListViewTextInfo& record) {
   record.Encoding = info.Encoding();
@@ -44,6 +47,8 @@ void CopyTextFacts(const TTextInfo& info, TFileListViewTextInfo& record) {
   record.BOM = info.BOM();
   record.FirstChars = info.FirstChars();
 }
+
+namespace {
 
 template <typename Record>
 std::int32_t ChooseRecord(std::vector<Record>& records, std::int32_t dataIndex) {
@@ -108,6 +113,8 @@ bool TryStrToAddFoldersType(std::string_view text, TFileListViewAddFoldersType& 
 }
 
 TFileListView::TFileListView() {
+  RegisterColumnDefaults();
+  SetDisplayColumnKinds({flvColName, flvColDate, flvColSize, flvColPath});
   StatusTexts.assign(kEnglishStatusTexts.begin(), kEnglishStatusTexts.end());
   for (std::int32_t category = 0; category < 14; ++category) {
     CategoryNames[static_cast<std::size_t>(category)] = GetFileCategoryCaption(category, false);
@@ -115,7 +122,9 @@ TFileListView::TFileListView() {
   }
 }
 
-TFileListView::~TFileListView() = default;
+TFileListView::~TFileListView() {
+  if (readers_ != nullptr) readers_->Detach();
+}
 
 const TFileListViewItem* TFileListView::Item(std::int64_t index) const noexcept {
   return IsValidIndex(index) ? &items_[static_cast<std::size_t>(index)] : nullptr;
@@ -221,6 +230,7 @@ void TFileListView::AddProblem(const std::string& path, const std::string& reaso
 
 void TFileListView::RefreshItemCount() {
   if (items_.empty()) {
+    if (readers_ != nullptr) readers_->ListEmptied();
     textInfos_.clear();
     audioInfos_.clear();
     videoInfos_.clear();
@@ -401,31 +411,6 @@ void TFileListView::SetDataIndexes(TFileListViewItem& item) {
   if (ReadOutAttributes) item.AttributeIndex = PrepareAttributeInfo(item.Path, kDataIndexNone);
   if (ReadOutVolumeInfo) item.VolumeIndex = PrepareVolumeInfo(item.Path, kDataIndexNone);
   item.CheckSumIndex = kDataIndexNone;  // made by the checksum reader
-}
-
-void TFileListViewSpr::SetLanguage(TLanguageId languageId) {
-  (void)languageId;  // the table holds the language already
-  if (LangLength() == 0) return;
-  const std::string error = Lang(8);
-  const std::string canceled = Lang(250);
-  std::string notFound = Lang(207);
-  notFound.erase(std::remove(notFound.begin(), notFound.end(), '.'), notFound.end());
-  StatusTexts = {Lang(290),
-                 Lang(434),
-                 Lang(734),
-                 canceled,
-                 Lang(698),
-                 error,
-                 error + " - " + notFound,
-                 error + " - " + Lang(200),
-                 canceled + " - " + Lang(211),
-                 error + " - " + Lang(202),
-                 error + " - " + Lang(203),
-                 error + " - " + Lang(204)};
-  for (std::int32_t category = 0; category < 14; ++category) {
-    CategoryNames[static_cast<std::size_t>(category)] = FileCategoryNameSingular(category);
-    CategoryNamesPlural[static_cast<std::size_t>(category)] = FileCategoryNamePlural(category);
-  }
 }
 
 }  // namespace orv

@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "core/types.h"
+#include "filelist/file_list_columns.h"
+#include "filelist/file_list_texts.h"
 #include "filelist/file_list_types.h"
 #include "filesearch/date_filter.h"
 #include "filesearch/extension_filter.h"
@@ -72,6 +74,9 @@ class TFileListViewView {
   virtual void SearchProgressHide() {}
   // UseThreads is on and entries were added: start the property readers.
   virtual void StartReaders() {}
+  // The header must follow DisplayColumns: its captions, widths (ColumnDisplayWidth) and/or
+  // its structure (count and alignment of the columns).
+  virtual void ColumnsChanged(bool captions, bool widths, bool structure) {}
 };
 
 // Readers of the property kinds that come from other libraries; an empty function leaves
@@ -85,11 +90,16 @@ struct TFileListPropertyReaders {
   std::function<void(const std::string& path, TFileListViewVolumeInfo& record)> Volume;
 };
 
+class TFileListReaders;
+
 class TFileListView {
  public:
   using TCanAddEvent = std::function<void(TFileListView& sender, const std::string& fileName,
                                           std::int64_t expectedIndex, bool isFolder, bool& canAdd)>;
   using TAddingDoneEvent = std::function<void(TFileListView& sender, const TIntArray& recentlyAddedItems)>;
+  using TFetchDynamicColumnContentEvent =
+      std::function<void(TFileListView& sender, std::int32_t index, std::int32_t fetchId, const std::string& fileName,
+                         std::int32_t& id, std::string& content)>;
   using TFetchCustomColumnContentEvent =
       std::function<void(TFileListView& sender, std::int32_t index, const std::string& fileName, std::int32_t& id,
                          TStrArray& customStrColumns, TInt64Array& customIntColumns)>;
@@ -120,7 +130,7 @@ class TFileListView {
   bool ShowFilterFileType = false;
   bool ShowFilterTextFiles = false;
   bool SearchSubDirectories = true;
-  bool SaveBaseDir = false;       // entries keep the start folder of the search that found them
+  bool SaveBaseDir = false;  // entries keep the start folder of the search that found them
   bool AllowDublicates = true;
   bool AllowFileListImport = true;  // a list file added as a path is imported instead
   bool AllowFileListExport = true;
@@ -295,15 +305,89 @@ class TFileListView {
   void ResetSettings(bool filters, bool columns, bool sorting);
   const TStrArray& SettingsLoadProblems() const noexcept { return settingsLoadProblems_; }
 
+  // ---- Columns (Qt-free: a view shows DisplayColumns through ColumnsChanged)
+  const TFileListViewColumnInfos& ColumnInfos() const noexcept { return columnInfos_; }
+  TIntArray DisplayColumns;  // shown infos in header order
+  TIntArray ColumnOrder;     // infos in use in dialog order
+  bool ColumnAutoSize = false;
+  // Index of the info of (kind, index); -1 without one unless create appends an empty one.
+  std::int32_t FindColumn(std::int32_t kind, std::int32_t index, bool create);
+  std::int32_t DefineColumn(std::int32_t kind, std::int32_t index, const TFileListViewColumnAttributes& attributes);
+  bool SetColumnInfo(std::int32_t infoIndex, const TFileListViewColumnAttributes& attributes);
+  // The attributes of (kind, index): an empty caption, width 100 and zeros without an info.
+  TFileListViewColumnAttributes GetColumnInfo(std::int32_t kind, std::int32_t index) const;
+  // The place in DisplayColumns of the new column, or -1 when it is hidden (or flvColNone).
+  std::int32_t AddColumn(std::int32_t kind, bool visible, std::int32_t width);
+  std::int32_t AddColumnEx(std::int32_t kind, std::int32_t index, const TFileListViewColumnAttributes& attributes);
+  void SetColumns(bool apply, bool updateReading, const TFileListViewColumnVisInfoArray& layout);
+  TFileListViewColumnVisInfoArray GetDefaultColumnLayout() const { return Layout(true); }
+  TFileListViewColumnVisInfoArray GetColumnLayout() const { return Layout(false); }
+  std::string GetColumnLayoutText(bool defaultLayout) const;
+  void ApplyColumns(bool captions, bool widths, bool structure);
+  void SetDisplayColumnKinds(const std::vector<TFileListViewColumnType>& kinds);
+  bool IsColumnKindShown(std::int32_t kind) const noexcept;
+  bool GetDisplayColumnKind(std::int32_t place, std::int32_t& kind, std::int32_t& index) const noexcept;
+  std::string GetDisplayCellText(std::int64_t entry, std::int32_t place) const;
+  // The width of the header column at the place for a list of the given width (pixels).
+  std::int32_t ColumnDisplayWidth(std::int32_t place, std::int32_t listWidth) const noexcept;
+  void SetCustomStrColumnCount(std::int32_t count);
+  void SetCustomIntColumnCount(std::int32_t count);
+  void SetColumnCaption(std::int32_t kind, std::int32_t index, const std::string& caption);
+  // Empties DisplayColumns and ColumnOrder; the infos stay.
+  void ClearColumns();
+  // Keeps the nine reading switches as they are now as the list's own (what a window's
+  // stored design gives); UpdateReadOutFromColumns adds the columns' needs to them.
+  void KeepReadOutAsLoaded() noexcept;
+  std::uint32_t LoadedReadOut() const noexcept { return loadedReads_; }
+  // Switches on the reading that the shown columns need, on top of what loadedReads holds
+  // (TFileListViewReadKind bits of the switches as loaded).
+  void UpdateReadOutFromColumns(std::uint32_t loadedReads);
+  std::string GetColumnCategory(std::int32_t kind) const {
+    return OnGetColumnCategory ? OnGetColumnCategory(kind) : std::string("NOT IMPLEMENTED");
+  }
+  std::function<std::string(std::int32_t kind)> OnGetColumnCategory;
+  TFetchDynamicColumnContentEvent OnFetchDynamicColumnContent;
+
+  // ---- Cell texts
+  TSizeType FileSizeType = sizeTypeBestUnit;
+  std::int32_t FileSizeDecimalPlaces = 3;
+  bool FileSizeIncludeUnit = true;
+  std::string DateFormat = "dd.mm.yyyy hh:nn:ss";
+  bool ShowEncodingAlternatives = false;
+  // The text of the column info's value for the entry; empty outside the list or infos.
+  std::string GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const;
+  // The records of an entry (null where it has none) and the text of a column for them.
+  struct TFileListViewEntryRecords {
+    const TFileListViewFolderInfo* Folder = nullptr;
+    const TFileListViewVolumeInfo* Volume = nullptr;
+    const TFileListViewTextInfo* Text = nullptr;
+    const TFileListViewImageInfo* Image = nullptr;
+    const TFileListViewAudioInfo* Audio = nullptr;
+    const TFileListViewVideoInfo* Video = nullptr;
+    const TFileListViewDocumentInfo* Document = nullptr;
+    const TFileListViewAttributeInfo* Attributes = nullptr;
+    const TFileListViewCheckSumInfo* CheckSums = nullptr;
+  };
+  std::string ColumnValueText(const TFileListViewColumnInfo& column, std::int64_t entry, const TFileListViewItem& item,
+                              const TFileListViewEntryRecords& records) const;
+  // A byte count as the size columns write it.
+  std::string ByteSizeText(std::int64_t size) const;
+
   // ---- Texts (English until a language-aware list replaces them)
+  TFileListViewStrRes StrRes;
+  std::array<std::string, kFileListColumnKindCount + 1> ColumnTypeCaptions;  // by kind, [0] unused
   TStrArray StatusTexts;
   std::array<std::string, 14> CategoryNames;
   std::array<std::string, 14> CategoryNamesPlural;
 
  protected:
   TFileListViewView* view_ = nullptr;
+  bool holdHeader_ = false;  // a language switch re-captions the header once at its end
 
  private:
+  friend class TFileListReaders;
+  TFileListViewColumnVisInfoArray Layout(bool defaults) const;
+  void RegisterColumnDefaults();
   struct SearchState;
   struct FileFacts {
     bool isFolder = false;
@@ -347,6 +431,9 @@ class TFileListView {
   std::vector<TFileListViewVolumeInfo> volumeInfos_;
   std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
   std::vector<TFileListViewFolderInfo> folderInfos_;
+  TFileListViewColumnInfos columnInfos_;
+  std::uint32_t loadedReads_ = 0;
+  TFileListReaders* readers_ = nullptr;  // attached by the readers themselves
   TIntArray recentlyAdded_;
   std::int32_t idCounter_ = 1;
   std::array<std::int64_t, kFileListRejectReasonCount> rejected_{};
@@ -383,6 +470,10 @@ class TFileListView {
 // from the interface text table.
 class TFileListViewSpr : public TFileListView {
  public:
+  // Installs the category routine that names each kind's category in the current language.
+  TFileListViewSpr();
+  // Re-captions the columns (and ColumnTypeCaptions), the texts of StrRes, the status texts,
+  // the category names and the extension filter's captions; nothing without a text table.
   void SetLanguage(TLanguageId languageId);
 };
 

@@ -195,6 +195,9 @@ struct TFileListViewVolumeInfo {
 // 7 SHA2-512; upper-case hexadecimal, empty while not computed.
 struct TFileListViewCheckSumInfo {
   std::string Digests[8];
+  // Slots whose digest could not be computed (bit per slot): settled until the entry's
+  // properties are refreshed, so an unreadable file is not read again and again.
+  std::uint8_t Failed = 0;
 };
 
 struct TFileListViewFolderInfo {

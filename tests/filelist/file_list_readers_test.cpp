@@ -1,0 +1,233 @@
+#include "filelist/file_list_readers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "common/test_util.h"
+#include "filelist/file_list.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace {
+
+using test::TempTree;
+
+// Drains until every reader has finished and the queue is empty; false when that takes
+// unreasonably long (a hang, not a speed goal).
+bool DrainAll(TFileListReaders& readers, std::size_t batch = 64) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!readers.IsReadingIdle() || readers.HasQueued()) {
+    if (readers.Drain(batch) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+  }
+  return true;
+}
+
+std::string Lines(std::int32_t n) {
+  std::string text;
+  for (std::int32_t i = 0; i < n; ++i) text += i == 0 ? "line" : "\nline";
+  return text;
+}
+
+class FileListReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tree.Ok());
+    list.ReadOutTextInfo = true;
+    list.ClearColumns();
+    (void)list.AddColumn(flvColName, true, 100);
+    (void)list.AddColumn(flvColTextLineCount, true, 100);
+  }
+  std::string TextOf(std::int32_t entry, TFileListViewColumnType kind) {
+    const std::int32_t info = list.FindColumn(kind, 0, false);
+    return list.GetItemColumnText(entry, info);
+  }
+  TempTree tree;
+  TFileListView list;
+};
+
+TEST_F(FileListReaders, FillThousandEntriesWithTextFactsAndChecksums) {
+  (void)list.AddColumn(flvColCheckSumMD5, true, 100);
+  (void)list.AddColumn(flvColCheckSumCRC32B, true, 100);
+  list.ReadOutCheckSums = true;
+  for (std::int32_t i = 0; i < 1000; ++i) {
+    (void)list.AddFile(tree.File("f" + std::to_string(i) + ".txt", Lines(i % 7 + 1)), false);
+  }
+  list.FinishAdding();
+  ASSERT_EQ(list.GetFileCount(), 1000);
+  TFileListReaders readers(list);
+  std::atomic<int> wakeUps{0};
+  readers.OnResultsQueued = [&] { ++wakeUps; };
+  int doneCount = 0;
+  readers.OnReadingOutDone = [&] { ++doneCount; };
+  std::int32_t lastCount = 0;
+  bool textReported = false;
+  readers.OnReadingOutStatus = [&](std::int32_t current, std::int32_t count,
+                                   const TFileListViewReadingOutStatusInfoArray& kinds) {
+    EXPECT_LE(current, count);
+    lastCount = count;
+    for (const auto& kind : kinds) textReported |= kind.Caption == "Text Files" && kind.FileCount == 1000;
+  };
+  readers.Start(false);
+  EXPECT_TRUE(readers.IsReading(frkText));
+  ASSERT_TRUE(DrainAll(readers));
+  EXPECT_GE(wakeUps.load(), 1);
+  EXPECT_GE(doneCount, 1);
+  EXPECT_TRUE(textReported);
+  EXPECT_GE(lastCount, 1000);
+  for (std::int32_t i = 0; i < 1000; ++i) {
+    const TFileListViewTextInfo* text = list.TextInfoOf(i);
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->Read) << i;
+    ASSERT_EQ(TextOf(i, flvColTextLineCount), std::to_string(i % 7 + 1)) << i;
+  }
+  // "line": MD5 and zlib CRC-32 of four bytes.
+  EXPECT_EQ(TextOf(0, flvColCheckSumMD5), "6438C669E0D0DE98E6929C2CC0FAC474");
+  EXPECT_EQ(TextOf(0, flvColCheckSumCRC32B), "D114B4F6");
+  EXPECT_EQ(TextOf(7, flvColCheckSumMD5), TextOf(0, flvColCheckSumMD5));
+  // Everything is read: a second start has nothing to do.
+  readers.Start(false);
+  EXPECT_TRUE(readers.IsReadingIdle());
+}
+
+TEST_F(FileListReaders, RemovalDuringReadingDropsStaleResults) {
+  for (std::int32_t i = 0; i < 400; ++i)
+    (void)list.AddFile(tree.File("a" + std::to_string(i) + ".txt", Lines(3)), false);
+  TFileListReaders readers(list);
+  readers.Start(true);
+  (void)readers.Drain(5);
+  const std::uint64_t before = readers.Generation();
+  readers.AfterItemsRemoved();  // entries remain: the kind reads them again
+  EXPECT_GT(readers.Generation(), before);
+  ASSERT_TRUE(DrainAll(readers));
+  for (std::int32_t i = 0; i < list.GetFileCount(); ++i) ASSERT_TRUE(list.TextInfoOf(i)->Read) << i;
+
+  // Emptied and filled again while a reader runs: the records of the new entries take the
+  // same positions, so the old results must not land there.
+  for (std::int32_t i = 0; i < 400; ++i)
+    (void)list.AddFile(tree.File("b" + std::to_string(i) + ".txt", Lines(3)), false);
+  readers.Start(true);
+  (void)readers.Drain(3);
+  list.ClearAll();
+  for (std::int32_t i = 0; i < 20; ++i)
+    (void)list.AddFile(tree.File("c" + std::to_string(i) + ".txt", Lines(9)), false);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_EQ(list.GetFileCount(), 20);
+  for (std::int32_t i = 0; i < 20; ++i) {
+    ASSERT_TRUE(list.TextInfoOf(i)->Read) << i;
+    EXPECT_EQ(list.TextInfoOf(i)->Lines, 9) << i;
+    EXPECT_EQ(list.TextInfoOf(i)->FileName, list.GetItemFileName(i));
+  }
+}
+
+TEST_F(FileListReaders, RefreshingSelectedEntriesResetsOnlyTheirRecords) {
+  for (std::int32_t i = 0; i < 3; ++i) (void)list.AddFile(tree.File("r" + std::to_string(i) + ".txt", Lines(2)), false);
+  TFileListReaders readers(list);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  const std::int32_t middleIndex = list.Items()[1].TextIndex;
+  test::WriteBytes(tree.Path("r0.txt"), Lines(5));
+  test::WriteBytes(tree.Path("r1.txt"), Lines(6));
+  test::WriteBytes(tree.Path("r2.txt"), Lines(7));
+  readers.RefreshFileProperties({0, 2});
+  ASSERT_TRUE(DrainAll(readers));
+  EXPECT_EQ(TextOf(0, flvColTextLineCount), "5");
+  EXPECT_EQ(TextOf(1, flvColTextLineCount), "2");  // not selected: its record stays as read
+  EXPECT_EQ(list.Items()[1].TextIndex, middleIndex);
+  EXPECT_EQ(TextOf(2, flvColTextLineCount), "7");
+}
+
+TEST_F(FileListReaders, UnreadableFileSettlesItsChecksum) {
+  list.ReadOutTextInfo = false;
+  (void)list.AddColumn(flvColCheckSumSHA1, true, 100);
+  list.ReadOutCheckSums = true;
+  (void)list.AddFile(tree.File("gone.txt", "x"), false);
+  (void)list.AddFile(tree.File("kept.txt", "x"), false);
+  ASSERT_EQ(std::remove(tree.Path("gone.txt").c_str()), 0);
+  TFileListReaders readers(list);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  const std::int32_t info = list.FindColumn(flvColCheckSumSHA1, 0, false);
+  EXPECT_EQ(list.GetItemColumnText(0, info), "");
+  EXPECT_EQ(list.GetItemColumnText(1, info).size(), 40u);
+  // Settled: neither a start nor a restart queues it again.
+  readers.Start(false);
+  EXPECT_TRUE(readers.IsReadingIdle());
+  readers.StartCheckSums(true);
+  EXPECT_TRUE(readers.IsReadingIdle());
+  EXPECT_FALSE(readers.HasQueued());
+  // A refresh tries it again.
+  test::WriteBytes(tree.Path("gone.txt"), "x");
+  readers.RefreshFileProperties({0});
+  ASSERT_TRUE(DrainAll(readers));
+  EXPECT_EQ(list.GetItemColumnText(0, info), list.GetItemColumnText(1, info));
+}
+
+TEST_F(FileListReaders, FailingPropertyReaderLeavesNoTraceOutsideItsThread) {
+  list.ReadOutTextInfo = false;
+  list.ReadOutAudioInfo = true;
+  list.PropertyReaders.Audio = [](const std::string& path, TFileListViewAudioInfo& record) {
+    if (path.find("bad") != std::string::npos) throw std::runtime_error("broken tag");
+    record.Artist = "Someone";
+  };
+  (void)list.AddFile(tree.File("bad.mp3", "ID3"), false);
+  (void)list.AddFile(tree.File("good.mp3", "ID3"), false);
+  (void)list.AddColumn(flvColAudioArtist, true, 100);
+  TFileListReaders readers(list);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  const std::int32_t info = list.FindColumn(flvColAudioArtist, 0, false);
+  EXPECT_EQ(list.GetItemColumnText(1, info), "Someone");
+  EXPECT_EQ(list.GetItemColumnText(0, info), "");  // settled with empty facts
+  EXPECT_TRUE(list.AudioInfos()[static_cast<std::size_t>(list.Items()[0].AudioIndex)].Read);
+  readers.Start(false);
+  EXPECT_TRUE(readers.IsReadingIdle());  // not read again
+}
+
+TEST_F(FileListReaders, KindWithoutReaderKeepsItsPlaceholders) {
+  list.ReadOutTextInfo = false;
+  list.ReadOutVideoInfo = true;  // no video reader is installed
+  (void)list.AddFile(tree.File("clip.mp4", "...."), false);
+  TFileListReaders readers(list);
+  readers.Start(false);
+  EXPECT_TRUE(readers.IsReadingIdle());
+  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_EQ(list.VideoInfos().size(), 1u);
+  EXPECT_FALSE(list.VideoInfos()[0].Read);
+}
+
+TEST_F(FileListReaders, DatesAndSizesOfEntriesAddedWithoutThem) {
+  list.ReadOutTextInfo = false;
+  (void)list.AddFile(tree.File("late.txt", "12"), false);
+  EXPECT_EQ(list.Items()[0].ModifiedExact, 0);
+  test::WriteBytes(tree.Path("late.txt"), "12345");
+  list.ReadOutDates = true;
+  TFileListReaders readers(list);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  EXPECT_NE(list.Items()[0].ModifiedExact, 0);
+  EXPECT_NE(list.Items()[0].Created, 0);
+  EXPECT_EQ(list.Items()[0].Size, 5);
+  readers.Start(true);
+  EXPECT_TRUE(readers.IsReadingIdle());  // nothing left to read
+}
+
+TEST_F(FileListReaders, DestroyingTheListWhileReadingStopsTheReaders) {
+  auto owned = std::make_unique<TFileListView>();
+  owned->ReadOutTextInfo = true;
+  for (std::int32_t i = 0; i < 300; ++i)
+    (void)owned->AddFile(tree.File("d" + std::to_string(i) + ".txt", Lines(4)), false);
+  TFileListReaders readers(*owned);
+  readers.Start(false);
+  owned.reset();  // stops and waits for the reader; the readers object is left detached
+  EXPECT_EQ(readers.Drain(), 0u);
+  EXPECT_TRUE(readers.IsReadingIdle());
+}
+
+}  // namespace
+}  // namespace orv
