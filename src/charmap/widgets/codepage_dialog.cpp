@@ -249,6 +249,7 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
 QGroupBox* TCodePageDialogWindow::Section(QWidget* parent, const std::string& caption) {
   auto* box = new QGroupBox(Q(caption), parent);
   box->setCheckable(true);  // the check mark opens and closes the section
+  box->setFlat(true);
   auto* content = new QWidget(box);
   auto* inner = new QVBoxLayout(box);
   inner->setContentsMargins(6, 5, 6, 4);
