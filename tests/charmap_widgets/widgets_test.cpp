@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,6 +268,39 @@ TEST_F(CodePageWidgets, DialogSearchAndCharacterMapSection) {
   EXPECT_EQ(window.CharMap()->CodePage(), dialog.Model().CodePage);
   window.ResetFilters();
   EXPECT_TRUE(window.NameEdit()->text().isEmpty());
+  EXPECT_EQ(window.List()->model()->rowCount(), all);
+}
+
+QCheckBox* Box(QWidget& window, const std::string& caption) {
+  for (QCheckBox* box : window.findChildren<QCheckBox*>())
+    if (box->text().toStdString() == caption) return box;
+  return nullptr;
+}
+
+TEST_F(CodePageWidgets, DialogGridsShowAndWriteTheFilterState) {
+  TCodePageDialogSpr dialog;
+  dialog.Model().SetFilterByteLengths("sb8");  // "Only 8 Bit Code Pages" in the combo box's menu
+  TCodePageDialogWindow window(dialog.Model(), false);
+  QCheckBox* eight = Box(window, "Single Byte (8 Bit)");
+  ASSERT_NE(eight, nullptr);
+  EXPECT_TRUE(eight->isChecked());
+  EXPECT_FALSE(Box(window, "Single Byte (7 Bit)")->isChecked());
+  EXPECT_TRUE(qobject_cast<QGroupBox*>(eight->parentWidget()->parentWidget()->parentWidget())->isChecked());
+  const int eightBit = window.List()->model()->rowCount();
+  // Ticking every box gives "all" again; unticking a family narrows the list.
+  for (const char* caption : {"Single Byte (7 Bit)", "Multi Byte (2 Byte)", "Multi Byte (4 Byte)"})
+    Box(window, caption)->setChecked(true);
+  Box(window, "Multi Byte (" + Lang(410) + ")")->setChecked(true);
+  EXPECT_EQ(dialog.Model().FilterByteLengths(), "all");
+  EXPECT_TRUE(dialog.Model().FilterByteLengthsAll());
+  const int all = window.List()->model()->rowCount();
+  EXPECT_GT(all, eightBit);
+  Box(window, "Windows")->setChecked(false);
+  EXPECT_FALSE(dialog.Model().FilterFamilyAll());
+  EXPECT_LT(window.List()->model()->rowCount(), all);
+  EXPECT_EQ(window.Heading()->text().toStdString(), dialog.Model().Heading());
+  window.ResetFilters();
+  EXPECT_TRUE(Box(window, "Windows")->isChecked());
   EXPECT_EQ(window.List()->model()->rowCount(), all);
 }
 

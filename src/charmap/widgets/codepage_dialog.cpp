@@ -367,11 +367,9 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
 
   // An option grid section: keys and captions (and hints), its state read and written by
   // the two functions.
-  auto gridSection = [&](int caption, int columns, bool reportsAll, const std::vector<std::string>& keys,
-                         const std::vector<std::string>& captions, const std::vector<std::string>& hints,
-                         std::function<std::string()> get, std::function<void(const std::string&, bool)> set,
-                         bool open) {
-    QGroupBox* section = Section(column, Lang(caption));
+  auto addGrid = [&](QGroupBox* section, int columns, bool reportsAll, const std::vector<std::string>& keys,
+                     const std::vector<std::string>& captions, const std::vector<std::string>& hints,
+                     std::function<std::string()> get, std::function<void(const std::string&, bool)> set) {
     QWidget* content = ContentWidget(section);
     auto* gridHolder = new QWidget(content);
     auto* grid = new QGridLayout(gridHolder);
@@ -392,6 +390,13 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       });
     resetters_.push_back([shared, get] { shared->Set(get()); });
     Content(section)->addWidget(gridHolder);
+  };
+  auto gridSection = [&](int caption, int columns, bool reportsAll, const std::vector<std::string>& keys,
+                         const std::vector<std::string>& captions, const std::vector<std::string>& hints,
+                         std::function<std::string()> get, std::function<void(const std::string&, bool)> set,
+                         bool open) {
+    QGroupBox* section = Section(column, Lang(caption));
+    addGrid(section, columns, reportsAll, keys, captions, hints, std::move(get), std::move(set));
     section->setChecked(open);
   };
 
@@ -574,29 +579,14 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
     labelled("Max:", &m.FilterCharCountMaxStr, parse);
   }
   {
-    // The positions grid sits in the count section; built like the other grids.
+    // The positions grid sits in the count section below the limits.
     QGroupBox* count = countSection;
-    QWidget* content = ContentWidget(count);
-    auto* holder = new QWidget(content);
-    auto* grid = new QVBoxLayout(holder);
-    grid->setContentsMargins(0, 1, 0, 0);
-    auto shared = std::make_shared<OptionGrid>();
-    const std::pair<const char*, int> options[] = {{"open", 418}, {"full", 419}};
-    for (const auto& [key, caption] : options) {
-      auto* box = new QCheckBox(Q(Lang(caption)), holder);
-      grid->addWidget(box);
-      shared->boxes.emplace_back(key, box);
-    }
-    auto get = [&m] { return m.FilterPositions(); };
-    shared->Set(get());
-    for (auto& entry : shared->boxes)
-      connect(entry.second, &QCheckBox::toggled, this, [this, shared, refilter] {
-        model_.SetFilterPositions(shared->Value());
-        model_.SetPositionsAll(shared->AllTicked());
-        refilter();
-      });
-    resetters_.push_back([shared, get] { shared->Set(get()); });
-    Content(count)->addWidget(holder);
+    addGrid(
+        count, 1, true, {"open", "full"}, {Lang(418), Lang(419)}, {}, [&m] { return m.FilterPositions(); },
+        [&m](const std::string& v, bool all) {
+          m.SetFilterPositions(v);
+          m.SetPositionsAll(all);
+        });
     count->setChecked(m.FilterCharCountMin() >= 0 || m.FilterCharCountMax() >= 0 || m.FilterPositions() != "all");
   }
 
