@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -302,6 +303,22 @@ TEST_F(CodePageWidgets, DialogGridsShowAndWriteTheFilterState) {
   window.ResetFilters();
   EXPECT_TRUE(Box(window, "Windows")->isChecked());
   EXPECT_EQ(window.List()->model()->rowCount(), all);
+}
+
+TEST_F(CodePageWidgets, MirroredDialogSwapsItsButtons) {
+  for (bool rightToLeft : {false, true}) {
+    TCodePageDialogSpr dialog;
+    TCodePageDialogWindow window(dialog.Model(), rightToLeft);
+    window.show();
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+      if (button->text().toStdString() == Lang(241)) ok = button;
+      if (button->text().toStdString() == Lang(249)) cancel = button;
+    }
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(ok->x() > cancel->x(), !rightToLeft);
+    window.reject();
+  }
 }
 
 }  // namespace

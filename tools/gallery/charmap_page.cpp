@@ -24,6 +24,7 @@ int RunCharMapPage(std::string_view what) {
   columns->addLayout(left, 1);
 
   orv::TCodePageComboBoxWithDialogSpr* first = nullptr;
+  orv::TCodePageComboBoxWithDialogSpr* second = nullptr;
   for (bool mirrored : {false, true}) {
     auto* label = new QLabel(QString::fromStdString(orv::Lang(254) + ":"), &window);
     auto* chooser = new orv::TCodePageComboBoxWithDialogSpr(&window);
@@ -33,7 +34,7 @@ int RunCharMapPage(std::string_view what) {
     label->setBuddy(chooser->ComboBox());
     left->addWidget(label);
     left->addWidget(chooser);
-    if (!first) first = chooser;
+    (first ? second : first) = chooser;
   }
   auto* map = new orv::TCharMap(&window);
   map->SetCodePage(65001);
@@ -50,6 +51,7 @@ int RunCharMapPage(std::string_view what) {
   columns->addWidget(right, 1);
 
   window.show();
+  if (what == "dialog-rtl") QTimer::singleShot(300, [second] { second->ExecuteDialog(); });
   if (what == "dialog") {
     // Opened with a name search and the character map section open.
     first->OnDialogShowing = [](orv::TCodePageDialogSpr& dialog) {

@@ -2,8 +2,9 @@
 // (left) and once mirrored for Arabic (right). Captions come from the interface text table.
 // Options: --dialog opens the question form over the gallery, --input the text input dialog,
 // --listview shows the list view with 100,000 rows instead of the gallery, --inputs the
-// choosers, value combos and edits in place of the panels, --charmap [dialog|tool] the code
-// page choosers and character maps (and the code page dialog or the map's tool window).
+// choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-rtl|tool]
+// the code page choosers and character maps (and the code page dialog, also mirrored, or the
+// map's tool window).
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
