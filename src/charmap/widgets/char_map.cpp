@@ -12,12 +12,15 @@
 #include <QPixmap>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "charmap/widgets/codepage_combo_box.h"
 #include "codepages/catalogue.h"
+#include "controls/canvas_text.h"
 #include "i18n/lang.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
@@ -109,11 +112,11 @@ void TCharMap::paintEvent(QPaintEvent*) {
   QPainter painter(&bitmap);
   QFont font = this->font();
   const double cw = (w - 1) / 17.0, ch = (h - 1) / 17.0;
-  const int fontPixels = std::max(2, static_cast<int>(std::min(cw, ch) * 0.42));
-  font.setPixelSize(fontPixels);
+  if (FontSize > 0) font.setPointSize(FontSize);
   painter.setFont(font);
+  // Long abbreviations, sequence cells and the row labels of deeper levels are drawn smaller.
   QFont small = font;
-  small.setPixelSize(std::max(2, fontPixels * 2 / 3));
+  small.setPointSize(std::max(FontSizeAutoAdjustMin, font.pointSize() - 1));
   const auto& cells = model_.Cells();
   for (int i = 0; i < 256; ++i) {
     const TCharMapCell& cell = cells[i];
@@ -127,10 +130,8 @@ void TCharMap::paintEvent(QPaintEvent*) {
       reduced = cell.DisplayText.size() > 3 && cell.DisplayText != cell.Text;
     } else if (cell.Kind == kCellSequenceStart) {
       text = Q(Hex2(i) + "..");
-      reduced = true;
     } else if (cell.Kind == kCellContinuation) {
       text = Q(".." + Hex2(i));
-      reduced = true;
     }
     if (text.isEmpty()) continue;
     if (reduced) painter.setFont(small);
@@ -146,7 +147,11 @@ void TCharMap::paintEvent(QPaintEvent*) {
     const CharMapBox box = CharMapGridBox(c, 0, w, h);
     DrawInBox(painter, box.Left, 0, box.Right - box.Left, headerH, QString::number(c - 1, 16).toUpper());
   }
-  if (level >= 1) painter.setFont(small);
+  if (level >= 2) {
+    QFont labels = font;
+    labels.setPointSize(std::max(FontSizeAutoAdjustMin, font.pointSize() - level - 1));
+    painter.setFont(labels);
+  }
   for (int r = 1; r <= 16; ++r) {
     const CharMapBox box = CharMapGridBox(0, r, w, h);
     DrawInBox(painter, 0, box.Top, headerW, box.Bottom - box.Top, Q(model_.RowLabel(r - 1)));
@@ -159,6 +164,29 @@ void TCharMap::paintEvent(QPaintEvent*) {
   }
   painter.end();
   QPainter(this).drawPixmap(0, 0, bitmap);
+}
+
+void TCharMap::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!FontSizeAutoAdjust) return;
+  gui::TCanvas canvas(font());
+  FontSize = CalcFitFontSize(canvas, "NWL", (width() - 1) / 17, (height() - 1) / 17, FontSize > 0 ? FontSize : 10,
+                             FontSizeAutoAdjustMin);
+}
+
+void TCharMap::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  if (FontSize == 0) FontSize = 10;
+  const int delta = event->angleDelta().y();
+  if (delta > 0)
+    ++FontSize;
+  else if (delta < 0 && FontSize > 1)
+    --FontSize;
+  update();
+  event->accept();
 }
 
 void TCharMap::Press(QMouseEvent* event, bool doubleClick) {

@@ -34,6 +34,11 @@ class TCharMap : public QWidget {
   std::string GetCellDescription(std::int32_t index) const { return model_.GetCellDescription(index); }
 
   bool AdjustHeightToWidth = false;
+  // Point size of the cell texts (0: the widget's font); recomputed on every resize to fit
+  // the cells while FontSizeAutoAdjust is on. Ctrl + mouse wheel zooms.
+  int FontSize = 0;
+  bool FontSizeAutoAdjust = true;
+  int FontSizeAutoAdjustMin = 2;
   // Raised with the cell index when a cell becomes selected.
   std::function<void(TCharMap*, std::int32_t)> OnSelectChar;
 
@@ -51,6 +56,8 @@ class TCharMap : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   std::int32_t CellAt(const QPoint& point) const;
