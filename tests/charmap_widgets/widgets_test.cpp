@@ -316,6 +316,7 @@ TEST_F(CodePageWidgets, MirroredDialogSwapsItsButtons) {
       if (button->text().toStdString() == Lang(249)) cancel = button;
     }
     ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(window.focusWidget(), ok);
     EXPECT_EQ(ok->x() > cancel->x(), !rightToLeft);
     window.reject();
   }

@@ -150,7 +150,10 @@ TCodePageDialogSpr::~TCodePageDialogSpr() {
 }
 
 bool TCodePageDialogSpr::Execute() {
-  if (!window_) window_ = new TCodePageDialogWindow(model_, RightToLeft);
+  // Every opening builds the window anew from the model (a closed one is only waiting for
+  // its deferred deletion).
+  delete window_.data();
+  window_ = new TCodePageDialogWindow(model_, RightToLeft);
   if (OnShowing) OnShowing(*window_);
   const bool ok = window_->exec() == QDialog::Accepted;
   return ok;
@@ -243,7 +246,12 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
   bar->addWidget(ok);
   bar->addStretch(1);
   layout->addLayout(bar);
-  ok->setFocus();
+  ok_ = ok;
+}
+
+void TCodePageDialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ok_->setFocus();
 }
 
 QGroupBox* TCodePageDialogWindow::Section(QWidget* parent, const std::string& caption) {

@@ -17,6 +17,7 @@ class QLineEdit;
 class QSplitter;
 class QTableView;
 class QCheckBox;
+class QPushButton;
 class QGroupBox;
 
 namespace orv {
@@ -63,6 +64,7 @@ class TCodePageDialogWindow : public QDialog {
 
  protected:
   void done(int result) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildList(QWidget* side);
@@ -76,6 +78,7 @@ class TCodePageDialogWindow : public QDialog {
   QSplitter* splitter_ = nullptr;
   QTableView* list_ = nullptr;
   QLabel* heading_ = nullptr;
+  QPushButton* ok_ = nullptr;
   QLineEdit* nameEdit_ = nullptr;
   QLineEdit* regionEdit_ = nullptr;
   QLineEdit* charSearch_ = nullptr;
