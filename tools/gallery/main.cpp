@@ -2,7 +2,9 @@
 // (left) and once mirrored for Arabic (right). Captions come from the interface text table.
 // Options: --dialog opens the question form over the gallery, --input the text input dialog,
 // --listview shows the list view with 100,000 rows instead of the gallery, --inputs the
-// choosers, value combos and edits in place of the panels.
+// choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-rtl|tool]
+// the code page choosers and character maps (and the code page dialog, also mirrored, or the
+// map's tool window).
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "charmap_page.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/control_arranger.h"
@@ -215,6 +218,7 @@ int main(int argc, char** argv) {
     window.show();
     return QApplication::exec();
   }
+  if (argc > 1 && std::strcmp(argv[1], "--charmap") == 0) return RunCharMapPage(argc > 2 ? argv[2] : "");
   bool inputs = false;
   for (int i = 1; i < argc; ++i) inputs = inputs || std::strcmp(argv[i], "--inputs") == 0;
   auto* build = inputs ? &BuildInputsPage : &BuildPage;

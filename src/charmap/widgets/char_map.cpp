@@ -1,0 +1,396 @@
+#include "charmap/widgets/char_map.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "charmap/widgets/codepage_combo_box.h"
+#include "codepages/catalogue.h"
+#include "controls/canvas_text.h"
+#include "i18n/lang.h"
+#include "platform/gui/canvas.h"
+
+namespace orv {
+
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+constexpr QRgb kBackground = 0xFFFFFF, kHeader = 0xF0F0F0, kUnassigned = 0xDDDDDD, kMultiByteStart = 0xAADDAA,
+               kContinuation = 0xFFAEB0, kHighlighted = 0xD7EBFF, kHighlightedUnassigned = 0xC2D4E6,
+               kHighlightedMultiByteStart = 0x9CCB9C, kHighlightedContinuation = 0xE69D9E;
+constexpr QRgb kShades[7] = {0x95C996, 0xA0D3A0, 0xAADDAA, 0xB3E8B3, 0xC4F0C4, 0xD1F7D1, 0xDDFFDD};
+constexpr QRgb kHighlightedShades[7] = {0x8ABA8B, 0x94C494, 0x9CCB9C, 0xA7D9A7, 0xB8E1B8, 0xC4E8C4, 0xD0F0D0};
+constexpr QRgb kSearchFailed = 0xFFE3E6;
+
+QColor CellColour(const TCharMapCell& cell) {
+  const bool marked = cell.Selected || cell.Highlighted;
+  const bool shaded = cell.Shade >= 1 && cell.Shade <= 7;
+  switch (cell.Kind) {
+    case kCellCharacter:
+      return QColor(marked ? kHighlighted : kBackground);
+    case kCellSequenceStart:
+      if (marked) return QColor(shaded ? kHighlightedShades[cell.Shade - 1] : kHighlightedMultiByteStart);
+      return QColor(shaded ? kShades[cell.Shade - 1] : kMultiByteStart);
+    case kCellContinuation:
+      return QColor(marked ? kHighlightedContinuation : kContinuation);
+    default:
+      return QColor(marked ? kHighlightedUnassigned : kUnassigned);
+  }
+}
+
+// Text centred in the box of one cell whose top left corner is (x, y).
+void DrawInBox(QPainter& painter, int x, int y, int w, int h, const QString& text) {
+  painter.drawText(QRect(x + 1, y, w, h), Qt::AlignCenter, text);
+}
+
+std::string Hex2(int value) {
+  static const char digits[] = "0123456789ABCDEF";
+  return {digits[(value >> 4) & 15], digits[value & 15]};
+}
+
+}  // namespace
+
+TCharMap::TCharMap(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAccessibleName(QStringLiteral("Character Map"));
+  resize(256, 256);
+  model_.SetCodePage(0);
+  model_.OnSelectChar = [this](std::int32_t position) {
+    update();
+    if (OnSelectChar) OnSelectChar(this, position);
+  };
+  menu_ = new QMenu(this);
+  const char* captions[] = {"Copy selected Characters", "Copy selected Characters as hexadecimal Code Points",
+                            "Copy selected Characters as decimal Code Points",
+                            "Copy selected Characters as Byte Sequence", "Copy selected Character Names"};
+  for (int tag = 1; tag <= 5; ++tag)
+    connect(menu_->addAction(QString::fromUtf8(captions[tag - 1])), &QAction::triggered, this,
+            [this, tag] { CopySelected(tag); });
+}
+
+void TCharMap::SetCodePage(std::int32_t codePage) {
+  model_.SetCodePage(codePage);
+  update();
+}
+
+bool TCharMap::SearchCharacter(std::string_view input) {
+  const bool found = model_.SearchCharacter(input);
+  update();
+  return found;
+}
+
+QSize TCharMap::sizeHint() const {
+  return AdjustHeightToWidth ? QSize(width(), width()) : QSize(256, 256);
+}
+
+std::int32_t TCharMap::CellAt(const QPoint& point) const {
+  return CharMapCellAtPoint(point.x(), point.y(), width(), height());
+}
+
+void TCharMap::paintEvent(QPaintEvent*) {
+  if (model_.Cells().size() != 256) return;
+  const int w = width(), h = height();
+  QPixmap bitmap(size() * devicePixelRatioF());
+  bitmap.setDevicePixelRatio(devicePixelRatioF());
+  bitmap.fill(QColor(kBackground));
+  QPainter painter(&bitmap);
+  QFont font = this->font();
+  const double cw = (w - 1) / 17.0, ch = (h - 1) / 17.0;
+  if (FontSize > 0) font.setPointSize(FontSize);
+  painter.setFont(font);
+  // Long abbreviations, sequence cells and the row labels of deeper levels are drawn smaller.
+  QFont small = font;
+  small.setPointSize(std::max(FontSizeAutoAdjustMin, font.pointSize() - 1));
+  const auto& cells = model_.Cells();
+  for (int i = 0; i < 256; ++i) {
+    const TCharMapCell& cell = cells[i];
+    const CharMapBox box = CharMapGridBox(i % 16 + 1, i / 16 + 1, w, h);
+    const QRect rect(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+    if (cell.Kind != kCellCharacter || cell.Selected || cell.Highlighted) painter.fillRect(rect, CellColour(cell));
+    QString text;
+    bool reduced = false;
+    if (cell.Kind == kCellCharacter) {
+      text = Q(cell.DisplayText);
+      reduced = cell.DisplayText.size() > 3 && cell.DisplayText != cell.Text;
+    } else if (cell.Kind == kCellSequenceStart) {
+      text = Q(Hex2(i) + "..");
+    } else if (cell.Kind == kCellContinuation) {
+      text = Q(".." + Hex2(i));
+    }
+    if (text.isEmpty()) continue;
+    if (reduced) painter.setFont(small);
+    DrawInBox(painter, rect.left(), rect.top(), rect.width(), rect.height(), text);
+    if (reduced) painter.setFont(font);
+  }
+  const int headerH = static_cast<int>(std::lround(ch)), headerW = static_cast<int>(std::lround(cw));
+  painter.fillRect(0, 0, w, headerH, QColor(kHeader));
+  painter.fillRect(0, 0, headerW, h, QColor(kHeader));
+  const int level = static_cast<int>(model_.SequencePrefix().size());
+  if (level > 0) DrawInBox(painter, 0, 0, headerW, headerH, Q(model_.CornerLabel()));
+  for (int c = 1; c <= 16; ++c) {
+    const CharMapBox box = CharMapGridBox(c, 0, w, h);
+    DrawInBox(painter, box.Left, 0, box.Right - box.Left, headerH, QString::number(c - 1, 16).toUpper());
+  }
+  if (level >= 2) {
+    QFont labels = font;
+    labels.setPointSize(std::max(FontSizeAutoAdjustMin, font.pointSize() - level - 1));
+    painter.setFont(labels);
+  }
+  for (int r = 1; r <= 16; ++r) {
+    const CharMapBox box = CharMapGridBox(0, r, w, h);
+    DrawInBox(painter, 0, box.Top, headerW, box.Bottom - box.Top, Q(model_.RowLabel(r - 1)));
+  }
+  painter.setPen(palette().color(QPalette::WindowText));
+  for (int k = 0; k <= 16; ++k) {
+    const int x = static_cast<int>(std::lround(k * cw)), y = static_cast<int>(std::lround(k * ch));
+    painter.drawLine(x, 0, x, h);
+    painter.drawLine(0, y, w, y);
+  }
+  painter.end();
+  QPainter(this).drawPixmap(0, 0, bitmap);
+}
+
+void TCharMap::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!FontSizeAutoAdjust) return;
+  gui::TCanvas canvas(font());
+  FontSize = CalcFitFontSize(canvas, "NWL", (width() - 1) / 17, (height() - 1) / 17, FontSize > 0 ? FontSize : 10,
+                             FontSizeAutoAdjustMin);
+}
+
+void TCharMap::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  if (FontSize == 0) FontSize = 10;
+  const int delta = event->angleDelta().y();
+  if (delta > 0)
+    ++FontSize;
+  else if (delta < 0 && FontSize > 1)
+    --FontSize;
+  update();
+  event->accept();
+}
+
+void TCharMap::Press(QMouseEvent* event, bool doubleClick) {
+  setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::RightButton) return;
+  const auto mods = event->modifiers();
+  if (model_.MouseDown(CellAt(event->position().toPoint()), mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                       doubleClick))
+    CopySelected(1);
+  update();
+}
+
+void TCharMap::mousePressEvent(QMouseEvent* event) {
+  Press(event, false);
+}
+void TCharMap::mouseDoubleClickEvent(QMouseEvent* event) {
+  Press(event, true);
+}
+
+void TCharMap::mouseMoveEvent(QMouseEvent* event) {
+  if (model_.MouseMove(CellAt(event->position().toPoint()), event->buttons() & Qt::LeftButton)) update();
+}
+
+void TCharMap::mouseReleaseEvent(QMouseEvent* event) {
+  model_.MouseUp(CellAt(event->position().toPoint()), event->button() == Qt::LeftButton);
+  update();
+}
+
+void TCharMap::keyPressEvent(QKeyEvent* event) {
+  const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+  const bool ctrl = mods & Qt::ControlModifier;
+  bool shift = mods & Qt::ShiftModifier;
+  const bool onlyCommand = mods == Qt::ControlModifier || mods == Qt::MetaModifier;
+  const int key = event->key();
+  bool consumed = false;
+  auto run = [&](CharMapKey k, int digit = 0) { consumed = model_.HandleKey(k, ctrl, shift, digit) || consumed; };
+  switch (key) {
+    case Qt::Key_Left:
+      run(CharMapKey::Left);
+      break;
+    case Qt::Key_Right:
+      run(CharMapKey::Right);
+      break;
+    case Qt::Key_Up:
+      run(CharMapKey::Up);
+      break;
+    case Qt::Key_Down:
+      run(CharMapKey::Down);
+      break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      shift = shift || key == Qt::Key_Backtab;
+      run(CharMapKey::Tab);
+      break;
+    case Qt::Key_Home:
+    case Qt::Key_0:
+      run(key == Qt::Key_Home ? CharMapKey::Home : CharMapKey::Zero);
+      break;
+    case Qt::Key_End:
+      run(CharMapKey::End);
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      run(CharMapKey::Enter);
+      break;
+    case Qt::Key_Backspace:
+      run(CharMapKey::Backspace);
+      break;
+    case Qt::Key_A:
+      if (onlyCommand)
+        run(CharMapKey::SelectAll);
+      else
+        run(CharMapKey::HexDigit, 10);
+      break;
+    case Qt::Key_C:
+      if (onlyCommand)
+        CopySelected(1);
+      else
+        run(CharMapKey::HexDigit, 12);
+      break;
+    default:
+      if (key >= Qt::Key_1 && key <= Qt::Key_9)
+        run(CharMapKey::HexDigit, key - Qt::Key_0);
+      else if (key == Qt::Key_B || (key >= Qt::Key_D && key <= Qt::Key_F))
+        run(CharMapKey::HexDigit, key - Qt::Key_A + 10);
+      break;
+  }
+  update();
+  if (consumed)
+    event->accept();
+  else
+    QWidget::keyPressEvent(event);
+}
+
+bool TCharMap::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::string hint = model_.GetHint(CellAt(help->pos()));
+    if (hint.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), Q(hint), this);
+    return true;
+  }
+  // Tab belongs to the map (next assigned cell), not to the focus chain.
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
+void TCharMap::contextMenuEvent(QContextMenuEvent* event) {
+  if (model_.HasSelectedCharacters()) menu_->popup(event->globalPos());
+  event->accept();
+}
+
+void TCharMap::CopySelected(int format) {
+  std::string text;
+  switch (format) {
+    case 1:
+      text = model_.CopyCharactersText();
+      break;
+    case 2:
+      text = model_.CopyCodePointsHexText();
+      break;
+    case 3:
+      text = model_.CopyCodePointsDecimalText();
+      break;
+    case 4:
+      text = model_.CopyByteSequencesText();
+      break;
+    default:
+      text = model_.CopyCharacterNamesText();
+      break;
+  }
+  if (!text.empty()) QApplication::clipboard()->setText(Q(text));
+}
+
+std::string CharSearchHint() {
+  return "Input with a length of one character is treated as this character (e.g. \"\xC3\x84\" or \"\xC3\x9F\")\r\n"
+         "Decimal numbers are interpreted as Code Points (e.g. \"09\" or \"1000\")\r\n"
+         "Hexadecimal Code Points can be prefixed with # or U+ (e.g. \"#1000\" or \"U+1000\")";
+}
+
+namespace {
+const char kNoCodePoint[] = "No Code Point selected";
+}
+
+TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bool showInput, QWidget* parent)
+    : QDialog(parent), codePage_(codePage) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+  resize(512, 512);
+  setMinimumSize(128, 128);
+  setWindowTitle(Q(GetCodePageIsoName(codePage, true, true)));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(7, 7, 7, 7);
+  layout->setSpacing(7);
+  if (showInput) {
+    search_ = new QLineEdit(this);
+    search_->setPlaceholderText(Q(Lang(427) + "..."));
+    search_->setAccessibleName(search_->placeholderText());
+    search_->setToolTip(Q(CharSearchHint()));
+    connect(search_, &QLineEdit::textChanged, this, [this] { SearchChanged(); });
+    layout->addWidget(search_);
+  }
+  if (showCodePageCombo) {
+    combo_ = new TCodePageComboBoxSpr(this);
+    combo_->ShowPopUpMenuCharMap = false;
+    combo_->SetCodePage(codePage);
+    combo_->setAccessibleName(Q(Lang(422)));
+    combo_->OnSelectionChange = [this](TCodePageComboBoxSpr*, std::int32_t id) {
+      charMap_->SetCodePage(id);
+      setWindowTitle(Q(GetCodePageIsoName(id, true, true)));
+      info_->setText(kNoCodePoint);
+    };
+    layout->addWidget(combo_);
+  }
+  charMap_ = new TCharMap(this);
+  charMap_->SetCodePage(codePage);
+  charMap_->OnSelectChar = [this](TCharMap* map, std::int32_t position) {
+    info_->setText(Q(map->GetCellDescription(position)));
+  };
+  layout->addWidget(charMap_, 1);
+  info_ = new QLabel(kNoCodePoint, this);
+  layout->addWidget(info_);
+  if (combo_) setTabOrder(combo_, charMap_);
+}
+
+void TCharMapDialog::SearchChanged() {
+  const std::string text = search_->text().toStdString();
+  const bool ok = text.empty() || charMap_->SearchCharacter(text);
+  search_->setStyleSheet(ok ? QString()
+                            : QStringLiteral("QLineEdit { background: %1; }").arg(QColor(kSearchFailed).name()));
+}
+
+void ShowCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bool showInput, QWidget* parent) {
+  auto* dialog = new TCharMapDialog(codePage, showCodePageCombo, showInput, parent);
+  dialog->exec();
+}
+
+}  // namespace orv

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <set>
+
+#include "charmap/widgets/char_map.h"
+#include "charmap/widgets/codepage_chooser.h"
+#include "charmap/widgets/codepage_combo_box.h"
+#include "charmap/widgets/codepage_dialog.h"
+#include "codepages/catalogue.h"
+#include "controls/qt_env.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
+
+namespace orv {
+namespace {
+
+class CodePageWidgets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    LoadLanguage(kLangIdEN);
+  }
+  void TearDown() override { LoadLanguage(kLangIdEN); }
+};
+
+std::string ReplaceX(std::string text, std::string_view x) {
+  text.replace(text.find("<X>"), 3, x);
+  return text;
+}
+
+std::vector<std::int32_t> ShownIds(const TCodePageComboBoxSpr& combo) {
+  std::vector<std::int32_t> ids;
+  for (const auto& item : combo.Model().Items()) ids.push_back(item.Id);
+  return ids;
+}
+
+TEST_F(CodePageWidgets, ComboListsTheCatalogueInBothOrdersWithItsFilters) {
+  TCodePageComboBoxSpr combo;
+  for (auto order : {ioFamily, ioLanguage}) {
+    combo.Model().ItemOrder = order;
+    for (TCodePageFilter filter :
+         {cpfAllCodePages, cpfOnly7BitCodePages, cpfOnly8BitCodePages, cpfOnlySingleByteCodePages,
+          cpfOnlyMultiByteCodePages, cpfOnlyCodePagesSupportingAllChars}) {
+      combo.SetItemFilter(filter);
+      combo.FillItems();
+      TIntArray expected;
+      GetFilteredCodePageIdList(order == ioLanguage, filter, expected);
+      const auto ids = ShownIds(combo);
+      EXPECT_EQ(combo.count(), static_cast<int>(ids.size()));
+      EXPECT_EQ(std::set<std::int32_t>(ids.begin(), ids.end()),
+                std::set<std::int32_t>(expected.begin(), expected.end()))
+          << "order " << order << " filter " << filter;
+      if (filter == cpfAllCodePages) {
+        EXPECT_EQ(ids.size(), 274u);
+      }
+      // The shown texts are the model's.
+      for (int i = 0; i < combo.count(); i += 37)
+        EXPECT_EQ(combo.itemText(i).toStdString(), combo.Model().Items()[static_cast<std::size_t>(i)].Text);
+    }
+  }
+}
+
+TEST_F(CodePageWidgets, MenuFiltersAndPicking) {
+  TCodePageComboBoxSpr combo;
+  std::int32_t reported = -1;
+  combo.OnSelectionChange = [&](TCodePageComboBoxSpr*, std::int32_t id) { reported = id; };
+  combo.MenuAction(201)->trigger();  // only 7 bit
+  for (std::int32_t id : ShownIds(combo)) EXPECT_TRUE(CodePageMatchesFilter(id, cpfOnly7BitCodePages));
+  combo.MenuAction(301)->trigger();  // only EBCDIC: the 7-bit choice goes
+  EXPECT_EQ(combo.Model().GetUserFilter(), cpfAllCodePages);
+  combo.UpdateMenu();
+  EXPECT_FALSE(combo.MenuAction(201)->isEnabled());
+  EXPECT_TRUE(combo.MenuAction(301)->isChecked());
+  combo.MenuAction(302)->trigger();
+
+  // Programmatic selection is silent; the user's choice is reported.
+  ASSERT_TRUE(combo.SetCodePage(1252));
+  EXPECT_EQ(reported, -1);
+  EXPECT_EQ(combo.Model().Items()[static_cast<std::size_t>(combo.currentIndex())].Id, 1252);
+  const int other = combo.currentIndex() == 0 ? 1 : 0;
+  combo.activated(other);
+  EXPECT_EQ(reported, combo.Model().Items()[static_cast<std::size_t>(other)].Id);
+  EXPECT_EQ(combo.CodePage(), reported);
+
+  // The character map entry is hidden for the pseudo pages.
+  combo.SetShowItems(true, true);
+  ASSERT_TRUE(combo.SetCodePage(kCodePageAuto));
+  combo.UpdateMenu();
+  EXPECT_FALSE(combo.MenuAction(400)->isVisible());
+}
+
+TEST_F(CodePageWidgets, CaptionsFollowTheLanguage) {
+  TCodePageComboBoxWithDialogSpr chooser;
+  TCodePageComboBoxSpr& combo = *chooser.ComboBox();
+  const QString english = combo.MenuAction(100)->text();
+  EXPECT_EQ(english.toStdString(), Lang(177) + " " + Lang(610));
+  LoadLanguage(kLangIdDE);
+  chooser.SetLanguage();
+  EXPECT_EQ(combo.MenuAction(100)->text().toStdString(), Lang(177) + " " + Lang(610));
+  EXPECT_EQ(combo.MenuAction(201)->text().toStdString(), ReplaceX(Lang(404), "7 Bit"));
+  EXPECT_EQ(combo.toolTip().toStdString(), Lang(28));
+  // The dialog reads the language when it is built.
+  TCodePageDialogSpr dialog;
+  TCodePageDialogWindow window(dialog.Model(), false);
+  EXPECT_EQ(window.windowTitle().toStdString(), Lang(402));
+  EXPECT_EQ(window.List()->model()->headerData(0, Qt::Horizontal).toString().toStdString(), Lang(293));
+}
+
+// Drives the dialog the chooser opens: types the search, picks the row of the id, confirms.
+void PickInDialog(TCodePageComboBoxWithDialogSpr& chooser, const std::string& search, std::int32_t id,
+                  std::string* byteLengthsSeen = nullptr) {
+  chooser.OnDialogShowing = [=](TCodePageDialogSpr& dialog) {
+    if (byteLengthsSeen) *byteLengthsSeen = dialog.Model().FilterByteLengths();
+    dialog.OnShowing = [=](TCodePageDialogWindow& window) {
+      QTimer::singleShot(0, &window, [&window, search, id] {
+        window.ResetFilters();  // the menu's filter reached the dialog; the user resets it
+        qobject_cast<QGroupBox*>(window.NameEdit()->parentWidget()->parentWidget())->setChecked(true);
+        QTest::keyClicks(window.NameEdit(), QString::fromStdString(search));
+        EXPECT_LT(window.List()->model()->rowCount(), 50);
+        auto* list = window.List();
+        int row = -1;
+        for (int r = 0; r < list->model()->rowCount() && row < 0; ++r)
+          if (list->model()->index(r, 0).data().toString().toStdString() == GetCodePageDisplayName(id, false, false) ||
+              CodePageNameToId(list->model()->index(r, 0).data().toString().toStdString(), -1) == id)
+            row = r;
+        EXPECT_GE(row, 0) << "no row for " << id;
+        if (row >= 0) window.SelectListedRow(row);
+        window.accept();
+      });
+    };
+  };
+}
+
+TEST_F(CodePageWidgets, ChoosingInTheDialogSetsTheComboAndClearsHidingFilters) {
+  TCodePageComboBoxWithDialogSpr chooser;
+  int changes = 0;
+  chooser.OnChange = [&](QObject*) { ++changes; };
+  chooser.ComboBox()->MenuAction(201)->trigger();  // only 7-bit pages: 1252 is hidden
+  EXPECT_FALSE(chooser.ComboBox()->Model().ListsCodePage(1252));
+  std::string byteLengths;
+  PickInDialog(chooser, "1252", 1252, &byteLengths);
+  ASSERT_TRUE(chooser.ExecuteDialog());
+  EXPECT_EQ(byteLengths, "sb7");  // the menu state reached the dialog
+  EXPECT_EQ(chooser.CodePage(), 1252);
+  EXPECT_EQ(chooser.CodePageAsStrId(), GetCodePageKey(1252));
+  EXPECT_EQ(changes, 1);
+  const auto& combo = *chooser.ComboBox();
+  EXPECT_EQ(combo.Model().GetUserFilter(), cpfAllCodePages);
+  ASSERT_GE(combo.currentIndex(), 0);
+  EXPECT_EQ(combo.Model().Items()[static_cast<std::size_t>(combo.currentIndex())].Id, 1252);
+
+  // Cancel changes nothing; the window layout is carried to the next opening.
+  chooser.OnDialogShowing = [](TCodePageDialogSpr& dialog) {
+    EXPECT_EQ(dialog.Model().LastWindowSizes.size(), 5u);
+    dialog.OnShowing = [](TCodePageDialogWindow& window) {
+      QTimer::singleShot(0, &window, [&window] {
+        window.SelectListedRow(0);
+        window.reject();
+      });
+    };
+  };
+  EXPECT_FALSE(chooser.ExecuteDialog());
+  EXPECT_EQ(chooser.CodePage(), 1252);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(CodePageWidgets, ChooserKeepsIdsTheComboCannotShow) {
+  TCodePageComboBoxWithDialogSpr chooser;
+  chooser.SetItemFilter(cpfOnlyMultiByteCodePages);
+  chooser.SetCodePage(1252);
+  EXPECT_EQ(chooser.CodePage(), 1252);
+  chooser.SetCodePageAsString("windows-1252");  // not listed: unchanged
+  EXPECT_EQ(chooser.CodePage(), 1252);
+  chooser.SetCodePageAsString(GetCodePageIsoName(932, false, true));
+  EXPECT_EQ(chooser.CodePage(), 932);
+  chooser.SetShowItems(true, true);
+  EXPECT_TRUE(chooser.ShowItemAutoDetect());
+  EXPECT_TRUE(chooser.ShowItemKeep());
+  // The button sits right of the combo box, left of it when mirrored.
+  chooser.resize(300, chooser.sizeHint().height());
+  EXPECT_GT(chooser.Button()->x(), chooser.ComboBox()->x());
+  chooser.setLayoutDirection(Qt::RightToLeft);
+  EXPECT_LT(chooser.Button()->x(), chooser.ComboBox()->x());
+}
+
+struct MapCase {
+  std::int32_t CodePage;
+  const char* Search;
+  const char* Description;
+};
+
+TEST_F(CodePageWidgets, MapShowsTheBytesAndNames) {
+  const MapCase cases[] = {
+      {1252, "\xE2\x82\xAC", "80: U+20AC - EURO SIGN"},
+      {1252, "U+00E4", "E4: U+00E4 - LATIN SMALL LETTER A WITH DIAERESIS"},
+      {932, "\xE3\x81\x82", "82 A0: U+3042 - HIRAGANA LETTER A"},
+      {932, "#FF71", "B1: U+FF71 - HALFWIDTH KATAKANA LETTER A"},
+      {65001, "U+20AC", "E2 82 AC: U+20AC - EURO SIGN"},
+      {65001, "\xC3\x9F", "C3 9F: U+00DF - LATIN SMALL LETTER SHARP S"},
+  };
+  for (const MapCase& c : cases) {
+    TCharMapDialog window(c.CodePage, false, true);
+    window.SearchEdit()->setText(QString::fromUtf8(c.Search));
+    EXPECT_EQ(window.InfoLabel()->text().toStdString(), c.Description) << c.CodePage << " " << c.Search;
+    EXPECT_TRUE(window.SearchEdit()->styleSheet().isEmpty());
+  }
+  // A character the page cannot hold colours the field and leaves the label.
+  TCharMapDialog window(1252, false, true);
+  window.SearchEdit()->setText(QStringLiteral("U+3042"));
+  EXPECT_FALSE(window.SearchEdit()->styleSheet().isEmpty());
+  EXPECT_EQ(window.InfoLabel()->text().toStdString(), "No Code Point selected");
+}
+
+TEST_F(CodePageWidgets, MapClicksAndKeysReachTheCells) {
+  TCharMapDialog window(65001, true, false);
+  TCharMap& map = *window.CharMap();
+  map.resize(340, 340);
+  const CharMapBox a = CharMapGridBox(0x41 % 16 + 1, 0x41 / 16 + 1, map.width(), map.height());
+  QTest::mouseClick(&map, Qt::LeftButton, {}, QPoint((a.Left + a.Right) / 2, (a.Top + a.Bottom) / 2));
+  EXPECT_EQ(window.InfoLabel()->text().toStdString(), "41: U+0041 - LATIN CAPITAL LETTER A");
+  QTest::keyClick(&map, Qt::Key_Right);
+  EXPECT_EQ(window.InfoLabel()->text().toStdString(), "42: U+0042 - LATIN CAPITAL LETTER B");
+  // Opening E2 and walking into 82 by keys, then AC by hex digits.
+  QTest::keyClick(&map, Qt::Key_E);
+  QTest::keyClick(&map, Qt::Key_2);
+  QTest::keyClick(&map, Qt::Key_Return);
+  QTest::keyClick(&map, Qt::Key_8);
+  QTest::keyClick(&map, Qt::Key_2);
+  QTest::keyClick(&map, Qt::Key_Return);
+  QTest::keyClick(&map, Qt::Key_A);
+  QTest::keyClick(&map, Qt::Key_C);
+  EXPECT_EQ(window.InfoLabel()->text().toStdString(), "E2 82 AC: U+20AC - EURO SIGN");
+  // Another page in the combo box resets the label and the title.
+  window.CodePageCombo()->SetCodePage(1252);
+  window.CodePageCombo()->activated(window.CodePageCombo()->currentIndex());
+  EXPECT_EQ(map.CodePage(), 1252);
+  EXPECT_EQ(window.windowTitle().toStdString(), GetCodePageIsoName(1252, true, true));
+  EXPECT_EQ(window.InfoLabel()->text().toStdString(), "No Code Point selected");
+  // Painting a level does not fail.
+  map.grab();
+}
+
+TEST_F(CodePageWidgets, DialogSearchAndCharacterMapSection) {
+  TCodePageDialogSpr dialog;
+  dialog.Model().CodePage = 932;
+  TCodePageDialogWindow window(dialog.Model(), false);
+  const int all = window.List()->model()->rowCount();
+  EXPECT_EQ(window.Heading()->text().toStdString(), dialog.Model().Heading());
+  qobject_cast<QGroupBox*>(window.NameEdit()->parentWidget()->parentWidget())->setChecked(true);
+  QTest::keyClicks(window.NameEdit(), "shift");
+  const int some = window.List()->model()->rowCount();
+  EXPECT_GT(some, 0);
+  EXPECT_LT(some, all);
+  window.CharMapSection()->setChecked(true);
+  EXPECT_EQ(window.CharMap()->CodePage(), 932);
+  window.SelectListedRow(0);
+  EXPECT_EQ(window.CharMap()->CodePage(), dialog.Model().CodePage);
+  window.ResetFilters();
+  EXPECT_TRUE(window.NameEdit()->text().isEmpty());
+  EXPECT_EQ(window.List()->model()->rowCount(), all);
+}
+
+QCheckBox* Box(QWidget& window, const std::string& caption) {
+  for (QCheckBox* box : window.findChildren<QCheckBox*>())
+    if (box->text().toStdString() == caption) return box;
+  return nullptr;
+}
+
+TEST_F(CodePageWidgets, DialogGridsShowAndWriteTheFilterState) {
+  TCodePageDialogSpr dialog;
+  dialog.Model().SetFilterByteLengths("sb8");  // "Only 8 Bit Code Pages" in the combo box's menu
+  TCodePageDialogWindow window(dialog.Model(), false);
+  QCheckBox* eight = Box(window, "Single Byte (8 Bit)");
+  ASSERT_NE(eight, nullptr);
+  EXPECT_TRUE(eight->isChecked());
+  EXPECT_FALSE(Box(window, "Single Byte (7 Bit)")->isChecked());
+  EXPECT_TRUE(qobject_cast<QGroupBox*>(eight->parentWidget()->parentWidget()->parentWidget())->isChecked());
+  const int eightBit = window.List()->model()->rowCount();
+  // Ticking every box gives "all" again; unticking a family narrows the list.
+  for (const char* caption : {"Single Byte (7 Bit)", "Multi Byte (2 Byte)", "Multi Byte (4 Byte)"})
+    Box(window, caption)->setChecked(true);
+  Box(window, "Multi Byte (" + Lang(410) + ")")->setChecked(true);
+  EXPECT_EQ(dialog.Model().FilterByteLengths(), "all");
+  EXPECT_TRUE(dialog.Model().FilterByteLengthsAll());
+  const int all = window.List()->model()->rowCount();
+  EXPECT_GT(all, eightBit);
+  Box(window, "Windows")->setChecked(false);
+  EXPECT_FALSE(dialog.Model().FilterFamilyAll());
+  EXPECT_LT(window.List()->model()->rowCount(), all);
+  EXPECT_EQ(window.Heading()->text().toStdString(), dialog.Model().Heading());
+  window.ResetFilters();
+  EXPECT_TRUE(Box(window, "Windows")->isChecked());
+  EXPECT_EQ(window.List()->model()->rowCount(), all);
+}
+
+TEST_F(CodePageWidgets, MirroredDialogSwapsItsButtons) {
+  for (bool rightToLeft : {false, true}) {
+    TCodePageDialogSpr dialog;
+    TCodePageDialogWindow window(dialog.Model(), rightToLeft);
+    window.show();
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+      if (button->text().toStdString() == Lang(241)) ok = button;
+      if (button->text().toStdString() == Lang(249)) cancel = button;
+    }
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_EQ(window.focusWidget(), ok);
+    EXPECT_EQ(ok->x() > cancel->x(), !rightToLeft);
+    window.reject();
+  }
+}
+
+}  // namespace
+}  // namespace orv
