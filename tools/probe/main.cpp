@@ -25,6 +25,7 @@ int RunRiff(int argc, char** argv);     // lossless.cpp
 int RunAiff(int argc, char** argv);     // lossless.cpp
 int RunWavPack(int argc, char** argv);  // lossless.cpp
 int RunMonkey(int argc, char** argv);   // lossless.cpp
+int RunDocument(int argc, char** argv);  // document.cpp
 
 namespace {
 
@@ -91,6 +92,7 @@ constexpr Command kCommands[] = {
     {"wavpack", "FILE...", RunWavPack},
     {"monkey", "FILE...", RunMonkey},
     {"charmap", "PAGE [PREFIX]", RunCharMap},
+    {"doc", "FILE...", RunDocument},
 };
 
 int Usage() {
