@@ -194,12 +194,17 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
   FileName = fileName;
   const std::unique_ptr<TFileReadStream> file = TFileReadStream::Open(fileName);
   if (!file) return false;
-  PageCount = CountPagesInStream(*file);
-  if (!ReadOutMetaInfo || file->Size() < 35) return true;
-  stream_ = file.get();
+  ReadFromStream(*file);
+  return true;
+}
+
+void TDocumentInfoPDF::ReadFromStream(TReadStream& stream) {
+  PageCount = CountPagesInStream(stream);
+  if (!ReadOutMetaInfo || stream.Size() < 35) return;
+  stream_ = &stream;
   ReadHeader();
   char tail[34];
-  const std::size_t got = file->ReadAt(file->Size() - 34, tail, sizeof tail);
+  const std::size_t got = stream.ReadAt(stream.Size() - 34, tail, sizeof tail);
   const std::string_view end(tail, got);
   const std::size_t keyword = end.find("startxref");
   if (keyword != std::string_view::npos) {
@@ -214,7 +219,6 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
     }
   }
   stream_ = nullptr;
-  return true;
 }
 
 void TDocumentInfoPDF::ReadHeader() {

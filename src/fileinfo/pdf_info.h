@@ -51,6 +51,8 @@ class TDocumentInfoPDF {
   // False when no regular file of that name exists; else true (also for a file that is no
   // PDF). Stream errors (a file that cannot be opened or read) are raised.
   bool ReadFromFile(const std::string& fileName);
+  // The same steps over a stream holding the file's bytes.
+  void ReadFromStream(TReadStream& stream);
 
   TDateTime MetaCreatedAsDateTime() const;
   TDateTime MetaModifiedAsDateTime() const;
