@@ -145,6 +145,7 @@ TDocumentInfoPDF::TDocumentInfoPDF(const std::string& fileName, bool readOutMeta
 void TDocumentInfoPDF::Reset() {
   table_.clear();
   tableLength_ = 0;
+  chainBytes_ = 0;
   PageCount = 0;
   FileName.clear();
   MetaTitle.clear(); MetaAuthor.clear(); MetaSubject.clear(); MetaKeywords.clear();
@@ -164,9 +165,9 @@ std::int32_t TDocumentInfoPDF::CountPagesInStream(TReadStream& stream) {
   std::int32_t pages = 0;
   std::size_t judgedFrom = 0;
   stream.Seek(0);
-  std::vector<char> block(kBlock);
+  std::vector<char> block(static_cast<std::size_t>(std::min<std::int64_t>(kBlock, std::max<std::int64_t>(stream.Size(), 1))));
   for (;;) {
-    const std::size_t got = stream.Read(block.data(), kBlock);
+    const std::size_t got = stream.Read(block.data(), block.size());
     if (got == 0) break;
     buffer.append(block.data(), got);
     for (std::size_t at = buffer.find("/Page", judgedFrom); at != std::string::npos && at + 5 < buffer.size();
@@ -248,7 +249,9 @@ std::string TDocumentInfoPDF::ReadUntil(std::int64_t offset, std::string_view ma
 
 std::string TDocumentInfoPDF::ReadXRefSection(std::int64_t offset) {
   bool found = false;
-  std::string text = ReadUntil(offset, "startxref", kPdfMaxSectionBytes, found);
+  const std::int64_t limit = std::min(kPdfMaxSectionBytes, kPdfMaxChainBytes - chainBytes_);
+  std::string text = ReadUntil(offset, "startxref", limit, found);
+  chainBytes_ += static_cast<std::int64_t>(text.size());
   if (found) text = std::string(TrimView(std::string_view(text).substr(0, text.find("startxref"))));
   const std::size_t trailer = text.find("trailer");
   if (trailer != std::string::npos && text.find(">>", trailer) != std::string::npos) {
@@ -276,7 +279,7 @@ void TDocumentInfoPDF::ReadXRef(std::int64_t offset) {
   // The Prev chain, iteratively, each section once.
   std::set<std::int64_t> visited;
   while (offset >= 0 && offset < stream_->Size() && static_cast<std::int32_t>(visited.size()) < kPdfMaxSections &&
-         visited.insert(offset).second) {
+         chainBytes_ < kPdfMaxChainBytes && visited.insert(offset).second) {
     const std::string section = ReadXRefSection(offset);
     std::int64_t prev = 0;
     if (section.starts_with("xref")) ParseXRefTable(section, prev);

@@ -29,6 +29,7 @@ inline constexpr std::int64_t kPdfMaxSectionBytes = 64ll << 20;  // one cross-re
 inline constexpr std::int64_t kPdfMaxObjectBytes = 16ll << 20;   // one object's text
 inline constexpr std::size_t kPdfMaxInflatedBytes = 64u << 20;   // one inflated stream
 inline constexpr std::int32_t kPdfMaxSections = 4096;            // sections along the Prev chain
+inline constexpr std::int64_t kPdfMaxChainBytes = 256ll << 20;   // all sections of the chain together
 
 struct TXRefEntry {
   std::int64_t Offset = 0;
@@ -92,6 +93,7 @@ class TDocumentInfoPDF {
   TReadStream* stream_ = nullptr;
   std::map<std::int32_t, TXRefEntry> table_;
   std::int32_t tableLength_ = 0;  // highest object number defined plus 1
+  std::int64_t chainBytes_ = 0;   // bytes read for cross-reference sections so far
 };
 
 // Inflates zlib data (with its header) into out, at most maxOutput bytes; false on damaged
