@@ -4,13 +4,13 @@
 #include <charconv>
 #include <exception>
 #include <limits>
-#include <new>
 #include <string_view>
 
 #include "core/paths.h"
 #include "documents/dom.h"
 #include "documents/zip.h"
 #include "fileinfo/cfbf_reader.h"
+#include "fileinfo/detail/texts.h"
 #include "fileinfo/pdf_info.h"
 #include "fileinfo/read_stream.h"
 #include "textfiles/textfile.h"
@@ -43,12 +43,6 @@ std::string ZipEntry(const std::string& fileName, std::string_view entry, std::u
   std::string content;
   if (zip.ExtractToString(entry, content) != ZipReadStatus::Ok) content.clear();
   return content;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
 }
 
 std::string TagText(TDocDOM& dom, std::string_view tag) { return dom.GetContentOfTag(tag, true, ""); }
@@ -97,7 +91,7 @@ bool TDocumentInfo::ReadByFormat(TDocumentInfoFormat format, const std::string& 
 
 bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
   Reset();
-  const std::string ext = Upper(ExtractFileExtNoDot(fileName));
+  const std::string ext = fileinfo_detail::UpperAscii(ExtractFileExtNoDot(fileName));
   if (!IsRegularFile(fileName)) return false;
   FileName = fileName;
   try {
@@ -115,21 +109,7 @@ bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
     if (sniffed == difPDF && byExtension == difPDF) return false;
     return ReadByFormat(sniffed, fileName);
   } catch (...) {
-    std::string name = "Exception", message;
-    try {
-      throw;
-    } catch (const EStreamError& e) {
-      name = e.ClassName();
-      message = e.what();
-    } catch (const std::bad_alloc&) {
-      name = "EOutOfMemory";
-      message = "Out of memory";
-    } catch (const std::exception& e) {
-      message = e.what();
-    } catch (...) {
-      message = "Unknown error";
-    }
-    Error = "Error [" + name + "]: " + message;
+    Error = fileinfo_detail::ReaderErrorText(std::current_exception());
     return false;
   }
 }
@@ -240,7 +220,7 @@ bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
     CharCountWithSpaces = dom.GetIntOfTag("CharactersWithSpaces", 0);
     CharCountWithoutSpaces = dom.GetIntOfTag("Characters", 0);
     EditingTime = Times60(dom.GetIntOfTag("TotalTime", 0));
-    const std::string ext = Upper(ExtractFileExtNoDot(fileName));
+    const std::string ext = fileinfo_detail::UpperAscii(ExtractFileExtNoDot(fileName));
     if (PageCount == 0 && ext == "PPTX") PageCount = dom.GetIntOfTag("Slides", 0);
     if (PageCount == 0 && (ext == "XLSX" || ext == "XLSM")) {
       TDOMNode* titles = dom.FindFirstMatching("TitlesOfParts");
@@ -276,7 +256,7 @@ bool TDocumentInfo::ReadODF(const std::string& fileName) {
   MetaApplication = MetaCreatedWith = TagText(dom, "meta:generator");
   Revision = dom.GetIntOfTag("meta:editing-cycles", 0);
   Language = TagText(dom, "dc:language");
-  const std::string ext = Upper(ExtractFileExtNoDot(fileName));
+  const std::string ext = fileinfo_detail::UpperAscii(ExtractFileExtNoDot(fileName));
   if (TDOMNode* stats = dom.FindByTagName("meta:document-statistic")) {
     PageCount = stats->GetAttributeInt("meta:page-count", 0);
     ParagraphCount = stats->GetAttributeInt("meta:paragraph-count", 0);
