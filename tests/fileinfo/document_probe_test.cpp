@@ -1,5 +1,5 @@
 // The probe's doc command on hand-made fixtures, and on documents that LibreOffice makes here
-// from one RTF file (skipped without soffice).
+// from one RTF file (skipped without soffice), the PDF checked against pdfinfo.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -59,6 +59,21 @@ TEST(DocProbe, LibreOfficeDocuments) {
     EXPECT_EQ(pdf["PageCount"], "1");
     EXPECT_EQ(pdf["MetaAuthor"], "A. Writer");
     EXPECT_EQ(pdf["PDFVersion"].substr(0, 2), "1.");
+    if (test::HaveTool("pdfinfo")) {
+      std::map<std::string, std::string> info;
+      std::istringstream lines(RunCommand("pdfinfo '" + folder.Path() + "/src.pdf'"));
+      std::string line;
+      while (std::getline(lines, line)) {
+        const std::size_t colon = line.find(':');
+        const std::size_t value = line.find_first_not_of(' ', colon + 1);
+        if (colon != std::string::npos && value != std::string::npos) info[line.substr(0, colon)] = line.substr(value);
+      }
+      EXPECT_EQ(info["Pages"], pdf["PageCount"]);
+      EXPECT_EQ(info["Title"], pdf["MetaTitle"]);
+      EXPECT_EQ(info["Author"], pdf["MetaAuthor"]);
+      EXPECT_EQ(info["Producer"], pdf["MetaCreatedWith"]);
+      EXPECT_EQ(info["PDF version"], pdf["PDFVersion"]);
+    }
   }
   auto doc = DocFacts(folder.Path() + "/src.doc");
   if (!doc["FileName"].empty()) EXPECT_EQ(doc["MetaAuthor"], "A. Writer");
