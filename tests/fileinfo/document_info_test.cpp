@@ -126,6 +126,27 @@ TEST(CompoundFile, SummaryFacts) {
   EXPECT_FALSE(shortReader.OpenFile(folder.Write("s.doc", bytes.substr(0, 1535))));
 }
 
+TEST(CompoundFile, EightBitStringsFollowTheCodePage) {
+  TempFolder folder;
+  const struct {
+    std::uint32_t codePage;
+    const char* bytes;
+    const char* title;
+  } cases[] = {
+      {1252, "Caf\xE9", "Caf\xC3\xA9"},
+      {1251, "\xC0\xE1", "\xD0\x90\xD0\xB1"},  // Cyrillic A, be
+      {65001, "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {0, "Caf\xC3\xA9", "Caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    std::vector<test::CfbProperty> properties;
+    if (c.codePage != 0) properties.push_back(test::CfbInt(1, c.codePage));
+    properties.push_back(test::CfbText(2, c.bytes));
+    const std::string bytes = test::CompoundFile(test::PropertySetStream(properties), test::PropertySetStream({}));
+    EXPECT_EQ(TDocumentInfo(folder.Write("c.doc", bytes)).MetaTitle, c.title) << c.codePage;
+  }
+}
+
 TEST(CompoundFile, DirectoryLoopsEnd) {
   TempFolder folder;
   const std::string summary = test::PropertySetStream({test::CfbText(2, "Looped")});
