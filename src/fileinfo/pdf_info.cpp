@@ -337,6 +337,8 @@ TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
     else if (piece.starts_with("Root ")) t.Root = clamp32(intAfter(piece, 5));
     else if (piece.starts_with("Columns ")) t.Columns = clamp32(intAfter(piece, 8));
     else if (piece.starts_with("Predictor ")) t.Predictor = clamp32(intAfter(piece, 10));
+    else if (piece.starts_with("N ")) t.N = clamp32(intAfter(piece, 2));
+    else if (piece.starts_with("First ")) t.First = clamp32(intAfter(piece, 6));
     else if (piece.starts_with("W[") || piece.starts_with("W [")) t.W = IntList(piece.substr(1));
     else if (piece.starts_with("Index[") || piece.starts_with("Index [")) t.Index = IntList(piece.substr(5));
   }
@@ -411,12 +413,21 @@ void TDocumentInfoPDF::ParseXRefStream(std::string_view text, std::int64_t offse
     const std::uint64_t field2 = BigEndianField(row + t.W[0], t.W[1]);
     const std::uint64_t field3 = BigEndianField(row + t.W[0] + t.W[1], t.W[2]);
     if (type == 1) AddXRefEntry(number, static_cast<std::int32_t>(field3 & 0x7FFFFFFF), "x", static_cast<std::int64_t>(field2));
+    if (type == 2 && field2 > 0 && field2 < 0x7FFFFFFF) {
+      AddXRefEntry(number, 0, "o", 0);
+      TXRefEntry& entry = table_[static_cast<std::int32_t>(number)];
+      if (entry.Kind == "o" && entry.StreamObject == 0) {
+        entry.StreamObject = static_cast<std::int32_t>(field2);
+        entry.StreamIndex = static_cast<std::int32_t>(field3 & 0x7FFFFFFF);
+      }
+    }
   }
 }
 
 std::string TDocumentInfoPDF::ReadObject(std::int32_t number) {
   if (number <= 0 || number >= tableLength_) return {};
   const auto it = table_.find(number);
+  if (it != table_.end() && it->second.Kind == "o") return ReadCompressedObject(number, it->second);
   const std::int64_t offset = it == table_.end() ? 0 : it->second.Offset;
   bool found = false;
   std::string text = ReadUntil(offset, "endobj", kPdfMaxObjectBytes, found);
@@ -427,6 +438,37 @@ std::string TDocumentInfoPDF::ReadObject(std::int32_t number) {
     text = std::string(TrimView(std::string_view(text).substr(from, end - from)));
   }
   return text;
+}
+
+std::string TDocumentInfoPDF::ReadCompressedObject(std::int32_t number, const TXRefEntry& entry) {
+  // The object stream itself must be a plain object: streams never nest, so this ends.
+  const auto container = table_.find(entry.StreamObject);
+  if (container == table_.end() || container->second.Kind == "o") return {};
+  const std::string text = ReadObject(entry.StreamObject);
+  const std::size_t open = text.find("<<"), keyword = text.find("stream");
+  if (open == std::string::npos || keyword == std::string::npos || keyword < open + 2) return {};
+  const TXRefTrailer t = ParseTrailer(StripChars(std::string_view(text).substr(open + 2, keyword - open - 2), "\r\n<>"));
+  if (t.Length <= 0 || t.N <= 0 || t.First <= 0) return {};
+  std::size_t start = keyword + 6;
+  start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+  if (start >= text.size()) return {};
+  std::string data;
+  if (!InflateZlibLimited(std::string_view(text).substr(start, static_cast<std::size_t>(t.Length)), kPdfMaxInflatedBytes, data))
+    return {};
+  const auto first = static_cast<std::size_t>(t.First);
+  if (first > data.size()) return {};
+  // The header: N pairs of object number and offset after First.
+  std::string headerText = data.substr(0, first);
+  std::replace_if(headerText.begin(), headerText.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+  const std::vector<std::int64_t> header = IntList(headerText);
+  for (std::size_t i = 0; i + 1 < header.size() && i / 2 < static_cast<std::size_t>(t.N); i += 2) {
+    if (header[i] != number) continue;
+    const std::int64_t from = header[i + 1];
+    const std::int64_t to = i + 3 < header.size() ? header[i + 3] : static_cast<std::int64_t>(data.size() - first);
+    if (from < 0 || to < from || first + static_cast<std::size_t>(to) > data.size()) return {};
+    return std::string(TrimView(std::string_view(data).substr(first + static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
+  }
+  return {};
 }
 
 std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {

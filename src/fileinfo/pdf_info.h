@@ -34,13 +34,14 @@ inline constexpr std::int64_t kPdfMaxChainBytes = 256ll << 20;   // all sections
 struct TXRefEntry {
   std::int64_t Offset = 0;
   std::int32_t Generation = 0;
-  std::string Kind;  // "n", "f", or "x" for entries of a cross-reference stream
+  std::string Kind;  // "n", "f", "x" for entries of a cross-reference stream, "o" inside an object stream
   bool Defined = false;
+  std::int32_t StreamObject = 0, StreamIndex = 0;  // kind "o": the object stream and the place in it
 };
 
 struct TXRefTrailer {
   std::int64_t Prev = 0;
-  std::int32_t Info = 0, Size = 0, Length = 0, Root = 0, Columns = 0, Predictor = 0;
+  std::int32_t Info = 0, Size = 0, Length = 0, Root = 0, Columns = 0, Predictor = 0, N = 0, First = 0;
   std::vector<std::int64_t> W, Index;
 };
 
@@ -86,6 +87,7 @@ class TDocumentInfoPDF {
   void ApplyTrailer(const TXRefTrailer& trailer);
   void AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind, std::int64_t offset);
   std::string ReadObject(std::int32_t number);
+  std::string ReadCompressedObject(std::int32_t number, const TXRefEntry& entry);
   void ReadInfoDictionary(std::int32_t number);
   void ReadCatalog(std::int32_t number);
   void ReadXMPMetadata(std::int32_t number);

@@ -86,6 +86,28 @@ TEST(PdfReader, XrefStreamAndXmp) {
   EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
 }
 
+TEST(PdfReader, InfoInsideAnObjectStream) {
+  // Rows without predictor (W 1 2 1): the Info dictionary is object 5, packed in stream 3.
+  TempFolder folder;
+  std::string bytes = "%PDF-1.5\n";
+  const std::size_t catalog = bytes.size();
+  bytes += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const std::string packed = test::ZlibCompress("5 0\n<< /Title (Packed) >>");
+  const std::size_t stream = bytes.size();
+  bytes += "3 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+           "\nendstream\nendobj\n";
+  const std::size_t xref = bytes.size();
+  auto row = [](int type, std::size_t field, int last) {
+    return std::string{static_cast<char>(type), static_cast<char>(field >> 8), static_cast<char>(field), static_cast<char>(last)};
+  };
+  const std::string rows = test::ZlibCompress(row(0, 0, 0) + row(1, catalog, 0) + row(0, 0, 0) + row(1, stream, 0) +
+                                              row(1, xref, 0) + row(2, 3, 0));
+  bytes += "4 0 obj\n<< /Type /XRef /Size 6 /W [1 2 1] /Root 1 0 R /Info 5 0 R /Length " + std::to_string(rows.size()) +
+           " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  TDocumentInfoPDF info(folder.Write("o.pdf", bytes));
+  EXPECT_EQ(info.MetaTitle, "Packed");
+}
+
 TEST(PdfReader, HostileInputsEnd) {
   TempFolder folder;
   const std::string cases[] = {
