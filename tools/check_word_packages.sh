@@ -7,7 +7,6 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-test}
-"$root/tools/install-deps.sh" "$root/tools/packages-office-check.txt"
 probe=$build/tools/probe/orvalis-probe
 soffice=$(command -v soffice || command -v libreoffice || true)
 [ -n "$soffice" ] || { echo "LibreOffice (soffice) is not installed" >&2; exit 2; }

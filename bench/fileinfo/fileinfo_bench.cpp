@@ -1,6 +1,6 @@
-// The audio facts reader on a file that is not audio (1 GiB of random bytes named .mp3,
-// and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv and .ape; in the
-// page cache after the first run) and on a folder of small tagged files.
+// The audio and document facts readers on a file of neither kind (1 GiB of random bytes
+// named .mp3, and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv, .ape
+// and .pdf; in the page cache after the first run) and on a folder of small tagged files.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fileinfo/audio_info.h"
+#include "fileinfo/document_info.h"
 
 namespace {
 
@@ -80,6 +81,20 @@ BENCHMARK_CAPTURE(BM_RandomBytesNamed, wav, "wav")->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_RandomBytesNamed, aiff, "aiff")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_RandomBytesNamed, wv, "wv")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_RandomBytesNamed, ape, "ape")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The document reader on the random bytes named .pdf: one streaming page scan, memory
+// independent of the size.
+void BM_RandomBytesNamedPdf(benchmark::State& state) {
+  const fs::path path = Folder() / "random.pdf";
+  if (!fs::exists(path)) fs::create_hard_link(RandomMp3(), path);
+  const double before = MaxRssMiB();
+  for (auto _ : state) {
+    orv::TDocumentInfo info;
+    benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
+  }
+  state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
+}
+BENCHMARK(BM_RandomBytesNamedPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 std::vector<std::string> FixtureFolder() {
   const fs::path dir = Folder() / "fixtures";

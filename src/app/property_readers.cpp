@@ -1,6 +1,7 @@
 #include "app/property_readers.h"
 
 #include "fileinfo/audio_info.h"
+#include "fileinfo/document_info.h"
 #include "filelist/file_list_types.h"
 
 namespace orv {
@@ -23,6 +24,14 @@ void ReadAudioRecord(const std::string& path, TFileListViewAudioInfo& record) {
   record.BitRate = info.BitRate;
   record.BitDepth = info.BitDepth;
   record.DurationExact = info.DurationExact;
+}
+
+void ReadDocumentRecord(const std::string& path, TFileListViewDocumentInfo& record) {
+  TDocumentInfo info;
+  (void)info.ReadFromFile(path);  // the facts tell the outcome
+  record.MetaAuthor = info.MetaAuthor;
+  record.MetaTitle = info.MetaTitle;
+  record.PageCount = info.PageCount;
 }
 
 }  // namespace orv

@@ -7,8 +7,11 @@
 namespace orv {
 
 struct TFileListViewAudioInfo;
+struct TFileListViewDocumentInfo;
 
 // The audio facts of the file (tag texts on one line each) copied into the record.
 void ReadAudioRecord(const std::string& path, TFileListViewAudioInfo& record);
+// The document author, title and page count copied into the record.
+void ReadDocumentRecord(const std::string& path, TFileListViewDocumentInfo& record);
 
 }  // namespace orv

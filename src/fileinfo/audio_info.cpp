@@ -195,22 +195,7 @@ bool TAudioInfo::ReadFromStream(const std::string& fileName, TReadStream& stream
 }
 
 void TAudioInfo::SetError(std::exception_ptr error) {
-  std::string name = "Exception", message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const EStreamError& e) {
-    name = e.ClassName();
-    message = e.what();
-  } catch (const std::bad_alloc&) {
-    name = "EOutOfMemory";
-    message = "Out of memory";
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "Unknown error";
-  }
-  Error = "Error [";
-  Error.append(name).append("]: ").append(message);
+  Error = fileinfo_detail::ReaderErrorText(error);
   Artist = Title = Album = Error;
 }
 

@@ -55,5 +55,22 @@ TEST(PropertyReaders, UnreadableAudioGivesTheNameFacts) {
   EXPECT_EQ(record.Title, "");
 }
 
+TEST(PropertyReaders, MainFileListReadsDocumentRecords) {
+  test::TempFolder folder;
+  const std::string path =
+      folder.Write("a.rtf", "{\\rtf1{\\info{\\title Report}{\\author A. Writer}{\\nofpages3}}}x}");
+  TFileListViewSpr list;
+  ConfigureMainFileList(list);
+  ASSERT_TRUE(list.PropertyReaders.Document);
+  TFileListViewDocumentInfo record;
+  list.PropertyReaders.Document(path, record);
+  EXPECT_EQ(record.MetaTitle, "Report");
+  EXPECT_EQ(record.MetaAuthor, "A. Writer");
+  EXPECT_EQ(record.PageCount, 3);
+  ReadDocumentRecord(folder.Path() + "/missing.pdf", record);
+  EXPECT_EQ(record.MetaTitle, "");
+  EXPECT_EQ(record.PageCount, 0);
+}
+
 }  // namespace
 }  // namespace orv

@@ -1,6 +1,10 @@
 #include "fileinfo/detail/texts.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "fileinfo/ape_tag.h"
+#include "fileinfo/read_stream.h"
 #include "textfiles/dispatch.h"
 
 namespace orv::fileinfo_detail {
@@ -56,6 +60,24 @@ std::string TrimBlanks(std::string_view text) {
   while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
   while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
   return std::string(text.substr(begin, end - begin));
+}
+
+std::string ReaderErrorText(std::exception_ptr error) {
+  std::string name = "Exception", message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const EStreamError& e) {
+    name = e.ClassName();
+    message = e.what();
+  } catch (const std::bad_alloc&) {
+    name = "EOutOfMemory";
+    message = "Out of memory";
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "Unknown error";
+  }
+  return "Error [" + name + "]: " + message;
 }
 
 std::string UpperAscii(std::string_view text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ std::string DecodeLatin1OrAnsi(std::string_view bytes);
 std::string TrimBlanks(std::string_view text);
 // Upper-cases the ASCII letters.
 std::string UpperAscii(std::string_view text);
+// "Error [" + class name + "]: " + message of an exception a reader front-end caught.
+std::string ReaderErrorText(std::exception_ptr error);
 // Big- or little-endian integers of a byte buffer.
 inline std::uint32_t Be32(const std::uint8_t* p) noexcept {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];

@@ -1,0 +1,610 @@
+#include "fileinfo/pdf_info.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <cstring>
+
+#include "core/bytearrays.h"
+#include "core/dates.h"
+#include "core/textshape.h"
+#include "documents/dom.h"
+#include "fileinfo/read_stream.h"
+
+namespace orv {
+namespace {
+
+bool IsBlankOrControl(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view TrimView(std::string_view text) noexcept {
+  while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view StripChars(std::string_view text, std::string_view chars) noexcept {
+  while (!text.empty() && chars.find(text.front()) != std::string_view::npos) text.remove_prefix(1);
+  while (!text.empty() && chars.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+  return text;
+}
+
+template <typename T>
+bool ToInt(std::string_view text, T& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// The first run of digits as a number; 0 when there is none or it overflows.
+std::int64_t FirstNumber(std::string_view text) {
+  std::int64_t value = 0;
+  return ToInt(std::string_view(FirstDigitRun(text)), value) ? value : 0;
+}
+
+std::vector<std::int64_t> IntList(std::string_view text) {
+  std::vector<std::int64_t> list;
+  text = StripChars(text, "\r\n []");
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    std::int64_t value = 0;
+    const std::string_view piece = text.substr(0, blank);
+    if (!piece.empty() && ToInt(piece, value)) list.push_back(value);
+    if (blank == std::string_view::npos) break;
+    text.remove_prefix(blank + 1);
+  }
+  return list;
+}
+
+std::string Latin1ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::uint64_t BigEndianField(const std::uint8_t* p, std::int64_t width) noexcept {
+  if (width <= 0 || width > 4) return 0;
+  std::uint64_t value = 0;
+  for (std::int64_t i = 0; i < width; ++i) value = (value << 8) | p[i];
+  return value;
+}
+
+// Undoes the PNG row filters (one byte per pixel) of rows holding a filter byte first.
+// Rows of an unknown filter type are marked by a filter byte of 0xFF.
+void UnfilterPngRows(std::string& data, std::size_t rowLength) {
+  const std::size_t rows = data.size() / rowLength;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(data.data());
+  for (std::size_t r = 0; r < rows; ++r) {
+    std::uint8_t* row = bytes + r * rowLength;
+    const std::uint8_t* above = r > 0 ? row - rowLength : nullptr;
+    for (std::size_t i = 1; i < rowLength; ++i) {
+      const int a = i > 1 ? row[i - 1] : 0, b = above ? above[i] : 0, c = (above && i > 1) ? above[i - 1] : 0;
+      switch (row[0]) {
+        case 0: break;
+        case 1: row[i] = static_cast<std::uint8_t>(row[i] + a); break;
+        case 2: row[i] = static_cast<std::uint8_t>(row[i] + b); break;
+        case 3: row[i] = static_cast<std::uint8_t>(row[i] + (a + b) / 2); break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          row[i] = static_cast<std::uint8_t>(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+          break;
+        }
+        default: i = rowLength; break;
+      }
+    }
+    if (row[0] > 4) row[0] = 0xFF;
+  }
+}
+
+}  // namespace
+
+bool InflateZlibLimited(std::string_view data, std::size_t maxOutput, std::string& out) {
+  out.clear();
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(std::min<std::size_t>(data.size(), 0x7FFFFFFF));
+  char buffer[4096];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_NO_FLUSH);
+    const std::size_t produced = sizeof buffer - z.avail_out;
+    if (out.size() + produced > maxOutput) rc = Z_MEM_ERROR;
+    else out.append(buffer, produced);
+    if (rc == Z_OK && produced == 0 && z.avail_in == 0) rc = Z_BUF_ERROR;
+  }
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END) out.clear();
+  return rc == Z_STREAM_END;
+}
+
+TDocumentInfoPDF::TDocumentInfoPDF(const std::string& fileName, bool readOutMetaInfo) : ReadOutMetaInfo(readOutMetaInfo) {
+  Reset();
+  if (!fileName.empty()) (void)ReadFromFile(fileName);
+}
+
+void TDocumentInfoPDF::Reset() {
+  table_.clear();
+  tableLength_ = 0;
+  chainBytes_ = 0;
+  PageCount = 0;
+  FileName.clear();
+  MetaTitle.clear(); MetaAuthor.clear(); MetaSubject.clear(); MetaKeywords.clear();
+  MetaCreated.clear(); MetaModified.clear(); MetaApplication.clear(); MetaCreatedWith.clear();
+  PDFVersion.clear();
+  InfoObject = RootObject = MetadataObject = 0;
+}
+
+TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoTextToDateTime(MetaCreated); }
+TDateTime TDocumentInfoPDF::MetaModifiedAsDateTime() const { return IsoTextToDateTime(MetaModified); }
+
+std::int32_t TDocumentInfoPDF::CountPagesInStream(TReadStream& stream) {
+  // Blocks with an overlap of 13 bytes: 8 before an occurrence, 5 of "/Page"; a position is
+  // judged once it has a following byte.
+  constexpr std::size_t kBlock = 1u << 20, kKeep = 13;
+  std::string buffer;
+  std::int32_t pages = 0;
+  std::size_t judgedFrom = 0;
+  stream.Seek(0);
+  std::vector<char> block(static_cast<std::size_t>(std::min<std::int64_t>(kBlock, std::max<std::int64_t>(stream.Size(), 1))));
+  for (;;) {
+    const std::size_t got = stream.Read(block.data(), block.size());
+    if (got == 0) break;
+    buffer.append(block.data(), got);
+    for (std::size_t at = buffer.find("/Page", judgedFrom); at != std::string::npos && at + 5 < buffer.size();
+         at = buffer.find("/Page", at + 1)) {
+      const auto next = static_cast<unsigned char>(buffer[at + 5]);
+      if (std::isalpha(next) != 0 && next < 0x80) continue;
+      const std::size_t from = at >= 8 ? at - 8 : 0;
+      const std::string_view before = TrimView(std::string_view(buffer).substr(from, at - from));
+      if (before.size() >= 5 && before.substr(before.size() - 5) == "/Type") ++pages;
+    }
+    // Positions up to size - 6 are judged; keep the last kKeep bytes.
+    if (buffer.size() > kKeep) {
+      const std::size_t drop = buffer.size() - kKeep;
+      buffer.erase(0, drop);
+      judgedFrom = kKeep - 5;
+    } else {
+      judgedFrom = buffer.size() >= 5 ? buffer.size() - 5 : 0;
+    }
+  }
+  return pages;
+}
+
+bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
+  if (!IsRegularFile(fileName)) return false;
+  FileName = fileName;
+  const std::unique_ptr<TFileReadStream> file = TFileReadStream::Open(fileName);
+  if (!file) return false;
+  ReadFromStream(*file);
+  return true;
+}
+
+void TDocumentInfoPDF::ReadFromStream(TReadStream& stream) {
+  PageCount = CountPagesInStream(stream);
+  if (!ReadOutMetaInfo || stream.Size() < 35) return;
+  stream_ = &stream;
+  ReadHeader();
+  char tail[34];
+  const std::size_t got = stream.ReadAt(stream.Size() - 34, tail, sizeof tail);
+  const std::string_view end(tail, got);
+  const std::size_t keyword = end.find("startxref");
+  if (keyword != std::string_view::npos) {
+    const std::string_view after = end.substr(keyword + 9);
+    const std::size_t eof = after.find("%%EOF");
+    std::int32_t offset = 0;
+    if (eof != std::string_view::npos && ToInt(TrimView(after.substr(0, eof)), offset)) {
+      ReadXRef(offset);
+      if (InfoObject > 0) ReadInfoDictionary(InfoObject);
+      if (RootObject > 0) ReadCatalog(RootObject);
+      if (MetadataObject > 0) ReadXMPMetadata(MetadataObject);
+    }
+  }
+  stream_ = nullptr;
+}
+
+void TDocumentInfoPDF::ReadHeader() {
+  char head[9];
+  const std::string_view text(head, stream_->ReadAt(0, head, sizeof head));
+  if (text.starts_with("%PDF-")) PDFVersion = std::string(TrimView(text.substr(5, 4)));
+}
+
+std::string TDocumentInfoPDF::ReadUntil(std::int64_t offset, std::string_view marker, std::int64_t limit, bool& found) {
+  std::string text;
+  found = false;
+  char block[1000];
+  std::int64_t position = offset;
+  while (static_cast<std::int64_t>(text.size()) < limit) {
+    const std::size_t got = stream_->ReadAt(position, block, sizeof block);
+    position += static_cast<std::int64_t>(got);
+    const std::size_t searchFrom = text.size() >= marker.size() ? text.size() - marker.size() + 1 : 0;
+    text.append(block, got);
+    if (text.find(marker, searchFrom) != std::string::npos) {
+      found = true;
+      break;
+    }
+    if (got < 10) break;
+  }
+  return text;
+}
+
+std::string TDocumentInfoPDF::ReadXRefSection(std::int64_t offset) {
+  bool found = false;
+  const std::int64_t limit = std::min(kPdfMaxSectionBytes, kPdfMaxChainBytes - chainBytes_);
+  std::string text = ReadUntil(offset, "startxref", limit, found);
+  chainBytes_ += static_cast<std::int64_t>(text.size());
+  if (found) text = std::string(TrimView(std::string_view(text).substr(0, text.find("startxref"))));
+  const std::size_t trailer = text.find("trailer");
+  if (trailer != std::string::npos && text.find(">>", trailer) != std::string::npos) {
+    std::int32_t depth = 0;
+    bool opened = false;
+    for (std::size_t i = trailer; i + 1 < text.size(); ++i) {
+      if (text.compare(i, 2, "<<") == 0) {
+        ++depth;
+        opened = true;
+        ++i;
+      } else if (text.compare(i, 2, ">>") == 0) {
+        --depth;
+        ++i;
+        if (opened && depth == 0) {
+          text.resize(i + 1);
+          break;
+        }
+      }
+    }
+  }
+  return text;
+}
+
+void TDocumentInfoPDF::ReadXRef(std::int64_t offset) {
+  // The Prev chain, iteratively, each section once.
+  std::set<std::int64_t> visited;
+  while (offset >= 0 && offset < stream_->Size() && static_cast<std::int32_t>(visited.size()) < kPdfMaxSections &&
+         chainBytes_ < kPdfMaxChainBytes && visited.insert(offset).second) {
+    const std::string section = ReadXRefSection(offset);
+    std::int64_t prev = 0;
+    if (section.starts_with("xref")) ParseXRefTable(section, prev);
+    else ParseXRefStream(section, offset, prev);
+    if (prev <= 0) break;
+    offset = prev;
+  }
+}
+
+void TDocumentInfoPDF::ParseXRefTable(std::string_view section, std::int64_t& prev) {
+  section = TrimView(section.substr(4));
+  std::string_view body = section, trailerText;
+  const std::size_t trailer = section.find("trailer");
+  if (trailer != std::string_view::npos) {
+    body = TrimView(section.substr(0, trailer));
+    trailerText = TrimView(section.substr(trailer + 7));
+  }
+  std::int64_t number = 0;
+  while (!body.empty()) {
+    const std::size_t eol = body.find_first_of("\r\n");
+    const std::string_view line = TrimView(body.substr(0, eol));
+    body = eol == std::string_view::npos ? std::string_view() : body.substr(eol + 1);
+    if (line.empty()) continue;
+    if (line.size() >= 15) {
+      const std::size_t b1 = line.find(' ');
+      const std::size_t b2 = b1 == std::string_view::npos ? b1 : line.find(' ', b1 + 1);
+      std::int32_t offset = 0, generation = 0;
+      if (b2 != std::string_view::npos && ToInt(TrimView(line.substr(0, b1)), offset) &&
+          ToInt(TrimView(line.substr(b1 + 1, b2 - b1 - 1)), generation)) {
+        AddXRefEntry(number, generation, TrimView(line.substr(b2 + 1)), offset);
+        ++number;
+      }
+    } else {
+      std::int32_t start = 0;
+      if (ToInt(TrimView(line.substr(0, line.find(' '))), start)) number = start;
+    }
+  }
+  const TXRefTrailer parsed = ParseTrailer(trailerText);
+  ApplyTrailer(parsed);
+  prev = parsed.Prev;
+}
+
+TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
+  TXRefTrailer t;
+  auto intAfter = [](std::string_view piece, std::size_t keyLength) { return FirstNumber(TrimView(piece.substr(keyLength))); };
+  auto clamp32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, 0x7FFFFFFF)); };
+  while (!text.empty()) {
+    const std::size_t slash = text.find('/');
+    const std::string_view piece = TrimView(text.substr(0, slash));
+    text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+    if (piece.starts_with("Info ")) t.Info = clamp32(intAfter(piece, 5));
+    else if (piece.starts_with("Prev ")) t.Prev = intAfter(piece, 5);
+    else if (piece.starts_with("Size ")) t.Size = clamp32(intAfter(piece, 5));
+    else if (piece.starts_with("Length ")) t.Length = clamp32(intAfter(piece, 7));
+    else if (piece.starts_with("Root ")) t.Root = clamp32(intAfter(piece, 5));
+    else if (piece.starts_with("Columns ")) t.Columns = clamp32(intAfter(piece, 8));
+    else if (piece.starts_with("Predictor ")) t.Predictor = clamp32(intAfter(piece, 10));
+    else if (piece.starts_with("N ")) t.N = clamp32(intAfter(piece, 2));
+    else if (piece.starts_with("First ")) t.First = clamp32(intAfter(piece, 6));
+    else if (piece.starts_with("W[") || piece.starts_with("W [")) t.W = IntList(piece.substr(1));
+    else if (piece.starts_with("Index[") || piece.starts_with("Index [")) t.Index = IntList(piece.substr(5));
+  }
+  return t;
+}
+
+void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer) {
+  if (InfoObject == 0) InfoObject = trailer.Info;
+  if (RootObject == 0) RootObject = trailer.Root;
+}
+
+void TDocumentInfoPDF::AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind,
+                                    std::int64_t offset) {
+  if (offset < 0 || offset > stream_->Size() || number < 0 || number >= 0x7FFFFFFF) return;
+  const auto key = static_cast<std::int32_t>(number);
+  tableLength_ = std::max(tableLength_, key + 1);
+  TXRefEntry& entry = table_[key];
+  if (entry.Defined) return;
+  entry.Offset = offset;
+  entry.Generation = generation;
+  entry.Kind = std::string(kind);
+  entry.Defined = true;
+}
+
+void TDocumentInfoPDF::ParseXRefStream(std::string_view text, std::int64_t offset, std::int64_t& prev) {
+  std::int64_t own = 0;
+  if (ToInt(std::string_view(FirstDigitRun(text)), own)) AddXRefEntry(own, 0, "n", offset);
+  const std::size_t open = text.find("<<"), keyword = text.find("stream");
+  if (open == std::string_view::npos || keyword == std::string_view::npos || keyword < open + 2) return;
+  const TXRefTrailer t = ParseTrailer(StripChars(text.substr(open + 2, keyword - open - 2), "\r\n<>"));
+  ApplyTrailer(t);
+  prev = t.Prev;
+  if (t.Length <= 0 || t.W.size() != 3) return;
+  std::size_t start = keyword + 6;
+  start += text.substr(start, 2) == "\r\n" ? 2 : 1;
+  if (start >= text.size()) return;
+  std::string data;
+  if (!InflateZlibLimited(text.substr(start, static_cast<std::size_t>(t.Length)), kPdfMaxInflatedBytes, data)) return;
+  std::int64_t fieldsLength = 0;
+  for (const std::int64_t w : t.W) {
+    if (w < 0 || w > 16) return;
+    fieldsLength += w;
+  }
+  const bool filtered = t.Predictor >= 10;
+  const auto rowLength = static_cast<std::size_t>(fieldsLength + (filtered ? 1 : 0));
+  if (fieldsLength == 0 || data.size() % rowLength != 0) return;
+  if (t.Predictor != 0 && t.Predictor != 1 && !filtered) return;
+  if (filtered) UnfilterPngRows(data, rowLength);
+  // Object numbers of the rows.
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;  // start, count
+  if (t.Index.size() >= 2 && t.Index.size() % 2 == 0) {
+    for (std::size_t i = 0; i < t.Index.size(); i += 2) ranges.emplace_back(t.Index[i], t.Index[i + 1]);
+  } else {
+    ranges.emplace_back(0, std::int64_t{1} << 40);
+  }
+  std::size_t range = 0;
+  std::int64_t inRange = 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+  for (std::size_t r = 0; r < data.size() / rowLength; ++r) {
+    const std::uint8_t* row = bytes + r * rowLength;
+    if (filtered) {
+      if (row[0] == 0xFF) continue;
+      ++row;
+    }
+    while (range < ranges.size() && inRange >= ranges[range].second) {
+      ++range;
+      inRange = 0;
+    }
+    if (range >= ranges.size()) break;
+    const std::int64_t number = ranges[range].first + inRange++;
+    const std::uint64_t type = t.W[0] == 0 ? 1 : BigEndianField(row, t.W[0]);
+    const std::uint64_t field2 = BigEndianField(row + t.W[0], t.W[1]);
+    const std::uint64_t field3 = BigEndianField(row + t.W[0] + t.W[1], t.W[2]);
+    if (type == 1) AddXRefEntry(number, static_cast<std::int32_t>(field3 & 0x7FFFFFFF), "x", static_cast<std::int64_t>(field2));
+    if (type == 2 && field2 > 0 && field2 < 0x7FFFFFFF) {
+      AddXRefEntry(number, 0, "o", 0);
+      TXRefEntry& entry = table_[static_cast<std::int32_t>(number)];
+      if (entry.Kind == "o" && entry.StreamObject == 0) {
+        entry.StreamObject = static_cast<std::int32_t>(field2);
+        entry.StreamIndex = static_cast<std::int32_t>(field3 & 0x7FFFFFFF);
+      }
+    }
+  }
+}
+
+std::string TDocumentInfoPDF::ReadObject(std::int32_t number) {
+  if (number <= 0 || number >= tableLength_) return {};
+  const auto it = table_.find(number);
+  if (it != table_.end() && it->second.Kind == "o") return ReadCompressedObject(number, it->second);
+  const std::int64_t offset = it == table_.end() ? 0 : it->second.Offset;
+  bool found = false;
+  std::string text = ReadUntil(offset, "endobj", kPdfMaxObjectBytes, found);
+  if (found) {
+    const std::size_t end = text.find("endobj");
+    const std::size_t obj = text.find("obj");
+    const std::size_t from = obj < end ? obj + 3 : end;
+    text = std::string(TrimView(std::string_view(text).substr(from, end - from)));
+  }
+  return text;
+}
+
+std::string TDocumentInfoPDF::ReadCompressedObject(std::int32_t number, const TXRefEntry& entry) {
+  // The object stream itself must be a plain object: streams never nest, so this ends.
+  const auto container = table_.find(entry.StreamObject);
+  if (container == table_.end() || container->second.Kind == "o") return {};
+  const std::string text = ReadObject(entry.StreamObject);
+  const std::size_t open = text.find("<<"), keyword = text.find("stream");
+  if (open == std::string::npos || keyword == std::string::npos || keyword < open + 2) return {};
+  const TXRefTrailer t = ParseTrailer(StripChars(std::string_view(text).substr(open + 2, keyword - open - 2), "\r\n<>"));
+  if (t.Length <= 0 || t.N <= 0 || t.First <= 0) return {};
+  std::size_t start = keyword + 6;
+  start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+  if (start >= text.size()) return {};
+  std::string data;
+  if (!InflateZlibLimited(std::string_view(text).substr(start, static_cast<std::size_t>(t.Length)), kPdfMaxInflatedBytes, data))
+    return {};
+  const auto first = static_cast<std::size_t>(t.First);
+  if (first > data.size()) return {};
+  // The header: N pairs of object number and offset after First.
+  std::string headerText = data.substr(0, first);
+  std::replace_if(headerText.begin(), headerText.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+  const std::vector<std::int64_t> header = IntList(headerText);
+  for (std::size_t i = 0; i + 1 < header.size() && i / 2 < static_cast<std::size_t>(t.N); i += 2) {
+    if (header[i] != number) continue;
+    const std::int64_t from = header[i + 1];
+    const std::int64_t to = i + 3 < header.size() ? header[i + 3] : static_cast<std::int64_t>(data.size() - first);
+    if (from < 0 || to < from || first + static_cast<std::size_t>(to) > data.size()) return {};
+    return std::string(TrimView(std::string_view(data).substr(first + static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
+  }
+  return {};
+}
+
+std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
+    std::string hex(value.substr(1, value.size() - 2));
+    if (hex.size() % 2 != 0) hex += '0';
+    TByteArr bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+      const int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
+      bytes.push_back(hi < 0 || lo < 0 ? 0 : static_cast<std::uint8_t>(hi * 16 + lo));
+    }
+    std::string text;
+    BytesToStringByBom(text, bytes);
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // the mark is no part of the text
+    return text;
+  }
+  if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
+    std::string inner(value.substr(1, value.size() - 2));
+    if (inner.find('\\') != std::string::npos) {
+      std::string out;
+      for (std::size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] == '\\' && i + 1 < inner.size() && (inner[i + 1] == '(' || inner[i + 1] == ')')) {
+          out += inner[++i];
+        } else {
+          out += inner[i];
+        }
+      }
+      inner = std::move(out);
+    }
+    return Latin1ToUtf8(inner);
+  }
+  return std::string(value);
+}
+
+std::string TDocumentInfoPDF::DecodePDFDate(std::string_view value) {
+  if (value.starts_with("D:")) value.remove_prefix(2);
+  if (value.size() > 14) value = value.substr(0, 14);
+  if (value.empty()) return "0000-00-00 00:00:00";
+  return FormatStamp(value);
+}
+
+void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
+  if (number <= 0 || number >= tableLength_) return;
+  std::string text = ReadObject(number);
+  std::string_view rest = text;
+  while (!rest.empty() && (rest.front() == '<' || rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
+    rest.remove_prefix(1);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string key, value;
+  bool inValue = false;
+  for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+    const char c = rest[i];
+    if (!inValue) {
+      if (c == '(' || c == '<') {
+        inValue = true;
+        value.assign(1, c);
+      } else {
+        key += c;
+      }
+      continue;
+    }
+    value += c;
+    if (c == ')' || c == '>') {
+      // Escaped when an odd number of backslashes stands before the bracket.
+      std::size_t backslashes = 0;
+      for (std::size_t k = value.size() - 1; k > 0 && value[k - 1] == '\\'; --k) ++backslashes;
+      if (backslashes % 2 == 0) {
+        const std::string_view cleaned = StripChars(key, "\r\n /");
+        if (!cleaned.empty()) pairs.emplace_back(std::string(cleaned), DecodePDFString(value));
+        key.clear();
+        value.clear();
+        inValue = false;
+      }
+    }
+  }
+  if (pairs.empty()) return;
+  auto get = [&pairs](std::string_view name) {
+    for (const auto& [k, v] : pairs)
+      if (k == name) return v;
+    return std::string();
+  };
+  MetaTitle = get("Title");
+  MetaAuthor = get("Author");
+  MetaSubject = get("Subject");
+  MetaKeywords = get("Keywords");
+  MetaApplication = get("Creator");
+  MetaCreatedWith = get("Producer");
+  MetaCreated = DecodePDFDate(get("CreationDate"));
+  MetaModified = DecodePDFDate(get("ModDate"));
+}
+
+void TDocumentInfoPDF::ReadCatalog(std::int32_t number) {
+  std::string_view text;
+  const std::string object = ReadObject(number);
+  text = object;
+  while (!text.empty()) {
+    const std::size_t slash = text.find('/');
+    const std::string_view piece = TrimView(text.substr(0, slash));
+    text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+    if (piece.starts_with("Metadata ")) {
+      const std::int64_t value = FirstNumber(piece.substr(9));
+      if (value > 0 && value < 0x7FFFFFFF) MetadataObject = static_cast<std::int32_t>(value);
+    }
+  }
+}
+
+void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
+  const std::string object = ReadObject(number);
+  const std::size_t start = object.find("stream");
+  if (start == std::string::npos) return;
+  const std::size_t end = object.find("endstream", start + 6);
+  const std::string_view data = TrimView(std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6));
+  TDocDOM dom;
+  dom.LoadFromText(data);
+  auto xmp = [&dom](std::string_view tag, bool date) {
+    TDOMNode* node = dom.FindByTagName(tag);
+    if (!node) return std::string();
+    std::string text(TrimView(node->GetText(" ")));
+    if (date) {
+      if (text.size() > 19) text.resize(19);
+      std::replace(text.begin(), text.end(), 'T', ' ');
+    }
+    return text;
+  };
+  if (MetaTitle.empty()) MetaTitle = xmp("dc:title", false);
+  if (MetaAuthor.empty()) MetaAuthor = xmp("dc:creator", false);
+  if (MetaSubject.empty()) MetaSubject = xmp("dc:subject", false);
+  if (MetaKeywords.empty()) MetaKeywords = xmp("pdf:Keywords", false);
+  if (MetaApplication.empty()) MetaApplication = xmp("xmp:CreatorTool", false);
+  if (MetaCreatedWith.empty()) MetaCreatedWith = xmp("pdf:Producer", false);
+  for (auto [fact, tag] : {std::pair{&MetaCreated, "xmp:CreateDate"}, std::pair{&MetaModified, "xmp:ModifyDate"}}) {
+    if (!fact->empty() && *fact != "0000-00-00 00:00:00") continue;
+    std::string value = xmp(tag, true);
+    if (!value.empty()) *fact = std::move(value);
+  }
+}
+
+}  // namespace orv

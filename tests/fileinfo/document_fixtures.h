@@ -1,0 +1,169 @@
+// Builders for the document reader tests: PDF files with classic and stream cross-reference
+// sections, compound files with property sets, and ZIP packages from named parts.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "documents/zip.h"
+#include "fileinfo/media_fixtures.h"
+
+namespace orv::test {
+
+inline std::string Le16Bytes(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+inline std::string Le64Bytes(std::uint64_t v) { return Le32Bytes(static_cast<std::uint32_t>(v)) + Le32Bytes(static_cast<std::uint32_t>(v >> 32)); }
+
+inline std::string ZlibCompress(std::string_view data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()));
+  out.resize(size);
+  return out;
+}
+
+// A PDF under construction: objects appended with their offsets remembered.
+class PdfWriter {
+ public:
+  explicit PdfWriter(std::string header = "%PDF-1.7\n") : bytes_(std::move(header)) {}
+  void Object(std::int32_t number, std::string_view body) {
+    offsets_.emplace_back(number, bytes_.size());
+    bytes_ += std::to_string(number) + " 0 obj\n" + std::string(body) + "\nendobj\n";
+  }
+  // A classic section over the objects added since the last section.
+  std::size_t ClassicXref(std::string_view trailerKeys) {
+    const std::size_t at = bytes_.size();
+    bytes_ += "xref\n0 1\n0000000000 65535 f \n";
+    for (const auto& [number, offset] : pending()) {
+      char line[40];
+      std::snprintf(line, sizeof line, "%d 1\n%010zu 00000 n \n", number, offset);
+      bytes_ += line;
+    }
+    bytes_ += "trailer\n<< " + std::string(trailerKeys) + " >>\n";
+    Finish(at);
+    return at;
+  }
+  // A cross-reference stream (W 1 2 1, Predictor 12, Columns 3) for objects 0..count-1.
+  std::size_t StreamXref(std::int32_t number, std::int32_t count, std::string_view keys) {
+    const std::size_t at = bytes_.size();
+    offsets_.emplace_back(number, at);
+    std::string rows, above(4, '\0');
+    for (std::int32_t n = 0; n < count; ++n) {
+      std::string row(4, '\0');
+      for (const auto& [num, offset] : offsets_)
+        if (num == n) row = {1, static_cast<char>(offset >> 8), static_cast<char>(offset), 0};
+      std::string filtered(1, '\2');
+      for (int i = 0; i < 4; ++i) filtered += static_cast<char>(row[i] - above[i]);
+      rows += filtered;
+      above = row;
+    }
+    const std::string data = ZlibCompress(rows);
+    bytes_ += std::to_string(number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(count) + " /W [1 2 1] /Index [0 " +
+              std::to_string(count) + "] /Filter /FlateDecode /DecodeParms << /Columns 4 /Predictor 12 >> /Length " +
+              std::to_string(data.size()) + " " + std::string(keys) + " >>\nstream\r\n" + data + "\nendstream\nendobj\n";
+    Finish(at);
+    return at;
+  }
+  std::string& Bytes() { return bytes_; }
+
+ private:
+  std::vector<std::pair<std::int32_t, std::size_t>> pending() {
+    std::vector<std::pair<std::int32_t, std::size_t>> list(offsets_.begin() + static_cast<std::ptrdiff_t>(written_), offsets_.end());
+    written_ = offsets_.size();
+    return list;
+  }
+  void Finish(std::size_t at) { bytes_ += "startxref\n" + std::to_string(at) + "\n%%EOF\n"; }
+  std::string bytes_;
+  std::vector<std::pair<std::int32_t, std::size_t>> offsets_;
+  std::size_t written_ = 0;
+};
+
+// One property of a property set: id, type and the value bytes after the type word.
+struct CfbProperty {
+  std::uint32_t Id;
+  std::uint16_t Type;
+  std::string Value;
+};
+
+inline CfbProperty CfbInt(std::uint32_t id, std::uint32_t value) { return {id, 3, Le32Bytes(value)}; }
+inline CfbProperty CfbText(std::uint32_t id, std::string_view bytes) {
+  std::string v = Le32Bytes(static_cast<std::uint32_t>(bytes.size() + 1)) + std::string(bytes) + '\0';
+  while (v.size() % 4 != 0) v += '\0';
+  return {id, 30, v};
+}
+inline CfbProperty CfbTime(std::uint32_t id, std::uint64_t fileTime) { return {id, 64, Le64Bytes(fileTime)}; }
+
+inline std::string PropertySetStream(const std::vector<CfbProperty>& properties) {
+  std::string values;
+  std::string index;
+  const std::size_t head = 8 + 8 * properties.size();
+  for (const CfbProperty& p : properties) {
+    index += Le32Bytes(p.Id) + Le32Bytes(static_cast<std::uint32_t>(head + values.size()));
+    values += Le16Bytes(p.Type) + Le16Bytes(0) + p.Value;
+  }
+  std::string section = Le32Bytes(static_cast<std::uint32_t>(head + values.size())) +
+                        Le32Bytes(static_cast<std::uint32_t>(properties.size())) + index + values;
+  std::string out = "\xFE\xFF" + Le16Bytes(0) + Le32Bytes(0x00020006) + std::string(16, '\0') + Le32Bytes(1);
+  out += std::string(16, '\x11') + Le32Bytes(48);
+  return out + section;
+}
+
+// A version 3 compound file: FAT in sector 0, directory in sector 1, the two streams from
+// sector 2 on (each at most 2 sectors, read as regular sectors: cutoff 0).
+inline std::string CompoundFile(const std::string& summary, const std::string& documentSummary,
+                                std::uint32_t rightOfSummary = 2) {
+  auto entry = [](std::u16string_view name, std::uint8_t type, std::uint32_t left, std::uint32_t right,
+                  std::uint32_t child, std::uint32_t start, std::uint64_t size) {
+    std::string e;
+    for (const char16_t c : name) e += Le16Bytes(c);
+    e += Le16Bytes(0);
+    e.resize(64, '\0');
+    e += Le16Bytes(static_cast<std::uint16_t>((name.size() + 1) * 2));
+    e += static_cast<char>(type);
+    e += '\1';
+    e += Le32Bytes(left) + Le32Bytes(right) + Le32Bytes(child);
+    e.resize(116, '\0');
+    e += Le32Bytes(start) + Le64Bytes(size);
+    return e;
+  };
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  std::string header = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(16, '\0') + Le16Bytes(0x3E) + Le16Bytes(3) +
+                       Le16Bytes(0xFFFE) + Le16Bytes(9) + Le16Bytes(6);
+  header.resize(44, '\0');
+  header += Le32Bytes(1) + Le32Bytes(1) + Le32Bytes(0) + Le32Bytes(0) + Le32Bytes(kNone) + Le32Bytes(0) +
+            Le32Bytes(kNone) + Le32Bytes(0) + Le32Bytes(0);
+  while (header.size() < 512) header += Le32Bytes(kNone);
+  std::string fat = Le32Bytes(0xFFFFFFFD) + Le32Bytes(0xFFFFFFFE) + Le32Bytes(3) + Le32Bytes(0xFFFFFFFE) +
+                    Le32Bytes(5) + Le32Bytes(0xFFFFFFFE);
+  while (fat.size() < 512) fat += Le32Bytes(kNone);
+  std::string dir = entry(u"Root Entry", 5, kNone, kNone, 1, kNone, 0) +
+                    entry(u"\x05SummaryInformation", 2, kNone, rightOfSummary, kNone, 2, summary.size()) +
+                    entry(u"\x05" u"DocumentSummaryInformation", 2, kNone, kNone, kNone, 4, documentSummary.size());
+  dir.resize(512, '\0');
+  std::string s1 = summary, s2 = documentSummary;
+  s1.resize(1024, '\0');
+  s2.resize(1024, '\0');
+  return header + fat + dir + s1 + s2;
+}
+
+// A ZIP package of the named parts, written to path.
+inline bool ZipPackage(const TempFolder& folder, const std::string& path,
+                       const std::vector<std::pair<std::string, std::string>>& parts) {
+  const std::string base = folder.Path() + "/parts-" + std::filesystem::path(path).filename().string();
+  TStrArray files;
+  for (const auto& [name, content] : parts) {
+    const std::filesystem::path file = std::filesystem::path(base) / name;
+    std::filesystem::create_directories(file.parent_path());
+    WriteBytes(file.string(), content);
+    files.push_back(file.string());
+  }
+  TZipperFilelist zip(path, files);
+  zip.SetBaseFolder(base);
+  return zip.Zip();
+}
+
+}  // namespace orv::test

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileinfo/cfbf_reader.h"
+#include "fileinfo/document_fixtures.h"
+#include "fileinfo/document_info.h"
+#include "fileinfo/pdf_info.h"
+#include "fileinfo/read_stream.h"
+
+namespace orv {
+namespace {
+
+using test::TempFolder;
+
+const char kInfo[] = "<< /Title (Annual report) /Author <FEFF0041002E002000570072006900740065007200> "
+                     "/Producer (Caf\xE9 \\(v1\\) \\101) /CreationDate (D:20190804103000+02'00') >>";
+
+TEST(PdfReader, ClassicSectionWithInfoAndPages) {
+  TempFolder folder;
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(4, "<</Type/Page/Parent 2 0 R>>");
+  pdf.Object(5, kInfo);
+  pdf.ClassicXref("/Size 6 /Root 1 0 R /Info 5 0 R");
+  TDocumentInfo info(folder.Write("a.PDF", pdf.Bytes()));
+  EXPECT_EQ(info.PageCount, 2);
+  EXPECT_EQ(info.PDFVersion, "1.7");
+  EXPECT_EQ(info.MetaTitle, "Annual report");
+  EXPECT_EQ(info.MetaAuthor, "A. Writer");
+  EXPECT_EQ(info.MetaCreatedWith, "Caf\xC3\xA9 (v1) \\101");
+  EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
+  EXPECT_EQ(info.MetaModified, "0000-00-00 00:00:00");
+  // No extension: found by its first bytes.
+  TDocumentInfo bare(folder.Write("noext", pdf.Bytes()));
+  EXPECT_EQ(bare.MetaTitle, "Annual report");
+}
+
+TEST(PdfReader, PageScanAcrossBlocks) {
+  // Occurrences on both sides of the 1 MiB block boundary, and ones that must not count.
+  std::string bytes = "%PDF-1.4\n";
+  bytes.resize((1u << 20) - 7, ' ');
+  bytes += "/Type /Page>> /Type /Pages /Type/PageLabels /Type /Page/ ";
+  bytes += "/Type /Page";  // at the very end: nothing follows
+  TMemoryReadStream stream(bytes);
+  EXPECT_EQ(TDocumentInfoPDF::CountPagesInStream(stream), 2);
+}
+
+TEST(PdfReader, IncrementalUpdateKeepsNewestAndEndsOnLoops) {
+  TempFolder folder;
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog >>");
+  pdf.Object(2, "<< /Title (Old) >>");
+  const std::size_t first = pdf.ClassicXref("/Size 3 /Root 1 0 R /Info 2 0 R");
+  pdf.Object(2, "<< /Title (New) >>");
+  pdf.ClassicXref("/Size 3 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(first));
+  TDocumentInfo updated(folder.Write("u.pdf", pdf.Bytes()));
+  EXPECT_EQ(updated.MetaTitle, "New");
+
+  // A section whose Prev names itself.
+  test::PdfWriter loop;
+  loop.Object(1, "<< /Title (Loop) >>");
+  std::string& b = loop.Bytes();
+  const std::size_t at = b.size();
+  loop.ClassicXref("/Size 2 /Info 1 0 R /Prev " + std::to_string(at));
+  TDocumentInfo looped(folder.Write("loop.pdf", b));
+  EXPECT_EQ(looped.MetaTitle, "Loop");
+}
+
+TEST(PdfReader, XrefStreamAndXmp) {
+  TempFolder folder;
+  test::PdfWriter pdf("%PDF-1.5\n");
+  pdf.Object(1, "<< /Type /Catalog /Metadata 3 0 R >>");
+  pdf.Object(2, "<< /Producer (qpdf) >>");
+  const std::string xmp = "<x:xmpmeta><rdf:RDF><rdf:Description><dc:title><rdf:Alt><rdf:li>From XMP</rdf:li></rdf:Alt>"
+                          "</dc:title><xmp:CreateDate>2019-08-04T10:30:00+02:00</xmp:CreateDate></rdf:Description>"
+                          "</rdf:RDF></x:xmpmeta>";
+  pdf.Object(3, "<< /Type /Metadata /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream");
+  pdf.StreamXref(4, 5, "/Root 1 0 R /Info 2 0 R");
+  TDocumentInfoPDF info(folder.Write("x.pdf", pdf.Bytes()));
+  EXPECT_EQ(info.XRefTable().size(), 4u);
+  EXPECT_EQ(info.MetaCreatedWith, "qpdf");
+  EXPECT_EQ(info.MetaTitle, "From XMP");
+  EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
+}
+
+TEST(PdfReader, InfoInsideAnObjectStream) {
+  // Rows without predictor (W 1 2 1): the Info dictionary is object 5, packed in stream 3.
+  TempFolder folder;
+  std::string bytes = "%PDF-1.5\n";
+  const std::size_t catalog = bytes.size();
+  bytes += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const std::string packed = test::ZlibCompress("5 0\n<< /Title (Packed) >>");
+  const std::size_t stream = bytes.size();
+  bytes += "3 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+           "\nendstream\nendobj\n";
+  const std::size_t xref = bytes.size();
+  auto row = [](int type, std::size_t field, int last) {
+    return std::string{static_cast<char>(type), static_cast<char>(field >> 8), static_cast<char>(field), static_cast<char>(last)};
+  };
+  const std::string rows = test::ZlibCompress(row(0, 0, 0) + row(1, catalog, 0) + row(0, 0, 0) + row(1, stream, 0) +
+                                              row(1, xref, 0) + row(2, 3, 0));
+  bytes += "4 0 obj\n<< /Type /XRef /Size 6 /W [1 2 1] /Root 1 0 R /Info 5 0 R /Length " + std::to_string(rows.size()) +
+           " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  TDocumentInfoPDF info(folder.Write("o.pdf", bytes));
+  EXPECT_EQ(info.MetaTitle, "Packed");
+}
+
+TEST(PdfReader, HostileInputsEnd) {
+  TempFolder folder;
+  const std::string cases[] = {
+      // startxref too far from the end
+      "%PDF-1.2\n/Type /Page " + std::string(40, ' ') + "startxref\n9\n" + std::string(40, ' ') + "%%EOF\n",
+      // huge object numbers and a bomb-like stream length
+      "%PDF-1.2\nxref\n4000000000 1\n0000000000 00000 n \ntrailer\n<< /Info 4000000000 0 R >>\nstartxref\n9\n%%EOF\n",
+      "%PDF-1.5\n7 0 obj\n<< /W [1 2 1] /Length 99999999 /Prev 9 >>\nstream\nxx\nendstream\nendobj\nstartxref\n9\n%%EOF\n",
+  };
+  for (const std::string& bytes : cases) {
+    TDocumentInfo info(folder.Write("h.pdf", bytes));
+    EXPECT_TRUE(info.Error.empty()) << info.Error;
+    EXPECT_EQ(info.PDFVersion.substr(0, 2), "1.");
+  }
+}
+
+TEST(CompoundFile, SummaryFacts) {
+  TempFolder folder;
+  const std::string summary = test::PropertySetStream({
+      test::CfbInt(1, 1252), test::CfbText(2, "Caf\xE9 report"), test::CfbText(4, ""), test::CfbText(8, "A. Writer"),
+      test::CfbText(9, "7"), test::CfbTime(10, 4200000000ull), test::CfbTime(12, 132093882000000000ull),
+      test::CfbInt(14, 12), test::CfbText(18, "Writer")});
+  const std::string documentSummary = test::PropertySetStream({test::CfbInt(6, 3), test::CfbInt(7, 5)});
+  const std::string bytes = test::CompoundFile(summary, documentSummary);
+  TDocumentInfo info(folder.Write("a.doc", bytes));
+  EXPECT_EQ(info.MetaTitle, "Caf\xC3\xA9 report");
+  EXPECT_EQ(info.MetaAuthor, "A. Writer");
+  EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
+  EXPECT_EQ(info.EditingTime, 420);
+  EXPECT_EQ(info.Revision, 7);
+  EXPECT_EQ(info.PageCount, 5);  // the slide count replaces the page count
+  EXPECT_EQ(info.ParagraphCount, 3);
+  EXPECT_EQ(info.MetaApplication, "Writer");
+  // Found by its signature under another extension; 1535 bytes are too few.
+  TDocumentInfo sniffed(folder.Write("a.bin", bytes));
+  EXPECT_EQ(sniffed.MetaAuthor, "A. Writer");
+  TCFBFReader shortReader;
+  EXPECT_FALSE(shortReader.OpenFile(folder.Write("s.doc", bytes.substr(0, 1535))));
+}
+
+TEST(CompoundFile, EightBitStringsFollowTheCodePage) {
+  TempFolder folder;
+  const struct {
+    std::uint32_t codePage;
+    const char* bytes;
+    const char* title;
+  } cases[] = {
+      {1252, "Caf\xE9", "Caf\xC3\xA9"},
+      {1251, "\xC0\xE1", "\xD0\x90\xD0\xB1"},  // Cyrillic A, be
+      {65001, "Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {0, "Caf\xC3\xA9", "Caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    std::vector<test::CfbProperty> properties;
+    if (c.codePage != 0) properties.push_back(test::CfbInt(1, c.codePage));
+    properties.push_back(test::CfbText(2, c.bytes));
+    const std::string bytes = test::CompoundFile(test::PropertySetStream(properties), test::PropertySetStream({}));
+    EXPECT_EQ(TDocumentInfo(folder.Write("c.doc", bytes)).MetaTitle, c.title) << c.codePage;
+  }
+}
+
+TEST(CompoundFile, DirectoryLoopsEnd) {
+  TempFolder folder;
+  const std::string summary = test::PropertySetStream({test::CfbText(2, "Looped")});
+  // The summary entry names itself as its right sibling.
+  TDocumentInfo info(folder.Write("loop.xls", test::CompoundFile(summary, summary, 1)));
+  EXPECT_EQ(info.MetaTitle, "Looped");
+  EXPECT_EQ(FileTimeToText(0), "1601-01-01 00:00:00");
+}
+
+TEST(ZipDocuments, OfficeOpenXmlOpenDocumentAndEpub) {
+  TempFolder folder;
+  const std::string docx = folder.Path() + "/a.pptx";
+  ASSERT_TRUE(test::ZipPackage(folder, docx, {
+      {"[Content_Types].xml", "<Types/>"},
+      {"docProps/core.xml", "<cp:coreProperties><dc:title> Deck </dc:title><dc:creator>A. Writer</dc:creator>"
+                            "<dcterms:created>2019-08-04T10:30:00Z</dcterms:created><cp:revision>3</cp:revision>"
+                            "</cp:coreProperties>"},
+      {"docProps/app.xml", "<Properties><Application>Impress</Application><Slides>4</Slides><TotalTime>7</TotalTime>"
+                           "</Properties>"}}));
+  TDocumentInfo ooxml(docx);
+  EXPECT_EQ(ooxml.MetaTitle, "Deck");
+  EXPECT_EQ(ooxml.MetaCreated, "2019-08-04T10:30:00Z");
+  EXPECT_EQ(ooxml.PageCount, 4);
+  EXPECT_EQ(ooxml.EditingTime, 420);
+  EXPECT_EQ(ooxml.Revision, 3);
+  EXPECT_EQ(ooxml.MetaCreatedWith, "Impress");
+
+  const std::string xlsx = folder.Path() + "/b.xlsx";
+  ASSERT_TRUE(test::ZipPackage(folder, xlsx, {{"docProps/app.xml",
+      "<Properties><TitlesOfParts>\n<vt:vector size=\"3\" baseType=\"lpstr\"/></TitlesOfParts></Properties>"}}));
+  EXPECT_EQ(TDocumentInfo(xlsx).PageCount, 3);
+
+  const std::string odp = folder.Path() + "/c.odp";
+  ASSERT_TRUE(test::ZipPackage(folder, odp, {
+      {"mimetype", "application/vnd.oasis.opendocument.presentation"},
+      {"meta.xml", "<office:meta><dc:title>Slides</dc:title><meta:generator>Impress</meta:generator>"
+                   "<dc:language>de-DE</dc:language><meta:document-statistic meta:word-count=\"9\"/></office:meta>"},
+      {"content.xml", "<office:body><draw:page/><draw:page></draw:page></office:body>"}}));
+  TDocumentInfo odf(odp);
+  EXPECT_EQ(odf.MetaTitle, "Slides");
+  EXPECT_EQ(odf.Language, "de-DE");
+  EXPECT_EQ(odf.WordCount, 9);
+  EXPECT_EQ(odf.PageCount, 2);
+
+  const std::string epub = folder.Path() + "/d.epub";
+  ASSERT_TRUE(test::ZipPackage(folder, epub, {
+      {"mimetype", "application/epub+zip"},
+      {"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"OEBPS\\content.opf\"/></rootfiles></container>"},
+      {"OEBPS/content.opf", "<package><metadata><dc:title>Book</dc:title><dc:creator>A. Writer</dc:creator>"
+                            "<meta property=\"schema:numberOfPages\">321</meta><description>About</description>"
+                            "</metadata></package>"}}));
+  TDocumentInfo book(epub);
+  EXPECT_EQ(book.MetaTitle, "Book");
+  EXPECT_EQ(book.PageCount, 321);
+  EXPECT_EQ(book.MetaDescription, "About");
+
+  // Not a ZIP file: no facts, no error.
+  TDocumentInfo broken(folder.Write("x.docx", "not a zip archive at all"));
+  EXPECT_TRUE(broken.MetaTitle.empty());
+}
+
+TEST(TextDocuments, RtfAndHtml) {
+  TempFolder folder;
+  TDocumentInfo rtf(folder.Write("a.pdf", "{\\rtf1\\ansi{\\info{\\title Annual report}{\\author A. Writer}"
+                                          "{\\creatim\\yr2019\\mo8\\dy4\\hr10\\min30}{\\nofpages12}{\\edmins7}}}\\par x}"));
+  EXPECT_EQ(rtf.MetaTitle, "Annual report");
+  EXPECT_EQ(rtf.MetaAuthor, "A. Writer");
+  EXPECT_EQ(rtf.MetaCreated, "yr2019\\mo8\\dy4\\hr10\\min30");
+  EXPECT_EQ(rtf.PageCount, 12);
+  EXPECT_EQ(rtf.EditingTime, 420);
+
+  const struct {
+    const char* metas;
+    const char* author;
+  } cases[] = {
+      {"<meta name=\"dc.creator\" content=\"DC\"><meta name=\"author\" content=\"Au\">", "Au"},
+      {"<meta name=\"author\" content=\"Au\"><meta name=\"dc.creator\" content=\"DC\">", "Au"},
+      {"<meta name=\"Author\" content=\"Au\">", ""},
+  };
+  for (const auto& c : cases) {
+    TDocumentInfo html(folder.Write("a.html", std::string("<html lang=\"en\"><head><title> T </title>") + c.metas +
+                                                  "</head><body>x</body></html>"));
+    EXPECT_EQ(html.MetaAuthor, c.author);
+    EXPECT_EQ(html.MetaTitle, "T");
+    EXPECT_EQ(html.Language, "en");
+    EXPECT_EQ(html.PageCount, 1);
+  }
+  TDocumentInfo tiny(folder.Write("tiny.xyz", "%PDF"));
+  EXPECT_FALSE(tiny.ReadFromFile(folder.Path() + "/tiny.xyz"));
+  EXPECT_FALSE(TDocumentInfo().ReadFromFile(folder.Path() + "/missing.pdf"));
+}
+
+}  // namespace
+}  // namespace orv
