@@ -89,3 +89,11 @@ class TExifReader {
 };
 
 }  // namespace orv
+
+namespace orv {
+
+// Reads the first Exif block of a JPEG stream's APP1 segments (walking the segments up to
+// the start of the scan). True when a block was read.
+[[nodiscard]] bool ReadJpegExif(TReadStream& stream, TExifReader& exif);
+
+}  // namespace orv
