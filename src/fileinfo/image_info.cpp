@@ -230,6 +230,16 @@ bool TImageInfo::RunReader(TImageInfoFormat format, const std::string& fileName)
       return ReadWebP(fileName);
     case iifTIFF:
       return ReadTIFF(fileName);
+    case iifICO:
+    case iifCUR:
+      return ReadIcon(fileName);
+    case iifJXL:
+      return ReadJPEGXL(fileName);
+    case iifAVIF:
+    case iifHEIC:
+    case iifHEIF:
+    case iifCR3:
+      return ReadISOBMFF(fileName);
     default:
       return false;
   }
@@ -247,10 +257,12 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
     static constexpr struct {
       const char* ext;
       TImageInfoFormat format;
-    } kByExtension[] = {{"JPG", iifJPG},   {"JPEG", iifJPG}, {"JPE", iifJPG},  {"JIF", iifJPG}, {"JFIF", iifJPG},
-                        {"PNG", iifPNG},   {"MNG", iifMNG},  {"JNG", iifJNG},  {"BMP", iifBMP}, {"DIP", iifBMP},
-                        {"GIF", iifGIF},   {"TGA", iifTGA},  {"PSD", iifPSD},  {"PDD", iifPSD}, {"WEBP", iifWEBP},
-                        {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"DNG", iifTIFF}, {"CR2", iifTIFF}};
+    } kByExtension[] = {{"JPG", iifJPG},   {"JPEG", iifJPG}, {"JPE", iifJPG},   {"JIF", iifJPG},   {"JFIF", iifJPG},
+                        {"PNG", iifPNG},   {"MNG", iifMNG},  {"JNG", iifJNG},   {"BMP", iifBMP},   {"DIP", iifBMP},
+                        {"GIF", iifGIF},   {"TGA", iifTGA},  {"PSD", iifPSD},   {"PDD", iifPSD},   {"WEBP", iifWEBP},
+                        {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"DNG", iifTIFF},  {"CR2", iifTIFF},  {"ICO", iifICO},
+                        {"CUR", iifCUR},   {"JXL", iifJXL},  {"HEIF", iifHEIF}, {"HEIC", iifHEIF}, {"AVIF", iifHEIF},
+                        {"CR3", iifHEIF}};
     bool ran = false;
     for (const auto& entry : kByExtension) {
       if (ext != entry.ext) continue;

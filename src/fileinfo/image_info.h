@@ -69,6 +69,9 @@ class TImageInfo {
   bool ReadPSD(const std::string& fileName);
   bool ReadWebP(const std::string& fileName);
   bool ReadTIFF(const std::string& fileName);
+  bool ReadIcon(const std::string& fileName);
+  bool ReadJPEGXL(const std::string& fileName);
+  bool ReadISOBMFF(const std::string& fileName);
 
   TImageInfoFormat Format() const { return format_; }
 

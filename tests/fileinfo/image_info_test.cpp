@@ -221,6 +221,47 @@ TEST(ImageInfoTest, Sniffing) {
   }
 }
 
+std::string IconFile(std::uint16_t type, const std::vector<std::uint8_t>& widths) {
+  std::string out = std::string("\0\0", 2) + Le16Bytes(type) + Le16Bytes(static_cast<std::uint16_t>(widths.size()));
+  std::string images;
+  const std::uint32_t first = 6 + 16 * static_cast<std::uint32_t>(widths.size());
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const std::uint32_t offset = first + static_cast<std::uint32_t>(images.size());
+    out += std::string(1, static_cast<char>(widths[i])) + static_cast<char>(widths[i]) + std::string(2, '\0') +
+           Le16Bytes(3) + Le16Bytes(4) + Le32Bytes(40) + Le32Bytes(offset);
+    // The largest image is a PNG of depth 8, type 6; the others 8-bit bitmaps.
+    images += widths[i] == 0 ? test::PngFile(256, 256, 8, 6).substr(0, 40)
+                             : Le32Bytes(40) + std::string(10, '\0') + Le16Bytes(8) + std::string(24, '\0');
+  }
+  return out + images;
+}
+
+TEST(ImageInfoTest, IconsAndCursors) {
+  TempFolder folder;
+  TImageInfo info;
+  EXPECT_TRUE(info.ReadFromFile(folder.Write("app.ico", IconFile(1, {16, 0, 32}))));
+  ExpectFacts(info, {iifICO, 256, 256, 32, 0, 0, 0, resolutionUnitUnknown, 3, 100});
+  EXPECT_TRUE(info.ReadFromFile(folder.Write("arrow.dat", IconFile(2, {32, 32}))));
+  ExpectFacts(info, {iifCUR, 32, 32, 8, 0, 0, 0, resolutionUnitUnknown, 2, 100});
+  // A directory longer than the file.
+  std::string cut = IconFile(1, {16, 32});
+  cut[4] = '\x40';
+  EXPECT_FALSE(info.ReadFromFile(folder.Write("cut.ico", cut.substr(0, 60))));
+}
+
+TEST(ImageInfoTest, JpegXlGivesNoFacts) {
+  TempFolder folder;
+  const std::string boxed = Be32Bytes(12) + "JXL \r\n\x87\n" + Be32Bytes(20) + "ftypjxl " + std::string(8, '\0') +
+                            Be32Bytes(18) + "jxlc\xFF\x0A" + std::string(8, '\x11');
+  for (const std::string& bytes : {std::string("\xFF\x0A\xFA\x01", 4) + std::string(20, '\0'), boxed}) {
+    TImageInfo info;
+    EXPECT_FALSE(info.ReadFromFile(folder.Write("pic.jxl", bytes)));
+    EXPECT_EQ(info.Format(), iifUnknow);
+    EXPECT_EQ(info.Width, 0);
+    EXPECT_EQ(info.Error, "");
+  }
+}
+
 TEST(ImageInfoTest, ColorModeNames) {
   EXPECT_EQ(ImageColorModeToStr(1), "RGB");
   EXPECT_EQ(ImageColorModeToStr(18), "ProfileEmbedded");
