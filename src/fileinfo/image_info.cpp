@@ -240,6 +240,14 @@ bool TImageInfo::RunReader(TImageInfoFormat format, const std::string& fileName)
     case iifHEIF:
     case iifCR3:
       return ReadISOBMFF(fileName);
+    case iifPBM:
+    case iifPGM:
+    case iifPPM:
+    case iifPAM:
+    case iifPFM:
+      return ReadPNM(fileName);
+    case iifXBM:
+      return ReadXBM(fileName);
     default:
       return false;
   }
@@ -262,7 +270,8 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
                         {"GIF", iifGIF},   {"TGA", iifTGA},  {"PSD", iifPSD},   {"PDD", iifPSD},   {"WEBP", iifWEBP},
                         {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"DNG", iifTIFF},  {"CR2", iifTIFF},  {"ICO", iifICO},
                         {"CUR", iifCUR},   {"JXL", iifJXL},  {"HEIF", iifHEIF}, {"HEIC", iifHEIF}, {"AVIF", iifHEIF},
-                        {"CR3", iifHEIF}};
+                        {"CR3", iifHEIF},  {"PBM", iifPBM},  {"PGM", iifPBM},   {"PPM", iifPBM},   {"PNM", iifPBM},
+                        {"PAM", iifPBM},   {"PFM", iifPBM},  {"XBM", iifXBM}};
     bool ran = false;
     for (const auto& entry : kByExtension) {
       if (ext != entry.ext) continue;

@@ -72,6 +72,8 @@ class TImageInfo {
   bool ReadIcon(const std::string& fileName);
   bool ReadJPEGXL(const std::string& fileName);
   bool ReadISOBMFF(const std::string& fileName);
+  bool ReadPNM(const std::string& fileName);
+  bool ReadXBM(const std::string& fileName);
 
   TImageInfoFormat Format() const { return format_; }
 
@@ -93,6 +95,7 @@ class TImageInfo {
   // Limits against hostile files.
   static constexpr std::int32_t kMaxTiffDirectories = 100000;
   static constexpr std::int32_t kMaxTiffDepth = 8;
+  static constexpr std::int64_t kMaxXbmHeader = 64 * 1024;
 
  private:
   bool RunReader(TImageInfoFormat format, const std::string& fileName);

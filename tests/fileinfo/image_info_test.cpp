@@ -262,6 +262,33 @@ TEST(ImageInfoTest, JpegXlGivesNoFacts) {
   }
 }
 
+TEST(ImageInfoTest, TextHeaders) {
+  TempFolder folder;
+  const struct {
+    const char* name;
+    std::string bytes;
+    Expected expected;
+  } cases[] = {
+      {"a.ppm", "P6\n# made here\n640 480\n255\n" + std::string(20, '\xFF'),
+       {iifPPM, 640, 480, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"b.pgm", "P5 3 2 65535\n" + std::string(12, '\0'), {iifPGM, 3, 2, 16, 7, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"c.pam", "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n",
+       {iifPAM, 227, 149, 3, 0, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"d.pfm", "Pf\n4 4\n-1.0\n", {iifPFM, 4, 4, 1, 7, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"e.pfm", "PF\n4 4\n-1.0\n", {iifPFM, 4, 4, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"f.xbm", "#define a_width 8\n#define a_height 9\n#define b_width 4\nstatic char a_bits[] = {0};\n",
+       {iifXBM, 8, 9, 1, 8, 0, 0, resolutionUnitUnknown, 2, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageInfo info;
+    EXPECT_TRUE(info.ReadFromFile(folder.Write(c.name, c.bytes)));
+    ExpectFacts(info, c.expected);
+  }
+  TImageInfo info;
+  EXPECT_FALSE(info.ReadFromFile(folder.Write("two.xbm", "#define a_width 8\n#define a_height 9\n")));
+}
+
 TEST(ImageInfoTest, ColorModeNames) {
   EXPECT_EQ(ImageColorModeToStr(1), "RGB");
   EXPECT_EQ(ImageColorModeToStr(18), "ProfileEmbedded");
