@@ -5,21 +5,15 @@
 
 #include "fileinfo/image_info.h"
 #include "fileinfo/iso_media.h"
+#include "fileinfo/detail/image_bytes.h"
 #include "fileinfo/read_stream.h"
 
 namespace orv {
 
 namespace {
 
-std::uint32_t BE32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-std::uint16_t LE16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[1] << 8 | p[0]);
-}
-std::uint32_t LE32(const std::uint8_t* p) {
-  return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-}
+using namespace image_bytes;
+
 
 // Bits per pixel of an icon image, from its own header (the directory's field is the hot
 // spot in cursors); 0 for a depth no pixel format has.

@@ -9,24 +9,15 @@
 
 #include "core/paths.h"
 #include "fileinfo/exif_reader.h"
+#include "fileinfo/detail/image_bytes.h"
 #include "fileinfo/read_stream.h"
 
 namespace orv {
 
 namespace {
 
-std::uint16_t BE16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-std::uint32_t BE32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-std::uint16_t LE16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[1] << 8 | p[0]);
-}
-std::uint32_t LE32(const std::uint8_t* p) {
-  return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-}
+using namespace image_bytes;
+
 
 // Nearest whole number, halves to the even neighbour, clamped to the Integer range.
 std::int32_t RoundInt(double value) {
