@@ -28,6 +28,7 @@ int RunMonkey(int argc, char** argv);   // lossless.cpp
 int RunOffice(int argc, char** argv);   // office.cpp
 int RunMedia(int argc, char** argv);    // media.cpp
 int RunDocument(int argc, char** argv);  // document.cpp
+int RunImage(int argc, char** argv);    // image.cpp
 
 namespace {
 
@@ -97,6 +98,7 @@ constexpr Command kCommands[] = {
     {"office", "IN OUT.docx|OUT.odt [IMAGE]", RunOffice},
     {"media", "FILE...", RunMedia},
     {"doc", "FILE...", RunDocument},
+    {"image", "FILE...", RunImage},
 };
 
 int Usage() {
