@@ -17,13 +17,16 @@ std::string Edited(const std::string& markup, const DocEdit& edit) {
   return doc.GetAsText();
 }
 
+// Markup, an edit and the markup written afterwards.
+struct EditCase {
+  const char* name;
+  const char* markup;
+  DocEdit edit;
+  const char* result;
+};
+
 TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
-  struct Case {
-    const char* name;
-    const char* markup;
-    DocEdit edit;
-    const char* result;
-  } cases[] = {
+  const EditCase cases[] = {
       {"mixed content is no text holder", "<p>a<b>a</b></p>",
        [](TDocDOM& d) { d.ReplaceInInnerTextsAll("a", "X", true, false, false, false, false, false, false, false); },
        "<p>a<b>X</b></p>"},
@@ -61,7 +64,7 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
        [](TDocDOM& d) { d.ReplaceInInnerTextsAll("a\\d", "x", true, false, false, false, true, false, false, true); },
        "<r><a>x</a><a>a12</a></r>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
 // Every text edit member, called for All, for a Selected scope that takes everything and
@@ -152,12 +155,7 @@ TEST(DomEdits, AttributeScopesPickNodesAndNames) {
 }
 
 TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
-  struct Case {
-    const char* name;
-    const char* markup;
-    DocEdit edit;
-    const char* result;
-  } cases[] = {
+  const EditCase cases[] = {
       {"leading digit", "<p></p>", [](TDocDOM& d) { d.PrependToTagNamesAll("1"); }, "<_1p></_1p>"},
       {"emptied", "<p></p>", [](TDocDOM& d) { d.TrimCharCountTagNamesAll(5, true, true); }, "<_></_>"},
       {"space in attribute name", "<p a=\"1\"></p>", [](TDocDOM& d) { d.AppendToAttributeNamesAll(" b"); },
@@ -171,16 +169,11 @@ TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
       {"added attribute", "<p></p>", [](TDocDOM& d) { d.AddAttribute("a b", "1", "p", false); }, "<p a_b=\"1\"></p>"},
       {"added element", "<p></p>", [](TDocDOM& d) { d.AddElements("p", 3, 0, "<x>", ""); }, "<p><_x_></_x_></p>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
 TEST(DomEdits, ElementsAreAddedAndDeleted) {
-  struct Case {
-    const char* name;
-    const char* markup;
-    DocEdit edit;
-    const char* result;
-  } cases[] = {
+  const EditCase cases[] = {
       {"nth-child(0)", "<ul><li>a</li><li><i>b</i></li></ul>",
        [](TDocDOM& d) { d.AddElementAt("li:nth-child(0)", "x", ""); }, "<ul><li><x></x>a</li><li><x></x><i>b</i></li></ul>"},
       {"nth-child(1) counts texts", "<ul><li>a<i>b</i></li></ul>",
@@ -212,7 +205,7 @@ TEST(DomEdits, ElementsAreAddedAndDeleted) {
       {"delete matching", "<r><script>x</script><p><script></script>t</p></r>",
        [](TDocDOM& d) { d.Document->DeleteElementsMatching("script"); }, "<r><p>t</p></r>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
 TEST(DomEdits, CallbacksReceiveTheChosenTexts) {
