@@ -40,6 +40,35 @@ void RepairName(std::string& name, const std::string& before) {
   if (name != before && !dom_detail::IsXmlName(name)) name = dom_detail::ValidXmlName(name);
 }
 
+// Keys changed by an edit that now equal another key of the list get "_2", "_3", ... so
+// that no element is written with an attribute twice; keys that were equal before stay.
+void KeepChangedKeysDistinct(TKeyValueArrayObj& list, const TStrArray& before) {
+  auto& items = list.Items;
+  std::unordered_set<std::string> taken;
+  bool changed = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].Key == before[i])
+      taken.insert(items[i].Key);
+    else
+      changed = true;
+  }
+  if (!changed) return;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].Key == before[i]) continue;
+    std::string key = items[i].Key;
+    for (int n = 2; taken.contains(key); ++n) key = items[i].Key + "_" + std::to_string(n);
+    items[i].Key = key;
+    taken.insert(std::move(key));
+  }
+}
+
+TStrArray KeysOf(const TKeyValueArrayObj& list) {
+  TStrArray keys;
+  keys.reserve(list.Items.size());
+  for (const auto& item : list.Items) keys.push_back(item.Key);
+  return keys;
+}
+
 void EditTagName(TDOMNode& node, const std::function<void(std::string&)>& apply) {
   if (node.NodeType != dntNode) {
     apply(node.TagName);  // never written
@@ -115,6 +144,7 @@ void RunAttrEdit(TDocDOM& doc, Target target, const AttrScope& scope, const Mayb
   if (!every) TDocDOM::SplitNames(scope.names, names);
   for (TDOMNode* node : scope.Nodes(doc)) {
     TKeyValueArrayObj& list = node->Attributes;
+    const TStrArray before = onNames ? KeysOf(list) : TStrArray{};
     if (every) {
       keyvalue::ForEachTarget(list, onNames ? Targets::AllKeys : Targets::AllValues, {}, false, {}, apply);
     } else if (edit->firstExact) {
@@ -124,6 +154,7 @@ void RunAttrEdit(TDocDOM& doc, Target target, const AttrScope& scope, const Mayb
       keyvalue::ForEachTarget(list, onNames ? Targets::ListedKeys : Targets::ValuesOfListedKeys, names, true, {},
                               apply);
     }
+    if (onNames) KeepChangedKeysDistinct(list, before);
   }
 }
 
@@ -448,6 +479,7 @@ void ForEachChosenAttribute(TDocDOM& doc, std::string_view names, bool allAttrs,
   TDocDOM::SplitNames(names, listed);
   for (std::string& name : listed) name = utf8::LowerCase(name);
   for (TDOMNode* node : scope.Nodes(doc)) {
+    const TStrArray before = KeysOf(node->Attributes);
     const std::size_t count = node->Attributes.Items.size();
     for (std::size_t i = 0; i < count && i < node->Attributes.Items.size(); ++i) {
       if (!allAttrs && std::find(listed.begin(), listed.end(), utf8::LowerCase(node->Attributes.Items[i].Key)) ==
@@ -455,6 +487,7 @@ void ForEachChosenAttribute(TDocDOM& doc, std::string_view names, bool allAttrs,
         continue;
       f(*node, i);
     }
+    if (node->Attributes.Items.size() == before.size()) KeepChangedKeysDistinct(node->Attributes, before);
   }
 }
 

@@ -166,6 +166,11 @@ TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
       {"colon kept", "<svg:g></svg:g>", [](TDocDOM& d) { d.AppendToTagNamesAll("x"); }, "<svg:gx></svg:gx>"},
       {"unchanged names stay", "<p 1=\"1\"></p>", [](TDocDOM& d) { d.AppendToAttributeValuesAll("x"); },
        "<p 1=\"1x\"></p>"},
+      {"renamed onto another name", "<p a=\"1\" b=\"2\" b=\"3\"></p>",
+       [](TDocDOM& d) { d.ReplaceInAttributeNamesAll("a", "b", true, false, false, false, false, false); },
+       "<p b_2=\"1\" b=\"2\" b=\"3\"></p>"},
+      {"two names made one", "<p a=\"1\" A=\"2\"></p>", [](TDocDOM& d) { d.ChangeCaseAttributeNamesAll(1); },
+       "<p A_2=\"1\" A=\"2\"></p>"},
       {"added attribute", "<p></p>", [](TDocDOM& d) { d.AddAttribute("a b", "1", "p", false); }, "<p a_b=\"1\"></p>"},
       {"added element", "<p></p>", [](TDocDOM& d) { d.AddElements("p", 3, 0, "<x>", ""); }, "<p><_x_></_x_></p>"},
   };
@@ -222,7 +227,7 @@ TEST(DomEdits, CallbacksReceiveTheChosenTexts) {
   doc.EditAttributeNamesByCallback(3, "k", false, "a", false);
   doc.EditAttributeValuesByCallback(4, "", true, "a", false);
   EXPECT_EQ(seen, "1t 2b 3k 3K 4v 4w 41 ");
-  EXPECT_EQ(doc.GetAsText(), "<r><a K=\"V\" K=\"W\" z=\"1\">T</a><B>u</B></r>");
+  EXPECT_EQ(doc.GetAsText(), "<r><a K_2=\"V\" K=\"W\" z=\"1\">T</a><B>u</B></r>");
 }
 
 TEST(DomEdits, AnIdChangedByAnEditKeepsItsSelector) {
