@@ -5,10 +5,26 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "documents/dom.h"
 
 namespace {
+
+// Bytes held by the tree, the parts never written (the root's and text nodes' names and
+// attributes) included.
+std::size_t TreeBytes(const orv::TDOMNode& root) {
+  std::size_t total = 0;
+  std::vector<const orv::TDOMNode*> stack = {&root};
+  while (!stack.empty()) {
+    const orv::TDOMNode* node = stack.back();
+    stack.pop_back();
+    total += node->TagName.size() + node->Text.size();
+    for (const auto& item : node->Attributes.Items) total += item.Key.size() + item.Value.size();
+    for (const auto& child : node->Children()) stack.push_back(child.get());
+  }
+  return total;
+}
 
 // Applies edits chosen by the bytes of ops, with selectors, names and positions taken from
 // the selector text; the tree is written afterwards.
@@ -39,7 +55,7 @@ void ApplyEdits(orv::TDocDOM& doc, std::string_view ops, std::string_view select
       default: doc.InsertIntoInnerTextsAll(word, n, flag); break;
     }
     // Repeated inserts multiply the text: a grown document ends the sequence.
-    if (doc.GetAsText().size() > (1u << 16)) return;
+    if (TreeBytes(*doc.Document) > (1u << 16)) return;
   }
   (void)doc.GetAsText();
 }
