@@ -372,21 +372,36 @@ void TDocDOM::AddElements(std::string_view selector, std::int32_t positionKind, 
                           std::string_view tagName, std::string_view text) {
   if (positionKind < 1 || positionKind > 5) return;
   const std::string name = dom_detail::IsXmlName(tagName) ? std::string(tagName) : dom_detail::ValidXmlName(tagName);
-  // Last match first: a node's later siblings and its subtree are served before it. Every
-  // match is found before anything is added, so added elements are never matched.
+  // Every match is found before anything is added, so added elements are never matched.
   const std::vector<TDOMNode*> nodes = MatchingNodes(*Document, selector);
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    TDOMNode* node = *it;
+  const auto make = [&] {
     auto element = std::make_unique<TDOMNode>(nullptr, name, dntNode, "");
     element->SetCaseSensitive(CaseSensitive());
     if (!text.empty()) element->AddTextChild(text);
-    switch (positionKind) {
-      case 1: node->InsertBefore(std::move(element)); break;
-      case 2: node->InsertAfter(std::move(element)); break;
-      case 3: node->InsertChild(0, std::move(element)); break;
-      case 4: node->InsertChild(node->Count(), std::move(element)); break;
-      default: node->InsertChild(index, std::move(element)); break;
+    return element;
+  };
+  if (positionKind >= 3) {
+    for (TDOMNode* node : nodes) node->InsertChild(positionKind == 3 ? 0 : positionKind == 4 ? node->Count() : index, make());
+    return;
+  }
+  // Before or after siblings: each parent's children are rebuilt once, however many of
+  // them match.
+  std::unordered_set<const TDOMNode*> matched(nodes.begin(), nodes.end());
+  std::vector<TDOMNode*> parents;
+  std::unordered_set<const TDOMNode*> seen;
+  for (TDOMNode* node : nodes)
+    if (node->Parent != nullptr && seen.insert(node->Parent).second) parents.push_back(node->Parent);
+  for (TDOMNode* parent : parents) {
+    TDOMNodeOwnedArray rebuilt;
+    rebuilt.reserve(parent->children_.size() * 2);
+    for (auto& child : parent->children_) {
+      const bool hit = matched.contains(child.get());
+      if (hit && positionKind == 1) rebuilt.push_back(make());
+      rebuilt.push_back(std::move(child));
+      if (hit && positionKind == 2) rebuilt.push_back(make());
     }
+    for (auto& child : rebuilt) child->Parent = parent;
+    parent->children_ = std::move(rebuilt);
   }
 }
 

@@ -213,6 +213,20 @@ TEST(DomEdits, ElementsAreAddedAndDeleted) {
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
+TEST(DomEdits, ManySiblingsGetTheirElementsInOneWalk) {
+  std::string markup = "<ul>";
+  for (int i = 0; i < 100000; ++i) markup += "<li>t</li>";
+  TDocDOM doc;
+  doc.LoadFromText(markup + "</ul>");
+  doc.AddElements("li", 2, 0, "x", "");
+  doc.AddElements("x", 1, 0, "y", "");
+  const TDOMNode* list = doc.FindByTagName("ul");
+  ASSERT_EQ(list->Count(), 300000);
+  EXPECT_EQ(list->Child(1)->TagName, "y");
+  EXPECT_EQ(list->Child(2)->TagName, "x");
+  EXPECT_EQ(list->Child(2)->Parent, list);
+}
+
 TEST(DomEdits, CallbacksReceiveTheChosenTexts) {
   TDocDOM doc;
   doc.LoadFromText("<r><a k=\"v\" K=\"w\" z=\"1\">t</a><b>u</b></r>");
@@ -258,6 +272,9 @@ TEST(DomEdits, DeepTreesAreEditedWithoutRecursion) {
   EXPECT_NE(text.find("<divv>y</divv>"), std::string::npos);
   EXPECT_EQ(text.size(), 11u + 13u * (kDepth - 1) + 1);
   doc.Document->DeleteElementsMatching("divv");
+  doc.AddElements("div", 1, 0, "a", "");  // the outer div alone, as root children
+  EXPECT_EQ(doc.GetAsText(), "<a></a><div></div>");
+  doc.Document->DeleteElementsMatching("a");
   doc.DeleteEmptyElements("div", true);
   EXPECT_EQ(doc.GetAsText(), "");
 }
