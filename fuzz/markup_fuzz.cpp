@@ -37,22 +37,54 @@ void ApplyEdits(orv::TDocDOM& doc, std::string_view ops, std::string_view select
     switch (op % 16) {
       // Plain searches only: a pattern's own bound applies per text, so one that exhausts
       // it on every node is slow in proportion to the nodes (the engine has its own target).
-      case 0: doc.ReplaceInInnerTextsSelected(selector, word, "&", true, flag, left, right, false, false, false, false); break;
-      case 1: doc.ReplaceInTagNamesAll(word, selector, false, flag, false, left, right, false); break;
-      case 2: doc.InsertIntoAttributeNamesSelected(word, flag, selector, left, selector, n, right); break;
-      case 3: doc.TrimCharCountAttributeValuesAll(n, left, right); break;
-      case 4: doc.TrimTillTextTagNamesSelected(selector, word, left, right, flag, true, false, false, false, false); break;
-      case 5: doc.ChangeCaseAttributeNamesAll(n & 7); break;
-      case 6: doc.PrependToTagNamesSelected(selector, word); break;
-      case 7: doc.AddElements(selector, n & 7, n, word, selector); break;
-      case 8: doc.AddElementAt(selector, word, "t"); break;
-      case 9: doc.DeleteEmptyElements(selector, flag); break;
-      case 10: doc.Document->DeleteElementsMatching(selector); break;
-      case 11: doc.DeleteAttributes(word, flag, selector, left); break;
-      case 12: doc.AddAttribute(word, selector, selector, flag); break;
-      case 13: doc.EditAttributeNamesByCallback(n, selector, flag, selector, left); break;
-      case 14: doc.FormatNumbersInnerTextsAll(",", ".", "#,##0.0"); break;
-      default: doc.InsertIntoInnerTextsAll(word, n, flag); break;
+      case 0:
+        doc.ReplaceInInnerTextsSelected(selector, word, "&", true, flag, left, right, false, false, false, false);
+        break;
+      case 1:
+        doc.ReplaceInTagNamesAll(word, selector, false, flag, false, left, right, false);
+        break;
+      case 2:
+        doc.InsertIntoAttributeNamesSelected(word, flag, selector, left, selector, n, right);
+        break;
+      case 3:
+        doc.TrimCharCountAttributeValuesAll(n, left, right);
+        break;
+      case 4:
+        doc.TrimTillTextTagNamesSelected(selector, word, left, right, flag, true, false, false, false, false);
+        break;
+      case 5:
+        doc.ChangeCaseAttributeNamesAll(n & 7);
+        break;
+      case 6:
+        doc.PrependToTagNamesSelected(selector, word);
+        break;
+      case 7:
+        doc.AddElements(selector, n & 7, n, word, selector);
+        break;
+      case 8:
+        doc.AddElementAt(selector, word, "t");
+        break;
+      case 9:
+        doc.DeleteEmptyElements(selector, flag);
+        break;
+      case 10:
+        doc.Document->DeleteElementsMatching(selector);
+        break;
+      case 11:
+        doc.DeleteAttributes(word, flag, selector, left);
+        break;
+      case 12:
+        doc.AddAttribute(word, selector, selector, flag);
+        break;
+      case 13:
+        doc.EditAttributeNamesByCallback(n, selector, flag, selector, left);
+        break;
+      case 14:
+        doc.FormatNumbersInnerTextsAll(",", ".", "#,##0.0");
+        break;
+      default:
+        doc.InsertIntoInnerTextsAll(word, n, flag);
+        break;
     }
     // Repeated inserts multiply the text: a grown document ends the sequence.
     if (TreeBytes(*doc.Document) > (1u << 16)) return;

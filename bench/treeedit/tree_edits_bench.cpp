@@ -38,7 +38,9 @@ void RunEdit(benchmark::State& state, Edit&& edit) {
 }
 
 void BM_ReplaceInInnerTextsAll(benchmark::State& state) {
-  RunEdit(state, [](TDocDOM& d) { d.ReplaceInInnerTextsAll("item", "entry", true, false, false, false, false, false, false, false); });
+  RunEdit(state, [](TDocDOM& d) {
+    d.ReplaceInInnerTextsAll("item", "entry", true, false, false, false, false, false, false, false);
+  });
 }
 void BM_ReplaceInInnerTextsSelectedTd(benchmark::State& state) {
   RunEdit(state, [](TDocDOM& d) {

@@ -188,8 +188,8 @@ MaybeEdit TrimCharSet(std::string_view chars, bool left, bool right) {
 MaybeEdit TrimTillText(std::string_view search, bool left, bool right, bool include, bool matchCase,
                        bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool isRegex) {
   if ((!left && !right) || search.empty()) return std::nullopt;
-  const textrules::CutAtText rule{search,           left,            right,          include, matchCase,
-                                  ignoreDiacritics, wholeWordsFront, wholeWordsBack, isRegex};
+  const textrules::CutAtText rule{search,          left,           right,  include, matchCase, ignoreDiacritics,
+                                  wholeWordsFront, wholeWordsBack, isRegex};
   return TextEdit{[rule](std::string& text) { rule.Apply(text); }, true};
 }
 
@@ -224,33 +224,37 @@ MaybeEdit FormatNumbers(std::string_view decimalSeparator, std::string_view thou
 }  // namespace
 
 // One definition pair per operation and target; make(selectedAttrs) builds the edit.
-#define ORV_NODE_EDIT_DEF(Name, TargetKind, make, ...)                                  \
-  void TDocDOM::Name##All(__VA_ARGS__) { RunNodeEdit(*this, TargetKind, nullptr, make(false)); } \
-  void TDocDOM::Name##Selected(std::string_view selector, __VA_ARGS__) {                \
-    if (!selector.empty()) RunNodeEdit(*this, TargetKind, &selector, make(false));      \
+#define ORV_NODE_EDIT_DEF(Name, TargetKind, make, ...)                             \
+  void TDocDOM::Name##All(__VA_ARGS__) {                                           \
+    RunNodeEdit(*this, TargetKind, nullptr, make(false));                          \
+  }                                                                                \
+  void TDocDOM::Name##Selected(std::string_view selector, __VA_ARGS__) {           \
+    if (!selector.empty()) RunNodeEdit(*this, TargetKind, &selector, make(false)); \
   }
-#define ORV_ATTR_EDIT_DEF(Name, TargetKind, make, ...)                                                    \
-  void TDocDOM::Name##All(__VA_ARGS__) { RunAttrEdit(*this, TargetKind, AttrScope{}, make(false)); }       \
-  void TDocDOM::Name##Selected(std::string_view names, bool allAttrs, std::string_view selector,          \
-                               bool allElements, __VA_ARGS__) {                                           \
-    RunAttrEdit(*this, TargetKind, AttrScope{false, names, allAttrs, selector, allElements}, make(true)); \
+#define ORV_ATTR_EDIT_DEF(Name, TargetKind, make, ...)                                                             \
+  void TDocDOM::Name##All(__VA_ARGS__) {                                                                           \
+    RunAttrEdit(*this, TargetKind, AttrScope{}, make(false));                                                      \
+  }                                                                                                                \
+  void TDocDOM::Name##Selected(std::string_view names, bool allAttrs, std::string_view selector, bool allElements, \
+                               __VA_ARGS__) {                                                                      \
+    RunAttrEdit(*this, TargetKind, AttrScope{false, names, allAttrs, selector, allElements}, make(true));          \
   }
 
-#define ORV_REPLACE_ARGS                                                                                        \
-  std::string_view search, std::string_view replacement, bool matchCase, bool ignoreDiacritics,                \
-      bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool matchStart, bool matchEnd, bool matchWholeText
-#define ORV_REPLACE_NAME_ARGS                                                                                   \
-  std::string_view search, std::string_view replacement, bool matchCase, bool ignoreDiacritics, bool isRegex,  \
+#define ORV_REPLACE_ARGS                                                                                              \
+  std::string_view search, std::string_view replacement, bool matchCase, bool ignoreDiacritics, bool wholeWordsFront, \
+      bool wholeWordsBack, bool isRegex, bool matchStart, bool matchEnd, bool matchWholeText
+#define ORV_REPLACE_NAME_ARGS                                                                                 \
+  std::string_view search, std::string_view replacement, bool matchCase, bool ignoreDiacritics, bool isRegex, \
       bool matchStart, bool matchEnd, bool matchWholeText
 #define ORV_REPLACE(sel)                                                                                       \
   [&](bool) {                                                                                                  \
     return Replace(search, replacement, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack, isRegex, \
                    matchStart, matchEnd, matchWholeText);                                                      \
   }
-#define ORV_REPLACE_NAME                                                                                        \
-  [&](bool) {                                                                                                  \
-    return Replace(search, replacement, matchCase, ignoreDiacritics, false, false, isRegex, matchStart,       \
-                   matchEnd, matchWholeText);                                                                  \
+#define ORV_REPLACE_NAME                                                                                          \
+  [&](bool) {                                                                                                     \
+    return Replace(search, replacement, matchCase, ignoreDiacritics, false, false, isRegex, matchStart, matchEnd, \
+                   matchWholeText);                                                                               \
   }
 ORV_NODE_EDIT_DEF(ReplaceInInnerTexts, Target::InnerTexts, ORV_REPLACE(), ORV_REPLACE_ARGS)
 ORV_NODE_EDIT_DEF(ReplaceInTagNames, Target::TagNames, ORV_REPLACE_NAME, ORV_REPLACE_NAME_ARGS)
@@ -277,13 +281,13 @@ ORV_ATTR_EDIT_DEF(TrimCharsAttributeNames, Target::AttributeNames, ORV_CHARS, st
 ORV_ATTR_EDIT_DEF(TrimCharsAttributeValues, Target::AttributeValues, ORV_CHARS, std::string_view chars, bool left,
                   bool right)
 
-#define ORV_TILL_ARGS                                                                                          \
-  std::string_view search, bool left, bool right, bool include, bool matchCase, bool ignoreDiacritics,         \
+#define ORV_TILL_ARGS                                                                                  \
+  std::string_view search, bool left, bool right, bool include, bool matchCase, bool ignoreDiacritics, \
       bool wholeWordsFront, bool wholeWordsBack, bool isRegex
-#define ORV_TILL                                                                                               \
-  [&](bool) {                                                                                                  \
-    return TrimTillText(search, left, right, include, matchCase, ignoreDiacritics, wholeWordsFront,           \
-                        wholeWordsBack, isRegex);                                                              \
+#define ORV_TILL                                                                                                    \
+  [&](bool) {                                                                                                       \
+    return TrimTillText(search, left, right, include, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack, \
+                        isRegex);                                                                                   \
   }
 ORV_NODE_EDIT_DEF(TrimTillTextInnerTexts, Target::InnerTexts, ORV_TILL, ORV_TILL_ARGS)
 ORV_NODE_EDIT_DEF(TrimTillTextTagNames, Target::TagNames, ORV_TILL, ORV_TILL_ARGS)
@@ -361,8 +365,7 @@ void TDocDOM::DeleteAttributes(std::string_view names, bool allAttrs, std::strin
   }
 }
 
-void TDocDOM::AddAttribute(std::string_view name, std::string_view value, std::string_view selector,
-                           bool allElements) {
+void TDocDOM::AddAttribute(std::string_view name, std::string_view value, std::string_view selector, bool allElements) {
   const std::string valid = dom_detail::IsXmlName(name) ? std::string(name) : dom_detail::ValidXmlName(name);
   const std::vector<TDOMNode*> nodes = allElements ? AllNodes(*Document) : MatchingNodes(*Document, selector);
   for (TDOMNode* node : nodes) node->SetAttribute(valid, value);
@@ -381,7 +384,8 @@ void TDocDOM::AddElements(std::string_view selector, std::int32_t positionKind, 
     return element;
   };
   if (positionKind >= 3) {
-    for (TDOMNode* node : nodes) node->InsertChild(positionKind == 3 ? 0 : positionKind == 4 ? node->Count() : index, make());
+    for (TDOMNode* node : nodes)
+      node->InsertChild(positionKind == 3 ? 0 : positionKind == 4 ? node->Count() : index, make());
     return;
   }
   // Before or after siblings: each parent's children are rebuilt once, however many of
@@ -413,11 +417,16 @@ void TDocDOM::AddElementAt(std::string_view selectorAndPosition, std::string_vie
   const std::string_view position = TrimBlanksView(selectorAndPosition.substr(colon + 1));
   std::int32_t kind = 0;
   std::int32_t index = 0;
-  if (position == "before") kind = 1;
-  else if (position == "after") kind = 2;
-  else if (position == "first-child") kind = 3;
-  else if (position == "last-child") kind = 4;
-  else if (position == "nth-child") kind = 5;
+  if (position == "before")
+    kind = 1;
+  else if (position == "after")
+    kind = 2;
+  else if (position == "first-child")
+    kind = 3;
+  else if (position == "last-child")
+    kind = 4;
+  else if (position == "nth-child")
+    kind = 5;
   else if (position.starts_with("nth-child(")) {
     std::string rest(position);
     for (std::string_view cut : {std::string_view("nth-child("), std::string_view(")")})
@@ -497,8 +506,8 @@ void ForEachChosenAttribute(TDocDOM& doc, std::string_view names, bool allAttrs,
     const TStrArray before = KeysOf(node->Attributes);
     const std::size_t count = node->Attributes.Items.size();
     for (std::size_t i = 0; i < count && i < node->Attributes.Items.size(); ++i) {
-      if (!allAttrs && std::find(listed.begin(), listed.end(), utf8::LowerCase(node->Attributes.Items[i].Key)) ==
-                           listed.end())
+      if (!allAttrs &&
+          std::find(listed.begin(), listed.end(), utf8::LowerCase(node->Attributes.Items[i].Key)) == listed.end())
         continue;
       f(*node, i);
     }

@@ -52,7 +52,9 @@ Edit CaseEdit(TWritingType mode) {
   return [=](std::string& text) { text = ChangeCase(text, mode); };
 }
 
-void All(TKeyValueArrayObj& list, Targets targets, const Edit& edit) { ForEachTarget(list, targets, {}, false, {}, edit); }
+void All(TKeyValueArrayObj& list, Targets targets, const Edit& edit) {
+  ForEachTarget(list, targets, {}, false, {}, edit);
+}
 void Listed(TKeyValueArrayObj& list, Targets targets, const TStrArray& keys, bool ignoreCase, const Edit& edit) {
   ForEachTarget(list, targets, keys, ignoreCase, {}, edit);
 }
@@ -180,16 +182,15 @@ void CutAtTextInKey(TKeyValueArrayObj& list, std::string_view key, std::string_v
       CutAtTextEdit(search, cutBefore, cutAfter, keepFound, matchCase, ignoreDiacritics, wholeWordsFront,
                     wholeWordsBack, isRegex));
 }
-void CutAtTextInValues(TKeyValueArrayObj& list, std::string_view search, bool cutBefore, bool cutAfter,
-                       bool keepFound, bool matchCase, bool ignoreDiacritics, bool wholeWordsFront,
-                       bool wholeWordsBack, bool isRegex) {
+void CutAtTextInValues(TKeyValueArrayObj& list, std::string_view search, bool cutBefore, bool cutAfter, bool keepFound,
+                       bool matchCase, bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool isRegex) {
   All(list, Targets::AllValues,
       CutAtTextEdit(search, cutBefore, cutAfter, keepFound, matchCase, ignoreDiacritics, wholeWordsFront,
                     wholeWordsBack, isRegex));
 }
 void CutAtTextInValueOfKey(TKeyValueArrayObj& list, std::string_view key, std::string_view search, bool cutBefore,
-                           bool cutAfter, bool keepFound, bool matchCase, bool ignoreDiacritics,
-                           bool wholeWordsFront, bool wholeWordsBack, bool isRegex) {
+                           bool cutAfter, bool keepFound, bool matchCase, bool ignoreDiacritics, bool wholeWordsFront,
+                           bool wholeWordsBack, bool isRegex) {
   One(list, Targets::ValueOfOneKey, key,
       CutAtTextEdit(search, cutBefore, cutAfter, keepFound, matchCase, ignoreDiacritics, wholeWordsFront,
                     wholeWordsBack, isRegex));
@@ -237,8 +238,12 @@ void InsertIntoValuesOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std:
   Listed(list, Targets::ValuesOfListedKeys, keys, ignoreCase, InsertEdit(text, position, repeat));
 }
 
-void ChangeCaseOfKeys(TKeyValueArrayObj& list, TWritingType mode) { All(list, Targets::AllKeys, CaseEdit(mode)); }
-void ChangeCaseOfValues(TKeyValueArrayObj& list, TWritingType mode) { All(list, Targets::AllValues, CaseEdit(mode)); }
+void ChangeCaseOfKeys(TKeyValueArrayObj& list, TWritingType mode) {
+  All(list, Targets::AllKeys, CaseEdit(mode));
+}
+void ChangeCaseOfValues(TKeyValueArrayObj& list, TWritingType mode) {
+  All(list, Targets::AllValues, CaseEdit(mode));
+}
 void ChangeCaseOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, TWritingType mode, const TStrArray& keys) {
   Listed(list, Targets::ListedKeys, keys, ignoreCase, CaseEdit(mode));
 }

@@ -59,12 +59,11 @@ void CutAtTextInKeys(TKeyValueArrayObj& list, std::string_view search, bool cutB
 void CutAtTextInKey(TKeyValueArrayObj& list, std::string_view key, std::string_view search, bool cutBefore,
                     bool cutAfter, bool keepFound, bool matchCase, bool ignoreDiacritics, bool wholeWordsFront,
                     bool wholeWordsBack, bool isRegex);
-void CutAtTextInValues(TKeyValueArrayObj& list, std::string_view search, bool cutBefore, bool cutAfter,
-                       bool keepFound, bool matchCase, bool ignoreDiacritics, bool wholeWordsFront,
-                       bool wholeWordsBack, bool isRegex);
+void CutAtTextInValues(TKeyValueArrayObj& list, std::string_view search, bool cutBefore, bool cutAfter, bool keepFound,
+                       bool matchCase, bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool isRegex);
 void CutAtTextInValueOfKey(TKeyValueArrayObj& list, std::string_view key, std::string_view search, bool cutBefore,
-                           bool cutAfter, bool keepFound, bool matchCase, bool ignoreDiacritics,
-                           bool wholeWordsFront, bool wholeWordsBack, bool isRegex);
+                           bool cutAfter, bool keepFound, bool matchCase, bool ignoreDiacritics, bool wholeWordsFront,
+                           bool wholeWordsBack, bool isRegex);
 
 void PrependToKeys(TKeyValueArrayObj& list, std::string_view text);
 void PrependToListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std::string_view text, const TStrArray& keys);
@@ -74,8 +73,7 @@ void PrependToValuesOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std::
 void AppendToKeys(TKeyValueArrayObj& list, std::string_view text);
 void AppendToListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std::string_view text, const TStrArray& keys);
 void AppendToValues(TKeyValueArrayObj& list, std::string_view text);
-void AppendToValuesOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std::string_view text,
-                                const TStrArray& keys);
+void AppendToValuesOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std::string_view text, const TStrArray& keys);
 
 void InsertIntoKeys(TKeyValueArrayObj& list, std::string_view text, std::int32_t position, bool repeat);
 void InsertIntoListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std::string_view text, const TStrArray& keys,
@@ -87,8 +85,7 @@ void InsertIntoValuesOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, std:
 void ChangeCaseOfKeys(TKeyValueArrayObj& list, TWritingType mode);
 void ChangeCaseOfValues(TKeyValueArrayObj& list, TWritingType mode);
 void ChangeCaseOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, TWritingType mode, const TStrArray& keys);
-void ChangeCaseOfValuesOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, TWritingType mode,
-                                    const TStrArray& keys);
+void ChangeCaseOfValuesOfListedKeys(TKeyValueArrayObj& list, bool ignoreCase, TWritingType mode, const TStrArray& keys);
 
 // One formatter for the whole call.
 void FormatNumbersInValues(TKeyValueArrayObj& list, std::string_view importDecimalSeparator,

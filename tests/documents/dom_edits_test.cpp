@@ -30,8 +30,10 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
       {"mixed content is no text holder", "<p>a<b>a</b></p>",
        [](TDocDOM& d) { d.ReplaceInInnerTextsAll("a", "X", true, false, false, false, false, false, false, false); },
        "<p>a<b>X</b></p>"},
-      {"insert 3 repeat", "<p>abcdef</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", 3, true); }, "<p>ab-cd-ef</p>"},
-      {"insert -3 repeat", "<p>abcde</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", -3, true); }, "<p>a-bc-de</p>"},
+      {"insert 3 repeat", "<p>abcdef</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", 3, true); },
+       "<p>ab-cd-ef</p>"},
+      {"insert -3 repeat", "<p>abcde</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", -3, true); },
+       "<p>a-bc-de</p>"},
       {"insert 1 repeat", "<p>abc</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", 1, true); }, "<p>-a-b-c</p>"},
       {"insert -1 repeat", "<p>abc</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", -1, true); }, "<p>a-b-c-</p>"},
       {"insert beyond", "<p>abc</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", 7, false); }, "<p>abc</p>"},
@@ -51,11 +53,15 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
        [](TDocDOM& d) { d.TrimTillTextInnerTextsAll("x", true, true, true, true, false, false, false, false); },
        "<p>xbx</p>"},
       {"empty selector", "<p>a</p>",
-       [](TDocDOM& d) { d.ReplaceInInnerTextsSelected("", "a", "b", true, false, false, false, false, false, false, false); },
+       [](TDocDOM& d) {
+         d.ReplaceInInnerTextsSelected("", "a", "b", true, false, false, false, false, false, false, false);
+       },
        "<p>a</p>"},
       {"empty character set", "<p>aa</p>", [](TDocDOM& d) { d.TrimCharsInnerTextsAll("", true, true); }, "<p>aa</p>"},
       {"selected", "<r><td>1</td><th>1</th></r>",
-       [](TDocDOM& d) { d.ReplaceInInnerTextsSelected("td", "1", "2", true, false, false, false, false, false, false, false); },
+       [](TDocDOM& d) {
+         d.ReplaceInInnerTextsSelected("td", "1", "2", true, false, false, false, false, false, false, false);
+       },
        "<r><td>2</td><th>1</th></r>"},
       {"numbers", "<r><td>1234.5</td><td>n/a</td></r>",
        [](TDocDOM& d) { d.FormatNumbersInnerTextsSelected("td", ".", "", "#,##0.00"); },
@@ -73,20 +79,20 @@ struct Member {
   const char* name;
   DocEdit all, selectedEverything, selectedNothing;
 };
-#define NODE_MEMBER(Name, ...)                                              \
-  Member {                                                                  \
-    #Name, [](TDocDOM& d) { d.Name##All(__VA_ARGS__); },                    \
+#define NODE_MEMBER(Name, ...)                                            \
+  Member {                                                                \
+#Name, [](TDocDOM& d) { d.Name##All(__VA_ARGS__); },                    \
         [](TDocDOM& d) { d.Name##Selected("*", __VA_ARGS__); },             \
-        [](TDocDOM& d) { d.Name##Selected("nomatch", __VA_ARGS__); }        \
+        [](TDocDOM& d) { d.Name##Selected("nomatch", __VA_ARGS__); } \
   }
-#define ATTR_MEMBER(Name, ...)                                                  \
-  Member {                                                                      \
-    #Name, [](TDocDOM& d) { d.Name##All(__VA_ARGS__); },                        \
+#define ATTR_MEMBER(Name, ...)                                                \
+  Member {                                                                    \
+#Name, [](TDocDOM& d) { d.Name##All(__VA_ARGS__); },                        \
         [](TDocDOM& d) { d.Name##Selected("", true, "", true, __VA_ARGS__); },  \
         [](TDocDOM& d) { d.Name##Selected("", true, "nomatch", false, __VA_ARGS__); } \
   }
-#define EVERY_TARGET(Op, ...)                                                              \
-  NODE_MEMBER(Op##InnerTexts, __VA_ARGS__), NODE_MEMBER(Op##TagNames, __VA_ARGS__),       \
+#define EVERY_TARGET(Op, ...)                                                       \
+  NODE_MEMBER(Op##InnerTexts, __VA_ARGS__), NODE_MEMBER(Op##TagNames, __VA_ARGS__), \
       ATTR_MEMBER(Op##AttributeNames, __VA_ARGS__), ATTR_MEMBER(Op##AttributeValues, __VA_ARGS__)
 
 const Member kMembers[] = {
@@ -140,7 +146,8 @@ TEST(DomEdits, AttributeScopesPickNodesAndNames) {
        "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"5\"></b></r>"},
       {"selected append needs a text", [](TDocDOM& d) { d.AppendToAttributeNamesSelected("x", false, "a", false, ""); },
        "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"5\"></b></r>"},
-      {"delete a,b", [](TDocDOM& d) { d.DeleteAttributes("x,y", false, "a", false); }, "<r><a X=\"2\"></a><b x=\"5\"></b></r>"},
+      {"delete a,b", [](TDocDOM& d) { d.DeleteAttributes("x,y", false, "a", false); },
+       "<r><a X=\"2\"></a><b x=\"5\"></b></r>"},
       {"delete 'x, y' keeps y", [](TDocDOM& d) { d.DeleteAttributes("x, y", false, "", true); },
        "<r><a X=\"2\" y=\"3\"></a><b></b></r>"},
       {"delete all of chosen", [](TDocDOM& d) { d.DeleteAttributes("", true, "b", false); },
@@ -180,13 +187,16 @@ TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
 TEST(DomEdits, ElementsAreAddedAndDeleted) {
   const EditCase cases[] = {
       {"nth-child(0)", "<ul><li>a</li><li><i>b</i></li></ul>",
-       [](TDocDOM& d) { d.AddElementAt("li:nth-child(0)", "x", ""); }, "<ul><li><x></x>a</li><li><x></x><i>b</i></li></ul>"},
+       [](TDocDOM& d) { d.AddElementAt("li:nth-child(0)", "x", ""); },
+       "<ul><li><x></x>a</li><li><x></x><i>b</i></li></ul>"},
       {"nth-child(1) counts texts", "<ul><li>a<i>b</i></li></ul>",
        [](TDocDOM& d) { d.AddElementAt("li : nth-child(1)", "x", "t"); }, "<ul><li>a<x>t</x><i>b</i></li></ul>"},
-      {"middle", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:middle", "x", ""); }, "<ul><li>a</li></ul>"},
+      {"middle", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:middle", "x", ""); },
+       "<ul><li>a</li></ul>"},
       {"nth-child(x)", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:nth-child(x)", "x", ""); },
        "<ul><li>a</li></ul>"},
-      {"no tag name", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:before", "", ""); }, "<ul><li>a</li></ul>"},
+      {"no tag name", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:before", "", ""); },
+       "<ul><li>a</li></ul>"},
       {"no colon", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li", "x", ""); }, "<ul><li>a</li></ul>"},
       {"before and last-child", "<r><a></a></r>",
        [](TDocDOM& d) {
@@ -194,11 +204,10 @@ TEST(DomEdits, ElementsAreAddedAndDeleted) {
          d.AddElementAt("a:last-child", "c", "");
        },
        "<r><b></b><a><c></c></a></r>"},
-      {"after each sibling, added ones not matched", "<r><a></a><a></a></r>", [](TDocDOM& d) { d.AddElements("a", 2, 0, "a", "n"); },
-       "<r><a></a><a>n</a><a></a><a>n</a></r>"},
+      {"after each sibling, added ones not matched", "<r><a></a><a></a></r>",
+       [](TDocDOM& d) { d.AddElements("a", 2, 0, "a", "n"); }, "<r><a></a><a>n</a><a></a><a>n</a></r>"},
       {"kind out of range", "<r><a></a></r>", [](TDocDOM& d) { d.AddElements("a", 6, 0, "b", ""); }, "<r><a></a></r>"},
-      {"no parent", "<r></r>", [](TDocDOM& d) { d.AddElements("r", 1, 0, "b", ""); },
-       "<b></b><r></r>"},
+      {"no parent", "<r></r>", [](TDocDOM& d) { d.AddElements("r", 1, 0, "b", ""); }, "<b></b><r></r>"},
       {"empty div holding an empty div", "<r><div><div></div></div><div>x</div></r>",
        [](TDocDOM& d) { d.DeleteEmptyElements("div", false); }, "<r><div>x</div></r>"},
       {"spaces need trim", "<r><div>  </div></r>", [](TDocDOM& d) { d.DeleteEmptyElements("div", false); },
