@@ -369,10 +369,9 @@ bool IsNameChar(char32_t c) noexcept {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-// An XML name made of the text: every character a name cannot hold becomes "_" (the colon
-// too, which would call for a namespace), and "_" goes before a first character that may
-// not start a name.
-std::string ValidXmlName(std::string_view text) {
+}  // namespace
+
+std::string dom_detail::ValidXmlName(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::CodePoint cp = utf8::Decode(text, i);
@@ -387,7 +386,16 @@ std::string ValidXmlName(std::string_view text) {
   return out.empty() ? std::string("_") : out;
 }
 
-}  // namespace
+bool dom_detail::IsXmlName(std::string_view text) {
+  if (text.empty()) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    if (!cp.wellFormed) return false;
+    if (cp.value != ':' && !(i == 0 ? IsNameStartChar(cp.value) : IsNameChar(cp.value))) return false;
+    i += cp.size;
+  }
+  return true;
+}
 
 bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table,
                         bool asAttributes, std::string_view lineBreak) {
@@ -395,11 +403,11 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
   Prolog = "<?xml version=\"1.0\"?>";
   Prolog += lineBreak.empty() ? std::string_view("\r\n") : lineBreak;
   // The tree holds markup as it is written: names are made valid, texts and values escaped.
-  TDOMNode* root = Document->AddChild(ValidXmlName(rootTag), dntNode, "");
+  TDOMNode* root = Document->AddChild(dom_detail::ValidXmlName(rootTag), dntNode, "");
   if (table.size() < 2) return false;
   TStrArray header;
-  for (const std::string& name : table.front()) header.push_back(ValidXmlName(name));
-  const std::string rowName = ValidXmlName(rowTag);
+  for (const std::string& name : table.front()) header.push_back(dom_detail::ValidXmlName(name));
+  const std::string rowName = dom_detail::ValidXmlName(rowTag);
   const bool indent = !lineBreak.empty();
   const std::string indent1 = std::string(lineBreak) + "  ";
   const std::string indent2 = std::string(lineBreak) + "    ";

@@ -143,6 +143,10 @@ class TDOMNode {
   void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
                               TStrArray& list) const;
 
+  // Frees every descendant that matches the selector, with its subtree (the node itself is
+  // not tested; matches are found on the tree as it stood before the call).
+  void DeleteElementsMatching(std::string_view selector);
+
   // Published plain fields.
   TDOMNodeClosingType ClosingType = dncDefault;
   std::string Text;        // the character data of a text node; empty otherwise
@@ -212,6 +216,8 @@ class TDocDOM {
   // Empties list, then the value of attrName of every matching node that has it.
   void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
                               TStrArray& list) const;
+
+#include "documents/dom_edit_members.inc"
 
   std::int32_t CodePage = 65001;  // kept for callers; no operation reads it
   const std::unique_ptr<TDOMNode> Document;

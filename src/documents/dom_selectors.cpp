@@ -211,6 +211,19 @@ class SelectorMatcher {
 
 }  // namespace
 
+namespace dom_detail {
+
+struct NodeSelector::Impl {
+  SelectorMatcher matcher;
+};
+
+NodeSelector::NodeSelector(std::string_view selector)
+    : selector_(selector), impl_(std::make_unique<Impl>(Impl{SelectorMatcher(selector_)})) {}
+NodeSelector::~NodeSelector() = default;
+bool NodeSelector::Matches(const TDOMNode& node) { return impl_->matcher.Test(node); }
+
+}  // namespace dom_detail
+
 bool TDOMNode::MatchesSelector(std::string_view selector) const { return SelectorMatcher(selector).Test(*this); }
 
 TDOMNode* TDOMNode::FindByTagName(std::string_view name) {

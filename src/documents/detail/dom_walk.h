@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,5 +56,27 @@ inline bool TryDecimalInt32(std::string_view text, std::int32_t& value) noexcept
 // Tag names, ids and classes as the selectors compare them: byte for byte when
 // caseSensitive, else by their simple UTF-8 lower-case forms.
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive);
+
+// A selector read once and tested on many nodes. Results are remembered between tests, so
+// the tree must not change in ways that concern earlier tests while it is in use.
+class NodeSelector {
+ public:
+  explicit NodeSelector(std::string_view selector);
+  ~NodeSelector();
+  NodeSelector(const NodeSelector&) = delete;
+  NodeSelector& operator=(const NodeSelector&) = delete;
+  bool Matches(const TDOMNode& node);
+
+ private:
+  struct Impl;
+  std::string selector_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Whether the text is an XML name (the colon allowed).
+bool IsXmlName(std::string_view text);
+// An XML name made of the text: characters a name cannot hold (the colon too) become "_",
+// and "_" goes before a character that may not start a name; the empty text gives "_".
+std::string ValidXmlName(std::string_view text);
 
 }  // namespace orv::dom_detail

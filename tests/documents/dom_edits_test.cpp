@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "documents/dom.h"
+
+namespace orv {
+namespace {
+
+using DocEdit = std::function<void(TDocDOM&)>;
+
+std::string Edited(const std::string& markup, const DocEdit& edit) {
+  TDocDOM doc;
+  doc.LoadFromText(markup);
+  edit(doc);
+  return doc.GetAsText();
+}
+
+// Markup, an edit and the markup written afterwards.
+struct EditCase {
+  const char* name;
+  const char* markup;
+  DocEdit edit;
+  const char* result;
+};
+
+TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
+  const EditCase cases[] = {
+      {"mixed content is no text holder", "<p>a<b>a</b></p>",
+       [](TDocDOM& d) { d.ReplaceInInnerTextsAll("a", "X", true, false, false, false, false, false, false, false); },
+       "<p>a<b>X</b></p>"},
+      {"insert 3 repeat", "<p>abcdef</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", 3, true); },
+       "<p>ab-cd-ef</p>"},
+      {"insert -3 repeat", "<p>abcde</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", -3, true); },
+       "<p>a-bc-de</p>"},
+      {"insert 1 repeat", "<p>abc</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", 1, true); }, "<p>-a-b-c</p>"},
+      {"insert -1 repeat", "<p>abc</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", -1, true); }, "<p>a-b-c-</p>"},
+      {"insert beyond", "<p>abc</p>", [](TDocDOM& d) { d.InsertIntoInnerTextsAll("-", 7, false); }, "<p>abc</p>"},
+      {"keep middle", "<p>abcdefg</p>", [](TDocDOM& d) { d.TrimCharCountInnerTextsAll(-2, true, true); }, "<p>cd</p>"},
+      {"cut left", "<p>abcdef</p>", [](TDocDOM& d) { d.TrimCharCountInnerTextsAll(2, true, false); }, "<p>cdef</p>"},
+      {"cut right all", "<p>abc</p>", [](TDocDOM& d) { d.TrimCharCountInnerTextsAll(9, false, true); }, "<p></p>"},
+      {"till left", "<p>axbxc</p>",
+       [](TDocDOM& d) { d.TrimTillTextInnerTextsAll("x", true, false, false, true, false, false, false, false); },
+       "<p>bxc</p>"},
+      {"till left include", "<p>axbxc</p>",
+       [](TDocDOM& d) { d.TrimTillTextInnerTextsAll("x", true, false, true, true, false, false, false, false); },
+       "<p>xbxc</p>"},
+      {"till both", "<p>axbxc</p>",
+       [](TDocDOM& d) { d.TrimTillTextInnerTextsAll("x", true, true, false, true, false, false, false, false); },
+       "<p>b</p>"},
+      {"till both include", "<p>axbxc</p>",
+       [](TDocDOM& d) { d.TrimTillTextInnerTextsAll("x", true, true, true, true, false, false, false, false); },
+       "<p>xbx</p>"},
+      {"empty selector", "<p>a</p>",
+       [](TDocDOM& d) {
+         d.ReplaceInInnerTextsSelected("", "a", "b", true, false, false, false, false, false, false, false);
+       },
+       "<p>a</p>"},
+      {"empty character set", "<p>aa</p>", [](TDocDOM& d) { d.TrimCharsInnerTextsAll("", true, true); }, "<p>aa</p>"},
+      {"selected", "<r><td>1</td><th>1</th></r>",
+       [](TDocDOM& d) {
+         d.ReplaceInInnerTextsSelected("td", "1", "2", true, false, false, false, false, false, false, false);
+       },
+       "<r><td>2</td><th>1</th></r>"},
+      {"numbers", "<r><td>1234.5</td><td>n/a</td></r>",
+       [](TDocDOM& d) { d.FormatNumbersInnerTextsSelected("td", ".", "", "#,##0.00"); },
+       "<r><td>1,234.50</td><td>n/a</td></r>"},
+      {"whole-text regex", "<r><a>a1</a><a>a12</a></r>",
+       [](TDocDOM& d) { d.ReplaceInInnerTextsAll("a\\d", "x", true, false, false, false, true, false, false, true); },
+       "<r><a>x</a><a>a12</a></r>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+}
+
+// Every text edit member, called for All, for a Selected scope that takes everything and
+// for one that takes nothing.
+struct Member {
+  const char* name;
+  DocEdit all, selectedEverything, selectedNothing;
+};
+#define NODE_MEMBER(Name, ...)                                            \
+  Member {                                                                \
+#Name, [](TDocDOM& d) { d.Name##All(__VA_ARGS__); },                    \
+        [](TDocDOM& d) { d.Name##Selected("*", __VA_ARGS__); },             \
+        [](TDocDOM& d) { d.Name##Selected("nomatch", __VA_ARGS__); } \
+  }
+#define ATTR_MEMBER(Name, ...)                                                \
+  Member {                                                                    \
+#Name, [](TDocDOM& d) { d.Name##All(__VA_ARGS__); },                        \
+        [](TDocDOM& d) { d.Name##Selected("", true, "", true, __VA_ARGS__); },  \
+        [](TDocDOM& d) { d.Name##Selected("", true, "nomatch", false, __VA_ARGS__); } \
+  }
+#define EVERY_TARGET(Op, ...)                                                       \
+  NODE_MEMBER(Op##InnerTexts, __VA_ARGS__), NODE_MEMBER(Op##TagNames, __VA_ARGS__), \
+      ATTR_MEMBER(Op##AttributeNames, __VA_ARGS__), ATTR_MEMBER(Op##AttributeValues, __VA_ARGS__)
+
+const Member kMembers[] = {
+    NODE_MEMBER(ReplaceInInnerTexts, "a", "z", false, false, false, false, false, false, false, false),
+    NODE_MEMBER(ReplaceInTagNames, "a", "z", false, false, false, false, false, false),
+    ATTR_MEMBER(ReplaceInAttributeNames, "a", "z", false, false, false, false, false, false),
+    ATTR_MEMBER(ReplaceInAttributeValues, "a", "z", false, false, false, false, false, false, false, false),
+    NODE_MEMBER(TrimWhitespaceInnerTexts, true, true),
+    ATTR_MEMBER(TrimWhitespaceAttributeValues, true, true),
+    EVERY_TARGET(TrimCharCount, 1, true, false),
+    EVERY_TARGET(TrimChars, " 5et", true, true),
+    EVERY_TARGET(TrimTillText, "t", true, false, false, true, false, false, false, false),
+    EVERY_TARGET(PrependTo, "x"),
+    EVERY_TARGET(AppendTo, "x"),
+    EVERY_TARGET(InsertInto, "x", 2, false),
+    EVERY_TARGET(ChangeCase, 1),
+    NODE_MEMBER(FormatNumbersInnerTexts, ".", "", "0.00"),
+    ATTR_MEMBER(FormatNumbersAttributeValues, ".", "", "0.00"),
+};
+
+TEST(DomEdits, EveryTextEditMemberHonoursItsScope) {
+  const std::string markup =
+      "<root id=\"A1\" c=\"tv\"><para title=\" Ab1.5 \" lang=\"en\"> Ab1.5 </para><quote c=\"tv\">tt</quote>"
+      "<n num=\"2\">1.5</n></root>";
+  EXPECT_EQ(std::size(kMembers) * 2, 72u);
+  for (const Member& m : kMembers) {
+    const std::string all = Edited(markup, m.all);
+    EXPECT_NE(all, markup) << m.name;
+    EXPECT_EQ(Edited(markup, m.selectedEverything), all) << m.name;
+    EXPECT_EQ(Edited(markup, m.selectedNothing), markup) << m.name;
+    // What an edit writes always reads back as the same tree.
+    EXPECT_EQ(Edited(all, [](TDocDOM&) {}), all) << m.name;
+  }
+}
+
+TEST(DomEdits, AttributeScopesPickNodesAndNames) {
+  const std::string markup = "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"5\"></b></r>";
+  struct Case {
+    const char* name;
+    DocEdit edit;
+    const char* result;
+  } cases[] = {
+      {"listed names ignore case", [](TDocDOM& d) { d.AppendToAttributeValuesSelected("x", false, "a", false, "!"); },
+       "<r><a x=\"1!\" X=\"2!\" y=\"3\" x=\"4!\"></a><b x=\"5\"></b></r>"},
+      {"trims take the first exact pair per name",
+       [](TDocDOM& d) { d.TrimCharCountAttributeValuesSelected("x;x", false, "", true, 1, true, false); },
+       "<r><a x=\"\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"\"></b></r>"},
+      {"scope guard: no names", [](TDocDOM& d) { d.AppendToAttributeValuesSelected("", false, "a", false, "!"); },
+       "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"5\"></b></r>"},
+      {"scope guard: no nodes", [](TDocDOM& d) { d.AppendToAttributeValuesSelected("x", false, "", false, "!"); },
+       "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"5\"></b></r>"},
+      {"selected append needs a text", [](TDocDOM& d) { d.AppendToAttributeNamesSelected("x", false, "a", false, ""); },
+       "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"5\"></b></r>"},
+      {"delete a,b", [](TDocDOM& d) { d.DeleteAttributes("x,y", false, "a", false); },
+       "<r><a X=\"2\"></a><b x=\"5\"></b></r>"},
+      {"delete 'x, y' keeps y", [](TDocDOM& d) { d.DeleteAttributes("x, y", false, "", true); },
+       "<r><a X=\"2\" y=\"3\"></a><b></b></r>"},
+      {"delete all of chosen", [](TDocDOM& d) { d.DeleteAttributes("", true, "b", false); },
+       "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b></b></r>"},
+      {"delete all", [](TDocDOM& d) { d.DeleteAllAttributes(); }, "<r><a></a><b></b></r>"},
+      {"add", [](TDocDOM& d) { d.AddAttribute("z", "9", "b", false); },
+       "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"5\" z=\"9\"></b></r>"},
+      {"add replaces", [](TDocDOM& d) { d.AddAttribute("x", "9", "b", false); },
+       "<r><a x=\"1\" X=\"2\" y=\"3\" x=\"4\"></a><b x=\"9\"></b></r>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Edited(markup, c.edit), c.result) << c.name;
+}
+
+TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
+  const EditCase cases[] = {
+      {"leading digit", "<p></p>", [](TDocDOM& d) { d.PrependToTagNamesAll("1"); }, "<_1p></_1p>"},
+      {"emptied", "<p></p>", [](TDocDOM& d) { d.TrimCharCountTagNamesAll(5, true, true); }, "<_></_>"},
+      {"space in attribute name", "<p a=\"1\"></p>", [](TDocDOM& d) { d.AppendToAttributeNamesAll(" b"); },
+       "<p a_b=\"1\"></p>"},
+      {"quote in name", "<p a=\"1\"></p>",
+       [](TDocDOM& d) { d.ReplaceInAttributeNamesAll("a", "a\"", true, false, false, false, false, false); },
+       "<p a_=\"1\"></p>"},
+      {"colon kept", "<svg:g></svg:g>", [](TDocDOM& d) { d.AppendToTagNamesAll("x"); }, "<svg:gx></svg:gx>"},
+      {"unchanged names stay", "<p 1=\"1\"></p>", [](TDocDOM& d) { d.AppendToAttributeValuesAll("x"); },
+       "<p 1=\"1x\"></p>"},
+      {"renamed onto another name", "<p a=\"1\" b=\"2\" b=\"3\"></p>",
+       [](TDocDOM& d) { d.ReplaceInAttributeNamesAll("a", "b", true, false, false, false, false, false); },
+       "<p b_2=\"1\" b=\"2\" b=\"3\"></p>"},
+      {"two names made one", "<p a=\"1\" A=\"2\"></p>", [](TDocDOM& d) { d.ChangeCaseAttributeNamesAll(1); },
+       "<p A_2=\"1\" A=\"2\"></p>"},
+      {"added attribute", "<p></p>", [](TDocDOM& d) { d.AddAttribute("a b", "1", "p", false); }, "<p a_b=\"1\"></p>"},
+      {"added element", "<p></p>", [](TDocDOM& d) { d.AddElements("p", 3, 0, "<x>", ""); }, "<p><_x_></_x_></p>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+}
+
+TEST(DomEdits, ElementsAreAddedAndDeleted) {
+  const EditCase cases[] = {
+      {"nth-child(0)", "<ul><li>a</li><li><i>b</i></li></ul>",
+       [](TDocDOM& d) { d.AddElementAt("li:nth-child(0)", "x", ""); },
+       "<ul><li><x></x>a</li><li><x></x><i>b</i></li></ul>"},
+      {"nth-child(1) counts texts", "<ul><li>a<i>b</i></li></ul>",
+       [](TDocDOM& d) { d.AddElementAt("li : nth-child(1)", "x", "t"); }, "<ul><li>a<x>t</x><i>b</i></li></ul>"},
+      {"middle", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:middle", "x", ""); },
+       "<ul><li>a</li></ul>"},
+      {"nth-child(x)", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:nth-child(x)", "x", ""); },
+       "<ul><li>a</li></ul>"},
+      {"no tag name", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li:before", "", ""); },
+       "<ul><li>a</li></ul>"},
+      {"no colon", "<ul><li>a</li></ul>", [](TDocDOM& d) { d.AddElementAt("li", "x", ""); }, "<ul><li>a</li></ul>"},
+      {"before and last-child", "<r><a></a></r>",
+       [](TDocDOM& d) {
+         d.AddElementAt("a:before", "b", "");
+         d.AddElementAt("a:last-child", "c", "");
+       },
+       "<r><b></b><a><c></c></a></r>"},
+      {"after each sibling, added ones not matched", "<r><a></a><a></a></r>",
+       [](TDocDOM& d) { d.AddElements("a", 2, 0, "a", "n"); }, "<r><a></a><a>n</a><a></a><a>n</a></r>"},
+      {"kind out of range", "<r><a></a></r>", [](TDocDOM& d) { d.AddElements("a", 6, 0, "b", ""); }, "<r><a></a></r>"},
+      {"no parent", "<r></r>", [](TDocDOM& d) { d.AddElements("r", 1, 0, "b", ""); }, "<b></b><r></r>"},
+      {"empty div holding an empty div", "<r><div><div></div></div><div>x</div></r>",
+       [](TDocDOM& d) { d.DeleteEmptyElements("div", false); }, "<r><div>x</div></r>"},
+      {"spaces need trim", "<r><div>  </div></r>", [](TDocDOM& d) { d.DeleteEmptyElements("div", false); },
+       "<r><div>  </div></r>"},
+      {"trim removes a div of spaces", "<r><div>  </div></r>", [](TDocDOM& d) { d.DeleteEmptyElements("div", true); },
+       "<r></r>"},
+      {"only matching ones", "<r><div><p></p></div></r>", [](TDocDOM& d) { d.DeleteEmptyElements("div", false); },
+       "<r><div><p></p></div></r>"},
+      {"delete matching", "<r><script>x</script><p><script></script>t</p></r>",
+       [](TDocDOM& d) { d.Document->DeleteElementsMatching("script"); }, "<r><p>t</p></r>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+}
+
+TEST(DomEdits, ManySiblingsGetTheirElementsInOneWalk) {
+  std::string markup = "<ul>";
+  for (int i = 0; i < 100000; ++i) markup += "<li>t</li>";
+  TDocDOM doc;
+  doc.LoadFromText(markup + "</ul>");
+  doc.AddElements("li", 2, 0, "x", "");
+  doc.AddElements("x", 1, 0, "y", "");
+  const TDOMNode* list = doc.FindByTagName("ul");
+  ASSERT_EQ(list->Count(), 300000);
+  EXPECT_EQ(list->Child(1)->TagName, "y");
+  EXPECT_EQ(list->Child(2)->TagName, "x");
+  EXPECT_EQ(list->Child(2)->Parent, list);
+}
+
+TEST(DomEdits, CallbacksReceiveTheChosenTexts) {
+  TDocDOM doc;
+  doc.LoadFromText("<r><a k=\"v\" K=\"w\" z=\"1\">t</a><b>u</b></r>");
+  doc.EditInnerTextsByCallback(7, "a");  // no handler: nothing
+  std::string seen;
+  doc.OnCallBackEdit = [&](std::int32_t id, std::string& text) {
+    seen += std::to_string(id) + text + " ";
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  };
+  doc.EditInnerTextsByCallback(1, "a");
+  doc.EditTagNamesByCallback(2, "b");
+  doc.EditAttributeNamesByCallback(3, "k", false, "a", false);
+  doc.EditAttributeValuesByCallback(4, "", true, "a", false);
+  EXPECT_EQ(seen, "1t 2b 3k 3K 4v 4w 41 ");
+  EXPECT_EQ(doc.GetAsText(), "<r><a K_2=\"V\" K=\"W\" z=\"1\">T</a><B>u</B></r>");
+}
+
+TEST(DomEdits, AnIdChangedByAnEditKeepsItsSelector) {
+  TDocDOM doc;
+  doc.LoadFromText("<r><a id=\"one\">x</a></r>");
+  doc.ReplaceInAttributeValuesAll("one", "two", true, false, false, false, false, false, false, false);
+  ASSERT_NE(doc.FindFirstMatching("#one"), nullptr);
+  EXPECT_EQ(doc.FindFirstMatching("#two"), nullptr);
+}
+
+TEST(DomEdits, DeepTreesAreEditedWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  std::string markup;
+  for (int i = 0; i < kDepth; ++i) markup += "<div a=\"1\">";
+  markup += "x</div>";
+  TDocDOM doc;
+  doc.LoadFromText(markup);
+  doc.ReplaceInInnerTextsAll("x", "y", true, false, false, false, false, false, false, false);
+  doc.AppendToTagNamesSelected("div div", "v");
+  doc.PrependToAttributeValuesSelected("a", false, "divv", false, "p");
+  doc.EditAttributeValuesByCallback(1, "a", false, "", true);
+  doc.AddElementAt("divv:first-child", "i", "");
+  doc.AddElements("i", 1, 0, "j", "");
+  doc.DeleteAttributes("a", false, "", true);
+  doc.DeleteEmptyElements("i", false);
+  doc.Document->DeleteElementsMatching("j");
+  const std::string text = doc.GetAsText();
+  EXPECT_NE(text.find("<divv>y</divv>"), std::string::npos);
+  EXPECT_EQ(text.size(), 11u + 13u * (kDepth - 1) + 1);
+  doc.Document->DeleteElementsMatching("divv");
+  doc.AddElements("div", 1, 0, "a", "");  // the outer div alone, as root children
+  EXPECT_EQ(doc.GetAsText(), "<a></a><div></div>");
+  doc.Document->DeleteElementsMatching("a");
+  doc.DeleteEmptyElements("div", true);
+  EXPECT_EQ(doc.GetAsText(), "");
+}
+
+}  // namespace
+}  // namespace orv
