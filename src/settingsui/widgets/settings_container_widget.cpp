@@ -1,6 +1,7 @@
 #include "settingsui/widgets/settings_container_widget.h"
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +178,12 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       break;
     case sckDescription: {
       auto* html = new THTMLPanel(parent);
+      html->AutoCreateLineBreaks = true;
+      html->AutoCreateLinks = true;
+      const std::int32_t c = container_.ColorLinks;  // red in the low byte
+      html->LinkColor = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      html->URLAppendix = container_.URLAppendix;
+      html->URLAppendixForURLPart = container_.URLAppendixForURLPart;
       html->OnLinkClick = [this](QObject*, std::int32_t link) { container_.ButtonClick(link); };
       made.Control = html;
       break;
