@@ -140,6 +140,14 @@ TEST_F(ConversionTabsTest, TabCheckBoxesSwitchTheTabsInTheModel) {
   EXPECT_FALSE(model.GetTabActive(kTabEncoding));
   model.SetTabActive(kTabEncoding, true);
   EXPECT_TRUE(panel->Checked());
+
+  auto* options = dynamic_cast<TPaddingButton*>(view->TabOptionButton(kTabEncoding));
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->text().toStdString(), Lang(27));
+  const bool open = model.Tab(kTabEncoding).TabOpen;
+  options->click();
+  EXPECT_EQ(model.Tab(kTabEncoding).TabOpen, !open);
+  EXPECT_EQ(panel->Open(), !open);
 }
 
 TEST_F(ConversionTabsTest, LanguageSwitchRecaptionsKeepsValuesAndMirrors) {

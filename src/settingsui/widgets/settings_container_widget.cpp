@@ -59,6 +59,10 @@ QWidget* TSettingsContainerWidget::TabPanel(std::int32_t tabId) const {
                                                                        : nullptr;
 }
 
+QWidget* TSettingsContainerWidget::TabOptionButton(std::int32_t tabId) const {
+  return TabPanel(tabId) ? tabs_[static_cast<std::size_t>(tabId)].OptionButton : nullptr;
+}
+
 QWidget* TSettingsContainerWidget::ContentOf(std::int32_t tabId) const {
   return tabId >= 0 && tabId < static_cast<std::int32_t>(tabs_.size())
              ? tabs_[static_cast<std::size_t>(tabId)].Content
@@ -100,6 +104,22 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     made.Outer = panel;
     made.Header = panel;
     made.Content = panel->GetContentTab();
+  }
+  if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader) {
+    // Opens and closes the tab, beside the header's own arrow.
+    QWidget* header = tab.TabType == scTabTypeCheckBox ? static_cast<TCheckPanel*>(made.Header)->Header()
+                                                       : static_cast<TCollapsiblePanel*>(made.Header)->Header();
+    auto* button = new TPaddingButton(header);
+    button->SetCaption(container_.StrCaptionOptionButtons());
+    button->SetPaddingVertical(2);
+    Props(button).SetAlign(TAlign::alRight);
+    Props(button).SetAutoSize(true);
+    Props(button).SetSpacingTop(2);
+    Props(button).SetSpacingBottom(2);
+    Props(button).SetSpacingRight(3);
+    button->setObjectName(Q("bt_tab" + std::to_string(tabId)));
+    button->OnClick = [this, tabId](QObject*) { container_.ToggleTabOpen(tabId); };
+    made.OptionButton = button;
   }
   --updating_;
   Props(made.Outer).SetAlign(TAlign::alTop);
@@ -461,6 +481,9 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
 }
 
 void TSettingsContainerWidget::ContainerOptionsChanged() {
+  for (const TTabWidgets& tab : tabs_)
+    if (auto* button = dynamic_cast<TPaddingButton*>(tab.OptionButton))
+      button->SetCaption(container_.StrCaptionOptionButtons());
   for (const auto& [id, made] : rows_)
     if (auto* memo = dynamic_cast<QPlainTextEdit*>(made.Control)) memo->setTabChangesFocus(!container_.WantTabs());
 }

@@ -58,8 +58,9 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   // The row's main control and caption label (none before the rows exist).
   QWidget* RowControl(std::int32_t controlId) const;
   QLabel* RowCaption(std::int32_t controlId) const;
-  // The outer panel of a tab.
+  // The outer panel of a tab, and its option button (none when the container shows none).
   QWidget* TabPanel(std::int32_t tabId) const;
+  QWidget* TabOptionButton(std::int32_t tabId) const;
 
   // A value the user gave a row: checked by the model, stored and reported when accepted,
   // marked as refused otherwise. Returns whether it was accepted.
@@ -80,6 +81,7 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
     QWidget* Outer = nullptr;
     QWidget* Content = nullptr;
     QWidget* Header = nullptr;  // check panel or collapsible panel
+    QWidget* OptionButton = nullptr;
   };
   QWidget* ContentOf(std::int32_t tabId) const;
   TSettingsRowWidgets MakeRow(std::int32_t controlId, QWidget* parent);
