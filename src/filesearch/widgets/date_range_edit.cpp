@@ -8,6 +8,7 @@
 #include "controls/id_combo_box.h"
 #include "controls/time_shift_edit.h"
 #include "core/dates.h"
+#include "core/textshape.h"
 #include "i18n/lang.h"
 
 namespace orv {
@@ -34,13 +35,6 @@ constexpr std::array<TMode, 17> kModes = {{
     {641, "older", 5, true},       {640, "younger", 4, true},     {642, "period", 6, true},
     {643, "components", 7, true},  {169, "kept", 8, false},
 }};
-
-std::string Trim(std::string_view text) {
-  std::size_t a = 0, b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= ' ') --b;
-  return std::string(text.substr(a, b - a));
-}
 
 bool IsStamp(std::string_view text) {
   if (text.size() != 14) return false;
@@ -132,7 +126,7 @@ std::string TDateRangeEdit::Value() const {
 
 void TDateRangeEdit::SetValue(std::string_view value) {
   ++quiet_;
-  const std::string t = Trim(value);
+  const std::string t = std::string(TrimBlanksView(value));
   std::string mode;
   bool round = false;
   bool taken = t.empty();
@@ -145,15 +139,15 @@ void TDateRangeEdit::SetValue(std::string_view value) {
     }
   const std::size_t dash = t.find('-');
   if (!taken && dash != std::string::npos) {
-    const std::string p = Trim(std::string_view(t).substr(0, dash));
-    std::string r = Trim(std::string_view(t).substr(dash + 1));
+    const std::string p = std::string(TrimBlanksView(std::string_view(t).substr(0, dash)));
+    std::string r = std::string(TrimBlanksView(std::string_view(t).substr(dash + 1)));
     for (std::size_t at; (at = r.find("-r")) != std::string::npos;) {
       r.erase(at, 2);
       round = true;
     }
     const std::size_t slash = r.find('/');
-    const std::string first = Trim(std::string_view(r).substr(0, slash));
-    const std::string second = slash == std::string::npos ? "" : Trim(std::string_view(r).substr(slash + 1));
+    const std::string first = std::string(TrimBlanksView(std::string_view(r).substr(0, slash)));
+    const std::string second = slash == std::string::npos ? "" : std::string(TrimBlanksView(std::string_view(r).substr(slash + 1)));
     // Only what the inputs show as given is taken; anything else is kept as text.
     if ((p == "younger" || p == "older") && !r.empty()) {
       (p == "younger" ? younger_ : older_)->SetValue(r);

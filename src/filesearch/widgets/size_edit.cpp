@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/basic.h"
 #include "core/paths.h"
+#include "core/textshape.h"
 
 namespace orv {
 namespace {
@@ -21,13 +21,6 @@ bool IsInt32Text(std::string_view text) {
   std::int32_t v = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
-std::string Trimmed(std::string_view text) {
-  std::size_t a = 0, b = text.size();
-  while (a < b && static_cast<unsigned char>(text[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(text[b - 1]) <= ' ') --b;
-  return std::string(text.substr(a, b - a));
 }
 
 }  // namespace
@@ -63,7 +56,7 @@ void TSizeEdit::PartChanged() {
 }
 
 void TSizeEdit::SetSizeStr(std::string_view value) {
-  const std::string s = Trimmed(value);
+  const std::string s = std::string(TrimBlanksView(value));
   if (s == sizeStr_) return;
   sizeStr_ = s;
   std::string lower = s;
@@ -77,7 +70,7 @@ void TSizeEdit::SetSizeStr(std::string_view value) {
     const std::size_t u = units.find(lower[n - 2]);
     if (u != std::string::npos) {
       unit = static_cast<int>(u) + 1;
-      number = Trimmed(std::string_view(lower).substr(0, n - 2));
+      number = std::string(TrimBlanksView(std::string_view(lower).substr(0, n - 2)));
     }
   }
   if (unit == 0) {
@@ -85,7 +78,7 @@ void TSizeEdit::SetSizeStr(std::string_view value) {
     if (!IsInt32Text(number)) {
       for (char& c : number)
         if (c >= 'a' && c <= 'z') c = ' ';
-      number = Trimmed(number);
+      number = std::string(TrimBlanksView(number));
     }
   }
   const QSignalBlocker block(units_);
