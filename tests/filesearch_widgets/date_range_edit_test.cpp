@@ -1,16 +1,18 @@
 // The date range editor: every filter text it can show comes back from Value unchanged,
 // and a text it cannot show (a period keyword it has no entry for, a date number) is kept
 // as it is instead of being dropped.
+#include "filesearch/widgets/date_range_edit.h"
+
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 #include "controls/date_time_edit.h"
 #include "controls/id_combo_box.h"
-#include "controls/time_shift_edit.h"
 #include "controls/qt_env.h"
+#include "controls/time_shift_edit.h"
 #include "filesearch/date_filter.h"
-#include "filesearch/widgets/date_range_edit.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"

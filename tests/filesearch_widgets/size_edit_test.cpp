@@ -1,14 +1,16 @@
 // The size editor: size texts in, number and unit shown, the size text re-formed from them,
 // and numbers written with "." whatever the locale.
+#include "filesearch/widgets/size_edit.h"
+
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <clocale>
-#include <gtest/gtest.h>
 
 #include "controls/qt_env.h"
-#include "filesearch/widgets/size_edit.h"
 
 namespace orv {
 namespace {
@@ -22,8 +24,8 @@ TEST(SizeEditTest, SizeTextsShowAsNumberAndUnit) {
     const char* sizeStr;
   };
   const Case cases[] = {
-      {"2 GB", "2", "GB", "2gb"},   {"10kb", "10", "KB", "10kb"}, {"500 byte", "500", "Byte", "500"},
-      {"500b", "500", "Byte", "500"}, {"3 PB", "3", "PB", "3pb"}, {"", "", "Byte", ""},
+      {"2 GB", "2", "GB", "2gb"},     {"10kb", "10", "KB", "10kb"}, {"500 byte", "500", "Byte", "500"},
+      {"500b", "500", "Byte", "500"}, {"3 PB", "3", "PB", "3pb"},   {"", "", "Byte", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

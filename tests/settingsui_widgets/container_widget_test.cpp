@@ -1,11 +1,12 @@
 // The option tabs as the main window shows them: values typed or picked reach the model
 // through its own checks, refused values stay out of it, and a language switch re-captions
 // the rows in place, keeps the values and mirrors for Arabic.
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/conversion_options.h"
 #include "codepages/catalogue.h"
@@ -192,7 +193,9 @@ TEST_F(ConversionTabsTest, CodePageHookReplacesThePlaceholder) {
   hooked.CodePageChooser.Create = [](TSettingsContainerWidget&, std::int32_t, QWidget* parent) {
     return new QLabel(parent);
   };
-  hooked.CodePageChooser.Update = [&](QWidget*, const TSettingsContainerControl& row) { shown.push_back(row.ValueInt); };
+  hooked.CodePageChooser.Update = [&](QWidget*, const TSettingsContainerControl& row) {
+    shown.push_back(row.ValueInt);
+  };
   other.CreateControls();
   EXPECT_NE(dynamic_cast<QLabel*>(hooked.RowControl(kCtrlReadCodePage)), nullptr);
   EXPECT_EQ(shown, (std::vector<std::int32_t>{kCodePageAuto, kCodePageKeep}));

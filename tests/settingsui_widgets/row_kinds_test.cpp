@@ -1,11 +1,12 @@
 // Every row kind a description may use gets a working control: value kinds take what the
 // user enters through the model, labels and panels show their captions.
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "controls/buttons.h"
 #include "controls/qt_env.h"
@@ -20,8 +21,8 @@ struct RowKindsTest : ::testing::Test {
     test::App();
     model.AddTab("Tab", "tab", 0, true, true);
     for (std::int32_t kind = 0; kind < kSettingsControlKindCount; ++kind)
-      model.AddControl(kind, 0, -1, "Row " + std::to_string(kind), true, "k" + std::to_string(kind), kind, 0, "",
-                       false, false);
+      model.AddControl(kind, 0, -1, "Row " + std::to_string(kind), true, "k" + std::to_string(kind), kind, 0, "", false,
+                       false);
   }
   TSettingsContainer model;
 };
@@ -54,9 +55,9 @@ TEST_F(RowKindsTest, EnteredValuesReachTheModelOrAreRefused) {
     const char* stored;  // nullptr: refused, the value stays
   };
   const Case cases[] = {
-      {sckEdit, "abc", "abc"},         {sckEditWithLabel, " 42", " 42"}, {sckNumberBox, "12", "12"},
-      {sckLineBreakBox, "crlf", "crlf"}, {sckLineBreakBox, "nonsense", nullptr},
-      {sckAlignmentBox, "right", "right"}, {sckTimeShiftEdit, "-2w", "-2w"},
+      {sckEdit, "abc", "abc"},           {sckEditWithLabel, " 42", " 42"},       {sckNumberBox, "12", "12"},
+      {sckLineBreakBox, "crlf", "crlf"}, {sckLineBreakBox, "nonsense", nullptr}, {sckAlignmentBox, "right", "right"},
+      {sckTimeShiftEdit, "-2w", "-2w"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " " + c.typed);

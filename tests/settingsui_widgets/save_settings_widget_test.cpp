@@ -1,5 +1,9 @@
 // The save-settings panel presents its model: edits go to the model (and its OnChange),
 // values set by the model show, captions follow the language and Arabic mirrors.
+#include "settingsui/widgets/save_settings_widget.h"
+
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,14 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "controls/qt_env.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
 #include "settingsui/save_settings.h"
-#include "settingsui/widgets/save_settings_widget.h"
 
 namespace orv {
 namespace {

@@ -48,4 +48,6 @@ class TOptionsPage : public orv::gui::TWinControl {
 
 }  // namespace
 
-orv::gui::TWinControl* BuildOptionsPage(QWidget* parent) { return new TOptionsPage(parent); }
+orv::gui::TWinControl* BuildOptionsPage(QWidget* parent) {
+  return new TOptionsPage(parent);
+}

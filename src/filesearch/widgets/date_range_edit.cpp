@@ -28,12 +28,23 @@ struct TMode {
 // Integer ids: 0 fixed, 1 after, 2 before, 3 between, 4 younger, 5 older, 6 period,
 // 7 components, 8 a text kept as given.
 constexpr std::array<TMode, 17> kModes = {{
-    {628, "", 0, false},           {629, "today", 0, false},      {630, "yesterday", 0, false},
-    {631, "this-week", 0, false},  {632, "last-week", 0, false},  {633, "this-month", 0, false},
-    {634, "last-month", 0, false}, {635, "this-year", 0, false},  {636, "last-year", 0, false},
-    {637, "before", 2, true},      {638, "after", 1, true},       {639, "between", 3, true},
-    {641, "older", 5, true},       {640, "younger", 4, true},     {642, "period", 6, true},
-    {643, "components", 7, true},  {169, "kept", 8, false},
+    {628, "", 0, false},
+    {629, "today", 0, false},
+    {630, "yesterday", 0, false},
+    {631, "this-week", 0, false},
+    {632, "last-week", 0, false},
+    {633, "this-month", 0, false},
+    {634, "last-month", 0, false},
+    {635, "this-year", 0, false},
+    {636, "last-year", 0, false},
+    {637, "before", 2, true},
+    {638, "after", 1, true},
+    {639, "between", 3, true},
+    {641, "older", 5, true},
+    {640, "younger", 4, true},
+    {642, "period", 6, true},
+    {643, "components", 7, true},
+    {169, "kept", 8, false},
 }};
 
 bool IsStamp(std::string_view text) {
@@ -130,7 +141,7 @@ void TDateRangeEdit::SetValue(std::string_view value) {
   std::string mode;
   bool round = false;
   bool taken = t.empty();
-  static const char* const kKeywords[] = {"today",      "yesterday", "this-week", "last-week",
+  static const char* const kKeywords[] = {"today",      "yesterday",  "this-week", "last-week",
                                           "this-month", "last-month", "this-year", "last-year"};
   for (const char* k : kKeywords)
     if (t == k) {
@@ -147,7 +158,8 @@ void TDateRangeEdit::SetValue(std::string_view value) {
     }
     const std::size_t slash = r.find('/');
     const std::string first = std::string(TrimBlanksView(std::string_view(r).substr(0, slash)));
-    const std::string second = slash == std::string::npos ? "" : std::string(TrimBlanksView(std::string_view(r).substr(slash + 1)));
+    const std::string second =
+        slash == std::string::npos ? "" : std::string(TrimBlanksView(std::string_view(r).substr(slash + 1)));
     // Only what the inputs show as given is taken; anything else is kept as text.
     if ((p == "younger" || p == "older") && !r.empty()) {
       (p == "younger" ? younger_ : older_)->SetValue(r);

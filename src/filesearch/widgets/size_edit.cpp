@@ -15,7 +15,9 @@ namespace {
 using gui::Props;
 using gui::TAlign;
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 bool IsInt32Text(std::string_view text) {
   std::int32_t v = 0;
@@ -86,13 +88,15 @@ void TSizeEdit::SetSizeStr(std::string_view value) {
   if (edit_->text() != Q(number)) edit_->setText(Q(number));  // re-forms SizeStr
 }
 
-std::int64_t TSizeEdit::SizeInt() const { return ParseByteSize(sizeStr_, -1); }
+std::int64_t TSizeEdit::SizeInt() const {
+  return ParseByteSize(sizeStr_, -1);
+}
 
 void TSizeEdit::SetSizeInt(std::int64_t value) {
   // Locale-free: "." and no grouping, so that the text reads back the same everywhere.
   char digits[64];
-  const auto general = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                                     std::chars_format::general, 15);
+  const auto general =
+      std::to_chars(digits, digits + sizeof digits, static_cast<double>(value), std::chars_format::general, 15);
   const auto d = general.ptr - digits;
   std::string text;
   if (d <= 3) {
@@ -101,8 +105,8 @@ void TSizeEdit::SetSizeInt(std::int64_t value) {
     static const char* const kUnits[] = {" KB", " MB", " GB", " TB"};
     const int step = d <= 6 ? 1 : d <= 9 ? 2 : d <= 12 ? 3 : 4;
     char scaled[64];
-    const auto fixed = std::to_chars(scaled, scaled + sizeof scaled, static_cast<double>(value) / std::pow(1024.0, step),
-                                     std::chars_format::fixed, 3);
+    const auto fixed = std::to_chars(scaled, scaled + sizeof scaled,
+                                     static_cast<double>(value) / std::pow(1024.0, step), std::chars_format::fixed, 3);
     text = std::string(scaled, fixed.ptr) + kUnits[step - 1];
   }
   SetSizeStr(text);

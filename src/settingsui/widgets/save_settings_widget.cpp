@@ -17,7 +17,9 @@ namespace {
 using gui::Props;
 using gui::TAlign;
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 constexpr std::array<TSaveSettingsOption, 4> kOptionOrder = {
     TSaveSettingsOption::SaveOnlyInCaseOfChange, TSaveSettingsOption::KeepDateOfOriginalFile,
@@ -88,7 +90,9 @@ TSaveSettingsWidget::TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget*
   ValuesChanged();
 }
 
-TSaveSettingsWidget::~TSaveSettingsWidget() { model_.SetView(nullptr); }
+TSaveSettingsWidget::~TSaveSettingsWidget() {
+  model_.SetView(nullptr);
+}
 
 void TSaveSettingsWidget::ValuesChanged() {
   ++updating_;

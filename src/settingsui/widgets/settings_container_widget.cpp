@@ -29,8 +29,12 @@ constexpr int kSpaceNormal = 3;
 constexpr int kIndent = 16;
 constexpr int kSideSpace = 8;
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string S(const QString& text) { return text.toStdString(); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string S(const QString& text) {
+  return text.toStdString();
+}
 
 }  // namespace
 
@@ -64,9 +68,8 @@ QWidget* TSettingsContainerWidget::TabOptionButton(std::int32_t tabId) const {
 }
 
 QWidget* TSettingsContainerWidget::ContentOf(std::int32_t tabId) const {
-  return tabId >= 0 && tabId < static_cast<std::int32_t>(tabs_.size())
-             ? tabs_[static_cast<std::size_t>(tabId)].Content
-             : nullptr;
+  return tabId >= 0 && tabId < static_cast<std::int32_t>(tabs_.size()) ? tabs_[static_cast<std::size_t>(tabId)].Content
+                                                                       : nullptr;
 }
 
 void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
@@ -219,7 +222,9 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     case sckRadioGroupButton: {
       auto* radio = new TRadioButtonML(parent);
       radio->setAutoExclusive(row.Kind == sckRadioGroupButton);
-      radio->OnClick = [radio, report](QObject*) { report(radio->isChecked() ? "1" : "0", radio->isChecked() ? 1 : 0); };
+      radio->OnClick = [radio, report](QObject*) {
+        report(radio->isChecked() ? "1" : "0", radio->isChecked() ? 1 : 0);
+      };
       made.Control = radio;
       break;
     }
@@ -323,7 +328,8 @@ void TSettingsContainerWidget::PlaceRow(const TSettingsContainerControl& row, TS
     Props(made.Caption).SetAlign(TAlign::alTop);
     Props(made.Caption).SetAutoSize(true);
     Props(made.Caption).SetSpacingTop(top);
-    Props(made.Caption).SetSpacingLeft(kSideSpace + (info.Caption == TSettingsCaptionPlace::LabelIndented ? indent : 0));
+    Props(made.Caption)
+        .SetSpacingLeft(kSideSpace + (info.Caption == TSettingsCaptionPlace::LabelIndented ? indent : 0));
     Props(made.Caption).SetSpacingRight(kSideSpace);
   }
   Props(made.Control).SetAlign(TAlign::alTop);
@@ -502,7 +508,8 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
 void TSettingsContainerWidget::ApplyDirection(TLanguageId languageId) {
   // Each tab panel mirrors on its own, so the tabs keep their top-down order.
   for (const TTabWidgets& tab : tabs_)
-    if (auto* outer = dynamic_cast<gui::TWinControl*>(tab.Outer)) (void)ApplyLanguageDirection(*outer, languageId, true);
+    if (auto* outer = dynamic_cast<gui::TWinControl*>(tab.Outer))
+      (void)ApplyLanguageDirection(*outer, languageId, true);
 }
 
 }  // namespace orv
