@@ -12,16 +12,13 @@
 #include "filesearch/widgets/date_range_edit.h"
 #include "filesearch/widgets/size_edit.h"
 #include "i18n/lang.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 namespace {
 
 using gui::Props;
 using gui::TAlign;
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 std::string Replace(std::string text, std::string_view what, std::string_view with) {
   for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
@@ -38,7 +35,7 @@ T* Row(T* widget, bool first) {
 }
 
 QLabel* WrapLabel(QWidget* parent, const std::string& text) {
-  auto* label = Row(new QLabel(Q(text), parent), false);
+  auto* label = Row(new QLabel(gui::ToQ(text), parent), false);
   label->setWordWrap(true);
   Props(label).SetAutoSize(true);
   return label;
@@ -84,8 +81,8 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
   // Name and path: an edit and eight option boxes.
   for (bool path : {false, true}) {
     QWidget* tab = content(path ? secPath : secName);
-    QLineEdit* edit = Row(new QLineEdit(Q(path ? start.FilterPathStr : start.FilterNameStr), tab), true);
-    edit->setAccessibleName(Q(Lang(path ? 301 : 293)));
+    QLineEdit* edit = Row(new QLineEdit(gui::ToQ(path ? start.FilterPathStr : start.FilterNameStr), tab), true);
+    edit->setAccessibleName(gui::ToQ(Lang(path ? 301 : 293)));
     (path ? pathEdit_ : nameEdit_) = edit;
     const std::string x = path ? Lang(308) : Lang(293);
     const std::array<std::string, 8> texts = {Lang(136),
@@ -106,7 +103,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
                                         o.MatchAll,
                                         o.IsRegex};
     for (std::size_t i = 0; i < 8; ++i) {
-      auto* box = Row(new QCheckBox(Q(texts[i]), tab), false);
+      auto* box = Row(new QCheckBox(gui::ToQ(texts[i]), tab), false);
       box->setChecked(states[i]);
       (path ? pathBoxes_ : nameBoxes_)[i] = box;
       QObject::connect(box, &QCheckBox::toggled, this, [this, path](bool) { ReadBoxes(path); });
@@ -116,20 +113,20 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     });
   }
   WrapLabel(content(secPath), "Check Folder Names only on the following Path Levels:");
-  pathLevel_ = Row(new QLineEdit(Q(start.FilterPathLevel), content(secPath)), false);
-  pathLevel_->setPlaceholderText(Q(Lang(764) + ": 1-3;7"));
+  pathLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterPathLevel), content(secPath)), false);
+  pathLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 1-3;7"));
   QObject::connect(pathLevel_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterPathLevel = text.toStdString(); });
 
-  extension_ = Row(new QLineEdit(Q(start.FilterExtensionCurrent), content(secExtension)), true);
-  extension_->setAccessibleName(Q(Lang(363)));
+  extension_ = Row(new QLineEdit(gui::ToQ(start.FilterExtensionCurrent), content(secExtension)), true);
+  extension_->setAccessibleName(gui::ToQ(Lang(363)));
   QObject::connect(extension_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterExtensionCurrent = text.toStdString(); });
 
   WrapLabel(content(secFolderLevel), "Add only Files from the following Folder Levels:");
-  folderLevel_ = Row(new QLineEdit(Q(start.FilterFolderLevelStr), content(secFolderLevel)), false);
-  folderLevel_->setAccessibleName(Q(Lang(369)));
-  folderLevel_->setPlaceholderText(Q(Lang(764) + ": 2;4;6-9"));
+  folderLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterFolderLevelStr), content(secFolderLevel)), false);
+  folderLevel_->setAccessibleName(gui::ToQ(Lang(369)));
+  folderLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 2;4;6-9"));
   QObject::connect(folderLevel_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterFolderLevelStr = text.toStdString(); });
 
@@ -154,10 +151,10 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
   }
 
   QWidget* options = content(secOptions);
-  subDirs_ = Row(new QCheckBox(Q(Lang(335)), options), true);
-  hidden_ = Row(new QCheckBox(Q(Lang(451)), options), false);
-  onlyText_ = Row(new QCheckBox(Q(Lang(741)), options), false);
-  onlyBinary_ = Row(new QCheckBox(Q(Lang(742)), options), false);
+  subDirs_ = Row(new QCheckBox(gui::ToQ(Lang(335)), options), true);
+  hidden_ = Row(new QCheckBox(gui::ToQ(Lang(451)), options), false);
+  onlyText_ = Row(new QCheckBox(gui::ToQ(Lang(741)), options), false);
+  onlyBinary_ = Row(new QCheckBox(gui::ToQ(Lang(742)), options), false);
   const std::array<std::pair<QCheckBox*, bool TFolderDialogFilters::*>, 4> flags = {
       {{subDirs_, &TFolderDialogFilters::SearchSubDirs},
        {hidden_, &TFolderDialogFilters::AddHiddenFiles},

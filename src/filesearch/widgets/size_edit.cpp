@@ -8,16 +8,13 @@
 
 #include "core/paths.h"
 #include "core/textshape.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 namespace {
 
 using gui::Props;
 using gui::TAlign;
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsInt32Text(std::string_view text) {
   std::int32_t v = 0;
@@ -85,7 +82,7 @@ void TSizeEdit::SetSizeStr(std::string_view value) {
   }
   const QSignalBlocker block(units_);
   units_->setCurrentIndex(unit);
-  if (edit_->text() != Q(number)) edit_->setText(Q(number));  // re-forms SizeStr
+  if (edit_->text() != gui::ToQ(number)) edit_->setText(gui::ToQ(number));  // re-forms SizeStr
 }
 
 std::int64_t TSizeEdit::SizeInt() const {
@@ -115,7 +112,7 @@ void TSizeEdit::SetSizeInt(std::int64_t value) {
 void TSizeEdit::SetCaption(std::string_view value) {
   if (value == caption_) return;
   caption_ = std::string(value);
-  label_->setText(Q(caption_));
+  label_->setText(gui::ToQ(caption_));
   label_->setVisible(!caption_.empty());
   if (caption_.empty()) edit_->setAccessibleName(QString());
 }

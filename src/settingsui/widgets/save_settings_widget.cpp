@@ -10,16 +10,13 @@
 #include <algorithm>
 
 #include "i18n/languages.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 namespace {
 
 using gui::Props;
 using gui::TAlign;
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr std::array<TSaveSettingsOption, 4> kOptionOrder = {
     TSaveSettingsOption::SaveOnlyInCaseOfChange, TSaveSettingsOption::KeepDateOfOriginalFile,
@@ -98,7 +95,7 @@ void TSaveSettingsWidget::ValuesChanged() {
   ++updating_;
   const std::array<const std::string*, 3> values = {&model_.ValFolder(), &model_.ValName(), &model_.ValFormat()};
   for (std::size_t i = 0; i < 3; ++i)
-    if (boxes_[i]->currentText().toStdString() != *values[i]) boxes_[i]->setEditText(Q(*values[i]));
+    if (boxes_[i]->currentText().toStdString() != *values[i]) boxes_[i]->setEditText(gui::ToQ(*values[i]));
   overwrite_->setChecked(model_.OptOverwriteFile());
   newFile_->setChecked(!model_.OptOverwriteFile());
   for (TSaveSettingsOption option : kOptionOrder) OptionBox(option)->setChecked(model_.Option(option));
@@ -111,7 +108,7 @@ void TSaveSettingsWidget::ItemsChanged() {
   for (std::size_t i = 0; i < 3; ++i) {
     const QString text = boxes_[i]->currentText();
     boxes_[i]->clear();
-    for (const std::string& item : *items[i]) boxes_[i]->addItem(Q(item));
+    for (const std::string& item : *items[i]) boxes_[i]->addItem(gui::ToQ(item));
     boxes_[i]->setEditText(text);
   }
   boxes_[2]->setEditable(model_.AllowCustomFormat());
@@ -121,15 +118,15 @@ void TSaveSettingsWidget::ItemsChanged() {
 
 void TSaveSettingsWidget::CaptionsChanged() {
   const TSaveSettingsCaptions& c = model_.Captions();
-  overwrite_->setText(Q(c.OverwriteFile));
-  newFile_->setText(Q(c.SaveAsNewFile));
-  labels_[0]->setText(Q(c.Folder));
-  labels_[1]->setText(Q(c.Name));
-  labels_[2]->setText(Q(c.Format));
-  OptionBox(TSaveSettingsOption::SaveOnlyInCaseOfChange)->setText(Q(c.SaveOnlyInCaseOfChange));
-  OptionBox(TSaveSettingsOption::KeepDateOfOriginalFile)->setText(Q(c.KeepDateOfOriginalFile));
-  OptionBox(TSaveSettingsOption::DeleteOriginalFile)->setText(Q(c.DeleteOriginalFile));
-  OptionBox(TSaveSettingsOption::OpenFileAfterCreating)->setText(Q(c.OpenFileAfterCreating));
+  overwrite_->setText(gui::ToQ(c.OverwriteFile));
+  newFile_->setText(gui::ToQ(c.SaveAsNewFile));
+  labels_[0]->setText(gui::ToQ(c.Folder));
+  labels_[1]->setText(gui::ToQ(c.Name));
+  labels_[2]->setText(gui::ToQ(c.Format));
+  OptionBox(TSaveSettingsOption::SaveOnlyInCaseOfChange)->setText(gui::ToQ(c.SaveOnlyInCaseOfChange));
+  OptionBox(TSaveSettingsOption::KeepDateOfOriginalFile)->setText(gui::ToQ(c.KeepDateOfOriginalFile));
+  OptionBox(TSaveSettingsOption::DeleteOriginalFile)->setText(gui::ToQ(c.DeleteOriginalFile));
+  OptionBox(TSaveSettingsOption::OpenFileAfterCreating)->setText(gui::ToQ(c.OpenFileAfterCreating));
   LayoutChanged();
   if (auto* spr = dynamic_cast<TSaveSettingsContainerSpr*>(&model_))
     (void)ApplyLanguageDirection(*this, spr->LanguageId(), true);

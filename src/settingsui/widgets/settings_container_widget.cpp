@@ -17,6 +17,7 @@
 #include "controls/id_combo_box.h"
 #include "controls/labels.h"
 #include "i18n/languages.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 namespace {
@@ -28,13 +29,6 @@ constexpr int kSpaceBefore = 11;
 constexpr int kSpaceNormal = 3;
 constexpr int kIndent = 16;
 constexpr int kSideSpace = 8;
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string S(const QString& text) {
-  return text.toStdString();
-}
 
 }  // namespace
 
@@ -86,7 +80,7 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     panel->SetCaption(tab.Caption);
     panel->SetChecked(tab.TabActive);
     panel->SetOpen(tab.TabOpen);
-    panel->CheckBox()->setObjectName(Q("cb_tab" + std::to_string(tabId)));
+    panel->CheckBox()->setObjectName(gui::ToQ("cb_tab" + std::to_string(tabId)));
     panel->OnChange = [this, tabId, panel](QObject*) {
       if (updating_ || container_.Busy()) return;
       if (panel->Checked() != container_.GetTabActive(tabId)) container_.TabCheckBoxClicked(tabId, panel->Checked());
@@ -120,7 +114,7 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     Props(button).SetSpacingTop(2);
     Props(button).SetSpacingBottom(2);
     Props(button).SetSpacingRight(3);
-    button->setObjectName(Q("bt_tab" + std::to_string(tabId)));
+    button->setObjectName(gui::ToQ("bt_tab" + std::to_string(tabId)));
     button->OnClick = [this, tabId](QObject*) { container_.ToggleTabOpen(tabId); };
     made.OptionButton = button;
   }
@@ -177,7 +171,7 @@ void TSettingsContainerWidget::SetRefused(std::int32_t controlId, bool refused) 
   if (!control) return;
   if (control->property("refused").toBool() == refused) return;
   control->setProperty("refused", refused);
-  control->setStyleSheet(refused ? Q("QLineEdit, QComboBox, QPlainTextEdit { color: #C00000; }") : QString());
+  control->setStyleSheet(refused ? gui::ToQ("QLineEdit, QComboBox, QPlainTextEdit { color: #C00000; }") : QString());
 }
 
 TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QWidget* parent) {
@@ -264,7 +258,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         auto* memo = new QPlainTextEdit(parent);
         memo->setTabChangesFocus(!container_.WantTabs());
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
-                         [memo, report] { report(S(memo->toPlainText()), 0); });
+                         [memo, report] { report(gui::FromQ(memo->toPlainText()), 0); });
         memo->setMinimumHeight(35);
         made.Control = memo;
         break;
@@ -277,7 +271,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         combo->setEditable(true);
         combo->setMaxVisibleItems(42);
         QObject::connect(combo, &QComboBox::editTextChanged, combo,
-                         [report](const QString& text) { report(S(text), 0); });
+                         [report](const QString& text) { report(gui::FromQ(text), 0); });
         made.Control = combo;
         break;
       }
@@ -297,7 +291,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
           bool ok = false;
           const int n = edit->text().trimmed().toInt(&ok);
           if (ok) number = n;
-          report(S(edit->text()), number);
+          report(gui::FromQ(edit->text()), number);
         };
         // Plain text takes every keystroke; a value the model checks by name is taken when
         // the user finishes it, so that a half-typed name is never stored as another one.
@@ -414,7 +408,7 @@ void TSettingsContainerWidget::FillListControl(std::int32_t controlId) {
     const QString text = free->currentText();
     free->clear();
     for (std::size_t i = 0; i < items.size(); ++i)
-      free->addItem(Q(container_.ItemCaption(controlId, static_cast<std::int32_t>(i))));
+      free->addItem(gui::ToQ(container_.ItemCaption(controlId, static_cast<std::int32_t>(i))));
     free->setEditText(text);
   }
   --updating_;
@@ -425,7 +419,7 @@ void TSettingsContainerWidget::UpdateControl(std::int32_t controlId) {
   const TSettingsContainerControl* row = container_.FindControl(controlId);
   if (!control || !row) return;
   ++updating_;
-  const QString text = Q(row->ValueStr);
+  const QString text = gui::ToQ(row->ValueStr);
   if (auto* combo = dynamic_cast<TIDComboBox*>(control)) {
     combo->SetSelectedStrId(row->ValueStr);
   } else if (auto* chooser = dynamic_cast<TAdvancedLineBreakComboBox*>(control)) {
@@ -459,7 +453,7 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
   const TSettingsContainerControl* row = container_.FindControl(controlId);
   if (it == rows_.end() || !row) return;
   const TSettingsRowWidgets& made = it->second;
-  const QString caption = Q(row->Caption);
+  const QString caption = gui::ToQ(row->Caption);
   if (made.Caption) made.Caption->setText(caption);
   QWidget* control = made.Control;
   if (auto* html = dynamic_cast<THTMLPanel*>(control)) {
@@ -480,7 +474,7 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
     label->setText(caption);
   }
   if (!made.Caption) control->setAccessibleName(caption);
-  control->setToolTip(Q(row->Hint));
+  control->setToolTip(gui::ToQ(row->Hint));
   if (row->Kind == sckIdComboBox || row->Kind == sckIdComboBoxWithLabel || row->Kind == sckComboBox ||
       row->Kind == sckComboBoxWithLabel)
     FillListControl(controlId);
