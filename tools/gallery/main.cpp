@@ -4,7 +4,7 @@
 // --listview shows the list view with 100,000 rows instead of the gallery, --inputs the
 // choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-rtl|tool]
 // the code page choosers and character maps (and the code page dialog, also mirrored, or the
-// map's tool window).
+// map's tool window), --options the option tabs of a conversion and the save-settings panel.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -28,6 +28,7 @@
 #include "controls/virtual_list_view.h"
 #include "i18n/lang.h"
 #include "inputs_page.h"
+#include "options_page.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
 #include "platform/gui/layout.h"
@@ -220,8 +221,12 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::strcmp(argv[1], "--charmap") == 0) return RunCharMapPage(argc > 2 ? argv[2] : "");
   bool inputs = false;
-  for (int i = 1; i < argc; ++i) inputs = inputs || std::strcmp(argv[i], "--inputs") == 0;
-  auto* build = inputs ? &BuildInputsPage : &BuildPage;
+  bool options = false;
+  for (int i = 1; i < argc; ++i) {
+    inputs = inputs || std::strcmp(argv[i], "--inputs") == 0;
+    options = options || std::strcmp(argv[i], "--options") == 0;
+  }
+  auto* build = options ? &BuildOptionsPage : inputs ? &BuildInputsPage : &BuildPage;
 
   orv::LoadLanguage(orv::kLangIdEN);
   orv::gui::TWinControl* english = build(&window);
@@ -234,7 +239,8 @@ int main(int argc, char** argv) {
   Props(arabic).SetAlign(TAlign::alClient);
   arabic->resize(620, 860);
   arabic->AlignControls();
-  (void)orv::ApplyLanguageDirection(*arabic, orv::kLangIdAR, true);
+  // The option page mirrors its panels itself, from the language.
+  if (!options) (void)orv::ApplyLanguageDirection(*arabic, orv::kLangIdAR, true);
 
   window.show();
   for (int i = 1; i < argc; ++i) {

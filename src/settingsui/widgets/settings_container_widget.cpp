@@ -1,0 +1,509 @@
+#include "settingsui/widgets/settings_container_widget.h"
+
+#include <QButtonGroup>
+#include <QColor>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <string>
+
+#include "controls/advanced_line_break_combo_box.h"
+#include "controls/buttons.h"
+#include "controls/check_panels.h"
+#include "controls/collapsible_panel.h"
+#include "controls/html_panel.h"
+#include "controls/id_combo_box.h"
+#include "controls/labels.h"
+#include "i18n/languages.h"
+#include "platform/gui/canvas.h"
+
+namespace orv {
+namespace {
+
+using gui::Props;
+using gui::TAlign;
+
+constexpr int kSpaceBefore = 11;
+constexpr int kSpaceNormal = 3;
+constexpr int kIndent = 16;
+constexpr int kSideSpace = 8;
+
+}  // namespace
+
+TSettingsContainerWidget::TSettingsContainerWidget(TSettingsContainer& container, QWidget* parent)
+    : gui::TWinControl(parent), container_(container) {
+  container_.SetView(this);
+  for (std::int32_t i = 0; i < container_.TabCount(); ++i) TabAdded(i);
+}
+
+TSettingsContainerWidget::~TSettingsContainerWidget() {
+  if (container_.View() == this) container_.SetView(nullptr);
+}
+
+QWidget* TSettingsContainerWidget::RowControl(std::int32_t controlId) const {
+  const auto it = rows_.find(controlId);
+  return it == rows_.end() ? nullptr : it->second.Control;
+}
+
+QLabel* TSettingsContainerWidget::RowCaption(std::int32_t controlId) const {
+  const auto it = rows_.find(controlId);
+  return it == rows_.end() ? nullptr : it->second.Caption;
+}
+
+QWidget* TSettingsContainerWidget::TabPanel(std::int32_t tabId) const {
+  return tabId >= 0 && tabId < static_cast<std::int32_t>(tabs_.size()) ? tabs_[static_cast<std::size_t>(tabId)].Outer
+                                                                       : nullptr;
+}
+
+QWidget* TSettingsContainerWidget::TabOptionButton(std::int32_t tabId) const {
+  return TabPanel(tabId) ? tabs_[static_cast<std::size_t>(tabId)].OptionButton : nullptr;
+}
+
+QWidget* TSettingsContainerWidget::ContentOf(std::int32_t tabId) const {
+  return tabId >= 0 && tabId < static_cast<std::int32_t>(tabs_.size()) ? tabs_[static_cast<std::size_t>(tabId)].Content
+                                                                       : nullptr;
+}
+
+void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
+  if (tabId < static_cast<std::int32_t>(tabs_.size())) return;
+  const TSettingsContainerTab& tab = container_.Tab(tabId);
+  QWidget* parent = this;
+  if (tab.ParentSection >= 0 && ContentOf(tab.ParentSection)) parent = ContentOf(tab.ParentSection);
+  TTabWidgets made;
+  ++updating_;
+  if (tab.TabType == scTabTypeCheckBox) {
+    auto* panel = new TCheckPanel(parent);
+    panel->AutoOpenOnCheck = false;
+    panel->AutoCloseOnUncheck = false;
+    panel->SetCaption(tab.Caption);
+    panel->SetChecked(tab.TabActive);
+    panel->SetOpen(tab.TabOpen);
+    panel->CheckBox()->setObjectName(gui::ToQ("cb_tab" + std::to_string(tabId)));
+    panel->OnChange = [this, tabId, panel](QObject*) {
+      if (updating_ || container_.Busy()) return;
+      if (panel->Checked() != container_.GetTabActive(tabId)) container_.TabCheckBoxClicked(tabId, panel->Checked());
+      if (panel->Open() != container_.Tab(tabId).TabOpen) container_.SetTabOpen(tabId, panel->Open());
+    };
+    made.Outer = panel;
+    made.Header = panel;
+    made.Content = panel->GetContentTab();
+  } else {
+    auto* panel = new TCollapsiblePanel(parent);
+    panel->SetCaption(tab.Caption);
+    panel->SetCaptionBold(tab.CaptionBold);
+    panel->SetOpen(tab.TabOpen || tab.TabType == scTabTypeHeader);
+    panel->OnChange = [this, tabId, panel](QObject*) {
+      if (updating_ || container_.Busy()) return;
+      if (panel->Open() != container_.Tab(tabId).TabOpen) container_.SetTabOpen(tabId, panel->Open());
+    };
+    made.Outer = panel;
+    made.Header = panel;
+    made.Content = panel->GetContentTab();
+  }
+  if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader) {
+    // Opens and closes the tab, beside the header's own arrow.
+    QWidget* header = tab.TabType == scTabTypeCheckBox ? static_cast<TCheckPanel*>(made.Header)->Header()
+                                                       : static_cast<TCollapsiblePanel*>(made.Header)->Header();
+    auto* button = new TPaddingButton(header);
+    button->SetCaption(container_.StrCaptionOptionButtons());
+    button->SetPaddingVertical(2);
+    Props(button).SetAlign(TAlign::alRight);
+    Props(button).SetAutoSize(true);
+    Props(button).SetSpacingTop(2);
+    Props(button).SetSpacingBottom(2);
+    Props(button).SetSpacingRight(3);
+    button->setObjectName(gui::ToQ("bt_tab" + std::to_string(tabId)));
+    button->OnClick = [this, tabId](QObject*) { container_.ToggleTabOpen(tabId); };
+    made.OptionButton = button;
+  }
+  --updating_;
+  Props(made.Outer).SetAlign(TAlign::alTop);
+  Props(made.Outer).SetAutoSize(true);
+  Props(made.Outer).SetSpacingTop(tab.ExtraTopSpace ? 10 : 0);
+  gui::SetAlignOrder(made.Outer, tabId);
+  made.Outer->setVisible(tab.TabVisible);
+  tabs_.push_back(made);
+}
+
+void TSettingsContainerWidget::TabChanged(std::int32_t tabId) {
+  if (tabId < 0 || tabId >= static_cast<std::int32_t>(tabs_.size())) return;
+  const TSettingsContainerTab& tab = container_.Tab(tabId);
+  const TTabWidgets& made = tabs_[static_cast<std::size_t>(tabId)];
+  ++updating_;
+  if (auto* check = dynamic_cast<TCheckPanel*>(made.Header)) {
+    check->SetCaption(tab.Caption);
+    check->SetChecked(tab.TabActive);
+    check->SetOpen(tab.TabOpen);
+  } else if (auto* fold = dynamic_cast<TCollapsiblePanel*>(made.Header)) {
+    fold->SetCaption(tab.Caption);
+    fold->SetOpen(tab.TabOpen || tab.TabType == scTabTypeHeader);
+  }
+  made.Outer->setVisible(tab.TabVisible);
+  --updating_;
+}
+
+bool TSettingsContainerWidget::UserValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt) {
+  if (updating_ || container_.Busy()) return false;
+  const TSettingsContainerControl* row = container_.FindControl(controlId);
+  if (!row) return false;
+  const TSettingsValueForm form = SettingsControlKindInfo(row->Kind).Form;
+  bool accepted = true;
+  std::string storedText(text);
+  std::int32_t storedInt = valueInt;
+  if (form != TSettingsValueForm::Radio && form != TSettingsValueForm::RadioMember &&
+      form != TSettingsValueForm::ListOrder && form != TSettingsValueForm::None) {
+    // The model's own check; what it refuses keeps the row's value.
+    accepted = container_.SetValueFromStr(controlId, text, false);
+    if (accepted && (form == TSettingsValueForm::CodePage || form == TSettingsValueForm::IdCombo)) {
+      storedText = row->ValueStr;
+      storedInt = row->ValueInt;
+    }
+  }
+  SetRefused(controlId, !accepted);
+  if (accepted) container_.ControlValueChange(controlId, storedText, storedInt);
+  return accepted;
+}
+
+void TSettingsContainerWidget::SetRefused(std::int32_t controlId, bool refused) {
+  QWidget* control = RowControl(controlId);
+  if (!control) return;
+  if (control->property("refused").toBool() == refused) return;
+  control->setProperty("refused", refused);
+  control->setStyleSheet(refused ? gui::ToQ("QLineEdit, QComboBox, QPlainTextEdit { color: #C00000; }") : QString());
+}
+
+TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QWidget* parent) {
+  const TSettingsContainerControl& row = *container_.FindControl(controlId);
+  const TSettingsControlKindInfo& info = SettingsControlKindInfo(row.Kind);
+  TSettingsRowWidgets made;
+  const auto report = [this, controlId](std::string_view text, std::int32_t number) {
+    (void)UserValue(controlId, text, number);
+  };
+  switch (row.Kind) {
+    case sckLabel:
+    case sckLabelAlt: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      made.Control = label;
+      break;
+    }
+    case sckColumnLabel:
+      made.Control = new TColumnLabel(parent);
+      break;
+    case sckDescription: {
+      auto* html = new THTMLPanel(parent);
+      html->AutoCreateLineBreaks = true;
+      html->AutoCreateLinks = true;
+      const std::int32_t c = container_.ColorLinks;  // red in the low byte
+      html->LinkColor = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      html->URLAppendix = container_.URLAppendix;
+      html->URLAppendixForURLPart = container_.URLAppendixForURLPart;
+      html->OnLinkClick = [this](QObject*, std::int32_t link) { container_.ButtonClick(link); };
+      made.Control = html;
+      break;
+    }
+    case sckCheckBox:
+    case sckCheckPanel: {
+      auto* box = new TCheckBoxML(parent);
+      box->OnClick = [box, report](QObject*) { report(box->isChecked() ? "1" : "0", box->isChecked() ? 1 : 0); };
+      made.Control = box;
+      break;
+    }
+    case sckRadioButton:
+    case sckRadioGroupButton: {
+      auto* radio = new TRadioButtonML(parent);
+      radio->setAutoExclusive(row.Kind == sckRadioGroupButton);
+      radio->OnClick = [radio, report](QObject*) {
+        report(radio->isChecked() ? "1" : "0", radio->isChecked() ? 1 : 0);
+      };
+      made.Control = radio;
+      break;
+    }
+    case sckButton: {
+      auto* button = new TPaddingButton(parent);
+      button->OnClick = [this, controlId](QObject*) { container_.ButtonClick(controlId); };
+      made.Control = button;
+      break;
+    }
+    case sckIdComboBox:
+    case sckIdComboBoxWithLabel: {
+      auto* combo = new TIDComboBox(parent);
+      combo->SetAllowEditing(row.AllowEditing);
+      combo->setMaxVisibleItems(32);
+      combo->OnChange = [combo, report](QObject*) { report(combo->SelectedStrId(), combo->SelectedIntId()); };
+      made.Control = combo;
+      break;
+    }
+    case sckAdvancedLineBreakChooser: {
+      auto* chooser = new TAdvancedLineBreakComboBox(parent);
+      TAdvancedLineBreakComboBox::TFlags flags{};
+      for (std::size_t i = 0; i < flags.size() && i < row.Options.size(); ++i) flags[i] = row.Options[i] == 1;
+      chooser->SetItemOptions(flags);
+      chooser->OnChange = [chooser, report](QObject*) { report(chooser->SelectedStrId(), 0); };
+      made.Control = chooser;
+      break;
+    }
+    case sckCodePageChooser:
+      if (CodePageChooser.Create) {
+        made.Control = CodePageChooser.Create(*this, controlId, parent);
+        break;
+      }
+      [[fallthrough]];
+    case sckMemo:
+    case sckMemoWithLabel:
+      if (row.Kind != sckCodePageChooser) {
+        auto* memo = new QPlainTextEdit(parent);
+        memo->setTabChangesFocus(!container_.WantTabs());
+        QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
+                         [memo, report] { report(gui::FromQ(memo->toPlainText()), 0); });
+        memo->setMinimumHeight(35);
+        made.Control = memo;
+        break;
+      }
+      [[fallthrough]];
+    case sckComboBox:
+    case sckComboBoxWithLabel:
+      if (row.Kind == sckComboBox || row.Kind == sckComboBoxWithLabel) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setMaxVisibleItems(42);
+        QObject::connect(combo, &QComboBox::editTextChanged, combo,
+                         [report](const QString& text) { report(gui::FromQ(text), 0); });
+        made.Control = combo;
+        break;
+      }
+      [[fallthrough]];
+    default:
+      if (info.Form == TSettingsValueForm::None || info.Form == TSettingsValueForm::ListOrder ||
+          row.Kind == sckActionList) {
+        made.Control = new QWidget(parent);  // nothing to edit here
+        made.Control->setFixedHeight(0);
+        break;
+      }
+      {
+        // Every other value kind: its value text, checked by the model.
+        auto* edit = new QLineEdit(parent);
+        const auto commit = [edit, report] {
+          std::int32_t number = 0;
+          bool ok = false;
+          const int n = edit->text().trimmed().toInt(&ok);
+          if (ok) number = n;
+          report(gui::FromQ(edit->text()), number);
+        };
+        // Plain text takes every keystroke; a value the model checks by name is taken when
+        // the user finishes it, so that a half-typed name is never stored as another one.
+        if (info.Form == TSettingsValueForm::Text)
+          QObject::connect(edit, &QLineEdit::textEdited, edit, commit);
+        else
+          QObject::connect(edit, &QLineEdit::editingFinished, edit, commit);
+        made.Control = edit;
+      }
+      break;
+  }
+  made.Control->setProperty("controlId", controlId);
+  if (info.Caption != TSettingsCaptionPlace::InControl &&
+      (info.Caption != TSettingsCaptionPlace::LabelWhenCaption || row.CaptionId != -1)) {
+    made.Caption = new QLabel(parent);
+    made.Caption->setTextFormat(Qt::PlainText);
+    made.Caption->setWordWrap(true);
+    made.Caption->setBuddy(made.Control);
+  }
+  return made;
+}
+
+void TSettingsContainerWidget::PlaceRow(const TSettingsContainerControl& row, TSettingsRowWidgets& made) {
+  const TSettingsControlKindInfo& info = SettingsControlKindInfo(row.Kind);
+  const int indent = info.Indent && row.Indent ? kIndent : 0;
+  const int top = row.SpaceBefore ? kSpaceBefore : kSpaceNormal;
+  if (made.Caption) {
+    Props(made.Caption).SetAlign(TAlign::alTop);
+    Props(made.Caption).SetAutoSize(true);
+    Props(made.Caption).SetSpacingTop(top);
+    Props(made.Caption)
+        .SetSpacingLeft(kSideSpace + (info.Caption == TSettingsCaptionPlace::LabelIndented ? indent : 0));
+    Props(made.Caption).SetSpacingRight(kSideSpace);
+  }
+  Props(made.Control).SetAlign(TAlign::alTop);
+  Props(made.Control).SetSpacingTop(made.Caption ? 1 : (info.SpaceBefore || row.SpaceBefore ? top : kSpaceNormal));
+  Props(made.Control).SetSpacingBottom(kSpaceNormal);
+  Props(made.Control).SetSpacingLeft(kSideSpace + indent);
+  Props(made.Control).SetSpacingRight(kSideSpace);
+  if (dynamic_cast<gui::TSizedControl*>(made.Control) || dynamic_cast<QLabel*>(made.Control))
+    Props(made.Control).SetAutoSize(true);
+  if (auto* memo = dynamic_cast<QPlainTextEdit*>(made.Control))
+    memo->setFixedHeight(row.Options.empty() ? 60 : std::max(35, row.Options[0]));
+}
+
+void TSettingsContainerWidget::CreateRows() {
+  int order = 0;
+  QWidget* groupParent = nullptr;
+  std::int32_t lastPanel = -1;
+  std::map<std::int32_t, QButtonGroup*> groups;
+  for (std::int32_t id = 0; id < container_.ControlCount(); ++id) {
+    const TSettingsContainerControl* row = container_.FindControl(id);
+    if (!row || !row->Used || rows_.count(id) || row->Kind == sckActionList) continue;
+    QWidget* parent = ContentOf(row->TabIndex);
+    if (!parent) continue;
+    if (row->GroupMarker != 0 && groupParent && lastPanel >= 0) parent = groupParent;
+    TSettingsRowWidgets made;
+    if (row->Kind == sckCheckPanel || row->Kind == sckCollapsiblePanel) {
+      if (row->Kind == sckCheckPanel) {
+        auto* panel = new TCheckPanel(parent);
+        panel->OnChange = [this, id, panel](QObject*) {
+          if (!updating_) (void)UserValue(id, panel->Checked() ? "1" : "0", panel->Checked() ? 1 : 0);
+        };
+        made.Control = panel;
+        groupParent = panel->GetContentTab();
+      } else {
+        auto* panel = new TCollapsiblePanel(parent);
+        made.Control = panel;
+        groupParent = panel->GetContentTab();
+      }
+      Props(made.Control).SetAutoSize(true);
+      lastPanel = id;
+    } else {
+      made = MakeRow(id, parent);
+    }
+    if (row->Kind == sckRadioGroupButton) {
+      QButtonGroup*& group = groups[row->GroupIndex];
+      if (!group) group = new QButtonGroup(parent);
+      group->addButton(static_cast<QAbstractButton*>(made.Control));
+    }
+    PlaceRow(*row, made);
+    if (made.Caption) gui::SetAlignOrder(made.Caption, order++);
+    gui::SetAlignOrder(made.Control, order++);
+    rows_[id] = made;
+    if (row->Kind == sckIdComboBox || row->Kind == sckIdComboBoxWithLabel || row->Kind == sckComboBox ||
+        row->Kind == sckComboBoxWithLabel)
+      FillListControl(id);
+    RowCaptionChanged(id);
+  }
+  // The last row of a tab that has another after it gets more space below.
+  for (std::int32_t tabId = 0; tabId + 1 < container_.TabCount(); ++tabId) {
+    QWidget* last = nullptr;
+    for (const auto& [id, made] : rows_)
+      if (container_.FindControl(id)->TabIndex == tabId && made.Control->parentWidget() == ContentOf(tabId))
+        last = made.Control;
+    if (last) Props(last).SetSpacingBottom(6);
+  }
+}
+
+void TSettingsContainerWidget::FillListControl(std::int32_t controlId) {
+  QWidget* control = RowControl(controlId);
+  if (!control) return;
+  const auto& items = container_.ListItems(controlId);
+  ++updating_;
+  if (auto* combo = dynamic_cast<TIDComboBox*>(control)) {
+    const std::string selected = combo->SelectedStrId();
+    combo->BeginUpdate();
+    combo->Clear();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      combo->AddItem(container_.ItemCaption(controlId, static_cast<std::int32_t>(i)), items[i].StrId, items[i].IntId);
+    combo->EndUpdate();
+    combo->SetSelectedStrId(selected);
+  } else if (auto* free = dynamic_cast<QComboBox*>(control)) {
+    const QString text = free->currentText();
+    free->clear();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      free->addItem(gui::ToQ(container_.ItemCaption(controlId, static_cast<std::int32_t>(i))));
+    free->setEditText(text);
+  }
+  --updating_;
+}
+
+void TSettingsContainerWidget::UpdateControl(std::int32_t controlId) {
+  QWidget* control = RowControl(controlId);
+  const TSettingsContainerControl* row = container_.FindControl(controlId);
+  if (!control || !row) return;
+  ++updating_;
+  const QString text = gui::ToQ(row->ValueStr);
+  if (auto* combo = dynamic_cast<TIDComboBox*>(control)) {
+    combo->SetSelectedStrId(row->ValueStr);
+  } else if (auto* chooser = dynamic_cast<TAdvancedLineBreakComboBox*>(control)) {
+    chooser->SetSelectedStrId(row->ValueStr);
+  } else if (auto* panel = dynamic_cast<TCheckPanel*>(control)) {
+    panel->SetChecked(row->ValueInt == 1);
+  } else if (auto* button = dynamic_cast<QAbstractButton*>(control); button && button->isCheckable()) {
+    button->setChecked(row->ValueInt == 1);
+  } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(control)) {
+    if (memo->toPlainText() != text) memo->setPlainText(text);
+  } else if (auto* free = dynamic_cast<QComboBox*>(control)) {
+    free->setEditText(text);
+  } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
+    if (edit->text() != text) edit->setText(text);
+  } else if (row->Kind == sckCodePageChooser && CodePageChooser.Update) {
+    CodePageChooser.Update(control, *row);
+  }
+  if (row->Kind == sckRadioGroup) {
+    for (std::int32_t member : row->Members) {
+      const TSettingsContainerControl* m = container_.FindControl(member);
+      if (auto* radio = dynamic_cast<QAbstractButton*>(RowControl(member)); radio && m)
+        radio->setChecked(m->ItemValueInt == row->ValueInt);
+    }
+  }
+  --updating_;
+  SetRefused(controlId, false);
+}
+
+void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
+  const auto it = rows_.find(controlId);
+  const TSettingsContainerControl* row = container_.FindControl(controlId);
+  if (it == rows_.end() || !row) return;
+  const TSettingsRowWidgets& made = it->second;
+  const QString caption = gui::ToQ(row->Caption);
+  if (made.Caption) made.Caption->setText(caption);
+  QWidget* control = made.Control;
+  if (auto* html = dynamic_cast<THTMLPanel*>(control)) {
+    html->SetHTML(row->Caption);
+  } else if (auto* panel = dynamic_cast<TCheckPanel*>(control)) {
+    panel->SetCaption(row->Caption);
+  } else if (auto* fold = dynamic_cast<TCollapsiblePanel*>(control)) {
+    fold->SetCaption(row->Caption);
+  } else if (auto* check = dynamic_cast<TCheckBoxML*>(control)) {
+    check->SetCaption(row->Caption);
+  } else if (auto* radio = dynamic_cast<TRadioButtonML*>(control)) {
+    radio->SetCaption(row->Caption);
+  } else if (auto* button = dynamic_cast<TPaddingButton*>(control)) {
+    button->SetCaption(row->Caption);
+  } else if (auto* columns = dynamic_cast<TColumnLabel*>(control)) {
+    columns->SetCaption(row->Caption);
+  } else if (auto* label = dynamic_cast<QLabel*>(control)) {
+    label->setText(caption);
+  }
+  if (!made.Caption) control->setAccessibleName(caption);
+  control->setToolTip(gui::ToQ(row->Hint));
+  if (row->Kind == sckIdComboBox || row->Kind == sckIdComboBoxWithLabel || row->Kind == sckComboBox ||
+      row->Kind == sckComboBoxWithLabel)
+    FillListControl(controlId);
+}
+
+void TSettingsContainerWidget::ContainerOptionsChanged() {
+  for (const TTabWidgets& tab : tabs_)
+    if (auto* button = dynamic_cast<TPaddingButton*>(tab.OptionButton))
+      button->SetCaption(container_.StrCaptionOptionButtons());
+  for (const auto& [id, made] : rows_)
+    if (auto* memo = dynamic_cast<QPlainTextEdit*>(made.Control)) memo->setTabChangesFocus(!container_.WantTabs());
+}
+
+void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
+  ++updating_;
+  for (const auto& [id, made] : rows_) {
+    if (auto* chooser = dynamic_cast<TAdvancedLineBreakComboBox*>(made.Control)) chooser->RefreshItems();
+    if (container_.FindControl(id)->Kind == sckCodePageChooser && CodePageChooser.LanguageChanged)
+      CodePageChooser.LanguageChanged(made.Control, languageId);
+  }
+  --updating_;
+  ApplyDirection(languageId);
+}
+
+void TSettingsContainerWidget::ApplyDirection(TLanguageId languageId) {
+  // Each tab panel mirrors on its own, so the tabs keep their top-down order.
+  for (const TTabWidgets& tab : tabs_)
+    if (auto* outer = dynamic_cast<gui::TWinControl*>(tab.Outer))
+      (void)ApplyLanguageDirection(*outer, languageId, true);
+}
+
+}  // namespace orv

@@ -1,0 +1,98 @@
+// TSettingsContainerWidget: the view of a settings container. It builds one panel per tab
+// (a check-box header for tabs that switch on and off, a caption header otherwise) and one
+// row per described control through the row factory, puts the stored values into the
+// controls and reports what the user does to the model.
+//
+// A value the user types or picks goes through the model's SetValueFromStr first: a value
+// the model refuses is shown as refused (the control's "refused" property is true and its
+// text turns red) and is never stored; an accepted one is reported as the user's change.
+//
+// Language switches come from the model (RowCaptionChanged, LanguageChanged): captions are
+// set again in place, values stay, and a right-to-left language mirrors every tab panel.
+//
+// GUI thread. The widget registers itself as the container's view and unregisters when it
+// is destroyed; the container must outlive it.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/gui/layout.h"
+#include "settingsui/settings_container.h"
+
+class QLabel;
+
+namespace orv {
+
+class TSettingsContainerWidget;
+
+// What the factory made for one row: its main control and the caption label above it (none
+// when the kind shows its caption itself).
+struct TSettingsRowWidgets {
+  QWidget* Control = nullptr;
+  QLabel* Caption = nullptr;
+};
+
+// Builds the control of a code page chooser row (kind 27) in parent. The control reports a
+// change by calling TSettingsContainerWidget::UserValue with the code page key; the widget
+// shows stored values through the update hook. Without a hook the row is a plain edit.
+struct TCodePageChooserHook {
+  std::function<QWidget*(TSettingsContainerWidget& view, std::int32_t controlId, QWidget* parent)> Create;
+  std::function<void(QWidget* control, const TSettingsContainerControl& row)> Update;
+  std::function<void(QWidget* control, TLanguageId languageId)> LanguageChanged;
+};
+
+class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContainerView {
+ public:
+  explicit TSettingsContainerWidget(TSettingsContainer& container, QWidget* parent = nullptr);
+  ~TSettingsContainerWidget() override;
+
+  TSettingsContainer& Container() const { return container_; }
+
+  // Set before CreateControls.
+  TCodePageChooserHook CodePageChooser;
+
+  // The row's main control and caption label (none before the rows exist).
+  QWidget* RowControl(std::int32_t controlId) const;
+  QLabel* RowCaption(std::int32_t controlId) const;
+  // The outer panel of a tab, and its option button (none when the container shows none).
+  QWidget* TabPanel(std::int32_t tabId) const;
+  QWidget* TabOptionButton(std::int32_t tabId) const;
+
+  // A value the user gave a row: checked by the model, stored and reported when accepted,
+  // marked as refused otherwise. Returns whether it was accepted.
+  bool UserValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt);
+
+  // TSettingsContainerView
+  void TabAdded(std::int32_t tabId) override;
+  void TabChanged(std::int32_t tabId) override;
+  void CreateRows() override;
+  void UpdateControl(std::int32_t controlId) override;
+  void FillListControl(std::int32_t controlId) override;
+  void RowCaptionChanged(std::int32_t controlId) override;
+  void ContainerOptionsChanged() override;
+  void LanguageChanged(TLanguageId languageId) override;
+
+ private:
+  struct TTabWidgets {
+    QWidget* Outer = nullptr;
+    QWidget* Content = nullptr;
+    QWidget* Header = nullptr;  // check panel or collapsible panel
+    QWidget* OptionButton = nullptr;
+  };
+  QWidget* ContentOf(std::int32_t tabId) const;
+  TSettingsRowWidgets MakeRow(std::int32_t controlId, QWidget* parent);
+  void PlaceRow(const TSettingsContainerControl& row, TSettingsRowWidgets& made);
+  void SetRefused(std::int32_t controlId, bool refused);
+  void ApplyDirection(TLanguageId languageId);
+
+  TSettingsContainer& container_;
+  std::vector<TTabWidgets> tabs_;
+  std::map<std::int32_t, TSettingsRowWidgets> rows_;
+  int updating_ = 0;
+};
+
+}  // namespace orv

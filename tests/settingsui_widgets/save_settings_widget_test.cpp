@@ -1,0 +1,93 @@
+// The save-settings panel presents its model: edits go to the model (and its OnChange),
+// values set by the model show, captions follow the language and Arabic mirrors.
+#include "settingsui/widgets/save_settings_widget.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "controls/qt_env.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
+#include "i18n/program_texts.h"
+#include "settingsui/save_settings.h"
+
+namespace orv {
+namespace {
+
+struct SaveSettingsWidgetTest : ::testing::Test {
+  void SetUp() override {
+    test::App();
+    static const bool once = (InitProgramTexts(), true);
+    (void)once;
+    LoadLanguage(kLangIdEN);
+    model.SetStorageProfile(spTextDefFromFile);
+    model.SetLanguage(kLangIdEN);
+  }
+  void TearDown() override { LoadLanguage(kLangIdEN); }
+  TSaveSettingsContainerSpr model;
+};
+
+TEST_F(SaveSettingsWidgetTest, UserEditsReachTheModel) {
+  TSaveSettingsWidget view(model);
+  int changes = 0;
+  model.OnChange = [&](TSaveSettingsContainer&) { ++changes; };
+  EXPECT_EQ(view.NameBox()->currentText().toStdString(), model.ValName());
+  view.NameBox()->lineEdit()->selectAll();
+  QTest::keyClicks(view.NameBox()->lineEdit(), "%name%-x");
+  EXPECT_EQ(model.ValName(), "%name%-x");
+  view.FormatBox()->lineEdit()->selectAll();
+  QTest::keyClicks(view.FormatBox()->lineEdit(), "csv");
+  EXPECT_EQ(model.ValFormat(), "csv");
+
+  view.OverwriteButton()->click();
+  EXPECT_TRUE(model.OptOverwriteFile());
+  view.OptionBox(TSaveSettingsOption::KeepDateOfOriginalFile)->click();
+  EXPECT_TRUE(model.OptKeepDateOfOriginalFile());
+  EXPECT_GT(changes, 3);
+
+  const int before = changes;
+  model.SetValFolder("/tmp/out");
+  model.SetOptOverwriteFile(false);
+  EXPECT_EQ(view.FolderBox()->currentText(), "/tmp/out");
+  EXPECT_TRUE(view.NewFileButton()->isChecked());
+  EXPECT_EQ(changes, before);  // values set by the model are no user edits
+}
+
+TEST_F(SaveSettingsWidgetTest, FolderButtonSetsTheChosenFolder) {
+  TSaveSettingsWidget view(model);
+  std::string asked;
+  view.OnChooseFolder = [&](const std::string& current, std::string& chosen) {
+    asked = current;
+    chosen = "/home/user/out";
+    return true;
+  };
+  view.FolderButton()->click();
+  EXPECT_EQ(asked, "<keep>");
+  EXPECT_EQ(model.ValFolder(), "/home/user/out");
+  EXPECT_EQ(view.FolderBox()->currentText(), "/home/user/out");
+}
+
+TEST_F(SaveSettingsWidgetTest, LanguageRecaptionsAndMirrors) {
+  TSaveSettingsWidget view(model);
+  view.resize(400, 200);
+  EXPECT_EQ(view.NewFileButton()->text().toStdString(), model.Captions().SaveAsNewFile);
+  const int labelLeft = view.FolderBox()->parentWidget()->findChild<QLabel*>()->x();
+  LoadLanguage(kLangIdAR);
+  model.SetLanguage(kLangIdAR);
+  EXPECT_EQ(view.NewFileButton()->text().toStdString(), Lang(664) + ":");
+  EXPECT_TRUE(view.IsFlipped());
+  EXPECT_GT(view.FolderBox()->parentWidget()->findChild<QLabel*>()->x(), labelLeft);
+  LoadLanguage(kLangIdEN);
+  model.SetLanguage(kLangIdEN);
+  EXPECT_FALSE(view.IsFlipped());
+}
+
+}  // namespace
+}  // namespace orv
