@@ -27,6 +27,7 @@ int RunWavPack(int argc, char** argv);  // lossless.cpp
 int RunMonkey(int argc, char** argv);   // lossless.cpp
 int RunOffice(int argc, char** argv);   // office.cpp
 int RunMedia(int argc, char** argv);    // media.cpp
+int RunVideo(int argc, char** argv);    // video.cpp
 
 namespace {
 
@@ -95,6 +96,7 @@ constexpr Command kCommands[] = {
     {"charmap", "PAGE [PREFIX]", RunCharMap},
     {"office", "IN OUT.docx|OUT.odt [IMAGE]", RunOffice},
     {"media", "FILE...", RunMedia},
+    {"video", "FILE...", RunVideo},
 };
 
 int Usage() {
