@@ -373,7 +373,8 @@ TEST(Mxf, HeaderMetadataFacts) {
   std::string badBer = Klv(kPartition, std::string(8, '\0')) + kHeaderSet + "\x89" + std::string(20, '\0');
   TMemoryReadStream bs(badBer);
   EXPECT_FALSE(TMediaInfoMXF().ReadFromStream(bs));
-  TMemoryReadStream ns(std::string("\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x03", 11) + std::string(40, '\0'));
+  const std::string notMxf = std::string("\x06\x0E\x2B\x34\x02\x05\x01\x01\x0D\x01\x03", 11) + std::string(40, '\0');
+  TMemoryReadStream ns(notMxf);
   EXPECT_FALSE(TMediaInfoMXF().ReadFromStream(ns));
 }
 
