@@ -32,6 +32,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.ReadOutTextInfo = true;
   list.ReadOutDates = true;
   list.PropertyReaders.Audio = ReadAudioRecord;
+  list.PropertyReaders.Video = ReadVideoRecord;
 }
 
 void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {

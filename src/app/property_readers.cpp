@@ -1,6 +1,7 @@
 #include "app/property_readers.h"
 
 #include "fileinfo/audio_info.h"
+#include "fileinfo/video_info.h"
 #include "filelist/file_list_types.h"
 
 namespace orv {
@@ -23,6 +24,17 @@ void ReadAudioRecord(const std::string& path, TFileListViewAudioInfo& record) {
   record.BitRate = info.BitRate;
   record.BitDepth = info.BitDepth;
   record.DurationExact = info.DurationExact;
+}
+
+void ReadVideoRecord(const std::string& path, TFileListViewVideoInfo& record) {
+  TVideoInfo info;
+  (void)info.ReadFromFile(path);
+  record.Width = info.Width;
+  record.Height = info.Height;
+  record.DurationExact = info.DurationExact;
+  record.AspectRatioFactor = info.AspectRatioFactor;
+  record.FramesPerSecond = info.FramesPerSecond;
+  record.Bitrate = info.Bitrate;
 }
 
 }  // namespace orv
