@@ -33,6 +33,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.ReadOutDates = true;
   list.PropertyReaders.Audio = ReadAudioRecord;
   list.PropertyReaders.Document = ReadDocumentRecord;
+  list.PropertyReaders.Video = ReadVideoRecord;
 }
 
 void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {

@@ -2,6 +2,7 @@
 
 #include "fileinfo/audio_info.h"
 #include "fileinfo/document_info.h"
+#include "fileinfo/video_info.h"
 #include "filelist/file_list_types.h"
 
 namespace orv {
@@ -32,6 +33,17 @@ void ReadDocumentRecord(const std::string& path, TFileListViewDocumentInfo& reco
   record.MetaAuthor = info.MetaAuthor;
   record.MetaTitle = info.MetaTitle;
   record.PageCount = info.PageCount;
+}
+
+void ReadVideoRecord(const std::string& path, TFileListViewVideoInfo& record) {
+  TVideoInfo info;
+  (void)info.ReadFromFile(path);
+  record.Width = info.Width;
+  record.Height = info.Height;
+  record.DurationExact = info.DurationExact;
+  record.AspectRatioFactor = info.AspectRatioFactor;
+  record.FramesPerSecond = info.FramesPerSecond;
+  record.Bitrate = info.Bitrate;
 }
 
 }  // namespace orv

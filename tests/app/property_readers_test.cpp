@@ -44,6 +44,37 @@ TEST(PropertyReaders, MainFileListReadsAudioRecords) {
   EXPECT_GT(record.DurationExact, 0.0);
 }
 
+// A RIFF AVI main header: 25 frames/s, 50 frames, 640 by 360.
+TEST(PropertyReaders, MainFileListReadsVideoRecords) {
+  std::string avih(56, '\0');
+  avih.replace(0, 4, test::Le32Bytes(40000));
+  avih.replace(16, 4, test::Le32Bytes(50));
+  avih.replace(32, 4, test::Le32Bytes(640));
+  avih.replace(36, 4, test::Le32Bytes(360));
+  const std::string hdrl = "hdrlavih" + test::Le32Bytes(56) + avih;
+  const std::string body = "AVI LIST" + test::Le32Bytes(static_cast<std::uint32_t>(hdrl.size())) + hdrl + std::string(100, '\0');
+  test::TempFolder folder;
+  const std::string path = folder.Write("clip.avi", "RIFF" + test::Le32Bytes(static_cast<std::uint32_t>(body.size())) + body);
+  TFileListViewSpr list;
+  ConfigureMainFileList(list);
+  ASSERT_TRUE(list.PropertyReaders.Video);
+  list.AddOnlyTextFiles = false;
+  list.ReadOutVideoInfo = true;
+  list.DisableReaderThreads();
+  ASSERT_GE(list.AddFile(path, true), 0);
+  const TFileListViewItem* item = list.Item(0);
+  ASSERT_NE(item, nullptr);
+  ASSERT_GE(item->VideoIndex, 0);
+  const TFileListViewVideoInfo& record = list.VideoInfos()[static_cast<std::size_t>(item->VideoIndex)];
+  EXPECT_TRUE(record.Read);
+  EXPECT_EQ(record.Width, 640);
+  EXPECT_EQ(record.Height, 360);
+  EXPECT_DOUBLE_EQ(record.DurationExact, 2.0);
+  EXPECT_DOUBLE_EQ(record.FramesPerSecond, 25.0);
+  EXPECT_NEAR(record.AspectRatioFactor, 640.0 / 360, 1e-9);
+  EXPECT_GT(record.Bitrate, 0);
+}
+
 TEST(PropertyReaders, UnreadableAudioGivesTheNameFacts) {
   test::TempFolder folder;
   TFileListViewAudioInfo record;

@@ -29,6 +29,7 @@ int RunOffice(int argc, char** argv);   // office.cpp
 int RunMedia(int argc, char** argv);    // media.cpp
 int RunDocument(int argc, char** argv);  // document.cpp
 int RunImage(int argc, char** argv);    // image.cpp
+int RunVideo(int argc, char** argv);    // video.cpp
 
 namespace {
 
@@ -99,6 +100,7 @@ constexpr Command kCommands[] = {
     {"media", "FILE...", RunMedia},
     {"doc", "FILE...", RunDocument},
     {"image", "FILE...", RunImage},
+    {"video", "FILE...", RunVideo},
 };
 
 int Usage() {
