@@ -6,6 +6,7 @@ root="$(cd "$(dirname "$0")" && pwd)"
 (
   cd "$root"
   tools/install-deps.sh
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_TESTS=OFF >/dev/null
   fi
