@@ -12,7 +12,7 @@
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detail/neighbours.h"
 #include "textfiles/detail/replace.h"
-#include "textfiles/detail/stream_pieces.h"
+#include "textfiles/detail/stream_sizes.h"
 #include "textfiles/detail/table_pages.h"
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detection.h"

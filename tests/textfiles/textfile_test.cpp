@@ -20,7 +20,7 @@
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detection.h"
 #include "textfiles/detail/neighbours.h"
-#include "textfiles/detail/stream_pieces.h"
+#include "textfiles/detail/stream_sizes.h"
 #include "codepages/coverage.h"
 #include "textfiles/dispatch.h"
 #include "textfiles/test_util.h"
