@@ -7,7 +7,7 @@ tools/install-deps.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [[ ! -f build-test/build.ninja ]]; then
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DORVALIS_SANITIZE=ON -DORVALIS_TESTS=ON
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVALIS_SANITIZE=ON -DORVALIS_TESTS=ON
 fi
 cmake --build build-test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
