@@ -1,0 +1,152 @@
+// The translated interface languages, read through Lang after LoadLanguage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "i18n/detail/text_tables.h"
+#include "i18n/generated/program_texts.inc"
+#include "i18n/generated/texts.inc"
+#include "i18n/lang.h"
+#include "i18n/program_texts.h"
+
+namespace orv {
+namespace {
+
+using i18n::detail::kLanguageProgramTexts;
+using i18n::detail::kLanguageTexts;
+
+class TranslationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedHook_ = ProgramTextsHook;
+    InitProgramTexts();
+    LoadLanguage(kLangIdEN);
+    for (int id = 0; id < LangLength(); ++id) english_.push_back(Lang(id));
+  }
+  void TearDown() override {
+    LoadLanguage(kLangIdEN);
+    ProgramTextsHook = savedHook_;
+  }
+
+  // The languages whose texts are compiled in.
+  static std::vector<TLanguageId> Translated() {
+    std::vector<TLanguageId> ids;
+    for (TLanguageId id = 1; id < kLanguageIdCount; ++id) {
+      if (!kLanguageTexts[id].texts.empty()) ids.push_back(id);
+    }
+    return ids;
+  }
+
+  std::vector<std::string> english_;
+
+ private:
+  TProgramTextsHook savedHook_ = nullptr;
+};
+
+std::string S(std::string_view s) { return std::string(s); }
+
+// The substitution tokens of a text, sorted.
+std::vector<std::string> Tokens(const std::string& text) {
+  static const std::vector<std::string> known = {"<X>", "<Y>", "<E>", "<C>", "<C1>", "<C2>", "<F>", "<EXT>"};
+  std::vector<std::string> found;
+  for (std::size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+    const std::size_t close = text.find('>', open);
+    if (close == std::string::npos) break;
+    const std::string candidate = text.substr(open, close - open + 1);
+    if (std::find(known.begin(), known.end(), candidate) != known.end()) found.push_back(candidate);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+struct SampleCase {
+  TLanguageId language;
+  int id;
+  std::string expected;
+};
+
+// A few texts of each language: a plain caption, a text left in English, texts the
+// program quotes, the plain ampersand, tokens in the language's own order, derived entries
+// built on the translation, the language names and the program texts.
+const std::vector<SampleCase>& Samples() {
+  static const std::vector<SampleCase> cases = {
+      {kLangIdDE, 3, "Warnung"},
+      {kLangIdDE, 179, "Zeilenumbruch"},
+      {kLangIdDE, 364, "Trailing Path Delimiter"},
+      {kLangIdDE, 805, "Seite <X> von <Y>"},
+      {kLangIdDE, 975, "Info & Hilfe"},
+      {kLangIdDE, 525, "Wörter großschreiben (Abc)"},
+      {kLangIdDE, 684, "Spalten konfigurieren..."},
+      {kLangIdDE, 1127, "Deutsch"},
+      {kLangIdDE, 1131, "Français (Französisch)"},
+      {kLangIdDE, 1046,
+       "Anregungen, Kritik und Wünsche sind uns jederzeit willkommen. Sie können sie uns über das Kontaktformular "
+       "auf unserer Website senden: <a=" + S(i18n::detail::kAddressContactPageDe) + ">" +
+           S(i18n::detail::kAddressContactPageDe) + "</a>"},
+      {kLangIdDE, 1152, "Bitte fügen Sie mindestens eine Datei zur Liste hinzu."},
+  };
+  return cases;
+}
+
+TEST_F(TranslationsTest, SampleTextsReadAsWritten) {
+  for (const auto& c : Samples()) {
+    SCOPED_TRACE(testing::Message() << "language " << c.language << ", id " << c.id);
+    LoadLanguage(c.language);
+    EXPECT_EQ(Lang(c.id), c.expected);
+  }
+}
+
+// German names the file before the character; the warning keeps every token once.
+TEST_F(TranslationsTest, GermanEncodingWarningsNameTheFileFirst) {
+  LoadLanguage(kLangIdDE);
+  for (int id : {387, 388, 389}) {
+    const std::string& text = Lang(id);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Tokens(text), Tokens(english_[id]));
+    EXPECT_LT(text.find("<F>"), text.find("<C"));
+  }
+}
+
+// Every compiled language: its listed ids differ from English in the table only where the
+// data says so, keep the tokens of English, are never empty; the others read in English;
+// the program texts are the language's own; and loading English afterwards restores all.
+TEST_F(TranslationsTest, EachLanguageOverwritesExactlyItsIds) {
+  const auto languages = Translated();
+  ASSERT_FALSE(languages.empty());
+  for (TLanguageId language : languages) {
+    SCOPED_TRACE(testing::Message() << "language " << language);
+    LoadLanguage(language);
+    const auto& lang = kLanguageTexts[language];
+    ASSERT_EQ(lang.ids.size(), lang.texts.size());
+    std::vector<bool> listed(kLangGeneralLength, false);
+    int changed = 0;
+    for (std::size_t k = 0; k < lang.ids.size(); ++k) {
+      const int id = lang.ids[k];
+      listed[id] = true;
+      EXPECT_EQ(Lang(id), lang.texts[k]) << id;
+      EXPECT_FALSE(Lang(id).empty()) << id;
+      changed += Lang(id) != english_[id];
+    }
+    // Most listed texts differ from English; a few words are the same in both.
+    EXPECT_GT(changed * 10, static_cast<int>(lang.ids.size()) * 9);
+    for (int id = 1; id < kLangGeneralLength; ++id) {
+      if (!listed[id] && !i18n::detail::EnglishText(id).empty()) {
+        EXPECT_EQ(Lang(id), english_[id]) << id;
+      }
+    }
+    const auto& program = kLanguageProgramTexts[language];
+    ASSERT_TRUE(program.ownTexts);
+    ASSERT_EQ(program.texts.size(), 7u);
+    for (int id = 1152; id <= 1158; ++id) {
+      EXPECT_EQ(Lang(id), program.texts[id - 1152]) << id;
+      EXPECT_NE(Lang(id), english_[id]) << id;
+    }
+  }
+  LoadLanguage(kLangIdEN);
+  for (int id = 0; id < LangLength(); ++id) EXPECT_EQ(Lang(id), english_[id]) << id;
+}
+
+}  // namespace
+}  // namespace orv
