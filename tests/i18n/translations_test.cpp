@@ -86,6 +86,17 @@ const std::vector<SampleCase>& Samples() {
        "auf unserer Website senden: <a=" + S(i18n::detail::kAddressContactPageDe) + ">" +
            S(i18n::detail::kAddressContactPageDe) + "</a>"},
       {kLangIdDE, 1152, "Bitte fügen Sie mindestens eine Datei zur Liste hinzu."},
+      {kLangIdES, 179, "Salto de línea"},
+      {kLangIdES, 170, "Customized"},
+      {kLangIdES, 447, "Executables"},
+      {kLangIdES, 975, "Información y ayuda"},
+      {kLangIdES, 1130, "Español"},
+      {kLangIdES, 1127, "Deutsch (Alemán)"},
+      {kLangIdES, 1047,
+       "En nuestro portal encontrará explicaciones y respuestas a las preguntas frecuentes sobre este programa, y "
+       "también puede plantear sus propias preguntas: <a=" + S(i18n::detail::kAddressPortalPage) + ">" +
+           S(i18n::detail::kAddressPortalPage) + "</a>"},
+      {kLangIdES, 1153, "Con la configuración actual no es posible convertir los archivos añadidos."},
   };
   return cases;
 }
