@@ -97,6 +97,12 @@ const std::vector<SampleCase>& Samples() {
        "también puede plantear sus propias preguntas: <a=" + S(i18n::detail::kAddressPortalPage) + ">" +
            S(i18n::detail::kAddressPortalPage) + "</a>"},
       {kLangIdES, 1153, "Con la configuración actual no es posible convertir los archivos añadidos."},
+      {kLangIdFR, 90, "Mirror"},
+      {kLangIdFR, 179, "Saut de ligne"},
+      {kLangIdFR, 975, "Info & aide"},
+      {kLangIdFR, 1131, "Français"},
+      {kLangIdFR, 121, "Quels dossiers voulez-vous ajouter\u00A0?"},
+      {kLangIdFR, 1152, "Veuillez ajouter au moins un fichier à la liste."},
   };
   return cases;
 }
@@ -107,6 +113,13 @@ TEST_F(TranslationsTest, SampleTextsReadAsWritten) {
     LoadLanguage(c.language);
     EXPECT_EQ(Lang(c.id), c.expected);
   }
+}
+
+// French writes a blank before the colon of its search example, as the search accepts it.
+TEST_F(TranslationsTest, FrenchSearchExampleKeepsItsSyntax) {
+  LoadLanguage(kLangIdFR);
+  EXPECT_NE(Lang(116).find("\u00A0: <cbw>Mot :-<re>[0-9] (commence exactement par"), std::string::npos);
+  EXPECT_NE(Lang(117).find("<l=2>a:<r/l=3-5>[0-9]"), std::string::npos);
 }
 
 // German names the file before the character; the warning keeps every token once.
