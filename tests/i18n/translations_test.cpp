@@ -103,6 +103,14 @@ const std::vector<SampleCase>& Samples() {
       {kLangIdFR, 1131, "Français"},
       {kLangIdFR, 121, "Quels dossiers voulez-vous ajouter\u00A0?"},
       {kLangIdFR, 1152, "Veuillez ajouter au moins un fichier à la liste."},
+      {kLangIdPL, 18, "Refresh Preview"},
+      {kLangIdPL, 179, "Koniec wiersza"},
+      {kLangIdPL, 714, "Skopiuj wartość <X> do schowka"},
+      {kLangIdPL, 975, "Informacje i pomoc"},
+      {kLangIdPL, 1132, "Русский (Rosyjski)"},
+      {kLangIdPL, 1158,
+       "Szczegółowe objaśnienie wszystkich funkcji znajdziesz na stronie <a=" + S(i18n::detail::kAddressProgramPage) +
+           ">" + S(i18n::detail::kAddressProgramPage) + "</a>."},
   };
   return cases;
 }
