@@ -111,6 +111,14 @@ const std::vector<SampleCase>& Samples() {
       {kLangIdPL, 1158,
        "Szczegółowe objaśnienie wszystkich funkcji znajdziesz na stronie <a=" + S(i18n::detail::kAddressProgramPage) +
            ">" + S(i18n::detail::kAddressProgramPage) + "</a>."},
+      {kLangIdTR, 6, "Notification"},
+      {kLangIdTR, 179, "Satır sonu"},
+      {kLangIdTR, 178, "Character Encoding"},
+      {kLangIdTR, 564, "Latin"},
+      {kLangIdTR, 975, "Bilgi & Yardım"},
+      {kLangIdTR, 805, "Sayfa <X> / <Y>"},
+      {kLangIdTR, 1128, "Ελληνικά (Yunanca)"},
+      {kLangIdTR, 1152, "Lütfen listeye en az bir dosya ekleyin."},
   };
   return cases;
 }
