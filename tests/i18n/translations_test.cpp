@@ -138,6 +138,31 @@ TEST_F(TranslationsTest, FrenchSearchExampleKeepsItsSyntax) {
   EXPECT_NE(Lang(117).find("<l=2>a:<r/l=3-5>[0-9]"), std::string::npos);
 }
 
+// The file list turns the filter help of 110 and 113 into help on extensions by swapping
+// these words, so both texts hold them as whole words (the first not inside a longer one).
+TEST_F(TranslationsTest, FilterHelpHoldsTheWordsTheFileListSwaps) {
+  struct SwapCase {
+    TLanguageId language;
+    std::string term, sample;
+  };
+  const SwapCase cases[] = {
+      {kLangIdDE, "Begriffe", "wort1"},
+      {kLangIdES, "t\u00E9rminos", "palabra1"},
+      {kLangIdFR, "termes", "mot1"},
+  };
+  for (const auto& c : cases) {
+    LoadLanguage(c.language);
+    for (int id : {110, 113}) {
+      const std::string& text = Lang(id);
+      SCOPED_TRACE(text);
+      const std::size_t at = text.find(c.term);
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(text.find(c.term + "n"), std::string::npos);
+      EXPECT_NE(text.find(c.sample), std::string::npos);
+    }
+  }
+}
+
 // German names the file before the character; the warning keeps every token once.
 TEST_F(TranslationsTest, GermanEncodingWarningsNameTheFileFirst) {
   LoadLanguage(kLangIdDE);
