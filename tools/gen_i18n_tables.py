@@ -411,6 +411,11 @@ def generate(out_dir):
         if native not in FIXED_IDS or localized not in english:
             fail("derived.txt", "name row %d must join a fixed and an English id" % target)
     sets, exceptions = read_translated_ids(langs, english)
+    for l in langs[1:]:
+        code = l["code"].lower()
+        own = [os.path.exists(os.path.join(DATA, n)) for n in ("%s.txt" % code, "program_%s.txt" % code)]
+        if l["program"] and own[0] != own[1]:
+            fail("%s.txt" % code, "a language's interface texts and program texts come together")
     program_en = read_id_texts("program_en.txt", addresses)
     program_en_raw = read_raw_texts("program_en.txt")
     if sorted(program_en) != PROGRAM_IDS:

@@ -89,7 +89,8 @@ class LanguageFileCheck(unittest.TestCase):
              "addresses"),
             ("link to another language's page",
              {**GOOD, 1046: "Uns: <a=\\{contact_page_fr}>\\{contact_page_fr}</a>"}, "addresses"),
-            ("link label differs", {**GOOD, 1046: "Uns: <a=\\{contact_page_de}>Kontakt \\{contact_page_de}</a>"}, "label"),
+            ("link label differs",
+             {**GOOD, 1046: "Uns: <a=\\{contact_page_de}>Kontakt \\{contact_page_de}</a>"}, "label"),
             ("accelerator added", {**GOOD, 3: "&Warnung"}, "accelerators"),
             ("not NFC", {**GOOD, 3: "Warnu\u0308ng"}, "NFC"),
             ("control character", {**GOOD, 3: "Warnung\u0085"}, "control"),
@@ -100,6 +101,11 @@ class LanguageFileCheck(unittest.TestCase):
             with self.subTest(name):
                 with self.assertRaisesRegex(gen.DataError, message):
                     self.generate(texts)
+
+    def test_interface_and_program_texts_come_together(self):
+        self.write("de.txt", GOOD)
+        with self.assertRaisesRegex(gen.DataError, "come together"):
+            gen.generate(os.path.join(self.tmp, "out"))
 
     def test_program_texts_keep_wildcards_and_links(self):
         cases = [
