@@ -279,11 +279,11 @@ def read_translated_ids(langs, english):
             if lid in sets:
                 fail(where, "repeated language")
             sets[lid] = ids
-        elif row[1:2] in (["tokens"], ["linebreaks"]):
+        elif row[1:2] in (["tokens"], ["linebreaks"], ["links"]):
             _, kind, runs = fields(where, row, 3)
             exceptions.setdefault((lid, kind), set()).update(parse_runs(where, runs))
         else:
-            fail(where, "ids, tokens or linebreaks")
+            fail(where, "ids, tokens, linebreaks or links")
     missing = [l["code"] for l in langs[1:] if l["id"] not in sets]
     if missing:
         fail("translated_ids.txt", "no ids for %s" % ", ".join(missing))
@@ -316,10 +316,12 @@ def check_like_english(where, lang, tid, text, raw, english, english_raw, except
     if text.count("\r\n") != english.count("\r\n") and \
             tid not in exceptions.get((lang["id"], "linebreaks"), ()):
         fail(where, "line breaks differ from the English text")
-    if markup(text) != markup(english):
-        fail(where, "placeholders or markup differ from the English text")
     if accelerators(text) != accelerators(english):
         fail(where, "accelerators (& before a letter) differ from the English text")
+    if tid in exceptions.get((lang["id"], "links"), ()):
+        return
+    if markup(text) != markup(english):
+        fail(where, "placeholders or markup differ from the English text")
     # Addresses: the English one or the language's own edition of it, in the same order.
     mine, theirs = address_refs(raw), address_refs(english_raw)
     if len(mine) != len(theirs) or any(m not in (t, "%s_%s" % (t, lang["iso"])) for m, t in zip(mine, theirs)):

@@ -102,6 +102,15 @@ class LanguageFileCheck(unittest.TestCase):
                 with self.assertRaisesRegex(gen.DataError, message):
                     self.generate(texts)
 
+    def test_a_listed_exception_lets_a_text_differ(self):
+        no_link = {**GOOD, 1046: "Schreiben Sie uns."}
+        with self.assertRaisesRegex(gen.DataError, "placeholders"):
+            self.generate(no_link)
+        path = os.path.join(self.data, "translated_ids.txt")
+        with open(path, "a", encoding="utf-8") as f:
+            f.write("\nDE\tlinks\t1046\nDE\ttokens\t21\n")
+        self.generate({**no_link, 21: "Vorschau aktualisieren"})
+
     def test_interface_and_program_texts_come_together(self):
         self.write("de.txt", GOOD)
         with self.assertRaisesRegex(gen.DataError, "come together"):
