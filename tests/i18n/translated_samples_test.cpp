@@ -2,6 +2,8 @@
 // through Lang after LoadLanguage, with the program texts installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,7 @@ TEST_F(TranslatedSamplesTest, TextsReadAsWritten) {
       {kLangIdZHSIMP, 805, "\u7B2C <X> \u9875\uFF0C\u5171 <Y> \u9875"},
       {kLangIdZHSIMP, 364, "Trailing Path Delimiter"},
       {kLangIdZHSIMP, 1145, "CodePoints To String (65,67-69 \u2192 ACDE)"},
-      {kLangIdAR, 805, "<Y> \u0645\u0646 <X> \u0627\u0644\u0635\u0641\u062D\u0629"},
+      {kLangIdAR, 805, "\u0627\u0644\u0635\u0641\u062D\u0629 <X> \u0645\u0646 <Y>"},
       {kLangIdAR, 384, "BOM \u0639\u0644\u0627\u0645\u0629 \u062A\u0631\u062A\u064A\u0628 \u0627\u0644\u0628\u0627\u064A\u062A"},
       {kLangIdAR, 1149, "Words from <X> to <Y>"},
       {kLangIdAR, 1132, "\u0420\u0443\u0441\u0441\u043A\u0438\u0439 (\u0627\u0644\u0631\u0648\u0633\u064A\u0629)"},
@@ -88,6 +90,38 @@ TEST_F(TranslatedSamplesTest, NothingOfThePreviousLanguageSurvives) {
   LoadLanguage(kLangIdAR);
   EXPECT_EQ(Lang(18), "Refresh Preview");  // Bulgarian and Arabic both leave it in English
   EXPECT_NE(Lang(1152), bulgarianProgramText);
+}
+
+// An Arabic text that holds a value (a number, a name) begins with an Arabic letter: the
+// line's reading direction follows its first strong letter, and a value in front would
+// turn "page 3 of 10" into "page 10 of 3" whenever the value holds no letter.
+TEST_F(TranslatedSamplesTest, ArabicTextsWithValuesBeginWithArabic) {
+  LoadLanguage(kLangIdEN);
+  std::vector<std::string> english;
+  for (int id = 0; id < kLangGeneralLength; ++id) english.push_back(Lang(id));
+  LoadLanguage(kLangIdAR);
+  int checked = 0;
+  for (int id = 1; id < kLangGeneralLength; ++id) {
+    const std::string& text = Lang(id);
+    if (text == english[id]) continue;
+    std::size_t firstToken = std::string::npos;
+    for (const char* token : {"<X>", "<Y>", "<E>", "<C>", "<C1>", "<C2>", "<F>", "<EXT>"}) {
+      firstToken = std::min(firstToken, text.find(token));
+    }
+    if (firstToken == std::string::npos) continue;
+    SCOPED_TRACE(testing::Message() << "id " << id << ": " << text);
+    std::size_t i = 0;
+    while (i < firstToken) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if ((c < 0x80 && std::isalpha(c)) || (c >= 0xD8 && c <= 0xDB)) break;
+      ++i;
+    }
+    ASSERT_LT(i, text.size());
+    const auto first = static_cast<unsigned char>(text[i]);
+    EXPECT_TRUE(first >= 0xD8 && first <= 0xDB);  // lead bytes of U+0600 to U+06FF
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace
