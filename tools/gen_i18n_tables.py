@@ -416,8 +416,8 @@ def generate(out_dir):
     for l in langs[1:]:
         code = l["code"].lower()
         own = [os.path.exists(os.path.join(DATA, n)) for n in ("%s.txt" % code, "program_%s.txt" % code)]
-        if l["program"] and own[0] != own[1]:
-            fail("%s.txt" % code, "a language's interface texts and program texts come together")
+        if l["program"] and not (own[0] and own[1]):
+            fail("%s.txt" % code, "an admitted language needs its interface texts and its program texts")
     program_en = read_id_texts("program_en.txt", addresses)
     program_en_raw = read_raw_texts("program_en.txt")
     if sorted(program_en) != PROGRAM_IDS:

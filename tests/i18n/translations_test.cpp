@@ -77,48 +77,48 @@ const std::vector<SampleCase>& Samples() {
       {kLangIdDE, 364, "Trailing Path Delimiter"},
       {kLangIdDE, 805, "Seite <X> von <Y>"},
       {kLangIdDE, 975, "Info & Hilfe"},
-      {kLangIdDE, 525, "Wörter großschreiben (Abc)"},
+      {kLangIdDE, 525, "W\u00f6rter gro\u00dfschreiben (Abc)"},
       {kLangIdDE, 684, "Spalten konfigurieren..."},
       {kLangIdDE, 1127, "Deutsch"},
-      {kLangIdDE, 1131, "Français (Französisch)"},
+      {kLangIdDE, 1131, "Fran\u00e7ais (Franz\u00f6sisch)"},
       {kLangIdDE, 1046,
-       "Anregungen, Kritik und Wünsche sind uns jederzeit willkommen. Sie können sie uns über das Kontaktformular "
+       "Anregungen, Kritik und W\u00fcnsche sind uns jederzeit willkommen. Sie k\u00f6nnen sie uns \u00fcber das Kontaktformular "
        "auf unserer Website senden: <a=" + S(i18n::detail::kAddressContactPageDe) + ">" +
            S(i18n::detail::kAddressContactPageDe) + "</a>"},
-      {kLangIdDE, 1152, "Bitte fügen Sie mindestens eine Datei zur Liste hinzu."},
-      {kLangIdES, 179, "Salto de línea"},
+      {kLangIdDE, 1152, "Bitte f\u00fcgen Sie mindestens eine Datei zur Liste hinzu."},
+      {kLangIdES, 179, "Salto de l\u00ednea"},
       {kLangIdES, 170, "Customized"},
       {kLangIdES, 447, "Executables"},
-      {kLangIdES, 975, "Información y ayuda"},
-      {kLangIdES, 1130, "Español"},
-      {kLangIdES, 1127, "Deutsch (Alemán)"},
+      {kLangIdES, 975, "Informaci\u00f3n y ayuda"},
+      {kLangIdES, 1130, "Espa\u00f1ol"},
+      {kLangIdES, 1127, "Deutsch (Alem\u00e1n)"},
       {kLangIdES, 1047,
-       "En nuestro portal encontrará explicaciones y respuestas a las preguntas frecuentes sobre este programa, y "
-       "también puede plantear sus propias preguntas: <a=" + S(i18n::detail::kAddressPortalPage) + ">" +
+       "En nuestro portal encontrar\u00e1 explicaciones y respuestas a las preguntas frecuentes sobre este programa, y "
+       "tambi\u00e9n puede plantear sus propias preguntas: <a=" + S(i18n::detail::kAddressPortalPage) + ">" +
            S(i18n::detail::kAddressPortalPage) + "</a>"},
-      {kLangIdES, 1153, "Con la configuración actual no es posible convertir los archivos añadidos."},
+      {kLangIdES, 1153, "Con la configuraci\u00f3n actual no es posible convertir los archivos a\u00f1adidos."},
       {kLangIdFR, 90, "Mirror"},
       {kLangIdFR, 179, "Saut de ligne"},
       {kLangIdFR, 975, "Info & aide"},
-      {kLangIdFR, 1131, "Français"},
+      {kLangIdFR, 1131, "Fran\u00e7ais"},
       {kLangIdFR, 121, "Quels dossiers voulez-vous ajouter\u00A0?"},
-      {kLangIdFR, 1152, "Veuillez ajouter au moins un fichier à la liste."},
+      {kLangIdFR, 1152, "Veuillez ajouter au moins un fichier \u00e0 la liste."},
       {kLangIdPL, 18, "Refresh Preview"},
       {kLangIdPL, 179, "Koniec wiersza"},
-      {kLangIdPL, 714, "Skopiuj wartość <X> do schowka"},
+      {kLangIdPL, 714, "Skopiuj warto\u015b\u0107 <X> do schowka"},
       {kLangIdPL, 975, "Informacje i pomoc"},
-      {kLangIdPL, 1132, "Русский (Rosyjski)"},
+      {kLangIdPL, 1132, "\u0420\u0443\u0441\u0441\u043a\u0438\u0439 (Rosyjski)"},
       {kLangIdPL, 1158,
-       "Szczegółowe objaśnienie wszystkich funkcji znajdziesz na stronie <a=" + S(i18n::detail::kAddressProgramPage) +
+       "Szczeg\u00f3\u0142owe obja\u015bnienie wszystkich funkcji znajdziesz na stronie <a=" + S(i18n::detail::kAddressProgramPage) +
            ">" + S(i18n::detail::kAddressProgramPage) + "</a>."},
       {kLangIdTR, 6, "Notification"},
-      {kLangIdTR, 179, "Satır sonu"},
+      {kLangIdTR, 179, "Sat\u0131r sonu"},
       {kLangIdTR, 178, "Character Encoding"},
       {kLangIdTR, 564, "Latin"},
-      {kLangIdTR, 975, "Bilgi & Yardım"},
+      {kLangIdTR, 975, "Bilgi & Yard\u0131m"},
       {kLangIdTR, 805, "Sayfa <X> / <Y>"},
-      {kLangIdTR, 1128, "Ελληνικά (Yunanca)"},
-      {kLangIdTR, 1152, "Lütfen listeye en az bir dosya ekleyin."},
+      {kLangIdTR, 1128, "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac (Yunanca)"},
+      {kLangIdTR, 1152, "L\u00fctfen listeye en az bir dosya ekleyin."},
   };
   return cases;
 }

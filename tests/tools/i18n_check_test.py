@@ -36,12 +36,8 @@ class LanguageFileCheck(unittest.TestCase):
         self.tmp = tempfile.mkdtemp()
         self.data = os.path.join(self.tmp, "data")
         shutil.copytree(gen.DATA, self.data)
-        with open(os.path.join(self.data, "languages.txt"), encoding="utf-8") as f:
-            codes = [r.split("\t")[1].lower() for r in f.read().split("\n") if r and not r.startswith("#")]
-        for code in codes:  # the fixture's German file stands alone
-            for name in ("%s.txt" % code, "program_%s.txt" % code):
-                if code != "en" and os.path.exists(os.path.join(self.data, name)):
-                    os.remove(os.path.join(self.data, name))
+        for name in ("de.txt", "program_de.txt"):  # the fixture's German files stand in
+            os.remove(os.path.join(self.data, name))
         path = os.path.join(self.data, "translated_ids.txt")
         with open(path, encoding="utf-8") as f:
             rows = [r for r in f.read().split("\n") if not r.startswith("DE\t")]
@@ -113,7 +109,7 @@ class LanguageFileCheck(unittest.TestCase):
 
     def test_interface_and_program_texts_come_together(self):
         self.write("de.txt", GOOD)
-        with self.assertRaisesRegex(gen.DataError, "come together"):
+        with self.assertRaisesRegex(gen.DataError, "needs its interface texts and its program texts"):
             gen.generate(os.path.join(self.tmp, "out"))
 
     def test_program_texts_keep_wildcards_and_links(self):
