@@ -1,5 +1,6 @@
 #include "fileinfo/volume_info.h"
 
+#include <blkid/blkid.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,12 +25,15 @@ constexpr std::size_t kMaxSmallFileBytes = 64 * 1024;
 // Stacked devices (device mapper over a partition, and so on) followed at most this deep.
 constexpr int kMaxSlaveDepth = 4;
 
+// Up to limit bytes of a file (proc and sysfs files report no size: read in pieces).
 std::string ReadText(const std::string& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string text(limit, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(limit));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  std::string text;
+  char piece[16384];
+  while (in && text.size() < limit) {
+    in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, limit - text.size())));
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
   return text;
 }
 
@@ -186,6 +190,27 @@ std::string DiskLinkName(const std::string& folder, const std::string& deviceNam
     if (BaseName(ReadLink(folder + "/" + name)) == deviceName) return name;
   }
   return {};
+}
+
+// Label and UUID read from the file system's own header, for systems without the /dev/disk
+// links (no udev). Only the mount's own block device is probed; false when it cannot be read.
+bool ProbeLabelAndUuid(const TMountEntry& mount, std::string& label, std::string& uuid) {
+  struct stat st {};
+  if (!StartsWith(mount.Source, "/dev/") || ::stat(mount.Source.c_str(), &st) != 0 || !S_ISBLK(st.st_mode) ||
+      major(st.st_rdev) != mount.Major || minor(st.st_rdev) != mount.Minor) {
+    return false;
+  }
+  blkid_probe probe = blkid_new_probe_from_filename(mount.Source.c_str());
+  if (probe == nullptr) return false;
+  bool found = false;
+  if (blkid_do_safeprobe(probe) == 0) {
+    const char* value = nullptr;
+    if (blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0 && value != nullptr) label = value;
+    if (blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0 && value != nullptr) uuid = value;
+    found = true;
+  }
+  blkid_free_probe(probe);
+  return found;
 }
 
 }  // namespace
@@ -495,6 +520,13 @@ void TVolumeInfo::ReadDeviceFacts() {
     facts.VolumeName = volume_detail::UnescapeDiskName(DiskLinkName(Paths.DevDisk + "/by-label", blockName));
     facts.SerialNumberPartition =
         volume_detail::SerialFromUuid(DiskLinkName(Paths.DevDisk + "/by-uuid", blockName));
+  }
+  if (facts.VolumeName.empty() && facts.SerialNumberPartition == 0 && haveMount_) {
+    std::string label, uuid;
+    if (ProbeLabelAndUuid(mount_, label, uuid)) {
+      facts.VolumeName = label;
+      facts.SerialNumberPartition = volume_detail::SerialFromUuid(uuid);
+    }
   }
   facts.DriveType = volume_detail::DriveTypeOf(mount_.FileSystem, diskName, removable);
   if (Cache) Cache->Store(key, facts);
