@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const orv::TMountEntry* found = orv::FindMountOf(mounts, path, device);
     if (found == nullptr) continue;
     const std::string& point = found->MountPoint;
-    if (point != "/" && (path.compare(0, point.size(), point) != 0 ||
-                         (path.size() > point.size() && path[point.size()] != '/'))) {
+    if (point != "/" &&
+        (path.compare(0, point.size(), point) != 0 || (path.size() > point.size() && path[point.size()] != '/'))) {
       __builtin_trap();
     }
   }

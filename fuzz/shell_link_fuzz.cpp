@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const orv::TShellLinkFacts facts = orv::ParseShellLink(std::span<const std::uint8_t>(data, size));
   const std::string target = facts.TargetPath();
   if (!facts.Valid && !target.empty()) __builtin_trap();
-  if (!target.empty() && facts.LocalBasePath.empty() && facts.NetworkName.empty() && target != facts.EnvironmentTarget) {
+  if (!target.empty() && facts.LocalBasePath.empty() && facts.NetworkName.empty() &&
+      target != facts.EnvironmentTarget) {
     __builtin_trap();
   }
   return 0;

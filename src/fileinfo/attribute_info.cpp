@@ -28,9 +28,15 @@ constexpr std::int64_t kMaxUnsyncTagBytes = 16 << 20;
 // Blocks walked at most in one container level.
 constexpr int kMaxBlocks = 100000;
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint64_t Le64(const std::uint8_t* p) { return Le32(p) | (std::uint64_t{Le32(p + 4)} << 32); }
-std::uint64_t Be64(const std::uint8_t* p) { return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4); }
+std::uint16_t Le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+std::uint64_t Le64(const std::uint8_t* p) {
+  return Le32(p) | (std::uint64_t{Le32(p + 4)} << 32);
+}
+std::uint64_t Be64(const std::uint8_t* p) {
+  return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4);
+}
 
 // Rating steps of 1 to 5 stars on the 0 to 99 scale.
 std::int32_t StarsToPercent(std::int64_t stars) noexcept {
@@ -231,10 +237,14 @@ std::int32_t AsfDescriptorsRating(TReadStream& s, std::int64_t pos, std::int64_t
       const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(valueLength, 8));
       if (s.ReadAt(pos, v, want) != want) return 0;
       std::int64_t value = 0;
-      if (type == 3 && valueLength >= 4) value = Le32(v);            // DWORD
-      else if (type == 4 && valueLength >= 8) value = static_cast<std::int64_t>(Le64(v) & 0x7FFFFFFF);  // QWORD
-      else if (type == 5 && valueLength >= 2) value = Le16(v);       // WORD
-      else return 0;
+      if (type == 3 && valueLength >= 4)
+        value = Le32(v);  // DWORD
+      else if (type == 4 && valueLength >= 8)
+        value = static_cast<std::int64_t>(Le64(v) & 0x7FFFFFFF);  // QWORD
+      else if (type == 5 && valueLength >= 2)
+        value = Le16(v);  // WORD
+      else
+        return 0;
       return ClampPercent(value);
     }
     pos += valueLength;
@@ -420,7 +430,8 @@ std::int32_t ReadStoredRating(const std::string& fileName, std::string_view uppe
     if (!stream) return 0;
     if (upperExt == "WMV" || upperExt == "WMA") return AsfRating(*stream);
     if (upperExt == "TIFF" || upperExt == "TIF") return TiffRating(*stream);
-    if (upperExt == "MP4" || upperExt == "MOV" || upperExt == "M4B" || upperExt == "M4A") return IsoMediaRating(*stream);
+    if (upperExt == "MP4" || upperExt == "MOV" || upperExt == "M4B" || upperExt == "M4A")
+      return IsoMediaRating(*stream);
     if (upperExt == "MP3") return Id3v2Rating(*stream);
     if (upperExt == "JPG" || upperExt == "JFIF") return JpegRating(*stream);
     if (upperExt == "AVI") return AviRating(*stream);
@@ -467,11 +478,17 @@ void TAttributeInfo::Reset() {
   Rating = 0;
 }
 
-void TAttributeInfo::ReadRating(const std::string& fileName) { Rating = GetShellRating(fileName); }
+void TAttributeInfo::ReadRating(const std::string& fileName) {
+  Rating = GetShellRating(fileName);
+}
 
-void TAttributeInfo::ReadLinkTarget(const std::string& fileName) { Link = GetLinkTarget(fileName); }
+void TAttributeInfo::ReadLinkTarget(const std::string& fileName) {
+  Link = GetLinkTarget(fileName);
+}
 
-void TAttributeInfo::ReadUrlTarget(const std::string& fileName) { Link = GetUrlTarget(fileName); }
+void TAttributeInfo::ReadUrlTarget(const std::string& fileName) {
+  Link = GetUrlTarget(fileName);
+}
 
 bool TAttributeInfo::ReadFromFile(const std::string& fileName) {
   Reset();
@@ -481,6 +498,15 @@ bool TAttributeInfo::ReadFromFile(const std::string& fileName) {
     // A dangling symbolic link exists as a name but shows nothing.
     return false;
   }
+  try {
+    ReadByExtension(fileName);
+  } catch (...) {
+    // Out of memory in a hostile file: what was read stays, nothing leaves the reader.
+  }
+  return true;
+}
+
+void TAttributeInfo::ReadByExtension(const std::string& fileName) {
   const std::string ext = UpperExtensionOf(fileName);
   if (ext == "WMV" || ext == "WMA") {
     ReadRating(fileName);
@@ -495,7 +521,6 @@ bool TAttributeInfo::ReadFromFile(const std::string& fileName) {
     ReadRating(fileName);
   }
   if (Link.empty()) Link = SymbolicLinkTarget(fileName);
-  return true;
 }
 
 }  // namespace orv

@@ -30,6 +30,9 @@ class TAttributeInfo {
   std::int32_t Rating = 0;  // 0 (none) or 1 to 5 stars
   std::string Link;
   std::int32_t Tag = 0;
+
+ private:
+  void ReadByExtension(const std::string& fileName);
 };
 
 // Stars of a rating on the 0 to 99 scale: 1-11 give 1, 12-35 2, 36-66 3, 67-85 4, 86 and

@@ -131,8 +131,7 @@ void ReadNetworkLink(const Bytes& n, TShellLinkFacts& facts) {
 
 // The link info structure at pos; false when it does not fit (the parse ends there).
 bool ReadLinkInfo(const Bytes& b, std::size_t pos, std::size_t& next, TShellLinkFacts& facts) {
-  std::uint32_t size = 0, headerSize = 0, flags = 0, volumeOffset = 0, baseOffset = 0, netOffset = 0,
-                suffixOffset = 0;
+  std::uint32_t size = 0, headerSize = 0, flags = 0, volumeOffset = 0, baseOffset = 0, netOffset = 0, suffixOffset = 0;
   if (!b.U32(pos, size) || size < 0x1C || !b.Has(pos, size)) return false;
   next = pos + size;
   const Bytes info = b.Sub(pos, size);
@@ -142,7 +141,8 @@ bool ReadLinkInfo(const Bytes& b, std::size_t pos, std::size_t& next, TShellLink
   }
   if (headerSize < 0x1C || headerSize > size) return true;
   if ((flags & 1) != 0) {
-    if (volumeOffset >= headerSize && volumeOffset < size) ReadVolumeId(info.Sub(volumeOffset, size - volumeOffset), facts);
+    if (volumeOffset >= headerSize && volumeOffset < size)
+      ReadVolumeId(info.Sub(volumeOffset, size - volumeOffset), facts);
     TextAt(info, baseOffset, false, facts.LocalBasePath);
   }
   if ((flags & 2) != 0 && netOffset >= headerSize && netOffset < size) {
@@ -235,10 +235,10 @@ TShellLinkFacts ParseShellLink(std::span<const std::uint8_t> bytes) {
   }
   const bool unicode = (flags & kIsUnicode) != 0;
   const std::pair<std::uint32_t, std::string*> strings[] = {{kHasName, &facts.Description},
-                                                           {kHasRelativePath, &facts.RelativePath},
-                                                           {kHasWorkingDir, &facts.WorkingDirectory},
-                                                           {kHasArguments, &facts.Arguments},
-                                                           {kHasIconLocation, &facts.IconLocation}};
+                                                            {kHasRelativePath, &facts.RelativePath},
+                                                            {kHasWorkingDir, &facts.WorkingDirectory},
+                                                            {kHasArguments, &facts.Arguments},
+                                                            {kHasIconLocation, &facts.IconLocation}};
   for (const auto& [flag, text] : strings) {
     if ((flags & flag) != 0 && !ReadCountedString(b, pos, unicode, *text)) return facts;
   }

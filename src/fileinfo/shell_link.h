@@ -13,13 +13,13 @@ namespace orv {
 
 // What a shell link stores about its target; texts in UTF-8, empty where missing.
 struct TShellLinkFacts {
-  bool Valid = false;             // the header is a shell link header
+  bool Valid = false;  // the header is a shell link header
   std::uint32_t LinkFlags = 0;
   std::uint32_t FileAttributes = 0;
   std::uint32_t FileSize = 0;
-  std::string LocalBasePath;      // from the link info, Unicode form preferred
-  std::string NetworkName;        // \\server\share of a network target
-  std::string DeviceName;         // drive letter the share was mapped to ("Z:")
+  std::string LocalBasePath;  // from the link info, Unicode form preferred
+  std::string NetworkName;    // \\server\share of a network target
+  std::string DeviceName;     // drive letter the share was mapped to ("Z:")
   std::string CommonPathSuffix;
   std::string VolumeLabel;
   std::uint32_t DriveType = 0;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "fileinfo/detail/texts.h"
 #include "platform/volume_root.h"
 
 namespace orv {
@@ -37,14 +38,9 @@ std::string ReadText(const std::string& path, std::size_t limit) {
   return text;
 }
 
-std::string Trimmed(std::string_view text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return std::string(text.substr(begin, end - begin));
+std::string ReadAttribute(const std::string& path) {
+  return fileinfo_detail::TrimBlanks(ReadText(path, kMaxSmallFileBytes));
 }
-
-std::string ReadAttribute(const std::string& path) { return Trimmed(ReadText(path, kMaxSmallFileBytes)); }
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -177,7 +173,7 @@ std::string UdevProperty(std::string_view data, std::string_view key) {
     const std::string_view line = data.substr(pos, end - pos);
     if (line.size() > key.size() + 3 && StartsWith(line, "E:") && line.compare(2, key.size(), key) == 0 &&
         line[2 + key.size()] == '=') {
-      return Trimmed(line.substr(3 + key.size()));
+      return fileinfo_detail::TrimBlanks(line.substr(3 + key.size()));
     }
     pos = end + 1;
   }
@@ -274,11 +270,16 @@ std::uint32_t SerialFromUuid(std::string_view uuid) {
   for (const char c : uuid) {
     if (digits == 8) break;
     int d = -1;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c == '-') continue;
-    else return 0;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else if (c == '-')
+      continue;
+    else
+      return 0;
     value = (value << 4) | static_cast<std::uint32_t>(d);
     ++digits;
   }
@@ -288,7 +289,8 @@ std::uint32_t SerialFromUuid(std::string_view uuid) {
 std::string UnescapeDiskName(std::string_view name) {
   std::string text;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '\\' && name.size() - i >= 4 && name[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+    if (name[i] == '\\' && name.size() - i >= 4 && name[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
         std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
       text += static_cast<char>(std::stoi(std::string(name.substr(i + 2, 2)), nullptr, 16));
       i += 3;
@@ -300,9 +302,9 @@ std::string UnescapeDiskName(std::string_view name) {
 }
 
 std::int32_t DriveTypeOf(std::string_view fileSystem, std::string_view deviceName, std::int32_t removable) {
-  if (OneOf(fileSystem, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs",
-                         "lustre", "davfs", "coda", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs",
-                         "fuse.davfs2", "fuse.curlftpfs"})) {
+  if (OneOf(fileSystem,
+            {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs", "lustre", "davfs",
+             "coda", "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs", "fuse.davfs2", "fuse.curlftpfs"})) {
     return kDriveRemote;
   }
   if (StartsWith(deviceName, "sr") || OneOf(fileSystem, {"iso9660", "udf"})) return kDriveCdRom;
@@ -311,9 +313,9 @@ std::int32_t DriveTypeOf(std::string_view fileSystem, std::string_view deviceNam
   }
   if (removable == 1) return kDriveRemovable;
   if (!deviceName.empty()) return kDriveFixed;
-  if (OneOf(fileSystem, {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs",
-                         "tracefs", "mqueue", "bpf", "pstore", "configfs", "fusectl", "hugetlbfs", "autofs",
-                         "binfmt_misc", "efivarfs", "nsfs", "rpc_pipefs", "selinuxfs"})) {
+  if (OneOf(fileSystem, {"proc",      "sysfs",   "devtmpfs",    "devpts",   "cgroup", "cgroup2",    "securityfs",
+                         "debugfs",   "tracefs", "mqueue",      "bpf",      "pstore", "configfs",   "fusectl",
+                         "hugetlbfs", "autofs",  "binfmt_misc", "efivarfs", "nsfs",   "rpc_pipefs", "selinuxfs"})) {
     return kDriveUnknown;
   }
   return kDriveFixed;
@@ -332,12 +334,7 @@ std::string InterfaceOf(std::string_view udevBus, std::string_view sysfsPath) {
   if (sysfsPath.find("/mmc") != std::string_view::npos) return "SD";
   if (sysfsPath.find("/virtio") != std::string_view::npos) return "VirtIO";
   if (sysfsPath.find("/target") != std::string_view::npos) return "SCSI";
-  if (!udevBus.empty()) {
-    std::string upper(udevBus);
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-  }
-  return {};
+  return fileinfo_detail::UpperAscii(udevBus);
 }
 
 }  // namespace volume_detail
@@ -404,9 +401,9 @@ bool TVolumeInfo::ReadVolumeData(const std::string& path) {
     std::string real = RealPath(path);
     if (real.empty()) real = path;
     const std::vector<TMountEntry> mounts = ParseMountInfo(ReadText(Paths.MountInfo, kMaxMountInfoBytes));
-    const TMountEntry* mount =
-        FindMountOf(mounts, real, std::make_pair(static_cast<std::uint32_t>(major(st.st_dev)),
-                                                 static_cast<std::uint32_t>(minor(st.st_dev))));
+    const TMountEntry* mount = FindMountOf(
+        mounts, real,
+        std::make_pair(static_cast<std::uint32_t>(major(st.st_dev)), static_cast<std::uint32_t>(minor(st.st_dev))));
     if (mount != nullptr) {
       mount_ = *mount;
       haveMount_ = true;
@@ -499,7 +496,8 @@ void TVolumeInfo::ReadDeviceFacts() {
       if (facts.FirmwareRevision.empty()) facts.FirmwareRevision = ReadAttribute(diskDir + "/device/firmware_rev");
       if (facts.FirmwareRevision.empty()) facts.FirmwareRevision = UdevProperty(udev, "ID_REVISION");
       facts.SerialNumberPhysicalDisk = UdevProperty(udev, "ID_SERIAL_SHORT");
-      if (facts.SerialNumberPhysicalDisk.empty()) facts.SerialNumberPhysicalDisk = ReadAttribute(diskDir + "/device/serial");
+      if (facts.SerialNumberPhysicalDisk.empty())
+        facts.SerialNumberPhysicalDisk = ReadAttribute(diskDir + "/device/serial");
       if (facts.SerialNumberPhysicalDisk.empty()) facts.SerialNumberPhysicalDisk = ReadAttribute(diskDir + "/serial");
       facts.InterfaceType = volume_detail::InterfaceOf(UdevProperty(udev, "ID_BUS"), diskDir);
       for (const std::string& name : ListFolder(diskDir)) {
@@ -518,8 +516,7 @@ void TVolumeInfo::ReadDeviceFacts() {
   }
   if (!blockName.empty()) {
     facts.VolumeName = volume_detail::UnescapeDiskName(DiskLinkName(Paths.DevDisk + "/by-label", blockName));
-    facts.SerialNumberPartition =
-        volume_detail::SerialFromUuid(DiskLinkName(Paths.DevDisk + "/by-uuid", blockName));
+    facts.SerialNumberPartition = volume_detail::SerialFromUuid(DiskLinkName(Paths.DevDisk + "/by-uuid", blockName));
   }
   if (facts.VolumeName.empty() && facts.SerialNumberPartition == 0 && haveMount_) {
     std::string label, uuid;

@@ -68,17 +68,28 @@ std::string JpegWith(const std::vector<std::string>& app1Payloads) {
 std::string ExifPayload(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& shorts) {
   return std::string("Exif\0\0", 6) + TiffBlock(shorts);
 }
-std::string XmpPayload(const std::string& xmp) { return std::string("http://ns.adobe.com/xap/1.0/\0", 29) + xmp; }
+std::string XmpPayload(const std::string& xmp) {
+  return std::string("http://ns.adobe.com/xap/1.0/\0", 29) + xmp;
+}
 
-std::string PopmBody(std::uint8_t rating) { return std::string("someone@example.org\0", 20) + static_cast<char>(rating) + std::string("\0\0\0\x05", 4); }
+std::string PopmBody(std::uint8_t rating) {
+  return std::string("someone@example.org\0", 20) + static_cast<char>(rating) + std::string("\0\0\0\x05", 4);
+}
 
 std::string Id3v23(const std::string& frames, bool unsync = false) {
-  return std::string("ID3\x03\x00", 5) + static_cast<char>(unsync ? 0x80 : 0) + Syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
+  return std::string("ID3\x03\x00", 5) + static_cast<char>(unsync ? 0x80 : 0) +
+         Syncsafe(static_cast<std::uint32_t>(frames.size())) + frames;
 }
-std::string Frame23(const std::string& id, const std::string& body) { return id + Be32Bytes(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body; }
-std::string Frame24(const std::string& id, const std::string& body) { return id + Syncsafe(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body; }
+std::string Frame23(const std::string& id, const std::string& body) {
+  return id + Be32Bytes(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
+}
+std::string Frame24(const std::string& id, const std::string& body) {
+  return id + Syncsafe(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
+}
 
-std::string Box(const std::string& type, const std::string& payload) { return Be32Bytes(static_cast<std::uint32_t>(payload.size() + 8)) + type + payload; }
+std::string Box(const std::string& type, const std::string& payload) {
+  return Be32Bytes(static_cast<std::uint32_t>(payload.size() + 8)) + type + payload;
+}
 
 std::string AsfWithRating(std::uint32_t rating) {
   const std::string headerGuid("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
@@ -123,7 +134,7 @@ std::string AviWithXmp(const std::string& xmp) {
 }
 
 TEST(Rating, StarsFromTheShellScale) {
-  const std::pair<int, int> cases[] = {{0, 0},  {-5, 0}, {1, 1},  {11, 1}, {12, 2},  {35, 2},  {36, 3},
+  const std::pair<int, int> cases[] = {{0, 0},  {-5, 0}, {1, 1},  {11, 1}, {12, 2}, {35, 2}, {36, 3},
                                        {66, 3}, {67, 4}, {85, 4}, {86, 5}, {99, 5}, {250, 5}};
   for (const auto& [percent, stars] : cases) EXPECT_EQ(RatingToStars(percent), stars) << percent;
 }
@@ -137,7 +148,8 @@ TEST(Rating, StoredRatingsOfEachKind) {
     int stars;
   } cases[] = {
       {"JPEG XMP attribute", "JPG", JpegWith({XmpPayload(xmp4)}), 4},
-      {"JPEG XMP element", "JPG", JpegWith({XmpPayload("<rdf:Description><xmp:Rating>2</xmp:Rating></rdf:Description>")}), 2},
+      {"JPEG XMP element", "JPG",
+       JpegWith({XmpPayload("<rdf:Description><xmp:Rating>2</xmp:Rating></rdf:Description>")}), 2},
       {"JPEG XMP rejected (-1)", "JPG", JpegWith({XmpPayload(Xmp("xmp:Rating=\"-1\""))}), 0},
       {"JPEG XMP percent of the photo schema", "JPG", JpegWith({XmpPayload(Xmp("MicrosoftPhoto:Rating='40'"))}), 3},
       {"JPEG Exif Rating", "JPG", JpegWith({ExifPayload({{0x0112, 1}, {0x4746, 3}})}), 3},
@@ -152,7 +164,9 @@ TEST(Rating, StoredRatingsOfEachKind) {
       {"MP3 POPM 128", "MP3", Id3v23(Frame23("POPM", PopmBody(128))), 3},
       {"MP3 POPM 0", "MP3", Id3v23(Frame23("POPM", PopmBody(0))), 0},
       {"MP3 v2.4 POPM 255", "MP3",
-       std::string("ID3\x04\x00\x00", 6) + Syncsafe(200) + Frame24("POPM", PopmBody(255)) + std::string(200 - 10 - 25, '\0'), 5},
+       std::string("ID3\x04\x00\x00", 6) + Syncsafe(200) + Frame24("POPM", PopmBody(255)) +
+           std::string(200 - 10 - 25, '\0'),
+       5},
       {"MP3 v2.2 POP", "MP3",
        std::string("ID3\x02\x00\x00", 6) + Syncsafe(31) + std::string("POP\x00\x00\x19", 6) + PopmBody(128), 3},
       {"MP3 unsynchronised tag", "MP3",
@@ -163,10 +177,12 @@ TEST(Rating, StoredRatingsOfEachKind) {
       {"ASF shared user rating", "WMA", AsfWithRating(25), 2},
       {"ASF rating 99", "WMV", AsfWithRating(99), 5},
       {"MP4 XMP in moov/udta", "M4A",
-       Box("ftyp", "M4A \0\0\0\0") + Box("moov", Box("mvhd", std::string(100, '\0')) + Box("udta", Box("XMP_", xmp4))), 4},
+       Box("ftyp", "M4A \0\0\0\0") + Box("moov", Box("mvhd", std::string(100, '\0')) + Box("udta", Box("XMP_", xmp4))),
+       4},
       {"MP4 XMP uuid box", "MP4",
        Box("ftyp", "isom\0\0\0\0") +
-           Box("uuid", std::string("\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC", 16) + Xmp("xmp:Rating='1'")),
+           Box("uuid", std::string("\xBE\x7A\xCF\xCB\x97\xA9\x42\xE8\x9C\x71\x99\x94\x91\xE3\xAF\xAC", 16) +
+                           Xmp("xmp:Rating='1'")),
        1},
       {"AVI XMP chunk", "AVI", AviWithXmp(Xmp("xmp:Rating='3'")), 3},
   };

@@ -11,11 +11,11 @@ struct LinkSpec {
   std::u16string LocalBaseW;  // Unicode form (link info header of 0x24 bytes when set)
   std::string Suffix;
   std::u16string SuffixW;
-  std::string NetName;        // "" = no network part
-  bool IdList = false;        // an item ID list before the link info
+  std::string NetName;  // "" = no network part
+  bool IdList = false;  // an item ID list before the link info
   bool ForceNoLinkInfo = false;
   std::u16string Name, RelativePath, Arguments;  // Unicode string data
-  std::u16string EnvTarget;   // environment variables data block
+  std::u16string EnvTarget;                      // environment variables data block
 };
 
 inline void Put16(std::string& b, std::uint32_t v) {
@@ -48,12 +48,12 @@ inline std::string BuildLink(const LinkSpec& spec) {
   Put32(b, 0x4C);
   b += std::string("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
   Put32(b, flags);
-  Put32(b, 0x20);                  // attributes: archive
-  b += std::string(24, '\0');      // times
-  Put32(b, 1234);                  // file size
-  Put32(b, 0);                     // icon index
-  Put32(b, 1);                     // show normal
-  b += std::string(12, '\0');      // hot key and reserved
+  Put32(b, 0x20);              // attributes: archive
+  b += std::string(24, '\0');  // times
+  Put32(b, 1234);              // file size
+  Put32(b, 0);                 // icon index
+  Put32(b, 1);                 // show normal
+  b += std::string(12, '\0');  // hot key and reserved
   if (spec.IdList) {
     // One root item (My Computer) and the terminator.
     const std::string item("\x14\x00\x1F\x50\xE0\x4F\xD0\x20\xEA\x3A\x69\x10\xA2\xD8\x08\x00\x2B\x30\x30\x9D", 20);

@@ -177,7 +177,8 @@ TEST(UrlShortcut, KeyOfTheSectionOnly) {
     const char* url;
   } cases[] = {
       {"[InternetShortcut]\r\nURL=https://example.org/a?b=c&d=e\r\n", "https://example.org/a?b=c&d=e"},
-      {"[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,11\r\n[InternetShortcut]\r\nIDList=\r\nURL=file:///C:/x.txt\r\n",
+      {"[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,11\r\n[InternetShortcut]\r\nIDList=\r\nURL=file:///C:/"
+       "x.txt\r\n",
        "file:///C:/x.txt"},
       {"[Other]\r\nURL=https://wrong.example\r\n", ""},
       {"[InternetShortcut]\r\nIconIndex=0\r\n", ""},

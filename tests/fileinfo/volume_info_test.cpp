@@ -20,10 +20,15 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(VolumeInfo, DriveTypeTexts) {
-  const std::pair<int, const char*> cases[] = {
-      {0, "Unknown"},          {1, "No Root Dir"},          {2, "Removeable Disk"}, {3, "Fixed Local Disk"},
-      {4, "Remote Network Drive"}, {5, "CD-ROM / DVD"},     {6, "RAM-Disk"},        {7, "7"},
-      {-1, "-1"}};
+  const std::pair<int, const char*> cases[] = {{0, "Unknown"},
+                                               {1, "No Root Dir"},
+                                               {2, "Removeable Disk"},
+                                               {3, "Fixed Local Disk"},
+                                               {4, "Remote Network Drive"},
+                                               {5, "CD-ROM / DVD"},
+                                               {6, "RAM-Disk"},
+                                               {7, "7"},
+                                               {-1, "-1"}};
   for (const auto& [type, text] : cases) EXPECT_EQ(DriveTypeToText(type), text) << type;
 }
 
@@ -78,9 +83,9 @@ TEST(MountInfo, MountOfAPath) {
       {"/media/user/MY STICK/a.txt", Device({8, 17}), 41},
       {"/media/user/MY STICK/deep/b.txt", std::nullopt, 47},
       {"/mnt/ab/x", std::nullopt, 46},
-      {"/mnt/abc", std::nullopt, 22},      // not under /mnt/ab
-      {"/mnt/a/x", std::nullopt, 48},      // the later mount hides the earlier one
-      {"/mnt/a/x", Device({0, 50}), 45},   // unless the device names the hidden one
+      {"/mnt/abc", std::nullopt, 22},        // not under /mnt/ab
+      {"/mnt/a/x", std::nullopt, 48},        // the later mount hides the earlier one
+      {"/mnt/a/x", Device({0, 50}), 45},     // unless the device names the hidden one
       {"/mnt/share/f", Device({9, 9}), 42},  // no mount of the device: the longest prefix
   };
   for (const auto& c : cases) {
@@ -103,13 +108,14 @@ TEST(VolumeInfo, DeviceHelpers) {
     const char* device;
     int removable;
     int type;
-  } types[] = {{"nfs4", "", -1, 4},     {"cifs", "", -1, 4},    {"fuse.sshfs", "", -1, 4}, {"iso9660", "sr0", 1, 5},
-               {"udf", "sdb", 1, 5},    {"tmpfs", "", -1, 6},   {"ext4", "zram0", 0, 6},   {"vfat", "sdb", 1, 2},
+  } types[] = {{"nfs4", "", -1, 4},       {"cifs", "", -1, 4},    {"fuse.sshfs", "", -1, 4}, {"iso9660", "sr0", 1, 5},
+               {"udf", "sdb", 1, 5},      {"tmpfs", "", -1, 6},   {"ext4", "zram0", 0, 6},   {"vfat", "sdb", 1, 2},
                {"ext4", "nvme0n1", 0, 3}, {"overlay", "", -1, 3}, {"proc", "", -1, 0}};
   for (const auto& t : types) EXPECT_EQ(volume_detail::DriveTypeOf(t.fs, t.device, t.removable), t.type) << t.fs;
   EXPECT_EQ(volume_detail::InterfaceOf("usb", "/sys/devices/pci0000:00/ata1"), "USB");
   EXPECT_EQ(volume_detail::InterfaceOf("", "/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0"), "IDE");
-  EXPECT_EQ(volume_detail::InterfaceOf("", "/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1"), "NVMe");
+  EXPECT_EQ(volume_detail::InterfaceOf("", "/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1"),
+            "NVMe");
   EXPECT_EQ(volume_detail::InterfaceOf("", "/sys/devices/virtual/block/loop0"), "");
 }
 
@@ -137,8 +143,8 @@ class VolumeSamples : public ::testing::Test {
     fs::create_directory_symlink(target, root_ + "/" + relative);
   }
   void MountLine(const std::string& fileSystem, const std::string& source) {
-    File("mountinfo", "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n30 22 " + device_ + " / " + mount_ + " rw - " + fileSystem + " " +
-                          source + " rw\n");
+    File("mountinfo", "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n30 22 " + device_ + " / " + mount_ + " rw - " + fileSystem +
+                          " " + source + " rw\n");
   }
   TVolumeInfo Read() {
     TVolumeInfo info;
@@ -314,7 +320,8 @@ TEST(VolumeInfo, MountedFatImage) {
   const std::string image = folder.Path() + "/fat.img";
   const std::string point = folder.Path() + "/point";
   fs::create_directories(point);
-  test::RunCommand("truncate -s 4M '" + image + "' && mkfs.vfat -n ORVTEST -i 1A2B3C4D '" + image + "' >/dev/null 2>&1");
+  test::RunCommand("truncate -s 4M '" + image + "' && mkfs.vfat -n ORVTEST -i 1A2B3C4D '" + image +
+                   "' >/dev/null 2>&1");
   if (test::RunCommand("mount -o loop,ro '" + image + "' '" + point + "' 2>/dev/null && echo ok") != "ok\n") {
     GTEST_SKIP() << "this machine does not allow loop mounts";
   }

@@ -14,7 +14,10 @@ struct Lines {
   std::string out;
   void Text(const char* name, const std::string& value) { out.append(name).append("=").append(value) += '\n'; }
   void Number(const char* name, std::int64_t value) { Text(name, std::to_string(value)); }
-  void Flush() { std::fwrite(out.data(), 1, out.size(), stdout); out.clear(); }
+  void Flush() {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    out.clear();
+  }
 };
 
 }  // namespace
