@@ -34,6 +34,8 @@ void ConfigureMainFileList(TFileListView& list) {
   list.PropertyReaders.Audio = ReadAudioRecord;
   list.PropertyReaders.Document = ReadDocumentRecord;
   list.PropertyReaders.Video = ReadVideoRecord;
+  list.PropertyReaders.Attributes = ReadAttributeRecord;
+  list.PropertyReaders.Volume = MakeVolumeRecordReader();
 }
 
 void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {

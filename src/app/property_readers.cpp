@@ -1,8 +1,12 @@
 #include "app/property_readers.h"
 
+#include <memory>
+
+#include "fileinfo/attribute_info.h"
 #include "fileinfo/audio_info.h"
 #include "fileinfo/document_info.h"
 #include "fileinfo/video_info.h"
+#include "fileinfo/volume_info.h"
 #include "filelist/file_list_types.h"
 
 namespace orv {
@@ -44,6 +48,32 @@ void ReadVideoRecord(const std::string& path, TFileListViewVideoInfo& record) {
   record.AspectRatioFactor = info.AspectRatioFactor;
   record.FramesPerSecond = info.FramesPerSecond;
   record.Bitrate = info.Bitrate;
+}
+
+void ReadAttributeRecord(const std::string& path, TFileListViewAttributeInfo& record) {
+  TAttributeInfo info;
+  (void)info.ReadFromFile(path);  // a missing file leaves no rating and no link
+  record.Rating = info.Rating;
+  record.Link = info.Link;
+}
+
+std::function<void(const std::string& path, TFileListViewVolumeInfo& record)> MakeVolumeRecordReader() {
+  auto cache = std::make_shared<TVolumeFactsCache>();
+  return [cache](const std::string& path, TFileListViewVolumeInfo& record) {
+    TVolumeInfo info;
+    info.Cache = cache;
+    (void)info.ReadFromPath(path);  // the facts tell the outcome
+    record.VolumeName = info.VolumeName;
+    record.FileSystem = info.FileSystem;
+    record.InterfaceType = info.InterfaceType;
+    record.DriveType = info.DriveType;
+    record.DriveTypeAsStr = info.DriveTypeAsStr();
+    record.Model = info.Model;
+    record.StorageCapacity = info.StorageCapacity;
+    record.SpaceAvailable = info.SpaceAvailable;
+    record.SpaceConsumed = info.SpaceConsumed;
+    record.FileSystemFlagReadOnly = info.FileSystemFlagReadOnly;
+  };
 }
 
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "core/paths.h"
 #include "core/sorting.h"
 #include "core/textshape.h"
-#include "filelist/detail/volume_root.h"
+#include "platform/volume_root.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/file_categories.h"
@@ -337,7 +337,7 @@ std::int32_t TFileListView::PrepareVolumeInfo(const std::string& path, std::int3
   if (dataIndex >= 0 && dataIndex < static_cast<std::int32_t>(volumeInfos_.size())) {
     index = dataIndex;
   } else {
-    const std::string drive = filelist_detail::VolumeRootOf(path);
+    const std::string drive = platform::VolumeRootOf(path);
     for (std::size_t i = 0; i < volumeInfos_.size(); ++i) {
       if (volumeInfos_[i].Drive == drive) return static_cast<std::int32_t>(i);
     }
@@ -347,11 +347,11 @@ std::int32_t TFileListView::PrepareVolumeInfo(const std::string& path, std::int3
   TFileListViewVolumeInfo& record = volumeInfos_[static_cast<std::size_t>(index)];
   record = TFileListViewVolumeInfo{};
   record.FileName = path;
-  record.Drive = filelist_detail::VolumeRootOf(path);
+  record.Drive = platform::VolumeRootOf(path);
   if (ReadOutVolumeInfo && !UseThreads && PropertyReaders.Volume) {
     PropertyReaders.Volume(path, record);
     record.FileName = path;
-    record.Drive = filelist_detail::VolumeRootOf(path);
+    record.Drive = platform::VolumeRootOf(path);
     record.Read = true;
   }
   return index;

@@ -152,6 +152,18 @@ std::vector<TFileListReaders::Job> TFileListReaders::CollectJobs(TFileListReader
       if (index >= 0 && isRead(index)) break;
     }
   }
+  // Entries of one mount share a volume record: it is read once, for the file it was made for.
+  std::vector<bool> volumeQueued;
+  const auto queue = [&](const TFileListViewItem& item, std::int32_t index) {
+    if (kind != frkVolume || index < 0 || index >= static_cast<std::int32_t>(l.volumeInfos_.size())) {
+      jobs.push_back({item.Path, index, item.Size, {}});
+      return;
+    }
+    volumeQueued.resize(l.volumeInfos_.size());
+    if (volumeQueued[static_cast<std::size_t>(index)]) return;
+    volumeQueued[static_cast<std::size_t>(index)] = true;
+    jobs.push_back({l.volumeInfos_[static_cast<std::size_t>(index)].FileName, index, item.Size, {}});
+  };
   for (std::int32_t i = first; i < count; ++i) {
     TFileListViewItem& item = l.items_[static_cast<std::size_t>(i)];
     std::int32_t& index = indexOf(item);
@@ -179,9 +191,9 @@ std::vector<TFileListReaders::Job> TFileListReaders::CollectJobs(TFileListReader
           index = l.PrepareTextInfo(item.Path, kDataIndexNone);
           break;
       }
-      jobs.push_back({item.Path, index, item.Size, {}});
+      queue(item, index);
     } else if (index >= 0 && !isRead(index)) {
-      jobs.push_back({item.Path, index, item.Size, {}});
+      queue(item, index);
     }
   }
   return jobs;

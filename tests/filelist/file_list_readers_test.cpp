@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -187,6 +188,44 @@ TEST_F(FileListReaders, FailingPropertyReaderLeavesNoTraceOutsideItsThread) {
   EXPECT_TRUE(list.AudioInfos()[static_cast<std::size_t>(list.Items()[0].AudioIndex)].Read);
   readers.Start(false);
   EXPECT_TRUE(readers.IsReadingIdle());  // not read again
+}
+
+TEST_F(FileListReaders, TenThousandFilesOnOneMountAskTheVolumeOnce) {
+  list.ReadOutTextInfo = false;
+  list.ReadOutVolumeInfo = true;
+  (void)list.AddColumn(flvColVolumeName, true, 100);
+  std::atomic<int> calls{0};
+  list.PropertyReaders.Volume = [&calls](const std::string&, TFileListViewVolumeInfo& record) {
+    ++calls;
+    record.VolumeName = "Data";
+  };
+  constexpr std::int32_t kFiles = 10000;
+  for (std::int32_t i = 0; i < kFiles; ++i) {
+    (void)list.AddFile(tree.File("d" + std::to_string(i % 10) + "/v" + std::to_string(i) + ".txt", "x"), false);
+  }
+  list.FinishAdding();
+  ASSERT_EQ(list.GetFileCount(), kFiles);
+  TFileListReaders readers(list);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers, 4096));
+  EXPECT_EQ(calls.load(), 1);
+  ASSERT_EQ(list.VolumeInfos().size(), 1u);
+  EXPECT_TRUE(list.VolumeInfos()[0].Read);
+  EXPECT_EQ(TextOf(0, flvColVolumeName), "Data");
+  EXPECT_EQ(TextOf(kFiles - 1, flvColVolumeName), "Data");
+  readers.Start(false);
+  EXPECT_TRUE(readers.IsReadingIdle());
+  EXPECT_EQ(calls.load(), 1);
+
+  // Without threads the facts are read while adding, once for the mount as well.
+  TFileListView direct;
+  direct.UseThreads = false;
+  direct.ReadOutVolumeInfo = true;
+  std::int32_t directCalls = 0;
+  direct.PropertyReaders.Volume = [&directCalls](const std::string&, TFileListViewVolumeInfo&) { ++directCalls; };
+  for (std::int32_t i = 0; i < 1000; ++i) (void)direct.AddFile(tree.Path("d" + std::to_string(i % 10) + "/v" + std::to_string(i) + ".txt"), false);
+  direct.FinishAdding();
+  EXPECT_EQ(directCalls, 1);
 }
 
 TEST_F(FileListReaders, KindWithoutReaderKeepsItsPlaceholders) {

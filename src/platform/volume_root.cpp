@@ -1,11 +1,11 @@
-#include "filelist/detail/volume_root.h"
+#include "platform/volume_root.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-namespace orv::filelist_detail {
+namespace orv::platform {
 namespace {
 
 // The folder part of an absolute path without trailing "/" ("/" for the root).
@@ -37,4 +37,4 @@ std::string VolumeRootOf(std::string_view path) {
   return current;
 }
 
-}  // namespace orv::filelist_detail
+}  // namespace orv::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orv::filelist_detail {
+namespace orv::platform {
 
 // The deepest folder of the path's absolute form (the current folder put in front of a
 // relative path) that is on the same file system as the path itself, without trailing
@@ -12,4 +12,4 @@ namespace orv::filelist_detail {
 // current folder cannot be read for a relative path.
 std::string VolumeRootOf(std::string_view path);
 
-}  // namespace orv::filelist_detail
+}  // namespace orv::platform
