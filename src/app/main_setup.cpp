@@ -34,6 +34,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.PropertyReaders.Audio = ReadAudioRecord;
   list.PropertyReaders.Document = ReadDocumentRecord;
   list.PropertyReaders.Video = ReadVideoRecord;
+  list.PropertyReaders.Image = ReadImageRecord;
 }
 
 void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {

@@ -224,6 +224,10 @@ bool TImageInfo::RunReader(TImageInfoFormat format, const std::string& fileName)
     case iifICO:
     case iifCUR:
       return ReadIcon(fileName);
+    case iifICNS:
+      return ReadICNS(fileName);
+    case iifJ2K:
+      return ReadJPEG2000(fileName);
     case iifJXL:
       return ReadJPEGXL(fileName);
     case iifAVIF:
@@ -237,6 +241,8 @@ bool TImageInfo::RunReader(TImageInfoFormat format, const std::string& fileName)
     case iifPAM:
     case iifPFM:
       return ReadPNM(fileName);
+    case iifXPM:
+      return ReadXPM(fileName);
     case iifXBM:
       return ReadXBM(fileName);
     default:
@@ -262,7 +268,9 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
                         {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"DNG", iifTIFF},  {"CR2", iifTIFF},  {"ICO", iifICO},
                         {"CUR", iifCUR},   {"JXL", iifJXL},  {"HEIF", iifHEIF}, {"HEIC", iifHEIF}, {"AVIF", iifHEIF},
                         {"CR3", iifHEIF},  {"PBM", iifPBM},  {"PGM", iifPBM},   {"PPM", iifPBM},   {"PNM", iifPBM},
-                        {"PAM", iifPBM},   {"PFM", iifPBM},  {"XBM", iifXBM}};
+                        {"PAM", iifPBM},   {"PFM", iifPBM},  {"XBM", iifXBM},   {"XPM", iifXPM},   {"ICNS", iifICNS},
+                        {"JP2", iifJ2K},   {"JPX", iifJ2K},  {"JPM", iifJ2K},   {"JPC", iifJ2K},   {"J2K", iifJ2K},
+                        {"J2C", iifJ2K}};
     bool ran = false;
     for (const auto& entry : kByExtension) {
       if (ext != entry.ext) continue;
@@ -277,6 +285,9 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
     }
   } catch (const EStreamError& e) {
     Error = std::string("Error [") + e.ClassName() + "]: " + e.what();
+    result = false;
+  } catch (const EDivByZero& e) {
+    Error = std::string("Error [EDivByZero]: ") + e.what();
     result = false;
   } catch (const std::exception& e) {
     Error = std::string("Error [Exception]: ") + e.what();

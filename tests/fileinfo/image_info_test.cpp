@@ -278,6 +278,20 @@ TEST(ImageInfoTest, TextHeaders) {
       {"e.pfm", "PF\n4 4\n-1.0\n", {iifPFM, 4, 4, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"f.xbm", "#define a_width 8\n#define a_height 9\n#define b_width 4\nstatic char a_bits[] = {0};\n",
        {iifXBM, 8, 9, 1, 8, 0, 0, resolutionUnitUnknown, 2, 100}},
+      {"g.xpm",
+       "/* XPM */\nstatic char *g[] = {\n/* columns rows colors chars */\n\"16 16 2 1\",\n\"  c None\",\n"
+       "/* a comment between colours */\n\". c #FF0000\",\n\"................\"};\n",
+       {iifXPM, 16, 16, 32, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"named.xpm", "/* XPM */\nstatic char *n[] = {\n\"4 2 2 1\",\n\"a c red\",\n\"b c blue\",\n\"abab\",\n\"baba\"};\n",
+       {iifXPM, 4, 2, 0, 9, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"hsv.xpm", "/* XPM */\n\"3 3 1 1\",\n\"a c %0 0 50\",\n\"aaa\",\n",
+       {iifXPM, 3, 3, 24, 3, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"two.xpm", "! XPM2\n7 5 2 1\na c #FFFFFF\nb c #000000\naaaaaaa\n",
+       {iifXPM, 7, 5, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"face.xpm",
+       "#define XFACE_format 1\n#define XFACE_width 48\n#define XFACE_height 32\n#define XFACE_ncolors 2\n"
+       "static char *XFACE_colors[] = {\n\"a\", \"#FFFFFF\",\n};\n",
+       {iifXPM, 48, 32, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +300,15 @@ TEST(ImageInfoTest, TextHeaders) {
     ExpectFacts(info, c.expected);
   }
   TImageInfo info;
-  EXPECT_FALSE(info.ReadFromFile(folder.Write("two.xbm", "#define a_width 8\n#define a_height 9\n")));
+  for (const char* bytes : {"#define a_width 8\n#define a_height 9",
+                            // Too few lines; no values line; a values line of three numbers.
+                            "/* XPM */\n\"4 4 1 1\",", "/* XPM */\nstatic char *x[] = {\n};\n",
+                            "/* XPM */\n\"4 4 1\",\n\"a c #000\",\n", "! XPM2\n4 4 1\na c #000\n"}) {
+    SCOPED_TRACE(bytes);
+    const std::string name = std::string(bytes).starts_with("#") ? "bad.xbm" : "bad.xpm";
+    EXPECT_FALSE(info.ReadFromFile(folder.Write(name, bytes)));
+    EXPECT_EQ(info.Format(), iifUnknow);
+  }
 }
 
 TEST(ImageInfoTest, ColorModeNames) {
