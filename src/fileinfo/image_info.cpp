@@ -644,7 +644,8 @@ bool TImageInfo::ReadWebP(const std::string& fileName) {
 }
 
 bool TImageInfo::ReadTIFFDirectory(TReadStream& s, bool bigEndian, std::int64_t offset, std::int32_t depth,
-                                   std::int64_t& endPosition) {
+                                   std::set<std::int64_t>& visited, std::int64_t& endPosition) {
+  visited.insert(offset);
   auto get16 = [&](const std::uint8_t* p) { return bigEndian ? BE16(p) : LE16(p); };
   auto get32 = [&](const std::uint8_t* p) { return bigEndian ? BE32(p) : LE32(p); };
   s.Seek(offset);
@@ -764,9 +765,11 @@ bool TImageInfo::ReadTIFFDirectory(TReadStream& s, bool bigEndian, std::int64_t 
         if (single == 3) ResolutionUnit = resolutionUnitCentimeter;
         break;
       case 330:
-        if (n == 1 && depth < kMaxTiffDepth) {
+        // A sub-directory already read (the directory itself, one above it or one named
+        // twice) is not read again, so the reads stay linear in the directories.
+        if (n == 1 && depth < kMaxTiffDepth && !visited.contains(static_cast<std::uint32_t>(value))) {
           std::int64_t ignored = 0;
-          (void)ReadTIFFDirectory(s, bigEndian, static_cast<std::uint32_t>(value), depth + 1, ignored);
+          (void)ReadTIFFDirectory(s, bigEndian, static_cast<std::uint32_t>(value), depth + 1, visited, ignored);
         }
         break;
       default:
@@ -793,7 +796,8 @@ bool TImageInfo::ReadTIFF(const std::string& fileName) {
     return false;
   auto get32 = [&](const std::uint8_t* p) { return bigEndian ? BE32(p) : LE32(p); };
   std::int64_t end = 0;
-  if (!ReadTIFFDirectory(*s, bigEndian, get32(h + 4), 0, end)) return false;
+  std::set<std::int64_t> directories;
+  if (!ReadTIFFDirectory(*s, bigEndian, get32(h + 4), 0, directories, end)) return false;
   std::uint8_t b[4];
   s->Seek(end);
   std::uint32_t next = s->ReadExact(b, 4) ? get32(b) : 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -110,8 +111,10 @@ class TImageInfo {
 
  private:
   bool RunReader(TImageInfoFormat format, const std::string& fileName);
+  // Reads one directory and the sub-directories it names; visited holds the offsets of the
+  // directories read so far, each of which is read once.
   bool ReadTIFFDirectory(TReadStream& stream, bool bigEndian, std::int64_t offset, std::int32_t depth,
-                         std::int64_t& endPosition);
+                         std::set<std::int64_t>& visited, std::int64_t& endPosition);
   // Takes the facts of one Apple icon entry whose 8-byte header stands at offset.
   void AddIcnsEntry(TReadStream& stream, const std::uint8_t* type, std::int64_t offset);
 

@@ -168,6 +168,11 @@ TEST(ImageInfoTest, LoopingTiffChainsEnd) {
   EXPECT_TRUE(info.ReadFromFile(folder.Write("loop.tif", looping)));
   EXPECT_EQ(info.ImageCount, 1);
   EXPECT_EQ(info.Width, 4);
+  // Many sub-directory entries naming the directory itself: each directory is read once.
+  std::vector<TiffEntry> fan = {{256, 3, 1, 4, {}}, {257, 3, 1, 4, {}}, {258, 3, 1, 8, {}}};
+  for (int i = 0; i < 200; ++i) fan.push_back({330, 4, 1, 8, {}});
+  EXPECT_TRUE(info.ReadFromFile(folder.Write("fan.tif", TiffBlock(false, fan))));
+  EXPECT_EQ(info.BitDepth, 8);
   // Entry count beyond the file and an offset past the end.
   std::string truncated = TiffBlock(false, {{256, 3, 1, 4, {}}, {257, 3, 1, 4, {}}}, 0xFFFFFF00u);
   truncated[8] = '\xFF';
