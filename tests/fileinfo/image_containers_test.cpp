@@ -144,5 +144,30 @@ TEST(ImageContainersTest, Jpeg2000Failures) {
   EXPECT_FALSE(info.ReadFromFile(folder.Write("many.jp2", many + Ihdr(5, 5, 7))));
 }
 
+// Still pictures in ISO base media files: size, count and depth from the item properties,
+// the format from the major brand.
+TEST(ImageContainersTest, IsoBaseMediaPictures) {
+  TempFolder folder;
+  const std::string ipco = Box("ipco", Box("ispe", std::string(4, '\0') + Be32Bytes(640) + Be32Bytes(480)) +
+                                           Box("pixi", std::string(4, '\0') + "\x03\x0A\x0A\x0A"));
+  const std::string meta = Box("meta", std::string(4, '\0') + Box("iprp", ipco));
+  const struct {
+    const char* brand;
+    TImageInfoFormat format;
+  } cases[] = {{"mif1", iifHEIC}, {"heic", iifHEIF}, {"hevx", iifHEIF}, {"avif", iifAVIF}, {"crx ", iifCR3}, {"isom", iifUnknow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.brand);
+    TImageInfo info;
+    const std::string bytes = Box("ftyp", std::string(c.brand) + Be32Bytes(0) + "mif1") + meta + Box("mdat", std::string(16, '\0'));
+    EXPECT_TRUE(info.ReadFromFile(folder.Write("still.heic", bytes)));
+    EXPECT_EQ(info.Format(), c.format);
+    EXPECT_EQ(info.Width, 640);
+    EXPECT_EQ(info.Height, 480);
+    EXPECT_EQ(info.BitDepth, 30);
+    EXPECT_EQ(info.ImageCount, 1);
+    EXPECT_EQ(info.ResolutionUnit, resolutionUnitInch);
+  }
+}
+
 }  // namespace
 }  // namespace orv
