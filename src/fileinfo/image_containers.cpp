@@ -25,9 +25,7 @@ std::int32_t IconImageDepth(TReadStream& s, std::int64_t offset) {
   if (s.ReadAt(offset, h, sizeof h) != sizeof h) return 0;
   std::int32_t bits = 0;
   if (std::memcmp(h, "\x89PNG\r\n\x1A\n", 8) == 0) {
-    const std::int32_t depth = h[24];
-    static constexpr std::int32_t kChannels[] = {1, 0, 3, 1, 2, 0, 4};
-    bits = h[25] <= 6 ? depth * kChannels[h[25]] : 0;
+    bits = PngChannels(h[25]) * h[24];
   } else {
     bits = LE16(h + 14);
   }
@@ -96,31 +94,9 @@ void TImageInfo::AddIcnsEntry(TReadStream& s, const std::uint8_t* type, std::int
     std::uint8_t png[31];
     if (offset + 40 < s.Size() && s.ReadAt(offset + 8, png, sizeof png) == sizeof png &&
         std::memcmp(png, "\x89PNG\r\n\x1A\n", 8) == 0) {
-      const std::int32_t d = png[24];
-      switch (png[25]) {
-        case 0:
-          depth = d;
-          ColorMode = 7;
-          break;
-        case 2:
-          depth = 3 * d;
-          ColorMode = 1;
-          break;
-        case 3:
-          depth = d;
-          ColorMode = 1;
-          break;
-        case 4:
-          depth = 2 * d;
-          ColorMode = 7;
-          break;
-        case 6:
-          depth = 4 * d;
-          ColorMode = 1;
-          break;
-        default:
-          break;
-      }
+      depth = PngChannels(png[25]) * png[24];
+      if (png[25] == 0 || png[25] == 4) ColorMode = 7;
+      if (png[25] == 2 || png[25] == 3 || png[25] == 6) ColorMode = 1;
     }
   }
   Width = std::max(Width, known->width);

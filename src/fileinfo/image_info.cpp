@@ -377,32 +377,11 @@ bool TImageInfo::ReadPNG(const std::string& fileName) {
       if (!s->ReadExact(d, 13)) break;
       Width = static_cast<std::int32_t>(BE32(d));
       Height = static_cast<std::int32_t>(BE32(d + 4));
-      const std::int32_t depth = d[8];
-      switch (d[9]) {
-        case 0:
-          BitDepth = depth;
-          ColorMode = 7;
-          break;
-        case 2:
-          BitDepth = 3 * depth;
-          ColorMode = 1;
-          break;
-        case 3:
-          BitDepth = depth;
-          ColorMode = 9;
-          break;
-        case 4:
-          BitDepth = 2 * depth;
-          ColorMode = 7;
-          break;
-        case 6:
-          BitDepth = 4 * depth;
-          ColorMode = 1;
-          break;
-        default:
-          BitDepth = depth;
-          break;
-      }
+      const std::int32_t channels = PngChannels(d[9]);
+      BitDepth = channels > 0 ? channels * d[8] : d[8];
+      if (d[9] == 0 || d[9] == 4) ColorMode = 7;
+      if (d[9] == 2 || d[9] == 6) ColorMode = 1;
+      if (d[9] == 3) ColorMode = 9;
     } else if (type == "pHYs") {
       std::uint8_t d[9];
       if (!s->ReadExact(d, 9)) break;
