@@ -291,6 +291,8 @@ TEST(ImageInfoTest, TextHeaders) {
        {iifXPM, 4, 2, 0, 9, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"hsv.xpm", "/* XPM */\n\"3 3 1 1\",\n\"a c %0 0 50\",\n\"aaa\",\n",
        {iifXPM, 3, 3, 24, 3, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"sniffed.txt", "/* XPM */\n\"2 3 1 1\",\n\"a c #000000\",\n\"aa\",\n",
+       {iifXPM, 2, 3, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"two.xpm", "! XPM2\n7 5 2 1\na c #FFFFFF\nb c #000000\naaaaaaa\n",
        {iifXPM, 7, 5, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"face.xpm",
