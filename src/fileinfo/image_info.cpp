@@ -498,11 +498,13 @@ bool TImageInfo::ReadGIF(const std::string& fileName) {
   Quality = 100;
   ImageCount = 0;
   // Scanned in blocks with two bytes carried over, so memory stays the same for any size.
-  constexpr std::size_t kBlock = 1 << 20;
-  std::vector<std::uint8_t> block(kBlock + 2);
+  // A small file gets a block of its own size.
+  const std::size_t blockSize =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(s->Size() - pos, 1, std::int64_t{1} << 20));
+  std::vector<std::uint8_t> block(blockSize + 2);
   std::size_t carry = 0;
   for (;;) {
-    const std::size_t got = s->ReadAt(pos, block.data() + carry, kBlock);
+    const std::size_t got = s->ReadAt(pos, block.data() + carry, blockSize);
     if (got == 0) break;
     pos += static_cast<std::int64_t>(got);
     const std::size_t n = carry + got;

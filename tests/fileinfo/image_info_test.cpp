@@ -153,6 +153,15 @@ TEST(ImageInfoTest, FilesWithoutFacts) {
   EXPECT_FALSE(info.ReadFromFile(folder.Write("short.gif", "GIF8")));
 }
 
+// The frame scan reads a large file in 1 MiB blocks: a run split by a block end counts once.
+TEST(ImageInfoTest, GifFrameRunAcrossBlocks) {
+  TempFolder folder;
+  const std::string body = std::string((1 << 20) - 2, '\x11') + std::string("\x2C\0\0", 3) + std::string(8, '\x11');
+  TImageInfo info(folder.Write("big.gif", Gif(10, 20, body)));
+  EXPECT_EQ(info.Format(), iifGIF);
+  EXPECT_EQ(info.ImageCount, 1);
+}
+
 TEST(ImageInfoTest, JpegFrameWithZeroSideHasNoQuality) {
   TempFolder folder;
   TImageInfo info(folder.Write("zero.jpg", Jpeg({}, 0, 480, 1000)));
