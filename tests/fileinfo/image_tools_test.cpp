@@ -7,27 +7,16 @@
 #include <map>
 #include <tuple>
 #include <utility>
-#include <sstream>
 #include <string>
 
-#include "fileinfo/media_fixtures.h"
+#include "image_fixtures.h"
 
 namespace orv {
 namespace {
 
 using test::HaveTool;
+using test::ProbeImage;
 using test::RunCommand;
-
-std::map<std::string, std::string> ProbeImage(const std::string& path) {
-  std::map<std::string, std::string> facts;
-  std::istringstream lines(RunCommand(std::string(ORVALIS_PROBE) + " image '" + path + "'"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t eq = line.find('=');
-    if (eq != std::string::npos) facts[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return facts;
-}
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
