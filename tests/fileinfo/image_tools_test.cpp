@@ -1,5 +1,5 @@
 // The probe's picture facts on files that ImageMagick, cwebp, heif-enc, avifenc,
-// opj_compress and png2icns make here, cross-checked with identify and exiftool where they
+// opj_compress, cjxl and png2icns make here, cross-checked with identify and exiftool where they
 // measure the same thing. Each check is skipped when its tools are missing.
 #include <gtest/gtest.h>
 
@@ -202,6 +202,18 @@ TEST_F(ImageReferenceTools, OtherEncoders) {
     // A bare codestream has no boxes: no facts.
     const std::string raw = Make("wavelet.j2k", "opj_compress -i '" + source_ + "' -o");
     EXPECT_EQ(ProbeImage(raw).at("Result"), "False");
+  }
+  if (HaveTool("cjxl")) {
+    // JPEG XL, bare and in boxes, is recognised but gives no facts.
+    for (const std::string& path : {Make("bare.jxl", "cjxl '" + source_ + "'"),
+                                    Make("boxed.jxl", "cjxl --container=1 '" + source_ + "'")}) {
+      SCOPED_TRACE(path);
+      const auto facts = ProbeImage(path);
+      EXPECT_EQ(facts.at("Result"), "False");
+      EXPECT_EQ(facts.at("Format"), "iifUnknow");
+      EXPECT_EQ(facts.at("Width"), "0");
+      EXPECT_EQ(facts.at("Error"), "");
+    }
   }
 }
 
