@@ -6,5 +6,6 @@
 #include "picture_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz::ReadPicture(data, size, ".png", {&orv::TImageInfo::ReadPNG, &orv::TImageInfo::ReadMNG, &orv::TImageInfo::ReadJNG});
+  return fuzz::ReadPicture(data, size, ".png",
+                           {&orv::TImageInfo::ReadPNG, &orv::TImageInfo::ReadMNG, &orv::TImageInfo::ReadJNG});
 }

@@ -6,5 +6,7 @@
 #include "picture_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzz::ReadPicture(data, size, ".bmp", {&orv::TImageInfo::ReadBMP, &orv::TImageInfo::ReadGIF, &orv::TImageInfo::ReadTGA, &orv::TImageInfo::ReadPSD});
+  return fuzz::ReadPicture(
+      data, size, ".bmp",
+      {&orv::TImageInfo::ReadBMP, &orv::TImageInfo::ReadGIF, &orv::TImageInfo::ReadTGA, &orv::TImageInfo::ReadPSD});
 }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
+#include "fileinfo/detail/image_bytes.h"
 #include "fileinfo/image_info.h"
 #include "fileinfo/iso_media.h"
-#include "fileinfo/detail/image_bytes.h"
 #include "fileinfo/read_stream.h"
 
 namespace orv {
@@ -16,7 +16,6 @@ namespace orv {
 namespace {
 
 using namespace image_bytes;
-
 
 // Bits per pixel of an icon image, from its own header (the directory's field is the hot
 // spot in cursors); 0 for a depth no pixel format has.
@@ -50,16 +49,16 @@ struct IcnsType {
   std::int32_t width, height, depth;
 };
 constexpr IcnsType kIcnsTypes[] = {
-    {"ICON", 32, 32, 1},     {"ICN#", 32, 32, 1},     {"icm#", 16, 12, 1},     {"icm4", 16, 12, 4},
-    {"icm8", 16, 12, 8},     {"ics#", 16, 16, 1},     {"ics4", 16, 16, 4},     {"ics8", 16, 16, 8},
-    {"is32", 16, 16, 24},    {"s8mk", 16, 16, 8},     {"icl4", 32, 32, 4},     {"icl8", 32, 32, 8},
-    {"il32", 32, 32, 24},    {"l8mk", 32, 32, 8},     {"ich#", 48, 48, 1},     {"ich4", 48, 48, 4},
-    {"ich8", 48, 48, 8},     {"ih32", 48, 48, 24},    {"h8mk", 48, 48, 8},     {"it32", 128, 128, 24},
-    {"t8mk", 128, 128, 8},   {"icp4", 16, 16, -1},    {"icp5", 32, 32, -1},    {"icp6", 48, 48, -1},
-    {"ic04", 16, 16, -1},    {"ic05", 32, 32, -1},    {"ic07", 128, 128, -1},  {"ic08", 256, 256, -1},
-    {"ic09", 512, 512, -1},  {"ic10", 1024, 1024, -1}, {"ic11", 32, 32, -1},   {"ic12", 64, 64, -1},
-    {"ic13", 256, 256, -1},  {"ic14", 512, 512, -1},  {"icsb", 18, 18, -1},    {"icsB", 36, 36, -1},
-    {"sb24", 24, 24, -1},    {"SB24", 48, 48, -1},
+    {"ICON", 32, 32, 1},    {"ICN#", 32, 32, 1},      {"icm#", 16, 12, 1},    {"icm4", 16, 12, 4},
+    {"icm8", 16, 12, 8},    {"ics#", 16, 16, 1},      {"ics4", 16, 16, 4},    {"ics8", 16, 16, 8},
+    {"is32", 16, 16, 24},   {"s8mk", 16, 16, 8},      {"icl4", 32, 32, 4},    {"icl8", 32, 32, 8},
+    {"il32", 32, 32, 24},   {"l8mk", 32, 32, 8},      {"ich#", 48, 48, 1},    {"ich4", 48, 48, 4},
+    {"ich8", 48, 48, 8},    {"ih32", 48, 48, 24},     {"h8mk", 48, 48, 8},    {"it32", 128, 128, 24},
+    {"t8mk", 128, 128, 8},  {"icp4", 16, 16, -1},     {"icp5", 32, 32, -1},   {"icp6", 48, 48, -1},
+    {"ic04", 16, 16, -1},   {"ic05", 32, 32, -1},     {"ic07", 128, 128, -1}, {"ic08", 256, 256, -1},
+    {"ic09", 512, 512, -1}, {"ic10", 1024, 1024, -1}, {"ic11", 32, 32, -1},   {"ic12", 64, 64, -1},
+    {"ic13", 256, 256, -1}, {"ic14", 512, 512, -1},   {"icsb", 18, 18, -1},   {"icsB", 36, 36, -1},
+    {"sb24", 24, 24, -1},   {"SB24", 48, 48, -1},
 };
 
 // A four-character type taken up to its first 00 byte.
@@ -85,8 +84,8 @@ std::int32_t Jp2Resolution(std::uint16_t num, std::uint16_t den, std::int8_t exp
 
 void TImageInfo::AddIcnsEntry(TReadStream& s, const std::uint8_t* type, std::int64_t offset) {
   const std::string_view name = TypeText(type);
-  const auto* known = std::find_if(std::begin(kIcnsTypes), std::end(kIcnsTypes),
-                                   [&](const IcnsType& t) { return name == t.type; });
+  const auto* known =
+      std::find_if(std::begin(kIcnsTypes), std::end(kIcnsTypes), [&](const IcnsType& t) { return name == t.type; });
   if (known == std::end(kIcnsTypes)) return;
   std::int32_t depth = known->depth;
   if (depth < 0) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/paths.h"
-#include "fileinfo/exif_reader.h"
 #include "fileinfo/detail/image_bytes.h"
+#include "fileinfo/exif_reader.h"
 #include "fileinfo/read_stream.h"
 
 namespace orv {
@@ -17,7 +17,6 @@ namespace orv {
 namespace {
 
 using namespace image_bytes;
-
 
 // Nearest whole number, halves to the even neighbour, clamped to the Integer range.
 std::int32_t RoundInt(double value) {
@@ -262,15 +261,14 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
     static constexpr struct {
       const char* ext;
       TImageInfoFormat format;
-    } kByExtension[] = {{"JPG", iifJPG},   {"JPEG", iifJPG}, {"JPE", iifJPG},   {"JIF", iifJPG},   {"JFIF", iifJPG},
-                        {"PNG", iifPNG},   {"MNG", iifMNG},  {"JNG", iifJNG},   {"BMP", iifBMP},   {"DIP", iifBMP},
-                        {"GIF", iifGIF},   {"TGA", iifTGA},  {"PSD", iifPSD},   {"PDD", iifPSD},   {"WEBP", iifWEBP},
-                        {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"DNG", iifTIFF},  {"CR2", iifTIFF},  {"ICO", iifICO},
-                        {"CUR", iifCUR},   {"JXL", iifJXL},  {"HEIF", iifHEIF}, {"HEIC", iifHEIF}, {"AVIF", iifHEIF},
-                        {"CR3", iifHEIF},  {"PBM", iifPBM},  {"PGM", iifPBM},   {"PPM", iifPBM},   {"PNM", iifPBM},
-                        {"PAM", iifPBM},   {"PFM", iifPBM},  {"XBM", iifXBM},   {"XPM", iifXPM},   {"ICNS", iifICNS},
-                        {"JP2", iifJ2K},   {"JPX", iifJ2K},  {"JPM", iifJ2K},   {"JPC", iifJ2K},   {"J2K", iifJ2K},
-                        {"J2C", iifJ2K}};
+    } kByExtension[] = {
+        {"JPG", iifJPG},   {"JPEG", iifJPG}, {"JPE", iifJPG},   {"JIF", iifJPG},   {"JFIF", iifJPG},  {"PNG", iifPNG},
+        {"MNG", iifMNG},   {"JNG", iifJNG},  {"BMP", iifBMP},   {"DIP", iifBMP},   {"GIF", iifGIF},   {"TGA", iifTGA},
+        {"PSD", iifPSD},   {"PDD", iifPSD},  {"WEBP", iifWEBP}, {"TIFF", iifTIFF}, {"TIF", iifTIFF},  {"DNG", iifTIFF},
+        {"CR2", iifTIFF},  {"ICO", iifICO},  {"CUR", iifCUR},   {"JXL", iifJXL},   {"HEIF", iifHEIF}, {"HEIC", iifHEIF},
+        {"AVIF", iifHEIF}, {"CR3", iifHEIF}, {"PBM", iifPBM},   {"PGM", iifPBM},   {"PPM", iifPBM},   {"PNM", iifPBM},
+        {"PAM", iifPBM},   {"PFM", iifPBM},  {"XBM", iifXBM},   {"XPM", iifXPM},   {"ICNS", iifICNS}, {"JP2", iifJ2K},
+        {"JPX", iifJ2K},   {"JPM", iifJ2K},  {"JPC", iifJ2K},   {"J2K", iifJ2K},   {"J2C", iifJ2K}};
     bool ran = false;
     for (const auto& entry : kByExtension) {
       if (ext != entry.ext) continue;

@@ -22,14 +22,19 @@ std::string IcnsEntry(const std::string& type, const std::string& data) {
   return type + Be32Bytes(static_cast<std::uint32_t>(8 + data.size())) + data;
 }
 
-std::string Icns(const std::string& entries) { return "icns" + Be32Bytes(static_cast<std::uint32_t>(8 + entries.size())) + entries; }
+std::string Icns(const std::string& entries) {
+  return "icns" + Be32Bytes(static_cast<std::uint32_t>(8 + entries.size())) + entries;
+}
 
 // A PNG-holding entry of depth 8 and colour type 6, padded past the 40 bytes the reader needs.
-std::string PngEntry(const std::string& type) { return IcnsEntry(type, test::PngFile(256, 256, 8, 6) + std::string(16, '\0')); }
+std::string PngEntry(const std::string& type) {
+  return IcnsEntry(type, test::PngFile(256, 256, 8, 6) + std::string(16, '\0'));
+}
 
 TEST(ImageContainersTest, AppleIconEntries) {
   TempFolder folder;
-  const std::string plain = IcnsEntry("is32", std::string(20, '\1')) + IcnsEntry("il32", std::string(20, '\2')) + PngEntry("ic08");
+  const std::string plain =
+      IcnsEntry("is32", std::string(20, '\1')) + IcnsEntry("il32", std::string(20, '\2')) + PngEntry("ic08");
   TImageInfo info;
   ASSERT_TRUE(info.ReadFromFile(folder.Write("app.icns", Icns(plain))));
   EXPECT_EQ(info.Format(), iifICNS);
@@ -40,10 +45,11 @@ TEST(ImageContainersTest, AppleIconEntries) {
   EXPECT_EQ(info.ImageCount, 3);
 
   // The same entries listed by a table of contents; unknown types add nothing.
-  const std::string toc = IcnsEntry("TOC ", "is32" + Be32Bytes(28) + "ic08" + Be32Bytes(static_cast<std::uint32_t>(PngEntry("ic08").size())) +
-                                          "zzzz" + Be32Bytes(8));
-  ASSERT_TRUE(info.ReadFromFile(folder.Write("toc.dat", Icns(toc + IcnsEntry("is32", std::string(20, '\1')) + PngEntry("ic08") +
-                                                              IcnsEntry("zzzz", "")))));
+  const std::string toc =
+      IcnsEntry("TOC ", "is32" + Be32Bytes(28) + "ic08" +
+                            Be32Bytes(static_cast<std::uint32_t>(PngEntry("ic08").size())) + "zzzz" + Be32Bytes(8));
+  ASSERT_TRUE(info.ReadFromFile(folder.Write(
+      "toc.dat", Icns(toc + IcnsEntry("is32", std::string(20, '\1')) + PngEntry("ic08") + IcnsEntry("zzzz", "")))));
   EXPECT_EQ(info.Format(), iifICNS);
   EXPECT_EQ(info.Width, 256);
   EXPECT_EQ(info.BitDepth, 32);
@@ -51,8 +57,8 @@ TEST(ImageContainersTest, AppleIconEntries) {
 
   // Each side and the depth take their largest value over the entries; an entry length of 4
   // ends the walk instead of standing still.
-  const std::string stuck = IcnsEntry("icm8", std::string(192, '\0')) + IcnsEntry("ics4", std::string(128, '\0')) + "ICN#" +
-                            Be32Bytes(4) + IcnsEntry("it32", std::string(8, '\0'));
+  const std::string stuck = IcnsEntry("icm8", std::string(192, '\0')) + IcnsEntry("ics4", std::string(128, '\0')) +
+                            "ICN#" + Be32Bytes(4) + IcnsEntry("it32", std::string(8, '\0'));
   ASSERT_TRUE(info.ReadFromFile(folder.Write("stuck.icns", Icns(stuck))));
   EXPECT_EQ(info.Width, 32);
   EXPECT_EQ(info.Height, 32);
@@ -88,9 +94,11 @@ TEST(ImageContainersTest, Jpeg2000Boxes) {
     std::string bytes;
     std::int32_t width, height, bitDepth, colorMode, resolution, imageCount;
   } cases[] = {
-      {"plain.jp2", Jp2("jp2 ", Ihdr(1000, 800, 7) + Box("colr", std::string("\x01\0\0", 3) + Be32Bytes(16))), 1000, 800, 8, 1,
-       0, 1},
-      {"res.jpx", Jp2("jpx ", Ihdr(64, 48, 0x8F) + Box("colr", std::string("\x01\0\0", 3) + Be32Bytes(17)) + Box("res ", Resc(300, 1))),
+      {"plain.jp2", Jp2("jp2 ", Ihdr(1000, 800, 7) + Box("colr", std::string("\x01\0\0", 3) + Be32Bytes(16))), 1000,
+       800, 8, 1, 0, 1},
+      {"res.jpx",
+       Jp2("jpx ",
+           Ihdr(64, 48, 0x8F) + Box("colr", std::string("\x01\0\0", 3) + Be32Bytes(17)) + Box("res ", Resc(300, 1))),
        64, 48, 16, 7, 8, 1},
       // Pages of a compound file: the count from the header box, the size from the last page.
       {"pages.dat",
@@ -130,7 +138,8 @@ TEST(ImageContainersTest, Jpeg2000Failures) {
       {"nosize.jp2", Jp2("jp2 ", Box("colr", std::string("\x01\0\0", 3) + Be32Bytes(16)))},
       // Cut inside the header box, and a bare codestream.
       {"cut.jp2", Jp2("jp2 ", Ihdr(20, 10, 7)).substr(0, 40)},
-      {"raw.j2k", std::string("\xFF\x4F\xFF\x51\0\x29\0\0", 8) + Be32Bytes(640) + Be32Bytes(480) + std::string(40, '\0')},
+      {"raw.j2k",
+       std::string("\xFF\x4F\xFF\x51\0\x29\0\0", 8) + Be32Bytes(640) + Be32Bytes(480) + std::string(40, '\0')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,11 +163,13 @@ TEST(ImageContainersTest, IsoBaseMediaPictures) {
   const struct {
     const char* brand;
     TImageInfoFormat format;
-  } cases[] = {{"mif1", iifHEIC}, {"heic", iifHEIF}, {"hevx", iifHEIF}, {"avif", iifAVIF}, {"crx ", iifCR3}, {"isom", iifUnknow}};
+  } cases[] = {{"mif1", iifHEIC}, {"heic", iifHEIF}, {"hevx", iifHEIF},
+               {"avif", iifAVIF}, {"crx ", iifCR3},  {"isom", iifUnknow}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.brand);
     TImageInfo info;
-    const std::string bytes = Box("ftyp", std::string(c.brand) + Be32Bytes(0) + "mif1") + meta + Box("mdat", std::string(16, '\0'));
+    const std::string bytes =
+        Box("ftyp", std::string(c.brand) + Be32Bytes(0) + "mif1") + meta + Box("mdat", std::string(16, '\0'));
     EXPECT_TRUE(info.ReadFromFile(folder.Write("still.heic", bytes)));
     EXPECT_EQ(info.Format(), c.format);
     EXPECT_EQ(info.Width, 640);

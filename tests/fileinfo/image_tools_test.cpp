@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 
 #include "image_fixtures.h"
 
@@ -127,8 +127,8 @@ TEST_F(ImageReferenceTools, ResolutionsAgreeWithExiftool) {
   const std::string jpg = Convert("dense.jpg", "-density 300 -units PixelsPerInch");
   const std::string tif = Convert("dense.tif", "-density 150 -units PixelsPerInch");
   const std::string cm = Convert("metric.tif", "-density 40 -units PixelsPerCentimeter");
-  for (const auto& [path, unit] : {std::pair{jpg, "resolutionUnitInch"}, {tif, "resolutionUnitInch"},
-                                   {cm, "resolutionUnitCentimeter"}}) {
+  for (const auto& [path, unit] :
+       {std::pair{jpg, "resolutionUnitInch"}, {tif, "resolutionUnitInch"}, {cm, "resolutionUnitCentimeter"}}) {
     SCOPED_TRACE(path);
     const auto facts = ProbeImage(path);
     EXPECT_EQ(facts.at("ResolutionX"), ExifTool(path, "XResolution"));
@@ -174,8 +174,8 @@ TEST_F(ImageReferenceTools, OtherEncoders) {
     std::string command;
     Expected expected;
   };
-  const std::string alpha =
-      Make("alpha.png", "convert -size 120x80 gradient:red-blue -alpha set -channel A -evaluate set 50% +channel", "PNG32:");
+  const std::string alpha = Make(
+      "alpha.png", "convert -size 120x80 gradient:red-blue -alpha set -channel A -evaluate set 50% +channel", "PNG32:");
   const Case cases[] = {
       {"cwebp", "lossy.webp", "cwebp -quiet '" + source_ + "' -o", {"iifWEBP", "24", "YCbCr", "1"}},
       {"cwebp", "lossless.webp", "cwebp -quiet -lossless '" + source_ + "' -o", {"iifWEBP", "24", "RGB", "1"}},
@@ -205,8 +205,8 @@ TEST_F(ImageReferenceTools, OtherEncoders) {
   }
   if (HaveTool("cjxl")) {
     // JPEG XL, bare and in boxes, is recognised but gives no facts.
-    for (const std::string& path : {Make("bare.jxl", "cjxl '" + source_ + "'"),
-                                    Make("boxed.jxl", "cjxl --container=1 '" + source_ + "'")}) {
+    for (const std::string& path :
+         {Make("bare.jxl", "cjxl '" + source_ + "'"), Make("boxed.jxl", "cjxl --container=1 '" + source_ + "'")}) {
       SCOPED_TRACE(path);
       const auto facts = ProbeImage(path);
       EXPECT_EQ(facts.at("Result"), "False");
