@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzz::ScratchFile("picture");
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (const char* ext : {".jpg", ".png", ".mng", ".jng", ".bmp", ".gif", ".tga", ".psd", ".webp", ".tif", ".dat"}) {
+  for (const char* ext : {".jpg", ".png", ".mng", ".jng", ".bmp", ".gif", ".tga", ".psd", ".webp", ".tif", ".ico",
+                          ".icns", ".jp2", ".jxl", ".heic", ".pgm", ".xpm", ".xbm", ".dat"}) {
     const std::string name = path + ext;
     if (!fuzz::WriteFile(name, bytes)) continue;
     orv::TImageInfo info;

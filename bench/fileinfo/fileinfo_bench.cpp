@@ -1,6 +1,7 @@
-// The audio and document facts readers on a file of neither kind (1 GiB of random bytes
-// named .mp3, and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv, .ape
-// and .pdf; in the page cache after the first run) and on a folder of small tagged files.
+// The audio, document and picture facts readers on a file of neither kind (1 GiB of random
+// bytes named .mp3, and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv,
+// .ape, .pdf, .gif and .xbm; in the page cache after the first run), on a GIF header before
+// the same bytes, and on a folder of small tagged files.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "fileinfo/audio_info.h"
 #include "fileinfo/document_info.h"
+#include "fileinfo/image_info.h"
 
 namespace {
 
@@ -64,16 +66,22 @@ void BM_RandomBytesNamedMp3(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomBytesNamedMp3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The random file under another extension (a hard link, so no second GiB on disk).
-void BM_RandomBytesNamed(benchmark::State& state, const char* extension) {
+// The random file under another extension (a hard link, so no second GiB on disk), read by
+// a facts object of the given kind.
+template <typename Info>
+void ReadRandomBytesNamed(benchmark::State& state, const char* extension) {
   const fs::path path = Folder() / (std::string("random.") + extension);
   if (!fs::exists(path)) fs::create_hard_link(RandomMp3(), path);
   const double before = MaxRssMiB();
   for (auto _ : state) {
-    orv::TAudioInfo info;
+    Info info;
     benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
   }
   state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
+}
+
+void BM_RandomBytesNamed(benchmark::State& state, const char* extension) {
+  ReadRandomBytesNamed<orv::TAudioInfo>(state, extension);
 }
 BENCHMARK_CAPTURE(BM_RandomBytesNamed, ogg, "ogg")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_RandomBytesNamed, flac, "flac")->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -95,6 +103,33 @@ void BM_RandomBytesNamedPdf(benchmark::State& state) {
   state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
 }
 BENCHMARK(BM_RandomBytesNamedPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The picture reader on the random bytes named .gif and .xbm: no signature, so only the
+// header window (XBM) and the signature test are read.
+void BM_RandomBytesNamedPicture(benchmark::State& state, const char* extension) {
+  ReadRandomBytesNamed<orv::TImageInfo>(state, extension);
+}
+BENCHMARK_CAPTURE(BM_RandomBytesNamedPicture, gif, "gif")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_RandomBytesNamedPicture, xbm, "xbm")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A GIF header before the 1 GiB of random bytes: the frame count scans the whole file in
+// blocks, the memory stays that of one block.
+void BM_GifHeaderBeforeRandomBytes(benchmark::State& state) {
+  const fs::path path = Folder() / "header.gif";
+  if (!fs::exists(path)) {
+    fs::copy_file(RandomMp3(), path);
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.write("GIF89a\x40\x01\xF0\x00\x00\x00\x00", 13);  // 320 by 240, no colour table
+  }
+  const double before = MaxRssMiB();
+  for (auto _ : state) {
+    orv::TImageInfo info;
+    benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
+    state.counters["frames"] = info.ImageCount;
+  }
+  state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
+}
+BENCHMARK(BM_GifHeaderBeforeRandomBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::vector<std::string> FixtureFolder() {
   const fs::path dir = Folder() / "fixtures";

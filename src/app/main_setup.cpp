@@ -36,6 +36,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.PropertyReaders.Video = ReadVideoRecord;
   list.PropertyReaders.Attributes = ReadAttributeRecord;
   list.PropertyReaders.Volume = MakeVolumeRecordReader();
+  list.PropertyReaders.Image = ReadImageRecord;
 }
 
 void ConfigureMainSaveSettings(TSaveSettingsContainerSpr& panel) {

@@ -5,6 +5,7 @@
 #include "fileinfo/attribute_info.h"
 #include "fileinfo/audio_info.h"
 #include "fileinfo/document_info.h"
+#include "fileinfo/image_info.h"
 #include "fileinfo/video_info.h"
 #include "fileinfo/volume_info.h"
 #include "filelist/file_list_types.h"
@@ -37,6 +38,22 @@ void ReadDocumentRecord(const std::string& path, TFileListViewDocumentInfo& reco
   record.MetaAuthor = info.MetaAuthor;
   record.MetaTitle = info.MetaTitle;
   record.PageCount = info.PageCount;
+}
+
+void ReadImageRecord(const std::string& path, TFileListViewImageInfo& record) {
+  TImageInfo info;
+  (void)info.ReadFromFile(path);  // the facts tell the outcome
+  record.Width = info.Width;
+  record.Height = info.Height;
+  record.AspectRatio = info.AspectRatio;
+  record.ColorDepth = info.BitDepth;
+  record.ColorSpace = ImageColorModeToStr(info.ColorMode);
+  record.ResolutionX = info.ResolutionX;
+  record.ResolutionY = info.ResolutionY;
+  record.ResolutionUnit = info.ResolutionUnit == resolutionUnitInch         ? 1
+                          : info.ResolutionUnit == resolutionUnitCentimeter ? 2
+                                                                            : 0;
+  record.ImageCount = info.ImageCount;
 }
 
 void ReadVideoRecord(const std::string& path, TFileListViewVideoInfo& record) {

@@ -10,6 +10,7 @@ namespace orv {
 struct TFileListViewAttributeInfo;
 struct TFileListViewAudioInfo;
 struct TFileListViewDocumentInfo;
+struct TFileListViewImageInfo;
 struct TFileListViewVideoInfo;
 struct TFileListViewVolumeInfo;
 
@@ -17,6 +18,9 @@ struct TFileListViewVolumeInfo;
 void ReadAudioRecord(const std::string& path, TFileListViewAudioInfo& record);
 // The document author, title and page count copied into the record.
 void ReadDocumentRecord(const std::string& path, TFileListViewDocumentInfo& record);
+// The picture size, aspect ratio, bits per pixel, colour model name, resolution and its
+// unit, and number of images.
+void ReadImageRecord(const std::string& path, TFileListViewImageInfo& record);
 // The video front-end's size, duration, aspect, frame rate and bit rate.
 void ReadVideoRecord(const std::string& path, TFileListViewVideoInfo& record);
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/paths.h"
-#include "fileinfo/exif_reader.h"
 #include "fileinfo/detail/image_bytes.h"
+#include "fileinfo/exif_reader.h"
 #include "fileinfo/read_stream.h"
 
 namespace orv {
@@ -17,7 +17,6 @@ namespace orv {
 namespace {
 
 using namespace image_bytes;
-
 
 // Nearest whole number, halves to the even neighbour, clamped to the Integer range.
 std::int32_t RoundInt(double value) {
@@ -224,6 +223,10 @@ bool TImageInfo::RunReader(TImageInfoFormat format, const std::string& fileName)
     case iifICO:
     case iifCUR:
       return ReadIcon(fileName);
+    case iifICNS:
+      return ReadICNS(fileName);
+    case iifJ2K:
+      return ReadJPEG2000(fileName);
     case iifJXL:
       return ReadJPEGXL(fileName);
     case iifAVIF:
@@ -237,6 +240,8 @@ bool TImageInfo::RunReader(TImageInfoFormat format, const std::string& fileName)
     case iifPAM:
     case iifPFM:
       return ReadPNM(fileName);
+    case iifXPM:
+      return ReadXPM(fileName);
     case iifXBM:
       return ReadXBM(fileName);
     default:
@@ -256,13 +261,14 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
     static constexpr struct {
       const char* ext;
       TImageInfoFormat format;
-    } kByExtension[] = {{"JPG", iifJPG},   {"JPEG", iifJPG}, {"JPE", iifJPG},   {"JIF", iifJPG},   {"JFIF", iifJPG},
-                        {"PNG", iifPNG},   {"MNG", iifMNG},  {"JNG", iifJNG},   {"BMP", iifBMP},   {"DIP", iifBMP},
-                        {"GIF", iifGIF},   {"TGA", iifTGA},  {"PSD", iifPSD},   {"PDD", iifPSD},   {"WEBP", iifWEBP},
-                        {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"DNG", iifTIFF},  {"CR2", iifTIFF},  {"ICO", iifICO},
-                        {"CUR", iifCUR},   {"JXL", iifJXL},  {"HEIF", iifHEIF}, {"HEIC", iifHEIF}, {"AVIF", iifHEIF},
-                        {"CR3", iifHEIF},  {"PBM", iifPBM},  {"PGM", iifPBM},   {"PPM", iifPBM},   {"PNM", iifPBM},
-                        {"PAM", iifPBM},   {"PFM", iifPBM},  {"XBM", iifXBM}};
+    } kByExtension[] = {
+        {"JPG", iifJPG},   {"JPEG", iifJPG}, {"JPE", iifJPG},   {"JIF", iifJPG},   {"JFIF", iifJPG},  {"PNG", iifPNG},
+        {"MNG", iifMNG},   {"JNG", iifJNG},  {"BMP", iifBMP},   {"DIP", iifBMP},   {"GIF", iifGIF},   {"TGA", iifTGA},
+        {"PSD", iifPSD},   {"PDD", iifPSD},  {"WEBP", iifWEBP}, {"TIFF", iifTIFF}, {"TIF", iifTIFF},  {"DNG", iifTIFF},
+        {"CR2", iifTIFF},  {"ICO", iifICO},  {"CUR", iifCUR},   {"JXL", iifJXL},   {"HEIF", iifHEIF}, {"HEIC", iifHEIF},
+        {"AVIF", iifHEIF}, {"CR3", iifHEIF}, {"PBM", iifPBM},   {"PGM", iifPBM},   {"PPM", iifPBM},   {"PNM", iifPBM},
+        {"PAM", iifPBM},   {"PFM", iifPBM},  {"XBM", iifXBM},   {"XPM", iifXPM},   {"ICNS", iifICNS}, {"JP2", iifJ2K},
+        {"JPX", iifJ2K},   {"JPM", iifJ2K},  {"JPC", iifJ2K},   {"J2K", iifJ2K},   {"J2C", iifJ2K}};
     bool ran = false;
     for (const auto& entry : kByExtension) {
       if (ext != entry.ext) continue;
@@ -277,6 +283,9 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
     }
   } catch (const EStreamError& e) {
     Error = std::string("Error [") + e.ClassName() + "]: " + e.what();
+    result = false;
+  } catch (const EDivByZero& e) {
+    Error = std::string("Error [EDivByZero]: ") + e.what();
     result = false;
   } catch (const std::exception& e) {
     Error = std::string("Error [Exception]: ") + e.what();
@@ -366,32 +375,11 @@ bool TImageInfo::ReadPNG(const std::string& fileName) {
       if (!s->ReadExact(d, 13)) break;
       Width = static_cast<std::int32_t>(BE32(d));
       Height = static_cast<std::int32_t>(BE32(d + 4));
-      const std::int32_t depth = d[8];
-      switch (d[9]) {
-        case 0:
-          BitDepth = depth;
-          ColorMode = 7;
-          break;
-        case 2:
-          BitDepth = 3 * depth;
-          ColorMode = 1;
-          break;
-        case 3:
-          BitDepth = depth;
-          ColorMode = 9;
-          break;
-        case 4:
-          BitDepth = 2 * depth;
-          ColorMode = 7;
-          break;
-        case 6:
-          BitDepth = 4 * depth;
-          ColorMode = 1;
-          break;
-        default:
-          BitDepth = depth;
-          break;
-      }
+      const std::int32_t channels = PngChannels(d[9]);
+      BitDepth = channels > 0 ? channels * d[8] : d[8];
+      if (d[9] == 0 || d[9] == 4) ColorMode = 7;
+      if (d[9] == 2 || d[9] == 6) ColorMode = 1;
+      if (d[9] == 3) ColorMode = 9;
     } else if (type == "pHYs") {
       std::uint8_t d[9];
       if (!s->ReadExact(d, 9)) break;
@@ -508,11 +496,13 @@ bool TImageInfo::ReadGIF(const std::string& fileName) {
   Quality = 100;
   ImageCount = 0;
   // Scanned in blocks with two bytes carried over, so memory stays the same for any size.
-  constexpr std::size_t kBlock = 1 << 20;
-  std::vector<std::uint8_t> block(kBlock + 2);
+  // A small file gets a block of its own size.
+  const std::size_t blockSize =
+      static_cast<std::size_t>(std::clamp<std::int64_t>(s->Size() - pos, 1, std::int64_t{1} << 20));
+  std::vector<std::uint8_t> block(blockSize + 2);
   std::size_t carry = 0;
   for (;;) {
-    const std::size_t got = s->ReadAt(pos, block.data() + carry, kBlock);
+    const std::size_t got = s->ReadAt(pos, block.data() + carry, blockSize);
     if (got == 0) break;
     pos += static_cast<std::int64_t>(got);
     const std::size_t n = carry + got;
@@ -633,7 +623,8 @@ bool TImageInfo::ReadWebP(const std::string& fileName) {
 }
 
 bool TImageInfo::ReadTIFFDirectory(TReadStream& s, bool bigEndian, std::int64_t offset, std::int32_t depth,
-                                   std::int64_t& endPosition) {
+                                   std::set<std::int64_t>& visited, std::int64_t& endPosition) {
+  visited.insert(offset);
   auto get16 = [&](const std::uint8_t* p) { return bigEndian ? BE16(p) : LE16(p); };
   auto get32 = [&](const std::uint8_t* p) { return bigEndian ? BE32(p) : LE32(p); };
   s.Seek(offset);
@@ -753,9 +744,11 @@ bool TImageInfo::ReadTIFFDirectory(TReadStream& s, bool bigEndian, std::int64_t 
         if (single == 3) ResolutionUnit = resolutionUnitCentimeter;
         break;
       case 330:
-        if (n == 1 && depth < kMaxTiffDepth) {
+        // A sub-directory already read (the directory itself, one above it or one named
+        // twice) is not read again, so the reads stay linear in the directories.
+        if (n == 1 && depth < kMaxTiffDepth && !visited.contains(static_cast<std::uint32_t>(value))) {
           std::int64_t ignored = 0;
-          (void)ReadTIFFDirectory(s, bigEndian, static_cast<std::uint32_t>(value), depth + 1, ignored);
+          (void)ReadTIFFDirectory(s, bigEndian, static_cast<std::uint32_t>(value), depth + 1, visited, ignored);
         }
         break;
       default:
@@ -782,7 +775,8 @@ bool TImageInfo::ReadTIFF(const std::string& fileName) {
     return false;
   auto get32 = [&](const std::uint8_t* p) { return bigEndian ? BE32(p) : LE32(p); };
   std::int64_t end = 0;
-  if (!ReadTIFFDirectory(*s, bigEndian, get32(h + 4), 0, end)) return false;
+  std::set<std::int64_t> directories;
+  if (!ReadTIFFDirectory(*s, bigEndian, get32(h + 4), 0, directories, end)) return false;
   std::uint8_t b[4];
   s->Seek(end);
   std::uint32_t next = s->ReadExact(b, 4) ? get32(b) : 0;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 #include "core/types.h"
@@ -13,6 +15,12 @@
 namespace orv {
 
 class TReadStream;
+
+// A fraction in a picture header with a denominator of 0.
+class EDivByZero : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 enum TImageInfoFormat : std::int32_t {
   iifUnknow,
@@ -69,10 +77,13 @@ class TImageInfo {
   bool ReadPSD(const std::string& fileName);
   bool ReadWebP(const std::string& fileName);
   bool ReadTIFF(const std::string& fileName);
+  bool ReadICNS(const std::string& fileName);
+  bool ReadJPEG2000(const std::string& fileName);
   bool ReadIcon(const std::string& fileName);
   bool ReadJPEGXL(const std::string& fileName);
   bool ReadISOBMFF(const std::string& fileName);
   bool ReadPNM(const std::string& fileName);
+  bool ReadXPM(const std::string& fileName);
   bool ReadXBM(const std::string& fileName);
 
   TImageInfoFormat Format() const { return format_; }
@@ -96,11 +107,16 @@ class TImageInfo {
   static constexpr std::int32_t kMaxTiffDirectories = 100000;
   static constexpr std::int32_t kMaxTiffDepth = 8;
   static constexpr std::int64_t kMaxXbmHeader = 64 * 1024;
+  static constexpr std::int64_t kMaxXpmHeader = 7500;
 
  private:
   bool RunReader(TImageInfoFormat format, const std::string& fileName);
+  // Reads one directory and the sub-directories it names; visited holds the offsets of the
+  // directories read so far, each of which is read once.
   bool ReadTIFFDirectory(TReadStream& stream, bool bigEndian, std::int64_t offset, std::int32_t depth,
-                         std::int64_t& endPosition);
+                         std::set<std::int64_t>& visited, std::int64_t& endPosition);
+  // Takes the facts of one Apple icon entry whose 8-byte header stands at offset.
+  void AddIcnsEntry(TReadStream& stream, const std::uint8_t* type, std::int64_t offset);
 
   TImageInfoFormat format_ = iifUnknow;
 };

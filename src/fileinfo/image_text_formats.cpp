@@ -1,4 +1,4 @@
-// Picture readers of text headers: the portable pixmap family and XBM.
+// Picture readers of text headers: the portable pixmap family, XPM and XBM.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/split.h"
+#include "core/textshape.h"
 #include "fileinfo/image_info.h"
 #include "fileinfo/read_stream.h"
 
@@ -192,22 +194,106 @@ bool TImageInfo::ReadPNM(const std::string& fileName) {
   return true;
 }
 
+bool TImageInfo::ReadXPM(const std::string& fileName) {
+  std::unique_ptr<TFileReadStream> s = TFileReadStream::Open(fileName);
+  if (!s) return false;
+  std::string text(static_cast<std::size_t>(std::min<std::int64_t>(s->Size(), kMaxXpmHeader)), '\0');
+  text.resize(s->Read(text.data(), text.size()));
+  TStrArray lines;
+  SplitLines(lines, text);
+  if (lines.size() < 3) return false;
+  std::int32_t w = 0, h = 0, n = 0;
+  bool hash = false, percent = false, none = false;
+  const auto take = [](const std::string& part, std::int32_t& target) {
+    std::int32_t value = 0;
+    if (ParseIntToken(part, value)) target = value;
+  };
+  if (lines[0].starts_with("#define ")) {
+    for (const std::string& line : lines) {
+      if (!line.starts_with("#define ")) continue;
+      const std::size_t first = line.find(' ');
+      const std::size_t second = line.find(' ', first + 1);
+      if (second == std::string::npos) continue;
+      const std::string_view name = Trim(std::string_view(line).substr(first + 1, second - first - 1));
+      const std::string value(Trim(std::string_view(line).substr(second + 1)));
+      if (name == "XFACE_width") take(value, w);
+      if (name == "XFACE_height") take(value, h);
+      if (name == "XFACE_ncolors") take(value, n);
+    }
+    hash = text.find("\"#") != std::string::npos;
+  } else if (lines[0] == "! XPM2") {
+    TStrArray values;
+    SplitString(values, " ", lines[1]);
+    if (values.size() < 4) return false;
+    take(values[0], w);
+    take(values[1], h);
+    take(values[2], n);
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t{n} + 1, static_cast<std::int64_t>(lines.size()) - 1);
+    for (std::int64_t i = 2; i <= last; ++i) {
+      TStrArray parts;
+      SplitString(parts, " ", lines[static_cast<std::size_t>(i)]);
+      if (parts.size() > 2 && parts[2].starts_with('#')) hash = true;
+    }
+  } else if (lines[0] == "/* XPM */") {
+    TByteSet edges;
+    edges.set(' ');
+    edges.set('"');
+    edges.set(',');
+    std::size_t i = 1;
+    bool found = false;
+    for (; i < lines.size(); ++i) {
+      if (!lines[i].starts_with('"')) continue;
+      TStrArray values;
+      SplitString(values, " ", TrimCharSet(lines[i], edges));
+      if (values.size() <= 3) continue;
+      take(values[0], w);
+      take(values[1], h);
+      take(values[2], n);
+      found = true;
+      break;
+    }
+    if (!found) return false;
+    // The colour lines; comments and short lines do not count.
+    std::int32_t counted = 0;
+    for (++i; i < lines.size() && counted < n; ++i) {
+      std::string line = lines[i];
+      if (line.starts_with('/') || line.size() <= 2) continue;
+      ++counted;
+      if (line[1] == ' ' && line[2] == ' ') line[1] = 'x';
+      TStrArray parts;
+      SplitString(parts, " ", CollapseSpaces(std::string_view(line).substr(1)));
+      if (parts.size() < 3 || parts[2].size() < 2) break;
+      if (parts[2].starts_with('#')) hash = true;
+      if (parts[2].starts_with('%')) percent = true;
+      std::string key = parts[2].substr(0, 4);
+      for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (key == "NONE") none = true;
+    }
+  }
+  if (w > 0 && h > 0) {
+    Width = w;
+    Height = h;
+    ColorMode = percent ? 3 : hash ? 1 : 9;
+    if (hash || percent) BitDepth = none ? 32 : 24;
+    ImageCount = 1;
+    Quality = 100;
+    format_ = iifXPM;
+    return true;
+  }
+  return false;
+}
+
 bool TImageInfo::ReadXBM(const std::string& fileName) {
   std::unique_ptr<TFileReadStream> s = TFileReadStream::Open(fileName);
   if (!s) return false;
   // The defines stand at the top: only a header window is read, whatever the file's size.
   std::string text(static_cast<std::size_t>(std::min(s->Size(), kMaxXbmHeader)), '\0');
   text.resize(s->Read(text.data(), text.size()));
-  std::vector<std::string_view> lines;
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find_first_of("\r\n");
-    lines.push_back(rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
-  }
+  TStrArray lines;
+  SplitLines(lines, text);
   if (lines.size() < 3) return false;
-  for (const std::string_view raw : lines) {
+  for (const std::string& raw : lines) {
     const std::string_view line = Trim(raw);
     if (line.substr(0, 8) != "#define ") continue;
     const std::string_view rest8 = line.substr(8);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/main_setup.h"
+#include "fileinfo/image_fixtures.h"
 #include "fileinfo/media_fixtures.h"
 #include "filelist/file_list.h"
 
@@ -101,6 +102,42 @@ TEST(PropertyReaders, MainFileListReadsDocumentRecords) {
   ReadDocumentRecord(folder.Path() + "/missing.pdf", record);
   EXPECT_EQ(record.MetaTitle, "");
   EXPECT_EQ(record.PageCount, 0);
+}
+
+// A 16-bit grey PNG with 3780 pixels per metre, read through the list; a file of no picture
+// format gives the record's empty facts.
+TEST(PropertyReaders, MainFileListReadsImageRecords) {
+  test::TempFolder folder;
+  const std::string path = folder.Write(
+      "scan.png", test::PngFile(1200, 900, 16, 0,
+                                test::PngChunk("pHYs", test::Be32Bytes(3780) + test::Be32Bytes(3780) + "\x01")));
+  TFileListViewSpr list;
+  ConfigureMainFileList(list);
+  ASSERT_TRUE(list.PropertyReaders.Image);
+  list.AddOnlyTextFiles = false;
+  list.ReadOutImageInfo = true;
+  list.DisableReaderThreads();
+  ASSERT_GE(list.AddFile(path, true), 0);
+  const TFileListViewItem* item = list.Item(0);
+  ASSERT_NE(item, nullptr);
+  ASSERT_GE(item->ImageIndex, 0);
+  const TFileListViewImageInfo& record = list.ImageInfos()[static_cast<std::size_t>(item->ImageIndex)];
+  EXPECT_TRUE(record.Read);
+  EXPECT_EQ(record.Width, 1200);
+  EXPECT_EQ(record.Height, 900);
+  EXPECT_NEAR(record.AspectRatio, 4.0 / 3, 1e-9);
+  EXPECT_EQ(record.ColorDepth, 16);
+  EXPECT_EQ(record.ColorSpace, "GrayScale");
+  EXPECT_EQ(record.ResolutionX, 96);
+  EXPECT_EQ(record.ResolutionY, 96);
+  EXPECT_EQ(record.ResolutionUnit, 1);
+  EXPECT_EQ(record.ImageCount, 1);
+
+  TFileListViewImageInfo none;
+  ReadImageRecord(folder.Write("notes.txt", "plain words, no picture"), none);
+  EXPECT_EQ(none.Width, 0);
+  EXPECT_EQ(none.ColorSpace, "Unknown");
+  EXPECT_EQ(none.ImageCount, 0);
 }
 
 }  // namespace

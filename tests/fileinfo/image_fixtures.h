@@ -1,8 +1,10 @@
 // Byte builders for the picture reader tests: TIFF directories (also inside Exif blocks),
-// JPEG segments and PNG chunks.
+// JPEG segments and PNG chunks; the probe's picture facts of a file.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,5 +86,19 @@ inline std::string PngFile(std::uint32_t width, std::uint32_t height, std::uint8
                               static_cast<char>(colorType) + std::string(3, '\0')) +
          more + PngChunk("IEND", "");
 }
+
+#ifdef ORVALIS_PROBE
+// The lines "Name=value" of `orvalis-probe image FILE` as a map.
+inline std::map<std::string, std::string> ProbeImage(const std::string& path) {
+  std::map<std::string, std::string> facts;
+  std::istringstream lines(RunCommand(std::string(ORVALIS_PROBE) + " image '" + path + "'"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) facts[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return facts;
+}
+#endif
 
 }  // namespace orv::test

@@ -153,6 +153,15 @@ TEST(ImageInfoTest, FilesWithoutFacts) {
   EXPECT_FALSE(info.ReadFromFile(folder.Write("short.gif", "GIF8")));
 }
 
+// The frame scan reads a large file in 1 MiB blocks: a run split by a block end counts once.
+TEST(ImageInfoTest, GifFrameRunAcrossBlocks) {
+  TempFolder folder;
+  const std::string body = std::string((1 << 20) - 2, '\x11') + std::string("\x2C\0\0", 3) + std::string(8, '\x11');
+  TImageInfo info(folder.Write("big.gif", Gif(10, 20, body)));
+  EXPECT_EQ(info.Format(), iifGIF);
+  EXPECT_EQ(info.ImageCount, 1);
+}
+
 TEST(ImageInfoTest, JpegFrameWithZeroSideHasNoQuality) {
   TempFolder folder;
   TImageInfo info(folder.Write("zero.jpg", Jpeg({}, 0, 480, 1000)));
@@ -168,6 +177,11 @@ TEST(ImageInfoTest, LoopingTiffChainsEnd) {
   EXPECT_TRUE(info.ReadFromFile(folder.Write("loop.tif", looping)));
   EXPECT_EQ(info.ImageCount, 1);
   EXPECT_EQ(info.Width, 4);
+  // Many sub-directory entries naming the directory itself: each directory is read once.
+  std::vector<TiffEntry> fan = {{256, 3, 1, 4, {}}, {257, 3, 1, 4, {}}, {258, 3, 1, 8, {}}};
+  for (int i = 0; i < 200; ++i) fan.push_back({330, 4, 1, 8, {}});
+  EXPECT_TRUE(info.ReadFromFile(folder.Write("fan.tif", TiffBlock(false, fan))));
+  EXPECT_EQ(info.BitDepth, 8);
   // Entry count beyond the file and an offset past the end.
   std::string truncated = TiffBlock(false, {{256, 3, 1, 4, {}}, {257, 3, 1, 4, {}}}, 0xFFFFFF00u);
   truncated[8] = '\xFF';
@@ -269,15 +283,38 @@ TEST(ImageInfoTest, TextHeaders) {
     std::string bytes;
     Expected expected;
   } cases[] = {
-      {"a.ppm", "P6\n# made here\n640 480\n255\n" + std::string(20, '\xFF'),
+      {"a.ppm",
+       "P6\n# made here\n640 480\n255\n" + std::string(20, '\xFF'),
        {iifPPM, 640, 480, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"b.pgm", "P5 3 2 65535\n" + std::string(12, '\0'), {iifPGM, 3, 2, 16, 7, 0, 0, resolutionUnitUnknown, 1, 100}},
-      {"c.pam", "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n",
+      {"c.pam",
+       "P7\nWIDTH 227\nHEIGHT 149\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n",
        {iifPAM, 227, 149, 3, 0, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"d.pfm", "Pf\n4 4\n-1.0\n", {iifPFM, 4, 4, 1, 7, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"e.pfm", "PF\n4 4\n-1.0\n", {iifPFM, 4, 4, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
-      {"f.xbm", "#define a_width 8\n#define a_height 9\n#define b_width 4\nstatic char a_bits[] = {0};\n",
+      {"f.xbm",
+       "#define a_width 8\n#define a_height 9\n#define b_width 4\nstatic char a_bits[] = {0};\n",
        {iifXBM, 8, 9, 1, 8, 0, 0, resolutionUnitUnknown, 2, 100}},
+      {"g.xpm",
+       "/* XPM */\nstatic char *g[] = {\n/* columns rows colors chars */\n\"16 16 2 1\",\n\"  c None\",\n"
+       "/* a comment between colours */\n\". c #FF0000\",\n\"................\"};\n",
+       {iifXPM, 16, 16, 32, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"named.xpm",
+       "/* XPM */\nstatic char *n[] = {\n\"4 2 2 1\",\n\"a c red\",\n\"b c blue\",\n\"abab\",\n\"baba\"};\n",
+       {iifXPM, 4, 2, 0, 9, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"hsv.xpm",
+       "/* XPM */\n\"3 3 1 1\",\n\"a c %0 0 50\",\n\"aaa\",\n",
+       {iifXPM, 3, 3, 24, 3, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"sniffed.txt",
+       "/* XPM */\n\"2 3 1 1\",\n\"a c #000000\",\n\"aa\",\n",
+       {iifXPM, 2, 3, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"two.xpm",
+       "! XPM2\n7 5 2 1\na c #FFFFFF\nb c #000000\naaaaaaa\n",
+       {iifXPM, 7, 5, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"face.xpm",
+       "#define XFACE_format 1\n#define XFACE_width 48\n#define XFACE_height 32\n#define XFACE_ncolors 2\n"
+       "static char *XFACE_colors[] = {\n\"a\", \"#FFFFFF\",\n};\n",
+       {iifXPM, 48, 32, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,7 +323,15 @@ TEST(ImageInfoTest, TextHeaders) {
     ExpectFacts(info, c.expected);
   }
   TImageInfo info;
-  EXPECT_FALSE(info.ReadFromFile(folder.Write("two.xbm", "#define a_width 8\n#define a_height 9\n")));
+  for (const char* bytes : {"#define a_width 8\n#define a_height 9",
+                            // Too few lines; no values line; a values line of three numbers.
+                            "/* XPM */\n\"4 4 1 1\",", "/* XPM */\nstatic char *x[] = {\n};\n",
+                            "/* XPM */\n\"4 4 1\",\n\"a c #000\",\n", "! XPM2\n4 4 1\na c #000\n"}) {
+    SCOPED_TRACE(bytes);
+    const std::string name = std::string(bytes).starts_with("#") ? "bad.xbm" : "bad.xpm";
+    EXPECT_FALSE(info.ReadFromFile(folder.Write(name, bytes)));
+    EXPECT_EQ(info.Format(), iifUnknow);
+  }
 }
 
 TEST(ImageInfoTest, ColorModeNames) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "image_fixtures.h"
@@ -10,19 +9,9 @@
 namespace orv {
 namespace {
 
+using test::ProbeImage;
 using test::Rational;
 using test::TiffBlock;
-
-std::map<std::string, std::string> ProbeImage(const std::string& path) {
-  std::map<std::string, std::string> facts;
-  std::istringstream lines(test::RunCommand(std::string(ORVALIS_PROBE) + " image '" + path + "'"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t eq = line.find('=');
-    if (eq != std::string::npos) facts[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return facts;
-}
 
 TEST(ImageProbeTest, JpegWithExifCamera) {
   test::TempFolder folder;
