@@ -2,7 +2,9 @@
 
 #include <QIcon>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace orv {
 
@@ -171,12 +173,47 @@ std::string TDirTreeView::SelectedPath() const {
 }
 
 bool TDirTreeView::SelectPath(const std::string& path) {
-  const QModelIndex index = model_->IndexOf(path);
+  std::string clean = path;
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  const QModelIndex index = model_->IndexOf(clean);
   if (!index.isValid()) return false;
   for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) expand(p);
-  setCurrentIndex(index);
+  if (MultiSelect())
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select);
+  else
+    setCurrentIndex(index);
   scrollTo(index);
   return true;
+}
+
+void TDirTreeView::LoadDefaultRoots() {
+  std::vector<std::string> roots;
+  if (const char* home = std::getenv("HOME"); home && *home && std::string_view(home) != "/") roots.emplace_back(home);
+  roots.emplace_back("/");
+  model_->SetRoots(roots);
+}
+
+void TDirTreeView::SetMultiSelect(bool value) {
+  setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+std::vector<std::string> TDirTreeView::SelectedPaths() const {
+  std::vector<std::string> paths;
+  if (!MultiSelect()) {
+    if (currentIndex().isValid()) paths.push_back(SelectedPath());
+    return paths;
+  }
+  // Tree order: by the rows on the way from the top.
+  const auto rowsOf = [](QModelIndex index) {
+    std::vector<int> rows;
+    for (; index.isValid(); index = index.parent()) rows.insert(rows.begin(), index.row());
+    return rows;
+  };
+  std::vector<std::pair<std::vector<int>, QModelIndex>> selected;
+  for (const QModelIndex& row : selectionModel()->selectedRows()) selected.emplace_back(rowsOf(row), row);
+  std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [rows, index] : selected) paths.push_back(model_->PathOf(index));
+  return paths;
 }
 
 }  // namespace orv

@@ -52,6 +52,14 @@ class TDirTreeView : public QTreeView {
   std::string SelectedPath() const;
   bool SelectPath(const std::string& path);
 
+  // The top nodes without a root of their own: the home folder and "/".
+  void LoadDefaultRoots();
+  // Several folders may be selected (Ctrl and Shift); SelectPath then adds to the selection.
+  bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+  void SetMultiSelect(bool value);
+  // Every selected folder in tree order (the current one alone without MultiSelect).
+  std::vector<std::string> SelectedPaths() const;
+
  private:
   TDirTreeModel* model_;
 };

@@ -348,6 +348,14 @@ void TFilterColumn::OptionMenuClick(bool path, TOptionMenuItem item) {
   }
 }
 
+bool TFilterColumn::AnyFilterSectionOpen() const {
+  for (int i = 0; i < kSectionCount; ++i) {
+    const TCollapsiblePanel* section = sections_[static_cast<std::size_t>(i)];
+    if (i != secName && !section->isHidden() && section->Open()) return true;
+  }
+  return false;
+}
+
 void TFilterColumn::SetSearchSubDirs(bool value) {
   const QSignalBlocker quiet(subDirs_);
   subDirs_->setChecked(value);

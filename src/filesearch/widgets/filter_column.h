@@ -130,6 +130,10 @@ class TFilterColumn : public gui::TWinControl {
   void PrepareOptionMenu(bool path, QWidget* openedOn);
   QAction* OptionMenuItem(bool path, TOptionMenuItem item) const;
 
+  // Whether a shown section other than the name section is open (the dialog then starts
+  // with the column expanded).
+  bool AnyFilterSectionOpen() const;
+
   // Sets the search-subfolders box without reporting it (the dialog's top box follows it).
   void SetSearchSubDirs(bool value);
   // The user changed the search-subfolders box.
