@@ -14,6 +14,7 @@ struct TDirTreeModel::TNode {
   TNode* Parent = nullptr;
   int Row = 0;
   bool Loaded = false;
+  mutable std::int32_t Icon = -2;  // -2: not asked yet
   std::vector<std::unique_ptr<TNode>> Children;
 };
 
@@ -100,7 +101,12 @@ QVariant TDirTreeModel::data(const QModelIndex& index, int role) const {
   const TNode* node = NodeOf(index);
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QString::fromStdString(node->Name);
   if (role == Qt::ToolTipRole) return QString::fromStdString(node->Path);
-  if (role == Qt::DecorationRole) return QIcon::fromTheme(QStringLiteral("folder"));
+  if (role == Qt::DecorationRole) {
+    if (node->Icon == -2 && ShowFileIcons)
+      node->Icon =
+          node->Parent == root_.get() ? icons_.GetIconIndexOfPath(node->Path) : icons_.GetFolderIconIndex(node->Path);
+    return node->Icon >= 0 ? QVariant(icons_.Icon(node->Icon)) : QVariant();
+  }
   return {};
 }
 
