@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include "controls/date_time_edit.h"
 #include "controls/id_combo_box.h"
 #include "controls/qt_env.h"
 #include "controls/time_shift_edit.h"
+#include "core/dates.h"
 #include "filesearch/date_filter.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
@@ -82,11 +84,53 @@ TEST_F(DateRangeEditTest, InputsShowForTheirModesAndComposeTheText) {
   edit.RoundBox()->setChecked(true);
   EXPECT_EQ(edit.Value(), "younger-4h-r");
   edit.SetValue("components-y=2020");
-  EXPECT_FALSE(edit.ComponentEdit()->isHidden());
-  edit.ComponentEdit()->setText("y=2021:d=1-10");
-  EXPECT_EQ(edit.Value(), "components-y=2021:d=1-10");
+  EXPECT_FALSE(edit.ComponentPanel()->isHidden());
+  EXPECT_TRUE(edit.YoungerThan()->isHidden());
+  edit.ComponentList(1)->setCurrentIndex(edit.ComponentList(1)->findText("7-12"));
+  edit.ComponentEdit()->setText("h=1");
+  EXPECT_EQ(edit.Value(), "components-y=2020:m=7-12|h=1");
+  edit.ComponentList(0)->setCurrentIndex(0);  // "All"
+  edit.ComponentEdit()->clear();
+  EXPECT_EQ(edit.Value(), "components-m=7-12");
   edit.SetValue("");
   EXPECT_EQ(edit.Value(), "");
+}
+
+TEST_F(DateRangeEditTest, ComponentTextsGoToTheirLists) {
+  struct Case {
+    const char* value;
+    const char* year;
+    const char* month;
+    const char* custom;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"components-y=2020", "2020", nullptr, "", "components-y=2020"},
+      {"components-2019", "2019", nullptr, "", "components-y=2019"},
+      {"components-y=2024:m=1-6:x=5", "2024", "1-6", "", "components-y=2024:m=1-6"},
+      {"components-M=3:s=7", nullptr, nullptr, "", "components-s=7"},
+      // A letter twice, or a "|", puts the whole text into the custom edit.
+      {"components-y=2020:y=2021", nullptr, nullptr, "y=2020:y=2021", "components-y=2020:y=2021"},
+      {"components-y=2020|m=1", nullptr, nullptr, "y=2020|m=1", "components-y=2020|m=1"},
+      {"components-", nullptr, nullptr, "", "components-"},
+  };
+  TDateRangeEdit edit;
+  const QString all = edit.ComponentList(0)->itemText(0);
+  EXPECT_EQ(all.toStdString(), Lang(481));
+  for (const Case& c : cases) {
+    edit.SetValue(c.value);
+    EXPECT_EQ(edit.ComponentList(0)->currentText(), c.year ? QString(c.year) : all) << c.value;
+    EXPECT_EQ(edit.ComponentList(1)->currentText(), c.month ? QString(c.month) : all) << c.value;
+    EXPECT_EQ(edit.ComponentEdit()->text().toStdString(), c.custom) << c.value;
+    EXPECT_EQ(edit.Value(), c.back) << c.value;
+  }
+  // The lists offer the current year first and the ranges after the single values.
+  const int year = DecodeDateTime(Now()).Year;
+  EXPECT_EQ(edit.ComponentList(0)->itemText(1).toInt(), year);
+  EXPECT_EQ(edit.ComponentList(0)->itemText(edit.ComponentList(0)->count() - 1).toStdString(),
+            std::to_string(year - 1) + "," + std::to_string(year));
+  EXPECT_EQ(edit.ComponentList(3)->count(), 1 + 24 + 8);
+  EXPECT_EQ(edit.ComponentList(5)->count(), 1 + 60 + 6);
 }
 
 }  // namespace

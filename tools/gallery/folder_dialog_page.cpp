@@ -19,7 +19,7 @@ int RunFolderDialogPage(const char* mode) {
   dialog.Filters.ShowOptionOnlyTextFiles = true;
   dialog.Filters.FilterFileDateModified = "last-2-weeks";
   dialog.Filters.FilterTextFilesEncoding = "utf-8,utf-16le";
-  dialog.Filters.FilterNameStr = "report";
+  dialog.Filters.FilterFileDateCreated = "components-y=2024:m=1-6";
   dialog.NumberOfFilters = 3;
   dialog.DialogBounds = {20, 20, 450, 860};
   return dialog.Execute() ? 0 : 1;
