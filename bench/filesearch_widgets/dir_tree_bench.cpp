@@ -47,6 +47,16 @@ class TWideFolder {
   std::string root_;
 };
 
+// Shows the folder as the tree's only top node and opens it.
+QModelIndex OpenFolder(orv::TDirTreeView& view, const std::string& root) {
+  view.resize(400, 600);
+  view.Model()->SetRoots({root});
+  const QModelIndex top = view.Model()->index(0, 0);
+  view.expand(top);
+  QCoreApplication::processEvents();
+  return top;
+}
+
 void BM_ExpandWideFolder(benchmark::State& state) {
   App();
   const TWideFolder folder(static_cast<int>(state.range(0)));
@@ -56,11 +66,7 @@ void BM_ExpandWideFolder(benchmark::State& state) {
   }
   for (auto _ : state) {
     orv::TDirTreeView view;
-    view.resize(400, 600);
-    view.Model()->SetRoots({folder.Root()});
-    const QModelIndex top = view.Model()->index(0, 0);
-    view.expand(top);
-    QCoreApplication::processEvents();
+    const QModelIndex top = OpenFolder(view, folder.Root());
     benchmark::DoNotOptimize(view.viewport()->grab());
     if (view.Model()->rowCount(top) != state.range(0)) state.SkipWithError("rows missing");
   }
@@ -73,11 +79,7 @@ void BM_ScrollWideFolder(benchmark::State& state) {
   App();
   const TWideFolder folder(static_cast<int>(state.range(0)));
   orv::TDirTreeView view;
-  view.resize(400, 600);
-  view.Model()->SetRoots({folder.Root()});
-  const QModelIndex top = view.Model()->index(0, 0);
-  view.expand(top);
-  QCoreApplication::processEvents();
+  const QModelIndex top = OpenFolder(view, folder.Root());
   bool end = false;
   for (auto _ : state) {
     end = !end;

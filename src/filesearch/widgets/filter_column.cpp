@@ -196,6 +196,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
 
   extension_ = Row(new QLineEdit(gui::ToQ(start.FilterExtensionCurrent), content(secExtension)), true);
   extension_->setAccessibleName(gui::ToQ(Lang(363)));
+  extension_->setToolTip(gui::ToQ(Replace(Lang(109), "<X>", "/") + "\n" + Replace(Lang(113), "<X>", "/")));
   QObject::connect(extension_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterExtensionCurrent = text.toStdString(); });
 
