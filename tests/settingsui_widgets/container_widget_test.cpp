@@ -405,3 +405,36 @@ TEST(ContainerLayoutTest, RowsMadeAfterAMirroringLanguageAreMirroredOnce) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(ContainerLayoutTest, ButtonsWithConsecutiveIdsShareARow) {
+  test::App();
+  TSettingsContainer model;
+  model.AddTab("Actions", "", -1, true, true);
+  std::vector<std::int32_t> ids;
+  for (const char* caption : {"One", "Two", "Three"})
+    ids.push_back(model.AddControl(sckButton, 0, -1, caption, false, "", -1, 0, "", true, false));
+  ids.push_back(model.AddControl(sckButton, 0, -1, "Four", false, "", ids.back() + 2, 0, "", true, false));
+  std::vector<std::int32_t> clicked;
+  model.OnButtonClick = [&](TSettingsContainer&, std::int32_t id) { clicked.push_back(id); };
+  TSettingsContainerWidget view(model);
+  view.resize(500, 300);
+  model.CreateControls();
+  view.show();
+  QWidget* row = view.RowControl(ids[0])->parentWidget();
+  EXPECT_NE(row, view.TabPanel(0));
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(view.RowControl(ids[i])->parentWidget(), row);
+    EXPECT_EQ(view.RowControl(ids[i])->x(), view.RowControl(ids[i - 1])->geometry().right() + 1 + 4);
+  }
+  EXPECT_NE(view.RowControl(ids[3])->parentWidget(), row);
+  EXPECT_GT(view.RowControl(ids[3])->mapTo(&view, QPoint()).y(), row->mapTo(&view, QPoint()).y());
+  EXPECT_LT(view.RowControl(ids[0])->width(), 200);  // sized to its caption
+  for (std::int32_t id : {ids[1], ids[3]}) static_cast<QAbstractButton*>(view.RowControl(id))->click();
+  EXPECT_EQ(clicked, (std::vector<std::int32_t>{ids[1], ids[3]}));
+}
+
+}  // namespace
+}  // namespace orv

@@ -21,6 +21,7 @@
 #include "controls/html_panel.h"
 #include "controls/id_combo_box.h"
 #include "controls/labels.h"
+#include "controls/raw_panel.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
@@ -427,6 +428,33 @@ void TSettingsContainerWidget::CreateRows() {
       }
       Props(made.Control).SetAutoSize(true);
       lastPanel = id;
+    } else if (row->Kind == sckButton) {
+      // Buttons with consecutive ids share one row, side by side from the left.
+      const auto before = rows_.find(id - 1);
+      const bool joins = before != rows_.end() && before->second.Row &&
+                         container_.FindControl(id - 1)->Kind == sckButton &&
+                         before->second.Row->parentWidget() == parent;
+      QWidget* buttonRow = joins ? before->second.Row : new TRawPanel(parent);
+      made = MakeRow(id, buttonRow);
+      made.Row = buttonRow;
+      Props(made.Control).SetAlign(TAlign::alLeft);
+      Props(made.Control).SetSpacingBottom(2);
+      Props(made.Control).SetSpacingLeft(joins ? 4 : 0);
+      if (joins) {
+        Props(buttonRow).SetSpacingTop(4);
+        rows_[id] = made;
+        RowCaptionChanged(id);
+        continue;
+      }
+      Props(buttonRow).SetAutoSize(true);
+      TSettingsRowWidgets placed{buttonRow, nullptr};
+      PlaceRow(*row, placed);
+      AddWheelScroll(buttonRow);
+      AddWheelScroll(made.Control);
+      gui::SetAlignOrder(buttonRow, order++);
+      rows_[id] = made;
+      RowCaptionChanged(id);
+      continue;
     } else {
       made = MakeRow(id, parent);
     }
@@ -450,8 +478,9 @@ void TSettingsContainerWidget::CreateRows() {
   for (std::int32_t tabId = 0; tabId + 1 < container_.TabCount(); ++tabId) {
     QWidget* last = nullptr;
     for (const auto& [id, made] : rows_)
-      if (container_.FindControl(id)->TabIndex == tabId && made.Control->parentWidget() == ContentOf(tabId))
-        last = made.Control;
+      if (QWidget* placed = made.Row ? made.Row : made.Control;
+          container_.FindControl(id)->TabIndex == tabId && placed->parentWidget() == ContentOf(tabId))
+        last = placed;
     if (last) Props(last).SetSpacingBottom(6);
   }
   for (gui::TWinControl* outer : flipped) outer->FlipChildren(true);

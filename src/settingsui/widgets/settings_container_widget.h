@@ -47,6 +47,7 @@ class TSettingsContainerWidget;
 struct TSettingsRowWidgets {
   QWidget* Control = nullptr;
   QLabel* Caption = nullptr;
+  QWidget* Row = nullptr;  // buttons (kind 10): the row they share with neighbouring ids
 };
 
 // Builds the control of a code page chooser row (kind 27) in parent. The control reports a
