@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "app/conversion_options.h"
 #include "charmap/widgets/codepage_chooser.h"
@@ -21,8 +23,10 @@
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/collapsible_panel.h"
+#include "controls/edit_with_button.h"
 #include "controls/id_combo_box.h"
 #include "controls/qt_env.h"
+#include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
@@ -434,6 +438,43 @@ TEST(ContainerLayoutTest, ButtonsWithConsecutiveIdsShareARow) {
   EXPECT_LT(view.RowControl(ids[0])->width(), 200);  // sized to its caption
   for (std::int32_t id : {ids[1], ids[3]}) static_cast<QAbstractButton*>(view.RowControl(id))->click();
   EXPECT_EQ(clicked, (std::vector<std::int32_t>{ids[1], ids[3]}));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(ContainerLayoutTest, FolderRowsChooseThroughTheFolderDialog) {
+  test::App();
+  const std::string start = std::filesystem::temp_directory_path().string();
+  TSettingsContainer model;
+  model.AddTab("Output", "output", -1, true, true);
+  const std::int32_t id = model.AddControl(sckEditWithButton, 0, -1, "Folder", true, "folder", -1, 0, "", true, false);
+  TSettingsContainerWidget view(model);
+  model.CreateControls();
+  auto* edit = dynamic_cast<TEditWithButton*>(view.RowControl(id));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(model.SetValueFromStr(id, start, true));
+  EXPECT_EQ(edit->Value(), start);
+
+  for (bool ok : {false, true}) {
+    std::string shownIn;
+    view.OnFolderDialogShowing = [&](TDirSelectDialog& dialog) {
+      shownIn = dialog.InitialDir;
+      dialog.OnShow = [ok](QDialog& form) {
+        auto* path = form.findChild<QLineEdit*>("path");
+        path->selectAll();
+        QTest::keyClicks(path, "/");
+        ok ? form.accept() : form.reject();
+      };
+    };
+    edit->Button()->click();
+    EXPECT_EQ(shownIn, start);
+    EXPECT_EQ(model.GetValueStr(id, ""), ok ? "/" : start) << ok;
+    EXPECT_EQ(edit->Value(), ok ? "/" : start);
+  }
 }
 
 }  // namespace

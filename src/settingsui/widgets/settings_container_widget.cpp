@@ -18,10 +18,12 @@
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/collapsible_panel.h"
+#include "controls/edit_with_button.h"
 #include "controls/html_panel.h"
 #include "controls/id_combo_box.h"
 #include "controls/labels.h"
 #include "controls/raw_panel.h"
+#include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
@@ -298,6 +300,20 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = chooser;
       break;
     }
+    case sckEditWithButton: {
+      // The button chooses a folder, starting in the row's value.
+      auto* edit = new TEditWithButton(parent);
+      edit->SetBiDiModeReverseFlip(true);
+      edit->OnChange = [edit, report](QObject*) { report(edit->Value(), 0); };
+      edit->OnButtonClick = [this, edit, controlId](QObject*) {
+        TDirSelectDialog dialog(false);
+        dialog.InitialDir = container_.GetValueStr(controlId, "");
+        if (OnFolderDialogShowing) OnFolderDialogShowing(dialog);
+        if (dialog.Execute()) edit->SetValue(dialog.SelectedDir);
+      };
+      made.Control = edit;
+      break;
+    }
     case sckCodePageChooser:
       if (CodePageChooser.Create) {
         made.Control = CodePageChooser.Create(*this, controlId, parent);
@@ -526,6 +542,8 @@ void TSettingsContainerWidget::UpdateControl(std::int32_t controlId) {
     button->setChecked(row->ValueInt == 1);
   } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(control)) {
     if (memo->toPlainText() != text) memo->setPlainText(text);
+  } else if (auto* folder = dynamic_cast<TEditWithButton*>(control)) {
+    if (folder->Value() != row->ValueStr) folder->SetValue(row->ValueStr);
   } else if (auto* free = dynamic_cast<QComboBox*>(control)) {
     free->setEditText(text);
   } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
@@ -615,6 +633,8 @@ void TSettingsContainerWidget::AlignTexts(bool rightToLeft) {
     if (made.Caption) made.Caption->setAlignment(side | Qt::AlignVCenter);
     if (auto* label = dynamic_cast<QLabel*>(made.Control)) label->setAlignment(side | Qt::AlignVCenter);
     if (auto* edit = dynamic_cast<QLineEdit*>(made.Control)) edit->setAlignment(side | Qt::AlignVCenter);
+    if (auto* folder = dynamic_cast<TEditWithButton*>(made.Control))
+      folder->Edit()->setAlignment(side | Qt::AlignVCenter);
   }
 }
 

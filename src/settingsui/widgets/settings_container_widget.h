@@ -14,7 +14,9 @@
 // flip twice. Captions and edit texts of mirrored rows are right-aligned.
 //
 // Code page rows (kind 27) get the code page chooser with its dialog button unless the
-// owner sets another CodePageChooser hook before CreateControls.
+// owner sets another CodePageChooser hook before CreateControls. The button of an edit with
+// button (kind 36) opens the folder selection dialog in the row's folder; the folder chosen
+// with OK becomes the row's value.
 //
 // Section tabs carry a context menu ("Activate all", "Deactivate all") on their header. The
 // mouse wheel over tab headers, captions, labels, check boxes and buttons scrolls the
@@ -40,6 +42,7 @@ class QMenu;
 
 namespace orv {
 
+class TDirSelectDialog;
 class TSettingsContainerWidget;
 
 // What the factory made for one row: its main control and the caption label above it (none
@@ -71,6 +74,8 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
 
   // Set before CreateControls; DefaultCodePageChooser() at first.
   TCodePageChooserHook CodePageChooser;
+  // Called with the folder dialog of an edit-with-button row (kind 36) before it opens.
+  std::function<void(TDirSelectDialog& dialog)> OnFolderDialogShowing;
 
   // The row's main control and caption label (none before the rows exist).
   QWidget* RowControl(std::int32_t controlId) const;
