@@ -10,14 +10,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/main_setup.h"
+#include "app/prog_obj.h"
 #include "controls/buttons.h"
 #include "controls/collapsible_panel.h"
 #include "controls/qt_env.h"
+#include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
 #include "filesearch/widgets/dir_tree_view.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
+#include "settingsui/save_settings.h"
 
 namespace orv {
 namespace {
@@ -205,6 +209,116 @@ TEST_F(DirSelectDialogTest, BothSearchSubfolderBoxesShowOneValue) {
   };
   ASSERT_TRUE(dialog.Execute());
   EXPECT_TRUE(dialog.Filters.SearchSubDirs);
+}
+
+// The files a search from the dialog's results finds, and those a batch run finds from the
+// folders and keys, sorted.
+TStrArray Found(TFileListView& list) {
+  TStrArray names;
+  for (std::int32_t i = 0; i < list.GetFileCount(); ++i) names.push_back(list.GetItemFileName(i));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TStrArray SearchFromDialog(const TDirSelectDialog& dialog) {
+  TFileListView list;
+  ConfigureMainFileList(list);
+  list.ShowFileSearchProgressDialog = false;
+  list.ShowFileIcons = false;
+  dialog.Filters.ApplyTo(list.FileNameFilter(), list.FilePathFilter(), list.FileExtensionFilter(),
+                         list.FileSizeFilter(), list.FileDateFilter(), list.TextFileFilter());
+  list.SearchSubDirectories = dialog.Filters.SearchSubDirs;
+  list.AddHiddenFiles = dialog.Filters.AddHiddenFiles;
+  list.AddOnlyTextFiles = dialog.Filters.AddOnlyTextFiles;
+  list.AddOnlyBinaryFiles = dialog.Filters.AddOnlyBinaryFiles;
+  list.AddFolderList(dialog.SelectedDirs);
+  return Found(list);
+}
+
+TStrArray SearchFromKeys(const TStrArray& folders, const TStrArray& keys) {
+  THvnProgObj prog;
+  TFileListView list;
+  TSaveSettingsContainerSpr save;
+  ConfigureMainProgObj(prog);
+  ConfigureMainFileList(list);
+  ConfigureMainSaveSettings(save);
+  prog.SetFileList(&list);
+  prog.SetSaveSettingsContainer(&save);
+  prog.OnBatchProcess = [](const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj&) {};
+  prog.OnBatchMessage = [](const std::string&) {};
+  TStrArray params = {"-batch"};
+  params.insert(params.end(), folders.begin(), folders.end());
+  params.insert(params.end(), keys.begin(), keys.end());
+  (void)prog.Start(params);
+  return Found(list);
+}
+
+TEST_F(DirSelectDialogTest, ChosenFoldersAndFiltersFindWhatTheSameKeysFind) {
+  tree.File("a/top.txt", "x");
+  tree.File("a/c/notes.md", "# x");
+  tree.File("a/.hidden/k.txt", "x");
+  tree.File("a/b/report 2024.txt", "x");
+  struct Case {
+    const char* what;
+    std::vector<const char*> folders;
+    TStrArray keys;
+    std::function<void(QDialog&, TFilterColumn&)> edit;
+    std::size_t expectedCount;
+  };
+  const auto type = [](QWidget* w, const char* text) {
+    w->setFocus();
+    QTest::keyClicks(w, text);
+  };
+  const Case cases[] = {
+      {"one folder, everything", {"a"}, {}, [](QDialog&, TFilterColumn&) {}, 5},
+      {"no subfolders",
+       {"a"},
+       {"search-subdirs=0"},
+       [](QDialog& form, TFilterColumn&) { Child<TCheckBoxML>(form, "subdirs")->click(); },
+       1},
+      {"hidden files too",
+       {"a"},
+       {"filter-hiddenfiles=1"},
+       [](QDialog&, TFilterColumn& c) { c.HiddenBox()->click(); },
+       6},
+      {"two folders and an extension",
+       {"a/b", "a/c"},
+       {"filter-ext=txt"},
+       [&](QDialog&, TFilterColumn& c) { type(c.ExtensionEdit(), "txt"); },
+       3},
+      {"name as a whole word at the start",
+       {"a"},
+       {"filter-name=report", "filter-name-words=front"},
+       [&](QDialog&, TFilterColumn& c) {
+         type(c.NameEdit(), "report");
+         c.OptionBox(false, 2)->click();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TStrArray folders;
+    std::string typed;
+    for (const char* f : c.folders) {
+      folders.push_back(tree.Path(f));
+      typed += (typed.empty() ? "" : "|") + tree.Path(f);
+    }
+    TDirSelectDialog dialog(true);
+    dialog.MultiSelect = true;
+    dialog.OnShow = [&](QDialog& form) {
+      auto* path = Child<QLineEdit>(form, "path");
+      path->selectAll();
+      QTest::keyClicks(path, QString::fromStdString(typed));
+      Child<QPushButton>(form, "filter")->click();
+      c.edit(form, *Child<TFilterColumn>(form, "filters"));
+      Child<QPushButton>(form, "ok")->click();
+    };
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.SelectedDirs, folders);
+    const TStrArray fromDialog = SearchFromDialog(dialog);
+    EXPECT_EQ(fromDialog, SearchFromKeys(folders, c.keys));
+    EXPECT_EQ(fromDialog.size(), c.expectedCount) << ::testing::PrintToString(fromDialog);
+  }
 }
 
 }  // namespace
