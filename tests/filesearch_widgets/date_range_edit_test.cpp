@@ -133,5 +133,37 @@ TEST_F(DateRangeEditTest, ComponentTextsGoToTheirLists) {
   EXPECT_EQ(edit.ComponentList(5)->count(), 1 + 60 + 6);
 }
 
+TEST_F(DateRangeEditTest, RoundBoxNamesTheUnitsItRoundsTo) {
+  struct Case {
+    const char* value;
+    const char* units;  // nullptr: the box is hidden
+  };
+  const Case cases[] = {
+      {"older-2h-r", "618"},   {"period-4h/2d", "620/618"},                            // older-than unit first
+      {"period-3d/2d", "620"}, {"younger-2w", "622"},       {"younger-30s", nullptr},  // no unit name for seconds
+      {"today", nullptr},
+  };
+  TDateRangeEdit edit;
+  for (const Case& c : cases) {
+    edit.SetValue(c.value);
+    EXPECT_EQ(!edit.RoundBox()->isHidden(), c.units != nullptr) << c.value;
+    if (!c.units) continue;
+    std::string names;
+    for (const char* id = c.units; *id;) {
+      names += (names.empty() ? "" : "/") + Lang(std::atoi(id));
+      id += 3;
+      if (*id == '/') ++id;
+    }
+    std::string caption = Lang(644);
+    caption.replace(caption.find("<X>"), 3, names);
+    EXPECT_EQ(edit.RoundBox()->text().toStdString(), caption) << c.value;
+  }
+  // A checked box hidden by a span in seconds still rounds.
+  edit.SetValue("younger-2h-r");
+  edit.YoungerThan()->SetValue("30s");
+  EXPECT_TRUE(edit.RoundBox()->isHidden());
+  EXPECT_EQ(edit.Value(), "younger-30s-r");
+}
+
 }  // namespace
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "controls/date_time_edit.h"
 #include "controls/id_combo_box.h"
@@ -198,8 +199,14 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
   };
   from_->OnChange = [this](QObject*) { Changed(); };
   to_->OnChange = [this](QObject*) { Changed(); };
-  older_->OnChange = [this](QObject*) { Changed(); };
-  younger_->OnChange = [this](QObject*) { Changed(); };
+  older_->OnChange = [this](QObject*) {
+    ApplyRoundRule();
+    Changed();
+  };
+  younger_->OnChange = [this](QObject*) {
+    ApplyRoundRule();
+    Changed();
+  };
   QObject::connect(round_, &QCheckBox::toggled, this, [this](bool) { Changed(); });
   QObject::connect(kept_, &QLineEdit::textChanged, this, [this](const QString&) { Changed(); });
   SetValue("");
@@ -215,7 +222,7 @@ void TDateRangeEdit::UpdateVisibility() {
   to_->setVisible(id == 2 || id == 3);
   older_->setVisible(id == 5 || id == 6);
   younger_->setVisible(id == 4 || id == 6);
-  round_->setVisible(id >= 4 && id <= 6);
+  ApplyRoundRule();
   componentPanel_->setVisible(id == 7);
   kept_->setVisible(id == 8);
 }
@@ -235,6 +242,39 @@ std::string TDateRangeEdit::Value() const {
   if (m == "kept") return kept_->text().toStdString();
   if (m == NoneStrId()) return {};
   return m;
+}
+
+void TDateRangeEdit::ApplyRoundRule() {
+  const std::int32_t id = mode_->SelectedIntId();
+  std::vector<std::string> spans;
+  if (id == 4) spans = {younger_->Value()};
+  if (id == 5) spans = {older_->Value()};
+  if (id == 6) spans = {older_->Value(), younger_->Value()};
+  std::string letters;
+  for (const std::string& span : spans) {
+    if (span.empty()) return;  // nothing to round yet: the box stays as it is
+    letters += span.back();
+  }
+  if (letters.size() == 2 && letters[0] == letters[1]) letters.pop_back();
+  std::string names;
+  for (char letter : letters) {
+    const std::int32_t textId = letter == 'y'   ? 626
+                                : letter == 'm' ? 624
+                                : letter == 'w' ? 622
+                                : letter == 'd' ? 620
+                                : letter == 'h' ? 618
+                                : letter == 'i' ? 616
+                                                : -1;
+    if (textId < 0) continue;
+    names += (names.empty() ? "" : "/") + Lang(textId);
+  }
+  // The box keeps its state while hidden: Value still reads it.
+  round_->setVisible(!names.empty());
+  if (!names.empty()) {
+    std::string caption = Lang(644);
+    if (const std::size_t at = caption.find("<X>"); at != std::string::npos) caption.replace(at, 3, names);
+    round_->setText(gui::ToQ(caption));
+  }
 }
 
 std::string TDateRangeEdit::ComponentText() const {

@@ -53,6 +53,8 @@ class TDateRangeEdit : public gui::TWinControl {
  private:
   void UpdateVisibility();
   void Changed();
+  // The round box shows, captioned with the units of the spans, when they can be rounded.
+  void ApplyRoundRule();
   std::string ComponentText() const;
   void SetComponentText(const std::string& text);
   TIDComboBox* mode_;
