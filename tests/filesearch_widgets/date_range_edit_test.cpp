@@ -7,7 +7,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 
 #include "controls/date_time_edit.h"
 #include "controls/id_combo_box.h"
@@ -163,6 +165,24 @@ TEST_F(DateRangeEditTest, RoundBoxNamesTheUnitsItRoundsTo) {
   edit.YoungerThan()->SetValue("30s");
   EXPECT_TRUE(edit.RoundBox()->isHidden());
   EXPECT_EQ(edit.Value(), "younger-30s-r");
+}
+
+TEST_F(DateRangeEditTest, ModeHintShowsTheDaysAndSpans) {
+  TDateRangeEdit edit;
+  const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+  edit.SetValue("today");
+  EXPECT_EQ(edit.ModeList()->toolTip(), today);
+  edit.SetValue("this-year");
+  const QString year = QString::number(QDate::currentDate().year());
+  EXPECT_EQ(edit.ModeList()->toolTip().count(year.right(2)), 2) << edit.ModeList()->toolTip().toStdString();
+  EXPECT_TRUE(edit.ModeList()->toolTip().contains(" - "));
+  edit.SetValue("younger-2h");
+  EXPECT_EQ(edit.ModeList()->toolTip(), "> " + edit.YoungerThan()->toolTip());
+  EXPECT_FALSE(edit.YoungerThan()->toolTip().isEmpty());
+  edit.SetValue("period-4h/2d");
+  EXPECT_EQ(edit.ModeList()->toolTip(), edit.YoungerThan()->toolTip() + " - " + edit.OlderThan()->toolTip());
+  edit.SetValue("between-20240101000000/20240201000000");
+  EXPECT_EQ(edit.ModeList()->toolTip(), "");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/textshape.h"
+#include "filesearch/date_filter.h"
 #include "i18n/lang.h"
 #include "platform/gui/canvas.h"
 
@@ -195,19 +198,25 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
 
   mode_->OnChange = [this](QObject*) {
     UpdateVisibility();
+    UpdateModeHint();
     Changed();
   };
   from_->OnChange = [this](QObject*) { Changed(); };
   to_->OnChange = [this](QObject*) { Changed(); };
-  older_->OnChange = [this](QObject*) {
-    ApplyRoundRule();
+  for (TTimeShiftEdit* span : {older_, younger_}) {
+    span->SetHintType(tseHintDateTillNowExact);
+    span->OnChange = [this](QObject*) {
+      ApplyRoundRule();
+      UpdateModeHint();
+      Changed();
+    };
+  }
+  QObject::connect(round_, &QCheckBox::toggled, this, [this](bool on) {
+    for (TTimeShiftEdit* span : {older_, younger_})
+      span->SetHintType(on ? tseHintDateTillNowRounded : tseHintDateTillNowExact);
+    UpdateModeHint();
     Changed();
-  };
-  younger_->OnChange = [this](QObject*) {
-    ApplyRoundRule();
-    Changed();
-  };
-  QObject::connect(round_, &QCheckBox::toggled, this, [this](bool) { Changed(); });
+  });
   QObject::connect(kept_, &QLineEdit::textChanged, this, [this](const QString&) { Changed(); });
   SetValue("");
 }
@@ -242,6 +251,30 @@ std::string TDateRangeEdit::Value() const {
   if (m == "kept") return kept_->text().toStdString();
   if (m == NoneStrId()) return {};
   return m;
+}
+
+void TDateRangeEdit::UpdateModeHint() {
+  const std::string m = mode_->SelectedStrId();
+  QString hint;
+  if (m == "younger") {
+    hint = QStringLiteral("> ") + younger_->toolTip();
+  } else if (m == "older") {
+    hint = QStringLiteral("< ") + older_->toolTip();
+  } else if (m == "period") {
+    hint = younger_->toolTip() + QStringLiteral(" - ") + older_->toolTip();
+  } else if (mode_->SelectedIntId() == 0 && !m.empty() && m != NoneStrId()) {
+    // The fixed periods: their first and last day as the date filter computes them.
+    TFileDateFilterObj filter;
+    filter.SetDateModifiedStr(m);
+    const auto day = [](TDateTime t) {
+      return QLocale::system().toString(QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(t))),
+                                        QLocale::ShortFormat);
+    };
+    const QString first = day(filter.StampFrom(TFileDateFilterObj::kModified));
+    const QString last = day(filter.StampTo(TFileDateFilterObj::kModified) - 1);
+    hint = first == last ? first : first + QStringLiteral(" - ") + last;
+  }
+  mode_->setToolTip(hint);
 }
 
 void TDateRangeEdit::ApplyRoundRule() {
@@ -378,6 +411,7 @@ void TDateRangeEdit::SetValue(std::string_view value) {
     mode_->SetSelectedStrId("kept");
   }
   UpdateVisibility();
+  UpdateModeHint();
   --quiet_;
   Changed();
 }

@@ -55,6 +55,8 @@ class TDateRangeEdit : public gui::TWinControl {
   void Changed();
   // The round box shows, captioned with the units of the spans, when they can be rounded.
   void ApplyRoundRule();
+  // The mode list's hint: the days of a fixed period, the dates of the spans.
+  void UpdateModeHint();
   std::string ComponentText() const;
   void SetComponentText(const std::string& text);
   TIDComboBox* mode_;
