@@ -179,8 +179,11 @@ TEST_F(DateRangeEditTest, ModeHintShowsTheDaysAndSpans) {
   edit.SetValue("younger-2h");
   EXPECT_EQ(edit.ModeList()->toolTip(), "> " + edit.YoungerThan()->toolTip());
   EXPECT_FALSE(edit.YoungerThan()->toolTip().isEmpty());
+  EXPECT_TRUE(edit.SpanLabel(false)->isHidden());
   edit.SetValue("period-4h/2d");
   EXPECT_EQ(edit.ModeList()->toolTip(), edit.YoungerThan()->toolTip() + " - " + edit.OlderThan()->toolTip());
+  EXPECT_FALSE(edit.SpanLabel(false)->isHidden());
+  EXPECT_FALSE(edit.SpanLabel(true)->isHidden());
   edit.SetValue("between-20240101000000/20240201000000");
   EXPECT_EQ(edit.ModeList()->toolTip(), "");
 }

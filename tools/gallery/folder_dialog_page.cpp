@@ -17,7 +17,8 @@ int RunFolderDialogPage(const char* mode) {
   dialog.Filters.ShowFilterFileType = true;
   dialog.Filters.ShowFilterTextFiles = true;
   dialog.Filters.ShowOptionOnlyTextFiles = true;
-  dialog.Filters.FilterFileDateModified = "last-2-weeks";
+  dialog.Filters.FilterFileDateModified = "period-4h/2d-r";
+  dialog.Filters.FilterFileDateAccessed = "last-2-weeks";
   dialog.Filters.FilterTextFilesEncoding = "utf-8,utf-16le";
   dialog.Filters.FilterFileDateCreated = "components-y=2024:m=1-6";
   dialog.NumberOfFilters = 3;

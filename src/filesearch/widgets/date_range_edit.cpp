@@ -141,12 +141,25 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
   from_->SetDateTime(now - 14);
   to_ = Top(new TDateTimeEdit(this));
   to_->SetDateTime(now);
-  older_ = Top(new TTimeShiftEdit(this));
-  older_->SetValue("2h");
-  older_->setAccessibleName(QString::fromStdString(Lang(641)));
-  younger_ = Top(new TTimeShiftEdit(this));
-  younger_->SetValue("4h");
-  younger_->setAccessibleName(QString::fromStdString(Lang(640)));
+  // The span rows: a label (shown for a period only) and the edit filling the rest.
+  for (bool older : {true, false}) {
+    auto* row = Top(new gui::TWinControl(this));
+    Props(row).SetAutoSize(true);
+    auto* label = new QLabel(QString::fromStdString(Lang(older ? 641 : 640) + ":"), row);
+    Props(label).SetAlign(TAlign::alLeft);
+    Props(label).SetSpacingTop(1);
+    Props(label).SetSpacingBottom(1);
+    label->setMinimumWidth(75);
+    auto* span = new TTimeShiftEdit(row);
+    Props(span).SetAlign(TAlign::alClient);
+    span->SetValue(older ? "2h" : "4h");
+    span->setAccessibleName(QString::fromStdString(Lang(older ? 641 : 640)));
+    label->setBuddy(span);
+    Props(row).SetMinHeight(span->sizeHint().height());
+    (older ? older_ : younger_) = span;
+    (older ? olderRow_ : youngerRow_) = row;
+    (older ? olderLabel_ : youngerLabel_) = label;
+  }
   round_ = Top(new QCheckBox(this));
   round_->setText(QString::fromStdString(Lang(644)));
   // Component rows: a label at the left, the input filling the rest.
@@ -229,8 +242,10 @@ void TDateRangeEdit::UpdateVisibility() {
   const std::int32_t id = mode_->SelectedIntId();
   from_->setVisible(id == 1 || id == 3);
   to_->setVisible(id == 2 || id == 3);
-  older_->setVisible(id == 5 || id == 6);
-  younger_->setVisible(id == 4 || id == 6);
+  for (QWidget* w : {olderRow_, static_cast<QWidget*>(older_)}) w->setVisible(id == 5 || id == 6);
+  for (QWidget* w : {youngerRow_, static_cast<QWidget*>(younger_)}) w->setVisible(id == 4 || id == 6);
+  olderLabel_->setVisible(id == 6);
+  youngerLabel_->setVisible(id == 6);
   ApplyRoundRule();
   componentPanel_->setVisible(id == 7);
   kept_->setVisible(id == 8);

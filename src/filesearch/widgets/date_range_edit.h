@@ -40,6 +40,8 @@ class TDateRangeEdit : public gui::TWinControl {
   TDateTimeEdit* ToDate() const { return to_; }
   TTimeShiftEdit* OlderThan() const { return older_; }
   TTimeShiftEdit* YoungerThan() const { return younger_; }
+  // The label of the older-than (younger-than: false) row, shown for a period only.
+  QWidget* SpanLabel(bool older) const { return older ? olderLabel_ : youngerLabel_; }
   QCheckBox* RoundBox() const { return round_; }
   // The custom edit of the component search.
   QLineEdit* ComponentEdit() const { return components_; }
@@ -62,8 +64,12 @@ class TDateRangeEdit : public gui::TWinControl {
   TIDComboBox* mode_;
   TDateTimeEdit* from_;
   TDateTimeEdit* to_;
-  TTimeShiftEdit* older_;
-  TTimeShiftEdit* younger_;
+  TTimeShiftEdit* older_ = nullptr;
+  TTimeShiftEdit* younger_ = nullptr;
+  QWidget* olderRow_ = nullptr;
+  QWidget* youngerRow_ = nullptr;
+  QWidget* olderLabel_ = nullptr;
+  QWidget* youngerLabel_ = nullptr;
   QCheckBox* round_;
   QLineEdit* components_;
   std::array<QComboBox*, 6> lists_{};
