@@ -12,6 +12,7 @@
 
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
+#include "batch_search.h"
 #include "controls/buttons.h"
 #include "controls/collapsible_panel.h"
 #include "controls/qt_env.h"
@@ -236,20 +237,8 @@ TStrArray SearchFromDialog(const TDirSelectDialog& dialog) {
 }
 
 TStrArray SearchFromKeys(const TStrArray& folders, const TStrArray& keys) {
-  THvnProgObj prog;
   TFileListView list;
-  TSaveSettingsContainerSpr save;
-  ConfigureMainProgObj(prog);
-  ConfigureMainFileList(list);
-  ConfigureMainSaveSettings(save);
-  prog.SetFileList(&list);
-  prog.SetSaveSettingsContainer(&save);
-  prog.OnBatchProcess = [](const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj&) {};
-  prog.OnBatchMessage = [](const std::string&) {};
-  TStrArray params = {"-batch"};
-  params.insert(params.end(), folders.begin(), folders.end());
-  params.insert(params.end(), keys.begin(), keys.end());
-  (void)prog.Start(params);
+  test::RunBatchSearch(list, folders, keys);
   return Found(list);
 }
 

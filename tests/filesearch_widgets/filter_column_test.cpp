@@ -13,6 +13,7 @@
 
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
+#include "batch_search.h"
 #include "controls/collapsible_panel.h"
 #include "controls/id_combo_box.h"
 #include "controls/options_panel.h"
@@ -168,19 +169,8 @@ TEST(FilterColumnTest, EditsGiveTheFilterObjectsOfTheSameKeys) {
     properties.ApplyTo(dialog.FileNameFilter(), dialog.FilePathFilter(), dialog.FileExtensionFilter(),
                        dialog.FileSizeFilter(), dialog.FileDateFilter(), dialog.TextFileFilter());
 
-    THvnProgObj prog;
     TFileListView list;
-    TSaveSettingsContainerSpr save;
-    ConfigureMainProgObj(prog);
-    ConfigureMainFileList(list);
-    ConfigureMainSaveSettings(save);
-    prog.SetFileList(&list);
-    prog.SetSaveSettingsContainer(&save);
-    prog.OnBatchProcess = [](const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj&) {};
-    prog.OnBatchMessage = [](const std::string&) {};
-    TStrArray params = {"-batch", tree.Path("d")};
-    params.insert(params.end(), c.keys.begin(), c.keys.end());
-    (void)prog.Start(params);
+    test::RunBatchSearch(list, {tree.Path("d")}, c.keys);
     ExpectSame(list, dialog);
     // Every case sets something, so that equal defaults prove nothing.
     EXPECT_FALSE(list.FileNameFilter().FilterNameStr() + list.FilePathFilter().FilterNameStr() +
