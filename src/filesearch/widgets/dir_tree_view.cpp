@@ -1,8 +1,9 @@
 #include "filesearch/widgets/dir_tree_view.h"
 
+#include <QDir>
 #include <QIcon>
+#include <QStandardPaths>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -194,7 +195,11 @@ bool TDirTreeView::SelectPath(const std::string& path) {
 
 void TDirTreeView::LoadDefaultRoots() {
   std::vector<std::string> roots;
-  if (const char* home = std::getenv("HOME"); home && *home && std::string_view(home) != "/") roots.emplace_back(home);
+  const std::string home = QDir::homePath().toStdString();
+  const std::string desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+  std::error_code ec;
+  if (!desktop.empty() && desktop != home && fs::is_directory(desktop, ec)) roots.push_back(desktop);
+  if (!home.empty() && home != "/") roots.push_back(home);
   roots.emplace_back("/");
   model_->SetRoots(roots);
 }

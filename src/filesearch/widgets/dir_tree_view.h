@@ -59,7 +59,8 @@ class TDirTreeView : public QTreeView {
   std::string SelectedPath() const;
   bool SelectPath(const std::string& path);
 
-  // The top nodes without a root of their own: the home folder and "/".
+  // The top nodes without a root of their own: the desktop folder (when it exists apart from
+  // the home folder), the home folder and "/".
   void LoadDefaultRoots();
   // Several folders may be selected (Ctrl and Shift); SelectPath then adds to the selection.
   bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
