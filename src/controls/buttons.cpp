@@ -179,8 +179,10 @@ void TMultiLineButton<TButtonBase>::paintEvent(QPaintEvent*) {
   int y = contents.top() + (contents.height() - total) / 2;
   for (const std::string& line : lines) {
     QRect r(contents.left(), y, contents.width(), lineHeight);
-    this->style()->drawItemText(&painter, r, Qt::AlignLeft | Qt::AlignVCenter, this->palette(), this->isEnabled(),
-                                gui::ToQ(line), QPalette::WindowText);
+    // drawItemText takes the alignment as given: the caption hugs the mark on either side.
+    this->style()->drawItemText(&painter, r,
+                                QStyle::visualAlignment(this->layoutDirection(), Qt::AlignLeft) | Qt::AlignVCenter,
+                                this->palette(), this->isEnabled(), gui::ToQ(line), QPalette::WindowText);
     y += lineHeight;
   }
   if (this->hasFocus()) {

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
+#include <QLocale>
 
 #include "controls/date_time_edit.h"
 #include "controls/id_combo_box.h"
 #include "controls/qt_env.h"
 #include "controls/time_shift_edit.h"
+#include "core/dates.h"
 #include "filesearch/date_filter.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
@@ -82,11 +86,106 @@ TEST_F(DateRangeEditTest, InputsShowForTheirModesAndComposeTheText) {
   edit.RoundBox()->setChecked(true);
   EXPECT_EQ(edit.Value(), "younger-4h-r");
   edit.SetValue("components-y=2020");
-  EXPECT_FALSE(edit.ComponentEdit()->isHidden());
-  edit.ComponentEdit()->setText("y=2021:d=1-10");
-  EXPECT_EQ(edit.Value(), "components-y=2021:d=1-10");
+  EXPECT_FALSE(edit.ComponentPanel()->isHidden());
+  EXPECT_TRUE(edit.YoungerThan()->isHidden());
+  edit.ComponentList(1)->setCurrentIndex(edit.ComponentList(1)->findText("7-12"));
+  edit.ComponentEdit()->setText("h=1");
+  EXPECT_EQ(edit.Value(), "components-y=2020:m=7-12|h=1");
+  edit.ComponentList(0)->setCurrentIndex(0);  // "All"
+  edit.ComponentEdit()->clear();
+  EXPECT_EQ(edit.Value(), "components-m=7-12");
   edit.SetValue("");
   EXPECT_EQ(edit.Value(), "");
+}
+
+TEST_F(DateRangeEditTest, ComponentTextsGoToTheirLists) {
+  struct Case {
+    const char* value;
+    const char* year;
+    const char* month;
+    const char* custom;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"components-y=2020", "2020", nullptr, "", "components-y=2020"},
+      {"components-2019", "2019", nullptr, "", "components-y=2019"},
+      {"components-y=2024:m=1-6:x=5", "2024", "1-6", "", "components-y=2024:m=1-6"},
+      {"components-M=3:s=7", nullptr, nullptr, "", "components-s=7"},
+      // A letter twice, or a "|", puts the whole text into the custom edit.
+      {"components-y=2020:y=2021", nullptr, nullptr, "y=2020:y=2021", "components-y=2020:y=2021"},
+      {"components-y=2020|m=1", nullptr, nullptr, "y=2020|m=1", "components-y=2020|m=1"},
+      {"components-", nullptr, nullptr, "", "components-"},
+  };
+  TDateRangeEdit edit;
+  const QString all = edit.ComponentList(0)->itemText(0);
+  EXPECT_EQ(all.toStdString(), Lang(481));
+  for (const Case& c : cases) {
+    edit.SetValue(c.value);
+    EXPECT_EQ(edit.ComponentList(0)->currentText(), c.year ? QString(c.year) : all) << c.value;
+    EXPECT_EQ(edit.ComponentList(1)->currentText(), c.month ? QString(c.month) : all) << c.value;
+    EXPECT_EQ(edit.ComponentEdit()->text().toStdString(), c.custom) << c.value;
+    EXPECT_EQ(edit.Value(), c.back) << c.value;
+  }
+  // The lists offer the current year first and the ranges after the single values.
+  const int year = DecodeDateTime(Now()).Year;
+  EXPECT_EQ(edit.ComponentList(0)->itemText(1).toInt(), year);
+  EXPECT_EQ(edit.ComponentList(0)->itemText(edit.ComponentList(0)->count() - 1).toStdString(),
+            std::to_string(year - 1) + "," + std::to_string(year));
+  EXPECT_EQ(edit.ComponentList(3)->count(), 1 + 24 + 8);
+  EXPECT_EQ(edit.ComponentList(5)->count(), 1 + 60 + 6);
+}
+
+TEST_F(DateRangeEditTest, RoundBoxNamesTheUnitsItRoundsTo) {
+  struct Case {
+    const char* value;
+    const char* units;  // nullptr: the box is hidden
+  };
+  const Case cases[] = {
+      {"older-2h-r", "618"},   {"period-4h/2d", "620/618"},                            // older-than unit first
+      {"period-3d/2d", "620"}, {"younger-2w", "622"},       {"younger-30s", nullptr},  // no unit name for seconds
+      {"today", nullptr},
+  };
+  TDateRangeEdit edit;
+  for (const Case& c : cases) {
+    edit.SetValue(c.value);
+    EXPECT_EQ(!edit.RoundBox()->isHidden(), c.units != nullptr) << c.value;
+    if (!c.units) continue;
+    std::string names;
+    for (const char* id = c.units; *id;) {
+      names += (names.empty() ? "" : "/") + Lang(std::atoi(id));
+      id += 3;
+      if (*id == '/') ++id;
+    }
+    std::string caption = Lang(644);
+    caption.replace(caption.find("<X>"), 3, names);
+    EXPECT_EQ(edit.RoundBox()->text().toStdString(), caption) << c.value;
+  }
+  // A checked box hidden by a span in seconds still rounds.
+  edit.SetValue("younger-2h-r");
+  edit.YoungerThan()->SetValue("30s");
+  EXPECT_TRUE(edit.RoundBox()->isHidden());
+  EXPECT_EQ(edit.Value(), "younger-30s-r");
+}
+
+TEST_F(DateRangeEditTest, ModeHintShowsTheDaysAndSpans) {
+  TDateRangeEdit edit;
+  const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+  edit.SetValue("today");
+  EXPECT_EQ(edit.ModeList()->toolTip(), today);
+  edit.SetValue("this-year");
+  const QString year = QString::number(QDate::currentDate().year());
+  EXPECT_EQ(edit.ModeList()->toolTip().count(year.right(2)), 2) << edit.ModeList()->toolTip().toStdString();
+  EXPECT_TRUE(edit.ModeList()->toolTip().contains(" - "));
+  edit.SetValue("younger-2h");
+  EXPECT_EQ(edit.ModeList()->toolTip(), "> " + edit.YoungerThan()->toolTip());
+  EXPECT_FALSE(edit.YoungerThan()->toolTip().isEmpty());
+  EXPECT_TRUE(edit.SpanLabel(false)->isHidden());
+  edit.SetValue("period-4h/2d");
+  EXPECT_EQ(edit.ModeList()->toolTip(), edit.YoungerThan()->toolTip() + " - " + edit.OlderThan()->toolTip());
+  EXPECT_FALSE(edit.SpanLabel(false)->isHidden());
+  EXPECT_FALSE(edit.SpanLabel(true)->isHidden());
+  edit.SetValue("between-20240101000000/20240201000000");
+  EXPECT_EQ(edit.ModeList()->toolTip(), "");
 }
 
 }  // namespace

@@ -1,56 +1,312 @@
-// The folder dialog: the folder chosen in the tree and the filters set in its column come
-// back after OK; Cancel returns false.
+// The folder dialog: the folder chosen in the tree or typed into the path edit and the
+// filters set in its column are in the properties after OK; the frame shows what the mode
+// asks for, expands for the filters and keeps its collapsed bounds.
 #include "filesearch/widgets/dir_select_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "app/main_setup.h"
+#include "app/prog_obj.h"
+#include "batch_search.h"
+#include "controls/buttons.h"
+#include "controls/collapsible_panel.h"
 #include "controls/qt_env.h"
+#include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
 #include "filesearch/widgets/dir_tree_view.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
+#include "settingsui/save_settings.h"
 
 namespace orv {
 namespace {
 
-TEST(DirSelectDialogTest, ChosenFolderAndFiltersComeBackAfterOk) {
-  test::App();
-  static const bool once = (InitProgramTexts(), LoadLanguage(kLangIdEN), true);
-  (void)once;
+class DirSelectDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    static const bool once = (InitProgramTexts(), LoadLanguage(kLangIdEN), true);
+    (void)once;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("a/b/f.txt", "x");
+    tree.File("a/c/g.txt", "x");
+  }
+  template <class T = QWidget>
+  static T* Child(QDialog& form, const char* name) {
+    // Our widgets have no meta-object of their own: find by name, then cast.
+    T* child = dynamic_cast<T*>(form.findChild<QWidget*>(QString::fromLatin1(name)));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
   test::TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  tree.File("a/b/f.txt", "x");
+};
+
+TEST_F(DirSelectDialogTest, ChosenFolderAndFiltersComeBackAfterOk) {
   for (bool ok : {true, false}) {
     SCOPED_TRACE(ok);
-    TDirSelectDialog dialog;
-    dialog.FileSearchMode = true;
+    TDirSelectDialog dialog(true);
     dialog.InitialDir = tree.Path("a");
     dialog.Filters.FilterFileDateModified = "last-2-weeks";
     dialog.OnShow = [&](QDialog& form) {
-      auto* view = dynamic_cast<TDirTreeView*>(form.findChild<QWidget*>("tree"));
-      ASSERT_NE(view, nullptr);
+      auto* view = Child<TDirTreeView>(form, "tree");
       EXPECT_EQ(view->SelectedPath(), tree.Path("a"));
       EXPECT_TRUE(view->SelectPath(tree.Path("a/b")));
-      EXPECT_EQ(form.findChild<QLineEdit*>("path")->text().toStdString(), tree.Path("a/b"));
-      auto* column = dynamic_cast<TFilterColumn*>(form.findChild<QWidget*>("filters"));
-      ASSERT_NE(column, nullptr);
-      QTest::keyClicks(column->NameEdit(), "report");
-      const auto role = ok ? QDialogButtonBox::AcceptRole : QDialogButtonBox::RejectRole;
-      for (QAbstractButton* b : form.findChild<QDialogButtonBox*>()->buttons())
-        if (form.findChild<QDialogButtonBox*>()->buttonRole(b) == role) b->click();
+      EXPECT_EQ(Child<QLineEdit>(form, "path")->text().toStdString(), tree.Path("a/b"));
+      QTest::keyClicks(Child<TFilterColumn>(form, "filters")->NameEdit(), "report");
+      Child<QPushButton>(form, ok ? "ok" : "cancel")->click();
     };
     EXPECT_EQ(dialog.Execute(), ok);
-    if (!ok) continue;
+    // The properties follow the edits; a caller reads them only after OK.
     EXPECT_EQ(dialog.SelectedDir, tree.Path("a/b"));
+    EXPECT_EQ(dialog.SelectedDirs, std::vector<std::string>{tree.Path("a/b")});
     EXPECT_EQ(dialog.Filters.FilterNameStr, "report");
     EXPECT_EQ(dialog.Filters.FilterFileDateModified, "last-2-weeks");
+  }
+}
+
+TEST_F(DirSelectDialogTest, PlainModeShowsOnlyTheFolderPart) {
+  TDirSelectDialog dialog;
+  dialog.OnShow = [&](QDialog& form) {
+    EXPECT_EQ(form.windowTitle().toStdString(), Lang(671));
+    for (const char* shown : {"path", "tree", "ok", "cancel"}) EXPECT_TRUE(Child(form, shown)->isVisible()) << shown;
+    for (const char* hidden : {"subdirs", "filter", "reset", "help"})
+      EXPECT_FALSE(Child(form, hidden)->isVisible()) << hidden;
+    EXPECT_EQ(form.findChild<QWidget*>("filters"), nullptr);
+    // An empty start folder: an empty edit and one empty folder.
+    EXPECT_EQ(Child<QLineEdit>(form, "path")->text(), "");
+    EXPECT_EQ(dialog.SelectedDirs, std::vector<std::string>{""});
+    form.reject();
+  };
+  EXPECT_FALSE(dialog.Execute());
+}
+
+TEST_F(DirSelectDialogTest, TypedFoldersSplitAtTheSeparator) {
+  struct Case {
+    const char* text;
+    bool multi;
+    const char* dir;
+    std::vector<std::string> dirs;
+  };
+  const Case cases[] = {
+      {"/x| |/y", true, "/x", {"/x", "/y"}}, {"|", true, "", {}},  {" /x |", true, " /x ", {" /x "}},
+      {"/x|/y", false, "/x|/y", {"/x|/y"}},  {"", true, "", {""}},
+  };
+  for (const Case& c : cases) {
+    std::string dir = "?";
+    std::vector<std::string> dirs{"?"};
+    SplitSelectedDirs(c.text, c.multi, '|', dir, dirs);
+    EXPECT_EQ(dir, c.dir) << c.text;
+    EXPECT_EQ(dirs, c.dirs) << c.text;
+  }
+
+  // Typed into the edit of a multi-selection dialog, the tree selects both folders; Enter
+  // keeps the form open.
+  TDirSelectDialog dialog(true);
+  dialog.MultiSelect = true;
+  dialog.OnShow = [&](QDialog& form) {
+    auto* path = Child<QLineEdit>(form, "path");
+    QTest::keyClicks(path, QString::fromStdString(tree.Path("a/b") + "|  |" + tree.Path("a/c")));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Child<TDirTreeView>(form, "tree")->SelectedPaths(),
+              (std::vector<std::string>{tree.Path("a/b"), tree.Path("a/c")}));
+    Child<QPushButton>(form, "ok")->click();
+  };
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.SelectedDir, tree.Path("a/b"));
+  EXPECT_EQ(dialog.SelectedDirs, (std::vector<std::string>{tree.Path("a/b"), tree.Path("a/c")}));
+}
+
+TEST_F(DirSelectDialogTest, FilterButtonExpandsAndBoundsKeepTheCollapsedWidth) {
+  for (bool fileTypes : {false, true}) {
+    SCOPED_TRACE(fileTypes);
+    TDirSelectDialog dialog(true);
+    dialog.Filters.ShowFilterFileType = fileTypes;
+    dialog.NumberOfFilters = 2;
+    int collapsed = 0;
+    dialog.OnShow = [&](QDialog& form) {
+      auto* filter = Child<QPushButton>(form, "filter");
+      EXPECT_EQ(filter->text().toStdString(), Lang(107) + " (2)");
+      EXPECT_FALSE(Child(form, "filters")->isVisibleTo(&form));
+      collapsed = form.width();
+      filter->click();
+      EXPECT_EQ(form.width(), collapsed + (fileTypes ? 350 : 250));
+      for (const char* shown : {"reset", "help"}) EXPECT_TRUE(Child(form, shown)->isVisible()) << shown;
+      for (const char* hidden : {"subdirs", "filter"}) EXPECT_FALSE(Child(form, hidden)->isVisible()) << hidden;
+      EXPECT_TRUE(Child(form, "filters")->isVisibleTo(&form));
+      form.reject();
+    };
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(dialog.DialogBounds.Right - dialog.DialogBounds.Left, collapsed);
+  }
+  EXPECT_EQ(TDirSelectDialog::FilterButtonCaption(0), Lang(107) + "...");
+}
+
+TEST_F(DirSelectDialogTest, AnyFilterOpensTheDialogExpanded) {
+  struct Case {
+    const char* what;
+    std::function<void(TDirSelectDialog&)> set;
+    bool expanded, nameOpen;
+  };
+  const Case cases[] = {
+      {"nothing", [](TDirSelectDialog&) {}, false, true},
+      {"modified date", [](TDirSelectDialog& d) { d.Filters.FilterFileDateModified = "today"; }, true, false},
+      {"name", [](TDirSelectDialog& d) { d.Filters.FilterNameStr = "x"; }, true, true},
+      {"always visible", [](TDirSelectDialog& d) { d.FilterOptions = dsfoVisible; }, true, true},
+  };
+  for (const Case& c : cases) {
+    TDirSelectDialog dialog(true);
+    c.set(dialog);
+    dialog.OnShow = [&](QDialog& form) {
+      auto* column = Child<TFilterColumn>(form, "filters");
+      EXPECT_EQ(column->isVisibleTo(&form), c.expanded) << c.what;
+      EXPECT_EQ(Child(form, "subdirs")->isVisible(), !c.expanded) << c.what;
+      EXPECT_EQ(column->Section(TFilterColumn::secName)->Open(), c.nameOpen) << c.what;
+      form.reject();
+    };
+    (void)dialog.Execute();
+  }
+}
+
+TEST_F(DirSelectDialogTest, RightToLeftPutsTheColumnFirstAndMirrorsItOnce) {
+  for (bool rtl : {false, true}) {
+    TDirSelectDialog dialog(true);
+    dialog.RightToLeft = rtl;
+    dialog.FilterOptions = dsfoVisible;
+    dialog.OnShow = [&](QDialog& form) {
+      auto* column = Child<TFilterColumn>(form, "filters");
+      const int columnX = column->parentWidget()->mapTo(&form, QPoint(0, 0)).x();
+      EXPECT_EQ(columnX < Child(form, "tree")->x(), rtl);
+      EXPECT_EQ(column->IsFlipped(), rtl);
+      EXPECT_EQ(Child(form, "ok")->x() > Child(form, "reset")->x(), rtl);
+      // The header arrow of a section sits at the side away from the reading start.
+      TCollapsiblePanel* name = column->Section(TFilterColumn::secName);
+      EXPECT_EQ(name->Toggle()->x() < name->width() / 2, rtl);
+      form.reject();
+    };
+    (void)dialog.Execute();
+  }
+}
+
+TEST_F(DirSelectDialogTest, BothSearchSubfolderBoxesShowOneValue) {
+  TDirSelectDialog dialog(true);
+  dialog.OnShow = [&](QDialog& form) {
+    auto* top = Child<TCheckBoxML>(form, "subdirs");
+    auto* column = Child<TFilterColumn>(form, "filters");
+    EXPECT_TRUE(top->Checked());
+    top->click();
+    EXPECT_FALSE(dialog.Filters.SearchSubDirs);
+    EXPECT_FALSE(column->SubDirsBox()->isChecked());
+    column->SubDirsBox()->click();
+    EXPECT_TRUE(dialog.Filters.SearchSubDirs);
+    EXPECT_TRUE(top->Checked());
+    Child<QPushButton>(form, "ok")->click();
+  };
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_TRUE(dialog.Filters.SearchSubDirs);
+}
+
+// The files a search from the dialog's results finds, and those a batch run finds from the
+// folders and keys, sorted.
+TStrArray Found(TFileListView& list) {
+  TStrArray names;
+  for (std::int32_t i = 0; i < list.GetFileCount(); ++i) names.push_back(list.GetItemFileName(i));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TStrArray SearchFromDialog(const TDirSelectDialog& dialog) {
+  TFileListView list;
+  ConfigureMainFileList(list);
+  list.ShowFileSearchProgressDialog = false;
+  list.ShowFileIcons = false;
+  dialog.Filters.ApplyTo(list.FileNameFilter(), list.FilePathFilter(), list.FileExtensionFilter(),
+                         list.FileSizeFilter(), list.FileDateFilter(), list.TextFileFilter());
+  list.SearchSubDirectories = dialog.Filters.SearchSubDirs;
+  list.AddHiddenFiles = dialog.Filters.AddHiddenFiles;
+  list.AddOnlyTextFiles = dialog.Filters.AddOnlyTextFiles;
+  list.AddOnlyBinaryFiles = dialog.Filters.AddOnlyBinaryFiles;
+  list.AddFolderList(dialog.SelectedDirs);
+  return Found(list);
+}
+
+TStrArray SearchFromKeys(const TStrArray& folders, const TStrArray& keys) {
+  TFileListView list;
+  test::RunBatchSearch(list, folders, keys);
+  return Found(list);
+}
+
+TEST_F(DirSelectDialogTest, ChosenFoldersAndFiltersFindWhatTheSameKeysFind) {
+  tree.File("a/top.txt", "x");
+  tree.File("a/c/notes.md", "# x");
+  tree.File("a/.hidden/k.txt", "x");
+  tree.File("a/b/report 2024.txt", "x");
+  struct Case {
+    const char* what;
+    std::vector<const char*> folders;
+    TStrArray keys;
+    std::function<void(QDialog&, TFilterColumn&)> edit;
+    std::size_t expectedCount;
+  };
+  const auto type = [](QWidget* w, const char* text) {
+    w->setFocus();
+    QTest::keyClicks(w, text);
+  };
+  const Case cases[] = {
+      {"one folder, everything", {"a"}, {}, [](QDialog&, TFilterColumn&) {}, 5},
+      {"no subfolders",
+       {"a"},
+       {"search-subdirs=0"},
+       [](QDialog& form, TFilterColumn&) { Child<TCheckBoxML>(form, "subdirs")->click(); },
+       1},
+      {"hidden files too",
+       {"a"},
+       {"filter-hiddenfiles=1"},
+       [](QDialog&, TFilterColumn& c) { c.HiddenBox()->click(); },
+       6},
+      {"two folders and an extension",
+       {"a/b", "a/c"},
+       {"filter-ext=txt"},
+       [&](QDialog&, TFilterColumn& c) { type(c.ExtensionEdit(), "txt"); },
+       3},
+      {"name as a whole word at the start",
+       {"a"},
+       {"filter-name=report", "filter-name-words=front"},
+       [&](QDialog&, TFilterColumn& c) {
+         type(c.NameEdit(), "report");
+         c.OptionBox(false, 2)->click();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TStrArray folders;
+    std::string typed;
+    for (const char* f : c.folders) {
+      folders.push_back(tree.Path(f));
+      typed += (typed.empty() ? "" : "|") + tree.Path(f);
+    }
+    TDirSelectDialog dialog(true);
+    dialog.MultiSelect = true;
+    dialog.OnShow = [&](QDialog& form) {
+      auto* path = Child<QLineEdit>(form, "path");
+      path->selectAll();
+      QTest::keyClicks(path, QString::fromStdString(typed));
+      Child<QPushButton>(form, "filter")->click();
+      c.edit(form, *Child<TFilterColumn>(form, "filters"));
+      Child<QPushButton>(form, "ok")->click();
+    };
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.SelectedDirs, folders);
+    const TStrArray fromDialog = SearchFromDialog(dialog);
+    EXPECT_EQ(fromDialog, SearchFromKeys(folders, c.keys));
+    EXPECT_EQ(fromDialog.size(), c.expectedCount) << ::testing::PrintToString(fromDialog);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "controls/qt_env.h"
@@ -65,6 +66,29 @@ TEST(DirTreeViewTest, ManySubFoldersOpenInOneRead) {
   // None of the sub-folders has been read: each still shows an expander.
   EXPECT_FALSE(view.Model()->Loaded(view.Model()->index(299, 0, big)));
   EXPECT_TRUE(view.Model()->hasChildren(view.Model()->index(299, 0, big)));
+}
+
+TEST(DirTreeViewTest, DefaultTopFoldersAreDesktopHomeAndRoot) {
+  test::App();
+  test::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("Desktop/note.txt", "x");
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedConfigText = savedConfig ? savedConfig : "";
+  setenv("HOME", tree.Root().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", tree.Path("config").c_str(), 1);  // no user-dirs file there
+  TDirTreeView view;
+  view.LoadDefaultRoots();
+  std::vector<std::string> tops;
+  for (int row = 0; row < view.Model()->rowCount(); ++row)
+    tops.push_back(view.Model()->PathOf(view.Model()->index(row, 0)));
+  setenv("HOME", savedHome.c_str(), 1);
+  if (savedConfig)
+    setenv("XDG_CONFIG_HOME", savedConfigText.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(tops, (std::vector<std::string>{tree.Path("Desktop"), tree.Root(), "/"}));
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
+#include "batch_search.h"
 #include "controls/collapsible_panel.h"
 #include "controls/id_combo_box.h"
+#include "controls/options_panel.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "filesearch/date_filter.h"
@@ -21,6 +24,7 @@
 #include "filesearch/name_filter.h"
 #include "filesearch/size_filter.h"
 #include "filesearch/temp_tree.h"
+#include "filesearch/text_filter.h"
 #include "filesearch/widgets/date_range_edit.h"
 #include "filesearch/widgets/size_edit.h"
 #include "i18n/lang.h"
@@ -46,6 +50,26 @@ void ExpectSame(TFileListView& list, TFileListView& dialog) {
   EXPECT_EQ(list.FileDateFilter().DateCreatedStr(), dialog.FileDateFilter().DateCreatedStr());
   EXPECT_EQ(list.FileDateFilter().DateModifiedStr(), dialog.FileDateFilter().DateModifiedStr());
   EXPECT_EQ(list.FileDateFilter().DateAccessedStr(), dialog.FileDateFilter().DateAccessedStr());
+  EXPECT_EQ(list.FileExtensionFilter().FilterFileType(), dialog.FileExtensionFilter().FilterFileType());
+  EXPECT_EQ(list.FileExtensionFilter().AllowAllFileTypes(), dialog.FileExtensionFilter().AllowAllFileTypes());
+  EXPECT_EQ(list.TextFileFilter().FilterStrEncoding(), dialog.TextFileFilter().FilterStrEncoding());
+  EXPECT_EQ(list.TextFileFilter().FilterStrBOM(), dialog.TextFileFilter().FilterStrBOM());
+  EXPECT_EQ(list.TextFileFilter().FilterStrLineBreakType(), dialog.TextFileFilter().FilterStrLineBreakType());
+  EXPECT_EQ(list.TextFileFilter().GetFilterCount(), dialog.TextFileFilter().GetFilterCount());
+}
+
+QCheckBox* Box(TOptionsPanel* list, std::string_view value) {
+  for (const TOptionItem& item : list->Items())
+    if (item.Value == value) return item.Control;
+  ADD_FAILURE() << "no box " << value;
+  return nullptr;
+}
+
+// The list's own "activate only this" on the first value, then a click on each other one.
+void CheckOnly(TOptionsPanel* list, std::initializer_list<std::string_view> values) {
+  list->PopUpMenuPopup(Box(list, *values.begin()));
+  list->PopUpMenuItemClick(3);
+  for (auto it = values.begin() + 1; it != values.end(); ++it) Box(list, *it)->click();
 }
 
 void Type(QLineEdit* edit, const char* text) {
@@ -113,10 +137,29 @@ TEST(FilterColumnTest, EditsGiveTheFilterObjectsOfTheSameKeys) {
       {"modified after a date",
        {"filter-date-modified=after-20240102030405"},
        [](TFilterColumn& c) { c.DateEdit(1)->SetValue("after-20240102030405"); }},
+      {"file types",
+       {"filter-type=text,image"},
+       [](TFilterColumn& c) {
+         CheckOnly(c.List(TFilterColumn::secFileType), {"text", "image"});
+       }},
+      {"one encoding",
+       {"filter-enc=utf-8"},
+       [](TFilterColumn& c) { CheckOnly(c.List(TFilterColumn::secEncoding), {"utf-8"}); }},
+      {"without byte order mark",
+       {"filter-bom=0"},
+       [](TFilterColumn& c) { Box(c.List(TFilterColumn::secBom), "1")->click(); }},
+      {"two line breaks and an encoding",
+       {"filter-lb=crlf,lf", "filter-enc=utf-16le,utf-16be"},
+       [](TFilterColumn& c) {
+         CheckOnly(c.List(TFilterColumn::secLineBreak), {"crlf", "lf"});
+         CheckOnly(c.List(TFilterColumn::secEncoding), {"utf-16le", "utf-16be"});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TFolderDialogFilters properties;
+    properties.ShowFilterFileType = true;
+    properties.ShowFilterTextFiles = true;
     {
       TFilterColumn column(properties);
       c.edit(column);
@@ -124,28 +167,18 @@ TEST(FilterColumnTest, EditsGiveTheFilterObjectsOfTheSameKeys) {
     TFileListView dialog;
     ConfigureMainFileList(dialog);
     properties.ApplyTo(dialog.FileNameFilter(), dialog.FilePathFilter(), dialog.FileExtensionFilter(),
-                       dialog.FileSizeFilter(), dialog.FileDateFilter());
+                       dialog.FileSizeFilter(), dialog.FileDateFilter(), dialog.TextFileFilter());
 
-    THvnProgObj prog;
     TFileListView list;
-    TSaveSettingsContainerSpr save;
-    ConfigureMainProgObj(prog);
-    ConfigureMainFileList(list);
-    ConfigureMainSaveSettings(save);
-    prog.SetFileList(&list);
-    prog.SetSaveSettingsContainer(&save);
-    prog.OnBatchProcess = [](const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj&) {};
-    prog.OnBatchMessage = [](const std::string&) {};
-    TStrArray params = {"-batch", tree.Path("d")};
-    params.insert(params.end(), c.keys.begin(), c.keys.end());
-    (void)prog.Start(params);
+    test::RunBatchSearch(list, {tree.Path("d")}, c.keys);
     ExpectSame(list, dialog);
     // Every case sets something, so that equal defaults prove nothing.
     EXPECT_FALSE(list.FileNameFilter().FilterNameStr() + list.FilePathFilter().FilterNameStr() +
-                     list.FilePathFilter().FilterFolderLevelStr() +
-                     list.FileExtensionFilter().GetCurrentExtensionsStr(",") + list.FileSizeFilter().SizeMinStr() +
-                     list.FileDateFilter().DateCreatedStr() + list.FileDateFilter().DateModifiedStr() ==
-                 "");
+                         list.FilePathFilter().FilterFolderLevelStr() +
+                         list.FileExtensionFilter().GetCurrentExtensionsStr(",") + list.FileSizeFilter().SizeMinStr() +
+                         list.FileDateFilter().DateCreatedStr() + list.FileDateFilter().DateModifiedStr() ==
+                     "" &&
+                 list.FileExtensionFilter().AllowAllFileTypes() && list.TextFileFilter().GetFilterCount() == 0);
   }
 }
 
@@ -176,6 +209,132 @@ TEST(FilterColumnTest, GivenFiltersComeBackWhenNothingIsEdited) {
   EXPECT_EQ(properties.FilterFileSizeMinStr, "");
   EXPECT_EQ(properties.FilterFileDateModified, "");
   EXPECT_TRUE(properties.SearchSubDirs);
+}
+
+TEST(FilterColumnTest, CheckBoxListsWriteTheirValuesOrAll) {
+  test::App();
+  TFolderDialogFilters properties;
+  properties.ShowFilterFileType = true;
+  properties.ShowFilterTextFiles = true;
+  properties.FilterExtensionGeneral = "txt,csv,xml";
+  properties.FilterExtensionCurrent = "txt,csv,xml";
+  properties.FilterTextFilesBOM = "1";
+  TFilterColumn column(properties);
+  // Lists that filter nothing start closed with every box checked; others open as given.
+  EXPECT_FALSE(column.Section(TFilterColumn::secExtension)->isVisibleTo(&column));
+  EXPECT_FALSE(column.Section(TFilterColumn::secFormat)->Open());
+  EXPECT_FALSE(column.Section(TFilterColumn::secFileType)->Open());
+  EXPECT_TRUE(column.Section(TFilterColumn::secBom)->Open());
+  TOptionsPanel* types = column.List(TFilterColumn::secFileType);
+  ASSERT_EQ(types->Items().size(), 13u);
+  EXPECT_TRUE(types->AllChecked());
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string TFolderDialogFilters::*field;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one type off", [&] { Box(types, "font")->click(); }, &TFolderDialogFilters::FilterFileType,
+       "audio,text,archive,video,document,executable,image,spreadsheet,sourcecode,website,playlist,other"},
+      {"back on", [&] { Box(types, "font")->click(); }, &TFolderDialogFilters::FilterFileType, "all"},
+      {"only without BOM",
+       [&] {
+         Box(column.List(TFilterColumn::secBom), "0")->click();
+         Box(column.List(TFilterColumn::secBom), "1")->click();
+       },
+       &TFolderDialogFilters::FilterTextFilesBOM, "0"},
+      {"both BOM boxes", [&] { Box(column.List(TFilterColumn::secBom), "1")->click(); },
+       &TFolderDialogFilters::FilterTextFilesBOM, "all"},
+      {"one extension off", [&] { Box(column.List(TFilterColumn::secFormat), "csv")->click(); },
+       &TFolderDialogFilters::FilterExtensionCurrent, "txt,xml"},
+      {"unknown line breaks only", [&] { CheckOnly(column.List(TFilterColumn::secLineBreak), {"unknown"}); },
+       &TFolderDialogFilters::FilterTextFilesLineBreakType, "unknown"},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(properties.*c.field, c.expected) << c.what;
+  }
+
+  // Reset checks every list box again and gives the two text options their defaults.
+  properties.AddOnlyTextFilesDefault = true;
+  column.Reset();
+  EXPECT_EQ(properties.FilterFileType, "all");
+  EXPECT_EQ(properties.FilterTextFilesBOM, "all");
+  EXPECT_EQ(properties.FilterTextFilesLineBreakType, "all");
+  EXPECT_EQ(properties.FilterExtensionCurrent, "all");
+  EXPECT_FALSE(properties.AddOnlyTextFiles);                   // its box is not shown
+  EXPECT_TRUE(column.Section(TFilterColumn::secBom)->Open());  // sections keep their state
+}
+
+TEST(FilterColumnTest, ResetGivesShownTextOptionsTheirDefaults) {
+  test::App();
+  TFolderDialogFilters properties;
+  properties.ShowOptionOnlyTextFiles = true;
+  properties.ShowOptionOnlyBinaryFiles = true;
+  properties.AddOnlyTextFilesDefault = true;
+  properties.AddOnlyBinaryFiles = true;
+  properties.AddHiddenFiles = true;
+  properties.SearchSubDirs = false;
+  TFilterColumn column(properties);
+  EXPECT_TRUE(column.Section(TFilterColumn::secOptions)->Open());
+  column.Reset();
+  EXPECT_TRUE(properties.AddOnlyTextFiles);
+  EXPECT_FALSE(properties.AddOnlyBinaryFiles);
+  EXPECT_FALSE(properties.AddHiddenFiles);
+  EXPECT_TRUE(properties.SearchSubDirs);
+
+  // The dialog's top box sets this one without a report back.
+  int reports = 0;
+  column.OnSearchSubDirsChange = [&](bool) { ++reports; };
+  column.SetSearchSubDirs(false);
+  EXPECT_FALSE(properties.SearchSubDirs);
+  EXPECT_FALSE(column.SubDirsBox()->isChecked());
+  EXPECT_EQ(reports, 0);
+  column.SubDirsBox()->click();
+  EXPECT_TRUE(properties.SearchSubDirs);
+  EXPECT_EQ(reports, 1);
+}
+
+TEST(FilterColumnTest, OptionMenusActOnTheirSection) {
+  test::App();
+  TFolderDialogFilters properties;
+  TFilterColumn column(properties);
+  const auto visible = [&](bool path, TFilterColumn::TOptionMenuItem item) {
+    return column.OptionMenuItem(path, item)->isVisible();
+  };
+  column.PrepareOptionMenu(false, column.NameEdit());
+  EXPECT_TRUE(visible(false, TFilterColumn::omActivateAll));
+  EXPECT_FALSE(visible(false, TFilterColumn::omDeactivateAll));
+  EXPECT_FALSE(visible(false, TFilterColumn::omActivateOnlyThis));
+
+  column.PrepareOptionMenu(false, column.OptionBox(false, 0));
+  column.OptionMenuItem(false, TFilterColumn::omActivateAll)->trigger();
+  EXPECT_TRUE(properties.FilterNameOptions.MatchCase && properties.FilterNameOptions.IsRegex &&
+              properties.FilterNameOptions.WholeWords);
+  EXPECT_TRUE(properties.FilterPathOptions == TFileNameFilterOptions{});  // the other section stays
+  column.PrepareOptionMenu(false, column.OptionBox(false, 1));
+  EXPECT_FALSE(visible(false, TFilterColumn::omActivateAll));
+  EXPECT_TRUE(visible(false, TFilterColumn::omActivateOnlyThis));
+  column.OptionMenuItem(false, TFilterColumn::omActivateOnlyThis)->trigger();
+  TFileNameFilterOptions only;
+  only.IgnoreDiacritics = true;
+  EXPECT_TRUE(properties.FilterNameOptions == only);
+
+  // Inline flags: the options go into the text as prefixes; the boxes stay.
+  Type(column.PathEdit(), "-abc|de");
+  Type(column.PathLevelEdit(), "2");
+  column.OptionBox(true, 0)->click();
+  column.OptionBox(true, 5)->click();
+  column.PrepareOptionMenu(true, column.PathEdit());
+  column.OptionMenuItem(true, TFilterColumn::omInlineFlags)->trigger();
+  EXPECT_EQ(properties.FilterPathStr, ApplyFilterOptionsToTerms("-abc|de", properties.FilterPathOptions, "2"));
+  EXPECT_NE(properties.FilterPathStr.find("<ce/l=2>"), std::string::npos) << properties.FilterPathStr;
+  EXPECT_EQ(properties.FilterPathStr.front(), '-');
+  EXPECT_TRUE(column.OptionBox(true, 0)->isChecked());
+  column.OptionMenuItem(true, TFilterColumn::omDeactivateAll)->trigger();
+  EXPECT_TRUE(properties.FilterPathOptions == TFileNameFilterOptions{});
 }
 
 }  // namespace

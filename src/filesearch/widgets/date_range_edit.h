@@ -4,16 +4,22 @@
 // it back. A filter text the inputs cannot show ("last-2-weeks", "2019", ...) is kept as it
 // is: the mode list shows "Custom" with the text in an edit, and Value returns it unchanged.
 //
+// Date components are six editable lists (year, month, day, hour, minute, second; first item
+// "All") and a custom edit: the lists give "y=2024:m=1-6" for what they show, the custom edit
+// follows after "|".
+//
 // OnChange fires on every change of an input and after every SetValue. Captions come from
 // the interface text table when the editor is made. GUI thread.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "platform/gui/layout.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 namespace orv {
@@ -34,8 +40,14 @@ class TDateRangeEdit : public gui::TWinControl {
   TDateTimeEdit* ToDate() const { return to_; }
   TTimeShiftEdit* OlderThan() const { return older_; }
   TTimeShiftEdit* YoungerThan() const { return younger_; }
+  // The label of the older-than (younger-than: false) row, shown for a period only.
+  QWidget* SpanLabel(bool older) const { return older ? olderLabel_ : youngerLabel_; }
   QCheckBox* RoundBox() const { return round_; }
+  // The custom edit of the component search.
   QLineEdit* ComponentEdit() const { return components_; }
+  // The component lists: 0 year, 1 month, 2 day, 3 hour, 4 minute, 5 second.
+  QComboBox* ComponentList(int index) const { return lists_[static_cast<std::size_t>(index)]; }
+  QWidget* ComponentPanel() const { return componentPanel_; }
   QLineEdit* KeptEdit() const { return kept_; }
 
   gui::TNotifyEvent OnChange;
@@ -43,13 +55,25 @@ class TDateRangeEdit : public gui::TWinControl {
  private:
   void UpdateVisibility();
   void Changed();
+  // The round box shows, captioned with the units of the spans, when they can be rounded.
+  void ApplyRoundRule();
+  // The mode list's hint: the days of a fixed period, the dates of the spans.
+  void UpdateModeHint();
+  std::string ComponentText() const;
+  void SetComponentText(const std::string& text);
   TIDComboBox* mode_;
   TDateTimeEdit* from_;
   TDateTimeEdit* to_;
-  TTimeShiftEdit* older_;
-  TTimeShiftEdit* younger_;
+  TTimeShiftEdit* older_ = nullptr;
+  TTimeShiftEdit* younger_ = nullptr;
+  QWidget* olderRow_ = nullptr;
+  QWidget* youngerRow_ = nullptr;
+  QWidget* olderLabel_ = nullptr;
+  QWidget* youngerLabel_ = nullptr;
   QCheckBox* round_;
   QLineEdit* components_;
+  std::array<QComboBox*, 6> lists_{};
+  QWidget* componentPanel_;
   QLineEdit* kept_;
   int quiet_ = 0;
 };

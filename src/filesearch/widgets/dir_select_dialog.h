@@ -1,13 +1,27 @@
 // TDirSelectDialog: the folder selection dialog as a plain object with named properties.
 // Execute builds the form anew (a path edit, the folder tree and, in file-search mode, the
-// filter column), shows it modally, writes every edit into the properties at once and
-// returns true only for OK; callers read the properties only after a true result.
+// search-subfolders box, the filter column behind the filter button, the reset button and
+// the help link), shows it modally and returns true only for OK.
+//
+// Every edit is written into the properties at once (Filters, SelectedDir, SelectedDirs),
+// also when the form is then cancelled: callers read them only after a true result.
+// DialogBounds carries the window's place and size from one Execute to the next; its width
+// is always that of the collapsed form (without the filter column).
+//
+// The form is laid out by Qt layouts; with RightToLeft the form's layout direction is
+// right-to-left and Qt mirrors it once (the column goes to the left, the buttons swap
+// sides), while the filter column, laid out by the layout layer, is mirrored by that layer.
 //
 // GUI thread.
 #pragma once
 
+#include <QString>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "filesearch/widgets/filter_column.h"
 
@@ -15,18 +29,59 @@ class QDialog;
 
 namespace orv {
 
+enum TDirSelectDialogFilterOptions : std::int32_t {
+  dsfoNone,         // the filter column starts hidden behind the filter button
+  dsfoCollapsible,  // the same
+  dsfoVisible,      // the column starts shown, the top search-subfolders box hidden
+};
+
+// The window's place: left, top, right, bottom (all 0: not placed yet).
+struct TDialogBounds {
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Right = 0;
+  std::int32_t Bottom = 0;
+};
+
+// SelectedDir and SelectedDirs from a path text: with multiSelect and the separator in the
+// text, the pieces that are not blank (kept untrimmed), SelectedDir the first (both empty
+// when none is left); otherwise the text and a one-element list of it.
+void SplitSelectedDirs(std::string_view text, bool multiSelect, char separator, std::string& selectedDir,
+                       std::vector<std::string>& selectedDirs);
+
 class TDirSelectDialog {
  public:
+  explicit TDirSelectDialog(bool fileSearchDialog = false)
+      : FileSearchMode(fileSearchDialog), FilterOptions(fileSearchDialog ? dsfoCollapsible : dsfoNone) {}
+
+  // The folder shown at start; SelectedDir is used when it is empty. Both hold the chosen
+  // folder afterwards.
   std::string InitialDir;
   std::string SelectedDir;
+  std::vector<std::string> SelectedDirs;
+  bool MultiSelect = false;
+  char MultiSelectSeparator = '|';
   bool FileSearchMode = false;
-  TFolderDialogFilters Filters;
+  TDirSelectDialogFilterOptions FilterOptions = dsfoNone;
+  TFolderDialogFilters Filters;      // also SearchSubDirs and the show switches of the column
+  std::int32_t NumberOfFilters = 0;  // shown on the filter button
+  bool RightToLeft = false;
+  TDialogBounds DialogBounds;
   std::string StrCaption;  // empty: the interface text of the mode
+  // The help page on file filters: German, Spanish, French, every other language.
+  std::array<std::string, 4> HelpAddresses = {
+      "https://de.orvalis.example/dateifilter", "https://es.orvalis.example/filtros-de-archivos",
+      "https://fr.orvalis.example/filtres-de-fichiers", "https://orvalis.example/file-filters"};
 
-  // Called with the open form before it runs (tests and callers that drive it).
+  // Called with the open form before it runs (tests and callers that drive it). The form's
+  // children are named "path", "subdirs", "tree", "filters" (the column), "ok", "cancel",
+  // "filter", "reset" and "help".
   std::function<void(QDialog& form)> OnShow;
 
   bool Execute();
+
+  // The filter button's caption for a number of filters.
+  static std::string FilterButtonCaption(std::int32_t numberOfFilters);
 };
 
 }  // namespace orv

@@ -1,8 +1,11 @@
 #include "filesearch/widgets/dir_tree_view.h"
 
+#include <QDir>
 #include <QIcon>
+#include <QStandardPaths>
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 namespace orv {
 
@@ -12,6 +15,7 @@ struct TDirTreeModel::TNode {
   TNode* Parent = nullptr;
   int Row = 0;
   bool Loaded = false;
+  mutable std::int32_t Icon = -2;  // -2: not asked yet
   std::vector<std::unique_ptr<TNode>> Children;
 };
 
@@ -98,7 +102,12 @@ QVariant TDirTreeModel::data(const QModelIndex& index, int role) const {
   const TNode* node = NodeOf(index);
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QString::fromStdString(node->Name);
   if (role == Qt::ToolTipRole) return QString::fromStdString(node->Path);
-  if (role == Qt::DecorationRole) return QIcon::fromTheme(QStringLiteral("folder"));
+  if (role == Qt::DecorationRole) {
+    if (node->Icon == -2 && ShowFileIcons)
+      node->Icon =
+          node->Parent == root_.get() ? icons_.GetIconIndexOfPath(node->Path) : icons_.GetFolderIconIndex(node->Path);
+    return node->Icon >= 0 ? QVariant(icons_.Icon(node->Icon)) : QVariant();
+  }
   return {};
 }
 
@@ -171,12 +180,51 @@ std::string TDirTreeView::SelectedPath() const {
 }
 
 bool TDirTreeView::SelectPath(const std::string& path) {
-  const QModelIndex index = model_->IndexOf(path);
+  std::string clean = path;
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  const QModelIndex index = model_->IndexOf(clean);
   if (!index.isValid()) return false;
   for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) expand(p);
-  setCurrentIndex(index);
+  if (MultiSelect())
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select);
+  else
+    setCurrentIndex(index);
   scrollTo(index);
   return true;
+}
+
+void TDirTreeView::LoadDefaultRoots() {
+  std::vector<std::string> roots;
+  const std::string home = QDir::homePath().toStdString();
+  const std::string desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+  std::error_code ec;
+  if (!desktop.empty() && desktop != home && fs::is_directory(desktop, ec)) roots.push_back(desktop);
+  if (!home.empty() && home != "/") roots.push_back(home);
+  roots.emplace_back("/");
+  model_->SetRoots(roots);
+}
+
+void TDirTreeView::SetMultiSelect(bool value) {
+  setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+std::vector<std::string> TDirTreeView::SelectedPaths() const {
+  std::vector<std::string> paths;
+  if (!MultiSelect()) {
+    if (currentIndex().isValid()) paths.push_back(SelectedPath());
+    return paths;
+  }
+  // Tree order: by the rows on the way from the top.
+  const auto rowsOf = [](QModelIndex index) {
+    std::vector<int> rows;
+    for (; index.isValid(); index = index.parent()) rows.insert(rows.begin(), index.row());
+    return rows;
+  };
+  std::vector<std::pair<std::vector<int>, QModelIndex>> selected;
+  for (const QModelIndex& row : selectionModel()->selectedRows()) selected.emplace_back(rowsOf(row), row);
+  std::sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [rows, index] : selected) paths.push_back(model_->PathOf(index));
+  return paths;
 }
 
 }  // namespace orv

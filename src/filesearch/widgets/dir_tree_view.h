@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "filesearch/widgets/sys_icons.h"
+
 namespace orv {
 
 class TDirTreeModel : public QAbstractItemModel {
@@ -23,6 +25,10 @@ class TDirTreeModel : public QAbstractItemModel {
   // The top folders of the tree (each shown with its full path).
   void SetRoots(const std::vector<std::string>& roots);
   bool ShowHidden = false;
+  // Top folders show their own icon, all others the shared folder icon of Icons(). Rows
+  // made while the flag is off keep no icon.
+  bool ShowFileIcons = true;
+  TSysIconsImageList& Icons() const { return icons_; }
 
   std::string PathOf(const QModelIndex& index) const;
   // The index of a folder below one of the roots, reading the folders on the way.
@@ -43,6 +49,7 @@ class TDirTreeModel : public QAbstractItemModel {
   struct TNode;
   TNode* NodeOf(const QModelIndex& index) const;
   std::unique_ptr<TNode> root_;
+  mutable TSysIconsImageList icons_;
 };
 
 class TDirTreeView : public QTreeView {
@@ -51,6 +58,15 @@ class TDirTreeView : public QTreeView {
   TDirTreeModel* Model() const { return model_; }
   std::string SelectedPath() const;
   bool SelectPath(const std::string& path);
+
+  // The top nodes without a root of their own: the desktop folder (when it exists apart from
+  // the home folder), the home folder and "/".
+  void LoadDefaultRoots();
+  // Several folders may be selected (Ctrl and Shift); SelectPath then adds to the selection.
+  bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+  void SetMultiSelect(bool value);
+  // Every selected folder in tree order (the current one alone without MultiSelect).
+  std::vector<std::string> SelectedPaths() const;
 
  private:
   TDirTreeModel* model_;

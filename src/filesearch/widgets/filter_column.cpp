@@ -1,14 +1,19 @@
 #include "filesearch/widgets/filter_column.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
 
 #include "controls/collapsible_panel.h"
+#include "controls/options_panel.h"
 #include "filesearch/date_filter.h"
 #include "filesearch/extension_filter.h"
 #include "filesearch/name_filter.h"
 #include "filesearch/size_filter.h"
+#include "filesearch/text_filter.h"
 #include "filesearch/widgets/date_range_edit.h"
 #include "filesearch/widgets/size_edit.h"
 #include "i18n/lang.h"
@@ -45,6 +50,25 @@ bool HasDigit(const std::string& text) {
   return text.find_first_of("0123456789") != std::string::npos;
 }
 
+bool IsSet(const std::string& text) {
+  return !text.empty() && text != "all";
+}
+
+// The order of the sections from the top.
+constexpr std::array<TFilterColumn::TSection, TFilterColumn::kSectionCount> kSectionOrder = {
+    TFilterColumn::secName,      TFilterColumn::secExtension,   TFilterColumn::secFormat,   TFilterColumn::secFileType,
+    TFilterColumn::secPath,      TFilterColumn::secFolderLevel, TFilterColumn::secSize,     TFilterColumn::secCreated,
+    TFilterColumn::secModified,  TFilterColumn::secAccessed,    TFilterColumn::secEncoding, TFilterColumn::secBom,
+    TFilterColumn::secLineBreak, TFilterColumn::secOptions};
+
+constexpr const char* kEncodingValues =
+    "us-ascii,utf-16le,ansi,utf-16be,utf-1,utf-32le,utf-7,utf-32be,utf-8,utf-ebcdic,gb18030";
+constexpr const char* kEncodingCaptions =
+    "US-ASCII,UTF-16LE,ANSI,UTF-16BE,UTF-1,UTF-32LE,UTF-7,UTF-32BE,UTF-8,UTF-EBCDIC,GB18030";
+constexpr const char* kLineBreakValues = "crlf,ff,lf,nel,cr,ls,nl,ps,rnl,vt,unknown";
+constexpr const char* kFileTypeValues =
+    "audio,text,archive,video,document,executable,image,spreadsheet,sourcecode,font,website,playlist,other";
+
 }  // namespace
 
 void TFolderDialogFilters::ApplyTo(TFileNameFilterObj& name, TFileNameFilterObj& path,
@@ -53,20 +77,42 @@ void TFolderDialogFilters::ApplyTo(TFileNameFilterObj& name, TFileNameFilterObj&
   if (!FilterNameStr.empty()) name.SetFilter(FilterNameStr, FilterNameOptions, "");
   if (!FilterPathStr.empty()) path.SetFilter(FilterPathStr, FilterPathOptions, FilterPathLevel);
   if (!FilterFolderLevelStr.empty()) path.SetFilterFolderLevelStr(FilterFolderLevelStr);
-  if (!FilterExtensionCurrent.empty()) extension.AddCurrentExtensions(FilterExtensionCurrent, ',', true);
+  // "all" is what a list of the general extensions writes when every box is checked.
+  if (IsSet(FilterExtensionCurrent)) extension.AddCurrentExtensions(FilterExtensionCurrent, ',', true);
   if (!FilterFileSizeMinStr.empty() || !FilterFileSizeMaxStr.empty())
     (void)size.SetSizeStrs(FilterFileSizeMinStr, FilterFileSizeMaxStr);
   if (!FilterFileDateCreated.empty() || !FilterFileDateModified.empty() || !FilterFileDateAccessed.empty())
     dates.SetFilters(FilterFileDateCreated, FilterFileDateModified, FilterFileDateAccessed);
+  if (IsSet(FilterFileType)) extension.SetFilterFileType(FilterFileType);
+}
+
+void TFolderDialogFilters::ApplyTo(TFileNameFilterObj& name, TFileNameFilterObj& path,
+                                   TFileExtensionFilterObj& extension, TFileSizeFilterObj& size,
+                                   TFileDateFilterObj& dates, TTextFileFilterObj& text) const {
+  ApplyTo(name, path, extension, size, dates);
+  if (IsSet(FilterTextFilesEncoding) || IsSet(FilterTextFilesBOM) || IsSet(FilterTextFilesLineBreakType))
+    (void)text.SetFilters(FilterTextFilesEncoding, FilterTextFilesBOM, FilterTextFilesLineBreakType);
+}
+
+int TFolderDialogFilters::CountFilters() const {
+  int count = 0;
+  for (const std::string* text : {&FilterNameStr, &FilterPathStr, &FilterFolderLevelStr, &FilterFileType,
+                                  &FilterFileDateCreated, &FilterFileDateModified, &FilterFileDateAccessed,
+                                  &FilterTextFilesEncoding, &FilterTextFilesBOM, &FilterTextFilesLineBreakType})
+    count += IsSet(*text) ? 1 : 0;
+  // A list of the general extensions with every box checked filters nothing.
+  if (IsSet(FilterExtensionCurrent) && FilterExtensionCurrent != FilterExtensionGeneral) ++count;
+  if (HasDigit(FilterFileSizeMinStr) || HasDigit(FilterFileSizeMaxStr)) ++count;
+  return count;
 }
 
 TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     : gui::TWinControl(parent), filters_(filters) {
   const TFolderDialogFilters start = filters;  // the handlers below come after the values
-  const std::array<std::string, kSectionCount> captions = {Lang(293),       Lang(363),       Lang(301),
-                                                           Lang(369),       Lang(297),       "Date Created",
-                                                           "Last Modified", "Last Accessed", Lang(27)};
-  for (int i = 0; i < kSectionCount; ++i) {
+  const std::array<std::string, kSectionCount> captions = {
+      Lang(293),       Lang(363), Lang(301), Lang(369), Lang(297), "Date Created", "Last Modified",
+      "Last Accessed", Lang(27),  Lang(358), Lang(295), Lang(360), Lang(384),      Lang(187)};
+  for (TSection i : kSectionOrder) {
     auto* panel = new TCollapsiblePanel(this);
     panel->SetCaption(captions[static_cast<std::size_t>(i)]);
     Props(panel).SetAlign(TAlign::alTop);
@@ -111,6 +157,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     QObject::connect(edit, &QLineEdit::textChanged, this, [this, path](const QString& text) {
       (path ? filters_.FilterPathStr : filters_.FilterNameStr) = text.toStdString();
     });
+    BuildOptionMenu(path);
   }
   WrapLabel(content(secPath), "Check Folder Names only on the following Path Levels:");
   pathLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterPathLevel), content(secPath)), false);
@@ -118,8 +165,38 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
   QObject::connect(pathLevel_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterPathLevel = text.toStdString(); });
 
+  const bool extensionList = !start.FilterExtensionGeneral.empty();
+  sections_[secExtension]->setVisible(!extensionList);
+  sections_[secFormat]->setVisible(extensionList);
+  if (extensionList)
+    AddList(secFormat, 3, start.FilterExtensionCurrent, start.FilterExtensionGeneral, start.FilterExtensionGeneral,
+            &TFolderDialogFilters::FilterExtensionCurrent);
+  sections_[secFileType]->setVisible(start.ShowFilterFileType);
+  if (start.ShowFilterFileType) {
+    const std::string captions = Lang(905) + "|" + Lang(740) + "|" + Lang(760) + "|" + Lang(922) + "|" + Lang(756) +
+                                 "|Executables|" + Lang(762) + "|Spreadsheets|Source Codes|" + Lang(768) +
+                                 "|Websites|Playlists|" + Lang(839);
+    AddList(secFileType, 3, start.FilterFileType, kFileTypeValues, captions, &TFolderDialogFilters::FilterFileType)
+        ->FixedControlWidth = 1;
+  }
+  for (TSection s : {secEncoding, secBom, secLineBreak}) sections_[s]->setVisible(start.ShowFilterTextFiles);
+  if (start.ShowFilterTextFiles) {
+    AddList(secEncoding, 2, start.FilterTextFilesEncoding, kEncodingValues, kEncodingCaptions,
+            &TFolderDialogFilters::FilterTextFilesEncoding);
+    AddList(secBom, 2, start.FilterTextFilesBOM, "1|0",
+            Replace(Lang(1028), "<X>", "BOM") + "|" + Replace(Lang(1029), "<X>", "BOM"),
+            &TFolderDialogFilters::FilterTextFilesBOM);
+    AddList(secLineBreak, 2, start.FilterTextFilesLineBreakType, kLineBreakValues,
+            "CRLF (Windows/DOS)|FF (Form Feed)|LF (Unix/Mac)|NEL (Next Line)|CR (Classic Mac/C64)|"
+            "LS (Line Separator)|NL (New Line)|PS (Paragraph Separator)|RNL (Require New Line)|"
+            "VT (Vertical Tab)|" +
+                Lang(292),
+            &TFolderDialogFilters::FilterTextFilesLineBreakType);
+  }
+
   extension_ = Row(new QLineEdit(gui::ToQ(start.FilterExtensionCurrent), content(secExtension)), true);
   extension_->setAccessibleName(gui::ToQ(Lang(363)));
+  extension_->setToolTip(gui::ToQ(Replace(Lang(109), "<X>", "/") + "\n" + Replace(Lang(113), "<X>", "/")));
   QObject::connect(extension_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterExtensionCurrent = text.toStdString(); });
 
@@ -164,6 +241,11 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     box->setChecked(start.*field);
     QObject::connect(box, &QCheckBox::toggled, this, [this, field](bool on) { filters_.*field = on; });
   }
+  QObject::connect(subDirs_, &QCheckBox::toggled, this, [this](bool on) {
+    if (OnSearchSubDirsChange) OnSearchSubDirsChange(on);
+  });
+  onlyText_->setVisible(start.ShowOptionOnlyTextFiles);
+  onlyBinary_->setVisible(start.ShowOptionOnlyBinaryFiles);
 
   filters_ = start;
   sections_[secName]->SetOpen(true);
@@ -175,6 +257,110 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
   sections_[secModified]->SetOpen(!start.FilterFileDateModified.empty());
   sections_[secAccessed]->SetOpen(!start.FilterFileDateAccessed.empty());
   sections_[secOptions]->SetOpen(start.AddOnlyTextFiles || start.AddOnlyBinaryFiles);
+  sections_[secFormat]->SetOpen(extensionList && start.FilterExtensionCurrent != start.FilterExtensionGeneral);
+  sections_[secFileType]->SetOpen(start.ShowFilterFileType && start.FilterFileType != "all");
+  sections_[secEncoding]->SetOpen(start.ShowFilterTextFiles && start.FilterTextFilesEncoding != "all");
+  sections_[secBom]->SetOpen(start.ShowFilterTextFiles && start.FilterTextFilesBOM != "all");
+  sections_[secLineBreak]->SetOpen(start.ShowFilterTextFiles && start.FilterTextFilesLineBreakType != "all");
+}
+
+TOptionsPanel* TFilterColumn::AddList(TSection section, int columns, const std::string& checked,
+                                      const std::string& values, const std::string& captions,
+                                      std::string TFolderDialogFilters::*field) {
+  auto* list = Row(new TOptionsPanel(sections_[section]->GetContentTab()), true);
+  Props(list).SetAutoSize(true);
+  list->SetColumns(columns);
+  list->UseValueStrAll = true;
+  list->SetShowPopUpMenuSelectAll(true);
+  list->SetPopUpMenuCaptions(Lang(55), Lang(53), Lang(54));
+  list->AddOptions(checked, values, captions, "", '\0');
+  list->OnChange = [this, list, field](QObject*) { filters_.*field = list->GetValueStr(","); };
+  lists_[section] = list;
+  return list;
+}
+
+TOptionsPanel* TFilterColumn::List(TSection section) const {
+  return lists_[section];
+}
+
+void TFilterColumn::BuildOptionMenu(bool path) {
+  auto* menu = new QMenu(this);
+  const auto add = [this, menu, path](const std::string& caption, TOptionMenuItem item) {
+    QAction* action = menu->addAction(gui::ToQ(caption));
+    action->setData(static_cast<int>(item));
+    QObject::connect(action, &QAction::triggered, this, [this, path, item] { OptionMenuClick(path, item); });
+  };
+  add(Lang(53), omActivateAll);
+  add(Lang(54), omDeactivateAll);
+  add(Lang(55), omActivateOnlyThis);
+  menu->addSeparator();
+  add("As Inline Flags", omInlineFlags);
+  (path ? pathMenu_ : nameMenu_) = menu;
+  // Opened on the section's content or on one of its boxes.
+  std::vector<QWidget*> targets{sections_[path ? secPath : secName]->GetContentTab()};
+  for (QCheckBox* box : path ? pathBoxes_ : nameBoxes_) targets.push_back(box);
+  for (QWidget* target : targets) {
+    target->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(target, &QWidget::customContextMenuRequested, this, [this, path, target, menu](const QPoint& at) {
+      PrepareOptionMenu(path, target);
+      menu->popup(target->mapToGlobal(at));
+    });
+  }
+}
+
+QAction* TFilterColumn::OptionMenuItem(bool path, TOptionMenuItem item) const {
+  for (QAction* action : OptionMenu(path)->actions())
+    if (action->data().toInt() == item) return action;
+  return nullptr;
+}
+
+void TFilterColumn::PrepareOptionMenu(bool path, QWidget* openedOn) {
+  const auto& boxes = path ? pathBoxes_ : nameBoxes_;
+  int checked = 0;
+  bool onBox = false;
+  for (QCheckBox* box : boxes) {
+    checked += box->isChecked() ? 1 : 0;
+    onBox = onBox || box == openedOn;
+  }
+  menuOpenedOn_ = onBox ? openedOn : nullptr;
+  OptionMenuItem(path, omActivateAll)->setVisible(checked < static_cast<int>(boxes.size()));
+  OptionMenuItem(path, omDeactivateAll)->setVisible(checked > 0);
+  OptionMenuItem(path, omActivateOnlyThis)->setVisible(onBox);
+}
+
+void TFilterColumn::OptionMenuClick(bool path, TOptionMenuItem item) {
+  const auto& boxes = path ? pathBoxes_ : nameBoxes_;
+  switch (item) {
+    case omActivateAll:
+    case omDeactivateAll:
+      for (QCheckBox* box : boxes) box->setChecked(item == omActivateAll);
+      break;
+    case omActivateOnlyThis:
+      if (!menuOpenedOn_) break;
+      for (QCheckBox* box : boxes) box->setChecked(box == menuOpenedOn_);
+      break;
+    case omInlineFlags: {
+      QLineEdit* edit = path ? pathEdit_ : nameEdit_;
+      const TFileNameFilterOptions& options = path ? filters_.FilterPathOptions : filters_.FilterNameOptions;
+      const std::string levels = path ? gui::FromQ(pathLevel_->text()) : std::string();
+      edit->setText(gui::ToQ(ApplyFilterOptionsToTerms(gui::FromQ(edit->text()), options, levels)));
+      break;
+    }
+  }
+}
+
+bool TFilterColumn::AnyFilterSectionOpen() const {
+  for (int i = 0; i < kSectionCount; ++i) {
+    const TCollapsiblePanel* section = sections_[static_cast<std::size_t>(i)];
+    if (i != secName && !section->isHidden() && section->Open()) return true;
+  }
+  return false;
+}
+
+void TFilterColumn::SetSearchSubDirs(bool value) {
+  const QSignalBlocker quiet(subDirs_);
+  subDirs_->setChecked(value);
+  filters_.SearchSubDirs = value;
 }
 
 void TFilterColumn::ReadBoxes(bool path) {
@@ -200,8 +386,12 @@ void TFilterColumn::Reset() {
   sizeMin_->SetSizeStr("");
   sizeMax_->SetSizeStr("");
   for (TDateRangeEdit* e : dates_) e->SetValue("");
+  for (TOptionsPanel* list : lists_)
+    if (list) list->SetAllChecked(true, true);
   subDirs_->setChecked(true);
   hidden_->setChecked(false);
+  if (filters_.ShowOptionOnlyTextFiles) onlyText_->setChecked(filters_.AddOnlyTextFilesDefault);
+  if (filters_.ShowOptionOnlyBinaryFiles) onlyBinary_->setChecked(filters_.AddOnlyBinaryFilesDefault);
 }
 
 }  // namespace orv

@@ -1,12 +1,20 @@
 // The filter column of the folder selection dialog: collapsible sections for the name, the
-// extension, the path, the folder levels, the size, the three dates and the search options.
-// Every edit is written at once into a TFolderDialogFilters; the caller turns those texts
-// and flags into its filter objects after OK (ApplyTo), through the objects' own setters.
+// extension (an edit, or a check-box list of the general extensions), the file type, the
+// path, the folder levels, the size, the three dates, the encoding, the byte order mark, the
+// line-break type and the search options. Every edit is written at once into a
+// TFolderDialogFilters; the caller turns those texts and flags into its filter objects after
+// OK (ApplyTo), through the objects' own setters. Check-box lists write their checked values
+// joined by ",", or "all" when every box is checked.
+//
+// The name and path sections carry a popup menu: activate all, deactivate all, activate
+// only the option the menu was opened on, and "As Inline Flags", which writes the section's
+// options into its filter text as term prefixes (the boxes keep their state).
 //
 // GUI thread. The filters object must outlive the column.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "filesearch/filter_terms.h"
@@ -14,6 +22,8 @@
 
 class QCheckBox;
 class QLineEdit;
+class QAction;
+class QMenu;
 
 namespace orv {
 
@@ -23,7 +33,9 @@ class TFileDateFilterObj;
 class TFileExtensionFilterObj;
 class TFileNameFilterObj;
 class TFileSizeFilterObj;
+class TOptionsPanel;
 class TSizeEdit;
+class TTextFileFilterObj;
 
 // The filter texts and flags the dialog edits.
 struct TFolderDialogFilters {
@@ -43,10 +55,32 @@ struct TFolderDialogFilters {
   bool AddHiddenFiles = false;
   bool AddOnlyTextFiles = false;
   bool AddOnlyBinaryFiles = false;
+  // Not empty: the extension section is a check-box list of these extensions (separated by
+  // ",", ";" or "|"), checked from FilterExtensionCurrent.
+  std::string FilterExtensionGeneral;
+  std::string FilterFileType = "all";  // file category ids, or "all"
+  std::string FilterTextFilesEncoding = "all";
+  std::string FilterTextFilesBOM = "all";  // "1", "0" or "all"
+  std::string FilterTextFilesLineBreakType = "all";
+  // Which sections and boxes the column shows (read when it is built).
+  bool ShowFilterFileType = false;
+  bool ShowFilterTextFiles = false;
+  bool ShowOptionOnlyTextFiles = false;
+  bool ShowOptionOnlyBinaryFiles = false;
+  // What the only-text and only-binary boxes become on Reset.
+  bool AddOnlyTextFilesDefault = false;
+  bool AddOnlyBinaryFilesDefault = false;
 
-  // Sets the filter objects from the texts, as a search from these keys would.
+  // Sets the filter objects from the texts, as a search from these keys would (the file
+  // type goes into the extension filter).
   void ApplyTo(TFileNameFilterObj& name, TFileNameFilterObj& path, TFileExtensionFilterObj& extension,
                TFileSizeFilterObj& size, TFileDateFilterObj& dates) const;
+  // The same, and the encoding, byte-order-mark and line-break texts into the text filter.
+  void ApplyTo(TFileNameFilterObj& name, TFileNameFilterObj& path, TFileExtensionFilterObj& extension,
+               TFileSizeFilterObj& size, TFileDateFilterObj& dates, TTextFileFilterObj& text) const;
+  // The number of filters set (texts not empty and not "all", option boxes of the name and
+  // path count with their text), for the filter button's caption.
+  int CountFilters() const;
 };
 
 class TFilterColumn : public gui::TWinControl {
@@ -63,6 +97,11 @@ class TFilterColumn : public gui::TWinControl {
     secModified,
     secAccessed,
     secOptions,
+    secFormat,    // the extension section as a check-box list (shown instead of secExtension)
+    secFileType,  // shown with ShowFilterFileType
+    secEncoding,  // these three with ShowFilterTextFiles
+    secBom,
+    secLineBreak,
     kSectionCount
   };
   TCollapsiblePanel* Section(TSection section) const { return sections_[section]; }
@@ -79,12 +118,37 @@ class TFilterColumn : public gui::TWinControl {
   TDateRangeEdit* DateEdit(int stamp) const { return dates_[stamp]; }
   QCheckBox* SubDirsBox() const { return subDirs_; }
   QCheckBox* HiddenBox() const { return hidden_; }
+  QCheckBox* OnlyTextBox() const { return onlyText_; }
+  QCheckBox* OnlyBinaryBox() const { return onlyBinary_; }
+  // The check-box list of secFormat, secFileType, secEncoding, secBom or secLineBreak.
+  TOptionsPanel* List(TSection section) const;
 
-  // Empties every filter; search sub-folders on, hidden files off.
+  // The popup menu of the name (path: false) section, and its preparation as when it opens
+  // on a widget (an option box, or anything else of the section).
+  enum TOptionMenuItem { omActivateAll = 1, omDeactivateAll, omActivateOnlyThis, omInlineFlags };
+  QMenu* OptionMenu(bool path) const { return (path ? pathMenu_ : nameMenu_); }
+  void PrepareOptionMenu(bool path, QWidget* openedOn);
+  QAction* OptionMenuItem(bool path, TOptionMenuItem item) const;
+
+  // Whether a shown section other than the name section is open (the dialog then starts
+  // with the column expanded).
+  bool AnyFilterSectionOpen() const;
+
+  // Sets the search-subfolders box without reporting it (the dialog's top box follows it).
+  void SetSearchSubDirs(bool value);
+  // The user changed the search-subfolders box.
+  std::function<void(bool)> OnSearchSubDirsChange;
+
+  // Empties every filter and checks every list box; search subfolders on, hidden files off,
+  // only-text and only-binary to their defaults. Sections keep their open state.
   void Reset();
 
  private:
   void ReadBoxes(bool path);
+  void BuildOptionMenu(bool path);
+  void OptionMenuClick(bool path, TOptionMenuItem item);
+  TOptionsPanel* AddList(TSection section, int columns, const std::string& checked, const std::string& values,
+                         const std::string& captions, std::string TFolderDialogFilters::*field);
   TFolderDialogFilters& filters_;
   std::array<TCollapsiblePanel*, kSectionCount> sections_{};
   QLineEdit* nameEdit_;
@@ -101,6 +165,10 @@ class TFilterColumn : public gui::TWinControl {
   QCheckBox* hidden_;
   QCheckBox* onlyText_;
   QCheckBox* onlyBinary_;
+  std::array<TOptionsPanel*, kSectionCount> lists_{};
+  QMenu* nameMenu_ = nullptr;
+  QMenu* pathMenu_ = nullptr;
+  QWidget* menuOpenedOn_ = nullptr;
 };
 
 }  // namespace orv

@@ -1,21 +1,30 @@
 #include "settingsui/widgets/settings_container_widget.h"
 
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
+#include <QWheelEvent>
 #include <string>
 
+#include "charmap/widgets/codepage_chooser.h"
 #include "controls/advanced_line_break_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/collapsible_panel.h"
+#include "controls/edit_with_button.h"
 #include "controls/html_panel.h"
 #include "controls/id_combo_box.h"
 #include "controls/labels.h"
+#include "controls/raw_panel.h"
+#include "filesearch/widgets/dir_select_dialog.h"
+#include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 
@@ -27,13 +36,45 @@ using gui::TAlign;
 
 constexpr int kSpaceBefore = 11;
 constexpr int kSpaceNormal = 3;
-constexpr int kIndent = 16;
-constexpr int kSideSpace = 8;
+constexpr int kRightSpace = 8;
+
+// Section menu items by tag.
+constexpr int kMenuActivateAll = 1;
+constexpr int kMenuDeactivateAll = 2;
+
+// Rows over which the wheel scrolls the page; the others (combo boxes, number boxes, memos,
+// sliders, lists) keep it.
+bool WheelScrollsPage(std::int32_t kind) {
+  return (kind >= sckLabel && kind <= sckButton) || (kind >= sckCheckBox && kind <= sckRadioGroupButton) ||
+         (kind >= sckColorEdit && kind <= sckEditWithButton);
+}
 
 }  // namespace
 
+TCodePageChooserHook DefaultCodePageChooser() {
+  TCodePageChooserHook hook;
+  hook.Create = [](TSettingsContainerWidget& view, std::int32_t controlId, QWidget* parent) -> QWidget* {
+    auto* chooser = new TCodePageComboBoxWithDialogSpr(parent);
+    const TSettingsContainerControl& row = *view.Container().FindControl(controlId);
+    chooser->SetShowItems(!row.Options.empty() && row.Options[0] == 1, row.Options.size() > 1 && row.Options[1] == 1);
+    chooser->SetCodePage(row.DefaultInt);
+    chooser->OnChange = [&view, controlId, chooser](QObject*) {
+      (void)view.UserValue(controlId, chooser->CodePageAsStrId(), chooser->CodePage());
+    };
+    return chooser;
+  };
+  hook.Update = [](QWidget* control, const TSettingsContainerControl& row) {
+    if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(control)) chooser->SetCodePage(row.ValueInt);
+  };
+  hook.LanguageChanged = [](QWidget* control, TLanguageId) {
+    if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(control)) chooser->SetLanguage();
+  };
+  return hook;
+}
+
 TSettingsContainerWidget::TSettingsContainerWidget(TSettingsContainer& container, QWidget* parent)
     : gui::TWinControl(parent), container_(container) {
+  CodePageChooser = DefaultCodePageChooser();
   container_.SetView(this);
   for (std::int32_t i = 0; i < container_.TabCount(); ++i) TabAdded(i);
 }
@@ -81,6 +122,9 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     panel->SetChecked(tab.TabActive);
     panel->SetOpen(tab.TabOpen);
     panel->CheckBox()->setObjectName(gui::ToQ("cb_tab" + std::to_string(tabId)));
+    // Sized to its caption, so that mirroring keeps the caption beside its mark.
+    Props(panel->CheckBox()).SetAlign(TAlign::alLeft);
+    Props(panel->CheckBox()).SetAutoSize(true);
     panel->OnChange = [this, tabId, panel](QObject*) {
       if (updating_ || container_.Busy()) return;
       if (panel->Checked() != container_.GetTabActive(tabId)) container_.TabCheckBoxClicked(tabId, panel->Checked());
@@ -102,7 +146,8 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     made.Header = panel;
     made.Content = panel->GetContentTab();
   }
-  if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader) {
+  const bool section = tab.TabContentType == scTabContentSection;
+  if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader && !section) {
     // Opens and closes the tab, beside the header's own arrow.
     QWidget* header = tab.TabType == scTabTypeCheckBox ? static_cast<TCheckPanel*>(made.Header)->Header()
                                                        : static_cast<TCollapsiblePanel*>(made.Header)->Header();
@@ -119,6 +164,15 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     made.OptionButton = button;
   }
   --updating_;
+  if (section) AddSectionMenu(tabId, made);
+  for (QWidget* w : {made.Outer, made.Content, made.Header}) AddWheelScroll(w);
+  if (auto* check = dynamic_cast<TCheckPanel*>(made.Header)) {
+    AddWheelScroll(check->Header());
+    AddWheelScroll(check->CheckBox());
+  } else if (auto* fold = dynamic_cast<TCollapsiblePanel*>(made.Header)) {
+    AddWheelScroll(fold->Header());
+    AddWheelScroll(fold->CaptionLabel());
+  }
   Props(made.Outer).SetAlign(TAlign::alTop);
   Props(made.Outer).SetAutoSize(true);
   Props(made.Outer).SetSpacingTop(tab.ExtraTopSpace ? 10 : 0);
@@ -246,6 +300,20 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = chooser;
       break;
     }
+    case sckEditWithButton: {
+      // The button chooses a folder, starting in the row's value.
+      auto* edit = new TEditWithButton(parent);
+      edit->SetBiDiModeReverseFlip(true);
+      edit->OnChange = [edit, report](QObject*) { report(edit->Value(), 0); };
+      edit->OnButtonClick = [this, edit, controlId](QObject*) {
+        TDirSelectDialog dialog(false);
+        dialog.InitialDir = container_.GetValueStr(controlId, "");
+        if (OnFolderDialogShowing) OnFolderDialogShowing(dialog);
+        if (dialog.Execute()) edit->SetValue(dialog.SelectedDir);
+      };
+      made.Control = edit;
+      break;
+    }
     case sckCodePageChooser:
       if (CodePageChooser.Create) {
         made.Control = CodePageChooser.Create(*this, controlId, parent);
@@ -314,23 +382,28 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
   return made;
 }
 
+int TSettingsContainerWidget::IndentUnit() const {
+  // Logical pixels are 96 per inch already: Qt scales them once.
+  return std::max(0, gui::TCanvas(font()).TextWidth("ww") - 2);
+}
+
 void TSettingsContainerWidget::PlaceRow(const TSettingsContainerControl& row, TSettingsRowWidgets& made) {
   const TSettingsControlKindInfo& info = SettingsControlKindInfo(row.Kind);
-  const int indent = info.Indent && row.Indent ? kIndent : 0;
+  const int unit = IndentUnit();
+  const int indent = info.Indent && row.Indent ? unit : 0;
   const int top = row.SpaceBefore ? kSpaceBefore : kSpaceNormal;
   if (made.Caption) {
     Props(made.Caption).SetAlign(TAlign::alTop);
     Props(made.Caption).SetAutoSize(true);
     Props(made.Caption).SetSpacingTop(top);
-    Props(made.Caption)
-        .SetSpacingLeft(kSideSpace + (info.Caption == TSettingsCaptionPlace::LabelIndented ? indent : 0));
-    Props(made.Caption).SetSpacingRight(kSideSpace);
+    Props(made.Caption).SetSpacingLeft(unit + (info.Caption == TSettingsCaptionPlace::LabelIndented ? indent : 0));
+    Props(made.Caption).SetSpacingRight(kRightSpace);
   }
   Props(made.Control).SetAlign(TAlign::alTop);
   Props(made.Control).SetSpacingTop(made.Caption ? 1 : (info.SpaceBefore || row.SpaceBefore ? top : kSpaceNormal));
   Props(made.Control).SetSpacingBottom(kSpaceNormal);
-  Props(made.Control).SetSpacingLeft(kSideSpace + indent);
-  Props(made.Control).SetSpacingRight(kSideSpace);
+  Props(made.Control).SetSpacingLeft(unit + indent);
+  Props(made.Control).SetSpacingRight(kRightSpace);
   if (dynamic_cast<gui::TSizedControl*>(made.Control) || dynamic_cast<QLabel*>(made.Control))
     Props(made.Control).SetAutoSize(true);
   if (auto* memo = dynamic_cast<QPlainTextEdit*>(made.Control))
@@ -338,6 +411,13 @@ void TSettingsContainerWidget::PlaceRow(const TSettingsContainerControl& row, TS
 }
 
 void TSettingsContainerWidget::CreateRows() {
+  // Rows are placed left to right; tabs mirrored already are mirrored again with them.
+  std::vector<gui::TWinControl*> flipped;
+  for (const TTabWidgets& tab : tabs_)
+    if (auto* outer = dynamic_cast<gui::TWinControl*>(tab.Outer); outer && outer->IsFlipped()) {
+      outer->FlipChildren(true);
+      flipped.push_back(outer);
+    }
   int order = 0;
   QWidget* groupParent = nullptr;
   std::int32_t lastPanel = -1;
@@ -364,6 +444,33 @@ void TSettingsContainerWidget::CreateRows() {
       }
       Props(made.Control).SetAutoSize(true);
       lastPanel = id;
+    } else if (row->Kind == sckButton) {
+      // Buttons with consecutive ids share one row, side by side from the left.
+      const auto before = rows_.find(id - 1);
+      const bool joins = before != rows_.end() && before->second.Row &&
+                         container_.FindControl(id - 1)->Kind == sckButton &&
+                         before->second.Row->parentWidget() == parent;
+      QWidget* buttonRow = joins ? before->second.Row : new TRawPanel(parent);
+      made = MakeRow(id, buttonRow);
+      made.Row = buttonRow;
+      Props(made.Control).SetAlign(TAlign::alLeft);
+      Props(made.Control).SetSpacingBottom(2);
+      Props(made.Control).SetSpacingLeft(joins ? 4 : 0);
+      if (joins) {
+        Props(buttonRow).SetSpacingTop(4);
+        rows_[id] = made;
+        RowCaptionChanged(id);
+        continue;
+      }
+      Props(buttonRow).SetAutoSize(true);
+      TSettingsRowWidgets placed{buttonRow, nullptr};
+      PlaceRow(*row, placed);
+      AddWheelScroll(buttonRow);
+      AddWheelScroll(made.Control);
+      gui::SetAlignOrder(buttonRow, order++);
+      rows_[id] = made;
+      RowCaptionChanged(id);
+      continue;
     } else {
       made = MakeRow(id, parent);
     }
@@ -373,6 +480,8 @@ void TSettingsContainerWidget::CreateRows() {
       group->addButton(static_cast<QAbstractButton*>(made.Control));
     }
     PlaceRow(*row, made);
+    if (made.Caption) AddWheelScroll(made.Caption);
+    if (WheelScrollsPage(row->Kind)) AddWheelScroll(made.Control);
     if (made.Caption) gui::SetAlignOrder(made.Caption, order++);
     gui::SetAlignOrder(made.Control, order++);
     rows_[id] = made;
@@ -385,10 +494,13 @@ void TSettingsContainerWidget::CreateRows() {
   for (std::int32_t tabId = 0; tabId + 1 < container_.TabCount(); ++tabId) {
     QWidget* last = nullptr;
     for (const auto& [id, made] : rows_)
-      if (container_.FindControl(id)->TabIndex == tabId && made.Control->parentWidget() == ContentOf(tabId))
-        last = made.Control;
+      if (QWidget* placed = made.Row ? made.Row : made.Control;
+          container_.FindControl(id)->TabIndex == tabId && placed->parentWidget() == ContentOf(tabId))
+        last = placed;
     if (last) Props(last).SetSpacingBottom(6);
   }
+  for (gui::TWinControl* outer : flipped) outer->FlipChildren(true);
+  if (!flipped.empty()) AlignTexts(true);
 }
 
 void TSettingsContainerWidget::FillListControl(std::int32_t controlId) {
@@ -430,6 +542,8 @@ void TSettingsContainerWidget::UpdateControl(std::int32_t controlId) {
     button->setChecked(row->ValueInt == 1);
   } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(control)) {
     if (memo->toPlainText() != text) memo->setPlainText(text);
+  } else if (auto* folder = dynamic_cast<TEditWithButton*>(control)) {
+    if (folder->Value() != row->ValueStr) folder->SetValue(row->ValueStr);
   } else if (auto* free = dynamic_cast<QComboBox*>(control)) {
     free->setEditText(text);
   } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
@@ -496,6 +610,10 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
       CodePageChooser.LanguageChanged(made.Control, languageId);
   }
   --updating_;
+  if (sectionMenu_) {
+    sectionMenu_->actions()[0]->setText(gui::ToQ(Text(53)));
+    sectionMenu_->actions()[1]->setText(gui::ToQ(Text(54)));
+  }
   ApplyDirection(languageId);
 }
 
@@ -504,6 +622,76 @@ void TSettingsContainerWidget::ApplyDirection(TLanguageId languageId) {
   for (const TTabWidgets& tab : tabs_)
     if (auto* outer = dynamic_cast<gui::TWinControl*>(tab.Outer))
       (void)ApplyLanguageDirection(*outer, languageId, true);
+  AlignTexts(IsRightToLeftLanguage(languageId));
+}
+
+void TSettingsContainerWidget::AlignTexts(bool rightToLeft) {
+  // Qt aligns label and edit texts by the direction of the text itself; mirrored rows
+  // align them to the right whatever their script.
+  const Qt::Alignment side = rightToLeft ? (Qt::AlignRight | Qt::AlignAbsolute) : Qt::AlignLeft;
+  for (const auto& [id, made] : rows_) {
+    if (made.Caption) made.Caption->setAlignment(side | Qt::AlignVCenter);
+    if (auto* label = dynamic_cast<QLabel*>(made.Control)) label->setAlignment(side | Qt::AlignVCenter);
+    if (auto* edit = dynamic_cast<QLineEdit*>(made.Control)) edit->setAlignment(side | Qt::AlignVCenter);
+    if (auto* folder = dynamic_cast<TEditWithButton*>(made.Control))
+      folder->Edit()->setAlignment(side | Qt::AlignVCenter);
+  }
+}
+
+std::string TSettingsContainerWidget::Text(std::int32_t textId) const {
+  return container_.OnGetText ? container_.OnGetText(textId) : Lang(textId);
+}
+
+void TSettingsContainerWidget::AddSectionMenu(std::int32_t tabId, const TTabWidgets& made) {
+  if (!sectionMenu_) {
+    sectionMenu_ = new QMenu(this);
+    for (int tag : {kMenuActivateAll, kMenuDeactivateAll}) {
+      QAction* item = sectionMenu_->addAction(gui::ToQ(Text(tag == kMenuActivateAll ? 53 : 54)));
+      item->setData(tag);
+      QObject::connect(item, &QAction::triggered, this, [this, tag] {
+        if (menuSection_ >= 0) container_.SetSectionTabsActive(menuSection_, tag == kMenuActivateAll);
+      });
+    }
+  }
+  auto* fold = dynamic_cast<TCollapsiblePanel*>(made.Header);
+  std::vector<QWidget*> targets{made.Header};
+  if (fold) targets.insert(targets.end(), {fold->Header(), fold->Toggle(), fold->CaptionLabel()});
+  for (QWidget* target : targets) {
+    if (!target) continue;
+    target->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(target, &QWidget::customContextMenuRequested, this, [this, tabId, target](const QPoint& at) {
+      PrepareSectionMenu(tabId);
+      sectionMenu_->popup(target->mapToGlobal(at));
+    });
+  }
+}
+
+void TSettingsContainerWidget::PrepareSectionMenu(std::int32_t sectionTabId) {
+  if (!sectionMenu_) return;
+  menuSection_ = sectionTabId;
+  const std::int32_t all = container_.GetSectionCheckBoxTabCount(sectionTabId);
+  const std::int32_t active = container_.GetSectionActiveTabCount(sectionTabId);
+  const QList<QAction*> items = sectionMenu_->actions();
+  items[0]->setText(gui::ToQ(Text(53)));
+  items[1]->setText(gui::ToQ(Text(54)));
+  items[0]->setVisible(active < all);
+  items[1]->setVisible(active > 0);
+}
+
+void TSettingsContainerWidget::AddWheelScroll(QWidget* widget) {
+  if (widget) widget->installEventFilter(this);
+}
+
+bool TSettingsContainerWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel) return gui::TWinControl::eventFilter(watched, event);
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+      QScrollBar* bar = area->verticalScrollBar();
+      bar->setValue(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y() / 10);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace orv

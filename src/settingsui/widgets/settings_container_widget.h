@@ -9,6 +9,19 @@
 //
 // Language switches come from the model (RowCaptionChanged, LanguageChanged): captions are
 // set again in place, values stay, and a right-to-left language mirrors every tab panel.
+// The widget mirrors its own tabs: an owner that mirrors a window holding it must leave
+// this widget out (never FlipChildren on it or on a parent with all levels), or the tabs
+// flip twice. Captions and edit texts of mirrored rows are right-aligned.
+//
+// Code page rows (kind 27) get the code page chooser with its dialog button unless the
+// owner sets another CodePageChooser hook before CreateControls. The button of an edit with
+// button (kind 36) opens the folder selection dialog in the row's folder; the folder chosen
+// with OK becomes the row's value.
+//
+// Section tabs carry a context menu ("Activate all", "Deactivate all") on their header. The
+// mouse wheel over tab headers, captions, labels, check boxes and buttons scrolls the
+// nearest QAbstractScrollArea that holds the widget by minus the wheel delta / 10 pixels;
+// combo boxes and edits keep the wheel.
 //
 // GUI thread. The widget registers itself as the container's view and unregisters when it
 // is destroyed; the container must outlive it.
@@ -18,15 +31,18 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container.h"
 
 class QLabel;
+class QMenu;
 
 namespace orv {
 
+class TDirSelectDialog;
 class TSettingsContainerWidget;
 
 // What the factory made for one row: its main control and the caption label above it (none
@@ -34,16 +50,20 @@ class TSettingsContainerWidget;
 struct TSettingsRowWidgets {
   QWidget* Control = nullptr;
   QLabel* Caption = nullptr;
+  QWidget* Row = nullptr;  // buttons (kind 10): the row they share with neighbouring ids
 };
 
 // Builds the control of a code page chooser row (kind 27) in parent. The control reports a
 // change by calling TSettingsContainerWidget::UserValue with the code page key; the widget
-// shows stored values through the update hook. Without a hook the row is a plain edit.
+// shows stored values through the update hook. Without a Create hook the row is a plain
+// edit. DefaultCodePageChooser gives the code page chooser with its dialog button.
 struct TCodePageChooserHook {
   std::function<QWidget*(TSettingsContainerWidget& view, std::int32_t controlId, QWidget* parent)> Create;
   std::function<void(QWidget* control, const TSettingsContainerControl& row)> Update;
   std::function<void(QWidget* control, TLanguageId languageId)> LanguageChanged;
 };
+
+TCodePageChooserHook DefaultCodePageChooser();
 
 class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContainerView {
  public:
@@ -52,8 +72,10 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
 
   TSettingsContainer& Container() const { return container_; }
 
-  // Set before CreateControls.
+  // Set before CreateControls; DefaultCodePageChooser() at first.
   TCodePageChooserHook CodePageChooser;
+  // Called with the folder dialog of an edit-with-button row (kind 36) before it opens.
+  std::function<void(TDirSelectDialog& dialog)> OnFolderDialogShowing;
 
   // The row's main control and caption label (none before the rows exist).
   QWidget* RowControl(std::int32_t controlId) const;
@@ -61,6 +83,13 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   // The outer panel of a tab, and its option button (none when the container shows none).
   QWidget* TabPanel(std::int32_t tabId) const;
   QWidget* TabOptionButton(std::int32_t tabId) const;
+
+  // The indent unit: the width of "ww" in the widget's font less 2, at 96 pixels per inch.
+  int IndentUnit() const;
+  // The context menu of section tab headers (made on first use; none before).
+  QMenu* SectionMenu() const { return sectionMenu_; }
+  // Shows or hides the two section menu items for the section, as opening the menu does.
+  void PrepareSectionMenu(std::int32_t sectionTabId);
 
   // A value the user gave a row: checked by the model, stored and reported when accepted,
   // marked as refused otherwise. Returns whether it was accepted.
@@ -88,10 +117,17 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   void PlaceRow(const TSettingsContainerControl& row, TSettingsRowWidgets& made);
   void SetRefused(std::int32_t controlId, bool refused);
   void ApplyDirection(TLanguageId languageId);
+  void AlignTexts(bool rightToLeft);
+  std::string Text(std::int32_t textId) const;
+  void AddWheelScroll(QWidget* widget);
+  void AddSectionMenu(std::int32_t tabId, const TTabWidgets& made);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TSettingsContainer& container_;
   std::vector<TTabWidgets> tabs_;
   std::map<std::int32_t, TSettingsRowWidgets> rows_;
+  QMenu* sectionMenu_ = nullptr;
+  std::int32_t menuSection_ = -1;
   int updating_ = 0;
 };
 

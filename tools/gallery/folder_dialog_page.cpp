@@ -1,0 +1,27 @@
+#include "folder_dialog_page.h"
+
+#include <QDir>
+#include <cstring>
+
+#include "filesearch/widgets/dir_select_dialog.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
+
+int RunFolderDialogPage(const char* mode) {
+  const bool rtl = std::strcmp(mode, "rtl") == 0;
+  orv::LoadLanguage(rtl ? orv::kLangIdAR : orv::kLangIdEN);
+  orv::TDirSelectDialog dialog(std::strcmp(mode, "plain") != 0);
+  dialog.RightToLeft = rtl;
+  dialog.InitialDir = QDir::homePath().toStdString();
+  dialog.MultiSelect = true;
+  dialog.Filters.ShowFilterFileType = true;
+  dialog.Filters.ShowFilterTextFiles = true;
+  dialog.Filters.ShowOptionOnlyTextFiles = true;
+  dialog.Filters.FilterFileDateModified = "period-4h/2d-r";
+  dialog.Filters.FilterFileDateAccessed = "last-2-weeks";
+  dialog.Filters.FilterTextFilesEncoding = "utf-8,utf-16le";
+  dialog.Filters.FilterFileDateCreated = "components-y=2024:m=1-6";
+  dialog.NumberOfFilters = 3;
+  dialog.DialogBounds = {20, 20, 450, 860};
+  return dialog.Execute() ? 0 : 1;
+}
