@@ -1,0 +1,196 @@
+// The job's numbering placeholders, joining and splitting, and the writing by output kind.
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "conversion/morvel.h"
+#include "core/dates.h"
+#include "core/paths.h"
+#include "core/textshape.h"
+#include "textfiles/linebreaks.h"
+#include "textfiles/textfile.h"
+
+namespace orv {
+
+namespace {
+
+std::string ReplaceEvery(std::string_view text, std::string_view what, std::string_view with) {
+  if (what.empty() || what == with) return std::string(text);
+  std::string out;
+  std::size_t pos = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, pos)) {
+    out.append(text.substr(pos, at - pos));
+    out.append(with);
+    pos = at + what.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string TMorvelObj::ExpandPlaceholders(std::string_view text) {
+  return ExpandNumberingPlaceholders(text, Numbering, FileName, fileListInfo_, Now());
+}
+
+void TMorvelObj::ApplyPlaceholders() {
+  if (!SetRepresentation(repText, false)) return;
+  if (WorkingText().find('%') == std::string_view::npos) return;
+  SetWorkingText(ExpandPlaceholders(WorkingText()));
+}
+
+std::string TMorvelObj::ExpandJoinText(std::string_view text) {
+  const LineBreakId own = DetectLineBreakInText(text);
+  std::string result(text);
+  if (own != kLineBreakUnknown) result = ReplaceEvery(text, LineBreakIdToChars(own), lineBreaks_.GetWriteChars());
+  if (Numbering.PlaceholdersActive && result.find('%') != std::string::npos) result = ExpandPlaceholders(result);
+  return result;
+}
+
+void TMorvelObj::AppendJoinedFile(std::string_view text) {
+  std::string piece(text);
+  lineBreaks_.SetFirstReadDone(false);
+  csvParams_.FirstReadDone = false;
+  csvParams_.FieldSeparator().SetFirstReadDone(false);
+  csvParams_.QuoteCharacter().SetFirstReadDone(false);
+
+  if (lineBreaks_.Read().AutoDetect()) {
+    const LineBreakId pieceId = DetectLineBreakInText(piece);
+    if (pieceId != kLineBreakUnknown) {
+      const std::string_view pieceChars = LineBreakIdToChars(pieceId);
+      if (lineBreaks_.LineBreakOldFile() == kLineBreakUnknown) {
+        joinedText_ = ReplaceEvery(joinedText_, LineBreakIdToChars(kLineBreakSystem), pieceChars);
+        lineBreaks_.SetLineBreakOldFile(pieceId);
+      }
+      const LineBreakId writeId = lineBreaks_.GetWriteType();
+      const std::string writeChars = lineBreaks_.GetWriteChars();
+      if (pieceChars != writeChars && (lineBreaks_.HasWriteChars() || lineBreaks_.WritesNoLineBreak())) {
+        piece = ReplaceEvery(piece, pieceChars, writeChars);
+        if (joinedText_.empty() && IsRealLineBreakId(writeId)) lineBreaks_.SetLineBreakOldFile(writeId);
+      }
+    }
+  }
+
+  piece = TrimSides(piece, FileJoin.FileJoinTrimBegin, FileJoin.FileJoinTrimEnd);
+
+  if (FileJoin.FileJoinActionsBefore) {
+    // The piece alone through the actions; the working holders are scratch here.
+    SetWorkingText(std::move(piece));
+    (void)RunActions();
+    (void)SetRepresentation(repText, false);
+    piece = std::string(WorkingText());
+    SetWorkingText(std::string());
+  }
+
+  if (joinedText_.empty()) {
+    if (FileJoin.FileJoinInsertTextBefore) joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextBeforeText);
+  } else {
+    if (FileJoin.FileJoinInsertLinebreakBetween) joinedText_ += lineBreaks_.GetWriteChars();
+    if (FileJoin.FileJoinInsertTextBetween) joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextBetweenText);
+  }
+  joinedText_ += piece;
+  if (FileJoin.FileJoinInsertTextAfter && fileListInfo_.IsLast)
+    joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextAfterText);
+}
+
+bool TMorvelObj::StreamingAllowed(std::string_view targetPath) const {
+  return !Numbering.PlaceholdersActive && !JoinMode() && !SplitMode() &&
+         OutputKindFromExtension(targetPath) == okText;
+}
+
+bool TMorvelObj::WriteByKind(TOutputKind kind, std::string_view text, const std::string& path,
+                             std::int32_t codePage, bool writeBom) {
+  switch (kind) {
+    case okText:
+      return WriteTextFile(text, path, codePage, writeBom, false, codePage_.ReplacementForNonStorableChars());
+    case okImage:
+      return SaveAsImage(text, path);
+    case okXLSX:
+      return SaveAsXLSX(path);
+    case okODS:
+      return SaveAsODS(path);
+    case okDOCX:
+      return SaveAsDOCX(path);
+    case okODT:
+      return SaveAsODT(path);
+  }
+  return false;
+}
+
+bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePage, bool writeBom) {
+  const TOutputKind kind = OutputKindFromExtension(targetPath);
+  const bool placeholders = Numbering.PlaceholdersActive;
+  const bool actionsAfter = FileSplit.FileSplitOptActionsAfter;
+
+  if (!AnySplitMethodInForce(FileSplit)) {
+    std::string path(targetPath);
+    PrepareOutputFileName(path);
+    if (actionsAfter) {
+      (void)RunActions();
+      // Back to the text, so that the line-break step of the actions is written.
+      if ((kind == okText || kind == okImage) && !SetRepresentation(repText, false)) return false;
+    }
+    const std::string text = representation_ == repText ? std::string(WorkingText()) : std::string();
+    const bool written = WriteByKind(kind, text, path, codePage, writeBom);
+    RestoreFileDates(path);
+    return written;
+  }
+
+  if (!SetRepresentation(repText, false)) return false;
+  TStrArray parts;
+  MakeSplitParts(WorkingText(), FileSplit, lineBreaks_, parts);
+  std::string setAside;
+  if (actionsAfter || kind != okText) setAside = std::string(WorkingText());
+
+  const auto count = static_cast<std::int32_t>(parts.size());
+  std::int32_t number = 1;
+  bool result = true;
+  for (std::string& part : parts) {
+    part = TrimSides(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
+    if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) {
+      std::string().swap(part);
+      continue;
+    }
+    const std::string numberText = SplitPartNumberText(number, count);
+    std::string name =
+        SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
+    const bool contentPlaceholders = placeholders;
+    if (actionsAfter) {
+      SetWorkingText(std::move(part));
+      (void)RunActions();
+      (void)SetRepresentation(repText, false);
+      part = std::string(WorkingText());
+    }
+    if (contentPlaceholders && part.find("%part_") != std::string::npos)
+      part = ReplacePartPlaceholders(part, numberText, count);
+    PrepareOutputFileName(name);
+    if (FileSplit.FileSplitOptNumberFilesOnlyIfNecessary && PathExists(name)) {
+      name = AddFileNameSuffix(targetPath, "-" + numberText);
+      PrepareOutputFileName(name);
+    }
+    bool written = false;
+    if (kind == okText || kind == okImage) {
+      written = WriteByKind(kind, part, name, codePage, writeBom);
+    } else {
+      SetWorkingText(std::move(part));
+      written = WriteByKind(kind, {}, name, codePage, writeBom);
+      (void)SetRepresentation(repText, false);
+    }
+    RestoreFileDates(name);
+    std::string().swap(part);
+    if (!written) {
+      result = false;
+      break;
+    }
+    ++number;
+  }
+  if (actionsAfter || kind != okText) SetWorkingText(std::move(setAside));
+  return result;
+}
+
+}  // namespace orv
