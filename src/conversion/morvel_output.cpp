@@ -54,10 +54,7 @@ std::string TMorvelObj::ExpandJoinText(std::string_view text) {
 
 void TMorvelObj::AppendJoinedFile(std::string_view text) {
   std::string piece(text);
-  lineBreaks_.SetFirstReadDone(false);
-  csvParams_.FirstReadDone = false;
-  csvParams_.FieldSeparator().SetFirstReadDone(false);
-  csvParams_.QuoteCharacter().SetFirstReadDone(false);
+  ResetFirstReadStates();
 
   if (lineBreaks_.Read().AutoDetect()) {
     const LineBreakId pieceId = DetectLineBreakInText(piece);
@@ -96,6 +93,13 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
   joinedText_ += piece;
   if (FileJoin.FileJoinInsertTextAfter && fileListInfo_.IsLast)
     joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextAfterText);
+}
+
+void TMorvelObj::ResetFirstReadStates() {
+  lineBreaks_.SetFirstReadDone(false);
+  csvParams_.FirstReadDone = false;
+  csvParams_.FieldSeparator().SetFirstReadDone(false);
+  csvParams_.QuoteCharacter().SetFirstReadDone(false);
 }
 
 bool TMorvelObj::StreamingAllowed(std::string_view targetPath) const {
@@ -161,7 +165,9 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
         SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
     const bool contentPlaceholders = placeholders;
     if (actionsAfter) {
+      // Each part is read afresh, so that the line-break step converts every one.
       SetWorkingText(std::move(part));
+      ResetFirstReadStates();
       (void)RunActions();
       (void)SetRepresentation(repText, false);
       part = std::string(WorkingText());
