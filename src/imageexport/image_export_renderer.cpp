@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QtGlobal>
 
+#include <cstdio>
 #include <string>
 
 #include "imageexport/image_and_print.h"
@@ -29,6 +31,11 @@ std::string WithCrLf(std::string_view text) {
   return out;
 }
 
+// Qt's start-up notes (no runtime folder and the like) are no errors of a batch run.
+void QuietStartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 bool EnsureGuiApplication() {
@@ -39,7 +46,12 @@ bool EnsureGuiApplication() {
   static char arg1[] = "-platform";
   static char arg2[] = "offscreen";
   static char* argv[] = {arg0, arg1, arg2, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  static QGuiApplication* app = [] {
+    const QtMessageHandler previous = qInstallMessageHandler(QuietStartupMessages);
+    auto* created = new QGuiApplication(argc, argv);
+    qInstallMessageHandler(previous);
+    return created;
+  }();
   return app != nullptr;
 }
 

@@ -30,6 +30,8 @@ int RunMedia(int argc, char** argv);    // media.cpp
 int RunDocument(int argc, char** argv);  // document.cpp
 int RunImage(int argc, char** argv);    // image.cpp
 int RunVideo(int argc, char** argv);    // video.cpp
+int RunExport(int argc, char** argv);   // export.cpp
+int RunJoin(int argc, char** argv);     // export.cpp
 
 namespace {
 
@@ -101,6 +103,8 @@ constexpr Command kCommands[] = {
     {"doc", "FILE...", RunDocument},
     {"image", "FILE...", RunImage},
     {"video", "FILE...", RunVideo},
+    {"export", "[--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] INPUT OUTPUT", RunExport},
+    {"join", "OUTPUT INPUT...", RunJoin},
 };
 
 int Usage() {
