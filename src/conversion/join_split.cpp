@@ -1,10 +1,13 @@
 #include "conversion/join_split.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/arrays.h"
 #include "core/paths.h"
 #include "core/split.h"
+#include "platform/utf8.h"
+#include "textfiles/linebreaks.h"
 #include "textproc/regex_utils.h"
 
 namespace orv {
@@ -59,48 +62,87 @@ bool AnySplitMethodInForce(const TFileSplitSettings& s) noexcept {
 }
 
 void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBreakManagerObj& lineBreaks,
-                    TStrArray& parts) {
-  parts.clear();
+                    std::vector<std::string_view>& views, TStrArray& owned) {
+  views.clear();
+  owned.clear();
+  const auto viewOwned = [&] { views.assign(owned.begin(), owned.end()); };
+
   if (s.FileSplitTextActive && !s.FileSplitTextText.empty()) {
     if (s.FileSplitTextMode == 1) {
       if (s.FileSplitTextRegex) {
-        (void)RegexSplit(parts, s.FileSplitTextText, text, s.FileSplitTextKeepTextBegin, s.FileSplitTextKeepTextEnd);
+        (void)RegexSplit(owned, s.FileSplitTextText, text, s.FileSplitTextKeepTextBegin, s.FileSplitTextKeepTextEnd);
       } else {
-        (void)SplitString(parts, s.FileSplitTextText, text);
+        (void)SplitString(owned, s.FileSplitTextText, text);
         if (s.FileSplitTextKeepTextBegin)
-          for (std::size_t i = 1; i < parts.size(); ++i) parts[i].insert(0, s.FileSplitTextText);
+          for (std::size_t i = 1; i < owned.size(); ++i) owned[i].insert(0, s.FileSplitTextText);
         if (s.FileSplitTextKeepTextEnd)
-          for (std::size_t i = 0; i + 1 < parts.size(); ++i) parts[i] += s.FileSplitTextText;
+          for (std::size_t i = 0; i + 1 < owned.size(); ++i) owned[i] += s.FileSplitTextText;
       }
     } else if (s.FileSplitTextMode == 2) {
-      CutAfterLines(text, s, lineBreaks.GetWriteChars(), parts);
+      CutAfterLines(text, s, lineBreaks.GetWriteChars(), owned);
     } else {
       return;
     }
+    viewOwned();
   } else {
-    parts.emplace_back(text);
+    views.push_back(text);
   }
 
   if (s.FileSplitLineBreakActive) {
     const std::int32_t group = s.FileSplitLineBreakNumberOfLinebreaks > 0 ? s.FileSplitLineBreakNumberOfLinebreaks : 1;
-    TStrArray pieces;
-    for (std::string& part : parts) {
-      TStrArray lines;
-      if (!lineBreaks.Explode(lines, part, group)) lines.push_back(std::move(part));
-      for (std::string& line : lines) pieces.push_back(std::move(line));
-      std::string().swap(part);
+    const std::string cut = lineBreaks.GetCurrentChars(false);
+    if (!cut.empty() && !lineBreaks.IsMultiType() && lineBreaks.GetCurrentType() != kLineBreakFixedLength &&
+        !lineBreaks.ExplodeWithQuotes().Active) {
+      // One line break: the groups are found in the text, as Explode would cut them.
+      std::vector<std::string_view> groups;
+      for (const std::string_view part : views) {
+        std::size_t start = 0;
+        std::int32_t count = 0;
+        for (std::size_t at = part.find(cut); at != std::string_view::npos; at = part.find(cut, at + cut.size())) {
+          if (++count < group) continue;
+          groups.push_back(part.substr(start, at - start));
+          start = at + cut.size();
+          count = 0;
+        }
+        groups.push_back(part.substr(start));
+      }
+      views = std::move(groups);
+    } else {
+      TStrArray pieces;
+      for (const std::string_view part : views)
+        if (!lineBreaks.Explode(pieces, part, group)) pieces.emplace_back(part);
+      views.clear();
+      // The earlier texts go only after the views into them were cut.
+      owned = std::move(pieces);
+      viewOwned();
     }
-    parts = std::move(pieces);
   }
 
   if (s.FileSplitNumActive && s.FileSplitNumNumberOfChars > 0) {
-    TStrArray chunks;
-    for (std::string& part : parts) {
-      SplitIntoChunks(part, chunks, s.FileSplitNumNumberOfChars);
-      std::string().swap(part);
+    const auto width = static_cast<std::size_t>(s.FileSplitNumNumberOfChars);
+    std::vector<std::string_view> chunks;
+    for (const std::string_view part : views) {
+      if (part.empty()) {
+        chunks.push_back(part);
+        continue;
+      }
+      std::size_t pos = 0;
+      while (pos < part.size()) {
+        const std::size_t start = pos;
+        for (std::size_t n = 0; n < width && pos < part.size(); ++n) pos += utf8::CodePointSize(part, pos);
+        chunks.push_back(part.substr(start, pos - start));
+      }
     }
-    parts = std::move(chunks);
+    views = std::move(chunks);
   }
+}
+
+void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBreakManagerObj& lineBreaks,
+                    TStrArray& parts) {
+  std::vector<std::string_view> views;
+  TStrArray owned;
+  MakeSplitParts(text, s, lineBreaks, views, owned);
+  parts.assign(views.begin(), views.end());
 }
 
 std::string SplitPartNumberText(std::int32_t number, std::int32_t count) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/types.h"
 #include "textfiles/linebreaks_settings.h"
@@ -57,6 +58,10 @@ bool AnySplitMethodInForce(const TFileSplitSettings& s) noexcept;
 // gives no parts.
 void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBreakManagerObj& lineBreaks,
                     TStrArray& parts);
+// The same as views into the text or into owned (texts the cut had to make), without
+// copying the parts: both must outlive the views, and the text must not change meanwhile.
+void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBreakManagerObj& lineBreaks,
+                    std::vector<std::string_view>& views, TStrArray& owned);
 
 // The number text of part number (from 1) of count: padded with "0" to the digits of count.
 std::string SplitPartNumberText(std::int32_t number, std::int32_t count);

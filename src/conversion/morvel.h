@@ -264,6 +264,8 @@ class TMorvelObj {
   bool StreamSave(std::string_view targetPath, TConversionResult& result);
   // SaveFile without the check of the source and the failure's reason.
   TConversionResult SaveChecked(std::string_view targetPath);
+  // Moves the text holder out (representation text); the holder is left empty.
+  std::string TakeWorkingText();
   // The line-break and CSV settings answer in their read forms again.
   void ResetFirstReadStates();
   // Streaming is off for placeholders, join, split and exports.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <utility>
+#include <vector>
 
 #include "conversion/morvel.h"
 #include "core/dates.h"
@@ -25,6 +26,20 @@ std::string ReplaceEvery(std::string_view text, std::string_view what, std::stri
   }
   out.append(text.substr(pos));
   return out;
+}
+
+// The standard trim (bytes 0 to 32) at the chosen ends, without a copy.
+void TrimInPlace(std::string& text, bool begin, bool end) {
+  if (end) {
+    std::size_t n = text.size();
+    while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= 32) --n;
+    text.resize(n);
+  }
+  if (begin) {
+    std::size_t n = 0;
+    while (n < text.size() && static_cast<unsigned char>(text[n]) <= 32) ++n;
+    text.erase(0, n);
+  }
 }
 
 bool PathExists(const std::string& path) {
@@ -73,15 +88,14 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
     }
   }
 
-  piece = TrimSides(piece, FileJoin.FileJoinTrimBegin, FileJoin.FileJoinTrimEnd);
+  TrimInPlace(piece, FileJoin.FileJoinTrimBegin, FileJoin.FileJoinTrimEnd);
 
   if (FileJoin.FileJoinActionsBefore) {
     // The piece alone through the actions; the working holders are scratch here.
     SetWorkingText(std::move(piece));
     (void)RunActions();
     (void)SetRepresentation(repText, false);
-    piece = std::string(WorkingText());
-    SetWorkingText(std::string());
+    piece = TakeWorkingText();
   }
 
   if (joinedText_.empty()) {
@@ -93,6 +107,12 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
   joinedText_ += piece;
   if (FileJoin.FileJoinInsertTextAfter && fileListInfo_.IsLast)
     joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextAfterText);
+}
+
+std::string TMorvelObj::TakeWorkingText() {
+  std::string text = workingIsLoaded_ ? std::string(WorkingText()) : std::move(MutableWorkingText());
+  workingText_.clear();
+  return text;
 }
 
 void TMorvelObj::ResetFirstReadStates() {
@@ -139,27 +159,32 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
       // Back to the text, so that the line-break step of the actions is written.
       if ((kind == okText || kind == okImage) && !SetRepresentation(repText, false)) return false;
     }
-    const std::string text = representation_ == repText ? std::string(WorkingText()) : std::string();
+    const std::string_view text = representation_ == repText ? WorkingText() : std::string_view();
     const bool written = WriteByKind(kind, text, path, codePage, writeBom);
     RestoreFileDates(path);
     return written;
   }
 
   if (!SetRepresentation(repText, false)) return false;
-  TStrArray parts;
-  MakeSplitParts(WorkingText(), FileSplit, lineBreaks_, parts);
-  std::string setAside;
-  if (actionsAfter || kind != okText) setAside = std::string(WorkingText());
+  // Views into the working text, which is set aside (its buffer moved, not copied) while
+  // the parts pass through the text holder one at a time.
+  const bool asideIsLoaded = workingIsLoaded_;
+  std::string setAside = asideIsLoaded ? std::string() : std::move(workingText_);
+  workingText_.clear();
+  workingIsLoaded_ = false;
+  std::vector<std::string_view> parts;
+  TStrArray partTexts;
+  MakeSplitParts(asideIsLoaded ? std::string_view(loadedText_) : std::string_view(setAside), FileSplit, lineBreaks_,
+                 parts, partTexts);
 
   const auto count = static_cast<std::int32_t>(parts.size());
   std::int32_t number = 1;
   bool result = true;
-  for (std::string& part : parts) {
-    part = TrimSides(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
-    if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) {
-      std::string().swap(part);
-      continue;
-    }
+  std::string part;
+  for (const std::string_view cut : parts) {
+    part.assign(cut);
+    TrimInPlace(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
+    if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) continue;
     const std::string numberText = SplitPartNumberText(number, count);
     std::string name =
         SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
@@ -170,7 +195,7 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
       ResetFirstReadStates();
       (void)RunActions();
       (void)SetRepresentation(repText, false);
-      part = std::string(WorkingText());
+      part = TakeWorkingText();
     }
     if (contentPlaceholders && part.find("%part_") != std::string::npos)
       part = ReplacePartPlaceholders(part, numberText, count);
@@ -188,14 +213,18 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
       (void)SetRepresentation(repText, false);
     }
     RestoreFileDates(name);
-    std::string().swap(part);
     if (!written) {
       result = false;
       break;
     }
     ++number;
   }
-  if (actionsAfter || kind != okText) SetWorkingText(std::move(setAside));
+  if (asideIsLoaded) {
+    workingText_.clear();
+    workingIsLoaded_ = true;
+  } else {
+    SetWorkingText(std::move(setAside));
+  }
   return result;
 }
 
