@@ -143,7 +143,9 @@ void TImageAndPrintObj::SetHeight(std::int32_t value) { Resize(width_, value); }
 void TImageAndPrintObj::Resize(std::int32_t width, std::int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (width == width_ && height == height_ && (failed_ || !bitmap_->isNull() || width == 0 || height == 0)) return;
+  if (width == width_ && height == height_) return;
+  const std::int32_t oldWidth = width_;
+  const std::int32_t oldHeight = height_;
   width_ = width;
   height_ = height;
   if (mode_ == ipmPrinter) return;  // the printer's page is the canvas
@@ -153,24 +155,50 @@ void TImageAndPrintObj::Resize(std::int32_t width, std::int32_t height) {
     *bitmap_ = QImage();
     return;
   }
-  if (failed_) return;
-  if (width == 0 || height == 0) {
-    *bitmap_ = QImage();
+  if (failed_ || width == 0 || height == 0) return;
+  if (!bitmap_->isNull() && width <= bitmap_->width() && height <= bitmap_->height()) {
+    // Room in the buffer: only the newly shown strips get the background colour.
+    if (oldWidth < width) FillArea(oldWidth, 0, width, std::min(oldHeight, height));
+    if (oldHeight < height) FillArea(0, oldHeight, width, height);
     return;
   }
-  QImage grown(width, height, QImage::Format_RGB32);
+  // The buffer grows at least by half in a growing direction, so that a page that grows
+  // line by line is copied a bounded number of times.
+  const auto roomFor = [](std::int32_t wanted, std::int32_t had, std::int32_t old) {
+    if (wanted <= old || had == 0) return wanted;
+    return std::min(std::max(wanted, had + had / 2), kMaxImageSide);
+  };
+  const std::int32_t had = bitmap_->isNull() ? 0 : bitmap_->width();
+  const std::int32_t hadHeight = bitmap_->isNull() ? 0 : bitmap_->height();
+  const std::int32_t bufferWidth = std::max(roomFor(width, had, oldWidth), had);
+  const std::int32_t bufferHeight = std::max(roomFor(height, hadHeight, oldHeight), hadHeight);
+  QImage grown(bufferWidth, bufferHeight, QImage::Format_RGB32);
   if (grown.isNull()) {
     failed_ = true;
     *bitmap_ = QImage();
     return;
   }
-  grown.fill(ToQColor(ColorBackground));
-  if (!bitmap_->isNull()) {
-    const int rows = std::min(grown.height(), bitmap_->height());
-    const auto bytes = static_cast<std::size_t>(std::min(grown.width(), bitmap_->width())) * 4;
-    for (int r = 0; r < rows; ++r) std::memcpy(grown.scanLine(r), bitmap_->constScanLine(r), bytes);
+  const QRgb fill = ToQColor(ColorBackground).rgb();
+  const int keepRows = bitmap_->isNull() ? 0 : std::min(oldHeight, height);
+  const int keepColumns = bitmap_->isNull() ? 0 : std::min(oldWidth, width);
+  for (int r = 0; r < grown.height(); ++r) {
+    auto* line = reinterpret_cast<QRgb*>(grown.scanLine(r));
+    int from = 0;
+    if (r < keepRows) {
+      std::memcpy(line, bitmap_->constScanLine(r), static_cast<std::size_t>(keepColumns) * 4);
+      from = keepColumns;
+    }
+    std::fill(line + from, line + grown.width(), fill);
   }
   *bitmap_ = std::move(grown);
+}
+
+void TImageAndPrintObj::FillArea(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+  const QRgb fill = ToQColor(ColorBackground).rgb();
+  for (int r = top; r < bottom; ++r) {
+    auto* line = reinterpret_cast<QRgb*>(bitmap_->scanLine(r));
+    std::fill(line + left, line + right, fill);
+  }
 }
 
 void TImageAndPrintObj::ApplyFont() {
@@ -278,6 +306,8 @@ QPainter* TImageAndPrintObj::BeginPaint() {
   if (!bitmapPainter_) {
     bitmapPainter_ = std::make_unique<QPainter>(bitmap_.get());
     bitmapPainter_->setFont(*font_);
+    // The buffer may be larger than the page: nothing is drawn outside the page.
+    bitmapPainter_->setClipRect(0, 0, width_, height_);
   }
   return bitmapPainter_.get();
 }
@@ -442,13 +472,13 @@ void TImageAndPrintObj::DrawFooter() {
 }
 
 std::uint32_t TImageAndPrintObj::PixelAt(std::int32_t x, std::int32_t y) const {
-  if (bitmap_->isNull() || !bitmap_->valid(x, y)) return 0;
+  if (bitmap_->isNull() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   const_cast<TImageAndPrintObj*>(this)->EndPaint();
   return bitmap_->pixel(x, y) & 0xFFFFFF;
 }
 
 bool TImageAndPrintObj::Encode(TImageFileFormat format, std::string& bytes) const {
-  if (failed_ || bitmap_->isNull()) return false;
+  if (failed_ || bitmap_->isNull() || width_ == 0 || height_ == 0) return false;
   const_cast<TImageAndPrintObj*>(this)->EndPaint();
   QByteArray data;
   QBuffer buffer(&data);
@@ -456,7 +486,8 @@ bool TImageAndPrintObj::Encode(TImageFileFormat format, std::string& bytes) cons
   const char* name = format == TImageFileFormat::png ? "png" : format == TImageFileFormat::jpeg ? "jpeg" : "bmp";
   QImageWriter writer(&buffer, name);
   if (format == TImageFileFormat::jpeg) writer.setQuality(100);
-  if (!writer.write(*bitmap_)) return false;
+  const bool whole = bitmap_->width() == width_ && bitmap_->height() == height_;
+  if (!writer.write(whole ? *bitmap_ : bitmap_->copy(0, 0, width_, height_))) return false;
   bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
   return true;
 }

@@ -155,6 +155,8 @@ class TImageAndPrintObj {
   std::int32_t ToPixelsX(double value) const;
   std::int32_t ToPixelsY(double value) const;
   void Resize(std::int32_t width, std::int32_t height);
+  // Fills the buffer's rectangle (right and bottom excluded) with the background colour.
+  void FillArea(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
   void ApplyFont();
   void WriteLine(std::string_view line, std::int32_t alignment, bool advance);
   void DrawTextAt(std::int32_t x, std::int32_t y, std::string_view text);
