@@ -398,12 +398,7 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     const bool sameContent = representation_ == repText && (workingIsLoaded_ || text == loadedText_);
     if (SaveOnlyIfChanged && kind == okText && !split && !changing && sameContent) return crUnchanged;
 
-    if (split) {
-      if (!SaveSplitParts(targetPath, target, withBom)) return crWriteFailed;
-      if (kind != okText) return crWrittenAsExport;
-      return (!changing && sameContent) ? crUnchanged : (join ? crWrittenAsExport : crWrittenWithChanges);
-    }
-    if (kind != okText) {
+    if (kind != okText && !split) {
       std::string path(targetPath);
       PrepareOutputFileName(path);
       const bool written = WriteByKind(kind, text, path, target, withBom);
@@ -411,13 +406,18 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       return written ? crWrittenAsExport : crWriteFailed;
     }
 
-    if (CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true)) {
+    if (kind == okText && CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true)) {
       TStrArray characters;
       if (!CheckCodePageCoverage(target, text, characters, kLossyListLimit, true) && !characters.empty() &&
           !AskBeforeLoss(targetPath, target, characters))
         return crCanceledLossy;
     }
 
+    if (split) {
+      if (!SaveSplitParts(targetPath, target, withBom)) return crWriteFailed;
+      if (kind != okText) return crWrittenAsExport;
+      return (!changing && sameContent) ? crUnchanged : (join ? crWrittenAsExport : crWrittenWithChanges);
+    }
     std::string path(targetPath);
     PrepareOutputFileName(path);
     if (!IsUnicodeCodePage(target, true) && target != kCodePageUtf7Ansi) {

@@ -189,6 +189,25 @@ TEST(SplitOutput, FailedPartStopsTheWriteWithResult11) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("out-3.txt")));
 }
 
+TEST(SplitOutput, DeclinedLossWritesNoPart) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "a;\xE2\x82\xAC;b");  // the euro sign is not in ISO 8859-1
+  TMorvelObj job;
+  job.CodePage().SetTargetCodePage(28591);
+  job.CanStoreWithoutLossCheck = true;
+  int asked = 0;
+  job.OnCanStoreLossless = [&](std::string_view, std::uint32_t, const TStrArray&, std::string&) {
+    ++asked;
+    return 7;  // no
+  };
+  job.ActionFileSplit = true;
+  job.FileSplit.FileSplitTextActive = true;
+  job.FileSplit.FileSplitTextText = ";";
+  EXPECT_EQ(Convert(job, dir.File("in.txt"), dir.File("out.txt")), crCanceledLossy);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out-1.txt")));
+}
+
 // Joins the files in order, each entry saved to the same target; returns the results.
 std::vector<TConversionResult> JoinRun(TMorvelObj& job, const std::vector<std::string>& sources,
                                        const std::string& target) {
