@@ -5,6 +5,7 @@
 
 #include "core/arrays.h"
 #include "core/paths.h"
+#include "core/primitives.h"
 #include "core/split.h"
 #include "platform/utf8.h"
 #include "textfiles/linebreaks.h"
@@ -13,18 +14,6 @@
 namespace orv {
 
 namespace {
-
-std::string ReplaceAllOf(std::string_view text, std::string_view what, std::string_view with) {
-  std::string out;
-  std::size_t pos = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, pos)) {
-    out.append(text.substr(pos, at - pos));
-    out.append(with);
-    pos = at + what.size();
-  }
-  out.append(text.substr(pos));
-  return out;
-}
 
 // Mode 2: each part ends with the line break after an occurrence of the text.
 void CutAfterLines(std::string_view text, const TFileSplitSettings& s, std::string_view lineBreak, TStrArray& parts) {
@@ -156,18 +145,18 @@ std::string SplitPartName(std::string_view target, std::string_view numberText, 
                           bool onlyIfNecessary) {
   std::string name;
   if (target.find("%part_num%") != std::string_view::npos) {
-    name = ReplaceAllOf(target, "%part_num%", numberText);
+    name = ReplaceAll(target, "%part_num%", numberText);
   } else if (onlyIfNecessary) {
     name = target;
   } else {
     name = AddFileNameSuffix(target, "-" + std::string(numberText));
   }
   if (name.find("%part_abs%") == std::string::npos) return name;
-  return ReplaceAllOf(name, "%part_abs%", std::to_string(count));
+  return ReplaceAll(name, "%part_abs%", std::to_string(count));
 }
 
 std::string ReplacePartPlaceholders(std::string_view text, std::string_view numberText, std::int32_t count) {
-  return ReplaceAllOf(ReplaceAllOf(text, "%part_num%", numberText), "%part_abs%", std::to_string(count));
+  return ReplaceAll(ReplaceAll(text, "%part_num%", numberText), "%part_abs%", std::to_string(count));
 }
 
 }  // namespace orv

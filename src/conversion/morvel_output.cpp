@@ -7,6 +7,7 @@
 #include "conversion/morvel.h"
 #include "core/dates.h"
 #include "core/paths.h"
+#include "core/primitives.h"
 #include "core/textshape.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
@@ -14,19 +15,6 @@
 namespace orv {
 
 namespace {
-
-std::string ReplaceEvery(std::string_view text, std::string_view what, std::string_view with) {
-  if (what.empty() || what == with) return std::string(text);
-  std::string out;
-  std::size_t pos = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, pos)) {
-    out.append(text.substr(pos, at - pos));
-    out.append(with);
-    pos = at + what.size();
-  }
-  out.append(text.substr(pos));
-  return out;
-}
 
 // The standard trim (bytes 0 to 32) at the chosen ends, without a copy.
 void TrimInPlace(std::string& text, bool begin, bool end) {
@@ -62,7 +50,7 @@ void TMorvelObj::ApplyPlaceholders() {
 std::string TMorvelObj::ExpandJoinText(std::string_view text) {
   const LineBreakId own = DetectLineBreakInText(text);
   std::string result(text);
-  if (own != kLineBreakUnknown) result = ReplaceEvery(text, LineBreakIdToChars(own), lineBreaks_.GetWriteChars());
+  if (own != kLineBreakUnknown) result = ReplaceAll(text, LineBreakIdToChars(own), lineBreaks_.GetWriteChars());
   if (Numbering.PlaceholdersActive && result.find('%') != std::string::npos) result = ExpandPlaceholders(result);
   return result;
 }
@@ -76,13 +64,13 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
     if (pieceId != kLineBreakUnknown) {
       const std::string_view pieceChars = LineBreakIdToChars(pieceId);
       if (lineBreaks_.LineBreakOldFile() == kLineBreakUnknown) {
-        joinedText_ = ReplaceEvery(joinedText_, LineBreakIdToChars(kLineBreakSystem), pieceChars);
+        joinedText_ = ReplaceAll(joinedText_, LineBreakIdToChars(kLineBreakSystem), pieceChars);
         lineBreaks_.SetLineBreakOldFile(pieceId);
       }
       const LineBreakId writeId = lineBreaks_.GetWriteType();
       const std::string writeChars = lineBreaks_.GetWriteChars();
       if (pieceChars != writeChars && (lineBreaks_.HasWriteChars() || lineBreaks_.WritesNoLineBreak())) {
-        piece = ReplaceEvery(piece, pieceChars, writeChars);
+        piece = ReplaceAll(piece, pieceChars, writeChars);
         if (joinedText_.empty() && IsRealLineBreakId(writeId)) lineBreaks_.SetLineBreakOldFile(writeId);
       }
     }

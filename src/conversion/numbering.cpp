@@ -5,6 +5,7 @@
 
 #include "core/paths.h"
 #include "core/placeholders.h"
+#include "core/primitives.h"
 #include "core/textshape.h"
 #include "textproc/placeholders_text.h"
 
@@ -88,19 +89,6 @@ std::string ReplaceCounterLetters(std::string_view text, std::string_view placeh
   return out;
 }
 
-std::string ReplaceEvery(std::string_view text, std::string_view what, std::string_view with) {
-  std::string out;
-  std::size_t pos = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, pos)) {
-    out.append(text.substr(pos, at - pos));
-    out.append(with);
-    pos = at + what.size();
-  }
-  if (pos == 0) return std::string(text);
-  out.append(text.substr(pos));
-  return out;
-}
-
 bool Has(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
 }  // namespace
@@ -130,11 +118,11 @@ std::string ExpandNumberingPlaceholders(std::string_view input, TNumberingSettin
     const std::int32_t n = NumberingFileNumber(s);
     text = ReplaceNumberPlaceholders(text, n);
     const std::string letters = SpreadsheetColumnName(n);
-    text = ReplaceEvery(text, "%num-alph-uc%", letters);
-    text = ReplaceEvery(text, "%num-alph-lc%", LowerAscii(letters));
+    text = ReplaceAll(text, "%num-alph-uc%", letters);
+    text = ReplaceAll(text, "%num-alph-lc%", LowerAscii(letters));
     text = ReplaceAbsNumberPlaceholders(text, n, s.FileCount);
   }
-  text = ReplaceEvery(text, "%abs%", std::to_string(s.FileCount));
+  text = ReplaceAll(text, "%abs%", std::to_string(s.FileCount));
 
   if (Has(text, "numf%")) text = ReplaceCounterDigits(text, "numf%", s.NumFVal, s.NumFIncrement);
   text = ReplaceCounterLetters(text, "%numf-alph-uc%", false, s.NumFVal, s.NumFIncrement);

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "core/paths.h"
+#include "core/primitives.h"
 #include "core/split.h"
 #include "textfiles/detail/file_io.h"
 
@@ -37,18 +38,6 @@ std::int32_t RoundEven(double value) {
   const double r = std::nearbyint(value);
   if (!(r > -2147483648.0 && r < 2147483647.0)) return 0;
   return static_cast<std::int32_t>(r);
-}
-
-std::string ReplaceAllText(std::string_view text, std::string_view what, std::string_view with) {
-  std::string out;
-  std::size_t pos = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, pos)) {
-    out.append(text.substr(pos, at - pos));
-    out.append(with);
-    pos = at + what.size();
-  }
-  out.append(text.substr(pos));
-  return out;
 }
 
 // Lines of a header text: 0 for the empty text, else the CR LF count + 1.
@@ -419,9 +408,9 @@ void TImageAndPrintObj::DrawHeader() {
   const std::int32_t blockHeight = n > 0 ? n * lineHeight + (n - 1) * lineSpacingPx_ : 0;
   y_ -= blockHeight;
   const std::int32_t top = y_;
-  if (!HeaderTextLeft.empty()) AddText(ReplaceAllText(HeaderTextLeft, "%PAGE_NUMBER%", page), 0, false);
-  if (!HeaderTextCenter.empty()) AddText(ReplaceAllText(HeaderTextCenter, "%PAGE_NUMBER%", page), 2, false);
-  if (HeaderTextRight != " ") AddText(ReplaceAllText(HeaderTextRight, "%PAGE_NUMBER%", page), 1, false);
+  if (!HeaderTextLeft.empty()) AddText(ReplaceAll(HeaderTextLeft, "%PAGE_NUMBER%", page), 0, false);
+  if (!HeaderTextCenter.empty()) AddText(ReplaceAll(HeaderTextCenter, "%PAGE_NUMBER%", page), 2, false);
+  if (HeaderTextRight != " ") AddText(ReplaceAll(HeaderTextRight, "%PAGE_NUMBER%", page), 1, false);
 
   if (!HeaderGraphicFile.empty() && blockHeight > 0) {
     TStrArray files;
@@ -465,9 +454,9 @@ void TImageAndPrintObj::DrawFooter() {
   y_ += ToPixelsY(0.5);
   if (FooterLine) DrawRule(x_, width_ - marginRightPx_, y_);
   y_ += ToPixelsY(0.2);
-  if (!FooterTextLeft.empty()) AddText(ReplaceAllText(FooterTextLeft, "%PAGE_NUMBER%", page), 0, false);
-  if (!FooterTextCenter.empty()) AddText(ReplaceAllText(FooterTextCenter, "%PAGE_NUMBER%", page), 2, false);
-  if (FooterTextRight != " ") AddText(ReplaceAllText(FooterTextRight, "%PAGE_NUMBER%", page), 1, false);
+  if (!FooterTextLeft.empty()) AddText(ReplaceAll(FooterTextLeft, "%PAGE_NUMBER%", page), 0, false);
+  if (!FooterTextCenter.empty()) AddText(ReplaceAll(FooterTextCenter, "%PAGE_NUMBER%", page), 2, false);
+  if (FooterTextRight != " ") AddText(ReplaceAll(FooterTextRight, "%PAGE_NUMBER%", page), 1, false);
   footerDrawn_ = true;
 }
 
