@@ -366,6 +366,44 @@ TEST_F(ExportOutput, SheetsAndDocuments) {
   EXPECT_EQ(Convert(job, dir.File("in.txt"), dir.File("d.odt")), crWrittenAsExport);
 }
 
+// Files large enough to be streamed from source to target are read whole when the output
+// needs the text: placeholders, splits, joins and exports.
+TEST_F(ExportOutput, StreamedSaveGivesWayToTheOutputSteps) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "n=%num%;x\n");
+  struct StreamCase {
+    const char* description;
+    std::function<void(TMorvelObj&)> set;
+    const char* target;
+    const char* file;
+    std::string expected;
+  };
+  const StreamCase cases[] = {
+      {"placeholders", [](TMorvelObj& j) {
+         j.Numbering.PlaceholdersActive = true;
+         j.Numbering.PlaceholdersReplaceAfterProcessing = true;
+       }, "p.txt", "p.txt", "n=1;x\n"},
+      {"split", [](TMorvelObj& j) {
+         j.ActionFileSplit = true;
+         j.FileSplit.FileSplitTextActive = true;
+         j.FileSplit.FileSplitTextText = ";";
+       }, "s.txt", "s-2.txt", "x"},
+      {"image", [](TMorvelObj& j) { j.Export.AllowExportAsImage = true; }, "i.png", "i.png", "PNG:Consolas:n=%num%;x\n"},
+      {"join", [](TMorvelObj& j) { j.ActionFilesJoin = true; }, "j.txt", "j.txt", "n=%num%;x"},
+  };
+  for (const StreamCase& c : cases) {
+    TMorvelObj job;
+    job.StreamFromBytes = 1;
+    TItemTextInfo info;
+    info.IsLast = true;
+    job.SetFileListInfo(info);
+    c.set(job);
+    const TConversionResult result = Convert(job, dir.File("in.txt"), dir.File(c.target));
+    EXPECT_TRUE(IsWrittenResult(result) || result == crUnchanged) << c.description << ": " << result;
+    EXPECT_EQ(ReadBytes(dir.File(c.file)), c.expected) << c.description;
+  }
+}
+
 TEST_F(ExportOutput, SplitPartsAsImages) {
   ScratchDir dir;
   WriteBytes(dir.File("in.txt"), "a;b");
