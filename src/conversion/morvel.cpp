@@ -141,7 +141,12 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     csvParams_.FieldSeparator().SetFirstReadDone(false);
     csvParams_.QuoteCharacter().SetFirstReadDone(false);
     loaded_ = true;
-    if (JoinMode()) AppendJoinedFile(loadedText_);
+    if (JoinMode()) {
+      // The list's first entry starts a new joined text, also after a run that never
+      // reached its last entry.
+      if (fileListInfo_.Index == 0) joinedText_.clear();
+      AppendJoinedFile(loadedText_);
+    }
     FailureReason.clear();
     return true;
   } catch (...) {

@@ -94,7 +94,7 @@ class TMorvelObj {
   TNumberingSettings Numbering;
   // Joins the run's files: each load is appended to the joined text, which the save of the
   // entry marked last (FileListInfo().IsLast) writes once; the saves before write nothing
-  // and report crUnchanged.
+  // and report crUnchanged. The load of the first entry (Index 0) starts a new text.
   bool ActionFilesJoin = false;
   TFileJoinSettings FileJoin;
   // Splits each output into numbered parts when a split method is switched on.

@@ -262,6 +262,11 @@ TEST(JoinOutput, NothingWrittenBeforeTheLastEntry) {
   ASSERT_TRUE(job.LoadFile(dir.File("1.txt")));
   EXPECT_EQ(job.SaveFile(dir.File("all.txt")), crUnchanged);
   EXPECT_FALSE(std::filesystem::exists(dir.File("all.txt")));
+
+  // A run that stopped before its last entry leaves nothing for the next run.
+  job.FileJoin.FileJoinInsertLinebreakBetween = false;
+  EXPECT_EQ(JoinRun(job, {dir.File("2.txt"), dir.File("1.txt")}, dir.File("all.txt")).back(), crWrittenAsExport);
+  EXPECT_EQ(ReadBytes(dir.File("all.txt")), "twoone");
 }
 
 // Writes a recognisable picture: the format's name, the settings' font and the text.
