@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QColor>
 #include <QFontInfo>
 #include <QImage>
 
@@ -85,6 +86,31 @@ TEST_F(Renderer, HeaderAndFooterGapsByMode) {
     const std::int32_t bottom = c.mode == ipmCentimetreImage ? 28 : 1;  // 1 cm is 28.35 px
     ASSERT_FALSE(page.DrawnTexts.empty());
     EXPECT_EQ(page.DrawnTexts.front().y, 1000 - bottom + c.gap) << c.mode;
+  }
+}
+
+TEST_F(Renderer, HeaderPicturesFillTheHeaderBlock) {
+  ScratchDir dir;
+  QImage red(20, 10, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  ASSERT_TRUE(red.save(QString::fromStdString(dir.File("logo.png"))));
+  for (const TAlignment position : {taLeftJustify, taRightJustify}) {
+    TImageAndPrintObj page(300, 300, 0xFFFFFF);
+    page.SetMarginTop(100);
+    page.Header = true;
+    page.HeaderTextLeft = "Title";
+    page.HeaderTextRight = " ";
+    // Missing files and other extensions are skipped.
+    page.HeaderGraphicFile = dir.File("missing.png") + "|" + dir.File("logo.gif") + "|" + dir.File("logo.png");
+    page.HeaderGraphicPosition = position;
+    page.DrawHeader();
+    const std::int32_t lh = page.LineHeight();
+    const std::int32_t top = 100 - lh;
+    const std::int32_t x = position == taLeftJustify ? 12 + 1 : 300 - 12 - 2;
+    EXPECT_EQ(page.PixelAt(x, top + lh / 2), 0xFF0000u) << position;
+    EXPECT_EQ(page.PixelAt(x, top + lh + 2), 0xFFFFFFu) << position;  // below the block
+    const std::int32_t beyond = position == taLeftJustify ? 12 + 2 * lh + 2 : 300 - 12 - 2 * lh - 2;
+    EXPECT_NE(page.PixelAt(beyond, top + lh / 2), 0xFF0000u) << position;  // width in proportion
   }
 }
 
