@@ -55,7 +55,11 @@ bool ImageFormatFromExtension(std::string_view path, TImageFileFormat& format) {
   return true;
 }
 
-void SetImageExportRenderer(TImageExportRenderer* renderer) noexcept { gRenderer.store(renderer); }
-TImageExportRenderer* ImageExportRenderer() noexcept { return gRenderer.load(); }
+void SetImageExportRenderer(TImageExportRenderer* renderer) noexcept {
+  gRenderer.store(renderer);
+}
+TImageExportRenderer* ImageExportRenderer() noexcept {
+  return gRenderer.load();
+}
 
 }  // namespace orv

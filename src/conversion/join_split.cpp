@@ -28,8 +28,8 @@ void CutAfterLines(std::string_view text, const TFileSplitSettings& s, std::stri
       const std::size_t at = rest.find(s.FileSplitTextText);
       if (at != std::string_view::npos) end = at + s.FileSplitTextText.size();
     }
-    const std::size_t lb = end == std::string_view::npos || lineBreak.empty() ? std::string_view::npos
-                                                                               : rest.find(lineBreak, end);
+    const std::size_t lb =
+        end == std::string_view::npos || lineBreak.empty() ? std::string_view::npos : rest.find(lineBreak, end);
     if (lb == std::string_view::npos) {
       parts.emplace_back(rest);
       return;

@@ -390,8 +390,8 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       SetWorkingText(std::move(joinedText_));
       joinedText_.clear();
     }
-    const bool runActions = (!join && !split) || (join && FileJoin.FileJoinActionsAfter) ||
-                            (split && FileSplit.FileSplitOptActionsBefore);
+    const bool runActions =
+        (!join && !split) || (join && FileJoin.FileJoinActionsAfter) || (split && FileSplit.FileSplitOptActionsBefore);
     if (runActions && !RunActions()) return crActionsFailed;
     const TOutputKind kind = OutputKindFromExtension(targetPath);
     if ((kind == okText || kind == okImage || split) && !SetRepresentation(repText, false)) return crActionsFailed;

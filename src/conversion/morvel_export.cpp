@@ -41,9 +41,8 @@ bool TMorvelObj::SaveAsImage(std::string_view text, std::string_view path) {
   if (renderer == nullptr || !ImageFormatFromExtension(path, format)) return false;
   std::string bytes;
   if (!renderer->RenderText(ImageExport, text, format, bytes)) return false;
-  return textfiles::detail::WriteFileSafely(path, false, [&](const textfiles::detail::ByteSink& sink) {
-    return sink(bytes);
-  });
+  return textfiles::detail::WriteFileSafely(path, false,
+                                            [&](const textfiles::detail::ByteSink& sink) { return sink(bytes); });
 }
 
 bool TMorvelObj::SaveAsXLSX(std::string_view path) {
@@ -54,8 +53,12 @@ bool TMorvelObj::SaveAsODS(std::string_view path) {
   return SaveSheet<TDocODSMinimal>(*this, path, ExtractFileNameNoExt(path));
 }
 
-bool TMorvelObj::SaveAsDOCX(std::string_view path) { return SaveDocument<TDocDOCX>(*this, path); }
+bool TMorvelObj::SaveAsDOCX(std::string_view path) {
+  return SaveDocument<TDocDOCX>(*this, path);
+}
 
-bool TMorvelObj::SaveAsODT(std::string_view path) { return SaveDocument<TDocODT>(*this, path); }
+bool TMorvelObj::SaveAsODT(std::string_view path) {
+  return SaveDocument<TDocODT>(*this, path);
+}
 
 }  // namespace orv

@@ -111,12 +111,11 @@ void TMorvelObj::ResetFirstReadStates() {
 }
 
 bool TMorvelObj::StreamingAllowed(std::string_view targetPath) const {
-  return !Numbering.PlaceholdersActive && !JoinMode() && !SplitMode() &&
-         OutputKindFromExtension(targetPath) == okText;
+  return !Numbering.PlaceholdersActive && !JoinMode() && !SplitMode() && OutputKindFromExtension(targetPath) == okText;
 }
 
-bool TMorvelObj::WriteByKind(TOutputKind kind, std::string_view text, const std::string& path,
-                             std::int32_t codePage, bool writeBom) {
+bool TMorvelObj::WriteByKind(TOutputKind kind, std::string_view text, const std::string& path, std::int32_t codePage,
+                             bool writeBom) {
   switch (kind) {
     case okText:
       return WriteTextFile(text, path, codePage, writeBom, false, codePage_.ReplacementForNonStorableChars());
@@ -174,8 +173,7 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
     TrimInPlace(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
     if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) continue;
     const std::string numberText = SplitPartNumberText(number, count);
-    std::string name =
-        SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
+    std::string name = SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
     const bool contentPlaceholders = placeholders;
     if (actionsAfter) {
       // Each part is read afresh, so that the line-break step converts every one.

@@ -71,8 +71,8 @@ std::string ReplaceCounterDigits(std::string_view text, std::string_view word, s
 
 // Replaces every occurrence of the placeholder from the left with the counter's column
 // letters, stepping the counter each time.
-std::string ReplaceCounterLetters(std::string_view text, std::string_view placeholder, bool lower,
-                                  std::int32_t& value, std::int32_t increment) {
+std::string ReplaceCounterLetters(std::string_view text, std::string_view placeholder, bool lower, std::int32_t& value,
+                                  std::int32_t increment) {
   std::size_t at = text.find(placeholder);
   if (at == std::string_view::npos) return std::string(text);
   std::string out;
@@ -89,15 +89,17 @@ std::string ReplaceCounterLetters(std::string_view text, std::string_view placeh
   return out;
 }
 
-bool Has(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+bool Has(std::string_view text, std::string_view what) {
+  return text.find(what) != std::string_view::npos;
+}
 
 }  // namespace
 
 std::int32_t NumberingFileNumber(const TNumberingSettings& s) noexcept {
   const std::int64_t n = (static_cast<std::int64_t>(s.FileNumber) - 1) * s.FileCountIncrement +
                          static_cast<std::int64_t>(s.FileCountOffset) + 1;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string ExpandNumberingPlaceholders(std::string_view input, TNumberingSettings& s, std::string_view filePath,

@@ -21,12 +21,12 @@ struct TNumberingSettings {
   bool PlaceholdersActive = false;
   bool PlaceholdersReplaceBeforeProcessing = false;  // before the actions run
   bool PlaceholdersReplaceAfterProcessing = false;   // after them
-  std::int32_t FileNumber = 1;          // number of the current file in the run, from 1
-  std::int32_t FileCount = 1;           // number of files in the run
-  std::int32_t FileCountOffset = 0;     // added to the computed file number
-  std::int32_t FileCountIncrement = 1;  // step between the numbers of consecutive files
-  std::int32_t NumFVal = 1;             // first running counter
-  std::int32_t NumFStart = 1;           // stored for the caller; not read
+  std::int32_t FileNumber = 1;                       // number of the current file in the run, from 1
+  std::int32_t FileCount = 1;                        // number of files in the run
+  std::int32_t FileCountOffset = 0;                  // added to the computed file number
+  std::int32_t FileCountIncrement = 1;               // step between the numbers of consecutive files
+  std::int32_t NumFVal = 1;                          // first running counter
+  std::int32_t NumFStart = 1;                        // stored for the caller; not read
   std::int32_t NumFIncrement = 1;
   std::int32_t NumFAVal = 1;  // second running counter
   std::int32_t NumFAStart = 1;
@@ -42,7 +42,7 @@ std::int32_t NumberingFileNumber(const TNumberingSettings& settings) noexcept;
 // numbers, "%abs%", the first counter (digit forms, then "%numf-alph-uc%", then
 // "%numf-alph-lc%") and the second. A text without "%" is returned as it is and no counter
 // moves. Text that is not a placeholder stays unchanged.
-std::string ExpandNumberingPlaceholders(std::string_view text, TNumberingSettings& settings,
-                                        std::string_view filePath, const TItemTextInfo& info, TDateTime now);
+std::string ExpandNumberingPlaceholders(std::string_view text, TNumberingSettings& settings, std::string_view filePath,
+                                        const TItemTextInfo& info, TDateTime now);
 
 }  // namespace orv

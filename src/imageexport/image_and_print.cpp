@@ -12,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,9 +28,13 @@ namespace {
 constexpr double kPixelsPerCentimetre = 28.35;
 constexpr int kPrinterDpi = 300;
 
-QColor ToQColor(TGraphicsColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ToQColor(TGraphicsColor c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Halves go to the even neighbour.
 std::int32_t RoundEven(double value) {
@@ -126,8 +129,12 @@ std::int32_t TImageAndPrintObj::PrinterPageHeight() const {
   return printer_ ? printer_->pageLayout().paintRectPixels(kPrinterDpi).height() : 0;
 }
 
-void TImageAndPrintObj::SetWidth(std::int32_t value) { Resize(value, height_); }
-void TImageAndPrintObj::SetHeight(std::int32_t value) { Resize(width_, value); }
+void TImageAndPrintObj::SetWidth(std::int32_t value) {
+  Resize(value, height_);
+}
+void TImageAndPrintObj::SetHeight(std::int32_t value) {
+  Resize(width_, value);
+}
 
 void TImageAndPrintObj::Resize(std::int32_t width, std::int32_t height) {
   width = std::max(width, 0);
@@ -211,7 +218,9 @@ void TImageAndPrintObj::ApplyFont() {
   if (printerPainter_ && printerPainter_->isActive()) printerPainter_->setFont(*font_);
 }
 
-std::string TImageAndPrintObj::UsedFontFamily() const { return QFontInfo(*font_).family().toStdString(); }
+std::string TImageAndPrintObj::UsedFontFamily() const {
+  return QFontInfo(*font_).family().toStdString();
+}
 
 void TImageAndPrintObj::SetFontName(std::string_view value) {
   fontName_ = value;
@@ -403,8 +412,8 @@ void TImageAndPrintObj::DrawHeader() {
   y_ -= ToPixelsY(0.5);
   if (HeaderLine) DrawRule(x_, width_ - marginRightPx_, y_);
   y_ -= ToPixelsY(0.2);
-  const std::int32_t n = std::max({HeaderLineCount(HeaderTextLeft), HeaderLineCount(HeaderTextCenter),
-                                   HeaderLineCount(HeaderTextRight)});
+  const std::int32_t n =
+      std::max({HeaderLineCount(HeaderTextLeft), HeaderLineCount(HeaderTextCenter), HeaderLineCount(HeaderTextRight)});
   const std::int32_t blockHeight = n > 0 ? n * lineHeight + (n - 1) * lineSpacingPx_ : 0;
   y_ -= blockHeight;
   const std::int32_t top = y_;
@@ -433,9 +442,9 @@ void TImageAndPrintObj::DrawHeader() {
     }
     const std::int32_t right = width_ - marginRightPx_;
     // Centred pictures go, side by side, to the middle of the text area.
-    std::int32_t x = HeaderGraphicPosition == taLeftJustify   ? marginLeftPx_
-                     : HeaderGraphicPosition == taCenter      ? marginLeftPx_ + (right - marginLeftPx_ - total) / 2
-                                                              : right;
+    std::int32_t x = HeaderGraphicPosition == taLeftJustify ? marginLeftPx_
+                     : HeaderGraphicPosition == taCenter    ? marginLeftPx_ + (right - marginLeftPx_ - total) / 2
+                                                            : right;
     QPainter* painter = BeginPaint();
     for (std::size_t i = 0; i < pictures.size() && painter != nullptr; ++i) {
       if (HeaderGraphicPosition == taRightJustify) x -= widths[i];

@@ -103,7 +103,7 @@ class TImageAndPrintObj {
   bool FooterLine = true;
   std::string HeaderTextLeft, HeaderTextCenter, HeaderTextRight;  // lines separated by CR LF
   std::string FooterTextLeft, FooterTextCenter, FooterTextRight;  // "%PAGE_NUMBER%": the page
-  std::string HeaderGraphicFile;  // picture files separated by "|"
+  std::string HeaderGraphicFile;                                  // picture files separated by "|"
   TAlignment HeaderGraphicPosition = taRightJustify;
   // Stored only.
   TGraphicsColor TableAdvHeaderColorBackground = 0xC47244;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
-
 #include <cstdio>
 #include <string>
 

@@ -43,27 +43,31 @@ struct SplitCase {
 
 TEST(SplitOutput, PartsAndNames) {
   const SplitCase cases[] = {
-      {"at a text", "a;b;c",
+      {"at a text",
+       "a;b;c",
        [](TFileSplitSettings& s) {
          s.FileSplitTextActive = true;
          s.FileSplitTextText = ";";
        },
        {{"out-1.txt", "a"}, {"out-2.txt", "b"}, {"out-3.txt", "c"}}},
-      {"keep the text at the end", "a;b;c",
+      {"keep the text at the end",
+       "a;b;c",
        [](TFileSplitSettings& s) {
          s.FileSplitTextActive = true;
          s.FileSplitTextText = ";";
          s.FileSplitTextKeepTextEnd = true;
        },
        {{"out-1.txt", "a;"}, {"out-2.txt", "b;"}, {"out-3.txt", "c"}}},
-      {"keep the text at the beginning", "a;b;c",
+      {"keep the text at the beginning",
+       "a;b;c",
        [](TFileSplitSettings& s) {
          s.FileSplitTextActive = true;
          s.FileSplitTextText = ";";
          s.FileSplitTextKeepTextBegin = true;
        },
        {{"out-1.txt", "a"}, {"out-2.txt", ";b"}, {"out-3.txt", ";c"}}},
-      {"regular expression keeps the match at the end", "a1b22c",
+      {"regular expression keeps the match at the end",
+       "a1b22c",
        [](TFileSplitSettings& s) {
          s.FileSplitTextActive = true;
          s.FileSplitTextText = "[0-9]+";
@@ -71,13 +75,15 @@ TEST(SplitOutput, PartsAndNames) {
          s.FileSplitTextKeepTextEnd = true;
        },
        {{"out-1.txt", "a1"}, {"out-2.txt", "b22"}, {"out-3.txt", "c"}}},
-      {"two lines a part", "1\n2\n3\n4\n5",
+      {"two lines a part",
+       "1\n2\n3\n4\n5",
        [](TFileSplitSettings& s) {
          s.FileSplitLineBreakActive = true;
          s.FileSplitLineBreakNumberOfLinebreaks = 2;
        },
        {{"out-1.txt", "1\n2"}, {"out-2.txt", "3\n4"}, {"out-3.txt", "5"}}},
-      {"after the line holding END; the empty rest is skipped", "x\nEND\ny\nz END\n",
+      {"after the line holding END; the empty rest is skipped",
+       "x\nEND\ny\nz END\n",
        [](TFileSplitSettings& s) {
          s.FileSplitTextActive = true;
          s.FileSplitTextText = "END";
@@ -85,27 +91,32 @@ TEST(SplitOutput, PartsAndNames) {
          s.FileSplitOptTrimEnd = false;
        },
        {{"out-1.txt", "x\nEND\n"}, {"out-2.txt", "y\nz END\n"}}},
-      {"short parts take no number but count for the width", "ab;abcd;xyz",
+      {"short parts take no number but count for the width",
+       "ab;abcd;xyz",
        [](TFileSplitSettings& s) {
          s.FileSplitTextActive = true;
          s.FileSplitTextText = ";";
          s.FileSplitOptMinChars = 3;
        },
        {{"out-1.txt", "abcd"}, {"out-2.txt", "xyz"}}},
-      {"by characters", "abcdefg",
+      {"by characters",
+       "abcdefg",
        [](TFileSplitSettings& s) {
          s.FileSplitNumActive = true;
          s.FileSplitNumNumberOfChars = 3;
        },
        {{"out-1.txt", "abc"}, {"out-2.txt", "def"}, {"out-3.txt", "g"}}},
-      {"a text mode other than 1 and 2 writes nothing", "a;b",
+      {"a text mode other than 1 and 2 writes nothing",
+       "a;b",
        [](TFileSplitSettings& s) {
          s.FileSplitTextActive = true;
          s.FileSplitTextText = ";";
          s.FileSplitTextMode = 3;
        },
        {}},
-      {"no method in force writes the whole", "a;b", [](TFileSplitSettings& s) { s.FileSplitTextActive = true; },
+      {"no method in force writes the whole",
+       "a;b",
+       [](TFileSplitSettings& s) { s.FileSplitTextActive = true; },
        {{"out.txt", "a;b"}}},
   };
   for (const SplitCase& c : cases) {
@@ -297,11 +308,11 @@ TEST_F(ExportOutput, KindsFollowTheAllowedFamilies) {
   };
   const TExportPermissions none, images{true, false, false}, sheets{false, true, false}, docs{false, false, true};
   const KindCase cases[] = {
-      {"x.png", none, okText},     {"x.png", images, okImage},  {"x.PNG", images, okImage},
-      {"x.jpg", images, okImage},  {"x.jpeg", images, okImage}, {"x.bmp", images, okImage},
-      {"x.gif", images, okText},   {"x.xlsx", sheets, okXLSX},  {"x.ods", sheets, okODS},
-      {"x.docx", sheets, okText},  {"x.odt", sheets, okText},   {"x.docx", docs, okDOCX},
-      {"x.Odt", docs, okODT},      {"x.png", sheets, okText},   {"dir.png/x", images, okText},
+      {"x.png", none, okText},    {"x.png", images, okImage},  {"x.PNG", images, okImage},
+      {"x.jpg", images, okImage}, {"x.jpeg", images, okImage}, {"x.bmp", images, okImage},
+      {"x.gif", images, okText},  {"x.xlsx", sheets, okXLSX},  {"x.ods", sheets, okODS},
+      {"x.docx", sheets, okText}, {"x.odt", sheets, okText},   {"x.docx", docs, okDOCX},
+      {"x.Odt", docs, okODT},     {"x.png", sheets, okText},   {"dir.png/x", images, okText},
   };
   for (const KindCase& c : cases) EXPECT_EQ(OutputKindFromExtension(c.target, c.allowed), c.kind) << c.target;
 }
@@ -384,16 +395,21 @@ TEST_F(ExportOutput, StreamedSaveGivesWayToTheOutputSteps) {
     std::string expected;
   };
   const StreamCase cases[] = {
-      {"placeholders", [](TMorvelObj& j) {
+      {"placeholders",
+       [](TMorvelObj& j) {
          j.Numbering.PlaceholdersActive = true;
          j.Numbering.PlaceholdersReplaceAfterProcessing = true;
-       }, "p.txt", "p.txt", "n=1;x\n"},
-      {"split", [](TMorvelObj& j) {
+       },
+       "p.txt", "p.txt", "n=1;x\n"},
+      {"split",
+       [](TMorvelObj& j) {
          j.ActionFileSplit = true;
          j.FileSplit.FileSplitTextActive = true;
          j.FileSplit.FileSplitTextText = ";";
-       }, "s.txt", "s-2.txt", "x"},
-      {"image", [](TMorvelObj& j) { j.Export.AllowExportAsImage = true; }, "i.png", "i.png", "PNG:Consolas:n=%num%;x\n"},
+       },
+       "s.txt", "s-2.txt", "x"},
+      {"image", [](TMorvelObj& j) { j.Export.AllowExportAsImage = true; }, "i.png", "i.png",
+       "PNG:Consolas:n=%num%;x\n"},
       {"join", [](TMorvelObj& j) { j.ActionFilesJoin = true; }, "j.txt", "j.txt", "n=%num%;x"},
   };
   for (const StreamCase& c : cases) {

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFont>
 #include <QColor>
+#include <QFont>
 #include <QFontInfo>
 #include <QImage>
-
 #include <algorithm>
 #include <string>
 
