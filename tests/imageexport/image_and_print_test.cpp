@@ -202,6 +202,15 @@ TEST_F(Renderer, ExportWritesAPictureOfTheText) {
   ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
   EXPECT_EQ(job.SaveFile(dir.File("bold.png")), crWrittenAsExport);
   EXPECT_NE(ReadBytes(dir.File("bold.png")), ReadBytes(dir.File("out.png")));
+
+  // A picture taller than the largest side is a write error, and the target stays as it was.
+  std::string tall;
+  for (int i = 0; i < 3000; ++i) tall += "line\n";
+  WriteBytes(dir.File("tall.txt"), tall);
+  ASSERT_TRUE(job.LoadFile(dir.File("tall.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.png")), crWriteFailed);
+  EXPECT_EQ(ReadBytes(dir.File("out.png")).substr(0, 4), "\x89PNG");
+  EXPECT_EQ(QImage(QString::fromStdString(dir.File("out.png"))).width(), picture.width());
   SetImageExportRenderer(nullptr);
 }
 
