@@ -5,8 +5,15 @@
 #ifdef ORVALIS_HAVE_APP
 #include "app/main_entry.h"
 #endif
+#ifdef ORVALIS_HAVE_IMAGEEXPORT
+#include "imageexport/image_export_renderer.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef ORVALIS_HAVE_IMAGEEXPORT
+  // Pictures are drawn only when an export asks for one; nothing here needs a display.
+  orv::InstallImageExportRenderer();
+#endif
 #ifdef ORVALIS_HAVE_APP
   return orv::RunOrvalis(argc, argv);
 #else

@@ -134,13 +134,19 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     // Keep (4) then means the code page the file was read with.
     if (source != kCodePageAuto) codePage_.SetDetectedCodePage(source);
 
-    workingIsLoaded_ = true;
+    workingIsLoaded_ = !JoinMode();
     lineBreaks_.SetLineBreakOldFile(DetectLineBreakInText(loadedText_));
     lineBreaks_.SetFirstReadDone(false);
     csvParams_.FirstReadDone = false;
     csvParams_.FieldSeparator().SetFirstReadDone(false);
     csvParams_.QuoteCharacter().SetFirstReadDone(false);
     loaded_ = true;
+    if (JoinMode()) {
+      // The list's first entry starts a new joined text, also after a run that never
+      // reached its last entry.
+      if (fileListInfo_.Index == 0) joinedText_.clear();
+      AppendJoinedFile(loadedText_);
+    }
     FailureReason.clear();
     return true;
   } catch (...) {
@@ -235,6 +241,7 @@ bool TMorvelObj::CanStreamSave() const {
   // The actions, once they exist, need the text too; so do line breaks cut at several
   // alternatives or into fixed lengths.
   if (representation_ != repText || !workingIsLoaded_ || HasCSVActions()) return false;
+  if (Numbering.PlaceholdersActive || JoinMode() || SplitMode()) return false;
   if (!CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage())) return false;
   TLineBreakManagerObj anyFile = lineBreaks_;
   const auto streams = [&] { return !anyFile.NeedsConversion() || anyFile.CanSplitLines(); };
@@ -369,29 +376,53 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
 TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
   try {
     if (!loaded_) return crLoadingFailed;
-    if (deferredLoad_ && CanStreamSave()) {
+    if (deferredLoad_ && StreamingAllowed(targetPath) && CanStreamSave()) {
       TConversionResult streamed = crUnchanged;
       if (StreamSave(targetPath, streamed)) return streamed;
     }
     ReadDeferredText();
     if (!loaded_) return crLoadingFailed;
-    if (!RunActions()) return crActionsFailed;
-    if (!SetRepresentation(repText, false)) return crActionsFailed;
+    const bool join = JoinMode();
+    const bool split = SplitMode();
+    if (join) {
+      // The joined text is written once, at the run's last entry.
+      if (!fileListInfo_.IsLast) return crUnchanged;
+      SetWorkingText(std::move(joinedText_));
+      joinedText_.clear();
+    }
+    const bool runActions =
+        (!join && !split) || (join && FileJoin.FileJoinActionsAfter) || (split && FileSplit.FileSplitOptActionsBefore);
+    if (runActions && !RunActions()) return crActionsFailed;
+    const TOutputKind kind = OutputKindFromExtension(targetPath);
+    if ((kind == okText || kind == okImage || split) && !SetRepresentation(repText, false)) return crActionsFailed;
 
     const std::int32_t target = codePage_.GetTargetCodePage();
     const bool withBom = codePage_.GetWriteBom();
     const bool changing = codePage_.IsChanging();
-    const std::string_view text = WorkingText();
-    const bool sameContent = workingIsLoaded_ || text == loadedText_;
-    if (SaveOnlyIfChanged && !changing && sameContent) return crUnchanged;
+    const std::string_view text = representation_ == repText ? WorkingText() : std::string_view();
+    const bool sameContent = representation_ == repText && (workingIsLoaded_ || text == loadedText_);
+    if (SaveOnlyIfChanged && kind == okText && !split && !changing && sameContent) return crUnchanged;
 
-    if (CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true)) {
+    if (kind != okText && !split) {
+      std::string path(targetPath);
+      PrepareOutputFileName(path);
+      const bool written = WriteByKind(kind, text, path, target, withBom);
+      RestoreFileDates(path);
+      return written ? crWrittenAsExport : crWriteFailed;
+    }
+
+    if (kind == okText && CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true)) {
       TStrArray characters;
       if (!CheckCodePageCoverage(target, text, characters, kLossyListLimit, true) && !characters.empty() &&
           !AskBeforeLoss(targetPath, target, characters))
         return crCanceledLossy;
     }
 
+    if (split) {
+      if (!SaveSplitParts(targetPath, target, withBom)) return crWriteFailed;
+      if (kind != okText) return crWrittenAsExport;
+      return (!changing && sameContent) ? crUnchanged : (join ? crWrittenAsExport : crWrittenWithChanges);
+    }
     std::string path(targetPath);
     PrepareOutputFileName(path);
     if (!IsUnicodeCodePage(target, true) && target != kCodePageUtf7Ansi) {
@@ -401,7 +432,8 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     if (!WriteTextFile(text, path, target, withBom, false, codePage_.ReplacementForNonStorableChars()))
       return crWriteFailed;
     RestoreFileDates(path);
-    return (!changing && sameContent) ? crUnchanged : crWrittenWithChanges;
+    if (!changing && sameContent) return crUnchanged;
+    return join ? crWrittenAsExport : crWrittenWithChanges;
   } catch (...) {
     // Nothing reaches the disk but through the atomic writer, so nothing was changed.
     return crWriteFailed;

@@ -20,6 +20,9 @@
 #include <string_view>
 
 #include "conversion/conversion_result.h"
+#include "conversion/export_kind.h"
+#include "conversion/join_split.h"
+#include "conversion/numbering.h"
 #include "core/codepoints.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -86,6 +89,19 @@ class TMorvelObj {
   bool KeepDateOfOriginalFile = false;                  // give a written file the time stamps of its source
   // Files from this size on may be streamed from source to target (see LoadFile).
   std::int64_t StreamFromBytes = std::int64_t{32} << 20;
+
+  // --- numbering, joining, splitting and exports (all off by default) ----------------------
+  TNumberingSettings Numbering;
+  // Joins the run's files: each load is appended to the joined text, which the save of the
+  // entry marked last (FileListInfo().IsLast) writes once; the saves before write nothing
+  // and report crUnchanged. The load of the first entry (Index 0) starts a new text.
+  bool ActionFilesJoin = false;
+  TFileJoinSettings FileJoin;
+  // Splits each output into numbered parts when a split method is switched on.
+  bool ActionFileSplit = false;
+  TFileSplitSettings FileSplit;
+  TExportPermissions Export;
+  TImageExportSettings ImageExport;
 
   // --- results of the last LoadFile or SaveFile ---------------------------------------------
   // Why it failed, in the system's words ("Permission denied"); empty when it did not.
@@ -182,6 +198,38 @@ class TMorvelObj {
   // replacement is kNoReplacement).
   void ReplaceNonStorableChars();
 
+  // The text representation's placeholders replaced (ExpandPlaceholders).
+  void ApplyPlaceholders();
+  // ExpandNumberingPlaceholders with the job's settings, file and record; may advance the
+  // counters.
+  std::string ExpandPlaceholders(std::string_view text);
+
+  // The join step of LoadFile: the piece's line breaks adapted to the write line break,
+  // trimmed, run through the actions on its own when asked, framed and appended.
+  void AppendJoinedFile(std::string_view text);
+  // A framing text of the join with its line breaks made the write line break and, when
+  // placeholders are active, its placeholders replaced.
+  std::string ExpandJoinText(std::string_view text);
+  // Drops the text joined so far (a run that ended before its last entry).
+  void ResetJoin() noexcept { joinedText_.clear(); }
+  bool JoinMode() const noexcept { return ActionFilesJoin; }
+  bool SplitMode() const noexcept { return ActionFileSplit && AnySplitMethodActive(FileSplit); }
+
+  // Writes the parts of the working content (or, with no split method in force, the whole)
+  // under numbered names, each atomically. False at the first part that could not be
+  // written; later parts are not written.
+  [[nodiscard]] bool SaveSplitParts(std::string_view targetPath, std::int32_t codePage, bool writeBom);
+
+  TOutputKind OutputKindFromExtension(std::string_view path) const {
+    return orv::OutputKindFromExtension(path, Export);
+  }
+  // The exports: each writes atomically and returns whether the file was written.
+  [[nodiscard]] bool SaveAsImage(std::string_view text, std::string_view path);
+  [[nodiscard]] bool SaveAsXLSX(std::string_view path);
+  [[nodiscard]] bool SaveAsODS(std::string_view path);
+  [[nodiscard]] bool SaveAsDOCX(std::string_view path);
+  [[nodiscard]] bool SaveAsODT(std::string_view path);
+
   // True when any CSV action is on (none exist yet).
   bool HasCSVActions() const noexcept { return false; }
 
@@ -216,6 +264,15 @@ class TMorvelObj {
   bool StreamSave(std::string_view targetPath, TConversionResult& result);
   // SaveFile without the check of the source and the failure's reason.
   TConversionResult SaveChecked(std::string_view targetPath);
+  // Moves the text holder out (representation text); the holder is left empty.
+  std::string TakeWorkingText();
+  // The line-break and CSV settings answer in their read forms again.
+  void ResetFirstReadStates();
+  // Streaming is off for placeholders, join, split and exports.
+  bool StreamingAllowed(std::string_view targetPath) const;
+  // Writes the text (or the content, for the office kinds) by output kind; no dates.
+  bool WriteByKind(TOutputKind kind, std::string_view text, const std::string& path, std::int32_t codePage,
+                   bool writeBom);
   std::string& MutableWorkingText();
   void SetWorkingText(std::string text);
   // Cuts the text holder into the lines holder; false when the lines cannot be made. With
@@ -263,6 +320,7 @@ class TMorvelObj {
   bool linesJoinedIsText_ = false;  // cut and join characters are the same: the text itself
 
   std::uint8_t representation_ = repText;
+  std::string joinedText_;  // the run's files joined so far
   bool inSaveFile_ = false;
   bool loaded_ = false;
 };

@@ -203,10 +203,12 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
 bool TMorvelObj::RunActions() {
   ReadDeferredText();
   try {
+    if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceBeforeProcessing) ApplyPlaceholders();
     // The actions and action lists run here, in their fixed order, once they exist.
 
     // The line-break step: this is how a plain conversion changes line breaks.
     if (lineBreaks_.NeedsConversion()) (void)SwitchRepresentation(repLines, false);
+    if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceAfterProcessing) ApplyPlaceholders();
 
     // During SaveFile the writer replaces what the target cannot store, after the question.
     if (!inSaveFile_) ReplaceNonStorableChars();

@@ -32,6 +32,8 @@ int RunImage(int argc, char** argv);    // image.cpp
 int RunVideo(int argc, char** argv);    // video.cpp
 int RunAttr(int argc, char** argv);     // attributes.cpp
 int RunVolume(int argc, char** argv);   // attributes.cpp
+int RunExport(int argc, char** argv);   // export.cpp
+int RunJoin(int argc, char** argv);     // export.cpp
 
 namespace {
 
@@ -105,6 +107,8 @@ constexpr Command kCommands[] = {
     {"video", "FILE...", RunVideo},
     {"attr", "FILE...", RunAttr},
     {"volume", "PATH...", RunVolume},
+    {"export", "[--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] INPUT OUTPUT", RunExport},
+    {"join", "OUTPUT INPUT...", RunJoin},
 };
 
 int Usage() {

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Whole-process split and join through one conversion job (orvalis-probe export/join) against
+# coreutils, all files in the page cache, every output written new:
+#  - one file of 100 MB (ASCII prose, LF lines) split into 1,000 parts by size
+#    (--split-chars vs split -n 1000) and by lines (--split-lines vs split -l);
+#  - 10,000 files of 4 KB joined into one (join vs cat).
+# The job writes every part atomically (temporary file, renamed over the target); the tools
+# write in place. Prints seconds (best of RUNS), the ratio tools time / our time (above 1.0:
+# we are faster) and checks the outputs: the size parts put together give the input, the line
+# parts hold every line, the joined file equals cat's.
+# Environment: BENCH_BIN (the benchmark build's bench folder), PROBE (overrides the program
+# path), RUNS (default 3), FILES (default 10000).
+set -euo pipefail
+probe=${PROBE:-${BENCH_BIN:-build-bench/bench}/../tools/probe/orvalis-probe}
+[[ -x "$probe" ]] || { echo "orvalis-probe not found at $probe" >&2; exit 1; }
+runs=${RUNS:-3}
+files=${FILES:-10000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/small"
+
+python3 - "$work" "$files" <<'PY'
+import random, sys
+work, files = sys.argv[1], int(sys.argv[2])
+def prose(size, seed):
+    rng = random.Random(seed)
+    out, col = bytearray(), 0
+    while len(out) < size:
+        for _ in range(rng.randint(1, 10)):
+            out.append(97 + rng.randrange(26))
+        col += 8
+        out.append(10 if col > 70 else 32)
+        if col > 70:
+            col = 0
+    return bytes(out[:size - 1]) + b"\n"
+with open(f"{work}/large.txt", "wb") as f:
+    f.write(prose(100 << 20, 7))
+for i in range(files):
+    with open(f"{work}/small/f{i:05d}.txt", "wb") as f:
+        f.write(prose(4096, i))
+PY
+cat "$work/large.txt" "$work"/small/* >/dev/null  # into the page cache
+
+size=$(stat -c %s "$work/large.txt")
+chars=$(((size + 999) / 1000))
+lines=$(wc -l <"$work/large.txt")
+per_part=$(((lines + 999) / 1000))
+
+seconds() {  # wall time of "$@" in seconds
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+best_time() {  # best of RUNS runs
+  local best="" t
+  for ((i = 0; i < runs; i++)); do
+    t=$(seconds "$@")
+    if [[ -z "$best" ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+fresh() { rm -rf "$work/$1"; mkdir -p "$work/$1"; }
+
+ours_chars() { fresh ours_chars; "$probe" export --split-chars "$chars" "$work/large.txt" "$work/ours_chars/part.txt"; }
+tools_chars() { fresh tools_chars; (cd "$work/tools_chars" && split -n 1000 "$work/large.txt" part-); }
+ours_lines() { fresh ours_lines; "$probe" export --split-lines "$per_part" "$work/large.txt" "$work/ours_lines/part.txt"; }
+tools_lines() { fresh tools_lines; (cd "$work/tools_lines" && split -l "$per_part" "$work/large.txt" part-); }
+ours_join() { fresh ours_join; "$probe" join "$work/ours_join/all.txt" "$work"/small/*; }
+tools_join() { fresh tools_join; cat "$work"/small/* >"$work/tools_join/all.txt"; }
+
+report() {  # name ours tools
+  awk -v n="$1" -v o="$2" -v t="$3" 'BEGIN { printf "%-34s ours %7.3f s   tools %7.3f s   ratio %.2f\n", n, o, t, t / o }'
+}
+
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+report "split 100 MB into 1,000 by size" "$(best_time ours_chars)" "$(best_time tools_chars)"
+cmp -s "$work/large.txt" <(cat "$work"/ours_chars/part-*.txt) || { echo "size parts differ from the input" >&2; exit 1; }
+[[ $(ls "$work/ours_chars" | wc -l) -eq 1000 ]] || { echo "not 1,000 size parts" >&2; exit 1; }
+report "split 100 MB into 1,000 by lines" "$(best_time ours_lines)" "$(best_time tools_lines)"
+# Each part holds its lines without the break after the last; the last part is the empty
+# text after the final line break.
+ours_line_count=$(cat "$work"/ours_lines/part-*.txt | wc -l)
+ours_parts=$(ls "$work/ours_lines" | wc -l)
+[[ $((ours_line_count + ours_parts - 1)) -eq $lines ]] || { echo "line parts lost lines" >&2; exit 1; }
+report "join $files files of 4 KB" "$(best_time ours_join)" "$(best_time tools_join)"
+cmp -s "$work/ours_join/all.txt" "$work/tools_join/all.txt" || { echo "joined output differs from cat" >&2; exit 1; }

@@ -1,0 +1,64 @@
+// The job's exports to images, spreadsheets and word-processing documents.
+#include "conversion/morvel.h"
+#include "core/paths.h"
+#include "documents/docx.h"
+#include "documents/ods.h"
+#include "documents/odt.h"
+#include "documents/xlsx.h"
+#include "textfiles/detail/file_io.h"
+
+namespace orv {
+
+namespace {
+
+template <typename Sheet>
+bool SaveSheet(TMorvelObj& job, std::string_view path, std::string sheetName) {
+  (void)job.SetRepresentation(repCSV, false);
+  Sheet sheet;
+  sheet.DynamicCellFormat = false;
+  sheet.DynamicColumnWidth = true;
+  sheet.SheetName = std::move(sheetName);
+  TStrArray2D rows;
+  job.DocCSV().GetRows(rows);
+  sheet.SetRows(rows);
+  rows.clear();
+  return sheet.SaveToFile(path);
+}
+
+template <typename Document>
+bool SaveDocument(TMorvelObj& job, std::string_view path) {
+  (void)job.SetRepresentation(repLines, false);
+  Document doc;
+  for (const std::string& line : job.WorkingLines()) doc.Page->AddParagraph(line, -1);
+  return doc.SaveToFile(path);
+}
+
+}  // namespace
+
+bool TMorvelObj::SaveAsImage(std::string_view text, std::string_view path) {
+  TImageFileFormat format{};
+  TImageExportRenderer* renderer = ImageExportRenderer();
+  if (renderer == nullptr || !ImageFormatFromExtension(path, format)) return false;
+  std::string bytes;
+  if (!renderer->RenderText(ImageExport, text, format, bytes)) return false;
+  return textfiles::detail::WriteFileSafely(path, false,
+                                            [&](const textfiles::detail::ByteSink& sink) { return sink(bytes); });
+}
+
+bool TMorvelObj::SaveAsXLSX(std::string_view path) {
+  return SaveSheet<TDocXLSXMinimal>(*this, path, MakeValidXlsxSheetName(ExtractFileNameNoExt(path)));
+}
+
+bool TMorvelObj::SaveAsODS(std::string_view path) {
+  return SaveSheet<TDocODSMinimal>(*this, path, ExtractFileNameNoExt(path));
+}
+
+bool TMorvelObj::SaveAsDOCX(std::string_view path) {
+  return SaveDocument<TDocDOCX>(*this, path);
+}
+
+bool TMorvelObj::SaveAsODT(std::string_view path) {
+  return SaveDocument<TDocODT>(*this, path);
+}
+
+}  // namespace orv
