@@ -30,6 +30,8 @@ int RunMedia(int argc, char** argv);    // media.cpp
 int RunDocument(int argc, char** argv);  // document.cpp
 int RunImage(int argc, char** argv);    // image.cpp
 int RunVideo(int argc, char** argv);    // video.cpp
+int RunActionList(int argc, char** argv);  // actions.cpp
+int RunReference(int argc, char** argv);   // actions.cpp
 
 namespace {
 
@@ -101,6 +103,8 @@ constexpr Command kCommands[] = {
     {"doc", "FILE...", RunDocument},
     {"image", "FILE...", RunImage},
     {"video", "FILE...", RunVideo},
+    {"actions", "--parse LISTFILE", RunActionList},
+    {"ref", "TEXT FILE", RunReference},
 };
 
 int Usage() {
