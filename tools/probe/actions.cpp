@@ -1,6 +1,8 @@
 // actions --parse LISTFILE: the items of an action list, one line each.
 // ref TEXT FILE: the text with its "%ref:" placeholders resolved against FILE loaded in a
 // conversion job.
+// ref --replace PATTERN TEMPLATE FILE: FILE's text with every match of the regular
+// expression replaced by the template, whose placeholders are resolved per match.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -76,16 +78,23 @@ int RunActionList(int argc, char** argv) {
 }
 
 int RunReference(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: orvalis-probe ref TEXT FILE\n");
+  const bool replace = argc == 4 && std::string_view(argv[0]) == "--replace";
+  if (argc != 2 && !replace) {
+    std::fprintf(stderr, "usage: orvalis-probe ref TEXT FILE | ref --replace PATTERN TEMPLATE FILE\n");
     return 2;
   }
+  const char* file = argv[argc - 1];
   TMorvelObj job;
-  if (!job.LoadFile(argv[1])) {
-    std::fprintf(stderr, "orvalis-probe: cannot load %s: %s\n", argv[1], job.FailureReason.c_str());
+  if (!job.LoadFile(file)) {
+    std::fprintf(stderr, "orvalis-probe: cannot load %s: %s\n", file, job.FailureReason.c_str());
     return 1;
   }
   job.ReferencesActive = true;
+  if (replace) {
+    Write(job.ReplaceWithReferences(job.LoadedText(), argv[1], argv[2], true, false, false, false, false, false, false,
+                                    true, false, false, true));
+    return 0;
+  }
   std::string text = argv[0];
   job.ExpandReferences(text);
   Write(text + '\n');

@@ -104,7 +104,7 @@ constexpr Command kCommands[] = {
     {"image", "FILE...", RunImage},
     {"video", "FILE...", RunVideo},
     {"actions", "--parse LISTFILE", RunActionList},
-    {"ref", "TEXT FILE", RunReference},
+    {"ref", "TEXT FILE | --replace PATTERN TEMPLATE FILE", RunReference},
 };
 
 int Usage() {
