@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@
 #include "textfiles/linebreaks_settings.h"
 
 namespace orv {
+
+namespace actionrun {
+struct ItemOptions;
+}
 
 // Where the working content of a job lives.
 enum TRepresentation : std::uint8_t {
@@ -167,7 +172,7 @@ class TMorvelObj {
 
   // --- working content --------------------------------------------------------------------
 
-  // Runs the enabled actions in their fixed order (none exist yet), then the line-break
+  // Runs the active action lists in their fixed order (ApplyActionList), then the line-break
   // step (the content goes to lines when the line breaks must change, so that the switch
   // back to text joins them with the write line break) and, outside SaveFile, the
   // replacement of unstorable characters. True, unless memory ran out.
@@ -239,6 +244,37 @@ class TMorvelObj {
   // Replaces in one cell or node text with a settings block.
   void ReplaceInEditText(const TEditReplaceSettings& settings, std::string& content);
 
+  // --- running action lists ----------------------------------------------------------------
+  // The line selection of the running list (0-based, in the order of selection).
+  TIntArray LineIndexes;
+  // Applies the items of a list in order, each in the representation it needs; starts
+  // without line selection or cell marks.
+  void ApplyActionList(const TMorvelActionList& list);
+  // Line filters: passing lines join (leave) LineIndexes. False for an empty filter, content
+  // that cannot become lines, and WITH_LINENUMBERS_SMALLER_THAN with a negative number.
+  bool SelectLines(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                   bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                   bool matchEnd, bool matchAll);
+  bool DeselectLines(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                     bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                     bool matchEnd, bool matchAll);
+  // Cell filters: passing cells of DocCSV get the mark (or lose it). False for an empty
+  // filter or content that cannot become a table.
+  bool SelectCells(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                   bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                   bool matchEnd, bool matchAll);
+  bool DeselectCells(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                     bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                     bool matchEnd, bool matchAll);
+  void SetEditHandlerReplacement(std::string_view search, std::string_view replacement, bool matchCase,
+                                 bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool isRegex,
+                                 bool searchAsCodePoints, bool replacementAsCodePoints, bool matchStart, bool matchEnd,
+                                 bool matchAll);
+  // The generator of random orders and random case (one per job); tests seed it.
+  void SeedRandom(std::uint64_t seed);
+  // Whether RunActions has a list to run (active and not empty; ActionListExternal never runs).
+  bool HasRunnableActionLists() const noexcept;
+
   std::uint8_t Representation() const noexcept { return representation_; }
   bool InSaveFile() const noexcept { return inSaveFile_; }
   // The loaded file's text as decoded.
@@ -285,6 +321,22 @@ class TMorvelObj {
   // The question before unstorable characters are replaced; false when declined.
   bool AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, const TStrArray& characters);
 
+  struct FilterFlags {
+    bool c, d, front, back, r, u, b, e, a;
+  };
+  bool FilterLines(bool select, std::string_view filter, std::string_view argument, const FilterFlags& flags);
+  bool FilterCells(bool select, std::string_view filter, std::string_view argument, const FilterFlags& flags);
+  void RunActionLists();
+  std::string Expanded(std::string_view text);
+  std::string ChangeCaseByMode(std::string_view text, std::int32_t mode);
+  void ChosenLines(const TActionListActionRecord& item, TIntArray& chosen);
+  void ApplyTextItem(std::string_view keyword, const TActionListActionRecord& item);
+  void ApplyLineItem(std::string_view keyword, const TActionListActionRecord& item);
+  void SortLines(const TActionListActionRecord& item, const actionrun::ItemOptions& o);
+  void ApplyCellItem(std::string_view keyword, const TActionListActionRecord& item);
+  void ApplyTreeItem(std::string_view keyword, const TActionListActionRecord& item);
+
+  std::mt19937_64 random_{std::random_device{}()};
   TCodePageManagerObj codePage_;
   TLineBreakManagerObj lineBreaks_;
   TCSVParamSetManagerObj csvParams_;

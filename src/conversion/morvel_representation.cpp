@@ -203,7 +203,8 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
 bool TMorvelObj::RunActions() {
   ReadDeferredText();
   try {
-    // The actions and action lists run here, in their fixed order, once they exist.
+    // The actions and action lists run here, in their fixed order.
+    RunActionLists();
 
     // The line-break step: this is how a plain conversion changes line breaks.
     if (lineBreaks_.NeedsConversion()) (void)SwitchRepresentation(repLines, false);
