@@ -34,5 +34,38 @@ TEST(ActionsProbe, ParsesListsAndResolvesReferences) {
             "00042/line\n");
 }
 
+TEST(ActionsProbe, RunsAListOfEachKindOnAFixture) {
+  struct Case {
+    const char* list;
+    const char* input;
+    const char* options;
+    std::string expected;
+  } cases[] = {
+      {"text.list", "text.txt", "", "BYE WORLD, BYE THERE.\n\r\n--END"},
+      {"lines.list", "lines.txt", "", "last line\r\n> Alpha one\r\n> gamma three\r\n> delta 4\r\n"},
+      {"lines.list", "lines.txt", " --lb lf", "last line\n> Alpha one\n> gamma three\n> delta 4\n"},
+      {"table.list", "table.csv", "", "new,nAme,count\nq,A,20\n,b,4\n,c,x\n"},
+      {"page.list", "page.html", "",
+       "<HTML><BODY><P class=\"x\">one!</P><A href=\"https://e.org\">link</A></BODY></HTML>"},
+      {"text.list", "text.txt", " --enc utf-16le",
+       std::string("B\0Y\0E\0 \0W\0O\0R\0L\0D\0,\0 \0B\0Y\0E\0 \0T\0H\0E\0R\0E\0.\0\n\0\r\0\n\0-\0-\0E\0N\0D\0",
+                   58)},
+  };
+  const std::string data = std::string(ORVALIS_TEST_DATA) + "/actions/";
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string out = dir.File("out");
+    const std::string code = RunCommand(std::string(ORVALIS_PROBE) + " actions " + data + c.list + " " + data +
+                                        c.input + " " + out + c.options + " 2>&1");
+    EXPECT_EQ(code, "1\n") << c.list << c.options;
+    EXPECT_EQ(test::ReadBytes(out), c.expected) << c.list << c.options;
+    // Without OUTPUT the same bytes go to stdout.
+    EXPECT_EQ(RunCommand(std::string(ORVALIS_PROBE) + " actions " + data + c.list + " " + data + c.input + c.options +
+                         " 2>/dev/null"),
+              c.expected)
+        << c.list << c.options;
+  }
+}
+
 }  // namespace
 }  // namespace orv

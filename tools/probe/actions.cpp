@@ -1,4 +1,7 @@
 // actions --parse LISTFILE: the items of an action list, one line each.
+// actions LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]: INPUT converted by a job whose
+// ActionListGeneral1 holds the list, written to OUTPUT (or stdout); the target encoding and
+// line break as the batch keys "enc" and "lb" spell them. The result code goes to stderr.
 // ref TEXT FILE: the text with its "%ref:" placeholders resolved against FILE loaded in a
 // conversion job.
 // ref --replace PATTERN TEMPLATE FILE: FILE's text with every match of the regular
@@ -6,7 +9,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <unistd.h>
+
+#include "codepages/catalogue.h"
 #include "conversion/action_list.h"
 #include "conversion/morvel.h"
 #include "textfiles/textfile.h"
@@ -43,9 +50,61 @@ void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 
 }  // namespace
 
+int ConvertWithList(int argc, char** argv) {
+  std::vector<std::string> files;
+  std::string enc, lb;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if ((arg == "--enc" || arg == "--lb") && i + 1 < argc)
+      (arg == "--enc" ? enc : lb) = argv[++i];
+    else
+      files.emplace_back(arg);
+  }
+  if (files.size() < 2 || files.size() > 3) {
+    std::fprintf(stderr, "usage: orvalis-probe actions LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]\n");
+    return 2;
+  }
+  std::string listText;
+  if (LoadTextFile(files[0], listText) != TextFileStatus::Ok) {
+    std::fprintf(stderr, "orvalis-probe: cannot read %s\n", files[0].c_str());
+    return 1;
+  }
+  TMorvelObj job;
+  if (!enc.empty()) {
+    const std::int32_t id = enc == "keep" ? kCodePageKeep : CodePageNameToId(enc, -1);
+    if (id == -1) {
+      std::fprintf(stderr, "orvalis-probe: unknown encoding %s\n", enc.c_str());
+      return 2;
+    }
+    job.CodePage().SetTargetCodePage(id);
+  }
+  if (!lb.empty()) job.LineBreakType().Write().SetParamStr(lb);
+  (void)job.ActionListGeneral1.LoadFromText(listText, true);
+  std::string output = files.size() == 3 ? files[2] : std::string();
+  bool toStdout = output.empty();
+  if (toStdout) {
+    char name[] = "/tmp/orvalis-probe-actions-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return 1;
+    ::close(fd);
+    output = name;
+  }
+  TConversionResult result = crLoadingFailed;
+  if (job.LoadFile(files[1])) result = job.SaveFile(output);
+  if (toStdout) {
+    std::string bytes;
+    (void)ReadTextFile(output, kCodePageBinary, 0, 0, bytes);
+    Write(bytes);
+    std::remove(output.c_str());
+  }
+  std::fprintf(stderr, "%d\n", static_cast<int>(result));
+  return 0;
+}
+
 int RunActionList(int argc, char** argv) {
-  if (argc != 2 || std::string_view(argv[0]) != "--parse") {
-    std::fprintf(stderr, "usage: orvalis-probe actions --parse LISTFILE\n");
+  if (argc >= 1 && std::string_view(argv[0]) != "--parse") return ConvertWithList(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: orvalis-probe actions --parse LISTFILE | actions LISTFILE INPUT [OUTPUT]\n");
     return 2;
   }
   std::string text;

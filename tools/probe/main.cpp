@@ -103,7 +103,7 @@ constexpr Command kCommands[] = {
     {"doc", "FILE...", RunDocument},
     {"image", "FILE...", RunImage},
     {"video", "FILE...", RunVideo},
-    {"actions", "--parse LISTFILE", RunActionList},
+    {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]", RunActionList},
     {"ref", "TEXT FILE | --replace PATTERN TEMPLATE FILE", RunReference},
 };
 
