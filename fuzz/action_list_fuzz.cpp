@@ -3,14 +3,17 @@
 // fault, with and without unescaping; every item names a defined action, carries one entry
 // per scope of its action in each scope list, keeps number lists within the expansion cap,
 // and its keyword comes back through ItemToText. Parsing the same text twice gives the same
-// items.
-// Input: one flag byte (bit 0: unescape), then the list text.
+// items. Each list then runs on a small text, table or tree (bits 1-2 of the flag byte) in a
+// conversion job without a fault, and the job saves what it made.
+// Input: one flag byte (bit 0: unescape), then the list text. Lists holding a number of four
+// or more digits do not run (the unit tests cover the caps; here they would only cost time).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "conversion/action_list.h"
+#include "conversion/morvel.h"
 #include "core/arrays.h"
 #include "harness.h"
 
@@ -46,5 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(a.ActionIndex == b.ActionIndex && a.Param1 == b.Param1 && a.Param2 == b.Param2 &&
                 a.Scope == b.Scope && a.Options == b.Options);
   }
+  for (std::size_t i = 0, run = 0; i < text.size(); ++i) {
+    run = text[i] >= '0' && text[i] <= '9' ? run + 1 : 0;
+    if (run >= 4) return 0;
+  }
+  static constexpr const char* kContents[] = {
+      "Alpha one\nbeta 2 two\n  gamma  \n\ndelta, 4.5\n",
+      "name,count,note\nb,2,\"x, y\"\na,10,\nc,x,z\n",
+      "<html><body><p class=\"x\">one 1.5</p><script>a=1</script><a href=\"h\">l</a></body></html>",
+      "plain text without line break",
+  };
+  const std::string source = fuzz::ScratchFile("in.txt");
+  if (!fuzz::WriteFile(source, kContents[(data[0] >> 1) & 3])) return 0;
+  orv::TMorvelObj job;
+  job.SeedRandom(1);
+  if (!job.LoadFile(source)) return 0;
+  (void)job.ActionListGeneral1.LoadFromText(text, unescape);
+  const orv::TConversionResult result = job.SaveFile(fuzz::ScratchFile("out.txt"));
+  fuzz::Check(result == orv::crWrittenWithChanges || result == orv::crUnchanged);
   return 0;
 }

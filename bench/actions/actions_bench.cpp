@@ -101,3 +101,4 @@ void BM_RegMatchInc(benchmark::State& state) {
 BENCHMARK(BM_RegMatchInc)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "conversion/action_run_detail.h"
 #include "conversion/morvel.h"
 #include "conversion/text_functions.h"
 #include "core/arrays.h"
@@ -526,84 +527,28 @@ void ReferencePipeline::Pad(std::string_view arg, bool left) {
 }
 
 void ReferencePipeline::Trim(std::string_view arg) {
-  const auto whitespace = [this](std::string_view mode) {
-    if (mode == "WHITESPACE") value_ = TrimSides(value_, true, true);
-    else if (mode == "WHITESPACE_LEFT") value_ = TrimSides(value_, true, false);
-    else if (mode == "WHITESPACE_RIGHT") value_ = TrimSides(value_, false, true);
-  };
-  const auto tillText = [this](std::string_view mode, std::string_view search, const Letters& o) {
-    if (search.empty()) return;
-    const bool front = o.Front(), back = o.Back();
-    std::int32_t pos = 0, len = 0;
-    if (mode == "TILL_TEXT") {
-      value_ = TextBetweenFirstAndLast(value_, search, o.i, o.c, o.d, front, back, o.r);
-    } else if (mode == "TILL_TEXT_LEFT") {
-      if (FindTextFirst(value_, search, o.c, o.d, front, back, o.r, pos, len, 1))
-        value_ = value_.substr(static_cast<std::size_t>(o.i ? pos - 1 : pos - 1 + len));
-    } else if (mode == "TILL_TEXT_RIGHT") {
-      if (FindTextLast(value_, search, o.c, o.d, front, back, o.r, pos, len))
-        value_.resize(static_cast<std::size_t>(o.i ? pos + len - 1 : pos - 1));
-    }
-  };
+  using namespace actionrun;
   const std::size_t colon = arg.find(':');
+  const std::string_view modeText = arg.substr(0, colon);
+  const TrimKind kind = PositionKind(AsciiUpper(modeText));
   if (colon == std::string_view::npos) {
-    whitespace(AsciiUpper(arg));
+    if (kind.kind == TrimKind::Whitespace) value_ = TrimAtPosition(value_, kind, {}, 0, ItemOptions(0));
     return;
   }
-  const std::string_view modeText = arg.substr(0, colon);
   const std::string_view parameter = arg.substr(colon + 1);
-  const std::string mode = AsciiUpper(modeText);
   if (StartsWith(modeText, "till_text")) {
     TStrArray pieces;
     SplitQuoted(pieces, parameter, ",", "\"");
-    if (pieces.empty()) return;
-    tillText(mode, pieces[0], Letters(pieces.size() > 1 ? std::string_view(pieces[1]) : std::string_view()));
+    if (pieces.empty() || pieces[0].empty() || kind.kind != TrimKind::Till) return;
+    const std::string_view letters = pieces.size() > 1 ? std::string_view(pieces[1]) : std::string_view();
+    value_ = TrimAtPosition(value_, kind, pieces[0], 0, ItemOptions(TBaseActionList::ParseOptionLetters(letters)));
     return;
   }
-  if (StartsWith(mode, "NUMBER_OF_CHARS")) {
-    std::int32_t n = 0;
-    if (!IsIntegerStr(parameter) || !TryStrToIntStrict(parameter, n)) return;
-    const auto length = static_cast<std::int64_t>(utf8::Length(value_));
-    const std::int64_t k = n < 0 ? -std::int64_t{n} : n;
-    std::int64_t from = 0, keep = length;  // characters kept: keep from from
-    if (mode == "NUMBER_OF_CHARS") {
-      if (n >= 0) {
-        from = k;
-        keep = 2 * k >= length ? 0 : length - 2 * k;
-      } else if (k < length) {
-        from = (length - k) / 2;
-        keep = k;
-      }
-    } else if (mode == "NUMBER_OF_CHARS_LEFT") {
-      if (n >= 0) {
-        from = std::min(k, length);
-        keep = length - from;
-      } else if (k < length) {
-        from = length - k;
-        keep = k;
-      }
-    } else if (mode == "NUMBER_OF_CHARS_RIGHT") {
-      if (n >= 0)
-        keep = k >= length ? 0 : length - k;
-      else if (k < length)
-        keep = k;
-    } else {
-      return;
-    }
-    value_ = keep <= 0 ? std::string()
-                       : std::string(utf8::Copy(value_, static_cast<std::size_t>(from), static_cast<std::size_t>(keep)));
-    return;
-  }
-  if (mode == "CHARS" || mode == "CHARS_LEFT" || mode == "CHARS_RIGHT") {
-    if (parameter.empty()) return;
-    value_ = TrimChars(value_, parameter, mode != "CHARS_RIGHT", mode != "CHARS_LEFT");
-    return;
-  }
-  if (mode == "TILL_TEXT" || mode == "TILL_TEXT_LEFT" || mode == "TILL_TEXT_RIGHT") {
-    tillText(mode, parameter, Letters("ci"));
-    return;
-  }
-  whitespace(mode);
+  std::int32_t n = 0;
+  if (kind.kind == TrimKind::None || !PositionPasses(kind, parameter, n)) return;
+  // Without letters, a till-text search matches case and keeps the text found.
+  const std::string_view letters = kind.kind == TrimKind::Till ? "ci" : "";
+  value_ = TrimAtPosition(value_, kind, parameter, n, ItemOptions(TBaseActionList::ParseOptionLetters(letters)));
 }
 
 void ReferencePipeline::Write(std::string_view arg) {
