@@ -631,12 +631,39 @@ void TMorvelObj::ApplyLineItem(std::string_view keyword, const TActionListAction
   }
 }
 
+template <class List>
+void TMorvelObj::ShuffleEntries(List& entries, bool range, std::int32_t start, std::int32_t end,
+                                const TIntArray& list) {
+  // The range (end 0: to the last entry) or the listed entries, each once, shuffled with
+  // the job's own generator.
+  const auto count = static_cast<std::int32_t>(entries.size());
+  TIntArray positions;
+  if (range) {
+    if (count < 2 || start >= count) return;
+    const std::int32_t from = std::max(start, 0);
+    const std::int32_t to = end == 0 || end >= count ? count - 1 : end;
+    for (std::int32_t i = std::min(from, to); i <= std::max(from, to); ++i) positions.push_back(i);
+  } else {
+    std::vector<std::uint8_t> seen(entries.size());
+    for (const std::int32_t i : list)
+      if (i >= 0 && i < count && !seen[static_cast<std::size_t>(i)]) {
+        seen[static_cast<std::size_t>(i)] = 1;
+        positions.push_back(i);
+      }
+  }
+  for (std::size_t k = positions.size(); k > 1; --k) {
+    const std::size_t j = static_cast<std::size_t>(random_() % k);
+    std::swap(entries[static_cast<std::size_t>(positions[k - 1])], entries[static_cast<std::size_t>(positions[j])]);
+  }
+}
+template void TMorvelObj::ShuffleEntries(TStrArray&, bool, std::int32_t, std::int32_t, const TIntArray&);
+template void TMorvelObj::ShuffleEntries(TStrArray2D&, bool, std::int32_t, std::int32_t, const TIntArray&);
+
 void TMorvelObj::SortLines(const TActionListActionRecord& item, const ItemOptions& o) {
   TSortingOrderType order = soKeep;
   TSortingAlgorithmType algorithm = saAlphabetical;
   if (!SortOrder(item.Param1, order, algorithm) || item.ScopeNumbers.empty()) return;
   TStrArray& lines = workingLines_;
-  const auto count = static_cast<std::int32_t>(lines.size());
   std::int32_t start = 0, end = 0;
   TIntArray list;
   bool range = true;
@@ -654,25 +681,7 @@ void TMorvelObj::SortLines(const TActionListActionRecord& item, const ItemOption
     }
   }
   if (algorithm == saRandom) {
-    // Shuffled with the job's own generator.
-    TIntArray positions;
-    if (range) {
-      if (count < 2 || start >= count) return;
-      const std::int32_t from = std::max(start, 0);
-      const std::int32_t to = end == 0 || end >= count ? count - 1 : end;
-      for (std::int32_t i = std::min(from, to); i <= std::max(from, to); ++i) positions.push_back(i);
-    } else {
-      std::vector<std::uint8_t> seen(lines.size());
-      for (const std::int32_t i : list)
-        if (i >= 0 && i < count && !seen[static_cast<std::size_t>(i)]) {
-          seen[static_cast<std::size_t>(i)] = 1;
-          positions.push_back(i);
-        }
-    }
-    for (std::size_t k = positions.size(); k > 1; --k) {
-      const std::size_t j = static_cast<std::size_t>(random_() % k);
-      std::swap(lines[static_cast<std::size_t>(positions[k - 1])], lines[static_cast<std::size_t>(positions[j])]);
-    }
+    ShuffleEntries(lines, range, start, end, list);
     return;
   }
   if (range)

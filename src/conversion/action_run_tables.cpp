@@ -278,6 +278,22 @@ void TMorvelObj::ApplyCellItem(std::string_view keyword, const TActionListAction
         rowList = s.rows;
       }
     }
+    if (algorithm == saRandom) {
+      // Rows as SortTable chooses them, shuffled with the job's generator.
+      if (s.selectedRows) t.GetSelectedRows(rowList);
+      bool range = true;
+      if (rowList.size() == 1) {
+        start = rowList[0];
+        end = 0;
+      } else if (rowList.size() >= 2) {
+        range = IsArithmeticRun(1, rowList, first, last);
+        start = first;
+        end = last;
+      }
+      if (t.Rows.size() < 2 || column < 0 || static_cast<std::size_t>(column) >= t.Rows[0].size()) return;
+      ShuffleEntries(t.Rows, range, start, end, rowList);
+      return;
+    }
     (void)t.SortTable(column, order, algorithm, !o.c, o.x, start, end, rowList, s.selectedRows, s.selectedColumns, 1,
                       {});
   }

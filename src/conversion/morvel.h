@@ -334,6 +334,8 @@ class TMorvelObj {
   void ApplyLineItem(std::string_view keyword, const TActionListActionRecord& item);
   void SortLines(const TActionListActionRecord& item, const actionrun::ItemOptions& o);
   void ApplyCellItem(std::string_view keyword, const TActionListActionRecord& item);
+  template <class List>
+  void ShuffleEntries(List& entries, bool range, std::int32_t start, std::int32_t end, const TIntArray& list);
   void ApplyTreeItem(std::string_view keyword, const TActionListActionRecord& item);
 
   std::mt19937_64 random_{std::random_device{}()};

@@ -231,6 +231,19 @@ TEST_F(ActionRunTest, CellFiltersAndActions) {
   }
 }
 
+TEST_F(ActionRunTest, RandomTableOrderComesFromTheJobsGenerator) {
+  const std::string table = "h\n1\n2\n3\n4\n5\n6\n7\n8\n";
+  Load(table);
+  const std::string first = Run("SORT_TABLE 1:2-9 RANDOM");
+  Load(table);
+  EXPECT_EQ(Run("SORT_TABLE 1:2-9 RANDOM"), first);
+  EXPECT_EQ(first.substr(0, 2), "h\n");  // row 1 stays
+  TStrArray rows;
+  SplitLines(rows, first);
+  SortStrArray(rows, false);
+  EXPECT_EQ(rows, (TStrArray{"", "1", "2", "3", "4", "5", "6", "7", "8", "h"}));
+}
+
 TEST_F(ActionRunTest, TreeActions) {
   const RunCase cases[] = {
       {"<r><script>x</script><p>a</p></r>", "DELETE_ELEMENTS script", "<r><p>a</p></r>"},
