@@ -154,6 +154,52 @@ void TMorvelObj::ExpandReferencesInPath(std::string& path) {
 
 // --- match placeholders ---------------------------------------------------------------------
 
+namespace {
+
+std::string AsUtf8(std::string_view text) { return std::string(text); }
+std::string AsUtf8(std::u16string_view text) { return utf8::FromUtf16(text); }
+bool WholeWordAt(std::string_view text, std::int32_t pos, std::int32_t len, bool front, bool back) {
+  return IsWholeWordAt(text, pos, len, front, back);
+}
+bool WholeWordAt(std::u16string_view text, std::int32_t pos, std::int32_t len, bool front, bool back) {
+  return IsWholeWordAtWide(text, pos, len, front, back);
+}
+
+// Each match (the first alone without allOccurrences) replaced by the template with the
+// match's groups put in and its placeholders resolved; a match that fails the whole-word
+// test stays. The engine's subject and template are in its own units; the result is UTF-8.
+// On an engine error (no pattern, too many steps) the subject comes back unchanged.
+template <class Engine, class View, class Parts>
+std::string RegMatchLoop(TMorvelObj& job, Engine& engine, std::string_view original, View subject, View tmpl,
+                         bool wholeWordsFront, bool wholeWordsBack, bool allOccurrences) {
+  std::string result;
+  std::size_t copy = 0;  // 0-based unit offset
+  Parts parts;
+  bool found = engine.ExecFirst(subject);
+  while (found) {
+    const auto pos = static_cast<std::size_t>(engine.GetMatchPos(0) - 1);
+    const auto len = static_cast<std::size_t>(engine.GetMatchLen(0));
+    result += AsUtf8(subject.substr(copy, pos - copy));
+    if (WholeWordAt(subject, static_cast<std::int32_t>(pos + 1), static_cast<std::int32_t>(len), wholeWordsFront,
+                    wholeWordsBack)) {
+      engine.SubstituteParts(tmpl, parts);
+      std::string joined = JoinParts(parts, [](const auto& t) { return AsUtf8(t); });
+      job.ExpandReferences(joined);
+      result += joined;
+    } else {
+      result += AsUtf8(subject.substr(pos, len));
+    }
+    copy = pos + len;
+    if (!allOccurrences) break;
+    found = engine.ExecNext();
+  }
+  if (!engine.NoErrors()) return std::string(original);
+  result += AsUtf8(subject.substr(std::min(copy, subject.size())));
+  return result;
+}
+
+}  // namespace
+
 std::string TMorvelObj::RegMatchReplace8(std::string_view subject, std::string_view pattern, std::string_view tmpl,
                                          bool matchCase, bool wholeWordsFront, bool wholeWordsBack,
                                          bool allOccurrences) {
@@ -161,30 +207,8 @@ std::string TMorvelObj::RegMatchReplace8(std::string_view subject, std::string_v
   TRegexEngineA engine;
   engine.SetExpression(pattern);
   engine.SetModifier(1, !matchCase);
-  std::string result;
-  std::size_t copy = 0;  // 0-based byte offset
-  TSubstitutePartsArrA parts;
-  bool found = engine.ExecFirst(subject);
-  while (found) {
-    const auto pos = static_cast<std::size_t>(engine.GetMatchPos(0) - 1);
-    const auto len = static_cast<std::size_t>(engine.GetMatchLen(0));
-    result.append(subject.substr(copy, pos - copy));
-    if (IsWholeWordAt(subject, static_cast<std::int32_t>(pos + 1), static_cast<std::int32_t>(len), wholeWordsFront,
-                      wholeWordsBack)) {
-      engine.SubstituteParts(tmpl, parts);
-      std::string joined = JoinParts(parts, [](const std::string& t) { return t; });
-      ExpandReferences(joined);
-      result += joined;
-    } else {
-      result.append(subject.substr(pos, len));
-    }
-    copy = pos + len;
-    if (!allOccurrences) break;
-    found = engine.ExecNext();
-  }
-  if (!engine.NoErrors()) return std::string(subject);
-  result.append(subject.substr(std::min(copy, subject.size())));
-  return result;
+  return RegMatchLoop<TRegexEngineA, std::string_view, TSubstitutePartsArrA>(
+      *this, engine, subject, subject, tmpl, wholeWordsFront, wholeWordsBack, allOccurrences);
 }
 
 std::string TMorvelObj::RegMatchReplaceWide(std::string_view subject, std::string_view pattern,
@@ -197,31 +221,8 @@ std::string TMorvelObj::RegMatchReplaceWide(std::string_view subject, std::strin
   engine.SetModifier(7, ignoreDiacritics);
   const std::u16string wide = utf8::ToUtf16(subject);
   const std::u16string wideTemplate = utf8::ToUtf16(tmpl);
-  const std::u16string_view view(wide);
-  std::string result;
-  std::size_t copy = 0;  // 0-based unit offset
-  TSubstitutePartsArrW parts;
-  bool found = engine.ExecFirst(view);
-  while (found) {
-    const auto pos = static_cast<std::size_t>(engine.GetMatchPos(0) - 1);
-    const auto len = static_cast<std::size_t>(engine.GetMatchLen(0));
-    result += utf8::FromUtf16(view.substr(copy, pos - copy));
-    if (IsWholeWordAtWide(view, static_cast<std::int32_t>(pos + 1), static_cast<std::int32_t>(len), wholeWordsFront,
-                          wholeWordsBack)) {
-      engine.SubstituteParts(wideTemplate, parts);
-      std::string joined = JoinParts(parts, [](const std::u16string& t) { return utf8::FromUtf16(t); });
-      ExpandReferences(joined);
-      result += joined;
-    } else {
-      result += utf8::FromUtf16(view.substr(pos, len));
-    }
-    copy = pos + len;
-    if (!allOccurrences) break;
-    found = engine.ExecNext();
-  }
-  if (!engine.NoErrors()) return std::string(subject);
-  result += utf8::FromUtf16(view.substr(std::min(copy, view.size())));
-  return result;
+  return RegMatchLoop<TRegexEngineW, std::u16string_view, TSubstitutePartsArrW>(
+      *this, engine, subject, wide, wideTemplate, wholeWordsFront, wholeWordsBack, allOccurrences);
 }
 
 namespace {
