@@ -85,7 +85,10 @@ std::string LoadObstacle(const std::string& path) {
 TMorvelObj::TMorvelObj()
     : codePage_(kCodePageAuto, kCodePageKeep, kBomModeKeep),
       lineBreaks_(kLineBreakAuto, kLineBreakKeep),
-      csvParams_(kCsvAuto, kCsvKeep, kCsvAuto, kCsvKeep, false, false, true) {}
+      csvParams_(kCsvAuto, kCsvKeep, kCsvAuto, kCsvKeep, false, false, true) {
+  docCSV_.OnCallBackEdit = [this](std::int32_t id, std::string& content) { EditCSVCellCallback(id, content); };
+  docDOM_.OnCallBackEdit = [this](std::int32_t id, std::string& content) { EditDOMNodeCallback(id, content); };
+}
 
 TMorvelObj::~TMorvelObj() = default;
 
@@ -242,6 +245,8 @@ bool TMorvelObj::CanStreamSave() const {
   // alternatives or into fixed lengths.
   if (representation_ != repText || !workingIsLoaded_ || HasCSVActions()) return false;
   if (Numbering.PlaceholdersActive || JoinMode() || SplitMode()) return false;
+  // Placeholders in the target path read the content, and so do action lists.
+  if (ReferencesInFileNamesActive || HasRunnableActionLists()) return false;
   if (!CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage())) return false;
   TLineBreakManagerObj anyFile = lineBreaks_;
   const auto streams = [&] { return !anyFile.NeedsConversion() || anyFile.CanSplitLines(); };
@@ -455,7 +460,9 @@ bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetC
   return true;
 }
 
-void TMorvelObj::PrepareOutputFileName(std::string&) {}
+void TMorvelObj::PrepareOutputFileName(std::string& path) {
+  if (ReferencesInFileNamesActive) ExpandReferencesInPath(path);
+}
 
 void TMorvelObj::RestoreFileDates(std::string_view path) const {
   if (!KeepDateOfOriginalFile || !sourceTimesValid_) return;

@@ -16,13 +16,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "conversion/action_list.h"
 #include "conversion/conversion_result.h"
 #include "conversion/export_kind.h"
 #include "conversion/join_split.h"
 #include "conversion/numbering.h"
+#include "conversion/references.h"
 #include "core/codepoints.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -33,6 +37,10 @@
 #include "textfiles/linebreaks_settings.h"
 
 namespace orv {
+
+namespace actionrun {
+struct ItemOptions;
+}
 
 // Where the working content of a job lives.
 enum TRepresentation : std::uint8_t {
@@ -169,7 +177,8 @@ class TMorvelObj {
   [[nodiscard]] TConversionResult SaveFile(std::string_view targetPath);
 
   // The path a target is written to. Every character but NUL may be in a Linux path, and a
-  // name taken from the source is kept as it is: the path stays unchanged.
+  // name taken from the source is kept as it is: the path stays unchanged, unless
+  // ReferencesInFileNamesActive resolves placeholders in it.
   void PrepareOutputFileName(std::string& path);
 
   // When KeepDateOfOriginalFile is on and a file exists at the path: gives it the access
@@ -179,7 +188,7 @@ class TMorvelObj {
 
   // --- working content --------------------------------------------------------------------
 
-  // Runs the enabled actions in their fixed order (none exist yet), then the line-break
+  // Runs the active action lists in their fixed order (ApplyActionList), then the line-break
   // step (the content goes to lines when the line breaks must change, so that the switch
   // back to text joins them with the write line break) and, outside SaveFile, the
   // replacement of unstorable characters. True, unless memory ran out.
@@ -232,6 +241,87 @@ class TMorvelObj {
 
   // True when any CSV action is on (none exist yet).
   bool HasCSVActions() const noexcept { return false; }
+
+  // --- action lists, references and edit handlers ---------------------------------------
+  // The job's action lists (all empty until filled).
+  TMorvelActionList ActionListText, ActionListLines, ActionListCSV, ActionListXML, ActionListGeneral1,
+      ActionListGeneral2, ActionListGeneral3, ActionListBatch, ActionListExternal;
+  // Parameter texts of the actions resolve their "%ref:" placeholders.
+  bool ReferencesActive = false;
+  // Segments of output paths that hold "%ref:" are resolved (a segment that comes out as
+  // "." or ".." becomes "__"; "/" in a resolved segment is replaced).
+  bool ReferencesInFileNamesActive = false;
+  // Settings of the edit handlers: CSV cells (110), inner texts (210), tag names (220; no
+  // whole-word settings), the current action (111, 211, 221, 230, 240), and the text
+  // function of 112, 250 and 251.
+  TEditReplaceSettings CSVReplaceInFields, XMLReplaceInInnerText, XMLReplaceInTagNames, EditReplaceSettings;
+  std::string EditTextFunction;
+  // The reference-file cache, made by the first "file" command that names a file.
+  std::unique_ptr<TMorvelReferenceManager> ReferenceManager;
+
+  // Replaces every placeholder of the text by its value; each distinct one is run once.
+  void ExpandReferences(std::string& text);
+  // Runs one placeholder's pipeline and replaces every occurrence of it in the text.
+  void ResolveReference(std::string& text, std::string_view placeholder);
+  // Replacement of the whole text with match placeholders in the template: true when done
+  // (the text may be unchanged), false when the caller makes its ordinary replacement.
+  bool TryRegMatchReplace(std::string& text, std::string_view pattern, std::string_view tmpl, bool matchCase,
+                          bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool wholeText,
+                          bool atStart, bool atEnd, bool isRegex, bool allOccurrences);
+  // One replacement of every occurrence in a single text, with code points, references and
+  // match placeholders.
+  std::string ReplaceWithReferences(std::string_view subject, std::string_view search, std::string_view replacement,
+                                    bool matchCase, bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack,
+                                    bool wholeText, bool atStart, bool atEnd, bool isRegex, bool searchAsCodePoints,
+                                    bool replacementAsCodePoints, bool resolveReferences);
+  // Match-placeholder workers: each match's groups go into the template, whose placeholders
+  // are then resolved. The subject comes back unchanged when the pattern does not compile
+  // or its search runs past the engine's step budget.
+  std::string RegMatchReplace8(std::string_view subject, std::string_view pattern, std::string_view tmpl,
+                               bool matchCase, bool wholeWordsFront, bool wholeWordsBack, bool allOccurrences);
+  std::string RegMatchReplaceWide(std::string_view subject, std::string_view pattern, std::string_view tmpl,
+                                  bool matchCase, bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack,
+                                  bool allOccurrences);
+  // A named text function with the write line break of the job (text_functions.h).
+  bool ApplyTextFunction(std::string& text, std::string_view keyword);
+  // The handlers installed as the OnCallBackEdit of DocCSV and DocDOM.
+  void EditCSVCellCallback(std::int32_t callBackId, std::string& content);
+  void EditDOMNodeCallback(std::int32_t callBackId, std::string& content);
+  // Resolves the placeholders of every path segment that holds one.
+  void ExpandReferencesInPath(std::string& path);
+  // Replaces in one cell or node text with a settings block.
+  void ReplaceInEditText(const TEditReplaceSettings& settings, std::string& content);
+
+  // --- running action lists ----------------------------------------------------------------
+  // The line selection of the running list (0-based, in the order of selection).
+  TIntArray LineIndexes;
+  // Applies the items of a list in order, each in the representation it needs; starts
+  // without line selection or cell marks.
+  void ApplyActionList(const TMorvelActionList& list);
+  // Line filters: passing lines join (leave) LineIndexes. False for an empty filter, content
+  // that cannot become lines, and WITH_LINENUMBERS_SMALLER_THAN with a negative number.
+  bool SelectLines(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                   bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                   bool matchEnd, bool matchAll);
+  bool DeselectLines(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                     bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                     bool matchEnd, bool matchAll);
+  // Cell filters: passing cells of DocCSV get the mark (or lose it). False for an empty
+  // filter or content that cannot become a table.
+  bool SelectCells(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                   bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                   bool matchEnd, bool matchAll);
+  bool DeselectCells(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
+                     bool wholeWordsFront, bool wholeWordsBack, bool isRegex, bool codePoints, bool matchStart,
+                     bool matchEnd, bool matchAll);
+  void SetEditHandlerReplacement(std::string_view search, std::string_view replacement, bool matchCase,
+                                 bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool isRegex,
+                                 bool searchAsCodePoints, bool replacementAsCodePoints, bool matchStart, bool matchEnd,
+                                 bool matchAll);
+  // The generator of random orders and random case (one per job); tests seed it.
+  void SeedRandom(std::uint64_t seed);
+  // Whether RunActions has a list to run (active and not empty; ActionListExternal never runs).
+  bool HasRunnableActionLists() const noexcept;
 
   std::uint8_t Representation() const noexcept { return representation_; }
   bool InSaveFile() const noexcept { return inSaveFile_; }
@@ -288,6 +378,24 @@ class TMorvelObj {
   // The question before unstorable characters are replaced; false when declined.
   bool AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, const TStrArray& characters);
 
+  struct FilterFlags {
+    bool c, d, front, back, r, u, b, e, a;
+  };
+  bool FilterLines(bool select, std::string_view filter, std::string_view argument, const FilterFlags& flags);
+  bool FilterCells(bool select, std::string_view filter, std::string_view argument, const FilterFlags& flags);
+  void RunActionLists();
+  std::string Expanded(std::string_view text);
+  std::string ChangeCaseByMode(std::string_view text, std::int32_t mode);
+  void ChosenLines(const TActionListActionRecord& item, TIntArray& chosen);
+  void ApplyTextItem(std::string_view keyword, const TActionListActionRecord& item);
+  void ApplyLineItem(std::string_view keyword, const TActionListActionRecord& item);
+  void SortLines(const TActionListActionRecord& item, const actionrun::ItemOptions& o);
+  void ApplyCellItem(std::string_view keyword, const TActionListActionRecord& item);
+  template <class List>
+  void ShuffleEntries(List& entries, bool range, std::int32_t start, std::int32_t end, const TIntArray& list);
+  void ApplyTreeItem(std::string_view keyword, const TActionListActionRecord& item);
+
+  std::mt19937_64 random_{std::random_device{}()};
   TCodePageManagerObj codePage_;
   TLineBreakManagerObj lineBreaks_;
   TCSVParamSetManagerObj csvParams_;

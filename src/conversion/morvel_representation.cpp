@@ -204,7 +204,8 @@ bool TMorvelObj::RunActions() {
   ReadDeferredText();
   try {
     if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceBeforeProcessing) ApplyPlaceholders();
-    // The actions and action lists run here, in their fixed order, once they exist.
+    // The actions and action lists run here, in their fixed order.
+    RunActionLists();
 
     // The line-break step: this is how a plain conversion changes line breaks.
     if (lineBreaks_.NeedsConversion()) (void)SwitchRepresentation(repLines, false);

@@ -34,6 +34,8 @@ int RunAttr(int argc, char** argv);     // attributes.cpp
 int RunVolume(int argc, char** argv);   // attributes.cpp
 int RunExport(int argc, char** argv);   // export.cpp
 int RunJoin(int argc, char** argv);     // export.cpp
+int RunActionList(int argc, char** argv);  // actions.cpp
+int RunReference(int argc, char** argv);   // actions.cpp
 
 namespace {
 
@@ -109,6 +111,8 @@ constexpr Command kCommands[] = {
     {"volume", "PATH...", RunVolume},
     {"export", "[--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] INPUT OUTPUT", RunExport},
     {"join", "OUTPUT INPUT...", RunJoin},
+    {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]", RunActionList},
+    {"ref", "TEXT FILE | --replace PATTERN TEMPLATE FILE", RunReference},
 };
 
 int Usage() {
