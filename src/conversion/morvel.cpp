@@ -240,6 +240,7 @@ bool TMorvelObj::CanStreamSave() const {
   if (representation_ != repText || !workingIsLoaded_ || HasCSVActions()) return false;
   // Placeholders in the target path read the content, and so do action lists.
   if (ReferencesInFileNamesActive || HasRunnableActionLists()) return false;
+  if (TextActions.AnyOn() || LineActions.AnyOn()) return false;
   if (!CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage())) return false;
   TLineBreakManagerObj anyFile = lineBreaks_;
   const auto streams = [&] { return !anyFile.NeedsConversion() || anyFile.CanSplitLines(); };

@@ -24,6 +24,7 @@
 #include "conversion/action_list.h"
 #include "conversion/conversion_result.h"
 #include "conversion/references.h"
+#include "conversion/text_action_settings.h"
 #include "core/codepoints.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -275,6 +276,24 @@ class TMorvelObj {
   // Whether RunActions has a list to run (active and not empty; ActionListExternal never runs).
   bool HasRunnableActionLists() const noexcept;
 
+  // --- the job's own text and line actions (text_actions.cpp, line_actions.cpp) -----------
+  TTextActionSettings TextActions;
+  TLineActionSettings LineActions;
+  // The text actions that run before the action lists, in their fixed order; the
+  // transliteration, which runs after them; the line actions, in their fixed order.
+  void ApplyTextActions();
+  void ApplyTextTransliteration();
+  void ApplyLineActions();
+  // The standard replacement: code points, references and match placeholders, then the
+  // plain byte-wise routines where no option needs more.
+  std::string ReplaceWithOptions(std::string_view subject, std::string search, std::string replacement,
+                                 const TSearchOptions& options, bool searchAsCodePoints, bool replacementAsCodePoints,
+                                 bool allOccurrences);
+  // Whether the line passes the test (the search text as given, not expanded).
+  bool LineMatches(std::string_view line, std::string_view search, const TLineMatch& match);
+  // The index of the first line the text matcher accepts; -1 when none or no lines.
+  std::int32_t FindFirstMatchingLine(std::string_view search, const TLineMatch& match);
+
   std::uint8_t Representation() const noexcept { return representation_; }
   bool InSaveFile() const noexcept { return inSaveFile_; }
   // The loaded file's text as decoded.
@@ -336,6 +355,31 @@ class TMorvelObj {
   void ApplyCellItem(std::string_view keyword, const TActionListActionRecord& item);
   void ApplyTreeItem(std::string_view keyword, const TActionListActionRecord& item);
 
+  void ApplyTextReplace();
+  void ApplyTextDelete();
+  void ApplyTextTrim();
+  void ApplyTextInsert();
+  void ApplyTextCounter();
+  void ApplyTextRewrite();
+  void ApplyTextWriting();
+  void ApplyLinesReplaceLines();
+  void ApplyLinesReplaceInLines();
+  void ApplyLinesDeleteLines();
+  void ApplyLinesDeleteInLines();
+  void ApplyLinesTrim();
+  void ApplyLinesInsert();
+  void ApplyLinesPrependAppend();
+  void ApplyLinesWriting();
+  void ApplyLinesAdd();
+  void ApplyLinesLineBreaks();
+  void ApplyLinesCopy();
+  void ApplyLinesMove();
+  void ApplyLinesSwap();
+  void ApplyLinesSort();
+  void ApplyLinesLineNumbers();
+  // The lines holder, cut and ready to edit; null when the content cannot become lines.
+  TStrArray* EditableLines();
+  TTransliterationCache transliteration_;
   std::mt19937_64 random_{std::random_device{}()};
   TCodePageManagerObj codePage_;
   TLineBreakManagerObj lineBreaks_;
