@@ -264,7 +264,7 @@ void TMorvelObj::ApplyTextCounter() {
   if (!SetRepresentation(repText, false)) return;
   const std::string marker = Expanded(s.TextCounterSearchFor);
   if (marker.empty()) return;
-  std::string& text = MutableWorkingText();
+  const std::string_view text = WorkingText();
   // One pass from left to right: the search goes on after each number written, so a marker
   // inside a written number is passed over.
   std::string out;
@@ -273,15 +273,15 @@ void TMorvelObj::ApplyTextCounter() {
   std::size_t from = 0;
   for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, from)) {
     if (out.empty()) out.reserve(text.size());
-    out.append(text, from, at - from);
+    out.append(text.substr(from, at - from));
     out += std::to_string(static_cast<std::int32_t>(counter));
     if (n % s.TextCounterIncrementSkip == 0) counter = static_cast<std::int32_t>(counter + s.TextCounterIncrement);
     ++n;
     from = at + marker.size();
   }
   if (from == 0) return;
-  out.append(text, from, std::string::npos);
-  text = std::move(out);
+  out.append(text.substr(from));
+  SetWorkingText(std::move(out));
 }
 
 void TMorvelObj::ApplyTextRewrite() {
