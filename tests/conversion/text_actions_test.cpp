@@ -311,6 +311,44 @@ TEST_F(TextActionsTest, LargeFilesAreNotStreamedPastTheActions) {
             "b\n" + content);
 }
 
+TEST_F(TextActionsTest, ReferencesInParameters) {
+  const auto refs = [](auto inner) {
+    return [=](TMorvelObj& j) {
+      j.ReferencesActive = true;
+      inner(j);
+    };
+  };
+  RunTable({
+      {"search text resolved", "key=value", refs([](TMorvelObj& j) {
+         j.TextActions.ActionTextReplace = true;
+         j.TextActions.TextReplaceSearchFor = "%ref:file=self>chars=4,1%";
+         j.TextActions.TextReplaceReplaceWith = "-";
+       }),
+       "key-value"},
+      {"match placeholders per match", "a1 b22", refs([](TMorvelObj& j) {
+         j.TextActions.ActionTextReplace = true;
+         j.TextActions.TextReplaceOptions.RegEx = true;
+         j.TextActions.TextReplaceSearchFor = "(\\d+)";
+         j.TextActions.TextReplaceReplaceWith = "%ref:regmatch=$1>inc=1%";
+       }),
+       "a2 b23"},
+      {"match placeholders per line", "a1\nb22\nc3", refs([](TMorvelObj& j) {
+         auto& l = j.LineActions;
+         l.ActionLinesReplaceInLines = l.LinesReplaceInLinesLines.On = true;
+         l.LinesReplaceInLinesLines.LineNumbers.Set("1-2");
+         l.LinesReplaceInLinesOptions.RegEx = true;
+         l.LinesReplaceInLinesSearchFor = "(\\d+)";
+         l.LinesReplaceInLinesReplaceWith = "%ref:regmatch=$1>inc=1%";
+       }),
+       "a2\nb23\nc3"},
+      {"not resolved when off", "a%ref:x%", [](TMorvelObj& j) {
+         j.TextActions.ActionTextAppend = true;
+         j.TextActions.TextAppendText = "%ref:file=self>chars=1,1%";
+       },
+       "a%ref:x%%ref:file=self>chars=1,1%"},
+  });
+}
+
 // --- line actions -----------------------------------------------------------------------------
 
 using L = TLineActionSettings;
@@ -539,6 +577,8 @@ TEST_F(TextActionsTest, OrderAndLayoutOfLines) {
       {"copy -1 copies nothing", "a\nb", copy("-1", "1"), "a\nb"},
       {"move 1,2 to 4", "a\nb\nc\nd\ne", move("1,2", 4), "c\nd\ne\na\nb"},
       {"move to 0 does nothing", "a\nb", move("1", 0), "a\nb"},
+      {"move past the expansion bound", "a\nb", move("1", 2000000000), "a\nb"},
+      {"copy past the expansion bound", "a\nb", copy("1", "2000000000"), "a\nb"},
       {"swap 1 and 3", "a\nb\nc", swap("1", "3"), "c\nb\na"},
       {"swap outside the lines", "a\nb", swap("1", "5"), "a\nb"},
       {"join with blanks", "a\nb", breaks(true, true, 0), "a b"},
