@@ -70,9 +70,9 @@ TEST(NumberListTest, KindsParseAsTheirActionsNeedThem) {
   // A new text replaces the parse; the same text again keeps it.
   TNumberList list(TNumberListKind::Lines);
   list.Set("1-3");
-  const TIntArray* before = &list.List();
+  const std::int32_t* before = list.List().data();
   list.Set("1-3");
-  EXPECT_EQ(&list.List(), before);
+  EXPECT_EQ(list.List().data(), before);  // not parsed again
   EXPECT_EQ(list.List(), (TIntArray{0, 1, 2}));
   list.Set("2");
   EXPECT_EQ(list.List(), (TIntArray{1}));
