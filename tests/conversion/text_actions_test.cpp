@@ -273,6 +273,17 @@ TEST_F(TextActionsTest, TransliterationRunsAfterTheActionLists) {
   ASSERT_TRUE(job.LoadFile(in));
   ASSERT_EQ(job.SaveFile(out), crUnchanged);
   EXPECT_EQ(ReadBytes(out), "aa");
+  // A built-in table, then no rule file at all: the cached table is not used again.
+  WriteBytes(in, "\xD0\xB6");  // Cyrillic zhe
+  job.TextActions.TextTransliteration = 9;
+  ASSERT_TRUE(job.LoadFile(in));
+  ASSERT_EQ(job.SaveFile(out), crWrittenWithChanges);
+  EXPECT_NE(ReadBytes(out), "\xD0\xB6");
+  job.TextActions.TextTransliteration = 0;
+  job.TextActions.TextTransliterationCustomRulesFile.clear();
+  ASSERT_TRUE(job.LoadFile(in));
+  ASSERT_EQ(job.SaveFile(out), crUnchanged);
+  EXPECT_EQ(ReadBytes(out), "\xD0\xB6");
 }
 
 TEST_F(TextActionsTest, TextActionsRunBeforeTheTextListAndLineActionsBeforeTheLineList) {
