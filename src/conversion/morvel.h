@@ -173,10 +173,11 @@ class TMorvelObj {
 
   // --- working content --------------------------------------------------------------------
 
-  // Runs the active action lists in their fixed order (ApplyActionList), then the line-break
-  // step (the content goes to lines when the line breaks must change, so that the switch
-  // back to text joins them with the write line break) and, outside SaveFile, the
-  // replacement of unstorable characters. True, unless memory ran out.
+  // Runs, in this fixed order, the switched-on text actions, the text list, the line
+  // actions, the other active action lists (ApplyActionList) and the transliteration; then
+  // the line-break step (the content goes to lines when the line breaks must change, so
+  // that the switch back to text joins them with the write line break) and, outside
+  // SaveFile, the replacement of unstorable characters. True, unless memory ran out.
   bool RunActions();
 
   // Moves the content to the target representation (1 to 4). The same representation or 0
