@@ -247,6 +247,7 @@ bool TMorvelObj::CanStreamSave() const {
   if (Numbering.PlaceholdersActive || JoinMode() || SplitMode()) return false;
   // Placeholders in the target path read the content, and so do action lists.
   if (ReferencesInFileNamesActive || HasRunnableActionLists()) return false;
+  if (TextActions.AnyOn() || LineActions.AnyOn()) return false;
   if (!CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage())) return false;
   TLineBreakManagerObj anyFile = lineBreaks_;
   const auto streams = [&] { return !anyFile.NeedsConversion() || anyFile.CanSplitLines(); };

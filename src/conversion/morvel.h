@@ -27,6 +27,7 @@
 #include "conversion/join_split.h"
 #include "conversion/numbering.h"
 #include "conversion/references.h"
+#include "conversion/text_action_settings.h"
 #include "core/codepoints.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -188,10 +189,11 @@ class TMorvelObj {
 
   // --- working content --------------------------------------------------------------------
 
-  // Runs the active action lists in their fixed order (ApplyActionList), then the line-break
-  // step (the content goes to lines when the line breaks must change, so that the switch
-  // back to text joins them with the write line break) and, outside SaveFile, the
-  // replacement of unstorable characters. True, unless memory ran out.
+  // Runs, in this fixed order, the switched-on text actions, the text list, the line
+  // actions, the other active action lists (ApplyActionList) and the transliteration; then
+  // the line-break step (the content goes to lines when the line breaks must change, so
+  // that the switch back to text joins them with the write line break) and, outside
+  // SaveFile, the replacement of unstorable characters. True, unless memory ran out.
   bool RunActions();
 
   // Moves the content to the target representation (1 to 4). The same representation or 0
@@ -323,6 +325,24 @@ class TMorvelObj {
   // Whether RunActions has a list to run (active and not empty; ActionListExternal never runs).
   bool HasRunnableActionLists() const noexcept;
 
+  // --- the job's own text and line actions (text_actions.cpp, line_actions.cpp) -----------
+  TTextActionSettings TextActions;
+  TLineActionSettings LineActions;
+  // The text actions that run before the action lists, in their fixed order; the
+  // transliteration, which runs after them; the line actions, in their fixed order.
+  void ApplyTextActions();
+  void ApplyTextTransliteration();
+  void ApplyLineActions();
+  // The standard replacement: code points, references and match placeholders, then the
+  // plain byte-wise routines where no option needs more.
+  std::string ReplaceWithOptions(std::string_view subject, std::string search, std::string replacement,
+                                 const TSearchOptions& options, bool searchAsCodePoints, bool replacementAsCodePoints,
+                                 bool allOccurrences);
+  // Whether the line passes the test (the search text as given, not expanded).
+  bool LineMatches(std::string_view line, std::string_view search, const TLineMatch& match);
+  // The index of the first line the text matcher accepts; -1 when none or no lines.
+  std::int32_t FindFirstMatchingLine(std::string_view search, const TLineMatch& match);
+
   std::uint8_t Representation() const noexcept { return representation_; }
   bool InSaveFile() const noexcept { return inSaveFile_; }
   // The loaded file's text as decoded.
@@ -395,6 +415,31 @@ class TMorvelObj {
   void ShuffleEntries(List& entries, bool range, std::int32_t start, std::int32_t end, const TIntArray& list);
   void ApplyTreeItem(std::string_view keyword, const TActionListActionRecord& item);
 
+  void ApplyTextReplace();
+  void ApplyTextDelete();
+  void ApplyTextTrim();
+  void ApplyTextInsert();
+  void ApplyTextCounter();
+  void ApplyTextRewrite();
+  void ApplyTextWriting();
+  void ApplyLinesReplaceLines();
+  void ApplyLinesReplaceInLines();
+  void ApplyLinesDeleteLines();
+  void ApplyLinesDeleteInLines();
+  void ApplyLinesTrim();
+  void ApplyLinesInsert();
+  void ApplyLinesPrependAppend();
+  void ApplyLinesWriting();
+  void ApplyLinesAdd();
+  void ApplyLinesLineBreaks();
+  void ApplyLinesCopy();
+  void ApplyLinesMove();
+  void ApplyLinesSwap();
+  void ApplyLinesSort();
+  void ApplyLinesLineNumbers();
+  // The lines holder, cut and ready to edit; null when the content cannot become lines.
+  TStrArray* EditableLines();
+  TTransliterationCache transliteration_;
   std::mt19937_64 random_{std::random_device{}()};
   TCodePageManagerObj codePage_;
   TLineBreakManagerObj lineBreaks_;

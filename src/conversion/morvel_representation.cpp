@@ -205,7 +205,16 @@ bool TMorvelObj::RunActions() {
   try {
     if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceBeforeProcessing) ApplyPlaceholders();
     // The actions and action lists run here, in their fixed order.
-    RunActionLists();
+    ApplyTextActions();
+    const auto runList = [this](const TMorvelActionList& list) {
+      if (list.Active && list.Count() > 0) ApplyActionList(list);
+    };
+    runList(ActionListText);
+    ApplyLineActions();
+    for (const TMorvelActionList* list : {&ActionListLines, &ActionListCSV, &ActionListXML, &ActionListGeneral1,
+                                          &ActionListGeneral2, &ActionListGeneral3, &ActionListBatch})
+      runList(*list);
+    ApplyTextTransliteration();
 
     // The line-break step: this is how a plain conversion changes line breaks.
     if (lineBreaks_.NeedsConversion()) (void)SwitchRepresentation(repLines, false);
