@@ -238,6 +238,7 @@ bool TMorvelObj::CanStreamSave() const {
   // The actions, once they exist, need the text too; so do line breaks cut at several
   // alternatives or into fixed lengths.
   if (representation_ != repText || !workingIsLoaded_ || HasCSVActions()) return false;
+  if (XMLActions.AnyAction() || FormatCSV.AnyAction()) return false;
   // Placeholders in the target path read the content, and so do action lists.
   if (ReferencesInFileNamesActive || HasRunnableActionLists()) return false;
   if (!CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage())) return false;

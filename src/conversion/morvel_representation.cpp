@@ -204,7 +204,21 @@ bool TMorvelObj::RunActions() {
   ReadDeferredText();
   try {
     // The actions and action lists run here, in their fixed order.
-    RunActionLists();
+    const auto runList = [this](const TMorvelActionList& list) {
+      if (list.Active && list.Count() > 0) ApplyActionList(list);
+    };
+    runList(ActionListText);
+    runList(ActionListLines);
+    RunCSVActions();
+    runList(ActionListCSV);
+    if (CSVActions.ChangeFormat) (void)SetRepresentation(repCSV, false);
+    if (FormatCSV.ActionToXML) ApplyFormatCSVtoXML();
+    RunXMLActions();
+    runList(ActionListXML);
+    if (FormatCSV.ActionToHTML) ApplyFormatCSVtoHTML();
+    if (FormatCSV.ActionToSQL) ApplyFormatCSVtoSQL();
+    for (const TMorvelActionList* list : {&ActionListGeneral1, &ActionListGeneral2, &ActionListGeneral3, &ActionListBatch})
+      runList(*list);
 
     // The line-break step: this is how a plain conversion changes line breaks.
     if (lineBreaks_.NeedsConversion()) (void)SwitchRepresentation(repLines, false);
