@@ -456,6 +456,47 @@ TEST_F(TableActionsTest, XmlTillTextOfEightBytesIsNotExpanded) {
   EXPECT_EQ(Convert("<r><p>x%ref:word=1%y</p></r>", trim("%ref:word=1%")), "<r><p>x%ref:word=1%y</p></r>");
 }
 
+TEST_F(TableActionsTest, MatchPlaceholdersGoThroughTheEditHandlers) {
+  const TEditReplaceSettings increment{"(\\d+)", "%ref:regmatch=$1>inc=1%", true, false, false, false, true};
+  const Case cases[] = {
+      {"cells of the second column", "a1,b22\nc3,d4\n",
+       [=](TMorvelObj& j) {
+         j.ReferencesActive = true;
+         auto& s = j.CSVActions.ReplaceInFields;
+         s.Action = true;
+         s.Replace = increment;
+         s.Scope = {"2", false, "", true};
+       },
+       "a1,b23\nc3,d5\n"},
+      {"without references the template is an ordinary replacement", "a1\n",
+       [=](TMorvelObj& j) {
+         auto& s = j.CSVActions.ReplaceInFields;
+         s.Action = true;
+         s.Replace = increment;
+         s.Scope = EveryCell();
+       },
+       "a%ref:regmatch=1>inc=1%\n"},
+      {"inner texts", "<r><p k=\"5\">7</p></r>",
+       [=](TMorvelObj& j) {
+         j.ReferencesActive = true;
+         auto& s = j.XMLActions.ReplaceInInnerText;
+         s.Action = true;
+         s.Replace = increment;
+       },
+       "<r><p k=\"5\">8</p></r>"},
+      {"attribute values", "<r><p k=\"5\">7</p></r>",
+       [=](TMorvelObj& j) {
+         j.ReferencesActive = true;
+         auto& s = j.XMLActions.ReplaceInAttributeValues;
+         s.Action = true;
+         s.Replace = increment;
+         s.Scope.AttributesAll = true;
+       },
+       "<r><p k=\"6\">7</p></r>"},
+  };
+  Check(cases);
+}
+
 // --- table exports ------------------------------------------------------------------------------
 
 TEST_F(TableActionsTest, Exports) {
