@@ -39,7 +39,7 @@ const std::map<std::string, std::function<void(TMorvelObj&)>>& Actions() {
        }},
       {"delete", [](TMorvelObj& j) { j.CSVActions.DeleteColumns = {true, "2,4"}; }},
       {"copy", [](TMorvelObj& j) { j.CSVActions.CopyColumns = {true, "1", "1"}; }},
-      {"reorder", [](TMorvelObj& j) { j.CSVActions.ChangeColumnOrder = {true, "10-1", true}; }},
+      {"reorder", [](TMorvelObj& j) { j.CSVActions.ChangeColumnOrder = {true, "10,9,8,7,6,5,4,3,2,1", true}; }},
       {"sort",
        [](TMorvelObj& j) {
          auto& s = j.CSVActions.Sort;
