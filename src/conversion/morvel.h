@@ -379,6 +379,9 @@ class TMorvelObj {
   void RunCSVActions();
   void RunXMLActions();
   void ApplyXMLTextTargets(const TXMLActionSettings::TextTargets& settings, int kind);
+  void AddToCells(const TCSVActionSettings::TextTo& settings, bool front);
+  void ReplaceInTreeNodes(const TXMLActionSettings::NodeReplace& settings, bool tagNames);
+  void ReplaceInTreeAttributes(const TXMLActionSettings::AttrReplace& settings, bool values);
 
   std::mt19937_64 random_{std::random_device{}()};
   TCodePageManagerObj codePage_;

@@ -145,11 +145,6 @@ void ReplaceInChosen(TDocCSV& t, const Chosen& c, std::string_view search, std::
                            c.allColumns ? TIntArray{} : c.columns, c.rows);
 }
 
-TSearchOptions OptionsOf(const TEditReplaceSettings& r) {
-  return {r.CaseSensitive, r.IgnoreDiacritics, r.WholeWordsFront, r.WholeWordsBack,
-          r.RegEx,         r.MatchStart,       r.MatchEnd,        r.MatchAll};
-}
-
 }  // namespace
 
 void TMorvelObj::ApplyCSVReplaceInFields() {
@@ -166,7 +161,7 @@ void TMorvelObj::ApplyCSVReplaceInFields() {
   std::string search = Expanded(r.CodePointsSearch ? CodePointsToString(r.SearchFor) : r.SearchFor);
   std::string replacement = r.CodePointsReplace ? CodePointsToString(r.ReplaceWith) : r.ReplaceWith;
   if (!replacement.empty()) replacement = Expanded(replacement);
-  ReplaceInChosen(docCSV_, c, search, replacement, OptionsOf(r));
+  ReplaceInChosen(docCSV_, c, search, replacement, SearchOptionsOf(r));
 }
 
 void TMorvelObj::ApplyCSVDeleteText() {
@@ -273,26 +268,18 @@ void TMorvelObj::ApplyCSVInsert() {
                                   c.allRows, false);
 }
 
-void TMorvelObj::ApplyCSVPrepend() {
-  const auto& s = CSVActions.Prepend;
-  const std::string text = Expanded(s.Text);
-  if (text.empty() || !CanChoose(s.Scope) || !SetRepresentation(repCSV, false)) return;
-  const Chosen c = Choose(docCSV_, s.Scope);
-  if (c.All())
-    (void)docCSV_.PrependToAllCells(text);
-  else if (!c.None())
-    (void)docCSV_.PrependToCells(text, c.allColumns, c.columns, false, c.rows, c.allRows, false);
-}
+void TMorvelObj::ApplyCSVPrepend() { AddToCells(CSVActions.Prepend, true); }
+void TMorvelObj::ApplyCSVAppend() { AddToCells(CSVActions.Append, false); }
 
-void TMorvelObj::ApplyCSVAppend() {
-  const auto& s = CSVActions.Append;
+void TMorvelObj::AddToCells(const TCSVActionSettings::TextTo& s, bool front) {
   const std::string text = Expanded(s.Text);
   if (text.empty() || !CanChoose(s.Scope) || !SetRepresentation(repCSV, false)) return;
   const Chosen c = Choose(docCSV_, s.Scope);
   if (c.All())
-    (void)docCSV_.AppendToAllCells(text);
+    (void)(front ? docCSV_.PrependToAllCells(text) : docCSV_.AppendToAllCells(text));
   else if (!c.None())
-    (void)docCSV_.AppendToCells(text, c.allColumns, c.columns, false, c.rows, c.allRows, false);
+    (void)(front ? docCSV_.PrependToCells(text, c.allColumns, c.columns, false, c.rows, c.allRows, false)
+                 : docCSV_.AppendToCells(text, c.allColumns, c.columns, false, c.rows, c.allRows, false));
 }
 
 void TMorvelObj::ApplyCSVAddColumns() {

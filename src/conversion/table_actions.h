@@ -25,6 +25,11 @@ struct TSearchOptions {
   bool MatchAll = false;
 };
 
+inline TSearchOptions SearchOptionsOf(const TEditReplaceSettings& r) {
+  return {r.CaseSensitive, r.IgnoreDiacritics, r.WholeWordsFront, r.WholeWordsBack,
+          r.RegEx,         r.MatchStart,       r.MatchEnd,        r.MatchAll};
+}
+
 // --- CSV table --------------------------------------------------------------------------------
 
 // A cell is chosen when its column and its row are: listed, or every one with the All switch.
@@ -240,16 +245,18 @@ struct TXmlFourTargets {
 
 struct TXMLActionSettings {
   // Replace blocks are also read by the tree edit handler (inner texts, tag names).
-  struct {
+  struct NodeReplace {
     bool Action = false;
     TEditReplaceSettings Replace;
     TXmlNodeScope Scope{{}, true};
-  } ReplaceInInnerText, ReplaceInTagNames;
-  struct {
+  };
+  struct AttrReplace {
     bool Action = false;
     TEditReplaceSettings Replace;
     TXmlAttrScope Scope;
-  } ReplaceInAttributeNames, ReplaceInAttributeValues;
+  };
+  NodeReplace ReplaceInInnerText, ReplaceInTagNames;
+  AttrReplace ReplaceInAttributeNames, ReplaceInAttributeValues;
 
   struct NodeDelete : TXmlDeleteFrom, TXmlNodeScope {};
   struct AttrDelete : TXmlDeleteFrom, TXmlAttrScope {};

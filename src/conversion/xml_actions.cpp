@@ -29,6 +29,18 @@ void OnAttrs(TDocDOM& d, const TXmlAttrScope& s, AllFn all, SelectedFn selected,
     (d.*selected)(s.Attributes, s.AttributesAll, s.Elements, s.ElementsAll, args...);
 }
 
+// A replacement in texts (with the whole-word options) or in names (without them) on the
+// nodes or attributes that scope chooses: scope(all, selected, arguments...).
+template <class Scope>
+void ReplaceInTexts(Scope&& scope, std::string_view search, std::string_view replacement, const TSearchOptions& o) {
+  scope(search, replacement, o.CaseSensitive, o.IgnoreDiacritics, o.WholeWordsFront, o.WholeWordsBack, o.RegEx,
+        o.MatchStart, o.MatchEnd, o.MatchAll);
+}
+template <class Scope>
+void ReplaceInNames(Scope&& scope, std::string_view search, std::string_view replacement, const TSearchOptions& o) {
+  scope(search, replacement, o.CaseSensitive, o.IgnoreDiacritics, o.RegEx, o.MatchStart, o.MatchEnd, o.MatchAll);
+}
+
 std::string FromCodePoints(const std::string& text, bool codePoints) {
   return codePoints ? CodePointsToString(text) : text;
 }
@@ -63,78 +75,78 @@ void TMorvelObj::RunXMLActions() {
 
 // --- replace ----------------------------------------------------------------------------------
 
-void TMorvelObj::ApplyXMLReplaceInInnerTexts() {
-  const auto& s = XMLActions.ReplaceInInnerText;
-  const TEditReplaceSettings& r = s.Replace;
-  if (r.SearchFor.empty() || !NodeGuard(s.Scope) || !SetRepresentation(repDOM, false)) return;
-  if (ReferencesActive && r.RegEx && IsRegMatchTemplate(r.ReplaceWith)) {
-    XMLReplaceInInnerText = r;  // what the tree edit handler replaces with
-    docDOM_.EditInnerTextsByCallback(210, s.Scope.All ? "*" : s.Scope.Selector);
-    return;
-  }
-  const std::string search = Expanded(FromCodePoints(r.SearchFor, r.CodePointsSearch));
-  std::string replacement = FromCodePoints(r.ReplaceWith, r.CodePointsReplace);
-  if (!replacement.empty()) replacement = Expanded(replacement);
-  OnNodes(docDOM_, s.Scope, &TDocDOM::ReplaceInInnerTextsAll, &TDocDOM::ReplaceInInnerTextsSelected,
-          std::string_view(search), std::string_view(replacement), r.CaseSensitive, r.IgnoreDiacritics,
-          r.WholeWordsFront, r.WholeWordsBack, r.RegEx, r.MatchStart, r.MatchEnd, r.MatchAll);
-}
-
-void TMorvelObj::ApplyXMLReplaceInTagNames() {
-  const auto& s = XMLActions.ReplaceInTagNames;
-  const TEditReplaceSettings& r = s.Replace;
-  if (r.SearchFor.empty() || !NodeGuard(s.Scope) || !SetRepresentation(repDOM, false)) return;
-  if (ReferencesActive && r.RegEx && IsRegMatchTemplate(r.ReplaceWith)) {
-    XMLReplaceInTagNames = r;
-    docDOM_.EditTagNamesByCallback(220, s.Scope.All ? "*" : s.Scope.Selector);
-    return;
-  }
-  const std::string search = Expanded(FromCodePoints(r.SearchFor, r.CodePointsSearch));
-  std::string replacement = FromCodePoints(r.ReplaceWith, r.CodePointsReplace);
-  if (!replacement.empty()) replacement = Expanded(replacement);
-  OnNodes(docDOM_, s.Scope, &TDocDOM::ReplaceInTagNamesAll, &TDocDOM::ReplaceInTagNamesSelected,
-          std::string_view(search), std::string_view(replacement), r.CaseSensitive, r.IgnoreDiacritics, r.RegEx,
-          r.MatchStart, r.MatchEnd, r.MatchAll);
-}
-
+void TMorvelObj::ApplyXMLReplaceInInnerTexts() { ReplaceInTreeNodes(XMLActions.ReplaceInInnerText, false); }
+void TMorvelObj::ApplyXMLReplaceInTagNames() { ReplaceInTreeNodes(XMLActions.ReplaceInTagNames, true); }
 void TMorvelObj::ApplyXMLReplaceInAttributeNames() {
-  const auto& s = XMLActions.ReplaceInAttributeNames;
-  const TEditReplaceSettings& r = s.Replace;
-  if (r.SearchFor.empty() || !AttrGuard(s.Scope) || !SetRepresentation(repDOM, false)) return;
-  std::string search = FromCodePoints(r.SearchFor, r.CodePointsSearch);
-  std::string replacement = FromCodePoints(r.ReplaceWith, r.CodePointsReplace);
-  const TXmlAttrScope& a = s.Scope;
-  if (ReferencesActive && r.RegEx && IsRegMatchTemplate(replacement)) {
-    SetEditHandlerReplacement(search, replacement, r.CaseSensitive, r.IgnoreDiacritics, false, false, r.RegEx, false,
-                              false, r.MatchStart, r.MatchEnd, r.MatchAll);
-    docDOM_.EditAttributeNamesByCallback(230, a.Attributes, a.AttributesAll, a.Elements, a.ElementsAll);
-    return;
-  }
-  search = Expanded(search);
-  if (!replacement.empty()) replacement = Expanded(replacement);
-  OnAttrs(docDOM_, a, &TDocDOM::ReplaceInAttributeNamesAll, &TDocDOM::ReplaceInAttributeNamesSelected,
-          std::string_view(search), std::string_view(replacement), r.CaseSensitive, r.IgnoreDiacritics, r.RegEx,
-          r.MatchStart, r.MatchEnd, r.MatchAll);
+  ReplaceInTreeAttributes(XMLActions.ReplaceInAttributeNames, false);
+}
+void TMorvelObj::ApplyXMLReplaceInAttributeValues() {
+  ReplaceInTreeAttributes(XMLActions.ReplaceInAttributeValues, true);
 }
 
-void TMorvelObj::ApplyXMLReplaceInAttributeValues() {
-  const auto& s = XMLActions.ReplaceInAttributeValues;
+void TMorvelObj::ReplaceInTreeNodes(const TXMLActionSettings::NodeReplace& s, bool tagNames) {
+  const TEditReplaceSettings& r = s.Replace;
+  if (r.SearchFor.empty() || !NodeGuard(s.Scope) || !SetRepresentation(repDOM, false)) return;
+  if (ReferencesActive && r.RegEx && IsRegMatchTemplate(r.ReplaceWith)) {
+    // The tree edit handler replaces with these settings.
+    const std::string_view selector = s.Scope.All ? std::string_view("*") : std::string_view(s.Scope.Selector);
+    if (tagNames) {
+      XMLReplaceInTagNames = r;
+      docDOM_.EditTagNamesByCallback(220, selector);
+    } else {
+      XMLReplaceInInnerText = r;
+      docDOM_.EditInnerTextsByCallback(210, selector);
+    }
+    return;
+  }
+  const std::string search = Expanded(FromCodePoints(r.SearchFor, r.CodePointsSearch));
+  std::string replacement = FromCodePoints(r.ReplaceWith, r.CodePointsReplace);
+  if (!replacement.empty()) replacement = Expanded(replacement);
+  if (tagNames)
+    ReplaceInNames(
+        [&](const auto&... a) {
+          OnNodes(docDOM_, s.Scope, &TDocDOM::ReplaceInTagNamesAll, &TDocDOM::ReplaceInTagNamesSelected, a...);
+        },
+        search, replacement, SearchOptionsOf(r));
+  else
+    ReplaceInTexts(
+        [&](const auto&... a) {
+          OnNodes(docDOM_, s.Scope, &TDocDOM::ReplaceInInnerTextsAll, &TDocDOM::ReplaceInInnerTextsSelected, a...);
+        },
+        search, replacement, SearchOptionsOf(r));
+}
+
+void TMorvelObj::ReplaceInTreeAttributes(const TXMLActionSettings::AttrReplace& s, bool values) {
   const TEditReplaceSettings& r = s.Replace;
   if (r.SearchFor.empty() || !AttrGuard(s.Scope) || !SetRepresentation(repDOM, false)) return;
   std::string search = FromCodePoints(r.SearchFor, r.CodePointsSearch);
   std::string replacement = FromCodePoints(r.ReplaceWith, r.CodePointsReplace);
   const TXmlAttrScope& a = s.Scope;
   if (ReferencesActive && r.RegEx && IsRegMatchTemplate(replacement)) {
-    SetEditHandlerReplacement(search, replacement, r.CaseSensitive, r.IgnoreDiacritics, r.WholeWordsFront,
-                              r.WholeWordsBack, r.RegEx, false, false, r.MatchStart, r.MatchEnd, r.MatchAll);
-    docDOM_.EditAttributeValuesByCallback(240, a.Attributes, a.AttributesAll, a.Elements, a.ElementsAll);
+    // Names take no whole-word options.
+    SetEditHandlerReplacement(search, replacement, r.CaseSensitive, r.IgnoreDiacritics, values && r.WholeWordsFront,
+                              values && r.WholeWordsBack, r.RegEx, false, false, r.MatchStart, r.MatchEnd,
+                              r.MatchAll);
+    if (values)
+      docDOM_.EditAttributeValuesByCallback(240, a.Attributes, a.AttributesAll, a.Elements, a.ElementsAll);
+    else
+      docDOM_.EditAttributeNamesByCallback(230, a.Attributes, a.AttributesAll, a.Elements, a.ElementsAll);
     return;
   }
   search = Expanded(search);
   if (!replacement.empty()) replacement = Expanded(replacement);
-  OnAttrs(docDOM_, a, &TDocDOM::ReplaceInAttributeValuesAll, &TDocDOM::ReplaceInAttributeValuesSelected,
-          std::string_view(search), std::string_view(replacement), r.CaseSensitive, r.IgnoreDiacritics,
-          r.WholeWordsFront, r.WholeWordsBack, r.RegEx, r.MatchStart, r.MatchEnd, r.MatchAll);
+  if (values)
+    ReplaceInTexts(
+        [&](const auto&... x) {
+          OnAttrs(docDOM_, a, &TDocDOM::ReplaceInAttributeValuesAll, &TDocDOM::ReplaceInAttributeValuesSelected, x...);
+        },
+        search, replacement, SearchOptionsOf(r));
+  else
+    ReplaceInNames(
+        [&](const auto&... x) {
+          OnAttrs(docDOM_, a, &TDocDOM::ReplaceInAttributeNamesAll, &TDocDOM::ReplaceInAttributeNamesSelected, x...);
+        },
+        search, replacement, SearchOptionsOf(r));
 }
 
 // --- delete -----------------------------------------------------------------------------------
@@ -144,39 +156,34 @@ void TMorvelObj::ApplyXMLDeleteText() {
   const auto on = [](const TXmlDeleteFrom& d) { return d.On && !d.Text.empty(); };
   if (!on(f.InnerText) && !on(f.TagNames) && !on(f.AttributeNames) && !on(f.AttributeValues)) return;
   if (!SetRepresentation(repDOM, false)) return;
-  const std::string_view none;
-  if (on(f.InnerText) && NodeGuard(f.InnerText)) {
-    const auto& d = f.InnerText;
-    const TSearchOptions& o = d.Options;
-    const std::string text = Expanded(FromCodePoints(d.Text, d.CodePoints));
-    OnNodes(docDOM_, d, &TDocDOM::ReplaceInInnerTextsAll, &TDocDOM::ReplaceInInnerTextsSelected,
-            std::string_view(text), none, o.CaseSensitive, o.IgnoreDiacritics, o.WholeWordsFront, o.WholeWordsBack,
-            o.RegEx, o.MatchStart, o.MatchEnd, o.MatchAll);
-  }
-  if (on(f.TagNames) && NodeGuard(f.TagNames)) {
-    const auto& d = f.TagNames;
-    const TSearchOptions& o = d.Options;
-    const std::string text = Expanded(FromCodePoints(d.Text, d.CodePoints));
-    OnNodes(docDOM_, d, &TDocDOM::ReplaceInTagNamesAll, &TDocDOM::ReplaceInTagNamesSelected,
-            std::string_view(text), none, o.CaseSensitive, o.IgnoreDiacritics, o.RegEx, o.MatchStart, o.MatchEnd,
-            o.MatchAll);
-  }
-  if (on(f.AttributeNames) && AttrGuard(f.AttributeNames)) {
-    const auto& d = f.AttributeNames;
-    const TSearchOptions& o = d.Options;
-    const std::string text = Expanded(FromCodePoints(d.Text, d.CodePoints));
-    OnAttrs(docDOM_, d, &TDocDOM::ReplaceInAttributeNamesAll, &TDocDOM::ReplaceInAttributeNamesSelected,
-            std::string_view(text), none, o.CaseSensitive, o.IgnoreDiacritics, o.RegEx, o.MatchStart, o.MatchEnd,
-            o.MatchAll);
-  }
-  if (on(f.AttributeValues) && AttrGuard(f.AttributeValues)) {
-    const auto& d = f.AttributeValues;
-    const TSearchOptions& o = d.Options;
-    const std::string text = Expanded(FromCodePoints(d.Text, d.CodePoints));
-    OnAttrs(docDOM_, d, &TDocDOM::ReplaceInAttributeValuesAll, &TDocDOM::ReplaceInAttributeValuesSelected,
-            std::string_view(text), none, o.CaseSensitive, o.IgnoreDiacritics, o.WholeWordsFront, o.WholeWordsBack,
-            o.RegEx, o.MatchStart, o.MatchEnd, o.MatchAll);
-  }
+  const auto text = [this](const TXmlDeleteFrom& d) { return Expanded(FromCodePoints(d.Text, d.CodePoints)); };
+  TDocDOM& dom = docDOM_;
+  if (on(f.InnerText) && NodeGuard(f.InnerText))
+    ReplaceInTexts(
+        [&](const auto&... a) {
+          OnNodes(dom, f.InnerText, &TDocDOM::ReplaceInInnerTextsAll, &TDocDOM::ReplaceInInnerTextsSelected, a...);
+        },
+        text(f.InnerText), {}, f.InnerText.Options);
+  if (on(f.TagNames) && NodeGuard(f.TagNames))
+    ReplaceInNames(
+        [&](const auto&... a) {
+          OnNodes(dom, f.TagNames, &TDocDOM::ReplaceInTagNamesAll, &TDocDOM::ReplaceInTagNamesSelected, a...);
+        },
+        text(f.TagNames), {}, f.TagNames.Options);
+  if (on(f.AttributeNames) && AttrGuard(f.AttributeNames))
+    ReplaceInNames(
+        [&](const auto&... a) {
+          OnAttrs(dom, f.AttributeNames, &TDocDOM::ReplaceInAttributeNamesAll,
+                  &TDocDOM::ReplaceInAttributeNamesSelected, a...);
+        },
+        text(f.AttributeNames), {}, f.AttributeNames.Options);
+  if (on(f.AttributeValues) && AttrGuard(f.AttributeValues))
+    ReplaceInTexts(
+        [&](const auto&... a) {
+          OnAttrs(dom, f.AttributeValues, &TDocDOM::ReplaceInAttributeValuesAll,
+                  &TDocDOM::ReplaceInAttributeValuesSelected, a...);
+        },
+        text(f.AttributeValues), {}, f.AttributeValues.Options);
 }
 
 void TMorvelObj::ApplyXMLDeleteElements() {
