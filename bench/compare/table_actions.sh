@@ -6,7 +6,8 @@
 # Prints seconds (best of RUNS), our time over Python's, whether both outputs are identical,
 # and the ratio of the large to the small run (ten times the input).
 # Environment: BENCH_BIN (the benchmark build's bench folder), RUNNER (overrides the runner
-# path), ROWS, RUNS (default 1).
+# path), ROWS, RUNS (default 1), ACTIONS (the table actions to run, default all; "none"
+# leaves only the XHTML runs).
 set -euo pipefail
 runner=${RUNNER:-${BENCH_BIN:-build-bench/bench}/table_actions/table_actions_run}
 [[ -x "$runner" ]] || { echo "table_actions_run not found at $runner" >&2; exit 1; }
@@ -96,7 +97,8 @@ best() {
 }
 
 printf 'rows %s x 10 cells (%s bytes), load %s\n' "$rows" "$(stat -c %s "$work/big.csv")" "$(cut -d' ' -f1-3 /proc/loadavg)"
-for action in replace calc numformat delete copy reorder sort html sql; do
+for action in ${ACTIONS:-replace calc numformat delete copy reorder sort html sql}; do
+  [[ $action == none ]] && continue
   input=big
   [[ $action == sql ]] && input=big_h
   small=${input/big/small}
