@@ -145,6 +145,22 @@ TEST_F(TableActionsTest, TrimCaseInsertPrependAppend) {
          s.WhiteSpaceRight = {true, EveryCell()};
        },
        " a, b\n"},
+      {"white space both sides, every cell", " a , b \n",
+       [](TMorvelObj& j) {
+         auto& s = j.CSVActions.Trim;
+         s.Action = true;
+         s.WhiteSpaceLeft = {true, EveryCell()};
+         s.WhiteSpaceRight = {true, EveryCell()};
+       },
+       "a,b\n"},
+      {"a scope without its switch trims nothing", " a , b \n",
+       [](TMorvelObj& j) {
+         auto& s = j.CSVActions.Trim;
+         s.Action = true;
+         s.WhiteSpaceLeft = {false, EveryCell()};
+         s.NumberOfCharsRight = {true, 0, EveryCell()};
+       },
+       " a , b \n"},
       {"white space right, second column", " a , b \n",
        [](TMorvelObj& j) {
          auto& s = j.CSVActions.Trim;
@@ -224,6 +240,8 @@ TEST_F(TableActionsTest, Columns) {
        [](TMorvelObj& j) { j.CSVActions.DeleteColumns = {true, "2-2000000000"}; }, "a\n"},
       {"copy a column to the front", "a,b,c\n",
        [](TMorvelObj& j) { j.CSVActions.CopyColumns = {true, "3", "1"}; }, "c,a,b,c\n"},
+      {"copy a column to the end", "a,b,c\n",
+       [](TMorvelObj& j) { j.CSVActions.CopyColumns = {true, "1", "-1"}; }, "a,b,c,a\n"},
       {"order 2,1, others dropped", "a,b,c\nd,e,f\n",
        [](TMorvelObj& j) { j.CSVActions.ChangeColumnOrder = {true, "2,1", true}; }, "b,a\ne,d\n"},
       {"order 2,1, others kept", "a,b,c\n",
@@ -269,6 +287,20 @@ TEST_F(TableActionsTest, Sort) {
       {"rows 1,3,5 among themselves", table, sort(1, soAscending, "1,3,5"), "a\nd\nc\nb\ne\n"},
       {"a single listed row", table, sort(1, soAscending, "2;"), table},
       {"descending", "a\nc\nb\n", sort(1, soDescending, nullptr), "c\nb\na\n"},
+      {"key from the third character", "xxc\nyya\nzzb\n",
+       [&](TMorvelObj& j) {
+         sort(1, soAscending, nullptr)(j);
+         j.CSVActions.Sort.FromActive = true;
+         j.CSVActions.Sort.From = " 3 ";
+       },
+       "yya\nzzb\nxxc\n"},
+      {"key from a text", "1:c\n2:a\n3:b\n",
+       [&](TMorvelObj& j) {
+         sort(1, soAscending, nullptr)(j);
+         j.CSVActions.Sort.FromActive = true;
+         j.CSVActions.Sort.From = ":";
+       },
+       "2:a\n3:b\n1:c\n"},
   };
   Check(cases);
 }
@@ -349,6 +381,17 @@ TEST_F(TableActionsTest, XmlReplaceDeleteTrim) {
          t.AttributeValuesWhiteSpaceLeft.AttributesAll = true;
        },
        "<r><a k=\"Va\">Alpha</a><b k=\"x \">beta</b></r>"},
+      {"till-text right ignoring diacritics only there", "<r><p>x\xC3\xA9y</p><q>a=b</q></r>",
+       [](TMorvelObj& j) {
+         auto& t = j.XMLActions.Trim;
+         t.Action = true;
+         t.InnerTextTillTextRight.On = true;
+         t.InnerTextTillTextRight.Text = "e";
+         t.InnerTextTillTextRight.IgnoreDiacritics = true;
+         t.InnerTextTillTextRight.Include = false;
+         t.InnerTextTillTextRight.Selector = "p";
+       },
+       "<r><p>x</p><q>a=b</q></r>"},
       {"characters at the right", doc,
        [](TMorvelObj& j) {
          auto& t = j.XMLActions.Trim;
