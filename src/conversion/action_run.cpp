@@ -242,13 +242,6 @@ bool TMorvelObj::HasRunnableActionLists() const noexcept {
   return false;
 }
 
-void TMorvelObj::RunActionLists() {
-  for (const TMorvelActionList* list : {&ActionListText, &ActionListLines, &ActionListCSV, &ActionListXML,
-                                        &ActionListGeneral1, &ActionListGeneral2, &ActionListGeneral3,
-                                        &ActionListBatch})
-    if (list->Active && list->Count() > 0) ApplyActionList(*list);
-}
-
 void TMorvelObj::ApplyActionList(const TMorvelActionList& list) {
   LineIndexes.clear();
   docCSV_.ClearSelection();

@@ -241,10 +241,11 @@ bool TMorvelObj::MayNeedLineBreakStep() const {
 }
 
 bool TMorvelObj::CanStreamSave() const {
-  // The actions, once they exist, need the text too; so do line breaks cut at several
-  // alternatives or into fixed lengths.
+  // The actions, numbering, joins and splits need the whole text; so do line breaks cut at
+  // several alternatives or into fixed lengths.
   if (representation_ != repText || !workingIsLoaded_ || HasCSVActions()) return false;
   if (Numbering.PlaceholdersActive || JoinMode() || SplitMode()) return false;
+  if (XMLActions.AnyAction() || FormatCSV.AnyAction()) return false;
   // Placeholders in the target path read the content, and so do action lists.
   if (ReferencesInFileNamesActive || HasRunnableActionLists()) return false;
   if (TextActions.AnyOn() || LineActions.AnyOn()) return false;

@@ -28,6 +28,7 @@
 #include "conversion/numbering.h"
 #include "conversion/references.h"
 #include "conversion/text_action_settings.h"
+#include "conversion/table_actions.h"
 #include "core/codepoints.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -241,8 +242,48 @@ class TMorvelObj {
   [[nodiscard]] bool SaveAsDOCX(std::string_view path);
   [[nodiscard]] bool SaveAsODT(std::string_view path);
 
-  // True when any CSV action is on (none exist yet).
-  bool HasCSVActions() const noexcept { return false; }
+  // True when a table action, the format change or the table action list is on.
+  bool HasCSVActions() const noexcept;
+
+  // --- table and tree actions, table exports ----------------------------------------------
+  TCSVActionSettings CSVActions;
+  TXMLActionSettings XMLActions;
+  TTableExportSettings FormatCSV;
+  // Each tests its own settings and does nothing when they choose nothing.
+  void ApplyCSVReplaceFields();
+  void ApplyCSVReplaceInFields();
+  void ApplyCSVDeleteText();
+  void ApplyCSVTrim();
+  void ApplyCSVWriting();
+  void ApplyCSVCalculations();
+  void ApplyCSVNumberFormat();
+  void ApplyCSVInsert();
+  void ApplyCSVPrepend();
+  void ApplyCSVAppend();
+  void ApplyCSVAddColumns();
+  void ApplyCSVDeleteColumns();
+  void ApplyCSVCopyColumns();
+  void ApplyCSVChangeColumnOrder();
+  void ApplyCSVRotateMirror();
+  void ApplyCSVSort();
+  void ApplyXMLReplaceInInnerTexts();
+  void ApplyXMLReplaceInTagNames();
+  void ApplyXMLReplaceInAttributeNames();
+  void ApplyXMLReplaceInAttributeValues();
+  void ApplyXMLDeleteText();
+  void ApplyXMLDeleteElements();
+  void ApplyXMLDeleteAttributes();
+  void ApplyXMLTrim();
+  void ApplyXMLPrepend();
+  void ApplyXMLAppend();
+  void ApplyXMLInsertText();
+  void ApplyXMLAddElements();
+  void ApplyXMLAddAttributes();
+  void ApplyXMLWriting();
+  void ApplyXMLNumberFormat();
+  void ApplyFormatCSVtoHTML();
+  void ApplyFormatCSVtoXML();
+  void ApplyFormatCSVtoSQL();
 
   // --- action lists, references and edit handlers ---------------------------------------
   // The job's action lists (all empty until filled).
@@ -403,7 +444,6 @@ class TMorvelObj {
   };
   bool FilterLines(bool select, std::string_view filter, std::string_view argument, const FilterFlags& flags);
   bool FilterCells(bool select, std::string_view filter, std::string_view argument, const FilterFlags& flags);
-  void RunActionLists();
   std::string Expanded(std::string_view text);
   std::string ChangeCaseByMode(std::string_view text, std::int32_t mode);
   void ChosenLines(const TActionListActionRecord& item, TIntArray& chosen);
@@ -414,6 +454,13 @@ class TMorvelObj {
   template <class List>
   void ShuffleEntries(List& entries, bool range, std::int32_t start, std::int32_t end, const TIntArray& list);
   void ApplyTreeItem(std::string_view keyword, const TActionListActionRecord& item);
+  // The switched-on table actions, tree actions and the two exports to text, in run order.
+  void RunCSVActions();
+  void RunXMLActions();
+  void ApplyXMLTextTargets(const TXMLActionSettings::TextTargets& settings, int kind);
+  void AddToCells(const TCSVActionSettings::TextTo& settings, bool front);
+  void ReplaceInTreeNodes(const TXMLActionSettings::NodeReplace& settings, bool tagNames);
+  void ReplaceInTreeAttributes(const TXMLActionSettings::AttrReplace& settings, bool values);
 
   void ApplyTextReplace();
   void ApplyTextDelete();

@@ -205,14 +205,22 @@ bool TMorvelObj::RunActions() {
   try {
     if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceBeforeProcessing) ApplyPlaceholders();
     // The actions and action lists run here, in their fixed order.
-    ApplyTextActions();
     const auto runList = [this](const TMorvelActionList& list) {
       if (list.Active && list.Count() > 0) ApplyActionList(list);
     };
+    ApplyTextActions();
     runList(ActionListText);
     ApplyLineActions();
-    for (const TMorvelActionList* list : {&ActionListLines, &ActionListCSV, &ActionListXML, &ActionListGeneral1,
-                                          &ActionListGeneral2, &ActionListGeneral3, &ActionListBatch})
+    runList(ActionListLines);
+    RunCSVActions();
+    runList(ActionListCSV);
+    if (CSVActions.ChangeFormat) (void)SetRepresentation(repCSV, false);
+    if (FormatCSV.ActionToXML) ApplyFormatCSVtoXML();
+    RunXMLActions();
+    runList(ActionListXML);
+    if (FormatCSV.ActionToHTML) ApplyFormatCSVtoHTML();
+    if (FormatCSV.ActionToSQL) ApplyFormatCSVtoSQL();
+    for (const TMorvelActionList* list : {&ActionListGeneral1, &ActionListGeneral2, &ActionListGeneral3, &ActionListBatch})
       runList(*list);
     ApplyTextTransliteration();
 

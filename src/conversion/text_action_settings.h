@@ -42,13 +42,17 @@ class TNumberList {
   TIntArray list_;
 };
 
-// The five search options of a replacement or search.
+// The search options of a replacement or search.
 struct TSearchOptions {
   bool CaseSensitive = true;
   bool IgnoreDiacritics = false;
   bool WholeWordsFront = false;
   bool WholeWordsBack = false;
   bool RegEx = false;
+  // Only the table and tree edits read these: the match must start, end or fill the text.
+  bool MatchStart = false;
+  bool MatchEnd = false;
+  bool MatchAll = false;
 };
 
 struct TTextActionSettings {
