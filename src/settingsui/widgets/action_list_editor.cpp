@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -460,11 +461,9 @@ bool TSettingsContainerActionListEditorSpr::SaveActionList() {
     target = folder_ + name + "." + extension_;
     if (!listFile_.empty() && target != listFile_) {
       const std::int32_t answer =
-          QuestionForm(Lang(2), Lang(889) + "\n\n" + Lang(890), Lang(729), Lang(249), Lang(884), "", false);
-      if (answer == mrYes)
-        rename = true;
-      else if (answer != mrCancel)  // the third button: stored as a new list
-        return false;
+          QuestionForm(Lang(2), Lang(889) + "\n\n" + Lang(890), Lang(729), Lang(884), Lang(249), "", false);
+      if (answer == mrCancel) return false;  // also Escape
+      rename = answer == mrYes;
     }
     if ((target != listFile_ || listFile_.empty()) && FileExists(target)) {
       if (QuestionForm(Lang(2), Lang(891) + "\n\n" + Lang(892), Lang(242), Lang(249), "", "", false) != mrYes)
@@ -503,11 +502,15 @@ bool TSettingsContainerActionListEditorSpr::SaveActionList() {
 }
 
 void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
-  const auto considerRows = [this](auto&& work) {
+  // Cell changes keep the view's selection; removing rows resets it.
+  const auto considerRows = [this](auto&& work, bool removesRows = false) {
     if (list_ == nullptr) return;
     SyncSelection();
     work();
-    model_->Reset();
+    if (removesRows)
+      model_->Reset();
+    else if (rows_.Count() > 0)
+      emit model_->dataChanged(model_->index(0, 0), model_->index(rows_.Count() - 1, kActionRowCells - 1));
     modified_ = true;
   };
   switch (tag) {
@@ -545,9 +548,9 @@ void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
       if (rows_.Count() != before) modified_ = true;
       break;
     }
-    case 50: considerRows([this] { rows_.DeleteSelected(); }); break;
-    case 51: considerRows([this] { rows_.DeleteUnselected(); }); break;
-    case 52: considerRows([this] { rows_.Clear(); }); break;
+    case 50: considerRows([this] { rows_.DeleteSelected(); }, true); break;
+    case 51: considerRows([this] { rows_.DeleteUnselected(); }, true); break;
+    case 52: considerRows([this] { rows_.Clear(); }, true); break;
     case 60: considerRows([this] { (void)SwapActionListRowParams(rows_, *list_); }); break;
     default:
       if (tag >= 100 && tag < 100 + kActionListOptionLetterCount) {
@@ -607,12 +610,19 @@ QMenu* TSettingsContainerActionListEditorSpr::BuildRowsPopup() {
   return menu;
 }
 
+void TSettingsContainerActionListEditorSpr::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    Command(14);
+  else
+    QWidget::keyPressEvent(event);
+}
+
 void TSettingsContainerActionListEditorSpr::closeEvent(QCloseEvent* event) {
   if (modified_ && !closing_) {
     const std::int32_t answer =
-        QuestionForm(Lang(2), new_ ? Lang(894) : Lang(893), Lang(78), Lang(249), Lang(80), "", false);
-    // Escape answers No, which keeps the window open; the third button discards.
-    if (answer == mrNo || (answer == mrYes && !SaveActionList())) {
+        QuestionForm(Lang(2), new_ ? Lang(894) : Lang(893), Lang(78), Lang(80), Lang(249), "", false);
+    // Cancel (also Escape) keeps the window open with its changes.
+    if (answer == mrCancel || (answer == mrYes && !SaveActionList())) {
       event->ignore();
       return;
     }

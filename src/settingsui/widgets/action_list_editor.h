@@ -115,6 +115,7 @@ class TSettingsContainerActionListEditorSpr : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void SetModified() {

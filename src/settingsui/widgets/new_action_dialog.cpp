@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -89,6 +90,13 @@ bool TSettingsContainerActionListNewActionDialogSpr::AddAction() {
     added = panel_->AppendToText(*target.Text);
   if (added && target.Changed) target.Changed();
   return added;
+}
+
+void TSettingsContainerActionListNewActionDialogSpr::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    close();
+  else
+    QWidget::keyPressEvent(event);
 }
 
 void TSettingsContainerActionListNewActionDialogSpr::closeEvent(QCloseEvent* event) {

@@ -48,6 +48,7 @@ class TSettingsContainerActionListNewActionDialogSpr : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* mainForm_;
