@@ -4,7 +4,8 @@
 // --listview shows the list view with 100,000 rows instead of the gallery, --inputs the
 // choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-rtl|tool]
 // the code page choosers and character maps (and the code page dialog, also mirrored, or the
-// map's tool window), --options the option tabs of a conversion and the save-settings panel.
+// map's tool window), --options the option tabs of a conversion and the save-settings panel,
+// --actionlists [editor|text|new|memo|options] [rtl] the action-list windows.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "action_lists_page.h"
 #include "charmap_page.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
@@ -220,6 +222,7 @@ int main(int argc, char** argv) {
     return QApplication::exec();
   }
   if (argc > 1 && std::strcmp(argv[1], "--charmap") == 0) return RunCharMapPage(argc > 2 ? argv[2] : "");
+  if (argc > 1 && std::strcmp(argv[1], "--actionlists") == 0) return RunActionListsPage(argc, argv);
   bool inputs = false;
   bool options = false;
   for (int i = 1; i < argc; ++i) {

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -60,6 +61,22 @@ std::string WithCrLf(const std::string& text) {
   }
   return out;
 }
+
+// Cells hold list syntax (keywords, "1:ALL", "-cd"): written left to right also in a
+// mirrored view, where they are aligned to the right.
+class TLeftToRightCells : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->direction == Qt::RightToLeft) {
+      option->direction = Qt::LeftToRight;
+      option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+  }
+};
 
 constexpr std::int32_t kColumnTextIds[kActionRowCells] = {878, 903, 899, 899, 27};
 
@@ -217,6 +234,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   table_ = new QTableView(pages_);
   model_ = new TActionRowsModel(rows_, list_, this);
   table_->setModel(model_);
+  table_->setItemDelegate(new TLeftToRightCells(table_));
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
