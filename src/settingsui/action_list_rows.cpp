@@ -426,16 +426,10 @@ void TActionInputs::SetValues(std::int32_t actionIndex, std::string_view scope, 
   if (scopeCount == 1) {
     SetOneScope(0, scope);
   } else if (scopeCount == 2) {
-    std::string s(scope);
-    if (s == "ALL")
-      s = "ALL:ALL";
-    else if (s == "SELECTED")
-      s = "SELECTED:SELECTED";
-    else if (s.find(':') == std::string::npos)
-      s += ":ALL";
-    const std::size_t colon = s.find(':');
-    SetOneScope(0, std::string_view(s).substr(0, colon));
-    SetOneScope(1, std::string_view(s).substr(colon + 1));
+    std::string first, second;
+    TBaseActionList::SplitDoubleScope(scope, first, second);
+    SetOneScope(0, first);
+    SetOneScope(1, second);
   }
   const std::string_view values[2] = {param1, param2};
   for (std::int32_t n = 0; n < 2; ++n) {

@@ -13,6 +13,8 @@
 
 #include "controls/dialogs.h"
 #include "controls/monospace.h"
+#include "core/split.h"
+#include "core/textshape.h"
 #include "i18n/lang.h"
 
 namespace orv {
@@ -260,7 +262,10 @@ void TActionPanel::SetLanguage() {
   optionLabel_->setText(Q(Lang(27)));
   for (std::int32_t i = 0; i < kActionListOptionLetterCount; ++i)
     options_[static_cast<std::size_t>(i)]->setText(Q(inputs_.OptionCaption(static_cast<TActionListOptionType>(i))));
-  options_[alOptTypeCodePoints]->setToolTip(Q(Lang(425) + "\n\n" + Lang(426)));
+  TByteSet blank;
+  blank.set(' ');
+  options_[alOptTypeCodePoints]->setToolTip(
+      Q(WrapText(Lang(425), 100, blank, "\n") + "\n\n" + WrapText(Lang(426), 100, blank, "\n")));
   for (std::int32_t n = 0; n < 2; ++n) {
     TScopeBlock& s = scopes_[static_cast<std::size_t>(n)];
     s.Label->setText(Q(inputs_.ScopeLabel(n)));
