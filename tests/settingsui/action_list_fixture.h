@@ -5,7 +5,7 @@
 
 namespace orv {
 
-enum : std::int32_t { kActReplace, kActSet, kActCase, kActCount, kActNote };
+enum : std::int32_t { kActReplace, kActSet, kActCase, kActCount, kActNote, kActPad };
 
 inline TActionListOptionTypes Bits(std::initializer_list<TActionListOptionType> types) {
   TActionListOptionTypes set = 0;
@@ -39,6 +39,11 @@ class TSampleActionList : public TBaseActionList {
     // NOTE: nothing but the keyword.
     DefineAction(kActNote, "NOTE", 0, alScopeTypeAll, alParamTypeNone, alParamTypeNone, false, 0,
                  alControlOrderTypeParamsOptsScopes);
+    // PAD [side] text: the first side is the default and is left out of the text.
+    DefineAction(kActPad, "PAD", 0, alScopeTypeAll, alParamTypeOptions, alParamTypeTextSingleLine, false,
+                 Bits({alOptTypeFirstOptOmit}), alControlOrderTypeParamsOptsScopes);
+    SetParamValuesAndCaptionsForActions({kActPad}, 1, {"left", "right"},
+                                        {alActOptParamsParam1Param2, alActOptParamsParam1Param2});
   }
 };
 

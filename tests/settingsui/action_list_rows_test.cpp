@@ -57,6 +57,8 @@ TEST_F(ActionRowsTest, WritesTokensQuotedWhereNeeded) {
       {Row(kActReplace, {"REPLACE", "All", "", "new", ""}), "REPLACE new"},  // empty parameter 1 not allowed
       {Row(kActSet, {"SET", "1:ALL", "v", "", ""}), "SET 1:ALL v"},
       {Row(kActNote, {"NOTE", "All", "", "", ""}), "NOTE"},
+      {Row(kActPad, {"PAD", "All", "left", "x y", ""}), "PAD \"x y\""},  // the default value left out
+      {Row(kActPad, {"PAD", "All", "right", "x", ""}), "PAD right x"},
   };
   for (const Case& c : cases) {
     TActionRows rows;
@@ -74,6 +76,19 @@ TEST_F(ActionRowsTest, TextRoundTripsAndSelectedRowsAlone) {
   rows.Rows[2].Id = -1;
   rows.Rows[1].Selected = false;
   EXPECT_EQ(ActionListRowsToText(rows, list, false), "REPLACE \"a b\" \"q\"\"q\" -cd\r\nSET x:SELECTED 1\r\n");
+}
+
+TEST_F(ActionRowsTest, AnOmittedDefaultValueComesBackOnLoading) {
+  const TActionRows rows = Load("PAD \"x y\"\r\nPAD right z\r\n");
+  ASSERT_EQ(rows.Count(), 2);
+  EXPECT_EQ(rows.Rows[0].Cells, (TActionRowCells{"PAD", "All", "left", "x y", ""}));
+  EXPECT_EQ(rows.Rows[1].Cells, (TActionRowCells{"PAD", "All", "right", "z", ""}));
+  TActionInputs in;
+  in.SetActionList(&list, 0, kActPad);
+  in.SetValues(kActPad, "", "left", "x", "");
+  std::string line;
+  ASSERT_TRUE(in.GetActionText(line));
+  EXPECT_EQ(line, "PAD x");
 }
 
 TEST_F(ActionRowsTest, AddingAndRemovingLetters) {

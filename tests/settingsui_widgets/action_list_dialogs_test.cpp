@@ -290,6 +290,31 @@ TEST_F(EditorTest, NamesThatCannotBeFilesAreRefused) {
   ASSERT_TRUE(editor->SaveActionList());
   EXPECT_EQ(Read(PathOf("fresh")), "SET k:ALL v\r\n");
   EXPECT_EQ(editor->ActionListType(), TSettingsContainerActionListEditorSpr::kTypeFile);
+
+  // A second new list under the same name asks before overwriting the first.
+  editor->Command(14);
+  QApplication::processEvents();
+  Open(TSettingsContainerActionListEditorSpr::kTypeNew, "");
+  editor->NameEdit()->setText("fresh");
+  AddSet("other");
+  asked.clear();
+  Answer(Lang(249));
+  EXPECT_FALSE(editor->SaveActionList());
+  EXPECT_EQ(asked, std::vector<std::string>{Lang(2)});
+  EXPECT_EQ(Read(PathOf("fresh")), "SET k:ALL v\r\n");
+  Answer(Lang(242));
+  ASSERT_TRUE(editor->SaveActionList());
+  EXPECT_EQ(Read(PathOf("fresh")), "SET k:ALL other\r\n");
+}
+
+TEST_F(EditorTest, ArabicMirrorsTheWindows) {
+  LoadLanguage(kLangIdAR);
+  Open(TSettingsContainerActionListEditorSpr::kTypeDefault, "NOTE\r\n");
+  EXPECT_EQ(editor->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(editor->RowsModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), Lang(878));
+  LoadLanguage(kLangIdEN);
+  editor->SetLanguage();
+  EXPECT_EQ(editor->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST_F(EditorTest, SwitchingViewsKeepsTheModifiedFlagAndTheList) {

@@ -71,19 +71,16 @@ int RunActionListsPage(int argc, char** argv) {
   } else if (what == "new") {
     auto* dialog = new orv::TSettingsContainerActionListNewActionDialogSpr;
     dialog->TargetOf = [](std::int32_t) { return orv::TActionListTarget{&rows, nullptr, nullptr}; };
-    if (rtl) dialog->setLayoutDirection(Qt::RightToLeft);
     dialog->Execute(0, 0, &list, 0);
     window = dialog;
   } else {
     auto* editor = new orv::TSettingsContainerActionListEditorSpr;
-    if (rtl) editor->setLayoutDirection(Qt::RightToLeft);
     editor->Execute(0, 0, &list, folder, std::string(orv::kActionListExtension), 3, first, {}, 0,
                     what == "text" ? 1 : 0);
     editor->EditRow(2);
     window = editor;
   }
   if (window != nullptr) {
-    if (rtl) window->setLayoutDirection(Qt::RightToLeft);
     window->move(20, 20);
     window->show();
   }

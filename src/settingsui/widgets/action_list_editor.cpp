@@ -29,6 +29,7 @@
 #include "core/paths.h"
 #include "core/textshape.h"
 #include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "settingsui/widgets/action_chooser.h"
 #include "settingsui/widgets/memo_dialog.h"
 #include "textfiles/textfile.h"
@@ -372,6 +373,7 @@ void TSettingsContainerActionListEditorSpr::UpdateCaption() {
 }
 
 void TSettingsContainerActionListEditorSpr::SetLanguage() {
+  setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   UpdateCaption();
   fileMenu_->setText(Q(Lang(10)));
   save_->setText(Q(Lang(253)));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang.h"
+#include "i18n/languages.h"
 
 namespace orv {
 
@@ -25,6 +26,7 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* mainFo
                             Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromStdString(Lang(32)));
+  setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   setMinimumSize(400, 200);
   resize(500, 250);
   auto* outer = new QVBoxLayout(this);

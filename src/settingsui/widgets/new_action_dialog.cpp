@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "settingsui/widgets/action_chooser.h"
 #include "settingsui/widgets/memo_dialog.h"
 
@@ -72,6 +73,7 @@ void TSettingsContainerActionListNewActionDialogSpr::Execute(std::int32_t regist
 }
 
 void TSettingsContainerActionListNewActionDialogSpr::SetLanguage() {
+  setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   setWindowTitle(QString::fromStdString(Lang(897)));
   typeLabel_->setText(QString::fromStdString(Lang(878)));
   add_->setText(QString::fromStdString(Lang(896)));

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "settingsui/widgets/memo_dialog.h"
 
 namespace orv {
@@ -46,6 +47,7 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
   window_ = w;
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setWindowTitle(Q(StrCaption));
+  w->setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   w->setMinimumSize(400, 100);
   w->resize(400, 500);
   auto* outer = new QVBoxLayout(w);
