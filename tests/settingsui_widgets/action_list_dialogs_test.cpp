@@ -238,8 +238,18 @@ TEST_F(EditorTest, RenameKeepsOneFileSaveAsNewKeepsBoth) {
     EXPECT_EQ(editor->Rows().Count(), 1);
     AddSet("v");
     editor->NameEdit()->setText("new");
+    std::string newId, removedId;
+    bool nameChanged = false;
+    editor->OnListFileStored = [&](auto*, std::int32_t, const std::string& id, const std::string& removed) {
+      newId = id;
+      removedId = removed;
+    };
+    editor->OnActionListChange = [&](auto*, std::int32_t, bool changed) { nameChanged = changed; };
     Answer(c.button);
     ASSERT_TRUE(editor->SaveActionList()) << c.button;
+    EXPECT_EQ(newId, "new.al");
+    EXPECT_EQ(removedId, c.oldRemains ? "" : "old.al");
+    EXPECT_TRUE(nameChanged);
     EXPECT_EQ(Read(renamed), "NOTE\r\nSET k:ALL v\r\n");
     EXPECT_EQ(fs::exists(old), c.oldRemains) << c.button;
     EXPECT_EQ(editor->ActionListFile(), renamed);
@@ -391,6 +401,25 @@ TEST_F(EditorTest, RowsPopupFollowsRowsSelectionAndClipboard) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "REPLACE a b -c");
   editor->Command(51);
   EXPECT_EQ(editor->Rows().Count(), 1);
+}
+
+TEST_F(EditorTest, CellsEditableInPlaceOnlyWhereTheActionHasThem) {
+  Open(TSettingsContainerActionListEditorSpr::kTypeDefault, "REPLACE a b\r\nSET k:ALL v\r\nNOTE\r\n");
+  const TActionRowsModel* model = editor->RowsModel();
+  const auto editable = [model](int row) {
+    std::string marks;
+    for (int column = 0; column < kActionRowCells; ++column)
+      marks += (model->flags(model->index(row, column)) & Qt::ItemIsEditable) ? 'e' : '-';
+    return marks;
+  };
+  EXPECT_EQ(editable(0), "--eee");  // no scope of its own
+  EXPECT_EQ(editable(1), "-ee--");
+  EXPECT_EQ(editable(2), "-----");
+  EXPECT_FALSE(editor->Modified());
+  ASSERT_TRUE(editor->RowsModel()->setData(model->index(1, 2), QString("w"), Qt::EditRole));
+  EXPECT_EQ(editor->Rows().Rows[1].Cells[2], "w");
+  EXPECT_TRUE(editor->Modified());
+  EXPECT_FALSE(editor->RowsModel()->setData(model->index(1, 0), QString("NOTE"), Qt::EditRole));
 }
 
 TEST_F(EditorTest, SelectingARowLoadsItAndUpdateReplacesIt) {
