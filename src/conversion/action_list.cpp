@@ -215,16 +215,10 @@ std::int32_t TBaseActionList::AddItem(std::int32_t actionIndex, std::string_view
     if (d->ScopeCount == 1) {
       addScope(scope);
     } else {
-      std::string s(scope);
-      if (s == "ALL")
-        s = "ALL:ALL";
-      else if (s == "SELECTED")
-        s = "SELECTED:SELECTED";
-      else if (s.find(':') == std::string::npos)
-        s += ":ALL";
-      const std::size_t colon = s.find(':');
-      addScope(TrimBlanksView(std::string_view(s).substr(0, colon)));
-      addScope(TrimBlanksView(std::string_view(s).substr(colon + 1)));
+      std::string first, second;
+      SplitDoubleScope(scope, first, second);
+      addScope(TrimBlanksView(first));
+      addScope(TrimBlanksView(second));
     }
   }
   item.Options = options;
@@ -284,6 +278,16 @@ bool TBaseActionList::GetDefinitionModeKind(std::int32_t actionIndex, std::strin
   std::int32_t captionId = -1;
   (void)FindDefinitionMode(actionIndex, value, params, captionId);
   return params >= alActOptParamsParam1Param2Opts;
+}
+
+void TBaseActionList::SplitDoubleScope(std::string_view scope, std::string& first, std::string& second) {
+  if (scope == "ALL" || scope == "SELECTED") {
+    first = second = scope;
+    return;
+  }
+  const std::size_t colon = scope.find(':');
+  first = scope.substr(0, colon);
+  second = colon == std::string_view::npos ? std::string("ALL") : std::string(scope.substr(colon + 1));
 }
 
 std::int32_t TBaseActionList::ScopeCount(TActionListScopeType scopeType) noexcept {

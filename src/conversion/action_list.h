@@ -242,6 +242,9 @@ class TBaseActionList {
                              TActionListActionOptionParams& params) const;
 
   static std::int32_t ScopeCount(TActionListScopeType scopeType) noexcept;
+  // The halves of a two-scope text: "ALL" and "SELECTED" stand for both, a text without
+  // ":" has "ALL" as its second half; split at the first ":".
+  static void SplitDoubleScope(std::string_view scope, std::string& first, std::string& second);
   static TActionListOptionTypes ParseOptionLetters(std::string_view text) noexcept;
   // The letter of members 0 to 12, the character 0 otherwise.
   static char OptionLetter(std::int32_t member) noexcept;

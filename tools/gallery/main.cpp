@@ -5,7 +5,8 @@
 // choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-rtl|tool]
 // the code page choosers and character maps (and the code page dialog, also mirrored, or the
 // map's tool window), --options the option tabs of a conversion and the save-settings panel,
-// --folder-dialog [rtl|plain] the folder selection dialog with its filter column.
+// --folder-dialog [rtl|plain] the folder selection dialog with its filter column,
+// --actionlists [editor|text|new|memo|options] [rtl] the action-list windows.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "action_lists_page.h"
 #include "charmap_page.h"
 #include "folder_dialog_page.h"
 #include "controls/buttons.h"
@@ -223,6 +225,7 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && std::strcmp(argv[1], "--charmap") == 0) return RunCharMapPage(argc > 2 ? argv[2] : "");
   if (argc > 1 && std::strcmp(argv[1], "--folder-dialog") == 0) return RunFolderDialogPage(argc > 2 ? argv[2] : "");
+  if (argc > 1 && std::strcmp(argv[1], "--actionlists") == 0) return RunActionListsPage(argc, argv);
   bool inputs = false;
   bool options = false;
   for (int i = 1; i < argc; ++i) {
