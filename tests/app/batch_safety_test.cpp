@@ -431,7 +431,9 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
   ASSERT_TRUE(tree.Ok());
   std::string big;
   for (int i = 0; i < 400000; ++i) big += "K\xF6ln und Gr\xFC\xDF" "e\r\n";
-  for (int i = 0; i < 3; ++i) tree.File("f" + std::to_string(i) + ".txt", big);
+  // Eight files, so the signal almost always arrives while one is being written even when a
+  // loaded machine delays the polling below.
+  for (int i = 0; i < 8; ++i) tree.File("f" + std::to_string(i) + ".txt", big);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -440,7 +442,7 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
     (void)::dup2(null, STDOUT_FILENO);
     (void)::dup2(null, STDERR_FILENO);
     ::execl(ORVALIS_PROGRAM, ORVALIS_PROGRAM, "-batch", "enc-read=windows-1252", "enc=utf-16le", "f0.txt", "f1.txt",
-            "f2.txt", static_cast<char*>(nullptr));
+            "f2.txt", "f3.txt", "f4.txt", "f5.txt", "f6.txt", "f7.txt", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   bool seen = false;
@@ -459,8 +461,11 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
   (void)::kill(child, SIGTERM);
   int status = 0;
   (void)::waitpid(child, &status, 0);
-  if (seen) {
-    EXPECT_TRUE(WIFSIGNALED(status));
+  // A run that finished its last file between the poll and the signal exits normally; the
+  // check below still holds for it.
+  if (seen && !WIFSIGNALED(status)) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::printf("the run ended before the signal reached it\n");
   }
   for (const auto& entry : std::filesystem::directory_iterator(tree.Root())) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
