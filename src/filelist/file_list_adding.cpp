@@ -23,9 +23,6 @@
 namespace orv {
 namespace {
 
-// The reading limits of the text or binary test of single files.
-constexpr std::int64_t kBinaryTestReadLimit = 100000;
-constexpr std::int64_t kBinaryTestDetectLimit = 10000;
 // The limits of the folder search's own test.
 constexpr std::int64_t kSearchBinaryTestReadLimit = 10000;
 constexpr std::int64_t kSearchBinaryTestDetectLimit = 100000;
@@ -223,6 +220,10 @@ bool TFileListView::PassesExtensionTest(const std::string& path) {
 }
 
 std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts& facts) {
+  if (ListFull()) {
+    AddProblem(path, "skipped: the list is full");
+    return -1;
+  }
   TFileListViewItem item;
   if (AutoItemIDs) item.ID = idCounter_++;
   item.Name = std::string(NameOf(path));
@@ -253,9 +254,9 @@ std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts
     OnFetchCustomColumnContent(*this, index, path, item.ID, item.CustomStrColumns, item.CustomIntColumns);
   }
   SetDataIndexes(item);
+  RememberPath(item);
   items_.push_back(std::move(item));
   recentlyAdded_.push_back(index);
-  RememberPath(path);
   return index;
 }
 
