@@ -23,8 +23,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -405,6 +405,9 @@ class TFileListView {
   bool SetColumnInfo(std::int32_t infoIndex, const TFileListViewColumnAttributes& attributes);
   // The attributes of (kind, index): an empty caption, width 100 and zeros without an info.
   TFileListViewColumnAttributes GetColumnInfo(std::int32_t kind, std::int32_t index) const;
+  // The current width of a column (the view reports a resized header column here, so the
+  // settings keep it); the default stays. False outside the infos or for a negative width.
+  bool SetColumnWidth(std::int32_t infoIndex, std::int32_t width);
   // The place in DisplayColumns of the new column, or -1 when it is hidden (or flvColNone).
   std::int32_t AddColumn(std::int32_t kind, bool visible, std::int32_t width);
   std::int32_t AddColumnEx(std::int32_t kind, std::int32_t index, const TFileListViewColumnAttributes& attributes);
@@ -519,6 +522,9 @@ class TFileListView {
   // The removal pass: removes the entries the rule names (unless vetoed), keeping order.
   template <typename Rule>
   void RemoveWhere(Rule rule, bool clearSelection);
+  // The "columns" and "columnwidths" texts; true when the text was not empty.
+  bool LoadColumnLayout(const std::string& text);
+  bool LoadColumnWidths(const std::string& text);
   void ComputeSortKeys(TFileListViewColumnType column, std::int32_t index, std::int32_t& keyKind);
 
   TFileListViewItems items_;
