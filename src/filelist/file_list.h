@@ -270,12 +270,15 @@ class TFileListView {
   // Imports the files in order, stopping at the first that fails; FinishAdding once at the
   // end when refresh is set. True when every file was imported.
   bool ImportFileLists(const TStrArray& fileNames, bool refresh);
-  // Imports one list file: a ".filelist" or ".txt" file, or one of another extension, is
-  // read as one path per line (encoding detected, lines trimmed, each existing file or
-  // folder added). A list file that is being imported already (the same file, by device
-  // and inode) is skipped, so lists that name themselves or each other are read once.
-  // False when the file does not exist or is a table, web page or playlist (read only by
-  // the import of the list window).
+  // Imports one list file by its extension (upper-cased): XLSX, ODS, CSV and TSV tables
+  // give every cell that is an absolute path as a whole; HTML and HTM pages the paths
+  // written between ">" and "<", DIF files those between double quotes; M3U and M3U8
+  // playlists every line but "#EXTM3U" and "#EXTINF:" ones (relative to the playlist's
+  // folder), finishing the adding at their end; EMP files the eighth "|" field of each
+  // line; any other file one path per line (encoding detected, lines trimmed). "file:///"
+  // URIs count as paths. Paths only go to AddFile. A list file that is being imported
+  // already (the same file, by device and inode) is skipped, so lists that name themselves
+  // or each other are read once. False when the file is missing or larger than 256 MiB.
   bool ImportFileList(std::string_view fileName, bool refresh);
 
   // The export command: asks the view before replacing an existing file and reports a
