@@ -9,12 +9,12 @@
 #include "core/paths.h"
 #include "core/sorting.h"
 #include "core/textshape.h"
-#include "platform/volume_root.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/folder_functions.h"
 #include "i18n/lang.h"
+#include "platform/volume_root.h"
 #include "textfiles/textinfo.h"
 
 namespace orv {
@@ -218,10 +218,10 @@ bool TFileListView::IsInList(std::string_view path) const {
   return !files_.empty() && FileIdentity(p, identity) && files_.count(identity) != 0;
 }
 
-void TFileListView::RememberPath(TFileListViewItem& item) {
+void TFileListView::RememberPath(TFileListViewItem& item, const FileFacts& facts) {
   ++paths_[item.Path];
-  std::pair<std::uint64_t, std::uint64_t> identity;
-  if (FileIdentity(item.Path, identity)) {
+  std::pair<std::uint64_t, std::uint64_t> identity{facts.device, facts.inode};
+  if (facts.hasIdentity || FileIdentity(item.Path, identity)) {
     ++files_[identity];
     item.HasIdentity = true;
     item.FileDevice = identity.first;
@@ -239,10 +239,14 @@ void TFileListView::ForgetPath(const TFileListViewItem& item) {
 
 std::string SortTypeToStr(TFileListViewSortType value) {
   switch (value) {
-    case flvSortTypeAlphabetical: return "alphabetical";
-    case flvSortTypeSystem: return "system";
-    case flvSortTypeRandom: return "random";
-    default: return "natural";
+    case flvSortTypeAlphabetical:
+      return "alphabetical";
+    case flvSortTypeSystem:
+      return "system";
+    case flvSortTypeRandom:
+      return "random";
+    default:
+      return "natural";
   }
 }
 

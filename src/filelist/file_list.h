@@ -20,10 +20,11 @@
 // Lifetime: owned by its window or batch run. Single-threaded: all calls on one thread.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -490,6 +491,10 @@ class TFileListView {
     bool readOnly = false;
     std::int64_t size = 0;
     TDateTime modified = 0;
+    bool hasIdentity = false;  // device and inode come from the stat that found the path
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    void SetFromStat(const struct ::stat& st);
   };
 
   struct FoundPath;
@@ -507,7 +512,7 @@ class TFileListView {
   bool PassesExtensionTest(const std::string& path);
   std::int64_t AppendEntry(const std::string& path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
-  void RememberPath(TFileListViewItem& item);
+  void RememberPath(TFileListViewItem& item, const FileFacts& facts);
   void ForgetAllPaths() noexcept {
     paths_.clear();
     files_.clear();
@@ -551,7 +556,12 @@ class TFileListView {
   // Why the content or hidden-file test of PassesAddTests refused the path last.
   std::string skipReason_;
   // Device and inode of every listed path, with the number of entries of each.
-  std::map<std::pair<std::uint64_t, std::uint64_t>, std::int32_t> files_;
+  struct IdentityHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const noexcept {
+      return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ULL ^ id.first);
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::int32_t, IdentityHash> files_;
   TStrArray filesRemoved_;
   bool headerAscending_ = true;  // the next header click sorts ascending
   bool randomSeeded_ = false;

@@ -285,6 +285,8 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
   return {};
 }
 
-std::string FileListFirstCharsText(std::string_view chars) { return FirstCharsText(chars); }
+std::string FileListFirstCharsText(std::string_view chars) {
+  return FirstCharsText(chars);
+}
 
 }  // namespace orv
