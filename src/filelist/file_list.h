@@ -257,8 +257,8 @@ class TFileListView {
   // The folder search: each folder itself by the adding options, then the files (and
   // folders) the search finds with copies of the list's filters.
   void AddFoldersEx(bool searchSubDirectories, bool finish, const TStrArray& folders);
-  // Refreshes the view and starts reading (unless suspended): then OnAddingDone with the
-  // positions added since the last call.
+  // Refreshes the view, sorts by AutoSortColumn when one is set and starts reading (unless
+  // suspended): then OnAddingDone with the positions added since the last call.
   void FinishAdding();
   // One search progress window and one view update for a group of searches.
   void BeginAddingGroup();

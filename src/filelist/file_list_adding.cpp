@@ -491,6 +491,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
 void TFileListView::FinishAdding() {
   if (finishSuspended_) return;
   RefreshItemCount();
+  AutoSort();
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();
   if (UseThreads && view_ != nullptr) view_->StartReaders();

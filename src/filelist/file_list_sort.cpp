@@ -482,7 +482,16 @@ void TFileListView::SortColumn(TFileListViewColumnType column, std::int32_t inde
   sorted.reserve(count);
   for (const std::int32_t from : order) sorted.push_back(std::move(items_[static_cast<std::size_t>(from)]));
   items_ = std::move(sorted);
-  recentlyAdded_.clear();
+  if (!recentlyAdded_.empty()) {
+    // The entries added since the last FinishAdding keep being named, at their new places.
+    std::vector<std::int32_t> newPosition(count);
+    for (std::size_t i = 0; i < count; ++i)
+      newPosition[static_cast<std::size_t>(order[i])] = static_cast<std::int32_t>(i);
+    for (std::int32_t& position : recentlyAdded_) {
+      if (position >= 0 && static_cast<std::size_t>(position) < count)
+        position = newPosition[static_cast<std::size_t>(position)];
+    }
+  }
   if (view_ != nullptr) view_->Repaint();
   if (OnSortingDone) OnSortingDone(*this);
 }

@@ -2,11 +2,14 @@
 // view's selection.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "filelist/file_list.h"
+#include "filelist/file_list_readers.h"
 #include "filesearch/temp_tree.h"
 
 namespace orv {
@@ -225,6 +228,8 @@ TEST(FileListSort, MissingFactsCategoriesVetoAndHeaderToggle) {
   (void)list.AddFile(tree.File("d.txt", "d"), true);  // placeholders, not read
   list.SortColumn(flvColType, 0, false);
   EXPECT_EQ(list.Items().back().Name, "a.zzz9");  // "other" after every named category
+  list.SortColumn(flvColTextEncoding, 0, false);
+  EXPECT_EQ(list.Items().front().Name, "d.txt");  // no text facts: first
 
   int done = 0;
   list.OnSortingDone = [&](TFileListView&) { ++done; };
@@ -286,6 +291,46 @@ TEST(FileListMove, DraggedRowsLandAroundTheTarget) {
     EXPECT_EQ(list.MoveSelectedRows(cases[i].target), cases[i].moved) << "case " << i;
     EXPECT_EQ(Names(list), cases[i].order) << "case " << i;
   }
+}
+
+TEST(FileListSort, AddingSortsByTheAutomaticColumnAndNamesTheAddedEntries) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  list.AutoSortColumn = flvColName;
+  list.AutoSortOrder = soDescending;
+  AddFiles(list, tree, {"b", "c"});
+  std::vector<std::string> added;
+  list.OnAddingDone = [&](TFileListView& sender, const TIntArray& positions) {
+    for (const std::int32_t position : positions)
+      added.push_back(sender.Items()[static_cast<std::size_t>(position)].Name);
+  };
+  (void)list.AddFile(tree.File("a", "a"), false);
+  (void)list.AddFile(tree.File("d", "d"), true);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"d", "c", "b", "a"}));
+  EXPECT_EQ(added, (std::vector<std::string>{"a", "d"}));
+}
+
+TEST(FileListRemove, ReadersStartOverAndAnEmptiedListDropsItsFacts) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  list.ReadOutTextInfo = true;
+  AddFiles(list, tree, {"a.txt", "b.txt", "c.txt"});
+  TFileListReaders readers(list);
+  readers.Start(false);
+  const std::uint64_t before = readers.Generation();
+  list.RemoveItem(0);
+  EXPECT_GT(readers.Generation(), before);  // results read for the old positions are dropped
+  while (!readers.IsReadingIdle() || readers.HasQueued()) {
+    if (readers.Drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(list.GetFileCount(), 2);
+  EXPECT_TRUE(list.TextInfoOf(1)->Read);
+  EXPECT_EQ(list.TextInfoOf(1)->FileName, tree.Path("c.txt"));
+  list.RemoveFilesByStatus(flvStatusNew, true);
+  EXPECT_TRUE(list.TextInfos().empty());
+  readers.Detach();
 }
 
 }  // namespace
