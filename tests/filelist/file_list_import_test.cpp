@@ -10,6 +10,7 @@
 #include "documents/ods.h"
 #include "documents/xlsx.h"
 #include "filelist/file_list.h"
+#include "filelist/list_paths.h"
 #include "filesearch/temp_tree.h"
 
 namespace orv {
@@ -17,11 +18,7 @@ namespace {
 
 using test::TempTree;
 
-std::vector<std::string> Paths(const TFileListView& list) {
-  std::vector<std::string> paths;
-  for (const TFileListViewItem& item : list.Items()) paths.push_back(item.Path);
-  return paths;
-}
+using test::Paths;
 
 TEST(FileListImport, EachFormatGivesThePathsOfItsFixture) {
   TempTree tree;

@@ -7,6 +7,7 @@
 #include "common/test_util.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list.h"
+#include "filelist/list_paths.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/temp_tree.h"
 #include "i18n/lang.h"
@@ -17,11 +18,7 @@ namespace {
 
 using test::TempTree;
 
-std::vector<std::string> Paths(const TFileListView& list) {
-  std::vector<std::string> paths;
-  for (const TFileListViewItem& item : list.Items()) paths.push_back(item.Path);
-  return paths;
-}
+using test::Paths;
 
 TEST(FileListModel, StatusAccessorsAndEntryInfo) {
   TempTree tree;
