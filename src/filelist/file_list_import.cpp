@@ -230,6 +230,11 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   ImportStackEntry entry(importing_, key);
   TStrArray lines;
   (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
+  // Room for every line at once (growing geometrically, so that many small lists stay
+  // linear): growing the array step by step moves every entry again.
+  const auto needed = static_cast<std::size_t>(
+      std::min<std::int64_t>(kFileListMaxEntries, static_cast<std::int64_t>(items_.size() + lines.size())));
+  if (needed > items_.capacity()) items_.reserve(std::max(needed, items_.capacity() * 2));
   for (const std::string& line : lines) {
     if (ListFull()) break;
     const std::string path = TrimSides(line, true, true);

@@ -443,31 +443,43 @@ void TFileListView::SortColumn(TFileListViewColumnType column, std::int32_t inde
     ComputeSortKeys(column, index, keyKind);
     const TFileListViewSortType type = SortType;
     const bool systemIgnoreCase = (SortTextAdjustments & flvSortTextAdjustmentIgnoreCase) != 0;
-    auto compare = [&](const TFileListViewItem& a, const TFileListViewItem& b) -> int {
-      if (keyKind == kKeyInteger) return a.SortInteger < b.SortInteger ? -1 : a.SortInteger > b.SortInteger ? 1 : 0;
-      if (keyKind == kKeyReal) return a.SortReal < b.SortReal ? -1 : a.SortReal > b.SortReal ? 1 : 0;
+    // The keys in compact arrays, so that comparing does not walk the large entry records.
+    std::vector<std::int64_t> integers;
+    std::vector<double> reals;
+    std::vector<std::string> texts;
+    if (keyKind == kKeyInteger) integers.reserve(count);
+    if (keyKind == kKeyReal) reals.reserve(count);
+    if (keyKind == kKeyText) texts.reserve(count);
+    for (TFileListViewItem& item : items_) {
+      if (keyKind == kKeyInteger) integers.push_back(item.SortInteger);
+      if (keyKind == kKeyReal) reals.push_back(item.SortReal);
+      if (keyKind == kKeyText) texts.push_back(std::move(item.SortText));
+    }
+    auto compare = [&](std::size_t a, std::size_t b) -> int {
+      if (keyKind == kKeyInteger) return integers[a] < integers[b] ? -1 : integers[a] > integers[b] ? 1 : 0;
+      if (keyKind == kKeyReal) return reals[a] < reals[b] ? -1 : reals[a] > reals[b] ? 1 : 0;
       switch (type) {
         case flvSortTypeAlphabetical:
-          return a.SortText.compare(b.SortText) < 0 ? -1 : a.SortText == b.SortText ? 0 : 1;
+          return texts[a] < texts[b] ? -1 : texts[a] == texts[b] ? 0 : 1;
         case flvSortTypeSystem:
-          return NaturalCompare(a.SortText, b.SortText, true, systemIgnoreCase);
+          return NaturalCompare(texts[a], texts[b], true, systemIgnoreCase);
         default:
-          return NaturalCompare(a.SortText, b.SortText, false, false);
+          return NaturalCompare(texts[a], texts[b], false, false);
       }
     };
     auto before = [&](std::int32_t a, std::int32_t b) {
-      const int c = compare(items_[static_cast<std::size_t>(a)], items_[static_cast<std::size_t>(b)]);
+      const int c = compare(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
       return down ? c > 0 : c < 0;
     };
     QuickSort(order, 0, static_cast<std::int64_t>(count) - 1, before);
     if (SortStable) {
       // Runs of equal keys take back their previous order (the position is the old index).
       auto same = [&](std::int32_t a, std::int32_t b) {
-        const TFileListViewItem& x = items_[static_cast<std::size_t>(a)];
-        const TFileListViewItem& y = items_[static_cast<std::size_t>(b)];
-        if (keyKind == kKeyInteger) return x.SortInteger == y.SortInteger;
-        if (keyKind == kKeyReal) return x.SortReal == y.SortReal;
-        return x.SortText == y.SortText;
+        const auto x = static_cast<std::size_t>(a);
+        const auto y = static_cast<std::size_t>(b);
+        if (keyKind == kKeyInteger) return integers[x] == integers[y];
+        if (keyKind == kKeyReal) return reals[x] == reals[y];
+        return texts[x] == texts[y];
       };
       std::size_t start = 0;
       for (std::size_t i = 1; i <= count; ++i) {
@@ -478,10 +490,24 @@ void TFileListView::SortColumn(TFileListViewColumnType column, std::int32_t inde
       }
     }
   }
-  TFileListViewItems sorted;
-  sorted.reserve(count);
-  for (const std::int32_t from : order) sorted.push_back(std::move(items_[static_cast<std::size_t>(from)]));
-  items_ = std::move(sorted);
+  // The entries move along the cycles of the permutation, in place: a second array of
+  // records would cost more in fresh memory than the sort itself.
+  std::vector<bool> placed(count, false);
+  for (std::size_t start = 0; start < count; ++start) {
+    if (placed[start] || static_cast<std::size_t>(order[start]) == start) continue;
+    TFileListViewItem held = std::move(items_[start]);
+    std::size_t at = start;
+    for (;;) {
+      const auto from = static_cast<std::size_t>(order[at]);
+      placed[at] = true;
+      if (from == start) {
+        items_[at] = std::move(held);
+        break;
+      }
+      items_[at] = std::move(items_[from]);
+      at = from;
+    }
+  }
   if (!recentlyAdded_.empty()) {
     // The entries added since the last FinishAdding keep being named, at their new places.
     std::vector<std::int32_t> newPosition(count);
