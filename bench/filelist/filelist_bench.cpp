@@ -1,11 +1,13 @@
 // The file list model with 100,000 entries, headless: adding the paths, reading their text
 // facts on the reader threads (drained in batches as a view would), and the cell texts of
-// the shown columns, for every row and for one screen of rows at the end of the list.
+// the shown columns, for every row and for one screen of rows at the end of the list;
+// importing a list file of all paths and sorting it, and removing half of the entries.
 // The files (a few lines of text each) are made once and removed at exit.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +154,73 @@ void BM_CellTextsOneScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 50);
 }
 BENCHMARK(BM_CellTextsOneScreen)->Unit(benchmark::kMicrosecond);
+
+// The tree's paths as a list file, in an order that sorting must change (by file number).
+const std::string& ListFile() {
+  static const std::string file = [] {
+    std::vector<std::string> paths = Tree().paths;
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+      return a.substr(a.rfind('/')) < b.substr(b.rfind('/'));
+    });
+    std::string text;
+    for (const std::string& path : paths) text.append(path).append("\r\n");
+    const std::string name = Tree().root + "/all.filelist";
+    const int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+    close(fd);
+    return name;
+  }();
+  return file;
+}
+
+// Importing a 100,000-line list file and sorting it by name (natural, ignoring case, stable).
+void BM_ImportAndSort100k(benchmark::State& state) {
+  (void)ListFile();
+  for (auto _ : state) {
+    orv::TFileListView list;
+    if (!list.ImportFileList(ListFile(), true)) state.SkipWithError("not imported");
+    list.SortColumn(orv::flvColName, 0, false);
+    if (list.GetFileCount() != kFolders * kFilesPerFolder) state.SkipWithError("not every path was added");
+    state.PauseTiming();
+    list.ClearAll();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
+}
+BENCHMARK(BM_ImportAndSort100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sorting alone, by name and by path, on the imported list.
+void BM_Sort100k(benchmark::State& state) {
+  orv::TFileListView list;
+  (void)list.ImportFileList(ListFile(), true);
+  const auto column = static_cast<orv::TFileListViewColumnType>(state.range(0));
+  bool down = false;
+  for (auto _ : state) {
+    list.SortColumn(column, 0, down);
+    down = !down;
+  }
+  state.SetItemsProcessed(state.iterations() * list.GetFileCount());
+}
+BENCHMARK(BM_Sort100k)->Arg(orv::flvColName)->Arg(orv::flvColPath)->Arg(orv::flvColSize)->Unit(benchmark::kMillisecond);
+
+// Removing every other entry of n entries (by status) in one pass: linear in n.
+void BM_RemoveHalf(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    orv::TFileListView list;
+    for (std::size_t i = 0; i < count; ++i) (void)list.AddFile(Tree().paths[i], false);
+    for (std::int64_t i = 0; i < list.GetFileCount(); i += 2) (void)list.SetItemStatus(i, orv::flvStatusModified);
+    state.ResumeTiming();
+    list.RemoveFilesByStatus(orv::flvStatusModified, true);
+    state.PauseTiming();
+    if (list.GetFileCount() != static_cast<std::int32_t>(count / 2)) state.SkipWithError("not half removed");
+    list.ClearAll();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RemoveHalf)->RangeMultiplier(2)->Range(12500, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

@@ -9,12 +9,12 @@
 #include "core/paths.h"
 #include "core/sorting.h"
 #include "core/textshape.h"
-#include "platform/volume_root.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/folder_functions.h"
 #include "i18n/lang.h"
+#include "platform/volume_root.h"
 #include "textfiles/textinfo.h"
 
 namespace orv {
@@ -218,10 +218,43 @@ bool TFileListView::IsInList(std::string_view path) const {
   return !files_.empty() && FileIdentity(p, identity) && files_.count(identity) != 0;
 }
 
-void TFileListView::RememberPath(const std::string& path) {
-  ++paths_[path];
-  std::pair<std::uint64_t, std::uint64_t> identity;
-  if (FileIdentity(path, identity)) files_.insert(identity);
+void TFileListView::RememberPath(TFileListViewItem& item, const FileFacts& facts) {
+  ++paths_[item.Path];
+  std::pair<std::uint64_t, std::uint64_t> identity{facts.device, facts.inode};
+  if (facts.hasIdentity || FileIdentity(item.Path, identity)) {
+    ++files_[identity];
+    item.HasIdentity = true;
+    item.FileDevice = identity.first;
+    item.FileInode = identity.second;
+  }
+}
+
+void TFileListView::ForgetPath(const TFileListViewItem& item) {
+  const auto path = paths_.find(item.Path);
+  if (path != paths_.end() && --path->second <= 0) paths_.erase(path);
+  if (!item.HasIdentity) return;
+  const auto file = files_.find({item.FileDevice, item.FileInode});
+  if (file != files_.end() && --file->second <= 0) files_.erase(file);
+}
+
+std::string SortTypeToStr(TFileListViewSortType value) {
+  switch (value) {
+    case flvSortTypeAlphabetical:
+      return "alphabetical";
+    case flvSortTypeSystem:
+      return "system";
+    case flvSortTypeRandom:
+      return "random";
+    default:
+      return "natural";
+  }
+}
+
+TFileListViewSortType StrToSortType(std::string_view text) {
+  if (text == "alphabetical") return flvSortTypeAlphabetical;
+  if (text == "system") return flvSortTypeSystem;
+  if (text == "random") return flvSortTypeRandom;
+  return flvSortTypeNatural;
 }
 
 void TFileListView::AddProblem(const std::string& path, const std::string& reason) {

@@ -20,6 +20,8 @@
 // Lifetime: owned by its window or batch run. Single-threaded: all calls on one thread.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/enums.h"
 #include "core/types.h"
 #include "filelist/file_list_columns.h"
 #include "filelist/file_list_texts.h"
@@ -77,7 +80,25 @@ class TFileListViewView {
   // The header must follow DisplayColumns: its captions, widths (ColumnDisplayWidth) and/or
   // its structure (count and alignment of the columns).
   virtual void ColumnsChanged(bool captions, bool widths, bool structure) {}
+  // The selection of the rows: whether a row is selected, the current row (-1: none), and
+  // clearing it after rows were removed or moved. Without a window nothing is selected.
+  virtual bool IsRowSelected(std::int64_t row) const { return false; }
+  virtual std::int64_t CurrentRow() const { return -1; }
+  virtual void ClearSelection() {}
+  // May the existing file be replaced? Without a window nobody agrees.
+  virtual bool AskOverwrite(const std::string& fileName) { return false; }
+  // An error message for the user.
+  virtual void ShowError(const std::string& text) {}
 };
+
+// The most entries a list holds; paths beyond it are not added.
+inline constexpr std::int64_t kFileListMaxEntries = 1000000;
+// The first characters of a text as the list shows them: white space runs as one blank,
+// trimmed, at most 60 characters.
+std::string FileListFirstCharsText(std::string_view chars);
+// The reading limits of the text or binary test of single files.
+inline constexpr std::int64_t kBinaryTestReadLimit = 100000;
+inline constexpr std::int64_t kBinaryTestDetectLimit = 10000;
 
 // Readers of the property kinds that come from other libraries; an empty function leaves
 // the record's placeholders (and its Read flag false).
@@ -236,8 +257,8 @@ class TFileListView {
   // The folder search: each folder itself by the adding options, then the files (and
   // folders) the search finds with copies of the list's filters.
   void AddFoldersEx(bool searchSubDirectories, bool finish, const TStrArray& folders);
-  // Refreshes the view and starts reading (unless suspended): then OnAddingDone with the
-  // positions added since the last call.
+  // Refreshes the view, sorts by AutoSortColumn when one is set and starts reading (unless
+  // suspended): then OnAddingDone with the positions added since the last call.
   void FinishAdding();
   // One search progress window and one view update for a group of searches.
   void BeginAddingGroup();
@@ -250,13 +271,85 @@ class TFileListView {
   // Imports the files in order, stopping at the first that fails; FinishAdding once at the
   // end when refresh is set. True when every file was imported.
   bool ImportFileLists(const TStrArray& fileNames, bool refresh);
-  // Imports one list file: a ".filelist" or ".txt" file, or one of another extension, is
-  // read as one path per line (encoding detected, lines trimmed, each existing file or
-  // folder added). A list file that is being imported already (the same file, by device
-  // and inode) is skipped, so lists that name themselves or each other are read once.
-  // False when the file does not exist or is a table, web page or playlist (read only by
-  // the import of the list window).
+  // Imports one list file by its extension (upper-cased): XLSX, ODS, CSV and TSV tables
+  // give every cell that is an absolute path as a whole; HTML and HTM pages the paths
+  // written between ">" and "<", DIF files those between double quotes; M3U and M3U8
+  // playlists every line but "#EXTM3U" and "#EXTINF:" ones (relative to the playlist's
+  // folder), finishing the adding at their end; EMP files the eighth "|" field of each
+  // line; any other file one path per line (encoding detected, lines trimmed). "file:///"
+  // URIs count as paths. Paths only go to AddFile. A list file that is being imported
+  // already (the same file, by device and inode) is skipped, so lists that name themselves
+  // or each other are read once. False when the file is missing or larger than 256 MiB.
   bool ImportFileList(std::string_view fileName, bool refresh);
+
+  // The export command: asks the view before replacing an existing file and reports a
+  // failed write ("File could not be created."). True when the file was written.
+  bool ExportFileListAsked(std::string_view fileName);
+
+  // ---- Removing (every way but RemoveAll lets OnDeleteItem keep an entry; the survivors
+  // keep their order; the duplicate set follows the entries)
+  using TDeleteItemEvent =
+      std::function<void(TFileListView& sender, std::int64_t index, std::int32_t id, bool& canDelete)>;
+  TDeleteItemEvent OnDeleteItem;
+  // After every removal; FilesRemoved holds the removed paths (with CollectFilesRemoved)
+  // until it returns.
+  std::function<void(TFileListView& sender)> OnDeletionDone;
+  const TStrArray& FilesRemoved() const noexcept { return filesRemoved_; }
+  // The rows the view has selected, or the others.
+  void RemoveSelected() { RemoveSelection(false); }
+  void RemoveNotSelected() { RemoveSelection(true); }
+  void RemoveSelection(bool notSelected);
+  // The entries in the folder of the view's current row, or in every other folder
+  // (folders compared byte for byte).
+  void RemoveFilesFromThisFolder() { RemoveByFolder(false); }
+  void RemoveFilesFromOtherFolders() { RemoveByFolder(true); }
+  void RemoveByFolder(bool otherFolders);
+  void RemoveAll();
+  // Entries whose text facts name code page 6; entries not read yet stay.
+  void RemoveBinaryFiles();
+  // Entries that fail the current filters and adding switches (ItemMatchesFilters).
+  void RemoveFilteredOut();
+  void RemoveNonexistentFiles();
+  // Entries whose status equals (withStatus) or differs from the code.
+  void RemoveFilesByStatus(std::int32_t status, bool withStatus);
+  // One entry; nothing outside the list.
+  void RemoveItem(std::int64_t index);
+  // The entry passes the kind switches, filters, hidden-file and content switches.
+  bool ItemMatchesFilters(std::int64_t index);
+  // The follow-up of every removal: row count, readers, OnDeletionDone.
+  void AfterItemsRemoved();
+
+  // ---- Sorting
+  TFileListViewSortType SortType = flvSortTypeNatural;
+  bool SortStable = true;
+  TFileListViewSortTextAdjustments SortTextAdjustments = flvSortTextAdjustmentIgnoreCase;
+  std::string SortSpaceChars = "_-.,;";
+  std::string SortIgnorableWords = "the a an";
+  TFileListViewColumnType AutoSortColumn = flvColNone;
+  std::int32_t AutoSortIndex = 0;
+  TSortingOrderType AutoSortOrder = soAscending;
+  bool AllowSortingColumnHeaders = true;
+  bool AllowItemRearranging = true;
+  bool AllowColumnCustomization = true;
+  bool AllowColumnSortAlgoSettings = true;
+  bool AllowColumnAutoSortSettings = true;
+  // Asked before a sort (canSort false cancels it).
+  std::function<void(TFileListView& sender, TFileListViewColumnType column, std::int32_t index, bool down,
+                     bool& canSort)>
+      OnSortColumn;
+  std::function<void(TFileListView& sender)> OnSortingDone;
+  std::function<void(TFileListView& sender)> OnRearrangingDone;
+  // Sorts the entries by one column kind (index picks the custom column of kinds 83 to 85).
+  void SortColumn(TFileListViewColumnType column, std::int32_t index, bool down);
+  // SortColumn by AutoSortColumn, AutoSortIndex and AutoSortOrder; nothing for none.
+  void AutoSort();
+  // A click on the header column at the place: ascending, then descending on the next
+  // click (one toggle for the whole list).
+  void ColumnClick(std::int32_t place);
+  // Drops the selected rows onto a row (-1 or beyond the last: the end): upwards in front
+  // of it, downwards behind it; onto one of the selected rows nothing moves. False when
+  // nothing moved.
+  bool MoveSelectedRows(std::int64_t targetRow);
 
   // ---- Property records
   const std::vector<TFileListViewTextInfo>& TextInfos() const noexcept { return textInfos_; }
@@ -290,18 +383,18 @@ class TFileListView {
   std::string InitialDirSearch;
   std::string InitialDirSearchDefault;
   // Writes the filter and adding keys (writeSettings) into the section; with onlyChanged a
-  // key whose value equals its default is left out. The column and sort keys need the
-  // column kinds and sorting of the list, which this model does not hold yet: writeColumns
-  // and writeWidths write nothing.
+  // key whose value equals its default is left out; the sort keys go with writeSettings, the
+  // column layout with writeColumns, the widths with writeWidths.
   void SaveToINI(TDocINI& ini, bool writeColumns, bool writeWidths, bool writeSettings, std::string_view section,
                  bool onlyChanged) const;
-  // Reads the keys of the section. A missing key takes its default with resetMissing, else
+  // Reads the keys of the section (scaleWidths has no effect: widths are stored in the
+  // device-independent pixels the view uses). A missing key takes its default with resetMissing, else
   // keeps the current value. A value that names nothing (an encoding or line-break name of
   // "filter_enc" or "filter_lb", a "filter_bom" other than 1, 0 or all, an unknown
   // "add_folders_type") is listed in SettingsLoadProblems as "[section] key=value"; the
   // filters drop such pieces and the folder type becomes "ask", as without the check.
   void LoadFromINI(const TDocINI& ini, std::string_view section, bool resetMissing, bool scaleWidths);
-  // Restores the defaults of the chosen groups (columns and sorting: nothing to restore yet).
+  // Restores the defaults of the chosen groups.
   void ResetSettings(bool filters, bool columns, bool sorting);
   const TStrArray& SettingsLoadProblems() const noexcept { return settingsLoadProblems_; }
 
@@ -316,6 +409,9 @@ class TFileListView {
   bool SetColumnInfo(std::int32_t infoIndex, const TFileListViewColumnAttributes& attributes);
   // The attributes of (kind, index): an empty caption, width 100 and zeros without an info.
   TFileListViewColumnAttributes GetColumnInfo(std::int32_t kind, std::int32_t index) const;
+  // The current width of a column (the view reports a resized header column here, so the
+  // settings keep it); the default stays. False outside the infos or for a negative width.
+  bool SetColumnWidth(std::int32_t infoIndex, std::int32_t width);
   // The place in DisplayColumns of the new column, or -1 when it is hidden (or flvColNone).
   std::int32_t AddColumn(std::int32_t kind, bool visible, std::int32_t width);
   std::int32_t AddColumnEx(std::int32_t kind, std::int32_t index, const TFileListViewColumnAttributes& attributes);
@@ -395,6 +491,10 @@ class TFileListView {
     bool readOnly = false;
     std::int64_t size = 0;
     TDateTime modified = 0;
+    bool hasIdentity = false;  // device and inode come from the stat that found the path
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    void SetFromStat(const struct ::stat& st);
   };
 
   struct FoundPath;
@@ -412,7 +512,7 @@ class TFileListView {
   bool PassesExtensionTest(const std::string& path);
   std::int64_t AppendEntry(const std::string& path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
-  void RememberPath(const std::string& path);
+  void RememberPath(TFileListViewItem& item, const FileFacts& facts);
   void ForgetAllPaths() noexcept {
     paths_.clear();
     files_.clear();
@@ -420,6 +520,20 @@ class TFileListView {
   void AddProblem(const std::string& path, const std::string& reason);
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
   bool ImportLines(const std::string& fileName);
+  bool ImportTable(const std::string& fileName, const std::string& extension);
+  bool ImportPlaylist(const std::string& fileName);
+  bool ImportEmp(const std::string& fileName);
+  bool ImportQuoted(const std::string& fileName, char open, char close);
+  bool ListFull() const noexcept { return static_cast<std::int64_t>(items_.size()) >= kFileListMaxEntries; }
+  // Forgets an entry in the duplicate set.
+  void ForgetPath(const TFileListViewItem& item);
+  // The removal pass: removes the entries the rule names (unless vetoed), keeping order.
+  template <typename Rule>
+  void RemoveWhere(Rule rule, bool clearSelection);
+  // The "columns" and "columnwidths" texts; true when the text was not empty.
+  bool LoadColumnLayout(const std::string& text);
+  bool LoadColumnWidths(const std::string& text);
+  void ComputeSortKeys(TFileListViewColumnType column, std::int32_t index, std::int32_t& keyKind);
 
   TFileListViewItems items_;
   std::vector<TFileListViewTextInfo> textInfos_;
@@ -441,8 +555,17 @@ class TFileListView {
   std::unordered_map<std::string, std::int32_t> paths_;
   // Why the content or hidden-file test of PassesAddTests refused the path last.
   std::string skipReason_;
-  // Device and inode of every listed path.
-  std::set<std::pair<std::uint64_t, std::uint64_t>> files_;
+  // Device and inode of every listed path, with the number of entries of each.
+  struct IdentityHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const noexcept {
+      return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ULL ^ id.first);
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::int32_t, IdentityHash> files_;
+  TStrArray filesRemoved_;
+  bool headerAscending_ = true;  // the next header click sorts ascending
+  bool randomSeeded_ = false;
+  std::uint64_t randomState_ = 0;
 
   TFileExtensionFilterObj extensionFilter_;
   TFileNameFilterObj nameFilter_{TFileNameFilterObj::kFileNames};

@@ -12,20 +12,17 @@
 #include <thread>
 
 #include "core/paths.h"
+#include "core/textshape.h"
 #include "filelist/file_list.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/file_finder.h"
 #include "filesearch/file_times.h"
 #include "platform/utf8.h"
 #include "textfiles/textfile.h"
-#include "core/textshape.h"
 
 namespace orv {
 namespace {
 
-// The reading limits of the text or binary test of single files.
-constexpr std::int64_t kBinaryTestReadLimit = 100000;
-constexpr std::int64_t kBinaryTestDetectLimit = 10000;
 // The limits of the folder search's own test.
 constexpr std::int64_t kSearchBinaryTestReadLimit = 10000;
 constexpr std::int64_t kSearchBinaryTestDetectLimit = 100000;
@@ -161,8 +158,7 @@ bool TFileListView::DecideFolderSelf(const std::string& folder) {
   return choice != flvAddFoldersTypeSub;
 }
 
-bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const FileFacts& facts,
-                                   bool importAllowed) {
+bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const FileFacts& facts, bool importAllowed) {
   if (OnCanAdd) {
     bool canAdd = true;
     OnCanAdd(*this, path, static_cast<std::int64_t>(items_.size()), isFolder, canAdd);
@@ -222,7 +218,21 @@ bool TFileListView::PassesExtensionTest(const std::string& path) {
   return false;
 }
 
+void TFileListView::FileFacts::SetFromStat(const struct ::stat& st) {
+  size = static_cast<std::int64_t>(st.st_size);
+  modified = FileTimeToLocalDateTime(
+      {static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int32_t>(st.st_mtim.tv_nsec)});
+  readOnly = (st.st_mode & S_IWUSR) == 0;
+  hasIdentity = true;
+  device = static_cast<std::uint64_t>(st.st_dev);
+  inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
 std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts& facts) {
+  if (ListFull()) {
+    AddProblem(path, "skipped: the list is full");
+    return -1;
+  }
   TFileListViewItem item;
   if (AutoItemIDs) item.ID = idCounter_++;
   item.Name = std::string(NameOf(path));
@@ -253,9 +263,9 @@ std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts
     OnFetchCustomColumnContent(*this, index, path, item.ID, item.CustomStrColumns, item.CustomIntColumns);
   }
   SetDataIndexes(item);
+  RememberPath(item, facts);
   items_.push_back(std::move(item));
   recentlyAdded_.push_back(index);
-  RememberPath(path);
   return index;
 }
 
@@ -269,10 +279,7 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
     AddProblem(std::string(pathText), std::strerror(errno));
   } else if (!path.empty()) {
     FileFacts facts;
-    facts.size = static_cast<std::int64_t>(st.st_size);
-    facts.modified = FileTimeToLocalDateTime({static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                                              static_cast<std::int32_t>(st.st_mtim.tv_nsec)});
-    facts.readOnly = (st.st_mode & S_IWUSR) == 0;
+    facts.SetFromStat(st);
     if (S_ISDIR(st.st_mode)) {
       const std::string folder = WithoutTrailingDelimiter(path);
       facts.isFolder = true;
@@ -458,10 +465,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
           FileFacts facts;
           facts.isFolder = true;
           facts.hidden = NameOf(folder).starts_with('.');
-          facts.readOnly = (st.st_mode & S_IWUSR) == 0;
-          facts.size = static_cast<std::int64_t>(st.st_size);
-          facts.modified = FileTimeToLocalDateTime({static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                                                    static_cast<std::int32_t>(st.st_mtim.tv_nsec)});
+          facts.SetFromStat(st);
           if (PassesAddTests(folder, true, facts, false)) (void)AppendEntry(folder, facts);
         }
       }
@@ -487,6 +491,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
 void TFileListView::FinishAdding() {
   if (finishSuspended_) return;
   RefreshItemCount();
+  AutoSort();
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();
   if (UseThreads && view_ != nullptr) view_->StartReaders();

@@ -285,4 +285,8 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
   return {};
 }
 
+std::string FileListFirstCharsText(std::string_view chars) {
+  return FirstCharsText(chars);
+}
+
 }  // namespace orv

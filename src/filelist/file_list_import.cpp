@@ -5,8 +5,13 @@
 #include <array>
 
 #include "core/paths.h"
+#include "core/split.h"
 #include "core/textshape.h"
+#include "documents/csv_table.h"
+#include "documents/ods.h"
+#include "documents/xlsx.h"
 #include "filelist/file_list.h"
+#include "i18n/lang.h"
 #include "platform/utf8.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
@@ -14,14 +19,71 @@
 namespace orv {
 namespace {
 
-// Extensions whose files are tables, web pages or playlists rather than lines of paths.
-constexpr std::array<std::string_view, 10> kStructuredListExtensions = {"XLSX", "TSV", "ODS",  "M3U8", "M3U",
-                                                                         "HTML", "HTM", "EMP", "DIF",  "CSV"};
+// The largest list file read as text; a larger one is refused before it is loaded.
+constexpr std::int64_t kMaxListFileSize = std::int64_t{256} << 20;
+
+// A regular file no larger than the bound.
+bool ListFileUsable(const std::string& fileName) {
+  struct stat st {};
+  return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxListFileSize;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A local file URI ("file:///...") as its path, percent escapes decoded; other texts unchanged.
+std::string FromFileUri(std::string_view text) {
+  constexpr std::string_view kPrefix = "file://";
+  if (text.size() <= kPrefix.size() || text.substr(0, kPrefix.size()) != kPrefix || text[kPrefix.size()] != '/') {
+    return std::string(text);
+  }
+  std::string path;
+  for (std::size_t i = kPrefix.size(); i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      path += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      path += text[i];
+    }
+  }
+  return path;
+}
+
+// An absolute path ("/" and at least one more character) or a local file URI.
+bool IsAbsolutePathText(std::string_view text) {
+  if (text.size() >= 2 && text[0] == '/') return true;
+  return text.size() > 8 && text.substr(0, 8) == "file:///";
+}
+
+// The texts between open and close that are absolute paths holding neither delimiter.
+TStrArray DelimitedPaths(std::string_view text, char open, char close) {
+  TStrArray paths;
+  std::size_t pos = 0;
+  while ((pos = text.find(open, pos)) != std::string_view::npos) {
+    const std::size_t start = pos + 1;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != close && text[end] != open && text[end] != '<' && text[end] != '>') {
+      ++end;
+    }
+    if (end < text.size() && text[end] == close && IsAbsolutePathText(text.substr(start, end - start))) {
+      paths.push_back(FromFileUri(TrimSides(text.substr(start, end - start), true, true)));
+      pos = end + 1;
+    } else {
+      pos = start;
+    }
+  }
+  return paths;
+}
 
 // Removes the innermost list file from the import stack when its reading ends.
 class ImportStackEntry {
  public:
-  ImportStackEntry(std::vector<std::pair<std::uint64_t, std::uint64_t>>& stack, std::pair<std::uint64_t, std::uint64_t> key)
+  ImportStackEntry(std::vector<std::pair<std::uint64_t, std::uint64_t>>& stack,
+                   std::pair<std::uint64_t, std::uint64_t> key)
       : stack_(stack) {
     stack_.push_back(key);
   }
@@ -41,6 +103,19 @@ bool TFileListView::ExportFileList(std::string_view fileName) const {
   return WriteTextFile(text, fileName, 65001, false, false, "?");
 }
 
+bool TFileListView::ExportFileListAsked(std::string_view fileName) {
+  if (fileName.empty()) return false;
+  struct stat st {};
+  const std::string name(fileName);
+  if (::lstat(name.c_str(), &st) == 0 && (view_ == nullptr || !view_->AskOverwrite(name))) return false;
+  if (ExportFileList(fileName)) return true;
+  if (view_ != nullptr) {
+    const std::string& text = Lang(206);
+    view_->ShowError(text.empty() ? std::string("File could not be created.") : text);
+  }
+  return false;
+}
+
 bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
   bool ok = true;
   for (const std::string& fileName : fileNames) {
@@ -55,17 +130,98 @@ bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
 
 bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
   const std::string extension = utf8::UpperCase(ExtractFileExtNoDot(fileName));
-  const bool structured =
-      std::find(kStructuredListExtensions.begin(), kStructuredListExtensions.end(), extension) !=
-      kStructuredListExtensions.end();
-  const bool ok = !structured && ImportLines(std::string(fileName));
+  const std::string name(fileName);
+  bool ok = false;
+  if (extension == "XLSX" || extension == "ODS" || extension == "TSV" || extension == "CSV") {
+    ok = ImportTable(name, extension);
+  } else if (extension == "M3U8" || extension == "M3U") {
+    ok = ImportPlaylist(name);
+  } else if (extension == "HTML" || extension == "HTM") {
+    ok = ImportQuoted(name, '>', '<');
+  } else if (extension == "EMP") {
+    ok = ImportEmp(name);
+  } else if (extension == "DIF") {
+    ok = ImportQuoted(name, '"', '"');
+  } else {
+    ok = ImportLines(name);
+  }
   if (refresh) FinishAdding();
   return ok;
 }
 
+bool TFileListView::ImportTable(const std::string& fileName, const std::string& extension) {
+  if (!ListFileUsable(fileName)) return false;
+  TStrArray2D rows;
+  if (extension == "XLSX") {
+    TDocXLSXMinimal table;
+    if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
+  } else if (extension == "ODS") {
+    TDocODSMinimal table;
+    if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
+  } else {
+    TDocCSV table;
+    if (table.LoadFromFile(fileName)) table.GetRows(rows);
+  }
+  for (const TStrArray& row : rows) {
+    for (const std::string& cell : row) {
+      if (ListFull()) return true;
+      if (cell.find('/') == std::string::npos) continue;
+      const std::string path = TrimSides(cell, true, true);
+      // The whole cell must be the path: "see /a.txt" names nothing.
+      if (IsAbsolutePathText(path)) (void)AddFile(FromFileUri(path), false);
+    }
+  }
+  return true;
+}
+
+bool TFileListView::ImportQuoted(const std::string& fileName, char open, char close) {
+  if (!ListFileUsable(fileName)) return false;
+  for (const std::string& path : DelimitedPaths(LoadTextFile(fileName), open, close)) {
+    if (ListFull()) break;
+    if (!path.empty()) (void)AddFile(path, false);
+  }
+  return true;
+}
+
+bool TFileListView::ImportPlaylist(const std::string& fileName) {
+  if (!ListFileUsable(fileName)) return false;
+  const std::size_t slash = fileName.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+  TStrArray lines;
+  (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
+  const bool suspended = finishSuspended_;
+  finishSuspended_ = true;
+  for (const std::string& line : lines) {
+    if (ListFull()) break;
+    if (line.rfind("#EXTM3U", 0) == 0 || line.rfind("#EXTINF:", 0) == 0) continue;
+    if (TrimSides(line, true, true).empty()) continue;
+    std::string path = FromFileUri(line);
+    // A relative entry lies beside the playlist.
+    if (path.empty() || path[0] != '/') path = folder + path;
+    (void)AddFile(path, false);
+  }
+  finishSuspended_ = suspended;
+  FinishAdding();
+  return true;
+}
+
+bool TFileListView::ImportEmp(const std::string& fileName) {
+  if (!ListFileUsable(fileName)) return false;
+  TStrArray lines;
+  (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
+  TStrArray fields;
+  for (const std::string& line : lines) {
+    if (ListFull()) break;
+    (void)SplitString(fields, "|", line);
+    if (fields.size() >= 8 && !fields[7].empty()) (void)AddFile(fields[7], false);
+    fields.clear();
+  }
+  return true;
+}
+
 bool TFileListView::ImportLines(const std::string& fileName) {
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxListFileSize) return false;
   const std::pair<std::uint64_t, std::uint64_t> key{static_cast<std::uint64_t>(st.st_dev),
                                                     static_cast<std::uint64_t>(st.st_ino)};
   // A list that is being read already (it names itself, or lists name each other in a
@@ -74,7 +230,13 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   ImportStackEntry entry(importing_, key);
   TStrArray lines;
   (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
+  // Room for every line at once (growing geometrically, so that many small lists stay
+  // linear): growing the array step by step moves every entry again.
+  const auto needed = static_cast<std::size_t>(
+      std::min<std::int64_t>(kFileListMaxEntries, static_cast<std::int64_t>(items_.size() + lines.size())));
+  if (needed > items_.capacity()) items_.reserve(std::max(needed, items_.capacity() * 2));
   for (const std::string& line : lines) {
+    if (ListFull()) break;
     const std::string path = TrimSides(line, true, true);
     if (path.empty()) continue;
     (void)AddFile(path, false);  // reports a line that names nothing

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/numbers.h"
+#include "core/split.h"
 #include "core/textshape.h"
 #include "documents/ini_document.h"
 #include "filelist/file_list.h"
@@ -88,46 +90,96 @@ void ReadNameFilter(const TSectionReader& in, TFileNameFilterObj& filter, const 
   filter.SetFilter(text, options, levels);
 }
 
+void WriteSortKeys(TSectionWriter& out, const TFileListView& list) {
+  if (list.AllowColumnSortAlgoSettings) {
+    out.Text("sort_algorithm", SortTypeToStr(list.SortType), list.SortType == flvSortTypeNatural);
+    out.Bool("sort_stable", list.SortStable, true);
+    const std::string adjustments = SortTextAdjustmentsToStr(list.SortTextAdjustments);
+    out.Text("sort_textadjustments", adjustments, adjustments == "c");
+    out.Text("sort_spacechars", list.SortSpaceChars, list.SortSpaceChars == "_-.,;");
+    out.Text("sort_ignorablewords", list.SortIgnorableWords, list.SortIgnorableWords == "the a an");
+  }
+  if (list.AllowColumnAutoSortSettings) {
+    out.Text("sort_auto_column", ColumnTypeToKey(list.AutoSortColumn, list.AutoSortIndex),
+             list.AutoSortColumn == flvColNone);
+    out.Text("sort_auto_order", SortingOrderTypeToStr(list.AutoSortOrder), list.AutoSortOrder == soAscending);
+  }
+}
+
+void LoadSortKeys(const TSectionReader& in, TFileListView& list) {
+  if (list.AllowColumnSortAlgoSettings) {
+    list.SortType = StrToSortType(in.Text("sort_algorithm", "natural", "natural"));
+    list.SortStable = in.Bool("sort_stable", list.SortStable, list.SortStable);
+    list.SortTextAdjustments = StrToSortTextAdjustments(in.Text("sort_textadjustments", "c", "c"));
+    list.SortSpaceChars = in.Text("sort_spacechars", list.SortSpaceChars, list.SortSpaceChars);
+    list.SortIgnorableWords = in.Text("sort_ignorablewords", list.SortIgnorableWords, list.SortIgnorableWords);
+  }
+  if (list.AllowColumnAutoSortSettings) {
+    TFileListViewColumnType kind = flvColNone;
+    std::int32_t index = 0;
+    const std::string column = in.Text("sort_auto_column", "none", "none");
+    if (column == "none" || KeyToColumnType(column, kind, index)) {
+      list.AutoSortColumn = kind;
+      list.AutoSortIndex = index;
+    }
+    list.AutoSortOrder = StrToSortingOrderType(in.Text("sort_auto_order", "asc", "asc"), soAscending);
+    if (list.AutoSortOrder != soDescending && list.AutoSortOrder != soKeep) list.AutoSortOrder = soAscending;
+  }
+}
+
 }  // namespace
 
 void TFileListView::SaveToINI(TDocINI& ini, bool writeColumns, bool writeWidths, bool writeSettings,
                               std::string_view section, bool onlyChanged) const {
-  (void)writeColumns;
-  (void)writeWidths;
-  if (!writeSettings) return;
   TSectionWriter out(ini, section, onlyChanged);
-  WriteNameFilter(out, nameFilter_, "filter_name");
-  WriteNameFilter(out, pathFilter_, "filter_path");
-  out.Text("filter_path_level", pathFilter_.FilterNamePathLevelStr(), pathFilter_.FilterNamePathLevelStr().empty());
-  out.Text("filter_size_min", sizeFilter_.SizeMinStr(), sizeFilter_.SizeMinStr().empty());
-  out.Text("filter_size_max", sizeFilter_.SizeMaxStr(), sizeFilter_.SizeMaxStr().empty());
-  out.Text("filter_date_created", dateFilter_.DateCreatedStr(), dateFilter_.DateCreatedStr().empty());
-  out.Text("filter_date_modified", dateFilter_.DateModifiedStr(), dateFilter_.DateModifiedStr().empty());
-  out.Text("filter_date_accessed", dateFilter_.DateAccessedStr(), dateFilter_.DateAccessedStr().empty());
-  out.Text("filter_folderlevel", pathFilter_.FilterFolderLevelStr(), pathFilter_.FilterFolderLevelStr().empty());
-  const std::string extensions = extensionFilter_.GetCurrentExtensionsStr("|");
-  out.Text("filter_extension", extensions, extensions.empty());
-  if (ShowFilterFileType) {
-    out.Text("filter_filetype", extensionFilter_.FilterFileType(), extensionFilter_.FilterFileType() == "all");
+  if (writeSettings) {
+    WriteNameFilter(out, nameFilter_, "filter_name");
+    WriteNameFilter(out, pathFilter_, "filter_path");
+    out.Text("filter_path_level", pathFilter_.FilterNamePathLevelStr(), pathFilter_.FilterNamePathLevelStr().empty());
+    out.Text("filter_size_min", sizeFilter_.SizeMinStr(), sizeFilter_.SizeMinStr().empty());
+    out.Text("filter_size_max", sizeFilter_.SizeMaxStr(), sizeFilter_.SizeMaxStr().empty());
+    out.Text("filter_date_created", dateFilter_.DateCreatedStr(), dateFilter_.DateCreatedStr().empty());
+    out.Text("filter_date_modified", dateFilter_.DateModifiedStr(), dateFilter_.DateModifiedStr().empty());
+    out.Text("filter_date_accessed", dateFilter_.DateAccessedStr(), dateFilter_.DateAccessedStr().empty());
+    out.Text("filter_folderlevel", pathFilter_.FilterFolderLevelStr(), pathFilter_.FilterFolderLevelStr().empty());
+    const std::string extensions = extensionFilter_.GetCurrentExtensionsStr("|");
+    out.Text("filter_extension", extensions, extensions.empty());
+    if (ShowFilterFileType) {
+      out.Text("filter_filetype", extensionFilter_.FilterFileType(), extensionFilter_.FilterFileType() == "all");
+    }
+    if (ShowFilterTextFiles) {
+      out.Text("filter_enc", textFilter_.FilterStrEncoding(), textFilter_.FilterStrEncoding() == "all");
+      out.Text("filter_bom", textFilter_.FilterStrBOM(), textFilter_.FilterStrBOM() == "all");
+      out.Text("filter_lb", textFilter_.FilterStrLineBreakType(), textFilter_.FilterStrLineBreakType() == "all");
+    }
+    if (ShowFilterOptOnlyTextFiles) out.Bool("onlytextfiles", AddOnlyTextFiles, AddOnlyTextFilesDefault);
+    if (ShowFilterOptOnlyBinaryFiles) out.Bool("onlybinaryfiles", AddOnlyBinaryFiles, AddOnlyBinaryFilesDefault);
+    out.Bool("subdirectories", SearchSubDirectories, true);
+    out.Text("add_folders_type", AddFoldersTypeToStr(AddFoldersType), AddFoldersType == flvAddFoldersTypeAsk);
+    out.Bool("hiddenfiles", AddHiddenFiles, false);
+    out.Bool("filtersinglefiles", ApplyFilterForSingleFiles, false);
+    out.Text("initialdir_search", InitialDirSearch,
+             InitialDirSearch.empty() || InitialDirSearch == InitialDirSearchDefault);
+    out.Bool("msg_rejected", ShowMessageRejectedFiles, true);
   }
-  if (ShowFilterTextFiles) {
-    out.Text("filter_enc", textFilter_.FilterStrEncoding(), textFilter_.FilterStrEncoding() == "all");
-    out.Text("filter_bom", textFilter_.FilterStrBOM(), textFilter_.FilterStrBOM() == "all");
-    out.Text("filter_lb", textFilter_.FilterStrLineBreakType(), textFilter_.FilterStrLineBreakType() == "all");
+  if (writeColumns && AllowColumnCustomization) {
+    const std::string layout = GetColumnLayoutText(false);
+    if (!layout.empty()) out.Text("columns", layout, layout == GetColumnLayoutText(true));
   }
-  if (ShowFilterOptOnlyTextFiles) out.Bool("onlytextfiles", AddOnlyTextFiles, AddOnlyTextFilesDefault);
-  if (ShowFilterOptOnlyBinaryFiles) out.Bool("onlybinaryfiles", AddOnlyBinaryFiles, AddOnlyBinaryFilesDefault);
-  out.Bool("subdirectories", SearchSubDirectories, true);
-  out.Text("add_folders_type", AddFoldersTypeToStr(AddFoldersType), AddFoldersType == flvAddFoldersTypeAsk);
-  out.Bool("hiddenfiles", AddHiddenFiles, false);
-  out.Bool("filtersinglefiles", ApplyFilterForSingleFiles, false);
-  out.Text("initialdir_search", InitialDirSearch,
-           InitialDirSearch.empty() || InitialDirSearch == InitialDirSearchDefault);
-  out.Bool("msg_rejected", ShowMessageRejectedFiles, true);
+  if (writeWidths) {
+    std::string widths;
+    for (const TFileListViewColumnInfo& info : columnInfos_) {
+      if (!info.InUse || (onlyChanged && info.Width == info.DefaultWidth)) continue;
+      if (!widths.empty()) widths += '|';
+      widths += ColumnTypeToKey(info.ColType, info.Index) + "=" + std::to_string(info.Width);
+    }
+    if (!widths.empty()) ini.SetValue(section, "columnwidths", widths);
+  }
+  if (writeSettings) WriteSortKeys(out, *this);
 }
 
 void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bool resetMissing, bool scaleWidths) {
-  (void)scaleWidths;  // column widths are not kept by this model yet
+  (void)scaleWidths;  // widths are kept in the view's device-independent pixels
   settingsLoadProblems_.clear();
   const std::string sectionName(section);
   const auto problem = [&](std::string_view key, const std::string& value) {
@@ -206,11 +258,100 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
     InitialDirSearch.clear();
   }
   ShowMessageRejectedFiles = in.Bool("msg_rejected", true, ShowMessageRejectedFiles);
+  const bool layoutLoaded = AllowColumnCustomization && LoadColumnLayout(in.Text("columns", "", ""));
+  const bool widthsLoaded = LoadColumnWidths(in.Text("columnwidths", "", ""));
+  LoadSortKeys(in, *this);
+  if (layoutLoaded) {
+    ApplyColumns(true, true, true);
+  } else if (widthsLoaded) {
+    ApplyColumns(false, true, false);
+  }
+}
+
+bool TFileListView::SetColumnWidth(std::int32_t infoIndex, std::int32_t width) {
+  if (infoIndex < 0 || infoIndex >= static_cast<std::int32_t>(columnInfos_.size()) || width < 0) return false;
+  columnInfos_[static_cast<std::size_t>(infoIndex)].Width = width;
+  return true;
+}
+
+bool TFileListView::LoadColumnLayout(const std::string& text) {
+  if (text.empty()) return false;
+  TFileListViewColumnVisInfoArray layout;
+  std::vector<bool> named(columnInfos_.size(), false);
+  TStrArray items;
+  (void)SplitString(items, "|", text);
+  for (const std::string& item : items) {
+    const std::size_t equals = item.find('=');
+    if (equals == std::string::npos) continue;
+    std::int64_t value = 0;
+    if (!TryStrToInt64Strict(item.substr(equals + 1), value)) continue;
+    TFileListViewColumnType kind = flvColNone;
+    std::int32_t index = 0;
+    if (!KeyToColumnType(item.substr(0, equals), kind, index)) continue;
+    const std::int32_t info = FindColumn(kind, index, false);
+    if (info < 0 || !columnInfos_[static_cast<std::size_t>(info)].InUse || named[static_cast<std::size_t>(info)]) {
+      continue;
+    }
+    named[static_cast<std::size_t>(info)] = true;
+    layout.push_back({info, value == 1});
+  }
+  // Columns the text does not name follow in their previous order and visibility.
+  for (const TFileListViewColumnVisInfoRec& rec : GetColumnLayout()) {
+    if (!named[static_cast<std::size_t>(rec.InfoIndex)]) layout.push_back(rec);
+  }
+  SetColumns(false, true, layout);
+  return true;
+}
+
+bool TFileListView::LoadColumnWidths(const std::string& text) {
+  if (text.empty()) return false;
+  bool any = false;
+  TStrArray items;
+  (void)SplitString(items, "|", text);
+  for (const std::string& item : items) {
+    const std::size_t equals = item.find('=');
+    if (equals == std::string::npos) continue;
+    std::int64_t width = 0;
+    if (!TryStrToInt64Strict(item.substr(equals + 1), width) || width < 0 || width > 100000) continue;
+    TFileListViewColumnType kind = flvColNone;
+    std::int32_t index = 0;
+    if (!KeyToColumnType(item.substr(0, equals), kind, index)) continue;
+    const std::int32_t info = FindColumn(kind, index, false);
+    if (info < 0) continue;
+    columnInfos_[static_cast<std::size_t>(info)].Width = static_cast<std::int32_t>(width);
+    any = true;
+  }
+  return any;
 }
 
 void TFileListView::ResetSettings(bool filters, bool columns, bool sorting) {
-  (void)columns;
-  (void)sorting;
+  if (sorting) {
+    if (AllowColumnSortAlgoSettings) {
+      SortType = flvSortTypeNatural;
+      SortStable = true;
+      SortTextAdjustments = flvSortTextAdjustmentIgnoreCase;
+      SortSpaceChars = "_-.,;";
+      SortIgnorableWords = "the a an";
+    }
+    if (AllowColumnAutoSortSettings) {
+      AutoSortColumn = flvColNone;
+      AutoSortIndex = 0;
+      AutoSortOrder = soAscending;
+    }
+  }
+  if (columns) {
+    bool widthChanged = false;
+    for (TFileListViewColumnInfo& info : columnInfos_) {
+      widthChanged = widthChanged || info.Width != info.DefaultWidth;
+      info.Width = info.DefaultWidth;
+    }
+    if (AllowColumnCustomization) {
+      SetColumns(false, true, GetDefaultColumnLayout());
+      ApplyColumns(true, true, true);
+    } else if (widthChanged) {
+      ApplyColumns(false, true, false);
+    }
+  }
   if (!filters) return;
   SearchSubDirectories = true;
   AddFoldersType = flvAddFoldersTypeAsk;

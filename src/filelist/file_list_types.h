@@ -48,6 +48,18 @@ TFileListViewAddFoldersType StrToAddFoldersType(std::string_view text);
 // True when the text is one of the four keywords (then value holds its type).
 [[nodiscard]] bool TryStrToAddFoldersType(std::string_view text, TFileListViewAddFoldersType& value);
 
+// How the list compares text keys when sorting, or a random order.
+enum TFileListViewSortType : std::int32_t {
+  flvSortTypeAlphabetical = 0,  // byte order
+  flvSortTypeNatural = 1,       // digits as numbers, other text byte-wise
+  flvSortTypeSystem = 2,        // digits as numbers, other text in the system order
+  flvSortTypeRandom = 3,
+};
+// "alphabetical", "natural", "system", "random"; "natural" for any other value.
+std::string SortTypeToStr(TFileListViewSortType value);
+// The type of a keyword (exact); natural for any other text.
+TFileListViewSortType StrToSortType(std::string_view text);
+
 // Reasons under which a rejected path is counted, in the order of the list's counters.
 enum TFileListViewRejectReason : std::int32_t {
   flvRejectFormat = 0,     // extension or file type
@@ -102,6 +114,9 @@ struct TFileListViewItem {
   bool IsFolder = false;
   std::int32_t RandomKey = 0;
   bool Checked = false;
+  bool HasIdentity = false;     // device and inode below were read when it was added
+  std::uint64_t FileDevice = 0;
+  std::uint64_t FileInode = 0;
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
 

@@ -7,6 +7,7 @@
 
 #include "core/paths.h"
 #include "filelist/file_list.h"
+#include "filelist/list_paths.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/temp_tree.h"
 
@@ -25,11 +26,7 @@ void ConfigureAsBatch(TFileListView& list) {
   list.ShowFileSearchProgressDialog = false;
 }
 
-std::vector<std::string> Paths(const TFileListView& list) {
-  std::vector<std::string> paths;
-  for (const TFileListViewItem& item : list.Items()) paths.push_back(item.Path);
-  return paths;
-}
+using test::Paths;
 
 TEST(FileListAdding, FileEntryFacts) {
   TempTree tree;

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/test_util.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list.h"
+#include "filelist/list_paths.h"
 #include "filesearch/file_categories.h"
-#include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
@@ -17,11 +18,7 @@ namespace {
 
 using test::TempTree;
 
-std::vector<std::string> Paths(const TFileListView& list) {
-  std::vector<std::string> paths;
-  for (const TFileListViewItem& item : list.Items()) paths.push_back(item.Path);
-  return paths;
-}
+using test::Paths;
 
 TEST(FileListModel, StatusAccessorsAndEntryInfo) {
   TempTree tree;
@@ -166,9 +163,7 @@ TEST(FileListModel, ReadersFillRecordsWhenThreadsAreOff) {
   TFileListView list;
   list.DisableReaderThreads();
   list.ReadOutDocumentInfo = true;
-  list.PropertyReaders.Document = [](const std::string&, TFileListViewDocumentInfo& record) {
-    record.PageCount = 12;
-  };
+  list.PropertyReaders.Document = [](const std::string&, TFileListViewDocumentInfo& record) { record.PageCount = 12; };
   const std::int32_t index = list.PrepareDocumentInfo("/d/a.pdf", -1);
   EXPECT_TRUE(list.DocumentInfos()[static_cast<std::size_t>(index)].Read);
   EXPECT_EQ(list.DocumentInfos()[static_cast<std::size_t>(index)].PageCount, 12);
@@ -246,7 +241,6 @@ TEST(FileListImport, LineReaderDetectsEncodingAndTrims) {
   EXPECT_TRUE(list.ImportFileList(list16, false));
   EXPECT_EQ(Paths(list), (std::vector<std::string>{a, tree.Path("dir/in.txt")}));
   EXPECT_FALSE(list.ImportFileList(tree.Path("nothing.filelist"), false));
-  EXPECT_FALSE(list.ImportFileList(tree.File("table.csv", a + "\n"), false));  // tables: not read here
 }
 
 TEST(FileListImport, RelativeLinesCountFromTheCurrentFolder) {
@@ -277,7 +271,7 @@ TEST(FileListImport, ListsInALoopAreReadOnce) {
   tree.File("one.FileList", a + "\n" + two + "\n");
   tree.File("two.filelist", b + "\n" + one + "\n" + a + "\n");
   {
-    TFileListView list;  // duplicates allowed: a list read twice would show its paths twice
+    TFileListView list;                        // duplicates allowed: a list read twice would show its paths twice
     EXPECT_EQ(list.AddFile(self, false), -1);  // imported, not added
     EXPECT_EQ(Paths(list), (std::vector<std::string>{a}));
   }

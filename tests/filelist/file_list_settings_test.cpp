@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "documents/ini_document.h"
 #include "filelist/file_list.h"
@@ -55,7 +56,9 @@ TEST(FileListSettings, AllKeysInTheirOrderWithoutOnlyChanged) {
             "filter_path_level=;filter_size_min=;filter_size_max=;filter_date_created=;filter_date_modified=;"
             "filter_date_accessed=;filter_folderlevel=;filter_extension=;filter_filetype=all;filter_enc=all;"
             "filter_bom=all;filter_lb=all;onlytextfiles=1;subdirectories=1;add_folders_type=ask;hiddenfiles=0;"
-            "filtersinglefiles=0;initialdir_search=;msg_rejected=1;");
+            "filtersinglefiles=0;initialdir_search=;msg_rejected=1;sort_algorithm=natural;sort_stable=1;"
+            "sort_textadjustments=c;sort_spacechars=_-.,;;sort_ignorablewords=the a an;sort_auto_column=none;"
+            "sort_auto_order=asc;");
   TDocINI none;
   list.SaveToINI(none, true, true, false, kSection, false);
   EXPECT_EQ(none.BuildText(), "");
@@ -237,6 +240,101 @@ TEST(FileListSettings, ResetRestoresTheFilterGroup) {
   TDocINI ini;
   list.SaveToINI(ini, true, false, true, kSection, true);
   EXPECT_EQ(ini.BuildText(), "");
+}
+
+// Name, size and status columns as a window defines them; size hidden.
+void DefineColumns(TFileListView& list) {
+  list.ClearColumns();
+  (void)list.AddColumn(flvColName, true, 200);
+  (void)list.AddColumn(flvColSize, false, 80);
+  (void)list.AddColumn(flvColStatus, true, 110);
+}
+
+std::string Shown(const TFileListView& list) {
+  std::string text;
+  for (const std::int32_t info : list.DisplayColumns) {
+    const TFileListViewColumnInfo& column = list.ColumnInfos()[static_cast<std::size_t>(info)];
+    text += ColumnTypeToKey(column.ColType, column.Index) + "/" + std::to_string(column.Width) + " ";
+  }
+  return text;
+}
+
+TEST(FileListSettings, ColumnsWidthsAndSortingComeBack) {
+  TFileListView list;
+  DefineColumns(list);
+  TDocINI fresh;
+  list.SaveToINI(fresh, true, true, true, kSection, true);
+  EXPECT_EQ(fresh.BuildText(), "");
+
+  const std::int32_t name = list.FindColumn(flvColName, 0, false);
+  const std::int32_t size = list.FindColumn(flvColSize, 0, false);
+  const std::int32_t status = list.FindColumn(flvColStatus, 0, false);
+  list.SetColumns(false, false, {{status, true}, {size, true}, {name, false}});
+  ASSERT_TRUE(list.SetColumnWidth(status, 150));
+  list.SortType = flvSortTypeSystem;
+  list.SortTextAdjustments = flvSortTextAdjustmentIgnoreCase | flvSortTextAdjustmentUmlautsToAlternative;
+  list.AutoSortColumn = flvColSize;
+  list.AutoSortOrder = soDescending;
+  TDocINI ini;
+  list.SaveToINI(ini, true, true, true, kSection, true);
+  EXPECT_EQ(ini.GetValue(kSection, "columns", ""), "status=1|size=1|name=0");
+  EXPECT_EQ(ini.GetValue(kSection, "columnwidths", ""), "status=150");
+  EXPECT_EQ(ini.GetValue(kSection, "sort_algorithm", ""), "system");
+  EXPECT_EQ(ini.GetValue(kSection, "sort_textadjustments", ""), "cu");
+  EXPECT_EQ(ini.GetValue(kSection, "sort_auto_column", ""), "size");
+  EXPECT_EQ(ini.GetValue(kSection, "sort_auto_order", ""), "desc");
+
+  TFileListView restarted;
+  DefineColumns(restarted);
+  restarted.LoadFromINI(ini, kSection, true, true);
+  EXPECT_EQ(Shown(restarted), "status/150 size/80 ");
+  EXPECT_EQ(restarted.GetColumnLayoutText(false), "status=1|size=1|name=0");
+  EXPECT_EQ(restarted.SortType, flvSortTypeSystem);
+  EXPECT_EQ(restarted.SortTextAdjustments, list.SortTextAdjustments);
+  EXPECT_EQ(restarted.AutoSortColumn, flvColSize);
+  EXPECT_EQ(restarted.AutoSortOrder, soDescending);
+
+  restarted.ResetSettings(false, true, true);
+  EXPECT_EQ(Shown(restarted), "name/200 status/110 ");
+  EXPECT_EQ(restarted.SortType, flvSortTypeNatural);
+  EXPECT_EQ(restarted.AutoSortColumn, flvColNone);
+  TDocINI after;
+  restarted.SaveToINI(after, true, true, true, kSection, true);
+  EXPECT_EQ(after.BuildText(), "");
+}
+
+TEST(FileListSettings, OddColumnAndSortValues) {
+  struct Case {
+    std::string text;
+    std::string layout;
+  };
+  const std::vector<Case> cases = {
+      // Named columns first; the others follow in their previous order and visibility.
+      {"[filelist]\ncolumns=status=1|name=0\n", "status=1|name=0|size=0"},
+      {"[filelist]\ncolumns=name=yes|size=1|bogus=1|status\n", "size=1|name=1|status=1"},
+      {"[filelist]\ncolumns=\n", "name=1|size=0|status=1"},
+  };
+  for (const Case& c : cases) {
+    TFileListView list;
+    DefineColumns(list);
+    list.LoadFromINI(Parse(c.text), kSection, true, false);
+    EXPECT_EQ(list.GetColumnLayoutText(false), c.layout) << c.text;
+  }
+
+  TFileListView list;
+  DefineColumns(list);
+  list.AutoSortColumn = flvColName;
+  list.LoadFromINI(Parse("[filelist]\nsort_algorithm=foo\nsort_textadjustments=\nsort_auto_column=nonsense\n"
+                         "columnwidths=name=x|status=90|size=-4\n"),
+                   kSection, true, false);
+  EXPECT_EQ(list.SortType, flvSortTypeNatural);
+  EXPECT_EQ(list.SortTextAdjustments, 0u);
+  EXPECT_EQ(list.AutoSortColumn, flvColName);  // an unknown key changes nothing
+  EXPECT_EQ(Shown(list), "name/200 status/90 ");
+  list.LoadFromINI(Parse("[filelist]\nsort_auto_order=sideways\n"), kSection, true, false);
+  EXPECT_EQ(list.AutoSortColumn, flvColNone);  // missing: the automatic sort is off
+  EXPECT_EQ(list.AutoSortOrder, soAscending);
+  EXPECT_EQ(list.SortTextAdjustments, flvSortTextAdjustmentIgnoreCase);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// Importing paths from tables, web pages, playlists and other list files, and the export
+// command's question and error report.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "common/test_util.h"
+#include "documents/ods.h"
+#include "documents/xlsx.h"
+#include "filelist/file_list.h"
+#include "filelist/list_paths.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace {
+
+using test::TempTree;
+
+using test::Paths;
+
+TEST(FileListImport, EachFormatGivesThePathsOfItsFixture) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("data/a.txt", "a");
+  const std::string b = tree.File("data/b c.txt", "b");
+  const std::string song = tree.File("music/song.mp3", "m");
+  const TStrArray2D table = {{"name", "path"}, {"a", a}, {"note", "see " + b}, {"b", "  " + b + " "}};
+  {
+    TDocXLSXMinimal xlsx;
+    xlsx.SetRows(table);
+    ASSERT_TRUE(xlsx.SaveToFile(tree.Path("t.xlsx")));
+    TDocODSMinimal ods;
+    ods.SetRows(table);
+    ASSERT_TRUE(ods.SaveToFile(tree.Path("t.ods")));
+  }
+  struct Case {
+    std::string file;
+    std::string content;  // empty: made above
+    std::vector<std::string> paths;
+  };
+  const std::vector<Case> cases = {
+      {"t.xlsx", "", {a, b}},
+      {"t.ods", "", {a, b}},
+      {"t.csv", "name,path\na," + a + "\nnote,see " + b + "\nb,\"" + b + "\"\n", {a, b}},
+      {"t.tsv", "name\tpath\na\t" + a + "\nb\t" + b + "\n", {a, b}},
+      {"p.html",
+       "<html><td>" + a + "</td><td>x " + b + "</td><a href=\"x\">file://" + tree.Path("data/b%20c.txt") +
+           "</a></html>",
+       {a, b}},
+      {"p.HTM", "<p>" + a + "</p>", {a}},
+      {"t.dif", "TABLE\n0,1\n\"\"\n1,0\n\"" + b + "\"\nBOT\n1,0\n\"" + a + "\"\n", {b, a}},
+      {"music/l.m3u", "#EXTM3U\n#EXTINF:123,Artist - Title\nsong.mp3\n" + a + "\n\n", {song, a}},
+      {"l.m3u8", "#EXTM3U\r\n" + song + "\r\n", {song}},
+      {"l.emp", "1|2|3|4|5|6|7\n1|2|3|4|5|6|7|" + b + "|9\n", {b}},
+      {"list.FileList", a + "\n", {a}},
+      {"noext", "\n" + b + "\n", {b}},
+  };
+  for (const Case& c : cases) {
+    const std::string file = c.content.empty() ? tree.Path(c.file) : tree.File(c.file, c.content);
+    TFileListView list;
+    EXPECT_TRUE(list.ImportFileList(file, true)) << c.file;
+    EXPECT_EQ(Paths(list), c.paths) << c.file;
+  }
+}
+
+TEST(FileListImport, ImportOnlyAddsAndStopsAtAMissingFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  const std::string b = tree.File("b.txt", "b");
+  // A path in a list is added as an entry; it is never opened or imported itself.
+  const std::string inner = tree.File("inner.m3u", b + "\n");
+  const std::string first = tree.File("first.txt", a + "\n" + inner + "\n");
+  const std::string third = tree.File("third.txt", b + "\n");
+  TFileListView list;
+  EXPECT_FALSE(list.ImportFileLists({first, tree.Path("missing.csv"), third}, true));
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{a, inner}));
+  for (const char* missing : {"x.xlsx", "x.ods", "x.html", "x.m3u", "x.emp", "x.dif", "x.tsv"}) {
+    EXPECT_FALSE(list.ImportFileList(tree.Path(missing), false)) << missing;
+  }
+  // A damaged table adds nothing and does not fail the import.
+  EXPECT_TRUE(list.ImportFileList(tree.File("bad.xlsx", "PK\x03\x04 not really"), false));
+  EXPECT_EQ(list.GetFileCount(), 2);
+}
+
+class AnsweringView : public TFileListViewView {
+ public:
+  bool agree = false;
+  int asked = 0;
+  std::vector<std::string> errors;
+  bool AskOverwrite(const std::string&) override {
+    ++asked;
+    return agree;
+  }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+};
+
+TEST(FileListExport, ReplacesAFileOnlyAfterTheQuestionAndReportsFailure) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  AnsweringView view;
+  list.SetView(&view);
+  const std::string a = tree.File("a.txt", "a");
+  (void)list.AddFile(a, true);
+  const std::string target = tree.File("old.filelist", "old");
+  EXPECT_FALSE(list.ExportFileListAsked(target));
+  EXPECT_EQ(view.asked, 1);
+  EXPECT_EQ(test::ReadBytes(target), "old");
+  view.agree = true;
+  EXPECT_TRUE(list.ExportFileListAsked(target));
+  EXPECT_EQ(test::ReadBytes(target), a + "\r\n");
+  EXPECT_TRUE(list.ExportFileListAsked(tree.Path("new.filelist")));  // no question for a new file
+  EXPECT_EQ(view.asked, 2);
+  EXPECT_TRUE(view.errors.empty());
+
+  EXPECT_FALSE(list.ExportFileListAsked(a + "/x.filelist"));  // a file is no folder
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.errors[0], "File could not be created.");
+}
+
+}  // namespace
+}  // namespace orv
