@@ -5,8 +5,14 @@
 #ifdef ORVALIS_HAVE_APP
 #include "app/main_entry.h"
 #endif
+#ifdef ORVALIS_HAVE_GUI
+#include "app/gui/gui_entry.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef ORVALIS_HAVE_GUI
+  orv::InstallGuiEntry();
+#endif
 #ifdef ORVALIS_HAVE_APP
   return orv::RunOrvalis(argc, argv);
 #else

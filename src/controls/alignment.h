@@ -1,10 +1,5 @@
-// Horizontal alignment of a text in a column, an edit or a table cell.
+// Horizontal alignment of a text in a column, an edit or a table cell (TAlignment, shared
+// with the models in core/types.h).
 #pragma once
 
-#include <cstdint>
-
-namespace orv {
-
-enum TAlignment : std::int32_t { taLeftJustify, taRightJustify, taCenter };
-
-}  // namespace orv
+#include "core/types.h"
