@@ -1,5 +1,4 @@
-// Horizontal alignment of a text in a column, an edit or a table cell (TAlignment, shared
-// with the models in core/types.h).
+// Horizontal alignment of a text in a column, an edit or a table cell (shared with the models).
 #pragma once
 
-#include "core/types.h"
+#include "core/alignment.h"

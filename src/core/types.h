@@ -73,9 +73,6 @@ enum TAlwaysNeverAskOption : std::int32_t {
   anaOptAsk,
 };
 
-// Horizontal alignment of a text in a column, an edit or a table cell.
-enum TAlignment : std::int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
-
 enum TAlignmentVertical : std::int32_t {
   tavTop,
   tavCenter,

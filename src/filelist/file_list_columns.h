@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/alignment.h"
 #include "core/types.h"
 
 namespace orv {

@@ -266,10 +266,10 @@ void TBaseProgressWindow::SetSearchedFolders(std::int32_t count) {
 void TBaseProgressWindow::RefreshGUI() {
   const std::uint32_t now = TickCount();
   const auto interval = static_cast<std::uint32_t>(std::max<std::int32_t>(0, RefreshGUIInterval));
-  if (refreshedOnce_) {
-    if (lastRefresh_ > now) lastRefresh_ = now - interval;  // the counter wrapped
-    if (static_cast<std::uint64_t>(now) < static_cast<std::uint64_t>(lastRefresh_) + interval) return;
-  }
+  // A counter that wrapped below the last refresh refreshes at once.
+  if (refreshedOnce_ && lastRefresh_ <= now &&
+      static_cast<std::uint64_t>(now) < static_cast<std::uint64_t>(lastRefresh_) + interval)
+    return;
   refreshedOnce_ = true;
   ++refreshCount_;
   const auto setPath = [](QLabel* label, const std::string& path) {
