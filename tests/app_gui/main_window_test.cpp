@@ -103,6 +103,8 @@ class MainWindowTest : public ::testing::Test {
     auto queue = std::make_shared<std::vector<std::pair<std::string, bool>>>(std::move(replies));
     TBaseProgressWindow::OnQuestionShowing = [this, queue](QDialog& dialog, TProgressQuestion kind) {
       questions.push_back(kind);
+      if (window->Progress() != nullptr && window->Progress()->RowValue(prTargetFile) != nullptr)
+        shownTargets.push_back(window->Progress()->RowValue(prTargetFile)->text().toStdString());
       duringRun.push_back(window->Running() && !window->ConvertButton()->isEnabled() &&
                           !window->Action("m_removeall")->isEnabled());
       ASSERT_FALSE(queue->empty()) << "an unexpected question";
@@ -132,6 +134,7 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<TMainWindow> window;
   std::vector<TProgressQuestion> questions;
   std::vector<bool> duringRun;
+  std::vector<std::string> shownTargets;  // the target row while each question shows
   std::vector<std::string> forms;
 };
 
@@ -226,6 +229,7 @@ TEST_F(MainWindowTest, OverwriteQuestionWithRememberedDecisions) {
     ConvertToUtf8WithBom();
     questions.clear();
     duringRun.clear();
+    shownTargets.clear();
     AnswerQuestions(c.replies);
     window->Convert();
     EXPECT_EQ(Statuses(), c.statuses) << c.name;
@@ -234,6 +238,11 @@ TEST_F(MainWindowTest, OverwriteQuestionWithRememberedDecisions) {
     for (int i = 0; i < 3; ++i) overwritten += test::ReadBytes(dir + "/s" + std::to_string(i) + "-1.txt") != "old\n";
     EXPECT_EQ(overwritten, c.overwritten) << c.name;
     for (bool locked : duringRun) EXPECT_TRUE(locked) << c.name << ": commands stayed on during the run";
+    // Each question shows the file it asks about, however throttled the refresh is.
+    for (std::size_t q = 0; q < shownTargets.size(); ++q) {
+      const std::string name = "s" + std::to_string(q) + "-1.txt";
+      EXPECT_TRUE(shownTargets[q].ends_with(name)) << c.name << ": " << shownTargets[q];
+    }
   }
 }
 

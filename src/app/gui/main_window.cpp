@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
 #include <QShowEvent>
 
 #include "app/conversion_options.h"
@@ -105,6 +107,47 @@ class TRunProgress : public TConversionProgress {
 
  private:
   TFileProcessProgressWindow& window_;
+};
+
+// A vertical scroll area over a layout host: the host takes the viewport's width and the
+// height its children need (at least the viewport's).
+class TScroller : public QScrollArea {
+ public:
+  explicit TScroller(QWidget* parent) : QScrollArea(parent), host_(new gui::TWinControl) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setWidget(host_);
+  }
+  gui::TWinControl* Host() const { return host_; }
+  void FitLater() {
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      Fit();
+    });
+  }
+  void Fit() {
+    const int width = viewport()->width();
+    const int height = std::max(viewport()->height(), host_->CalculatePreferredSize(width).height());
+    if (host_->size() != QSize(width, height)) host_->resize(width, height);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    Fit();
+  }
+  // The viewport narrows when the scroll bar appears.
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() == QEvent::Resize) FitLater();
+    return QScrollArea::viewportEvent(event);
+  }
+
+ private:
+  gui::TWinControl* host_;
+  bool pending_ = false;
 };
 
 gui::TLayoutProps& Place(QWidget* w, gui::TAlign align, int left, int top, int right, int bottom) {
@@ -287,9 +330,13 @@ void TMainWindow::BuildWindow() {
     return true;
   };
 
-  optionsView_ = new TSettingsContainerWidget(*options_, actionsClient);
+  // The option tabs scroll when they are opened beyond the room left above the storage panel.
+  auto* scroller = new TScroller(actionsClient);
+  Place(scroller, gui::TAlign::alClient, 0, 0, 0, 0);
+  optionsView_ = new TSettingsContainerWidget(*options_, scroller->Host());
   optionsView_->setObjectName(QStringLiteral("SC"));
-  Place(optionsView_, gui::TAlign::alClient, 7, 0, 10, 0);
+  Place(optionsView_, gui::TAlign::alTop, 7, 0, 10, 0).SetAutoSize(true);
+  optionsView_->OnResize = [scroller](QObject*) { scroller->FitLater(); };
   optionsView_->CodePageChooser.Create = [](TSettingsContainerWidget& view, std::int32_t controlId, QWidget* parent) {
     auto* chooser = new TCodePageComboBoxWithDialogSpr(parent);
     if (const TSettingsContainerControl* row = view.Container().FindControl(controlId)) {

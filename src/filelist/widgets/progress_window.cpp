@@ -219,6 +219,15 @@ void TBaseProgressWindow::Build() {
   }
 }
 
+void TBaseProgressWindow::FitHeight() {
+  // Word-wrapped texts need the height for the window's width, which adjustSize misses.
+  window_->layout()->invalidate();
+  window_->layout()->activate();
+  const int width = std::max(window_->width(), window_->minimumWidth());
+  const int height = window_->hasHeightForWidth() ? window_->heightForWidth(width) : window_->sizeHint().height();
+  window_->resize(width, std::max(height, window_->minimumSizeHint().height()));
+}
+
 void TBaseProgressWindow::Show() {
   Build();
   window_->setModal(false);
@@ -263,15 +272,7 @@ void TBaseProgressWindow::SetSearchedFolders(std::int32_t count) {
   ValueChanged();
 }
 
-void TBaseProgressWindow::RefreshGUI() {
-  const std::uint32_t now = TickCount();
-  const auto interval = static_cast<std::uint32_t>(std::max<std::int32_t>(0, RefreshGUIInterval));
-  // A counter that wrapped below the last refresh refreshes at once.
-  if (refreshedOnce_ && lastRefresh_ <= now &&
-      static_cast<std::uint64_t>(now) < static_cast<std::uint64_t>(lastRefresh_) + interval)
-    return;
-  refreshedOnce_ = true;
-  ++refreshCount_;
+void TBaseProgressWindow::UpdateLabels() {
   const auto setPath = [](QLabel* label, const std::string& path) {
     if (label == nullptr) return;
     gui::TCanvas canvas(label->font());
@@ -289,6 +290,18 @@ void TBaseProgressWindow::RefreshGUI() {
   if (values_[prSearchedFiles] != nullptr) values_[prSearchedFiles]->setText(QString::number(searchedFiles_));
   if (values_[prSearchedFolders] != nullptr) values_[prSearchedFolders]->setText(QString::number(searchedFolders_));
   setPath(values_[prCurrentFolder], currentFolder_);
+}
+
+void TBaseProgressWindow::RefreshGUI() {
+  const std::uint32_t now = TickCount();
+  const auto interval = static_cast<std::uint32_t>(std::max<std::int32_t>(0, RefreshGUIInterval));
+  // A counter that wrapped below the last refresh refreshes at once.
+  if (refreshedOnce_ && lastRefresh_ <= now &&
+      static_cast<std::uint64_t>(now) < static_cast<std::uint64_t>(lastRefresh_) + interval)
+    return;
+  refreshedOnce_ = true;
+  ++refreshCount_;
+  UpdateLabels();
   gui::ProcessPendingMessages();
   lastRefresh_ = now;
 }
@@ -297,6 +310,7 @@ std::int32_t TBaseProgressWindow::Ask(TProgressQuestion kind, const std::string&
                                       const std::string& questionTitle, const std::string& description,
                                       bool& remember) {
   Build();
+  UpdateLabels();  // the question is about the file shown, whatever the throttle skipped
   window_->hide();
   const QString savedCaption = window_->windowTitle();
   const QString savedTitle = title_->text();
@@ -325,7 +339,7 @@ std::int32_t TBaseProgressWindow::Ask(TProgressQuestion kind, const std::string&
   buttons->removeWidget(cancel_);
   buttons->addWidget(cancel_);
   yes_->setDefault(true);
-  window_->adjustSize();
+  FitHeight();
   window_->setModal(true);
   if (OnQuestionShowing) OnQuestionShowing(*window_, kind);
   const int result = window_->exec();
@@ -341,7 +355,7 @@ std::int32_t TBaseProgressWindow::Ask(TProgressQuestion kind, const std::string&
   buttons->removeWidget(cancel_);
   buttons->insertWidget(0, cancel_);
   window_->setModal(false);
-  window_->adjustSize();
+  FitHeight();
   if (result == mrCancel || canceled_) {
     canceled_ = true;
     window_->hide();

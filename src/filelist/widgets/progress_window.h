@@ -146,6 +146,8 @@ class TBaseProgressWindow {
   std::int32_t Ask(TProgressQuestion kind, const std::string& title, const std::string& questionTitle,
                    const std::string& description, bool& remember);
   void Build();
+  void FitHeight();
+  void UpdateLabels();
   void ValueChanged();
 
   QWidget* owner_;
