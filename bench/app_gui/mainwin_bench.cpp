@@ -79,26 +79,27 @@ std::unique_ptr<orv::TMainWindow> NewWindow() {
 void BM_AddAndRead(benchmark::State& state) {
   App();
   const Files& files = TheFiles();
+  const auto count = static_cast<int>(state.range(0));
+  const orv::TStrArray paths(files.paths.begin(), files.paths.begin() + count);
   double rowsShown = 0, filled = 0;
   for (auto _ : state) {
     auto window = NewWindow();
     QElapsedTimer clock;
     clock.start();
-    window->FileList().AddFilesAndFolders(files.paths, {}, true);
-    if (window->FileListWidget()->model()->rowCount() != kFiles) state.SkipWithError("rows missing");
+    window->FileList().AddFilesAndFolders(paths, {}, true);
+    if (window->FileListWidget()->model()->rowCount() != count) state.SkipWithError("rows missing");
     rowsShown += clock.nsecsElapsed() / 1e9;
     orv::TFileListReaders& readers = window->FileListWidget()->Readers();
     while (!readers.IsReadingIdle() || readers.HasQueued()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     window->FileListWidget()->DrainReaders();
     filled += clock.nsecsElapsed() / 1e9;
-    if (window->FileList().TextInfoOf(kFiles - 1) == nullptr ||
-        !window->FileList().TextInfoOf(kFiles - 1)->Read)
+    if (window->FileList().TextInfoOf(count - 1) == nullptr || !window->FileList().TextInfoOf(count - 1)->Read)
       state.SkipWithError("text facts missing");
   }
   state.counters["rows_shown_s"] = benchmark::Counter(rowsShown, benchmark::Counter::kAvgIterations);
   state.counters["columns_filled_s"] = benchmark::Counter(filled, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_AddAndRead)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AddAndRead)->Arg(10000)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The texts of 40 rows of every shown column, as one paint asks for them.
 void BM_ScreenTexts(benchmark::State& state) {
