@@ -69,29 +69,18 @@ constexpr TInitialColumn kInitialColumns[] = {
     {flvColCheckSumCRC32B, false, 100},
 };
 
-// The storage panel's open state and the splitter's ratio as stored settings.
-class TCollapsibleState : public TSettingsLayoutPanel {
+// A layout value of the window as a stored setting (the storage panel's open state, the
+// splitter's ratio).
+class TLayoutValue : public TSettingsLayoutPanel {
  public:
-  explicit TCollapsibleState(TCollapsiblePanel*& panel) : panel_(panel) {}
-  std::int32_t LayoutValue() const override { return panel_ ? panel_->GetOpenAsInt() : 1; }
-  void SetLayoutValue(std::int32_t value) override {
-    if (panel_) panel_->SetOpenAsInt(value);
-  }
+  TLayoutValue(std::function<std::int32_t()> get, std::function<void(std::int32_t)> set)
+      : get_(std::move(get)), set_(std::move(set)) {}
+  std::int32_t LayoutValue() const override { return get_(); }
+  void SetLayoutValue(std::int32_t value) override { set_(value); }
 
  private:
-  TCollapsiblePanel*& panel_;
-};
-
-class TSplitterState : public TSettingsLayoutPanel {
- public:
-  explicit TSplitterState(TSplitterPanel*& panel) : panel_(panel) {}
-  std::int32_t LayoutValue() const override { return panel_ ? panel_->GetRatioAsInt() : 0; }
-  void SetLayoutValue(std::int32_t value) override {
-    if (panel_) panel_->SetRatioAsInt(value);
-  }
-
- private:
-  TSplitterPanel*& panel_;
+  std::function<std::int32_t()> get_;
+  std::function<void(std::int32_t)> set_;
 };
 
 // The progress window as the conversion run sees it.
@@ -185,8 +174,16 @@ void TMainWindow::CreateObjects() {
   save_ = std::make_unique<TSaveSettingsContainerSpr>();
   prog_ = std::make_unique<THvnProgObj>();
   settings_ = std::make_unique<TSettingsObj>();
-  storageState_ = std::make_unique<TCollapsibleState>(storage_);
-  splitterState_ = std::make_unique<TSplitterState>(splitter_);
+  storageState_ = std::make_unique<TLayoutValue>(
+      [this] { return storage_ ? storage_->GetOpenAsInt() : 1; },
+      [this](std::int32_t v) {
+        if (storage_) storage_->SetOpenAsInt(v);
+      });
+  splitterState_ = std::make_unique<TLayoutValue>(
+      [this] { return splitter_ ? splitter_->GetRatioAsInt() : 0; },
+      [this](std::int32_t v) {
+        if (splitter_) splitter_->SetRatioAsInt(v);
+      });
 
   TFileListViewSpr& list = *list_;
   ConfigureMainFileList(list);
