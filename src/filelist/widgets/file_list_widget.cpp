@@ -29,6 +29,7 @@ TFileListWidget::TFileListWidget(TFileListView& list, QWidget* parent)
   SetMultiSelect(true);
   SetAllowItemRearranging(false);
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   AllowDelKey = false;
   drainTimer_ = new QTimer(this);
   drainTimer_->setSingleShot(true);
