@@ -25,6 +25,7 @@
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
 #include "filelist/widgets/progress_window.h"
+#include "filelist_widgets/question_replies.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
 #include "settingsui/save_settings.h"
@@ -98,24 +99,16 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(options.SetValueFromStr(kCtrlWriteCodePage, "utf-8", false));
     ASSERT_TRUE(options.SetValueFromStr(kCtrlBom, "yes", false));
   }
-  // Answers the next questions of the progress window in order (button text, tick the box).
-  void AnswerQuestions(std::vector<std::pair<std::string, bool>> replies) {
-    auto queue = std::make_shared<std::vector<std::pair<std::string, bool>>>(std::move(replies));
-    TBaseProgressWindow::OnQuestionShowing = [this, queue](QDialog& dialog, TProgressQuestion kind) {
+  // Answers the next questions of the progress window in order (button text, tick the box)
+  // and notes what the window showed meanwhile.
+  void AnswerQuestions(std::vector<test::TQuestionReply> replies) {
+    test::AnswerQuestions(std::move(replies), [this](TProgressQuestion kind) {
       questions.push_back(kind);
       if (window->Progress() != nullptr && window->Progress()->RowValue(prTargetFile) != nullptr)
         shownTargets.push_back(window->Progress()->RowValue(prTargetFile)->text().toStdString());
       duringRun.push_back(window->Running() && !window->ConvertButton()->isEnabled() &&
                           !window->Action("m_removeall")->isEnabled());
-      ASSERT_FALSE(queue->empty()) << "an unexpected question";
-      const auto reply = queue->front();
-      queue->erase(queue->begin());
-      QTimer::singleShot(0, &dialog, [&dialog, reply] {
-        dialog.findChild<QCheckBox*>()->setChecked(reply.second);
-        for (QPushButton* b : dialog.findChildren<QPushButton*>())
-          if (b->isVisible() && b->text().toStdString() == reply.first) b->click();
-      });
-    };
+    });
   }
   // The next run-time form (message box or question): its text, then this button.
   void NextForm(std::string button) {

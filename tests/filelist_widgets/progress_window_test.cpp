@@ -10,6 +10,7 @@
 
 #include "controls/qt_env.h"
 #include "filelist/widgets/progress_window.h"
+#include "filelist_widgets/question_replies.h"
 
 namespace orv {
 namespace {
@@ -18,22 +19,12 @@ class ProgressWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { test::App(); }
   void TearDown() override { TBaseProgressWindow::OnQuestionShowing = nullptr; }
-  // Answers the next questions in order: the button's text, and whether to tick the box.
-  void Answer(std::vector<std::pair<std::string, bool>> replies) {
-    auto queue = std::make_shared<std::vector<std::pair<std::string, bool>>>(std::move(replies));
+  void Answer(std::vector<test::TQuestionReply> replies) {
     asked = 0;
-    TBaseProgressWindow::OnQuestionShowing = [this, queue](QDialog& window, TProgressQuestion kind) {
+    test::AnswerQuestions(std::move(replies), [this](TProgressQuestion kind) {
       ++asked;
       kinds.push_back(kind);
-      ASSERT_FALSE(queue->empty());
-      const auto reply = queue->front();
-      queue->erase(queue->begin());
-      QTimer::singleShot(0, &window, [&window, reply] {
-        window.findChild<QCheckBox*>()->setChecked(reply.second);
-        for (QPushButton* b : window.findChildren<QPushButton*>())
-          if (b->isVisible() && b->text().toStdString() == reply.first) b->click();
-      });
-    };
+    });
   }
   int asked = 0;
   std::vector<TProgressQuestion> kinds;
@@ -140,10 +131,7 @@ TEST_F(ProgressWindowTest, LossyQuestionSplitsItsDescriptionIntoTwoParagraphs) {
       if (!l->isVisibleTo(&window) || !l->wordWrap()) continue;
       (first.empty() ? first : second) = l->text().toStdString();
     }
-    QTimer::singleShot(0, &window, [&window] {
-      for (QPushButton* b : window.findChildren<QPushButton*>())
-        if (b->isVisible() && b->text() == "Yes") b->click();
-    });
+    test::ReplyLater(window, {"Yes", false});
   };
   EXPECT_TRUE(w.AskLossyEncoding("ISO-8859-1", {"a", "b", "c"}));
   EXPECT_EQ(first,
