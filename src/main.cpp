@@ -8,11 +8,17 @@
 #ifdef ORVALIS_HAVE_IMAGEEXPORT
 #include "imageexport/image_export_renderer.h"
 #endif
+#ifdef ORVALIS_HAVE_GUI
+#include "app/gui/gui_entry.h"
+#endif
 
 int main(int argc, char** argv) {
 #ifdef ORVALIS_HAVE_IMAGEEXPORT
   // Pictures are drawn only when an export asks for one; nothing here needs a display.
   orv::InstallImageExportRenderer();
+#endif
+#ifdef ORVALIS_HAVE_GUI
+  orv::InstallGuiEntry();
 #endif
 #ifdef ORVALIS_HAVE_APP
   return orv::RunOrvalis(argc, argv);

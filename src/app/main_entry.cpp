@@ -1,6 +1,7 @@
 #include "app/main_entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "app/batch_keys.h"
@@ -11,6 +12,16 @@ namespace orv {
 namespace {
 
 TGuiEntry guiEntry = nullptr;
+
+bool Given(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The window needs somewhere to show: a platform chosen for Qt, or an X11 or Wayland display.
+bool DisplayAvailable() {
+  return Given("QT_QPA_PLATFORM") || Given("DISPLAY") || Given("WAYLAND_DISPLAY");
+}
 
 }  // namespace
 
@@ -26,9 +37,13 @@ int RunOrvalis(int argc, char** argv) {
     if (parameters.back() == kBatchParameter || parameters.back() == kBatchParameterShort) batch = true;
   }
   if (!batch) {
-    if (guiEntry != nullptr) return guiEntry(argc, argv);
+    if (guiEntry != nullptr && DisplayAvailable()) return guiEntry(argc, argv);
     std::printf("Orvalis %s\n", ORVALIS_VERSION);
     std::printf("Usage: orvalis -batch [SETTINGS.ovs] [FILE|FOLDER]... [KEY=VALUE]...\n");
+    if (guiEntry != nullptr) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "orvalis: no display to show the window on (\"-batch\" converts without one)\n");
+    }
     return 0;
   }
   try {

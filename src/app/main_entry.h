@@ -5,7 +5,8 @@ namespace orv {
 
 // Runs the program with its command line: a batch run when "-batch" or "-cl" is a
 // parameter (no window, no display; the exit status of the run), otherwise the window
-// (through the entry the GUI layer installs; without one, a short usage text and 0).
+// (through the entry the GUI layer installs; without one, or without a display to show it
+// on, a short usage text and 0).
 int RunOrvalis(int argc, char** argv);
 
 // The GUI layer's entry, called for a start without "-batch" and "-cl".

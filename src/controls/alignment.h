@@ -1,10 +1,4 @@
-// Horizontal alignment of a text in a column, an edit or a table cell.
+// Horizontal alignment of a text in a column, an edit or a table cell (shared with the models).
 #pragma once
 
-#include <cstdint>
-
-namespace orv {
-
-enum TAlignment : std::int32_t { taLeftJustify, taRightJustify, taCenter };
-
-}  // namespace orv
+#include "core/alignment.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/alignment.h"
 #include "core/types.h"
 
 namespace orv {
@@ -119,8 +120,6 @@ enum TFileListViewFormatType : std::int32_t {
 };
 
 enum TFileListViewEditType : std::int32_t { flvEditNone, flvEditText, flvEditDropDown, flvEditDropDownList };
-
-enum TAlignment : std::int32_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
 // The property readings a column needs (bits).
 enum TFileListViewReadKind : std::uint32_t {

@@ -333,7 +333,8 @@ TEST(BatchProgram, RelativePathsAndKeptDates) {
 TEST(BatchProgram, NoBatchParameterShowsUsage) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
-  const auto r = RunOrvalisProgram({"-Batch"}, tree.Root());
+  // Without a display (and no platform chosen for Qt) the window cannot start either.
+  const auto r = RunOrvalisProgram({"-Batch"}, tree.Root(), {}, {"QT_QPA_PLATFORM="});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_NE(r.out.find("Usage"), std::string::npos);
 }

@@ -1,0 +1,643 @@
+#include "app/gui/main_window.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QShowEvent>
+
+#include "app/conversion_options.h"
+#include "app/conversion_run.h"
+#include "app/detail/desktop_open.h"
+#include "app/main_settings.h"
+#include "app/main_setup.h"
+#include "app/prog_obj.h"
+#include "app/settings_obj.h"
+#include "charmap/widgets/char_map.h"
+#include "charmap/widgets/codepage_chooser.h"
+#include "controls/collapsible_panel.h"
+#include "controls/dialogs.h"
+#include "controls/raw_panel.h"
+#include "controls/splitter_panel.h"
+#include "conversion/morvel.h"
+#include "filelist/file_list.h"
+#include "filelist/widgets/file_list_widget.h"
+#include "filelist/widgets/progress_window.h"
+#include "filesearch/widgets/dir_select_dialog.h"
+#include "i18n/lang.h"
+#include "platform/gui/layout.h"
+#include "settingsui/save_settings.h"
+#include "settingsui/settings_container_spr.h"
+#include "settingsui/widgets/save_settings_widget.h"
+#include "settingsui/widgets/settings_container_widget.h"
+
+namespace orv {
+namespace {
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// The columns of the window: kind, shown, width.
+struct TInitialColumn {
+  TFileListViewColumnType Kind;
+  bool Visible;
+  std::int32_t Width;
+};
+constexpr TInitialColumn kInitialColumns[] = {
+    {flvColNumbering, false, 70},         {flvColName, true, 170},
+    {flvColFolder, false, 80},            {flvColExt, true, 75},
+    {flvColType, false, 100},             {flvColStatus, true, 75},
+    {flvColTextEncoding, true, 100},      {flvColTextBOM, true, 50},
+    {flvColTextLineBreakType, true, 95},  {flvColTextLineCount, false, 70},
+    {flvColTextCharCount, false, 70},     {flvColTextWordCount, false, 70},
+    {flvColSize, true, 100},              {flvColDateCreated, false, 100},
+    {flvColDateModified, false, 100},     {flvColDateAccessed, false, 100},
+    {flvColAttributeHidden, false, 100},  {flvColAttributeReadOnly, false, 100},
+    {flvColPath, true, 150},              {flvColCustomDynamicContent, true, 150},
+    {flvColCheckSumMD5, false, 100},      {flvColCheckSumCRC32, false, 100},
+    {flvColCheckSumCRC32B, false, 100},
+};
+
+// A layout value of the window as a stored setting (the storage panel's open state, the
+// splitter's ratio).
+class TLayoutValue : public TSettingsLayoutPanel {
+ public:
+  TLayoutValue(std::function<std::int32_t()> get, std::function<void(std::int32_t)> set)
+      : get_(std::move(get)), set_(std::move(set)) {}
+  std::int32_t LayoutValue() const override { return get_(); }
+  void SetLayoutValue(std::int32_t value) override { set_(value); }
+
+ private:
+  std::function<std::int32_t()> get_;
+  std::function<void(std::int32_t)> set_;
+};
+
+// The progress window as the conversion run sees it.
+class TRunProgress : public TConversionProgress {
+ public:
+  explicit TRunProgress(TFileProcessProgressWindow& window) : window_(window) {}
+  void UpdateFile(const std::string& source, const std::string& target) override { window_.UpdateFile(source, target); }
+  bool AskOverwrite(const std::string& target) override {
+    if (target != window_.TargetFile()) window_.SetTargetFile(target);
+    return window_.AskOverwrite();
+  }
+  bool Canceled() const override { return window_.Canceled(); }
+
+ private:
+  TFileProcessProgressWindow& window_;
+};
+
+// A vertical scroll area over a layout host: the host takes the viewport's width and the
+// height its children need (at least the viewport's).
+class TScroller : public QScrollArea {
+ public:
+  explicit TScroller(QWidget* parent) : QScrollArea(parent), host_(new gui::TWinControl) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setWidget(host_);
+  }
+  gui::TWinControl* Host() const { return host_; }
+  void FitLater() {
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      Fit();
+    });
+  }
+  void Fit() {
+    const int width = viewport()->width();
+    const int height = std::max(viewport()->height(), host_->CalculatePreferredSize(width).height());
+    if (host_->size() != QSize(width, height)) host_->resize(width, height);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    Fit();
+  }
+  // The viewport narrows when the scroll bar appears.
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() == QEvent::Resize) FitLater();
+    return QScrollArea::viewportEvent(event);
+  }
+
+ private:
+  gui::TWinControl* host_;
+  bool pending_ = false;
+};
+
+gui::TLayoutProps& Place(QWidget* w, gui::TAlign align, int left, int top, int right, int bottom) {
+  gui::TLayoutProps& p = gui::Props(w);
+  p.SetAlign(align);
+  p.SetBorderSpacing({left, top, right, bottom, 0});
+  return p;
+}
+
+QLabel* BoldLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  return label;
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  CreateObjects();
+  BuildWindow();
+  BuildMenus();
+}
+
+TMainWindow::~TMainWindow() {
+  // The views go before the models they present.
+  delete takeCentralWidget();
+}
+
+void TMainWindow::CreateObjects() {
+  engine_ = std::make_unique<TMorvelObj>();
+  list_ = std::make_unique<TFileListViewSpr>();
+  options_ = std::make_unique<TSettingsContainerSpr>();
+  save_ = std::make_unique<TSaveSettingsContainerSpr>();
+  prog_ = std::make_unique<THvnProgObj>();
+  settings_ = std::make_unique<TSettingsObj>();
+  storageState_ = std::make_unique<TLayoutValue>(
+      [this] { return storage_ ? storage_->GetOpenAsInt() : 1; },
+      [this](std::int32_t v) {
+        if (storage_) storage_->SetOpenAsInt(v);
+      });
+  splitterState_ = std::make_unique<TLayoutValue>(
+      [this] { return splitter_ ? splitter_->GetRatioAsInt() : 0; },
+      [this](std::int32_t v) {
+        if (splitter_) splitter_->SetRatioAsInt(v);
+      });
+
+  TFileListViewSpr& list = *list_;
+  ConfigureMainFileList(list);
+  list.ClearAll();
+  list.ClearColumns();
+  for (const TInitialColumn& c : kInitialColumns) list.AddColumn(c.Kind, c.Visible, c.Width);
+  list.KeepReadOutAsLoaded();
+  list.UpdateReadOutFromColumns(list.LoadedReadOut());
+  list.OnFetchDynamicColumnContent = [this](TFileListView&, std::int32_t index, std::int32_t, const std::string&,
+                                            std::int32_t&, std::string& content) { content = TargetPathOf(index); };
+  list.OnAddingDone = [this](TFileListView&, const TIntArray&) { RefreshFileCount(); };
+
+  TSettingsContainerSpr& options = *options_;
+  options.FontMemoMonospace = false;
+  options.FontMonospaceSize = 0;
+  options.WidthEditTextRight = 50;
+  options.ColorLinks = 0x3E3EC3;
+  options.SetStrCaptionOptionButtons("Options");
+  DescribeConversionTabs(options);
+  options.OnCustomTabValueChange = [this](TSettingsContainer&, std::int32_t id, const std::string& text,
+                                          std::int32_t number, double) {
+    ApplyConverterSetting(*engine_, id, text, number);
+  };
+  options.OnTabActivationChange = [this](TSettingsContainer& sender, std::int32_t, bool) {
+    UpdateConverterSettings(*engine_, sender);
+  };
+
+  ConfigureMainSaveSettings(*save_);
+  save_->OnChange = [this](TSaveSettingsContainer&) {
+    // The "New Path" column follows the save settings.
+    if (listView_ != nullptr) listView_->viewport()->update();
+  };
+
+  THvnProgObj& prog = *prog_;
+  ConfigureMainProgObj(prog);
+  prog.BatchLoadStartSettingsInBatchMode = false;
+  prog.SetFileList(list_.get());
+  prog.SetSaveSettingsContainer(save_.get());
+  prog.OnOpenFiles = [this](const TStrArray& files, const TStrArray& folders) {
+    list_->AddFilesAndFolders(files, folders, true);
+  };
+
+  ConfigureMainSettingsObj(*settings_);
+  RegisterMainSettings(*settings_, *save_, options, list, storageState_.get(), splitterState_.get());
+  settings_->OnShowMessage = [](TSettingsObj::TMessageKind, const std::string& title, const std::string& text) {
+    MessageForm(title, text, "OK");
+  };
+  settings_->OnAskYesNo = [](const std::string& title, const std::string& text) {
+    return AskYesNo(title, text, Lang(242), Lang(243), true);
+  };
+}
+
+void TMainWindow::BuildWindow() {
+  setObjectName(QStringLiteral("prog"));
+  setWindowTitle(Q(prog_->ProgName));
+  setAcceptDrops(true);
+  setMinimumSize(900, 300);
+  resize(1212, 694);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+
+  splitter_ = new TSplitterPanel;
+  splitter_->setObjectName(QStringLiteral("sp_client"));
+  setCentralWidget(splitter_);
+  splitter_->resize(1212, 694);
+  TSplitterPanelSide* left = splitter_->GetSide(0);
+  TSplitterPanelSide* right = splitter_->GetSide(1);
+  gui::Props(left).SetMinWidth(600);
+  gui::Props(right).SetMinWidth(250);
+  splitter_->SetSplitterPosition(800);
+  splitter_->SetResizeBehavior(rbFixedSideB);
+
+  // Left: the count, the list, the buttons below it.
+  filesLabel_ = BoldLabel(left);
+  filesLabel_->setObjectName(QStringLiteral("la_files"));
+  Place(filesLabel_, gui::TAlign::alTop, 10, 10, 10, 7).SetAutoSize(true);
+  auto* filesBottom = new TRawPanel(left);
+  filesBottom->setObjectName(QStringLiteral("pa_files_bottom"));
+  Place(filesBottom, gui::TAlign::alBottom, 0, 0, 0, 0).SetAutoSize(true);
+  const struct {
+    const char* name;
+    int left, right;
+  } leftButtons[] = {{"bt_addfiles", 10, 7}, {"bt_searchdir", 7, 7}, {"bt_removeall", 7, 5}};
+  for (const auto& b : leftButtons) {
+    auto* button = new QPushButton(filesBottom);
+    button->setObjectName(QString::fromLatin1(b.name));
+    gui::TLayoutProps& p = Place(button, gui::TAlign::alLeft, b.left, 7, b.right, 10);
+    p.SetAutoSize(true);
+    p.SetMinWidth(100);
+    buttons_[b.name] = button;
+  }
+  listView_ = new TFileListWidget(*list_, left);
+  listView_->setObjectName(QStringLiteral("lv_files"));
+  Place(listView_, gui::TAlign::alClient, 10, 0, 7, 0);
+  listView_->OnSelectionChange = [this] { RefreshFileCount(); };
+  listView_->OnDropPaths = [this](const TStrArray& files, const TStrArray& folders) {
+    if (!running_) list_->AddPaths(files, folders, true);
+  };
+  QObject::connect(buttons_["bt_addfiles"], &QPushButton::clicked, this, [this] { AddFilesDialog(); });
+  QObject::connect(buttons_["bt_searchdir"], &QPushButton::clicked, this, [this] { SearchFolderDialog(); });
+  QObject::connect(buttons_["bt_removeall"], &QPushButton::clicked, this, [this] { RemoveAll(); });
+
+  // Right: the heading, the option tabs, the storage panel and the Convert button.
+  changesLabel_ = BoldLabel(right);
+  changesLabel_->setObjectName(QStringLiteral("la_changes"));
+  Place(changesLabel_, gui::TAlign::alTop, 7, 10, 10, 5).SetAutoSize(true);
+  auto* actionsBottom = new TRawPanel(right);
+  actionsBottom->setObjectName(QStringLiteral("pa_actions_bottom"));
+  Place(actionsBottom, gui::TAlign::alBottom, 0, 0, 0, 0).SetAutoSize(true);
+  convertButton_ = new QPushButton(actionsBottom);
+  convertButton_->setObjectName(QStringLiteral("bt_convert"));
+  {
+    gui::TLayoutProps& p = Place(convertButton_, gui::TAlign::alRight, 10, 7, 10, 10);
+    p.SetAutoSize(true);
+    p.SetMinWidth(100);
+  }
+  buttons_["bt_convert"] = convertButton_;
+  QObject::connect(convertButton_, &QPushButton::clicked, this, [this] { Convert(); });
+  auto* actionsClient = new TRawPanel(right);
+  actionsClient->setObjectName(QStringLiteral("pa_actions_client"));
+  Place(actionsClient, gui::TAlign::alClient, 0, 0, 0, 0);
+
+  storage_ = new TCollapsiblePanel(actionsClient);
+  storage_->setObjectName(QStringLiteral("pa_storage"));
+  Place(storage_, gui::TAlign::alBottom, 0, 5, 0, 0).SetAutoSize(true);
+  storage_->SetCaptionBorderSpacingLeft(7);
+  storage_->SetCaptionBorderSpacingRight(10);
+  storage_->SetCaptionBorderSpacingTop(5);
+  storage_->SetCaptionBorderSpacingBottom(3);
+  storage_->SetCollapseBehaviorCaptionBorderSpacing(cbcbsShrink);
+  saveView_ = new TSaveSettingsWidget(*save_, storage_->GetContentTab());
+  saveView_->setObjectName(QStringLiteral("SSC"));
+  Place(saveView_, gui::TAlign::alTop, 7, 2, 10, 0).SetAutoSize(true);
+  saveView_->OnChooseFolder = [this](const std::string& current, std::string& chosen) {
+    TDirSelectDialog dialog;
+    dialog.InitialDir = current;
+    if (!dialog.Execute()) return false;
+    chosen = dialog.SelectedDir;
+    return true;
+  };
+
+  // The option tabs scroll when they are opened beyond the room left above the storage panel.
+  auto* scroller = new TScroller(actionsClient);
+  Place(scroller, gui::TAlign::alClient, 0, 0, 0, 0);
+  optionsView_ = new TSettingsContainerWidget(*options_, scroller->Host());
+  optionsView_->setObjectName(QStringLiteral("SC"));
+  Place(optionsView_, gui::TAlign::alTop, 7, 0, 10, 0).SetAutoSize(true);
+  optionsView_->OnResize = [scroller](QObject*) { scroller->FitLater(); };
+  optionsView_->CodePageChooser.Create = [](TSettingsContainerWidget& view, std::int32_t controlId, QWidget* parent) {
+    auto* chooser = new TCodePageComboBoxWithDialogSpr(parent);
+    if (const TSettingsContainerControl* row = view.Container().FindControl(controlId)) {
+      const bool autoDetect = row->Options.size() > 0 && row->Options[0] != 0;
+      const bool keep = row->Options.size() > 1 && row->Options[1] != 0;
+      chooser->SetShowItems(autoDetect, keep);
+    }
+    TSettingsContainerWidget* owner = &view;
+    chooser->OnChange = [owner, chooser, controlId](QObject*) {
+      (void)owner->UserValue(controlId, chooser->CodePageAsStrId(), chooser->CodePage());
+    };
+    return static_cast<QWidget*>(chooser);
+  };
+  optionsView_->CodePageChooser.Update = [](QWidget* control, const TSettingsContainerControl& row) {
+    if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(control)) chooser->SetCodePage(row.ValueInt);
+  };
+  optionsView_->CodePageChooser.LanguageChanged = [](QWidget* control, TLanguageId) {
+    if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(control)) chooser->SetLanguage();
+  };
+}
+
+QAction* TMainWindow::AddAction(QMenu* menu, const std::string& name, const QKeySequence& shortcut,
+                                void (TMainWindow::*slot)()) {
+  QAction* action = menu->addAction(QString());
+  action->setObjectName(Q(name));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  if (slot != nullptr) QObject::connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
+  actions_[name] = action;
+  return action;
+}
+
+void TMainWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu(QString());
+  file->setObjectName(QStringLiteral("m_file"));
+  menus_["m_file"] = file;
+  AddAction(file, "m_convert", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TMainWindow::Convert);
+  file->addSeparator();
+  AddAction(file, "m_addfiles", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::AddFilesDialog);
+  AddAction(file, "m_searchdir", QKeySequence(Qt::CTRL | Qt::Key_D), &TMainWindow::SearchFolderDialog);
+  file->addSeparator();
+  // Removing single entries comes with the list's commands; the items are there already.
+  AddAction(file, "m_removeselected", {}, nullptr)->setEnabled(false);
+  AddAction(file, "m_removenotselected", {}, nullptr)->setEnabled(false);
+  AddAction(file, "m_removeall", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), &TMainWindow::RemoveAll);
+  file->addSeparator();
+  AddAction(file, "m_importfilelist", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainWindow::ImportFileListDialog);
+  AddAction(file, "m_exportfilelist", QKeySequence(Qt::CTRL | Qt::Key_E), &TMainWindow::ExportFileListDialog);
+  file->addSeparator();
+  QAction* exit = AddAction(file, "m_exit", QKeySequence(Qt::Key_Escape), nullptr);
+  QObject::connect(exit, &QAction::triggered, this, [this] { close(); });
+  QMenu* tools = menuBar()->addMenu(QString());
+  tools->setObjectName(QStringLiteral("m_tools"));
+  menus_["m_tools"] = tools;
+  AddAction(tools, "m_tools_charmap", QKeySequence(Qt::CTRL | Qt::Key_M), &TMainWindow::ShowCharMap);
+}
+
+QAction* TMainWindow::Action(const std::string& name) const {
+  const auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QPushButton* TMainWindow::Button(const std::string& name) const {
+  const auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void TMainWindow::Start(const TStrArray& parameters) {
+  const TLanguageId language = CurrentLanguageId();
+  list_->SetLanguage(language);
+  options_->SetLanguage(language);
+  save_->SetLanguage(language);
+  (void)settings_->StartUp(parameters);
+  UpdateConverterSettings(*engine_, *options_);
+  // Settings files were read by the settings object; the program object sorts the rest.
+  (void)prog_->Start(parameters);
+  ApplyLanguage();
+}
+
+void TMainWindow::ApplyLanguage() {
+  const auto dots = [](int id) { return Lang(id) + "..."; };
+  menus_["m_file"]->setTitle(Q(Lang(10)));
+  menus_["m_tools"]->setTitle(Q(Lang(974)));
+  const std::pair<const char*, std::string> captions[] = {
+      {"m_convert", Lang(273)},          {"m_addfiles", dots(674)},       {"m_searchdir", dots(681)},
+      {"m_removeselected", Lang(71)},    {"m_removenotselected", Lang(72)}, {"m_removeall", Lang(59)},
+      {"m_importfilelist", dots(323)},   {"m_exportfilelist", dots(324)},  {"m_exit", Lang(280)},
+      {"m_tools_charmap", Lang(422)}};
+  for (const auto& [name, text] : captions) actions_[name]->setText(Q(text));
+  buttons_["bt_addfiles"]->setText(Q(dots(674)));
+  buttons_["bt_searchdir"]->setText(Q(dots(681)));
+  buttons_["bt_removeall"]->setText(Q(Lang(58)));
+  convertButton_->setText(Q(Lang(272)));
+  changesLabel_->setText(Q(Lang(77)));
+  storage_->SetCaption(Lang(283));
+  list_->SetColumnCaption(flvColPath, 0, Lang(302));
+  list_->SetColumnCaption(flvColCustomDynamicContent, 0, Lang(303));
+  RefreshFileCount();
+}
+
+void TMainWindow::RefreshFileCount() {
+  const std::int32_t n = list_->GetFileCount();
+  std::string caption = Lang(11);
+  if (n > 0) {
+    const std::int32_t s = listView_ != nullptr ? listView_->SelectedCount() : 0;
+    caption += s < 2 ? " (" + std::to_string(n) + ")" : " (" + std::to_string(s) + "/" + std::to_string(n) + ")";
+  }
+  filesLabel_->setText(Q(caption));
+}
+
+std::string TMainWindow::TargetPathOf(std::int64_t index) const {
+  if (!list_->IsValidIndex(index)) return {};
+  save_->FileInfoFileNumber = static_cast<std::int32_t>(index + 1);
+  save_->FileInfoFileCount = list_->GetFileCount();
+  std::string target;
+  if (!save_->GetTargetFileName(list_->GetItemFileName(index), target, false)) return Lang(8);
+  return target;
+}
+
+void TMainWindow::SetCommandsEnabled(bool enabled) {
+  for (auto& [name, action] : actions_) {
+    if (name == "m_removeselected" || name == "m_removenotselected") continue;
+    action->setEnabled(enabled);
+  }
+  menuBar()->setEnabled(enabled);
+  if (centralWidget() != nullptr) centralWidget()->setEnabled(enabled);
+  setAcceptDrops(enabled);
+}
+
+void TMainWindow::Convert() {
+  if (running_) return;
+  if (list_->GetFileCount() == 0) {
+    MessageForm(Lang(1), Lang(1152), "OK");
+    return;
+  }
+  if (options_->GetTabActiveCount() == 0) {
+    MessageForm(Lang(1), Lang(1153) + "\r\n\r\n" + Lang(1154), "OK");
+    return;
+  }
+  const std::int32_t selected = listView_->SelectedCount();
+  bool onlySelected = false;
+  if (settings_->GetControlBool(kSoCtrlAskForSelectedFiles, true) && selected > 0 &&
+      selected < list_->GetFileCount()) {
+    std::string message;
+    if (selected == 1) {
+      message = Lang(705) + "\r\n\r\n" + Lang(706);
+    } else {
+      message = Lang(703);
+      const std::size_t at = message.find("<X>");
+      if (at != std::string::npos) message.replace(at, 3, std::to_string(selected));
+      message += "\r\n\r\n" + Lang(704);
+    }
+    switch (AskQuestion(Lang(2), message, Lang(481), Lang(69), Lang(249), true)) {
+      case mrYes:
+        break;
+      case mrNo:
+        onlySelected = true;
+        break;
+      default:
+        return;
+    }
+  }
+  ConvertFiles(onlySelected);
+}
+
+void TMainWindow::ConvertFiles(bool onlySelected) {
+  if (running_) return;
+  UpdateConverterSettings(*engine_, *options_);
+  if (!engine_->CodePage().IsReplacementStorable()) {
+    MessageForm(Lang(1), Lang(398), "OK");
+    return;
+  }
+  running_ = true;
+  entryMessages_.clear();
+  SetCommandsEnabled(false);
+  const std::int32_t count =
+      onlySelected ? listView_->SelectedCount() : list_->GetFileCount();
+  {
+    TFileProcessProgressWindow window(this, count, true);
+    window.Texts = ProcessProgressTextsFromLang();
+    window.Texts.Caption = Lang(695);
+    progress_ = &window;
+    window.Show();
+    if (OnProgressShown) OnProgressShown(window);
+    TRunProgress progress(window);
+    TConversionRun run(*engine_, *list_, *save_, *options_);
+    // The selection is taken now: the list is switched off while the run goes on.
+    std::vector<bool> selection(static_cast<std::size_t>(list_->GetFileCount()), false);
+    if (onlySelected)
+      for (const std::int32_t i : listView_->SelectedIndexes())
+        if (i >= 0 && static_cast<std::size_t>(i) < selection.size()) selection[static_cast<std::size_t>(i)] = true;
+    run.IsSelected = [&selection](std::int64_t index) {
+      return index >= 0 && static_cast<std::size_t>(index) < selection.size() &&
+             selection[static_cast<std::size_t>(index)];
+    };
+    run.WarnBeforeLoss = options_->GetTabActive(kTabEncoding) ? options_->GetValueInt(kCtrlWarning, 1) != 0 : true;
+    run.LossyQuestion = &window;
+    run.OnEntryError = [this](std::int64_t index, const std::string& message) {
+      std::string& text = entryMessages_[index];
+      text += (text.empty() ? "" : "; ") + message;
+    };
+    run.OnEntryWarning = run.OnEntryError;
+    run.OpenFile = app_detail::OpenWithDefaultProgram;
+    run.ConvertFiles(true, onlySelected, false, &progress);
+    progress_ = nullptr;
+  }
+  SetCommandsEnabled(true);
+  running_ = false;
+  listView_->viewport()->update();
+  if (closeAfterRun_) close();
+}
+
+void TMainWindow::AddFilesDialog() {
+  if (running_) return;
+  const QStringList names = QFileDialog::getOpenFileNames(this, Q(Lang(674)));
+  if (names.isEmpty()) return;
+  TStrArray files;
+  for (const QString& name : names) files.push_back(name.toStdString());
+  list_->AddFilesAndFolders(files, {}, true);
+}
+
+void TMainWindow::SearchFolderDialog() {
+  if (running_) return;
+  TDirSelectDialog dialog;
+  dialog.FileSearchMode = true;
+  dialog.InitialDir = list_->InitialDirSearch;
+  dialog.Filters.SearchSubDirs = list_->SearchSubDirectories;
+  dialog.Filters.AddHiddenFiles = list_->AddHiddenFiles;
+  dialog.Filters.AddOnlyTextFiles = list_->AddOnlyTextFiles;
+  dialog.Filters.AddOnlyBinaryFiles = list_->AddOnlyBinaryFiles;
+  if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
+  const TFolderDialogFilters& f = dialog.Filters;
+  f.ApplyTo(list_->FileNameFilter(), list_->FilePathFilter(), list_->FileExtensionFilter(), list_->FileSizeFilter(),
+            list_->FileDateFilter());
+  list_->SearchSubDirectories = f.SearchSubDirs;
+  list_->AddHiddenFiles = f.AddHiddenFiles;
+  list_->AddOnlyTextFiles = f.AddOnlyTextFiles;
+  list_->AddOnlyBinaryFiles = f.AddOnlyBinaryFiles;
+  list_->InitialDirSearch = dialog.SelectedDir;
+  list_->AddFoldersEx(list_->SearchSubDirectories, true, {dialog.SelectedDir});
+}
+
+void TMainWindow::RemoveAll() {
+  if (running_) return;
+  list_->ClearAll();
+  RefreshFileCount();
+}
+
+void TMainWindow::ImportFileListDialog() {
+  if (running_) return;
+  const QStringList names = QFileDialog::getOpenFileNames(this, Q(Lang(323)));
+  if (names.isEmpty()) return;
+  TStrArray files;
+  for (const QString& name : names) files.push_back(name.toStdString());
+  (void)list_->ImportFileLists(files, true);
+}
+
+void TMainWindow::ExportFileListDialog() {
+  if (running_) return;
+  // The save dialog asks before an existing file is replaced.
+  const QString name = QFileDialog::getSaveFileName(this, Q(Lang(324)), QString(),
+                                                    QStringLiteral("*.") + Q(list_->FileListExportExt));
+  if (name.isEmpty()) return;
+  if (!list_->ExportFileList(name.toStdString())) MessageForm(Lang(1), Lang(206), "OK");
+}
+
+void TMainWindow::ShowCharMap() {
+  if (running_) return;
+  ShowCharMapDialog(65001, true, true, this);
+}
+
+void TMainWindow::AddDroppedPaths(const TStrArray& paths) {
+  if (running_) return;
+  listView_->AddDroppedPaths(paths);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    // The engine and the list must outlive the run: stop it, then close.
+    closeAfterRun_ = true;
+    if (progress_ != nullptr) progress_->Cancel();
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  for (const TSettingsObjPendingValue& pending : settings_->PendingValues())
+    if (pending.Panel != nullptr) pending.Panel->SetLayoutValue(pending.ValueInt);
+  settings_->ClearPendingValues();
+  convertButton_->setFocus();
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+  if (running_ || !event->mimeData()->hasUrls()) return;
+  event->acceptProposedAction();
+  AddDroppedPaths(LocalPathsOfUrls(event->mimeData()->urls()));
+}
+
+}  // namespace orv

@@ -1,0 +1,141 @@
+// TMainWindow: the program's window. The file list on the left; on the right the two option
+// tabs of a conversion above the collapsible storage panel and the Convert button. It makes
+// and owns the objects a batch run also uses (program object, file list, option tabs, save
+// settings, settings object, conversion engine), configured by the same routines, and runs
+// interactive conversions over them.
+//
+// While a conversion runs the window takes no other command (menus, buttons, drops and the
+// list are switched off); Cancel in the progress window works, and closing the window
+// cancels the run and closes once it has stopped.
+//
+// Lifetime: one window for the program's run. GUI thread.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/types.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace orv {
+
+class TCollapsiblePanel;
+class TFileListViewSpr;
+class TFileListWidget;
+class TFileProcessProgressWindow;
+class THvnProgObj;
+class TMorvelObj;
+class TSaveSettingsContainerSpr;
+class TSaveSettingsWidget;
+class TSettingsContainerSpr;
+class TSettingsContainerWidget;
+class TSettingsLayoutPanel;
+class TSettingsObj;
+class TSplitterPanel;
+
+class TMainWindow : public QMainWindow {
+ public:
+  // Makes the objects, the 23 columns, the option tabs, the settings group and the
+  // registrations, and builds the window.
+  explicit TMainWindow(QWidget* parent = nullptr);
+  ~TMainWindow() override;
+
+  // The rest of start-up with the command line's parameters (1 to the last): the start
+  // settings and settings files, the files and folders named, the captions.
+  void Start(const TStrArray& parameters);
+
+  // ---- Commands
+  // "Convert": the checks and the only-selected question, then the run.
+  void Convert();
+  // The run itself (interactive), over all or the selected entries.
+  void ConvertFiles(bool onlySelected);
+  bool Running() const noexcept { return running_; }
+  void AddFilesDialog();
+  void SearchFolderDialog();
+  void RemoveAll();
+  void ImportFileListDialog();
+  void ExportFileListDialog();
+  void ShowCharMap();
+
+  // ---- Parts (tests and the GUI entry)
+  TFileListViewSpr& FileList() const noexcept { return *list_; }
+  TFileListWidget* FileListWidget() const noexcept { return listView_; }
+  TSettingsContainerSpr& Options() const noexcept { return *options_; }
+  TSettingsContainerWidget* OptionsWidget() const noexcept { return optionsView_; }
+  TSaveSettingsContainerSpr& SaveSettings() const noexcept { return *save_; }
+  TSaveSettingsWidget* SaveSettingsWidget() const noexcept { return saveView_; }
+  TMorvelObj& Engine() const noexcept { return *engine_; }
+  THvnProgObj& ProgObj() const noexcept { return *prog_; }
+  TSettingsObj& Settings() const noexcept { return *settings_; }
+  TSplitterPanel* Splitter() const noexcept { return splitter_; }
+  TCollapsiblePanel* StoragePanel() const noexcept { return storage_; }
+  QLabel* FilesLabel() const noexcept { return filesLabel_; }
+  QPushButton* ConvertButton() const noexcept { return convertButton_; }
+  // Menu items and buttons by their component names ("m_convert", "bt_addfiles", ...).
+  QAction* Action(const std::string& name) const;
+  QPushButton* Button(const std::string& name) const;
+  // The progress window of the running conversion (none otherwise).
+  TFileProcessProgressWindow* Progress() const noexcept { return progress_; }
+  // Called when a run's progress window is made (tests drive the run from here).
+  std::function<void(TFileProcessProgressWindow& window)> OnProgressShown;
+  // Why entries failed in the last run, by entry position.
+  const std::map<std::int64_t, std::string>& EntryMessages() const noexcept { return entryMessages_; }
+
+  // The caption of the file count and the target path of an entry ("New Path").
+  void RefreshFileCount();
+  std::string TargetPathOf(std::int64_t index) const;
+  void ApplyLanguage();
+
+  // Splits local paths into files and folders and adds them as a drop does.
+  void AddDroppedPaths(const TStrArray& paths);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateObjects();
+  void BuildWindow();
+  void BuildMenus();
+  void SetCommandsEnabled(bool enabled);
+  QAction* AddAction(QMenu* menu, const std::string& name, const QKeySequence& shortcut, void (TMainWindow::*slot)());
+
+  std::unique_ptr<TMorvelObj> engine_;
+  std::unique_ptr<TFileListViewSpr> list_;
+  std::unique_ptr<TSettingsContainerSpr> options_;
+  std::unique_ptr<TSaveSettingsContainerSpr> save_;
+  std::unique_ptr<THvnProgObj> prog_;
+  std::unique_ptr<TSettingsObj> settings_;
+  std::unique_ptr<TSettingsLayoutPanel> storageState_;
+  std::unique_ptr<TSettingsLayoutPanel> splitterState_;
+
+  TSplitterPanel* splitter_ = nullptr;
+  QLabel* filesLabel_ = nullptr;
+  QLabel* changesLabel_ = nullptr;
+  TFileListWidget* listView_ = nullptr;
+  TSettingsContainerWidget* optionsView_ = nullptr;
+  TCollapsiblePanel* storage_ = nullptr;
+  TSaveSettingsWidget* saveView_ = nullptr;
+  QPushButton* convertButton_ = nullptr;
+  std::map<std::string, QAction*> actions_;
+  std::map<std::string, QPushButton*> buttons_;
+  std::map<std::string, QMenu*> menus_;
+
+  bool running_ = false;
+  bool closeAfterRun_ = false;
+  bool shownOnce_ = false;
+  TFileProcessProgressWindow* progress_ = nullptr;
+  std::map<std::int64_t, std::string> entryMessages_;
+};
+
+}  // namespace orv

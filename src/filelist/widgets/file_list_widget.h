@@ -1,0 +1,91 @@
+// TFileListWidget: the list view of a file list. The Qt view reads the entries' cell texts
+// from the model when it paints them (no copy of the entries), follows the model's
+// columns, shows the folder search's progress window and runs the property readers: their
+// results are handed over on the GUI thread in batches (a short timer after the first
+// result of a batch), never one repaint per result.
+//
+// Dropped files and folders are added through TFileListView::AddPaths.
+//
+// Lifetime: a QWidget owned by its parent; the list must outlive it. Registers itself as
+// the list's view and owns the list's readers (stopped and joined when it goes). GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "controls/virtual_list_view.h"
+#include "filelist/file_list.h"
+#include "filelist/file_list_readers.h"
+
+class QTimer;
+
+namespace orv {
+
+class TFileSearchProgressWindow;
+
+class TFileListWidget : public TVirtualListView, public TFileListViewView, private TVirtualListRowSource {
+ public:
+  explicit TFileListWidget(TFileListView& list, QWidget* parent = nullptr);
+  ~TFileListWidget() override;
+
+  TFileListView& List() const noexcept { return list_; }
+  TFileListReaders& Readers() const noexcept { return *readers_; }
+
+  // The selection, by entry position.
+  bool IsSelected(std::int64_t index) const;
+  std::int32_t SelectedCount() const;
+  TIntArray SelectedIndexes() const;
+
+  // Hands queued reader results to the list now; the number taken.
+  std::size_t DrainReaders();
+  // Milliseconds between the first queued result and its hand-over.
+  int DrainDelay = 40;
+
+  // Dropped paths (files and folders split); unset: AddPaths of the list.
+  std::function<void(const TStrArray& files, const TStrArray& folders)> OnDropPaths;
+  // The selection or the entry count changed.
+  std::function<void()> OnSelectionChange;
+  // Every reader has finished.
+  std::function<void()> OnReadingDone;
+  // The progress window of a running folder search (none otherwise).
+  TFileSearchProgressWindow* SearchProgress() const noexcept { return searchProgress_.get(); }
+  // Called after the search progress window was made (tests cancel from here).
+  std::function<void(TFileSearchProgressWindow& window)> OnSearchProgressShown;
+
+  // Splits local paths into existing files and folders (others dropped) and adds them.
+  void AddDroppedPaths(const TStrArray& paths);
+
+  // TFileListViewView
+  void RowCountChanged(std::int32_t count) override;
+  void Repaint() override;
+  void SearchProgressShow(bool addFolders) override;
+  bool SearchProgressUpdate(const std::string& currentFolder, const std::string& currentFile,
+                            std::int64_t searchedFiles, std::int64_t searchedFolders) override;
+  void SearchProgressHide() override;
+  void StartReaders() override;
+  void ColumnsChanged(bool captions, bool widths, bool structure) override;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+ private:
+  // TVirtualListRowSource
+  std::int32_t RowCount() const override;
+  std::string CellText(std::int32_t row, std::int32_t listColumn) const override;
+
+  void ResultsQueued();
+
+  TFileListView& list_;
+  std::unique_ptr<TFileListReaders> readers_;
+  QTimer* drainTimer_;
+  std::unique_ptr<TFileSearchProgressWindow> searchProgress_;
+};
+
+// Local file paths of dropped URLs.
+TStrArray LocalPathsOfUrls(const QList<QUrl>& urls);
+
+}  // namespace orv
