@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
@@ -107,6 +108,31 @@ TEST_F(FileListWidgetTest, DroppedPathsAddFilesAndSearchFolders) {
   for (const TFileListViewItem& item : list.Items()) names.push_back(item.Name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(FileListWidgetTest, DeleteKeyAndRemoveNotSelectedActOnTheViewsSelection) {
+  TStrArray files;
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) files.push_back(File(name, "x\n"));
+  list.AddFilesAndFolders(files, {}, true);
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const TFileListViewItem& item : list.Items()) out.push_back(item.Name);
+    return out;
+  };
+  ASSERT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+  view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTest::keyClick(view.get(), Qt::Key_Delete);
+  EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "d.txt"}));
+  EXPECT_EQ(view->model()->rowCount(), 2);
+  EXPECT_EQ(view->SelectedCount(), 0);
+
+  // Shift+Delete is no removal; with nothing selected, "not selected" empties the list.
+  QTest::keyClick(view.get(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(names().size(), 2u);
+  view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list.RemoveNotSelected();
+  EXPECT_EQ(names(), (std::vector<std::string>{"d.txt"}));
 }
 
 TEST_F(FileListWidgetTest, SearchProgressWindowCanStopTheSearch) {

@@ -375,8 +375,8 @@ void TMainWindow::BuildMenus() {
   AddAction(file, "m_searchdir", QKeySequence(Qt::CTRL | Qt::Key_D), &TMainWindow::SearchFolderDialog);
   file->addSeparator();
   // Removing single entries comes with the list's commands; the items are there already.
-  AddAction(file, "m_removeselected", {}, nullptr)->setEnabled(false);
-  AddAction(file, "m_removenotselected", {}, nullptr)->setEnabled(false);
+  AddAction(file, "m_removeselected", {}, &TMainWindow::RemoveSelected);
+  AddAction(file, "m_removenotselected", {}, &TMainWindow::RemoveNotSelected);
   AddAction(file, "m_removeall", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), &TMainWindow::RemoveAll);
   file->addSeparator();
   AddAction(file, "m_importfilelist", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainWindow::ImportFileListDialog);
@@ -453,10 +453,7 @@ std::string TMainWindow::TargetPathOf(std::int64_t index) const {
 }
 
 void TMainWindow::SetCommandsEnabled(bool enabled) {
-  for (auto& [name, action] : actions_) {
-    if (name == "m_removeselected" || name == "m_removenotselected") continue;
-    action->setEnabled(enabled);
-  }
+  for (auto& [name, action] : actions_) action->setEnabled(enabled);
   menuBar()->setEnabled(enabled);
   if (centralWidget() != nullptr) centralWidget()->setEnabled(enabled);
   setAcceptDrops(enabled);
@@ -578,6 +575,18 @@ void TMainWindow::SearchFolderDialog() {
 void TMainWindow::RemoveAll() {
   if (running_) return;
   list_->ClearAll();
+  RefreshFileCount();
+}
+
+void TMainWindow::RemoveSelected() {
+  if (running_) return;
+  list_->RemoveSelected();
+  RefreshFileCount();
+}
+
+void TMainWindow::RemoveNotSelected() {
+  if (running_) return;
+  list_->RemoveNotSelected();
   RefreshFileCount();
 }
 

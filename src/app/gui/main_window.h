@@ -61,6 +61,8 @@ class TMainWindow : public QMainWindow {
   void AddFilesDialog();
   void SearchFolderDialog();
   void RemoveAll();
+  void RemoveSelected();
+  void RemoveNotSelected();
   void ImportFileListDialog();
   void ExportFileListDialog();
   void ShowCharMap();

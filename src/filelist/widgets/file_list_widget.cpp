@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
@@ -80,6 +81,24 @@ bool TFileListWidget::IsSelected(std::int64_t index) const {
 
 std::int32_t TFileListWidget::SelectedCount() const {
   return selectionModel() == nullptr ? 0 : static_cast<std::int32_t>(selectionModel()->selectedRows().size());
+}
+
+std::int64_t TFileListWidget::CurrentRow() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() && current.row() < list_.GetFileCount() ? current.row() : -1;
+}
+
+void TFileListWidget::ClearSelection() {
+  if (selectionModel() != nullptr) selectionModel()->clearSelection();
+}
+
+void TFileListWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && RemoveOnDeleteKey && isEnabled()) {
+    list_.RemoveSelected();
+    event->accept();
+    return;
+  }
+  TVirtualListView::keyPressEvent(event);
 }
 
 TIntArray TFileListWidget::SelectedIndexes() const {

@@ -65,12 +65,19 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void SearchProgressHide() override;
   void StartReaders() override;
   void ColumnsChanged(bool captions, bool widths, bool structure) override;
+  bool IsRowSelected(std::int64_t row) const override { return IsSelected(row); }
+  std::int64_t CurrentRow() const override;
+  void ClearSelection() override;
+
+  // Delete removes the selected entries unless this is off.
+  bool RemoveOnDeleteKey = true;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // TVirtualListRowSource
