@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
+#include "settingsui/widgets/memo_dialog.h"
 
 namespace orv {
 namespace {
@@ -77,10 +79,42 @@ TSettingsContainerWidget::TSettingsContainerWidget(TSettingsContainer& container
   CodePageChooser = DefaultCodePageChooser();
   container_.SetView(this);
   for (std::int32_t i = 0; i < container_.TabCount(); ++i) TabAdded(i);
+  if (!container_.OnOpenMemoDialog) {
+    ownMemoHook_ = true;
+    container_.OnOpenMemoDialog = [this](std::int32_t controlId, const std::string& title, std::int32_t fontSize,
+                                         const std::string& fontName, const std::string& text) {
+      // The window may outlive this widget, never the container.
+      TSettingsContainer& container = container_;
+      (void)ShowSettingsContainerMemoDialog(
+          controlId, title, text, fontName, fontSize,
+          [&container](TSettingsContainerMemoDialogSpr*, std::int32_t id, const std::string& edited) {
+            container.ApplyMemoText(id, edited);
+          },
+          window());
+    };
+  }
+  if (!container_.OnActionListSelect) {
+    ownActionListHook_ = true;
+    container_.OnActionListSelect = [this](std::int32_t controlId, std::int32_t kind, const std::string& name) {
+      TActionListArea* area = ActionListAreaOf(controlId);
+      return area != nullptr && area->Select(kind, name);
+    };
+  }
 }
 
 TSettingsContainerWidget::~TSettingsContainerWidget() {
   if (container_.View() == this) container_.SetView(nullptr);
+  if (ownMemoHook_) container_.OnOpenMemoDialog = nullptr;
+  if (ownActionListHook_) container_.OnActionListSelect = nullptr;
+}
+
+TActionListArea* TSettingsContainerWidget::ActionListAreaOf(std::int32_t controlId) const {
+  return dynamic_cast<TActionListArea*>(RowControl(controlId));
+}
+
+QWidget* TSettingsContainerWidget::MemoDialogButton(std::int32_t controlId) const {
+  QWidget* memo = RowControl(controlId);
+  return memo == nullptr ? nullptr : memo->findChild<QToolButton*>(QStringLiteral("memo_plus"));
 }
 
 QWidget* TSettingsContainerWidget::RowControl(std::int32_t controlId) const {
@@ -314,6 +348,12 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = edit;
       break;
     }
+    case sckActionList: {
+      TActionListAreaSetup setup;
+      if (ActionListArea) setup = ActionListArea(controlId);
+      made.Control = new TActionListArea(container_, controlId, setup, parent);
+      break;
+    }
     case sckCodePageChooser:
       if (CodePageChooser.Create) {
         made.Control = CodePageChooser.Create(*this, controlId, parent);
@@ -328,6 +368,17 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
                          [memo, report] { report(gui::FromQ(memo->toPlainText()), 0); });
         memo->setMinimumHeight(35);
+        // The plus button in the top corner opens the memo window.
+        auto* plus = new QToolButton(memo);
+        plus->setObjectName(QStringLiteral("memo_plus"));
+        plus->setText(QStringLiteral("+"));
+        plus->setAutoRaise(true);
+        plus->setFixedSize(18, 18);
+        plus->setCursor(Qt::ArrowCursor);
+        QObject::connect(plus, &QToolButton::clicked, memo, [this, memo, controlId] {
+          container_.OpenMemoDialog(controlId, memo->font().pointSize(), gui::FromQ(memo->font().family()));
+        });
+        memo->installEventFilter(this);
         made.Control = memo;
         break;
       }
@@ -345,8 +396,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       }
       [[fallthrough]];
     default:
-      if (info.Form == TSettingsValueForm::None || info.Form == TSettingsValueForm::ListOrder ||
-          row.Kind == sckActionList) {
+      if (info.Form == TSettingsValueForm::None || info.Form == TSettingsValueForm::ListOrder) {
         made.Control = new QWidget(parent);  // nothing to edit here
         made.Control->setFixedHeight(0);
         break;
@@ -424,7 +474,7 @@ void TSettingsContainerWidget::CreateRows() {
   std::map<std::int32_t, QButtonGroup*> groups;
   for (std::int32_t id = 0; id < container_.ControlCount(); ++id) {
     const TSettingsContainerControl* row = container_.FindControl(id);
-    if (!row || !row->Used || rows_.count(id) || row->Kind == sckActionList) continue;
+    if (!row || !row->Used || rows_.count(id)) continue;
     QWidget* parent = ContentOf(row->TabIndex);
     if (!parent) continue;
     if (row->GroupMarker != 0 && groupParent && lastPanel >= 0) parent = groupParent;
@@ -608,6 +658,7 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
     if (auto* chooser = dynamic_cast<TAdvancedLineBreakComboBox*>(made.Control)) chooser->RefreshItems();
     if (container_.FindControl(id)->Kind == sckCodePageChooser && CodePageChooser.LanguageChanged)
       CodePageChooser.LanguageChanged(made.Control, languageId);
+    if (auto* area = dynamic_cast<TActionListArea*>(made.Control)) area->SetLanguage();
   }
   --updating_;
   if (sectionMenu_) {
@@ -683,6 +734,16 @@ void TSettingsContainerWidget::AddWheelScroll(QWidget* widget) {
 }
 
 bool TSettingsContainerWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    // Keeps a memo's plus button in its top corner, left of a vertical scroll bar.
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
+      if (auto* plus = memo->findChild<QToolButton*>(QStringLiteral("memo_plus"))) {
+        const int bar = memo->verticalScrollBar()->isVisible() ? memo->verticalScrollBar()->width() : 0;
+        const bool rtl = memo->layoutDirection() == Qt::RightToLeft;
+        plus->move(rtl ? 2 + bar : memo->width() - plus->width() - 2 - bar, 2);
+      }
+  }
+  if (qobject_cast<QPlainTextEdit*>(watched)) return gui::TWinControl::eventFilter(watched, event);  // memos keep the wheel
   if (event->type() != QEvent::Wheel) return gui::TWinControl::eventFilter(watched, event);
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {

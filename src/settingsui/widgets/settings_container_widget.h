@@ -18,6 +18,11 @@
 // button (kind 36) opens the folder selection dialog in the row's folder; the folder chosen
 // with OK becomes the row's value.
 //
+// Unless the owner set them, the widget fills the container's dialog hooks: the plus button
+// of a memo row (kinds 11 and 12) opens the memo window, whose edits reach the row at once
+// (ApplyMemoText); OnActionListSelect loads a list into an action-list area (kind 44, built
+// from the ActionListArea hook).
+//
 // Section tabs carry a context menu ("Activate all", "Deactivate all") on their header. The
 // mouse wheel over tab headers, captions, labels, check boxes and buttons scrolls the
 // nearest QAbstractScrollArea that holds the widget by minus the wheel delta / 10 pixels;
@@ -36,6 +41,7 @@
 
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container.h"
+#include "settingsui/widgets/action_list_area.h"
 
 class QLabel;
 class QMenu;
@@ -76,6 +82,14 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   TCodePageChooserHook CodePageChooser;
   // Called with the folder dialog of an edit-with-button row (kind 36) before it opens.
   std::function<void(TDirSelectDialog& dialog)> OnFolderDialogShowing;
+  // The model, folder and extension of an action-list area (kind 44); set before
+  // CreateControls. Without it an area has no action model and shows its lists as text.
+  std::function<TActionListAreaSetup(std::int32_t controlId)> ActionListArea;
+
+  // The action-list area of a kind-44 row (none for other rows).
+  TActionListArea* ActionListAreaOf(std::int32_t controlId) const;
+  // The plus button of a memo row (none for other rows).
+  QWidget* MemoDialogButton(std::int32_t controlId) const;
 
   // The row's main control and caption label (none before the rows exist).
   QWidget* RowControl(std::int32_t controlId) const;
@@ -129,6 +143,8 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   QMenu* sectionMenu_ = nullptr;
   std::int32_t menuSection_ = -1;
   int updating_ = 0;
+  bool ownMemoHook_ = false;
+  bool ownActionListHook_ = false;
 };
 
 }  // namespace orv
