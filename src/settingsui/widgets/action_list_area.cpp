@@ -302,7 +302,10 @@ void TActionListArea::ButtonClick(std::int32_t tag) {
         OnMessage(Lang(8), Lang(224) + "\n\n" + path + "\n\n" + Lang(226));
         return;
       }
-      chooser_->DeleteItemById(name_, kFileList);
+      const std::string gone = name_;
+      loading_ = true;  // the chooser moves on by itself; the default list follows below
+      chooser_->DeleteItemById(gone, kFileList);
+      loading_ = false;
       changed_ = false;
       container_.ControlValueChange(controlId_, "default", kDefaultList);
       if (existed)
