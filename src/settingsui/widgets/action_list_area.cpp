@@ -90,6 +90,8 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   OnMessage = [](const std::string& title, const std::string& message) { MessageForm(title, message, "OK"); };
   FillChooser();
   SetLanguage();
+  // Rows of the container take the height their control asks for.
+  setFixedHeight(sizeHint().height());
 }
 
 TActionListArea::~TActionListArea() {

@@ -51,6 +51,16 @@ bool WheelScrollsPage(std::int32_t kind) {
          (kind >= sckColorEdit && kind <= sckEditWithButton);
 }
 
+// A memo row: its plus button sits in a margin beside the text, on the side the text
+// ends.
+class TMemoRow : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  void SetButtonMargin(bool rightToLeft, int width) {
+    setViewportMargins(rightToLeft ? width : 0, 0, rightToLeft ? 0 : width, 0);
+  }
+};
+
 }  // namespace
 
 TCodePageChooserHook DefaultCodePageChooser() {
@@ -363,7 +373,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     case sckMemo:
     case sckMemoWithLabel:
       if (row.Kind != sckCodePageChooser) {
-        auto* memo = new QPlainTextEdit(parent);
+        auto* memo = new TMemoRow(parent);
         memo->setTabChangesFocus(!container_.WantTabs());
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
                          [memo, report] { report(gui::FromQ(memo->toPlainText()), 0); });
@@ -734,13 +744,14 @@ void TSettingsContainerWidget::AddWheelScroll(QWidget* widget) {
 }
 
 bool TSettingsContainerWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) {
     // Keeps a memo's plus button in its top corner, left of a vertical scroll bar.
     if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
       if (auto* plus = memo->findChild<QToolButton*>(QStringLiteral("memo_plus"))) {
         const int bar = memo->verticalScrollBar()->isVisible() ? memo->verticalScrollBar()->width() : 0;
         const bool rtl = memo->layoutDirection() == Qt::RightToLeft;
         plus->move(rtl ? 2 + bar : memo->width() - plus->width() - 2 - bar, 2);
+        if (auto* row = dynamic_cast<TMemoRow*>(memo)) row->SetButtonMargin(rtl, plus->width() + 2);
       }
   }
   if (qobject_cast<QPlainTextEdit*>(watched)) return gui::TWinControl::eventFilter(watched, event);  // memos keep the wheel
