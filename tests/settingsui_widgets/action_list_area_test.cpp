@@ -18,6 +18,7 @@
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
 #include "controls/qt_env.h"
+#include "documents/ini_document.h"
 #include "i18n/lang.h"
 #include "settingsui/action_list_fixture.h"
 #include "settingsui/settings_container_spr.h"
@@ -156,6 +157,25 @@ TEST_F(AreaTest, EditsAreStoredBeforeAnotherListIsChosen) {
   Choose("b.al");
   EXPECT_EQ(area->DefaultText(), "NOTE");
   EXPECT_EQ(Read(PathOf("b")), "NOTE\r\nSET k:ALL v\r\n");
+}
+
+TEST_F(AreaTest, SavingTheContainerStoresEditedLists) {
+  Choose("a.al");
+  area->SetViewMode(1);
+  area->TextView()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(area->TextView(), "SET k:ALL z");
+  TDocINI ini;
+  model.SaveToINI(ini, true);
+  EXPECT_EQ(Read(PathOf("a")), "NOTE\r\nSET k:ALL z");
+  EXPECT_FALSE(area->Changed());
+
+  Choose("default");
+  QTest::keyClicks(area->TextView(), "NOTE");
+  model.SaveToINI(ini, true);
+  EXPECT_EQ(model.GetActionListDefault(kArea), "NOTE");
+  std::string stored;
+  ASSERT_TRUE(ini.TryGetValue("lists", "default", stored));
+  EXPECT_EQ(stored, "NOTE");
 }
 
 TEST_F(AreaTest, RenamedListReplacesItsChooserItem) {

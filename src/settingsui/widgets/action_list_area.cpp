@@ -104,6 +104,10 @@ QPushButton* TActionListArea::Button(std::int32_t tag) const {
   return tag >= 1 && tag <= 4 ? buttons_[static_cast<std::size_t>(tag - 1)] : nullptr;
 }
 
+std::string TActionListArea::DefaultText() const { return container_.GetActionListDefault(controlId_); }
+
+void TActionListArea::SetDefaultText(const std::string& text) { container_.SetActionListDefault(controlId_, text); }
+
 std::string TActionListArea::FilePath(const std::string& name) const { return setup_.Folder + name; }
 
 void TActionListArea::FillChooser() {
@@ -133,7 +137,7 @@ bool TActionListArea::Select(std::int32_t kind, const std::string& name) {
   std::string text;
   switch (kind) {
     case kDefaultList:
-      text = defaultText_;
+      text = DefaultText();
       break;
     case kFileList: {
       // A name is a file in the folder, never a path elsewhere.
@@ -175,7 +179,7 @@ void TActionListArea::ShowContent(const std::string& text) {
 }
 
 std::string TActionListArea::ContentText() const {
-  if (viewMode_ == 1) return memo_->toPlainText().toStdString();
+  if (viewMode_ == 1) return ActionListTextWithCrLf(memo_->toPlainText().toStdString());
   return setup_.List == nullptr ? std::string() : ActionListRowsToText(rows_, parseList_, false);
 }
 
@@ -200,7 +204,7 @@ void TActionListArea::SaveContent() {
   if (!changed_) return;
   const std::string text = ContentText();
   if (kind_ == kDefaultList) {
-    defaultText_ = text;
+    SetDefaultText(text);
   } else if (kind_ == kFileList) {
     std::error_code ec;
     std::filesystem::create_directories(setup_.Folder, ec);
@@ -224,13 +228,13 @@ void TActionListArea::OpenEditor(std::int32_t listType) {
   auto* editor = new TSettingsContainerActionListEditorSpr(window());
   editor->OnDefaultActionListChange = [this](TSettingsContainerActionListEditorSpr*, std::int32_t,
                                              const std::string& text) {
-    defaultText_ = text;
+    SetDefaultText(text);
     if (kind_ == kDefaultList) Select(kDefaultList, "default");
     if (container_.OnCustomTabValueChange) container_.OnCustomTabValueChange(container_, controlId_, "", 0, 0);
   };
   editor->OnListFileStored = [this](TSettingsContainerActionListEditorSpr*, std::int32_t, const std::string& newId,
                                     const std::string& removedId) { ListFileStored(newId, removedId); };
-  const std::string text = listType == kFileList ? FilePath(name_) : defaultText_;
+  const std::string text = listType == kFileList ? FilePath(name_) : DefaultText();
   editor->Execute(0, controlId_, setup_.List, setup_.Folder, setup_.Extension, listType, text, {}, 0, viewMode_);
   editor_ = editor;
 }
@@ -290,7 +294,7 @@ void TActionListArea::ButtonClick(std::int32_t tag) {
       if (const std::size_t at = question.find("<X>"); at != std::string::npos) question.replace(at, 3, shown);
       if (!OnConfirm(Lang(2), question)) return;
       if (kind_ == kDefaultList) {
-        defaultText_.clear();
+        SetDefaultText("");
         changed_ = false;
         ShowContent("");
         if (container_.OnCustomTabValueChange) container_.OnCustomTabValueChange(container_, controlId_, "", 0, 0);

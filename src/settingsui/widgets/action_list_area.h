@@ -69,8 +69,9 @@ class TActionListArea : public QWidget {
 
   // The current content as text, from the view shown.
   std::string ContentText() const;
-  const std::string& DefaultText() const noexcept { return defaultText_; }
-  void SetDefaultText(const std::string& text) { defaultText_ = text; }
+  // The default list's text, kept by the container (stored with its settings).
+  std::string DefaultText() const;
+  void SetDefaultText(const std::string& text);
   std::int32_t CurrentKind() const noexcept { return kind_; }
   const std::string& CurrentName() const noexcept { return name_; }
   bool Changed() const noexcept { return changed_; }
@@ -98,7 +99,6 @@ class TActionListArea : public QWidget {
   TActionListAreaSetup setup_;
   TBaseActionList parseList_;
   TActionRows rows_;
-  std::string defaultText_;
   std::int32_t kind_ = kDefaultList;
   std::string name_ = "default";
   bool changed_ = false;

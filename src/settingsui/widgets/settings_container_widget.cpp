@@ -678,6 +678,11 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
   ApplyDirection(languageId);
 }
 
+void TSettingsContainerWidget::SaveEditedContent() {
+  for (const auto& [id, made] : rows_)
+    if (auto* area = dynamic_cast<TActionListArea*>(made.Control)) area->SaveContent();
+}
+
 void TSettingsContainerWidget::ApplyDirection(TLanguageId languageId) {
   // Each tab panel mirrors on its own, so the tabs keep their top-down order.
   for (const TTabWidgets& tab : tabs_)

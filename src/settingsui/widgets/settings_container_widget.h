@@ -118,6 +118,7 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   void RowCaptionChanged(std::int32_t controlId) override;
   void ContainerOptionsChanged() override;
   void LanguageChanged(TLanguageId languageId) override;
+  void SaveEditedContent() override;
 
  private:
   struct TTabWidgets {
