@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -257,6 +258,24 @@ TEST_F(AreaTest, NewActionGoesIntoTheShownView) {
   ASSERT_TRUE(dialog->AddAction());
   EXPECT_EQ(area->TextView()->toPlainText().toStdString(), "NOTE\nSET k:ALL x\nSET k:ALL x");
   dialog->close();
+}
+
+TEST_F(AreaTest, WindowsLeftOpenOutliveTheArea) {
+  QWidget mainWindow;  // the windows belong to it, not to the container's view
+  view->setParent(&mainWindow);
+  area->ButtonClick(3);
+  area->ButtonClick(1);
+  QPointer<TSettingsContainerActionListEditorSpr> editor = area->LastEditor();
+  QPointer<TSettingsContainerActionListNewActionDialogSpr> dialog = area->LastNewActionDialog();
+  ASSERT_TRUE(editor && dialog);
+  view.reset();
+  area = nullptr;
+  EXPECT_TRUE(editor->SaveActionList());
+  dialog->Chooser()->SetSelectedAction(kActNote);
+  EXPECT_FALSE(dialog->AddAction());
+  editor->close();
+  dialog->close();
+  QApplication::processEvents();
 }
 
 TEST_F(AreaTest, MemoPlusButtonOpensAWindowThatEditsTheRow) {

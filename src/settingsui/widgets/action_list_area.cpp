@@ -95,9 +95,12 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
 }
 
 TActionListArea::~TActionListArea() {
-  // The windows opened from here outlive nothing they point into.
-  if (editor_) editor_->close();
-  if (newAction_) newAction_->close();
+  // Windows opened from here stay open for the user, no longer bound to this area.
+  if (editor_) {
+    editor_->OnDefaultActionListChange = nullptr;
+    editor_->OnListFileStored = nullptr;
+  }
+  if (newAction_) newAction_->TargetOf = nullptr;
 }
 
 QPushButton* TActionListArea::Button(std::int32_t tag) const {
