@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -329,6 +330,37 @@ TEST(AreaHooksTest, HooksTheOwnerSetAreKept) {
   }
   EXPECT_TRUE(model.OnOpenMemoDialog);
   EXPECT_FALSE(model.OnActionListSelect);  // the widget's own hook leaves with it
+}
+
+TEST(ListViewButtonsTest, FirstButtonOpensOneEntryPerColumn) {
+  test::App();
+  LoadLanguage(kLangIdEN);
+  TSettingsContainerSpr model;
+  model.AddTab(-1, "t", 0, true, true);
+  model.AddControl(sckListView, 0, -1, "", false, "", 0, 0, "", false, false);
+  model.AddControl(sckListViewButtons, 0, -1, "", false, "", 1, 0, "", false, false);
+  TSettingsContainerWidget view(model);
+  std::int32_t askedFor = -1;
+  view.ListViewColumns = [&](std::int32_t listView) {
+    askedFor = listView;
+    return std::vector<TSettingsListViewColumn>{{1, 878}, {2, 737}, {0, 136}};
+  };
+  model.CreateControls();
+  QWidget* row = view.RowControl(1);
+  ASSERT_NE(row, nullptr);
+  auto* add = row->findChild<QPushButton*>(QStringLiteral("lv_button1"));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->text().toStdString(), Lang(680) + "...");
+  EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("lv_button4"))->text().toStdString(), Lang(58));
+  add->click();
+  EXPECT_EQ(askedFor, 0);
+  QPointer<QDialog> window = view.LastOptionsListWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->findChildren<QLineEdit*>().size(), 1);
+  EXPECT_EQ(window->findChildren<QPlainTextEdit*>().size(), 1);
+  EXPECT_EQ(window->findChildren<QCheckBox*>().size(), 1);
+  window->close();
+  QApplication::processEvents();
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <QButtonGroup>
 #include <QColor>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -29,6 +32,7 @@
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 #include "settingsui/widgets/memo_dialog.h"
+#include "settingsui/widgets/options_list_dialog.h"
 
 namespace orv {
 namespace {
@@ -358,6 +362,25 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = edit;
       break;
     }
+    case sckListViewButtons: {
+      // Four buttons, tags 1 to 4; the first opens the options-list window.
+      auto* buttons = new QWidget(parent);
+      auto* line = new QHBoxLayout(buttons);
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(4);
+      for (std::int32_t tag = 1; tag <= 4; ++tag) {
+        auto* button = new QPushButton(buttons);
+        button->setObjectName(QStringLiteral("lv_button%1").arg(tag));
+        QObject::connect(button, &QPushButton::clicked, buttons,
+                         [this, controlId, tag] { ListViewButtonClick(controlId, tag); });
+        line->addWidget(button);
+      }
+      line->addStretch(1);
+      CaptionListViewButtons(buttons);
+      buttons->setFixedHeight(buttons->sizeHint().height());
+      made.Control = buttons;
+      break;
+    }
     case sckActionList: {
       TActionListAreaSetup setup;
       if (ActionListArea) setup = ActionListArea(controlId);
@@ -669,6 +692,7 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
     if (container_.FindControl(id)->Kind == sckCodePageChooser && CodePageChooser.LanguageChanged)
       CodePageChooser.LanguageChanged(made.Control, languageId);
     if (auto* area = dynamic_cast<TActionListArea*>(made.Control)) area->SetLanguage();
+    if (container_.FindControl(id)->Kind == sckListViewButtons) CaptionListViewButtons(made.Control);
   }
   --updating_;
   if (sectionMenu_) {
@@ -676,6 +700,28 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
     sectionMenu_->actions()[1]->setText(gui::ToQ(Text(54)));
   }
   ApplyDirection(languageId);
+}
+
+void TSettingsContainerWidget::CaptionListViewButtons(QWidget* row) {
+  const std::string captions[] = {Text(680) + "...", Text(32) + "...", Text(60), Text(58)};
+  for (std::int32_t tag = 1; tag <= 4; ++tag)
+    if (auto* button = row->findChild<QPushButton*>(QStringLiteral("lv_button%1").arg(tag)))
+      button->setText(gui::ToQ(captions[tag - 1]));
+}
+
+void TSettingsContainerWidget::ListViewButtonClick(std::int32_t controlId, std::int32_t tag) {
+  const TSettingsContainerControl* row = container_.FindControl(controlId);
+  if (row == nullptr || tag != 1) return;  // the other buttons act on a list view of the owner's
+  TSettingsContainerVirtualListViewDialog dialog(window());
+  const std::vector<TSettingsListViewColumn> columns =
+      ListViewColumns ? ListViewColumns(row->ValueInt) : std::vector<TSettingsListViewColumn>{};
+  for (const TSettingsListViewColumn& column : columns) {
+    // Column type 0 (check box) is entry kind 2, type 1 (text) kind 1, type 2 kind 0.
+    const std::int32_t kind = column.Type == 0 ? 2 : column.Type == 1 ? 1 : 0;
+    dialog.AddItem(kind, container_.OnGetText ? container_.OnGetText(column.CaptionId) : std::string(), "1");
+  }
+  dialog.Execute();
+  optionsList_ = dialog.Window();
 }
 
 void TSettingsContainerWidget::SaveEditedContent() {

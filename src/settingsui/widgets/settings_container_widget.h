@@ -21,7 +21,8 @@
 // Unless the owner set them, the widget fills the container's dialog hooks: the plus button
 // of a memo row (kinds 11 and 12) opens the memo window, whose edits reach the row at once
 // (ApplyMemoText); OnActionListSelect loads a list into an action-list area (kind 44, built
-// from the ActionListArea hook).
+// from the ActionListArea hook). The first button of a list view's button row (kind 40)
+// opens the options-list window with an entry per column the ListViewColumns hook names.
 //
 // Section tabs carry a context menu ("Activate all", "Deactivate all") on their header. The
 // mouse wheel over tab headers, captions, labels, check boxes and buttons scrolls the
@@ -32,6 +33,8 @@
 // is destroyed; the container must outlive it.
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -42,6 +45,7 @@
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container.h"
 #include "settingsui/widgets/action_list_area.h"
+
 
 class QLabel;
 class QMenu;
@@ -71,6 +75,13 @@ struct TCodePageChooserHook {
 
 TCodePageChooserHook DefaultCodePageChooser();
 
+// A column of a list view (kind 38): its type (0 check box, 1 text, 2 multi-line text)
+// and the text id of its caption.
+struct TSettingsListViewColumn {
+  std::int32_t Type = 1;
+  std::int32_t CaptionId = -1;
+};
+
 class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContainerView {
  public:
   explicit TSettingsContainerWidget(TSettingsContainer& container, QWidget* parent = nullptr);
@@ -85,6 +96,11 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   // The model, folder and extension of an action-list area (kind 44); set before
   // CreateControls. Without it an area has no action model and shows its lists as text.
   std::function<TActionListAreaSetup(std::int32_t controlId)> ActionListArea;
+  // The columns of a list view (kind 38), asked when the first button of its button row
+  // (kind 40, whose value is the list view's id) opens the options-list window.
+  std::function<std::vector<TSettingsListViewColumn>(std::int32_t listViewId)> ListViewColumns;
+  // The options-list window the first button of a list view's button row opened last.
+  QDialog* LastOptionsListWindow() const { return optionsList_; }
 
   // The action-list area of a kind-44 row (none for other rows).
   TActionListArea* ActionListAreaOf(std::int32_t controlId) const;
@@ -136,6 +152,8 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   std::string Text(std::int32_t textId) const;
   void AddWheelScroll(QWidget* widget);
   void AddSectionMenu(std::int32_t tabId, const TTabWidgets& made);
+  void ListViewButtonClick(std::int32_t controlId, std::int32_t tag);
+  void CaptionListViewButtons(QWidget* row);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TSettingsContainer& container_;
@@ -144,6 +162,7 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   QMenu* sectionMenu_ = nullptr;
   std::int32_t menuSection_ = -1;
   int updating_ = 0;
+  QPointer<QDialog> optionsList_;
   bool ownMemoHook_ = false;
   bool ownActionListHook_ = false;
 };
