@@ -265,13 +265,20 @@ TEST_F(AreaTest, WindowsLeftOpenOutliveTheArea) {
   QWidget mainWindow;  // the windows belong to it, not to the container's view
   view->setParent(&mainWindow);
   area->ButtonClick(3);
-  area->ButtonClick(1);
   QPointer<TSettingsContainerActionListEditorSpr> editor = area->LastEditor();
+  area->ButtonClick(2);  // a second editor, for a new list
+  QPointer<TSettingsContainerActionListEditorSpr> newList = area->LastEditor();
+  area->ButtonClick(1);
   QPointer<TSettingsContainerActionListNewActionDialogSpr> dialog = area->LastNewActionDialog();
-  ASSERT_TRUE(editor && dialog);
+  ASSERT_TRUE(editor && newList && dialog);
+  EXPECT_NE(editor, newList);
   view.reset();
   area = nullptr;
   EXPECT_TRUE(editor->SaveActionList());
+  newList->NameEdit()->setText("fresh");
+  EXPECT_TRUE(newList->SaveActionList());
+  EXPECT_TRUE(fs::exists(PathOf("fresh")));
+  newList->close();
   dialog->Chooser()->SetSelectedAction(kActNote);
   EXPECT_FALSE(dialog->AddAction());
   editor->close();

@@ -96,10 +96,11 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
 
 TActionListArea::~TActionListArea() {
   // Windows opened from here stay open for the user, no longer bound to this area.
-  if (editor_) {
-    editor_->OnDefaultActionListChange = nullptr;
-    editor_->OnListFileStored = nullptr;
-  }
+  for (const QPointer<TSettingsContainerActionListEditorSpr>& editor : editors_)
+    if (editor) {
+      editor->OnDefaultActionListChange = nullptr;
+      editor->OnListFileStored = nullptr;
+    }
   if (newAction_) newAction_->TargetOf = nullptr;
 }
 
@@ -220,14 +221,17 @@ void TActionListArea::SaveContent() {
 }
 
 void TActionListArea::OpenEditor(std::int32_t listType) {
-  // One editor per area: a second click brings the open one to the front.
-  if (editor_ && (listType != TSettingsContainerActionListEditorSpr::kTypeNew &&
-                  editor_->ActionListType() == listType &&
-                  (listType == kDefaultList || editor_->ActionListFile() == FilePath(name_)))) {
-    editor_->raise();
-    editor_->activateWindow();
-    return;
-  }
+  // One editor per stored list: asking again brings the open one to the front. New lists
+  // are never matched.
+  std::erase_if(editors_, [](const auto& editor) { return editor.isNull(); });
+  if (listType != TSettingsContainerActionListEditorSpr::kTypeNew)
+    for (const QPointer<TSettingsContainerActionListEditorSpr>& open : editors_)
+      if (open->ActionListType() == listType &&
+          (listType == kDefaultList || open->ActionListFile() == FilePath(name_))) {
+        open->raise();
+        open->activateWindow();
+        return;
+      }
   auto* editor = new TSettingsContainerActionListEditorSpr(window());
   editor->OnDefaultActionListChange = [this](TSettingsContainerActionListEditorSpr*, std::int32_t,
                                              const std::string& text) {
@@ -239,7 +243,7 @@ void TActionListArea::OpenEditor(std::int32_t listType) {
                                     const std::string& removedId) { ListFileStored(newId, removedId); };
   const std::string text = listType == kFileList ? FilePath(name_) : DefaultText();
   editor->Execute(0, controlId_, setup_.List, setup_.Folder, setup_.Extension, listType, text, {}, 0, viewMode_);
-  editor_ = editor;
+  editors_.emplace_back(editor);
 }
 
 void TActionListArea::ListFileStored(const std::string& newId, const std::string& removedId) {

@@ -81,7 +81,7 @@ class TActionListArea : public QWidget {
   TActionRows& Rows() noexcept { return rows_; }
   QPlainTextEdit* TextView() const noexcept { return memo_; }
   QPushButton* Button(std::int32_t tag) const;
-  TSettingsContainerActionListEditorSpr* LastEditor() const { return editor_; }
+  TSettingsContainerActionListEditorSpr* LastEditor() const { return editors_.empty() ? nullptr : editors_.back().data(); }
   TSettingsContainerActionListNewActionDialogSpr* LastNewActionDialog() const { return newAction_; }
 
   // Asked before a list is deleted (a Yes/Cancel question at first); shows a result.
@@ -113,7 +113,7 @@ class TActionListArea : public QWidget {
   const TBaseActionList* modelList_;
   QPlainTextEdit* memo_;
   std::vector<QPushButton*> buttons_;
-  QPointer<TSettingsContainerActionListEditorSpr> editor_;
+  std::vector<QPointer<TSettingsContainerActionListEditorSpr>> editors_;  // open ones, last opened last
   QPointer<TSettingsContainerActionListNewActionDialogSpr> newAction_;
 };
 
