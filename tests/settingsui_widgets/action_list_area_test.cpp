@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QTableView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -178,6 +180,39 @@ TEST_F(AreaTest, SavingTheContainerStoresEditedLists) {
   std::string stored;
   ASSERT_TRUE(ini.TryGetValue("lists", "default", stored));
   EXPECT_EQ(stored, "NOTE");
+}
+
+TEST_F(AreaTest, ContextMenuCommandsWorkOnTheSelectedRows) {
+  Write("c", "NOTE\r\nSET a:ALL 1\r\nSET b:ALL 2\r\n");
+  area->FillChooser();
+  struct Case {
+    std::int32_t tag;
+    std::vector<std::string> kept;  // first parameter of the rows left
+  };
+  for (const Case& c : {Case{5, {"", "2"}}, Case{6, {"1"}}, Case{7, {}}}) {
+    SCOPED_TRACE(c.tag);
+    Choose("default");
+    Choose("c.al");
+    ASSERT_EQ(area->Rows().Count(), 3);
+    area->RowsView()->selectRow(1);
+    area->MenuCommand(c.tag);
+    std::vector<std::string> kept;
+    for (const TActionRow& row : area->Rows().Rows) kept.push_back(row.Cells[2]);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_TRUE(area->Changed());
+    area->MenuCommand(13);  // discard: the file again, nothing written
+    EXPECT_FALSE(area->Changed());
+    EXPECT_EQ(area->Rows().Count(), 3);
+  }
+  EXPECT_EQ(Read(PathOf("c")), "NOTE\r\nSET a:ALL 1\r\nSET b:ALL 2\r\n");
+
+  // Copy the selected rows, paste them after the others.
+  area->RowsView()->selectRow(2);
+  area->MenuCommand(10);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "SET b:ALL 2\r\n");
+  area->MenuCommand(11);
+  EXPECT_EQ(area->Rows().Count(), 4);
+  EXPECT_TRUE(area->Changed());
 }
 
 TEST_F(AreaTest, RenamedListReplacesItsChooserItem) {

@@ -1,6 +1,10 @@
 #include "settingsui/widgets/action_list_area.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +18,7 @@
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
 #include "i18n/lang.h"
+#include "core/textshape.h"
 #include "i18n/languages.h"
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container.h"
@@ -88,6 +93,23 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
     return QuestionForm(title, question, Lang(242), Lang(249), "", "", false) == 6;
   };
   OnMessage = [](const std::string& title, const std::string& message) { MessageForm(title, message, "OK"); };
+  menu_ = new QMenu(this);
+  for (const std::int32_t tag : {1, 0, 10, 11, 0, 5, 6, 7, 0, 8, 9, 0, 13}) {
+    if (tag == 0) {
+      menu_->addSeparator();
+      continue;
+    }
+    QAction* item = menu_->addAction(QString());
+    item->setData(tag);
+    connect(item, &QAction::triggered, this, [this, tag] { tag == 1 ? ButtonClick(1) : MenuCommand(tag); });
+  }
+  for (QWidget* target : {static_cast<QWidget*>(table_), static_cast<QWidget*>(memo_)}) {
+    target->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(target, &QWidget::customContextMenuRequested, this, [this, target](const QPoint& at) {
+      PrepareMenu();
+      menu_->popup(target->mapToGlobal(at));
+    });
+  }
   FillChooser();
   SetLanguage();
   // Rows of the container take the height their control asks for.
@@ -332,12 +354,90 @@ void TActionListArea::ButtonClick(std::int32_t tag) {
   }
 }
 
+void TActionListArea::SyncSelection() {
+  for (TActionRow& row : rows_.Rows) row.Selected = false;
+  if (const QItemSelectionModel* selection = table_->selectionModel())
+    for (const QModelIndex& index : selection->selectedRows())
+      if (index.row() < rows_.Count()) rows_.Rows[static_cast<std::size_t>(index.row())].Selected = true;
+}
+
+void TActionListArea::PrepareMenu() {
+  SyncSelection();
+  const bool rows = viewMode_ == 0;
+  const bool any = rows && rows_.Count() > 0;
+  const bool selected = any && rows_.HasSelection();
+  for (QAction* item : menu_->actions()) {
+    switch (item->data().toInt()) {
+      case 5: case 10: item->setVisible(selected); break;
+      case 6: item->setVisible(selected && !rows_.AllSelected()); break;
+      case 7: item->setVisible(any); break;
+      case 8: item->setVisible(!rows); break;
+      case 9: item->setVisible(rows); break;
+      case 11: item->setVisible(rows && !QApplication::clipboard()->text().trimmed().isEmpty()); break;
+      case 13: item->setVisible(changed_); break;
+      default: break;
+    }
+  }
+}
+
+void TActionListArea::MenuCommand(std::int32_t tag) {
+  SyncSelection();
+  const std::int32_t before = rows_.Count();
+  switch (tag) {
+    case 5: rows_.DeleteSelected(); break;
+    case 6: rows_.DeleteUnselected(); break;
+    case 7: rows_.Clear(); break;
+    case 8: SetViewMode(0); return;
+    case 9: SetViewMode(1); return;
+    case 10: {
+      if (setup_.List == nullptr) return;
+      const std::string text = ActionListRowsToText(rows_, parseList_, true);
+      if (!TrimSides(text, true, true).empty()) QApplication::clipboard()->setText(QString::fromStdString(text));
+      return;
+    }
+    case 11:
+      if (setup_.List == nullptr) return;
+      LoadActionListRows(rows_, parseList_, QApplication::clipboard()->text().toStdString(), false);
+      break;
+    case 13:
+      changed_ = false;
+      Select(kind_, name_);
+      if (container_.OnCustomTabValueChange) container_.OnCustomTabValueChange(container_, controlId_, "", 0, 0);
+      return;
+    default:
+      return;
+  }
+  model_->Reset();
+  if (rows_.Count() != before) ContentEdited();
+}
+
 void TActionListArea::SetLanguage() {
   setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   buttons_[0]->setText(QString::fromStdString(Lang(897) + "..."));
   buttons_[1]->setText(QString::fromStdString(Lang(883) + "..."));
   buttons_[2]->setText(QString::fromStdString(Lang(32) + "..."));
   buttons_[3]->setText(QString::fromStdString(Lang(48)));
+  for (QAction* item : menu_->actions()) {
+    const std::int32_t tag = item->data().toInt();
+    std::string text;
+    switch (tag) {
+      case 1: text = Lang(897) + "..."; break;
+      case 5: text = Lang(60); break;
+      case 6: text = Lang(63); break;
+      case 7: text = Lang(58); break;
+      case 8: case 9: {
+        text = Lang(106);
+        const std::size_t at = text.find("<X>");
+        if (at != std::string::npos) text.replace(at, 3, Lang(tag == 8 ? 315 : 737));
+        break;
+      }
+      case 10: text = Lang(42); break;
+      case 11: text = Lang(43); break;
+      case 13: text = Lang(80); break;
+      default: continue;
+    }
+    item->setText(QString::fromStdString(text));
+  }
   model_->HeaderChanged();
   if (viewMode_ == 0 && setup_.List != nullptr) {
     for (TActionRow& row : rows_.Rows) {

@@ -21,6 +21,7 @@
 #include "settingsui/widgets/action_list_editor.h"
 #include "settingsui/widgets/new_action_dialog.h"
 
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -62,6 +63,12 @@ class TActionListArea : public QWidget {
   // Captions from the interface language, and its direction.
   void SetLanguage();
 
+  // Context-menu commands of the rows and the text by tag: 5 delete the selected rows, 6 the
+  // others, 7 all; 8 show as rows, 9 as text; 10 copy the selected rows, 11 paste rows;
+  // 13 discard changes (the current list loaded again).
+  void MenuCommand(std::int32_t tag);
+  QMenu* ContextMenu() const noexcept { return menu_; }
+
   // Buttons by tag: 1 new action, 2 new list, 3 edit the current list, 4 delete it.
   void ButtonClick(std::int32_t tag);
   // An editor stored a list file: the chooser gains it and loses the name it replaced.
@@ -93,6 +100,8 @@ class TActionListArea : public QWidget {
   void ShowContent(const std::string& text);
   void ContentEdited();
   void OpenEditor(std::int32_t listType);
+  void SyncSelection();
+  void PrepareMenu();
 
   TSettingsContainer& container_;
   std::int32_t controlId_;
@@ -113,6 +122,7 @@ class TActionListArea : public QWidget {
   const TBaseActionList* modelList_;
   QPlainTextEdit* memo_;
   std::vector<QPushButton*> buttons_;
+  QMenu* menu_;
   std::vector<QPointer<TSettingsContainerActionListEditorSpr>> editors_;  // open ones, last opened last
   QPointer<TSettingsContainerActionListNewActionDialogSpr> newAction_;
 };
