@@ -659,4 +659,14 @@ std::string TActionInputs::ActionCaption(const TBaseActionList& list, std::int32
   return caption + d->Keyword;
 }
 
+std::string ActionListTextWithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace orv

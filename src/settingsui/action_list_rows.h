@@ -69,6 +69,8 @@ std::string FixedScopeText(const TActionListActionDefinition& definition);
 
 void LoadActionListRows(TActionRows& rows, TBaseActionList& list, std::string_view text, bool replace);
 std::string ActionListRowsToText(const TActionRows& rows, const TBaseActionList& list, bool onlySelected);
+// Lines of an edited text ended by CR LF, as list files are written.
+std::string ActionListTextWithCrLf(const std::string& text);
 // One row as a line of text without line end; false for a row with no action.
 bool ActionRowToLine(const TActionRow& row, const TBaseActionList& list, std::string& line);
 bool ActionListRowsCanSwapParams(const TActionRows& rows, const TBaseActionList& list);

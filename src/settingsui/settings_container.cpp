@@ -684,6 +684,16 @@ void TSettingsContainer::ButtonClick(std::int32_t id) {
   if (OnButtonClick) OnButtonClick(*this, id);
 }
 
+std::string TSettingsContainer::GetActionListDefault(std::int32_t controlId) const {
+  const TSettingsContainerControl* row = UsedControl(controlId);
+  return row != nullptr && row->Kind == sckActionList ? row->ActionListDefault : std::string();
+}
+
+void TSettingsContainer::SetActionListDefault(std::int32_t controlId, std::string_view text) {
+  TSettingsContainerControl* row = UsedControl(controlId);
+  if (row != nullptr && row->Kind == sckActionList) row->ActionListDefault = std::string(text);
+}
+
 void TSettingsContainer::OpenMemoDialog(std::int32_t controlId, std::int32_t fontSize, std::string_view fontName) {
   const TSettingsContainerControl* row = UsedControl(controlId);
   if (!row || !OnOpenMemoDialog) return;

@@ -124,6 +124,7 @@ struct TSettingsContainerControl {
   bool Indent = false;
   std::int32_t GroupMarker = 0;  // 0 tab content; 1 in the check panel before; 2 in the collapsible panel before
   std::string Hint;              // hint shown by the view (set by the language-aware container)
+  std::string ActionListDefault;  // action-list area: the text of its default list ("default" key)
 };
 using TSettingsContainerControls = std::vector<TSettingsContainerControl>;
 
@@ -168,6 +169,9 @@ class TSettingsContainerView {
   // The interface language changed; the view re-captions what it draws from the text
   // table itself (unit names, alignment items, chooser items, ...).
   virtual void LanguageChanged(TLanguageId languageId) {}
+  // Before the container is saved: content edited in the view and not yet stored (the
+  // lists of action-list areas) is stored now.
+  virtual void SaveEditedContent() {}
 };
 
 class TSettingsContainer {
@@ -300,6 +304,9 @@ class TSettingsContainer {
   std::string GetValueStr(std::int32_t controlId, std::string_view defaultValue) const;
   std::int32_t GetValueInt(std::int32_t controlId, std::int32_t defaultValue) const noexcept;
   bool GetValueBool(std::int32_t controlId, bool defaultValue) const noexcept;
+  // The default list text of an action-list area (empty for other rows).
+  std::string GetActionListDefault(std::int32_t controlId) const;
+  void SetActionListDefault(std::int32_t controlId, std::string_view text);
 
   // Source 1: the integer is the value (the text follows from it); source 2: the text is the
   // value (the integer follows from it); any other: both as given. False for an id outside
@@ -355,10 +362,13 @@ class TSettingsContainer {
   // defaults where keys are missing; without it missing keys leave the values. A stored
   // value that names nothing (a code page, line-break setting or combo item that does not
   // exist) is not taken: the row keeps its value (its default when defaults are taken) and
-  // the value is listed in LoadProblems. The heights that scaleHeights concerns belong to
-  // action-list areas, which no description operation makes. No event fires.
+  // the value is listed in LoadProblems. An action-list area also takes its default list
+  // from the key "default" (emptied when missing and defaults are taken). The heights that
+  // scaleHeights concerns belong to action-list panels, whose height is fixed. No event fires.
   void LoadFromINI(const TDocINI& ini, bool takeDefaults, bool scaleHeights);
-  // Writes the keys; with skipDefaults a key whose value equals its default is not written.
+  // Writes the keys (first the view stores edited content); with skipDefaults a key whose
+  // value equals its default is not written. An action-list area's default list goes to
+  // "default" when not empty.
   void SaveToINI(TDocINI& ini, bool skipDefaults) const;
   // What the last LoadFromINI did not take, one text per value: section, key and value.
   const TStrArray& LoadProblems() const noexcept { return loadProblems_; }

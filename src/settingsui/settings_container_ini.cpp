@@ -24,6 +24,13 @@ void TSettingsContainer::LoadFromINI(const TDocINI& ini, bool takeDefaults, bool
       for (std::int32_t id = 0; id < ControlCount(); ++id) {
         TSettingsContainerControl& row = controls_[static_cast<std::size_t>(id)];
         if (!row.Used || row.TabIndex != tabId || !row.Store || row.INIKey.empty()) continue;
+        if (row.Kind == sckActionList) {
+          std::string list;
+          if (ini.TryGetValue(section, "default", list))
+            row.ActionListDefault = list;
+          else if (takeDefaults)
+            row.ActionListDefault.clear();
+        }
         std::string text;
         if (!ini.TryGetValue(section, row.INIKey, text)) {
           if (!takeDefaults) continue;
@@ -58,6 +65,7 @@ void TSettingsContainer::LoadFromINI(const TDocINI& ini, bool takeDefaults, bool
 }
 
 void TSettingsContainer::SaveToINI(TDocINI& ini, bool skipDefaults) const {
+  if (view_ != nullptr) view_->SaveEditedContent();
   for (std::int32_t tabId = 0; tabId < TabCount(); ++tabId) {
     const TSettingsContainerTab& tab = tabs_[static_cast<std::size_t>(tabId)];
     if (tab.INISection.empty()) continue;
@@ -70,8 +78,9 @@ void TSettingsContainer::SaveToINI(TDocINI& ini, bool skipDefaults) const {
       const bool listBox = SettingsControlKindInfo(row.Kind).Form == TSettingsValueForm::ListOrder;
       const std::string current = listBox ? JoinListOrder(id, false) : row.ValueStr;
       const std::string byDefault = listBox ? JoinListOrder(id, true) : row.DefaultStr;
-      if (skipDefaults && current == byDefault) continue;
-      ini.SetValue(tab.INISection, row.INIKey, current);
+      if (!(skipDefaults && current == byDefault)) ini.SetValue(tab.INISection, row.INIKey, current);
+      if (row.Kind == sckActionList && !row.ActionListDefault.empty())
+        ini.SetValue(tab.INISection, "default", row.ActionListDefault);
     }
   }
 }

@@ -201,5 +201,36 @@ TEST(SettingsIni, SaveSettingsStoredInEnglish) {
   EXPECT_EQ(s.ValFormat(), "<beibehalten>");
 }
 
+TEST(SettingsIni, ActionListAreaKeepsItsDefaultList) {
+  const auto describe = [](TSettingsContainer& c) {
+    c.AddTab("Lists", "lists", 0, true, true);
+    c.AddControl(sckActionList, 0, -1, "", true, "list", 0, 2, "default", false, false);
+  };
+  TSettingsContainer saved;
+  describe(saved);
+  saved.SetActionListDefault(0, "NOTE\r\nSET k:ALL \"a b\"\r\n");
+  ASSERT_TRUE(saved.SetValue(0, "b.al", 3, false, 0));
+  TDocINI ini;
+  saved.SaveToINI(ini, true);
+  TDocINI reread;
+  ASSERT_TRUE(reread.ParseText(Text(ini)));
+
+  TSettingsContainer loaded;
+  describe(loaded);
+  loaded.LoadFromINI(reread, true, false);
+  EXPECT_EQ(loaded.GetActionListDefault(0), saved.GetActionListDefault(0));
+  EXPECT_EQ(loaded.GetValueStr(0, ""), "b.al");
+
+  // Missing: emptied when defaults are taken, kept otherwise.
+  TDocINI empty;
+  loaded.LoadFromINI(empty, false, false);
+  EXPECT_EQ(loaded.GetActionListDefault(0), saved.GetActionListDefault(0));
+  loaded.LoadFromINI(empty, true, false);
+  EXPECT_EQ(loaded.GetActionListDefault(0), "");
+  TDocINI none;
+  loaded.SaveToINI(none, false);
+  EXPECT_EQ(Text(none).find("default="), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orv

@@ -27,12 +27,12 @@ struct RowKindsTest : ::testing::Test {
   TSettingsContainer model;
 };
 
-TEST_F(RowKindsTest, EveryKindButTheActionListGetsAControl) {
+TEST_F(RowKindsTest, EveryKindGetsAControl) {
   TSettingsContainerWidget view(model);
   model.CreateControls();
   for (std::int32_t kind = 0; kind < kSettingsControlKindCount; ++kind) {
     SCOPED_TRACE(kind);
-    EXPECT_EQ(view.RowControl(kind) != nullptr, kind != sckActionList);
+    EXPECT_NE(view.RowControl(kind), nullptr);
     const TSettingsCaptionPlace place = SettingsControlKindInfo(kind).Caption;
     const bool labelled = place == TSettingsCaptionPlace::Label || place == TSettingsCaptionPlace::LabelIndented ||
                           place == TSettingsCaptionPlace::MultiLabel;

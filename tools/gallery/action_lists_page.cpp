@@ -13,6 +13,9 @@
 #include "settingsui/widgets/memo_dialog.h"
 #include "settingsui/widgets/new_action_dialog.h"
 #include "settingsui/widgets/options_list_dialog.h"
+#include "controls/id_combo_box.h"
+#include "settingsui/settings_container_spr.h"
+#include "settingsui/widgets/settings_container_widget.h"
 #include "textfiles/textfile.h"
 
 namespace {
@@ -54,10 +57,28 @@ int RunActionListsPage(int argc, char** argv) {
   if (folder.empty()) folder = (std::filesystem::temp_directory_path() / "actionlists/").string();
   const std::string first = SampleLists(folder);
   static orv::TMorvelActionList list;
-    static orv::TActionRows rows;
+  static orv::TActionRows rows;
 
   QWidget* window = nullptr;
-  if (what == "memo") {
+  if (what == "area") {
+    // A container with an action-list area and a memo row, as an owner would describe them.
+    static orv::TSettingsContainerSpr container;
+    container.AddTab(878, "actions", 0, true, true);
+    container.AddControl(orv::sckActionList, 0, -1, "", true, "list", 1, 2, "default", false, false);
+    container.AddControl(orv::sckMemoWithLabel, 0, 737, "", true, "notes", 2, 0, "", true, false);
+    auto* view = new orv::TSettingsContainerWidget(container);
+    view->ActionListArea = [folder](std::int32_t) {
+      return orv::TActionListAreaSetup{&list, folder, std::string(orv::kActionListExtension)};
+    };
+    container.CreateControls();
+    container.SetTabActive(0, true);
+    container.SetTabOpen(0, true);
+    container.SetLanguage(rtl ? orv::kLangIdAR : orv::kLangIdEN);
+    (void)container.SetValueFromStr(2, "first line\nsecond line", true);
+    if (auto* area = view->ActionListAreaOf(1)) area->Chooser()->setCurrentIndex(1);
+    view->resize(760, 420);
+    window = view;
+  } else if (what == "memo") {
     window = orv::ShowSettingsContainerMemoDialog(0, "", "first line\nsecond line", "", 0, nullptr);
   } else if (what == "options") {
     orv::TSettingsContainerVirtualListViewDialog dialog;

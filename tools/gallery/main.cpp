@@ -6,7 +6,7 @@
 // the code page choosers and character maps (and the code page dialog, also mirrored, or the
 // map's tool window), --options the option tabs of a conversion and the save-settings panel,
 // --folder-dialog [rtl|plain] the folder selection dialog with its filter column,
-// --actionlists [editor|text|new|memo|options] [rtl] the action-list windows.
+// --actionlists [editor|text|new|memo|options|area] [rtl] the action-list windows.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>

@@ -52,17 +52,6 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
-// Lines of a memo ended by CR LF, as list files are written.
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
-    out += text[i];
-  }
-  return out;
-}
-
 // Cells hold list syntax (keywords, "1:ALL", "-cd"): written left to right also in a
 // mirrored view, where they are aligned to the right.
 class TLeftToRightCells : public QStyledItemDelegate {
@@ -438,7 +427,7 @@ void TSettingsContainerActionListEditorSpr::ApplyInputs(std::int32_t rowTag) {
 
 std::string TSettingsContainerActionListEditorSpr::Content() const {
   if (view_ == 0) return list_ == nullptr ? std::string() : ActionListRowsToText(rows_, *list_, false);
-  return WithCrLf(memo_->toPlainText().toStdString());
+  return ActionListTextWithCrLf(memo_->toPlainText().toStdString());
 }
 
 void TSettingsContainerActionListEditorSpr::SetDialogMode(std::int32_t view) {

@@ -4,12 +4,16 @@
 #include <QButtonGroup>
 #include <QColor>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <string>
 
@@ -27,6 +31,8 @@
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
+#include "settingsui/widgets/memo_dialog.h"
+#include "settingsui/widgets/options_list_dialog.h"
 
 namespace orv {
 namespace {
@@ -48,6 +54,16 @@ bool WheelScrollsPage(std::int32_t kind) {
   return (kind >= sckLabel && kind <= sckButton) || (kind >= sckCheckBox && kind <= sckRadioGroupButton) ||
          (kind >= sckColorEdit && kind <= sckEditWithButton);
 }
+
+// A memo row: its plus button sits in a margin beside the text, on the side the text
+// ends.
+class TMemoRow : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+  void SetButtonMargin(bool rightToLeft, int width) {
+    setViewportMargins(rightToLeft ? width : 0, 0, rightToLeft ? 0 : width, 0);
+  }
+};
 
 }  // namespace
 
@@ -77,10 +93,42 @@ TSettingsContainerWidget::TSettingsContainerWidget(TSettingsContainer& container
   CodePageChooser = DefaultCodePageChooser();
   container_.SetView(this);
   for (std::int32_t i = 0; i < container_.TabCount(); ++i) TabAdded(i);
+  if (!container_.OnOpenMemoDialog) {
+    ownMemoHook_ = true;
+    container_.OnOpenMemoDialog = [this](std::int32_t controlId, const std::string& title, std::int32_t fontSize,
+                                         const std::string& fontName, const std::string& text) {
+      // The window may outlive this widget, never the container.
+      TSettingsContainer& container = container_;
+      (void)ShowSettingsContainerMemoDialog(
+          controlId, title, text, fontName, fontSize,
+          [&container](TSettingsContainerMemoDialogSpr*, std::int32_t id, const std::string& edited) {
+            container.ApplyMemoText(id, edited);
+          },
+          window());
+    };
+  }
+  if (!container_.OnActionListSelect) {
+    ownActionListHook_ = true;
+    container_.OnActionListSelect = [this](std::int32_t controlId, std::int32_t kind, const std::string& name) {
+      TActionListArea* area = ActionListAreaOf(controlId);
+      return area != nullptr && area->Select(kind, name);
+    };
+  }
 }
 
 TSettingsContainerWidget::~TSettingsContainerWidget() {
   if (container_.View() == this) container_.SetView(nullptr);
+  if (ownMemoHook_) container_.OnOpenMemoDialog = nullptr;
+  if (ownActionListHook_) container_.OnActionListSelect = nullptr;
+}
+
+TActionListArea* TSettingsContainerWidget::ActionListAreaOf(std::int32_t controlId) const {
+  return dynamic_cast<TActionListArea*>(RowControl(controlId));
+}
+
+QWidget* TSettingsContainerWidget::MemoDialogButton(std::int32_t controlId) const {
+  QWidget* memo = RowControl(controlId);
+  return memo == nullptr ? nullptr : memo->findChild<QToolButton*>(QStringLiteral("memo_plus"));
 }
 
 QWidget* TSettingsContainerWidget::RowControl(std::int32_t controlId) const {
@@ -314,6 +362,31 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = edit;
       break;
     }
+    case sckListViewButtons: {
+      // Four buttons, tags 1 to 4; the first opens the options-list window.
+      auto* buttons = new QWidget(parent);
+      auto* line = new QHBoxLayout(buttons);
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(4);
+      for (std::int32_t tag = 1; tag <= 4; ++tag) {
+        auto* button = new QPushButton(buttons);
+        button->setObjectName(QStringLiteral("lv_button%1").arg(tag));
+        QObject::connect(button, &QPushButton::clicked, buttons,
+                         [this, controlId, tag] { ListViewButtonClick(controlId, tag); });
+        line->addWidget(button);
+      }
+      line->addStretch(1);
+      CaptionListViewButtons(buttons);
+      buttons->setFixedHeight(buttons->sizeHint().height());
+      made.Control = buttons;
+      break;
+    }
+    case sckActionList: {
+      TActionListAreaSetup setup;
+      if (ActionListArea) setup = ActionListArea(controlId);
+      made.Control = new TActionListArea(container_, controlId, setup, parent);
+      break;
+    }
     case sckCodePageChooser:
       if (CodePageChooser.Create) {
         made.Control = CodePageChooser.Create(*this, controlId, parent);
@@ -323,11 +396,22 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     case sckMemo:
     case sckMemoWithLabel:
       if (row.Kind != sckCodePageChooser) {
-        auto* memo = new QPlainTextEdit(parent);
+        auto* memo = new TMemoRow(parent);
         memo->setTabChangesFocus(!container_.WantTabs());
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
                          [memo, report] { report(gui::FromQ(memo->toPlainText()), 0); });
         memo->setMinimumHeight(35);
+        // The plus button in the top corner opens the memo window.
+        auto* plus = new QToolButton(memo);
+        plus->setObjectName(QStringLiteral("memo_plus"));
+        plus->setText(QStringLiteral("+"));
+        plus->setAutoRaise(true);
+        plus->setFixedSize(18, 18);
+        plus->setCursor(Qt::ArrowCursor);
+        QObject::connect(plus, &QToolButton::clicked, memo, [this, memo, controlId] {
+          container_.OpenMemoDialog(controlId, memo->font().pointSize(), gui::FromQ(memo->font().family()));
+        });
+        memo->installEventFilter(this);
         made.Control = memo;
         break;
       }
@@ -345,8 +429,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       }
       [[fallthrough]];
     default:
-      if (info.Form == TSettingsValueForm::None || info.Form == TSettingsValueForm::ListOrder ||
-          row.Kind == sckActionList) {
+      if (info.Form == TSettingsValueForm::None || info.Form == TSettingsValueForm::ListOrder) {
         made.Control = new QWidget(parent);  // nothing to edit here
         made.Control->setFixedHeight(0);
         break;
@@ -424,7 +507,7 @@ void TSettingsContainerWidget::CreateRows() {
   std::map<std::int32_t, QButtonGroup*> groups;
   for (std::int32_t id = 0; id < container_.ControlCount(); ++id) {
     const TSettingsContainerControl* row = container_.FindControl(id);
-    if (!row || !row->Used || rows_.count(id) || row->Kind == sckActionList) continue;
+    if (!row || !row->Used || rows_.count(id)) continue;
     QWidget* parent = ContentOf(row->TabIndex);
     if (!parent) continue;
     if (row->GroupMarker != 0 && groupParent && lastPanel >= 0) parent = groupParent;
@@ -608,6 +691,8 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
     if (auto* chooser = dynamic_cast<TAdvancedLineBreakComboBox*>(made.Control)) chooser->RefreshItems();
     if (container_.FindControl(id)->Kind == sckCodePageChooser && CodePageChooser.LanguageChanged)
       CodePageChooser.LanguageChanged(made.Control, languageId);
+    if (auto* area = dynamic_cast<TActionListArea*>(made.Control)) area->SetLanguage();
+    if (container_.FindControl(id)->Kind == sckListViewButtons) CaptionListViewButtons(made.Control);
   }
   --updating_;
   if (sectionMenu_) {
@@ -615,6 +700,33 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
     sectionMenu_->actions()[1]->setText(gui::ToQ(Text(54)));
   }
   ApplyDirection(languageId);
+}
+
+void TSettingsContainerWidget::CaptionListViewButtons(QWidget* row) {
+  const std::string captions[] = {Text(680) + "...", Text(32) + "...", Text(60), Text(58)};
+  for (std::int32_t tag = 1; tag <= 4; ++tag)
+    if (auto* button = row->findChild<QPushButton*>(QStringLiteral("lv_button%1").arg(tag)))
+      button->setText(gui::ToQ(captions[tag - 1]));
+}
+
+void TSettingsContainerWidget::ListViewButtonClick(std::int32_t controlId, std::int32_t tag) {
+  const TSettingsContainerControl* row = container_.FindControl(controlId);
+  if (row == nullptr || tag != 1) return;  // the other buttons act on a list view of the owner's
+  TSettingsContainerVirtualListViewDialog dialog(window());
+  const std::vector<TSettingsListViewColumn> columns =
+      ListViewColumns ? ListViewColumns(row->ValueInt) : std::vector<TSettingsListViewColumn>{};
+  for (const TSettingsListViewColumn& column : columns) {
+    // Column type 0 (check box) is entry kind 2, type 1 (text) kind 1, type 2 kind 0.
+    const std::int32_t kind = column.Type == 0 ? 2 : column.Type == 1 ? 1 : 0;
+    dialog.AddItem(kind, container_.OnGetText ? container_.OnGetText(column.CaptionId) : std::string(), "1");
+  }
+  dialog.Execute();
+  optionsList_ = dialog.Window();
+}
+
+void TSettingsContainerWidget::SaveEditedContent() {
+  for (const auto& [id, made] : rows_)
+    if (auto* area = dynamic_cast<TActionListArea*>(made.Control)) area->SaveContent();
 }
 
 void TSettingsContainerWidget::ApplyDirection(TLanguageId languageId) {
@@ -683,6 +795,17 @@ void TSettingsContainerWidget::AddWheelScroll(QWidget* widget) {
 }
 
 bool TSettingsContainerWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) {
+    // Keeps a memo's plus button in its top corner, left of a vertical scroll bar.
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
+      if (auto* plus = memo->findChild<QToolButton*>(QStringLiteral("memo_plus"))) {
+        const int bar = memo->verticalScrollBar()->isVisible() ? memo->verticalScrollBar()->width() : 0;
+        const bool rtl = memo->layoutDirection() == Qt::RightToLeft;
+        plus->move(rtl ? 2 + bar : memo->width() - plus->width() - 2 - bar, 2);
+        if (auto* row = dynamic_cast<TMemoRow*>(memo)) row->SetButtonMargin(rtl, plus->width() + 2);
+      }
+  }
+  if (qobject_cast<QPlainTextEdit*>(watched)) return gui::TWinControl::eventFilter(watched, event);  // memos keep the wheel
   if (event->type() != QEvent::Wheel) return gui::TWinControl::eventFilter(watched, event);
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {

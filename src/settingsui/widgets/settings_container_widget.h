@@ -18,6 +18,12 @@
 // button (kind 36) opens the folder selection dialog in the row's folder; the folder chosen
 // with OK becomes the row's value.
 //
+// Unless the owner set them, the widget fills the container's dialog hooks: the plus button
+// of a memo row (kinds 11 and 12) opens the memo window, whose edits reach the row at once
+// (ApplyMemoText); OnActionListSelect loads a list into an action-list area (kind 44, built
+// from the ActionListArea hook). The first button of a list view's button row (kind 40)
+// opens the options-list window with an entry per column the ListViewColumns hook names.
+//
 // Section tabs carry a context menu ("Activate all", "Deactivate all") on their header. The
 // mouse wheel over tab headers, captions, labels, check boxes and buttons scrolls the
 // nearest QAbstractScrollArea that holds the widget by minus the wheel delta / 10 pixels;
@@ -27,6 +33,8 @@
 // is destroyed; the container must outlive it.
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -36,6 +44,8 @@
 
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container.h"
+#include "settingsui/widgets/action_list_area.h"
+
 
 class QLabel;
 class QMenu;
@@ -65,6 +75,13 @@ struct TCodePageChooserHook {
 
 TCodePageChooserHook DefaultCodePageChooser();
 
+// A column of a list view (kind 38): its type (0 check box, 1 text, 2 multi-line text)
+// and the text id of its caption.
+struct TSettingsListViewColumn {
+  std::int32_t Type = 1;
+  std::int32_t CaptionId = -1;
+};
+
 class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContainerView {
  public:
   explicit TSettingsContainerWidget(TSettingsContainer& container, QWidget* parent = nullptr);
@@ -76,6 +93,19 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   TCodePageChooserHook CodePageChooser;
   // Called with the folder dialog of an edit-with-button row (kind 36) before it opens.
   std::function<void(TDirSelectDialog& dialog)> OnFolderDialogShowing;
+  // The model, folder and extension of an action-list area (kind 44); set before
+  // CreateControls. Without it an area has no action model and shows its lists as text.
+  std::function<TActionListAreaSetup(std::int32_t controlId)> ActionListArea;
+  // The columns of a list view (kind 38), asked when the first button of its button row
+  // (kind 40, whose value is the list view's id) opens the options-list window.
+  std::function<std::vector<TSettingsListViewColumn>(std::int32_t listViewId)> ListViewColumns;
+  // The options-list window the first button of a list view's button row opened last.
+  QDialog* LastOptionsListWindow() const { return optionsList_; }
+
+  // The action-list area of a kind-44 row (none for other rows).
+  TActionListArea* ActionListAreaOf(std::int32_t controlId) const;
+  // The plus button of a memo row (none for other rows).
+  QWidget* MemoDialogButton(std::int32_t controlId) const;
 
   // The row's main control and caption label (none before the rows exist).
   QWidget* RowControl(std::int32_t controlId) const;
@@ -104,6 +134,7 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   void RowCaptionChanged(std::int32_t controlId) override;
   void ContainerOptionsChanged() override;
   void LanguageChanged(TLanguageId languageId) override;
+  void SaveEditedContent() override;
 
  private:
   struct TTabWidgets {
@@ -121,6 +152,8 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   std::string Text(std::int32_t textId) const;
   void AddWheelScroll(QWidget* widget);
   void AddSectionMenu(std::int32_t tabId, const TTabWidgets& made);
+  void ListViewButtonClick(std::int32_t controlId, std::int32_t tag);
+  void CaptionListViewButtons(QWidget* row);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TSettingsContainer& container_;
@@ -129,6 +162,9 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   QMenu* sectionMenu_ = nullptr;
   std::int32_t menuSection_ = -1;
   int updating_ = 0;
+  QPointer<QDialog> optionsList_;
+  bool ownMemoHook_ = false;
+  bool ownActionListHook_ = false;
 };
 
 }  // namespace orv
