@@ -45,7 +45,7 @@ class TActionRowsModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   // The rows changed as a whole.
   void Reset();
-  void HeaderChanged() { emit headerDataChanged(Qt::Horizontal, 0, kActionRowCells - 1); }
+  void HeaderChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, kActionRowCells - 1); }
   std::function<void()> OnCellEdited;
 
  private:
