@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/paths.h"
+#include "core/textshape.h"
 #include "platform/utf8.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
@@ -145,6 +146,43 @@ std::string ReadConfigFileKey(const TConfigPlaces& places, std::string_view file
 
 std::string LanguageFileText(TLanguageId languageId) {
   return "lang=" + utf8::LowerCase(LanguageIdToCode(languageId));
+}
+
+TLanguageId ChooseStartLanguage(std::string_view stored, std::string_view systemName, std::string_view systemFallback,
+                                const TLanguageSet& admitted) {
+  std::string a(stored), b;
+  if (TrimSides(a, true, true).empty()) {
+    a = systemName;
+    b = systemFallback;
+  }
+  const auto head = [](std::string& code) {
+    for (char& c : code)
+      if (c == '_') c = '-';
+    const std::size_t dash = code.find('-');
+    if (dash != std::string::npos) code = TrimSides(code.substr(0, dash), true, true);
+  };
+  head(a);
+  head(b);
+  const std::string search = utf8::LowerCase(" " + a + " " + b + " ");
+  struct TCode {
+    const char* Code;
+    TLanguages Member;
+    TLanguageId Id;
+  };
+  // Bosnian is tested twice: the second test gives it precedence over the codes between.
+  static constexpr TCode kOrder[] = {
+      {"da", langDA, kLangIdDA}, {"pt", langPTBR, kLangIdPTBR}, {"es", langES, kLangIdES},
+      {"de", langDE, kLangIdDE}, {"fr", langFR, kLangIdFR},     {"zh", langZHSIMP, kLangIdZHSIMP},
+      {"ru", langRU, kLangIdRU}, {"nl", langNL, kLangIdNL},     {"it", langIT, kLangIdIT},
+      {"ja", langJA, kLangIdJA}, {"ko", langKO, kLangIdKO},     {"pl", langPL, kLangIdPL},
+      {"bg", langBG, kLangIdBG}, {"sr", langSR, kLangIdSR},     {"bs", langBS, kLangIdBS},
+      {"hu", langHU, kLangIdHU}, {"ar", langAR, kLangIdAR},     {"tr", langTR, kLangIdTR},
+      {"sv", langSV, kLangIdSV}, {"bs", langBS, kLangIdBS},
+  };
+  TLanguageId id = kLangIdEN;
+  for (const TCode& c : kOrder)
+    if (search.find(c.Code) != std::string::npos && admitted.Contains(c.Member)) id = c.Id;
+  return id;
 }
 
 TLanguageId LanguageCodeToId(std::string_view code) {

@@ -90,6 +90,12 @@ TLanguageId LanguageCodeToId(std::string_view code);
 // The code stored in the language file: the program folder's file wins, the configuration
 // folder's is read only when that gives nothing. Empty without a file or a "lang=" line.
 std::string ReadLanguageFileCode(const TConfigPlaces& places);
+// The interface language at start: the stored code, or when none is stored the system's
+// language name and its fallback ("de_DE", "de"). The part before "-" or "_" of each is
+// searched, lower-cased, for the two-letter codes of the admitted languages; a later code in
+// the test order wins over an earlier one. English (0) when none is found.
+TLanguageId ChooseStartLanguage(std::string_view stored, std::string_view systemName, std::string_view systemFallback,
+                                const TLanguageSet& admitted);
 
 // ---- Portable mode
 

@@ -172,6 +172,37 @@ TEST(LanguageFile, ReadingTable) {
   }
 }
 
+TEST(LanguageFile, StartLanguageFromStoredCodeOrSystem) {
+  const TLanguageSet admitted = {langEN, langDE, langES, langFR, langPL, langTR, langBG,
+                                 langRU, langAR, langJA, langZHSIMP};
+  const struct {
+    const char* stored;
+    const char* system;
+    const char* fallback;
+    TLanguageId expected;
+  } cases[] = {
+      {"de", "fr_FR", "fr", kLangIdDE},        // the stored code wins over the system
+      {"DE", "", "", kLangIdDE},               // compared in lower case
+      {" de-AT ", "", "", kLangIdDE},          // the part before "-"
+      {"it", "de_DE", "de", kLangIdEN},        // not admitted: English, not the system's
+      {"", "pt_BR", "pt", kLangIdEN},          // Portuguese is not admitted
+      {"", "zh_CN", "zh", kLangIdZHSIMP},
+      {"", "ar_EG", "ar", kLangIdAR},
+      {"", "C", "", kLangIdEN},
+      {"", "en_US", "en", kLangIdEN},
+      {"zhsimp", "", "", kLangIdZHSIMP},       // the codes the language file writes
+      {"de fr", "", "", kLangIdFR},            // several codes: the later test wins
+      {"", "de_DE", "", kLangIdDE},            // no fallback code
+      {"", "", "ja", kLangIdJA},               // only the fallback
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ChooseStartLanguage(c.stored, c.system, c.fallback, admitted), c.expected)
+        << "'" << c.stored << "' '" << c.system << "' '" << c.fallback << "'";
+  // Bosnian is tested last as well: it beats the codes tested after its first test.
+  EXPECT_EQ(ChooseStartLanguage("bs hu", "", "", TLanguageSet::All()), kLangIdBS);
+  EXPECT_EQ(ChooseStartLanguage("hu", "", "", TLanguageSet::All()), kLangIdHU);
+}
+
 TEST(LanguageFile, ProgramFolderFileStaysAndWinsAfterSwitchingBack) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QLocale>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QShowEvent>
 
+#include "app/config_folder.h"
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/detail/desktop_open.h"
@@ -262,7 +265,7 @@ void TMainWindow::BuildWindow() {
   filesLabel_ = BoldLabel(left);
   filesLabel_->setObjectName(QStringLiteral("la_files"));
   Place(filesLabel_, gui::TAlign::alTop, 10, 10, 10, 7).SetAutoSize(true);
-  auto* filesBottom = new TRawPanel(left);
+  auto* filesBottom = filesBottom_ = new TRawPanel(left);
   filesBottom->setObjectName(QStringLiteral("pa_files_bottom"));
   Place(filesBottom, gui::TAlign::alBottom, 0, 0, 0, 0).SetAutoSize(true);
   const struct {
@@ -292,7 +295,7 @@ void TMainWindow::BuildWindow() {
   changesLabel_ = BoldLabel(right);
   changesLabel_->setObjectName(QStringLiteral("la_changes"));
   Place(changesLabel_, gui::TAlign::alTop, 7, 10, 10, 5).SetAutoSize(true);
-  auto* actionsBottom = new TRawPanel(right);
+  auto* actionsBottom = actionsBottom_ = new TRawPanel(right);
   actionsBottom->setObjectName(QStringLiteral("pa_actions_bottom"));
   Place(actionsBottom, gui::TAlign::alBottom, 0, 0, 0, 0).SetAutoSize(true);
   convertButton_ = new QPushButton(actionsBottom);
@@ -388,6 +391,32 @@ void TMainWindow::BuildMenus() {
   tools->setObjectName(QStringLiteral("m_tools"));
   menus_["m_tools"] = tools;
   AddAction(tools, "m_tools_charmap", QKeySequence(Qt::CTRL | Qt::Key_M), &TMainWindow::ShowCharMap);
+  QMenu* settings = menuBar()->addMenu(QString());
+  settings->setObjectName(QStringLiteral("m_settings"));
+  menus_["m_settings"] = settings;
+  BuildLanguageMenu(settings);
+}
+
+void TMainWindow::BuildLanguageMenu(QMenu* parent) {
+  QMenu* menu = parent->addMenu(QString());
+  menu->setObjectName(QStringLiteral("m_settings_language"));
+  menus_["m_settings_language"] = menu;
+  languageGroup_ = new QActionGroup(menu);
+  for (std::int32_t p = 0; p < kLanguageListLength; ++p) {
+    const auto position = static_cast<TLanguages>(p);
+    if (!settings_->Languages.Contains(position)) continue;
+    const TLanguageId id = LanguageIdAtListPosition(position);
+    QAction* action = menu->addAction(Q(LanguageNameAtListPosition(position)));
+    action->setObjectName(Q("m_language_" + LanguageIdToIsoCode(id)));
+    action->setCheckable(true);
+    action->setData(id);
+    languageGroup_->addAction(action);
+    actions_["m_language_" + LanguageIdToIsoCode(id)] = action;
+    QObject::connect(action, &QAction::triggered, this, [this, id] { SetLanguage(id); });
+  }
+  menu->addSeparator();
+  QAction* save = AddAction(menu, "m_settings_savelanguage", {}, nullptr);
+  QObject::connect(save, &QAction::triggered, this, [this] { (void)settings_->SaveLanguageFile(true); });
 }
 
 QAction* TMainWindow::Action(const std::string& name) const {
@@ -400,8 +429,24 @@ QPushButton* TMainWindow::Button(const std::string& name) const {
   return it == buttons_.end() ? nullptr : it->second;
 }
 
+TLanguageId TMainWindow::StartLanguage() const {
+  const QLocale system = QLocale::system();
+  return ChooseStartLanguage(ReadLanguageFileCode(settings_->Places()), system.name().toStdString(),
+                             QLocale::languageToCode(system.language()).toStdString(), settings_->Languages);
+}
+
+void TMainWindow::SetLanguage(TLanguageId id) {
+  if (CurrentLanguageId() != id) LoadLanguage(id);
+  settings_->SetLanguage(id);
+  settings_->SetContainersLanguage(id);
+  UpdateConverterSettings(*engine_, *options_);
+  ApplyLanguage();
+}
+
 void TMainWindow::Start(const TStrArray& parameters) {
-  const TLanguageId language = CurrentLanguageId();
+  const TLanguageId language = StartLanguage();
+  if (CurrentLanguageId() != language) LoadLanguage(language);
+  settings_->SetLanguage(language);
   list_->SetLanguage(language);
   options_->SetLanguage(language);
   save_->SetLanguage(language);
@@ -416,6 +461,11 @@ void TMainWindow::ApplyLanguage() {
   const auto dots = [](int id) { return Lang(id) + "..."; };
   menus_["m_file"]->setTitle(Q(Lang(10)));
   menus_["m_tools"]->setTitle(Q(Lang(974)));
+  menus_["m_settings"]->setTitle(Q(Lang(12)));
+  menus_["m_settings_language"]->setTitle(Q(Lang(978)));
+  actions_["m_settings_savelanguage"]->setText(Q(Lang(989)));
+  const TLanguageId language = CurrentLanguageId();
+  for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toInt() == language);
   const std::pair<const char*, std::string> captions[] = {
       {"m_convert", Lang(273)},          {"m_addfiles", dots(674)},       {"m_searchdir", dots(681)},
       {"m_removeselected", Lang(71)},    {"m_removenotselected", Lang(72)}, {"m_removeall", Lang(59)},
@@ -431,6 +481,14 @@ void TMainWindow::ApplyLanguage() {
   list_->SetColumnCaption(flvColPath, 0, Lang(302));
   list_->SetColumnCaption(flvColCustomDynamicContent, 0, Lang(303));
   RefreshFileCount();
+  // Right to left: the panels of both sides mirror their children; the option tabs mirror
+  // themselves, so nothing above them flips all levels.
+  for (gui::TWinControl* panel : {static_cast<gui::TWinControl*>(splitter_->GetSide(0)),
+                                  static_cast<gui::TWinControl*>(splitter_->GetSide(1)),
+                                  static_cast<gui::TWinControl*>(filesBottom_),
+                                  static_cast<gui::TWinControl*>(actionsBottom_)})
+    (void)ApplyLanguageDirection(*panel, language, false);
+  menuBar()->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TMainWindow::RefreshFileCount() {

@@ -19,8 +19,10 @@
 #include <string>
 
 #include "core/types.h"
+#include "i18n/languages.h"
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -40,6 +42,7 @@ class TSettingsContainerWidget;
 class TSettingsLayoutPanel;
 class TSettingsObj;
 class TSplitterPanel;
+class TRawPanel;
 
 class TMainWindow : public QMainWindow {
  public:
@@ -95,6 +98,12 @@ class TMainWindow : public QMainWindow {
   void RefreshFileCount();
   std::string TargetPathOf(std::int64_t index) const;
   void ApplyLanguage();
+  // Switches the interface language at run time: the texts, the registered containers, the
+  // window's captions and its direction (Arabic mirrors the window).
+  void SetLanguage(TLanguageId id);
+  // The language at start: "lang.cfg", else the system's language; English when neither
+  // names an admitted language.
+  TLanguageId StartLanguage() const;
 
   // Splits local paths into files and folders and adds them as a drop does.
   void AddDroppedPaths(const TStrArray& paths);
@@ -109,6 +118,7 @@ class TMainWindow : public QMainWindow {
   void CreateObjects();
   void BuildWindow();
   void BuildMenus();
+  void BuildLanguageMenu(QMenu* parent);
   void SetCommandsEnabled(bool enabled);
   QAction* AddAction(QMenu* menu, const std::string& name, const QKeySequence& shortcut, void (TMainWindow::*slot)());
 
@@ -123,6 +133,9 @@ class TMainWindow : public QMainWindow {
 
   TSplitterPanel* splitter_ = nullptr;
   QLabel* filesLabel_ = nullptr;
+  TRawPanel* filesBottom_ = nullptr;
+  TRawPanel* actionsBottom_ = nullptr;
+  QActionGroup* languageGroup_ = nullptr;
   QLabel* changesLabel_ = nullptr;
   TFileListWidget* listView_ = nullptr;
   TSettingsContainerWidget* optionsView_ = nullptr;

@@ -1,0 +1,164 @@
+// The main window's interface language: chosen at start from the language file, switched at
+// run time from the settings menu (every caption follows, Arabic mirrors the window), and
+// stored with "Save Language".
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "app/config_folder.h"
+#include "app/gui/main_window.h"
+#include "app/settings_obj.h"
+#include "common/test_util.h"
+#include "controls/qt_env.h"
+#include "controls/splitter_panel.h"
+#include "filelist/file_list.h"
+#include "filelist/widgets/file_list_widget.h"
+#include "i18n/lang.h"
+#include "i18n/program_texts.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    static const bool once = (InitProgramTexts(), true);
+    (void)once;
+    LoadLanguage(kLangIdEN);
+    char pattern[] = "/tmp/orv_winlang_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+    fs::create_directories(dir + "/config");
+    fs::create_directories(dir + "/program");
+    places = {dir + "/program/", dir + "/config/"};
+    window = NewWindow();
+  }
+  void TearDown() override {
+    window.reset();
+    LoadLanguage(kLangIdEN);
+    fs::remove_all(dir);
+  }
+  std::unique_ptr<TMainWindow> NewWindow() {
+    auto w = std::make_unique<TMainWindow>();
+    w->Settings().SetPlaces(places);
+    w->Settings().OnShowMessage = [this](TSettingsObj::TMessageKind, const std::string&, const std::string& text) {
+      messages.push_back(text);
+    };
+    return w;
+  }
+  std::string Header(int column) const {
+    return window->FileListWidget()->model()->headerData(column, Qt::Horizontal).toString().toStdString();
+  }
+  int PathColumn() const {
+    QAbstractItemModel* model = window->FileListWidget()->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+      if (model->headerData(c, Qt::Horizontal).toString().toStdString() == Lang(302)) return c;
+    return -1;
+  }
+  QMenu* MenuNamed(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
+
+  std::string dir;
+  TConfigPlaces places;
+  std::unique_ptr<TMainWindow> window;
+  std::vector<std::string> messages;
+};
+
+const TLanguageId kAdmitted[] = {kLangIdEN, kLangIdDE, kLangIdES, kLangIdFR, kLangIdPL, kLangIdTR,
+                                 kLangIdBG, kLangIdRU, kLangIdAR, kLangIdJA, kLangIdZHSIMP};
+
+TEST_F(WindowLanguageTest, EveryAdmittedLanguageReCaptionsTheWindow) {
+  window->Start({});
+  window->show();
+  const int pathColumn = PathColumn();
+  ASSERT_GE(pathColumn, 0);
+  const std::string englishName = Header(0);
+  for (const TLanguageId id : kAdmitted) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    QAction* item = window->Action("m_language_" + LanguageIdToIsoCode(id));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(CurrentLanguageId(), id);
+    EXPECT_EQ(window->Settings().Language(), id);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(MenuNamed("m_file")->title().toStdString(), Lang(10));
+    EXPECT_EQ(MenuNamed("m_settings")->title().toStdString(), Lang(12));
+    EXPECT_EQ(window->Action("m_convert")->text().toStdString(), Lang(273));
+    EXPECT_EQ(window->Action("m_settings_savelanguage")->text().toStdString(), Lang(989));
+    EXPECT_EQ(window->ConvertButton()->text().toStdString(), Lang(272));
+    EXPECT_EQ(window->FilesLabel()->text().toStdString(), Lang(11));
+    // The list's columns follow through the registered containers.
+    EXPECT_EQ(Header(pathColumn), Lang(302));
+  }
+  // A column the list captions itself.
+  window->SetLanguage(kLangIdJA);
+  EXPECT_NE(Header(0), englishName);
+  // The menu offers the admitted languages only.
+  EXPECT_EQ(window->Action("m_language_it"), nullptr);
+}
+
+TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
+  window->Start({});
+  window->resize(1212, 694);
+  window->show();
+  QTest::qWait(1);
+  QPushButton* add = window->Button("bt_addfiles");
+  QPushButton* convert = window->ConvertButton();
+  const auto leftHalf = [](QWidget* w) { return w->x() + w->width() / 2 < w->parentWidget()->width() / 2; };
+  ASSERT_TRUE(leftHalf(add));
+  ASSERT_FALSE(leftHalf(convert));
+
+  window->SetLanguage(kLangIdAR);
+  EXPECT_TRUE(window->Splitter()->GetSide(0)->IsFlipped());
+  EXPECT_FALSE(leftHalf(add));
+  EXPECT_TRUE(leftHalf(convert));
+  EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::RightToLeft);
+  // Another right-to-left switch flips nothing twice.
+  window->SetLanguage(kLangIdAR);
+  EXPECT_FALSE(leftHalf(add));
+
+  window->SetLanguage(kLangIdDE);
+  EXPECT_FALSE(window->Splitter()->GetSide(0)->IsFlipped());
+  EXPECT_TRUE(leftHalf(add));
+  EXPECT_FALSE(leftHalf(convert));
+  EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(WindowLanguageTest, StartsInTheStoredLanguageAndSaveLanguageStoresTheSwitch) {
+  ASSERT_TRUE(WriteLanguageFile(places, kLangIdDE, false));
+  window->Start({});
+  EXPECT_EQ(CurrentLanguageId(), kLangIdDE);
+  EXPECT_EQ(window->ConvertButton()->text().toStdString(), Lang(272));
+  EXPECT_TRUE(window->Action("m_language_de")->isChecked());
+
+  window->Action("m_language_fr")->trigger();
+  // Switching alone stores nothing.
+  EXPECT_EQ(ReadLanguageFileCode(places), "de");
+  window->Action("m_settings_savelanguage")->trigger();
+  EXPECT_EQ(ReadLanguageFileCode(places), "fr");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], Lang(234));
+
+  window.reset();
+  LoadLanguage(kLangIdEN);
+  window = NewWindow();
+  window->Start({});
+  EXPECT_EQ(CurrentLanguageId(), kLangIdFR);
+}
+
+TEST_F(WindowLanguageTest, StoredLanguageNotAdmittedStartsInEnglish) {
+  test::WriteBytes(dir + "/config/lang.cfg", "lang=it");
+  window->Start({});
+  EXPECT_EQ(CurrentLanguageId(), kLangIdEN);
+}
+
+}  // namespace
+}  // namespace orv
