@@ -190,6 +190,60 @@ bool TSettingsObj::SaveWindowSettings(TSettingsSaveMode mode, std::string_view f
   return document.SaveToFile(path);
 }
 
+void TSettingsObj::SaveWindowLayout(TDocINI& document) const {
+  if (!saveWindowSize_) return;
+  for (const TSettingsObjStore& store : stores_) {
+    switch (store.Kind) {
+      case kSoStoreFileList:
+        if (store.FileList != nullptr) {
+          store.FileList->SaveToINI(document, false, true, false, store.Section, SaveNoDefaultValues);
+        }
+        break;
+      case kSoStoreSplitterPanel:
+        if (store.Panel != nullptr && store.Panel->LayoutValue() > 0) {
+          document.SetInt(store.Section, store.Key, store.Panel->LayoutValue());
+        }
+        break;
+      case kSoStoreCollapsiblePanel:
+        if (store.Panel != nullptr &&
+            !(SaveNoDefaultValues && store.Panel->LayoutValue() == store.DefaultInt)) {
+          document.SetInt(store.Section, store.Key, store.Panel->LayoutValue());
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TSettingsObj::LoadWindowLayout(const TDocINI& document) {
+  if (!saveWindowSize_) return;
+  for (const TSettingsObjStore& store : stores_) {
+    if (store.Kind != kSoStoreCollapsiblePanel || store.Panel == nullptr) continue;
+    std::int32_t value = 0;
+    if (document.TryGetInt(store.Section, store.Key, value)) {
+      store.Panel->SetLayoutValue(value == 1 ? 1 : 0);
+    } else if (LoadDefaultValueIfNoKey) {
+      store.Panel->SetLayoutValue(static_cast<std::int32_t>(store.DefaultInt));
+    }
+  }
+}
+
+void TSettingsObj::RestoreLayoutOnShow() {
+  if (!saveWindowSize_) return;
+  for (const TSettingsObjPendingValue& pending : pending_)
+    if (pending.Panel != nullptr) pending.Panel->SetLayoutValue(pending.ValueInt);
+  pending_.clear();
+}
+
+bool TSettingsObj::SaveOnExit() {
+  if (BatchMode) return false;
+  const TSettingsSaveMode mode = ProfileSaveMode();
+  if (autoSaveOnExit_) return SaveSettings(mode, startSettingsFileName_, false);
+  if (saveWindowSize_) return SaveWindowSettings(mode, startSettingsFileName_);
+  return false;
+}
+
 // ---- Loading
 
 bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document) {

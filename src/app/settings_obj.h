@@ -312,6 +312,19 @@ class TSettingsObj {
   // Writes the storage options and the window state into the file, keeping everything else
   // the file holds. True when written.
   [[nodiscard]] bool SaveWindowSettings(TSettingsSaveMode mode, std::string_view fileName);
+  // The window layout of the registered stores, only while SaveWindowSize is on: the file
+  // list's column widths, the splitter's ratio ("ratio_horizontal", when above 0) and the
+  // collapsible panels' states (left out at their default with SaveNoDefaultValues).
+  void SaveWindowLayout(TDocINI& document) const;
+  // Opens or closes the collapsible panels by their keys (a missing or non-numeric key sets
+  // the default with LoadDefaultValueIfNoKey). Splitter values are queued by LoadSettings.
+  void LoadWindowLayout(const TDocINI& document);
+  // At the window's show: applies and empties the queued splitter values while
+  // SaveWindowSize is on.
+  void RestoreLayoutOnShow();
+  // Closing: the start settings with AutoSaveOnExit, else only the storage options and the
+  // window state with SaveWindowSize, else nothing; never in a batch run. True when written.
+  bool SaveOnExit();
   // Full paths of the settings files of the two folders without the start settings, sorted
   // ignoring case.
   TStrArray ListSettingsFiles(bool includeProgramFolder, bool includeConfigFolder) const;

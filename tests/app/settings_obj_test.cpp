@@ -481,6 +481,64 @@ TEST(SettingsObj, SavingTheWindowStateKeepsTheOtherSettings) {
   EXPECT_EQ(text, std::string(kEverythingFile) + "[windowsize]\r\nwidth=1024\r\n");
 }
 
+// A layout value held in the test.
+struct TValuePanel : TSettingsLayoutPanel {
+  std::int32_t value = 0;
+  std::int32_t LayoutValue() const override { return value; }
+  void SetLayoutValue(std::int32_t v) override { value = v; }
+};
+
+TEST(SettingsObj, WindowLayoutKeysAndTheirDefaults) {
+  TSettingsObj settings;
+  TValuePanel storage, splitter;
+  settings.RegisterCollapsiblePanel(&storage, "windowsize", "state_storage", true);
+  settings.RegisterSplitterPanel(&splitter, "windowsize", "ratio_horizontal");
+  storage.value = 1;
+  splitter.value = 0;
+  TDocINI doc;
+  settings.SaveWindowLayout(doc);
+  EXPECT_FALSE(doc.HasSection("windowsize"));  // option off
+  settings.SetSaveWindowSize(true);
+  settings.SaveWindowLayout(doc);
+  // Open is the default; a ratio of 0 is never written.
+  EXPECT_FALSE(doc.HasSection("windowsize"));
+  storage.value = 0;
+  splitter.value = 4200;
+  settings.SaveWindowLayout(doc);
+  EXPECT_EQ(doc.GetValue("windowsize", "state_storage", ""), "0");
+  EXPECT_EQ(doc.GetValue("windowsize", "ratio_horizontal", ""), "4200");
+
+  // Reading: 1 opens, any other number closes, a missing key sets the default.
+  const struct {
+    const char* text;
+    std::int32_t expected;
+  } cases[] = {{"1", 1}, {"0", 0}, {"7", 0}, {nullptr, 1}, {"x", 1}};
+  for (const auto& c : cases) {
+    TDocINI in;
+    if (c.text != nullptr) in.SetValue("windowsize", "state_storage", c.text);
+    storage.value = -1;
+    settings.LoadWindowLayout(in);
+    EXPECT_EQ(storage.value, c.expected) << (c.text ? c.text : "(missing)");
+  }
+
+  // The splitter's queued value waits for the show, and only with the option on.
+  TDocINI in;
+  in.SetInt("windowsize", "ratio_horizontal", 3000);
+  in.SetBool("settings", "windowsize", false);
+  const std::string file = ::testing::TempDir() + "orv_layout_queue.ovs";
+  ASSERT_TRUE(in.SaveToFile(file));
+  ASSERT_TRUE(settings.LoadSettings(file, false));
+  ASSERT_EQ(settings.PendingValues().size(), 1u);
+  settings.SetSaveWindowSize(false);
+  settings.RestoreLayoutOnShow();
+  EXPECT_EQ(settings.PendingValues().size(), 1u);
+  settings.SetSaveWindowSize(true);
+  settings.RestoreLayoutOnShow();
+  EXPECT_EQ(splitter.value, 3000);
+  EXPECT_TRUE(settings.PendingValues().empty());
+  std::remove(file.c_str());
+}
+
 TEST(SettingsObj, ProfilesOfBothFolders) {
   Tree t;
   ASSERT_EQ(mkdir(t.tree.Path("home").c_str(), 0755), 0);

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <optional>
 #include <QShowEvent>
 
 #include "app/config_folder.h"
@@ -237,6 +238,11 @@ void TMainWindow::CreateObjects() {
   settings_->OnAskYesNo = [](const std::string& title, const std::string& text) {
     return AskYesNo(title, text, Lang(242), Lang(243), true);
   };
+  settings_->OnSaveSettings = [this](TConfigSaver& document) {
+    if (settings_->SaveWindowSize()) SaveWindowPlacement(document);
+  };
+  settings_->OnSaveWindowState = [this](TConfigSaver& document) { SaveWindowPlacement(document); };
+  settings_->OnLoadSettings = [this](TConfigSaver& document) { LoadWindowPlacement(document); };
 }
 
 void TMainWindow::BuildWindow() {
@@ -491,6 +497,71 @@ void TMainWindow::ApplyLanguage() {
   menuBar()->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+void TMainWindow::SaveWindowPlacement(TDocINI& document) const {
+  constexpr std::string_view kSection = "windowsize";
+  const bool maximized = isMaximized();
+  if (!settings_->SaveNoDefaultValues || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0)
+    document.SetBool(kSection, "maximized", maximized);
+  // A maximised window stores its normal placement.
+  const QRect normal = maximized ? normalGeometry() : QRect(pos(), size());
+  document.SetInt(kSection, "top", normal.top());
+  document.SetInt(kSection, "left", normal.left());
+  document.SetInt(kSection, "width", normal.width());
+  document.SetInt(kSection, "height", normal.height());
+  settings_->SaveWindowLayout(document);
+}
+
+void TMainWindow::LoadWindowPlacement(const TDocINI& document) {
+  if (!settings_->SaveWindowSize()) return;
+  constexpr std::string_view kSection = "windowsize";
+  std::optional<int> top, left, width, height;
+  const auto read = [&](std::string_view key, std::optional<int>& into) {
+    std::int32_t value = 0;
+    if (document.TryGetInt(kSection, key, value)) into = value;
+  };
+  read("top", top);
+  read("left", left);
+  read("width", width);
+  read("height", height);
+  const bool maximized = document.GetBool(kSection, "maximized", false);
+  if (width && *width < 250) width.reset();
+  if (height && *height < 250) height.reset();
+  if (top && *top < 0) top.reset();
+  if (left && *left < 0 && *left + width.value_or(this->width()) < 100) left.reset();
+  // Off every screen: keep the designed place.
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() == 1) {
+    if (top && screens[0]->geometry().height() < *top + 90) top.reset();
+    if (left && screens[0]->availableGeometry().width() < *left + 50) left.reset();
+  } else if (screens.size() > 1) {
+    int total = 0, h = 0;
+    bool found = false;
+    for (QScreen* screen : screens) {
+      total += screen->geometry().width();
+      if (!found && left && total > *left) {
+        h = screen->geometry().height();
+        found = true;
+      }
+    }
+    if (top && h < *top + 90) top.reset();
+    if (left && total < *left + 50) left.reset();
+  }
+  if (width || height) resize(width.value_or(this->width()), height.value_or(this->height()));
+  if (top && left) move(*left, *top);
+  if (maximized) {
+    if (!top || !left) {
+      if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.left() + std::max(0, (area.width() - this->width()) / 2),
+             area.top() + std::max(0, (area.height() - this->height()) / 2));
+      }
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+    maximizeOnShow_ = true;
+  }
+  settings_->LoadWindowLayout(document);
+}
+
 void TMainWindow::RefreshFileCount() {
   const std::int32_t n = list_->GetFileCount();
   std::string caption = Lang(11);
@@ -684,6 +755,8 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // A failed write does not keep the window open.
+  (void)settings_->SaveOnExit();
   QMainWindow::closeEvent(event);
 }
 
@@ -691,9 +764,9 @@ void TMainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shownOnce_) return;
   shownOnce_ = true;
-  for (const TSettingsObjPendingValue& pending : settings_->PendingValues())
-    if (pending.Panel != nullptr) pending.Panel->SetLayoutValue(pending.ValueInt);
-  settings_->ClearPendingValues();
+  if (maximizeOnShow_) setWindowState(windowState() | Qt::WindowMaximized);
+  // The splitter's stored ratio needs the shown window's size.
+  settings_->RestoreLayoutOnShow();
   convertButton_->setFocus();
 }
 

@@ -30,6 +30,7 @@ class QPushButton;
 namespace orv {
 
 class TCollapsiblePanel;
+class TDocINI;
 class TFileListViewSpr;
 class TFileListWidget;
 class TFileProcessProgressWindow;
@@ -104,6 +105,10 @@ class TMainWindow : public QMainWindow {
   // The language at start: "lang.cfg", else the system's language; English when neither
   // names an admitted language.
   TLanguageId StartLanguage() const;
+  // The main window's "windowsize" keys and the layout of the panels.
+  void SaveWindowPlacement(TDocINI& document) const;
+  // Reads them back while "save window size" is on; unusable values are ignored.
+  void LoadWindowPlacement(const TDocINI& document);
 
   // Splits local paths into files and folders and adds them as a drop does.
   void AddDroppedPaths(const TStrArray& paths);
@@ -136,6 +141,7 @@ class TMainWindow : public QMainWindow {
   TRawPanel* filesBottom_ = nullptr;
   TRawPanel* actionsBottom_ = nullptr;
   QActionGroup* languageGroup_ = nullptr;
+  bool maximizeOnShow_ = false;
   QLabel* changesLabel_ = nullptr;
   TFileListWidget* listView_ = nullptr;
   TSettingsContainerWidget* optionsView_ = nullptr;

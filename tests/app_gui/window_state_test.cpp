@@ -1,0 +1,148 @@
+// What survives a restart of the main window: with "save automatically on closing" the
+// whole start settings, else with "save window size" the window state merged into the
+// settings file; the layout (size, place, splitter, storage panel, column widths) comes back
+// at the next start, the splitter once the window is shown.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "app/config_folder.h"
+#include "app/gui/main_window.h"
+#include "app/main_settings.h"
+#include "app/settings_obj.h"
+#include "common/test_util.h"
+#include "controls/collapsible_panel.h"
+#include "controls/qt_env.h"
+#include "controls/splitter_panel.h"
+#include "filelist/file_list.h"
+#include "i18n/lang.h"
+#include "i18n/program_texts.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary home and configuration folder for the run of one test.
+class WindowStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    static const bool once = (InitProgramTexts(), true);
+    (void)once;
+    LoadLanguage(kLangIdEN);
+    char pattern[] = "/tmp/orv_winstate_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
+      if (const char* v = std::getenv(name)) saved[name] = v;
+    ::setenv("HOME", (dir + "/home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir + "/xdg").c_str(), 1);
+    fs::create_directories(dir + "/home");
+    window = std::make_unique<TMainWindow>();
+    startFile = window->Settings().Places().ConfigFolder + window->Settings().StartSettingsFileName();
+    ASSERT_EQ(startFile.rfind(dir + "/xdg/", 0), 0u) << startFile;
+  }
+  void TearDown() override {
+    window.reset();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      if (saved.count(name) != 0) {
+        ::setenv(name, saved[name].c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+    fs::remove_all(dir);
+  }
+  void Restart() {
+    window.reset();
+    window = std::make_unique<TMainWindow>();
+    window->Start({});
+  }
+
+  std::string dir;
+  std::string startFile;
+  std::map<std::string, std::string> saved;
+  std::unique_ptr<TMainWindow> window;
+};
+
+TEST_F(WindowStateTest, RestartBringsBackFiltersColumnsSizeAndSplitter) {
+  window->Start({});
+  window->resize(1000, 600);
+  window->move(30, 40);
+  window->show();
+  QTest::qWait(1);
+  TSettingsObj& settings = window->Settings();
+  settings.SetAutoSaveOnExit(true);
+  settings.SetSaveWindowSize(true);
+  window->FileList().AddHiddenFiles = true;
+  ASSERT_TRUE(window->FileList().SetColumnWidth(1, 222));
+  // The second shown column, "Extension".
+  ASSERT_EQ(window->FileList().ColumnDisplayWidth(1, 1000), 222);
+  window->Splitter()->SetRatioAsInt(7000);
+  const std::int32_t ratio = window->Splitter()->GetRatioAsInt();
+  ASSERT_NEAR(ratio, 7000, 10);
+  window->StoragePanel()->SetOpenAsInt(0);
+  ASSERT_TRUE(window->close());
+  ASSERT_TRUE(fs::exists(startFile));
+
+  Restart();
+  EXPECT_TRUE(window->Settings().AutoSaveOnExit());
+  EXPECT_TRUE(window->FileList().AddHiddenFiles);
+  EXPECT_EQ(window->FileList().ColumnDisplayWidth(1, 1000), 222);
+  EXPECT_EQ(window->size(), QSize(1000, 600));
+  EXPECT_EQ(window->pos(), QPoint(30, 40));
+  EXPECT_EQ(window->StoragePanel()->GetOpenAsInt(), 0);
+  // The ratio waits for the shown window's size.
+  EXPECT_NE(window->Splitter()->GetRatioAsInt(), ratio);
+  window->show();
+  QTest::qWait(1);
+  EXPECT_NEAR(window->Splitter()->GetRatioAsInt(), ratio, 2);
+}
+
+TEST_F(WindowStateTest, WindowSizeAloneUpdatesTheSettingsFileKeepingItsOtherKeys) {
+  fs::create_directories(fs::path(startFile).parent_path());
+  test::WriteBytes(startFile, "# mine\n[general]\nask_for_selected_files=0\n");
+  window->Start({});
+  window->resize(950, 500);
+  window->Settings().SetSaveWindowSize(true);
+  ASSERT_FALSE(window->Settings().AutoSaveOnExit());
+  ASSERT_TRUE(window->close());
+  const std::string text = test::ReadBytes(startFile);
+  EXPECT_NE(text.find("# mine"), std::string::npos) << text;
+  EXPECT_NE(text.find("ask_for_selected_files=0"), std::string::npos) << text;
+  EXPECT_NE(text.find("[windowsize]"), std::string::npos) << text;
+  EXPECT_NE(text.find("width=950"), std::string::npos) << text;
+
+  Restart();
+  EXPECT_FALSE(window->Settings().GetControlBool(kSoCtrlAskForSelectedFiles, true));
+  EXPECT_EQ(window->size(), QSize(950, 500));
+}
+
+TEST_F(WindowStateTest, ClosingWritesOnlyWhenAnOptionAsksAndNeverInABatchRun) {
+  const struct {
+    bool autoSave, windowSize, batch, written;
+  } cases[] = {
+      {false, false, false, false},
+      {true, false, true, false},
+      {false, true, true, false},
+      {true, false, false, true},
+      {false, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.autoSave << c.windowSize << c.batch);
+    fs::remove(startFile);
+    Restart();
+    window->Settings().SetAutoSaveOnExit(c.autoSave);
+    window->Settings().SetSaveWindowSize(c.windowSize);
+    window->Settings().BatchMode = c.batch;
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(fs::exists(startFile), c.written);
+  }
+}
+
+}  // namespace
+}  // namespace orv
