@@ -23,6 +23,8 @@
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/detail/desktop_open.h"
+#include "app/gui/info_dialog.h"
+#include "app/gui/scroller.h"
 #include "app/main_settings.h"
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
@@ -50,6 +52,19 @@ namespace {
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// The program's web page for the current language, host and path: the address the
+// introduction's last help text links to.
+std::string ProgramWebsite() {
+  const std::string text = Lang(1158);
+  const std::size_t at = text.find("<a=");
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find('>', at);
+  std::string url = text.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
+  for (const std::string_view scheme : {"https://", "http://"})
+    if (url.rfind(scheme, 0) == 0) url.erase(0, scheme.size());
+  return url;
 }
 
 // The columns of the window: kind, shown, width.
@@ -100,47 +115,6 @@ class TRunProgress : public TConversionProgress {
 
  private:
   TFileProcessProgressWindow& window_;
-};
-
-// A vertical scroll area over a layout host: the host takes the viewport's width and the
-// height its children need (at least the viewport's).
-class TScroller : public QScrollArea {
- public:
-  explicit TScroller(QWidget* parent) : QScrollArea(parent), host_(new gui::TWinControl) {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(false);
-    setWidget(host_);
-  }
-  gui::TWinControl* Host() const { return host_; }
-  void FitLater() {
-    if (pending_) return;
-    pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      pending_ = false;
-      Fit();
-    });
-  }
-  void Fit() {
-    const int width = viewport()->width();
-    const int height = std::max(viewport()->height(), host_->CalculatePreferredSize(width).height());
-    if (host_->size() != QSize(width, height)) host_->resize(width, height);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QScrollArea::resizeEvent(event);
-    Fit();
-  }
-  // The viewport narrows when the scroll bar appears.
-  bool viewportEvent(QEvent* event) override {
-    if (event->type() == QEvent::Resize) FitLater();
-    return QScrollArea::viewportEvent(event);
-  }
-
- private:
-  gui::TWinControl* host_;
-  bool pending_ = false;
 };
 
 gui::TLayoutProps& Place(QWidget* w, gui::TAlign align, int left, int top, int right, int bottom) {
@@ -238,6 +212,11 @@ void TMainWindow::CreateObjects() {
   settings_->OnAskYesNo = [](const std::string& title, const std::string& text) {
     return AskYesNo(title, text, Lang(242), Lang(243), true);
   };
+  settings_->OnProfilesChange = [this] { BuildProfilesMenu(); };
+  info_ = new TInfoDialogObj(this);
+  info_->HelpTexts = {1155, 1156, 1157, 1158};
+  info_->HasBatchVersion = true;
+  info_->ColorLinks = static_cast<std::uint32_t>(options.ColorLinks);
   settings_->OnSaveSettings = [this](TConfigSaver& document) {
     if (settings_->SaveWindowSize()) SaveWindowPlacement(document);
   };
@@ -401,6 +380,44 @@ void TMainWindow::BuildMenus() {
   settings->setObjectName(QStringLiteral("m_settings"));
   menus_["m_settings"] = settings;
   BuildLanguageMenu(settings);
+  settings->addSeparator();
+  AddAction(settings, "m_settings_reset", {}, &TMainWindow::ResetSettings);
+  QMenu* info = menuBar()->addMenu(QString());
+  info->setObjectName(QStringLiteral("m_info"));
+  menus_["m_info"] = info;
+  AddAction(info, "m_info0", QKeySequence(Qt::Key_F1), &TMainWindow::ShowInfo);
+}
+
+void TMainWindow::BuildProfilesMenu() {
+  QMenu* settings = menus_["m_settings"];
+  for (QAction* item : profileItems_) {
+    settings->removeAction(item);
+    delete item;
+  }
+  profileItems_.clear();
+  TStrArray names;
+  settings_->GetProfileNames(true, true, names);
+  if (names.empty()) return;
+  QAction* divider = settings->addSeparator();
+  divider->setObjectName(QStringLiteral("m_settings_profiles_divider"));
+  profileItems_.push_back(divider);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    QAction* item = settings->addAction(Q(names[i]));
+    item->setObjectName(Q("m_settings_profiles_" + std::to_string(i)));
+    const std::string name = names[i];
+    QObject::connect(item, &QAction::triggered, this, [this, name] {
+      if (!running_) (void)settings_->LoadSettings(name, true);
+    });
+    profileItems_.push_back(item);
+  }
+}
+
+void TMainWindow::ShowInfo() {
+  info_->ShowPage(kInfoPageIntroduction);
+}
+
+void TMainWindow::ResetSettings() {
+  if (!running_) settings_->ResetSettings(true);
 }
 
 void TMainWindow::BuildLanguageMenu(QMenu* parent) {
@@ -460,6 +477,7 @@ void TMainWindow::Start(const TStrArray& parameters) {
   UpdateConverterSettings(*engine_, *options_);
   // Settings files were read by the settings object; the program object sorts the rest.
   (void)prog_->Start(parameters);
+  BuildProfilesMenu();
   ApplyLanguage();
 }
 
@@ -470,7 +488,16 @@ void TMainWindow::ApplyLanguage() {
   menus_["m_settings"]->setTitle(Q(Lang(12)));
   menus_["m_settings_language"]->setTitle(Q(Lang(978)));
   actions_["m_settings_savelanguage"]->setText(Q(Lang(989)));
+  actions_["m_settings_reset"]->setText(Q(Lang(1000)));
+  {
+    QString infoTitle = Q(Lang(975));
+    infoTitle.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    menus_["m_info"]->setTitle(infoTitle);
+  }
+  actions_["m_info0"]->setText(Q(Lang(1010)));
   const TLanguageId language = CurrentLanguageId();
+  info_->ProgWebsite = ProgramWebsite();
+  info_->SetLanguage(language);
   for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toInt() == language);
   const std::pair<const char*, std::string> captions[] = {
       {"m_convert", Lang(273)},          {"m_addfiles", dots(674)},       {"m_searchdir", dots(681)},

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 #include "i18n/languages.h"
@@ -34,6 +35,7 @@ class TDocINI;
 class TFileListViewSpr;
 class TFileListWidget;
 class TFileProcessProgressWindow;
+class TInfoDialogObj;
 class THvnProgObj;
 class TMorvelObj;
 class TSaveSettingsContainerSpr;
@@ -70,6 +72,10 @@ class TMainWindow : public QMainWindow {
   void ImportFileListDialog();
   void ExportFileListDialog();
   void ShowCharMap();
+  // "Help and Introduction" (F1).
+  void ShowInfo();
+  // "Reset Settings" with its question.
+  void ResetSettings();
 
   // ---- Parts (tests and the GUI entry)
   TFileListViewSpr& FileList() const noexcept { return *list_; }
@@ -82,6 +88,7 @@ class TMainWindow : public QMainWindow {
   THvnProgObj& ProgObj() const noexcept { return *prog_; }
   TSettingsObj& Settings() const noexcept { return *settings_; }
   TSplitterPanel* Splitter() const noexcept { return splitter_; }
+  TInfoDialogObj& Info() const noexcept { return *info_; }
   TCollapsiblePanel* StoragePanel() const noexcept { return storage_; }
   QLabel* FilesLabel() const noexcept { return filesLabel_; }
   QPushButton* ConvertButton() const noexcept { return convertButton_; }
@@ -124,6 +131,8 @@ class TMainWindow : public QMainWindow {
   void BuildWindow();
   void BuildMenus();
   void BuildLanguageMenu(QMenu* parent);
+  // The stored profiles at the end of the settings menu; a click loads one.
+  void BuildProfilesMenu();
   void SetCommandsEnabled(bool enabled);
   QAction* AddAction(QMenu* menu, const std::string& name, const QKeySequence& shortcut, void (TMainWindow::*slot)());
 
@@ -141,6 +150,8 @@ class TMainWindow : public QMainWindow {
   TRawPanel* filesBottom_ = nullptr;
   TRawPanel* actionsBottom_ = nullptr;
   QActionGroup* languageGroup_ = nullptr;
+  TInfoDialogObj* info_ = nullptr;
+  std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
   QLabel* changesLabel_ = nullptr;
   TFileListWidget* listView_ = nullptr;

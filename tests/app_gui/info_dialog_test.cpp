@@ -1,0 +1,137 @@
+// The "Help and Introduction" window and the settings menu's commands: one window however
+// often it is opened, the introduction's texts and script-control link in the window's
+// language, Escape closing it; profiles listed in the menu and loaded from it.
+#include "app/gui/info_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "app/gui/main_window.h"
+#include "app/settings_obj.h"
+#include "common/test_util.h"
+#include "controls/html_panel.h"
+#include "controls/qt_env.h"
+#include "filelist/file_list.h"
+#include "i18n/lang.h"
+#include "i18n/program_texts.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class InfoDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    static const bool once = (InitProgramTexts(), true);
+    (void)once;
+    LoadLanguage(kLangIdEN);
+    char pattern[] = "/tmp/orv_info_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+    fs::create_directories(dir + "/config");
+    fs::create_directories(dir + "/program");
+    window = std::make_unique<TMainWindow>();
+    window->Settings().SetPlaces({dir + "/program/", dir + "/config/"});
+    window->Settings().OnShowMessage = [this](TSettingsObj::TMessageKind, const std::string&,
+                                              const std::string& text) { messages.push_back(text); };
+  }
+  void TearDown() override {
+    window.reset();
+    LoadLanguage(kLangIdEN);
+    fs::remove_all(dir);
+  }
+  THTMLPanel* Panel() const {
+    QDialog* w = window->Info().Window();
+    return w == nullptr ? nullptr : w->findChild<THTMLPanel*>(QStringLiteral("hp5000"));
+  }
+
+  std::string dir;
+  std::unique_ptr<TMainWindow> window;
+  std::vector<std::string> messages;
+};
+
+TEST_F(InfoDialogTest, OneWindowWithTheIntroductionInTheWindowsLanguage) {
+  window->Start({});
+  QAction* help = window->Action("m_info0");
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+  help->trigger();
+  QDialog* first = window->Info().Window();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(first->isModal());
+  EXPECT_EQ(first->windowTitle().toStdString(), Lang(1010));
+  // No header picture without a source: the pages start at the top.
+  EXPECT_FALSE(first->findChild<QLabel*>(QStringLiteral("headerimg"))->isVisible());
+  const std::string html = Panel()->HTML();
+  for (const int id : {972, 1155, 1156, 1157, 1043}) EXPECT_NE(html.find(Lang(id)), std::string::npos) << id;
+  // The script-control link goes to the program's page with the English suffix.
+  EXPECT_NE(html.find("/orvalis-script-control>"), std::string::npos) << html;
+  EXPECT_EQ(html.find("<X>"), std::string::npos);
+  help->trigger();
+  EXPECT_EQ(window->Info().Window(), first);
+
+  // A language switch re-captions the open window.
+  window->SetLanguage(kLangIdDE);
+  EXPECT_EQ(first->windowTitle().toStdString(), Lang(1010));
+  EXPECT_NE(Panel()->HTML().find("-skriptsteuerung>"), std::string::npos) << Panel()->HTML();
+  EXPECT_NE(Panel()->HTML().find(Lang(1155)), std::string::npos);
+
+  // Escape closes and frees it; the next opening builds a new one.
+  QTest::keyClick(first, Qt::Key_Escape);
+  QTest::qWait(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->Info().Window(), nullptr);
+  help->trigger();
+  ASSERT_NE(window->Info().Window(), nullptr);
+  EXPECT_EQ(window->Info().Window()->windowTitle().toStdString(), Lang(1010));
+}
+
+TEST(InfoDialogObj, PageTextParagraphsAndBatchLink) {
+  test::App();
+  TInfoDialogObj info;
+  EXPECT_EQ(info.PageText(kInfoPageIntroduction), "");
+  info.HelpTexts = {1155};
+  info.HasBatchVersion = true;
+  info.ProgWebsite = "site.test/p";
+  info.SetLanguage(kLangIdFR);
+  const std::string text = info.PageText(kInfoPageIntroduction);
+  EXPECT_EQ(text.rfind("<b>" + Lang(972) + "</b><p2>" + Lang(1155) + "<p><b>" + Lang(1043) + "</b><p2>", 0), 0u);
+  EXPECT_NE(text.find("<a=site.test/p-controle-de-script>site.test/p-controle-de-script</a>"), std::string::npos);
+  EXPECT_EQ(info.PageText(5001), "");
+  // A page number without a tab keeps the shown page.
+  info.ShowPage(5001);
+  ASSERT_NE(info.Window(), nullptr);
+  EXPECT_EQ(info.Window()->findChild<QTabWidget*>(QStringLiteral("pc"))->currentWidget()->objectName(),
+            QStringLiteral("tab5000"));
+}
+
+TEST_F(InfoDialogTest, StoredProfilesAreListedAndLoadedFromTheSettingsMenu) {
+  test::WriteBytes(dir + "/config/b.ovs", "[filelist]\nhiddenfiles=1\n");
+  test::WriteBytes(dir + "/config/A.ovs", "");
+  test::WriteBytes(dir + "/config/start.ovs", "");
+  window->Start({});
+  QMenu* settings = window->findChild<QMenu*>(QStringLiteral("m_settings"));
+  std::vector<std::string> names;
+  for (QAction* a : settings->actions())
+    if (a->objectName().startsWith(QStringLiteral("m_settings_profiles_")) && !a->isSeparator())
+      names.push_back(a->text().toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "A"}));
+  ASSERT_FALSE(window->FileList().AddHiddenFiles);
+  window->findChild<QAction*>(QStringLiteral("m_settings_profiles_0"))->trigger();
+  EXPECT_TRUE(window->FileList().AddHiddenFiles);
+  EXPECT_EQ(messages, (std::vector<std::string>{Lang(235)}));
+  EXPECT_EQ(window->Action("m_settings_reset")->text().toStdString(), Lang(1000));
+}
+
+}  // namespace
+}  // namespace orv
