@@ -2,6 +2,7 @@
 // rows are shown, the reader hand-over through the window's event loop until every text
 // column is filled, and the texts of one screen of rows (as the view asks for them when it
 // paints) at the top and at the end of the list. The files are made once and removed at exit.
+// Also the start-up of an empty window until it is shown.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -124,5 +126,24 @@ void BM_ScreenTexts(benchmark::State& state) {
 BENCHMARK(BM_ScreenTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Start-up to a shown window: the window with its objects, the start step without
+// parameters (no settings file, English), shown and painted once.
+void BM_StartToShownWindow(benchmark::State& state) {
+  App();
+  for (auto _ : state) {
+    auto window = std::make_unique<orv::TMainWindow>();
+    // Folders that do not exist: no settings or language file is read.
+    window->Settings().SetPlaces({"/nonexistent/orvalis-bench/program/", "/nonexistent/orvalis-bench/config/"});
+    window->Start({});
+    window->show();
+    while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+    window->repaint();
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();
