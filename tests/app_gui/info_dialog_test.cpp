@@ -20,43 +20,24 @@
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
-#include "i18n/program_texts.h"
+#include "window_fixture.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
 
-class InfoDialogTest : public ::testing::Test {
+class InfoDialogTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    static const bool once = (InitProgramTexts(), true);
-    (void)once;
-    LoadLanguage(kLangIdEN);
-    char pattern[] = "/tmp/orv_info_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-    fs::create_directories(dir + "/config");
-    fs::create_directories(dir + "/program");
-    window = std::make_unique<TMainWindow>();
-    window->Settings().SetPlaces({dir + "/program/", dir + "/config/"});
-    window->Settings().OnShowMessage = [this](TSettingsObj::TMessageKind, const std::string&,
-                                              const std::string& text) { messages.push_back(text); };
-  }
-  void TearDown() override {
-    window.reset();
-    LoadLanguage(kLangIdEN);
-    fs::remove_all(dir);
+    WindowTest::SetUp();
+    window = NewWindow();
   }
   THTMLPanel* Panel() const {
     QDialog* w = window->Info().Window();
     return w == nullptr ? nullptr : w->findChild<THTMLPanel*>(QStringLiteral("hp5000"));
   }
 
-  std::string dir;
-  std::unique_ptr<TMainWindow> window;
-  std::vector<std::string> messages;
 };
 
 TEST_F(InfoDialogTest, OneWindowWithTheIntroductionInTheWindowsLanguage) {

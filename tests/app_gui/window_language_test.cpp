@@ -15,45 +15,22 @@
 #include "app/gui/main_window.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
-#include "controls/qt_env.h"
 #include "controls/splitter_panel.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "window_fixture.h"
 #include "i18n/lang.h"
-#include "i18n/program_texts.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
 
-class WindowLanguageTest : public ::testing::Test {
+class WindowLanguageTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    static const bool once = (InitProgramTexts(), true);
-    (void)once;
-    LoadLanguage(kLangIdEN);
-    char pattern[] = "/tmp/orv_winlang_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-    fs::create_directories(dir + "/config");
-    fs::create_directories(dir + "/program");
-    places = {dir + "/program/", dir + "/config/"};
+    WindowTest::SetUp();
     window = NewWindow();
-  }
-  void TearDown() override {
-    window.reset();
-    LoadLanguage(kLangIdEN);
-    fs::remove_all(dir);
-  }
-  std::unique_ptr<TMainWindow> NewWindow() {
-    auto w = std::make_unique<TMainWindow>();
-    w->Settings().SetPlaces(places);
-    w->Settings().OnShowMessage = [this](TSettingsObj::TMessageKind, const std::string&, const std::string& text) {
-      messages.push_back(text);
-    };
-    return w;
   }
   std::string Header(int column) const {
     return window->FileListWidget()->model()->headerData(column, Qt::Horizontal).toString().toStdString();
@@ -66,10 +43,6 @@ class WindowLanguageTest : public ::testing::Test {
   }
   QMenu* MenuNamed(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
 
-  std::string dir;
-  TConfigPlaces places;
-  std::unique_ptr<TMainWindow> window;
-  std::vector<std::string> messages;
 };
 
 const TLanguageId kAdmitted[] = {kLangIdEN, kLangIdDE, kLangIdES, kLangIdFR, kLangIdPL, kLangIdTR,

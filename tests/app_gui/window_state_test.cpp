@@ -19,7 +19,7 @@
 #include "controls/splitter_panel.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
-#include "i18n/program_texts.h"
+#include "window_fixture.h"
 
 namespace orv {
 namespace {
@@ -27,22 +27,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // A temporary home and configuration folder for the run of one test.
-class WindowStateTest : public ::testing::Test {
+class WindowStateTest : public test::WindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    static const bool once = (InitProgramTexts(), true);
-    (void)once;
-    LoadLanguage(kLangIdEN);
-    char pattern[] = "/tmp/orv_winstate_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
+    WindowTest::SetUp();
     for (const char* name : {"HOME", "XDG_CONFIG_HOME"})
       if (const char* v = std::getenv(name)) saved[name] = v;
     ::setenv("HOME", (dir + "/home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir + "/xdg").c_str(), 1);
     fs::create_directories(dir + "/home");
-    window = std::make_unique<TMainWindow>();
+    window = NewWindow(false);
     startFile = window->Settings().Places().ConfigFolder + window->Settings().StartSettingsFileName();
     ASSERT_EQ(startFile.rfind(dir + "/xdg/", 0), 0u) << startFile;
   }
@@ -55,18 +49,16 @@ class WindowStateTest : public ::testing::Test {
         ::unsetenv(name);
       }
     }
-    fs::remove_all(dir);
+    WindowTest::TearDown();
   }
   void Restart() {
     window.reset();
-    window = std::make_unique<TMainWindow>();
+    window = NewWindow(false);
     window->Start({});
   }
 
-  std::string dir;
   std::string startFile;
   std::map<std::string, std::string> saved;
-  std::unique_ptr<TMainWindow> window;
 };
 
 TEST_F(WindowStateTest, RestartBringsBackFiltersColumnsSizeAndSplitter) {
