@@ -86,11 +86,14 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
   QPushButton* add = window->Button("bt_addfiles");
   QPushButton* convert = window->ConvertButton();
   const auto leftHalf = [](QWidget* w) { return w->x() + w->width() / 2 < w->parentWidget()->width() / 2; };
+  const auto listSideOnLeft = [&] { return leftHalf(window->Splitter()->GetSide(0)); };
   ASSERT_TRUE(leftHalf(add));
   ASSERT_FALSE(leftHalf(convert));
+  ASSERT_TRUE(listSideOnLeft());
 
   window->SetLanguage(kLangIdAR);
   EXPECT_TRUE(window->Splitter()->GetSide(0)->IsFlipped());
+  EXPECT_FALSE(listSideOnLeft());  // the file list moves to the right
   EXPECT_FALSE(leftHalf(add));
   EXPECT_TRUE(leftHalf(convert));
   EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::RightToLeft);
@@ -100,6 +103,7 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
 
   window->SetLanguage(kLangIdDE);
   EXPECT_FALSE(window->Splitter()->GetSide(0)->IsFlipped());
+  EXPECT_TRUE(listSideOnLeft());
   EXPECT_TRUE(leftHalf(add));
   EXPECT_FALSE(leftHalf(convert));
   EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::LeftToRight);

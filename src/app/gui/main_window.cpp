@@ -514,9 +514,10 @@ void TMainWindow::ApplyLanguage() {
   list_->SetColumnCaption(flvColPath, 0, Lang(302));
   list_->SetColumnCaption(flvColCustomDynamicContent, 0, Lang(303));
   RefreshFileCount();
-  // Right to left: the panels of both sides mirror their children; the option tabs mirror
-  // themselves, so nothing above them flips all levels.
-  for (gui::TWinControl* panel : {static_cast<gui::TWinControl*>(splitter_->GetSide(0)),
+  // Right to left: the splitter swaps its sides and the panels of both sides mirror their
+  // children; the option tabs mirror themselves, so nothing above them flips all levels.
+  for (gui::TWinControl* panel : {static_cast<gui::TWinControl*>(splitter_),
+                                  static_cast<gui::TWinControl*>(splitter_->GetSide(0)),
                                   static_cast<gui::TWinControl*>(splitter_->GetSide(1)),
                                   static_cast<gui::TWinControl*>(filesBottom_),
                                   static_cast<gui::TWinControl*>(actionsBottom_)})
