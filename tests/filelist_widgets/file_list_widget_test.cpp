@@ -78,6 +78,12 @@ TEST_F(FileListWidgetTest, RowsHeadersAndReadTextsFollowTheModel) {
   ASSERT_EQ(m->columnCount(), 2);
   EXPECT_EQ(Cell(1, 0), b);
   EXPECT_EQ(view->horizontalHeader()->sectionSize(1), list.ColumnDisplayWidth(1, view->viewport()->width()));
+
+  // A caption longer than its column's width widens the column to show it whole.
+  list.SetColumnCaption(flvColName, 0, "A caption far longer than any default column width");
+  QHeaderView* header = view->horizontalHeader();
+  EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+  EXPECT_GT(header->sectionSize(1), list.ColumnDisplayWidth(1, view->viewport()->width()));
 }
 
 TEST_F(FileListWidgetTest, EmptyingTheListWhileReadingDropsStaleResults) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <set>
 
 #include "filelist/widgets/progress_window.h"
@@ -163,9 +164,16 @@ void TFileListWidget::ColumnsChanged(bool captions, bool widths, bool structure)
       SetColumnCaption(vlvColCustomStr, place,
                        infos[static_cast<std::size_t>(list_.DisplayColumns[place])].Caption);
   }
+  // A column is never narrower than its caption: the widths were chosen for English captions
+  // in another font, and a translated caption would be cut.
+  QHeaderView* header = horizontalHeader();
+  const auto fitted = [header](int place, int width) { return std::max(width, header->sectionSizeHint(place)); };
   if (widths) {
-    for (std::int32_t place = 0; place < places && place < horizontalHeader()->count(); ++place)
-      horizontalHeader()->resizeSection(place, list_.ColumnDisplayWidth(place, listWidth));
+    for (std::int32_t place = 0; place < places && place < header->count(); ++place)
+      header->resizeSection(place, fitted(place, list_.ColumnDisplayWidth(place, listWidth)));
+  } else if (captions) {
+    for (std::int32_t place = 0; place < places && place < header->count(); ++place)
+      header->resizeSection(place, fitted(place, header->sectionSize(place)));
   }
 }
 
