@@ -47,21 +47,7 @@ for i in range(files):
 PY
 cat "$work/large/large.txt" "$work"/small/* >/dev/null  # into the page cache
 
-seconds() {  # wall time of "$@" in seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@"
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
-best_time() {  # best of RUNS runs; each run starts from an empty output folder
-  local best="" t
-  for ((i = 0; i < runs; i++)); do
-    t=$(seconds "$@")
-    if [[ -z "$best" ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-  done
-  echo "$best"
-}
+source "$(dirname "$0")/timing.sh"
 fresh() { rm -rf "$work/$1"; mkdir -p "$work/$1"; }
 
 ours_large() { fresh ours_large; "$convert" 1252 65001 crlf "$work/large/large.txt" "$work/ours_large"; }

@@ -50,21 +50,7 @@ for count in (100000, 1000000):
 PY
 cat "$work"/*.txt >/dev/null  # into the page cache
 
-seconds() {  # wall time of "$@" in seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
-best_time() {
-  local best="" t
-  for ((i = 0; i < runs; i++)); do
-    t=$(seconds "$@")
-    if [[ -z "$best" ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-  done
-  echo "$best"
-}
+source "$(dirname "$0")/timing.sh"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 same() {  # the two files hold the same lines
   python3 - "$1" "$2" <<'PY' || { echo "outputs differ: $3" >&2; exit 1; }

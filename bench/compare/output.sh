@@ -46,21 +46,7 @@ chars=$(((size + 999) / 1000))
 lines=$(wc -l <"$work/large.txt")
 per_part=$(((lines + 999) / 1000))
 
-seconds() {  # wall time of "$@" in seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
-best_time() {  # best of RUNS runs
-  local best="" t
-  for ((i = 0; i < runs; i++)); do
-    t=$(seconds "$@")
-    if [[ -z "$best" ]] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
-  done
-  echo "$best"
-}
+source "$(dirname "$0")/timing.sh"
 fresh() { rm -rf "$work/$1"; mkdir -p "$work/$1"; }
 
 ours_chars() { fresh ours_chars; "$probe" export --split-chars "$chars" "$work/large.txt" "$work/ours_chars/part.txt"; }
