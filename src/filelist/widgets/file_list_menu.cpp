@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include <array>
 #include <sys/stat.h>
 
+#include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
 
 namespace orv {
@@ -230,6 +232,7 @@ void TFileListWidget::PopupItemClick(std::int32_t command) {
     case Cmd::pmCopyNames: CopyFileNamesToClipboard(); break;
     case Cmd::pmCopyPaths: CopyFilePathsToClipboard(); break;
     case Cmd::pmCopyFolders: CopyFolderPathsToClipboard(); break;
+    case Cmd::pmColumns: ShowColumnsDialog(); break;
     case Cmd::pmRefresh: {
       TIntArray positions = SelectedIndexes();
       if (positions.empty())
@@ -327,6 +330,16 @@ void TFileListWidget::CopyFolderPathsToClipboard() {
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
   SetClipboardText(JoinLines(folders));
+}
+
+}  // namespace orv
+
+namespace orv {
+
+bool TFileListWidget::ShowColumnsDialog() {
+  TIntArray widths;
+  for (int place = 0; place < horizontalHeader()->count(); ++place) widths.push_back(horizontalHeader()->sectionSize(place));
+  return ShowFileListColumnsDialog(list_, widths, this);
 }
 
 }  // namespace orv
