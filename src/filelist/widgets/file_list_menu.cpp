@@ -13,6 +13,7 @@
 
 #include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "filelist/widgets/list_info_window.h"
 
 namespace orv {
 
@@ -233,6 +234,7 @@ void TFileListWidget::PopupItemClick(std::int32_t command) {
     case Cmd::pmCopyPaths: CopyFilePathsToClipboard(); break;
     case Cmd::pmCopyFolders: CopyFolderPathsToClipboard(); break;
     case Cmd::pmColumns: ShowColumnsDialog(); break;
+    case Cmd::pmListProperties: ShowListInformation(); break;
     case Cmd::pmRefresh: {
       TIntArray positions = SelectedIndexes();
       if (positions.empty())
@@ -340,6 +342,11 @@ bool TFileListWidget::ShowColumnsDialog() {
   TIntArray widths;
   for (int place = 0; place < horizontalHeader()->count(); ++place) widths.push_back(horizontalHeader()->sectionSize(place));
   return ShowFileListColumnsDialog(list_, widths, this);
+}
+
+void TFileListWidget::ShowListInformation() {
+  TFileListViewListInfoCreator creator(list_);
+  creator.ShowWindow(this);
 }
 
 }  // namespace orv

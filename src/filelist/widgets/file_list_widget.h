@@ -97,7 +97,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Runs the command of an item.
   void PopupItemClick(std::int32_t command);
   // Commands that windows outside this library carry out (adding, searching, import,
-  // export, file and list properties, filter); unset: nothing happens.
+  // export, file properties, filter); unset: nothing happens.
   std::function<void(std::int32_t command)> OnPopupCommand;
   // Opens a file or folder with the desktop's program; unset: the desktop services.
   std::function<void(const std::string& path)> OpenWithDefaultProgram;
@@ -112,6 +112,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // The folder holding the entry (a folder entry: its parent), no trailing "/" but for the
   // root; empty outside the list.
   std::string GetItemFolder(std::int64_t index) const;
+  // The list information window (modal).
+  void ShowListInformation();
   // The columns and sorting dialog (modal); true after OK.
   bool ShowColumnsDialog();
 
