@@ -3,12 +3,14 @@
 // that header clicks sort through the list (descending on the second click).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
 #include <cstdlib>
@@ -237,6 +239,40 @@ TEST_F(FileListMenuTest, HeaderClicksSortAscendingThenDescending) {
   view->horizontalHeader()->sectionClicked(0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"b10", "b9", "a"}));
   EXPECT_EQ(view->model()->data(view->model()->index(0, 0)).toString().toStdString(), "b10");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The export asks before replacing a file and reports a file it cannot write.
+TEST_F(FileListMenuTest, ExportAsksBeforeReplacingAndReportsFailure) {
+  list.AddFilesAndFolders({File("a"), File("b")}, {}, true);
+  const std::string target = File("list.txt", "old");
+  std::vector<std::string> seen;
+  std::string reply;
+  TFileListWidget::OnMessageShowing = [&](QMessageBox& box) {
+    seen.push_back(box.windowTitle().toStdString() + "|" + box.text().toStdString());
+    for (QAbstractButton* b : box.buttons())
+      if (b->text().toStdString() == reply) b->click();
+  };
+  reply = "No";
+  EXPECT_FALSE(list.ExportFileListAsked(target));
+  EXPECT_EQ(test::ReadBytes(target), "old");
+  reply = "Yes";
+  EXPECT_TRUE(list.ExportFileListAsked(target));
+  EXPECT_NE(test::ReadBytes(target).find(dir + "/a\r\n"), std::string::npos);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "File already exists|Do you want to overwrite this file?");
+
+  reply = "OK";
+  seen.clear();
+  EXPECT_FALSE(list.ExportFileListAsked(dir + "/a/list.txt"));  // "a" is a file
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "Error|File could not be created.");
+  TFileListWidget::OnMessageShowing = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMimeData>
 #include <QUrl>
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
 #include "filelist/widgets/list_info_window.h"
+#include "filelist/widgets/progress_window.h"
 
 namespace orv {
 
@@ -68,6 +72,15 @@ std::string Caption(const TFileListViewStrRes& t, std::int32_t command) {
     case Cmd::pmRefresh: return t.TxtRefreshFileProperties;
     default: return {};
   }
+}
+
+int RunMessage(QMessageBox& box) {
+  if (TFileListWidget::OnMessageShowing) {
+    QTimer::singleShot(0, &box, [&box] {
+      if (TFileListWidget::OnMessageShowing) TFileListWidget::OnMessageShowing(box);
+    });
+  }
+  return box.exec();
 }
 
 bool PathExists(const std::string& path) {
@@ -347,6 +360,26 @@ bool TFileListWidget::ShowColumnsDialog() {
 void TFileListWidget::ShowListInformation() {
   TFileListViewListInfoCreator creator(list_);
   creator.ShowWindow(this);
+}
+
+bool TFileListWidget::AskOverwrite(const std::string& fileName) {
+  const TProgressWindowTexts texts = ProcessProgressTextsFromLang();
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(texts.OverwriteDialogTitle),
+                  QString::fromStdString(texts.OverwriteQuestionTitle), QMessageBox::NoButton, this);
+  box.setInformativeText(QString::fromStdString(fileName));
+  QPushButton* yes = box.addButton(QString::fromStdString(list_.StrRes.TxtYes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QString::fromStdString(list_.StrRes.TxtNo), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  RunMessage(box);
+  return box.clickedButton() == yes;
+}
+
+void TFileListWidget::ShowError(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(list_.StrRes.TxtError), QString::fromStdString(text),
+                  QMessageBox::NoButton, this);
+  box.addButton(QString::fromStdString(list_.StrRes.TxtOK), QMessageBox::AcceptRole);
+  RunMessage(box);
 }
 
 }  // namespace orv

@@ -20,6 +20,7 @@
 #include "filelist/file_list_readers.h"
 
 class QMenu;
+class QMessageBox;
 class QTimer;
 
 namespace orv {
@@ -70,6 +71,11 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   bool IsRowSelected(std::int64_t row) const override { return IsSelected(row); }
   std::int64_t CurrentRow() const override;
   void ClearSelection() override;
+  // The export's question before replacing a file (Yes/No) and its failure message.
+  bool AskOverwrite(const std::string& fileName) override;
+  void ShowError(const std::string& text) override;
+  // Runs once a question or message box is up, before its modal loop (tests answer here).
+  static inline std::function<void(QMessageBox& box)> OnMessageShowing;
 
   // Delete removes the selected entries unless this is off.
   bool RemoveOnDeleteKey = true;
