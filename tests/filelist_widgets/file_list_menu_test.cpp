@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QDialog>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -223,6 +226,7 @@ TEST_F(FileListMenuTest, CopiesAndOpensTheSelectedEntries) {
 
 TEST_F(FileListMenuTest, FolderOfAnEntry) {
   list.AddFolders = true;
+  list.AddFoldersType = flvAddFoldersTypeSelf;
   list.AddFilesFromFolders = false;
   list.AddFilesAndFolders({File("x/f")}, {dir + "/x"}, true);
   ASSERT_EQ(list.GetFileCount(), 2);
@@ -273,6 +277,61 @@ TEST_F(FileListMenuTest, ExportAsksBeforeReplacingAndReportsFailure) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], "Error|File could not be created.");
   TFileListWidget::OnMessageShowing = nullptr;
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The folder question of a drop: asked once per drop, its choice decides whether folders
+// become entries, "Remember decision" keeps it, Cancel stops the drop.
+TEST_F(FileListMenuTest, FolderQuestionDecidesWhatADropAdds) {
+  File("one/inner/f");
+  File("two/g");
+  list.AddFolders = true;
+  list.AddFoldersType = flvAddFoldersTypeAsk;
+  struct Case {
+    int option;  // -1: Cancel
+    bool remember;
+    std::vector<std::string> names;
+    TFileListViewAddFoldersType typeAfter;
+  };
+  const Case cases[] = {
+      {0, false, {"f", "g", "one", "two"}, flvAddFoldersTypeAsk},
+      {1, false, {"f", "g", "inner"}, flvAddFoldersTypeAsk},
+      {2, true, {"f", "g", "inner", "one", "two"}, flvAddFoldersTypeBoth},
+      {-1, false, {}, flvAddFoldersTypeAsk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    list.ClearAll();
+    list.AddFoldersType = flvAddFoldersTypeAsk;
+    int asked = 0;
+    std::string first;
+    TFileListWidget::OnFolderQuestionShowing = [&](QDialog& box) {
+      ++asked;
+      const auto radios = box.findChildren<QRadioButton*>();
+      ASSERT_EQ(radios.size(), 3);
+      first = radios[0]->text().toStdString();
+      if (c.option < 0) {
+        box.reject();
+        return;
+      }
+      radios[c.option]->setChecked(true);
+      box.findChild<QCheckBox*>()->setChecked(c.remember);
+      box.accept();
+    };
+    view->AddDroppedPaths({dir + "/one", dir + "/two"});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(first, "Only the selected folder itself (" + dir + "/one)");
+    std::vector<std::string> names = Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(list.AddFoldersType, c.typeAfter);
+  }
+  TFileListWidget::OnFolderQuestionShowing = nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -380,6 +386,45 @@ void TFileListWidget::ShowError(const std::string& text) {
                   QMessageBox::NoButton, this);
   box.addButton(QString::fromStdString(list_.StrRes.TxtOK), QMessageBox::AcceptRole);
   RunMessage(box);
+}
+
+bool TFileListWidget::AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) {
+  const TFileListViewStrRes& t = list_.StrRes;
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::string inside = path == "/" ? path : path + "/";
+  QDialog box(this);
+  box.setWindowTitle(QString::fromStdString(t.TxtAddingOfFolders));
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(new QLabel(QString::fromStdString(t.TxtWhichFoldersToAdd), &box));
+  const std::string options[3] = {t.TxtAddOnlySelectedFolder + " (" + path + ")",
+                                  t.TxtAddOnlyContainedFolders + " (" + inside + "*)",
+                                  t.TxtAddSelectedAndContainedFolders};
+  QRadioButton* buttons[3];
+  for (int i = 0; i < 3; ++i) {
+    buttons[i] = new QRadioButton(QString::fromStdString(options[i]), &box);
+    layout->addWidget(buttons[i]);
+  }
+  buttons[0]->setChecked(true);
+  auto* keep = new QCheckBox(QString::fromStdString(t.TxtRememberDecision), &box);
+  layout->addWidget(keep);
+  auto* row = new QDialogButtonBox(&box);
+  row->addButton(QString::fromStdString(t.TxtOK), QDialogButtonBox::AcceptRole);
+  row->addButton(QString::fromStdString(t.TxtCancel), QDialogButtonBox::RejectRole);
+  layout->addWidget(row);
+  connect(row, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  connect(row, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  if (OnFolderQuestionShowing) {
+    QTimer::singleShot(0, &box, [&box] {
+      if (OnFolderQuestionShowing) OnFolderQuestionShowing(box);
+    });
+  }
+  if (box.exec() != QDialog::Accepted) return false;
+  choice = 0;
+  for (int i = 0; i < 3; ++i)
+    if (buttons[i]->isChecked()) choice = i;
+  remember = keep->isChecked();
+  return true;
 }
 
 }  // namespace orv

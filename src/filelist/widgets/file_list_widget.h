@@ -19,6 +19,7 @@
 #include "filelist/file_list.h"
 #include "filelist/file_list_readers.h"
 
+class QDialog;
 class QMenu;
 class QMessageBox;
 class QTimer;
@@ -74,6 +75,9 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // The export's question before replacing a file (Yes/No) and its failure message.
   bool AskOverwrite(const std::string& fileName) override;
   void ShowError(const std::string& text) override;
+  // The folder question: the folder itself, the folders inside it, or both.
+  bool AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) override;
+  static inline std::function<void(QDialog& question)> OnFolderQuestionShowing;
   // Runs once a question or message box is up, before its modal loop (tests answer here).
   static inline std::function<void(QMessageBox& box)> OnMessageShowing;
 
