@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "common/test_util.h"
+#include "temp_files.h"
 #include "controls/id_combo_box.h"
 #include "controls/qt_env.h"
 #include "controls/virtual_list_view.h"
@@ -37,9 +38,6 @@ class ColumnsDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
-    char pattern[] = "/tmp/orv_coldlg_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
     list.ClearColumns();
     for (const auto kind : {flvColNumbering, flvColName, flvColPath}) list.AddColumn(kind, true, 100);
     list.AddColumn(flvColExt, false, 80);
@@ -53,7 +51,6 @@ class ColumnsDialogTest : public ::testing::Test {
   void TearDown() override {
     Dialog::OnShowing = nullptr;
     view.reset();
-    fs::remove_all(dir);
   }
   // Runs the dialog from the list's view; act works the open window, then presses the button.
   bool Run(std::function<void(Dialog&)> act, const std::string& button) {
@@ -78,7 +75,8 @@ class ColumnsDialogTest : public ::testing::Test {
     return list.ColumnInfos()[static_cast<std::size_t>(list.FindColumn(kind, 0, false))].Caption;
   }
 
-  std::string dir;
+  test::TTempFiles files;
+  const std::string dir = files.dir;
   TFileListView list;
   std::unique_ptr<TFileListWidget> view;
 };

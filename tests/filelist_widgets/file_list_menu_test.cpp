@@ -21,6 +21,7 @@
 #include <set>
 
 #include "common/test_util.h"
+#include "temp_files.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
@@ -35,23 +36,14 @@ class FileListMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
-    char pattern[] = "/tmp/orv_listmenu_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
     list.SetDisplayColumnKinds({flvColName, flvColPath, flvColSize});
     view = std::make_unique<TFileListWidget>(list);
     view->SetShowStandardPopUpMenu(true);
   }
   void TearDown() override {
     view.reset();
-    fs::remove_all(dir);
   }
-  std::string File(const std::string& name, std::string_view bytes = "x") {
-    const std::string path = dir + "/" + name;
-    fs::create_directories(fs::path(path).parent_path());
-    test::WriteBytes(path, bytes);
-    return path;
-  }
+  std::string File(const std::string& name, std::string_view bytes = "x") { return files.File(name, bytes); }
   void Select(std::initializer_list<int> rows) {
     view->selectionModel()->clearSelection();
     for (int row : rows) {
@@ -83,7 +75,8 @@ class FileListMenuTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir;
+  test::TTempFiles files;
+  const std::string dir = files.dir;
   TFileListView list;
   std::unique_ptr<TFileListWidget> view;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/test_util.h"
+#include "temp_files.h"
 #include "controls/qt_env.h"
 #include "controls/virtual_list_view.h"
 #include "filelist/file_list.h"
@@ -27,23 +28,14 @@ class ListInfoWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
-    char pattern[] = "/tmp/orv_listinfo_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
     list.UseThreads = false;
     list.AddFolders = true;
     list.AddFilesFromFolders = false;
   }
   void TearDown() override {
     Creator::OnShowing = nullptr;
-    fs::remove_all(dir);
   }
-  std::string File(const std::string& name, std::string_view bytes) {
-    const std::string path = dir + "/" + name;
-    fs::create_directories(fs::path(path).parent_path());
-    test::WriteBytes(path, bytes);
-    return path;
-  }
+  std::string File(const std::string& name, std::string_view bytes = "x") { return files.File(name, bytes); }
   void Add(const TStrArray& files, const TStrArray& folders = {}) { list.AddFilesAndFolders(files, folders, true); }
   std::vector<std::string> Headings(TVirtualListView& table) {
     std::vector<std::string> headings;
@@ -55,7 +47,8 @@ class ListInfoWindowTest : public ::testing::Test {
     return table.model()->data(table.model()->index(row, column)).toString().toStdString();
   }
 
-  std::string dir;
+  test::TTempFiles files;
+  const std::string dir = files.dir;
   TFileListView list;
 };
 
