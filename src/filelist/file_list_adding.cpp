@@ -479,7 +479,8 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       if (searchCanceled_) break;
     }
   }
-  if (AddFolders && AddFoldersType == flvAddFoldersTypeAsk) rememberedChoice_ = flvAddFoldersTypeAsk;
+  // Within a group (a drop) the choice holds until the group ends.
+  if (AddFolders && AddFoldersType == flvAddFoldersTypeAsk && !inGroup_) rememberedChoice_ = flvAddFoldersTypeAsk;
   if (searchProgressShown_ && !inGroup_) {
     view_->SearchProgressHide();
     searchProgressShown_ = false;
@@ -507,6 +508,7 @@ void TFileListView::EndAddingGroup() {
   searchProgressShown_ = false;
   searchCanceled_ = false;
   cancelAdding_ = false;
+  if (AddFoldersType == flvAddFoldersTypeAsk) rememberedChoice_ = flvAddFoldersTypeAsk;
 }
 
 }  // namespace orv

@@ -185,10 +185,14 @@ void TFileListWidget::AddDroppedPaths(const TStrArray& paths) {
     (S_ISDIR(st.st_mode) ? folders : files).push_back(path);
   }
   if (files.empty() && folders.empty()) return;
-  if (OnDropPaths)
+  if (OnDropPaths) {
     OnDropPaths(files, folders);
-  else
-    list_.AddPaths(files, folders, true);
+    return;
+  }
+  // One group: one progress window, one folder question, and a cancel ends the whole drop.
+  list_.BeginAddingGroup();
+  list_.AddPaths(files, folders, true);
+  list_.EndAddingGroup();
 }
 
 void TFileListWidget::dragEnterEvent(QDragEnterEvent* event) {

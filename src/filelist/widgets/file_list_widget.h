@@ -4,7 +4,8 @@
 // results are handed over on the GUI thread in batches (a short timer after the first
 // result of a batch), never one repaint per result.
 //
-// Dropped files and folders are added through TFileListView::AddPaths.
+// Dropped files and folders are added through TFileListView::AddPaths. A header click
+// sorts through the list; the popup menu (file_list_menu.cpp) carries the list commands.
 //
 // Lifetime: a QWidget owned by its parent; the list must outlive it. Registers itself as
 // the list's view and owns the list's readers (stopped and joined when it goes). GUI thread.
@@ -18,6 +19,9 @@
 #include "filelist/file_list.h"
 #include "filelist/file_list_readers.h"
 
+class QDialog;
+class QMenu;
+class QMessageBox;
 class QTimer;
 
 namespace orv {
@@ -68,9 +72,60 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   bool IsRowSelected(std::int64_t row) const override { return IsSelected(row); }
   std::int64_t CurrentRow() const override;
   void ClearSelection() override;
+  // The export's question before replacing a file (Yes/No) and its failure message.
+  bool AskOverwrite(const std::string& fileName) override;
+  void ShowError(const std::string& text) override;
+  // The folder question: the folder itself, the folders inside it, or both.
+  bool AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) override;
+  static inline std::function<void(QDialog& question)> OnFolderQuestionShowing;
+  // Runs once a question or message box is up, before its modal loop (tests answer here).
+  static inline std::function<void(QMessageBox& box)> OnMessageShowing;
 
   // Delete removes the selected entries unless this is off.
   bool RemoveOnDeleteKey = true;
+
+  // ---- The popup menu (file_list_menu.cpp). Each item carries its command number.
+  enum TPopupCommand : std::int32_t {
+    pmOpen = 1, pmOpenFolder = 2, pmRemoveAll = 3, pmRemoveSelected = 4, pmRemoveNotSelected = 5,
+    pmRemoveThisFolder = 6, pmRemoveOtherFolders = 7, pmRemoveWithStatus = 8, pmRemoveOtherStatus = 9,
+    pmRemoveBinary = 10, pmRemoveNonexistent = 11, pmCopyFiles = 12, pmCopyNames = 13, pmCopyPaths = 14,
+    pmCopyFolders = 15, pmFileProperties = 16, pmListProperties = 17, pmAddFiles = 18, pmSearchFolder = 19,
+    pmExport = 20, pmImport = 21, pmFilter = 22, pmColumns = 23, pmRefresh = 24, pmSeparator = 25,
+  };
+  bool ShowPopUpMenuOpenFile = true;
+  bool ShowPopUpMenuRemoveBinaryFiles = false;
+  bool ShowPopUpMenuRefreshFileProperties = true;
+  bool ShowPopUpMenuFileAddingOptions = true;
+  bool GetShowStandardPopUpMenu() const noexcept { return popupMenu_ != nullptr; }
+  // Builds (true) or frees (false) the menu; nothing when the value does not change.
+  void SetShowStandardPopUpMenu(bool value);
+  QMenu* PopupMenu() const noexcept { return popupMenu_; }
+  // Captions the items from the list's texts (after a change of language too).
+  void SetPopupCaptions();
+  // Shows and hides the items for the current list and selection (run when it opens).
+  void PopupMenuPopup();
+  // Runs the command of an item.
+  void PopupItemClick(std::int32_t command);
+  // Commands that windows outside this library carry out (adding, searching, import,
+  // export, file properties, filter); unset: nothing happens.
+  std::function<void(std::int32_t command)> OnPopupCommand;
+  // Opens a file or folder with the desktop's program; unset: the desktop services.
+  std::function<void(const std::string& path)> OpenWithDefaultProgram;
+
+  // ---- Entry commands on the selected rows
+  void OpenSelected();
+  void OpenContainingFolders();
+  void CopyFilesToClipboard();
+  void CopyFileNamesToClipboard();
+  void CopyFilePathsToClipboard();
+  void CopyFolderPathsToClipboard();
+  // The folder holding the entry (a folder entry: its parent), no trailing "/" but for the
+  // root; empty outside the list.
+  std::string GetItemFolder(std::int64_t index) const;
+  // The list information window (modal).
+  void ShowListInformation();
+  // The columns and sorting dialog (modal); true after OK.
+  bool ShowColumnsDialog();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -78,11 +133,15 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void dropEvent(QDropEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // TVirtualListRowSource
   std::int32_t RowCount() const override;
   std::string CellText(std::int32_t row, std::int32_t listColumn) const override;
+  bool SortByListColumn(std::int32_t listColumn, bool descending) override;
+  void OpenPath(const std::string& path);
+  void SetClipboardText(const std::string& text);
 
   void ResultsQueued();
 
@@ -90,7 +149,12 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   std::unique_ptr<TFileListReaders> readers_;
   QTimer* drainTimer_;
   std::unique_ptr<TFileSearchProgressWindow> searchProgress_;
+  QMenu* popupMenu_ = nullptr;
 };
+
+// Puts the paths on the clipboard as files to copy: a URI list, the file managers' copied
+// files and the "Preferred DropEffect" of a copy. Nothing for no paths.
+void CopyFilesToClipboardAsDropList(const TStrArray& paths);
 
 // Local file paths of dropped URLs.
 TStrArray LocalPathsOfUrls(const QList<QUrl>& urls);
