@@ -36,7 +36,7 @@ const std::vector<std::string> kAsNobody = {"/usr/bin/setpriv", "--reuid=65534",
 // Files owned by another user.
 constexpr uid_t kOtherOwner = 1234;
 
-// "Köln" in latin1 and in UTF-8.
+// "K\u00f6ln" in latin1 and in UTF-8.
 const std::string kLatin1 = "K\xF6ln\n";
 const std::string kUtf8 = "K\xC3\xB6ln\n";
 // Marks a file that must not exist.

@@ -61,7 +61,7 @@ TEST_F(ReferencesTest, PipelinesOnTheJobsDocument) {
       {"abcdefg", "%ref:chars=-3,3%", "efg"},
       {"abcdefg", "%ref:chars=5,0%", ""},
       {"abcdefg", "%ref:chars=0,3%", ""},
-      {"äbc", "%ref:char=1%", "ä"},
+      {"\u00e4bc", "%ref:char=1%", "\u00e4"},
       {"abc", "%ref:char=-1%", "c"},
       {"abc", "%ref:char=9%", ""},
       {"abc", "%ref:file=self>trim%", "abc"},  // no "=": skipped
@@ -199,10 +199,10 @@ TEST_F(ReferencesTest, MatchPlaceholdersRunThePipelinePerMatch) {
             "a%ref:regmatch=1>inc=1%");
   job_.ReferencesActive = true;
 
-  // Whole-word test: a match right after 'é' (a letter) stays.
-  EXPECT_EQ(job_.RegMatchReplace8("éx1 x1", "x(\\d)", "%ref:regmatch=$1>inc=1%", true, true, false, true), "éx1 2");
-  EXPECT_EQ(job_.RegMatchReplaceWide("éx1 x1", "x(\\d)", "%ref:regmatch=$1>inc=1%", true, false, true, false, true),
-            "éx1 2");
+  // Whole-word test: a match right after '\u00e9' (a letter) stays.
+  EXPECT_EQ(job_.RegMatchReplace8("\u00e9x1 x1", "x(\\d)", "%ref:regmatch=$1>inc=1%", true, true, false, true), "\u00e9x1 2");
+  EXPECT_EQ(job_.RegMatchReplaceWide("\u00e9x1 x1", "x(\\d)", "%ref:regmatch=$1>inc=1%", true, false, true, false, true),
+            "\u00e9x1 2");
   EXPECT_EQ(job_.RegMatchReplace8("a1 a2", "a(\\d)", "%ref:regmatch=$1>inc=5%", true, false, false, false), "6 a2");
   EXPECT_EQ(job_.RegMatchReplace8("a1[", "a(\\d)[", "%ref:regmatch=$1>inc=5%", true, false, false, true), "a1[");
   // Past the engine's step budget nothing is replaced.
@@ -213,7 +213,7 @@ TEST_F(ReferencesTest, MatchPlaceholdersRunThePipelinePerMatch) {
   EXPECT_EQ(job_.RegMatchReplace8("1 xx", "(\\d)|(x+x+)+y", "%ref:regmatch=$1>append=!%", true, false, false, true),
             "1! xx");
   // Case and diacritics on the wide engine.
-  EXPECT_EQ(job_.RegMatchReplaceWide("Ä1", "a(\\d)", "%ref:regmatch=$1>inc=1%", false, true, false, false, true), "2");
+  EXPECT_EQ(job_.RegMatchReplaceWide("\u00c41", "a(\\d)", "%ref:regmatch=$1>inc=1%", false, true, false, false, true), "2");
 
   std::string text = "a1";
   EXPECT_FALSE(job_.TryRegMatchReplace(text, "(\\d)", "%ref:regmatch=$", true, false, false, false, false, false,

@@ -38,12 +38,12 @@ TEST(TextFunctions, EachFunctionOnATypicalText) {
       {"REMOVE_DOUBLE_SPACES", "a   b\t\tc", "a b\t\tc", true},
       {"REMOVE_DOUBLE_TABS", "a\t\tb  c", "a\tb  c", true},
       {"REMOVE_DOUBLE_WHITESPACE", " a \t b\n\n c", "a b\nc", true},
-      {"REMOVE_DIACRITICS", "café", "cafe", true},
-      {"REPLACE_DIACRITICS", "Müßig", "Muessig", true},
+      {"REMOVE_DIACRITICS", "caf\u00e9", "cafe", true},
+      {"REPLACE_DIACRITICS", "M\u00fc\u00dfig", "Muessig", true},
       {"SEPARATE_CAMELCASE", "camelCase", "camel Case", true},
       {"ENCODE_XMLCHARS", "<a&'\">", "&lt;a&amp;&apos;&quot;&gt;", true},
       {"DECODE_XMLCHARS", "&lt;a&gt;", "<a>", true},
-      {"DECODE_HTMLENTITIES", "&auml;", "ä", true},
+      {"DECODE_HTMLENTITIES", "&auml;", "\u00e4", true},
       {"REMOVE_TAGS", "<p>x</p>", "x", true},
       {"INSERT_LINEBREAKS_AFTER_BREAKING_HTML_TAGS", "<p>x</p>y", "<p>x</p>|y", true},
       {"remove_tags", "<p>x</p>", "<p>x</p>", false},  // names are case-sensitive
@@ -65,7 +65,7 @@ TEST(TextFunctions, SeparatorPairs) {
   } cases[] = {
       {"|.|,", true, ".", ","}, {".,", true, ".", ","},     {"ab", true, "a", "b"},
       {"abc", false, "", ""},   {"", true, "", ""},         {".", true, ".", ""},
-      {"ä", true, "ä", ""},     {"äö", true, "ä", "ö"},     {"/'/ /", true, "'", " /"},
+      {"\u00e4", true, "\u00e4", ""},     {"\u00e4\u00f6", true, "\u00e4", "\u00f6"},     {"/'/ /", true, "'", " /"},
   };
   for (const Case& c : cases) {
     std::string first = "old", second = "old";

@@ -92,9 +92,9 @@ TEST_F(FileListMenuTest, MenuIsBuiltCaptionedAndFreed) {
   ASSERT_EQ(sub->actions().size(), 12);
   EXPECT_EQ(sub->actions()[0]->text().toStdString(), list.StatusTexts[0]);
 
-  list.StrRes.TxtOpen = "Öffnen";
+  list.StrRes.TxtOpen = "\u00d6ffnen";
   view->SetPopupCaptions();
-  EXPECT_EQ(Action(W::pmOpen)->text().toStdString(), "Öffnen...");
+  EXPECT_EQ(Action(W::pmOpen)->text().toStdString(), "\u00d6ffnen...");
 
   QMenu* before = view->PopupMenu();
   view->SetShowStandardPopUpMenu(true);  // unchanged: the same menu
@@ -112,6 +112,11 @@ TEST_F(FileListMenuTest, EmptyListShowsOnlyAddingImportColumnsAndFilterWithoutSt
   EXPECT_EQ(Shown(), (std::vector<int>{W::pmColumns}));
   list.AllowColumnCustomization = list.AllowColumnSortAlgoSettings = list.AllowColumnAutoSortSettings = false;
   EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(FileListMenuTest, ItemsOfCommandsTheOwnerDoesNotCarryOutAreHidden) {
+  view->HandlesPopupCommand = [](std::int32_t command) { return command == W::pmAddFiles || command == W::pmImport; };
+  EXPECT_EQ(Shown(), (std::vector<int>{W::pmAddFiles, W::pmSeparator, W::pmImport, W::pmSeparator, W::pmColumns}));
 }
 
 TEST_F(FileListMenuTest, SelectionDecidesTheRemoveAndCopyItems) {

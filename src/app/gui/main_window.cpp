@@ -272,6 +272,24 @@ void TMainWindow::BuildWindow() {
   listView_->OnDropPaths = [this](const TStrArray& files, const TStrArray& folders) {
     if (!running_) list_->AddPaths(files, folders, true);
   };
+  listView_->ShowPopUpMenuRemoveBinaryFiles = true;
+  listView_->SetShowStandardPopUpMenu(true);
+  listView_->OpenWithDefaultProgram = app_detail::OpenWithDefaultProgram;
+  // The menu's adding and list-file commands are the window's own.
+  listView_->HandlesPopupCommand = [](std::int32_t command) {
+    return command == TFileListWidget::pmAddFiles || command == TFileListWidget::pmSearchFolder ||
+           command == TFileListWidget::pmImport || command == TFileListWidget::pmExport;
+  };
+  listView_->OnPopupCommand = [this](std::int32_t command) {
+    if (running_) return;
+    switch (command) {
+      case TFileListWidget::pmAddFiles: AddFilesDialog(); break;
+      case TFileListWidget::pmSearchFolder: SearchFolderDialog(); break;
+      case TFileListWidget::pmImport: ImportFileListDialog(); break;
+      case TFileListWidget::pmExport: ExportFileListDialog(); break;
+      default: break;
+    }
+  };
   QObject::connect(buttons_["bt_addfiles"], &QPushButton::clicked, this, [this] { AddFilesDialog(); });
   QObject::connect(buttons_["bt_searchdir"], &QPushButton::clicked, this, [this] { SearchFolderDialog(); });
   QObject::connect(buttons_["bt_removeall"], &QPushButton::clicked, this, [this] { RemoveAll(); });
@@ -513,6 +531,7 @@ void TMainWindow::ApplyLanguage() {
   storage_->SetCaption(Lang(283));
   list_->SetColumnCaption(flvColPath, 0, Lang(302));
   list_->SetColumnCaption(flvColCustomDynamicContent, 0, Lang(303));
+  listView_->SetPopupCaptions();
   RefreshFileCount();
   // Right to left: the splitter swaps its sides and the panels of both sides mirror their
   // children; the option tabs mirror themselves, so nothing above them flips all levels.

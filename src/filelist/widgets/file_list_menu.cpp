@@ -182,6 +182,10 @@ void TFileListWidget::PopupMenuPopup() {
   popupMenu_->setLayoutDirection(layoutDirection());
 
   auto visible = [&](std::int32_t command) {
+    const bool owners = command == Cmd::pmFileProperties || command == Cmd::pmAddFiles ||
+                        command == Cmd::pmSearchFolder || command == Cmd::pmImport || command == Cmd::pmExport ||
+                        command == Cmd::pmFilter;
+    if (owners && HandlesPopupCommand && !HandlesPopupCommand(command)) return false;
     switch (command) {
       case Cmd::pmOpen: return ShowPopUpMenuOpenFile && selected > 0;
       case Cmd::pmOpenFolder:

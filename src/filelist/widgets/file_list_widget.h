@@ -109,6 +109,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Commands that windows outside this library carry out (adding, searching, import,
   // export, file properties, filter); unset: nothing happens.
   std::function<void(std::int32_t command)> OnPopupCommand;
+  // Which of those the owner carries out; items of the others are hidden. Unset: all shown.
+  std::function<bool(std::int32_t command)> HandlesPopupCommand;
   // Opens a file or folder with the desktop's program; unset: the desktop services.
   std::function<void(const std::string& path)> OpenWithDefaultProgram;
 
