@@ -750,20 +750,17 @@ void TMainWindow::SearchFolderDialog() {
 
 void TMainWindow::RemoveAll() {
   if (running_) return;
-  list_->ClearAll();
-  RefreshFileCount();
+  list_->ClearAll();  // the list view's row count change refreshes the caption
 }
 
 void TMainWindow::RemoveSelected() {
   if (running_) return;
-  list_->RemoveSelected();
-  RefreshFileCount();
+  list_->RemoveSelected();  // the list view's row count change refreshes the caption
 }
 
 void TMainWindow::RemoveNotSelected() {
   if (running_) return;
-  list_->RemoveNotSelected();
-  RefreshFileCount();
+  list_->RemoveNotSelected();  // the list view's row count change refreshes the caption
 }
 
 void TMainWindow::ImportFileListDialog() {
