@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/scoped_env.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 
@@ -17,34 +18,9 @@ namespace {
 
 using test::Hex;
 using test::ReadBytes;
+using test::ScopedEnv;
 using test::TempTree;
 using test::WriteBytes;
-
-// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 bool IsDir(const std::string& path) {
   struct stat st {};
