@@ -12,6 +12,7 @@
 
 #include "app/detail/desktop_open.h"
 #include "core/paths.h"
+#include "core/textshape.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -44,19 +45,22 @@ std::string HomeSub(const char* sub) {
   return folder + sub;
 }
 
-// A colon-separated list of absolute folders, or the fallback when the variable is unset or
-// gives none.
-TStrArray FolderList(const char* name, std::string_view fallback) {
-  const char* value = std::getenv(name);
-  std::string text = value != nullptr && value[0] != '\0' ? std::string(value) : std::string(fallback);
+// The absolute folders of a colon-separated list.
+TStrArray AbsoluteFolders(std::string_view text) {
   TStrArray folders;
-  std::stringstream stream(text);
+  std::stringstream stream{std::string(text)};
   for (std::string item; std::getline(stream, item, ':');) {
     while (item.size() > 1 && item.back() == '/') item.pop_back();
     if (!item.empty() && item[0] == '/') folders.push_back(item);
   }
-  if (folders.empty() && text != fallback) return FolderList("", fallback);
   return folders;
+}
+
+// The variable's folders, or the fallback's when it gives none.
+TStrArray FolderList(const char* name, std::string_view fallback) {
+  const char* value = std::getenv(name);
+  TStrArray folders = AbsoluteFolders(value != nullptr ? value : "");
+  return folders.empty() ? AbsoluteFolders(fallback) : folders;
 }
 
 TStrArray SystemDataFolders() {
@@ -124,11 +128,7 @@ std::string JoinList(const TStrArray& items) {
 }
 
 std::string TrimBlanks(std::string_view text) {
-  std::size_t a = 0;
-  std::size_t b = text.size();
-  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r')) --b;
-  return std::string(text.substr(a, b - a));
+  return std::string(TrimBlanksView(text));
 }
 
 TStrArray SplitBlanks(std::string_view text) {

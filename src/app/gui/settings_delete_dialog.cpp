@@ -1,6 +1,5 @@
 #include "app/gui/settings_delete_dialog.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 #include "app/detail/desktop_open.h"
@@ -44,16 +44,12 @@ bool IsDirectory(const std::string& path, bool followLinks) {
   return (followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Every entry of the folder other than "." and "..", in name order.
+// The names in the folder, in name order; none when it cannot be read.
 TStrArray Entries(const std::string& folder) {
   TStrArray names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  ::closedir(dir);
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
