@@ -152,46 +152,46 @@ void Message(const std::string& text) {
 
 // ---- desktop entries and lists
 
-std::string EscapeValue(std::string_view text) {
+struct TEscape {
+  char Plain;
+  std::string_view Written;
+};
+// The string escapes of desktop entries (a leading blank is "\\s" as well).
+constexpr TEscape kValueEscapes[] = {{'\\', "\\\\"}, {'\n', "\\n"}, {'\t', "\\t"}, {'\r', "\\r"}};
+constexpr TEscape kXmlEscapes[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
+
+template <std::size_t N>
+std::string Escape(std::string_view text, const TEscape (&table)[N]) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\t')
-      out += "\\t";
-    else if (c == '\r')
-      out += "\\r";
-    else if (c == ' ' && i == 0)
-      out += "\\s";
+  for (const char c : text) {
+    const auto* hit = std::find_if(std::begin(table), std::end(table), [c](const TEscape& e) { return e.Plain == c; });
+    if (hit != std::end(table))
+      out += hit->Written;
     else
       out += c;
   }
   return out;
 }
 
+std::string EscapeValue(std::string_view text) {
+  if (!text.empty() && text[0] == ' ') return "\\s" + Escape(text.substr(1), kValueEscapes);
+  return Escape(text, kValueEscapes);
+}
+
 std::string UnescapeValue(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
+    const std::string_view rest = text.substr(i, 2);
+    if (rest == "\\s") {
+      out += ' ';
+      ++i;
       continue;
     }
-    const char c = text[++i];
-    if (c == 's')
-      out += ' ';
-    else if (c == 'n')
-      out += '\n';
-    else if (c == 't')
-      out += '\t';
-    else if (c == 'r')
-      out += '\r';
-    else if (c == '\\')
-      out += '\\';
-    else
-      out += {'\\', c};  // not a string escape: left for the quoting rules
+    const auto* hit = std::find_if(std::begin(kValueEscapes), std::end(kValueEscapes),
+                                   [rest](const TEscape& e) { return e.Written == rest; });
+    // Any other backslash is left for the quoting rules of Exec.
+    out += hit != std::end(kValueEscapes) ? hit->Plain : text[i];
+    if (hit != std::end(kValueEscapes)) ++i;
   }
   return out;
 }
@@ -274,28 +274,15 @@ bool DeleteOwnFile(const std::string& path, bool package) {
 // ---- MIME types and default applications
 
 std::string XmlEscape(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
+  return Escape(text, kXmlEscapes);
 }
 
 std::string XmlUnescape(std::string_view text) {
   std::string out(text);
-  const std::pair<std::string_view, char> entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&amp;", '&'}};
-  for (const auto& [entity, c] : entities) {
-    for (std::size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1))
-      out.replace(at, entity.size(), 1, c);
+  // "&amp;" last, so that "&amp;lt;" gives "&lt;".
+  for (const TEscape& e : {kXmlEscapes[1], kXmlEscapes[2], kXmlEscapes[3], kXmlEscapes[0]}) {
+    for (std::size_t at = out.find(e.Written); at != std::string::npos; at = out.find(e.Written, at + 1))
+      out.replace(at, e.Written.size(), 1, e.Plain);
   }
   return out;
 }

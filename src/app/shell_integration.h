@@ -65,7 +65,8 @@ std::string DesktopExecLine(const TStrArray& arguments, std::string_view fieldCo
 // The arguments of an Exec value as a desktop-entry file holds it (string escapes, quoting
 // and "%%" undone; field codes kept as arguments). Empty for an unbalanced quote.
 TStrArray SplitDesktopExecLine(std::string_view value);
-// The value of key in the "[Desktop Entry]" group of the entry's text; nullopt when absent.
+// The value of key in the "[Desktop Entry]" group of the entry's text, as the file holds it
+// (escapes not undone); nullopt when absent.
 std::optional<std::string> DesktopEntryValue(std::string_view text, std::string_view key);
 
 // ---- Administrator rights
@@ -111,7 +112,7 @@ std::string GetShortcutPath(std::string_view linkName, TShortcutLocation locatio
 // The link's file exists (slAllUsersStartup: in one of the system's autostart folders).
 [[nodiscard]] bool ShortcutExists(std::string_view linkName, TShortcutLocation location, std::string_view folder);
 // Deletes the link's file when this program wrote it; true when the path is not empty and no
-// file is left there.
+// file is left there (slAllUsersStartup: true when the system has no such link).
 [[nodiscard]] bool DeleteShortcut(std::string_view linkName, TShortcutLocation location, std::string_view folder);
 
 // ---- Automatic start (the entry "<name>.desktop" of the autostart folder)
