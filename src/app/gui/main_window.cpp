@@ -25,10 +25,12 @@
 #include "app/detail/desktop_open.h"
 #include "app/gui/info_dialog.h"
 #include "app/gui/scroller.h"
+#include "app/gui/web_menu.h"
 #include "app/main_settings.h"
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
 #include "app/settings_obj.h"
+#include "app/web_pages.h"
 #include "charmap/widgets/char_map.h"
 #include "charmap/widgets/codepage_chooser.h"
 #include "controls/collapsible_panel.h"
@@ -404,6 +406,11 @@ void TMainWindow::BuildMenus() {
   info->setObjectName(QStringLiteral("m_info"));
   menus_["m_info"] = info;
   AddAction(info, "m_info0", QKeySequence(Qt::Key_F1), &TMainWindow::ShowInfo);
+  webMenu_ = new TWebMenu(info, [this] { return Referral('m'); });
+}
+
+std::string TMainWindow::Referral(char letter) const {
+  return GetReferral(prog_->ProgID, letter, CurrentLanguageId(), prog_->ProgVersionAsYYMMDD());
 }
 
 void TMainWindow::BuildProfilesMenu() {
@@ -515,6 +522,9 @@ void TMainWindow::ApplyLanguage() {
   actions_["m_info0"]->setText(Q(Lang(1010)));
   const TLanguageId language = CurrentLanguageId();
   info_->ProgWebsite = ProgramWebsite();
+  info_->ProgURLRef = Referral('h');
+  info_->ProgURLPart = webMenu_->Site.DomainWord;
+  webMenu_->ApplyLanguage(language);
   info_->SetLanguage(language);
   for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toInt() == language);
   const std::pair<const char*, std::string> captions[] = {

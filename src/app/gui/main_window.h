@@ -45,6 +45,7 @@ class TSettingsContainerWidget;
 class TSettingsLayoutPanel;
 class TSettingsObj;
 class TSplitterPanel;
+class TWebMenu;
 class TRawPanel;
 
 class TMainWindow : public QMainWindow {
@@ -135,6 +136,8 @@ class TMainWindow : public QMainWindow {
   void BuildProfilesMenu();
   void SetCommandsEnabled(bool enabled);
   QAction* AddAction(QMenu* menu, const std::string& name, const QKeySequence& shortcut, void (TMainWindow::*slot)());
+  // The referral text of links into the program's web domain for a letter ("m" menus).
+  std::string Referral(char letter) const;
 
   std::unique_ptr<TMorvelObj> engine_;
   std::unique_ptr<TFileListViewSpr> list_;
@@ -151,6 +154,7 @@ class TMainWindow : public QMainWindow {
   TRawPanel* actionsBottom_ = nullptr;
   QActionGroup* languageGroup_ = nullptr;
   TInfoDialogObj* info_ = nullptr;
+  TWebMenu* webMenu_ = nullptr;
   std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
   QLabel* changesLabel_ = nullptr;
