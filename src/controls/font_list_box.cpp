@@ -41,6 +41,7 @@ TFontListBox::TFontListBox(QWidget* parent) : gui::TWinControl(parent) {
   scrollBar_ = new QScrollBar(Qt::Vertical, this);
   scrollBar_->setFocusPolicy(Qt::NoFocus);
   scrollBar_->setRange(0, 0);
+  gui::Props(scrollBar_).SetAutoSize(true);  // as wide as the style's scroll bars
   PlaceScrollBar();
   connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) {
     if (value == top_) return;
