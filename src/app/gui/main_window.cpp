@@ -25,6 +25,7 @@
 #include "app/detail/desktop_open.h"
 #include "app/gui/info_dialog.h"
 #include "app/gui/scroller.h"
+#include "app/gui/tray_icon.h"
 #include "app/gui/web_menu.h"
 #include "app/main_settings.h"
 #include "app/main_setup.h"
@@ -503,6 +504,7 @@ void TMainWindow::Start(const TStrArray& parameters) {
   // Settings files were read by the settings object; the program object sorts the rest.
   (void)prog_->Start(parameters);
   BuildProfilesMenu();
+  if (tray_ == nullptr && TrayIconWanted(TrayOptions)) tray_ = new TTrayIcon(this, TrayOptions);
   ApplyLanguage();
 }
 
@@ -525,6 +527,7 @@ void TMainWindow::ApplyLanguage() {
   info_->ProgURLRef = Referral('h');
   info_->ProgURLPart = webMenu_->Site.DomainWord;
   webMenu_->ApplyLanguage(language);
+  if (tray_ != nullptr) tray_->ApplyLanguage();
   info_->SetLanguage(language);
   for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toInt() == language);
   const std::pair<const char*, std::string> captions[] = {
@@ -811,6 +814,10 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   }
   // A failed write does not keep the window open.
   (void)settings_->SaveOnExit();
+  if (tray_ != nullptr && !tray_->MayClose()) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
 }
 

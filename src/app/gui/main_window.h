@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "app/gui/tray_icon.h"
 #include "i18n/languages.h"
 
 class QAction;
@@ -96,6 +97,9 @@ class TMainWindow : public QMainWindow {
   // Menu items and buttons by their component names ("m_convert", "bt_addfiles", ...).
   QAction* Action(const std::string& name) const;
   QPushButton* Button(const std::string& name) const;
+  // The tray options (all off); Start makes the tray icon when one of them is on.
+  TTrayOptions TrayOptions;
+  TTrayIcon* TrayIcon() const noexcept { return tray_; }
   // The progress window of the running conversion (none otherwise).
   TFileProcessProgressWindow* Progress() const noexcept { return progress_; }
   // Called when a run's progress window is made (tests drive the run from here).
@@ -155,6 +159,7 @@ class TMainWindow : public QMainWindow {
   QActionGroup* languageGroup_ = nullptr;
   TInfoDialogObj* info_ = nullptr;
   TWebMenu* webMenu_ = nullptr;
+  TTrayIcon* tray_ = nullptr;
   std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
   QLabel* changesLabel_ = nullptr;
