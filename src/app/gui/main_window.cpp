@@ -23,6 +23,7 @@
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/detail/desktop_open.h"
+#include "app/gui/first_start_placement.h"
 #include "app/gui/info_dialog.h"
 #include "app/gui/scroller.h"
 #include "app/gui/tray_icon.h"
@@ -608,6 +609,7 @@ void TMainWindow::LoadWindowPlacement(const TDocINI& document) {
   }
   if (width || height) resize(width.value_or(this->width()), height.value_or(this->height()));
   if (top && left) move(*left, *top);
+  placementRestored_ = placementRestored_ || width || height || (top && left);
   if (maximized) {
     if (!top || !left) {
       if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -620,6 +622,19 @@ void TMainWindow::LoadWindowPlacement(const TDocINI& document) {
     maximizeOnShow_ = true;
   }
   settings_->LoadWindowLayout(document);
+}
+
+void TMainWindow::PlaceWindowAtFirstStart() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (placementRestored_ || isMaximized() || screen == nullptr) return;
+  const TFirstStartPlacement place = PlaceAtFirstStart(size(), screen->availableGeometry(), screen->geometry(),
+                                                       static_cast<int>(QGuiApplication::screens().size()));
+  if (place.Kind == TFirstStartPlacement::fspMove) {
+    move(place.Position);
+  } else if (place.Kind == TFirstStartPlacement::fspMaximize) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    maximizeOnShow_ = true;
+  }
 }
 
 void TMainWindow::RefreshFileCount() {

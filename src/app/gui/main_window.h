@@ -121,6 +121,9 @@ class TMainWindow : public QMainWindow {
   void SaveWindowPlacement(TDocINI& document) const;
   // Reads them back while "save window size" is on; unusable values are ignored.
   void LoadWindowPlacement(const TDocINI& document);
+  // Without a restored placement: maximised when the designed window does not fit the
+  // screen, or moved to fit it. The program calls it after Start, before the window shows.
+  void PlaceWindowAtFirstStart();
 
   // Splits local paths into files and folders and adds them as a drop does.
   void AddDroppedPaths(const TStrArray& paths);
@@ -162,6 +165,7 @@ class TMainWindow : public QMainWindow {
   TTrayIcon* tray_ = nullptr;
   std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
+  bool placementRestored_ = false;  // size or place read from a settings file
   QLabel* changesLabel_ = nullptr;
   TFileListWidget* listView_ = nullptr;
   TSettingsContainerWidget* optionsView_ = nullptr;
