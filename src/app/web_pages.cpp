@@ -1,6 +1,8 @@
 #include "app/web_pages.h"
 
 #include "app/detail/desktop_open.h"
+#include "core/primitives.h"
+#include "platform/utf8.h"
 // The address constants of the program's data (generated from src/i18n/data/addresses.txt).
 #include "i18n/generated/program_texts.inc"
 
@@ -26,18 +28,6 @@ std::string WithoutScheme(std::string_view address) {
   for (const std::string_view scheme : {"https://", "http://"})
     if (address.starts_with(scheme)) return std::string(address.substr(scheme.size()));
   return std::string(address);
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
 }
 
 TWebSite MakeProgramWebSite() {
@@ -90,7 +80,7 @@ std::string GetWebPage(const TWebSite& site, std::int32_t index, TLanguageId lan
 }
 
 std::string GetReferral(std::string_view progId, char letter, TLanguageId language, std::string_view versionYYMMDD) {
-  std::string r = "&rf=" + Lower(progId);
+  std::string r = "&rf=" + utf8::LowerCase(progId);
   r += letter;
   r += 'w';
   r += LanguageIdToIsoCode(language);
@@ -110,17 +100,14 @@ std::string WebPageUrl(std::string_view address, std::string_view referral, std:
   else if (!url.starts_with("http://") && !url.starts_with("https://"))
     url.insert(0, "http://www.");
   if (const std::size_t dash = url.find(" - "); dash != std::string::npos) url.erase(dash);
-  const std::string lower = Lower(url);
-  if (!domainWord.empty() && lower.find(Lower(domainWord)) != std::string::npos && url.find('#') == std::string::npos &&
-      !referral.empty()) {
+  if (!domainWord.empty() && utf8::LowerCase(url).find(utf8::LowerCase(domainWord)) != std::string::npos &&
+      url.find('#') == std::string::npos && !referral.empty()) {
     // A bare host gets a "/" before the referral, so that it does not become part of the host.
     const std::size_t hostStart = url.find("://") + 3;
     if (url.find_first_of("/?", hostStart) == std::string::npos) url += '/';
     url += referral;
   }
-  ReplaceAll(url, ".de&", ".de/&");
-  ReplaceAll(url, ".com&", ".com/&");
-  return url;
+  return ReplaceAll(ReplaceAll(url, ".de&", ".de/&"), ".com&", ".com/&");
 }
 
 bool OpenWebPage(std::string_view address, std::string_view referral, std::string_view domainWord) {

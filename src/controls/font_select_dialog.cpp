@@ -12,6 +12,7 @@
 
 #include "controls/dialogs.h"
 #include "controls/font_list_box.h"
+#include "core/primitives.h"
 #include "i18n/lang.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
@@ -26,13 +27,6 @@ void Place(QWidget* w, gui::TAlign align, gui::TBorderSpacing spacing, bool auto
   p.SetAlign(align);
   p.SetBorderSpacing(spacing);
   p.SetAutoSize(autoSize);
-}
-
-std::string ReplaceName(std::string text, const std::string& name) {
-  static const std::string kToken = "%name%";
-  for (std::size_t at = text.find(kToken); at != std::string::npos; at = text.find(kToken, at + name.size()))
-    text.replace(at, kToken.size(), name);
-  return text;
 }
 
 }  // namespace
@@ -160,7 +154,7 @@ bool TFontSelectDialog::Execute() {
     caption = rec.Name;
     fontName = rec.Name;
     style = manager.Styles()[static_cast<std::size_t>(index % styles)].StyleType;
-    subTitle = ReplaceName(gui::FromQ(example->text()), rec.Name);
+    subTitle = ReplaceAll(gui::FromQ(example->text()), "%name%", rec.Name);
   };
   list->OnSelectFont = [nameEdit](const std::string& name) {
     if (!nameEdit->hasFocus()) nameEdit->setText(gui::ToQ(name));
