@@ -6,7 +6,8 @@
 // the code page choosers and character maps (and the code page dialog, also mirrored, or the
 // map's tool window), --options the option tabs of a conversion and the save-settings panel,
 // --folder-dialog [rtl|plain] the folder selection dialog with its filter column,
-// --actionlists [editor|text|new|memo|options|area] [rtl] the action-list windows.
+// --actionlists [editor|text|new|memo|options|area] [rtl] the action-list windows,
+// --fonts [rtl|de] the font controls and the font selection dialog.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "action_lists_page.h"
 #include "charmap_page.h"
 #include "folder_dialog_page.h"
+#include "font_dialog_page.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/control_arranger.h"
@@ -226,6 +228,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--charmap") == 0) return RunCharMapPage(argc > 2 ? argv[2] : "");
   if (argc > 1 && std::strcmp(argv[1], "--folder-dialog") == 0) return RunFolderDialogPage(argc > 2 ? argv[2] : "");
   if (argc > 1 && std::strcmp(argv[1], "--actionlists") == 0) return RunActionListsPage(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], "--fonts") == 0) return RunFontDialogPage(argc > 2 ? argv[2] : "");
   bool inputs = false;
   bool options = false;
   for (int i = 1; i < argc; ++i) {

@@ -24,6 +24,7 @@ int RunGui(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
   TMainWindow window;
   window.Start(parameters);
+  window.PlaceWindowAtFirstStart();
   window.show();
   return QApplication::exec();
 }

@@ -23,12 +23,16 @@
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/detail/desktop_open.h"
+#include "app/gui/first_start_placement.h"
 #include "app/gui/info_dialog.h"
 #include "app/gui/scroller.h"
+#include "app/gui/tray_icon.h"
+#include "app/gui/web_menu.h"
 #include "app/main_settings.h"
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
 #include "app/settings_obj.h"
+#include "app/web_pages.h"
 #include "charmap/widgets/char_map.h"
 #include "charmap/widgets/codepage_chooser.h"
 #include "controls/collapsible_panel.h"
@@ -404,6 +408,11 @@ void TMainWindow::BuildMenus() {
   info->setObjectName(QStringLiteral("m_info"));
   menus_["m_info"] = info;
   AddAction(info, "m_info0", QKeySequence(Qt::Key_F1), &TMainWindow::ShowInfo);
+  webMenu_ = new TWebMenu(info, [this] { return Referral('m'); });
+}
+
+std::string TMainWindow::Referral(char letter) const {
+  return GetReferral(prog_->ProgID, letter, CurrentLanguageId(), prog_->ProgVersionAsYYMMDD());
 }
 
 void TMainWindow::BuildProfilesMenu() {
@@ -496,6 +505,7 @@ void TMainWindow::Start(const TStrArray& parameters) {
   // Settings files were read by the settings object; the program object sorts the rest.
   (void)prog_->Start(parameters);
   BuildProfilesMenu();
+  if (tray_ == nullptr && TrayIconWanted(TrayOptions)) tray_ = new TTrayIcon(this, TrayOptions);
   ApplyLanguage();
 }
 
@@ -515,6 +525,10 @@ void TMainWindow::ApplyLanguage() {
   actions_["m_info0"]->setText(Q(Lang(1010)));
   const TLanguageId language = CurrentLanguageId();
   info_->ProgWebsite = ProgramWebsite();
+  info_->ProgURLRef = Referral('h');
+  info_->ProgURLPart = webMenu_->Site.DomainWord;
+  webMenu_->ApplyLanguage(language);
+  if (tray_ != nullptr) tray_->ApplyLanguage();
   info_->SetLanguage(language);
   for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toInt() == language);
   const std::pair<const char*, std::string> captions[] = {
@@ -595,6 +609,7 @@ void TMainWindow::LoadWindowPlacement(const TDocINI& document) {
   }
   if (width || height) resize(width.value_or(this->width()), height.value_or(this->height()));
   if (top && left) move(*left, *top);
+  placementRestored_ = placementRestored_ || width || height || (top && left);
   if (maximized) {
     if (!top || !left) {
       if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -607,6 +622,19 @@ void TMainWindow::LoadWindowPlacement(const TDocINI& document) {
     maximizeOnShow_ = true;
   }
   settings_->LoadWindowLayout(document);
+}
+
+void TMainWindow::PlaceWindowAtFirstStart() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (placementRestored_ || isMaximized() || screen == nullptr) return;
+  const TFirstStartPlacement place = PlaceAtFirstStart(size(), screen->availableGeometry(), screen->geometry(),
+                                                       static_cast<int>(QGuiApplication::screens().size()));
+  if (place.Kind == TFirstStartPlacement::fspMove) {
+    move(place.Position);
+  } else if (place.Kind == TFirstStartPlacement::fspMaximize) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    maximizeOnShow_ = true;
+  }
 }
 
 void TMainWindow::RefreshFileCount() {
@@ -801,6 +829,10 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   }
   // A failed write does not keep the window open.
   (void)settings_->SaveOnExit();
+  if (tray_ != nullptr && !tray_->MayClose()) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
 }
 

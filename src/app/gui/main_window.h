@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "app/gui/tray_icon.h"
 #include "i18n/languages.h"
 
 class QAction;
@@ -45,6 +46,7 @@ class TSettingsContainerWidget;
 class TSettingsLayoutPanel;
 class TSettingsObj;
 class TSplitterPanel;
+class TWebMenu;
 class TRawPanel;
 
 class TMainWindow : public QMainWindow {
@@ -95,6 +97,9 @@ class TMainWindow : public QMainWindow {
   // Menu items and buttons by their component names ("m_convert", "bt_addfiles", ...).
   QAction* Action(const std::string& name) const;
   QPushButton* Button(const std::string& name) const;
+  // The tray options (all off); Start makes the tray icon when one of them is on.
+  TTrayOptions TrayOptions;
+  TTrayIcon* TrayIcon() const noexcept { return tray_; }
   // The progress window of the running conversion (none otherwise).
   TFileProcessProgressWindow* Progress() const noexcept { return progress_; }
   // Called when a run's progress window is made (tests drive the run from here).
@@ -116,6 +121,9 @@ class TMainWindow : public QMainWindow {
   void SaveWindowPlacement(TDocINI& document) const;
   // Reads them back while "save window size" is on; unusable values are ignored.
   void LoadWindowPlacement(const TDocINI& document);
+  // Without a restored placement: maximised when the designed window does not fit the
+  // screen, or moved to fit it. The program calls it after Start, before the window shows.
+  void PlaceWindowAtFirstStart();
 
   // Splits local paths into files and folders and adds them as a drop does.
   void AddDroppedPaths(const TStrArray& paths);
@@ -135,6 +143,8 @@ class TMainWindow : public QMainWindow {
   void BuildProfilesMenu();
   void SetCommandsEnabled(bool enabled);
   QAction* AddAction(QMenu* menu, const std::string& name, const QKeySequence& shortcut, void (TMainWindow::*slot)());
+  // The referral text of links into the program's web domain for a letter ("m" menus).
+  std::string Referral(char letter) const;
 
   std::unique_ptr<TMorvelObj> engine_;
   std::unique_ptr<TFileListViewSpr> list_;
@@ -151,8 +161,11 @@ class TMainWindow : public QMainWindow {
   TRawPanel* actionsBottom_ = nullptr;
   QActionGroup* languageGroup_ = nullptr;
   TInfoDialogObj* info_ = nullptr;
+  TWebMenu* webMenu_ = nullptr;
+  TTrayIcon* tray_ = nullptr;
   std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
+  bool placementRestored_ = false;  // size or place read from a settings file
   QLabel* changesLabel_ = nullptr;
   TFileListWidget* listView_ = nullptr;
   TSettingsContainerWidget* optionsView_ = nullptr;

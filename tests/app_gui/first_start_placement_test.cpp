@@ -1,0 +1,78 @@
+#include "app/gui/first_start_placement.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/gui/main_window.h"
+#include "documents/ini_document.h"
+#include "window_fixture.h"
+
+namespace orv {
+namespace {
+
+TEST(FirstStartPlacementTest, DesignedWindowOnVariousScreens) {
+  using P = TFirstStartPlacement;
+  const QSize designed(1212, 694);
+  struct Case {
+    const char* what;
+    QRect work;
+    QRect screen;
+    int monitors;
+    P::TKind kind;
+    QPoint position;
+  } cases[] = {
+      {"large screen", {0, 0, 1920, 1040}, {0, 0, 1920, 1080}, 1, P::fspKeep, {}},
+      {"too small", {0, 0, 1280, 720}, {0, 0, 1280, 720}, 1, P::fspMaximize, {}},
+      {"fits with the small margin beside a panel",
+       {0, 28, 1366, 740},
+       {0, 0, 1366, 768},
+       1,
+       P::fspMove,
+       {77, 28 + 11}},
+      {"the same on two monitors", {0, 28, 1366, 740}, {0, 0, 1366, 768}, 2, P::fspMaximize, {}},
+      {"work area as high as the screen", {0, 0, 1366, 768}, {0, 0, 1366, 768}, 1, P::fspMaximize, {}},
+      {"too narrow", {0, 28, 1230, 740}, {0, 0, 1230, 768}, 1, P::fspMaximize, {}},
+  };
+  for (const Case& c : cases) {
+    const P p = PlaceAtFirstStart(designed, c.work, c.screen, c.monitors);
+    EXPECT_EQ(p.Kind, c.kind) << c.what;
+    if (c.kind == P::fspMove) {
+      EXPECT_EQ(p.Position, c.position) << c.what;
+    }
+  }
+}
+
+class FirstStartWindowTest : public test::WindowTest {};
+
+TEST_F(FirstStartWindowTest, FreshStartFollowsTheScreen) {
+  window = NewWindow();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const TFirstStartPlacement expected = PlaceAtFirstStart(window->size(), screen->availableGeometry(),
+                                                          screen->geometry(), QGuiApplication::screens().size());
+  window->Start({});
+  window->PlaceWindowAtFirstStart();
+  EXPECT_EQ(window->isMaximized(), expected.Kind == TFirstStartPlacement::fspMaximize);
+  if (expected.Kind == TFirstStartPlacement::fspMove) {
+    EXPECT_EQ(window->pos(), expected.Position);
+  }
+}
+
+TEST_F(FirstStartWindowTest, StoredPlacementIsKept) {
+  window = NewWindow();
+  window->Start({});
+  window->Settings().SetSaveWindowSize(true);
+  TDocINI stored;
+  stored.SetInt("windowsize", "width", 1900);
+  stored.SetInt("windowsize", "height", 1000);
+  window->LoadWindowPlacement(stored);
+  ASSERT_EQ(window->size(), QSize(1900, 1000));
+  window->PlaceWindowAtFirstStart();
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_EQ(window->size(), QSize(1900, 1000));
+}
+
+}  // namespace
+}  // namespace orv
