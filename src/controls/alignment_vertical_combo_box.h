@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
 #include "platform/gui/layout.h"
 
 namespace orv {
-
-enum TAlignmentVertical : std::int32_t { tavTop, tavCenter, tavBottom };
 
 using TAlignmentVerticalComboBoxChangeNotification =
     std::function<void(QObject* Sender, TAlignmentVertical AAlignment)>;

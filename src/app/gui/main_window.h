@@ -44,6 +44,7 @@ class TSettingsContainerSpr;
 class TSettingsContainerWidget;
 class TSettingsLayoutPanel;
 class TSettingsObj;
+class TSettingsWindowObj;
 class TSplitterPanel;
 class TRawPanel;
 
@@ -89,6 +90,8 @@ class TMainWindow : public QMainWindow {
   TSettingsObj& Settings() const noexcept { return *settings_; }
   TSplitterPanel* Splitter() const noexcept { return splitter_; }
   TInfoDialogObj& Info() const noexcept { return *info_; }
+  // The settings window and the hooks of its system-integration and storage buttons.
+  TSettingsWindowObj& SettingsWindow() const noexcept { return *settingsWindow_; }
   TCollapsiblePanel* StoragePanel() const noexcept { return storage_; }
   QLabel* FilesLabel() const noexcept { return filesLabel_; }
   QPushButton* ConvertButton() const noexcept { return convertButton_; }
@@ -151,6 +154,7 @@ class TMainWindow : public QMainWindow {
   TRawPanel* actionsBottom_ = nullptr;
   QActionGroup* languageGroup_ = nullptr;
   TInfoDialogObj* info_ = nullptr;
+  TSettingsWindowObj* settingsWindow_ = nullptr;
   std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
   QLabel* changesLabel_ = nullptr;
