@@ -31,7 +31,7 @@
 namespace orv {
 namespace {
 
-// Built-in controls without a fixed entry: captions of their own kinds.
+// Kinds of the built-in control list.
 constexpr std::int32_t kKindLabel = 2;
 constexpr std::int32_t kKindDescription = 3;
 constexpr std::int32_t kKindCheckBox = 5;
@@ -272,7 +272,7 @@ std::string TSOWindow::BuiltInText(std::int32_t entry) const {
 
 // ---- Custom tabs
 
-QWidget* TSOWindow::MakeCustomControl(TSettingsObjControl& c, QWidget* parent, bool inRow) {
+QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* parent, bool inRow) {
   const std::int32_t id = c.Id;
   QWidget* control = nullptr;
   switch (c.Kind) {
@@ -418,9 +418,7 @@ QWidget* TSOWindow::MakeCustomControl(TSettingsObjControl& c, QWidget* parent, b
 void TSOWindow::BuildCustomTab(std::int32_t tab) {
   TPage& page = NewPage(tab, ("tab_custom" + std::to_string(tab)).c_str());
   TRawPanel* row = nullptr;
-  // Records may grow while the window lives; the tab's controls are taken now, in id order.
-  std::vector<TSettingsObjControl>& records = const_cast<std::vector<TSettingsObjControl>&>(settings_.Controls());
-  for (TSettingsObjControl& c : records) {
+  for (const TSettingsObjControl& c : settings_.Controls()) {
     if (!c.InUse || c.TabIndex != tab) continue;
     if (c.RowStart || (c.SameRow && row == nullptr)) {
       row = AddRow(page);
@@ -644,8 +642,7 @@ void TSOWindow::BuildSavePage() {
   Place(page, AddCheckBox(page.Host, 28, 988, false, [this](bool on) { settings_.SetSaveWindowSize(on); }), false);
 
   // Check boxes registered for this page.
-  std::vector<TSettingsObjControl>& records = const_cast<std::vector<TSettingsObjControl>&>(settings_.Controls());
-  for (TSettingsObjControl& c : records) {
+  for (const TSettingsObjControl& c : settings_.Controls()) {
     if (!c.InUse || c.TabIndex != kSoTabStoragePage || c.Kind != kSoKindCheckBox) continue;
     if (QWidget* control = MakeCustomControl(c, page.Host, false)) Place(page, control, false, c.Indent);
   }

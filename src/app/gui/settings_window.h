@@ -110,7 +110,7 @@ class TSOWindow : public QDialog, public TSettingsObjDialogView {
   void BuildSystemIntegrationPage();
   void BuildLanguagePage();
   void BuildSavePage();
-  QWidget* MakeCustomControl(TSettingsObjControl& control, QWidget* parent, bool inRow);
+  QWidget* MakeCustomControl(const TSettingsObjControl& control, QWidget* parent, bool inRow);
   // Built-in controls: entry (0-29 fixed, -1 appended), text id, kind.
   QLabel* AddHeader(TPage& page, std::int32_t textId);
   QLabel* AddLabel(TPage& page, std::int32_t textId);
@@ -148,6 +148,7 @@ class TSettingsWindowObj : public QObject {
   TSettingsWindowObj(TSettingsObj& settings, QWidget* owner);
   ~TSettingsWindowObj() override;
 
+  // Taken by each window when it is built.
   TSOWindowHooks Hooks;
 
   // Builds the window when it is closed, shows it in front and makes the page active.
