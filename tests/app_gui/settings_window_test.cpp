@@ -15,6 +15,7 @@
 
 #include "app/gui/settings_window.h"
 #include "app/main_settings.h"
+#include "charmap/widgets/codepage_chooser.h"
 #include "controls/alignment_vertical_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/dialogs.h"
@@ -316,6 +317,8 @@ TEST_F(SettingsWindowTest, FactoryKindsWriteTheirValuesAndFontControlsComeFromTh
   const std::int32_t font = settings.AddControl(tab, 18, 293, true, true, "font", 0, "Serif", -1, false, 0, 0);
   const std::int32_t vertical = settings.AddControl(tab, 21, 294, false, true, "valign", 0, "top", -1, false, 0, 0);
   const std::int32_t edit = settings.AddControl(tab, 7, -1, false, true, "count", 3, "3", -1, false, 0, 0);
+  const std::int32_t combo = settings.AddControl(tab, 11, 295, true, true, "pick", 0, "one", -1, false, 0, 0);
+  const std::int32_t page = settings.AddControl(tab, 23, 296, false, true, "cp", 1252, "win1252", -1, false, 0, 0);
   std::function<void(const std::string&, std::int64_t)> fontChanged;
   std::string shownFont;
   window->SettingsWindow().Hooks.CreateFontControl =
@@ -351,6 +354,32 @@ TEST_F(SettingsWindowTest, FactoryKindsWriteTheirValuesAndFontControlsComeFromTh
   line->selectAll();
   QTest::keyClick(line, Qt::Key_Delete);  // an empty text changes nothing
   EXPECT_EQ(settings.Controls()[edit].ValueText, "x");
+
+  // A combo box with its caption label beside it, in a row of its own.
+  auto* choice = Find<QComboBox>(("so_control_" + std::to_string(combo)).c_str());
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->currentText(), "one");
+  auto* caption = qobject_cast<QLabel*>(choice->parentWidget()->findChild<QLabel*>());
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text().toStdString(), Lang(295));
+  EXPECT_LT(caption->x(), choice->x());
+  choice->setCurrentText("42");
+  EXPECT_EQ(settings.Controls()[combo].ValueText, "42");
+  EXPECT_EQ(settings.Controls()[combo].ValueInt, 42);
+
+  // Loaded values are shown without being reported back.
+  std::int32_t reported = 0;
+  settings.OnCustomControlChange = [&](std::int32_t, const std::string&, std::int64_t) { ++reported; };
+  auto* chooser = Find<TCodePageComboBoxWithDialogSpr>(("so_control_" + std::to_string(page)).c_str());
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->CodePage(), 1252);
+  settings.SetControlValue(vertical, "center");
+  settings.SetControlValue(edit, "7");
+  settings.ResetSettings(false);
+  EXPECT_EQ(box->Alignment(), tavTop);
+  EXPECT_EQ(line->text(), "3");
+  EXPECT_EQ(choice->currentText(), "one");
+  EXPECT_EQ(reported, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/gui/settings_window.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "app/gui/scroller.h"
+#include "charmap/widgets/codepage_chooser.h"
 #include "codepages/catalogue.h"
 #include "controls/alignment_combo_box.h"
 #include "controls/alignment_vertical_combo_box.h"
@@ -46,19 +48,24 @@ constexpr std::int32_t kBuiltInText = -2;
 constexpr std::int32_t kKindDescriptionPanel = 3;
 constexpr std::int32_t kKindDescriptionSection = 4;
 constexpr std::int32_t kKindEdit = 7;
+constexpr std::int32_t kKindFactoryEdit = 8;
+constexpr std::int32_t kKindFactoryCombo = 11;
+constexpr std::int32_t kKindMemoButton = 13;
 constexpr std::int32_t kKindFontName = 18;
 constexpr std::int32_t kKindFontStyle = 19;
 constexpr std::int32_t kKindAlignment = 20;
 constexpr std::int32_t kKindAlignmentVertical = 21;
 constexpr std::int32_t kKindColor = 22;
+constexpr std::int32_t kKindCodePage = 23;
 constexpr std::int32_t kKindResetButton = 24;
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// Kinds made with a caption label of their own (beside or above).
 bool IsFactoryKind(std::int32_t kind) {
-  return kind >= kKindFontName && kind <= kKindColor;
+  return kind == kKindFactoryEdit || kind == kKindFactoryCombo || (kind >= kKindFontName && kind <= kKindCodePage);
 }
 
 // Sets the visible text of any control the window makes.
@@ -314,7 +321,8 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
       control = radio;
       break;
     }
-    case kKindEdit: {
+    case kKindEdit:
+    case kKindFactoryEdit: {
       auto* edit = new QLineEdit(parent);
       const std::int64_t fallback = c.DefaultInt;
       QObject::connect(edit, &QLineEdit::textEdited, this, [this, id, fallback](const QString& text) {
@@ -322,6 +330,40 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
         CustomChange(id, value, NumberOr(value, fallback));
       });
       control = edit;
+      break;
+    }
+    case kKindFactoryCombo: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      for (const std::string& item : c.ComboItems) combo->addItem(Q(item));
+      const std::int64_t fallback = c.DefaultInt;
+      QObject::connect(combo, &QComboBox::currentTextChanged, this, [this, id, fallback](const QString& text) {
+        const std::string value = gui::FromQ(text);
+        CustomChange(id, value, NumberOr(value, fallback));
+      });
+      control = combo;
+      break;
+    }
+    case kKindMemoButton: {
+      auto* button = new TPaddingButton(parent);
+      button->SetPaddingHorizontal(12);
+      button->SetPaddingVertical(4);
+      button->OnClick = [this, id](QObject*) {
+        const TSettingsObjControl& record = settings_.Controls()[static_cast<std::size_t>(id)];
+        std::string text;
+        InputMemoDialog(record.CaptionId >= 0 ? Lang(record.CaptionId) : std::string(), "", Lang(241), Lang(249),
+                        record.ValueText, false, false, text);
+        CustomChange(id, text, NumberOr(text, record.DefaultInt));
+      };
+      control = button;
+      break;
+    }
+    case kKindCodePage: {
+      auto* chooser = new TCodePageComboBoxWithDialogSpr(parent);
+      chooser->OnChange = [this, chooser, id](QObject*) {
+        CustomChange(id, chooser->CodePageAsStrId(), chooser->CodePage());
+      };
+      control = chooser;
       break;
     }
     case kSoKindButton:
@@ -480,8 +522,15 @@ void TSOWindow::SetCustomValue(QWidget* control, const TSettingsObjControl& c) {
       break;
     }
     case kKindEdit:
+    case kKindFactoryEdit:
       if (auto* edit = static_cast<QLineEdit*>(control); gui::FromQ(edit->text()) != c.ValueText)
         edit->setText(Q(c.ValueText));
+      break;
+    case kKindFactoryCombo:
+      static_cast<QComboBox*>(control)->setCurrentText(Q(c.ValueText));
+      break;
+    case kKindCodePage:
+      static_cast<TCodePageComboBoxWithDialogSpr*>(control)->SetCodePageAsString(c.ValueText);
       break;
     case kKindFontName:
     case kKindFontStyle:
@@ -761,6 +810,8 @@ void TSOWindow::ApplyLanguage() {
       if (auto* box = dynamic_cast<TAlignmentComboBox*>(control)) box->SetItemCaptions(Lang(790), Lang(791), Lang(799));
       else if (auto* vertical = dynamic_cast<TAlignmentVerticalComboBox*>(control))
         vertical->SetTexts(Lang(787), Lang(789), Lang(799));
+      else if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(control))
+        chooser->SetLanguage();
       else if (hooks_.FontControlLanguage && (c.Kind == kKindFontName || c.Kind == kKindFontStyle))
         hooks_.FontControlLanguage(control, c);
       continue;

@@ -1,5 +1,6 @@
-// TSOWindow: the settings window. One page per custom tab of the settings object (its
-// labels, check boxes, buttons and the other registered kinds), then the built-in pages for
+// TSOWindow: the settings window. One page per custom tab of the settings object (control
+// kinds 1 to 8, 11 to 13 and 18 to 26; radio groups and the linked character box are not
+// made), then the built-in pages for
 // system integration, the interface language and the storage of settings, each when its
 // switch is on. Every change takes effect at once; there is no OK or Cancel. Not modal, stays
 // on top, Escape closes it; closing frees it.
