@@ -356,6 +356,7 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
     RaiseSaveSettingsChange();
   }
   if (OnLoadSettings) OnLoadSettings(document);
+  if (DialogView != nullptr) DialogView->RefreshControls();
 }
 
 bool TSettingsObj::LoadSettings(std::string_view fileName, bool showMessage) {

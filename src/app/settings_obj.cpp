@@ -19,6 +19,7 @@ void TSettingsObj::SetProgFileExtSettings(std::string_view ext) {
 void TSettingsObj::SetLanguage(TLanguageId id) {
   if (id != language_) LoadLanguage(id);
   language_ = id;
+  if (DialogView != nullptr) DialogView->LanguageChanged(id);
 }
 
 void TSettingsObj::SetAlwaysOnTop(bool value) {
@@ -229,6 +230,15 @@ void TSettingsObj::SetControlValue(std::int32_t controlId, std::string_view text
   if (TryStrToInt64Strict(TrimSides(text, true, true), number)) c.ValueInt = number;
 }
 
+void TSettingsObj::CustomControlChange(std::int32_t controlId, std::string_view text, std::int64_t number) {
+  if (controlId < 0 || controlId >= static_cast<std::int32_t>(controls_.size()) || text.empty()) return;
+  TSettingsObjControl& c = controls_[static_cast<std::size_t>(controlId)];
+  if (!c.InUse) return;
+  c.ValueText = text;
+  c.ValueInt = number;
+  if (OnCustomControlChange) OnCustomControlChange(controlId, c.ValueText, number);
+}
+
 void TSettingsObj::GetCustomTabCaption(std::int32_t tabIndex, std::string& text) const {
   if (tabIndex < 0 || tabIndex >= CustomTabCount()) return;
   text = Lang(tabs_[static_cast<std::size_t>(tabIndex)].MenuCaptionId);
@@ -311,6 +321,7 @@ void TSettingsObj::ResetSettings(bool ask) {
         break;
     }
   }
+  if (DialogView != nullptr) DialogView->RefreshControls();
   if (OnResetSettings) OnResetSettings();
 }
 

@@ -78,6 +78,17 @@ inline constexpr std::int32_t kSoStoreSaveSettings = 2;
 inline constexpr std::int32_t kSoStoreSplitterPanel = 8;
 inline constexpr std::int32_t kSoStoreCollapsiblePanel = 9;
 
+// The settings window as the settings object sees it (installed by the GUI while the window
+// is open).
+class TSettingsObjDialogView {
+ public:
+  virtual ~TSettingsObjDialogView() = default;
+  // The interface texts of the language are loaded: re-caption the window.
+  virtual void LanguageChanged(TLanguageId id) = 0;
+  // Values were loaded or reset: show them, without raising change events.
+  virtual void RefreshControls() = 0;
+};
+
 struct TSettingsObjCustomTab {
   std::int32_t CaptionId = -1;
   std::int32_t MenuCaptionId = -1;
@@ -234,6 +245,12 @@ class TSettingsObj {
   // asks does nothing.
   std::function<void(TMessageKind kind, const std::string& title, const std::string& text)> OnShowMessage;
   std::function<bool(const std::string& title, const std::string& text)> OnAskYesNo;
+  // A custom control's value changed in the settings window (after the record took it).
+  std::function<void(std::int32_t controlId, const std::string& value, std::int64_t valueInt)> OnCustomControlChange;
+  // A custom button (kind 12) was clicked.
+  std::function<void(std::int32_t controlId)> OnButtonClick;
+  // The open settings window; null while closed. Not owned.
+  TSettingsObjDialogView* DialogView = nullptr;
 
   // ---- Registration
   std::int32_t AddCustomTab(std::int32_t captionId, std::string_view iniSection);
@@ -272,6 +289,10 @@ class TSettingsObj {
   bool GetControlBool(std::int32_t controlId, bool defaultValue) const;
   // Sets a control's value text (and its number when the text is a whole number).
   void SetControlValue(std::int32_t controlId, std::string_view text);
+  // A value the user gave a custom control: an empty text changes nothing; otherwise the
+  // record takes the text and number and OnCustomControlChange follows. Ids outside the
+  // records are ignored.
+  void CustomControlChange(std::int32_t controlId, std::string_view text, std::int64_t number);
   // The text of the tab's MenuCaptionId; text unchanged for an index outside the tabs.
   void GetCustomTabCaption(std::int32_t tabIndex, std::string& text) const;
   bool GetCustomTabDividerAfter(std::int32_t tabIndex) const;

@@ -7,10 +7,12 @@
 #include "controls/advanced_line_break_combo_box.h"
 #include "controls/advanced_memo.h"
 #include "controls/alignment_combo_box.h"
+#include "controls/alignment_vertical_combo_box.h"
 #include "controls/color_edit.h"
 #include "controls/csv_param_combo_box.h"
 #include "controls/date_time_edit.h"
 #include "controls/edit_with_button.h"
+#include "controls/edit_with_label.h"
 #include "controls/edit_with_slider.h"
 #include "controls/file_format_combo_box.h"
 #include "controls/id_combo_box.h"
@@ -76,6 +78,9 @@ orv::gui::TWinControl* BuildInputsPage(QWidget* parent) {
   text->addItems({"<space>", "<tab>", "<linebreak>"});
   text->SetTextRaw("a<space>b");
   Row(page, Lang(177), new orv::TAlignmentComboBox)->SetAlignment(orv::taCenter);
+  auto* vertical = Row(page, Lang(177), new orv::TAlignmentVerticalComboBox);
+  vertical->SetTexts(Lang(787), Lang(789), Lang(799));
+  vertical->SetAlignment(orv::tavBottom);
   Row(page, Lang(298), new orv::TSizeTypeComboBox)->SetSizeTypeAsString("MB");
   auto* number = Row(page, Lang(317), new orv::TNumberComboBox);
   number->SetValueMax(100);
@@ -96,6 +101,11 @@ orv::gui::TWinControl* BuildInputsPage(QWidget* parent) {
   slider->SetEditMinWidth(60);
   slider->SetValue(80);
   Row(page, "RGB", new orv::TColorEdit)->SetColorAsHexColor("3A7BD5");
+  auto* word = Row(page, Lang(550), new orv::TEditWithLabel);
+  word->SetCaption("Word \\w:");
+  word->SetLabelPosition(orv::lpLeft);
+  word->SetLabelMinWidth(95);
+  word->SetValue("abcdefghijklmnopqrstuvwxyz_");
   auto* date = Row(page, Lang(162), new orv::TDateTimeEdit);
   date->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20261216103000");
   auto* shift = Row(page, Lang(163), new orv::TTimeShiftEdit);

@@ -28,6 +28,7 @@
 #include "app/gui/scroller.h"
 #include "app/gui/tray_icon.h"
 #include "app/gui/web_menu.h"
+#include "app/gui/settings_window.h"
 #include "app/main_settings.h"
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
@@ -146,6 +147,7 @@ TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
 
 TMainWindow::~TMainWindow() {
   // The views go before the models they present.
+  delete settingsWindow_;
   delete takeCentralWidget();
 }
 
@@ -226,6 +228,12 @@ void TMainWindow::CreateObjects() {
   };
   settings_->OnSaveWindowState = [this](TConfigSaver& document) { SaveWindowPlacement(document); };
   settings_->OnLoadSettings = [this](TConfigSaver& document) { LoadWindowPlacement(document); };
+  settings_->OnLanguageChange = [this](std::int32_t id) { SetLanguage(id); };
+  settingsWindow_ = new TSettingsWindowObj(*settings_, this);
+  settingsWindow_->Hooks.HelpAddress = [] { return "https://" + ProgramWebsite(); };
+  settingsWindow_->Hooks.ColumnsDialog = [this](TFileListView&) {
+    if (!running_) (void)listView_->ShowColumnsDialog();
+  };
 }
 
 void TMainWindow::BuildWindow() {
@@ -401,8 +409,23 @@ void TMainWindow::BuildMenus() {
   QMenu* settings = menuBar()->addMenu(QString());
   settings->setObjectName(QStringLiteral("m_settings"));
   menus_["m_settings"] = settings;
+  // The settings window at a page: the custom tabs, system integration, storage.
+  const auto page = [this, settings](const std::string& name, std::int32_t number) {
+    QAction* item = AddAction(settings, name, {}, nullptr);
+    QObject::connect(item, &QAction::triggered, this, [this, number] {
+      if (!running_) settingsWindow_->ShowSettingsDialog(number);
+    });
+  };
+  for (std::int32_t i = 0; i < settings_->CustomTabCount(); ++i) page("m_settings_tab" + std::to_string(i), i);
+  settings->addSeparator();
+  if (settings_->TabFileAssociations)
+    page(settings_->TabContextMenu ? "m_settings_filefolderassociations" : "m_settings_fileassociations",
+         kSoPageSystemIntegration);
+  page("m_settings_systemintegeration", kSoPageSystemIntegration);
+  settings->addSeparator();
   BuildLanguageMenu(settings);
   settings->addSeparator();
+  page("m_settings_save", kSoPageSaveSettings);
   AddAction(settings, "m_settings_reset", {}, &TMainWindow::ResetSettings);
   QMenu* info = menuBar()->addMenu(QString());
   info->setObjectName(QStringLiteral("m_info"));
@@ -467,6 +490,11 @@ void TMainWindow::BuildLanguageMenu(QMenu* parent) {
   menu->addSeparator();
   QAction* save = AddAction(menu, "m_settings_savelanguage", {}, nullptr);
   QObject::connect(save, &QAction::triggered, this, [this] { (void)settings_->SaveLanguageFile(true); });
+  // The language page of the settings window.
+  QAction* page = AddAction(menu, "m_settings_languagepage", {}, nullptr);
+  QObject::connect(page, &QAction::triggered, this, [this] {
+    if (!running_) settingsWindow_->ShowSettingsDialog(kSoPageLanguage);
+  });
 }
 
 QAction* TMainWindow::Action(const std::string& name) const {
@@ -517,6 +545,17 @@ void TMainWindow::ApplyLanguage() {
   menus_["m_settings_language"]->setTitle(Q(Lang(978)));
   actions_["m_settings_savelanguage"]->setText(Q(Lang(989)));
   actions_["m_settings_reset"]->setText(Q(Lang(1000)));
+  actions_["m_settings_languagepage"]->setText(Q(dots(978)));
+  actions_["m_settings_save"]->setText(Q(dots(990)));
+  actions_["m_settings_systemintegeration"]->setText(Q(Lang(930)));
+  for (const auto& [name, text] : {std::pair<const char*, int>{"m_settings_filefolderassociations", 932},
+                                   {"m_settings_fileassociations", 933}})
+    if (QAction* item = Action(name)) item->setText(Q(Lang(text)));
+  for (std::int32_t i = 0; i < settings_->CustomTabCount(); ++i) {
+    std::string caption;
+    settings_->GetCustomTabCaption(i, caption);
+    if (QAction* item = Action("m_settings_tab" + std::to_string(i))) item->setText(Q(caption));
+  }
   {
     QString infoTitle = Q(Lang(975));
     infoTitle.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -661,6 +700,7 @@ void TMainWindow::SetCommandsEnabled(bool enabled) {
   menuBar()->setEnabled(enabled);
   if (centralWidget() != nullptr) centralWidget()->setEnabled(enabled);
   setAcceptDrops(enabled);
+  if (settingsWindow_->Window() != nullptr) settingsWindow_->Window()->setEnabled(enabled);
 }
 
 void TMainWindow::Convert() {

@@ -45,6 +45,7 @@ class TSettingsContainerSpr;
 class TSettingsContainerWidget;
 class TSettingsLayoutPanel;
 class TSettingsObj;
+class TSettingsWindowObj;
 class TSplitterPanel;
 class TWebMenu;
 class TRawPanel;
@@ -91,6 +92,8 @@ class TMainWindow : public QMainWindow {
   TSettingsObj& Settings() const noexcept { return *settings_; }
   TSplitterPanel* Splitter() const noexcept { return splitter_; }
   TInfoDialogObj& Info() const noexcept { return *info_; }
+  // The settings window and the hooks of its system-integration and storage buttons.
+  TSettingsWindowObj& SettingsWindow() const noexcept { return *settingsWindow_; }
   TCollapsiblePanel* StoragePanel() const noexcept { return storage_; }
   QLabel* FilesLabel() const noexcept { return filesLabel_; }
   QPushButton* ConvertButton() const noexcept { return convertButton_; }
@@ -163,6 +166,7 @@ class TMainWindow : public QMainWindow {
   TInfoDialogObj* info_ = nullptr;
   TWebMenu* webMenu_ = nullptr;
   TTrayIcon* tray_ = nullptr;
+  TSettingsWindowObj* settingsWindow_ = nullptr;
   std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
   bool placementRestored_ = false;  // size or place read from a settings file

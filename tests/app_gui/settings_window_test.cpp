@@ -1,0 +1,386 @@
+// The settings window over the main window's settings: its pages and how the menu opens
+// them, changes taking effect at once and surviving a restart, the language page, the
+// storage page's commands and the hooks of the system-integration page.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/gui/settings_window.h"
+#include "app/main_settings.h"
+#include "charmap/widgets/codepage_chooser.h"
+#include "controls/alignment_vertical_combo_box.h"
+#include "controls/buttons.h"
+#include "controls/dialogs.h"
+#include "controls/raw_flow_panel.h"
+#include "controls/raw_panel.h"
+#include "window_fixture.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsWindowTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    window = NewWindow();
+  }
+  void TearDown() override {
+    RunTimeFormHook = nullptr;
+    WindowTest::TearDown();
+  }
+  TSOWindow* Open(std::int32_t page) {
+    window->SettingsWindow().ShowSettingsDialog(page);
+    return window->SettingsWindow().Window();
+  }
+  template <class T = QWidget>
+  T* Find(const char* name) const {
+    TSOWindow* w = window->SettingsWindow().Window();
+    return w == nullptr ? nullptr : w->findChild<T*>(QString::fromLatin1(name));
+  }
+  std::string TabText(int index) const {
+    return window->SettingsWindow().Window()->Pages()->tabText(index).toStdString();
+  }
+  // The next run-time form: its first line edit or combo box gets the text, then the button
+  // captioned button is pressed.
+  void Answer(const std::string& text, const std::string& button) {
+    RunTimeFormHook = [this, text, button](QDialog& form) {
+      ++forms;
+      QTimer::singleShot(0, &form, [&form, text, button] {
+        if (auto* edit = form.findChild<QLineEdit*>()) edit->setText(QString::fromStdString(text));
+        if (auto* combo = form.findChild<QComboBox*>()) combo->setCurrentText(QString::fromStdString(text));
+        for (QPushButton* b : form.findChildren<QPushButton*>())
+          if (b->text().toStdString() == button) b->click();
+      });
+    };
+  }
+  static void Click(QWidget* button) {
+    ASSERT_NE(button, nullptr);
+    static_cast<QAbstractButton*>(button)->click();
+  }
+  static bool Checked(QWidget* button) { return static_cast<QAbstractButton*>(button)->isChecked(); }
+
+  int forms = 0;
+};
+
+TEST_F(SettingsWindowTest, MenuOpensOneWindowAtThePageAskedFor) {
+  window->Start({});
+  window->Action("m_settings_languagepage")->trigger();
+  TSOWindow* w = window->SettingsWindow().Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->CurrentPage(), kSoPageLanguage);
+  EXPECT_EQ(w->windowTitle().toStdString(), Lang(12));
+  // The custom tab first, then the built-in pages in their order.
+  ASSERT_EQ(w->Pages()->count(), 4);
+  EXPECT_EQ(TabText(0), Lang(15));
+  EXPECT_EQ(TabText(1), Lang(930));
+  EXPECT_EQ(TabText(2), Lang(13));
+  EXPECT_EQ(TabText(3), Lang(253));
+
+  struct Case {
+    const char* item;
+    std::int32_t page;
+  } cases[] = {
+      {"m_settings_tab0", 0},
+      {"m_settings_save", kSoPageSaveSettings},
+      {"m_settings_filefolderassociations", kSoPageSystemIntegration},
+      {"m_settings_systemintegeration", kSoPageSystemIntegration},
+  };
+  for (const Case& c : cases) {
+    window->Action(c.item)->trigger();
+    EXPECT_EQ(window->SettingsWindow().Window(), w) << c.item << ": no second window";
+    EXPECT_EQ(w->CurrentPage(), c.page) << c.item;
+  }
+  EXPECT_EQ(window->Action("m_settings_tab0")->text().toStdString(), Lang(15));
+  EXPECT_EQ(window->Action("m_settings_save")->text().toStdString(), Lang(990) + "...");
+  // A page that does not exist here (regular expressions) keeps the current one.
+  window->SettingsWindow().ShowSettingsDialog(kSoPageRegularExpressions);
+  EXPECT_EQ(w->CurrentPage(), kSoPageSystemIntegration);
+
+  // Escape closes and frees the window; the next opening builds it at the page asked then.
+  QTest::keyClick(w, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window->SettingsWindow().Window(), nullptr);
+  EXPECT_EQ(window->Settings().DialogView, nullptr);
+  EXPECT_EQ(Open(kSoPageSaveSettings)->CurrentPage(), kSoPageSaveSettings);
+}
+
+TEST_F(SettingsWindowTest, GeneralPageShowsTheRegisteredItemsAndTheCheckBoxTakesEffectAtOnce) {
+  window->Start({});
+  Open(0);
+  std::vector<std::tuple<std::int32_t, std::string, std::int64_t>> changes;
+  window->Settings().OnCustomControlChange = [&](std::int32_t id, const std::string& text, std::int64_t number) {
+    changes.emplace_back(id, text, number);
+  };
+  // Header, description, the two list buttons side by side, header, the check box.
+  const std::vector<TSettingsObjControl>& records = window->Settings().Controls();
+  std::vector<QWidget*> shown;
+  for (const TSettingsObjControl& c : records) {
+    const std::string name = "so_control_" + std::to_string(c.Id);
+    QWidget* control = Find(name.c_str());
+    ASSERT_NE(control, nullptr) << name;
+    shown.push_back(control);
+  }
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(static_cast<QLabel*>(shown[0])->text().toStdString(), Lang(313));
+  EXPECT_EQ(static_cast<TPaddingButton*>(shown[2])->Caption(), Lang(684));
+  EXPECT_EQ(shown[2]->parentWidget(), shown[3]->parentWidget());
+  EXPECT_NE(dynamic_cast<TRawPanel*>(shown[2]->parentWidget()), nullptr);
+  EXPECT_GT(shown[3]->x(), shown[2]->x());
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    if (i == 3) continue;
+    EXPECT_GT(shown[i]->mapTo(window->SettingsWindow().Window(), QPoint()).y(),
+              shown[i - 1]->mapTo(window->SettingsWindow().Window(), QPoint()).y())
+        << "control " << i << " stands below the one before";
+  }
+
+  QWidget* ask = Find("so_control_5");
+  ASSERT_TRUE(Checked(ask));
+  Click(ask);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], std::make_tuple(5, std::string("0"), std::int64_t{0}));
+  EXPECT_FALSE(window->Settings().GetControlBool(kSoCtrlAskForSelectedFiles, true));
+  // A reset puts the box back without reporting a change.
+  window->Settings().ResetSettings(false);
+  EXPECT_TRUE(Checked(ask));
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(SettingsWindowTest, ChangeSurvivesARestartWithSavingOnClosing) {
+  window->Start({});
+  Open(kSoPageSaveSettings);
+  QWidget* autoSave = Find("so_entry_25");
+  ASSERT_FALSE(Checked(autoSave));
+  Click(autoSave);
+  EXPECT_TRUE(window->Settings().AutoSaveOnExit());
+  Open(0);
+  Click(Find("so_control_5"));
+  ASSERT_TRUE(window->close());
+  EXPECT_TRUE(fs::exists(places.ConfigFolder + "start.ovs"));
+
+  window.reset();
+  window = NewWindow();
+  window->Start({});
+  EXPECT_FALSE(window->Settings().GetControlBool(kSoCtrlAskForSelectedFiles, true));
+  EXPECT_TRUE(window->Settings().AutoSaveOnExit());
+  Open(0);
+  EXPECT_FALSE(Checked(Find("so_control_5")));
+  EXPECT_TRUE(Checked(Find("so_entry_25")));
+}
+
+TEST_F(SettingsWindowTest, LanguagePageSwitchesMirrorsAndSavesTheLanguage) {
+  window->Start({});
+  TSOWindow* w = Open(kSoPageLanguage);
+  auto* flow = Find<TRawFlowPanel>("fp_lang");
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(flow->findChildren<TRadioButtonML*>().size(), 11u);
+  EXPECT_TRUE(Checked(Find("rb_lang_en")));
+  EXPECT_EQ(Find("rb_lang_it"), nullptr);
+  // The German button's tool tip names the language in English.
+  EXPECT_FALSE(Find("rb_lang_de")->toolTip().isEmpty());
+
+  Click(Find("rb_lang_de"));
+  EXPECT_EQ(CurrentLanguageId(), kLangIdDE);
+  EXPECT_EQ(window->Settings().Language(), kLangIdDE);
+  EXPECT_EQ(window->Action("m_convert")->text().toStdString(), Lang(273));
+  EXPECT_TRUE(window->Action("m_language_de")->isChecked());
+  EXPECT_EQ(w->windowTitle().toStdString(), Lang(12));
+  EXPECT_EQ(TabText(2), Lang(13));
+  EXPECT_EQ(static_cast<TPaddingButton*>(Find("bt_savelanguage"))->Caption(), Lang(989));
+  // Switching stores nothing; Save Language does.
+  EXPECT_EQ(ReadLanguageFileCode(places), "");
+  Click(Find("bt_savelanguage"));
+  EXPECT_EQ(ReadLanguageFileCode(places), "de");
+
+  // Arabic mirrors the rows and fills the columns from the right; back to English restores.
+  QWidget* save = Find("bt_savelanguage");
+  auto* row = static_cast<TRawPanel*>(save->parentWidget());
+  row->resize(600, row->height());
+  Click(Find("rb_lang_ar"));
+  EXPECT_EQ(CurrentLanguageId(), kLangIdAR);
+  EXPECT_TRUE(row->IsFlipped());
+  EXPECT_GT(save->x(), row->width() / 2);
+  EXPECT_EQ(flow->FlowStyle(), fsTopBottomRightLeft);
+  EXPECT_EQ(w->layoutDirection(), Qt::RightToLeft);
+  // The menu's switch reaches the open window too.
+  window->Action("m_language_en")->trigger();
+  EXPECT_FALSE(row->IsFlipped());
+  EXPECT_LT(save->x(), row->width() / 2);
+  EXPECT_EQ(flow->FlowStyle(), fsTopBottomLeftRight);
+  EXPECT_TRUE(Checked(Find("rb_lang_en")));
+  EXPECT_EQ(TabText(2), Lang(13));
+}
+
+TEST_F(SettingsWindowTest, StoragePageProfilesAndInstalledProgram) {
+  window->Start({});
+  Open(kSoPageSaveSettings);
+  // No profile yet: the error, and no choice dialog.
+  Answer("x", Lang(276));
+  Click(Find("so_entry_22"));
+  EXPECT_EQ(forms, 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], Lang(1009));
+
+  Open(0);
+  Click(Find("so_control_5"));
+  Answer("mine", Lang(253));
+  Click(Find("so_entry_21"));
+  EXPECT_EQ(forms, 1);
+  EXPECT_TRUE(fs::exists(places.ConfigFolder + "mine.ovs"));
+  EXPECT_NE(window->findChild<QAction*>(QStringLiteral("m_settings_profiles_0")), nullptr);
+
+  window->Settings().ResetSettings(false);
+  EXPECT_TRUE(Checked(Find("so_control_5")));
+  Answer("mine", Lang(276));
+  Click(Find("so_entry_22"));
+  EXPECT_EQ(forms, 2);
+  EXPECT_FALSE(Checked(Find("so_control_5")));  // loaded and shown at once
+
+  // "Save as File" and "Load File" through the file choosers.
+  const std::string path = dir + "/elsewhere.ovs";
+  window->SettingsWindow().Window()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window->SettingsWindow().Hooks.ChooseSaveFile = [&](const std::string&, const std::string&, const std::string&) {
+    return path;
+  };
+  Open(kSoPageSaveSettings);
+  Click(Find("so_entry_23"));
+  EXPECT_TRUE(fs::exists(path));
+
+  // An installed program: the program folder choice is off and says why.
+  window->SettingsWindow().Window()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window->Settings().IsInstalledInSystem = true;
+  Open(kSoPageSaveSettings);
+  auto* appDir = Find<TRadioButtonML>("so_entry_26");
+  EXPECT_FALSE(appDir->isEnabled());
+  EXPECT_NE(appDir->Caption().find(Lang(998)), std::string::npos);
+  EXPECT_TRUE(Checked(Find("so_entry_27")));
+}
+
+TEST_F(SettingsWindowTest, SystemIntegrationPageCallsTheHooks) {
+  TSOWindowHooks& hooks = window->SettingsWindow().Hooks;
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, std::string>> extensions;
+  hooks.OpenWith = [&] { calls.push_back("openwith"); };
+  hooks.FileAssociations = [&](const std::vector<std::pair<std::string, std::string>>& e) {
+    calls.push_back("associations");
+    extensions = e;
+  };
+  hooks.AlwaysOnTop = [&](bool on) { calls.push_back(std::string("top=") + (on ? "1" : "0")); };
+  hooks.ShowSplashScreen = [&](bool on) { calls.push_back(std::string("splash=") + (on ? "1" : "0")); };
+  hooks.DeleteSettings = [&] { calls.push_back("delete"); };
+  window->Start({});
+  TSOWindow* w = Open(kSoPageSystemIntegration);
+  // Context menu first, then file associations: both "Configure..." buttons.
+  std::vector<TPaddingButton*> configure;
+  for (TPaddingButton* b : w->findChildren<TPaddingButton*>())
+    if (b->Caption() == Lang(31) + "...") configure.push_back(b);
+  ASSERT_EQ(configure.size(), 2u);
+  configure[0]->click();
+  configure[1]->click();
+  ASSERT_EQ(extensions.size(), 1u);
+  EXPECT_EQ(extensions[0].first, "ovs");
+  EXPECT_EQ(extensions[0].second, "Settings|" + Lang(12));
+
+  QWidget* splash = Find("so_entry_11");
+  QWidget* top = Find("so_entry_12");
+  EXPECT_TRUE(Checked(splash));
+  EXPECT_FALSE(Checked(top));
+  Click(splash);
+  Click(top);
+  EXPECT_FALSE(window->Settings().ShowSplashScreen);
+  EXPECT_TRUE(window->Settings().AlwaysOnTop());
+
+  int profileChanges = 0;
+  window->Settings().OnProfilesChange = [&] { ++profileChanges; };
+  Open(kSoPageSaveSettings);
+  Click(Find("bt_deletesettings"));
+  EXPECT_EQ(profileChanges, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"openwith", "associations", "splash=0", "top=1", "delete"}));
+}
+
+// Kinds this program does not register: the window makes them from the records alone.
+TEST_F(SettingsWindowTest, FactoryKindsWriteTheirValuesAndFontControlsComeFromTheHook) {
+  TSettingsObj& settings = window->Settings();
+  const std::int32_t tab = settings.AddCustomTab(12, "extra");
+  const std::int32_t font = settings.AddControl(tab, 18, 293, true, true, "font", 0, "Serif", -1, false, 0, 0);
+  const std::int32_t vertical = settings.AddControl(tab, 21, 294, false, true, "valign", 0, "top", -1, false, 0, 0);
+  const std::int32_t edit = settings.AddControl(tab, 7, -1, false, true, "count", 3, "3", -1, false, 0, 0);
+  const std::int32_t combo = settings.AddControl(tab, 11, 295, true, true, "pick", 0, "one", -1, false, 0, 0);
+  const std::int32_t page = settings.AddControl(tab, 23, 296, false, true, "cp", 1252, "win1252", -1, false, 0, 0);
+  std::function<void(const std::string&, std::int64_t)> fontChanged;
+  std::string shownFont;
+  window->SettingsWindow().Hooks.CreateFontControl =
+      [&](const TSettingsObjControl&, QWidget* parent, std::function<void(const std::string&, std::int64_t)> changed) {
+        fontChanged = std::move(changed);
+        return new QWidget(parent);
+      };
+  window->SettingsWindow().Hooks.SetFontControlValue = [&](QWidget*, const TSettingsObjControl& record) {
+    shownFont = record.ValueText;
+  };
+  window->Start({});
+  TSOWindow* w = Open(tab);
+  EXPECT_EQ(w->CurrentPage(), tab);
+  EXPECT_EQ(shownFont, "Serif");
+  ASSERT_TRUE(fontChanged);
+  fontChanged("Mono", 0);
+  EXPECT_EQ(settings.Controls()[font].ValueText, "Mono");
+
+  auto* box = Find<TAlignmentVerticalComboBox>(("so_control_" + std::to_string(vertical)).c_str());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->itemText(1).toStdString(), Lang(789));
+  box->setCurrentIndex(1);
+  EXPECT_EQ(settings.Controls()[vertical].ValueText, "bottom");
+  EXPECT_EQ(settings.Controls()[vertical].ValueInt, tavBottom);
+
+  auto* line = Find<QLineEdit>(("so_control_" + std::to_string(edit)).c_str());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), "3");
+  line->selectAll();
+  QTest::keyClicks(line, "x");
+  EXPECT_EQ(settings.Controls()[edit].ValueText, "x");
+  EXPECT_EQ(settings.Controls()[edit].ValueInt, 3);  // no number: the default's
+  line->selectAll();
+  QTest::keyClick(line, Qt::Key_Delete);  // an empty text changes nothing
+  EXPECT_EQ(settings.Controls()[edit].ValueText, "x");
+
+  // A combo box with its caption label beside it, in a row of its own.
+  auto* choice = Find<QComboBox>(("so_control_" + std::to_string(combo)).c_str());
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->currentText(), "one");
+  auto* caption = qobject_cast<QLabel*>(choice->parentWidget()->findChild<QLabel*>());
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text().toStdString(), Lang(295));
+  EXPECT_LT(caption->x(), choice->x());
+  choice->setCurrentText("42");
+  EXPECT_EQ(settings.Controls()[combo].ValueText, "42");
+  EXPECT_EQ(settings.Controls()[combo].ValueInt, 42);
+
+  // Loaded values are shown without being reported back.
+  std::int32_t reported = 0;
+  settings.OnCustomControlChange = [&](std::int32_t, const std::string&, std::int64_t) { ++reported; };
+  auto* chooser = Find<TCodePageComboBoxWithDialogSpr>(("so_control_" + std::to_string(page)).c_str());
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->CodePage(), 1252);
+  settings.SetControlValue(vertical, "center");
+  settings.SetControlValue(edit, "7");
+  settings.ResetSettings(false);
+  EXPECT_EQ(box->Alignment(), tavTop);
+  EXPECT_EQ(line->text(), "3");
+  EXPECT_EQ(choice->currentText(), "one");
+  EXPECT_EQ(reported, 0);
+}
+
+}  // namespace
+}  // namespace orv
