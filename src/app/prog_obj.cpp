@@ -132,9 +132,14 @@ bool THvnProgObj::Start(const TStrArray& parameters) {
       if (p == kBatchParameter || p == kBatchParameterShort) batchMode_ = true;
     }
   }
+  if (batchMode_) AllowMultipleInstances = true;
   if (batchMode_ && fileList_ != nullptr) fileList_->DisableReaderThreads();
   if (!parameters.empty()) ProcessParameters(batchMode_, parameters);
   return !batchMode_;
+}
+
+void THvnProgObj::HandleNewInstanceParams(const TStrArray& parameters, bool batch) {
+  if (OnNewInstance) OnNewInstance(parameters, batch && EnableBatchProcessor);
 }
 
 void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {

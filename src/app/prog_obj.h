@@ -57,6 +57,15 @@ class THvnProgObj {
   // Set by Start: the batch processor is on and "-batch" or "-cl" is a parameter.
   bool BatchMode() const noexcept { return batchMode_; }
 
+  // ---- Window start switches
+  bool SplashScreenAutoShow = true;
+  std::int32_t SplashScreenDuration = 2500;  // ms
+  // False lets a second start hand its parameters to the first window and end; a batch run
+  // sets it back to true.
+  bool AllowMultipleInstances = true;
+  // Set when this start handed over to a running window.
+  bool InstanceWillBeClosed = false;
+
   // ---- Registrations (not owned)
   // The file list of batch runs; also makes the defaults of "filter-onlytextfiles" and
   // "filter-onlybinaryfiles" those of the list.
@@ -67,6 +76,8 @@ class THvnProgObj {
   // ---- Events
   TOpenFilesEvent OnOpenFiles;
   TBatchProcessEvent OnBatchProcess;
+  // Parameters a later start handed over; batch only when the batch processor is on.
+  std::function<void(const TStrArray& parameters, bool batch)> OnNewInstance;
   // Loads a settings file named among the parameters (the settings object installs it);
   // its result is the settings-loaded flag. Unassigned: settings files load nothing. In a
   // batch run a file that does not load makes the parameters unusable.
@@ -85,6 +96,8 @@ class THvnProgObj {
   bool Start(const TStrArray& parameters);
   // Sorts the parameters; see the header comment.
   void ProcessParameters(bool batch, const TStrArray& parameters);
+  // The parameters of a later start: raises OnNewInstance.
+  void HandleNewInstanceParams(const TStrArray& parameters, bool batch);
 
   // ---- Outcome of a batch run
   // The parameters could not be used: nothing was added or converted.

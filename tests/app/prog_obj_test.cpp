@@ -115,6 +115,38 @@ TEST(ProgObj, GuiStartHandsOverFilesAndFolders) {
   EXPECT_FALSE(batchRaised);
 }
 
+TEST(ProgObj, BatchRunNeverUsesTheSingleInstanceFacility) {
+  for (const bool batch : {false, true}) {
+    THvnProgObj prog;
+    ConfigureMainProgObj(prog);
+    prog.AllowMultipleInstances = false;
+    (void)prog.Start(batch ? TStrArray{"-batch"} : TStrArray{});
+    EXPECT_EQ(prog.AllowMultipleInstances, batch) << "batch " << batch;
+  }
+}
+
+TEST(ProgObj, HandedOverParametersKeepTheirBatchFlagOnlyWithTheBatchProcessor) {
+  struct Case {
+    bool enabled, batch, expected;
+  };
+  for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+    THvnProgObj prog;
+    prog.EnableBatchProcessor = c.enabled;
+    TStrArray got;
+    int calls = 0;
+    bool gotBatch = !c.expected;
+    prog.OnNewInstance = [&](const TStrArray& p, bool b) {
+      ++calls;
+      got = p;
+      gotBatch = b;
+    };
+    prog.HandleNewInstanceParams({"/a.txt", "-batch"}, c.batch);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(got, (TStrArray{"/a.txt", "-batch"}));
+    EXPECT_EQ(gotBatch, c.expected) << "enabled " << c.enabled << " batch " << c.batch;
+  }
+}
+
 TEST(ProgObj, SortsParametersAndSplitsPairsAtTheFirstEquals) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

@@ -1,14 +1,55 @@
 #include "app/gui/gui_entry.h"
 
 #include <QApplication>
+#include <QThread>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 
+#include "app/gui/instance_manager.h"
 #include "app/gui/main_window.h"
+#include "app/gui/splash_screen.h"
 #include "app/main_entry.h"
+#include "app/main_setup.h"
+#include "app/prog_obj.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
 #include "textfiles/detail/file_io.h"
 
 namespace orv {
+namespace {
+
+// With a single instance asked for: the manager of the first instance, or none when this
+// start handed its parameters to a running window (ended) or runs on its own.
+std::unique_ptr<TInstanceManager> CheckInstance(const TStrArray& parameters, bool& handedOver) {
+  handedOver = false;
+  if (!SingleInstanceRequested()) return nullptr;
+  for (const std::string& p : parameters)
+    if (p == "-wait750") QThread::msleep(750);
+  THvnProgObj identity;
+  ConfigureMainProgObj(identity);
+  auto manager = std::make_unique<TInstanceManager>(identity.ProgID);
+  manager->SendStartedMessage = true;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  manager->Parameters = TInstanceManager::AbsoluteParameters(parameters, error ? std::string() : folder.string());
+  if (manager->CheckForOtherInstance()) {
+    if (manager->HandedOver()) {
+      handedOver = true;
+      return nullptr;
+    }
+    // The files named would be lost with this start: it shows them itself.
+    std::fprintf(stderr, "orvalis: %s; this start opens a window of its own\n", manager->Error().c_str());
+    return nullptr;
+  }
+  if (!manager->Listening()) {
+    std::fprintf(stderr, "orvalis: single instance not available: %s\n", manager->Error().c_str());
+    return nullptr;
+  }
+  return manager;
+}
+
+}  // namespace
 
 void InstallGuiEntry() noexcept {
   SetGuiEntry(&RunGui);
@@ -17,15 +58,23 @@ void InstallGuiEntry() noexcept {
 int RunGui(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalis"));
+  TStrArray parameters;
+  for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+  bool handedOver = false;
+  const std::unique_ptr<TInstanceManager> instances = CheckInstance(parameters, handedOver);
+  if (handedOver) return 0;
   textfiles::detail::InstallTemporaryCleanup();
   InitProgramTexts();
   LoadLanguage(kLangIdEN);
-  TStrArray parameters;
-  for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
   TMainWindow window;
+  if (instances) ConnectInstanceManager(*instances, window);
+  window.OnStartSettingsLoaded = [&window] { (void)ShowSplash(window); };
   window.Start(parameters);
   window.PlaceWindowAtFirstStart();
   window.show();
+  // Above the window that was just shown, also where no window manager keeps it on top.
+  if (TSplashScreen* splash = CurrentSplashScreen()) splash->raise();
+  if (instances) instances->StartDelivering();
   return QApplication::exec();
 }
 

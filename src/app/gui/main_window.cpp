@@ -530,6 +530,7 @@ void TMainWindow::Start(const TStrArray& parameters) {
   save_->SetLanguage(language);
   (void)settings_->StartUp(parameters);
   UpdateConverterSettings(*engine_, *options_);
+  if (OnStartSettingsLoaded) OnStartSettingsLoaded();
   // Settings files were read by the settings object; the program object sorts the rest.
   (void)prog_->Start(parameters);
   BuildProfilesMenu();
@@ -647,7 +648,10 @@ void TMainWindow::LoadWindowPlacement(const TDocINI& document) {
     if (left && total < *left + 50) left.reset();
   }
   if (width || height) resize(width.value_or(this->width()), height.value_or(this->height()));
-  if (top && left) move(*left, *top);
+  if (top && left) {
+    move(*left, *top);
+    positionRestored_ = true;
+  }
   placementRestored_ = placementRestored_ || width || height || (top && left);
   if (maximized) {
     if (!top || !left) {

@@ -60,6 +60,11 @@ class TMainWindow : public QMainWindow {
   // The rest of start-up with the command line's parameters (1 to the last): the start
   // settings and settings files, the files and folders named, the captions.
   void Start(const TStrArray& parameters);
+  // Called by Start once the start settings are loaded, before the parameters' files are
+  // added (the program's start shows its splash here).
+  std::function<void()> OnStartSettingsLoaded;
+  // The window's place came from the settings.
+  bool PositionRestored() const noexcept { return positionRestored_; }
 
   // ---- Commands
   // "Convert": the checks and the only-selected question, then the run.
@@ -170,6 +175,7 @@ class TMainWindow : public QMainWindow {
   std::vector<QAction*> profileItems_;
   bool maximizeOnShow_ = false;
   bool placementRestored_ = false;  // size or place read from a settings file
+  bool positionRestored_ = false;
   QLabel* changesLabel_ = nullptr;
   TFileListWidget* listView_ = nullptr;
   TSettingsContainerWidget* optionsView_ = nullptr;

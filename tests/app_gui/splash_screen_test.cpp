@@ -1,0 +1,180 @@
+// The start picture window: its pictures, its place, how long it stays, a click, and when
+// the start shows it at all.
+#include "app/gui/splash_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "app/gui/main_window.h"
+#include "app/prog_obj.h"
+#include "app/settings_obj.h"
+#include "common/test_util.h"
+#include "window_fixture.h"
+
+namespace orv {
+namespace {
+
+QImage Plain(int width, int height, QColor colour) {
+  QImage image(width, height, QImage::Format_RGB888);
+  image.fill(colour);
+  return image;
+}
+
+// Closes a splash window left open by a test.
+void CloseSplash() {
+  if (TSplashScreen* s = CurrentSplashScreen()) delete s;
+}
+
+class SplashTest : public test::WindowTest {
+ protected:
+  void TearDown() override {
+    CloseSplash();
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(SplashTest, ProgramPicturesAreTheirOwnJpegs) {
+  const TSplashPictures& pictures = ProgramSplashPictures();
+  ASSERT_FALSE(pictures.EN.isNull());
+  ASSERT_FALSE(pictures.DE.isNull());
+  EXPECT_EQ(pictures.EN.size(), QSize(520, 300));
+  EXPECT_EQ(pictures.DE.size(), QSize(520, 300));
+  EXPECT_NE(pictures.EN, pictures.DE);
+  EXPECT_TRUE(LoadJpegResource(QStringLiteral(":/orvalis/missing.jpg")).isNull());
+  EXPECT_TRUE(JpegToImage(QByteArray("GIF89a not a jpeg")).isNull());
+}
+
+TEST_F(SplashTest, PictureByLanguage) {
+  const QImage en = Plain(4, 4, Qt::red), de = Plain(4, 4, Qt::blue);
+  struct Case {
+    const char* what;
+    TLanguageId language;
+    TSplashPictures pictures;
+    const char* expected;  // "en", "de" or none
+  };
+  const Case cases[] = {
+      {"German with a German picture", kLangIdDE, {en, de}, "de"},
+      {"German without one takes the English picture", kLangIdDE, {en, {}}, "en"},
+      {"English", kLangIdEN, {en, de}, "en"},
+      {"Russian", kLangIdRU, {en, de}, "en"},
+      {"only a German picture, English interface", kLangIdEN, {{}, de}, nullptr},
+      {"no picture", kLangIdDE, {{}, {}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const QImage* chosen = ChooseSplashPicture(c.language, c.pictures);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(chosen, nullptr) << c.what;
+    } else {
+      ASSERT_NE(chosen, nullptr) << c.what;
+      EXPECT_EQ(chosen, std::string(c.expected) == "de" ? &c.pictures.DE : &c.pictures.EN) << c.what;
+    }
+  }
+}
+
+TEST_F(SplashTest, CentreFollowsARestoredWindow) {
+  struct Case {
+    const char* what;
+    TSplashPlacement placement;
+    QPoint expected;
+  };
+  const std::vector<QSize> two = {{1920, 1080}, {1280, 1024}};
+  const Case cases[] = {
+      {"not restored: the screen's centre", {false, false, {100, 100, 1200, 700}, {{1920, 1080}}, {1920, 1040}}, {0, 0}},
+      {"restored", {true, false, {100, 100, 1200, 700}, {{1920, 1080}}, {1920, 1040}}, {700, 450}},
+      {"restored, odd size rounds", {true, false, {0, 0, 901, 501}, {{1920, 1080}}, {1920, 1040}}, {451, 251}},
+      {"maximised on one screen", {true, true, {0, 0, 1920, 1040}, {{1920, 1080}}, {1920, 1040}}, {960, 520}},
+      {"maximised on the second screen", {true, true, {2000, 0, 1280, 1000}, two, {1920, 1040}}, {2560, 512}},
+      {"maximised on the first screen", {true, true, {0, 0, 1920, 1040}, two, {1920, 1040}}, {960, 540}},
+      {"maximised right of every screen", {true, true, {4000, 0, 800, 600}, two, {1920, 1040}}, {0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplashCentre(c.placement), c.expected) << c.what;
+}
+
+TEST_F(SplashTest, ClosesOnTheFifthTick) {
+  const QImage picture = Plain(200, 100, Qt::green);
+  TSplashScreen* splash = ShowSplashScreen(2500, {}, &picture, 700, 450);
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->SplashTimer()->interval(), 500);
+  EXPECT_TRUE(splash->SplashTimer()->isActive());
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_EQ(splash->size(), QSize(200, 100));
+  EXPECT_EQ(splash->pos(), QPoint(600, 400));
+  EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(splash->SplashImage()->cursor().shape(), Qt::PointingHandCursor);
+  // A second call shows the same window.
+  EXPECT_EQ(ShowSplashScreen(2500, {}, &picture, 0, 0), splash);
+  CloseSplash();
+
+  splash = ShowSplashScreen(50, {}, &picture, 0, 0);
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->SplashTimer()->interval(), 10);
+  QPointer<TSplashScreen> alive(splash);
+  int ticksSeen = 0;
+  QObject::connect(splash->SplashTimer(), &QTimer::timeout, [&ticksSeen] { ++ticksSeen; });
+  QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
+  EXPECT_EQ(ticksSeen, 5);
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
+}
+
+TEST_F(SplashTest, ClickClosesAtOnceAndResourcesComeFirst) {
+  const QImage picture = Plain(120, 80, Qt::green);
+  // A resource name that decodes wins over the picture.
+  TSplashScreen* splash = ShowSplashScreen(60000, QStringLiteral(":/orvalis/splash_de.jpg"), &picture, 0, 0);
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->size(), QSize(520, 300));
+  QPointer<TSplashScreen> alive(splash);
+  QTest::mouseClick(splash->SplashImage(), Qt::LeftButton);
+  EXPECT_FALSE(splash->isVisible());
+  QTRY_VERIFY(alive.isNull());
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
+
+  EXPECT_EQ(ShowSplashScreen(2500, QStringLiteral(":/orvalis/missing.jpg"), nullptr, 0, 0), nullptr);
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
+}
+
+TEST_F(SplashTest, StartShowsItOnlyWhenTheSettingsLetIt) {
+  struct Case {
+    const char* what;
+    std::string startFile;  // written as the start settings ("" for none)
+    bool autoShow;
+    TLanguageId language;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"default, German", "", true, kLangIdDE, true},
+      {"switched off by the user", "[systemintegration]\nshowsplash=0\n", true, kLangIdEN, false},
+      {"switched on again", "[systemintegration]\nshowsplash=1\n", true, kLangIdEN, true},
+      {"program object's switch off", "", false, kLangIdEN, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(places.ConfigFolder + "start.ovs");
+    if (!c.startFile.empty()) test::WriteBytes(places.ConfigFolder + "start.ovs", c.startFile);
+    window = NewWindow();
+    window->ProgObj().SplashScreenAutoShow = c.autoShow;
+    TSplashScreen* splash = nullptr;
+    window->OnStartSettingsLoaded = [&] { splash = ShowSplash(*window); };
+    test::WriteBytes(places.ConfigFolder + "lang.cfg", c.language == kLangIdDE ? "lang=de\n" : "lang=en\n");
+    window->Start({});
+    EXPECT_EQ(splash != nullptr, c.shown);
+    if (splash != nullptr) {
+      const TSplashPictures& pictures = ProgramSplashPictures();
+      const QImage shown = splash->SplashImage()->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+      EXPECT_EQ(shown, c.language == kLangIdDE ? pictures.DE : pictures.EN);
+    }
+    CloseSplash();
+    window.reset();
+  }
+  // Kept above every window: the splash would cover it, so none is shown.
+  window = NewWindow();
+  window->Settings().SetAlwaysOnTop(true);
+  EXPECT_EQ(ShowSplash(*window), nullptr);
+}
+
+}  // namespace
+}  // namespace orv
