@@ -117,6 +117,9 @@ QScrollArea* Scrolled(QWidget* page) {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->verticalScrollBar()->setSingleStep(32);
   scroll->setWidget(page);
+  // The tab's own background shows, as on the pages without a scroll box.
+  scroll->viewport()->setAutoFillBackground(false);
+  page->setAutoFillBackground(false);
   return scroll;
 }
 
@@ -221,11 +224,7 @@ void TFileFilterOptionsDialog::Build(QWidget* parent) {
   ok_->setDefault(true);
   bar->addStretch(1);
   help_ = new TLinkLabel(window_);
-  const TLanguageId language = CurrentLanguageId();
-  help_->SetCaption(HelpAddresses[language == kLangIdDE   ? 0
-                                  : language == kLangIdES ? 1
-                                  : language == kLangIdFR ? 2
-                                                          : 3]);
+  help_->SetCaption(FileFilterHelpAddress(HelpAddresses));
   help_->SetPopUpMenuItemCaptionCopy(Lang(749));
   help_->SetPopUpMenuItemCaptionOpen(Lang(748));
   bar->addWidget(help_, 0, Qt::AlignVCenter);

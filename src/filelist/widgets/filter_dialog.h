@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "filesearch/widgets/dir_select_dialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -161,9 +162,7 @@ class TFileFilterOptionsDialog {
   std::string StrActivateOnlyThisOption = "Activate only this option";
   std::string StrExample = "Example";
   // The help page on file filters: German, Spanish, French, every other language.
-  std::array<std::string, 4> HelpAddresses = {
-      "https://de.orvalis.example/dateifilter", "https://es.orvalis.example/filtros-de-archivos",
-      "https://fr.orvalis.example/filtres-de-fichiers", "https://orvalis.example/file-filters"};
+  std::array<std::string, 4> HelpAddresses = kFileFilterHelpAddresses;
 
   // Builds the window on the first call and shows it modally: kModalOk for OK, kModalCancel
   // for Cancel, Escape or closing it.
