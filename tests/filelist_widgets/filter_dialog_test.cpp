@@ -1,6 +1,8 @@
 // The filter dialog over a list: what it shows of the list's filters, what it reads back,
 // the option menus and Reset, that only OK changes the list, the follow-up question, and
 // that its result decides what a folder search adds.
+#include "filelist/widgets/filter_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,7 +22,6 @@
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
-#include "filelist/widgets/filter_dialog.h"
 #include "filesearch/widgets/date_range_edit.h"
 #include "filesearch/widgets/size_edit.h"
 #include "temp_files.h"
@@ -301,7 +302,8 @@ TEST_F(FilterDialogTest, HiddenPartsLeaveTheirFiltersAsTheyWere) {
   EXPECT_EQ(list.TextFileFilter().FilterStrEncoding(), "UTF-8");
 
   list.ShowFilterFileType = true;
-  ASSERT_TRUE(Run(list, [](Dialog& d) { Tick(d.FileTypePanel(), {"image"}); }, "ok"));
+  ASSERT_TRUE(Run(
+      list, [](Dialog& d) { Tick(d.FileTypePanel(), {"image"}); }, "ok"));
   EXPECT_EQ(list.FileExtensionFilter().FilterFileType(), "image");
 }
 
@@ -346,9 +348,11 @@ TEST_F(FilterDialogTest, OptionMenus) {
     };
     // Opened over the group: no "only this"; over a box: it is there.
     open.PrepareOptionMenu(false, open.FilterEdit(false)->parentWidget());
-    EXPECT_EQ(visible(false), (std::vector<int>{Dialog::omActivateAll, Dialog::omDeactivateAll, Dialog::omInlineFlags}));
+    EXPECT_EQ(visible(false),
+              (std::vector<int>{Dialog::omActivateAll, Dialog::omDeactivateAll, Dialog::omInlineFlags}));
     open.PrepareOptionMenu(true, open.OptionBox(true, 4));
-    EXPECT_EQ(visible(true), (std::vector<int>{Dialog::omActivateAll, Dialog::omActivateOnlyThis, Dialog::omInlineFlags}));
+    EXPECT_EQ(visible(true),
+              (std::vector<int>{Dialog::omActivateAll, Dialog::omActivateOnlyThis, Dialog::omInlineFlags}));
     EXPECT_EQ(open.OptionMenuItem(false, Dialog::omInlineFlags)->text().toStdString(), "As Inline Flags");
 
     open.OptionMenuItem(false, Dialog::omInlineFlags)->trigger();
@@ -357,7 +361,8 @@ TEST_F(FilterDialogTest, OptionMenus) {
 
     open.OptionMenuItem(true, Dialog::omActivateAll)->trigger();
     open.PrepareOptionMenu(true, open.OptionBox(true, 4));
-    EXPECT_EQ(visible(true), (std::vector<int>{Dialog::omDeactivateAll, Dialog::omActivateOnlyThis, Dialog::omInlineFlags}));
+    EXPECT_EQ(visible(true),
+              (std::vector<int>{Dialog::omDeactivateAll, Dialog::omActivateOnlyThis, Dialog::omInlineFlags}));
     open.OptionMenuItem(true, Dialog::omActivateOnlyThis)->trigger();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(open.OptionBox(true, i)->isChecked(), i == 4) << i;
     // The path group writes its levels too.
@@ -461,7 +466,8 @@ TEST_F(FilterDialogTest, TheNameFilterSetInTheDialogDecidesWhatAFolderSearchAdds
   EXPECT_EQ(list.GetFileCount(), 4);
   list.ClearAll();
 
-  ASSERT_TRUE(Run(list, [](Dialog& d) { d.FilterEdit(false)->setText("report"); }, "ok"));
+  ASSERT_TRUE(Run(
+      list, [](Dialog& d) { d.FilterEdit(false)->setText("report"); }, "ok"));
   list.AddFoldersEx(list.SearchSubDirectories, true, {files.dir});
   std::vector<std::string> names;
   for (const TFileListViewItem& item : list.Items()) names.push_back(item.Name);
@@ -470,7 +476,8 @@ TEST_F(FilterDialogTest, TheNameFilterSetInTheDialogDecidesWhatAFolderSearchAdds
 
   // Sub-folders switched off in the dialog: only the top folder's match.
   list.ClearAll();
-  ASSERT_TRUE(Run(list, [](Dialog& d) { d.SubDirsBox()->setChecked(false); }, "ok"));
+  ASSERT_TRUE(Run(
+      list, [](Dialog& d) { d.SubDirsBox()->setChecked(false); }, "ok"));
   list.AddFoldersEx(list.SearchSubDirectories, true, {files.dir});
   ASSERT_EQ(list.GetFileCount(), 1);
   EXPECT_EQ(list.Items()[0].Name, "report-1.txt");

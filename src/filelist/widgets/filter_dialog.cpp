@@ -22,6 +22,7 @@
 #include "filelist/file_list.h"
 #include "filesearch/filter_terms.h"
 #include "filesearch/widgets/date_range_edit.h"
+#include "filesearch/widgets/filter_column.h"
 #include "filesearch/widgets/size_edit.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
@@ -142,17 +143,60 @@ std::size_t Checked(const std::array<QRadioButton*, N>& buttons, std::size_t oth
   return otherwise;
 }
 
-constexpr const char* kEncodingValues =
-    "us-ascii;utf-16le;ansi;utf-16be;utf-1;utf-32le;utf-7;utf-32be;utf-8;utf-ebcdic;gb18030";
-constexpr const char* kEncodingCaptions =
-    "US-ASCII;UTF-16LE;ANSI;UTF-16BE;UTF-1;UTF-32LE;UTF-7;UTF-32BE;UTF-8;UTF-EBCDIC;GB18030";
-constexpr const char* kLineBreakValues = "crlf;ff;lf;nel;cr;ls;nl;ps;rnl;vt;unknown";
-constexpr const char* kLineBreakCaptions =
-    "CRLF (Windows/DOS);FF (Form Feed);LF (Unix/Mac);NEL (Next Line);CR (Classic Mac/C64);LS (Line Separator);"
-    "NL (New Line);PS (Paragraph Separator);RNL (Require New Line);VT (Vertical Tab);";
-constexpr const char* kFileTypeValues =
-    "audio;text;archive;video;document;executable;image;spreadsheet;sourcecode;font;website;playlist;other";
 const std::array<const char*, 4> kFoldersTypes = {"self", "sub", "both", "ask"};
+
+// The nine option properties of the name and of the path filter, in the order of kOptions.
+using TDialog = TFileFilterOptionsDialog;
+using TOptionFields = std::array<bool TDialog::*, 9>;
+constexpr std::array<bool TFileNameFilterOptions::*, 9> kOptions = {&TFileNameFilterOptions::IsRegex,
+                                                                    &TFileNameFilterOptions::MatchCase,
+                                                                    &TFileNameFilterOptions::MatchAll,
+                                                                    &TFileNameFilterOptions::Start,
+                                                                    &TFileNameFilterOptions::End,
+                                                                    &TFileNameFilterOptions::WholeWords,
+                                                                    &TFileNameFilterOptions::WholeWordsFront,
+                                                                    &TFileNameFilterOptions::WholeWordsBack,
+                                                                    &TFileNameFilterOptions::IgnoreDiacritics};
+constexpr TOptionFields kNameFields = {&TDialog::FilterNameIsRegEx,
+                                       &TDialog::FilterNameMatchCase,
+                                       &TDialog::FilterNameMatchAll,
+                                       &TDialog::FilterNameStart,
+                                       &TDialog::FilterNameEnd,
+                                       &TDialog::FilterNameWholeWords,
+                                       &TDialog::FilterNameWholeWordsFront,
+                                       &TDialog::FilterNameWholeWordsBack,
+                                       &TDialog::FilterNameIgnoreDiacritics};
+constexpr TOptionFields kPathFields = {&TDialog::FilterPathIsRegEx,
+                                       &TDialog::FilterPathMatchCase,
+                                       &TDialog::FilterPathMatchAll,
+                                       &TDialog::FilterPathStart,
+                                       &TDialog::FilterPathEnd,
+                                       &TDialog::FilterPathWholeWords,
+                                       &TDialog::FilterPathWholeWordsFront,
+                                       &TDialog::FilterPathWholeWordsBack,
+                                       &TDialog::FilterPathIgnoreDiacritics};
+
+TFileNameFilterOptions GetOptions(const TDialog& dialog, const TOptionFields& fields) {
+  TFileNameFilterOptions options;
+  for (std::size_t i = 0; i < kOptions.size(); ++i) options.*kOptions[i] = dialog.*fields[i];
+  return options;
+}
+
+void SetOptions(TDialog& dialog, const TOptionFields& fields, const TFileNameFilterOptions& options) {
+  for (std::size_t i = 0; i < kOptions.size(); ++i) dialog.*fields[i] = options.*kOptions[i];
+}
+
+// A grid of check boxes whose values are read as one text ("all" when every box is ticked).
+TOptionsPanel* OptionsPanel(const TDialog& dialog, QWidget* page, int columns, const std::string& checked,
+                            const std::string& values, const std::string& captions) {
+  auto* options = Stack(new TOptionsPanel(page), 6);
+  options->SetColumns(columns);
+  options->UseValueStrAll = true;
+  options->SetShowPopUpMenuSelectAll(true);
+  options->SetPopUpMenuCaptions(dialog.StrActivateOnlyThisOption, dialog.StrActivateAll, dialog.StrDeactivateAll);
+  options->AddOptions(checked, values, captions, "", '\0');
+  return options;
+}
 
 }  // namespace
 
@@ -185,7 +229,8 @@ void TFileFilterOptionsDialog::Build(QWidget* parent) {
   int width = 505;
   int height = tall ? 685 : 635;
   window_->setMinimumSize(350, tall ? 540 : 390);
-  QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
   if (screen != nullptr) {
     const QRect area = screen->availableGeometry();
     if (area.height() < height - 100) height = area.height() - 100;
@@ -283,20 +328,11 @@ QWidget* TFileFilterOptionsDialog::BuildGeneralPage() {
   auto* page = new TStackPage;
   Heading(page, StrName, true);
   groups_[0].edit = Edit(page, FilterNameStr, StrNameFilterDesc, StrName);
-  BuildOptionGroup(false, page, StrName,
-                   {FilterNameMatchCase, FilterNameIgnoreDiacritics, FilterNameWholeWords || FilterNameWholeWordsFront,
-                    FilterNameWholeWords || FilterNameWholeWordsBack, FilterNameStart, FilterNameEnd,
-                    FilterNameMatchAll, FilterNameIsRegEx});
+  BuildOptionGroup(false, page, StrName, FilterOptionBoxStates(GetOptions(*this, kNameFields)));
 
   const auto panel = [&](int columns, const std::string& checked, const std::string& values,
                          const std::string& captions) {
-    auto* options = Stack(new TOptionsPanel(page), 6);
-    options->SetColumns(columns);
-    options->UseValueStrAll = true;
-    options->SetShowPopUpMenuSelectAll(true);
-    options->SetPopUpMenuCaptions(StrActivateOnlyThisOption, StrActivateAll, StrDeactivateAll);
-    options->AddOptions(checked, values, captions, "", '\0');
-    return options;
+    return OptionsPanel(*this, page, columns, checked, values, captions);
   };
   if (FilterExtensionGeneral.empty()) {
     Heading(page, StrExtension, false);
@@ -311,7 +347,7 @@ QWidget* TFileFilterOptionsDialog::BuildGeneralPage() {
                                  StrDocuments + ";" + StrExecutables + ";" + StrImages + ";" + StrSpreadsheets + ";" +
                                  StrSourceCodes + ";" + StrFonts + ";" + StrWebsites + ";" + StrPlaylists + ";" +
                                  StrOthers;
-    fileTypes_ = panel(3, FilterFileType, kFileTypeValues, captions);
+    fileTypes_ = panel(3, FilterFileType, kFilterFileTypeValues, captions);
   }
   Heading(page, StrOptionen, false);
   subDirs_ = Box(page, StrSearchSubDirs, SearchSubDirs);
@@ -327,10 +363,7 @@ QWidget* TFileFilterOptionsDialog::BuildPathPage() {
   auto* page = new TStackPage;
   Heading(page, StrPath, true);
   groups_[1].edit = Edit(page, FilterPathStr, StrPathFilterDesc, StrPath);
-  BuildOptionGroup(true, page, StrFolderName,
-                   {FilterPathMatchCase, FilterPathIgnoreDiacritics, FilterPathWholeWords || FilterPathWholeWordsFront,
-                    FilterPathWholeWords || FilterPathWholeWordsBack, FilterPathStart, FilterPathEnd,
-                    FilterPathMatchAll, FilterPathIsRegEx});
+  BuildOptionGroup(true, page, StrFolderName, FilterOptionBoxStates(GetOptions(*this, kPathFields)));
   Heading(page, StrFolderLevel, false);
   PlainLabel(page, StrAddOnlyFiles_FolderLevels);
   folderLevel_ = Edit(page, FilterFolderLevelStr, StrExample + ": 2;4;6-9", StrAddOnlyFiles_FolderLevels);
@@ -368,19 +401,13 @@ QWidget* TFileFilterOptionsDialog::BuildTextFilesPage() {
   const auto panel = [&](const std::string& heading, bool first, const std::string& checked, const std::string& values,
                          const std::string& captions) {
     Heading(page, heading, first);
-    auto* options = Stack(new TOptionsPanel(page), 6);
-    options->SetColumns(2);
-    options->UseValueStrAll = true;
-    options->SetShowPopUpMenuSelectAll(true);
-    options->SetPopUpMenuCaptions(StrActivateOnlyThisOption, StrActivateAll, StrDeactivateAll);
-    options->AddOptions(checked, values, captions, "", '\0');
-    return options;
+    return OptionsPanel(*this, page, 2, checked, values, captions);
   };
-  encodings_ = panel(Lang(360), true, FilterTextFilesEncoding, kEncodingValues, kEncodingCaptions);
+  encodings_ = panel(Lang(360), true, FilterTextFilesEncoding, kFilterEncodingValues, kFilterEncodingCaptions);
   boms_ = panel(Lang(384), false, FilterTextFilesBOM, "1;0",
                 Replace(Lang(1028), "<X>", "BOM") + ";" + Replace(Lang(1029), "<X>", "BOM"));
-  lineBreaks_ = panel(Lang(187), false, FilterTextFilesLineBreakType, kLineBreakValues,
-                      std::string(kLineBreakCaptions) + Lang(292));
+  lineBreaks_ = panel(Lang(187), false, FilterTextFilesLineBreakType, kFilterLineBreakValues,
+                      kFilterLineBreakCaptions + Lang(292));
   return page;
 }
 
@@ -399,8 +426,7 @@ QWidget* TFileFilterOptionsDialog::BuildSettingsPage() {
     std::size_t checked = 3;
     for (std::size_t i = 0; i < kFoldersTypes.size(); ++i)
       if (AddFoldersType == kFoldersTypes[i]) checked = i;
-    RadioGroup<4>(page,
-                  {WithoutBrackets(Lang(123)), WithoutBrackets(Lang(124)), WithoutBrackets(Lang(125)), StrAsk},
+    RadioGroup<4>(page, {WithoutBrackets(Lang(123)), WithoutBrackets(Lang(124)), WithoutBrackets(Lang(125)), StrAsk},
                   checked, folders_);
   }
   return page;
@@ -429,27 +455,6 @@ void TFileFilterOptionsDialog::PrepareOptionMenu(bool path, QWidget* openedOn) {
   OptionMenuItem(path, omActivateOnlyThis)->setVisible(onBox);
 }
 
-namespace {
-
-// The eight boxes of a group as filter options: both whole-word boxes make whole words.
-TFileNameFilterOptions OptionsOfBoxes(const std::array<QCheckBox*, 8>& b) {
-  TFileNameFilterOptions o;
-  o.MatchCase = b[0]->isChecked();
-  o.IgnoreDiacritics = b[1]->isChecked();
-  const bool front = b[2]->isChecked();
-  const bool back = b[3]->isChecked();
-  o.WholeWords = front && back;
-  o.WholeWordsFront = front && !back;
-  o.WholeWordsBack = back && !front;
-  o.Start = b[4]->isChecked();
-  o.End = b[5]->isChecked();
-  o.MatchAll = b[6]->isChecked();
-  o.IsRegex = b[7]->isChecked();
-  return o;
-}
-
-}  // namespace
-
 void TFileFilterOptionsDialog::OptionMenuClick(bool path, TOptionMenuItem item) {
   TOptionGroup& group = groups_[path ? 1 : 0];
   switch (item) {
@@ -463,8 +468,8 @@ void TFileFilterOptionsDialog::OptionMenuClick(bool path, TOptionMenuItem item) 
       break;
     case omInlineFlags: {
       const std::string levels = path ? Trimmed(pathLevel_->text()) : std::string();
-      group.edit->setText(
-          gui::ToQ(ApplyFilterOptionsToTerms(gui::FromQ(group.edit->text()), OptionsOfBoxes(group.boxes), levels)));
+      const std::string text = gui::FromQ(group.edit->text());
+      group.edit->setText(gui::ToQ(ApplyFilterOptionsToTerms(text, FilterOptionsOfBoxes(group.boxes), levels)));
       break;
     }
   }
@@ -509,27 +514,9 @@ void TFileFilterOptionsDialog::ReadBack() {
   ApplyFilterForSingleFiles = apply_[1]->isChecked();
 
   FilterNameStr = gui::FromQ(groups_[0].edit->text());
-  const TFileNameFilterOptions name = OptionsOfBoxes(groups_[0].boxes);
-  FilterNameMatchCase = name.MatchCase;
-  FilterNameIgnoreDiacritics = name.IgnoreDiacritics;
-  FilterNameWholeWords = name.WholeWords;
-  FilterNameWholeWordsFront = name.WholeWordsFront;
-  FilterNameWholeWordsBack = name.WholeWordsBack;
-  FilterNameStart = name.Start;
-  FilterNameEnd = name.End;
-  FilterNameMatchAll = name.MatchAll;
-  FilterNameIsRegEx = name.IsRegex;
+  SetOptions(*this, kNameFields, FilterOptionsOfBoxes(groups_[0].boxes));
   FilterPathStr = gui::FromQ(groups_[1].edit->text());
-  const TFileNameFilterOptions path = OptionsOfBoxes(groups_[1].boxes);
-  FilterPathMatchCase = path.MatchCase;
-  FilterPathIgnoreDiacritics = path.IgnoreDiacritics;
-  FilterPathWholeWords = path.WholeWords;
-  FilterPathWholeWordsFront = path.WholeWordsFront;
-  FilterPathWholeWordsBack = path.WholeWordsBack;
-  FilterPathStart = path.Start;
-  FilterPathEnd = path.End;
-  FilterPathMatchAll = path.MatchAll;
-  FilterPathIsRegEx = path.IsRegex;
+  SetOptions(*this, kPathFields, FilterOptionsOfBoxes(groups_[1].boxes));
   FilterPathLevel = gui::FromQ(pathLevel_->text());
 
   if (folders_[0] != nullptr) AddFoldersType = kFoldersTypes[Checked(folders_, 3)];
@@ -629,26 +616,10 @@ bool ShowFileListFilterDialog(TFileListView& list, QWidget* parent) {
 
   const TFileNameFilterObj& name = list.FileNameFilter();
   d.FilterNameStr = name.FilterNameStr();
-  d.FilterNameIsRegEx = name.FilterNameIsRegex();
-  d.FilterNameMatchCase = name.FilterNameMatchCase();
-  d.FilterNameMatchAll = name.FilterNameMatchAll();
-  d.FilterNameStart = name.FilterNameStart();
-  d.FilterNameEnd = name.FilterNameEnd();
-  d.FilterNameWholeWords = name.FilterNameWholeWords();
-  d.FilterNameWholeWordsFront = name.FilterNameWholeWordsFront();
-  d.FilterNameWholeWordsBack = name.FilterNameWholeWordsBack();
-  d.FilterNameIgnoreDiacritics = name.FilterNameIgnoreDiacritics();
+  SetOptions(d, kNameFields, name.Options());
   const TFileNameFilterObj& path = list.FilePathFilter();
   d.FilterPathStr = path.FilterNameStr();
-  d.FilterPathIsRegEx = path.FilterNameIsRegex();
-  d.FilterPathMatchCase = path.FilterNameMatchCase();
-  d.FilterPathMatchAll = path.FilterNameMatchAll();
-  d.FilterPathStart = path.FilterNameStart();
-  d.FilterPathEnd = path.FilterNameEnd();
-  d.FilterPathWholeWords = path.FilterNameWholeWords();
-  d.FilterPathWholeWordsFront = path.FilterNameWholeWordsFront();
-  d.FilterPathWholeWordsBack = path.FilterNameWholeWordsBack();
-  d.FilterPathIgnoreDiacritics = path.FilterNameIgnoreDiacritics();
+  SetOptions(d, kPathFields, path.Options());
   d.FilterPathLevel = path.FilterNamePathLevelStr();
   d.FilterFolderLevelStr = path.FilterFolderLevelStr();
   d.FilterExtensionGeneral = extensions.GetGeneralExtensionsStr("|");
@@ -679,27 +650,8 @@ bool ShowFileListFilterDialog(TFileListView& list, QWidget* parent) {
   list.ApplyFilterForSingleFiles = d.ApplyFilterForSingleFiles;
   list.UpdateFileListAfterFilterChange = d.UpdateFileListAfterFilterChange;
   list.ShowMessageRejectedFiles = d.ShowMessageRejectedFiles;
-  TFileNameFilterOptions o;
-  o.IsRegex = d.FilterNameIsRegEx;
-  o.MatchCase = d.FilterNameMatchCase;
-  o.MatchAll = d.FilterNameMatchAll;
-  o.Start = d.FilterNameStart;
-  o.End = d.FilterNameEnd;
-  o.WholeWords = d.FilterNameWholeWords;
-  o.WholeWordsFront = d.FilterNameWholeWordsFront;
-  o.WholeWordsBack = d.FilterNameWholeWordsBack;
-  o.IgnoreDiacritics = d.FilterNameIgnoreDiacritics;
-  list.FileNameFilter().SetFilter(d.FilterNameStr, o, "");
-  o.IsRegex = d.FilterPathIsRegEx;
-  o.MatchCase = d.FilterPathMatchCase;
-  o.MatchAll = d.FilterPathMatchAll;
-  o.Start = d.FilterPathStart;
-  o.End = d.FilterPathEnd;
-  o.WholeWords = d.FilterPathWholeWords;
-  o.WholeWordsFront = d.FilterPathWholeWordsFront;
-  o.WholeWordsBack = d.FilterPathWholeWordsBack;
-  o.IgnoreDiacritics = d.FilterPathIgnoreDiacritics;
-  list.FilePathFilter().SetFilter(d.FilterPathStr, o, d.FilterPathLevel);
+  list.FileNameFilter().SetFilter(d.FilterNameStr, GetOptions(d, kNameFields), "");
+  list.FilePathFilter().SetFilter(d.FilterPathStr, GetOptions(d, kPathFields), d.FilterPathLevel);
   list.FilePathFilter().SetFilterFolderLevelStr(d.FilterFolderLevelStr);
   (void)list.FileSizeFilter().SetSizeStrs(d.FilterFileSizeMinStr, d.FilterFileSizeMaxStr);
   list.FileDateFilter().SetFilters(d.FilterFileDateCreated, d.FilterFileDateModified, d.FilterFileDateAccessed);
