@@ -126,6 +126,8 @@ TEST_F(FilterDialogTest, ShowsTheListsFiltersAndOkWithoutEditsKeepsThem) {
       list,
       [](Dialog& d) {
         EXPECT_EQ(d.Window()->windowTitle().toStdString(), "Filter");
+        EXPECT_EQ(d.Window()->focusWidget(), d.OkButton());
+        EXPECT_TRUE(d.OkButton()->isDefault());
         EXPECT_EQ(d.FilterEdit(false)->text().toStdString(), "abc|de");
         std::vector<bool> name, path;
         for (int i = 0; i < 8; ++i) {
