@@ -87,6 +87,9 @@ class TFileListViewView {
   virtual void ClearSelection() {}
   // May the existing file be replaced? Without a window nobody agrees.
   virtual bool AskOverwrite(const std::string& fileName) { return false; }
+  // After a filter change: remove the entries the new filters reject? Without a window
+  // nobody agrees, and they stay.
+  virtual bool AskRemoveFilteredOut() { return false; }
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
 };
@@ -316,6 +319,26 @@ class TFileListView {
   void RemoveItem(std::int64_t index);
   // The entry passes the kind switches, filters, hidden-file and content switches.
   bool ItemMatchesFilters(std::int64_t index);
+
+  // ---- Filter changes (filter dialog, folder search dialog)
+  // What happens to the entries that the filters reject once the filter options changed.
+  TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+  // The filters changed; numberOfFilters is GetActiveFilterCount.
+  std::function<void(TFileListView& sender, std::int32_t numberOfFilters)> OnFilterChange;
+  // The number of active filter conditions (a date or text filter counts each of its
+  // conditions; the only-text and only-binary switches count where the filter dialog shows
+  // them and they differ from an off default).
+  std::int32_t GetActiveFilterCount() const;
+  // OnFilterChange with GetActiveFilterCount.
+  void NotifyFilterChange();
+  // Some entry fails ItemMatchesFilters (reads files as the text and content tests need).
+  bool HasFilteredOutItems();
+  // When some entry fails the filters, asks the view and removes them on yes.
+  void AskRemoveFilteredOut();
+  // The follow-up of changed filter options: NotifyFilterChange, then by
+  // UpdateFileListAfterFilterChange remove the rejected entries (always; only when there are
+  // any), keep them (never) or AskRemoveFilteredOut (ask).
+  void ApplyFilterChange();
   // The follow-up of every removal: row count, readers, OnDeletionDone.
   void AfterItemsRemoved();
 

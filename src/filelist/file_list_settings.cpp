@@ -357,6 +357,7 @@ void TFileListView::ResetSettings(bool filters, bool columns, bool sorting) {
   AddFoldersType = flvAddFoldersTypeAsk;
   AddHiddenFiles = false;
   ApplyFilterForSingleFiles = false;
+  UpdateFileListAfterFilterChange = anaOptAsk;
   ShowMessageRejectedFiles = true;
   AddOnlyTextFiles = AddOnlyTextFilesDefault;
   AddOnlyBinaryFiles = AddOnlyBinaryFilesDefault;

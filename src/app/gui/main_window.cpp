@@ -808,6 +808,7 @@ void TMainWindow::SearchFolderDialog() {
   dialog.Filters.AddHiddenFiles = list_->AddHiddenFiles;
   dialog.Filters.AddOnlyTextFiles = list_->AddOnlyTextFiles;
   dialog.Filters.AddOnlyBinaryFiles = list_->AddOnlyBinaryFiles;
+  dialog.NumberOfFilters = list_->GetActiveFilterCount();
   if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
   const TFolderDialogFilters& f = dialog.Filters;
   f.ApplyTo(list_->FileNameFilter(), list_->FilePathFilter(), list_->FileExtensionFilter(), list_->FileSizeFilter(),
@@ -817,6 +818,7 @@ void TMainWindow::SearchFolderDialog() {
   list_->AddOnlyTextFiles = f.AddOnlyTextFiles;
   list_->AddOnlyBinaryFiles = f.AddOnlyBinaryFiles;
   list_->InitialDirSearch = dialog.SelectedDir;
+  list_->NotifyFilterChange();
   list_->AddFoldersEx(list_->SearchSubDirectories, true, {dialog.SelectedDir});
 }
 

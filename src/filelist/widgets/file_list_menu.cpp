@@ -22,6 +22,7 @@
 
 #include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "filelist/widgets/filter_dialog.h"
 #include "filelist/widgets/list_info_window.h"
 #include "filelist/widgets/progress_window.h"
 
@@ -183,8 +184,7 @@ void TFileListWidget::PopupMenuPopup() {
 
   auto visible = [&](std::int32_t command) {
     const bool owners = command == Cmd::pmFileProperties || command == Cmd::pmAddFiles ||
-                        command == Cmd::pmSearchFolder || command == Cmd::pmImport || command == Cmd::pmExport ||
-                        command == Cmd::pmFilter;
+                        command == Cmd::pmSearchFolder || command == Cmd::pmImport || command == Cmd::pmExport;
     if (owners && HandlesPopupCommand && !HandlesPopupCommand(command)) return false;
     switch (command) {
       case Cmd::pmOpen: return ShowPopUpMenuOpenFile && selected > 0;
@@ -257,6 +257,7 @@ void TFileListWidget::PopupItemClick(std::int32_t command) {
     case Cmd::pmCopyPaths: CopyFilePathsToClipboard(); break;
     case Cmd::pmCopyFolders: CopyFolderPathsToClipboard(); break;
     case Cmd::pmColumns: ShowColumnsDialog(); break;
+    case Cmd::pmFilter: ShowFilterDialog(); break;
     case Cmd::pmListProperties: ShowListInformation(); break;
     case Cmd::pmRefresh: {
       TIntArray positions = SelectedIndexes();
@@ -367,6 +368,10 @@ bool TFileListWidget::ShowColumnsDialog() {
   return ShowFileListColumnsDialog(list_, widths, this);
 }
 
+bool TFileListWidget::ShowFilterDialog() {
+  return ShowFileListFilterDialog(list_, this);
+}
+
 void TFileListWidget::ShowListInformation() {
   TFileListViewListInfoCreator creator(list_);
   creator.ShowWindow(this);
@@ -380,6 +385,19 @@ bool TFileListWidget::AskOverwrite(const std::string& fileName) {
   QPushButton* yes = box.addButton(QString::fromStdString(list_.StrRes.TxtYes), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QString::fromStdString(list_.StrRes.TxtNo), QMessageBox::NoRole);
   box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  RunMessage(box);
+  return box.clickedButton() == yes;
+}
+
+bool TFileListWidget::AskRemoveFilteredOut() {
+  const TFileListViewStrRes& t = list_.StrRes;
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(t.TxtNote),
+                  QString::fromStdString(t.TxtFilterChangedInfo + "\r\n\r\n" + t.TxtFilterChangedQuestion),
+                  QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(QString::fromStdString(t.TxtYes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QString::fromStdString(t.TxtNo), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
   box.setEscapeButton(no);
   RunMessage(box);
   return box.clickedButton() == yes;

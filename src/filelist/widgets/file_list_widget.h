@@ -75,6 +75,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // The export's question before replacing a file (Yes/No) and its failure message.
   bool AskOverwrite(const std::string& fileName) override;
   void ShowError(const std::string& text) override;
+  // After a filter change: the question whether to remove the entries the filters reject.
+  bool AskRemoveFilteredOut() override;
   // The folder question: the folder itself, the folders inside it, or both.
   bool AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) override;
   static inline std::function<void(QDialog& question)> OnFolderQuestionShowing;
@@ -107,7 +109,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Runs the command of an item.
   void PopupItemClick(std::int32_t command);
   // Commands that windows outside this library carry out (adding, searching, import,
-  // export, file properties, filter); unset: nothing happens.
+  // export, file properties); unset: nothing happens.
   std::function<void(std::int32_t command)> OnPopupCommand;
   // Which of those the owner carries out; items of the others are hidden. Unset: all shown.
   std::function<bool(std::int32_t command)> HandlesPopupCommand;
@@ -128,6 +130,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void ShowListInformation();
   // The columns and sorting dialog (modal); true after OK.
   bool ShowColumnsDialog();
+  // The filter dialog (modal, filter_dialog.h); true after OK.
+  bool ShowFilterDialog();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;

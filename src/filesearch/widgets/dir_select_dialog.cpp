@@ -93,6 +93,11 @@ std::string TDirSelectDialog::FilterButtonCaption(std::int32_t numberOfFilters) 
   return numberOfFilters == 0 ? Lang(107) + "..." : Lang(107) + " (" + std::to_string(numberOfFilters) + ")";
 }
 
+std::string FileFilterHelpAddress(const std::array<std::string, 4>& addresses) {
+  const TLanguageId language = CurrentLanguageId();
+  return addresses[language == kLangIdDE ? 0 : language == kLangIdES ? 1 : language == kLangIdFR ? 2 : 3];
+}
+
 bool TDirSelectDialog::Execute() {
   if (!InitialDir.empty()) SelectedDir = InitialDir;
   QDialog form;
@@ -178,11 +183,7 @@ bool TDirSelectDialog::Execute() {
   QPushButton* reset = Button(form, Lang(174), "reset");
   auto* help = new TLinkLabel(&form);
   help->setObjectName(QStringLiteral("help"));
-  const TLanguageId language = CurrentLanguageId();
-  help->SetCaption(HelpAddresses[language == kLangIdDE   ? 0
-                                 : language == kLangIdES ? 1
-                                 : language == kLangIdFR ? 2
-                                                         : 3]);
+  help->SetCaption(FileFilterHelpAddress(HelpAddresses));
   help->SetPopUpMenuItemCaptionCopy(Lang(749));
   help->SetPopUpMenuItemCaptionOpen(Lang(748));
   buttons->addWidget(cancel);

@@ -49,6 +49,13 @@ struct TDialogBounds {
 void SplitSelectedDirs(std::string_view text, bool multiSelect, char separator, std::string& selectedDir,
                        std::vector<std::string>& selectedDirs);
 
+// The help page on file filters: German, Spanish, French, every other language.
+inline const std::array<std::string, 4> kFileFilterHelpAddresses = {
+    "https://de.orvalis.example/dateifilter", "https://es.orvalis.example/filtros-de-archivos",
+    "https://fr.orvalis.example/filtres-de-fichiers", "https://orvalis.example/file-filters"};
+// The one of the four addresses for the current interface language.
+std::string FileFilterHelpAddress(const std::array<std::string, 4>& addresses);
+
 class TDirSelectDialog {
  public:
   explicit TDirSelectDialog(bool fileSearchDialog = false)
@@ -68,10 +75,7 @@ class TDirSelectDialog {
   bool RightToLeft = false;
   TDialogBounds DialogBounds;
   std::string StrCaption;  // empty: the interface text of the mode
-  // The help page on file filters: German, Spanish, French, every other language.
-  std::array<std::string, 4> HelpAddresses = {
-      "https://de.orvalis.example/dateifilter", "https://es.orvalis.example/filtros-de-archivos",
-      "https://fr.orvalis.example/filtres-de-fichiers", "https://orvalis.example/file-filters"};
+  std::array<std::string, 4> HelpAddresses = kFileFilterHelpAddresses;
 
   // Called with the open form before it runs (tests and callers that drive it). The form's
   // children are named "path", "subdirs", "tree", "filters" (the column), "ok", "cancel",

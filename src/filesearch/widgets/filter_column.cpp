@@ -61,14 +61,6 @@ constexpr std::array<TFilterColumn::TSection, TFilterColumn::kSectionCount> kSec
     TFilterColumn::secModified,  TFilterColumn::secAccessed,    TFilterColumn::secEncoding, TFilterColumn::secBom,
     TFilterColumn::secLineBreak, TFilterColumn::secOptions};
 
-constexpr const char* kEncodingValues =
-    "us-ascii,utf-16le,ansi,utf-16be,utf-1,utf-32le,utf-7,utf-32be,utf-8,utf-ebcdic,gb18030";
-constexpr const char* kEncodingCaptions =
-    "US-ASCII,UTF-16LE,ANSI,UTF-16BE,UTF-1,UTF-32LE,UTF-7,UTF-32BE,UTF-8,UTF-EBCDIC,GB18030";
-constexpr const char* kLineBreakValues = "crlf,ff,lf,nel,cr,ls,nl,ps,rnl,vt,unknown";
-constexpr const char* kFileTypeValues =
-    "audio,text,archive,video,document,executable,image,spreadsheet,sourcecode,font,website,playlist,other";
-
 }  // namespace
 
 void TFolderDialogFilters::ApplyTo(TFileNameFilterObj& name, TFileNameFilterObj& path,
@@ -139,15 +131,8 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
                                               Replace(Lang(159), "<X>", x),
                                               Replace(Lang(160), "<X>", x),
                                               Lang(150)};
-    const TFileNameFilterOptions& o = path ? start.FilterPathOptions : start.FilterNameOptions;
-    const std::array<bool, 8> states = {o.MatchCase,
-                                        o.IgnoreDiacritics,
-                                        o.WholeWords || o.WholeWordsFront,
-                                        o.WholeWords || o.WholeWordsBack,
-                                        o.Start,
-                                        o.End,
-                                        o.MatchAll,
-                                        o.IsRegex};
+    const std::array<bool, 8> states =
+        FilterOptionBoxStates(path ? start.FilterPathOptions : start.FilterNameOptions);
     for (std::size_t i = 0; i < 8; ++i) {
       auto* box = Row(new QCheckBox(gui::ToQ(texts[i]), tab), false);
       box->setChecked(states[i]);
@@ -176,22 +161,18 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     const std::string captions = Lang(905) + "|" + Lang(740) + "|" + Lang(760) + "|" + Lang(922) + "|" + Lang(756) +
                                  "|Executables|" + Lang(762) + "|Spreadsheets|Source Codes|" + Lang(768) +
                                  "|Websites|Playlists|" + Lang(839);
-    AddList(secFileType, 3, start.FilterFileType, kFileTypeValues, captions, &TFolderDialogFilters::FilterFileType)
+    AddList(secFileType, 3, start.FilterFileType, kFilterFileTypeValues, captions, &TFolderDialogFilters::FilterFileType)
         ->FixedControlWidth = 1;
   }
   for (TSection s : {secEncoding, secBom, secLineBreak}) sections_[s]->setVisible(start.ShowFilterTextFiles);
   if (start.ShowFilterTextFiles) {
-    AddList(secEncoding, 2, start.FilterTextFilesEncoding, kEncodingValues, kEncodingCaptions,
+    AddList(secEncoding, 2, start.FilterTextFilesEncoding, kFilterEncodingValues, kFilterEncodingCaptions,
             &TFolderDialogFilters::FilterTextFilesEncoding);
     AddList(secBom, 2, start.FilterTextFilesBOM, "1|0",
             Replace(Lang(1028), "<X>", "BOM") + "|" + Replace(Lang(1029), "<X>", "BOM"),
             &TFolderDialogFilters::FilterTextFilesBOM);
-    AddList(secLineBreak, 2, start.FilterTextFilesLineBreakType, kLineBreakValues,
-            "CRLF (Windows/DOS)|FF (Form Feed)|LF (Unix/Mac)|NEL (Next Line)|CR (Classic Mac/C64)|"
-            "LS (Line Separator)|NL (New Line)|PS (Paragraph Separator)|RNL (Require New Line)|"
-            "VT (Vertical Tab)|" +
-                Lang(292),
-            &TFolderDialogFilters::FilterTextFilesLineBreakType);
+    AddList(secLineBreak, 2, start.FilterTextFilesLineBreakType, kFilterLineBreakValues,
+            kFilterLineBreakCaptions + Lang(292), &TFolderDialogFilters::FilterTextFilesLineBreakType);
   }
 
   extension_ = Row(new QLineEdit(gui::ToQ(start.FilterExtensionCurrent), content(secExtension)), true);
@@ -364,8 +345,23 @@ void TFilterColumn::SetSearchSubDirs(bool value) {
 }
 
 void TFilterColumn::ReadBoxes(bool path) {
-  const auto& b = path ? pathBoxes_ : nameBoxes_;
-  TFileNameFilterOptions& o = path ? filters_.FilterPathOptions : filters_.FilterNameOptions;
+  (path ? filters_.FilterPathOptions : filters_.FilterNameOptions) =
+      FilterOptionsOfBoxes(path ? pathBoxes_ : nameBoxes_);
+}
+
+std::array<bool, 8> FilterOptionBoxStates(const TFileNameFilterOptions& o) {
+  return {o.MatchCase,
+          o.IgnoreDiacritics,
+          o.WholeWords || o.WholeWordsFront,
+          o.WholeWords || o.WholeWordsBack,
+          o.Start,
+          o.End,
+          o.MatchAll,
+          o.IsRegex};
+}
+
+TFileNameFilterOptions FilterOptionsOfBoxes(const std::array<QCheckBox*, 8>& b) {
+  TFileNameFilterOptions o;
   o.MatchCase = b[0]->isChecked();
   o.IgnoreDiacritics = b[1]->isChecked();
   const bool front = b[2]->isChecked();
@@ -377,6 +373,7 @@ void TFilterColumn::ReadBoxes(bool path) {
   o.End = b[5]->isChecked();
   o.MatchAll = b[6]->isChecked();
   o.IsRegex = b[7]->isChecked();
+  return o;
 }
 
 void TFilterColumn::Reset() {

@@ -83,6 +83,26 @@ struct TFolderDialogFilters {
   int CountFilters() const;
 };
 
+// Values and captions of the check-box lists of the file types and the text-file filters
+// (the line-break captions end with the one of "unknown", which the caller adds).
+inline constexpr const char* kFilterFileTypeValues =
+    "audio,text,archive,video,document,executable,image,spreadsheet,sourcecode,font,website,playlist,other";
+inline constexpr const char* kFilterEncodingValues =
+    "us-ascii,utf-16le,ansi,utf-16be,utf-1,utf-32le,utf-7,utf-32be,utf-8,utf-ebcdic,gb18030";
+inline constexpr const char* kFilterEncodingCaptions =
+    "US-ASCII,UTF-16LE,ANSI,UTF-16BE,UTF-1,UTF-32LE,UTF-7,UTF-32BE,UTF-8,UTF-EBCDIC,GB18030";
+inline constexpr const char* kFilterLineBreakValues = "crlf,ff,lf,nel,cr,ls,nl,ps,rnl,vt,unknown";
+inline const std::string kFilterLineBreakCaptions =
+    "CRLF (Windows/DOS)|FF (Form Feed)|LF (Unix/Mac)|NEL (Next Line)|CR (Classic Mac/C64)|LS (Line Separator)|"
+    "NL (New Line)|PS (Paragraph Separator)|RNL (Require New Line)|VT (Vertical Tab)|";
+
+// The eight option boxes of a name or path filter (match case, ignore diacritics, whole
+// words at the beginning, at the end, starts, ends, total match, regex): their states for
+// the options (whole words ticks both word boxes), and the options of their states (both
+// word boxes give whole words, one of them a word start or end).
+std::array<bool, 8> FilterOptionBoxStates(const TFileNameFilterOptions& options);
+TFileNameFilterOptions FilterOptionsOfBoxes(const std::array<QCheckBox*, 8>& boxes);
+
 class TFilterColumn : public gui::TWinControl {
  public:
   TFilterColumn(TFolderDialogFilters& filters, QWidget* parent = nullptr);
