@@ -390,10 +390,10 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
           RefreshDialogControls();
         } else if (record.LinkedObject != nullptr) {
           if (kind == kSoKindColumnsButton) {
-            if (hooks_.ColumnsDialog) hooks_.ColumnsDialog(*record.LinkedObject);
+            if (hooks_.ColumnsDialog) hooks_.ColumnsDialog(*record.LinkedObject, this);
             else (void)ShowFileListColumnsDialog(*record.LinkedObject, {}, this);
           } else if (hooks_.FilterDialog) {
-            hooks_.FilterDialog(*record.LinkedObject);
+            hooks_.FilterDialog(*record.LinkedObject, this);
           }
         }
       };
@@ -561,7 +561,7 @@ void TSOWindow::BuildSystemIntegrationPage() {
   };
   if (settings_.TabContextMenu) {
     section(947, 948, [this] {
-      if (hooks_.OpenWith) hooks_.OpenWith();
+      if (hooks_.OpenWith) hooks_.OpenWith(this);
     });
   }
   if (settings_.TabFileAssociations) {
@@ -575,13 +575,13 @@ void TSOWindow::BuildSystemIntegrationPage() {
         extensions.emplace_back(TrimSides(line.substr(0, bar), true, true),
                                 TrimSides(line.substr(bar + 1), true, true));
       }
-      if (hooks_.FileAssociations) hooks_.FileAssociations(extensions);
+      if (hooks_.FileAssociations) hooks_.FileAssociations(extensions, this);
     });
   }
   if (settings_.TabProgramShortCut) section(952, 953, {});
   if (settings_.TabAutoStart) {
     section(954, 960, [this] {
-      if (hooks_.AutoStart) hooks_.AutoStart();
+      if (hooks_.AutoStart) hooks_.AutoStart(this);
     });
   }
   if (settings_.TabAlwaysOnTop || settings_.TabShowSplashScreen || settings_.TabTrayOnMinimizing ||
@@ -700,7 +700,7 @@ void TSOWindow::BuildSavePage() {
   AddLabel(page, 994);
   row = AddRow(page);
   AddButton(row, -1, 48, true, [this] {
-    if (hooks_.DeleteSettings) hooks_.DeleteSettings();
+    if (hooks_.DeleteSettings) hooks_.DeleteSettings(this);
     if (settings_.OnProfilesChange) settings_.OnProfilesChange();
   })->setObjectName(QStringLiteral("bt_deletesettings"));
   AddButton(row, -1, 172, false, [this] { settings_.ResetSettings(true); })
