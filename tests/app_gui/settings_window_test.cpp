@@ -1,6 +1,8 @@
 // The settings window over the main window's settings: its pages and how the menu opens
 // them, changes taking effect at once and surviving a restart, the language page, the
 // storage page's commands and the hooks of the system-integration page.
+#include "app/gui/settings_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -13,7 +15,6 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/gui/settings_window.h"
 #include "app/main_settings.h"
 #include "charmap/widgets/codepage_chooser.h"
 #include "controls/alignment_vertical_combo_box.h"
