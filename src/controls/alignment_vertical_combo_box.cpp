@@ -38,9 +38,12 @@ void TAlignmentVerticalComboBox::SetAlignment(TAlignmentVertical value) {
 
 std::string TAlignmentVerticalComboBox::AlignmentAsText() const {
   switch (alignment_) {
-    case tavCenter: return "center";
-    case tavBottom: return "bottom";
-    default: return "top";
+    case tavCenter:
+      return "center";
+    case tavBottom:
+      return "bottom";
+    default:
+      return "top";
   }
 }
 
@@ -54,9 +57,15 @@ void TAlignmentVerticalComboBox::SetCaption(TAlignmentVertical entry, std::strin
   setItemText(ItemOf(entry), gui::ToQ(text));
 }
 
-void TAlignmentVerticalComboBox::SetStrAlignTop(std::string_view text) { SetCaption(tavTop, text); }
-void TAlignmentVerticalComboBox::SetStrAlignBottom(std::string_view text) { SetCaption(tavBottom, text); }
-void TAlignmentVerticalComboBox::SetStrAlignCenter(std::string_view text) { SetCaption(tavCenter, text); }
+void TAlignmentVerticalComboBox::SetStrAlignTop(std::string_view text) {
+  SetCaption(tavTop, text);
+}
+void TAlignmentVerticalComboBox::SetStrAlignBottom(std::string_view text) {
+  SetCaption(tavBottom, text);
+}
+void TAlignmentVerticalComboBox::SetStrAlignCenter(std::string_view text) {
+  SetCaption(tavCenter, text);
+}
 
 void TAlignmentVerticalComboBox::SetTexts(std::string_view top, std::string_view bottom, std::string_view center) {
   setItemText(ItemOf(tavTop), gui::ToQ(top));

@@ -52,7 +52,8 @@ std::vector<QRect> TRawFlowPanel::Flow(QSize size, QSize* extent) const {
     const int lead = columns ? b.TopTotal() : b.LeftTotal();
     const int trail = columns ? b.BottomTotal() : b.RightTotal();
     const int length = columns ? s.height() : s.width();
-    const int thickness = columns ? b.LeftTotal() + s.width() + b.RightTotal() : b.TopTotal() + s.height() + b.BottomTotal();
+    const int thickness =
+        columns ? b.LeftTotal() + s.width() + b.RightTotal() : b.TopTotal() + s.height() + b.BottomTotal();
     if (autoWrap_ && along > 0 && along + lead + length + trail > room) {
       across += lineThickness;
       along = 0;

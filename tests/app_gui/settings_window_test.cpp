@@ -1,6 +1,8 @@
 // The settings window over the main window's settings: its pages and how the menu opens
 // them, changes taking effect at once and surviving a restart, the language page, the
 // storage page's commands and the hooks of the system-integration page.
+#include "app/gui/settings_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -13,7 +15,6 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "app/gui/settings_window.h"
 #include "app/main_settings.h"
 #include "charmap/widgets/codepage_chooser.h"
 #include "controls/alignment_vertical_combo_box.h"
@@ -272,14 +273,17 @@ TEST_F(SettingsWindowTest, SystemIntegrationPageCallsTheHooks) {
   TSOWindowHooks& hooks = window->SettingsWindow().Hooks;
   std::vector<std::string> calls;
   std::vector<std::pair<std::string, std::string>> extensions;
-  hooks.OpenWith = [&] { calls.push_back("openwith"); };
-  hooks.FileAssociations = [&](const std::vector<std::pair<std::string, std::string>>& e) {
+  hooks.OpenWith = [&](QWidget* parent) {
+    calls.push_back("openwith");
+    EXPECT_EQ(parent, window->SettingsWindow().Window());
+  };
+  hooks.FileAssociations = [&](const std::vector<std::pair<std::string, std::string>>& e, QWidget*) {
     calls.push_back("associations");
     extensions = e;
   };
   hooks.AlwaysOnTop = [&](bool on) { calls.push_back(std::string("top=") + (on ? "1" : "0")); };
   hooks.ShowSplashScreen = [&](bool on) { calls.push_back(std::string("splash=") + (on ? "1" : "0")); };
-  hooks.DeleteSettings = [&] { calls.push_back("delete"); };
+  hooks.DeleteSettings = [&](QWidget*) { calls.push_back("delete"); };
   window->Start({});
   TSOWindow* w = Open(kSoPageSystemIntegration);
   // Context menu first, then file associations: both "Configure..." buttons.

@@ -50,11 +50,16 @@ TEST(StretchImageTest, EdgePixelsFillEverySideAndCorner) {
     QRgb expected;
     const char* where;
   } cases[] = {
-      {2, 2, qRgb(255, 0, 0), "picture"},   {5, 2, qRgb(0, 255, 0), "right of the top row"},
-      {5, 3, qRgb(0, 0, 0), "right of the bottom row"}, {2, 5, qRgb(0, 0, 255), "below the left column"},
-      {0, 3, qRgb(0, 0, 255), "left of the bottom row"},  {3, 0, qRgb(0, 255, 0), "above the right column"},
-      {0, 0, qRgb(255, 0, 0), "top left corner"},        {5, 0, qRgb(0, 255, 0), "top right corner"},
-      {0, 5, qRgb(0, 0, 255), "bottom left corner"},     {5, 5, qRgb(0, 0, 0), "bottom right corner"},
+      {2, 2, qRgb(255, 0, 0), "picture"},
+      {5, 2, qRgb(0, 255, 0), "right of the top row"},
+      {5, 3, qRgb(0, 0, 0), "right of the bottom row"},
+      {2, 5, qRgb(0, 0, 255), "below the left column"},
+      {0, 3, qRgb(0, 0, 255), "left of the bottom row"},
+      {3, 0, qRgb(0, 255, 0), "above the right column"},
+      {0, 0, qRgb(255, 0, 0), "top left corner"},
+      {5, 0, qRgb(0, 255, 0), "top right corner"},
+      {0, 5, qRgb(0, 0, 255), "bottom left corner"},
+      {5, 5, qRgb(0, 0, 0), "bottom right corner"},
   };
   for (const Case& c : cases) EXPECT_EQ(out.pixel(c.x, c.y), c.expected) << c.where;
 }

@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -42,6 +43,7 @@
 #include "controls/splitter_panel.h"
 #include "conversion/morvel.h"
 #include "filelist/file_list.h"
+#include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
 #include "filelist/widgets/progress_window.h"
 #include "filesearch/widgets/dir_select_dialog.h"
@@ -231,8 +233,12 @@ void TMainWindow::CreateObjects() {
   settings_->OnLanguageChange = [this](std::int32_t id) { SetLanguage(id); };
   settingsWindow_ = new TSettingsWindowObj(*settings_, this);
   settingsWindow_->Hooks.HelpAddress = [] { return "https://" + ProgramWebsite(); };
-  settingsWindow_->Hooks.ColumnsDialog = [this](TFileListView&) {
-    if (!running_) (void)listView_->ShowColumnsDialog();
+  settingsWindow_->Hooks.ColumnsDialog = [this](TFileListView&, QWidget* parent) {
+    if (running_) return;
+    TIntArray widths;
+    for (int place = 0; place < listView_->horizontalHeader()->count(); ++place)
+      widths.push_back(listView_->horizontalHeader()->sectionSize(place));
+    (void)ShowFileListColumnsDialog(*list_, widths, parent);
   };
 }
 

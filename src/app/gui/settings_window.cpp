@@ -70,11 +70,18 @@ bool IsFactoryKind(std::int32_t kind) {
 
 // Sets the visible text of any control the window makes.
 void SetCaptionOf(QWidget* control, const std::string& text) {
-  if (auto* check = dynamic_cast<TCheckBoxML*>(control)) check->SetCaption(text);
-  else if (auto* radio = dynamic_cast<TRadioButtonML*>(control)) radio->SetCaption(text);
-  else if (auto* button = dynamic_cast<TPaddingButton*>(control)) button->SetCaption(text);
-  else if (auto* label = dynamic_cast<QLabel*>(control)) label->setText(Q(text));
-  else if (auto* panel = dynamic_cast<THTMLPanel*>(control)) panel->SetTexts(text, Lang(748), Lang(749));
+  if (auto* check = dynamic_cast<TCheckBoxML*>(control))
+    check->SetCaption(text);
+  else if (auto* radio = dynamic_cast<TRadioButtonML*>(control))
+    radio->SetCaption(text);
+  else if (auto* button = dynamic_cast<TPaddingButton*>(control))
+    button->SetCaption(text);
+  else if (auto* label = dynamic_cast<QLabel*>(control))
+    label->setText(Q(text));
+  else if (auto* panel = dynamic_cast<THTMLPanel*>(control))
+    panel->SetTexts(text, Lang(748), Lang(749));
+  else if (auto* edit = dynamic_cast<QLineEdit*>(control))
+    edit->setAccessibleName(Q(text));
   gui::InvalidatePreferredSize(control);
 }
 
@@ -390,10 +397,12 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
           RefreshDialogControls();
         } else if (record.LinkedObject != nullptr) {
           if (kind == kSoKindColumnsButton) {
-            if (hooks_.ColumnsDialog) hooks_.ColumnsDialog(*record.LinkedObject);
-            else (void)ShowFileListColumnsDialog(*record.LinkedObject, {}, this);
+            if (hooks_.ColumnsDialog)
+              hooks_.ColumnsDialog(*record.LinkedObject, this);
+            else
+              (void)ShowFileListColumnsDialog(*record.LinkedObject, {}, this);
           } else if (hooks_.FilterDialog) {
-            hooks_.FilterDialog(*record.LinkedObject);
+            hooks_.FilterDialog(*record.LinkedObject, this);
           }
         }
       };
@@ -403,9 +412,8 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
     case kKindFontName:
     case kKindFontStyle:
       if (hooks_.CreateFontControl) {
-        control = hooks_.CreateFontControl(c, parent, [this, id](const std::string& text, std::int64_t number) {
-          CustomChange(id, text, number);
-        });
+        control = hooks_.CreateFontControl(
+            c, parent, [this, id](const std::string& text, std::int64_t number) { CustomChange(id, text, number); });
       }
       break;
     case kKindAlignment: {
@@ -450,8 +458,10 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
     const bool button = dynamic_cast<TPaddingButton*>(control) != nullptr;
     const bool first = parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size() == 1;
     p.SetAlign(gui::TAlign::alLeft);
-    if (button) p.SetBorderSpacing({first ? 12 + c.Indent : 0, 7, 5, 5, 0});
-    else p.SetBorderSpacing({first ? 12 + c.Indent : 0, 7, 12, 0, 0});
+    if (button)
+      p.SetBorderSpacing({first ? 12 + c.Indent : 0, 7, 5, 5, 0});
+    else
+      p.SetBorderSpacing({first ? 12 + c.Indent : 0, 7, 12, 0, 0});
   }
   customs_.emplace_back(id, control);
   return control;
@@ -561,7 +571,7 @@ void TSOWindow::BuildSystemIntegrationPage() {
   };
   if (settings_.TabContextMenu) {
     section(947, 948, [this] {
-      if (hooks_.OpenWith) hooks_.OpenWith();
+      if (hooks_.OpenWith) hooks_.OpenWith(this);
     });
   }
   if (settings_.TabFileAssociations) {
@@ -575,13 +585,13 @@ void TSOWindow::BuildSystemIntegrationPage() {
         extensions.emplace_back(TrimSides(line.substr(0, bar), true, true),
                                 TrimSides(line.substr(bar + 1), true, true));
       }
-      if (hooks_.FileAssociations) hooks_.FileAssociations(extensions);
+      if (hooks_.FileAssociations) hooks_.FileAssociations(extensions, this);
     });
   }
   if (settings_.TabProgramShortCut) section(952, 953, {});
   if (settings_.TabAutoStart) {
     section(954, 960, [this] {
-      if (hooks_.AutoStart) hooks_.AutoStart();
+      if (hooks_.AutoStart) hooks_.AutoStart(this);
     });
   }
   if (settings_.TabAlwaysOnTop || settings_.TabShowSplashScreen || settings_.TabTrayOnMinimizing ||
@@ -641,13 +651,16 @@ void TSOWindow::BuildLanguagePage() {
     }
     radio->OnClick = [this, radio, id](QObject*) {
       if (silent_ != 0 || !radio->Checked()) return;
-      if (settings_.OnLanguageChange) settings_.OnLanguageChange(id);
-      else settings_.SetLanguage(id);
+      if (settings_.OnLanguageChange)
+        settings_.OnLanguageChange(id);
+      else
+        settings_.SetLanguage(id);
     };
     Register(-1, kNoText, kKindRadioButton, radio);
   }
-  AddButton(AddRow(page), -1, 989, false, [this] { (void)settings_.SaveLanguageFile(true); })
-      ->setObjectName(QStringLiteral("bt_savelanguage"));
+  AddButton(AddRow(page), -1, 989, false, [this] {
+    (void)settings_.SaveLanguageFile(true);
+  })->setObjectName(QStringLiteral("bt_savelanguage"));
   AddHeader(page, 979);
   AddLabel(page, 980);
   AddDescription(page, 18);
@@ -700,11 +713,12 @@ void TSOWindow::BuildSavePage() {
   AddLabel(page, 994);
   row = AddRow(page);
   AddButton(row, -1, 48, true, [this] {
-    if (hooks_.DeleteSettings) hooks_.DeleteSettings();
+    if (hooks_.DeleteSettings) hooks_.DeleteSettings(this);
     if (settings_.OnProfilesChange) settings_.OnProfilesChange();
   })->setObjectName(QStringLiteral("bt_deletesettings"));
-  AddButton(row, -1, 172, false, [this] { settings_.ResetSettings(true); })
-      ->setObjectName(QStringLiteral("bt_resetsettings"));
+  AddButton(row, -1, 172, false, [this] {
+    settings_.ResetSettings(true);
+  })->setObjectName(QStringLiteral("bt_resetsettings"));
   AddDescription(page, 29);
 }
 
@@ -781,10 +795,18 @@ void TSOWindow::ApplyLanguage() {
   for (const TPage& p : pages_) {
     std::string caption;
     switch (p.Number) {
-      case kSoPageSystemIntegration: caption = Lang(930); break;
-      case kSoPageLanguage: caption = Lang(13); break;
-      case kSoPageSaveSettings: caption = Lang(253); break;
-      default: caption = Lang(settings_.CustomTabs()[static_cast<std::size_t>(p.Number)].CaptionId); break;
+      case kSoPageSystemIntegration:
+        caption = Lang(930);
+        break;
+      case kSoPageLanguage:
+        caption = Lang(13);
+        break;
+      case kSoPageSaveSettings:
+        caption = Lang(253);
+        break;
+      default:
+        caption = Lang(settings_.CustomTabs()[static_cast<std::size_t>(p.Number)].CaptionId);
+        break;
     }
     pc_->setTabText(pc_->indexOf(p.Tab), Q(caption));
   }
@@ -807,7 +829,8 @@ void TSOWindow::ApplyLanguage() {
     const TSettingsObjControl& c = settings_.Controls()[static_cast<std::size_t>(id)];
     if (c.HintId >= 0) control->setToolTip(Q(Lang(c.HintId)));
     if (IsFactoryKind(c.Kind)) {
-      if (auto* box = dynamic_cast<TAlignmentComboBox*>(control)) box->SetItemCaptions(Lang(790), Lang(791), Lang(799));
+      if (auto* box = dynamic_cast<TAlignmentComboBox*>(control))
+        box->SetItemCaptions(Lang(790), Lang(791), Lang(799));
       else if (auto* vertical = dynamic_cast<TAlignmentVerticalComboBox*>(control))
         vertical->SetTexts(Lang(787), Lang(789), Lang(799));
       else if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(control))
@@ -827,7 +850,8 @@ void TSOWindow::ApplyLanguage() {
 
 void TSOWindow::RefreshDialogControls() {
   ++silent_;
-  for (const auto& [id, control] : customs_) SetCustomValue(control, settings_.Controls()[static_cast<std::size_t>(id)]);
+  for (const auto& [id, control] : customs_)
+    SetCustomValue(control, settings_.Controls()[static_cast<std::size_t>(id)]);
   const auto check = [this](std::size_t entry, bool on) {
     if (auto* box = dynamic_cast<TCheckBoxML*>(entries_[entry].Control)) box->SetChecked(on);
   };

@@ -44,20 +44,23 @@ inline constexpr std::int32_t kSoPageLanguage = 7002;
 inline constexpr std::int32_t kSoPageSaveSettings = 7003;
 inline constexpr std::int32_t kSoPageSystemIntegration = 7004;
 
+// The dialogs get the settings window as their parent, so that they stand above it.
 struct TSOWindowHooks {
   // "Open with" entry of the desktop (in place of a Send-To link).
-  std::function<void()> OpenWith;
+  std::function<void(QWidget* parent)> OpenWith;
   // File associations: extension (without dot) and description pairs.
-  std::function<void(const std::vector<std::pair<std::string, std::string>>& extensions)> FileAssociations;
-  std::function<void()> AutoStart;
+  std::function<void(const std::vector<std::pair<std::string, std::string>>& extensions, QWidget* parent)>
+      FileAssociations;
+  std::function<void(QWidget* parent)> AutoStart;
   // Called after the settings object took the new value.
   std::function<void(bool on)> AlwaysOnTop;
   std::function<void(bool on)> ShowSplashScreen;
   // The settings delete dialog (modal); the profiles are refreshed afterwards.
-  std::function<void()> DeleteSettings;
-  // The linked file list's columns and filter dialogs (kinds 25 and 26).
-  std::function<void(TFileListView& list)> ColumnsDialog;
-  std::function<void(TFileListView& list)> FilterDialog;
+  std::function<void(QWidget* parent)> DeleteSettings;
+  // The linked file list's columns and filter dialogs (kinds 25 and 26). Unset: the columns
+  // dialog without the header's current widths, and no filter dialog.
+  std::function<void(TFileListView& list, QWidget* parent)> ColumnsDialog;
+  std::function<void(TFileListView& list, QWidget* parent)> FilterDialog;
   // Makes the control of a font setting (kind 18 font name, 19 font style) under parent; it
   // reports the user's changes through changed (text and number). Null leaves the item out.
   std::function<QWidget*(const TSettingsObjControl& control, QWidget* parent,
