@@ -58,6 +58,11 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// The program's home page for the current language, host and path.
+std::string ProgramWebsite() {
+  return GetWebPage(ProgramWebSite(), kWebPageHome, CurrentLanguageId());
+}
+
 // The columns of the window: kind, shown, width.
 struct TInitialColumn {
   TFileListViewColumnType Kind;
@@ -513,7 +518,7 @@ void TMainWindow::ApplyLanguage() {
   const TLanguageId language = CurrentLanguageId();
   // Links into the program's web domain carry the referral text of their place.
   const std::string& domain = webMenu_->Site.DomainWord;
-  info_->ProgWebsite = GetWebPage(webMenu_->Site, kWebPageHome, language);
+  info_->ProgWebsite = ProgramWebsite();
   info_->ProgURLRef = Referral('h');
   info_->ProgURLPart = domain;
   settings_->ProgURLRef = Referral('e');
