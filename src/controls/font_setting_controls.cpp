@@ -4,6 +4,7 @@
 
 #include "controls/font_name_edit.h"
 #include "controls/font_style_combo_box.h"
+#include "core/numbers.h"
 
 namespace orv {
 
@@ -13,7 +14,8 @@ QWidget* CreateFontSettingControl(std::int32_t kind, QWidget* parent, std::strin
     auto* edit = new TFontNameEditSpr(parent);
     edit->SetFontName(value);
     edit->OnChange = [edit, onChange](QObject*) {
-      if (onChange) onChange(edit->FontName());
+      std::int64_t number = 0;
+      if (onChange) onChange(edit->FontName(), TryStrToInt64Strict(edit->FontName(), number) ? number : 0);
     };
     return edit;
   }
@@ -22,7 +24,7 @@ QWidget* CreateFontSettingControl(std::int32_t kind, QWidget* parent, std::strin
     combo->SetLanguage();
     combo->SetFontStyleTypeAsString(value);
     combo->OnChange = [combo, onChange](QObject*) {
-      if (onChange) onChange(combo->FontStyleTypeAsString());
+      if (onChange) onChange(combo->FontStyleTypeAsString(), combo->FontStyleTypeAsInt());
     };
     return combo;
   }

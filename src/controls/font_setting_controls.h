@@ -16,8 +16,9 @@ namespace orv {
 inline constexpr std::int32_t kSettingsKindFontName = 18;
 inline constexpr std::int32_t kSettingsKindFontStyle = 19;
 
-// The new value text after the user changed the control.
-using TFontSettingChange = std::function<void(const std::string& value)>;
+// The new value after the user changed the control: its text and its number (a font
+// style's ordinal; a font name's whole number when it is one, else 0).
+using TFontSettingChange = std::function<void(const std::string& text, std::int64_t number)>;
 
 // The control of a settings item of kind 18 or 19 in parent, showing value (captions from
 // Lang); null for any other kind. onChange is called for the user's changes only.

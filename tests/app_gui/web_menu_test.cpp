@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <string>
 #include <vector>
 
+#include "app/gui/info_dialog.h"
 #include "app/gui/main_window.h"
 #include "app/prog_obj.h"
+#include "app/settings_obj.h"
 #include "app/web_pages.h"
 #include "i18n/lang.h"
+#include "settingsui/settings_container_spr.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -74,6 +78,15 @@ TEST_F(WebMenuTest, HelpMenuCaptionsFollowTheLanguage) {
   EXPECT_EQ(opened[0], WebPageUrl(page(kWebPageHelp, kLangIdDE), referral, site.DomainWord));
   EXPECT_TRUE(opened[0].starts_with("http")) << opened[0];
   EXPECT_TRUE(opened[0].ends_with(referral)) << opened[0];
+
+  // The other places with links into the domain have their own letters.
+  const std::string date = window->ProgObj().ProgVersionAsYYMMDD();
+  EXPECT_EQ(window->Info().ProgURLRef, "&rf=ovhwde" + date);
+  EXPECT_EQ(window->Info().ProgURLPart, site.DomainWord);
+  EXPECT_EQ(window->Info().ProgWebsite, page(kWebPageHome, kLangIdDE));
+  EXPECT_EQ(window->Settings().ProgURLRef, "&rf=ovewde" + date);
+  EXPECT_EQ(window->Options().URLAppendix, "&rf=ovwwde" + date);
+  EXPECT_EQ(window->Options().URLAppendixForURLPart, site.DomainWord);
 }
 
 TEST_F(WebMenuTest, ItemsWithoutAddressAreHidden) {

@@ -186,7 +186,7 @@ TEST(FontSettingControlsTest, FactoryMakesTheControlsOfKinds18And19) {
   LoadLanguage(kLangIdEN);
   QWidget parent;
   std::vector<std::string> changes;
-  const auto record = [&](const std::string& v) { changes.push_back(v); };
+  const auto record = [&](const std::string& v, std::int64_t n) { changes.push_back(v + "|" + std::to_string(n)); };
   EXPECT_EQ(CreateFontSettingControl(17, &parent, "x", record), nullptr);
   EXPECT_EQ(CreateFontSettingControl(20, &parent, "x", record), nullptr);
 
@@ -200,8 +200,11 @@ TEST(FontSettingControlsTest, FactoryMakesTheControlsOfKinds18And19) {
   EXPECT_EQ(edit->Edit()->text().toStdString(), "DejaVu Sans");
   EXPECT_TRUE(changes.empty());  // stored values are no user's change
   QTest::keyClicks(edit->Edit(), " Mono");
-  EXPECT_EQ(changes.back(), "DejaVu Sans Mono");
+  EXPECT_EQ(changes.back(), "DejaVu Sans Mono|0");
   EXPECT_EQ(edit->Edit()->toolTip().toStdString(), "DejaVu Sans Mono");
+  SetFontSettingValue(name, "");
+  QTest::keyClicks(edit->Edit(), "12");
+  EXPECT_EQ(changes.back(), "12|12");
 
   changes.clear();
   QWidget* style = CreateFontSettingControl(kSettingsKindFontStyle, &parent, "bold-italic", record);
@@ -212,7 +215,7 @@ TEST(FontSettingControlsTest, FactoryMakesTheControlsOfKinds18And19) {
   EXPECT_EQ(FontSettingValue(style), "italic");
   EXPECT_TRUE(changes.empty());
   QTest::keyClick(combo, Qt::Key_Up);
-  EXPECT_EQ(changes, std::vector<std::string>{"bold"});
+  EXPECT_EQ(changes, std::vector<std::string>{"bold|1"});
   SetFontSettingValue(style, "no such style");
   EXPECT_EQ(FontSettingValue(style), "regular");
   EXPECT_EQ(FontSettingValue(&parent), "");

@@ -61,17 +61,9 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// The program's web page for the current language, host and path: the address the
-// introduction's last help text links to.
+// The program's home page for the current language, host and path.
 std::string ProgramWebsite() {
-  const std::string text = Lang(1158);
-  const std::size_t at = text.find("<a=");
-  if (at == std::string::npos) return {};
-  const std::size_t end = text.find('>', at);
-  std::string url = text.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
-  for (const std::string_view scheme : {"https://", "http://"})
-    if (url.rfind(scheme, 0) == 0) url.erase(0, scheme.size());
-  return url;
+  return GetWebPage(ProgramWebSite(), kWebPageHome, CurrentLanguageId());
 }
 
 // The columns of the window: kind, shown, width.
@@ -570,9 +562,13 @@ void TMainWindow::ApplyLanguage() {
   }
   actions_["m_info0"]->setText(Q(Lang(1010)));
   const TLanguageId language = CurrentLanguageId();
+  // Links into the program's web domain carry the referral text of their place.
+  const std::string& domain = webMenu_->Site.DomainWord;
   info_->ProgWebsite = ProgramWebsite();
   info_->ProgURLRef = Referral('h');
-  info_->ProgURLPart = webMenu_->Site.DomainWord;
+  info_->ProgURLPart = domain;
+  settings_->ProgURLRef = Referral('e');
+  settings_->SetContainerLinkAppendix(Referral('w'), domain);
   webMenu_->ApplyLanguage(language);
   if (tray_ != nullptr) tray_->ApplyLanguage();
   info_->SetLanguage(language);

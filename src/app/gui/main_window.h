@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/types.h"
 #include "app/gui/tray_icon.h"
+#include "core/types.h"
 #include "i18n/languages.h"
 
 class QAction;
