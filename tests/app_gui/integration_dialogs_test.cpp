@@ -181,6 +181,23 @@ TEST_F(IntegrationDialogsTest, AutoStartIsChosenSavedAndReadBack) {
   EXPECT_TRUE(steps.Done());
 }
 
+TEST_F(IntegrationDialogsTest, RightToLeftLanguageMirrorsTheDialog) {
+  for (const TLanguageId language : {kLangIdEN, kLangIdAR}) {
+    LoadLanguage(language);
+    steps.Then([&](QDialog& form) {
+      const int cancel = Child<QPushButton>(form, "bt_cancel")->geometry().center().x();
+      const int save = Child<QPushButton>(form, "bt_save")->geometry().center().x();
+      const bool rtl = language == kLangIdAR;
+      // Cancel is the outer button: at the right, or mirrored at the left.
+      EXPECT_EQ(cancel < save, rtl);
+      EXPECT_EQ(Child<QRadioButton>(form, "rb_currentuser")->isRightToLeft(), rtl);
+      form.reject();
+    });
+    ShowAutoStartDialog(nullptr, "Orvalis", program, 7, false);
+  }
+  LoadLanguage(kLangIdEN);
+}
+
 TEST_F(IntegrationDialogsTest, ExtensionsOfTheSettingsObject) {
   TSettingsObj settings;
   settings.SetProgFileExtSettings("ovs");
