@@ -220,6 +220,8 @@ TEST_F(ShellIntegrationTest, AllUsersAutoStartIsReadButNeverWritten) {
   EXPECT_FALSE(ChangeAutoStartEntry("Orvalis", program, "", false, true));
   EXPECT_TRUE(ChangeAutoStartEntry("Orvalis", program, "", true, true)) << "nothing of the system's to remove";
   EXPECT_TRUE(DeleteShortcut("Orvalis", slAllUsersStartup, ""));
+  EXPECT_FALSE(CreateShortcut(program, "", "Orvalis", "", "", slAllUsersStartup));
+  EXPECT_FALSE(Exists(home.SysConfig("autostart")));
 
   const std::string system = "[Desktop Entry]\nType=Application\nName=O\nExec=\"" + program + "\" -tray\n";
   home.tree.File("sys/xdg/autostart/Orvalis.desktop", system);
