@@ -153,6 +153,7 @@ TEST_F(ShellIntegrationTest, ForeignFilesInTheWayAreNotReplaced) {
   home.tree.File("home/.local/share/applications/halvernsoft-orvalis-settings.desktop", foreign);
   EXPECT_FALSE(Associate("ovs"));
   EXPECT_EQ(ReadBytes(home.Data("applications/halvernsoft-orvalis-settings.desktop")), foreign);
+  EXPECT_FALSE(Exists(home.Data("mime/packages"))) << "nothing written before the refusal";
 
   home.tree.File("home/.local/share/applications/Orvalis-open-with.desktop", foreign);
   EXPECT_TRUE(ShortcutExists("Orvalis", slSendTo, ""));
