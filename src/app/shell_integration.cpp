@@ -682,8 +682,12 @@ bool CreateFileAssociation(std::string_view extension, std::string_view descript
   const std::string type = "application/x-" + id;
 
   // The type with the extension's glob.
+  // A foreign package or entry under our names stops everything before anything is written.
   const std::string packagePath = packages + id + ".xml";
+  const std::string entryPath = apps + id + ".desktop";
+  const std::optional<std::string> oldEntry = ReadFile(entryPath);
   if (IsFile(packagePath) && !IsOwnPackage(ReadFile(packagePath))) return false;
+  if (IsFile(entryPath) && !IsOwnEntry(oldEntry)) return false;
   TPackage package = ReadOwnPackage(packagePath).value_or(TPackage{});
   if (package.Type != type) package = TPackage{type, {}, {}};
   package.Comment = std::string(description);
@@ -692,9 +696,6 @@ bool CreateFileAssociation(std::string_view extension, std::string_view descript
   if (!WriteFile(packagePath, PackageText(package))) return false;
 
   // The entry that opens files of the type.
-  const std::string entryPath = apps + id + ".desktop";
-  const std::optional<std::string> oldEntry = ReadFile(entryPath);
-  if (IsFile(entryPath) && !IsOwnEntry(oldEntry)) return false;
   TStrArray types = oldEntry ? SplitList(DesktopEntryValue(*oldEntry, "MimeType").value_or("")) : TStrArray{};
   if (std::find(types.begin(), types.end(), type) == types.end()) types.push_back(type);
   const bool fileArgument = commandArgument == "%1";

@@ -86,9 +86,9 @@ std::optional<std::string> GetAssociatedProgram(std::string_view extension);
 // Makes this program's entry the default for the extension. The type is made from className
 // ("application/x-" and the class in lower case, dots as "-") with the extension as its glob;
 // the entry "<class>.desktop" (Name: description, hidden from menus) runs the program path
-// with commandArgument ("%1" becomes the file). False, with whatever was written before the
-// failing step left in place, when the extension or class is empty, a foreign file stands in
-// the way, or a write fails. notify updates the MIME and desktop databases.
+// with commandArgument ("%1" becomes the file). False when the extension or class is empty or
+// a foreign file stands in the way (nothing is written then), or when a write fails (what was
+// written before stays). notify updates the MIME and desktop databases.
 [[nodiscard]] bool CreateFileAssociation(std::string_view extension, std::string_view description,
                                          std::string_view programPath, bool notify, std::string_view iconLocation,
                                          std::string_view commandArgument, std::string_view className);

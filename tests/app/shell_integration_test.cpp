@@ -153,6 +153,7 @@ TEST_F(ShellIntegrationTest, ForeignFilesInTheWayAreNotReplaced) {
   home.tree.File("home/.local/share/applications/halvernsoft-orvalis-settings.desktop", foreign);
   EXPECT_FALSE(Associate("ovs"));
   EXPECT_EQ(ReadBytes(home.Data("applications/halvernsoft-orvalis-settings.desktop")), foreign);
+  EXPECT_FALSE(Exists(home.Data("mime/packages"))) << "nothing written before the refusal";
 
   home.tree.File("home/.local/share/applications/Orvalis-open-with.desktop", foreign);
   EXPECT_TRUE(ShortcutExists("Orvalis", slSendTo, ""));
@@ -220,6 +221,8 @@ TEST_F(ShellIntegrationTest, AllUsersAutoStartIsReadButNeverWritten) {
   EXPECT_FALSE(ChangeAutoStartEntry("Orvalis", program, "", false, true));
   EXPECT_TRUE(ChangeAutoStartEntry("Orvalis", program, "", true, true)) << "nothing of the system's to remove";
   EXPECT_TRUE(DeleteShortcut("Orvalis", slAllUsersStartup, ""));
+  EXPECT_FALSE(CreateShortcut(program, "", "Orvalis", "", "", slAllUsersStartup));
+  EXPECT_FALSE(Exists(home.SysConfig("autostart")));
 
   const std::string system = "[Desktop Entry]\nType=Application\nName=O\nExec=\"" + program + "\" -tray\n";
   home.tree.File("sys/xdg/autostart/Orvalis.desktop", system);

@@ -181,17 +181,38 @@ TEST_F(IntegrationDialogsTest, AutoStartIsChosenSavedAndReadBack) {
   EXPECT_TRUE(steps.Done());
 }
 
-TEST_F(IntegrationDialogsTest, ExtensionsOfTheSettingsObject) {
+TEST_F(IntegrationDialogsTest, RightToLeftLanguageMirrorsTheDialog) {
+  for (const TLanguageId language : {kLangIdEN, kLangIdAR}) {
+    LoadLanguage(language);
+    steps.Then([&](QDialog& form) {
+      const int cancel = Child<QPushButton>(form, "bt_cancel")->geometry().center().x();
+      const int save = Child<QPushButton>(form, "bt_save")->geometry().center().x();
+      const bool rtl = language == kLangIdAR;
+      // Cancel is the outer button: at the right, or mirrored at the left.
+      EXPECT_EQ(cancel < save, rtl);
+      EXPECT_EQ(Child<QRadioButton>(form, "rb_currentuser")->isRightToLeft(), rtl);
+      form.reject();
+    });
+    ShowAutoStartDialog(nullptr, "Orvalis", program, 7, false);
+  }
+  LoadLanguage(kLangIdEN);
+}
+
+TEST_F(IntegrationDialogsTest, SettingsObjectGivesNamesAndTheRunningProgram) {
   TSettingsObj settings;
-  settings.SetProgFileExtSettings("ovs");
-  settings.FileExtensions = {" txt | Text files ", "no bar", "csv|Tables|more"};
-  const TKeyValueArrayObj list = FileAssociationExtensions(settings);
-  ASSERT_EQ(list.Count(), 3);
-  EXPECT_EQ(list.GetKey(0) + "=" + list.GetValueAt(0), "ovs=Settings|Settings");
-  EXPECT_EQ(list.GetKey(1) + "=" + list.GetValueAt(1), "txt=Text files");
-  EXPECT_EQ(list.GetKey(2) + "=" + list.GetValueAt(2), "csv=Tables|more");
-  settings.FileExtensionSettings = false;
-  EXPECT_EQ(FileAssociationExtensions(settings).Count(), 2);
+  settings.ProgName = "Orvalis";
+  settings.ProgNameDE = "Orvalis DE";
+  settings.SetLanguage(kLangIdDE);  // the German display name
+  steps.Then([&](QDialog& form) {
+    Child<QPushButton>(form, "bt_associate0")->click();
+    form.reject();
+  });
+  steps.Answer("OK");
+  ShowFileAssociationsDialog(nullptr, settings, {{"ovs", "Settings|Einstellungen"}});
+  LoadLanguage(kLangIdEN);
+  const std::string entry = ReadBytes(home.Data("applications/halvernsoft-orvalis-settings.desktop"));
+  EXPECT_EQ(DesktopEntryValue(entry, "Name"), "Orvalis DE Einstellungen");
+  EXPECT_EQ(GetAssociatedProgram("ovs"), ProgramFilePath());
 }
 
 }  // namespace

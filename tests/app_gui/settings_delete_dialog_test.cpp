@@ -108,8 +108,6 @@ TEST_F(SettingsDeleteTest, DialogDeletesTheSelectedRowsAfterAsking) {
   TSettingsObj settings;
   settings.SetProgFileExtSettings("ovs");
   settings.SetPlaces(places);
-  int profileChanges = 0;
-  settings.OnProfilesChange = [&] { ++profileChanges; };
   steps.Then([&](QDialog& form) {
     TVirtualListView* list = Child<TVirtualListView>(form, "lv_files");
     ASSERT_EQ(list->GetItemCount(), 7);
@@ -145,7 +143,6 @@ TEST_F(SettingsDeleteTest, DialogDeletesTheSelectedRowsAfterAsking) {
   EXPECT_NE(steps.record[3].find("Do you really want to delete all of the listed settings files?"), std::string::npos);
   EXPECT_FALSE(Exists(P("config/Halvern/Orvalis")));
   EXPECT_TRUE(Exists(P("program/sub/deep.ovs")));
-  EXPECT_EQ(profileChanges, 1);
 
   // Nothing left: only the message, no dialog.
   steps.Answer("OK");

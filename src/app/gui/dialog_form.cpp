@@ -8,6 +8,8 @@
 
 #include "controls/dialogs.h"
 #include "controls/raw_panel.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -29,6 +31,8 @@ void TDialogForm::Fit(int minWidth) {
 }
 
 int TDialogForm::Run() {
+  // Right to left the layer mirrors the built content once.
+  (void)ApplyLanguageDirection(*root_, CurrentLanguageId(), true);
   if (RunTimeFormHook) RunTimeFormHook(*this);
   return exec();
 }

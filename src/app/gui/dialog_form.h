@@ -25,7 +25,8 @@ class TDialogForm : public QDialog {
   gui::TWinControl* Root() const { return root_; }
   // The dialog's width (at least minWidth) and the height its content needs.
   void Fit(int minWidth);
-  // RunTimeFormHook, then the modal loop; the modal result.
+  // Mirrors the content for a right-to-left interface language, calls RunTimeFormHook, then
+  // runs the modal loop; the modal result.
   int Run();
 
   // Builders: each control is put into parent and aligned; a heading is bold.

@@ -382,29 +382,19 @@ void ShowAutoStartDialog(QWidget* parent, std::string_view progName, std::string
   Inform(ok, Lang(958), Lang(959));
 }
 
-TKeyValueArrayObj FileAssociationExtensions(const TSettingsObj& settings) {
-  TKeyValueArrayObj list;
-  if (settings.FileExtensionSettings) list.Add(settings.ProgFileExtSettings(), "Settings|" + Lang(12));
-  for (const std::string& entry : settings.FileExtensions) {
-    const std::size_t bar = entry.find('|');
-    if (bar != std::string::npos)
-      list.Add(TrimBlanksView(std::string_view(entry).substr(0, bar)),
-               TrimBlanksView(std::string_view(entry).substr(bar + 1)));
-  }
-  return list;
-}
-
 void ShowContextMenuDialog(QWidget* parent, const TSettingsObj& settings) {
   std::string displayName;
   settings.GetProgNameForLanguage(displayName);
   ShowContextMenuDialog(parent, displayName, settings.ProgName, settings.ProgNameDE, ProgramFilePath());
 }
 
-void ShowFileAssociationsDialog(QWidget* parent, const TSettingsObj& settings) {
+void ShowFileAssociationsDialog(QWidget* parent, const TSettingsObj& settings,
+                                const std::vector<std::pair<std::string, std::string>>& extensions) {
   std::string displayName;
   settings.GetProgNameForLanguage(displayName);
-  ShowFileAssociationsDialog(parent, kIntegrationVendor, settings.ProgName, displayName,
-                             FileAssociationExtensions(settings), ProgramFilePath());
+  TKeyValueArrayObj list;
+  for (const auto& [extension, value] : extensions) list.Add(extension, value);
+  ShowFileAssociationsDialog(parent, kIntegrationVendor, settings.ProgName, displayName, list, ProgramFilePath());
 }
 
 void ShowAutoStartDialog(QWidget* parent, const TSettingsObj& settings, std::int32_t offeredOptions,

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/keyvalue.h"
 
@@ -60,13 +62,12 @@ void ShowAutoStartDialog(QWidget* parent, std::string_view progName, std::string
 // with useStartupFolder the links, each later hit winning.
 TAutoStartState GetAutoStartState(std::string_view progName, std::string_view programPath, bool useStartupFolder);
 
-// ---- The same for this program, from its settings object (the running program's file)
-// The extensions to offer: the settings extension ("Settings|" and text 12) while
-// FileExtensionSettings is on, then each FileExtensions entry holding "|" (extension before
-// the first "|", description after it, both trimmed).
-TKeyValueArrayObj FileAssociationExtensions(const TSettingsObj& settings);
+// ---- The same for this program: identity from its settings object, the running program's
+// file (the shapes of the settings window's hooks)
 void ShowContextMenuDialog(QWidget* parent, const TSettingsObj& settings);
-void ShowFileAssociationsDialog(QWidget* parent, const TSettingsObj& settings);
+// extensions: (extension, "<type id>|<caption>" or one text for both) pairs, in order.
+void ShowFileAssociationsDialog(QWidget* parent, const TSettingsObj& settings,
+                                const std::vector<std::pair<std::string, std::string>>& extensions);
 // offeredOptions: kAutoStartOfferOff | kAutoStartOfferNormal, with kAutoStartOfferTray when the
 // program has a tray start.
 void ShowAutoStartDialog(QWidget* parent, const TSettingsObj& settings, std::int32_t offeredOptions,

@@ -316,10 +316,9 @@ void TSettingsDeleteDialogSpr::Execute(QWidget* parent) {
   (void)form.Run();
 }
 
-void ShowSettingsDeleteDialog(QWidget* parent, TSettingsObj& settings) {
+void ShowSettingsDeleteDialog(QWidget* parent, const TSettingsObj& settings) {
   TSettingsDeleteDialogSpr dialog(settings.Places(), settings.ProgFileExtSettings());
   dialog.Execute(parent);
-  if (settings.OnProfilesChange) settings.OnProfilesChange();
 }
 
 }  // namespace orv

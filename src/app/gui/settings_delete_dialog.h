@@ -57,8 +57,8 @@ class TSettingsDeleteDialogSpr {
   std::string extension_;
 };
 
-// The settings window's button: the dialog for the settings object's folders and extension,
-// then its OnProfilesChange (profiles may have been deleted).
-void ShowSettingsDeleteDialog(QWidget* parent, TSettingsObj& settings);
+// The settings window's button: the dialog for the settings object's folders and extension.
+// The window raises the settings object's OnProfilesChange afterwards (profiles may be gone).
+void ShowSettingsDeleteDialog(QWidget* parent, const TSettingsObj& settings);
 
 }  // namespace orv
