@@ -26,10 +26,12 @@
 #include "app/detail/desktop_open.h"
 #include "app/gui/first_start_placement.h"
 #include "app/gui/info_dialog.h"
+#include "app/gui/integration_dialogs.h"
 #include "app/gui/scroller.h"
+#include "app/gui/settings_delete_dialog.h"
+#include "app/gui/settings_window.h"
 #include "app/gui/tray_icon.h"
 #include "app/gui/web_menu.h"
-#include "app/gui/settings_window.h"
 #include "app/main_settings.h"
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
@@ -39,12 +41,14 @@
 #include "charmap/widgets/codepage_chooser.h"
 #include "controls/collapsible_panel.h"
 #include "controls/dialogs.h"
+#include "controls/font_setting_controls.h"
 #include "controls/raw_panel.h"
 #include "controls/splitter_panel.h"
 #include "conversion/morvel.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "filelist/widgets/filter_dialog.h"
 #include "filelist/widgets/progress_window.h"
 #include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
@@ -231,6 +235,31 @@ void TMainWindow::CreateObjects() {
     for (int place = 0; place < listView_->horizontalHeader()->count(); ++place)
       widths.push_back(listView_->horizontalHeader()->sectionSize(place));
     (void)ShowFileListColumnsDialog(*list_, widths, parent);
+  };
+  TSOWindowHooks& hooks = settingsWindow_->Hooks;
+  hooks.FilterDialog = [this](TFileListView& list, QWidget* parent) {
+    if (!running_) (void)ShowFileListFilterDialog(list, parent);
+  };
+  hooks.OpenWith = [this](QWidget* parent) { ShowContextMenuDialog(parent, *settings_); };
+  hooks.FileAssociations = [this](const std::vector<std::pair<std::string, std::string>>& extensions,
+                                   QWidget* parent) { ShowFileAssociationsDialog(parent, *settings_, extensions); };
+  hooks.AutoStart = [this](QWidget* parent) {
+    ShowAutoStartDialog(parent, *settings_, kAutoStartOfferOff | kAutoStartOfferNormal, true);
+  };
+  hooks.DeleteSettings = [this](QWidget* parent) { ShowSettingsDeleteDialog(parent, *settings_); };
+  hooks.CreateFontControl = [](const TSettingsObjControl& control, QWidget* parent,
+                               std::function<void(const std::string&, std::int64_t)> changed) {
+    return CreateFontSettingControl(control.Kind, parent, control.ValueText, std::move(changed));
+  };
+  hooks.SetFontControlValue = [](QWidget* control, const TSettingsObjControl& record) {
+    SetFontSettingValue(control, record.ValueText);
+  };
+  hooks.FontControlLanguage = [](QWidget* control, const TSettingsObjControl&) { SetFontSettingLanguage(control); };
+  settings_->OnAlwaysOnTopChange = [this](bool on) {
+    if (on == windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (shown) show();  // changing the flags hides the window
   };
 }
 
