@@ -89,6 +89,8 @@ class TFileListViewView {
   virtual bool AskOverwrite(const std::string& fileName) { return false; }
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
+  // A question with the buttons Yes and No; true for Yes. Without a window: No.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) { return false; }
 };
 
 // The most entries a list holds; paths beyond it are not added.
@@ -197,6 +199,10 @@ class TFileListView {
   // that cannot be read, a list line that names nothing), with the reason in the system's
   // words.
   std::function<void(const std::string& path, const std::string& reason)> OnAddProblem;
+  // The filters were changed (by a dialog, or reset after a drop); the number of active
+  // filter conditions.
+  using TFileListViewFilterChangeProc = std::function<void(TFileListView& sender, std::int32_t numberOfFilters)>;
+  TFileListViewFilterChangeProc OnFilterChange;
 
   // ---- Entries
   const TFileListViewItems& Items() const noexcept { return items_; }
@@ -264,6 +270,13 @@ class TFileListView {
   void BeginAddingGroup();
   void EndAddingGroup();
   bool SearchCanceled() const noexcept { return searchCanceled_; }
+  // Paths dropped on the window, in order, as one group (one progress window, one folder
+  // question; a cancelled question ends the drop). When ShowMessageRejectedFiles is on and
+  // the filters rejected some of them, the view is asked whether to reset the filters; on
+  // Yes the filters are reset, OnFilterChange fires with 0 and the paths are added again.
+  void AddDroppedFiles(const TStrArray& paths, bool finish);
+  // The text of that question for n rejected paths (n 1: the singular words).
+  std::string RejectedFilesQuestion(std::int64_t rejected) const;
 
   // ---- List files
   // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark.

@@ -182,8 +182,7 @@ void TFileListWidget::PopupMenuPopup() {
   popupMenu_->setLayoutDirection(layoutDirection());
 
   auto visible = [&](std::int32_t command) {
-    const bool owners = command == Cmd::pmFileProperties || command == Cmd::pmAddFiles ||
-                        command == Cmd::pmSearchFolder || command == Cmd::pmImport || command == Cmd::pmExport ||
+    const bool owners = command == Cmd::pmFileProperties || command == Cmd::pmImport || command == Cmd::pmExport ||
                         command == Cmd::pmFilter;
     if (owners && HandlesPopupCommand && !HandlesPopupCommand(command)) return false;
     switch (command) {
@@ -258,6 +257,8 @@ void TFileListWidget::PopupItemClick(std::int32_t command) {
     case Cmd::pmCopyFolders: CopyFolderPathsToClipboard(); break;
     case Cmd::pmColumns: ShowColumnsDialog(); break;
     case Cmd::pmListProperties: ShowListInformation(); break;
+    case Cmd::pmAddFiles: ShowAddFilesDialog(); break;
+    case Cmd::pmSearchFolder: ShowSearchFolderDialog(); break;
     case Cmd::pmRefresh: {
       TIntArray positions = SelectedIndexes();
       if (positions.empty())
@@ -380,6 +381,17 @@ bool TFileListWidget::AskOverwrite(const std::string& fileName) {
   QPushButton* yes = box.addButton(QString::fromStdString(list_.StrRes.TxtYes), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QString::fromStdString(list_.StrRes.TxtNo), QMessageBox::NoRole);
   box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  RunMessage(box);
+  return box.clickedButton() == yes;
+}
+
+bool TFileListWidget::AskYesNo(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(QString::fromStdString(list_.StrRes.TxtYes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QString::fromStdString(list_.StrRes.TxtNo), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
   box.setEscapeButton(no);
   RunMessage(box);
   return box.clickedButton() == yes;

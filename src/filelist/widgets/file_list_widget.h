@@ -18,8 +18,10 @@
 #include "controls/virtual_list_view.h"
 #include "filelist/file_list.h"
 #include "filelist/file_list_readers.h"
+#include "filesearch/widgets/dir_select_dialog.h"
 
 class QDialog;
+class QFileDialog;
 class QMenu;
 class QMessageBox;
 class QTimer;
@@ -46,7 +48,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Milliseconds between the first queued result and its hand-over.
   int DrainDelay = 40;
 
-  // Dropped paths (files and folders split); unset: AddPaths of the list.
+  // Dropped paths (files and folders split); unset: AddDroppedFiles of the list.
   std::function<void(const TStrArray& files, const TStrArray& folders)> OnDropPaths;
   // The selection or the entry count changed.
   std::function<void()> OnSelectionChange;
@@ -57,7 +59,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Called after the search progress window was made (tests cancel from here).
   std::function<void(TFileSearchProgressWindow& window)> OnSearchProgressShown;
 
-  // Splits local paths into existing files and folders (others dropped) and adds them.
+  // Adds the local paths that exist (files and folders; others left out) as a drop.
   void AddDroppedPaths(const TStrArray& paths);
 
   // TFileListViewView
@@ -75,6 +77,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // The export's question before replacing a file (Yes/No) and its failure message.
   bool AskOverwrite(const std::string& fileName) override;
   void ShowError(const std::string& text) override;
+  // Yes and No in the list's words; Escape and closing mean No.
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
   // The folder question: the folder itself, the folders inside it, or both.
   bool AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) override;
   static inline std::function<void(QDialog& question)> OnFolderQuestionShowing;
@@ -128,6 +132,22 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void ShowListInformation();
   // The columns and sorting dialog (modal); true after OK.
   bool ShowColumnsDialog();
+
+  // ---- Adding dialogs (add_dialogs.cpp)
+  // The open dialog for files (several at once), starting in the list's InitialDirSearch
+  // (the working folder when it is empty) and filtered by the extension filter's classes;
+  // the chosen files go through AddFromStrings and the folder the dialog ends in becomes
+  // InitialDirSearch.
+  void ShowAddFilesDialog();
+  // The folder dialog of the file search with the list's adding options and filters; on OK
+  // they are taken over from it (every filter, also an emptied one), the chosen folder
+  // becomes InitialDirSearch and is searched as one group. A folder that does not exist
+  // gets "Directory not found.". The dialog's place is kept for the next time.
+  void ShowSearchFolderDialog();
+  TDialogBounds SearchDialogBounds;
+  // Run with the open dialog before its modal loop (tests answer here).
+  static inline std::function<void(QFileDialog& dialog)> OnAddFilesDialogShowing;
+  static inline std::function<void(QDialog& form)> OnSearchFolderDialogShowing;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
