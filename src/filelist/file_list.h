@@ -219,6 +219,12 @@ class TFileListView {
   void GetItemTextInfo(std::int64_t index, TFileListViewEntryInfo& info) const;
   // False, changing nothing, outside the list. Does not repaint.
   [[nodiscard]] bool SetItemStatus(std::int64_t index, std::int32_t status);
+  // The check mark of the entry; false, changing nothing, outside the list.
+  bool SetItemChecked(std::int64_t index, bool checked) noexcept {
+    if (!IsValidIndex(index)) return false;
+    items_[static_cast<std::size_t>(index)].Checked = checked;
+    return true;
+  }
   // The text of a status code; "?" outside 0 to 11.
   std::string GetStatusText(std::int32_t status) const;
   // Reads the text facts of an entry with a text record again (and with updateSize its

@@ -182,8 +182,7 @@ void TFileListWidget::PopupMenuPopup() {
   popupMenu_->setLayoutDirection(layoutDirection());
 
   auto visible = [&](std::int32_t command) {
-    const bool owners = command == Cmd::pmFileProperties || command == Cmd::pmImport || command == Cmd::pmExport ||
-                        command == Cmd::pmFilter;
+    const bool owners = command == Cmd::pmImport || command == Cmd::pmExport || command == Cmd::pmFilter;
     if (owners && HandlesPopupCommand && !HandlesPopupCommand(command)) return false;
     switch (command) {
       case Cmd::pmOpen: return ShowPopUpMenuOpenFile && selected > 0;
@@ -259,6 +258,7 @@ void TFileListWidget::PopupItemClick(std::int32_t command) {
     case Cmd::pmListProperties: ShowListInformation(); break;
     case Cmd::pmAddFiles: ShowAddFilesDialog(); break;
     case Cmd::pmSearchFolder: ShowSearchFolderDialog(); break;
+    case Cmd::pmFileProperties: ShowSelectedProperties(); break;
     case Cmd::pmRefresh: {
       TIntArray positions = SelectedIndexes();
       if (positions.empty())

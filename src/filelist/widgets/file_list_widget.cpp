@@ -46,6 +46,7 @@ TFileListWidget::TFileListWidget(TFileListView& list, QWidget* parent)
   SetRowSource(this);
   list_.SetView(this);
   ColumnsChanged(true, true, true);
+  SetShowFileIcons(list_.ShowFileIcons);
 }
 
 TFileListWidget::~TFileListWidget() {

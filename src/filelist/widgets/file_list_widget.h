@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controls/virtual_list_view.h"
 #include "filelist/file_list.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/widgets/dir_select_dialog.h"
+#include "filesearch/widgets/sys_icons.h"
 
 class QDialog;
 class QFileDialog;
@@ -149,6 +151,23 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   static inline std::function<void(QFileDialog& dialog)> OnAddFilesDialogShowing;
   static inline std::function<void(QDialog& form)> OnSearchFolderDialogShowing;
 
+  // ---- Row pictures and entry properties (add_switches.cpp)
+  // The desktop's icon of each entry's file type (folders: the folder icon) in front of the
+  // first cell; stored in the list's ShowFileIcons. With Checkboxes on as well, the check
+  // box stands in front of the icon.
+  bool GetShowFileIcons() const noexcept { return list_.ShowFileIcons; }
+  void SetShowFileIcons(bool value);
+  // The icons of the rows (made when the icons are first shown).
+  TSysIconsImageList* FileIcons() const noexcept { return fileIcons_.get(); }
+  // A click on a row's check box (Checkboxes on) toggled the entry's Checked.
+  std::function<void(std::int64_t index, bool checked, std::int32_t id, const std::string& path)> OnCheckFileItem;
+  // The properties of the entry when its file or folder exists (ShowPropertiesOf, or the
+  // list's own properties window); ShowSelectedProperties for every selected entry.
+  void ShowItemProperties(std::int64_t index);
+  void ShowSelectedProperties();
+  // Shows the properties of a path instead of the list's own window (a desktop's window).
+  std::function<void(const std::string& path)> ShowPropertiesOf;
+
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -162,6 +181,9 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   std::int32_t RowCount() const override;
   std::string CellText(std::int32_t row, std::int32_t listColumn) const override;
   bool SortByListColumn(std::int32_t listColumn, bool descending) override;
+  bool RowChecked(std::int32_t row) const override;
+  void SetRowChecked(std::int32_t row, bool checked) override;
+  QPixmap RowImage(std::int32_t row) const override;
   void OpenPath(const std::string& path);
   void SetClipboardText(const std::string& text);
 
@@ -172,6 +194,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   QTimer* drainTimer_;
   std::unique_ptr<TFileSearchProgressWindow> searchProgress_;
   QMenu* popupMenu_ = nullptr;
+  std::unique_ptr<TSysIconsImageList> fileIcons_;
+  mutable std::vector<QPixmap> iconPixmaps_;  // by icon index, made when first painted
 };
 
 // Puts the paths on the clipboard as files to copy: a URI list, the file managers' copied
