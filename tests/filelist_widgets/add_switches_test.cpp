@@ -82,6 +82,13 @@ TEST_F(AddSwitchesTest, FileIconsShowTheTypeOfEachRowAndGoWhenSwitchedOff) {
   EXPECT_EQ(Centre(Picture(Row("sub")), 8), QColor(Qt::blue).rgb());
   EXPECT_TRUE(view->model()->index(0, 1).data(Qt::DecorationRole).isNull());  // only in front of the row
 
+  // A desktop without an icon theme still shows a plain file icon.
+  TFileListView other;
+  other.AddFilesAndFolders({File("c.odd")}, {}, true);
+  TFileListWidget bare(other);
+  bare.FileIcons()->ShellQuery = [](const std::string&, bool) { return QIcon(); };
+  EXPECT_FALSE(bare.model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
+
   view->SetShowFileIcons(false);
   EXPECT_FALSE(list.ShowFileIcons);
   EXPECT_TRUE(Picture(0).isNull());

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 #include "filelist/widgets/file_list_widget.h"
@@ -37,6 +38,17 @@ QPixmap TFileListWidget::RowImage(std::int32_t row) const {
     QPixmap& cached = iconPixmaps_[static_cast<std::size_t>(index)];
     if (cached.isNull()) cached = fileIcons_->Icon(index).pixmap(TSysIconsImageList::kIconSize);
     icon = cached;
+  }
+  if (icon.isNull()) {
+    // No icon theme, or one without a picture of that size (a bare X server, a minimal
+    // desktop): the style's plain file and folder.
+    QPixmap& plain = item->IsFolder ? plainFolderIcon_ : plainFileIcon_;
+    if (plain.isNull()) {
+      plain = style()
+                  ->standardIcon(item->IsFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon)
+                  .pixmap(TSysIconsImageList::kIconSize);
+    }
+    icon = plain;
   }
   const std::size_t box = item->Checked ? 1 : 0;
   if (!GetCheckboxes() || box >= Images.size()) return icon;

@@ -196,6 +196,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   QMenu* popupMenu_ = nullptr;
   std::unique_ptr<TSysIconsImageList> fileIcons_;
   mutable std::vector<QPixmap> iconPixmaps_;  // by icon index, made when first painted
+  mutable QPixmap plainFileIcon_;
+  mutable QPixmap plainFolderIcon_;
 };
 
 // Puts the paths on the clipboard as files to copy: a URI list, the file managers' copied
