@@ -373,28 +373,31 @@ void TFileListWidget::ShowListInformation() {
   creator.ShowWindow(this);
 }
 
-bool TFileListWidget::AskOverwrite(const std::string& fileName) {
-  const TProgressWindowTexts texts = ProcessProgressTextsFromLang();
-  QMessageBox box(QMessageBox::Question, QString::fromStdString(texts.OverwriteDialogTitle),
-                  QString::fromStdString(texts.OverwriteQuestionTitle), QMessageBox::NoButton, this);
-  box.setInformativeText(QString::fromStdString(fileName));
-  QPushButton* yes = box.addButton(QString::fromStdString(list_.StrRes.TxtYes), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QString::fromStdString(list_.StrRes.TxtNo), QMessageBox::NoRole);
-  box.setDefaultButton(no);
+namespace {
+
+// A question with Yes and No in the list's words; Escape and closing mean No.
+bool AskYesNoBox(QWidget* parent, const TFileListViewStrRes& t, const std::string& caption, const std::string& text,
+                 const std::string& detail, bool yesDefault) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::NoButton, parent);
+  if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
+  QPushButton* yes = box.addButton(QString::fromStdString(t.TxtYes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QString::fromStdString(t.TxtNo), QMessageBox::NoRole);
+  box.setDefaultButton(yesDefault ? yes : no);
   box.setEscapeButton(no);
   RunMessage(box);
   return box.clickedButton() == yes;
 }
 
+}  // namespace
+
+bool TFileListWidget::AskOverwrite(const std::string& fileName) {
+  const TProgressWindowTexts texts = ProcessProgressTextsFromLang();
+  return AskYesNoBox(this, list_.StrRes, texts.OverwriteDialogTitle, texts.OverwriteQuestionTitle, fileName, false);
+}
+
 bool TFileListWidget::AskYesNo(const std::string& caption, const std::string& text) {
-  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::NoButton, this);
-  QPushButton* yes = box.addButton(QString::fromStdString(list_.StrRes.TxtYes), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QString::fromStdString(list_.StrRes.TxtNo), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
-  box.setEscapeButton(no);
-  RunMessage(box);
-  return box.clickedButton() == yes;
+  return AskYesNoBox(this, list_.StrRes, caption, text, {}, true);
 }
 
 void TFileListWidget::ShowError(const std::string& text) {
