@@ -111,7 +111,12 @@ class TVirtualListModel : public QAbstractTableModel {
       case Qt::TextAlignmentRole:
         return QtAlignment(def.Alignment);
       case Qt::DecorationRole: {
-        if (col != 0 || !view_->showIcons_) return {};
+        if (col != 0) return {};
+        if (source) {
+          const QPixmap own = source->RowImage(line);
+          if (!own.isNull()) return own;
+        }
+        if (!view_->showIcons_) return {};
         int image = -1;
         if (view_->checkboxes_)
           image = (source ? source->RowChecked(line) : view_->VirtualItems[row].Checked) ? 1 : 0;

@@ -150,6 +150,9 @@ class TVirtualListRowSource {
   virtual void SetRowChecked(std::int32_t, bool) {}
   // A header click on a list column; false when the source does not sort by it.
   virtual bool SortByListColumn(std::int32_t, bool) { return false; }
+  // The picture in front of a row's first cell; a null one leaves it to the control (the
+  // check box while Checkboxes is on).
+  virtual QPixmap RowImage(std::int32_t) const { return {}; }
 };
 
 // Fills images with the unchecked (0) and the checked (1) check box of the style, each drawn

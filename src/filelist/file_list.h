@@ -92,6 +92,8 @@ class TFileListViewView {
   virtual bool AskRemoveFilteredOut() { return false; }
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
+  // A question with the buttons Yes and No; true for Yes. Without a window: No.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) { return false; }
 };
 
 // The most entries a list holds; paths beyond it are not added.
@@ -216,6 +218,12 @@ class TFileListView {
   void GetItemTextInfo(std::int64_t index, TFileListViewEntryInfo& info) const;
   // False, changing nothing, outside the list. Does not repaint.
   [[nodiscard]] bool SetItemStatus(std::int64_t index, std::int32_t status);
+  // The check mark of the entry; false, changing nothing, outside the list.
+  bool SetItemChecked(std::int64_t index, bool checked) noexcept {
+    if (!IsValidIndex(index)) return false;
+    items_[static_cast<std::size_t>(index)].Checked = checked;
+    return true;
+  }
   // The text of a status code; "?" outside 0 to 11.
   std::string GetStatusText(std::int32_t status) const;
   // Reads the text facts of an entry with a text record again (and with updateSize its
@@ -267,6 +275,13 @@ class TFileListView {
   void BeginAddingGroup();
   void EndAddingGroup();
   bool SearchCanceled() const noexcept { return searchCanceled_; }
+  // Paths dropped on the window, in order, as one group (one progress window, one folder
+  // question; a cancelled question ends the drop). When ShowMessageRejectedFiles is on and
+  // the filters rejected some of them, the view is asked whether to reset the filters; on
+  // Yes the filters are reset, OnFilterChange fires with 0 and the paths are added again.
+  void AddDroppedFiles(const TStrArray& paths, bool finish);
+  // The text of that question for n rejected paths (n 1: the singular words).
+  std::string RejectedFilesQuestion(std::int64_t rejected) const;
 
   // ---- List files
   // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark.
@@ -323,7 +338,8 @@ class TFileListView {
   // ---- Filter changes (filter dialog, folder search dialog)
   // What happens to the entries that the filters reject once the filter options changed.
   TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
-  // The filters changed; numberOfFilters is GetActiveFilterCount.
+  // The filters changed (by a dialog, or reset after a drop); numberOfFilters is
+  // GetActiveFilterCount (0 after a reset).
   std::function<void(TFileListView& sender, std::int32_t numberOfFilters)> OnFilterChange;
   // The number of active filter conditions (a date or text filter counts each of its
   // conditions; the only-text and only-binary switches count where the filter dialog shows

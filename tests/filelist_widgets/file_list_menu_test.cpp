@@ -116,9 +116,9 @@ TEST_F(FileListMenuTest, EmptyListShowsOnlyAddingImportColumnsAndFilterWithoutSt
 
 TEST_F(FileListMenuTest, ItemsOfCommandsTheOwnerDoesNotCarryOutAreHidden) {
   view->HandlesPopupCommand = [](std::int32_t command) { return command == W::pmAddFiles || command == W::pmImport; };
-  // The filter dialog is the list's own.
-  EXPECT_EQ(Shown(), (std::vector<int>{W::pmAddFiles, W::pmSeparator, W::pmImport, W::pmSeparator, W::pmColumns,
-                                       W::pmFilter}));
+  // Adding files, searching a folder and the filter dialog are the list's own.
+  EXPECT_EQ(Shown(), (std::vector<int>{W::pmAddFiles, W::pmSearchFolder, W::pmSeparator, W::pmImport, W::pmSeparator,
+                                       W::pmColumns, W::pmFilter}));
 }
 
 TEST_F(FileListMenuTest, SelectionDecidesTheRemoveAndCopyItems) {
@@ -186,8 +186,8 @@ TEST_F(FileListMenuTest, RemoveCommandsReachTheList) {
 TEST_F(FileListMenuTest, CommandsOfOtherWindowsGoToTheOwner) {
   std::vector<int> asked;
   view->OnPopupCommand = [&](std::int32_t command) { asked.push_back(command); };
-  for (int command : {W::pmAddFiles, W::pmSearchFolder, W::pmImport, W::pmExport}) Action(command)->trigger();
-  EXPECT_EQ(asked, (std::vector<int>{W::pmAddFiles, W::pmSearchFolder, W::pmImport, W::pmExport}));
+  for (int command : {W::pmImport, W::pmExport}) Action(command)->trigger();
+  EXPECT_EQ(asked, (std::vector<int>{W::pmImport, W::pmExport}));
 }
 
 TEST_F(FileListMenuTest, CopiesAndOpensTheSelectedEntries) {

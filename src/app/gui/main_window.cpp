@@ -308,22 +308,16 @@ void TMainWindow::BuildWindow() {
   listView_->setObjectName(QStringLiteral("lv_files"));
   Place(listView_, gui::TAlign::alClient, 10, 0, 7, 0);
   listView_->OnSelectionChange = [this] { RefreshFileCount(); };
-  listView_->OnDropPaths = [this](const TStrArray& files, const TStrArray& folders) {
-    if (!running_) list_->AddPaths(files, folders, true);
-  };
   listView_->ShowPopUpMenuRemoveBinaryFiles = true;
   listView_->SetShowStandardPopUpMenu(true);
   listView_->OpenWithDefaultProgram = app_detail::OpenWithDefaultProgram;
-  // The menu's adding and list-file commands are the window's own.
+  // The menu's list-file commands are the window's own.
   listView_->HandlesPopupCommand = [](std::int32_t command) {
-    return command == TFileListWidget::pmAddFiles || command == TFileListWidget::pmSearchFolder ||
-           command == TFileListWidget::pmImport || command == TFileListWidget::pmExport;
+    return command == TFileListWidget::pmImport || command == TFileListWidget::pmExport;
   };
   listView_->OnPopupCommand = [this](std::int32_t command) {
     if (running_) return;
     switch (command) {
-      case TFileListWidget::pmAddFiles: AddFilesDialog(); break;
-      case TFileListWidget::pmSearchFolder: SearchFolderDialog(); break;
       case TFileListWidget::pmImport: ImportFileListDialog(); break;
       case TFileListWidget::pmExport: ExportFileListDialog(); break;
       default: break;
@@ -823,34 +817,12 @@ void TMainWindow::ConvertFiles(bool onlySelected) {
 
 void TMainWindow::AddFilesDialog() {
   if (running_) return;
-  const QStringList names = QFileDialog::getOpenFileNames(this, Q(Lang(674)));
-  if (names.isEmpty()) return;
-  TStrArray files;
-  for (const QString& name : names) files.push_back(name.toStdString());
-  list_->AddFilesAndFolders(files, {}, true);
+  listView_->ShowAddFilesDialog();
 }
 
 void TMainWindow::SearchFolderDialog() {
   if (running_) return;
-  TDirSelectDialog dialog;
-  dialog.FileSearchMode = true;
-  dialog.InitialDir = list_->InitialDirSearch;
-  dialog.Filters.SearchSubDirs = list_->SearchSubDirectories;
-  dialog.Filters.AddHiddenFiles = list_->AddHiddenFiles;
-  dialog.Filters.AddOnlyTextFiles = list_->AddOnlyTextFiles;
-  dialog.Filters.AddOnlyBinaryFiles = list_->AddOnlyBinaryFiles;
-  dialog.NumberOfFilters = list_->GetActiveFilterCount();
-  if (!dialog.Execute() || dialog.SelectedDir.empty()) return;
-  const TFolderDialogFilters& f = dialog.Filters;
-  f.ApplyTo(list_->FileNameFilter(), list_->FilePathFilter(), list_->FileExtensionFilter(), list_->FileSizeFilter(),
-            list_->FileDateFilter());
-  list_->SearchSubDirectories = f.SearchSubDirs;
-  list_->AddHiddenFiles = f.AddHiddenFiles;
-  list_->AddOnlyTextFiles = f.AddOnlyTextFiles;
-  list_->AddOnlyBinaryFiles = f.AddOnlyBinaryFiles;
-  list_->InitialDirSearch = dialog.SelectedDir;
-  list_->NotifyFilterChange();
-  list_->AddFoldersEx(list_->SearchSubDirectories, true, {dialog.SelectedDir});
+  listView_->ShowSearchFolderDialog();
 }
 
 void TMainWindow::RemoveAll() {

@@ -183,8 +183,7 @@ void TFileListWidget::PopupMenuPopup() {
   popupMenu_->setLayoutDirection(layoutDirection());
 
   auto visible = [&](std::int32_t command) {
-    const bool owners = command == Cmd::pmFileProperties || command == Cmd::pmAddFiles ||
-                        command == Cmd::pmSearchFolder || command == Cmd::pmImport || command == Cmd::pmExport;
+    const bool owners = command == Cmd::pmImport || command == Cmd::pmExport;
     if (owners && HandlesPopupCommand && !HandlesPopupCommand(command)) return false;
     switch (command) {
       case Cmd::pmOpen: return ShowPopUpMenuOpenFile && selected > 0;
@@ -259,6 +258,9 @@ void TFileListWidget::PopupItemClick(std::int32_t command) {
     case Cmd::pmColumns: ShowColumnsDialog(); break;
     case Cmd::pmFilter: ShowFilterDialog(); break;
     case Cmd::pmListProperties: ShowListInformation(); break;
+    case Cmd::pmAddFiles: ShowAddFilesDialog(); break;
+    case Cmd::pmSearchFolder: ShowSearchFolderDialog(); break;
+    case Cmd::pmFileProperties: ShowSelectedProperties(); break;
     case Cmd::pmRefresh: {
       TIntArray positions = SelectedIndexes();
       if (positions.empty())
@@ -377,30 +379,36 @@ void TFileListWidget::ShowListInformation() {
   creator.ShowWindow(this);
 }
 
-bool TFileListWidget::AskOverwrite(const std::string& fileName) {
-  const TProgressWindowTexts texts = ProcessProgressTextsFromLang();
-  QMessageBox box(QMessageBox::Question, QString::fromStdString(texts.OverwriteDialogTitle),
-                  QString::fromStdString(texts.OverwriteQuestionTitle), QMessageBox::NoButton, this);
-  box.setInformativeText(QString::fromStdString(fileName));
-  QPushButton* yes = box.addButton(QString::fromStdString(list_.StrRes.TxtYes), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QString::fromStdString(list_.StrRes.TxtNo), QMessageBox::NoRole);
-  box.setDefaultButton(no);
+namespace {
+
+// A question with Yes and No in the list's words; Escape and closing mean No.
+bool AskYesNoBox(QWidget* parent, const TFileListViewStrRes& t, const std::string& caption, const std::string& text,
+                 const std::string& detail, bool yesDefault) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::NoButton, parent);
+  if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
+  QPushButton* yes = box.addButton(QString::fromStdString(t.TxtYes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QString::fromStdString(t.TxtNo), QMessageBox::NoRole);
+  box.setDefaultButton(yesDefault ? yes : no);
   box.setEscapeButton(no);
   RunMessage(box);
   return box.clickedButton() == yes;
 }
 
+}  // namespace
+
+bool TFileListWidget::AskOverwrite(const std::string& fileName) {
+  const TProgressWindowTexts texts = ProcessProgressTextsFromLang();
+  return AskYesNoBox(this, list_.StrRes, texts.OverwriteDialogTitle, texts.OverwriteQuestionTitle, fileName, false);
+}
+
+bool TFileListWidget::AskYesNo(const std::string& caption, const std::string& text) {
+  return AskYesNoBox(this, list_.StrRes, caption, text, {}, true);
+}
+
 bool TFileListWidget::AskRemoveFilteredOut() {
   const TFileListViewStrRes& t = list_.StrRes;
-  QMessageBox box(QMessageBox::Question, QString::fromStdString(t.TxtNote),
-                  QString::fromStdString(t.TxtFilterChangedInfo + "\r\n\r\n" + t.TxtFilterChangedQuestion),
-                  QMessageBox::NoButton, this);
-  QPushButton* yes = box.addButton(QString::fromStdString(t.TxtYes), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QString::fromStdString(t.TxtNo), QMessageBox::NoRole);
-  box.setDefaultButton(yes);
-  box.setEscapeButton(no);
-  RunMessage(box);
-  return box.clickedButton() == yes;
+  return AskYesNoBox(this, t, t.TxtNote, t.TxtFilterChangedInfo + "\r\n\r\n" + t.TxtFilterChangedQuestion, {}, true);
 }
 
 void TFileListWidget::ShowError(const std::string& text) {

@@ -46,6 +46,7 @@ TFileListWidget::TFileListWidget(TFileListView& list, QWidget* parent)
   SetRowSource(this);
   list_.SetView(this);
   ColumnsChanged(true, true, true);
+  SetShowFileIcons(list_.ShowFileIcons);
 }
 
 TFileListWidget::~TFileListWidget() {
@@ -178,21 +179,19 @@ void TFileListWidget::ColumnsChanged(bool captions, bool widths, bool structure)
 }
 
 void TFileListWidget::AddDroppedPaths(const TStrArray& paths) {
-  TStrArray files, folders;
+  TStrArray existing, files, folders;
   for (const std::string& path : paths) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) continue;
+    existing.push_back(path);
     (S_ISDIR(st.st_mode) ? folders : files).push_back(path);
   }
-  if (files.empty() && folders.empty()) return;
+  if (existing.empty()) return;
   if (OnDropPaths) {
     OnDropPaths(files, folders);
     return;
   }
-  // One group: one progress window, one folder question, and a cancel ends the whole drop.
-  list_.BeginAddingGroup();
-  list_.AddPaths(files, folders, true);
-  list_.EndAddingGroup();
+  list_.AddDroppedFiles(existing, true);
 }
 
 void TFileListWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -14,12 +14,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controls/virtual_list_view.h"
 #include "filelist/file_list.h"
 #include "filelist/file_list_readers.h"
+#include "filesearch/widgets/dir_select_dialog.h"
+#include "filesearch/widgets/sys_icons.h"
 
 class QDialog;
+class QFileDialog;
 class QMenu;
 class QMessageBox;
 class QTimer;
@@ -46,7 +50,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Milliseconds between the first queued result and its hand-over.
   int DrainDelay = 40;
 
-  // Dropped paths (files and folders split); unset: AddPaths of the list.
+  // Dropped paths (files and folders split); unset: AddDroppedFiles of the list.
   std::function<void(const TStrArray& files, const TStrArray& folders)> OnDropPaths;
   // The selection or the entry count changed.
   std::function<void()> OnSelectionChange;
@@ -57,7 +61,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Called after the search progress window was made (tests cancel from here).
   std::function<void(TFileSearchProgressWindow& window)> OnSearchProgressShown;
 
-  // Splits local paths into existing files and folders (others dropped) and adds them.
+  // Adds the local paths that exist (files and folders; others left out) as a drop.
   void AddDroppedPaths(const TStrArray& paths);
 
   // TFileListViewView
@@ -77,6 +81,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void ShowError(const std::string& text) override;
   // After a filter change: the question whether to remove the entries the filters reject.
   bool AskRemoveFilteredOut() override;
+  // Yes and No in the list's words; Escape and closing mean No.
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
   // The folder question: the folder itself, the folders inside it, or both.
   bool AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) override;
   static inline std::function<void(QDialog& question)> OnFolderQuestionShowing;
@@ -133,6 +139,39 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // The filter dialog (modal, filter_dialog.h); true after OK.
   bool ShowFilterDialog();
 
+  // ---- Adding dialogs (add_dialogs.cpp)
+  // The open dialog for files (several at once), starting in the list's InitialDirSearch
+  // (the working folder when it is empty) and filtered by the extension filter's classes;
+  // the chosen files go through AddFromStrings and the folder the dialog ends in becomes
+  // InitialDirSearch.
+  void ShowAddFilesDialog();
+  // The folder dialog of the file search with the list's adding options and filters; on OK
+  // they are taken over from it (every filter, also an emptied one), the chosen folder
+  // becomes InitialDirSearch and is searched as one group. A folder that does not exist
+  // gets "Directory not found.". The dialog's place is kept for the next time.
+  void ShowSearchFolderDialog();
+  TDialogBounds SearchDialogBounds;
+  // Run with the open dialog before its modal loop (tests answer here).
+  static inline std::function<void(QFileDialog& dialog)> OnAddFilesDialogShowing;
+  static inline std::function<void(QDialog& form)> OnSearchFolderDialogShowing;
+
+  // ---- Row pictures and entry properties (add_switches.cpp)
+  // The desktop's icon of each entry's file type (folders: the folder icon) in front of the
+  // first cell; stored in the list's ShowFileIcons. With Checkboxes on as well, the check
+  // box stands in front of the icon.
+  bool GetShowFileIcons() const noexcept { return list_.ShowFileIcons; }
+  void SetShowFileIcons(bool value);
+  // The icons of the rows (made when the icons are first shown).
+  TSysIconsImageList* FileIcons() const noexcept { return fileIcons_.get(); }
+  // A click on a row's check box (Checkboxes on) toggled the entry's Checked.
+  std::function<void(std::int64_t index, bool checked, std::int32_t id, const std::string& path)> OnCheckFileItem;
+  // The properties of the entry when its file or folder exists (ShowPropertiesOf, or the
+  // list's own properties window); ShowSelectedProperties for every selected entry.
+  void ShowItemProperties(std::int64_t index);
+  void ShowSelectedProperties();
+  // Shows the properties of a path instead of the list's own window (a desktop's window).
+  std::function<void(const std::string& path)> ShowPropertiesOf;
+
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -146,6 +185,9 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   std::int32_t RowCount() const override;
   std::string CellText(std::int32_t row, std::int32_t listColumn) const override;
   bool SortByListColumn(std::int32_t listColumn, bool descending) override;
+  bool RowChecked(std::int32_t row) const override;
+  void SetRowChecked(std::int32_t row, bool checked) override;
+  QPixmap RowImage(std::int32_t row) const override;
   void OpenPath(const std::string& path);
   void SetClipboardText(const std::string& text);
 
@@ -156,6 +198,10 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   QTimer* drainTimer_;
   std::unique_ptr<TFileSearchProgressWindow> searchProgress_;
   QMenu* popupMenu_ = nullptr;
+  std::unique_ptr<TSysIconsImageList> fileIcons_;
+  mutable std::vector<QPixmap> iconPixmaps_;  // by icon index, made when first painted
+  mutable QPixmap plainFileIcon_;
+  mutable QPixmap plainFolderIcon_;
 };
 
 // Puts the paths on the clipboard as files to copy: a URI list, the file managers' copied

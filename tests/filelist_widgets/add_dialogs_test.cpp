@@ -1,0 +1,270 @@
+// The adding dialogs of the list: files chosen in the open dialog, a folder search set up in
+// the folder dialog (its options and filters go both ways), and the question after a drop
+// that the filters cut short.
+#include "filelist/widgets/add_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "controls/qt_env.h"
+#include "filelist/file_list.h"
+#include "filelist/widgets/file_list_widget.h"
+#include "filesearch/widgets/filter_column.h"
+#include "temp_files.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AddDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    list.SetDisplayColumnKinds({flvColName, flvColPath});
+    list.ShowFileSearchProgressDialog = false;
+    view = std::make_unique<TFileListWidget>(list);
+  }
+  void TearDown() override {
+    view.reset();
+    TFileListWidget::OnAddFilesDialogShowing = nullptr;
+    TFileListWidget::OnSearchFolderDialogShowing = nullptr;
+    TFileListWidget::OnMessageShowing = nullptr;
+  }
+  std::string File(const std::string& name, std::string_view bytes = "x\n") { return files.File(name, bytes); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const TFileListViewItem& item : list.Items()) names.push_back(item.Name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  template <class T = QWidget>
+  static T* Child(QDialog& form, const char* name) {
+    T* child = dynamic_cast<T*>(form.findChild<QWidget*>(QString::fromLatin1(name)));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  static void TypePath(QDialog& form, const std::string& path) {
+    auto* edit = Child<QLineEdit>(form, "path");
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromStdString(path));
+  }
+  // Answers every message box with the button of that text and keeps "caption|text".
+  void AnswerMessages(const std::string& reply) {
+    TFileListWidget::OnMessageShowing = [this, reply](QMessageBox& box) {
+      messages.push_back(box.windowTitle().toStdString() + "|" + box.text().toStdString());
+      for (QAbstractButton* b : box.buttons())
+        if (b->text().toStdString() == reply) b->click();
+    };
+  }
+
+  test::TTempFiles files;
+  const std::string dir = files.dir;
+  TFileListView list;
+  std::unique_ptr<TFileListWidget> view;
+  std::vector<std::string> messages;
+};
+
+TEST(OpenDialogNameFiltersTest, PairsBecomeQtFilters) {
+  struct Case {
+    const char* filter;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"All Files|*.*", {"All Files (*)"}},
+      {"Text Files (*.txt;*.csv)|*.txt;*.csv|All Files|*.*", {"Text Files (*.txt *.csv)", "All Files (*)"}},
+      {"Images|*.png; *.jpg ", {"Images (*.png *.jpg)"}},
+      // A caption without patterns and a pair cut off are left out.
+      {"Empty|;|Fonts|*.ttf|Odd", {"Fonts (*.ttf)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpenDialogNameFilters(c.filter), c.expected) << c.filter;
+}
+
+TEST_F(AddDialogsTest, AddFilesDialogAddsTheChosenFilesAndKeepsTheirFolder) {
+  const std::string a = File("in/a.txt");
+  const std::string b = File("in/b.txt");
+  File("in/c.txt");
+  list.InitialDirSearch = dir;
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    std::string title, start;
+    TFileListWidget::OnAddFilesDialogShowing = [&](QFileDialog& dialog) {
+      title = dialog.windowTitle().toStdString();
+      start = dialog.directory().absolutePath().toStdString();
+      EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+      dialog.setDirectory(QString::fromStdString(dir + "/in"));
+      if (!ok) {
+        dialog.reject();
+        return;
+      }
+      dialog.findChild<QLineEdit*>("fileNameEdit")->setText("\"a.txt\" \"b.txt\"");
+      static_cast<QDialog&>(dialog).accept();
+    };
+    view->ShowAddFilesDialog();
+    EXPECT_EQ(title, "Add Files");
+    EXPECT_EQ(start, dir);
+    EXPECT_EQ(Names(), ok ? (std::vector<std::string>{"a.txt", "b.txt"}) : std::vector<std::string>{});
+    // Only a confirmed dialog moves the start folder.
+    EXPECT_EQ(list.InitialDirSearch, ok ? dir + "/in" : dir);
+  }
+}
+
+TEST_F(AddDialogsTest, AddFilesFromTheMenuItem) {
+  File("a.txt");
+  list.InitialDirSearch = dir + "/gone";  // a folder that is gone: the working folder
+  std::string start;
+  TFileListWidget::OnAddFilesDialogShowing = [&](QFileDialog& dialog) {
+    start = dialog.directory().absolutePath().toStdString();
+    dialog.setDirectory(QString::fromStdString(dir));
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText("a.txt");
+    static_cast<QDialog&>(dialog).accept();
+  };
+  view->PopupItemClick(TFileListWidget::pmAddFiles);
+  EXPECT_EQ(start, fs::current_path().string());
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(AddDialogsTest, SearchFolderDialogShowsAndTakesOverOptionsAndFilters) {
+  File("src/keep.txt");
+  File("src/keep-too.txt");
+  File("src/other.txt");
+  File("src/deep/keep-deep.txt");
+  list.FilePathFilter().SetFilter("nomatch", {}, "");
+  list.AddHiddenFiles = true;
+  std::int32_t filterCount = -1;
+  list.OnFilterChange = [&](TFileListView&, std::int32_t count) { filterCount = count; };
+  std::string title, shownPath;
+  bool shownHidden = false;
+  TFileListWidget::OnSearchFolderDialogShowing = [&](QDialog& form) {
+    title = form.windowTitle().toStdString();
+    auto* column = Child<TFilterColumn>(form, "filters");
+    shownPath = column->PathEdit()->text().toStdString();
+    shownHidden = column->HiddenBox()->isChecked();
+    // The path filter is emptied, a name filter set, sub-folders left out.
+    column->PathEdit()->clear();
+    QTest::keyClicks(column->NameEdit(), "keep");
+    column->SubDirsBox()->click();
+    TypePath(form, dir + "/src");
+    Child<QPushButton>(form, "ok")->click();
+  };
+  view->ShowSearchFolderDialog();
+  EXPECT_EQ(title, "Add Files from Folder");
+  EXPECT_EQ(shownPath, "nomatch");
+  EXPECT_TRUE(shownHidden);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"keep-too.txt", "keep.txt"}));
+  EXPECT_EQ(list.FileNameFilter().FilterNameStr(), "keep");
+  EXPECT_EQ(list.FilePathFilter().FilterNameStr(), "");
+  EXPECT_FALSE(list.SearchSubDirectories);
+  EXPECT_TRUE(list.AddHiddenFiles);
+  EXPECT_EQ(list.InitialDirSearch, dir + "/src");
+  EXPECT_EQ(filterCount, 1);
+}
+
+TEST_F(AddDialogsTest, SearchFolderDialogCancelledOrMissingFolder) {
+  File("src/a.txt");
+  list.AddFolders = true;
+  list.AddFoldersType = flvAddFoldersTypeSub;
+  AnswerMessages("OK");
+  struct Case {
+    bool ok;
+    std::string folder;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {false, dir + "/src", {}},
+      {true, dir + "/missing", {"Error|Directory not found."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    messages.clear();
+    std::string title;
+    TFileListWidget::OnSearchFolderDialogShowing = [&](QDialog& form) {
+      title = form.windowTitle().toStdString();
+      TypePath(form, c.folder);
+      Child<QPushButton>(form, c.ok ? "ok" : "cancel")->click();
+    };
+    view->ShowSearchFolderDialog();
+    EXPECT_EQ(title, "Search Folder");  // folders are entries of this list
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_TRUE(list.Items().empty());
+    // The place of the dialog is kept either way.
+    EXPECT_GT(view->SearchDialogBounds.Right, view->SearchDialogBounds.Left);
+  }
+}
+
+TEST_F(AddDialogsTest, DropThatFiltersCutShortAsksOnceWithTheCount) {
+  struct Case {
+    const char* description;
+    std::vector<std::string> dropped;
+    bool showMessage;
+    const char* reply;
+    std::vector<std::string> question;  // empty: not asked
+    std::vector<std::string> names;
+  };
+  const std::string two =
+      "Note|Your current filter settings prevented adding 2 files.\r\n\r\n"
+      "Do you want to reset the filter in order to add the rejected files?";
+  const std::string one =
+      "Note|Your current filter settings prevented adding 1 file.\r\n\r\n"
+      "Do you want to reset the filter in order to add the rejected files?";
+  const Case cases[] = {
+      {"two rejected, No keeps the filters", {"keep.txt", "a.txt", "b.txt"}, true, "No", {two}, {"keep.txt"}},
+      {"one rejected: singular", {"keep.txt", "a.txt"}, true, "No", {one}, {"keep.txt"}},
+      {"Yes resets and adds them", {"keep.txt", "a.txt", "b.txt"}, true, "Yes", {two},
+       {"a.txt", "b.txt", "keep.txt"}},
+      {"warning switched off", {"keep.txt", "a.txt"}, false, "Yes", {}, {"keep.txt"}},
+      {"nothing rejected", {"keep.txt", "keep.txt"}, true, "Yes", {}, {"keep.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    list.ClearAll();
+    list.ResetSettings(true, false, false);
+    list.AllowDublicates = false;
+    list.ApplyFilterForSingleFiles = true;
+    list.ShowMessageRejectedFiles = c.showMessage;
+    list.FileNameFilter().SetFilter("keep", {}, "");
+    std::vector<std::int32_t> changes;
+    list.OnFilterChange = [&](TFileListView&, std::int32_t count) { changes.push_back(count); };
+    messages.clear();
+    AnswerMessages(c.reply);
+    TStrArray paths;
+    for (const std::string& name : c.dropped) paths.push_back(File(name));
+    view->AddDroppedPaths(paths);
+    EXPECT_EQ(messages, c.question);
+    EXPECT_EQ(Names(), c.names);
+    const bool reset = !c.question.empty() && std::string(c.reply) == "Yes";
+    EXPECT_EQ(changes, reset ? std::vector<std::int32_t>{0} : std::vector<std::int32_t>{});
+    EXPECT_EQ(list.FileNameFilter().FilterNameStr(), reset ? "" : "keep");
+  }
+}
+
+TEST_F(AddDialogsTest, DroppedFoldersAskTheFolderQuestionOnce) {
+  File("one/a.txt");
+  File("two/b.txt");
+  list.AddFolders = true;
+  list.AddFoldersType = flvAddFoldersTypeAsk;
+  int asked = 0;
+  TFileListWidget::OnFolderQuestionShowing = [&](QDialog& box) {
+    ++asked;
+    box.accept();  // the folders themselves
+  };
+  view->AddDroppedPaths({dir + "/one", dir + "/two", dir + "/missing"});
+  TFileListWidget::OnFolderQuestionShowing = nullptr;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt", "one", "two"}));
+}
+
+}  // namespace
+}  // namespace orv
