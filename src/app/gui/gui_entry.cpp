@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -72,7 +73,10 @@ int RunGui(int argc, char** argv) {
   window.Start(parameters);
   window.show();
   // Above the window that was just shown, also where no window manager keeps it on top.
-  if (TSplashScreen* splash = CurrentSplashScreen()) splash->raise();
+  if (TSplashScreen* splash = CurrentSplashScreen()) {
+    splash->raise();
+    QTimer::singleShot(0, splash, [splash] { splash->raise(); });
+  }
   if (instances) instances->StartDelivering();
   return QApplication::exec();
 }
