@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace orv::platform {
 namespace {
@@ -143,6 +144,58 @@ TEST_F(UserIpcTest, PeerOfAnotherUserIsTold) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(UserIpcTest, MessageClientExchangesAndReportsFailures) {
+  const std::string path = dir + "/s";
+  const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(server, 2), 0);
+  // Answers the first message with its length plus 1; closes the second connection unanswered.
+  std::string received;
+  std::thread peer([&] {
+    int c = ::accept(server, nullptr, nullptr);
+    char header[8];
+    if (::recv(c, header, 8, MSG_WAITALL) == 8) {
+      received.resize(ReadU32LE(header + 4));
+      if (!received.empty()) (void)::recv(c, received.data(), received.size(), MSG_WAITALL);
+      std::string answer;
+      AppendU32LE(answer, static_cast<std::uint32_t>(received.size()) + 1);
+      (void)::send(c, answer.data(), 4, 0);
+      received = std::to_string(ReadU32LE(header)) + ":" + received;
+    }
+    ::close(c);
+    c = ::accept(server, nullptr, nullptr);
+    (void)::recv(c, header, 8, MSG_WAITALL);
+    ::close(c);
+  });
+  TLocalMessageClient client;
+  ASSERT_TRUE(client.Connect(path, 1000));
+  EXPECT_EQ(client.Exchange(42, std::string("a\0b", 3), 5000), 4);
+  client.Close();
+  ASSERT_TRUE(client.Connect(path, 1000));
+  std::string error;
+  EXPECT_EQ(client.Exchange(1, "x", 5000, &error), -1);
+  EXPECT_FALSE(error.empty());
+  peer.join();
+  ::close(server);
+  EXPECT_EQ(received, std::string("42:a\0b", 6));
+
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case refused[] = {{"nobody listens", dir + "/none"}, {"path too long", dir + "/" + std::string(120, 'x')}};
+  for (const Case& c : refused) {
+    error.clear();
+    EXPECT_FALSE(client.Connect(c.path, 150, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_FALSE(client.Connected()) << c.what;
+  }
+  EXPECT_EQ(client.Exchange(1, "x", 100), -1) << "not connected";
 }
 
 }  // namespace
