@@ -27,7 +27,7 @@ std::vector<std::uint8_t> Encode(int width, int height, int components, Pixel pi
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
   jpeg_start_compress(&info, TRUE);
@@ -57,7 +57,7 @@ const std::uint8_t* At(const TRgbImage& image, int x, int y) {
   return image.Pixels.data() + (static_cast<std::size_t>(y) * image.Width + x) * 3;
 }
 
-TEST(JpegImage, DecodesColourAndGreyToRgbRows) {
+TEST(JpegImage, DecodesColourGreyAndCmykToRgbRows) {
   TRgbImage image;
   const std::vector<std::uint8_t> colour = RedBlue();
   ASSERT_TRUE(DecodeJpeg(colour.data(), colour.size(), image));
@@ -74,6 +74,15 @@ TEST(JpegImage, DecodesColourAndGreyToRgbRows) {
   ASSERT_TRUE(DecodeJpeg(grey.data(), grey.size(), image));
   EXPECT_EQ(image.Pixels.size(), 8u * 8 * 3);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(At(image, 4, 4)[c], 100, 3);
+
+  // CMYK with the Adobe marker stores each ink inverted: full cyan, half black.
+  const std::vector<std::uint8_t> cmyk = Encode(8, 8, 4, [](int, int, std::uint8_t* p) {
+    p[0] = 0, p[1] = 255, p[2] = 255, p[3] = 128;
+  });
+  ASSERT_TRUE(DecodeJpeg(cmyk.data(), cmyk.size(), image));
+  EXPECT_NEAR(At(image, 4, 4)[0], 0, 4);
+  EXPECT_NEAR(At(image, 4, 4)[1], 128, 4);
+  EXPECT_NEAR(At(image, 4, 4)[2], 128, 4);
 }
 
 TEST(JpegImage, DamagedOrForeignDataGivesNoPicture) {
