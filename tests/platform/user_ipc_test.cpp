@@ -19,6 +19,19 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+// A stream socket listening at path (address filled); -1 when it cannot be made.
+int Listening(const std::string& path, sockaddr_un& address) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 2) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 class UserIpcTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,13 +130,10 @@ TEST_F(UserIpcTest, PeerOfAnotherUserIsTold) {
   // A socket that everybody may reach, and a client running as nobody.
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   const std::string path = dir + "/s";
-  const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int server = Listening(path, address);
+  ASSERT_GE(server, 0);
   ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
-  ASSERT_EQ(::listen(server, 1), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -148,12 +158,9 @@ TEST_F(UserIpcTest, PeerOfAnotherUserIsTold) {
 
 TEST_F(UserIpcTest, MessageClientExchangesAndReportsFailures) {
   const std::string path = dir + "/s";
-  const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(server, 2), 0);
+  const int server = Listening(path, address);
+  ASSERT_GE(server, 0);
   // Answers the first message with its length plus 1; closes the second connection unanswered.
   std::string received;
   std::thread peer([&] {
