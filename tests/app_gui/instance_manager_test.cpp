@@ -239,6 +239,13 @@ TEST_F(InstanceTest, WindowAddsHandedOverFilesAndFolders) {
   EXPECT_EQ(paths, (TStrArray{file, dir + "/program/sub/b.txt"}));
   EXPECT_TRUE(window->isVisible()) << "the started message brings the window";
   EXPECT_TRUE(messages.empty());
+
+  // Parameters of a batch run are not the window's to add.
+  const std::string c = dir + "/program/c.txt";
+  test::WriteBytes(c, "c\n");
+  window->ProgObj().HandleNewInstanceParams({"-batch", c}, true);
+  QTest::qWait(50);
+  EXPECT_EQ(window->FileList().GetFileCount(), 2);
 }
 
 TEST_F(InstanceTest, HandedOverFilesWaitForARunningConversion) {
