@@ -23,8 +23,8 @@
 #include "common/test_util.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/progress_window.h"
-#include "settingsui/settings_container_spr.h"
 #include "platform/user_ipc.h"
+#include "settingsui/settings_container_spr.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -111,7 +111,7 @@ TEST_F(InstanceTest, RelativePathsBecomeAbsolute) {
   test::WriteBytes(here + "/a.txt", "a");
   std::filesystem::create_directories(here + "/sub");
   const TStrArray given = {"a.txt", "missing.txt", "enc=utf-8", "/etc", "-batch", "sub", "../program/a.txt"};
-  const TStrArray expected = {here + "/a.txt", "missing.txt", "enc=utf-8", "/etc", "-batch", here + "/sub",
+  const TStrArray expected = {here + "/a.txt",           "missing.txt", "enc=utf-8", "/etc", "-batch", here + "/sub",
                               here + "/../program/a.txt"};
   EXPECT_EQ(TInstanceManager::AbsoluteParameters(given, here), expected);
   EXPECT_EQ(TInstanceManager::AbsoluteParameters(given, ""), given) << "no working folder: left as given";

@@ -30,9 +30,12 @@ class SingleInstanceProgramTest : public ::testing::Test {
     for (const char* sub : {"home", "work", "run"}) fs::create_directories(dir + "/" + sub);
     ASSERT_EQ(::chmod((dir + "/run").c_str(), 0700), 0);
     test::WriteBytes(dir + "/work/a.txt", "a\n");
-    environment = {"QT_QPA_PLATFORM=offscreen",         "HOME=" + dir + "/home",
-                   "XDG_CONFIG_HOME=" + dir + "/home/.config", "XDG_RUNTIME_DIR=" + dir + "/run",
-                   "ORVALIS_ALLOW_MULTIPLE_INSTANCES=0",   "ASAN_OPTIONS=detect_leaks=0"};
+    environment = {"QT_QPA_PLATFORM=offscreen",
+                   "HOME=" + dir + "/home",
+                   "XDG_CONFIG_HOME=" + dir + "/home/.config",
+                   "XDG_RUNTIME_DIR=" + dir + "/run",
+                   "ORVALIS_ALLOW_MULTIPLE_INSTANCES=0",
+                   "ASAN_OPTIONS=detect_leaks=0"};
     socket = dir + "/run/orvalis-" + std::to_string(::geteuid()) + "/HvmOVFK7Q2XR9W4TB8LM3ZP6D";
   }
   void TearDown() override {

@@ -1,13 +1,12 @@
 #include "platform/jpeg_image.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "common/test_util.h"
 
@@ -33,7 +32,8 @@ std::vector<std::uint8_t> Encode(int width, int height, int components, Pixel pi
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width * components));
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) pixel(x, static_cast<int>(info.next_scanline), &row[static_cast<std::size_t>(x * components)]);
+    for (int x = 0; x < width; ++x)
+      pixel(x, static_cast<int>(info.next_scanline), &row[static_cast<std::size_t>(x * components)]);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
@@ -76,9 +76,8 @@ TEST(JpegImage, DecodesColourGreyAndCmykToRgbRows) {
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(At(image, 4, 4)[c], 100, 3);
 
   // CMYK with the Adobe marker stores each ink inverted: full cyan, half black.
-  const std::vector<std::uint8_t> cmyk = Encode(8, 8, 4, [](int, int, std::uint8_t* p) {
-    p[0] = 0, p[1] = 255, p[2] = 255, p[3] = 128;
-  });
+  const std::vector<std::uint8_t> cmyk =
+      Encode(8, 8, 4, [](int, int, std::uint8_t* p) { p[0] = 0, p[1] = 255, p[2] = 255, p[3] = 128; });
   ASSERT_TRUE(DecodeJpeg(cmyk.data(), cmyk.size(), image));
   EXPECT_NEAR(At(image, 4, 4)[0], 0, 4);
   EXPECT_NEAR(At(image, 4, 4)[1], 128, 4);

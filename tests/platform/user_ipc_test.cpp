@@ -1,7 +1,7 @@
 #include "platform/user_ipc.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,8 +96,14 @@ TEST_F(UserIpcTest, UserFolderFallsBackWhenTheRuntimeFolderIsOpen) {
   ASSERT_EQ(::chmod(runtime.c_str(), 0755), 0);
   EXPECT_EQ(UserPrivateFolder("orvalis-test"), tmp + "/orvalis-test");
   EXPECT_EQ(Mode(tmp + "/orvalis-test"), 0700u);
-  if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
-  if (savedTmp) ::setenv("TMPDIR", savedTmpValue.c_str(), 1); else ::unsetenv("TMPDIR");
+  if (saved)
+    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
+  if (savedTmp)
+    ::setenv("TMPDIR", savedTmpValue.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST_F(UserIpcTest, LockIsExclusiveAndEndsWithItsHolder) {
