@@ -2,7 +2,7 @@
 // rows are shown, the reader hand-over through the window's event loop until every text
 // column is filled, and the texts of one screen of rows (as the view asks for them when it
 // paints) at the top and at the end of the list. The files are made once and removed at exit.
-// Also the start-up of an empty window until it is shown.
+// Also the start-up of an empty window until it is shown, without and with the start picture.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/gui/main_window.h"
+#include "app/gui/splash_screen.h"
 #include "app/settings_obj.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
@@ -145,5 +146,29 @@ void BM_StartToShownWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToShownWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same start with the start picture, as the program shows it: decoded (the first time),
+// shown and painted before the window is built up, then raised above the shown window.
+void BM_StartToShownWindowWithSplash(benchmark::State& state) {
+  App();
+  for (auto _ : state) {
+    auto window = std::make_unique<orv::TMainWindow>();
+    window->Settings().SetPlaces({"/nonexistent/orvalis-bench/program/", "/nonexistent/orvalis-bench/config/"});
+    orv::TMainWindow& w = *window;
+    window->OnStartSettingsLoaded = [&w] {
+      if (orv::ShowSplash(w) == nullptr) std::abort();
+    };
+    window->Start({});
+    window->show();
+    if (orv::TSplashScreen* splash = orv::CurrentSplashScreen()) splash->raise();
+    while (!window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+    window->repaint();
+    state.PauseTiming();
+    delete orv::CurrentSplashScreen();
+    window.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToShownWindowWithSplash)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

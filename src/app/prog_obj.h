@@ -60,11 +60,9 @@ class THvnProgObj {
   // ---- Window start switches
   bool SplashScreenAutoShow = true;
   std::int32_t SplashScreenDuration = 2500;  // ms
-  // False lets a second start hand its parameters to the first window and end; a batch run
-  // sets it back to true.
+  // False lets a second start hand its parameters to the first window and end (the GUI
+  // entry checks before any window exists); a batch run sets it back to true.
   bool AllowMultipleInstances = true;
-  // Set when this start handed over to a running window.
-  bool InstanceWillBeClosed = false;
 
   // ---- Registrations (not owned)
   // The file list of batch runs; also makes the defaults of "filter-onlytextfiles" and

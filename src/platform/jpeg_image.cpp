@@ -53,6 +53,7 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, TRgbImage& image, st
     return false;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kJpegMaxDecoderMemory;
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   (void)jpeg_read_header(&info, TRUE);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -81,10 +82,11 @@ bool DecodeJpeg(const std::uint8_t* data, std::size_t size, TRgbImage& image, st
     }
     for (std::size_t x = 0; x < width; ++x) {
       const std::uint8_t* p = row.data() + x * 4;
-      const unsigned k = inverted ? p[3] : 255u - p[3];
+      // Light left over by each ink, dimmed by the black.
+      const unsigned black = inverted ? p[3] : 255u - p[3];
       for (int c = 0; c < 3; ++c) {
-        const unsigned ink = inverted ? p[c] : 255u - p[c];
-        target[x * 3 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(ink * k / 255u);
+        const unsigned light = inverted ? p[c] : 255u - p[c];
+        target[x * 3 + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(light * black / 255u);
       }
     }
   }

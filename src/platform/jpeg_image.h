@@ -20,11 +20,15 @@ struct TRgbImage {
   std::vector<std::uint8_t> Pixels;
 };
 
-// The largest picture DecodeJpeg accepts, in pixels (width times height).
-inline constexpr std::int64_t kJpegMaxPixels = 64LL * 1024 * 1024;
+// The largest picture DecodeJpeg accepts, in pixels (width times height), and the most
+// memory the decoder may use beside the picture itself (a progressive picture keeps all its
+// coefficients).
+inline constexpr std::int64_t kJpegMaxPixels = 32LL * 1024 * 1024;
+inline constexpr long kJpegMaxDecoderMemory = 256L * 1024 * 1024;
 
 // Decodes size bytes at data. False (image emptied, error set when given) for data that is
-// not a complete JPEG picture or one larger than kJpegMaxPixels.
+// not a complete JPEG picture, one larger than kJpegMaxPixels or one that needs more decoder
+// memory.
 [[nodiscard]] bool DecodeJpeg(const std::uint8_t* data, std::size_t size, TRgbImage& image,
                               std::string* error = nullptr);
 

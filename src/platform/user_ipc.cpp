@@ -1,14 +1,18 @@
 #include "platform/user_ipc.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace orv::platform {
 namespace {
@@ -89,6 +93,104 @@ bool PeerIsSameUser(int fd) noexcept {
   socklen_t size = sizeof credentials;
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials) return false;
   return credentials.uid == ::geteuid();
+}
+
+void AppendU32LE(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t ReadU32LE(const char* bytes) noexcept {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+  return value;
+}
+
+bool TLocalMessageClient::Connect(const std::string& path, int timeoutMs, std::string* error) {
+  Close();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    if (error) *error = path + ": path too long for a socket";
+    return false;
+  }
+  std::memcpy(address.sun_path, path.data(), path.size());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) {
+      SetError(error, "socket", errno);
+      return false;
+    }
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) break;
+    const int code = errno;
+    Close();
+    // Nobody listens yet: the listener may take its lock a moment before it listens.
+    const bool retry = code == ENOENT || code == ECONNREFUSED || code == EAGAIN;
+    if (!retry || std::chrono::steady_clock::now() >= deadline) {
+      SetError(error, path, code);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!PeerIsSameUser(fd_)) {
+    Close();
+    if (error) *error = path + ": the socket belongs to another user";
+    return false;
+  }
+  return true;
+}
+
+std::int64_t TLocalMessageClient::Exchange(std::uint32_t kind, std::string_view data, int timeoutMs,
+                                           std::string* error) {
+  if (fd_ < 0 || data.size() > 0xFFFFFFFFu) {
+    if (error) *error = "not connected";
+    return -1;
+  }
+  std::string message;
+  AppendU32LE(message, kind);
+  AppendU32LE(message, static_cast<std::uint32_t>(data.size()));
+  message.append(data);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto wait = [&](short events) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd_, events, 0};
+    return ::poll(&p, 1, static_cast<int>(left.count())) == 1 && (p.revents & events) != 0;
+  };
+  std::size_t sent = 0;
+  while (sent < message.size()) {
+    if (!wait(POLLOUT)) {
+      if (error) *error = "the message could not be sent";
+      return -1;
+    }
+    const ssize_t n = ::send(fd_, message.data() + sent, message.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      SetError(error, "send", errno);
+      return -1;
+    }
+    if (n > 0) sent += static_cast<std::size_t>(n);
+  }
+  char answer[4];
+  std::size_t got = 0;
+  while (got < sizeof answer) {
+    if (!wait(POLLIN)) {
+      if (error) *error = "no answer";
+      return -1;
+    }
+    const ssize_t n = ::recv(fd_, answer + got, sizeof answer - got, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+      if (error) *error = "the connection ended without an answer";
+      return -1;
+    }
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  return ReadU32LE(answer);
+}
+
+void TLocalMessageClient::Close() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace orv::platform

@@ -1,10 +1,12 @@
 // What a local channel between two processes of one user needs from the system: a folder
 // that only the user can enter, an exclusive lock that the kernel drops when its holder
-// ends (also by a crash), and the user id of the process at the other end of a socket.
+// ends (also by a crash), the user id of the process at the other end of a socket, and a
+// client that exchanges short messages over such a socket.
 //
-// Plain POSIX calls; no state; any thread.
+// Plain POSIX calls; the functions keep no state and run on any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,31 @@ TLockResult TryLockFile(const std::string& path, int& fd, std::string* error = n
 // True when the process at the other end of the connected local socket fd runs as the
 // effective user of this one.
 [[nodiscard]] bool PeerIsSameUser(int fd) noexcept;
+
+// 32-bit values of the local messages, little-endian.
+void AppendU32LE(std::string& out, std::uint32_t value);
+std::uint32_t ReadU32LE(const char* bytes) noexcept;
+
+// The client end of a local stream socket for short exchanges of messages: each message is
+// a 32-bit kind, a 32-bit length and that many bytes, and is answered with a 32-bit value.
+// Plain POSIX: it needs no event loop. One thread at a time.
+class TLocalMessageClient {
+ public:
+  TLocalMessageClient() = default;
+  TLocalMessageClient(const TLocalMessageClient&) = delete;
+  TLocalMessageClient& operator=(const TLocalMessageClient&) = delete;
+  ~TLocalMessageClient() { Close(); }
+
+  // Connects to the socket at path, trying again for timeoutMs while nobody listens there
+  // yet. False (error set) when that fails or the listener runs as another user.
+  [[nodiscard]] bool Connect(const std::string& path, int timeoutMs, std::string* error = nullptr);
+  // Sends one message and waits up to timeoutMs for its answer; -1 (error set) on failure.
+  std::int64_t Exchange(std::uint32_t kind, std::string_view data, int timeoutMs, std::string* error = nullptr);
+  bool Connected() const noexcept { return fd_ >= 0; }
+  void Close() noexcept;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace orv::platform

@@ -11,16 +11,20 @@
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
 
+#include "app/conversion_options.h"
 #include "app/gui/main_window.h"
 #include "app/prog_obj.h"
 #include "common/test_util.h"
 #include "filelist/file_list.h"
+#include "filelist/widgets/progress_window.h"
 #include "platform/user_ipc.h"
+#include "settingsui/settings_container_spr.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -107,7 +111,7 @@ TEST_F(InstanceTest, RelativePathsBecomeAbsolute) {
   test::WriteBytes(here + "/a.txt", "a");
   std::filesystem::create_directories(here + "/sub");
   const TStrArray given = {"a.txt", "missing.txt", "enc=utf-8", "/etc", "-batch", "sub", "../program/a.txt"};
-  const TStrArray expected = {here + "/a.txt", "missing.txt", "enc=utf-8", "/etc", "-batch", here + "/sub",
+  const TStrArray expected = {here + "/a.txt",           "missing.txt", "enc=utf-8", "/etc", "-batch", here + "/sub",
                               here + "/../program/a.txt"};
   EXPECT_EQ(TInstanceManager::AbsoluteParameters(given, here), expected);
   EXPECT_EQ(TInstanceManager::AbsoluteParameters(given, ""), given) << "no working folder: left as given";
@@ -235,6 +239,39 @@ TEST_F(InstanceTest, WindowAddsHandedOverFilesAndFolders) {
   EXPECT_EQ(paths, (TStrArray{file, dir + "/program/sub/b.txt"}));
   EXPECT_TRUE(window->isVisible()) << "the started message brings the window";
   EXPECT_TRUE(messages.empty());
+
+  // Parameters of a batch run are not the window's to add.
+  const std::string c = dir + "/program/c.txt";
+  test::WriteBytes(c, "c\n");
+  window->ProgObj().HandleNewInstanceParams({"-batch", c}, true);
+  QTest::qWait(50);
+  EXPECT_EQ(window->FileList().GetFileCount(), 2);
+}
+
+TEST_F(InstanceTest, HandedOverFilesWaitForARunningConversion) {
+  const std::string a = dir + "/program/a.txt", b = dir + "/program/b.txt";
+  test::WriteBytes(a, "a\n");
+  test::WriteBytes(b, "b\n");
+  window = NewWindow();
+  window->Start({a});
+  TSettingsContainerSpr& options = window->Options();
+  options.SetTabActive(kTabEncoding, true);
+  ASSERT_TRUE(options.SetValueFromStr(kCtrlWriteCodePage, "utf-8", false));
+  TInstanceManager first("OV", folder);
+  ConnectInstanceManager(first, *window);
+  int countDuringRun = -1;
+  window->OnProgressShown = [&](TFileProcessProgressWindow& progress) {
+    progress.RefreshGUIInterval = 0;
+    QTimer::singleShot(0, progress.Window(), [&] {
+      window->ProgObj().HandleNewInstanceParams({b}, false);
+      countDuringRun = window->FileList().GetFileCount();
+    });
+  };
+  window->Convert();
+  EXPECT_EQ(countDuringRun, 1);
+  EXPECT_EQ(window->FileList().Items()[0].Status, flvStatusModified);
+  QTRY_COMPARE(window->FileList().GetFileCount(), 2);
+  EXPECT_EQ(window->FileList().Items()[1].Path, b);
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ TEST_F(SplashTest, CentreFollowsARestoredWindow) {
   };
   const std::vector<QSize> two = {{1920, 1080}, {1280, 1024}};
   const Case cases[] = {
-      {"not restored: the screen's centre", {false, false, {100, 100, 1200, 700}, {{1920, 1080}}, {1920, 1040}}, {0, 0}},
+      {"not restored: the screen's centre",
+       {false, false, {100, 100, 1200, 700}, {{1920, 1080}}, {1920, 1040}},
+       {0, 0}},
       {"restored", {true, false, {100, 100, 1200, 700}, {{1920, 1080}}, {1920, 1040}}, {700, 450}},
       {"restored, odd size rounds", {true, false, {0, 0, 901, 501}, {{1920, 1080}}, {1920, 1040}}, {451, 251}},
       {"maximised on one screen", {true, true, {0, 0, 1920, 1040}, {{1920, 1080}}, {1920, 1040}}, {960, 520}},

@@ -1,13 +1,12 @@
 #include "platform/jpeg_image.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "common/test_util.h"
 
@@ -27,13 +26,14 @@ std::vector<std::uint8_t> Encode(int width, int height, int components, Pixel pi
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width * components));
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) pixel(x, static_cast<int>(info.next_scanline), &row[static_cast<std::size_t>(x * components)]);
+    for (int x = 0; x < width; ++x)
+      pixel(x, static_cast<int>(info.next_scanline), &row[static_cast<std::size_t>(x * components)]);
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
@@ -57,7 +57,7 @@ const std::uint8_t* At(const TRgbImage& image, int x, int y) {
   return image.Pixels.data() + (static_cast<std::size_t>(y) * image.Width + x) * 3;
 }
 
-TEST(JpegImage, DecodesColourAndGreyToRgbRows) {
+TEST(JpegImage, DecodesColourGreyAndCmykToRgbRows) {
   TRgbImage image;
   const std::vector<std::uint8_t> colour = RedBlue();
   ASSERT_TRUE(DecodeJpeg(colour.data(), colour.size(), image));
@@ -74,6 +74,14 @@ TEST(JpegImage, DecodesColourAndGreyToRgbRows) {
   ASSERT_TRUE(DecodeJpeg(grey.data(), grey.size(), image));
   EXPECT_EQ(image.Pixels.size(), 8u * 8 * 3);
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(At(image, 4, 4)[c], 100, 3);
+
+  // CMYK with the Adobe marker stores each ink inverted: full cyan, half black.
+  const std::vector<std::uint8_t> cmyk =
+      Encode(8, 8, 4, [](int, int, std::uint8_t* p) { p[0] = 0, p[1] = 255, p[2] = 255, p[3] = 128; });
+  ASSERT_TRUE(DecodeJpeg(cmyk.data(), cmyk.size(), image));
+  EXPECT_NEAR(At(image, 4, 4)[0], 0, 4);
+  EXPECT_NEAR(At(image, 4, 4)[1], 128, 4);
+  EXPECT_NEAR(At(image, 4, 4)[2], 128, 4);
 }
 
 TEST(JpegImage, DamagedOrForeignDataGivesNoPicture) {

@@ -1,7 +1,7 @@
 #include "platform/user_ipc.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,11 +12,25 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace orv::platform {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+
+// A stream socket listening at path (address filled); -1 when it cannot be made.
+int Listening(const std::string& path, sockaddr_un& address) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 2) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 class UserIpcTest : public ::testing::Test {
  protected:
@@ -82,8 +96,14 @@ TEST_F(UserIpcTest, UserFolderFallsBackWhenTheRuntimeFolderIsOpen) {
   ASSERT_EQ(::chmod(runtime.c_str(), 0755), 0);
   EXPECT_EQ(UserPrivateFolder("orvalis-test"), tmp + "/orvalis-test");
   EXPECT_EQ(Mode(tmp + "/orvalis-test"), 0700u);
-  if (saved) ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1); else ::unsetenv("XDG_RUNTIME_DIR");
-  if (savedTmp) ::setenv("TMPDIR", savedTmpValue.c_str(), 1); else ::unsetenv("TMPDIR");
+  if (saved)
+    ::setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
+  if (savedTmp)
+    ::setenv("TMPDIR", savedTmpValue.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST_F(UserIpcTest, LockIsExclusiveAndEndsWithItsHolder) {
@@ -116,13 +136,10 @@ TEST_F(UserIpcTest, PeerOfAnotherUserIsTold) {
   // A socket that everybody may reach, and a client running as nobody.
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   const std::string path = dir + "/s";
-  const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int server = Listening(path, address);
+  ASSERT_GE(server, 0);
   ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
-  ASSERT_EQ(::listen(server, 1), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -143,6 +160,55 @@ TEST_F(UserIpcTest, PeerOfAnotherUserIsTold) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(UserIpcTest, MessageClientExchangesAndReportsFailures) {
+  const std::string path = dir + "/s";
+  sockaddr_un address{};
+  const int server = Listening(path, address);
+  ASSERT_GE(server, 0);
+  // Answers the first message with its length plus 1; closes the second connection unanswered.
+  std::string received;
+  std::thread peer([&] {
+    int c = ::accept(server, nullptr, nullptr);
+    char header[8];
+    if (::recv(c, header, 8, MSG_WAITALL) == 8) {
+      received.resize(ReadU32LE(header + 4));
+      if (!received.empty()) (void)::recv(c, received.data(), received.size(), MSG_WAITALL);
+      std::string answer;
+      AppendU32LE(answer, static_cast<std::uint32_t>(received.size()) + 1);
+      (void)::send(c, answer.data(), 4, 0);
+      received = std::to_string(ReadU32LE(header)) + ":" + received;
+    }
+    ::close(c);
+    c = ::accept(server, nullptr, nullptr);
+    (void)::recv(c, header, 8, MSG_WAITALL);
+    ::close(c);
+  });
+  TLocalMessageClient client;
+  ASSERT_TRUE(client.Connect(path, 1000));
+  EXPECT_EQ(client.Exchange(42, std::string("a\0b", 3), 5000), 4);
+  client.Close();
+  ASSERT_TRUE(client.Connect(path, 1000));
+  std::string error;
+  EXPECT_EQ(client.Exchange(1, "x", 5000, &error), -1);
+  EXPECT_FALSE(error.empty());
+  peer.join();
+  ::close(server);
+  EXPECT_EQ(received, std::string("42:a\0b", 6));
+
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case refused[] = {{"nobody listens", dir + "/none"}, {"path too long", dir + "/" + std::string(120, 'x')}};
+  for (const Case& c : refused) {
+    error.clear();
+    EXPECT_FALSE(client.Connect(c.path, 150, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_FALSE(client.Connected()) << c.what;
+  }
+  EXPECT_EQ(client.Exchange(1, "x", 100), -1) << "not connected";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,8 +20,9 @@
 namespace orv {
 namespace {
 
-// With a single instance asked for: the manager of the first instance, or none when this
-// start handed its parameters to a running window (ended) or runs on its own.
+// With a single instance asked for: the manager of the first instance (listening once the
+// application exists), or none when this start handed its parameters to a running window
+// (it ends) or runs on its own.
 std::unique_ptr<TInstanceManager> CheckInstance(const TStrArray& parameters, bool& handedOver) {
   handedOver = false;
   if (!SingleInstanceRequested()) return nullptr;
@@ -42,11 +44,9 @@ std::unique_ptr<TInstanceManager> CheckInstance(const TStrArray& parameters, boo
     std::fprintf(stderr, "orvalis: %s; this start opens a window of its own\n", manager->Error().c_str());
     return nullptr;
   }
-  if (!manager->Listening()) {
-    std::fprintf(stderr, "orvalis: single instance not available: %s\n", manager->Error().c_str());
-    return nullptr;
-  }
-  return manager;
+  if (manager->Error().empty()) return manager;
+  std::fprintf(stderr, "orvalis: single instance not available: %s\n", manager->Error().c_str());
+  return nullptr;
 }
 
 }  // namespace
@@ -56,13 +56,18 @@ void InstallGuiEntry() noexcept {
 }
 
 int RunGui(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Orvalis"));
   TStrArray parameters;
   for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+  // Before the application connects to the display: a start that hands over ends quickly.
   bool handedOver = false;
-  const std::unique_ptr<TInstanceManager> instances = CheckInstance(parameters, handedOver);
+  std::unique_ptr<TInstanceManager> instances = CheckInstance(parameters, handedOver);
   if (handedOver) return 0;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Orvalis"));
+  if (instances && !instances->Listen()) {
+    std::fprintf(stderr, "orvalis: single instance not available: %s\n", instances->Error().c_str());
+    instances.reset();
+  }
   textfiles::detail::InstallTemporaryCleanup();
   InitProgramTexts();
   LoadLanguage(kLangIdEN);
@@ -73,9 +78,14 @@ int RunGui(int argc, char** argv) {
   window.PlaceWindowAtFirstStart();
   window.show();
   // Above the window that was just shown, also where no window manager keeps it on top.
-  if (TSplashScreen* splash = CurrentSplashScreen()) splash->raise();
+  if (TSplashScreen* splash = CurrentSplashScreen()) {
+    splash->raise();
+    QTimer::singleShot(0, splash, [splash] { splash->raise(); });
+  }
   if (instances) instances->StartDelivering();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  instances.reset();
+  return status;
 }
 
 }  // namespace orv

@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QThread>
 #include <QTimer>
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -29,16 +27,6 @@ std::string LettersAndDigits(const std::string& text) {
   for (const char c : text)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
   return out;
-}
-
-void PutU32(std::string& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::uint32_t GetU32(const char* p) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return value;
 }
 
 bool HasBatchParameter(const TStrArray& parameters) {
@@ -102,89 +90,54 @@ bool TInstanceManager::CheckForOtherInstance() {
   switch (platform::TryLockFile(lockPath_, lockFd_, &error_)) {
     case platform::TLockResult::Failed:
       return false;
-    case platform::TLockResult::Locked: {
-      // The lock is ours, so a socket file left there belongs to an instance that ended.
-      const QString path = QString::fromStdString(socketPath_);
-      QLocalServer::removeServer(path);
-      server_ = new QLocalServer(this);
-      server_->setSocketOptions(QLocalServer::UserAccessOption);
-      if (!server_->listen(path)) {
-        error_ = socketPath_ + ": " + server_->errorString().toStdString();
-        delete server_;
-        server_ = nullptr;
-        return false;
-      }
-      ::chmod(socketPath_.c_str(), 0600);
-      QObject::connect(server_, &QLocalServer::newConnection, this, [this] { Accept(); });
+    case platform::TLockResult::Locked:
+      if (QCoreApplication::instance() != nullptr) (void)Listen();
       return false;
-    }
     case platform::TLockResult::Busy:
       break;
   }
   if (!Connect()) return true;
   bool ok = true;
   if (SendStartedMessage && !(NoStartedMessageForBatch && HasBatchParameter(Parameters)))
-    ok = Send(kKindStarted, {}) == 0;
+    ok = client_->Exchange(kKindStarted, {}, kAnswerMs, &error_) == 0;
   if (ok && SendParams) ok = SendParamsToFirstInstance();
   handedOver_ = ok;
   client_.reset();
   return true;
 }
 
-bool TInstanceManager::Connect() {
-  if (client_ && client_->state() == QLocalSocket::ConnectedState) return true;
-  QElapsedTimer clock;
-  clock.start();
-  while (true) {
-    client_ = std::make_unique<QLocalSocket>();
-    client_->connectToServer(QString::fromStdString(socketPath_));
-    if (client_->waitForConnected(std::min(1000, std::max(1, ConnectTimeoutMs)))) break;
-    if (clock.elapsed() > ConnectTimeoutMs) {
-      error_ = "the running instance cannot be reached: " + client_->errorString().toStdString();
-      client_.reset();
-      return false;
-    }
-    QThread::msleep(100);
-  }
-  if (!platform::PeerIsSameUser(static_cast<int>(client_->socketDescriptor()))) {
-    error_ = socketPath_ + ": the socket belongs to another user";
-    client_->abort();
-    client_.reset();
+bool TInstanceManager::Listen() {
+  if (server_ != nullptr) return true;
+  if (lockFd_ < 0) return false;
+  // The lock is ours, so a socket file left there belongs to an instance that ended.
+  const QString path = QString::fromStdString(socketPath_);
+  QLocalServer::removeServer(path);
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(path)) {
+    error_ = socketPath_ + ": " + server_->errorString().toStdString();
+    delete server_;
+    server_ = nullptr;
     return false;
   }
+  ::chmod(socketPath_.c_str(), 0600);
+  QObject::connect(server_, &QLocalServer::newConnection, this, [this] { Accept(); });
   return true;
 }
 
-std::int64_t TInstanceManager::Send(std::uint32_t kind, const std::string& data) {
-  std::string message;
-  PutU32(message, kind);
-  PutU32(message, static_cast<std::uint32_t>(data.size()));
-  message += data;
-  if (client_->write(message.data(), static_cast<qint64>(message.size())) != static_cast<qint64>(message.size())) {
-    error_ = "the parameters could not be sent";
-    return -1;
-  }
-  while (client_->bytesToWrite() > 0) {
-    if (!client_->waitForBytesWritten(kAnswerMs)) {
-      error_ = "the parameters could not be sent: " + client_->errorString().toStdString();
-      return -1;
-    }
-  }
-  while (client_->bytesAvailable() < 4) {
-    if (!client_->waitForReadyRead(kAnswerMs)) {
-      error_ = "the running instance did not answer";
-      return -1;
-    }
-  }
-  char answer[4];
-  if (client_->read(answer, 4) != 4) return -1;
-  return GetU32(answer);
+bool TInstanceManager::Connect() {
+  if (client_ && client_->Connected()) return true;
+  client_ = std::make_unique<platform::TLocalMessageClient>();
+  if (client_->Connect(socketPath_, ConnectTimeoutMs, &error_)) return true;
+  error_ = "the running instance cannot be reached: " + error_;
+  client_.reset();
+  return false;
 }
 
 bool TInstanceManager::SendParamsToFirstInstance() {
   if (Parameters.empty()) return true;
   if (!Connect()) return false;
-  return Send(kKindParameters, EncodeParameters(Parameters)) == 1;
+  return client_->Exchange(kKindParameters, EncodeParameters(Parameters), kAnswerMs, &error_) == 1;
 }
 
 void TInstanceManager::Accept() {
@@ -206,8 +159,8 @@ void TInstanceManager::Read(QLocalSocket* socket) {
   const QByteArray bytes = socket->readAll();
   buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   while (buffer.size() >= 8) {
-    const std::uint32_t kind = GetU32(buffer.data());
-    const std::uint32_t length = GetU32(buffer.data() + 4);
+    const std::uint32_t kind = platform::ReadU32LE(buffer.data());
+    const std::uint32_t length = platform::ReadU32LE(buffer.data() + 4);
     if ((kind != kKindStarted && kind != kKindParameters) || length > kMaxMessage) {
       buffer.clear();
       socket->abort();
@@ -217,7 +170,7 @@ void TInstanceManager::Read(QLocalSocket* socket) {
     TMessage message{kind, buffer.substr(8, length)};
     buffer.erase(0, 8 + static_cast<std::size_t>(length));
     std::string answer;
-    PutU32(answer, kind == kKindParameters ? 1 : 0);
+    platform::AppendU32LE(answer, kind == kKindParameters ? 1 : 0);
     socket->write(answer.data(), 4);
     socket->flush();
     Deliver(std::move(message));

@@ -12,7 +12,12 @@
 // little-endian); the first instance answers each with a 32-bit value. The parameters go
 // as one message, each followed by a NUL byte, with one more NUL at the end.
 //
-// Lifetime: made before the main window; lives as long as the program. GUI thread.
+// A later start needs no event loop and no application object: it can check and hand over
+// before the window's application connects to the display. The first instance listens once
+// an application object exists (Listen).
+//
+// Lifetime: made before the main window; lives as long as the program, and ends before the
+// application object. GUI thread.
 #pragma once
 
 #include <QObject>
@@ -29,6 +34,9 @@ class QLocalSocket;
 
 namespace orv {
 
+namespace platform {
+class TLocalMessageClient;
+}
 class TMainWindow;
 
 class TInstanceManager : public QObject {
@@ -56,9 +64,12 @@ class TInstanceManager : public QObject {
   int ConnectTimeoutMs = 5000;
 
   // True when another instance holds the lock: the messages are sent then (HandedOver
-  // tells whether they arrived). False makes this the first instance, listening, or, when
-  // the folder, the lock or the socket cannot be had (Error), one that runs on its own.
+  // tells whether they arrived). False makes this the first instance, listening (at once
+  // when an application object exists, else at Listen), or, when the folder, the lock or
+  // the socket cannot be had (Error), one that runs on its own.
   bool CheckForOtherInstance();
+  // The first instance starts listening (once); false (Error) when it cannot.
+  bool Listen();
   // The parameters to the first instance; true when it answered 1 or there are none.
   bool SendParamsToFirstInstance();
   bool HandedOver() const noexcept { return handedOver_; }
@@ -88,8 +99,6 @@ class TInstanceManager : public QObject {
   void Accept();
   void Read(QLocalSocket* socket);
   void Deliver(TMessage message);
-  // Sends one message on the open client socket; the answer, or -1.
-  std::int64_t Send(std::uint32_t kind, const std::string& data);
   bool Connect();
 
   std::string socketPath_;
@@ -97,7 +106,7 @@ class TInstanceManager : public QObject {
   std::string error_;
   int lockFd_ = -1;
   QLocalServer* server_ = nullptr;
-  std::unique_ptr<QLocalSocket> client_;
+  std::unique_ptr<platform::TLocalMessageClient> client_;
   bool delivering_ = false;
   bool handedOver_ = false;
   std::vector<TMessage> waiting_;

@@ -55,7 +55,11 @@ TSplashScreen::~TSplashScreen() {
 }
 
 void TSplashScreen::Tick() {
-  if (++ticks_ < kTicks) return;
+  if (++ticks_ < kTicks) {
+    // Stays above the main window also where no window manager keeps it on top.
+    raise();
+    return;
+  }
   timer_->stop();
   close();
 }

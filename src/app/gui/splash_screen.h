@@ -75,7 +75,7 @@ const QImage* ChooseSplashPicture(TLanguageId language, const TSplashPictures& p
 struct TSplashPlacement {
   bool Restored = false;  // the window's place came from the settings
   bool Maximized = false;
-  QRect Window;           // left, top, width, height of the restored window
+  QRect Window;                 // left, top, width, height of the restored window
   std::vector<QSize> Monitors;  // sizes of the screens in order
   QSize WorkArea;               // the primary screen's available size
 };
