@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -626,7 +627,13 @@ void TMainWindow::ApplyLanguage() {
                                   static_cast<gui::TWinControl*>(filesBottom_),
                                   static_cast<gui::TWinControl*>(actionsBottom_)})
     (void)ApplyLanguageDirection(*panel, language, false);
-  menuBar()->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+  // Menus are windows of their own and take no direction from the window: each drop-down,
+  // popup and the tray's menu gets it here, so that it is mirrored before it first opens
+  // and whichever way it is opened.
+  const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
+  menuBar()->setLayoutDirection(direction);
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setLayoutDirection(direction);
+  if (tray_ != nullptr) tray_->Menu()->setLayoutDirection(direction);
 }
 
 void TMainWindow::SaveWindowPlacement(TDocINI& document) const {
