@@ -222,6 +222,10 @@ void TMainWindow::CreateObjects() {
   info_->HelpTexts = {1155, 1156, 1157, 1158};
   info_->HasBatchVersion = true;
   info_->ColorLinks = static_cast<std::uint32_t>(options.ColorLinks);
+  info_->OnFetchHeaderImage = [](TLanguageId, QImage& picture) {
+    picture = ProgramHeaderPicture();
+    return !picture.isNull();
+  };
   settings_->OnSaveSettings = [this](TConfigSaver& document) {
     if (settings_->SaveWindowSize()) SaveWindowPlacement(document);
   };
