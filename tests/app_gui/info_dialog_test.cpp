@@ -84,14 +84,27 @@ TEST_F(InfoDialogTest, OneWindowWithTheIntroductionInTheWindowsLanguage) {
   EXPECT_NE(Panel()->HTML().find("-skriptsteuerung>"), std::string::npos) << Panel()->HTML();
   EXPECT_NE(Panel()->HTML().find(Lang(1155)), std::string::npos);
 
+  // Arabic mirrors the open window (tabs and text from the right), and back.
+  EXPECT_EQ(first->layoutDirection(), Qt::LeftToRight);
+  window->SetLanguage(kLangIdAR);
+  EXPECT_EQ(first->layoutDirection(), Qt::RightToLeft);
+  EXPECT_TRUE(Panel()->isRightToLeft());
+  EXPECT_TRUE(header->isVisible());
+  window->SetLanguage(kLangIdDE);
+  EXPECT_EQ(first->layoutDirection(), Qt::LeftToRight);
+  EXPECT_FALSE(Panel()->isRightToLeft());
+
   // Escape closes and frees it; the next opening builds a new one.
   QTest::keyClick(first, Qt::Key_Escape);
   QTest::qWait(1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(window->Info().Window(), nullptr);
+  window->SetLanguage(kLangIdAR);
   help->trigger();
   ASSERT_NE(window->Info().Window(), nullptr);
   EXPECT_EQ(window->Info().Window()->windowTitle().toStdString(), Lang(1010));
+  // Built while Arabic is on: mirrored from the start.
+  EXPECT_EQ(window->Info().Window()->layoutDirection(), Qt::RightToLeft);
 }
 
 TEST(InfoDialogObj, PageTextParagraphsAndBatchLink) {

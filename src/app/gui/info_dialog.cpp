@@ -159,6 +159,8 @@ void TInfoDialogObj::Build(std::int32_t page) {
 void TInfoDialogObj::ApplyLanguage() {
   QDialog* window = window_;
   window->setWindowTitle(Q(Lang(1010)));
+  // Right to left the tabs and the text start at the right; the header picture stays as drawn.
+  window->setLayoutDirection(IsRightToLeftLanguage(language_) ? Qt::RightToLeft : Qt::LeftToRight);
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pc"));
   for (const std::int32_t n : kPages) {
     if (auto* tab = window->findChild<QWidget*>(PageName("tab", n)); tab != nullptr && pages != nullptr)
