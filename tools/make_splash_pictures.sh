@@ -1,7 +1,8 @@
 #!/bin/sh
-# Draws the start pictures of the window (English and German) with ImageMagick and DejaVu
-# fonts (packages imagemagick and fonts-dejavu-core) into src/app/gui/data/. The pictures
-# are committed; run this again after changing the drawing and commit the new files.
+# Draws the start pictures of the window (English and German) and the header picture of the
+# help window with ImageMagick and DejaVu fonts (packages imagemagick and fonts-dejavu-core)
+# into src/app/gui/data/. The pictures are committed; run this again after changing the
+# drawing and commit the new files.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$here/src/app/gui/data}
@@ -29,7 +30,20 @@ draw() {  # draw LANG SUBTITLE
     -strip -interlace none -sampling-factor 2x2 -quality 88 "jpeg:$out/splash_$1.jpg"
 }
 
+# The help window's header: no words to translate, and every row ends in one plain colour,
+# which the window repeats out to its full width.
+header() {
+  convert -size 560x72 gradient:'#FFFFFF-#EEEEF3' \
+    -fill "$accent" -draw 'rectangle 0,0 7,71' \
+    -fill '#E4E4EC' -font "$book" -pointsize 30 -annotate +300+58 "$glyphs" \
+    -fill "$ink" -font "$bold" -pointsize 34 -annotate +28+48 'Orvalis' \
+    -fill "$accent" -draw 'rectangle 30,56 120,58' \
+    -fill "$soft" -font "$book" -pointsize 12 -annotate +190+45 'UTF-8  |  UTF-16  |  BOM  |  CR LF  |  LF' \
+    -strip -interlace none -sampling-factor 1x1 -quality 92 "jpeg:$out/header.jpg"
+}
+
 mkdir -p "$out"
 draw en 'Text encoding, byte order mark and line breaks'
 draw de "$(printf 'Zeichenkodierung, Byte Order Mark und Zeilenumbr\303\274che')"
-echo "written: $out/splash_en.jpg $out/splash_de.jpg"
+header
+echo "written: $out/splash_en.jpg $out/splash_de.jpg $out/header.jpg"

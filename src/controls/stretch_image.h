@@ -8,12 +8,10 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "core/enums.h"
 #include "platform/gui/layout.h"
 
 namespace orv {
-
-enum TOrientationHorizontal : std::int32_t { ohLeft, ohCenter, ohRight };
-enum TOrientationVertical : std::int32_t { ovTop, ovMiddle, ovBottom };
 
 class TStretchImage : public QWidget {
  public:

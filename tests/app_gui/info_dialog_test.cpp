@@ -7,10 +7,11 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/gui/main_window.h"
@@ -18,6 +19,7 @@
 #include "common/test_util.h"
 #include "controls/html_panel.h"
 #include "controls/qt_env.h"
+#include "controls/stretch_image.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
 #include "window_fixture.h"
@@ -51,8 +53,23 @@ TEST_F(InfoDialogTest, OneWindowWithTheIntroductionInTheWindowsLanguage) {
   EXPECT_TRUE(first->isVisible());
   EXPECT_FALSE(first->isModal());
   EXPECT_EQ(first->windowTitle().toStdString(), Lang(1010));
-  // No header picture without a source: the pages start at the top.
-  EXPECT_FALSE(first->findChild<QLabel*>(QStringLiteral("headerimg"))->isVisible());
+  // The program's header picture above the pages, stretched to the window's width.
+  auto* header = first->findChild<TStretchImage*>(QStringLiteral("headerimg"));
+  ASSERT_NE(header, nullptr);
+  EXPECT_TRUE(header->isVisible());
+  const QImage& picture = ProgramHeaderPicture();
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(header->Picture().size(), picture.size());
+  EXPECT_EQ(header->height(), picture.height() + 1);
+  EXPECT_GT(header->width(), picture.width());
+  // Its rows end in a plain colour, so that the repeated last column shows no seam.
+  for (int y = 0; y < picture.height(); ++y) {
+    const QColor edge = picture.pixelColor(picture.width() - 1, y), inner = picture.pixelColor(picture.width() - 24, y);
+    EXPECT_LE(std::abs(edge.red() - inner.red()) + std::abs(edge.green() - inner.green()) +
+                  std::abs(edge.blue() - inner.blue()),
+              12)
+        << "row " << y;
+  }
   const std::string html = Panel()->HTML();
   for (const int id : {972, 1155, 1156, 1157, 1043}) EXPECT_NE(html.find(Lang(id)), std::string::npos) << id;
   // The script-control link goes to the program's page with the English suffix.
@@ -67,14 +84,27 @@ TEST_F(InfoDialogTest, OneWindowWithTheIntroductionInTheWindowsLanguage) {
   EXPECT_NE(Panel()->HTML().find("-skriptsteuerung>"), std::string::npos) << Panel()->HTML();
   EXPECT_NE(Panel()->HTML().find(Lang(1155)), std::string::npos);
 
+  // Arabic mirrors the open window (tabs and text from the right), and back.
+  EXPECT_EQ(first->layoutDirection(), Qt::LeftToRight);
+  window->SetLanguage(kLangIdAR);
+  EXPECT_EQ(first->layoutDirection(), Qt::RightToLeft);
+  EXPECT_TRUE(Panel()->isRightToLeft());
+  EXPECT_TRUE(header->isVisible());
+  window->SetLanguage(kLangIdDE);
+  EXPECT_EQ(first->layoutDirection(), Qt::LeftToRight);
+  EXPECT_FALSE(Panel()->isRightToLeft());
+
   // Escape closes and frees it; the next opening builds a new one.
   QTest::keyClick(first, Qt::Key_Escape);
   QTest::qWait(1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(window->Info().Window(), nullptr);
+  window->SetLanguage(kLangIdAR);
   help->trigger();
   ASSERT_NE(window->Info().Window(), nullptr);
   EXPECT_EQ(window->Info().Window()->windowTitle().toStdString(), Lang(1010));
+  // Built while Arabic is on: mirrored from the start.
+  EXPECT_EQ(window->Info().Window()->layoutDirection(), Qt::RightToLeft);
 }
 
 TEST(InfoDialogObj, PageTextParagraphsAndBatchLink) {
@@ -94,6 +124,44 @@ TEST(InfoDialogObj, PageTextParagraphsAndBatchLink) {
   ASSERT_NE(info.Window(), nullptr);
   EXPECT_EQ(info.Window()->findChild<QTabWidget*>(QStringLiteral("pc"))->currentWidget()->objectName(),
             QStringLiteral("tab5000"));
+}
+
+TEST(InfoDialogObj, HeaderShowsThePictureItsSourceGives) {
+  test::App();
+  TInfoDialogObj info;
+  QImage given(40, 20, QImage::Format_RGB32);
+  given.fill(Qt::darkBlue);
+  bool gives = false;
+  const auto header = [&] { return info.Window()->findChild<TStretchImage*>(QStringLiteral("headerimg")); };
+  const auto pagesTop = [&] {
+    auto* pages = info.Window()->findChild<QTabWidget*>(QStringLiteral("pc"));
+    return pages->mapTo(info.Window(), QPoint(0, 0)).y();
+  };
+  // Without a source the pages start at the top of the window.
+  info.ShowPage(kInfoPageIntroduction);
+  info.Window()->layout()->activate();
+  EXPECT_FALSE(header()->isVisible());
+  EXPECT_LE(pagesTop(), 10);
+
+  info.OnFetchHeaderImage = [&](TLanguageId, QImage& picture) {
+    if (gives) picture = given;
+    return gives;
+  };
+  struct Case {
+    const char* what;
+    bool gives;
+    bool shown;
+  } cases[] = {{"source fills the picture", true, true}, {"source gives none", false, false}};
+  for (const Case& c : cases) {
+    gives = c.gives;
+    info.SetLanguage(kLangIdDE);  // re-applies the header
+    info.Window()->layout()->activate();
+    EXPECT_EQ(header()->isVisible(), c.shown) << c.what;
+    if (!c.shown) continue;
+    EXPECT_EQ(header()->height(), 21) << c.what;
+    EXPECT_EQ(header()->Picture().pixelColor(0, 0), QColor(Qt::darkBlue)) << c.what;
+    EXPECT_GE(pagesTop(), 21) << c.what;
+  }
 }
 
 TEST_F(InfoDialogTest, StoredProfilesAreListedAndLoadedFromTheSettingsMenu) {

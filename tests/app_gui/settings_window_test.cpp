@@ -22,6 +22,11 @@
 #include "controls/dialogs.h"
 #include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
+#include "filelist/file_list.h"
+#include "filelist/widgets/filter_dialog.h"
+#include "controls/virtual_list_view.h"
+#include "common/test_util.h"
+#include "form_steps.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -312,6 +317,65 @@ TEST_F(SettingsWindowTest, SystemIntegrationPageCallsTheHooks) {
   Click(Find("bt_deletesettings"));
   EXPECT_EQ(profileChanges, 1);
   EXPECT_EQ(calls, (std::vector<std::string>{"openwith", "associations", "splash=0", "top=1", "delete"}));
+}
+
+// The general page's "Configure Filter" works on the main window's own list.
+TEST_F(SettingsWindowTest, ConfigureFilterOpensTheFilterDialogForTheMainList) {
+  window->Start({});
+  std::int32_t filterButton = -1;
+  for (std::size_t i = 0; i < window->Settings().Controls().size(); ++i)
+    if (window->Settings().Controls()[i].Kind == kSoKindFilterButton) filterButton = static_cast<std::int32_t>(i);
+  ASSERT_GE(filterButton, 0);
+  TSOWindow* w = Open(0);
+  const std::string name = "so_control_" + std::to_string(filterButton);
+  ASSERT_NE(Find(name.c_str()), nullptr);
+  struct Case {
+    const char* what;
+    bool ok;
+  } cases[] = {{"Cancel changes nothing", false}, {"OK applies the dialog", true}};
+  for (const Case& c : cases) {
+    const bool hidden = window->FileList().AddHiddenFiles;
+    int shown = 0;
+    TFileFilterOptionsDialog::OnShowing = [&](TFileFilterOptionsDialog& dialog) {
+      ++shown;
+      EXPECT_EQ(dialog.Window()->parentWidget(), w) << c.what;
+      EXPECT_EQ(dialog.Window()->windowTitle().toStdString(), window->FileList().StrRes.TxtFilter) << c.what;
+      // The dialog shows the main list's filter.
+      EXPECT_EQ(dialog.HiddenBox()->isChecked(), hidden) << c.what;
+      dialog.HiddenBox()->setChecked(!hidden);
+      (c.ok ? dialog.OkButton() : dialog.CancelButton())->click();
+    };
+    Click(Find(name.c_str()));
+    TFileFilterOptionsDialog::OnShowing = nullptr;
+    EXPECT_EQ(shown, 1) << c.what;
+    EXPECT_EQ(window->FileList().AddHiddenFiles, c.ok ? !hidden : hidden) << c.what;
+  }
+}
+
+// The storage page's delete button: the dialog lists the profile, deletes it after asking,
+// and the settings menu forgets it.
+TEST_F(SettingsWindowTest, DeleteButtonOpensTheDeleteDialogAndTheMenuFollows) {
+  test::WriteBytes(places.ConfigFolder + "mine.ovs", "[general]\n");
+  window->Start({});
+  ASSERT_NE(window->findChild<QAction*>(QStringLiteral("m_settings_profiles_0")), nullptr);
+  TSOWindow* w = Open(kSoPageSaveSettings);
+  test::FormSteps forms;
+  std::vector<std::string> listed;
+  forms.Then([&](QDialog& form) {
+    EXPECT_EQ(form.windowTitle().toStdString(), Lang(993));
+    EXPECT_EQ(form.parentWidget(), w);
+    if (auto* list = test::Child<TVirtualListView>(form, "lv_files"))
+      for (const TVirtualListViewItem& item : list->VirtualItems) listed.push_back(item.StrCells.at(0));
+    test::Child<QPushButton>(form, "bt_delete_all")->click();
+    test::Child<QPushButton>(form, "bt_close")->click();
+  });
+  forms.Answer(Lang(242));  // delete all?
+  forms.Answer("OK");       // deleted
+  Click(Find("bt_deletesettings"));
+  EXPECT_TRUE(forms.Done());
+  EXPECT_EQ(listed, (std::vector<std::string>{"mine.ovs"}));
+  EXPECT_FALSE(fs::exists(places.ConfigFolder + "mine.ovs"));
+  EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("m_settings_profiles_0")), nullptr);
 }
 
 // Kinds this program does not register: the window makes them from the records alone.

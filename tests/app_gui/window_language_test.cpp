@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
@@ -107,6 +108,41 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
   EXPECT_TRUE(leftHalf(add));
   EXPECT_FALSE(leftHalf(convert));
   EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(WindowLanguageTest, ArabicMirrorsTheMenusBeforeTheyOpen) {
+  window->TrayOptions.CloseToTrayIcon = true;
+  window->Start({});
+  window->show();
+  QTest::qWait(1);
+  ASSERT_NE(window->TrayIcon(), nullptr);
+  ASSERT_NE(window->FileListWidget()->PopupMenu(), nullptr);
+  const std::pair<const char*, QMenu*> menus[] = {
+      {"m_file", MenuNamed("m_file")},         {"m_tools", MenuNamed("m_tools")},
+      {"m_settings", MenuNamed("m_settings")}, {"m_settings_language", MenuNamed("m_settings_language")},
+      {"m_info", MenuNamed("m_info")},         {"file list popup", window->FileListWidget()->PopupMenu()},
+      {"tray", window->TrayIcon()->Menu()},
+  };
+  // A menu opened at the mouse lies right of it left to right, left of it mirrored.
+  const QPoint at(700, 300);
+  const auto opensLeftwards = [&](QMenu* menu) {
+    QCursor::setPos(at);
+    menu->popup(at);
+    const bool leftwards = menu->geometry().right() < at.x();
+    menu->hide();
+    return leftwards;
+  };
+  for (const TLanguageId id : {kLangIdAR, kLangIdDE, kLangIdAR, kLangIdEN}) {
+    window->SetLanguage(id);
+    const bool mirrored = id == kLangIdAR;
+    for (const auto& [name, menu] : menus) {
+      SCOPED_TRACE(testing::Message() << LanguageIdToCode(id) << " " << name);
+      ASSERT_NE(menu, nullptr);
+      EXPECT_EQ(menu->isRightToLeft(), mirrored);
+    }
+    EXPECT_EQ(opensLeftwards(MenuNamed("m_file")), mirrored) << LanguageIdToCode(id);
+    EXPECT_EQ(opensLeftwards(window->TrayIcon()->Menu()), mirrored) << LanguageIdToCode(id);
+  }
 }
 
 TEST_F(WindowLanguageTest, StartsInTheStoredLanguageAndSaveLanguageStoresTheSwitch) {

@@ -95,6 +95,43 @@ TEST_F(WindowStateTest, RestartBringsBackFiltersColumnsSizeAndSplitter) {
   EXPECT_NEAR(window->Splitter()->GetRatioAsInt(), ratio, 2);
 }
 
+TEST_F(WindowStateTest, RestartSortsAddedFilesByTheStoredColumnAndDirection) {
+  fs::create_directories(dir + "/files");
+  TStrArray files;
+  for (const char* name : {"b.txt", "a.txt", "c.txt"}) {
+    files.push_back(dir + "/files/" + name);
+    test::WriteBytes(files.back(), "x");
+  }
+  const auto names = [this] {
+    std::vector<std::string> order;
+    for (const TFileListViewItem& item : window->FileList().Items()) order.push_back(item.Name);
+    return order;
+  };
+  window->Start({});
+  TFileListViewSpr& list = window->FileList();
+  window->Settings().SetAutoSaveOnExit(true);
+  list.AutoSortColumn = flvColName;
+  list.AutoSortOrder = soDescending;
+  ASSERT_TRUE(window->close());
+  const std::string text = test::ReadBytes(startFile);
+  EXPECT_NE(text.find("sort_auto_order=desc"), std::string::npos) << text;
+
+  Restart();
+  EXPECT_EQ(window->FileList().AutoSortColumn, flvColName);
+  EXPECT_EQ(window->FileList().AutoSortOrder, soDescending);
+  window->AddDroppedPaths(files);
+  EXPECT_EQ(names(), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+
+  // Ascending again, and the next start sorts that way.
+  window->FileList().AutoSortOrder = soAscending;
+  ASSERT_TRUE(window->close());
+  Restart();
+  EXPECT_EQ(window->FileList().AutoSortColumn, flvColName);
+  EXPECT_EQ(window->FileList().AutoSortOrder, soAscending);
+  window->AddDroppedPaths(files);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
 TEST_F(WindowStateTest, WindowSizeAloneUpdatesTheSettingsFileKeepingItsOtherKeys) {
   fs::create_directories(fs::path(startFile).parent_path());
   test::WriteBytes(startFile, "# mine\n[general]\nask_for_selected_files=0\n");

@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -13,7 +11,9 @@
 #include <cmath>
 
 #include "app/gui/scroller.h"
+#include "app/gui/splash_screen.h"
 #include "controls/html_panel.h"
+#include "controls/stretch_image.h"
 #include "i18n/lang.h"
 
 namespace orv {
@@ -46,6 +46,11 @@ class TInfoWindow : public QDialog {
 };
 
 }  // namespace
+
+const QImage& ProgramHeaderPicture() {
+  static const QImage picture = LoadJpegResource(QStringLiteral(":/orvalis/header.jpg"));
+  return picture;
+}
 
 TInfoDialogObj::TInfoDialogObj(QObject* parent) : QObject(parent) {}
 
@@ -115,10 +120,9 @@ void TInfoDialogObj::Build(std::int32_t page) {
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* header = new QLabel(window);
+  auto* header = new TStretchImage(window);
   header->setObjectName(QStringLiteral("headerimg"));
-  header->setScaledContents(true);
-  header->setStyleSheet(QStringLiteral("QLabel#headerimg { border-bottom: 1px solid palette(mid); }"));
+  header->DrawBorderBottom = true;
   layout->addWidget(header);
   auto* pages = new QTabWidget(window);
   pages->setObjectName(QStringLiteral("pc"));
@@ -155,6 +159,8 @@ void TInfoDialogObj::Build(std::int32_t page) {
 void TInfoDialogObj::ApplyLanguage() {
   QDialog* window = window_;
   window->setWindowTitle(Q(Lang(1010)));
+  // Right to left the tabs and the text start at the right; the header picture stays as drawn.
+  window->setLayoutDirection(IsRightToLeftLanguage(language_) ? Qt::RightToLeft : Qt::LeftToRight);
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pc"));
   for (const std::int32_t n : kPages) {
     if (auto* tab = window->findChild<QWidget*>(PageName("tab", n)); tab != nullptr && pages != nullptr)
@@ -165,10 +171,10 @@ void TInfoDialogObj::ApplyLanguage() {
     panel->URLAppendixForURLPart = ProgURLPart;
     panel->SetTexts(PageText(n), Lang(748), Lang(749));
   }
-  auto* header = window->findChild<QLabel*>(QStringLiteral("headerimg"));
+  auto* header = window->findChild<TStretchImage*>(QStringLiteral("headerimg"));
   QImage picture;
   if (OnFetchHeaderImage && OnFetchHeaderImage(language_, picture) && !picture.isNull()) {
-    header->setPixmap(QPixmap::fromImage(picture));
+    header->SetPicture(picture);
     header->setFixedHeight(picture.height() + 1);
     header->show();
   } else {

@@ -22,6 +22,10 @@ namespace orv {
 
 inline constexpr std::int32_t kInfoPageIntroduction = 5000;
 
+// The program's header picture (the JPEG resource ":/orvalis/header.jpg", decoded as the
+// splash pictures are), read once; the same for every language. Null when it is missing.
+const QImage& ProgramHeaderPicture();
+
 class TInfoDialogObj : public QObject {
  public:
   explicit TInfoDialogObj(QObject* parent = nullptr);
@@ -38,7 +42,8 @@ class TInfoDialogObj : public QObject {
   std::string ProgURLRef;
   std::string ProgURLPart;
   std::uint32_t ColorLinks = 0xB57254;
-  // Fills the header picture for a language; false (or unassigned) hides the header.
+  // Fills the header picture for a language; false (or unassigned) hides the header. The
+  // header (a TStretchImage "headerimg") repeats the picture's edge to the window's width.
   std::function<bool(TLanguageId language, QImage& picture)> OnFetchHeaderImage;
 
   // Shows the window (built when closed) with the page selected; a number without a page

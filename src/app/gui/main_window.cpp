@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -221,6 +222,10 @@ void TMainWindow::CreateObjects() {
   info_->HelpTexts = {1155, 1156, 1157, 1158};
   info_->HasBatchVersion = true;
   info_->ColorLinks = static_cast<std::uint32_t>(options.ColorLinks);
+  info_->OnFetchHeaderImage = [](TLanguageId, QImage& picture) {
+    picture = ProgramHeaderPicture();
+    return !picture.isNull();
+  };
   settings_->OnSaveSettings = [this](TConfigSaver& document) {
     if (settings_->SaveWindowSize()) SaveWindowPlacement(document);
   };
@@ -620,7 +625,13 @@ void TMainWindow::ApplyLanguage() {
                                   static_cast<gui::TWinControl*>(filesBottom_),
                                   static_cast<gui::TWinControl*>(actionsBottom_)})
     (void)ApplyLanguageDirection(*panel, language, false);
-  menuBar()->setLayoutDirection(IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight);
+  // Menus are windows of their own and take no direction from the window: each drop-down,
+  // popup and the tray's menu gets it here, so that it is mirrored before it first opens
+  // and whichever way it is opened.
+  const Qt::LayoutDirection direction = IsRightToLeftLanguage(language) ? Qt::RightToLeft : Qt::LeftToRight;
+  menuBar()->setLayoutDirection(direction);
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setLayoutDirection(direction);
+  if (tray_ != nullptr) tray_->Menu()->setLayoutDirection(direction);
 }
 
 void TMainWindow::SaveWindowPlacement(TDocINI& document) const {
