@@ -168,7 +168,7 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     (void)ImportFileList(path, false);
     return false;
   }
-  if (!AllowDublicates && IsInList(path)) {
+  if (!AllowDublicates && IsListed(path, facts)) {
     CountRejected(flvRejectDuplicate);
     return false;
   }
@@ -228,7 +228,7 @@ void TFileListView::FileFacts::SetFromStat(const struct ::stat& st) {
   inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
-std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts& facts) {
+std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts) {
   if (ListFull()) {
     AddProblem(path, "skipped: the list is full");
     return -1;
@@ -236,20 +236,21 @@ std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts
   TFileListViewItem item;
   if (AutoItemIDs) item.ID = idCounter_++;
   item.Name = std::string(NameOf(path));
-  item.Path = path;
+  item.Path = std::move(path);
+  const std::string& itemPath = item.Path;
   item.Status = flvStatusNew;
-  item.PathLength = static_cast<std::int32_t>(CountCharacters(path));
-  item.PathLevel = CountPathLevels(path);
+  item.PathLength = static_cast<std::int32_t>(CountCharacters(itemPath));
+  item.PathLevel = CountPathLevels(itemPath);
   item.Size = facts.size;
   item.IsFolder = facts.isFolder;
-  item.Ext = facts.isFolder ? std::string("DIR") : utf8::UpperCase(ExtractFileExtNoDot(path));
+  item.Ext = facts.isFolder ? std::string("DIR") : utf8::UpperCase(ExtractFileExtNoDot(itemPath));
   item.Category = facts.isFolder ? fcFolder : GetFileCategoryByExtension(item.Ext);
   item.Modified = facts.modified;
   item.Hidden = facts.hidden;
   item.ReadOnly = facts.readOnly;
   if (ReadOutDates) {
     TFileTimes times;
-    if (GetFileTimes(path, times)) {
+    if (GetFileTimes(itemPath, times)) {
       item.Created = FileTimeToLocalDateTime(times.Created);
       item.Accessed = FileTimeToLocalDateTime(times.Accessed);
       item.ModifiedExact = FileTimeToLocalDateTime(times.Modified);
@@ -260,7 +261,7 @@ std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts
   item.CustomStrColumns.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
   item.CustomIntColumns.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
   if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
-    OnFetchCustomColumnContent(*this, index, path, item.ID, item.CustomStrColumns, item.CustomIntColumns);
+    OnFetchCustomColumnContent(*this, index, itemPath, item.ID, item.CustomStrColumns, item.CustomIntColumns);
   }
   SetDataIndexes(item);
   RememberPath(item, facts);
@@ -274,7 +275,7 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   std::int64_t result = -1;
   struct stat st {};
   // Entries hold absolute paths, so that every spelling of a file is one entry.
-  const std::string path = MakeAbsolutePath(pathText);
+  std::string path = MakeAbsolutePath(pathText);
   if (!path.empty() && ::stat(path.c_str(), &st) != 0) {
     AddProblem(std::string(pathText), std::strerror(errno));
   } else if (!path.empty()) {
@@ -293,7 +294,7 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
       facts.hidden = NameOf(path).starts_with('.');
       skipReason_.clear();
       if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) {
-        result = AppendEntry(path, facts);
+        result = AppendEntry(std::move(path), facts);
       } else if (!skipReason_.empty()) {
         // A file named on its own is never left out without a word.
         AddProblem(std::string(pathText), skipReason_);

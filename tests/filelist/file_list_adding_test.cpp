@@ -125,6 +125,28 @@ TEST(FileListAdding, ManyFilesKeepTheDuplicateSetExact) {
   EXPECT_EQ(list.GetItemFileName(0), file);
 }
 
+TEST(FileListAdding, OtherNamesOfAListedFileAreDuplicates) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string file = tree.File("f.txt", "x");
+  const std::string hard = tree.Path("hard.txt");
+  const std::string soft = tree.Path("soft.txt");
+  ASSERT_EQ(::link(file.c_str(), hard.c_str()), 0);
+  ASSERT_EQ(::symlink(file.c_str(), soft.c_str()), 0);
+  TFileListView list;
+  list.AllowDublicates = false;
+  EXPECT_EQ(list.AddFile(file, false), 0);
+  EXPECT_EQ(list.AddFile(hard, false), -1);
+  EXPECT_EQ(list.AddFile(soft, false), -1);
+  EXPECT_TRUE(list.IsInList(hard));
+  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 2);
+  // Once the entry is gone, another name of the file may take its place.
+  list.RemoveItem(0);
+  EXPECT_FALSE(list.IsInList(hard));
+  EXPECT_EQ(list.AddFile(hard, false), 0);
+  EXPECT_EQ(list.AddFile(file, false), -1);
+}
+
 TEST(FileListAdding, SingleFilesSkipFiltersUnlessAsked) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
