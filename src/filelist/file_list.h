@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/enums.h"
+#include "core/filetimes.h"
 #include "core/types.h"
 #include "filelist/detail/listed_paths.h"
 #include "filelist/file_list_columns.h"
@@ -495,8 +496,13 @@ class TFileListView {
     bool hasIdentity = false;  // device and inode come from the stat that found the path
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool hasTimes = false;  // times come from that stat too (ReadOutDates needs no other)
+    TFileTimes times;
     void SetFromStat(const struct ::stat& st);
   };
+  // Looks the path up once for everything an entry needs (type, size, times, identity);
+  // false with errno set when it cannot.
+  static bool StatPath(const std::string& path, FileFacts& facts, mode_t& mode);
 
   struct FoundPath;
   // Tests the content of found files (text or binary, as AddOnlyTextFiles and

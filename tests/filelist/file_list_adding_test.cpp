@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/filetimes.h"
 #include "core/paths.h"
+#include "filesearch/file_times.h"
 #include "filelist/file_list.h"
 #include "filelist/list_paths.h"
 #include "filesearch/file_categories.h"
@@ -48,6 +50,11 @@ TEST(FileListAdding, FileEntryFacts) {
   EXPECT_EQ(item.Status, flvStatusNew);
   EXPECT_EQ(item.FolderIndex, kDataIndexNone);
   EXPECT_GT(item.ModifiedExact, 0);
+  TFileTimes times;
+  ASSERT_TRUE(GetFileTimes(a, times));
+  EXPECT_EQ(item.ModifiedExact, FileTimeToLocalDateTime(times.Modified));
+  EXPECT_EQ(item.Modified, item.ModifiedExact);
+  EXPECT_EQ(item.Created, FileTimeToLocalDateTime(times.Created));
   EXPECT_EQ(item.PathLevel, CountPathLevels(a));
   EXPECT_TRUE(list.Items()[1].Hidden);
   EXPECT_EQ(list.Items()[1].Category, fcImage);
