@@ -173,11 +173,13 @@ const std::string& ListFile() {
   return file;
 }
 
-// Importing a 100,000-line list file and sorting it by name (natural, ignoring case, stable).
+// Importing a 100,000-line list file and sorting it by name (natural, ignoring case, stable);
+// argument 1 refuses duplicates, as the main window's list does.
 void BM_ImportAndSort100k(benchmark::State& state) {
   (void)ListFile();
   for (auto _ : state) {
     orv::TFileListView list;
+    list.AllowDublicates = state.range(0) == 0;
     if (!list.ImportFileList(ListFile(), true)) state.SkipWithError("not imported");
     list.SortColumn(orv::flvColName, 0, false);
     if (list.GetFileCount() != kFolders * kFilesPerFolder) state.SkipWithError("not every path was added");
@@ -187,7 +189,7 @@ void BM_ImportAndSort100k(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
 }
-BENCHMARK(BM_ImportAndSort100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportAndSort100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Sorting alone, by name and by path, on the imported list.
 void BM_Sort100k(benchmark::State& state) {

@@ -27,14 +27,20 @@ bool ReadTimes(std::string_view path, TFileTimes& times, bool foldersToo) {
   struct statx sx {};
   if (statx(AT_FDCWD, p.c_str(), 0, STATX_TYPE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0) return false;
   if (!foldersToo && S_ISDIR(sx.stx_mode)) return false;
-  times.Accessed = FromStatx(sx.stx_atime);
-  times.Modified = FromStatx(sx.stx_mtime);
-  times.HasCreated = (sx.stx_mask & STATX_BTIME) != 0;
-  times.Created = times.HasCreated ? FromStatx(sx.stx_btime) : times.Modified;
+  times = FileTimesOf(sx);
   return true;
 }
 
 }  // namespace
+
+TFileTimes FileTimesOf(const struct ::statx& sx) noexcept {
+  TFileTimes times;
+  times.Accessed = FromStatx(sx.stx_atime);
+  times.Modified = FromStatx(sx.stx_mtime);
+  times.HasCreated = (sx.stx_mask & STATX_BTIME) != 0;
+  times.Created = times.HasCreated ? FromStatx(sx.stx_btime) : times.Modified;
+  return times;
+}
 
 bool GetFileTimes(std::string_view path, TFileTimes& times) { return ReadTimes(path, times, true); }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct statx;
+
 namespace orv {
 
 struct TFileTime {
@@ -27,6 +29,9 @@ struct TFileTimes {
   bool HasCreated = false;  // the file system recorded a birth time
 };
 
+// The times a statx call read (asked for STATX_ATIME, STATX_MTIME and STATX_BTIME), as
+// GetFileTimes gives them.
+TFileTimes FileTimesOf(const struct ::statx& sx) noexcept;
 // The times of a file or folder; false when it cannot be found.
 [[nodiscard]] bool GetFileTimes(std::string_view path, TFileTimes& times);
 // As GetFileTimes, but false for a folder too: the times of a file about to be read.

@@ -450,8 +450,30 @@ std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view 
   return out;
 }
 
+namespace {
+
+// An absolute path that MakeAbsolutePath leaves as it is: no empty, "." or ".." segment and
+// no trailing "/" (the root alone aside).
+bool IsPlainAbsolutePath(std::string_view path) noexcept {
+  if (path.empty() || path.front() != kPathDelimiter) return false;
+  if (path.size() == 1) return true;
+  std::size_t start = 1;
+  for (;;) {
+    std::size_t end = path.find(kPathDelimiter, start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view piece = path.substr(start, end - start);
+    if (piece.empty() || piece == "." || piece == "..") return false;
+    if (end == path.size()) return true;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
 std::string MakeAbsolutePath(std::string_view path) {
   if (path.empty()) return {};
+  // Most paths (list files, dialogs, searches) are absolute and plain already.
+  if (IsPlainAbsolutePath(path)) return std::string(path);
   std::string whole;
   if (path.front() != kPathDelimiter) {
     char* current = ::getcwd(nullptr, 0);

@@ -53,6 +53,14 @@ std::int64_t CountCharacters(std::string_view text) {
   std::int64_t count = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
+    // ASCII needs no decoding and is never a combining mark.
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      if (byte == 0) break;
+      ++count;
+      ++pos;
+      continue;
+    }
     const utf8::CodePoint cp = utf8::Decode(text, pos);
     if (cp.value == 0) break;
     if (!(count > 0 && cp.value >= 0x300 && IsCombiningMark(cp.value))) ++count;

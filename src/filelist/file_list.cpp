@@ -212,17 +212,21 @@ bool FileIdentity(const std::string& path, std::pair<std::uint64_t, std::uint64_
 }  // namespace
 
 bool TFileListView::IsInList(std::string_view path) const {
-  const std::string p(path);
-  if (paths_.find(p) != paths_.end()) return true;
+  if (paths_.Contains(path)) return true;
   std::pair<std::uint64_t, std::uint64_t> identity;
-  return !files_.empty() && FileIdentity(p, identity) && files_.count(identity) != 0;
+  return !files_.Empty() && FileIdentity(std::string(path), identity) && files_.Contains(identity);
+}
+
+bool TFileListView::IsListed(std::string_view path, const FileFacts& facts) const {
+  if (!facts.hasIdentity) return IsInList(path);
+  return paths_.Contains(path) || files_.Contains({facts.device, facts.inode});
 }
 
 void TFileListView::RememberPath(TFileListViewItem& item, const FileFacts& facts) {
-  ++paths_[item.Path];
+  paths_.Add(item.Path);
   std::pair<std::uint64_t, std::uint64_t> identity{facts.device, facts.inode};
   if (facts.hasIdentity || FileIdentity(item.Path, identity)) {
-    ++files_[identity];
+    files_.Add(identity);
     item.HasIdentity = true;
     item.FileDevice = identity.first;
     item.FileInode = identity.second;
@@ -230,11 +234,8 @@ void TFileListView::RememberPath(TFileListViewItem& item, const FileFacts& facts
 }
 
 void TFileListView::ForgetPath(const TFileListViewItem& item) {
-  const auto path = paths_.find(item.Path);
-  if (path != paths_.end() && --path->second <= 0) paths_.erase(path);
-  if (!item.HasIdentity) return;
-  const auto file = files_.find({item.FileDevice, item.FileInode});
-  if (file != files_.end() && --file->second <= 0) files_.erase(file);
+  paths_.Remove(item.Path);
+  if (item.HasIdentity) files_.Remove({item.FileDevice, item.FileInode});
 }
 
 std::string SortTypeToStr(TFileListViewSortType value) {

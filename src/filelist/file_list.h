@@ -34,7 +34,9 @@
 #include <vector>
 
 #include "core/enums.h"
+#include "core/filetimes.h"
 #include "core/types.h"
+#include "filelist/detail/listed_paths.h"
 #include "filelist/file_list_columns.h"
 #include "filelist/file_list_texts.h"
 #include "filelist/file_list_types.h"
@@ -533,8 +535,13 @@ class TFileListView {
     bool hasIdentity = false;  // device and inode come from the stat that found the path
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool hasTimes = false;  // times come from that stat too (ReadOutDates needs no other)
+    TFileTimes times;
     void SetFromStat(const struct ::stat& st);
   };
+  // Looks the path up once for everything an entry needs (type, size, times, identity);
+  // false with errno set when it cannot.
+  static bool StatPath(const std::string& path, FileFacts& facts, mode_t& mode);
 
   struct FoundPath;
   // Tests the content of found files (text or binary, as AddOnlyTextFiles and
@@ -549,12 +556,18 @@ class TFileListView {
   bool PassesAddTests(const std::string& path, bool isFolder, const FileFacts& facts, bool importAllowed);
   // Test 4e; false (counted) when the extension filter rejects it.
   bool PassesExtensionTest(const std::string& path);
-  std::int64_t AppendEntry(const std::string& path, const FileFacts& facts);
+  std::int64_t AppendEntry(std::string path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
   void RememberPath(TFileListViewItem& item, const FileFacts& facts);
+  // IsInList for a path whose facts came from its own stat: the identity is not read again.
+  bool IsListed(std::string_view path, const FileFacts& facts) const;
+  void ReserveListedPaths(std::size_t count) {
+    paths_.Reserve(count);
+    files_.Reserve(count);
+  }
   void ForgetAllPaths() noexcept {
-    paths_.clear();
-    files_.clear();
+    paths_.Clear();
+    files_.Clear();
   }
   void AddProblem(const std::string& path, const std::string& reason);
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
@@ -591,16 +604,11 @@ class TFileListView {
   std::int32_t idCounter_ = 1;
   std::array<std::int64_t, kFileListRejectReasonCount> rejected_{};
   // Listed paths with the number of entries that hold each (duplicates may be allowed).
-  std::unordered_map<std::string, std::int32_t> paths_;
+  detail::TPathCounts paths_;
   // Why the content or hidden-file test of PassesAddTests refused the path last.
   std::string skipReason_;
   // Device and inode of every listed path, with the number of entries of each.
-  struct IdentityHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const noexcept {
-      return std::hash<std::uint64_t>()(id.second * 0x9E3779B97F4A7C15ULL ^ id.first);
-    }
-  };
-  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::int32_t, IdentityHash> files_;
+  detail::TIdentityCounts files_;
   TStrArray filesRemoved_;
   bool headerAscending_ = true;  // the next header click sorts ascending
   bool randomSeeded_ = false;

@@ -1,6 +1,8 @@
 // Adding files and folders to the list: the tests every path passes, the folder question
 // and the folder search.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,7 +170,7 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     (void)ImportFileList(path, false);
     return false;
   }
-  if (!AllowDublicates && IsInList(path)) {
+  if (!AllowDublicates && IsListed(path, facts)) {
     CountRejected(flvRejectDuplicate);
     return false;
   }
@@ -228,7 +230,32 @@ void TFileListView::FileFacts::SetFromStat(const struct ::stat& st) {
   inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
-std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts& facts) {
+bool TFileListView::StatPath(const std::string& path, FileFacts& facts, mode_t& mode) {
+  constexpr unsigned kNeeded = STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME;
+  struct ::statx sx {};
+  const int status = ::statx(AT_FDCWD, path.c_str(), 0, kNeeded | STATX_ATIME | STATX_BTIME, &sx);
+  if (status == 0 && (sx.stx_mask & kNeeded) == kNeeded) {
+    mode = sx.stx_mode;
+    facts.size = static_cast<std::int64_t>(sx.stx_size);
+    facts.modified = FileTimeToLocalDateTime({sx.stx_mtime.tv_sec, static_cast<std::int32_t>(sx.stx_mtime.tv_nsec)});
+    facts.readOnly = (sx.stx_mode & S_IWUSR) == 0;
+    facts.hasIdentity = true;
+    facts.device = static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    facts.inode = static_cast<std::uint64_t>(sx.stx_ino);
+    facts.hasTimes = true;
+    facts.times = FileTimesOf(sx);
+    return true;
+  }
+  if (status != 0 && errno != ENOSYS) return false;
+  // No statx, or a file system that leaves out some of the basic facts: the plain stat.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  mode = st.st_mode;
+  facts.SetFromStat(st);
+  return true;
+}
+
+std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts) {
   if (ListFull()) {
     AddProblem(path, "skipped: the list is full");
     return -1;
@@ -236,20 +263,21 @@ std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts
   TFileListViewItem item;
   if (AutoItemIDs) item.ID = idCounter_++;
   item.Name = std::string(NameOf(path));
-  item.Path = path;
+  item.Path = std::move(path);
+  const std::string& itemPath = item.Path;
   item.Status = flvStatusNew;
-  item.PathLength = static_cast<std::int32_t>(CountCharacters(path));
-  item.PathLevel = CountPathLevels(path);
+  item.PathLength = static_cast<std::int32_t>(CountCharacters(itemPath));
+  item.PathLevel = CountPathLevels(itemPath);
   item.Size = facts.size;
   item.IsFolder = facts.isFolder;
-  item.Ext = facts.isFolder ? std::string("DIR") : utf8::UpperCase(ExtractFileExtNoDot(path));
+  item.Ext = facts.isFolder ? std::string("DIR") : utf8::UpperCase(ExtractFileExtNoDot(itemPath));
   item.Category = facts.isFolder ? fcFolder : GetFileCategoryByExtension(item.Ext);
   item.Modified = facts.modified;
   item.Hidden = facts.hidden;
   item.ReadOnly = facts.readOnly;
   if (ReadOutDates) {
-    TFileTimes times;
-    if (GetFileTimes(path, times)) {
+    TFileTimes times = facts.times;
+    if (facts.hasTimes || GetFileTimes(itemPath, times)) {
       item.Created = FileTimeToLocalDateTime(times.Created);
       item.Accessed = FileTimeToLocalDateTime(times.Accessed);
       item.ModifiedExact = FileTimeToLocalDateTime(times.Modified);
@@ -260,7 +288,7 @@ std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts
   item.CustomStrColumns.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
   item.CustomIntColumns.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
   if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent) {
-    OnFetchCustomColumnContent(*this, index, path, item.ID, item.CustomStrColumns, item.CustomIntColumns);
+    OnFetchCustomColumnContent(*this, index, itemPath, item.ID, item.CustomStrColumns, item.CustomIntColumns);
   }
   SetDataIndexes(item);
   RememberPath(item, facts);
@@ -272,15 +300,14 @@ std::int64_t TFileListView::AppendEntry(const std::string& path, const FileFacts
 std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
   std::int64_t result = -1;
-  struct stat st {};
   // Entries hold absolute paths, so that every spelling of a file is one entry.
-  const std::string path = MakeAbsolutePath(pathText);
-  if (!path.empty() && ::stat(path.c_str(), &st) != 0) {
+  std::string path = MakeAbsolutePath(pathText);
+  FileFacts facts;
+  mode_t mode = 0;
+  if (!path.empty() && !StatPath(path, facts, mode)) {
     AddProblem(std::string(pathText), std::strerror(errno));
   } else if (!path.empty()) {
-    FileFacts facts;
-    facts.SetFromStat(st);
-    if (S_ISDIR(st.st_mode)) {
+    if (S_ISDIR(mode)) {
       const std::string folder = WithoutTrailingDelimiter(path);
       facts.isFolder = true;
       facts.hidden = NameOf(folder).starts_with('.');
@@ -289,16 +316,16 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
       }
       // The search must not decide about this folder a second time (it would be listed twice).
       if (AddFilesFromFolders) SearchFolders(SearchSubDirectories, false, TStrArray{folder}, false);
-    } else if (S_ISREG(st.st_mode) && AddFiles) {
+    } else if (S_ISREG(mode) && AddFiles) {
       facts.hidden = NameOf(path).starts_with('.');
       skipReason_.clear();
       if (PassesAddTests(path, false, facts, true) && PassesExtensionTest(path)) {
-        result = AppendEntry(path, facts);
+        result = AppendEntry(std::move(path), facts);
       } else if (!skipReason_.empty()) {
         // A file named on its own is never left out without a word.
         AddProblem(std::string(pathText), skipReason_);
       }
-    } else if (!S_ISREG(st.st_mode)) {
+    } else if (!S_ISREG(mode)) {
       // Devices, FIFOs and sockets are never entries: reading them could block or never end.
       AddProblem(std::string(pathText), "not a regular file");
     }

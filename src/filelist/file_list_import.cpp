@@ -5,7 +5,6 @@
 #include <array>
 
 #include "core/paths.h"
-#include "core/split.h"
 #include "core/textshape.h"
 #include "documents/csv_table.h"
 #include "documents/ods.h"
@@ -77,6 +76,26 @@ TStrArray DelimitedPaths(std::string_view text, char open, char close) {
     }
   }
   return paths;
+}
+
+// The text without the characters up to the space (codes 0 to 32) at both ends.
+std::string_view TrimmedView(std::string_view text) noexcept {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  return text;
+}
+
+// Calls line(view) for each piece of the text cut at its own line break, as
+// SplitTextByOwnLineBreak cuts it, without copying the pieces; stops when line returns false.
+template <typename Line>
+void ForEachLine(std::string_view text, Line line) {
+  const std::string_view lineBreak = GetTextLineBreakChars(text);
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(lineBreak, start);
+    if (!line(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start))) return;
+    if (end == std::string_view::npos) return;
+    start = end + lineBreak.size();
+  }
 }
 
 // Removes the innermost list file from the import stack when its reading ends.
@@ -187,19 +206,19 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
   if (!ListFileUsable(fileName)) return false;
   const std::size_t slash = fileName.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-  TStrArray lines;
-  (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
+  const std::string text = LoadTextFile(fileName);
   const bool suspended = finishSuspended_;
   finishSuspended_ = true;
-  for (const std::string& line : lines) {
-    if (ListFull()) break;
-    if (line.rfind("#EXTM3U", 0) == 0 || line.rfind("#EXTINF:", 0) == 0) continue;
-    if (TrimSides(line, true, true).empty()) continue;
+  ForEachLine(text, [&](std::string_view line) {
+    if (ListFull()) return false;
+    if (line.starts_with("#EXTM3U") || line.starts_with("#EXTINF:")) return true;
+    if (TrimmedView(line).empty()) return true;
     std::string path = FromFileUri(line);
     // A relative entry lies beside the playlist.
     if (path.empty() || path[0] != '/') path = folder + path;
     (void)AddFile(path, false);
-  }
+    return true;
+  });
   finishSuspended_ = suspended;
   FinishAdding();
   return true;
@@ -207,15 +226,21 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
 
 bool TFileListView::ImportEmp(const std::string& fileName) {
   if (!ListFileUsable(fileName)) return false;
-  TStrArray lines;
-  (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
-  TStrArray fields;
-  for (const std::string& line : lines) {
-    if (ListFull()) break;
-    (void)SplitString(fields, "|", line);
-    if (fields.size() >= 8 && !fields[7].empty()) (void)AddFile(fields[7], false);
-    fields.clear();
-  }
+  const std::string text = LoadTextFile(fileName);
+  ForEachLine(text, [&](std::string_view line) {
+    if (ListFull()) return false;
+    // The eighth field, between the seventh and the eighth "|" (or the line's end).
+    std::size_t start = 0;
+    for (int field = 0; field < 7 && start != std::string_view::npos; ++field) {
+      const std::size_t bar = line.find('|', start);
+      start = bar == std::string_view::npos ? bar : bar + 1;
+    }
+    if (start == std::string_view::npos) return true;
+    const std::size_t end = line.find('|', start);
+    const std::string_view path = line.substr(start, end == std::string_view::npos ? end : end - start);
+    if (!path.empty()) (void)AddFile(path, false);
+    return true;
+  });
   return true;
 }
 
@@ -228,19 +253,22 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   // loop) is not read again.
   if (std::find(importing_.begin(), importing_.end(), key) != importing_.end()) return true;
   ImportStackEntry entry(importing_, key);
-  TStrArray lines;
-  (void)SplitTextByOwnLineBreak(lines, LoadTextFile(fileName));
+  const std::string text = LoadTextFile(fileName);
   // Room for every line at once (growing geometrically, so that many small lists stay
   // linear): growing the array step by step moves every entry again.
+  const std::size_t lineCount = static_cast<std::size_t>(CountLineBreaks(text, DetectLineBreakInText(text))) + 1;
   const auto needed = static_cast<std::size_t>(
-      std::min<std::int64_t>(kFileListMaxEntries, static_cast<std::int64_t>(items_.size() + lines.size())));
-  if (needed > items_.capacity()) items_.reserve(std::max(needed, items_.capacity() * 2));
-  for (const std::string& line : lines) {
-    if (ListFull()) break;
-    const std::string path = TrimSides(line, true, true);
-    if (path.empty()) continue;
-    (void)AddFile(path, false);  // reports a line that names nothing
+      std::min<std::int64_t>(kFileListMaxEntries, static_cast<std::int64_t>(items_.size() + lineCount)));
+  if (needed > items_.capacity()) {
+    items_.reserve(std::max(needed, items_.capacity() * 2));
+    ReserveListedPaths(items_.capacity());
   }
+  ForEachLine(text, [&](std::string_view line) {
+    if (ListFull()) return false;
+    const std::string_view path = TrimmedView(line);
+    if (!path.empty()) (void)AddFile(path, false);  // reports a line that names nothing
+    return true;
+  });
   return true;
 }
 

@@ -315,6 +315,9 @@ TEST(FileNames, MakeAbsolutePath) {
       {"./a.txt", cwd + "/a.txt"},      {".", cwd},                {"./", cwd},
       {"x/..", cwd},                    {"../a", parent == "/" ? "/a" : parent + "/a"},
       {"", ""},
+      // Absolute paths taken as they are only when nothing needs folding.
+      {"/.a/..b/...", "/.a/..b/..."},   {"/a/.", "/a"},            {"/a/b/..", "/a"},
+      {"//a", "/a"},                    {"/a/", "/a"},             {"/a/./b", "/a/b"},
   };
   for (const Case& c : cases) EXPECT_EQ(MakeAbsolutePath(c.given), c.expected) << c.given;
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/filetimes.h"
 #include "core/paths.h"
+#include "filesearch/file_times.h"
 #include "filelist/file_list.h"
 #include "filelist/list_paths.h"
 #include "filesearch/file_categories.h"
@@ -48,6 +50,11 @@ TEST(FileListAdding, FileEntryFacts) {
   EXPECT_EQ(item.Status, flvStatusNew);
   EXPECT_EQ(item.FolderIndex, kDataIndexNone);
   EXPECT_GT(item.ModifiedExact, 0);
+  TFileTimes times;
+  ASSERT_TRUE(GetFileTimes(a, times));
+  EXPECT_EQ(item.ModifiedExact, FileTimeToLocalDateTime(times.Modified));
+  EXPECT_EQ(item.Modified, item.ModifiedExact);
+  EXPECT_EQ(item.Created, FileTimeToLocalDateTime(times.Created));
   EXPECT_EQ(item.PathLevel, CountPathLevels(a));
   EXPECT_TRUE(list.Items()[1].Hidden);
   EXPECT_EQ(list.Items()[1].Category, fcImage);
@@ -123,6 +130,28 @@ TEST(FileListAdding, ManyFilesKeepTheDuplicateSetExact) {
   EXPECT_EQ(list.GetFileCount(), 1);
   EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 5000 - 1);
   EXPECT_EQ(list.GetItemFileName(0), file);
+}
+
+TEST(FileListAdding, OtherNamesOfAListedFileAreDuplicates) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string file = tree.File("f.txt", "x");
+  const std::string hard = tree.Path("hard.txt");
+  const std::string soft = tree.Path("soft.txt");
+  ASSERT_EQ(::link(file.c_str(), hard.c_str()), 0);
+  ASSERT_EQ(::symlink(file.c_str(), soft.c_str()), 0);
+  TFileListView list;
+  list.AllowDublicates = false;
+  EXPECT_EQ(list.AddFile(file, false), 0);
+  EXPECT_EQ(list.AddFile(hard, false), -1);
+  EXPECT_EQ(list.AddFile(soft, false), -1);
+  EXPECT_TRUE(list.IsInList(hard));
+  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 2);
+  // Once the entry is gone, another name of the file may take its place.
+  list.RemoveItem(0);
+  EXPECT_FALSE(list.IsInList(hard));
+  EXPECT_EQ(list.AddFile(hard, false), 0);
+  EXPECT_EQ(list.AddFile(file, false), -1);
 }
 
 TEST(FileListAdding, SingleFilesSkipFiltersUnlessAsked) {

@@ -54,6 +54,10 @@ TEST(FileListImport, EachFormatGivesThePathsOfItsFixture) {
       {"music/l.m3u", "#EXTM3U\n#EXTINF:123,Artist - Title\nsong.mp3\n" + a + "\n\n", {song, a}},
       {"l.m3u8", "#EXTM3U\r\n" + song + "\r\n", {song}},
       {"l.emp", "1|2|3|4|5|6|7\n1|2|3|4|5|6|7|" + b + "|9\n", {b}},
+      // The eighth field ends the line, or is empty.
+      {"last.emp", "1|2|3|4|5|6|7|" + a + "\r\n1|2|3|4|5|6|7||" + b + "\r\n", {a}},
+      // Lines cut at the list's own break (CR here), blanks and tabs trimmed.
+      {"cr.txt", "\t" + a + " \r\r " + b, {a, b}},
       {"list.FileList", a + "\n", {a}},
       {"noext", "\n" + b + "\n", {b}},
   };
