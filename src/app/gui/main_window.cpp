@@ -4,6 +4,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QPalette>
 #include <QLocale>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -221,6 +222,11 @@ void TMainWindow::CreateObjects() {
   info_->HelpTexts = {1155, 1156, 1157, 1158};
   info_->HasBatchVersion = true;
   info_->ColorLinks = static_cast<std::uint32_t>(options.ColorLinks);
+  // The link labels of the dialogs (filter help, folder help) in the description panels' colour.
+  QPalette palette = QApplication::palette();
+  const std::int32_t c = options.ColorLinks;  // red in the low byte
+  palette.setColor(QPalette::Link, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  QApplication::setPalette(palette);
   settings_->OnSaveSettings = [this](TConfigSaver& document) {
     if (settings_->SaveWindowSize()) SaveWindowPlacement(document);
   };
