@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTime>
 #include <algorithm>
 #include <chrono>
@@ -86,6 +87,20 @@ std::string FormatPackedFileDate(std::uint32_t v) {
 }
 
 }  // namespace
+
+// Cell texts keep their own reading direction in a right-to-left view: a path or a number
+// there is a left-to-right island, so a leading "/" does not move to the far side.
+class TCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->direction == Qt::RightToLeft && !option->text.isEmpty())
+      option->text = QChar(0x2068) + option->text + QChar(0x2069);  // first strong isolate
+  }
+};
 
 // The Qt model: lines and their texts, read from the control's rows when painted.
 class TVirtualListModel : public QAbstractTableModel {
@@ -213,6 +228,7 @@ void CreateCheckBoxStateImages(std::vector<QPixmap>& images) {
 
 TVirtualListView::TVirtualListView(QWidget* parent) : QTableView(parent), model_(new TVirtualListModel(this)) {
   setModel(model_);
+  setItemDelegate(new TCellDelegate(this));
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   setEditTriggers(NoEditTriggers);

@@ -4,12 +4,14 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/dates.h"
@@ -88,6 +90,29 @@ TEST(VirtualListView, AddingStoresTextsByTheCellCountRuleAndFiresOnce) {
   f.view.EndUpdate();
   EXPECT_EQ(f.view.model()->rowCount({}), 4);
   EXPECT_TRUE(f.events.empty());
+}
+
+TEST(VirtualListView, RightToLeftCellsKeepTheirTextsReadingDirection) {
+  // A path in a right-to-left list reads as in a left-to-right one: the same picture at the
+  // right edge, not with its leading "/" moved to the far end.
+  const auto ink = [](Qt::LayoutDirection direction, TAlignment alignment) {
+    TListFixture f;
+    f.view.setLayoutDirection(direction);
+    f.view.AddColumn(vlvColCustomStr, 0, "Path", 300, 0, alignment, vlvEditNone, vlvFormatDefault, {});
+    f.view.AddItem(1, false, {"/tmp/a b/c.txt"}, {});
+    const QImage image = f.view.viewport()->grab().toImage();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 100) box = box.united(QRect(x, y, 1, 1));
+    return std::make_pair(box, image.copy(box));
+  };
+  const auto ltr = ink(Qt::LeftToRight, taRightJustify);
+  const auto rtl = ink(Qt::RightToLeft, taLeftJustify);
+  ASSERT_FALSE(ltr.first.isEmpty());
+  EXPECT_EQ(rtl.first.size(), ltr.first.size());
+  EXPECT_TRUE(rtl.second == ltr.second);
+  EXPECT_GT(rtl.first.left(), 200);  // at the right edge
 }
 
 TEST(VirtualListView, SixStringsAndInt64sAndFreeIds) {
