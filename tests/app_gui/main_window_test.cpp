@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, CommandLineFilesFillTheListAndItsTextColumns) {
     int row;
     const char* column;
     std::string text;
-  } rows[] = {{0, "Name", "a.txt"},        {0, "Line Break", "CRLF"}, {0, "Encoding", "US-ASCII"},
+  } rows[] = {{0, "Name", "a.txt"},        {0, "Line Break", "CRLF"}, {0, "Encoding", "US-ASCII/UTF-8"},
               {1, "Encoding", "UTF-8"},    {1, "Line Break", "LF"},   {0, "Old Path", a},
               {0, "New Path", dir + "/a-1.txt"}, {1, "Status", "New"}};
   for (const Row& r : rows) EXPECT_EQ(Cell(r.row, r.column), r.text) << r.column << " of row " << r.row;
