@@ -168,7 +168,11 @@ class TVirtualListModel : public QAbstractTableModel {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount({})) return {};
     const TVirtualListViewColumnInfo& def = view_->columnInfos_[view_->ColumnOrder[section]];
     if (role == Qt::DisplayRole) return QString::fromStdString(def.Caption);
-    if (role == Qt::TextAlignmentRole) return QtAlignment(def.Alignment);
+    // The header does not mirror an alignment by itself: a caption stands above its values.
+    if (role == Qt::TextAlignmentRole) {
+      const Qt::Alignment own(QtAlignment(def.Alignment));
+      return static_cast<int>(QStyle::visualAlignment(view_->layoutDirection(), own) | Qt::AlignAbsolute);
+    }
     return {};
   }
 
