@@ -27,6 +27,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.ShowFileIcons = true;
   list.ShowFilterOptOnlyTextFiles = true;
   list.ShowFilterTextFiles = true;
+  list.ShowEncodingAlternatives = true;
   list.CollectFilesRemoved = true;
   list.FileListExportExt = "filelist";
   list.ReadOutTextInfo = true;

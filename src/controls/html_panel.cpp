@@ -43,12 +43,12 @@ char32_t NextCodePoint(std::string_view text, std::size_t i, std::size_t& length
 // One rendering: the layout state of RenderHTML.
 class TRenderer {
  public:
-  TRenderer(THTMLPanel& panel, gui::TCanvas& canvas, int width, bool measuring, TIntArray& lineStarts, int& remX,
-            int& remY, std::vector<THTMLPanelArea>& links, std::vector<THTMLPanelArea>& hints)
+  TRenderer(THTMLPanel& panel, gui::TCanvas& canvas, int width, bool measuring, int& remX, int& remY,
+            std::vector<THTMLPanelArea>& links, std::vector<THTMLPanelArea>& hints)
       : panel_(panel),
         canvas_(canvas),
         measuring_(measuring),
-        lineStarts_(lineStarts),
+        width_(width),
         remX_(remX),
         remY_(remY),
         links_(links),
@@ -83,25 +83,33 @@ class TRenderer {
       greatestY_ = std::max(greatestY_, y_);
     }
     y_ = std::max(y_, greatestY_);
+    if (rtl_) {
+      for (auto* areas : {&links_, &hints_})
+        for (THTMLPanelArea& a : *areas) a.Rect.moveLeft(MirrorX(a.Rect.left(), a.Rect.width()));
+    }
     return y_ + lineHeight_ + panel_.Padding + panel_.PaddingBottom;
   }
 
  private:
-  void NewLine() {
-    ++lineIndex_;
-    if (!measuring_ && rtl_ && lineIndex_ < static_cast<int>(lineStarts_.size())) x_ = lineStarts_[lineIndex_];
-    else x_ = leftEdge_;
-  }
+  void NewLine() { x_ = leftEdge_; }
+
+  // Right to left, the left-to-right layout is mirrored: a line starts at the right margin
+  // and its pieces (a lead-in, then its link) follow one another to the left.
+  int MirrorX(int x, int w) const { return rtl_ ? width_ - x - w : x; }
 
   int Width(std::string_view text) const { return canvas_.TextWidth(text); }
 
   void Draw(std::string_view text) {
-    if (!measuring_) canvas_.TextOut(x_, y_, text);
-    int end = x_ + Width(text);
-    if (measuring_ && rtl_) {
-      if (static_cast<int>(lineStarts_.size()) <= lineIndex_) lineStarts_.resize(lineIndex_ + 1, 0);
-      lineStarts_[lineIndex_] = rightLimit_ - end - 1;
+    if (measuring_) return;
+    if (!rtl_) {
+      canvas_.TextOut(x_, y_, text);
+      return;
     }
+    // The blanks after a piece belong on its left: it is drawn without them, at its place.
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return;
+    const std::size_t last = text.find_last_not_of(' ');
+    canvas_.TextOut(MirrorX(x_, Width(text)) + Width(text.substr(last + 1)), y_, text.substr(first, last - first + 1));
   }
 
   void AddAreaPiece(bool open, const std::string& text, QPoint& start, int pieceRight,
@@ -240,7 +248,7 @@ class TRenderer {
     } else if (Value(tag, "<img=", 6, v)) {
       QImage image = THTMLPanel::ImageLoader ? THTMLPanel::ImageLoader(v) : QImage();
       if (image.isNull()) return;
-      if (!measuring_) canvas_.DrawImage(x_, y_, image);
+      if (!measuring_) canvas_.DrawImage(MirrorX(x_, image.width()), y_, image);
       y_ += image.height() - lineHeight_;
       x_ += image.width();
     } else {
@@ -253,13 +261,13 @@ class TRenderer {
   gui::TCanvas& canvas_;
   bool measuring_;
   bool rtl_ = false;
-  TIntArray& lineStarts_;
+  int width_;
   int& remX_;
   int& remY_;
   std::vector<THTMLPanelArea>& links_;
   std::vector<THTMLPanelArea>& hints_;
   QColor defaultColor_, savedColor_;
-  int lineHeight_ = 0, leftEdge_ = 0, lineIndex_ = 0, x_ = 0, y_ = 0, greatestY_ = 0;
+  int lineHeight_ = 0, leftEdge_ = 0, x_ = 0, y_ = 0, greatestY_ = 0;
   int rightLimit_ = 0, columnEdge_ = 0;
   bool linkOpen_ = false, hintOpen_ = false;
   std::string linkUrl_, hintText_;
@@ -316,11 +324,11 @@ int THTMLPanel::RenderHTML(int width, QPainter* painter) {
   if (painter != nullptr) {
     painter->setFont(f);
     gui::TCanvas canvas(*painter);
-    TRenderer r(*this, canvas, width, false, lineStarts_, remX_, remY_, links_, hints_);
+    TRenderer r(*this, canvas, width, false, remX_, remY_, links_, hints_);
     contentHeight_ = r.Run(html_);
   } else {
     gui::TCanvas canvas(f);
-    TRenderer r(*this, canvas, width, true, lineStarts_, remX_, remY_, links_, hints_);
+    TRenderer r(*this, canvas, width, true, remX_, remY_, links_, hints_);
     contentHeight_ = r.Run(html_);
   }
   return contentHeight_;
@@ -333,8 +341,6 @@ QSize THTMLPanel::CalculatePreferredSize(int forWidth) const {
 }
 
 void THTMLPanel::paintEvent(QPaintEvent*) {
-  // Right-to-left lines start where a measuring pass found their ends.
-  if (layoutDirection() == Qt::RightToLeft) RenderHTML(width(), nullptr);
   QPainter painter(this);
   RenderHTML(width(), &painter);
 }

@@ -97,7 +97,6 @@ class THTMLPanel : public QWidget, public gui::TSizedControl {
   std::string html_;
   std::vector<THTMLPanelArea> links_;
   std::vector<THTMLPanelArea> hints_;
-  TIntArray lineStarts_;
   int remX_ = 0;
   int remY_ = 0;
   std::int32_t contentHeight_ = 0;

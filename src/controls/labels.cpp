@@ -209,6 +209,8 @@ std::string LinkCaptionToURL(std::string_view caption) {
 TLinkLabel::TLinkLabel(QWidget* parent) : QLabel(parent) {
   setCursor(Qt::PointingHandCursor);
   setTextFormat(Qt::PlainText);
+  // Drawn in the palette's link colour, as the description panels draw their links.
+  setForegroundRole(QPalette::Link);
   popup_ = new QMenu(this);
   openItem_ = popup_->addAction("Open Link");
   copyItem_ = popup_->addAction("Copy Link");

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTime>
 #include <algorithm>
 #include <chrono>
@@ -87,6 +88,20 @@ std::string FormatPackedFileDate(std::uint32_t v) {
 
 }  // namespace
 
+// Cell texts keep their own reading direction in a right-to-left view: a path or a number
+// there is a left-to-right island, so a leading "/" does not move to the far side.
+class TCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->direction == Qt::RightToLeft && !option->text.isEmpty())
+      option->text = QChar(0x2068) + option->text + QChar(0x2069);  // first strong isolate
+  }
+};
+
 // The Qt model: lines and their texts, read from the control's rows when painted.
 class TVirtualListModel : public QAbstractTableModel {
  public:
@@ -153,7 +168,11 @@ class TVirtualListModel : public QAbstractTableModel {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount({})) return {};
     const TVirtualListViewColumnInfo& def = view_->columnInfos_[view_->ColumnOrder[section]];
     if (role == Qt::DisplayRole) return QString::fromStdString(def.Caption);
-    if (role == Qt::TextAlignmentRole) return QtAlignment(def.Alignment);
+    // The header does not mirror an alignment by itself: a caption stands above its values.
+    if (role == Qt::TextAlignmentRole) {
+      const Qt::Alignment own(QtAlignment(def.Alignment));
+      return static_cast<int>(QStyle::visualAlignment(view_->layoutDirection(), own) | Qt::AlignAbsolute);
+    }
     return {};
   }
 
@@ -213,6 +232,7 @@ void CreateCheckBoxStateImages(std::vector<QPixmap>& images) {
 
 TVirtualListView::TVirtualListView(QWidget* parent) : QTableView(parent), model_(new TVirtualListModel(this)) {
   setModel(model_);
+  setItemDelegate(new TCellDelegate(this));
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   setEditTriggers(NoEditTriggers);

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -146,10 +148,12 @@ TEST_F(MainWindowTest, CommandLineFilesFillTheListAndItsTextColumns) {
     int row;
     const char* column;
     std::string text;
-  } rows[] = {{0, "Name", "a.txt"},        {0, "Line Break", "CRLF"}, {0, "Encoding", "US-ASCII"},
+  } rows[] = {{0, "Name", "a.txt"},        {0, "Line Break", "CRLF"}, {0, "Encoding", "US-ASCII/UTF-8"},
               {1, "Encoding", "UTF-8"},    {1, "Line Break", "LF"},   {0, "Old Path", a},
               {0, "New Path", dir + "/a-1.txt"}, {1, "Status", "New"}};
   for (const Row& r : rows) EXPECT_EQ(Cell(r.row, r.column), r.text) << r.column << " of row " << r.row;
+  // Link labels of the dialogs are drawn in the colour of the description panels' links.
+  EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor(0xC3, 0x3E, 0x3E));
 }
 
 TEST_F(MainWindowTest, FileCountCaptionFollowsTheSelection) {

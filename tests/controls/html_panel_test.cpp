@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QImage>
+#include <algorithm>
+#include <vector>
 
 #include "qt_env.h"
 
@@ -113,6 +116,50 @@ TEST_F(HTMLPanelTest, LinkAddressesAndProgramLinks) {
   EXPECT_FALSE(panel_.PopUpMenuPopup(panel_.LinkAreas()[5].Rect.center()));
   EXPECT_TRUE(panel_.PopUpMenuPopup(panel_.LinkAreas()[0].Rect.center()));
   EXPECT_FALSE(panel_.PopUpMenuPopup(QPoint(299, 99)));
+}
+
+TEST_F(HTMLPanelTest, RightToLeftLinesRunFromTheRightMargin) {
+  // Right to left, a lead-in comes first at the right margin and its link follows to the left,
+  // where the link is drawn and clicked.
+  std::vector<int> clicked;
+  panel_.OnLinkClick = [&](QObject*, std::int32_t id) { clicked.push_back(id); };
+  const int lead = W("More on "), link = W("the page");
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    panel_.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    Render("More on <a=link:1>the page</a>");
+    ASSERT_EQ(panel_.LinkAreas().size(), 1u);
+    const QRect area = panel_.LinkAreas()[0].Rect;
+    EXPECT_EQ(area.left(), rtl ? panel_.width() - lead - link : lead);
+    EXPECT_EQ(area.width(), link);
+
+    const QImage image = panel_.grab().toImage();
+    int linkMin = image.width(), linkMax = -1, textMin = image.width(), textMax = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.blue() > 150 && c.red() < 100 && c.green() < 100) {
+          linkMin = std::min(linkMin, x);
+          linkMax = std::max(linkMax, x);
+        } else if (c.red() < 100 && c.green() < 100 && c.blue() < 100) {
+          textMin = std::min(textMin, x);
+          textMax = std::max(textMax, x);
+        }
+      }
+    ASSERT_GE(linkMax, 0);
+    ASSERT_GE(textMax, 0);
+    // A blank's width apart.
+    const int gap = W(" ") / 2;
+    if (rtl) {
+      EXPECT_LT(linkMax + gap, textMin);
+      EXPECT_GT(textMax, panel_.width() - lead);
+    } else {
+      EXPECT_LT(textMax + gap, linkMin);
+    }
+    EXPECT_TRUE(area.contains(QPoint((linkMin + linkMax) / 2, area.center().y())));
+    panel_.ClickAt(area.center());
+  }
+  EXPECT_EQ(clicked, (std::vector<int>{1, 1}));
 }
 
 TEST_F(HTMLPanelTest, HintsAndPreparedText) {

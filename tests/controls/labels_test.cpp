@@ -106,6 +106,9 @@ TEST(LinkLabelTest, AddressesFromCaptions) {
   });
   TLinkLabel label;
   label.SetCaption("example.com/help - the help page");
+  // It looks like a link: the palette's link colour, not the plain text colour.
+  EXPECT_EQ(label.palette().color(label.foregroundRole()), label.palette().color(QPalette::Link));
+  EXPECT_NE(label.palette().color(label.foregroundRole()), label.palette().color(QPalette::WindowText));
   int clicks = 0;
   label.OnClick = [&](QObject*) { ++clicks; };
   QTest::mouseClick(&label, Qt::LeftButton);

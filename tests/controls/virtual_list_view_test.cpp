@@ -4,12 +4,16 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/dates.h"
@@ -88,6 +92,60 @@ TEST(VirtualListView, AddingStoresTextsByTheCellCountRuleAndFiresOnce) {
   f.view.EndUpdate();
   EXPECT_EQ(f.view.model()->rowCount({}), 4);
   EXPECT_TRUE(f.events.empty());
+}
+
+TEST(VirtualListView, RightToLeftCellsKeepTheirTextsReadingDirection) {
+  // A path in a right-to-left list reads as in a left-to-right one: the same picture at the
+  // right edge, not with its leading "/" moved to the far end.
+  const auto ink = [](Qt::LayoutDirection direction, TAlignment alignment) {
+    TListFixture f;
+    f.view.setLayoutDirection(direction);
+    f.view.AddColumn(vlvColCustomStr, 0, "Path", 300, 0, alignment, vlvEditNone, vlvFormatDefault, {});
+    f.view.AddItem(1, false, {"/tmp/a b/c.txt"}, {});
+    const QImage image = f.view.viewport()->grab().toImage();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 100) box = box.united(QRect(x, y, 1, 1));
+    return std::make_pair(box, image.copy(box));
+  };
+  const auto ltr = ink(Qt::LeftToRight, taRightJustify);
+  const auto rtl = ink(Qt::RightToLeft, taLeftJustify);
+  ASSERT_FALSE(ltr.first.isEmpty());
+  EXPECT_EQ(rtl.first.size(), ltr.first.size());
+  EXPECT_TRUE(rtl.second == ltr.second);
+  EXPECT_GT(rtl.first.left(), 200);  // at the right edge
+}
+
+TEST(VirtualListView, CaptionsStandAboveTheirValuesInBothDirections) {
+  // The header's captions are aligned as the cells below them, also when mirrored.
+  const auto inkSpan = [](const QImage& image) {
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 100) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    return std::make_pair(first, last);
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+    for (const TAlignment alignment : {taLeftJustify, taRightJustify}) {
+      SCOPED_TRACE(std::to_string(direction) + " " + std::to_string(alignment));
+      TListFixture f;
+      f.view.setLayoutDirection(direction);
+      f.view.AddColumn(vlvColCustomStr, 0, "Size", 300, 0, alignment, vlvEditNone, vlvFormatDefault, {});
+      f.view.AddItem(1, false, {"26 Byte"}, {});
+      const auto caption = inkSpan(f.view.horizontalHeader()->viewport()->grab().toImage());
+      const auto value = inkSpan(f.view.viewport()->grab().toImage());
+      ASSERT_GE(caption.second, 0);
+      ASSERT_GE(value.second, 0);
+      // Both start, or both end, within a few pixels of each other.
+      const bool leftEdge = std::abs(caption.first - value.first) <= 6;
+      const bool rightEdge = std::abs(caption.second - value.second) <= 6;
+      EXPECT_TRUE(leftEdge || rightEdge) << caption.first << "-" << caption.second << " over " << value.first << "-"
+                                         << value.second;
+    }
 }
 
 TEST(VirtualListView, SixStringsAndInt64sAndFreeIds) {

@@ -86,6 +86,34 @@ TEST_F(FileListWidgetTest, RowsHeadersAndReadTextsFollowTheModel) {
   EXPECT_GT(header->sectionSize(1), list.ColumnDisplayWidth(1, view->viewport()->width()));
 }
 
+TEST_F(FileListWidgetTest, ColumnsFitTheirUsualCellTextsInEveryLanguage) {
+  // Narrow columns as a window might define them; each must show its usual texts whole.
+  list.ShowEncodingAlternatives = true;
+  list.ClearColumns();
+  const struct {
+    TFileListViewColumnType kind;
+    std::string widest;
+  } cases[] = {{flvColStatus, "Not Modified"}, {flvColTextBOM, "Yes"}, {flvColTextEncoding, "US-ASCII/UTF-8"}};
+  for (const auto& c : cases) list.AddColumn(c.kind, true, 20);
+  QHeaderView* header = view->horizontalHeader();
+  ASSERT_EQ(header->count(), 3);
+  const auto needed = [&](const std::string& text) {
+    return view->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+  };
+  for (int place = 0; place < 3; ++place)
+    EXPECT_GT(header->sectionSize(place), needed(cases[place].widest)) << cases[place].widest;
+
+  // Texts of another language widen the columns when they are applied; errors with their
+  // reasons are rare and may be cut.
+  list.StatusTexts[2] = "Nicht ver\xC3\xA4ndert und noch l\xC3\xA4nger";
+  list.StatusTexts[8] = std::string(200, 'x');
+  list.StrRes.TxtNo = "Auf keinen Fall";
+  list.ApplyColumns(true, false, false);
+  EXPECT_GT(header->sectionSize(0), needed(list.StatusTexts[2]));
+  EXPECT_LT(header->sectionSize(0), needed(list.StatusTexts[8]));
+  EXPECT_GT(header->sectionSize(1), needed("Auf keinen Fall"));
+}
+
 TEST_F(FileListWidgetTest, EmptyingTheListWhileReadingDropsStaleResults) {
   TStrArray many;
   for (int i = 0; i < 300; ++i) many.push_back(File("old" + std::to_string(i) + ".txt", "\xD0\x96\xD0\x96\n"));

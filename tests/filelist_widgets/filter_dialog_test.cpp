@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "controls/labels.h"
 #include "controls/options_panel.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
@@ -483,6 +484,23 @@ TEST_F(FilterDialogTest, TheNameFilterSetInTheDialogDecidesWhatAFolderSearchAdds
   list.AddFoldersEx(list.SearchSubDirectories, true, {files.dir});
   ASSERT_EQ(list.GetFileCount(), 1);
   EXPECT_EQ(list.Items()[0].Name, "report-1.txt");
+}
+
+TEST_F(FilterDialogTest, TheButtonBarShowsLongCaptionsAndAddressesWhole) {
+  // Long translated buttons and a long help address widen the window instead of being cut.
+  Dialog d;
+  d.StrCancel = "Abbrechen und alles so lassen, wie es war";
+  d.HelpAddresses.fill("https://es.orvalis.example/filtros-de-archivos-y-carpetas-con-un-nombre-largo");
+  Dialog::OnShowing = [](Dialog& open) {
+    QDialog* window = open.Window();
+    for (QWidget* w : {static_cast<QWidget*>(open.CancelButton()), static_cast<QWidget*>(open.HelpLink())}) {
+      SCOPED_TRACE(w->metaObject()->className());
+      EXPECT_GE(w->width(), w->sizeHint().width());
+      EXPECT_LE(w->mapTo(window, QPoint(w->width(), 0)).x(), window->width() - 10);
+    }
+    open.CancelButton()->click();
+  };
+  EXPECT_EQ(d.Execute(), Dialog::kModalCancel);
 }
 
 TEST_F(FilterDialogTest, RightToLeftMirrorsThePages) {

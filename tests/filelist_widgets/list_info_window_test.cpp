@@ -151,5 +151,32 @@ TEST_F(ListInfoWindowTest, CopyButtonsCopyTheTabShown) {
   EXPECT_NE(copies[2].find("100.00 %"), std::string::npos) << copies[2];
 }
 
+TEST_F(ListInfoWindowTest, FollowsTheListsReadingDirection) {
+  Add({File("a.txt", "x")});
+  list.SetDisplayColumnKinds({flvColName});
+  TFileListWidget view(list);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    view.setLayoutDirection(direction);
+    bool shown = false;
+    Creator::OnShowing = [&](QDialog& window) {
+      shown = true;
+      EXPECT_EQ(window.layoutDirection(), direction);
+      QPushButton* close = nullptr;
+      QPushButton* copy = nullptr;
+      for (QPushButton* b : window.findChildren<QPushButton*>())
+        (b->text() == "Close" ? close : copy) = b;
+      ASSERT_TRUE(close != nullptr && copy != nullptr);
+      // Close stands on the side where the reading ends.
+      EXPECT_EQ(close->x() < copy->x(), direction == Qt::RightToLeft);
+      TVirtualListView* table = Creator::TabTable(window, 0);
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->layoutDirection(), direction);
+      close->click();
+    };
+    view.ShowListInformation();
+    EXPECT_TRUE(shown);
+  }
+}
+
 }  // namespace
 }  // namespace orv

@@ -4,6 +4,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QPalette>
 #include <QLocale>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -226,6 +227,11 @@ void TMainWindow::CreateObjects() {
     picture = ProgramHeaderPicture();
     return !picture.isNull();
   };
+  // The link labels of the dialogs (filter help, folder help) in the description panels' colour.
+  QPalette palette = QApplication::palette();
+  const std::int32_t c = options.ColorLinks;  // red in the low byte
+  palette.setColor(QPalette::Link, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  QApplication::setPalette(palette);
   settings_->OnSaveSettings = [this](TConfigSaver& document) {
     if (settings_->SaveWindowSize()) SaveWindowPlacement(document);
   };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -17,6 +18,33 @@
 #include "filelist/widgets/progress_window.h"
 
 namespace orv {
+
+namespace {
+
+// The texts a column of a kind shows for most entries; a column is made wide enough for
+// them, whatever the language (statuses of a normal run, yes and no, common encodings).
+TStrArray UsualCellTexts(const TFileListView& list, std::int32_t kind) {
+  switch (kind) {
+    case flvColStatus: {
+      // The error statuses with their reasons are long and rare; the column may cut them.
+      constexpr std::size_t kPlainStatuses = 6;
+      const std::size_t n = std::min(kPlainStatuses, list.StatusTexts.size());
+      return TStrArray(list.StatusTexts.begin(), list.StatusTexts.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    case flvColTextBOM:
+    case flvColAttributeHidden:
+    case flvColAttributeReadOnly:
+      return {list.StrRes.TxtYes, list.StrRes.TxtNo};
+    case flvColTextEncoding:
+      return list.ShowEncodingAlternatives ? TStrArray{"UTF-16LE", "US-ASCII/UTF-8"} : TStrArray{"UTF-16LE"};
+    case flvColTextEncodingWithBOM:
+      return {"UTF-16LE BOM"};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
 
 TStrArray LocalPathsOfUrls(const QList<QUrl>& urls) {
   TStrArray paths;
@@ -165,10 +193,18 @@ void TFileListWidget::ColumnsChanged(bool captions, bool widths, bool structure)
       SetColumnCaption(vlvColCustomStr, place,
                        infos[static_cast<std::size_t>(list_.DisplayColumns[place])].Caption);
   }
-  // A column is never narrower than its caption: the widths were chosen for English captions
-  // in another font, and a translated caption would be cut.
+  // A column is never narrower than its caption nor than its usual cell texts: the widths
+  // were chosen for English texts in another font, and translated ones would be cut.
   QHeaderView* header = horizontalHeader();
-  const auto fitted = [header](int place, int width) { return std::max(width, header->sectionSizeHint(place)); };
+  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+  const auto fitted = [&](int place, int width) {
+    width = std::max(width, header->sectionSizeHint(place));
+    std::int32_t kind = flvColNone, index = 0;
+    if (!list_.GetDisplayColumnKind(place, kind, index)) return width;
+    for (const std::string& text : UsualCellTexts(list_, kind))
+      width = std::max(width, fontMetrics().horizontalAdvance(QString::fromStdString(text)) + cellMargin);
+    return width;
+  };
   if (widths) {
     for (std::int32_t place = 0; place < places && place < header->count(); ++place)
       header->resizeSection(place, fitted(place, list_.ColumnDisplayWidth(place, listWidth)));

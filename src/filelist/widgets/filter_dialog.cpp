@@ -274,6 +274,12 @@ void TFileFilterOptionsDialog::Build(QWidget* parent) {
   help_->SetPopUpMenuItemCaptionOpen(Lang(748));
   bar->addWidget(help_, 0, Qt::AlignVCenter);
   layout->addLayout(bar);
+  // Translated captions and help addresses are wider than the English ones: the window
+  // grows until the button bar shows whole.
+  const QMargins margins = layout->contentsMargins();
+  const int barWidth = bar->sizeHint().width() + margins.left() + margins.right();
+  window_->setMinimumWidth(std::max(window_->minimumWidth(), barWidth));
+  if (window_->width() < barWidth) window_->resize(barWidth, window_->height());
   QWidget::setTabOrder(ok_, cancel_);
   QWidget::setTabOrder(cancel_, reset_);
   QObject::connect(ok_, &QPushButton::clicked, window_, &QDialog::accept);

@@ -154,6 +154,8 @@ QDialog* TFileListViewListInfoCreator::BuildWindow(QWidget* parent) {
   auto* window = new QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
   window->setWindowTitle(Q(t.TxtListProperties));
   window->setMinimumSize(400, 200);
+  // Right to left with the list it describes: tabs, tables and buttons mirrored by Qt.
+  if (parent != nullptr) window->setLayoutDirection(parent->layoutDirection());
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(8, 8, 8, 8);
   auto* pages = new QTabWidget(window);
