@@ -310,7 +310,8 @@ std::string THTMLPanel::PrepareHTML(std::string_view text) const {
   std::string s(text);
   if (AutoCreateLineBreaks) s = RegexReplaceAll(s, "\\r\\n", "<p>");
   if (AutoCreateLinks) {
-    const char* address = "([a-z0-9.-]+\\.[a-z]{2,4}/[a-z0-9.-]+)";
+    // Top-level parts of 2 to 24 letters: the longer ones (".example", ".online") are real too.
+    const char* address = "([a-z0-9.-]+\\.[a-z]{2,24}/[a-z0-9.-]+)";
     s = RegexReplaceAll(s, std::string(" ") + address + "\\. ", " <a=$1>$1</a>\\. ");
     s = RegexReplaceAll(s, std::string(" ") + address + "\\.$", " <a=$1>$1</a>\\.");
     s = RegexReplaceAll(s, std::string(" ") + address + " ", " <a=$1>$1</a> ");

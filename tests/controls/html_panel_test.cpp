@@ -173,6 +173,10 @@ TEST_F(HTMLPanelTest, HintsAndPreparedText) {
   panel_.AutoCreateLineBreaks = true;
   EXPECT_EQ(panel_.PrepareHTML("see example.com/page. Next\r\nline example.org/a"),
             "see <a=example.com/page>example.com/page</a>. Next<p>line <a=example.org/a>example.org/a</a>");
+  // The program's own addresses end in a longer top-level part; a path without one stays text.
+  EXPECT_EQ(panel_.PrepareHTML("More on orvalis.example/newline"),
+            "More on <a=orvalis.example/newline>orvalis.example/newline</a>");
+  EXPECT_EQ(panel_.PrepareHTML("in folder/sub and a.b/c"), "in folder/sub and a.b/c");
 }
 
 }  // namespace
