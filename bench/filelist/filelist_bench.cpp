@@ -1,8 +1,9 @@
-// The file list model with 100,000 entries, headless: adding the paths, reading their text
-// facts on the reader threads (drained in batches as a view would), and the cell texts of
-// the shown columns, for every row and for one screen of rows at the end of the list;
-// importing a list file of all paths and sorting it, and removing half of the entries.
-// The files (a few lines of text each) are made once and removed at exit.
+// The file list model with 100,000 entries, headless: adding the paths (one by one, and by a
+// folder search of the tree), reading their text facts on the reader threads (drained in
+// batches as a view would), and the cell texts of the shown columns, for every row and for
+// one screen of rows at the end of the list; importing a list file of all paths and sorting
+// it, and removing half of the entries. The files (a few lines of text each) are made once
+// and removed at exit.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -94,6 +95,31 @@ void BM_Add100k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
 }
 BENCHMARK(BM_Add100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The folder search of the whole tree into the list: arg 0 refuses duplicates, arg 1 reads
+// the exact dates of each entry.
+void BM_SearchFolder100k(benchmark::State& state) {
+  (void)Tree();
+  for (auto _ : state) {
+    orv::TFileListView list;
+    ShowColumns(list);
+    list.AllowDublicates = state.range(0) == 0;
+    list.ReadOutDates = state.range(1) != 0;
+    list.AddFolderContents(Tree().root, true, true);
+    if (list.GetFileCount() != kFolders * kFilesPerFolder) state.SkipWithError("not every file was found");
+    state.PauseTiming();
+    list.ClearAll();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
+}
+BENCHMARK(BM_SearchFolder100k)
+    ->ArgNames({"refuseDups", "dates"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_ReadTextFacts100k(benchmark::State& state) {
   (void)Tree();

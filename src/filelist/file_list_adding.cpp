@@ -187,7 +187,8 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     CountRejected(flvRejectPath);
     return false;
   }
-  if (!dateFilter_.AllowAllDates() && !dateFilter_.IsFileAllowed(path)) {
+  if (!dateFilter_.AllowAllDates() &&
+      !(facts.hasTimes ? dateFilter_.IsFileTimesAllowed(facts.times) : dateFilter_.IsFileAllowed(path))) {
     CountRejected(flvRejectDate);
     return false;
   }
@@ -456,6 +457,12 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       facts.readOnly = (rec.Mode & S_IWUSR) == 0;
       facts.size = rec.Size;
       facts.modified = FileTimeToLocalDateTime(rec.Modified);
+      // The search's own look-up is the entry's: no second one for duplicates or dates.
+      facts.hasIdentity = rec.HasIdentity;
+      facts.device = rec.Device;
+      facts.inode = rec.Inode;
+      facts.hasTimes = rec.HasTimes;
+      facts.times = rec.Times;
       if (deferContentTest) {
         found.push_back({path, facts});
       } else if (PassesAddTests(path, isFolder, facts, false) && (isFolder || PassesExtensionTest(path))) {

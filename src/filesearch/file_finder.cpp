@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <memory>
 #include <utility>
 
+#include "core/filetimes.h"
 #include "core/paths.h"
 #include "filesearch/detail/concat.h"
 #include "filesearch/detail/dir_listing.h"
@@ -23,11 +25,40 @@ using filesearch_detail::OpenFolder;
 
 namespace {
 
+// What an accepted entry's record is filled from: one look-up of what the entry leads to.
+constexpr unsigned kEntryStatMask =
+    STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
+
 // Folders deeper than this keep no descriptor open; their entries are reached by full path.
 constexpr std::size_t kMaxOpenFolders = 128;
 
 TFileTime FromStatx(const struct statx_timestamp& ts) {
   return TFileTime{ts.tv_sec, static_cast<std::int32_t>(ts.tv_nsec)};
+}
+
+// The facts of an accepted entry beyond its name and kind.
+struct EntryStat {
+  std::int64_t size = 0;
+  TFileTime modified;
+  std::uint32_t mode = 0;
+  bool hasIdentity = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool hasTimes = false;
+  TFileTimes times;
+};
+
+EntryStat EntryStatOf(const struct statx& sx, bool isFolder) {
+  EntryStat st;
+  st.size = isFolder ? 0 : static_cast<std::int64_t>(sx.stx_size);
+  st.modified = FromStatx(sx.stx_mtime);
+  st.mode = sx.stx_mode;
+  st.hasIdentity = (sx.stx_mask & STATX_INO) != 0;
+  st.device = static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+  st.inode = static_cast<std::uint64_t>(sx.stx_ino);
+  st.hasTimes = (sx.stx_mask & (STATX_ATIME | STATX_MTIME)) == (STATX_ATIME | STATX_MTIME);
+  st.times = FileTimesOf(sx);
+  return st;
 }
 
 }  // namespace
@@ -129,45 +160,42 @@ class TFileFinderObj::Walk {
     if (hidden && !f_.AddHiddenFiles) return;
     path_.assign(frame.prefix).append(name);
     bool isLink = false;
-    const EntryKind kind = ClassifyEntry(DirFd(frame), EntryName(frame, i, path_), frame.listing.Type(i), isLink);
+    // A link (or an entry the listing gives no type for) is looked up here already; that
+    // look-up is kept for the entry's record.
+    struct statx sx {};
+    bool haveStat = false;
+    const EntryKind kind = ClassifyEntry(DirFd(frame), EntryName(frame, i, path_), frame.listing.Type(i), isLink,
+                                         kEntryStatMask, sx, haveStat);
     if (kind == EntryKind::kFolder) {
-      HandleFolder(frame, i, name, hidden, isLink);
+      HandleFolder(frame, i, name, hidden, isLink, sx, haveStat);
     } else if (kind == EntryKind::kFile) {
       ++f_.counts_.FilesSeen;
-      if (f_.AddFiles) HandleFile(frame, i, name, hidden, isLink);
+      if (f_.AddFiles) HandleFile(frame, i, name, hidden, isLink, sx, haveStat);
       if (f_.OnEntryDone) f_.OnEntryDone(f_, frame.prefix, path_, f_.counts_);
     }
   }
 
-  // statx of the entry; false when it is gone.
-  bool Stat(const Frame& frame, std::size_t i, unsigned mask, struct statx& sx) {
-    return statx(DirFd(frame), EntryName(frame, i, path_), 0, mask, &sx) == 0;
+  // statx of what the entry leads to, unless the classification made it; false when it is gone.
+  bool Stat(const Frame& frame, std::size_t i, struct statx& sx, bool& haveStat) {
+    if (!haveStat) haveStat = statx(DirFd(frame), EntryName(frame, i, path_), 0, kEntryStatMask, &sx) == 0;
+    return haveStat;
   }
 
-  static TFileTimes TimesOf(const struct statx& sx) {
-    TFileTimes times;
-    times.Accessed = FromStatx(sx.stx_atime);
-    times.Modified = FromStatx(sx.stx_mtime);
-    times.HasCreated = (sx.stx_mask & STATX_BTIME) != 0;
-    times.Created = times.HasCreated ? FromStatx(sx.stx_btime) : times.Modified;
-    return times;
-  }
-
-  void HandleFolder(Frame& frame, std::size_t i, std::string_view name, bool hidden, bool isLink) {
+  void HandleFolder(Frame& frame, std::size_t i, std::string_view name, bool hidden, bool isLink, struct statx& sx,
+                    bool haveStat) {
     ++f_.counts_.FoldersSeen;
     if (f_.AddFolders) {
       bool accepted = !pathActive_ || f_.FilePathFilter.IsPathAllowed(path_);
-      struct statx sx {};
-      bool haveStat = false;
-      if (accepted && dateActive_) {
-        haveStat = Stat(frame, i, STATX_BASIC_STATS | STATX_BTIME, sx);
-        accepted = haveStat && f_.FileDateFilter.IsFileTimesAllowed(TimesOf(sx));
-      }
+      if (accepted && dateActive_)
+        accepted = Stat(frame, i, sx, haveStat) && f_.FileDateFilter.IsFileTimesAllowed(FileTimesOf(sx));
       if (accepted) {
-        if (!haveStat) haveStat = Stat(frame, i, STATX_BASIC_STATS, sx);
         ++f_.counts_.FoldersAdded;
-        Accept(name, hidden, isLink, true, 0, haveStat ? FromStatx(sx.stx_mtime) : TFileTime{},
-               haveStat ? sx.stx_mode : 0);
+        // A folder that vanished meanwhile is still reported, without facts.
+        if (Stat(frame, i, sx, haveStat)) {
+          Accept(name, hidden, isLink, true, EntryStatOf(sx, true));
+        } else {
+          Accept(name, hidden, isLink, true, EntryStat{});
+        }
       }
     }
     if (f_.SearchSubDirectories && !isLink) {
@@ -180,33 +208,30 @@ class TFileFinderObj::Walk {
     if (f_.OnEntryDone) f_.OnEntryDone(f_, frame.prefix, path_, f_.counts_);
   }
 
-  void HandleFile(Frame& frame, std::size_t i, std::string_view name, bool hidden, bool isLink) {
+  void HandleFile(Frame& frame, std::size_t i, std::string_view name, bool hidden, bool isLink, struct statx& sx,
+                  bool haveStat) {
     if (extActive_) {
       std::string extension = ExtractFileExtNoDot(name);
       if (f_.UpperCaseExtensions) extension = utf8::UpperCase(extension);
       if (!f_.FileExtensionFilter.IsFileAllowed(extension, false)) return;
     }
     if (nameActive_ && !f_.FileNameFilter.IsNameAllowed(name)) return;
-    struct statx sx {};
-    const unsigned mask =
-        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | (dateActive_ ? STATX_ATIME | STATX_BTIME : 0u);
-    if (!Stat(frame, i, mask, sx)) return;
+    if (!Stat(frame, i, sx, haveStat)) return;
     const auto size = static_cast<std::int64_t>(sx.stx_size);
     if (sizeActive_ && !f_.FileSizeFilter.IsSizeAllowed(size)) return;
     if (pathActive_ && !f_.FilePathFilter.IsPathAllowed(path_)) return;
-    if (dateActive_ && !f_.FileDateFilter.IsFileTimesAllowed(TimesOf(sx))) return;
+    if (dateActive_ && !f_.FileDateFilter.IsFileTimesAllowed(FileTimesOf(sx))) return;
     if (textActive_ && !f_.TextFileFilter.IsFileAllowed(path_)) return;
     if (f_.AddOnlyTextFiles && filesearch_detail::IsBinaryFileForSearch(path_)) return;
     if (f_.AddOnlyBinaryFiles && !filesearch_detail::IsBinaryFileForSearch(path_)) return;
     ++f_.counts_.FilesAdded;
     f_.TotalSize += size;
-    Accept(name, hidden, isLink, false, size, FromStatx(sx.stx_mtime), sx.stx_mode);
+    Accept(name, hidden, isLink, false, EntryStatOf(sx, false));
   }
 
-  void Accept(std::string_view name, bool hidden, bool isLink, bool isFolder, std::int64_t size,
-              const TFileTime& modified, std::uint32_t mode) {
+  void Accept(std::string_view name, bool hidden, bool isLink, bool isFolder, const EntryStat& st) {
     const bool needDate = wantDetails_ || f_.OnAddItemDetails;
-    const TDateTime date = needDate ? FileTimeToLocalDateTime(modified) : 0;
+    const TDateTime date = needDate ? FileTimeToLocalDateTime(st.modified) : 0;
     if (f_.KeepResults) {
       (isFolder ? f_.FoundFolders : f_.FoundFiles).push_back(path_);
       if (f_.CollectDetails) {
@@ -214,22 +239,27 @@ class TFileFinderObj::Walk {
         rec.Path = path_;
         rec.Folder = path_.substr(0, path_.size() - name.size());
         rec.BaseName = ExtractFileNameNoExt(name);
-        rec.Size = size;
+        rec.Size = st.size;
         rec.Date = date;
         (isFolder ? f_.FolderRecs : f_.FileRecs).push_back(std::move(rec));
       }
     }
     if (f_.OnAddItem) f_.OnAddItem(f_, path_, f_.counts_, isFolder);
-    if (f_.OnAddItemDetails) f_.OnAddItemDetails(f_, path_, size, date, f_.TotalSize, f_.counts_, isFolder);
+    if (f_.OnAddItemDetails) f_.OnAddItemDetails(f_, path_, st.size, date, f_.TotalSize, f_.counts_, isFolder);
     if (f_.OnAddItemSearchRec) {
       TFileFinderSearchRec rec;
       rec.Name = name;
       rec.IsFolder = isFolder;
       rec.IsHidden = hidden;
       rec.IsLink = isLink;
-      rec.Size = size;
-      rec.Modified = modified;
-      rec.Mode = mode;
+      rec.Size = st.size;
+      rec.Modified = st.modified;
+      rec.Mode = st.mode;
+      rec.HasIdentity = st.hasIdentity;
+      rec.Device = st.device;
+      rec.Inode = st.inode;
+      rec.HasTimes = st.hasTimes;
+      rec.Times = st.times;
       f_.OnAddItemSearchRec(f_, path_, rec, f_.TotalSize, f_.counts_, isFolder);
     }
   }

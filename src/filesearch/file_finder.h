@@ -60,6 +60,13 @@ struct TFileFinderSearchRec {
   std::int64_t Size = 0;  // bytes (0 for folders)
   TFileTime Modified;
   std::uint32_t Mode = 0;  // st_mode of the file or folder
+  // What the entry leads to (a link's target), from the search's own look-up, so that a
+  // handler needs none of its own: identity (device as st_dev gives it, inode) and times.
+  bool HasIdentity = false;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool HasTimes = false;  // Times holds access, modification and (where known) creation
+  TFileTimes Times;
 };
 
 class TFileFinderObj;

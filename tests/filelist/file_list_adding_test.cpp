@@ -154,6 +154,67 @@ TEST(FileListAdding, OtherNamesOfAListedFileAreDuplicates) {
   EXPECT_EQ(list.AddFile(file, false), -1);
 }
 
+// The search's own look-up decides about duplicates and the exact dates: hard links and
+// links found in one search are one file, a link to a folder is that folder, and each entry
+// keeps the identity and times of the file it names.
+TEST(FileListAdding, FolderSearchKnowsOtherNamesOfOneFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string file = tree.File("s/f.txt", "x");
+  ASSERT_EQ(::link(file.c_str(), tree.Path("s/hard.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(file.c_str(), tree.Path("s/soft.txt").c_str()), 0);
+  const std::string inner = tree.File("s/real/g.txt", "gg");
+  ASSERT_EQ(::symlink(tree.Path("s/real").c_str(), tree.Path("s/linkdir").c_str()), 0);
+  const TFileTime accessed{1500000000, 250};
+  const TFileTime modified{1600000000, 500};
+  ASSERT_TRUE(SetAccessAndModifiedTimes(file, &accessed, &modified));
+  ASSERT_TRUE(SetAccessAndModifiedTimes(inner, &modified, &accessed));
+
+  for (const bool refuse : {true, false}) {
+    SCOPED_TRACE(refuse ? "duplicates refused" : "duplicates allowed");
+    TFileListView list;
+    list.DisableReaderThreads();
+    list.ReadOutDates = true;
+    list.AllowDublicates = !refuse;
+    list.AddFolders = true;
+    list.AddFoldersType = flvAddFoldersTypeSub;
+    list.AddFolderContents(tree.Path("s"), true, true);
+    int names = 0, folders = 0;
+    for (const TFileListViewItem& item : list.Items()) {
+      SCOPED_TRACE(item.Path);
+      struct stat st {};
+      ASSERT_EQ(::stat(item.Path.c_str(), &st), 0);
+      EXPECT_TRUE(item.HasIdentity);
+      EXPECT_EQ(item.FileDevice, static_cast<std::uint64_t>(st.st_dev));
+      EXPECT_EQ(item.FileInode, static_cast<std::uint64_t>(st.st_ino));
+      TFileTimes times;
+      ASSERT_TRUE(GetFileTimes(item.Path, times));
+      EXPECT_EQ(item.ModifiedExact, FileTimeToLocalDateTime(times.Modified));
+      EXPECT_EQ(item.Created, FileTimeToLocalDateTime(times.Created));
+      // Listing a folder after it was added may touch its access time.
+      if (!item.IsFolder) EXPECT_EQ(item.Accessed, FileTimeToLocalDateTime(times.Accessed));
+      if (item.IsFolder) {
+        ++folders;
+      } else if (item.Name != "g.txt") {
+        ++names;
+        EXPECT_EQ(item.ModifiedExact, FileTimeToLocalDateTime(modified));
+        EXPECT_EQ(item.Accessed, FileTimeToLocalDateTime(accessed));
+      }
+    }
+    // The link to the folder is never entered, so g.txt is found once either way.
+    EXPECT_EQ(names, refuse ? 1 : 3);
+    EXPECT_EQ(folders, refuse ? 1 : 2);
+    EXPECT_EQ(list.GetFileCount(), refuse ? 3 : 6);
+    EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), refuse ? 3 : 0);
+    if (refuse) {
+      // Later names of listed files are refused too, whichever name comes first.
+      EXPECT_EQ(list.AddFile(tree.Path("s/linkdir/g.txt"), false), -1);
+      EXPECT_EQ(list.AddFile(tree.Path("s/hard.txt"), false), -1);
+      EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 5);
+    }
+  }
+}
+
 TEST(FileListAdding, SingleFilesSkipFiltersUnlessAsked) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

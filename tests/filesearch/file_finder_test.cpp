@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
+#include "core/filetimes.h"
 #include "core/paths.h"
 #include "platform/utf8.h"
 #include "temp_tree.h"
@@ -285,6 +288,53 @@ TEST_F(FinderTree, LinksToFilesAreFiles) {
   EXPECT_TRUE(seen.IsLink);
   EXPECT_EQ(seen.Size, 3);
   EXPECT_TRUE(S_ISREG(seen.Mode));
+}
+
+// The record carries the identity and times of what each entry leads to (a link's target),
+// so that a handler can spot other names of one file without a look-up of its own.
+TEST_F(FinderTree, RecordsCarryIdentityAndTimesOfWhatEntriesLeadTo) {
+  ASSERT_EQ(::link(tree.Path("a.txt").c_str(), tree.Path("hard.txt").c_str()), 0);
+  const TFileTime accessed{1500000000, 250};
+  const TFileTime modified{1600000000, 500};
+  ASSERT_TRUE(SetAccessAndModifiedTimes(tree.Path("sub/c.txt"), &accessed, &modified));
+  TFileFinderObj finder(tree.Root(), true);
+  finder.AddFolders = true;
+  std::map<std::string, TFileFinderSearchRec> recs;
+  finder.OnAddItemSearchRec = [&](TFileFinderObj&, const std::string& path, const TFileFinderSearchRec& rec,
+                                  std::int64_t, const TFileFinderCounts&, bool) {
+    recs[path] = rec;
+    recs[path].Name = {};  // points into the search's listing
+  };
+  ASSERT_TRUE(finder.Execute());
+  const struct {
+    const char* entry;
+    const char* target;
+  } cases[] = {
+      {"a.txt", "a.txt"}, {"hard.txt", "a.txt"},  {"link_file.txt", "sub/c.txt"}, {"sub/c.txt", "sub/c.txt"},
+      {"sub", "sub"},     {"link_to_sub", "sub"}, {"sub/deep", "sub/deep"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const auto it = recs.find(tree.Path(c.entry));
+    ASSERT_NE(it, recs.end());
+    const TFileFinderSearchRec& rec = it->second;
+    struct stat st {};
+    ASSERT_EQ(::stat(tree.Path(c.target).c_str(), &st), 0);
+    EXPECT_TRUE(rec.HasIdentity);
+    EXPECT_EQ(rec.Device, static_cast<std::uint64_t>(st.st_dev));
+    EXPECT_EQ(rec.Inode, static_cast<std::uint64_t>(st.st_ino));
+    TFileTimes times;
+    ASSERT_TRUE(GetFileTimes(tree.Path(c.target), times));
+    EXPECT_TRUE(rec.HasTimes);
+    EXPECT_EQ(rec.Times.Modified, times.Modified);
+    // Listing a folder after its record was made may touch its access time.
+    if (!S_ISDIR(st.st_mode)) EXPECT_EQ(rec.Times.Accessed, times.Accessed);
+    EXPECT_EQ(rec.Times.HasCreated, times.HasCreated);
+    EXPECT_EQ(rec.Times.Created, times.Created);
+    EXPECT_EQ(rec.Modified, times.Modified);
+  }
+  EXPECT_EQ(recs[tree.Path("link_file.txt")].Times.Modified, modified);
+  EXPECT_EQ(recs[tree.Path("link_file.txt")].Times.Accessed, accessed);
 }
 
 TEST_F(FinderTree, AbortEndsTheSearch) {

@@ -48,7 +48,16 @@ bool DirListing::Read(int fd) {
 }
 
 EntryKind ClassifyEntry(int dirFd, const char* name, unsigned char type, bool& isLink) {
+  struct statx sx {};
+  bool haveStat = false;
+  return ClassifyEntry(dirFd, name, type, isLink, STATX_TYPE, sx, haveStat);
+}
+
+EntryKind ClassifyEntry(int dirFd, const char* name, unsigned char type, bool& isLink, unsigned mask, struct statx& sx,
+                        bool& haveStat) {
   isLink = false;
+  haveStat = false;
+  mask |= STATX_TYPE;
   switch (type) {
     case DT_REG:
       return EntryKind::kFile;
@@ -56,19 +65,20 @@ EntryKind ClassifyEntry(int dirFd, const char* name, unsigned char type, bool& i
       return EntryKind::kFolder;
     case DT_LNK:
       break;
-    case DT_UNKNOWN: {
-      struct stat st {};
-      if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::kOther;
-      if (!S_ISLNK(st.st_mode)) return KindOfMode(st.st_mode);
+    case DT_UNKNOWN:
+      if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, mask, &sx) != 0) return EntryKind::kOther;
+      if (!S_ISLNK(sx.stx_mode)) {
+        haveStat = true;
+        return KindOfMode(sx.stx_mode);
+      }
       break;
-    }
     default:
       return EntryKind::kOther;
   }
   isLink = true;
-  struct stat st {};
-  if (fstatat(dirFd, name, &st, 0) != 0) return EntryKind::kOther;
-  return KindOfMode(st.st_mode);
+  if (statx(dirFd, name, 0, mask, &sx) != 0) return EntryKind::kOther;
+  haveStat = true;
+  return KindOfMode(sx.stx_mode);
 }
 
 int OpenFolder(int dirFd, const char* name, bool noFollow) {

@@ -2,6 +2,7 @@
 // folder walks share. Internal to the file search library.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -45,9 +46,14 @@ class DirListing {
 };
 
 // The kind of an entry of the folder dirFd (AT_FDCWD with a full path): from the listing's
-// type when it tells, else by fstatat; links are followed. isLink tells whether the entry
+// type when it tells, else by a stat; links are followed. isLink tells whether the entry
 // itself is a symbolic link.
 EntryKind ClassifyEntry(int dirFd, const char* name, unsigned char type, bool& isLink);
+// The same, keeping the stat it made: when it had to look the entry up (a link, or a
+// listing without types) and that look-up is of what the entry leads to, sx holds it with
+// the fields of mask and haveStat is set, so that the caller need not look again.
+EntryKind ClassifyEntry(int dirFd, const char* name, unsigned char type, bool& isLink, unsigned mask, struct statx& sx,
+                        bool& haveStat);
 
 // Opens a folder for listing (O_DIRECTORY, close-on-exec); with noFollow a symbolic link is
 // refused. -1 on failure.
