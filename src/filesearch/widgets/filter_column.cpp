@@ -218,7 +218,9 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
        {hidden_, &TFolderDialogFilters::AddHiddenFiles},
        {onlyText_, &TFolderDialogFilters::AddOnlyTextFiles},
        {onlyBinary_, &TFolderDialogFilters::AddOnlyBinaryFiles}}};
-  for (const auto& [box, field] : flags) {
+  for (const auto& flag : flags) {
+    QCheckBox* box = flag.first;
+    bool TFolderDialogFilters::*field = flag.second;
     box->setChecked(start.*field);
     QObject::connect(box, &QCheckBox::toggled, this, [this, field](bool on) { filters_.*field = on; });
   }
