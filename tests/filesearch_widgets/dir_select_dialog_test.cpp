@@ -15,6 +15,7 @@
 #include "batch_search.h"
 #include "controls/buttons.h"
 #include "controls/collapsible_panel.h"
+#include "controls/options_panel.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
@@ -146,6 +147,35 @@ TEST_F(DirSelectDialogTest, FilterButtonExpandsAndBoundsKeepTheCollapsedWidth) {
     EXPECT_EQ(dialog.DialogBounds.Right - dialog.DialogBounds.Left, collapsed);
   }
   EXPECT_EQ(TDirSelectDialog::FilterButtonCaption(0), Lang(107) + "...");
+}
+
+TEST_F(DirSelectDialogTest, EveryFileTypeShowsInsideTheColumn) {
+  for (const TLanguageId language : {kLangIdEN, kLangIdDE, kLangIdAR}) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    TDirSelectDialog dialog(true);
+    dialog.Filters.ShowFilterFileType = true;
+    dialog.Filters.FilterFileType = "text";
+    dialog.RightToLeft = language == kLangIdAR;
+    dialog.OnShow = [&](QDialog& form) {
+      auto* column = Child<TFilterColumn>(form, "filters");
+      ASSERT_TRUE(column->isVisibleTo(&form));
+      ASSERT_TRUE(column->Section(TFilterColumn::secFileType)->Open());
+      QCoreApplication::processEvents();
+      QWidget* viewport = column->parentWidget();
+      const TOptionsPanel* types = column->List(TFilterColumn::secFileType);
+      ASSERT_EQ(types->Items().size(), 13u);
+      for (const TOptionItem& item : types->Items()) {
+        const QRect box(item.Control->mapTo(viewport, QPoint(0, 0)), item.Control->size());
+        EXPECT_GE(box.left(), 0) << item.Value;
+        EXPECT_LE(box.right(), viewport->width()) << item.Value;
+        EXPECT_GE(box.width(), item.Control->sizeHint().width()) << item.Value;
+      }
+      form.reject();
+    };
+    (void)dialog.Execute();
+  }
+  LoadLanguage(kLangIdEN);
 }
 
 TEST_F(DirSelectDialogTest, AnyFilterOpensTheDialogExpanded) {

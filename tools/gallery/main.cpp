@@ -5,7 +5,7 @@
 // choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-rtl|tool]
 // the code page choosers and character maps (and the code page dialog, also mirrored, or the
 // map's tool window), --options the option tabs of a conversion and the save-settings panel,
-// --folder-dialog [rtl|plain] the folder selection dialog with its filter column,
+// --folder-dialog [rtl|plain|de] the folder selection dialog with its filter column,
 // --actionlists [editor|text|new|memo|options|area] [rtl] the action-list windows,
 // --fonts [rtl|de] the font controls and the font selection dialog.
 #include <QApplication>
