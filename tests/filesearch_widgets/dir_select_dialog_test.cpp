@@ -150,17 +150,26 @@ TEST_F(DirSelectDialogTest, FilterButtonExpandsAndBoundsKeepTheCollapsedWidth) {
 }
 
 TEST_F(DirSelectDialogTest, EveryFileTypeShowsInsideTheColumn) {
-  for (const TLanguageId language : {kLangIdEN, kLangIdDE, kLangIdAR}) {
-    SCOPED_TRACE(language);
-    LoadLanguage(language);
+  struct Case {
+    TLanguageId language;
+    const char* fileTypes;  // "all" starts the section closed
+  };
+  const Case cases[] = {{kLangIdEN, "text"}, {kLangIdEN, "all"}, {kLangIdDE, "all"}, {kLangIdAR, "text"},
+                        {kLangIdAR, "all"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileTypes);
+    SCOPED_TRACE(c.language);
+    LoadLanguage(c.language);
     TDirSelectDialog dialog(true);
     dialog.Filters.ShowFilterFileType = true;
-    dialog.Filters.FilterFileType = "text";
-    dialog.RightToLeft = language == kLangIdAR;
+    dialog.Filters.FilterFileType = c.fileTypes;
+    dialog.Filters.FilterFileDateModified = "period-4h/2d-r";  // expanded at once
+    dialog.RightToLeft = c.language == kLangIdAR;
     dialog.OnShow = [&](QDialog& form) {
       auto* column = Child<TFilterColumn>(form, "filters");
       ASSERT_TRUE(column->isVisibleTo(&form));
-      ASSERT_TRUE(column->Section(TFilterColumn::secFileType)->Open());
+      QCoreApplication::processEvents();
+      column->Section(TFilterColumn::secFileType)->SetOpen(true);  // opened by the user
       QCoreApplication::processEvents();
       QWidget* viewport = column->parentWidget();
       const TOptionsPanel* types = column->List(TFilterColumn::secFileType);

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 
 #include "app/main_setup.h"
@@ -119,6 +120,15 @@ TEST(FilterColumnTest, ColumnScrollsToEverySectionItOpens) {
   EXPECT_EQ(view.scroll.verticalScrollBar()->maximum(), view.column->height() - view.scroll.viewport()->height());
   view.scroll.verticalScrollBar()->setValue(view.scroll.verticalScrollBar()->maximum());
   EXPECT_TRUE(view.column->SubDirsBox()->visibleRegion().boundingRect().isValid());
+  // The wheel over a list that has no focus scrolls the column and leaves the list's value.
+  view.scroll.verticalScrollBar()->setValue(0);
+  QComboBox* modes = view.column->DateEdit(0)->ModeList();
+  const int mode = modes->currentIndex();
+  QWheelEvent down(QPointF(5, 5), modes->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(modes, &down);
+  EXPECT_EQ(modes->currentIndex(), mode);
+  EXPECT_GT(view.scroll.verticalScrollBar()->value(), 0);
   // Closing them again shrinks the column.
   const int open = view.column->height();
   for (int i = 0; i < TFilterColumn::kSectionCount; ++i)

@@ -1,11 +1,15 @@
 #include "filesearch/widgets/filter_column.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <algorithm>
@@ -167,14 +171,15 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     const std::string captions = Lang(905) + "|" + Lang(740) + "|" + Lang(760) + "|" + Lang(922) + "|" + Lang(756) +
                                  "|Executables|" + Lang(762) + "|Spreadsheets|Source Codes|" + Lang(768) +
                                  "|Websites|Playlists|" + Lang(839);
+    // One box width for all (the widest caption's), set before the boxes are made: a list
+    // laid out with equal shares first would keep boxes as wide as a third of its width.
     TOptionsPanel* types = AddList(secFileType, 3, start.FilterFileType, kFilterFileTypeValues, captions,
-                                   &TFolderDialogFilters::FilterFileType);
-    types->FixedControlWidth = 1;
-    // The common box width now (the list sets it again when resized), so that the width the
-    // three columns need is known before the section is first opened.
+                                   &TFolderDialogFilters::FilterFileType, 1);
+    // The common width now (the list sets it again when resized), so that the width the three
+    // columns need is known before the section is first opened.
     int widest = 1;
     for (const TOptionItem& item : types->Items())
-      if (item.Control != nullptr) widest = std::max(widest, gui::PreferredSize(item.Control).width());
+      if (item.Control != nullptr) widest = std::max(widest, item.Control->sizeHint().width());
     for (std::size_t i = 0; i < types->Items().size(); ++i) {
       if (QCheckBox* box = types->Items()[i].Control) {
         Props(box).SetMinWidth(widest);
@@ -252,6 +257,12 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
   for (TCollapsiblePanel* section : sections_)
     for (QObject* child : section->GetContentTab()->children())
       if (child->isWidgetType()) child->installEventFilter(this);
+  // The wheel scrolls the column; a list changes its value by the wheel only while it has
+  // the focus (scrolling past the date lists must not change them).
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->installEventFilter(this);
+  }
 
   filters_ = start;
   sections_[secName]->SetOpen(true);
@@ -272,10 +283,11 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
 
 TOptionsPanel* TFilterColumn::AddList(TSection section, int columns, const std::string& checked,
                                       const std::string& values, const std::string& captions,
-                                      std::string TFolderDialogFilters::*field) {
+                                      std::string TFolderDialogFilters::*field, int fixedControlWidth) {
   auto* list = Row(new TOptionsPanel(sections_[section]->GetContentTab()), true);
   Props(list).SetAutoSize(true);
   list->SetColumns(columns);
+  list->FixedControlWidth = fixedControlWidth;
   list->UseValueStrAll = true;
   list->SetShowPopUpMenuSelectAll(true);
   list->SetPopUpMenuCaptions(Lang(55), Lang(53), Lang(54));
@@ -286,7 +298,9 @@ TOptionsPanel* TFilterColumn::AddList(TSection section, int columns, const std::
 }
 
 QSize TFilterColumn::sizeHint() const {
-  return CalculatePreferredSize(-1);
+  // The rows narrow with the column (edits, lists, wrapping labels): the width asked for is
+  // only that of the check-box grids, so the folder tree beside the column keeps its room.
+  return {NeededWidth(), CalculatePreferredSize(-1).height()};
 }
 
 QSize TFilterColumn::minimumSizeHint() const {
@@ -314,6 +328,13 @@ void TFilterColumn::FitLater() {
 bool TFilterColumn::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   auto* widget = static_cast<QWidget*>(watched);
+  if (type == QEvent::Wheel) {
+    if (dynamic_cast<QComboBox*>(widget) == nullptr || widget->hasFocus()) return false;
+    QWidget* viewport = parentWidget();
+    auto* area = viewport != nullptr ? dynamic_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (area != nullptr) QCoreApplication::sendEvent(area->verticalScrollBar(), event);
+    return true;
+  }
   if (dynamic_cast<TCollapsiblePanel*>(widget) != nullptr) {
     // A section changed its size or showed: the column's height follows.
     if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) FitLater();
@@ -395,12 +416,21 @@ void TFilterColumn::OptionMenuClick(bool path, TOptionMenuItem item) {
 }
 
 int TFilterColumn::NeededWidth() const {
+  // The check-box grids keep their columns side by side; everything else wraps or narrows.
   int width = 0;
-  for (const TCollapsiblePanel* section : sections_) {
-    if (section->isHidden()) continue;
-    const gui::TBorderSpacing& b = Props(const_cast<TCollapsiblePanel*>(section)).BorderSpacing();
-    // Closed sections count with their content as it shows when opened.
-    width = std::max(width, b.LeftTotal() + b.RightTotal() + gui::PreferredSize(section->GetContentTab()).width());
+  for (int i = 0; i < kSectionCount; ++i) {
+    TOptionsPanel* list = lists_[static_cast<std::size_t>(i)];
+    TCollapsiblePanel* section = sections_[static_cast<std::size_t>(i)];
+    if (list == nullptr || section->isHidden()) continue;
+    const gui::TBorderSpacing& outer = Props(section).BorderSpacing();
+    const gui::TBorderSpacing& inner = Props(list).BorderSpacing();
+    // From the captions alone: the grid's own box widths follow its width.
+    int widest = 0;
+    for (const TOptionItem& item : list->Items())
+      if (item.Control != nullptr) widest = std::max(widest, item.Control->sizeHint().width());
+    const int columns = std::max(1, list->Columns());
+    width = std::max(width, outer.LeftTotal() + outer.RightTotal() + inner.LeftTotal() + inner.RightTotal() +
+                                columns * widest + (columns - 1) * 10);
   }
   return width;
 }

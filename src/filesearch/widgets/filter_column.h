@@ -153,7 +153,8 @@ class TFilterColumn : public gui::TWinControl {
   // Whether a shown section other than the name section is open (the dialog then starts
   // with the column expanded).
   bool AnyFilterSectionOpen() const;
-  // The width the widest section needs, open or closed (the file types in three columns).
+  // The width the widest check-box grid needs, open or closed (the file types in three
+  // columns side by side).
   int NeededWidth() const;
 
   // Sets the search-subfolders box without reporting it (the dialog's top box follows it).
@@ -182,7 +183,8 @@ class TFilterColumn : public gui::TWinControl {
   void BuildOptionMenu(bool path);
   void OptionMenuClick(bool path, TOptionMenuItem item);
   TOptionsPanel* AddList(TSection section, int columns, const std::string& checked, const std::string& values,
-                         const std::string& captions, std::string TFolderDialogFilters::*field);
+                         const std::string& captions, std::string TFolderDialogFilters::*field,
+                         int fixedControlWidth = 0);
   TFolderDialogFilters& filters_;
   std::array<TCollapsiblePanel*, kSectionCount> sections_{};
   QLineEdit* nameEdit_;
