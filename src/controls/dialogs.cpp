@@ -371,7 +371,11 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
   const int m = 14, s = 8;
-  int w = std::max(350, WidestLine(canvas, lines) + 50);
+  // Every button as wide as the widest caption; the form as wide as the buttons need.
+  const int bw =
+      std::max({canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption), canvas.TextWidth(ThirdCaption)}) + 40;
+  const int buttonCount = ThirdCaption.empty() ? 2 : 3;
+  int w = std::max({350, WidestLine(canvas, lines) + 50, 2 * m + buttonCount * bw + (buttonCount - 1) * 10});
   int h = 0;
   for (const std::string& l : lines) h = std::max(h, canvas.TextHeight(l));
   auto* label = new QLabel(ToQ(ReplaceAll(text, "\r\n", "\n")), form.Root());
@@ -386,7 +390,6 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
     y += check->height() + s;
   }
   y += s;
-  int bw = std::max(canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption)) + 40;
   int shift = ThirdCaption.empty() ? 0 : bw + 10;
   QPushButton* yes = form.AddButton(form.Root(), YesCaption, mrYes, true, false, Pictures, true);
   yes->setGeometry(w - m - 2 * bw - 10 - shift, y, bw, 27);
