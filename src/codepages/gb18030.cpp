@@ -119,9 +119,10 @@ bool IsDigit(unsigned b) {
 
 // Decodes what is not ASCII or a two-byte code at in[i]: a four-byte code, or a malformed
 // byte. Writes at o + k (at most four bytes, no more than the bytes taken, U+FFFD for one
-// byte aside); returns the bytes taken. bad counts the U+FFFD put.
+// byte aside); returns the bytes taken, plus kPutReplacement when it put U+FFFD.
+constexpr std::size_t kPutReplacement = 8;
 [[gnu::always_inline]] inline std::size_t DecodeOther(const Tables& t, const unsigned char* in, std::size_t i,
-                                                      std::size_t n, char* o, std::size_t& k, std::size_t& bad) {
+                                                      std::size_t n, char* o, std::size_t& k) {
   const unsigned b = in[i];
   const std::size_t left = n - i;
   if (IsLead(b) && left >= 4 && IsDigit(in[i + 1]) && IsLead(in[i + 2]) && IsDigit(in[i + 3])) {
@@ -141,13 +142,11 @@ bool IsDigit(unsigned b) {
   } else if (IsLead(b) && left >= 2 && left <= 3 && IsDigit(in[i + 1]) && (left == 2 || IsLead(in[i + 2]))) {
     // The start of a four-byte code cut by the end of the data: one U+FFFD for all of it.
     k += detail::PutUtf8(o + k, kReplacement);
-    ++bad;
-    return left;
+    return kPutReplacement + left;
   }
   // 0x80, 0xFF, or a lead byte whose following bytes form no code: this byte alone.
   k += detail::PutUtf8(o + k, kReplacement);
-  ++bad;
-  return 1;
+  return kPutReplacement + 1;
 }
 
 }  // namespace
@@ -183,7 +182,9 @@ std::string Gb18030ToUtf8(std::string_view bytes, std::size_t* replaced) {
         i += 2;
         continue;
       }
-      i += DecodeOther(t, in, i, n, o, k, bad);
+      const std::size_t taken = DecodeOther(t, in, i, n, o, k);
+        i += taken & (kPutReplacement - 1);
+        bad += taken / kPutReplacement;
     }
     while (i < end) {
       const unsigned b = in[i];
@@ -196,7 +197,9 @@ std::string Gb18030ToUtf8(std::string_view bytes, std::size_t* replaced) {
         k += CellLength(cell);
         i += 2;
       } else {
-        i += DecodeOther(t, in, i, n, o, k, bad);
+        const std::size_t taken = DecodeOther(t, in, i, n, o, k);
+        i += taken & (kPutReplacement - 1);
+        bad += taken / kPutReplacement;
       }
     }
   }
