@@ -22,8 +22,9 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 constexpr std::size_t kStreamed = std::size_t{32} << 20;
 
 std::string ReadWarning(int count, const std::string& page) {
-  return std::to_string(count) + (count == 1 ? " byte sequence that is not valid " : " byte sequences that are not valid ") +
-         page + (count == 1 ? " was" : " were") + " read as U+FFFD";
+  return std::to_string(count) +
+         (count == 1 ? " byte sequence that is not valid " : " byte sequences that are not valid ") + page +
+         (count == 1 ? " was" : " were") + " read as U+FFFD";
 }
 
 std::string ReplacedWarning(const std::string& replacement) {
@@ -59,7 +60,8 @@ void RunCases(const std::vector<CodecCase>& cases, bool streamed) {
         test::RunOrvalisProgram(args, tree.Root(), tree.Root(), {"ORVALIS_ANSI_CODEPAGE=" + c.ansiPage});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::string written = ReadBytes(tree.Path("out/f.txt"));
-    const std::string paddingOut = padding.size() > 0 && c.padding.size() == 2 ? std::string(padding.size() / 2, 'a') : padding;
+    const std::string paddingOut =
+        padding.size() > 0 && c.padding.size() == 2 ? std::string(padding.size() / 2, 'a') : padding;
     ASSERT_EQ(written.size(), paddingOut.size() + c.output.size());
     EXPECT_TRUE(written.compare(0, paddingOut.size(), paddingOut) == 0);
     EXPECT_EQ(Hex(written.substr(paddingOut.size())), Hex(c.output));
@@ -74,38 +76,80 @@ void RunCases(const std::vector<CodecCase>& cases, bool streamed) {
 std::vector<CodecCase> ReadLossCases() {
   const std::string r = kReplacement;
   return {
-      {"undefined pair of 932", {"enc-read=cp932", "enc=utf-8"}, "x\x82\x41y\n", "x" + r + "Ay\n",
+      {"undefined pair of 932",
+       {"enc-read=cp932", "enc=utf-8"},
+       "x\x82\x41y\n",
+       "x" + r + "Ay\n",
        {ReadWarning(1, "WIN-932")}},
-      {"undefined pair of 936", {"enc-read=cp936", "enc=utf-8"}, "ab\x81\x39" "cd\n", "ab" + r + "9cd\n",
+      {"undefined pair of 936",
+       {"enc-read=cp936", "enc=utf-8"},
+       "ab\x81\x39"
+       "cd\n",
+       "ab" + r + "9cd\n",
        {ReadWarning(1, "WIN-936")}},
-      {"lead byte before a space in 949", {"enc-read=cp949", "enc=utf-8"}, "x\x81 y\n", "x" + r + " y\n",
+      {"lead byte before a space in 949",
+       {"enc-read=cp949", "enc=utf-8"},
+       "x\x81 y\n",
+       "x" + r + " y\n",
        {ReadWarning(1, "WIN-949")}},
-      {"lead byte before a space in 950", {"enc-read=cp950", "enc=utf-8"}, "x\x81 y\n", "x" + r + " y\n",
+      {"lead byte before a space in 950",
+       {"enc-read=cp950", "enc=utf-8"},
+       "x\x81 y\n",
+       "x" + r + " y\n",
        {ReadWarning(1, "WIN-950")}},
       {"lead byte at the end", {"enc-read=cp932", "enc=utf-8"}, "x\n\x82", "x\n" + r, {ReadWarning(1, "WIN-932")}},
-      {"GB18030 pair and cut code", {"enc-read=gb18030", "enc=utf-8"}, "a\xA1\x7F" "b\n\x81\x30", "a" + r + "\x7F" "b\n" + r,
+      {"GB18030 pair and cut code",
+       {"enc-read=gb18030", "enc=utf-8"},
+       "a\xA1\x7F"
+       "b\n\x81\x30",
+       "a" + r +
+           "\x7F"
+           "b\n" +
+           r,
        {ReadWarning(2, "GB18030")}},
       {"clean Shift-JIS", {"enc-read=cp932", "enc=utf-8"}, "\x82\xA0\xB1\n", "\xE3\x81\x82\xEF\xBD\xB1\n", {}},
-      {"odd last byte of UTF-16", {"enc-read=utf-16le", "enc=utf-8"}, std::string("a\0b\0c", 5), "ab" + r,
+      {"odd last byte of UTF-16",
+       {"enc-read=utf-16le", "enc=utf-8"},
+       std::string("a\0b\0c", 5),
+       "ab" + r,
        {ReadWarning(1, "UTF-16LE")}},
-      {"read losses and characters replaced", {"enc-read=cp936", "enc=latin1"}, "\xD6\xD0\x81\n",
-       "??\n", {ReadWarning(1, "WIN-936"), ReplacedWarning("?")}},
+      {"read losses and characters replaced",
+       {"enc-read=cp936", "enc=latin1"},
+       "\xD6\xD0\x81\n",
+       "??\n",
+       {ReadWarning(1, "WIN-936"), ReplacedWarning("?")}},
   };
 }
 
-TEST(BatchCodec, BytesTheSourcePageDoesNotDefine) { RunCases(ReadLossCases(), false); }
+TEST(BatchCodec, BytesTheSourcePageDoesNotDefine) {
+  RunCases(ReadLossCases(), false);
+}
 
 // Both conversion paths write the same bytes and give the same warnings (a file this large
 // is converted piece by piece; its text sits in the last piece).
 TEST(BatchCodec, LargeFilesAsTheWholeFile) {
   const std::string r = kReplacement;
   const std::vector<CodecCase> cases = {
-      {"undefined pair and lead byte at the end", {"enc-read=cp932", "enc=utf-8"}, "x\x82\x41y\n\x82",
-       "x" + r + "Ay\n" + r, {ReadWarning(2, "WIN-932")}},
-      {"odd last byte of UTF-16", {"enc-read=utf-16le", "enc=utf-8"}, std::string("a\0b\0c", 5), "ab" + r,
-       {ReadWarning(1, "UTF-16LE")}, "1252", std::string("a\0", 2)},
-      {"empty replacement after broken UTF-8", {"enc-read=utf-8", "enc=latin1", "enc-repl="},
-       "\xDD\xF5\x90\x90\x90\x90" "a\xE2\x82\xAC" "b\n", "\xDD\x90" "ab\n", {ReplacedWarning("")}},
+      {"undefined pair and lead byte at the end",
+       {"enc-read=cp932", "enc=utf-8"},
+       "x\x82\x41y\n\x82",
+       "x" + r + "Ay\n" + r,
+       {ReadWarning(2, "WIN-932")}},
+      {"odd last byte of UTF-16",
+       {"enc-read=utf-16le", "enc=utf-8"},
+       std::string("a\0b\0c", 5),
+       "ab" + r,
+       {ReadWarning(1, "UTF-16LE")},
+       "1252",
+       std::string("a\0", 2)},
+      {"empty replacement after broken UTF-8",
+       {"enc-read=utf-8", "enc=latin1", "enc-repl="},
+       "\xDD\xF5\x90\x90\x90\x90"
+       "a\xE2\x82\xAC"
+       "b\n",
+       "\xDD\x90"
+       "ab\n",
+       {ReplacedWarning("")}},
   };
   for (const bool streamed : {false, true}) RunCases(cases, streamed);
 }
@@ -114,7 +158,13 @@ TEST(BatchCodec, LargeFilesAsTheWholeFile) {
 TEST(BatchCodec, DetectionAvoidsAPageThatCannotReadTheFile) {
   const std::vector<CodecCase> cases = {
       {"Shift-JIS", {"enc=utf-8"}, "\x82\xA0\n", "\xE3\x81\x82\n", {}, "932"},
-      {"not Shift-JIS", {"enc=utf-8"}, "\x82\x41\xE9\n", "\xE2\x80\x9A" "A\xC3\xA9\n", {}, "932"},
+      {"not Shift-JIS",
+       {"enc=utf-8"},
+       "\x82\x41\xE9\n",
+       "\xE2\x80\x9A"
+       "A\xC3\xA9\n",
+       {},
+       "932"},
   };
   RunCases(cases, false);
 }
