@@ -171,3 +171,26 @@ TEST(BatchCodec, DetectionAvoidsAPageThatCannotReadTheFile) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// With many files the run converts on several threads: the warning still names its file.
+TEST(BatchCodec, ReadWarningOnThreads) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  std::vector<std::string> args = {"-batch", "save-folder=" + tree.Path("out"), "enc-read=cp932", "enc=utf-8"};
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(i) + ".txt";
+    args.push_back(tree.File(name, i == 17 ? "x\x82\x41y\n" : "\x82\xA0\n"));
+  }
+  const test::ProgramResult run =
+      test::RunOrvalisProgram(args, tree.Root(), tree.Root(), {"ORVALIS_ANSI_CODEPAGE=1252"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "orvalis: " + tree.Path("f17.txt") + ": warning: " + ReadWarning(1, "WIN-932") + "\n");
+  EXPECT_EQ(Hex(ReadBytes(tree.Path("out/f17.txt"))), Hex("x" + kReplacement + "Ay\n"));
+  EXPECT_EQ(Hex(ReadBytes(tree.Path("out/f16.txt"))), Hex("\xE3\x81\x82\n"));
+}
+
+}  // namespace
+}  // namespace orv
