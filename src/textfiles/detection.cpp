@@ -69,6 +69,14 @@ DetectScan::DetectScan(std::int32_t ansiPage, bool wholeData) noexcept : wholeDa
 void DetectScan::WalkDoubleByte(const unsigned char* p, std::size_t n) noexcept {
   const TablePage& page = *dbcs_;
   for (std::size_t i = 0; i < n && !dbcsFault_; ++i) {
+    // ASCII runs eight bytes at a time.
+    while (dbcsRow_ == 0 && i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char b = p[i];
     if (dbcsRow_ != 0) {
       if (dbcsRow_ == 0xFF || b < 0x40 || page.rows[dbcsRow_ - 1][b - 0x40] == 0) dbcsFault_ = true;

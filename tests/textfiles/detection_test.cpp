@@ -442,6 +442,9 @@ TEST(DetectScan, DoubleByteAnsiPageOnlyForDataItReadsCleanly) {
       {"clean GBK", 936, Bytes({0xD6, 0xD0, 0x80, 'a'}), true, 1},
       {"clean Big5", 950, Bytes({0xA4, 0xA4, 'a'}), true, 1},
       {"Big5 pair outside the table", 950, Bytes({0xC6, 0xA1, 0xA1, 'a'}), true, 1252},
+      {"undefined pair between ASCII runs", 932, std::string(21, 'a') + Bytes({0x82, 0x41}) + std::string(20, 'b'),
+       true, 1252},
+      {"pair between ASCII runs", 932, std::string(21, 'a') + Bytes({0x82, 0xA0}) + std::string(20, 'b'), true, 1},
       {"single-byte ANSI page", 1252, Bytes({'x', 0x82, 0x41}), true, 1},
       {"valid UTF-8 stays UTF-8", 932, U8({'a', 0x3042}), true, 65001},
   };
