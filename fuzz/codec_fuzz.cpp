@@ -25,7 +25,7 @@ constexpr std::int32_t kIds[] = {0,     1,     2,     100,   101,   437,   850, 
 // Ids whose decoders build their text from code points (so it is well-formed UTF-8).
 bool DecodesToScalars(std::int32_t id) {
   return id == 100 || id == 1200 || id == 1201 || id == 12000 || id == 12001 || id == 12010 || id == 13489 ||
-         id == 13491 || id == 64999 || id == 65000 || orv::IsPlatformTablePage(id);
+         id == 13491 || id == 64999 || id == 65000 || id == 54936 || orv::IsPlatformTablePage(id);
 }
 
 void Check(bool condition) {
@@ -52,12 +52,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = bytes.empty() ? 0 : cut % (bytes.size() + 1);
   if (const auto* page = orv::textfiles::detail::FindTablePage(id)) {
     std::string whole, pieces;
-    orv::textfiles::detail::DecodeTableChunk(*page, p, bytes.size(), true, whole);
-    const std::size_t used = orv::textfiles::detail::DecodeTableChunk(*page, p, split, false, pieces);
+    std::size_t wholeReplaced = 0, piecesReplaced = 0;
+    orv::textfiles::detail::DecodeTableChunk(*page, p, bytes.size(), true, whole, &wholeReplaced);
+    const std::size_t used = orv::textfiles::detail::DecodeTableChunk(*page, p, split, false, pieces, &piecesReplaced);
     std::string rest(bytes.substr(used));
     orv::textfiles::detail::DecodeTableChunk(*page, reinterpret_cast<const unsigned char*>(rest.data()), rest.size(),
-                                             true, pieces);
-    Check(whole == pieces);
+                                             true, pieces, &piecesReplaced);
+    Check(whole == pieces && wholeReplaced == piecesReplaced);
+    // A text read without losses is written back as bytes that read as the same text.
+    if (page->doubleByte && wholeReplaced == 0) {
+      const orv::TByteArray again = orv::EncodeTextToBytes(whole, id, false);
+      std::size_t replaced = 0;
+      Check(orv::DecodeBytesToTextAsIs(id, again, replaced) == whole && replaced == 0);
+    }
+  }
+  if (id == 54936) {
+    // GB18030 reads every text it writes, and what it reads without losses it writes back.
+    std::size_t replaced = 0;
+    const std::string read = orv::DecodeBytesToTextAsIs(
+        id, std::span<const std::uint8_t>(data + 2, size - 2), replaced);
+    if (replaced == 0) {
+      const orv::TByteArray again = orv::EncodeTextToBytes(read, id, false);
+      Check(std::string_view(reinterpret_cast<const char*>(again.data()), again.size()) == bytes);
+    }
   }
   {
     std::string whole, pieces;

@@ -129,6 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Check(streamed.CodePage().DetectedCodePage() == job.CodePage().DetectedCodePage());
   fuzz::Check(streamed.CodePage().DetectedBom() == job.CodePage().DetectedBom());
   fuzz::Check(streamed.LineBreakType().LineBreakOldFile() == job.LineBreakType().LineBreakOldFile());
+  // And the same warnings: characters replaced, bytes read as U+FFFD.
+  if (first.written) {
+    fuzz::Check(streamed.CharactersReplaced == job.CharactersReplaced);
+    fuzz::Check(streamed.BytesReplacedOnRead == job.BytesReplacedOnRead);
+  }
   fuzz::Check(fuzz::NoTemporaryFiles(fuzz::ScratchFolder()));
 
   // Through the lines and back: the same file.

@@ -57,6 +57,7 @@ struct TConversionPlanEntry {
   std::int32_t status = 0;     // 0 while still to be converted
   std::string error;           // the text of an exception, or why the entry failed
   bool replaced = false;       // characters were replaced
+  std::string readWarning;     // the source was read with losses
   bool large = false;
 };
 
@@ -117,6 +118,7 @@ void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry) {
     entry.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(entry.target)) : flvStatusLoadingFailed;
     if (!IsWrittenSaveResult(entry.status)) entry.error = engine.FailureReason;
     entry.replaced = IsWrittenSaveResult(entry.status) && engine.CharactersReplaced;
+    if (IsWrittenSaveResult(entry.status)) entry.readWarning = engine.ReadLossWarning();
   } catch (...) {
     entry.status = failure;
     entry.error = ExceptionMessage();
@@ -212,6 +214,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     std::int32_t status = flvStatusProcessingFailed;
     std::string error;
     bool replaced = false;
+    std::string readWarning;
     try {
       if (batch) save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
@@ -244,6 +247,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         failure = flvStatusProcessingFailed;
         if (!IsWrittenSaveResult(status)) error = engine_.FailureReason;
         replaced = IsWrittenSaveResult(status) && engine_.CharactersReplaced;
+        if (IsWrittenSaveResult(status)) readWarning = engine_.ReadLossWarning();
       }
       std::string written = target;
       engine_.PrepareOutputFileName(written);
@@ -256,6 +260,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     }
     (void)list_.SetItemStatus(i, status);
     if (!error.empty() && OnEntryError) OnEntryError(i, error);
+    if (!readWarning.empty() && OnEntryWarning) OnEntryWarning(i, readWarning);
     if (replaced && OnEntryWarning) OnEntryWarning(i, ReplacedWarning());
     if (interactive && progress != nullptr && progress->Canceled()) break;
   }
@@ -336,6 +341,7 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
     }
     (void)list_.SetItemStatus(entry.index, entry.status);
     if (!entry.error.empty() && OnEntryError) OnEntryError(entry.index, entry.error);
+    if (!entry.readWarning.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.readWarning);
     if (entry.replaced && OnEntryWarning) OnEntryWarning(entry.index, ReplacedWarning());
   }
 }

@@ -497,15 +497,18 @@ void RebuildCells(std::int32_t codePage, std::int32_t byteLengthClass, std::int3
   for (int i = 0; i < 256; ++i) {
     TCharMapCell& cell = cells[static_cast<std::size_t>(i)];
     std::string text;
+    std::size_t replaced = 0;
     if (i <= maxByte) {
       bytes.back() = static_cast<std::uint8_t>(i);
-      text = DecodeBytesToText(codePage, std::span<const std::uint8_t>(bytes));
+      // A cell stands for its bytes as they are: a leading U+FEFF is a character, not a mark.
+      text = DecodeBytesToTextAsIs(codePage, std::span<const std::uint8_t>(bytes), replaced);
     }
     if (i == 0 && prefix.empty()) {
       SetCell(cells, 0, kCellCharacter, 0, {0}, "NUL", std::string_view("\0", 1), "NULL");
       continue;
     }
-    if (text.empty()) continue;  // unassigned: the default cell
+    // Unassigned, the default cell: no text, or bytes the page does not define.
+    if (text.empty() || replaced > 0) continue;
     cell.Kind = kCellCharacter;
     cell.Text = std::move(text);
     AppendCodePoints(cell.Text, cell.CodePoints);

@@ -447,6 +447,29 @@ struct SpanCollector {
   }
 };
 
+// Appends a piece of text that is followed by next. A piece that ends in a lead byte
+// without all its continuation bytes would take continuation bytes that start next as its
+// own, and the joined bytes would read as another character: the lead byte and the
+// continuation bytes after it are then appended as the code points the walk reads them as
+// (each byte alone, the code point of its value), so that they read as before.
+void AppendCoverageSegment(std::string& out, std::string_view piece, std::string_view next) {
+  const auto isContinuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+  if (next.empty() || !isContinuation(static_cast<unsigned char>(next[0]))) {
+    out.append(piece);
+    return;
+  }
+  std::size_t lead = piece.size();
+  for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+    const auto b = static_cast<unsigned char>(piece[piece.size() - back]);
+    if (isContinuation(b)) continue;
+    const std::size_t needs = b >= 0xC0 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b < 0xF8 ? 3 : 0;
+    if (needs >= back) lead = piece.size() - back;  // its sequence is cut by the end of the piece
+    break;
+  }
+  out.append(piece.substr(0, lead));
+  for (std::size_t i = lead; i < piece.size(); ++i) utf8::Append(out, static_cast<unsigned char>(piece[i]));
+}
+
 }  // namespace
 
 CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept {
@@ -487,11 +510,28 @@ bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, 
   if (!Walk(codePageId, utf8Text, collector) || collector.spans.empty()) return false;
   std::string result;
   result.reserve(utf8Text.size() + collector.spans.size() * replacement.size());
+  // A replacement never joins the bytes around it into another character. Deleted
+  // neighbours are one deletion, so that what follows them is known.
+  if (replacement.empty()) {
+    auto& spans = collector.spans;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+      if (kept > 0 && spans[kept - 1].first + spans[kept - 1].second == spans[k].first)
+        spans[kept - 1].second += spans[k].second;
+      else
+        spans[kept++] = spans[k];
+    }
+    spans.resize(kept);
+  }
   std::size_t pos = 0;
-  for (const auto& [offset, length] : collector.spans) {
-    result.append(utf8Text.substr(pos, offset - pos));
-    result.append(replacement);
-    pos = offset + length;
+  for (std::size_t k = 0; k < collector.spans.size(); ++k) {
+    const auto [offset, length] = collector.spans[k];
+    const std::size_t after = offset + length;
+    const std::size_t nextSpan = k + 1 < collector.spans.size() ? collector.spans[k + 1].first : utf8Text.size();
+    const std::string_view following = utf8Text.substr(after, nextSpan - after);
+    AppendCoverageSegment(result, utf8Text.substr(pos, offset - pos), replacement.empty() ? following : replacement);
+    if (!replacement.empty()) AppendCoverageSegment(result, replacement, following);
+    pos = after;
   }
   result.append(utf8Text.substr(pos));
   out = std::move(result);

@@ -52,7 +52,10 @@ bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexc
 // stands: a storable occurrence of a character elsewhere in the text is kept (on the pages
 // with letter-accent sequences an accent may be storable in one place and not in another),
 // and a malformed byte is replaced itself rather than the character it reads as. After a
-// combining dot above that no expected accent follows, the dot is replaced. Returns true
+// combining dot above that no expected accent follows, the dot is replaced. A lead byte cut
+// off from its continuation bytes stays what it read as: where the text after a replaced
+// character would complete it, it and its continuation bytes are written as the code
+// points the walk reads them as (0xDD alone becomes U+00DD). Returns true
 // with the result in out; false, out untouched, when nothing needs replacing or the id has
 // no test.
 bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,

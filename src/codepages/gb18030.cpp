@@ -119,32 +119,41 @@ bool IsDigit(unsigned b) {
 
 // Decodes what is not ASCII or a two-byte code at in[i]: a four-byte code, or a malformed
 // byte. Writes at o + k (at most four bytes, no more than the bytes taken, U+FFFD for one
-// byte aside); returns the bytes taken.
+// byte aside); returns the bytes taken, plus kPutReplacement when it put U+FFFD.
+constexpr std::size_t kPutReplacement = 8;
 [[gnu::always_inline]] inline std::size_t DecodeOther(const Tables& t, const unsigned char* in, std::size_t i,
                                                       std::size_t n, char* o, std::size_t& k) {
   const unsigned b = in[i];
-  if (IsLead(b) && n - i >= 4 && IsDigit(in[i + 1]) && IsLead(in[i + 2]) && IsDigit(in[i + 3])) {
+  const std::size_t left = n - i;
+  if (IsLead(b) && left >= 4 && IsDigit(in[i + 1]) && IsLead(in[i + 2]) && IsDigit(in[i + 3])) {
     const std::uint32_t linear =
         (((b - 0x81) * 10 + (in[i + 1] - 0x30)) * 126 + (in[i + 2] - 0x81)) * 10 + (in[i + 3] - 0x30);
     if (linear < detail::kGbBmpFourByteCodes) {
       const std::uint32_t cell = t.fourByteBmpUtf8[linear];
       Store4(o + k, cell);
       k += CellLength(cell);
-    } else if (linear - detail::kGbSupplementaryBase < kSupplementaryCodes) {
-      k += detail::PutUtf8(o + k, 0x10000 + (linear - detail::kGbSupplementaryBase));
-    } else {
-      k += detail::PutUtf8(o + k, kReplacement);  // a well-formed code that stands for nothing
+      return 4;
     }
-    return 4;
+    if (linear - detail::kGbSupplementaryBase < kSupplementaryCodes) {
+      k += detail::PutUtf8(o + k, 0x10000 + (linear - detail::kGbSupplementaryBase));
+      return 4;
+    }
+    // A well-formed code that stands for nothing: the lead byte alone, as any other fault.
+  } else if (IsLead(b) && left >= 2 && left <= 3 && IsDigit(in[i + 1]) && (left == 2 || IsLead(in[i + 2]))) {
+    // The start of a four-byte code cut by the end of the data: one U+FFFD for all of it.
+    k += detail::PutUtf8(o + k, kReplacement);
+    return kPutReplacement + left;
   }
   // 0x80, 0xFF, or a lead byte whose following bytes form no code: this byte alone.
   k += detail::PutUtf8(o + k, kReplacement);
-  return 1;
+  return kPutReplacement + 1;
 }
 
 }  // namespace
 
-std::string Gb18030ToUtf8(std::string_view bytes) {
+std::string Gb18030ToUtf8(std::string_view bytes) { return Gb18030ToUtf8(bytes, nullptr); }
+
+std::string Gb18030ToUtf8(std::string_view bytes, std::size_t* replaced) {
   const std::size_t n = bytes.size();
   if (n == 0) return {};
   const Tables& t = GbTables();
@@ -153,6 +162,7 @@ std::string Gb18030ToUtf8(std::string_view bytes) {
   detail::ReserveOutput(out, 3 * n + 16);  // a byte gives at most three (U+FFFD)
   std::size_t i = 0;
   std::size_t k = 0;
+  std::size_t bad = 0;
   while (i < n) {
     const std::size_t end = std::min(n, i + kChunk);
     // A step takes c bytes and writes at most 3c (U+FFFD for one byte), storing up to 8.
@@ -172,7 +182,9 @@ std::string Gb18030ToUtf8(std::string_view bytes) {
         i += 2;
         continue;
       }
-      i += DecodeOther(t, in, i, n, o, k);
+      const std::size_t taken = DecodeOther(t, in, i, n, o, k);
+        i += taken & (kPutReplacement - 1);
+        bad += taken / kPutReplacement;
     }
     while (i < end) {
       const unsigned b = in[i];
@@ -185,11 +197,14 @@ std::string Gb18030ToUtf8(std::string_view bytes) {
         k += CellLength(cell);
         i += 2;
       } else {
-        i += DecodeOther(t, in, i, n, o, k);
+        const std::size_t taken = DecodeOther(t, in, i, n, o, k);
+        i += taken & (kPutReplacement - 1);
+        bad += taken / kPutReplacement;
       }
     }
   }
   out.resize(k);
+  if (replaced != nullptr) *replaced += bad;
   return out;
 }
 

@@ -10,17 +10,22 @@
 // safe) and then only read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace orv::sbcs {
 
 // Bytes to UTF-8. Every malformed or unassigned code gives U+FFFD and decoding goes on: a
-// lead byte whose following bytes do not form a code gives U+FFFD for the lead byte alone
-// (so a line break or letter after it is kept), a well-formed four-byte code that stands for
-// no code point gives one U+FFFD, and bytes 0x80 and 0xFF give U+FFFD. The result is valid
-// UTF-8.
+// lead byte whose following bytes do not form a code (a well-formed four-byte code that
+// stands for no code point included) gives U+FFFD for the lead byte alone, so a line break
+// or letter after it is kept; bytes 0x80 and 0xFF give U+FFFD; the start of a four-byte code
+// cut by the end of the data (a lead byte and a digit, and a lead byte after them) gives one
+// U+FFFD. These are the replacements of Python's gb18030 codec, except that a cut code whose
+// bytes cannot start a four-byte code only loses its lead byte. The result is valid UTF-8.
+// replaced (when given) grows by the number of U+FFFD put.
 std::string Gb18030ToUtf8(std::string_view bytes);
+std::string Gb18030ToUtf8(std::string_view bytes, std::size_t* replaced);
 
 // UTF-8 to bytes. Code points are read by ReadUtf8CodePoint; each Unicode scalar value is
 // written, surrogates and values above U+10FFFF (which only malformed input gives) are left

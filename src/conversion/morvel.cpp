@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -80,6 +81,14 @@ std::string LoadObstacle(const std::string& path) {
   return {};
 }
 
+// Puts U+FFFD, the character that stands for bytes the source code page does not define,
+// first in a list of characters that would be lost.
+void AddReadLoss(TStrArray& characters) {
+  const std::string replacement("\xEF\xBF\xBD (U+FFFD)");
+  if (std::find(characters.begin(), characters.end(), replacement) == characters.end())
+    characters.insert(characters.begin(), replacement);
+}
+
 }  // namespace
 
 TMorvelObj::TMorvelObj()
@@ -116,6 +125,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
 
     codePage_.SetDetectedCodePage(kCodePageNotDetected);
     codePage_.SetDetectedBom(false);
+    BytesReplacedOnRead = 0;
     // Nothing is read of a file that cannot be loaded whole.
     FailureReason = LoadObstacle(path);
     if (!FailureReason.empty()) return false;
@@ -130,7 +140,8 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       FailureReason.clear();
       return true;
     }
-    if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage()) != TextFileStatus::Ok) {
+    if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead) !=
+        TextFileStatus::Ok) {
       loadedText_.clear();
       return false;
     }
@@ -199,7 +210,8 @@ bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t readWith, bool 
 void TMorvelObj::ReadDeferredText() noexcept {
   if (!deferredLoad_) return;
   deferredLoad_ = false;
-  if (ReadTextFile(deferredPath_, deferredCodePage_, 0, 0, loadedText_, deferredWriteCodePage_) != TextFileStatus::Ok) {
+  if (ReadTextFile(deferredPath_, deferredCodePage_, 0, 0, loadedText_, deferredWriteCodePage_,
+                   &BytesReplacedOnRead) != TextFileStatus::Ok) {
     loadedText_.clear();
     loaded_ = false;
     return;
@@ -275,10 +287,13 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   const bool changing = codePage_.IsChanging();
   const bool unchangedUnlessBreaks = SaveOnlyIfChanged && !changing;
   const bool lossCheck = CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true);
+  // Bytes the source code page does not define are asked about as unstorable characters are.
+  const bool readLossCheck = CanStoreWithoutLossCheck && CodePageCanReadWithLosses(deferredCodePage_);
   // A pass before the write needs the steps, so the line break of the file first; a plain
   // conversion finds it on the way and starts again in the rare file where it changes the steps.
   const bool lineBreakPending = !deferredLineBreakKnown_ && MayNeedLineBreakStep();
-  if (lineBreakPending && (unchangedUnlessBreaks || lossCheck) && !ScanDeferredLineBreak()) return false;
+  if (lineBreakPending && (unchangedUnlessBreaks || lossCheck || readLossCheck) && !ScanDeferredLineBreak())
+    return false;
   const bool findOnTheWay = !deferredLineBreakKnown_;
   TextStreamSteps steps;
   stepsFor(lineBreaks_.LineBreakOldFile(), steps);
@@ -299,8 +314,9 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
     result = crUnchanged;
     return true;
   }
-  if (lossCheck || unchangedUnlessBreaks) {
+  if (lossCheck || readLossCheck || unchangedUnlessBreaks) {
     TextScanRequest request;
+    request.readLosses = readLossCheck;
     request.lineBreakReplaced = unchangedUnlessBreaks;
     request.lineBreakFrom = steps.lineBreakFrom;
     request.lineBreakTo = steps.lineBreakTo;
@@ -321,7 +337,9 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
       result = crUnchanged;
       return true;
     }
-    if (lossCheck && !facts.unstorable.empty() && !AskBeforeLoss(targetPath, target, facts.unstorable)) {
+    TStrArray lost = lossCheck ? facts.unstorable : TStrArray();
+    if (readLossCheck && facts.bytesReplaced > 0) AddReadLoss(lost);
+    if (!lost.empty() && !AskBeforeLoss(targetPath, target, lost)) {
       lineStepDone();
       result = crCanceledLossy;
       return true;
@@ -337,6 +355,10 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
                                       readStatus, facts, lineBreakPending ? stepsFor : LineBreakStepsFor());
   if (facts.tooLong) return false;
   if (findOnTheWay) lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
+  BytesReplacedOnRead = facts.bytesReplaced;
+  // As the whole-file write reports it: the text held characters the target cannot store.
+  if (written && readStatus == TextFileStatus::Ok && !IsUnicodeCodePage(target, true) && target != kCodePageUtf7Ansi)
+    CharactersReplaced = facts.charactersReplaced > 0;
   // The steps the text was written with.
   stepsFor(lineBreaks_.LineBreakOldFile(), steps);
   lineStepDone();
@@ -418,11 +440,12 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       return written ? crWrittenAsExport : crWriteFailed;
     }
 
-    if (kind == okText && CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true)) {
+    if (kind == okText && CanStoreWithoutLossCheck) {
       TStrArray characters;
-      if (!CheckCodePageCoverage(target, text, characters, kLossyListLimit, true) && !characters.empty() &&
-          !AskBeforeLoss(targetPath, target, characters))
-        return crCanceledLossy;
+      if (!IsUnicodeCodePage(target, true) && CheckCodePageCoverage(target, text, characters, kLossyListLimit, true))
+        characters.clear();
+      if (BytesReplacedOnRead > 0) AddReadLoss(characters);
+      if (!characters.empty() && !AskBeforeLoss(targetPath, target, characters)) return crCanceledLossy;
     }
 
     if (split) {
@@ -460,6 +483,14 @@ bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetC
     if (replacement != kNoReplacement) codePage_.SetReplacementForNonStorableChars(replacement);
   }
   return true;
+}
+
+std::string TMorvelObj::ReadLossWarning() const {
+  if (BytesReplacedOnRead <= 0) return {};
+  const bool one = BytesReplacedOnRead == 1;
+  return std::to_string(BytesReplacedOnRead) + (one ? " byte sequence that is" : " byte sequences that are") +
+         " not valid " + GetCodePageIsoName(codePage_.DetectedCodePage(), true, true) +
+         (one ? " was" : " were") + " read as U+FFFD";
 }
 
 void TMorvelObj::PrepareOutputFileName(std::string& path) {

@@ -118,6 +118,12 @@ class TMorvelObj {
   std::string FailureReason;
   // SaveFile wrote replacement text for characters the target code page cannot store.
   bool CharactersReplaced = false;
+  // The text of the last LoadFile (read in SaveFile for a large file) holds this many
+  // U+FFFD that the decoder put for bytes malformed or undefined in the source code page:
+  // above 0 the file was read with losses.
+  std::int64_t BytesReplacedOnRead = 0;
+  // The warning for a file read with losses; empty when nothing was replaced.
+  std::string ReadLossWarning() const;
 
   // The code page, line-break and CSV settings of the conversion (owned).
   TCodePageManagerObj& CodePage() noexcept { return codePage_; }

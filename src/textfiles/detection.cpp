@@ -5,8 +5,11 @@
 #include <memory>
 #include <vector>
 
+#include "textfiles/ansi_codepage.h"
 #include "textfiles/detail/detect_scan.h"
 #include "textfiles/detail/file_io.h"
+#include "textfiles/detail/table_pages.h"
+#include "textfiles/platform_pages.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,6 +61,37 @@ std::int32_t SignatureCodePage(const unsigned char (&h)[5], std::int64_t size) n
   return -1;
 }
 
+DetectScan::DetectScan(std::int32_t ansiPage, bool wholeData) noexcept : wholeData_(wholeData) {
+  const TablePage* page = IsDoubleBytePage(ansiPage) ? FindTablePage(ansiPage) : nullptr;
+  if (page != nullptr && page->doubleByte) dbcs_ = page;
+}
+
+void DetectScan::WalkDoubleByte(const unsigned char* p, std::size_t n) noexcept {
+  const TablePage& page = *dbcs_;
+  for (std::size_t i = 0; i < n && !dbcsFault_; ++i) {
+    // ASCII runs eight bytes at a time.
+    while (dbcsRow_ == 0 && i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    const unsigned char b = p[i];
+    if (dbcsRow_ != 0) {
+      if (dbcsRow_ == 0xFF || b < 0x40 || page.rows[dbcsRow_ - 1][b - 0x40] == 0) dbcsFault_ = true;
+      dbcsRow_ = 0;
+    } else if (b >= 0x80) {
+      dbcsRow_ = page.leadIndex[b];
+      if (dbcsRow_ == 0 && page.utf8[b - 0x80] == 0) dbcsFault_ = true;
+    }
+  }
+  for (std::size_t i = 0; i < n && !cp1252Fault_; ++i) {
+    const unsigned char b = p[i];
+    cp1252Fault_ = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+  }
+}
+
 void DetectScan::Feed(const unsigned char* p, std::size_t n) noexcept {
   // Both walks take a slice while it is still in the cache.
   constexpr std::size_t kSlice = 64 << 10;
@@ -65,6 +99,7 @@ void DetectScan::Feed(const unsigned char* p, std::size_t n) noexcept {
     const std::size_t take = n < kSlice ? n : kSlice;
     ScanBytes(p, take);
     ScanUnits(p, take);
+    if (dbcs_ != nullptr && !(dbcsFault_ && cp1252Fault_)) WalkDoubleByte(p, take);
     p += take;
     n -= take;
   }
@@ -379,7 +414,10 @@ std::int32_t DetectScan::Result() const noexcept {
     if (utf16be && c0 + c2 > c1 + c3 && be.smallPairs > le.smallPairs) return 1201;
   }
   if (ascii_) return 0;
-  return (utf8Fault_ || pending_ > 0) ? 1 : 65001;
+  if (!utf8Fault_ && pending_ == 0) return 65001;
+  // A double-byte ANSI page is not chosen for data it cannot read cleanly.
+  if (dbcs_ != nullptr && (dbcsFault_ || (wholeData_ && dbcsRow_ != 0))) return cp1252Fault_ ? 28591 : 1252;
+  return 1;
 }
 
 }  // namespace textfiles::detail
@@ -406,7 +444,7 @@ std::int32_t DetectBufferCodePage(std::string_view data, bool withBom, std::int6
   std::memcpy(head, data.data(), static_cast<std::size_t>(std::min<std::int64_t>(size, 5)));
   const std::int32_t signature = SignatureCodePage(head, size);
   if (signature >= 0) return WithMarker(signature, withBom);
-  DetectScan scan;
+  DetectScan scan(GetAnsiCodePage(), ExaminedBytes(size, maxBytes) == size);
   scan.Feed(reinterpret_cast<const unsigned char*>(data.data()), static_cast<std::size_t>(ExaminedBytes(size, maxBytes)));
   return scan.Result();
 }
@@ -439,7 +477,7 @@ std::int32_t DetectStreamCodePage(std::istream& stream, bool withBom, std::int64
   stream.clear();
   stream.seekg(0, std::ios::beg);
   if (signature >= 0) return WithMarker(signature, withBom);
-  DetectScan scan;
+  DetectScan scan(GetAnsiCodePage(), ExaminedBytes(size, maxBytes) == size);
   std::int64_t left = ExaminedBytes(size, maxBytes);
   while (left > 0) {
     stream.read(buffer.get(), static_cast<std::streamsize>(std::min<std::int64_t>(left, kChunk)));
@@ -470,8 +508,8 @@ std::int32_t DetectFileCodePage(std::string_view fileName, bool withBom, std::in
   if (!file.ReadAt(0, head, 5, got)) return report(TextFileStatus::ReadFailed);
   const std::int32_t signature = SignatureCodePage(head, size);
   if (signature >= 0) return WithMarker(signature, withBom);
-  DetectScan scan;
   const std::int64_t examined = ExaminedBytes(size, maxBytes);
+  DetectScan scan(GetAnsiCodePage(), examined == size);
   const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(
       static_cast<std::size_t>(std::min<std::int64_t>(examined, kChunk)));
   for (std::int64_t offset = 0; offset < examined;) {

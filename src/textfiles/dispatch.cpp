@@ -81,6 +81,20 @@ bool CodePageHasDecoder(std::int32_t codePage) noexcept {
   return textfiles::detail::ResolveConverter(codePage).available;
 }
 
+bool CodePageCanReadWithLosses(std::int32_t codePage) noexcept {
+  const textfiles::detail::Converter c = textfiles::detail::ResolveConverter(codePage);
+  switch (c.cls) {
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+    case CodePageClass::Gb18030:
+      return true;
+    case CodePageClass::PlatformTable:
+      return c.table->doubleByte;
+    default:
+      return false;
+  }
+}
+
 namespace textfiles::detail {
 
 Converter ResolveConverter(std::int32_t codePage) noexcept {
@@ -174,12 +188,12 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
   return sink(text);
 }
 
-void DecodeAll(const Converter& c, std::string_view bytes, std::string& out) {
+void DecodeAll(const Converter& c, std::string_view bytes, std::string& out, std::size_t* replaced) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (c.cls) {
     case CodePageClass::Utf16:
     case CodePageClass::Ucs2:
-      DecodeUtf16Chunk(p, bytes.size(), c.bigEndian, c.cls == CodePageClass::Ucs2, true, out);
+      DecodeUtf16Chunk(p, bytes.size(), c.bigEndian, c.cls == CodePageClass::Ucs2, true, out, replaced);
       return;
     case CodePageClass::Utf32:
       DecodeUtf32Chunk(p, bytes.size(), c.bigEndian, out);
@@ -194,14 +208,14 @@ void DecodeAll(const Converter& c, std::string_view bytes, std::string& out) {
       if (!UtfEbcdicToUtf8(bytes, out)) out.append(bytes);
       return;
     case CodePageClass::Gb18030:
-      if (!Gb18030ToUtf8(bytes, out)) out.append(bytes);
+      if (!Gb18030ToUtf8(bytes, out, replaced)) out.append(bytes);
       return;
     case CodePageClass::Ascii:
       out.reserve(out.size() + bytes.size());
       for (char ch : bytes) out.push_back(static_cast<unsigned char>(ch) >= 0x80 ? ' ' : ch);
       return;
     case CodePageClass::PlatformTable:
-      DecodeTableChunk(*c.table, p, bytes.size(), true, out);
+      DecodeTableChunk(*c.table, p, bytes.size(), true, out, replaced);
       return;
     case CodePageClass::SingleByte:
       if (!SingleByteToUtf8(c.id, bytes, out)) out.append(bytes);
@@ -232,11 +246,17 @@ TByteArray EncodeTextToBytes(std::string_view text, std::int32_t codePage, bool 
   return bytes;
 }
 
-std::string DecodeBytesToText(std::int32_t codePage, std::string_view bytes) {
+namespace {
+
+std::string DecodeBytes(std::int32_t codePage, std::string_view bytes, bool keepMark, std::size_t* replaced) {
   if (codePage == 1) codePage = 2;
   const Converter c = textfiles::detail::ResolveConverter(codePage);
   std::string text;
   if (!c.available) return text;
+  if (keepMark) {
+    textfiles::detail::DecodeAll(c, bytes, text, replaced);
+    return text;
+  }
   switch (c.cls) {
     case CodePageClass::Utf8:
       if (StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
@@ -257,7 +277,7 @@ std::string DecodeBytesToText(std::int32_t codePage, std::string_view bytes) {
       if (StartsWith(bytes, "\x2B\x2F\x76\x38\x2D")) {
         bytes.remove_prefix(5);
       } else {
-        textfiles::detail::DecodeAll(c, bytes, text);
+        textfiles::detail::DecodeAll(c, bytes, text, replaced);
         textfiles::detail::DropMergedUtf7Signature(bytes, text);
         return text;
       }
@@ -265,8 +285,20 @@ std::string DecodeBytesToText(std::int32_t codePage, std::string_view bytes) {
     default:
       break;
   }
-  textfiles::detail::DecodeAll(c, bytes, text);
+  textfiles::detail::DecodeAll(c, bytes, text, replaced);
   return text;
+}
+
+}  // namespace
+
+std::string DecodeBytesToText(std::int32_t codePage, std::string_view bytes) {
+  return DecodeBytes(codePage, bytes, false, nullptr);
+}
+
+std::string DecodeBytesToTextAsIs(std::int32_t codePage, std::span<const std::uint8_t> bytes, std::size_t& replaced) {
+  replaced = 0;
+  return DecodeBytes(codePage, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true,
+                     &replaced);
 }
 
 std::string DecodeBytesToText(std::int32_t codePage, std::span<const std::uint8_t> bytes) {

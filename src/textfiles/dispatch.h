@@ -8,6 +8,7 @@
 // Stateless; any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -41,6 +42,11 @@ CodePageClass GetCodePageClass(std::int32_t codePage) noexcept;
 // converter exists).
 bool CodePageHasDecoder(std::int32_t codePage) noexcept;
 
+// True when the decoder of the id puts U+FFFD for bytes that are malformed or undefined in
+// it (the double-byte pages, GB18030, UTF-16 and UCS-2 for an odd last byte), so that a
+// file may be read with losses.
+bool CodePageCanReadWithLosses(std::int32_t codePage) noexcept;
+
 // The bytes of text in the code page. An empty text gives the empty array, also with
 // withBom. With withBom the mark is put first: EF BB BF (65001, 65002), FF FE (1200, 13491),
 // FE FF (1201, 13489), FF FE 00 00 (12000, 12010), 00 00 FE FF (12001, 12011), F7 64 4C
@@ -54,5 +60,11 @@ TByteArray EncodeTextToBytes(std::string_view text, std::int32_t codePage, bool 
 // 0x80 or above into a space. Ids without a decoder give the empty text.
 std::string DecodeBytesToText(std::int32_t codePage, std::span<const std::uint8_t> bytes);
 std::string DecodeBytesToText(std::int32_t codePage, std::string_view bytes);
+
+// The text of bytes as they stand, for showing what one byte sequence means: no mark is
+// skipped (a leading U+FEFF is a character; UTF-EBCDIC's decoder still takes its signature),
+// and replaced gets the number of U+FFFD the decoder put for bytes that are malformed or
+// undefined in the page (double-byte pages, GB18030, the odd last byte of UTF-16).
+std::string DecodeBytesToTextAsIs(std::int32_t codePage, std::span<const std::uint8_t> bytes, std::size_t& replaced);
 
 }  // namespace orv

@@ -142,7 +142,7 @@ const TablePage* FindTablePage(std::int32_t codePage) noexcept {
 }
 
 std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std::size_t n, bool final,
-                             std::string& out) {
+                             std::string& out, std::size_t* replaced) {
   // Blocks are decoded into a scratch buffer that stays in the cache and appended from
   // there: growing out by the worst case of a block would first fill three times the
   // text's size with zeros.
@@ -157,6 +157,7 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
     }
     return n;
   }
+  std::size_t bad = 0;
   bool stop = false;
   while (i < n && !stop) {
     const std::size_t blockEnd = std::min(n, i + kBlock);
@@ -169,11 +170,16 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
       // Bytes above 0x7F usually come alone between ASCII runs; take them before scanning again.
       while (i < blockEnd && p[i] >= 0x80) {
         const unsigned char b = p[i];
-        const std::uint8_t row = page.doubleByte ? page.leadIndex[b] : 0;
+        const std::uint8_t row = page.leadIndex[b];
         if (row == 0) {
           const std::uint32_t cell = page.utf8[b - 0x80];
-          std::memcpy(w, &cell, 4);
-          w += cell >> 24;
+          if (cell == 0) {  // a byte the page does not define
+            w = PutBmp(w, 0xFFFD);
+            ++bad;
+          } else {
+            std::memcpy(w, &cell, 4);
+            w += cell >> 24;
+          }
           ++i;
           continue;
         }
@@ -182,7 +188,9 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
             stop = true;
             break;
           }
-          ++i;  // a lead byte at the end of the data gives nothing
+          w = PutBmp(w, 0xFFFD);  // a lead byte at the end of the data
+          ++bad;
+          ++i;
           break;
         }
         const unsigned char t = p[i + 1];
@@ -191,15 +199,19 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
           w = PutBmp(w, cp);
           i += 2;
         } else {
-          // A pair without mapping gives nothing. Its second byte is read again on its own
-          // when it is ASCII (never swallowed) or no trail byte of the page.
-          i += (t >= page.highTrailFirst && t <= page.highTrailLast) ? 2 : 1;
+          // A pair without mapping: the lead byte becomes U+FFFD and the byte after it is
+          // read again on its own, so a broken pair never swallows an ASCII character, a line
+          // break or a byte that starts the next character.
+          w = PutBmp(w, 0xFFFD);
+          ++bad;
+          ++i;
         }
       }
       if (stop) break;
     }
     out.append(begin, static_cast<std::size_t>(w - begin));
   }
+  if (replaced != nullptr) *replaced += bad;
   return i;
 }
 
@@ -255,12 +267,12 @@ bool IsDoubleBytePage(std::int32_t codePage) noexcept {
   return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
 }
 
-std::string PlatformPageToUtf8(std::int32_t codePage, std::string_view bytes) {
+std::string PlatformPageToUtf8(std::int32_t codePage, std::string_view bytes, std::size_t* replaced) {
   const auto* page = FindTablePage(codePage);
   if (page == nullptr) return std::string(bytes);
   std::string out;
   textfiles::detail::DecodeTableChunk(*page, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true,
-                                      out);
+                                      out, replaced);
   return out;
 }
 

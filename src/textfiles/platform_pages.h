@@ -4,11 +4,11 @@
 //
 // Decoding: bytes below 0x80 are ASCII. In the double-byte pages a single-byte entry (932's
 // half-width katakana 0xA1-0xDF, 936's 0x80 = U+20AC) is one byte; a lead byte pairs with
-// the byte after it; a pair without a mapping gives nothing, and when its second byte is
-// below 0x80 or no trail byte of the page that byte is not consumed but read again on its
-// own (so a broken pair never swallows an ASCII character, a line break or a byte that
-// starts the next character); a lead byte at the end gives nothing. In
-// the single-byte pages an unassigned byte gives nothing.
+// the byte after it. A byte the page does not define, a lead byte whose pair has no
+// mapping and a lead byte at the end each become U+FFFD; after a broken pair the second
+// byte is read again on its own (so a broken pair never swallows an ASCII character, a
+// line break or a byte that starts the next character), as Python's codecs do. In the
+// single-byte pages an unassigned byte gives nothing.
 // Encoding: the text is read by the platform's UTF-8 walk; each code point with a mapping
 // becomes its byte or pair, every other one the substitute byte "?"; the pages 1250-1258
 // except 1256 drop such code points instead.
@@ -17,6 +17,7 @@
 // guarantee of a function-local static.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +34,8 @@ bool IsPlatformTablePage(std::int32_t codePage) noexcept;
 bool IsDoubleBytePage(std::int32_t codePage) noexcept;
 
 // The text of bytes in a platform-table page; the bytes unchanged for any other id.
-std::string PlatformPageToUtf8(std::int32_t codePage, std::string_view bytes);
+// replaced (when given) grows by the number of U+FFFD put for undefined bytes.
+std::string PlatformPageToUtf8(std::int32_t codePage, std::string_view bytes, std::size_t* replaced = nullptr);
 // The bytes of text in a platform-table page; the text unchanged for any other id.
 std::string Utf8ToPlatformPage(std::int32_t codePage, std::string_view text);
 

@@ -70,20 +70,21 @@ bool Chunkable(const Converter& c) {
 }
 
 // Decodes what it can of p[0..n); returns the bytes consumed.
-std::size_t DecodeChunk(const Converter& c, const unsigned char* p, std::size_t n, bool final, std::string& out) {
+std::size_t DecodeChunk(const Converter& c, const unsigned char* p, std::size_t n, bool final, std::string& out,
+                        std::size_t& replaced) {
   namespace d = textfiles::detail;
   switch (c.cls) {
     case CodePageClass::Utf16:
     case CodePageClass::Ucs2:
-      return d::DecodeUtf16Chunk(p, n, c.bigEndian, c.cls == CodePageClass::Ucs2, final, out);
+      return d::DecodeUtf16Chunk(p, n, c.bigEndian, c.cls == CodePageClass::Ucs2, final, out, &replaced);
     case CodePageClass::Utf32: {
       const std::size_t used = d::DecodeUtf32Chunk(p, n, c.bigEndian, out);
       return final ? n : used;
     }
     case CodePageClass::PlatformTable:
-      return d::DecodeTableChunk(*c.table, p, n, final, out);
+      return d::DecodeTableChunk(*c.table, p, n, final, out, &replaced);
     default:
-      d::DecodeAll(c, std::string_view(reinterpret_cast<const char*>(p), n), out);
+      d::DecodeAll(c, std::string_view(reinterpret_cast<const char*>(p), n), out, &replaced);
       return n;
   }
 }
@@ -117,7 +118,7 @@ TextFileStatus ReadRange(const InputFile& file, std::int64_t offset, std::int64_
 
 // Decodes the range piece by piece; the next piece is read while one is decoded.
 TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::int64_t pos, std::int64_t end,
-                               std::string& text) {
+                               std::string& text, std::size_t& replaced) {
   // A decoder leaves at most a few bytes of a unit or a pair for the next piece.
   constexpr std::size_t kCarryRoom = 8;
   textfiles::detail::PieceReader reader(file, pos, end, kReadChunk, kCarryRoom);
@@ -130,7 +131,7 @@ TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::i
     bool final = false;
     if (!reader.Next(carry, data, n, final)) return TextFileStatus::ReadFailed;
     received += static_cast<std::int64_t>(n - carry);
-    const std::size_t used = DecodeChunk(c, data, n, final, text);
+    const std::size_t used = DecodeChunk(c, data, n, final, text, replaced);
     carry = n - used;
     if (final) break;
     if (!reserved && used > 0) {
@@ -351,6 +352,7 @@ class TextSource {
       textfiles::detail::PieceReader reader(file_, pos_, end_, textfiles::detail::StreamPieceBytes().load(), front);
       std::string decoded;
       std::size_t carry = 0;
+      std::size_t replaced = 0;
       bool first = true;
       for (;;) {
         const unsigned char* data = nullptr;
@@ -363,19 +365,20 @@ class TextSource {
         if (c_.cls == CodePageClass::Utf8) {
           text = std::string_view(reinterpret_cast<const char*>(data), n);
         } else if (byteWise) {
-          used = DecodeChunk(c_, data, n, final, decoded);
+          used = DecodeChunk(c_, data, n, final, decoded, replaced);
           text = decoded;
         } else {
           used = final ? n : ByteCut(c_, data, n);
           if (n - used > front) return PumpResult::TooLong;
           const std::string_view bytes(reinterpret_cast<const char*>(data), used);
-          textfiles::detail::DecodeAll(c_, bytes, decoded);
+          textfiles::detail::DecodeAll(c_, bytes, decoded, &replaced);
           if (first && used > 0 && c_.cls == CodePageClass::Utf7 && mark_ == 0)
             textfiles::detail::DropMergedUtf7Signature(bytes, decoded);
           text = decoded;
         }
         if (used > 0) first = false;
         carry = n - used;
+        facts.bytesReplaced = static_cast<std::int64_t>(replaced);
         if (findLineBreak) scan.Add(text);
         // Only a kind that outranks the assumed one changes the answer for the whole text.
         if (stepsFor != nullptr && LineBreakScan::Rank(scan.Result()) < LineBreakScan::Rank(*assumed)) {
@@ -420,8 +423,18 @@ std::atomic<std::size_t>& StreamPieceBytes() {
 }  // namespace textfiles::detail
 
 TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
-                            std::int64_t maxBytes, std::string& text, std::int32_t writeCodePage) {
+                            std::int64_t maxBytes, std::string& text, std::int32_t writeCodePage,
+                            std::int64_t* bytesReplaced) {
   text.clear();
+  std::size_t replaced = 0;
+  // Set on every way out: a failed read replaced nothing it returns.
+  struct ReplacedOut {
+    std::int64_t* to;
+    const std::size_t& count;
+    ~ReplacedOut() {
+      if (to != nullptr) *to = static_cast<std::int64_t>(count);
+    }
+  } replacedOut{bytesReplaced, replaced};
   try {
     if (codePage == 1) codePage = 2;
     if (writeCodePage == 1) writeCodePage = 2;
@@ -450,21 +463,26 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
 
     if (!c.available || c.cls == CodePageClass::Utf8) return ReadRange(file, pos, end - pos, text);
     if (Chunkable(c)) {
-      const TextFileStatus status = DecodeStreaming(file, c, pos, end, text);
-      if (status != TextFileStatus::Ok) text.clear();
+      const TextFileStatus status = DecodeStreaming(file, c, pos, end, text, replaced);
+      if (status != TextFileStatus::Ok) {
+        text.clear();
+        replaced = 0;
+      }
       return status;
     }
     std::string bytes;
     const TextFileStatus status = ReadRange(file, pos, end - pos, bytes);
     if (status != TextFileStatus::Ok) return status;
-    textfiles::detail::DecodeAll(c, bytes, text);
+    textfiles::detail::DecodeAll(c, bytes, text, &replaced);
     if (c.cls == CodePageClass::Utf7 && mark == 0) textfiles::detail::DropMergedUtf7Signature(bytes, text);
     return TextFileStatus::Ok;
   } catch (const std::bad_alloc&) {
+    replaced = 0;
     text.clear();
     text.shrink_to_fit();
     return TextFileStatus::TooLarge;
   } catch (const std::length_error&) {
+    replaced = 0;
     text.clear();
     text.shrink_to_fit();
     return TextFileStatus::TooLarge;
@@ -533,9 +551,8 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       findLineBreak = true;
       stepsFor(assumed, steps);
     }
-    const bool replace = steps.replacement != kNoReplacement &&
-                         !textfiles::detail::IsFullRangeUnicodePage(writeCodePage) &&
-                         writeCodePage != kCodePageUtf7Ansi;
+    const bool lossy = !textfiles::detail::IsFullRangeUnicodePage(writeCodePage) && writeCodePage != kCodePageUtf7Ansi;
+    const bool replace = steps.replacement != kNoReplacement && lossy;
     const bool wholeLines = EncoderNeedsWholeLines(writeCodePage) ||
                             (replace && GetCoverageKind(writeCodePage) == CoverageKind::kSequences);
     PumpResult pumped = PumpResult::Done;
@@ -546,14 +563,23 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       readStatus = text.Open(source, readCodePage);
       if (readStatus != TextFileStatus::Ok) return false;
       if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
+      facts.charactersReplaced = 0;
       written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
         std::string replaced;
+        TStrArray unstorable;
         bool started = false;
         const auto encode = [&](std::string_view piece) {
           if (piece.empty()) return true;
           std::string_view body = piece;
-          if (replace && textfiles::detail::ReplaceUnstorable(writeCodePage, piece, steps.replacement, replaced))
-            body = replaced;
+          if (replace) {
+            if (textfiles::detail::ReplaceUnstorable(writeCodePage, piece, steps.replacement, replaced)) {
+              body = replaced;
+              ++facts.charactersReplaced;
+            }
+          } else if (lossy && facts.charactersReplaced == 0 &&
+                     !textfiles::detail::CheckCoverage(writeCodePage, piece, unstorable) && !unstorable.empty()) {
+            ++facts.charactersReplaced;
+          }
           const bool mark = withBom && !started;
           started = true;
           return textfiles::detail::EncodeText(writeCodePage, body, mark, textfiles::detail::EncodeTarget::File, sink);
@@ -601,7 +627,7 @@ TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, 
       return true;
     };
     const auto known = [&] {
-      return (!request.lineBreak || facts.lineBreak == kLineBreakCrLf) &&
+      return (!request.lineBreak || facts.lineBreak == kLineBreakCrLf) && (!request.readLosses || facts.bytesReplaced > 0) &&
              (!request.lineBreakReplaced || facts.lineBreaksReplaced > 0) &&
              (!coverage || static_cast<std::int32_t>(facts.unstorable.size()) >= std::max(request.coverageLimit, 1));
     };

@@ -44,9 +44,13 @@ namespace orv {
 // written as if it were UTF-8.
 // Results: Ok; NotFound (no such file, or a folder: text empty); OpenFailed, ReadFailed,
 // TooLarge (the range is larger than a load may hold), NoDecoder: text empty.
+// bytesReplaced (when given) gets the number of U+FFFD the decoder put for bytes that are
+// malformed or undefined in the code page (a double-byte page, GB18030, the odd last byte
+// of UTF-16): above 0 the text was read with losses.
 [[nodiscard]] TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
                                           std::int64_t maxBytes, std::string& text,
-                                          std::int32_t writeCodePage = kCodePageKeep);
+                                          std::int32_t writeCodePage = kCodePageKeep,
+                                          std::int64_t* bytesReplaced = nullptr);
 
 // Detects the code page over the whole file (DetectFileCodePage without marker and limit)
 // and reads the whole file with it. A missing file gives the empty text and NotFound.
@@ -93,6 +97,13 @@ struct TextStreamFacts {
   LineBreakId lineBreak = kLineBreakUnknown;  // DetectLineBreakInText of the text as read
   std::int64_t lineBreaksReplaced = 0;        // line breaks the steps changed
   TStrArray unstorable;                       // the coverage list of a scan
+  // U+FFFD the decoder put for malformed or undefined bytes (as ReadTextFile's
+  // bytesReplaced), in the part of the text read so far.
+  std::int64_t bytesReplaced = 0;
+  // Pieces of text in which characters the target cannot store were met (StreamTextFile,
+  // for a target that is not a full-range Unicode form): replaced, or, without a
+  // replacement, dropped or substituted by the encoder.
+  std::int64_t charactersReplaced = 0;
   // A piece that the converters must take whole grew too long (a line of megabytes in a
   // code page whose converters need whole lines): nothing was written; convert the whole
   // text instead.
@@ -130,6 +141,7 @@ struct TextScanRequest {
   std::string lineBreakTo;
   std::int32_t coverageCodePage = -1;  // the coverage test of this page (-1: none), with codes,
   std::int32_t coverageLimit = 15;     // stopping at this many characters
+  bool readLosses = false;             // whether the decoder replaces any byte (bytesReplaced)
 };
 
 // Reads and decodes a file as ReadTextFile(source, readCodePage, 0, 0) does, piece by piece

@@ -203,7 +203,7 @@ std::size_t SafeUtf8Cut(std::string_view text, std::size_t k) noexcept {
 }
 
 std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool ucs2, bool final,
-                             std::string& out) {
+                             std::string& out, std::size_t* replaced) {
   std::size_t units = n / 2;
   if (!final && units > 0 && IsHighSurrogate(LoadUnit(p + 2 * (units - 1), bigEndian))) --units;
   if (out.capacity() < out.size() + units) out.reserve(out.size() + units + units / 4);
@@ -217,7 +217,10 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
     });
   }
   // A last byte without its partner stands for a broken unit.
-  if (final && n % 2 != 0) out.append("\xEF\xBF\xBD");
+  if (final && n % 2 != 0) {
+    out.append("\xEF\xBF\xBD");
+    if (replaced != nullptr) ++*replaced;
+  }
   return final ? n : 2 * units;
 }
 

@@ -65,6 +65,21 @@ TEST(CharMapCells, TableOfCells) {
       {"936 lead byte", 936, {}, 0xFE, 2, 0, "", kS2, ""},
       {"949 gap in lead bytes", 949, {}, 0xC9, 0, 0, "", "", ""},
       {"950 lead byte", 950, {}, 0xA4, 2, 0, "", kS2, ""},
+      // A pair or byte the page does not define is an unassigned cell, not U+FFFD and a letter.
+      {"932 undefined pair", 932, {0x82}, 0x41, 0, 0, "", "", ""},
+      {"932 undefined single byte", 932, {}, 0xA0, 0, 0, "", "", ""},
+      {"936 undefined pair", 936, {0x81}, 0x39, 0, 0, "", "", ""},
+      {"949 undefined pair", 949, {0x81}, 0x20, 0, 0, "", "", ""},
+      {"950 undefined pair", 950, {0xA4}, 0x20, 0, 0, "", "", ""},
+      {"950 pair outside the table", 950, {0xC6}, 0xA1, 0, 0, "", "", ""},
+      {"gb18030 undefined pair", 54936, {0xA1}, 0x7F, 0, 0, "", "", ""},
+      // U+FEFF is a character of the map, not a byte order mark to skip.
+      {"utf8 U+FEFF", 65001, {0xEF, 0xBB}, 0xBF, 1, 0, "U+FEFF", nullptr, nullptr},
+      {"utf16le U+FEFF", 1200, {0xFF}, 0xFE, 1, 0, "U+FEFF", nullptr, nullptr},
+      {"utf16be U+FEFF", 1201, {0xFE}, 0xFF, 1, 0, "U+FEFF", nullptr, nullptr},
+      {"utf32le U+FEFF", 12000, {0xFF, 0xFE, 0x00}, 0x00, 1, 0, "U+FEFF", nullptr, nullptr},
+      {"utf32be U+FEFF", 12001, {0x00, 0x00, 0xFE}, 0xFF, 1, 0, "U+FEFF", nullptr, nullptr},
+      {"utf1 U+FEFF", 100, {0xF7, 0x64}, 0x4C, 1, 0, "U+FEFF", nullptr, nullptr},
       // UTF-8
       {"utf8 letter", 65001, {}, 0x41, 1, 0, "U+0041", "LATIN CAPITAL LETTER A", "A"},
       {"utf8 two byte start", 65001, {}, 0xC3, 2, 3, "", kS2, ""},

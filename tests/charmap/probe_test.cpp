@@ -43,6 +43,12 @@ TEST(CharMapProbe, PrintsTheCellsOfALevel) {
       {"932 82", "82 A0",
        "Bytes=82 A0\nKind=1\nShade=0\nCodePoints=U+3042\nDisplay=\xE3\x81\x82\nName=HIRAGANA LETTER A\n"
        "Description=82 A0: U+3042 - HIRAGANA LETTER A\n"},
+      // A pair the page does not define is unassigned; U+FEFF is a character, not a mark.
+      {"932 82", "82 41", "Bytes=82 41\nKind=0\nShade=0\nCodePoints=\nDisplay=\nName=\nDescription=82 41: NOT ASSIGNED\n"},
+      {"54936 A1", "A1 7F", "Bytes=A1 7F\nKind=0\nShade=0\nCodePoints=\nDisplay=\nName=\nDescription=A1 7F: NOT ASSIGNED\n"},
+      {"65001 EFBB", "EF BB BF",
+       "Bytes=EF BB BF\nKind=1\nShade=0\nCodePoints=U+FEFF\nDisplay=\xEF\xBB\xBF\nName=ZERO WIDTH NO-BREAK SPACE\n"
+       "Description=EF BB BF: U+FEFF - ZERO WIDTH NO-BREAK SPACE\n"},
       {"12011 '00 11 00'", "00 11 00 FF",
        "Bytes=00 11 00 FF\nKind=1\nShade=0\nCodePoints=U+1100FF\nDisplay=\nName=\nDescription=00 11 00 FF: U+1100FF\n"},
   };

@@ -37,6 +37,16 @@ std::string ReferenceDecode(std::string_view bytes) {
       length = 2;
     else if (IsLead(at(i)) && i + 3 < bytes.size() && IsDigit(at(i + 1)) && IsLead(at(i + 2)) && IsDigit(at(i + 3)))
       length = 4;
+    // A four-byte form that stands for nothing loses its lead byte alone.
+    std::size_t bad = 0;
+    if (length == 4) (void)Gb18030ToUtf8(bytes.substr(i, 4), &bad);
+    if (bad > 0) length = 0;
+    const std::size_t left = bytes.size() - i;
+    if (length == 0 && IsLead(at(i)) && (left == 2 || left == 3) && IsDigit(at(i + 1)) &&
+        (left == 2 || IsLead(at(i + 2)))) {
+      out += kReplacement;  // the start of a four-byte code cut by the end: one for all of it
+      break;
+    }
     if (length == 0) {
       out += kReplacement;
       ++i;
@@ -106,13 +116,17 @@ const DecodeCase kDecodeCases[] = {
     {"lead byte before a line break", 54936, "\xD2\x0A\xD2\xBB", U"\uFFFD\n\u4E00"},
     {"lead byte before 0x7F", 54936, "\xD2\x7F", U"\uFFFD\u007F"},
     {"lead byte before 0xFF", 54936, "\xD2\xFF" "a", U"\uFFFD\uFFFDa"},
-    {"four-byte code cut off", 54936, "\x81\x30\x81", U"\uFFFD0\uFFFD"},
+    {"four-byte code cut off", 54936, "\x81\x30\x81", U"\uFFFD"},
+    {"four-byte code cut off after its digit", 54936, "a\x81\x30", U"a\uFFFD"},
+    {"cut code that cannot be one", 54936, "\x81\x30\x41", U"\uFFFD0A"},
+    {"two-byte code cut off", 54936, "\x81\x30\x81\x30\xD2", U"\u0080\uFFFD"},
     {"four-byte code with a bad third byte", 54936, "\x81\x30\x20\x30", U"\uFFFD0 0"},
     {"four-byte code with a bad fourth byte", 54936, "\x81\x30\x81\x41", U"\uFFFD0\u4E04"},
-    {"unassigned code after the BMP", 54936, "\x84\x31\xA5\x30" "a", U"\uFFFDa"},
-    {"unassigned code after U+10FFFF", 54936, "\xE3\x32\x9A\x36" "a", U"\uFFFDa"},
-    {"largest four-byte form", 54936, "\xFE\x39\xFE\x39", U"\uFFFD"},
-    {"code below the supplementary planes", 54936, "\x8F\x39\xFE\x39", U"\uFFFD"},
+    // A well-formed code that stands for nothing loses its lead byte alone, as in Python.
+    {"unassigned code after the BMP", 54936, "\x84\x31\xA5\x30" "a", U"\uFFFD1\uFFFD0a"},
+    {"unassigned code after U+10FFFF", 54936, "\xE3\x32\x9A\x36" "a", U"\uFFFD2\uFFFD6a"},
+    {"largest four-byte form", 54936, "\xFE\x39\xFE\x39", U"\uFFFD9\uFFFD"},
+    {"code below the supplementary planes", 54936, "\x8F\x39\xFE\x39", U"\uFFFD9\uFFFD"},
     {"NUL", 54936, "\0"sv, U"\0"sv},
 };
 

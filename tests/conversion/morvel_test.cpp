@@ -1056,3 +1056,88 @@ TEST(MorvelStream, InPlaceWithTimeStampsAndFailedWrites) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A source read with losses is asked about as unstorable characters are, whatever the
+// target, and both conversion paths count what was read as U+FFFD and what was replaced.
+void ReadLossesAreAskedAndCounted(std::int64_t streamFrom) {
+  SCOPED_TRACE(streamFrom);
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), Bytes({'x', 0x82, 0x41, 0x82, 0xA0, '\n', 0x82}));
+  const std::string r = U8({0xFFFD});
+  TMorvelObj job;
+  job.StreamFromBytes = streamFrom;
+  Question q;
+  job.OnCanStoreLossless = Handler(q, 7);
+  job.CanStoreWithoutLossCheck = true;
+  Apply(job, {.source = 932, .target = 65001});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crCanceledLossy);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+  EXPECT_EQ(q.characters, TStrArray{r + " (U+FFFD)"});
+
+  job.CanStoreWithoutLossCheck = false;
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex("x" + r + "A" + U8({0x3042}) + "\n" + r));
+  EXPECT_EQ(job.BytesReplacedOnRead, 2);
+  EXPECT_FALSE(job.CharactersReplaced);
+  EXPECT_EQ(job.ReadLossWarning(), "2 byte sequences that are not valid WIN-932 were read as U+FFFD");
+
+  // Into Latin-1 the kana and U+FFFD are replaced as well; an empty replacement deletes them.
+  Apply(job, {.source = 932, .target = 28591, .replacement = ""});
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex("xA\n"));
+  EXPECT_TRUE(job.CharactersReplaced);
+
+  // Clean text: nothing to report.
+  WriteBytes(dir.File("in.txt"), Bytes({0x82, 0xA0}));
+  ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+  EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+  EXPECT_EQ(job.BytesReplacedOnRead, 0);
+  EXPECT_EQ(job.ReadLossWarning(), "");
+}
+
+TEST(MorvelQuestion, ReadLossesAreAskedAndCounted) {
+  ReadLossesAreAskedAndCounted(std::int64_t{32} << 20);
+  ReadLossesAreAskedAndCounted(1);
+}
+
+// Both paths write the same bytes for malformed UTF-8 with any replacement, and report the
+// replaced characters alike.
+TEST(MorvelStream, MalformedTextGivesTheBytesOfTheWholeFile) {
+  const std::string inputs[] = {
+      Bytes({0xDD, 0xF5, 0x90, 0x90, 0x90, 0x90}),
+      Bytes({0xE9, 0x0A, 0x04, 0x15, 0x90, 0x90, 0xDD, 0x90, 0x90, 0xDD, 0xDD, 0xF5, 0x90, 0x90, 0x90, 0x90}),
+      Bytes({'a', 0xF0, 0x9F, 0x98, '\n', 0xC3}),
+      "a" + U8({0x20AC}) + "b\n" + U8({0x1F600}),
+  };
+  for (const std::string& input : inputs) {
+    for (const char* replacement : {"", "?", "<>"}) {
+      for (const std::int32_t target : {28591, 1252, 932, 437, 13491}) {
+        SCOPED_TRACE(Hex(input) + " -> " + std::to_string(target) + " with \"" + replacement + "\"");
+        ScratchDir dir;
+        WriteBytes(dir.File("in.txt"), input);
+        std::string bytes[2];
+        bool replaced[2] = {false, false};
+        for (int k = 0; k < 2; ++k) {
+          TMorvelObj job;
+          job.StreamFromBytes = k == 0 ? std::int64_t{32} << 20 : 1;
+          Apply(job, {.source = 65001, .target = target, .replacement = replacement});
+          ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+          EXPECT_EQ(job.SaveFile(dir.File("out.txt")), crWrittenWithChanges);
+          bytes[k] = ReadBytes(dir.File("out.txt"));
+          replaced[k] = job.CharactersReplaced;
+        }
+        EXPECT_EQ(Hex(bytes[1]), Hex(bytes[0]));
+        EXPECT_EQ(replaced[1], replaced[0]);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv

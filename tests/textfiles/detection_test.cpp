@@ -422,5 +422,41 @@ TEST(DetectBufferCodePage, UnicodeFormsWithoutMarkAndBinaryData) {
   for (const auto& c : others) EXPECT_EQ(DetectBufferCodePage(c.data, false, 0), c.expected) << c.what << ": " << Hex(c.data);
 }
 
+// With a double-byte ANSI page, data that page cannot read cleanly is not given id 1 but a
+// single-byte page that reads every byte; a lead byte cut by a byte limit is no fault.
+TEST(DetectScan, DoubleByteAnsiPageOnlyForDataItReadsCleanly) {
+  const struct {
+    const char* what;
+    std::int32_t ansiPage;
+    std::string data;
+    bool wholeData;
+    std::int32_t id;
+  } cases[] = {
+      {"clean Shift-JIS", 932, Bytes({'x', 0x82, 0xA0, 0xB1, '\n'}), true, 1},
+      {"undefined pair", 932, Bytes({'x', 0x82, 0x41, 'y', '\n'}), true, 1252},
+      {"undefined single byte", 932, Bytes({'x', 0xA0, 'y'}), true, 1252},
+      {"lead byte at the end", 932, Bytes({'x', 0x82, 0xA0, 0x82}), true, 1252},
+      {"lead byte cut by the limit", 932, Bytes({'x', 0x82, 0xA0, 0x82}), false, 1},
+      {"undefined in 1252 too", 936, Bytes({'a', 0x81, 0x39, 0x9D}), true, 28591},
+      {"1252 byte before the fault", 949, Bytes({0x81, 0x41, 0xB0, 0x20}), true, 28591},
+      {"clean GBK", 936, Bytes({0xD6, 0xD0, 0x80, 'a'}), true, 1},
+      {"clean Big5", 950, Bytes({0xA4, 0xA4, 'a'}), true, 1},
+      {"Big5 pair outside the table", 950, Bytes({0xC6, 0xA1, 0xA1, 'a'}), true, 1252},
+      {"undefined pair between ASCII runs", 932, std::string(21, 'a') + Bytes({0x82, 0x41}) + std::string(20, 'b'),
+       true, 1252},
+      {"pair between ASCII runs", 932, std::string(21, 'a') + Bytes({0x82, 0xA0}) + std::string(20, 'b'), true, 1},
+      {"single-byte ANSI page", 1252, Bytes({'x', 0x82, 0x41}), true, 1},
+      {"valid UTF-8 stays UTF-8", 932, U8({'a', 0x3042}), true, 65001},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, c.data.size()}) {
+      textfiles::detail::DetectScan scan(c.ansiPage, c.wholeData);
+      for (std::size_t at = 0; at < c.data.size(); at += piece)
+        scan.Feed(reinterpret_cast<const unsigned char*>(c.data.data() + at), std::min(piece, c.data.size() - at));
+      EXPECT_EQ(scan.Result(), c.id) << c.what << ", pieces of " << piece;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv

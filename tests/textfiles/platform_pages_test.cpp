@@ -107,27 +107,44 @@ TEST(DoubleBytePages, PublishedExamples) {
   }
 }
 
-// Single-byte entries are one byte, and a broken pair never swallows the byte after it
-// when that byte is ASCII (a letter, a line break).
+// Single-byte entries are one byte; a byte the page does not define, a broken pair's lead
+// byte and a lead byte at the end become U+FFFD (counted), and the byte after a broken
+// pair is read again (a letter, a line break, the next lead byte).
 TEST(DoubleBytePages, SingleBytesAndBrokenPairs) {
-  const DbcsCase cases[] = {
-      {"katakana before a letter", 932, Bytes({0xB1, 0x41}), U8({0xFF71, 'A'})},
-      {"katakana before CR LF", 932, Bytes({0xDF, 0x0D, 0x0A}), U8({0xFF9F, '\r', '\n'})},
-      {"euro before a letter", 936, Bytes({0x80, 0x41}), U8({0x20AC, 'A'})},
-      {"lead before CR LF", 932, Bytes({0x93, 0x0D, 0x0A}), "\r\n"},
-      {"lead before a space", 949, Bytes({0xB0, 0x20, 0x41}), " A"},
-      {"lead at the end", 950, Bytes({0x41, 0xA4}), "A"},
-      {"lead without row before a letter", 932, Bytes({0x85, 0x41}), "A"},
-      {"user-defined row", 932, Bytes({0xF0, 0x40, 0x41}), "@A"},
-      {"unmapped pair with a high trail", 950, Bytes({0xC6, 0xA1, 0x41}), "A"},
-      {"unmapped single bytes", 932, Bytes({0x80, 0xA0, 0xFD, 0x41}), "A"},
-      {"0xFF in 936", 936, Bytes({0xFF, 0x41}), "A"},
-      {"invalid high trail of 932", 932, Bytes({0x81, 0xFD, 0x82, 0xA0}), U8({0x3042})},
-      {"invalid high trail of 949", 949, Bytes({0xB0, 0x80, 0xB0, 0xA1}), U8({0xAC00})},
-      {"invalid trail of 950 before a pair", 950, Bytes({0xA4, 0x80, 0xA4, 0xA4}), U8({0x4E2D})},
-      {"invalid trail of 950 that is a lead byte", 950, Bytes({0xA4, 0x81, 0x40, 0x41}), "@A"},
+  const std::string r = U8({0xFFFD});
+  const struct {
+    const char* what;
+    std::int32_t id;
+    std::string bytes;
+    std::string text;
+    std::size_t replaced;
+  } cases[] = {
+      {"katakana before a letter", 932, Bytes({0xB1, 0x41}), U8({0xFF71, 'A'}), 0},
+      {"katakana before CR LF", 932, Bytes({0xDF, 0x0D, 0x0A}), U8({0xFF9F, '\r', '\n'}), 0},
+      {"euro before a letter", 936, Bytes({0x80, 0x41}), U8({0x20AC, 'A'}), 0},
+      {"undefined pair with an ASCII trail", 932, Bytes({'x', 0x82, 0x41, 'y'}), "x" + r + "Ay", 1},
+      {"undefined pair of 936", 936, Bytes({'a', 'b', 0x81, 0x39, 'c'}), "ab" + r + "9c", 1},
+      {"lead before CR LF", 932, Bytes({0x93, 0x0D, 0x0A}), r + "\r\n", 1},
+      {"lead before a space", 949, Bytes({0xB0, 0x20, 0x41}), r + " A", 1},
+      {"lead before a space in 950", 950, Bytes({'x', 0x81, 0x20, 'y'}), "x" + r + " y", 1},
+      {"lead at the end", 950, Bytes({0x41, 0xA4}), "A" + r, 1},
+      {"lead without row before a letter", 932, Bytes({0x85, 0x41}), r + "A", 1},
+      {"user-defined row", 932, Bytes({0xF0, 0x40, 0x41}), r + "@A", 1},
+      {"unmapped pair with a high trail", 950, Bytes({0xC6, 0xA1, 0x41}), r + U8({0xFF0C}), 1},
+      {"unmapped single bytes", 932, Bytes({0x80, 0xA0, 0xFD, 0x41}), r + r + r + "A", 3},
+      {"0xFF in 936", 936, Bytes({0xFF, 0x41}), r + "A", 1},
+      {"0x80 and 0xFF in 949", 949, Bytes({0x80, 0xFF}), r + r, 2},
+      {"invalid high trail of 932", 932, Bytes({0x81, 0xFD, 0x82, 0xA0}), r + r + U8({0x3042}), 2},
+      {"invalid high trail of 949", 949, Bytes({0xB0, 0x80, 0xB0, 0xA1}), r + r + U8({0xAC00}), 2},
+      {"invalid trail of 950 before a pair", 950, Bytes({0xA4, 0x80, 0xA4, 0xA4}), r + r + U8({0x4E2D}), 2},
+      {"invalid trail of 950 that is a lead byte", 950, Bytes({0xA4, 0x81, 0x40, 0x41}), r + r + "@A", 2},
+      {"trail that pairs with the next byte", 932, Bytes({0x85, 0x82, 0xA0}), r + U8({0x3042}), 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(Hex(PlatformPageToUtf8(c.id, c.bytes)), Hex(c.text)) << c.what;
+  for (const auto& c : cases) {
+    std::size_t replaced = 0;
+    EXPECT_EQ(Hex(PlatformPageToUtf8(c.id, c.bytes, &replaced)), Hex(c.text)) << c.what;
+    EXPECT_EQ(replaced, c.replaced) << c.what;
+  }
 }
 
 // Every code of every double-byte page decodes to one code point that encodes back to a

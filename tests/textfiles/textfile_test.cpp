@@ -258,14 +258,15 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
       {"unknown id", Bytes({0xE9, 0x41}), 99999, Bytes({0xE9, 0x41})},
       // Broken sequences of the multi-byte decoders give a substitute (or nothing) and
       // decoding goes on with the next byte; nothing is swallowed after them.
-      {"GB18030 four-byte code cut short", "A\x81\x30\x81", 54936, "A" + fffd + "0" + fffd},
+      {"GB18030 four-byte code cut short", "A\x81\x30\x81", 54936, "A" + fffd},
+      {"GB18030 broken code at the end", "A\x81\x30\x0A", 54936, "A" + fffd + "0\n"},
       {"GB18030 lead byte at the end", "A\x81", 54936, "A" + fffd},
       {"UTF-EBCDIC lead byte at the end", "\xC1\xDD", 1211, "A?"},
       {"UTF-1 sequence cut by the end", "A\xF6\x21", 100, "A"},
       {"UTF-7 run closed by a high byte", "+AG\x80", 65000, U8({0x80})},
-      {"932 lead byte before a line break", "\x82\r\n", 932, "\r\n"},
+      {"932 lead byte before a line break", "\x82\r\n", 932, fffd + "\r\n"},
       {"936 euro sign is one byte", "\x80\x41", 936, U8({0x20AC}) + "A"},
-      {"949 lead byte at the end", "A\xB0", 949, "A"},
+      {"949 lead byte at the end", "A\xB0", 949, "A" + fffd},
       {"UTF-32BE surrogate and too large", Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), 12001, "??"},
       {"UTF-16BE high surrogate before a letter", Bytes({0xD8, 0x3D, 0x00, 0x41}), 1201, fffd + "A"},
       {"UTF-16BE lone low surrogate", Bytes({0xDC, 0x00}), 1201, fffd},
@@ -273,6 +274,42 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
   for (const auto& c : cases) {
     WriteBytes(path, c.bytes);
     EXPECT_EQ(Hex(Read(path, c.id)), Hex(c.text)) << c.what;
+  }
+}
+
+// The reader counts what it read as U+FFFD, also where a piece of the file ends between a
+// lead byte and the byte after it, and a scan that asks for losses finds them.
+TEST(ReadTextFile, CountsBytesReadAsReplacement) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string fffd = U8({0xFFFD});
+  const std::string run((1 << 20) - 1, 'a');  // the reader's pieces are 1 MiB
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t id;
+    std::string text;
+    std::int64_t replaced;
+  } cases[] = {
+      {"clean Shift-JIS", Bytes({0x82, 0xA0}), 932, U8({0x3042}), 0},
+      {"pairs across a piece end", run + Bytes({0x82, 0x41, 0x82, 0xA0, 0x82}), 932,
+       run + fffd + "A" + U8({0x3042}) + fffd, 2},
+      {"GB18030", Bytes({'a', 0xA1, 0x7F, 0x81, 0x30}), 54936, "a" + fffd + "\x7F" + fffd, 2},
+      {"odd UTF-16", Bytes({'a', 0, 'b'}), 1200, "a" + fffd, 1},
+      {"single-byte page", Bytes({0x81, 0x41}), 1252, U8({0x81, 'A'}), 0},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    std::string text;
+    std::int64_t replaced = -1;
+    ASSERT_EQ(ReadTextFile(path, c.id, 0, 0, text, kCodePageKeep, &replaced), TextFileStatus::Ok) << c.what;
+    EXPECT_EQ(Hex(text), Hex(c.text)) << c.what;
+    EXPECT_EQ(replaced, c.replaced) << c.what;
+    TextScanRequest request;
+    request.readLosses = true;
+    TextStreamFacts facts;
+    ASSERT_EQ(ScanTextFile(path, c.id, request, facts), TextFileStatus::Ok) << c.what;
+    EXPECT_EQ(facts.bytesReplaced > 0, c.replaced > 0) << c.what;
   }
 }
 

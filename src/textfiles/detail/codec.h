@@ -2,6 +2,7 @@
 // reader and writer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,8 +35,11 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
                 const ByteSink& sink);
 
 // Appends the text of bytes (after any mark the caller skipped); a converter that is not
-// available appends the bytes unchanged.
-void DecodeAll(const Converter& converter, std::string_view bytes, std::string& out);
+// available appends the bytes unchanged. replaced (when given) grows by the number of
+// U+FFFD the decoder put for bytes that are malformed or undefined in the page (double-byte
+// pages, GB18030, the odd last byte of UTF-16).
+void DecodeAll(const Converter& converter, std::string_view bytes, std::string& out,
+               std::size_t* replaced = nullptr);
 
 // UTF-7 data that starts with a signature form other than 2B 2F 76 38 2D (the signature
 // run merged with the first characters) decodes to a leading U+FEFF: that signature is

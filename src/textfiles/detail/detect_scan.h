@@ -6,6 +6,8 @@
 
 namespace orv::textfiles::detail {
 
+struct TablePage;
+
 // The id of the signature that starts head (the first five bytes of the data, zero-padded
 // when it is shorter), or -1 when none does. size is the length of the whole data.
 std::int32_t SignatureCodePage(const unsigned char (&head)[5], std::int64_t size) noexcept;
@@ -15,9 +17,15 @@ std::int32_t SignatureCodePage(const unsigned char (&head)[5], std::int64_t size
 // byte order, fed piece by piece in order.
 class DetectScan {
  public:
+  // ansiPage: the page id 1 stands for. When it is a double-byte page, the bytes are also
+  // walked in it: data that it cannot read cleanly (a byte or pair it does not define, or a
+  // lead byte at the end of the whole data) is not given id 1 but 1252, or 28591 when 1252
+  // leaves a byte undefined too. wholeData: the examined bytes are all of the data (a lead
+  // byte cut by a byte limit is no fault).
+  explicit DetectScan(std::int32_t ansiPage = 0, bool wholeData = true) noexcept;
   void Feed(const unsigned char* p, std::size_t n) noexcept;
-  // The id the counters give (1200, 1201, 12000, 12001, 0, 65001 or 1) once every examined
-  // byte was fed.
+  // The id the counters give (1200, 1201, 12000, 12001, 0, 65001, 1, or 1252 and 28591
+  // in place of 1 as above) once every examined byte was fed.
   std::int32_t Result() const noexcept;
 
   // One byte order of UTF-16, walked unit by unit.
@@ -36,6 +44,7 @@ class DetectScan {
   void Block(const unsigned char* p) noexcept;
   void Block64(const unsigned char* p) noexcept;
   void BlockWithoutKeyBytes() noexcept;
+  void WalkDoubleByte(const unsigned char* p, std::size_t n) noexcept;
   std::uint64_t SurrogatePositions(std::uint64_t k0) const noexcept;
 
   std::uint64_t zeros_[4] = {0, 0, 0, 0};
@@ -50,6 +59,12 @@ class DetectScan {
   bool nonZeroUnit32_ = false;
   unsigned char group_[4] = {0, 0, 0, 0};
   unsigned groupFill_ = 0;
+  // The double-byte walk of the ANSI page (nullptr: the ANSI page is no double-byte page).
+  const TablePage* dbcs_ = nullptr;
+  bool wholeData_ = true;
+  std::uint8_t dbcsRow_ = 0;  // the row of a lead byte waiting for its second byte
+  bool dbcsFault_ = false;
+  bool cp1252Fault_ = false;  // a byte 1252 does not define (81, 8D, 8F, 90, 9D)
 };
 
 }  // namespace orv::textfiles::detail

@@ -2,6 +2,7 @@
 
 #include "codepages/catalogue.h"
 #include "codepages/coverage.h"
+#include "codepages/gb18030.h"
 #include "codepages/sbcs_pages.h"
 
 namespace orv::textfiles::detail {
@@ -74,8 +75,10 @@ bool Utf8ToUtfEbcdic(std::string_view text, bool withSignature, std::string& out
   return true;
 }
 
-bool Gb18030ToUtf8(std::string_view bytes, std::string& out) {
-  return AvailablePage(54936) != nullptr && AppendConverted(sbcs::SbcsToUtf8, 54936, bytes, out);
+bool Gb18030ToUtf8(std::string_view bytes, std::string& out, std::size_t* replaced) {
+  if (AvailablePage(54936) == nullptr) return false;
+  out += sbcs::Gb18030ToUtf8(bytes, replaced);
+  return true;
 }
 
 bool Utf8ToGb18030(std::string_view text, std::string& out) {

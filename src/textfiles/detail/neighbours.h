@@ -2,6 +2,7 @@
 // catalogue's classification, the coverage test and the single-byte converters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string
 bool Utf8ToSingleByte(std::int32_t codePage, std::string_view text, std::string& out);
 bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out);
 bool Utf8ToUtfEbcdic(std::string_view text, bool withSignature, std::string& out);
-bool Gb18030ToUtf8(std::string_view bytes, std::string& out);
+// replaced (when given) grows by the number of U+FFFD the decoder put for malformed codes.
+bool Gb18030ToUtf8(std::string_view bytes, std::string& out, std::size_t* replaced = nullptr);
 bool Utf8ToGb18030(std::string_view text, std::string& out);
 
 }  // namespace orv::textfiles::detail

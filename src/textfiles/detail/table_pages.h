@@ -43,9 +43,10 @@ struct TablePage {
 const TablePage* FindTablePage(std::int32_t codePage) noexcept;
 
 // Appends the text of the bytes p[0..n) and returns the number consumed. Unless final is
-// set, a lead byte in the last position is left for the next call.
+// set, a lead byte in the last position is left for the next call. replaced (when given)
+// grows by the number of U+FFFD put for bytes the page does not define.
 std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std::size_t n, bool final,
-                             std::string& out);
+                             std::string& out, std::size_t* replaced = nullptr);
 
 // Appends the bytes of text.
 void EncodeTableText(const TablePage& page, std::string_view text, std::string& out);
