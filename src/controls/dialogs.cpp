@@ -386,11 +386,19 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
     y += check->height() + s;
   }
   y += s;
-  int bw = std::max(canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption)) + 40;
+  // Every button as wide as the widest caption with its picture; the form wide enough for
+  // all of them, so that none starts outside it.
+  const int pictureWidth = Pictures ? form.style()->pixelMetric(QStyle::PM_ButtonIconSize) + 8 : 0;
+  int bw = std::max({canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption), canvas.TextWidth(ThirdCaption)}) +
+           40 + pictureWidth;
   int shift = ThirdCaption.empty() ? 0 : bw + 10;
+  w = std::max(w, 2 * m + 2 * bw + 10 + shift);
+  label->resize(w - 2 * m, label->height());
   QPushButton* yes = form.AddButton(form.Root(), YesCaption, mrYes, true, false, Pictures, true);
   yes->setGeometry(w - m - 2 * bw - 10 - shift, y, bw, 27);
-  QPushButton* no = form.AddButton(form.Root(), NoCaption, mrNo, false, ThirdCaption.empty(), Pictures, false);
+  // With a third button, that one cancels: "No" then is a choice and has no cancel picture.
+  QPushButton* no =
+      form.AddButton(form.Root(), NoCaption, mrNo, false, ThirdCaption.empty(), Pictures && ThirdCaption.empty(), false);
   no->setGeometry(w - m - bw - shift, y, bw, 27);
   if (!ThirdCaption.empty()) {
     QPushButton* third = form.AddButton(form.Root(), ThirdCaption, mrCancel, false, true, Pictures, false);
