@@ -161,7 +161,9 @@ void TBaseProgressWindow::Build() {
     // Leading: the caption's own side whatever script its text is in, the value next to it.
     captions_[r]->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     values_[r] = new QLabel(row);
-    values_[r]->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // Beside the caption even for a value in left-to-right script (a path, a count): a
+    // selectable label would otherwise place it by the direction of its own text.
+    values_[r]->setAlignment(Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     values_[r]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Paths keep the width the layout gives them and are shortened to it.
     if (r == prCurrentFile || r == prTargetFile || r == prCurrentFolder)
