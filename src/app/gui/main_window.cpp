@@ -646,6 +646,14 @@ void TMainWindow::ApplyLanguage() {
   menuBar()->setLayoutDirection(direction);
   for (QMenu* menu : findChildren<QMenu*>()) menu->setLayoutDirection(direction);
   if (tray_ != nullptr) tray_->Menu()->setLayoutDirection(direction);
+  // Texts of the new language may take more or fewer lines (a link wraps or no longer
+  // does): the option tabs are laid out again from the innermost panel outwards, so that
+  // no row keeps the height of the old text.
+  const QList<QWidget*> panels = optionsView_->findChildren<QWidget*>();
+  for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+    if (auto* panel = dynamic_cast<gui::TWinControl*>(*it)) panel->AlignControls();
+  optionsView_->AlignControls();
+  gui::InvalidatePreferredSize(optionsView_);
 }
 
 void TMainWindow::SaveWindowPlacement(TDocINI& document) const {
