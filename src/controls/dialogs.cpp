@@ -397,8 +397,8 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
   QPushButton* yes = form.AddButton(form.Root(), YesCaption, mrYes, true, false, Pictures, true);
   yes->setGeometry(w - m - 2 * bw - 10 - shift, y, bw, 27);
   // With a third button, that one cancels: "No" then is a choice and has no cancel picture.
-  QPushButton* no =
-      form.AddButton(form.Root(), NoCaption, mrNo, false, ThirdCaption.empty(), Pictures && ThirdCaption.empty(), false);
+  const bool noCancels = ThirdCaption.empty();
+  QPushButton* no = form.AddButton(form.Root(), NoCaption, mrNo, false, noCancels, Pictures && noCancels, false);
   no->setGeometry(w - m - bw - shift, y, bw, 27);
   if (!ThirdCaption.empty()) {
     QPushButton* third = form.AddButton(form.Root(), ThirdCaption, mrCancel, false, true, Pictures, false);
