@@ -10,6 +10,7 @@
 #include "i18n/lang.h"
 #include "platform/utf8.h"
 #include "textfiles/codepage_settings.h"
+#include "textproc/natsort.h"
 #include "textproc/search.h"
 
 namespace orv {
@@ -315,9 +316,33 @@ void CodePageDialogModel::ApplyFilters() {
   const TCodePageDialogCodePageInfoArr& rows = *rows_;
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (RowPasses(rows[i], letters)) listed_.push_back(static_cast<std::int32_t>(i));
-  if (showAliasesIndividually_)
+  if (showAliasesIndividually_) SortListed(0, true);
+}
+
+void CodePageDialogModel::SortListed(int column, bool ascending) {
+  const TCodePageDialogCodePageInfoArr& rows = *rows_;
+  if (column == 4 || column == 6) {
+    const auto key = [&](std::int32_t i) {
+      const TCodePageDialogCodePageInfoRec& row = rows[static_cast<std::size_t>(i)];
+      return column == 4 ? static_cast<std::int64_t>(row.ByteLengthClass) : row.CharCount;
+    };
     std::stable_sort(listed_.begin(), listed_.end(),
-                     [&](std::int32_t a, std::int32_t b) { return rows[a].Name < rows[b].Name; });
+                     [&](std::int32_t a, std::int32_t b) { return ascending ? key(a) < key(b) : key(b) < key(a); });
+    return;
+  }
+  if (column < 0 || column > 7) return;
+  TIntStrArray items;
+  items.reserve(listed_.size());
+  for (const std::int32_t i : listed_) {
+    const TCodePageDialogCodePageInfoRec& row = rows[static_cast<std::size_t>(i)];
+    const std::string* const cells[] = {&row.Name, &row.FamilyName,    &row.AlphabetName, &row.Region,
+                                        &row.Name, &row.BaseAndRanges, &row.Name,         &row.Aliases};
+    items.push_back({i, *cells[column]});
+  }
+  // Natural order ("WIN-1026" before "WIN-10000"), letters together whatever their case.
+  SortIntStrArrayNatural(items, true, true);
+  if (!ascending) std::reverse(items.begin(), items.end());
+  for (std::size_t k = 0; k < items.size(); ++k) listed_[k] = items[k].Int;
 }
 
 std::string CodePageDialogModel::Heading() const {

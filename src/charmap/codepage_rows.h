@@ -141,6 +141,11 @@ class CodePageDialogModel {
   // listed individually).
   void ApplyFilters();
   const std::vector<std::int32_t>& ListedRows() const noexcept { return listed_; }
+  // Orders the listed rows by a list column (0 name, 1 family, 2 alphabet, 3 region, 4 byte
+  // length, 5 base and ranges, 6 characters, 7 aliases): the byte-length class and the
+  // character count by number, the texts in natural order ignoring case. An unknown column
+  // changes nothing.
+  void SortListed(int column, bool ascending);
   std::string Heading() const;  // "Code Pages (12)"
 
   void ResetFilters();

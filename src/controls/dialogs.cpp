@@ -371,7 +371,14 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
   const int m = 14, s = 8;
-  int w = std::max(350, WidestLine(canvas, lines) + 50);
+  // Every button as wide as the widest caption with its picture; the form as wide as the
+  // buttons need.
+  const int pictureWidth = Pictures ? form.style()->pixelMetric(QStyle::PM_ButtonIconSize) + 8 : 0;
+  const int bw =
+      std::max({canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption), canvas.TextWidth(ThirdCaption)}) + 40 +
+      pictureWidth;
+  const int buttonCount = ThirdCaption.empty() ? 2 : 3;
+  int w = std::max({350, WidestLine(canvas, lines) + 50, 2 * m + buttonCount * bw + (buttonCount - 1) * 10});
   int h = 0;
   for (const std::string& l : lines) h = std::max(h, canvas.TextHeight(l));
   auto* label = new QLabel(ToQ(ReplaceAll(text, "\r\n", "\n")), form.Root());
@@ -386,14 +393,7 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
     y += check->height() + s;
   }
   y += s;
-  // Every button as wide as the widest caption with its picture; the form wide enough for
-  // all of them, so that none starts outside it.
-  const int pictureWidth = Pictures ? form.style()->pixelMetric(QStyle::PM_ButtonIconSize) + 8 : 0;
-  int bw = std::max({canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption), canvas.TextWidth(ThirdCaption)}) +
-           40 + pictureWidth;
   int shift = ThirdCaption.empty() ? 0 : bw + 10;
-  w = std::max(w, 2 * m + 2 * bw + 10 + shift);
-  label->resize(w - 2 * m, label->height());
   QPushButton* yes = form.AddButton(form.Root(), YesCaption, mrYes, true, false, Pictures, true);
   yes->setGeometry(w - m - 2 * bw - 10 - shift, y, bw, 27);
   // With a third button, that one cancels: "No" then is a choice and has no cancel picture.

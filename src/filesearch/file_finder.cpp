@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/filetimes.h"
@@ -29,8 +32,16 @@ namespace {
 constexpr unsigned kEntryStatMask =
     STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME;
 
-// Folders deeper than this keep no descriptor open; their entries are reached by full path.
+// At most this many folders of the walk keep their descriptor open (the deepest ones); an
+// outer folder gets its descriptor back through ".." of its child when the walk returns to it.
+// Entries are always reached by name below their folder's descriptor, so the depth of a tree
+// is bounded by nothing but the file system, never by the length of a path.
 constexpr std::size_t kMaxOpenFolders = 128;
+
+// "/proc/self/fd/N" of an open descriptor: a path the content readers can open at any depth.
+std::string FinderFdPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
+}
 
 TFileTime FromStatx(const struct statx_timestamp& ts) {
   return TFileTime{ts.tv_sec, static_cast<std::int32_t>(ts.tv_nsec)};
@@ -107,11 +118,10 @@ class TFileFinderObj::Walk {
     ino_t inode = 0;
   };
 
-  // The descriptor and name by which an entry of the frame is reached.
-  int DirFd(const Frame& frame) const { return frame.fd >= 0 ? frame.fd : AT_FDCWD; }
-  const char* EntryName(const Frame& frame, std::size_t i, const std::string& path) const {
-    return frame.fd >= 0 ? frame.listing.CName(i) : path.c_str();
-  }
+  // The descriptor and name by which an entry of the frame is reached (the frame being
+  // handled is the deepest one, whose descriptor is always open).
+  static int DirFd(const Frame& frame) { return frame.fd; }
+  static const char* EntryName(const Frame& frame, std::size_t i) { return frame.listing.CName(i); }
 
   // Fires OnEnterFolder and pushes the folder's listing; false when it cannot be listed.
   bool Enter(int parentFd, const char* name, std::string prefix, std::string entryPath, bool noFollow) {
@@ -132,13 +142,39 @@ class TFileFinderObj::Walk {
       ReportFolderError(frame->prefix, errno);
       ok = false;
     }
-    if (!ok || stack_.size() >= kMaxOpenFolders) {
+    if (!ok) {
       close(fd);
-      frame->fd = -1;
+      return false;
     }
-    if (!ok) return false;
     stack_.push_back(std::move(frame));
+    if (stack_.size() > kMaxOpenFolders) {
+      Frame& outer = *stack_[stack_.size() - 1 - kMaxOpenFolders];
+      if (outer.fd >= 0) close(outer.fd);
+      outer.fd = -1;
+    }
     return true;
+  }
+
+  // Gives the new deepest folder its descriptor back: ".." of the folder just left, when that
+  // is still the same folder (device and inode as when it was entered); else its path, when
+  // short enough. A folder that cannot be reached again is reported and its remaining
+  // entries are skipped.
+  void Reopen(Frame& frame, int childFd) {
+    int fd = childFd >= 0 ? OpenFolder(childFd, "..", true) : -1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (fd >= 0) {
+        dev_t device = 0;
+        ino_t inode = 0;
+        if (FileIdentity(fd, device, inode) && device == frame.device && inode == frame.inode) {
+          frame.fd = fd;
+          return;
+        }
+        close(fd);
+      }
+      fd = frame.prefix.size() < PATH_MAX ? OpenFolder(AT_FDCWD, frame.prefix.c_str(), true) : -1;
+    }
+    ReportFolderError(frame.prefix, ENOENT);
+    frame.next = frame.listing.Size();
   }
 
   void ReportFolderError(const std::string& prefix, int error) const {
@@ -150,6 +186,7 @@ class TFileFinderObj::Walk {
   void Leave() {
     std::unique_ptr<Frame> done = std::move(stack_.back());
     stack_.pop_back();
+    if (!stack_.empty() && stack_.back()->fd < 0) Reopen(*stack_.back(), done->fd);
     if (done->fd >= 0) close(done->fd);
     if (!stack_.empty() && f_.OnEntryDone) f_.OnEntryDone(f_, stack_.back()->prefix, done->entryPath, f_.counts_);
   }
@@ -164,8 +201,8 @@ class TFileFinderObj::Walk {
     // look-up is kept for the entry's record.
     struct statx sx {};
     bool haveStat = false;
-    const EntryKind kind = ClassifyEntry(DirFd(frame), EntryName(frame, i, path_), frame.listing.Type(i), isLink,
-                                         kEntryStatMask, sx, haveStat);
+    const EntryKind kind =
+        ClassifyEntry(DirFd(frame), EntryName(frame, i), frame.listing.Type(i), isLink, kEntryStatMask, sx, haveStat);
     if (kind == EntryKind::kFolder) {
       HandleFolder(frame, i, name, hidden, isLink, sx, haveStat);
     } else if (kind == EntryKind::kFile) {
@@ -177,7 +214,7 @@ class TFileFinderObj::Walk {
 
   // statx of what the entry leads to, unless the classification made it; false when it is gone.
   bool Stat(const Frame& frame, std::size_t i, struct statx& sx, bool& haveStat) {
-    if (!haveStat) haveStat = statx(DirFd(frame), EntryName(frame, i, path_), 0, kEntryStatMask, &sx) == 0;
+    if (!haveStat) haveStat = statx(DirFd(frame), EntryName(frame, i), 0, kEntryStatMask, &sx) == 0;
     return haveStat;
   }
 
@@ -201,8 +238,8 @@ class TFileFinderObj::Walk {
     if (f_.SearchSubDirectories && !isLink) {
       const std::string entryPath = path_;
       std::string prefix = path_ + kPathDelimiter;
-      // The child is opened by name below this folder (by full path beyond the open limit).
-      if (Enter(DirFd(frame), EntryName(frame, i, path_), std::move(prefix), entryPath, true)) return;
+      // The child is opened by name below this folder's descriptor.
+      if (Enter(DirFd(frame), EntryName(frame, i), std::move(prefix), entryPath, true)) return;
       path_ = entryPath;
     }
     if (f_.OnEntryDone) f_.OnEntryDone(f_, frame.prefix, path_, f_.counts_);
@@ -221,9 +258,16 @@ class TFileFinderObj::Walk {
     if (sizeActive_ && !f_.FileSizeFilter.IsSizeAllowed(size)) return;
     if (pathActive_ && !f_.FilePathFilter.IsPathAllowed(path_)) return;
     if (dateActive_ && !f_.FileDateFilter.IsFileTimesAllowed(FileTimesOf(sx))) return;
-    if (textActive_ && !f_.TextFileFilter.IsFileAllowed(path_)) return;
-    if (f_.AddOnlyTextFiles && filesearch_detail::IsBinaryFileForSearch(path_)) return;
-    if (f_.AddOnlyBinaryFiles && !filesearch_detail::IsBinaryFileForSearch(path_)) return;
+    if (textActive_ || f_.AddOnlyTextFiles || f_.AddOnlyBinaryFiles) {
+      // The contents are read by path; beyond the length a path may have, through the file's
+      // own descriptor.
+      const filesearch_detail::FdCloser file(
+          path_.size() < PATH_MAX ? -1 : openat(DirFd(frame), EntryName(frame, i), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+      const std::string readPath = file.Get() >= 0 ? FinderFdPath(file.Get()) : path_;
+      if (textActive_ && !f_.TextFileFilter.IsFileAllowed(readPath)) return;
+      if (f_.AddOnlyTextFiles && filesearch_detail::IsBinaryFileForSearch(readPath)) return;
+      if (f_.AddOnlyBinaryFiles && !filesearch_detail::IsBinaryFileForSearch(readPath)) return;
+    }
     ++f_.counts_.FilesAdded;
     f_.TotalSize += size;
     Accept(name, hidden, isLink, false, EntryStatOf(sx, false));

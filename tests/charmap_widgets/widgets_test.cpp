@@ -4,14 +4,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "charmap/widgets/char_map.h"
@@ -22,6 +29,7 @@
 #include "controls/qt_env.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "textproc/natsort.h"
 
 namespace orv {
 namespace {
@@ -84,6 +92,9 @@ TEST_F(CodePageWidgets, MenuFiltersAndPicking) {
   EXPECT_FALSE(combo.MenuAction(201)->isEnabled());
   EXPECT_TRUE(combo.MenuAction(301)->isChecked());
   combo.MenuAction(302)->trigger();
+  // A filter that hid the page in use reported the page shown instead.
+  EXPECT_EQ(reported, combo.CodePage());
+  reported = -1;
 
   // Programmatic selection is silent; the user's choice is reported.
   ASSERT_TRUE(combo.SetCodePage(1252));
@@ -149,6 +160,8 @@ TEST_F(CodePageWidgets, ChoosingInTheDialogSetsTheComboAndClearsHidingFilters) {
   chooser.OnChange = [&](QObject*) { ++changes; };
   chooser.ComboBox()->MenuAction(201)->trigger();  // only 7-bit pages: 1252 is hidden
   EXPECT_FALSE(chooser.ComboBox()->Model().ListsCodePage(1252));
+  EXPECT_EQ(changes, 1);  // UTF-8 was hidden too: the page shown is the one in use
+  changes = 0;
   std::string byteLengths;
   PickInDialog(chooser, "1252", 1252, &byteLengths);
   ASSERT_TRUE(chooser.ExecuteDialog());
@@ -320,6 +333,208 @@ TEST_F(CodePageWidgets, MirroredDialogSwapsItsButtons) {
     EXPECT_EQ(ok->x() > cancel->x(), !rightToLeft);
     window.reject();
   }
+}
+
+TEST_F(CodePageWidgets, MenuFilterHidingThePageInUseMakesTheShownPageTheUsedOne) {
+  struct Case {
+    const char* description;
+    bool autoDetect;
+    std::int32_t tag;  // menu entry
+  };
+  const Case cases[] = {
+      {"only multi byte", false, 204},
+      {"only multi byte, auto detect listed", true, 204},
+      {"only EBCDIC based", false, 301},
+      {"only 7 bit", false, 201},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    TCodePageComboBoxWithDialogSpr chooser;
+    chooser.SetShowItems(c.autoDetect, false);
+    chooser.SetCodePage(1252);
+    int changes = 0;
+    chooser.OnChange = [&](QObject*) { ++changes; };
+    chooser.ComboBox()->MenuAction(c.tag)->trigger();
+    const auto& combo = *chooser.ComboBox();
+    ASSERT_FALSE(combo.Model().ListsCodePage(1252));
+    ASSERT_GE(combo.currentIndex(), 0);
+    const std::int32_t shown = combo.Model().Items()[static_cast<std::size_t>(combo.currentIndex())].Id;
+    EXPECT_EQ(chooser.CodePage(), shown);
+    EXPECT_EQ(chooser.CodePageAsStrId(), GetCodePageKey(shown));
+    EXPECT_EQ(changes, 1);
+  }
+  // A filter that keeps the page changes nothing and reports nothing.
+  TCodePageComboBoxWithDialogSpr chooser;
+  chooser.SetCodePage(1252);
+  int changes = 0;
+  chooser.OnChange = [&](QObject*) { ++changes; };
+  chooser.ComboBox()->MenuAction(202)->trigger();  // only 8 bit
+  EXPECT_EQ(chooser.CodePage(), 1252);
+  EXPECT_EQ(changes, 0);
+}
+
+// The shown text of every listed row in one column.
+std::vector<std::string> ColumnTexts(QTableView* list, int column) {
+  std::vector<std::string> texts;
+  for (int r = 0; r < list->model()->rowCount(); ++r)
+    texts.push_back(list->model()->index(r, column).data().toString().toStdString());
+  return texts;
+}
+
+std::ptrdiff_t RowOf(const std::vector<std::string>& names, const std::string& name) {
+  const auto at = std::find(names.begin(), names.end(), name);
+  return at == names.end() ? -1 : at - names.begin();
+}
+
+TEST_F(CodePageWidgets, HeaderClicksSortNumbersByNumberAndTextsNaturally) {
+  TCodePageDialogSpr dialog;
+  TCodePageDialogWindow window(dialog.Model(), false);
+  QTableView* list = window.List();
+  // Alias rows, as listed at first, in natural order without regard to case.
+  std::vector<std::string> names = ColumnTexts(list, 0);
+  ASSERT_GE(RowOf(names, "WIN-1026"), 0);
+  ASSERT_GE(RowOf(names, "WIN-10000"), 0);
+  EXPECT_LT(RowOf(names, "WIN-1026"), RowOf(names, "WIN-10000"));
+  for (std::size_t i = 1; i < names.size(); ++i)
+    EXPECT_LE(NaturalCompare(names[i - 1], names[i], true, true), 0) << names[i - 1] << " / " << names[i];
+
+  // Characters by number, both ways (a row without a count first when ascending).
+  const auto counts = [&] {
+    std::vector<std::int64_t> values;
+    for (const std::string& text : ColumnTexts(list, 6)) values.push_back(text.empty() ? -1 : std::stoll(text));
+    return values;
+  };
+  list->horizontalHeader()->sectionClicked(6);
+  std::vector<std::int64_t> values = counts();
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  EXPECT_LT(values.front(), 1000);
+  EXPECT_GT(values.back(), 10000);  // by number: "65536" is not before "7"
+  list->horizontalHeader()->sectionClicked(6);
+  values = counts();
+  EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
+
+  // Texts: the family column, then the name column reversed.
+  list->horizontalHeader()->sectionClicked(1);
+  const std::vector<std::string> families = ColumnTexts(list, 1);
+  for (std::size_t i = 1; i < families.size(); ++i)
+    EXPECT_LE(NaturalCompare(families[i - 1], families[i], true, true), 0) << families[i - 1] << " / " << families[i];
+  list->horizontalHeader()->sectionClicked(0);
+  list->horizontalHeader()->sectionClicked(0);
+  names = ColumnTexts(list, 0);
+  EXPECT_GT(RowOf(names, "WIN-1026"), RowOf(names, "WIN-10000"));
+  // The order stays while the filters change; a selected row stays selected.
+  Box(window, "Windows")->setChecked(false);
+  Box(window, "Windows")->setChecked(true);
+  EXPECT_EQ(ColumnTexts(list, 0), names);
+  window.SelectListedRow(static_cast<int>(RowOf(names, "WIN-1026")));
+  list->horizontalHeader()->sectionClicked(6);
+  const auto rows = list->selectionModel()->selectedRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(list->model()->index(rows.front().row(), 0).data().toString().toStdString(), "WIN-1026");
+}
+
+TEST_F(CodePageWidgets, GridPopupActivatesOneAllOrNone) {
+  TCodePageDialogSpr dialog;
+  TCodePageDialogWindow window(dialog.Model(), false);
+  QCheckBox* dos = Box(window, "DOS");
+  ASSERT_NE(dos, nullptr);
+  const auto run = [&](QWidget* on, int tag, bool onBox = true) {
+    QMenu* menu = window.PrepareGridMenu(on);
+    ASSERT_NE(menu, nullptr);
+    std::map<int, QAction*> actions;
+    for (QAction* action : menu->actions()) actions[action->data().toInt()] = action;
+    EXPECT_EQ(actions[TCodePageDialogWindow::kGridMenuOnlyThis]->text().toStdString(), Lang(55));
+    EXPECT_EQ(actions[TCodePageDialogWindow::kGridMenuAll]->text().toStdString(), Lang(53));
+    EXPECT_EQ(actions[TCodePageDialogWindow::kGridMenuNone]->text().toStdString(), Lang(54));
+    EXPECT_EQ(actions[TCodePageDialogWindow::kGridMenuOnlyThis]->isVisible(), onBox);
+    actions[tag]->trigger();
+  };
+  const int all = window.List()->model()->rowCount();
+  run(dos, TCodePageDialogWindow::kGridMenuOnlyThis);
+  EXPECT_EQ(dialog.Model().FilterFamily(), "dos");
+  EXPECT_FALSE(dialog.Model().FilterFamilyAll());
+  const int dosRows = window.List()->model()->rowCount();
+  EXPECT_GT(dosRows, 0);
+  EXPECT_LT(dosRows, all);
+  for (const std::string& family : ColumnTexts(window.List(), 1)) EXPECT_EQ(family, "DOS");
+  run(dos->parentWidget(), TCodePageDialogWindow::kGridMenuNone, false);
+  EXPECT_EQ(dialog.Model().FilterFamily(), "");
+  EXPECT_EQ(window.List()->model()->rowCount(), 0);
+  run(dos, TCodePageDialogWindow::kGridMenuAll);
+  EXPECT_EQ(dialog.Model().FilterFamily(), "all");
+  EXPECT_TRUE(dialog.Model().FilterFamilyAll());
+  EXPECT_EQ(window.List()->model()->rowCount(), all);
+  // A grid that does not report "all" writes its keys.
+  run(Box(window, "Euro Sign (EUR)"), TCodePageDialogWindow::kGridMenuOnlyThis);
+  EXPECT_EQ(dialog.Model().FilterSupportedRanges(), "eur");
+  EXPECT_EQ(window.PrepareGridMenu(window.NameEdit()), nullptr);
+}
+
+TEST_F(CodePageWidgets, ClosingASectionKeepsItsFilter) {
+  TCodePageDialogSpr dialog;
+  TCodePageDialogWindow window(dialog.Model(), false);
+  const int all = window.List()->model()->rowCount();
+  Box(window, "Windows")->setChecked(false);
+  auto* family = qobject_cast<QGroupBox*>(Box(window, "Windows")->parentWidget()->parentWidget()->parentWidget());
+  ASSERT_NE(family, nullptr);
+  const int some = window.List()->model()->rowCount();
+  ASSERT_LT(some, all);
+  family->setChecked(false);  // closed
+  EXPECT_EQ(window.List()->model()->rowCount(), some);
+  EXPECT_FALSE(dialog.Model().FilterFamilyAll());
+  // Its mark is drawn as a fold arrow, not as the style's check box.
+  QStyleOptionButton option;
+  option.rect = QRect(0, 0, 13, 13);
+  option.state = QStyle::State_Enabled | QStyle::State_Off;
+  QImage arrow(13, 13, QImage::Format_ARGB32), check(13, 13, QImage::Format_ARGB32);
+  arrow.fill(Qt::white);
+  check.fill(Qt::white);
+  {
+    QPainter painter(&arrow);
+    family->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, family);
+  }
+  {
+    QPainter painter(&check);
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, nullptr);
+  }
+  EXPECT_NE(arrow, check);
+}
+
+TEST_F(CodePageWidgets, YesAndNoFieldsShowTheirCharactersAsHints) {
+  struct Case {
+    const char* description;
+    bool codePoints;
+    const char* typed;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {"text", false,
+       "\xE2\x82\xAC"
+       "A",
+       "\xE2\x82\xAC"
+       "A"},
+      {"code points", true, "#20AC,0x41-0x43",
+       "\xE2\x82\xAC"
+       "ABC"},
+      {"empty", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    TCodePageDialogSpr dialog;
+    dialog.Model().FilterCharsAsCodePoints = c.codePoints;
+    TCodePageDialogWindow window(dialog.Model(), false);
+    for (QLineEdit* edit : {window.YesEdit(), window.NoEdit()}) {
+      edit->setText(QString::fromUtf8(c.typed));
+      EXPECT_EQ(edit->toolTip().toStdString(), c.hint);
+    }
+  }
+  // Switching the code point mode re-reads both fields.
+  TCodePageDialogSpr dialog;
+  TCodePageDialogWindow window(dialog.Model(), false);
+  window.YesEdit()->setText("#41");
+  EXPECT_EQ(window.YesEdit()->toolTip().toStdString(), "#41");
+  Box(window, Lang(424))->setChecked(true);
+  EXPECT_EQ(window.YesEdit()->toolTip().toStdString(), "A");
 }
 
 }  // namespace

@@ -65,6 +65,39 @@ TEST_F(DialogsTest, QuestionFormKeysAndButtons) {
   EXPECT_EQ(QuestionForm("T", "M", "Yes", "No", "", "", false), 2);
 }
 
+TEST_F(DialogsTest, QuestionFormButtonsFitInsideTheForm) {
+  struct Case {
+    const char* yes;
+    const char* no;
+    const char* third;
+  } cases[] = {
+      {"Yes", "No", ""},
+      {"Rename", "Save as new Action List", "Cancel"},
+      {"All", "Only Selected", "Cancel with a caption longer than the others"},
+      {"Overwrite every file that already exists", "Keep every file that already exists", "Cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.no);
+    std::vector<QRect> buttons;
+    int width = 0;
+    Next([&](QDialog& f) {
+      width = f.width();
+      for (QPushButton* b : f.findChildren<QPushButton*>()) {
+        buttons.push_back(b->geometry());
+        // The caption fits its button.
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
+      }
+      QTest::keyClick(&f, Qt::Key_Escape);
+    });
+    (void)QuestionForm("T", "M", c.yes, c.no, c.third, "", false);
+    ASSERT_EQ(buttons.size(), std::string(c.third).empty() ? 2u : 3u);
+    for (const QRect& b : buttons) {
+      EXPECT_GE(b.left(), 0);
+      EXPECT_LE(b.right(), width);
+    }
+  }
+}
+
 TEST_F(DialogsTest, QuestionFormWrapsLongLines) {
   std::string longLine;
   for (int i = 0; i < 30; ++i) longLine += "word ";
@@ -92,7 +125,7 @@ TEST_F(DialogsTest, InputText) {
     auto* edit = f.findChild<QLineEdit*>();
     EXPECT_EQ(edit->text(), "start");
     edit->setText("typed");
-    EXPECT_NE(Button(f, "OK"), nullptr);  // an empty OK caption shows "OK"
+    EXPECT_NE(Button(f, "OK"), nullptr);                  // an empty OK caption shows "OK"
     EXPECT_EQ(f.findChildren<QPushButton*>().size(), 1);  // no cancel caption: no cancel button
     EXPECT_FALSE(f.windowTitle().isEmpty());
     QTest::keyClick(edit, Qt::Key_Return);

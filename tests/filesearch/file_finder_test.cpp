@@ -1,10 +1,13 @@
 #include "filesearch/file_finder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -434,6 +437,74 @@ TEST(FileFinder, DeepTreeKeepsGoing) {
   ASSERT_TRUE(finder.Execute());
   EXPECT_EQ(Found(finder), (Paths{tree.Path(relative + "bottom.txt"), tree.Path("d/top.txt")}));
   EXPECT_EQ(finder.FoundFolders.size(), 200u);
+}
+
+// Removes a folder's contents below a descriptor, at any depth (the paths are too long for
+// the path-based calls).
+void RemoveBelowFd(int fd) {
+  DIR* dir = fdopendir(dup(fd));
+  if (dir == nullptr) return;
+  std::vector<std::pair<std::string, bool>> entries;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") entries.emplace_back(name, entry->d_type == DT_DIR);
+  }
+  closedir(dir);
+  for (const auto& [name, isDir] : entries) {
+    if (isDir) {
+      const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) {
+        RemoveBelowFd(child);
+        close(child);
+      }
+    }
+    (void)unlinkat(fd, name.c_str(), isDir ? AT_REMOVEDIR : 0);
+  }
+}
+
+TEST(FileFinder, TreesDeeperThanAPathMayBeLongAreWalked) {
+  test::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  // 150 folders of 63-byte names (about 9,600 bytes deep); a file every 25 levels and at the
+  // bottom, as `find` lists them.
+  std::vector<std::string> expected;
+  std::string path = tree.Root();
+  int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const int rootFd = dup(fd);
+  for (int i = 0; i < 150; ++i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", i);
+    const std::string name = std::string(60, 'd') + number;
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = child;
+    ASSERT_GE(fd, 0);
+    path += "/" + name;
+    if (i % 25 == 0 || i == 149) {
+      const std::string file = "f" + std::to_string(i) + ".txt";
+      const int out = openat(fd, file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(out, 0);
+      ASSERT_EQ(write(out, "x\n", 2), 2);
+      close(out);
+      expected.push_back(path + "/" + file);
+    }
+  }
+  close(fd);
+  ASSERT_GT(expected.back().size(), 4096u * 2);
+  for (const bool textOnly : {false, true}) {
+    SCOPED_TRACE(textOnly);
+    TFileFinderObj finder(tree.Root(), true);
+    finder.AddOnlyTextFiles = textOnly;  // reads each file's contents
+    std::vector<std::string> errors;
+    finder.OnFolderError = [&](const std::string& folder, int) { errors.push_back(folder); };
+    ASSERT_TRUE(finder.Execute());
+    EXPECT_EQ(Found(finder), Paths(expected.begin(), expected.end()));
+    EXPECT_TRUE(errors.empty());
+  }
+  RemoveBelowFd(rootFd);
+  close(rootFd);
 }
 
 TEST(FileFinder, BinaryAndTextOnly) {

@@ -20,6 +20,7 @@
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
+#include "textproc/case_modes.h"
 
 namespace orv {
 namespace {
@@ -31,6 +32,23 @@ struct DateRangeEditTest : ::testing::Test {
     (void)once;
   }
 };
+
+TEST_F(DateRangeEditTest, SpanUnitsAreInTheInterfaceLanguage) {
+  for (const TLanguageId language : {kLangIdDE, kLangIdAR, kLangIdEN}) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    TDateRangeEdit edit;
+    for (TTimeShiftEdit* span : {edit.OlderThan(), edit.YoungerThan()}) {
+      ASSERT_EQ(span->Combo()->count(), 7);
+      // Seconds ... Years, each as singular and plural of texts 613 to 626.
+      for (int unit = 0; unit < 7; ++unit)
+        EXPECT_EQ(span->Combo()->itemText(unit).toStdString(),
+                  CombineSingularPlural(Lang(613 + 2 * unit), Lang(614 + 2 * unit)))
+            << unit;
+    }
+  }
+  LoadLanguage(kLangIdEN);
+}
 
 TEST_F(DateRangeEditTest, FilterTextsComeBackUnchanged) {
   struct Case {

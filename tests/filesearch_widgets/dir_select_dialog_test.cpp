@@ -15,6 +15,7 @@
 #include "batch_search.h"
 #include "controls/buttons.h"
 #include "controls/collapsible_panel.h"
+#include "controls/options_panel.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
@@ -146,6 +147,44 @@ TEST_F(DirSelectDialogTest, FilterButtonExpandsAndBoundsKeepTheCollapsedWidth) {
     EXPECT_EQ(dialog.DialogBounds.Right - dialog.DialogBounds.Left, collapsed);
   }
   EXPECT_EQ(TDirSelectDialog::FilterButtonCaption(0), Lang(107) + "...");
+}
+
+TEST_F(DirSelectDialogTest, EveryFileTypeShowsInsideTheColumn) {
+  struct Case {
+    TLanguageId language;
+    const char* fileTypes;  // "all" starts the section closed
+  };
+  const Case cases[] = {{kLangIdEN, "text"}, {kLangIdEN, "all"}, {kLangIdDE, "all"}, {kLangIdAR, "text"},
+                        {kLangIdAR, "all"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileTypes);
+    SCOPED_TRACE(c.language);
+    LoadLanguage(c.language);
+    TDirSelectDialog dialog(true);
+    dialog.Filters.ShowFilterFileType = true;
+    dialog.Filters.FilterFileType = c.fileTypes;
+    dialog.Filters.FilterFileDateModified = "period-4h/2d-r";  // expanded at once
+    dialog.RightToLeft = c.language == kLangIdAR;
+    dialog.OnShow = [&](QDialog& form) {
+      auto* column = Child<TFilterColumn>(form, "filters");
+      ASSERT_TRUE(column->isVisibleTo(&form));
+      QCoreApplication::processEvents();
+      column->Section(TFilterColumn::secFileType)->SetOpen(true);  // opened by the user
+      QCoreApplication::processEvents();
+      QWidget* viewport = column->parentWidget();
+      const TOptionsPanel* types = column->List(TFilterColumn::secFileType);
+      ASSERT_EQ(types->Items().size(), 13u);
+      for (const TOptionItem& item : types->Items()) {
+        const QRect box(item.Control->mapTo(viewport, QPoint(0, 0)), item.Control->size());
+        EXPECT_GE(box.left(), 0) << item.Value;
+        EXPECT_LE(box.right(), viewport->width()) << item.Value;
+        EXPECT_GE(box.width(), item.Control->sizeHint().width()) << item.Value;
+      }
+      form.reject();
+    };
+    (void)dialog.Execute();
+  }
+  LoadLanguage(kLangIdEN);
 }
 
 TEST_F(DirSelectDialogTest, AnyFilterOpensTheDialogExpanded) {

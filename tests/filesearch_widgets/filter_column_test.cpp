@@ -8,16 +8,21 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
 #include "batch_search.h"
 #include "controls/collapsible_panel.h"
+#include "controls/date_time_edit.h"
 #include "controls/id_combo_box.h"
 #include "controls/options_panel.h"
 #include "controls/qt_env.h"
+#include "controls/time_shift_edit.h"
 #include "filelist/file_list.h"
 #include "filesearch/date_filter.h"
 #include "filesearch/extension_filter.h"
@@ -75,6 +80,99 @@ void CheckOnly(TOptionsPanel* list, std::initializer_list<std::string_view> valu
 void Type(QLineEdit* edit, const char* text) {
   edit->setFocus();
   QTest::keyClicks(edit, text);
+}
+
+// The column in a scroll area as the folder dialog holds it.
+struct ScrolledColumn {
+  explicit ScrolledColumn(TFolderDialogFilters& filters, int height) {
+    scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column = new TFilterColumn(filters);
+    scroll.setWidget(column);
+    scroll.resize(std::max(380, column->NeededWidth() + 30), height);
+    scroll.show();
+    Settle();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  // The widget's bottom edge in the column's coordinates.
+  int Bottom(QWidget* widget) const { return widget->mapTo(column, QPoint(0, widget->height())).y(); }
+  QScrollArea scroll;
+  TFilterColumn* column;
+};
+
+TEST(FilterColumnTest, ColumnScrollsToEverySectionItOpens) {
+  test::App();
+  TFolderDialogFilters filters;
+  filters.ShowFilterFileType = true;
+  filters.ShowFilterTextFiles = true;
+  ScrolledColumn view(filters, 300);
+  // Only the name section is open: the column is taller than the area already.
+  EXPECT_GT(view.scroll.verticalScrollBar()->maximum(), 0);
+  for (int i = 0; i < TFilterColumn::kSectionCount; ++i)
+    view.column->Section(static_cast<TFilterColumn::TSection>(i))->SetOpen(true);
+  view.Settle();
+  // The column grows with what opened, so the last section's options can be scrolled to.
+  EXPECT_GE(view.column->height(), view.column->heightForWidth(view.column->width()));
+  EXPECT_LE(view.Bottom(view.column->HiddenBox()), view.column->height());
+  EXPECT_LE(view.Bottom(view.column->Section(TFilterColumn::secOptions)), view.column->height());
+  EXPECT_EQ(view.scroll.verticalScrollBar()->maximum(), view.column->height() - view.scroll.viewport()->height());
+  view.scroll.verticalScrollBar()->setValue(view.scroll.verticalScrollBar()->maximum());
+  EXPECT_TRUE(view.column->SubDirsBox()->visibleRegion().boundingRect().isValid());
+  // The wheel over a list that has no focus scrolls the column and leaves the list's value.
+  view.scroll.verticalScrollBar()->setValue(0);
+  QComboBox* modes = view.column->DateEdit(0)->ModeList();
+  const int mode = modes->currentIndex();
+  QWheelEvent down(QPointF(5, 5), modes->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(modes, &down);
+  EXPECT_EQ(modes->currentIndex(), mode);
+  EXPECT_GT(view.scroll.verticalScrollBar()->value(), 0);
+  // Closing them again shrinks the column.
+  const int open = view.column->height();
+  for (int i = 0; i < TFilterColumn::kSectionCount; ++i)
+    view.column->Section(static_cast<TFilterColumn::TSection>(i))->SetOpen(false);
+  view.Settle();
+  EXPECT_LT(view.column->height(), open);
+}
+
+TEST(FilterColumnTest, DateModesShowTheirInputsAtOnce) {
+  test::App();
+  TFolderDialogFilters filters;
+  ScrolledColumn view(filters, 600);
+  TCollapsiblePanel* section = view.column->Section(TFilterColumn::secModified);
+  section->SetOpen(true);
+  view.Settle();
+  TDateRangeEdit* edit = view.column->DateEdit(1);
+  struct Case {
+    const char* mode;
+    std::function<QWidget*()> input;
+  } cases[] = {
+      {"between", [edit] { return static_cast<QWidget*>(edit->ToDate()); }},
+      {"before", [edit] { return static_cast<QWidget*>(edit->ToDate()); }},
+      {"period", [edit] { return static_cast<QWidget*>(edit->YoungerThan()); }},
+      {"components", [edit] { return edit->ComponentPanel(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    edit->SetValue("");
+    view.Settle();
+    const int closedHeight = section->height();
+    // The user's choice in the mode list.
+    int index = -1;
+    for (int i = 0; i < edit->ModeList()->Count() && index < 0; ++i)
+      if (edit->ModeList()->GetItemStrId(i) == c.mode) index = i;
+    ASSERT_GE(index, 0);
+    edit->ModeList()->setCurrentIndex(index);
+    view.Settle();
+    QWidget* input = c.input();
+    ASSERT_TRUE(input->isVisible());
+    EXPECT_GT(section->height(), closedHeight);
+    // The input lies inside the section (not cut off below it) and the next section follows.
+    EXPECT_LE(input->mapTo(section, QPoint(0, input->height())).y(), section->height());
+    EXPECT_GE(view.column->Section(TFilterColumn::secAccessed)->y(), section->y() + section->height());
+  }
 }
 
 TEST(FilterColumnTest, EditsGiveTheFilterObjectsOfTheSameKeys) {

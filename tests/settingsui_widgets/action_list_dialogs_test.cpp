@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,48 @@ class DialogTest : public ::testing::Test {
   }
   std::vector<std::string> asked;
 };
+
+// ---- rows
+
+// Left edges of the characters of a text as it shows in a paragraph of the direction.
+std::vector<qreal> VisualLefts(const QString& text, Qt::LayoutDirection direction) {
+  QTextLayout layout(text, QApplication::font());
+  QTextOption option;
+  option.setTextDirection(direction);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1000);
+  layout.endLayout();
+  std::vector<qreal> lefts;
+  for (int i = 0; i < text.size(); ++i) {
+    const qreal a = line.cursorToX(i, QTextLine::Leading), b = line.cursorToX(i, QTextLine::Trailing);
+    lefts.push_back(std::min(a, b));
+  }
+  return lefts;
+}
+
+TEST(ActionRowsTest, OptionLettersReadLeftToRightInAMirroredList) {
+  test::App();
+  TActionRows rows;
+  TActionRow row;
+  row.Cells = {"replace", "all", "a", "b", "-cw"};
+  rows.Rows.push_back(row);
+  const TBaseActionList* list = nullptr;
+  TActionRowsModel model(rows, list, nullptr);
+  const QString shown = model.data(model.index(0, 4), Qt::DisplayRole).toString();
+  EXPECT_EQ(model.data(model.index(0, 4), Qt::EditRole).toString(), "-cw");  // edited as stored
+  const int dash = shown.indexOf('-'), c = shown.indexOf('c'), w = shown.indexOf('w');
+  ASSERT_GE(dash, 0);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction);
+    const std::vector<qreal> lefts = VisualLefts(shown, direction);
+    EXPECT_LT(lefts[static_cast<std::size_t>(dash)], lefts[static_cast<std::size_t>(c)]);
+    EXPECT_LT(lefts[static_cast<std::size_t>(c)], lefts[static_cast<std::size_t>(w)]);
+  }
+  // The other cells are shown as stored.
+  EXPECT_EQ(model.data(model.index(0, 2), Qt::DisplayRole).toString(), "a");
+}
 
 // ---- memo window
 

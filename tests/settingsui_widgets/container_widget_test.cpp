@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <filesystem>
+#include <functional>
 
 #include "app/conversion_options.h"
 #include "charmap/widgets/codepage_chooser.h"
@@ -255,6 +256,43 @@ TEST_F(ConversionTabsTest, LanguageSwitchRecaptionsKeepsValuesAndMirrors) {
   EXPECT_TRUE(edit->alignment() & Qt::AlignLeft);
   EXPECT_EQ(Props(edit).BorderSpacing().Left, view->IndentUnit());
   EXPECT_TRUE(captionBesideMark());
+}
+
+TEST_F(ConversionTabsTest, LineBreakItemsAreInTheInterfaceLanguage) {
+  struct Case {
+    std::int32_t control;
+    const char* strId;
+    std::function<std::string()> caption;  // in the language loaded
+  };
+  const Case cases[] = {
+      {kCtrlReadLineBreak, "auto", [] { return Lang(361); }},
+      {kCtrlReadLineBreak, "customstr-", [] { return Lang(198) + ":"; }},
+      {kCtrlReadLineBreak, "system", [] { return Lang(188); }},
+      {kCtrlWriteLineBreak, "keep", [] { return Lang(171); }},
+      {kCtrlReadLineBreak, "customstrs-", [] { return Lang(190) + ":"; }},
+      {kCtrlWriteLineBreak, "nochar", [] { return Lang(197); }},
+      {kCtrlWriteLineBreak, "lf",
+       [] { return std::string("LF - Unix, Linux, macOS, Mac OS X, Android, AmigaOS, BSD (U+000A)"); }},
+  };
+  ASSERT_TRUE(model.SetValueFromStr(kCtrlReadLineBreak, "customstr-;", true));
+  for (const TLanguageId language : {kLangIdDE, kLangIdAR, kLangIdEN}) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    model.SetLanguage(language);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.strId);
+      const auto* chooser = Control<TAdvancedLineBreakComboBox>(c.control);
+      ASSERT_NE(chooser, nullptr);
+      int index = -1;
+      for (int i = 0; i < chooser->Count() && index < 0; ++i)
+        if (chooser->Item(i)->StrId == c.strId) index = i;
+      ASSERT_GE(index, 0);
+      EXPECT_EQ(chooser->Item(index)->Caption, c.caption());
+      EXPECT_EQ(chooser->Combo()->itemText(index).toStdString(), c.caption());
+    }
+    // The choice and its value survive the new captions.
+    EXPECT_EQ(Control<TAdvancedLineBreakComboBox>(kCtrlReadLineBreak)->SelectedStrId(), "customstr-;");
+  }
 }
 
 TEST_F(ConversionTabsTest, CodePageHookReplacesThePlaceholder) {

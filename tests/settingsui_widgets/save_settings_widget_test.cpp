@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "controls/qt_env.h"
@@ -60,18 +61,35 @@ TEST_F(SaveSettingsWidgetTest, UserEditsReachTheModel) {
   EXPECT_EQ(changes, before);  // values set by the model are no user edits
 }
 
-TEST_F(SaveSettingsWidgetTest, FolderButtonSetsTheChosenFolder) {
-  TSaveSettingsWidget view(model);
-  std::string asked;
-  view.OnChooseFolder = [&](const std::string& current, std::string& chosen) {
-    asked = current;
-    chosen = "/home/user/out";
-    return true;
+TEST_F(SaveSettingsWidgetTest, FolderButtonStartsInAnExistingFolderAndSetsTheChosenOne) {
+  const QTemporaryDir temp;
+  ASSERT_TRUE(temp.isValid());
+  const std::string existing = temp.path().toStdString();
+  struct Case {
+    std::string value;
+    std::string start;  // where the dialog is asked to start
   };
-  view.FolderButton()->click();
-  EXPECT_EQ(asked, "<keep>");
-  EXPECT_EQ(model.ValFolder(), "/home/user/out");
-  EXPECT_EQ(view.FolderBox()->currentText(), "/home/user/out");
+  const Case cases[] = {
+      {"<keep>", ""},
+      {"%folder%/new", ""},
+      {existing + "/missing", ""},
+      {existing, existing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    TSaveSettingsWidget view(model);
+    model.SetValFolder(c.value);
+    std::string asked = "unset";
+    view.OnChooseFolder = [&](const std::string& current, std::string& chosen) {
+      asked = current;
+      chosen = "/home/user/out";
+      return true;
+    };
+    view.FolderButton()->click();
+    EXPECT_EQ(asked, c.start);
+    EXPECT_EQ(model.ValFolder(), "/home/user/out");
+    EXPECT_EQ(view.FolderBox()->currentText(), "/home/user/out");
+  }
 }
 
 TEST_F(SaveSettingsWidgetTest, LanguageRecaptionsAndMirrors) {

@@ -15,7 +15,10 @@
 #include "i18n/lang.h"
 
 int RunCharMapPage(std::string_view what) {
-  orv::LoadLanguage(orv::kLangIdEN);
+  // "dialog-de" and "dialog-ar" open the dialog in German and (mirrored) in Arabic.
+  orv::LoadLanguage(what == "dialog-de" ? orv::kLangIdDE : what == "dialog-ar" ? orv::kLangIdAR : orv::kLangIdEN);
+  if (what == "dialog-ar") what = "dialog-rtl";
+  if (what == "dialog-de") what = "dialog";
   QWidget window;
   window.setWindowTitle("Orvalis gallery - code pages");
   window.resize(1260, 860);
@@ -56,7 +59,11 @@ int RunCharMapPage(std::string_view what) {
     // Opened with a name search and the character map section open.
     first->OnDialogShowing = [](orv::TCodePageDialogSpr& dialog) {
       dialog.Model().SetFilterName("win");
-      dialog.OnShowing = [](orv::TCodePageDialogWindow& shown) { shown.CharMapSection()->setChecked(true); };
+      dialog.Model().SetFilterByteLengths("sb8");
+      dialog.OnShowing = [](orv::TCodePageDialogWindow& shown) {
+        shown.CharMapSection()->setChecked(true);
+        shown.SortByColumn(6);  // by the number of characters
+      };
     };
     QTimer::singleShot(300, [first] { first->ExecuteDialog(); });
   } else if (what == "tool")

@@ -9,7 +9,8 @@
 
 int RunFolderDialogPage(const char* mode) {
   const bool rtl = std::strcmp(mode, "rtl") == 0;
-  orv::LoadLanguage(rtl ? orv::kLangIdAR : orv::kLangIdEN);
+  const bool german = std::strcmp(mode, "de") == 0;
+  orv::LoadLanguage(rtl ? orv::kLangIdAR : german ? orv::kLangIdDE : orv::kLangIdEN);
   orv::TDirSelectDialog dialog(std::strcmp(mode, "plain") != 0);
   dialog.RightToLeft = rtl;
   dialog.InitialDir = QDir::homePath().toStdString();

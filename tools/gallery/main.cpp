@@ -2,10 +2,10 @@
 // (left) and once mirrored for Arabic (right). Captions come from the interface text table.
 // Options: --dialog opens the question form over the gallery, --input the text input dialog,
 // --listview shows the list view with 100,000 rows instead of the gallery, --inputs the
-// choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-rtl|tool]
+// choosers, value combos and edits in place of the panels, --charmap [dialog|dialog-de|dialog-ar|dialog-rtl|tool]
 // the code page choosers and character maps (and the code page dialog, also mirrored, or the
 // map's tool window), --options the option tabs of a conversion and the save-settings panel,
-// --folder-dialog [rtl|plain] the folder selection dialog with its filter column,
+// --folder-dialog [rtl|plain|de] the folder selection dialog with its filter column,
 // --actionlists [editor|text|new|memo|options|area] [rtl] the action-list windows,
 // --fonts [rtl|de] the font controls and the font selection dialog.
 #include <QApplication>

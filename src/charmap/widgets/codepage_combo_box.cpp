@@ -152,6 +152,7 @@ void TCodePageComboBoxSpr::MenuClick(std::int32_t tag) {
     ShowCharMapDialog(model_.CodePage(), false, false, this);
     return;
   }
+  const std::int32_t before = model_.CodePage();
   if (tag >= 300)
     model_.SetBaseFilter(tag - 300);
   else if (tag >= 200)
@@ -159,6 +160,9 @@ void TCodePageComboBoxSpr::MenuClick(std::int32_t tag) {
   else
     model_.SetItemOrder(static_cast<TCodePageComboBoxItemOrderType>(tag - 100));
   FillItems();
+  // A filter that hid the page in use selected the first listed one: what is shown is what
+  // is used, so the owner hears of it as of a pick.
+  if (model_.CodePage() != before && OnSelectionChange) OnSelectionChange(this, model_.CodePage());
 }
 
 }  // namespace orv

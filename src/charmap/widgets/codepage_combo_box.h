@@ -43,7 +43,8 @@ class TCodePageComboBoxSpr : public QComboBox {
   void UpdateMenu();
   QAction* MenuAction(std::int32_t tag) const;
 
-  // Raised after the user picked an item, with the new code page.
+  // Raised after the user picked an item, with the new code page; also after a filter of the
+  // menu hid the page in use and the first listed page took its place.
   std::function<void(TCodePageComboBoxSpr*, std::int32_t)> OnSelectionChange;
 
  protected:

@@ -11,11 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyleOption>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -30,6 +33,27 @@ namespace {
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
+
+// The sections fold: their title's mark is an arrow (down open, towards the reading side
+// closed), not a check box, so that a closed section does not look like a filter switched
+// off (its filter stays in force).
+class TCodePageSectionStyle : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_IndicatorCheckBox && qobject_cast<const QGroupBox*>(widget) != nullptr) {
+      const bool open = (option->state & State_On) != 0;
+      const PrimitiveElement arrow = open                                   ? PE_IndicatorArrowDown
+                                     : option->direction == Qt::RightToLeft ? PE_IndicatorArrowLeft
+                                                                            : PE_IndicatorArrowRight;
+      QStyleOption arrowOption(*option);
+      arrowOption.state &= ~(State_On | State_Off | State_NoChange);
+      QProxyStyle::drawPrimitive(arrow, &arrowOption, painter, widget);
+      return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+};
 
 std::string ModifiedX(std::string_view x) {
   std::string text = Lang(412);
@@ -222,6 +246,8 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
   list_->horizontalHeader()->setHighlightSections(false);
+  list_->horizontalHeader()->setSectionsClickable(true);
+  connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
   list_->setWordWrap(false);
   const int widths[] = {140, 110, 100, 130, 130, 130, 60, 140};
   for (int c = 0; c < 8; ++c) {
@@ -256,7 +282,12 @@ void TCodePageDialogWindow::showEvent(QShowEvent* event) {
 
 QGroupBox* TCodePageDialogWindow::Section(QWidget* parent, const std::string& caption) {
   auto* box = new QGroupBox(Q(caption), parent);
-  box->setCheckable(true);  // the check mark opens and closes the section
+  box->setCheckable(true);  // the mark (an arrow) opens and closes the section
+  if (sectionStyle_ == nullptr) {
+    sectionStyle_ = new TCodePageSectionStyle;
+    sectionStyle_->setParent(this);
+  }
+  box->setStyle(sectionStyle_);
   box->setFlat(true);
   auto* content = new QWidget(box);
   auto* inner = new QVBoxLayout(box);
@@ -396,6 +427,31 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
         set(shared->Value(), shared->AllTicked());
         refilter();
       });
+    // The popup of the grid: only the box it was opened on, all boxes, none.
+    auto* menu = new QMenu(gridHolder);
+    const std::pair<int, int> entries[] = {{kGridMenuOnlyThis, 55}, {kGridMenuAll, 53}, {kGridMenuNone, 54}};
+    for (const auto& [tag, text] : entries) {
+      QAction* action = menu->addAction(Q(Lang(text)));
+      action->setData(tag);
+      connect(action, &QAction::triggered, this, [shared, set, refilter, menu, tag = tag] {
+        auto* openedOn = static_cast<QCheckBox*>(menu->property("orvOpenedOn").value<QObject*>());
+        for (const auto& [key, box] : shared->boxes) {
+          const QSignalBlocker block(box);
+          box->setChecked(tag == kGridMenuAll || (tag == kGridMenuOnlyThis && box == openedOn));
+        }
+        set(shared->Value(), shared->AllTicked());
+        refilter();
+      });
+    }
+    gridMenus_.push_back(menu);
+    std::vector<QWidget*> targets{gridHolder};
+    for (const auto& entry : shared->boxes) targets.push_back(entry.second);
+    for (QWidget* target : targets) {
+      target->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(target, &QWidget::customContextMenuRequested, this, [this, target](const QPoint& at) {
+        if (QMenu* opened = PrepareGridMenu(target)) opened->popup(target->mapToGlobal(at));
+      });
+    }
     resetters_.push_back([shared, get] { shared->Set(get()); });
     Content(section)->addWidget(gridHolder);
   };
@@ -531,7 +587,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   {
     QGroupBox* section = Section(column, Lang(416));
     QWidget* content = ContentWidget(section);
-    auto labelled = [&](const std::string& caption, std::string* text, std::function<void()> after) {
+    auto labelled = [&](const std::string& caption, std::string* text, std::function<void()> after) -> QLineEdit* {
       auto* row = new QWidget(content);
       auto* h = new QHBoxLayout(row);
       h->setContentsMargins(0, 0, 0, 0);
@@ -554,9 +610,17 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       Content(section)->addWidget(row);
       return edit;
     };
-    auto update = [&m] { m.UpdateSupportedCharacters(); };
-    labelled(Lang(242) + ":", &m.FilterCharsYesStr, update);
-    labelled(Lang(243) + ":", &m.FilterCharsNoStr, update);
+    // Each field shows the characters it stands for as its hint (none while it is empty).
+    auto update = [this, &m] {
+      m.UpdateSupportedCharacters();
+      yesEdit_->setToolTip(Q(m.FilterCharsYes()));
+      noEdit_->setToolTip(Q(m.FilterCharsNo()));
+    };
+    yesEdit_ = labelled(Lang(242) + ":", &m.FilterCharsYesStr, update);
+    noEdit_ = labelled(Lang(243) + ":", &m.FilterCharsNoStr, update);
+    m.UpdateSupportedCharacters();
+    yesEdit_->setToolTip(Q(m.FilterCharsYes()));
+    noEdit_->setToolTip(Q(m.FilterCharsNo()));
     auto* asCodePoints = new QCheckBox(Q(Lang(424)), content);
     asCodePoints->setChecked(m.FilterCharsAsCodePoints);
     asCodePoints->setToolTip(QString::fromUtf8(
@@ -569,9 +633,9 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
         "If you want to combine code points with arbitrary text you can put it into single quotes (#41'BC' for A, B "
         "and C).\r\n"
         "Example: #41,#43-#46 or 65,67-70 for the code points 65, 67, 68, 69 and 70 (A, C, D, E and F)"));
-    connect(asCodePoints, &QCheckBox::toggled, this, [&m, refilter](bool on) {
+    connect(asCodePoints, &QCheckBox::toggled, this, [&m, update, refilter](bool on) {
       m.FilterCharsAsCodePoints = on;
-      m.UpdateSupportedCharacters();
+      update();
       refilter();
     });
     resetChecks_.push_back(asCodePoints);
@@ -621,10 +685,43 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   sideLayout->addLayout(bar);
 }
 
+QMenu* TCodePageDialogWindow::PrepareGridMenu(QWidget* openedOn) {
+  for (QMenu* menu : gridMenus_) {
+    QWidget* holder = menu->parentWidget();
+    const bool onBox = openedOn != holder && openedOn->parentWidget() == holder;
+    if (openedOn != holder && !onBox) continue;
+    menu->setProperty("orvOpenedOn", QVariant::fromValue<QObject*>(onBox ? openedOn : nullptr));
+    for (QAction* action : menu->actions())
+      if (action->data().toInt() == kGridMenuOnlyThis) action->setVisible(onBox);
+    return menu;
+  }
+  return nullptr;
+}
+
 void TCodePageDialogWindow::Refilter() {
   model_.ApplyFilters();
+  if (sortColumn_ >= 0) model_.SortListed(sortColumn_, sortAscending_);
   listModel_->Reset();
   heading_->setText(Q(model_.Heading()));
+}
+
+void TCodePageDialogWindow::SortByColumn(int column) {
+  sortAscending_ = column == sortColumn_ ? !sortAscending_ : true;
+  sortColumn_ = column;
+  QHeaderView* header = list_->horizontalHeader();
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(column, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  const auto selected = list_->selectionModel()->selectedRows();
+  const std::int32_t row =
+      selected.isEmpty() ? -1 : model_.ListedRows()[static_cast<std::size_t>(selected.front().row())];
+  model_.SortListed(sortColumn_, sortAscending_);
+  listModel_->Reset();
+  if (row < 0) return;
+  const auto& listed = model_.ListedRows();
+  const auto at = std::find(listed.begin(), listed.end(), row);
+  if (at == listed.end()) return;
+  const QSignalBlocker quiet(list_->selectionModel());
+  list_->selectRow(static_cast<int>(at - listed.begin()));
 }
 
 void TCodePageDialogWindow::ResetFilters() {

@@ -19,6 +19,8 @@ class QTableView;
 class QCheckBox;
 class QPushButton;
 class QGroupBox;
+class QMenu;
+class QStyle;
 
 namespace orv {
 
@@ -59,8 +61,21 @@ class TCodePageDialogWindow : public QDialog {
   void SelectListedRow(int row);
   // Runs ApplyFilters and refreshes the list and the heading.
   void Refilter();
+  // Sorts the list by a column as a click on its header does (a second click on the same
+  // column reverses the order); the selected row stays selected.
+  void SortByColumn(int column);
   // Clears every filter and the controls that show them.
   void ResetFilters();
+  // The popup of the option grid that holds the widget (a box of it, or the grid itself),
+  // prepared as when it opens there: "Activate only this option" shows only on a box.
+  // Null for any other widget. Entries carry the tags below.
+  QMenu* PrepareGridMenu(QWidget* openedOn);
+  static constexpr int kGridMenuOnlyThis = 1;
+  static constexpr int kGridMenuAll = 2;
+  static constexpr int kGridMenuNone = 3;
+  // The yes and no fields of the supported characters.
+  QLineEdit* YesEdit() const noexcept { return yesEdit_; }
+  QLineEdit* NoEdit() const noexcept { return noEdit_; }
 
  protected:
   void done(int result) override;
@@ -82,9 +97,16 @@ class TCodePageDialogWindow : public QDialog {
   QLineEdit* nameEdit_ = nullptr;
   QLineEdit* regionEdit_ = nullptr;
   QLineEdit* charSearch_ = nullptr;
+  QLineEdit* yesEdit_ = nullptr;
+  QLineEdit* noEdit_ = nullptr;
+  QStyle* sectionStyle_ = nullptr;
+  std::vector<QMenu*> gridMenus_;
   QLabel* charInfo_ = nullptr;
   QGroupBox* charMapSection_ = nullptr;
   TCharMap* charMap_ = nullptr;
+  // The column the user sorted by (-1: the order of the filters) and its direction.
+  int sortColumn_ = -1;
+  bool sortAscending_ = true;
   std::vector<QCheckBox*> resetChecks_;
   std::vector<std::function<void()>> resetters_;
 };

@@ -153,6 +153,10 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
     auto* span = new TTimeShiftEdit(row);
     Props(span).SetAlign(TAlign::alClient);
     span->SetValue(older ? "2h" : "4h");
+    // Second, Seconds, Minute, ... Years: the units in the interface language.
+    std::string units[14];
+    for (int i = 0; i < 14; ++i) units[i] = Lang(613 + i);
+    span->SetUnitCaptions(units);
     span->setAccessibleName(QString::fromStdString(Lang(older ? 641 : 640)));
     label->setBuddy(span);
     Props(row).SetMinHeight(span->sizeHint().height());

@@ -168,6 +168,8 @@ bool TDirSelectDialog::Execute() {
     // layout layer, once, before it takes the form's direction.
     if (RightToLeft) (void)ApplyTextDirection(*column, true, true);
     scroll->setWidget(column);
+    scroll->setMinimumWidth(
+        std::max(kColumnWidth, column->NeededWidth() + scroll->verticalScrollBar()->sizeHint().width()));
     middle->addWidget(scroll, 0);
   }
   outer->addLayout(middle, 1);

@@ -1,11 +1,18 @@
 #include "filesearch/widgets/filter_column.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
 
 #include "controls/collapsible_panel.h"
 #include "controls/options_panel.h"
@@ -112,8 +119,12 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     Props(panel).SetSpacingLeft(10);
     Props(panel).SetSpacingRight(10);
     Props(panel).SetSpacingBottom(10);
+    panel->installEventFilter(this);
     sections_[static_cast<std::size_t>(i)] = panel;
   }
+  QSizePolicy policy = sizePolicy();
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   const auto content = [this](TSection s) { return sections_[s]->GetContentTab(); };
 
   // Name and path: an edit and eight option boxes.
@@ -131,8 +142,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
                                               Replace(Lang(159), "<X>", x),
                                               Replace(Lang(160), "<X>", x),
                                               Lang(150)};
-    const std::array<bool, 8> states =
-        FilterOptionBoxStates(path ? start.FilterPathOptions : start.FilterNameOptions);
+    const std::array<bool, 8> states = FilterOptionBoxStates(path ? start.FilterPathOptions : start.FilterNameOptions);
     for (std::size_t i = 0; i < 8; ++i) {
       auto* box = Row(new QCheckBox(gui::ToQ(texts[i]), tab), false);
       box->setChecked(states[i]);
@@ -161,8 +171,21 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     const std::string captions = Lang(905) + "|" + Lang(740) + "|" + Lang(760) + "|" + Lang(922) + "|" + Lang(756) +
                                  "|Executables|" + Lang(762) + "|Spreadsheets|Source Codes|" + Lang(768) +
                                  "|Websites|Playlists|" + Lang(839);
-    AddList(secFileType, 3, start.FilterFileType, kFilterFileTypeValues, captions, &TFolderDialogFilters::FilterFileType)
-        ->FixedControlWidth = 1;
+    // One box width for all (the widest caption's), set before the boxes are made: a list
+    // laid out with equal shares first would keep boxes as wide as a third of its width.
+    TOptionsPanel* types = AddList(secFileType, 3, start.FilterFileType, kFilterFileTypeValues, captions,
+                                   &TFolderDialogFilters::FilterFileType, 1);
+    // The common width now (the list sets it again when resized), so that the width the three
+    // columns need is known before the section is first opened.
+    int widest = 1;
+    for (const TOptionItem& item : types->Items())
+      if (item.Control != nullptr) widest = std::max(widest, item.Control->sizeHint().width());
+    for (std::size_t i = 0; i < types->Items().size(); ++i) {
+      if (QCheckBox* box = types->Items()[i].Control) {
+        Props(box).SetMinWidth(widest);
+        if (i % 3 != 0) Props(box).SetSpacingLeft(10);
+      }
+    }
   }
   for (TSection s : {secEncoding, secBom, secLineBreak}) sections_[s]->setVisible(start.ShowFilterTextFiles);
   if (start.ShowFilterTextFiles) {
@@ -230,6 +253,17 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
   onlyText_->setVisible(start.ShowOptionOnlyTextFiles);
   onlyBinary_->setVisible(start.ShowOptionOnlyBinaryFiles);
 
+  // A row that grows or shrinks (a date mode showing its inputs) resizes its section.
+  for (TCollapsiblePanel* section : sections_)
+    for (QObject* child : section->GetContentTab()->children())
+      if (child->isWidgetType()) child->installEventFilter(this);
+  // The wheel scrolls the column; a list changes its value by the wheel only while it has
+  // the focus (scrolling past the date lists must not change them).
+  for (QComboBox* list : findChildren<QComboBox*>()) {
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->installEventFilter(this);
+  }
+
   filters_ = start;
   sections_[secName]->SetOpen(true);
   sections_[secExtension]->SetOpen(!start.FilterExtensionCurrent.empty());
@@ -249,10 +283,11 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
 
 TOptionsPanel* TFilterColumn::AddList(TSection section, int columns, const std::string& checked,
                                       const std::string& values, const std::string& captions,
-                                      std::string TFolderDialogFilters::*field) {
+                                      std::string TFolderDialogFilters::*field, int fixedControlWidth) {
   auto* list = Row(new TOptionsPanel(sections_[section]->GetContentTab()), true);
   Props(list).SetAutoSize(true);
   list->SetColumns(columns);
+  list->FixedControlWidth = fixedControlWidth;
   list->UseValueStrAll = true;
   list->SetShowPopUpMenuSelectAll(true);
   list->SetPopUpMenuCaptions(Lang(55), Lang(53), Lang(54));
@@ -260,6 +295,54 @@ TOptionsPanel* TFilterColumn::AddList(TSection section, int columns, const std::
   list->OnChange = [this, list, field](QObject*) { filters_.*field = list->GetValueStr(","); };
   lists_[section] = list;
   return list;
+}
+
+QSize TFilterColumn::sizeHint() const {
+  // The rows narrow with the column (edits, lists, wrapping labels): the width asked for is
+  // only that of the check-box grids, so the folder tree beside the column keeps its room.
+  return {NeededWidth(), CalculatePreferredSize(-1).height()};
+}
+
+QSize TFilterColumn::minimumSizeHint() const {
+  return {0, heightForWidth(width())};
+}
+
+int TFilterColumn::heightForWidth(int width) const {
+  return CalculatePreferredSize(width).height();
+}
+
+void TFilterColumn::FitLater() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fitPending_ = false;
+    // The height the sections need, at least the viewport's when in a scroll area; the
+    // scroll area sees the resize and sets its scroll range from the new height.
+    const QWidget* viewport = parentWidget();
+    const int height = std::max(heightForWidth(width()), viewport != nullptr ? viewport->height() : 0);
+    updateGeometry();
+    if (height != this->height()) resize(width(), height);
+  });
+}
+
+bool TFilterColumn::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  auto* widget = static_cast<QWidget*>(watched);
+  if (type == QEvent::Wheel) {
+    if (dynamic_cast<QComboBox*>(widget) == nullptr || widget->hasFocus()) return false;
+    QWidget* viewport = parentWidget();
+    auto* area = viewport != nullptr ? dynamic_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (area != nullptr) QCoreApplication::sendEvent(area->verticalScrollBar(), event);
+    return true;
+  }
+  if (dynamic_cast<TCollapsiblePanel*>(widget) != nullptr) {
+    // A section changed its size or showed: the column's height follows.
+    if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) FitLater();
+  } else if (type == QEvent::Resize || type == QEvent::ShowToParent || type == QEvent::HideToParent) {
+    // A row of a section: the content area asks its section for a new size.
+    gui::InvalidatePreferredSize(widget->parentWidget());
+  }
+  return gui::TWinControl::eventFilter(watched, event);
 }
 
 TOptionsPanel* TFilterColumn::List(TSection section) const {
@@ -330,6 +413,26 @@ void TFilterColumn::OptionMenuClick(bool path, TOptionMenuItem item) {
       break;
     }
   }
+}
+
+int TFilterColumn::NeededWidth() const {
+  // The check-box grids keep their columns side by side; everything else wraps or narrows.
+  int width = 0;
+  for (int i = 0; i < kSectionCount; ++i) {
+    TOptionsPanel* list = lists_[static_cast<std::size_t>(i)];
+    TCollapsiblePanel* section = sections_[static_cast<std::size_t>(i)];
+    if (list == nullptr || section->isHidden()) continue;
+    const gui::TBorderSpacing& outer = Props(section).BorderSpacing();
+    const gui::TBorderSpacing& inner = Props(list).BorderSpacing();
+    // From the captions alone: the grid's own box widths follow its width.
+    int widest = 0;
+    for (const TOptionItem& item : list->Items())
+      if (item.Control != nullptr) widest = std::max(widest, item.Control->sizeHint().width());
+    const int columns = std::max(1, list->Columns());
+    width = std::max(width, outer.LeftTotal() + outer.RightTotal() + inner.LeftTotal() + inner.RightTotal() +
+                                columns * widest + (columns - 1) * 10);
+  }
+  return width;
 }
 
 bool TFilterColumn::AnyFilterSectionOpen() const {

@@ -153,6 +153,9 @@ class TFilterColumn : public gui::TWinControl {
   // Whether a shown section other than the name section is open (the dialog then starts
   // with the column expanded).
   bool AnyFilterSectionOpen() const;
+  // The width the widest check-box grid needs, open or closed (the file types in three
+  // columns side by side).
+  int NeededWidth() const;
 
   // Sets the search-subfolders box without reporting it (the dialog's top box follows it).
   void SetSearchSubDirs(bool value);
@@ -163,12 +166,25 @@ class TFilterColumn : public gui::TWinControl {
   // only-text and only-binary to their defaults. Sections keep their open state.
   void Reset();
 
+  // The height the sections need for a width: a scroll area around the column sizes it by
+  // this and learns of every change (a section opened, closed or grown).
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void FitLater();
+  bool fitPending_ = false;
   void ReadBoxes(bool path);
   void BuildOptionMenu(bool path);
   void OptionMenuClick(bool path, TOptionMenuItem item);
   TOptionsPanel* AddList(TSection section, int columns, const std::string& checked, const std::string& values,
-                         const std::string& captions, std::string TFolderDialogFilters::*field);
+                         const std::string& captions, std::string TFolderDialogFilters::*field,
+                         int fixedControlWidth = 0);
   TFolderDialogFilters& filters_;
   std::array<TCollapsiblePanel*, kSectionCount> sections_{};
   QLineEdit* nameEdit_;

@@ -40,6 +40,9 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The options column of the action rows (the letters such as "-cw").
+constexpr int kActionRowsModelOptionsColumn = 4;
+
 // The file name without folder, cut at its first dot.
 std::string ListName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
@@ -82,7 +85,13 @@ int TActionRowsModel::columnCount(const QModelIndex& parent) const { return pare
 
 QVariant TActionRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.Count() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return Q(rows_.Rows[static_cast<std::size_t>(index.row())].Cells[static_cast<std::size_t>(index.column())]);
+  const std::string& cell =
+      rows_.Rows[static_cast<std::size_t>(index.row())].Cells[static_cast<std::size_t>(index.column())];
+  // Option letters read left to right also in a right-to-left list ("-cw", not "cw-"):
+  // between left-to-right marks (U+200E) the dash keeps its place before the letters.
+  if (role == Qt::DisplayRole && index.column() == kActionRowsModelOptionsColumn && !cell.empty())
+    return Q("\xE2\x80\x8E" + cell + "\xE2\x80\x8E");
+  return Q(cell);
 }
 
 QVariant TActionRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {

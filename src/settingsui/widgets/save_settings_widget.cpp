@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "core/paths.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 
@@ -63,8 +64,11 @@ TSaveSettingsWidget::TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget*
   Props(folderButton_).SetSpacingLeft(3);
   folderButton_->setFixedWidth(folderButton_->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
   QObject::connect(folderButton_, &QPushButton::clicked, folderButton_, [this](bool) {
+    // The dialog starts in the folder value only when it names an existing folder (not
+    // "<keep>" or a pattern).
+    const std::string start = IsExistingDirectory(model_.ValFolder()) ? model_.ValFolder() : std::string();
     std::string chosen;
-    if (OnChooseFolder && OnChooseFolder(model_.ValFolder(), chosen)) model_.SetValFolder(chosen);
+    if (OnChooseFolder && OnChooseFolder(start, chosen)) model_.SetValFolder(chosen);
   });
   for (std::size_t i = 0; i < 3; ++i) {
     Props(boxes_[i]).SetAlign(TAlign::alClient);

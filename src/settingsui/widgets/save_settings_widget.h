@@ -26,8 +26,9 @@ class TSaveSettingsWidget : public gui::TWinControl, public TSaveSettingsView {
   explicit TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget* parent = nullptr);
   ~TSaveSettingsWidget() override;
 
-  // The "..." button of the folder row; gets the current folder pattern and returns true
-  // with the chosen folder. Unset, the button does nothing.
+  // The "..." button of the folder row; gets the folder to start in (the folder value when
+  // it names an existing folder, else empty) and returns true with the chosen folder.
+  // Unset, the button does nothing.
   std::function<bool(const std::string& current, std::string& chosen)> OnChooseFolder;
 
   QComboBox* FolderBox() const { return boxes_[0]; }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "charmap/widgets/codepage_chooser.h"
+#include "codepages/catalogue.h"
 #include "controls/advanced_line_break_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
@@ -341,6 +342,10 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     }
     case sckAdvancedLineBreakChooser: {
       auto* chooser = new TAdvancedLineBreakComboBox(parent);
+      // Item captions in the interface language ("Auto Detect", "Custom Character", ...).
+      chooser->ItemTextProc = [](std::int32_t id, bool forDisplay, std::string& text) {
+        text = GetLineBreakCaption(id, forDisplay);
+      };
       TAdvancedLineBreakComboBox::TFlags flags{};
       for (std::size_t i = 0; i < flags.size() && i < row.Options.size(); ++i) flags[i] = row.Options[i] == 1;
       chooser->SetItemOptions(flags);
@@ -805,7 +810,8 @@ bool TSettingsContainerWidget::eventFilter(QObject* watched, QEvent* event) {
         if (auto* row = dynamic_cast<TMemoRow*>(memo)) row->SetButtonMargin(rtl, plus->width() + 2);
       }
   }
-  if (qobject_cast<QPlainTextEdit*>(watched)) return gui::TWinControl::eventFilter(watched, event);  // memos keep the wheel
+  if (qobject_cast<QPlainTextEdit*>(watched))
+    return gui::TWinControl::eventFilter(watched, event);  // memos keep the wheel
   if (event->type() != QEvent::Wheel) return gui::TWinControl::eventFilter(watched, event);
   for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
