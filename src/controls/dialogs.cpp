@@ -371,9 +371,12 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? "\r\n" : "") + lines[i];
   const int m = 14, s = 8;
-  // Every button as wide as the widest caption; the form as wide as the buttons need.
+  // Every button as wide as the widest caption with its picture; the form as wide as the
+  // buttons need.
+  const int pictureWidth = Pictures ? form.style()->pixelMetric(QStyle::PM_ButtonIconSize) + 8 : 0;
   const int bw =
-      std::max({canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption), canvas.TextWidth(ThirdCaption)}) + 40;
+      std::max({canvas.TextWidth(NoCaption), canvas.TextWidth(YesCaption), canvas.TextWidth(ThirdCaption)}) + 40 +
+      pictureWidth;
   const int buttonCount = ThirdCaption.empty() ? 2 : 3;
   int w = std::max({350, WidestLine(canvas, lines) + 50, 2 * m + buttonCount * bw + (buttonCount - 1) * 10});
   int h = 0;
@@ -393,7 +396,9 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
   int shift = ThirdCaption.empty() ? 0 : bw + 10;
   QPushButton* yes = form.AddButton(form.Root(), YesCaption, mrYes, true, false, Pictures, true);
   yes->setGeometry(w - m - 2 * bw - 10 - shift, y, bw, 27);
-  QPushButton* no = form.AddButton(form.Root(), NoCaption, mrNo, false, ThirdCaption.empty(), Pictures, false);
+  // With a third button, that one cancels: "No" then is a choice and has no cancel picture.
+  const bool noCancels = ThirdCaption.empty();
+  QPushButton* no = form.AddButton(form.Root(), NoCaption, mrNo, false, noCancels, Pictures && noCancels, false);
   no->setGeometry(w - m - bw - shift, y, bw, 27);
   if (!ThirdCaption.empty()) {
     QPushButton* third = form.AddButton(form.Root(), ThirdCaption, mrCancel, false, true, Pictures, false);

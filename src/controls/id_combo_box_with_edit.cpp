@@ -1,5 +1,8 @@
 #include "controls/id_combo_box_with_edit.h"
 
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
 #include "controls/detail/id_sort.h"
 #include "controls/id_combo_box.h"
 #include "platform/gui/canvas.h"
@@ -27,12 +30,34 @@ std::size_t PrefixBytes(std::string_view s, std::size_t n) {
   return i;
 }
 
+// A drop-down whose shown choice, when wider than the field, is cut at its end with an
+// ellipsis, in either direction; left alone, a right-to-left field would hide its start.
+class TIDComboWithEditEliding : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (!isEditable()) {
+      const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+      const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4) - 4;
+      if (room > 0) option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, room);
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
+
 }  // namespace
 
 TIDComboBoxWithEdit::TIDComboBoxWithEdit(QWidget* parent) : gui::TWinControl(parent), selectedStrId_(NoneStrId()) {
   setFocusPolicy(Qt::NoFocus);
   resize(100, height());
-  combo_ = new QComboBox(this);
+  combo_ = new TIDComboWithEditEliding(this);
   combo_->setMaxVisibleItems(16);
   gui::Props(combo_).SetAlign(gui::TAlign::alTop);
   edit_ = new QLineEdit(this);

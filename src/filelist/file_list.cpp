@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/numbers.h"
+#include "core/filetimes.h"
 #include "core/paths.h"
 #include "core/sorting.h"
 #include "core/textshape.h"
@@ -188,6 +189,66 @@ bool TFileListView::RereadTextInfo(std::int64_t index, bool updateSize, bool rep
   }
   if (repaint && view_ != nullptr) view_->Repaint();
   return true;
+}
+
+bool TFileListView::RefreshItemFacts(std::int64_t index, bool repaint) {
+  if (!IsValidIndex(index)) return false;
+  TFileListViewItem& item = items_[static_cast<std::size_t>(index)];
+  FileFacts facts;
+  mode_t mode = 0;
+  if (!StatPath(item.Path, facts, mode)) return false;
+  if (!S_ISDIR(mode)) item.Size = facts.size;
+  item.Modified = facts.modified;
+  std::string_view name = item.Path;
+  while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+  const std::size_t slash = name.rfind('/');
+  item.Hidden = name.substr(slash == std::string_view::npos ? 0 : slash + 1).starts_with('.');
+  item.ReadOnly = facts.readOnly;
+  TFileTimes times = facts.times;
+  if (facts.hasTimes || GetFileTimes(item.Path, times)) {
+    item.Created = FileTimeToLocalDateTime(times.Created);
+    item.Accessed = FileTimeToLocalDateTime(times.Accessed);
+    item.ModifiedExact = FileTimeToLocalDateTime(times.Modified);
+  }
+  if (repaint && view_ != nullptr) view_->Repaint();
+  return true;
+}
+
+void TFileListView::ReplaceFolderInPaths(std::string_view oldFolder, std::string_view newFolder, bool repaint) {
+  const auto without = [](std::string_view folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+    return std::string(folder);
+  };
+  const std::string oldWithout = without(oldFolder);
+  const std::string newWithout = without(newFolder);
+  if (oldWithout.empty() || newWithout.empty()) return;
+  const std::string oldWith = oldWithout == "/" ? oldWithout : oldWithout + "/";
+  const std::string newWith = newWithout == "/" ? newWithout : newWithout + "/";
+  const std::size_t newSlash = newWithout.rfind('/');
+  const std::string newName = newSlash == std::string::npos || newWithout == "/" ? newWithout
+                                                                                : newWithout.substr(newSlash + 1);
+  for (TFileListViewItem& item : items_) {
+    if (!item.Path.starts_with(oldWithout)) continue;
+    std::string path;
+    if (item.Path == oldWithout) {
+      path = newWithout;
+      item.Name = newName;
+    } else if (item.Path == oldWith) {
+      path = newWith;
+      item.Name = newName;
+    } else if (item.Path.starts_with(oldWith)) {
+      path = newWith + item.Path.substr(oldWith.size());
+    } else {
+      continue;  // a sibling whose name begins with the old folder's name
+    }
+    // The duplicate set holds paths: it follows the entry.
+    paths_.Remove(item.Path);
+    item.Path = std::move(path);
+    paths_.Add(item.Path);
+    item.PathLength = static_cast<std::int32_t>(CountCharacters(item.Path));
+    item.PathLevel = CountPathLevels(item.Path);
+  }
+  if (repaint && view_ != nullptr) view_->Repaint();
 }
 
 bool TFileListView::HasBinaryFiles() const noexcept {

@@ -87,6 +87,9 @@ class TFileListViewView {
   virtual bool IsRowSelected(std::int64_t row) const { return false; }
   virtual std::int64_t CurrentRow() const { return -1; }
   virtual void ClearSelection() {}
+  // The entries were sorted: the entry now at position i was at order[i] before. The
+  // selection follows its entries.
+  virtual void EntriesReordered(const std::vector<std::int32_t>& order) {}
   // May the existing file be replaced? Without a window nobody agrees.
   virtual bool AskOverwrite(const std::string& fileName) { return false; }
   // After a filter change: remove the entries the new filters reject? Without a window
@@ -233,6 +236,12 @@ class TFileListView {
   bool RereadTextInfo(std::int64_t index, bool updateSize, bool repaint);
   // Some entry's text record names code page 6 (binary).
   bool HasBinaryFiles() const noexcept;
+  // Looks the entry's path up again: size, date, hidden and read-only, and the exact times;
+  // false (nothing changed) when it is gone or outside the list.
+  bool RefreshItemFacts(std::int64_t index, bool repaint);
+  // A folder got a new name or place: the entries under it follow. The folder itself and
+  // paths below it, never a sibling whose name merely begins with the old one.
+  void ReplaceFolderInPaths(std::string_view oldFolder, std::string_view newFolder, bool repaint);
   // An entry has exactly this path (byte-wise), or is the same file (device and inode).
   bool IsInList(std::string_view path) const;
   // Tells the view the entry count; when the list is empty, also empties the property

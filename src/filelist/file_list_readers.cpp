@@ -326,6 +326,8 @@ void TFileListReaders::StartKind(TFileListReaderKind kind, bool restart) {
     state.startPending = true;
     return;
   }
+  restart = restart || state.entriesMoved;
+  state.entriesMoved = false;
   ReadFn read = MakeReader(kind);
   std::array<std::int32_t, 8> ids{};
   std::vector<Job> jobs;
@@ -531,6 +533,15 @@ void TFileListReaders::AfterItemsRemoved() {
   NewGeneration();
 }
 
+void TFileListReaders::EntriesMoved() {
+  for (KindState& state : kinds_) {
+    state.entriesMoved = true;
+    // A running reader keeps its jobs (records stay where they are); entries behind which
+    // unread ones now lie are taken up when it is done.
+    if (state.reading) state.startPending = true;
+  }
+}
+
 void TFileListReaders::ListEmptied() {
   ++generation_;
   for (KindState& state : kinds_) {
@@ -557,7 +568,12 @@ void TFileListReaders::RefreshFileProperties(const TIntArray& positions) {
     reset(item.AttributeIndex, kDataIndexNone);
     reset(item.VolumeIndex, kDataIndexNone);
     reset(item.CheckSumIndex, kDataIndexNone);
-    item.Created = item.Accessed = item.ModifiedExact = 0;
+    // Size, dates, hidden and read-only from the file system now; a vanished file keeps
+    // its facts but for the size.
+    if (!l.RefreshItemFacts(position, false)) {
+      item.Size = -1;
+      item.Created = item.Accessed = item.ModifiedExact = 0;
+    }
   }
   NewGeneration();
   Start(true);

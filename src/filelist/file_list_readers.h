@@ -70,6 +70,9 @@ class TFileListReaders {
 
   // Entries were removed (some remain): a new generation; running kinds start again.
   void AfterItemsRemoved();
+  // The entries changed places (a sort, rows dragged): the next start of every kind
+  // considers all entries, and a running kind starts again from the first one when done.
+  void EntriesMoved();
   // The list was emptied: a new generation; nothing starts again.
   void ListEmptied();
   // Reads the facts of the entries at these positions anew: only their records are reset
@@ -121,6 +124,7 @@ class TFileListReaders {
     bool reading = false;
     bool startPending = false;
     bool restartPending = false;
+    bool entriesMoved = false;  // the next start considers every entry
     std::jthread thread;
     std::atomic<std::int32_t> position{0};
     std::int32_t count = 0;

@@ -12,6 +12,7 @@
 #include "core/primitives.h"
 #include "core/split.h"
 #include "filelist/file_list.h"
+#include "filelist/file_list_readers.h"
 #include "platform/utf8.h"
 #include "textproc/folding.h"
 #include "textproc/natsort.h"
@@ -518,7 +519,12 @@ void TFileListView::SortColumn(TFileListViewColumnType column, std::int32_t inde
         position = newPosition[static_cast<std::size_t>(position)];
     }
   }
-  if (view_ != nullptr) view_->Repaint();
+  // Unread entries may now lie in front of read ones: the next reading starts at the top.
+  if (readers_ != nullptr) readers_->EntriesMoved();
+  if (view_ != nullptr) {
+    view_->EntriesReordered(order);
+    view_->Repaint();
+  }
   if (OnSortingDone) OnSortingDone(*this);
 }
 
@@ -566,6 +572,7 @@ bool TFileListView::MoveSelectedRows(std::int64_t targetRow) {
               std::make_move_iterator(moved.end()));
   items_ = std::move(kept);
   recentlyAdded_.clear();
+  if (readers_ != nullptr) readers_->EntriesMoved();
   view_->ClearSelection();
   RefreshItemCount();
   if (view_ != nullptr) view_->Repaint();

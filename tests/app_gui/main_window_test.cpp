@@ -363,6 +363,64 @@ TEST_F(MainWindowTest, OnlySelectedQuestion) {
   EXPECT_EQ(Statuses(), (TIntArray{flvStatusModified, flvStatusModified, flvStatusModified}));
 }
 
+TEST_F(MainWindowTest, OnlySelectedQuestionShowsEveryButtonWhole) {
+  TStrArray files;
+  for (int i = 0; i < 3; ++i) files.push_back(File("w" + std::to_string(i) + ".txt", "x\n"));
+  Start(files);
+  ConvertToUtf8WithBom();
+  Select({0});
+  struct Seen {
+    std::string text;
+    QRect place;
+    int needed;
+    bool picture;
+  };
+  std::vector<Seen> seen;
+  int formWidth = 0;
+  RunTimeFormHook = [&](QDialog& form) {
+    formWidth = form.width();
+    for (QPushButton* b : form.findChildren<QPushButton*>())
+      seen.push_back({b->text().toStdString(), b->geometry(), b->sizeHint().width(), !b->icon().isNull()});
+    QTimer::singleShot(0, &form, [&form] { form.reject(); });
+  };
+  window->Convert();
+  ASSERT_EQ(seen.size(), 3u);
+  for (const Seen& b : seen) {
+    EXPECT_GE(b.place.left(), 0) << b.text;
+    EXPECT_LE(b.place.right(), formWidth) << b.text;
+    EXPECT_GE(b.place.width(), b.needed) << b.text;
+    // "Only Selected" is a choice, not a refusal: no cancel picture on it.
+    EXPECT_EQ(b.picture, b.text != "Only Selected") << b.text;
+  }
+}
+
+TEST_F(MainWindowTest, StartedFromAnArchiveWarnsOnce) {
+  for (const bool inArchive : {false, true}) {
+    window = std::make_unique<TMainWindow>();
+    window->Settings().SetPlaces({dir + "/program", dir + "/config"});
+    window->StartedFromArchive = [inArchive] { return inArchive; };
+    forms.clear();
+    NextForm("OK");
+    Start({});
+    if (!inArchive) {
+      EXPECT_TRUE(forms.empty());
+      continue;
+    }
+    ASSERT_EQ(forms.size(), 1u);
+    EXPECT_EQ(forms[0].rfind("Warning: ", 0), 0u) << forms[0];
+    EXPECT_NE(forms[0].find("Apparently, the program file is still located in the ZIP archive."), std::string::npos)
+        << forms[0];
+  }
+  window = std::make_unique<TMainWindow>();
+  window->Settings().SetPlaces({dir + "/program", dir + "/config"});
+  window->StartedFromArchive = [] { return true; };
+  window->ShowWarningIfAppIsNotExtracted = false;
+  forms.clear();
+  NextForm("OK");
+  Start({});
+  EXPECT_TRUE(forms.empty());
+}
+
 TEST_F(MainWindowTest, NewPathFollowsTheSaveSettings) {
   const std::string a = File("a.txt", "x\n");
   Start({a});

@@ -13,12 +13,17 @@
 #include <filesystem>
 
 #include "app/config_folder.h"
+#include "app/conversion_options.h"
 #include "app/gui/main_window.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
+#include "controls/html_panel.h"
 #include "controls/splitter_panel.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "platform/gui/layout.h"
+#include "settingsui/settings_container_spr.h"
+#include "settingsui/widgets/settings_container_widget.h"
 #include "window_fixture.h"
 #include "i18n/lang.h"
 
@@ -108,6 +113,41 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
   EXPECT_TRUE(leftHalf(add));
   EXPECT_FALSE(leftHalf(convert));
   EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(WindowLanguageTest, OptionTabTextsKeepTheirHeightAfterASwitch) {
+  window->Start({});
+  window->resize(900, 694);
+  window->show();
+  window->Options().SetTabActive(kTabLineBreaks, true);
+  QTest::qWait(1);
+  QWidget* options = window->OptionsWidget();
+  // The open tab's link text wraps in some languages and not in others. The gap from its
+  // bottom to the row below stays the same: no row keeps the height of the old text, so
+  // nothing is hidden under the next row and no blank line is left.
+  const auto gapBelowLink = [&]() -> int {
+    THTMLPanel* link = nullptr;
+    for (QWidget* widget : options->findChildren<QWidget*>()) {
+      auto* html = dynamic_cast<THTMLPanel*>(widget);
+      if (html != nullptr && html->isVisible() && html->width() > 0) link = html;
+    }
+    if (link == nullptr) return -1000;
+    const int bottom = link->mapTo(options, QPoint(0, link->height())).y();
+    int next = 100000;
+    for (QWidget* widget : options->findChildren<QWidget*>()) {
+      if (!widget->isVisible() || widget == link || link->isAncestorOf(widget) || widget->isAncestorOf(link)) continue;
+      const int top = widget->mapTo(options, QPoint(0, 0)).y();
+      if (top >= bottom - 2) next = std::min(next, top);
+    }
+    return next - bottom;
+  };
+  const int usual = gapBelowLink();
+  ASSERT_GT(usual, -1000);
+  for (const TLanguageId id : {kLangIdDE, kLangIdRU, kLangIdAR, kLangIdDE, kLangIdEN}) {
+    window->SetLanguage(id);
+    QTest::qWait(1);
+    EXPECT_NEAR(gapBelowLink(), usual, 1) << "language " << id;
+  }
 }
 
 TEST_F(WindowLanguageTest, ArabicMirrorsTheMenusBeforeTheyOpen) {

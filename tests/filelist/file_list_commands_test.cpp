@@ -1,13 +1,18 @@
 // Removing entries, sorting and moving rows on the list model, with a stand-in for the
 // view's selection.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/test_util.h"
+#include "core/paths.h"
 #include "filelist/file_list.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/temp_tree.h"
@@ -331,6 +336,71 @@ TEST(FileListRemove, ReadersStartOverAndAnEmptiedListDropsItsFacts) {
   list.RemoveFilesByStatus(flvStatusNew, true);
   EXPECT_TRUE(list.TextInfos().empty());
   readers.Detach();
+}
+
+TEST(FileListPaths, ARenamedFolderCarriesItsEntriesButNotItsNamesakes) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  list.AddFolders = true;
+  list.AddFoldersType = flvAddFoldersTypeSelf;  // the folder itself as an entry
+  list.AddFilesFromFolders = false;
+  const std::string root = tree.Path("");
+  for (const char* name : {"data/a.txt", "data/sub/b.txt", "database/c.txt", "other/data/d.txt"})
+    (void)tree.File(name, "x");
+  ASSERT_GE(list.AddFile(root + "data", false), 0);
+  for (const char* name : {"data/a.txt", "data/sub/b.txt", "database/c.txt", "other/data/d.txt"})
+    ASSERT_GE(list.AddFile(root + name, false), 0) << name;
+  list.FinishAdding();
+  std::filesystem::create_directories(root + "moved");
+  std::filesystem::rename(root + "data", root + "moved/info");
+  list.ReplaceFolderInPaths(root + "data/", root + "moved/info", false);
+  struct Expected {
+    std::string path;
+    std::string name;
+  };
+  const Expected expected[] = {
+      {root + "moved/info", "info"},                    // the folder itself: path and name
+      {root + "moved/info/a.txt", "a.txt"},             // below it: the path only
+      {root + "moved/info/sub/b.txt", "b.txt"},
+      {root + "database/c.txt", "c.txt"},               // a sibling that merely begins alike
+      {root + "other/data/d.txt", "d.txt"},             // the name further inside
+  };
+  ASSERT_EQ(list.GetFileCount(), 5);
+  for (std::int32_t i = 0; i < 5; ++i) {
+    const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(item.Path, expected[i].path) << i;
+    EXPECT_EQ(item.Name, expected[i].name) << i;
+    EXPECT_EQ(item.PathLevel, CountPathLevels(item.Path)) << i;
+  }
+  // The duplicate test knows the new paths, and the old ones are free again.
+  EXPECT_TRUE(list.IsInList(root + "moved/info/sub/b.txt"));
+  list.AllowDublicates = false;
+  (void)tree.File("data/a.txt", "new");
+  EXPECT_GE(list.AddFile(root + "data/a.txt", true), 0);
+  EXPECT_LT(list.AddFile(root + "moved/info/a.txt", true), 0);
+}
+
+TEST(FileListPaths, RefreshedFactsFollowTheFileSystem) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  list.AddHiddenFiles = true;
+  AddFiles(list, tree, {"a.txt", ".hidden"});
+  ASSERT_EQ(list.GetFileCount(), 2);
+  EXPECT_FALSE(list.Items()[0].ReadOnly);
+  EXPECT_TRUE(list.Items()[1].Hidden);
+  test::WriteBytes(tree.Path("a.txt"), "longer content");
+  ASSERT_EQ(::chmod(tree.Path("a.txt").c_str(), 0444), 0);
+  EXPECT_TRUE(list.RefreshItemFacts(0, false));
+  EXPECT_TRUE(list.Items()[0].ReadOnly);
+  EXPECT_FALSE(list.Items()[0].Hidden);
+  EXPECT_EQ(list.Items()[0].Size, 14);
+  EXPECT_NE(list.Items()[0].ModifiedExact, 0);
+  ASSERT_EQ(std::remove(tree.Path(".hidden").c_str()), 0);
+  EXPECT_FALSE(list.RefreshItemFacts(1, false));
+  EXPECT_FALSE(list.RefreshItemFacts(2, false));
+  (void)::chmod(tree.Path("a.txt").c_str(), 0644);
 }
 
 }  // namespace

@@ -143,6 +143,60 @@ TEST_F(FileListReaders, RefreshingSelectedEntriesResetsOnlyTheirRecords) {
   EXPECT_EQ(TextOf(2, flvColTextLineCount), "7");
 }
 
+TEST_F(FileListReaders, EntriesSortedInFrontOfReadOnesAreReadToo) {
+  // Sorted by name, files added later land in front of the entries already read; a start
+  // that only looked behind the last read entry would never read them.
+  list.AutoSortColumn = flvColName;
+  (void)list.AddColumn(flvColCheckSumCRC32B, true, 100);
+  list.ReadOutCheckSums = true;
+  const auto add = [&](const std::string& prefix, std::int32_t lines) {
+    for (std::int32_t i = 1; i <= 3; ++i)
+      (void)list.AddFile(tree.File(prefix + std::to_string(i) + ".txt", Lines(lines)), false);
+    list.FinishAdding();
+  };
+  const auto allRead = [&](const char* step) {
+    for (std::int32_t i = 0; i < list.GetFileCount(); ++i) {
+      const TFileListViewTextInfo* text = list.TextInfoOf(i);
+      ASSERT_NE(text, nullptr) << step << " " << list.GetItemFileName(i);
+      EXPECT_TRUE(text->Read) << step << " " << list.GetItemFileName(i);
+      EXPECT_EQ(TextOf(i, flvColTextLineCount), TextOf(i, flvColName).starts_with("b") ? "2" : "4")
+          << step << " " << list.GetItemFileName(i);
+      EXPECT_EQ(TextOf(i, flvColCheckSumCRC32B).size(), 8u) << step << " " << list.GetItemFileName(i);
+    }
+  };
+  TFileListReaders readers(list);
+  add("b", 2);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  add("a", 4);  // a1 to a3 now stand before b1 to b3
+  EXPECT_EQ(TextOf(0, flvColName), "a1.txt");
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  allRead("after the sort");
+
+  // Added while the first reading still runs: the running kind takes them up when done.
+  add("c", 4);
+  readers.Start(false);
+  add("a0", 4);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  allRead("added while reading");
+
+  // A removal, then a refresh of every entry, with the sort in between.
+  ASSERT_EQ(std::remove(tree.Path("a2.txt").c_str()), 0);
+  list.RemoveNonexistentFiles();
+  add("a5", 4);
+  readers.Start(false);
+  ASSERT_TRUE(DrainAll(readers));
+  allRead("after a removal");
+  TIntArray every;
+  for (std::int32_t i = 0; i < list.GetFileCount(); ++i) every.push_back(i);
+  readers.RefreshFileProperties(every);
+  ASSERT_TRUE(DrainAll(readers));
+  allRead("after a refresh");
+  EXPECT_EQ(list.GetFileCount(), 14);
+}
+
 TEST_F(FileListReaders, UnreadableFileSettlesItsChecksum) {
   list.ReadOutTextInfo = false;
   (void)list.AddColumn(flvColCheckSumSHA1, true, 100);

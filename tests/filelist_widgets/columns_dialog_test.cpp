@@ -143,6 +143,9 @@ TEST_F(ColumnsDialogTest, SortOptionsComeBackIntoTheList) {
 TEST_F(ColumnsDialogTest, AutomaticSortSortsAtOnceAndInactiveStoresNone) {
   EXPECT_TRUE(Run(
       [&](Dialog& d) {
+        // Listed choices only: no box takes typed text.
+        EXPECT_FALSE(d.AutoSortColumnBox()->isEditable());
+        EXPECT_FALSE(d.AutoSortOrderBox()->isEditable());
         d.AutoSortColumnBox()->SetSelectedStrId(ColumnTypeToKey(flvColName, 0));
         d.AutoSortOrderBox()->SetSelectedIntId(2);
       },

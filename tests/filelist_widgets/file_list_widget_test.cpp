@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <cstdlib>
@@ -144,29 +145,173 @@ TEST_F(FileListWidgetTest, DroppedPathsAddFilesAndSearchFolders) {
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
-TEST_F(FileListWidgetTest, DeleteKeyAndRemoveNotSelectedActOnTheViewsSelection) {
+TEST_F(FileListWidgetTest, DeleteKeysRemoveTheSelectedTheOthersOrAll) {
   TStrArray files;
   for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) files.push_back(File(name, "x\n"));
+  const struct {
+    Qt::KeyboardModifiers shift;
+    bool enabled;
+    std::vector<std::string> left;
+  } cases[] = {
+      {Qt::NoModifier, true, {"b.txt", "d.txt"}},
+      {Qt::KeypadModifier, true, {"b.txt", "d.txt"}},  // the keypad's Delete
+      {Qt::ShiftModifier, true, {"a.txt", "c.txt"}},
+      {Qt::ControlModifier, true, {}},
+      {Qt::ControlModifier | Qt::ShiftModifier, true, {"b.txt", "d.txt"}},
+      {Qt::NoModifier, false, {"a.txt", "b.txt", "c.txt", "d.txt"}},
+      {Qt::ControlModifier, false, {"a.txt", "b.txt", "c.txt", "d.txt"}},
+  };
+  for (const auto& c : cases) {
+    list.ClearAll();
+    list.AddFilesAndFolders(files, {}, true);
+    view->RemoveOnDeleteKey = c.enabled;
+    for (const int row : {0, 2})
+      view->selectionModel()->select(view->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(view.get(), Qt::Key_Delete, c.shift);
+    std::vector<std::string> names;
+    for (const TFileListViewItem& item : list.Items()) names.push_back(item.Name);
+    EXPECT_EQ(names, c.left) << "modifiers " << c.shift.toInt() << " enabled " << c.enabled;
+    EXPECT_EQ(view->model()->rowCount(), static_cast<int>(c.left.size()));
+  }
+  // With nothing selected, Shift+Delete keeps nothing.
+  view->RemoveOnDeleteKey = true;
+  list.ClearAll();
   list.AddFilesAndFolders(files, {}, true);
+  QTest::keyClick(view.get(), Qt::Key_Delete, Qt::ShiftModifier);
+  EXPECT_EQ(list.GetFileCount(), 0);
+}
+
+TEST_F(FileListWidgetTest, ReadersReachEntriesSortedInFrontOfReadOnes) {
+  // Sorted by name: files added later stand in front of those already read.
+  list.AutoSortColumn = flvColName;
+  TStrArray b, a;
+  for (int i = 1; i <= 3; ++i) {
+    b.push_back(File("b/b" + std::to_string(i) + ".txt", "b\r\nline\r\n"));
+    a.push_back(File("a/a" + std::to_string(i) + ".txt", "a\xE4\nline\n"));
+  }
+  list.AddFilesAndFolders(b, {}, true);
+  WaitForReaders();
+  list.AddFilesAndFolders(a, {}, true);
+  WaitForReaders();
+  ASSERT_EQ(view->model()->rowCount(), 6);
+  for (int r = 0; r < 6; ++r) {
+    const bool isA = r < 3;
+    EXPECT_EQ(Cell(r, 0), (isA ? "a" : "b") + std::to_string(r % 3 + 1) + ".txt");
+    EXPECT_EQ(Cell(r, 2), isA ? "LF" : "CRLF") << Cell(r, 0);
+    // Unread, a1 to a3 would keep the placeholder US-ASCII.
+    if (isA) {
+      EXPECT_NE(Cell(r, 1), "US-ASCII") << Cell(r, 0);
+      EXPECT_EQ(Cell(r, 1), Cell(0, 1)) << Cell(r, 0);
+    } else {
+      EXPECT_EQ(Cell(r, 1), "US-ASCII") << Cell(r, 0);
+    }
+  }
+}
+
+TEST_F(FileListWidgetTest, SelectionFollowsItsEntriesThroughAnAutomaticSort) {
+  list.AutoSortColumn = flvColName;
+  list.AddFilesAndFolders({File("c.txt", "c"), File("e.txt", "e")}, {}, true);
+  view->selectionModel()->setCurrentIndex(view->model()->index(1, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_EQ(Cell(1, 0), "e.txt");
+  // a.txt and d.txt sort in front of e.txt, b.txt too: e.txt moves from row 1 to row 4.
+  list.AddFilesAndFolders({File("a.txt", "a"), File("d.txt", "d"), File("b.txt", "b")}, {}, true);
+  ASSERT_EQ(Cell(4, 0), "e.txt");
+  EXPECT_EQ(view->SelectedIndexes(), (TIntArray{4}));
+  EXPECT_EQ(view->CurrentRow(), 4);
+  list.RemoveSelected();
+  std::vector<std::string> names;
+  for (const TFileListViewItem& item : list.Items()) names.push_back(item.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+
+  // Several selected entries, one run split apart by the sort.
+  list.AutoSortOrder = soDescending;
+  view->selectionModel()->clearSelection();
+  for (const int row : {0, 1})  // a.txt, b.txt
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  list.AddFilesAndFolders({File("bb.txt", "x")}, {}, true);  // d c bb b a
+  names.clear();
+  for (const std::int32_t row : view->SelectedIndexes()) names.push_back(list.Items()[row].Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "a.txt"}));
+}
+
+TEST_F(FileListWidgetTest, SelectedRowsDroppedOnTheListMoveThere) {
+  TStrArray files;
+  for (const char* name : {"a", "b", "c", "d", "e"}) files.push_back(File(name, "x"));
+  list.AddFilesAndFolders(files, {}, true);
+  view->resize(400, 300);
+  EXPECT_TRUE(view->dragEnabled());
+  EXPECT_TRUE(view->acceptDrops());
   const auto names = [&] {
-    std::vector<std::string> out;
-    for (const TFileListViewItem& item : list.Items()) out.push_back(item.Name);
+    std::string out;
+    for (const TFileListViewItem& item : list.Items()) out += item.Name;
     return out;
   };
-  ASSERT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
-  view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  QTest::keyClick(view.get(), Qt::Key_Delete);
-  EXPECT_EQ(names(), (std::vector<std::string>{"b.txt", "d.txt"}));
-  EXPECT_EQ(view->model()->rowCount(), 2);
-  EXPECT_EQ(view->SelectedCount(), 0);
+  const auto selectRows = [&](std::initializer_list<int> rows) {
+    view->selectionModel()->clearSelection();
+    for (const int row : rows)
+      view->selectionModel()->select(view->model()->index(row, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  };
+  const auto rowPoint = [&](int row) { return view->visualRect(view->model()->index(row, 0)).center(); };
+  selectRows({0, 1});
+  EXPECT_TRUE(view->DropSelectedRowsAt(rowPoint(3)));  // downwards: behind d
+  EXPECT_EQ(names(), "cdabe");
+  selectRows({4});
+  EXPECT_TRUE(view->DropSelectedRowsAt(rowPoint(0)));  // upwards: in front of c
+  EXPECT_EQ(names(), "ecdab");
+  selectRows({0});
+  EXPECT_TRUE(view->DropSelectedRowsAt(QPoint(5, view->viewport()->height() - 2)));  // below the rows
+  EXPECT_EQ(names(), "cdabe");
+  list.AllowItemRearranging = false;
+  selectRows({0});
+  EXPECT_FALSE(view->DropSelectedRowsAt(rowPoint(3)));
+  EXPECT_EQ(names(), "cdabe");
+}
 
-  // Shift+Delete is no removal; with nothing selected, "not selected" empties the list.
-  QTest::keyClick(view.get(), Qt::Key_Delete, Qt::ShiftModifier);
-  EXPECT_EQ(names().size(), 2u);
-  view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  list.RemoveNotSelected();
-  EXPECT_EQ(names(), (std::vector<std::string>{"d.txt"}));
+TEST_F(FileListWidgetTest, ACutCellShowsItsWholeTextAsTooltip) {
+  list.AddFilesAndFolders({File("short.txt", "x"), File(std::string(80, 'n') + ".txt", "x")}, {}, true);
+  view->resize(600, 300);
+  view->horizontalHeader()->resizeSection(0, 120);
+  const QModelIndex shortCell = view->model()->index(0, 0);
+  const QModelIndex longCell = view->model()->index(1, 0);
+  EXPECT_TRUE(view->CutCellText(shortCell).isEmpty());
+  EXPECT_EQ(view->CutCellText(longCell).toStdString(), std::string(80, 'n') + ".txt");
+  view->horizontalHeader()->resizeSection(0, 2000);
+  EXPECT_TRUE(view->CutCellText(longCell).isEmpty());
+}
+
+TEST_F(FileListWidgetTest, SearchProgressWindowSpeaksTheListsLanguage) {
+  File("tree/f.txt", "x\n");
+  TFileListViewStrRes& t = list.StrRes;
+  t.TxtAddFiles = "Dateien hinzuf\xC3\xBCgen";
+  t.TxtSearchFolder = "Ordner durchsuchen";
+  t.TxtFound = "Gefunden";
+  t.TxtLastFound = "Zuletzt gefunden";
+  t.TxtCurrentFolder = "Aktueller Ordner";
+  t.TxtSearchedFiles = "Durchsuchte Dateien";
+  t.TxtSearchedFolders = "Durchsuchte Ordner";
+  t.TxtCancel = "Abbrechen";
+  for (const bool addFolders : {false, true}) {
+    list.ClearAll();
+    list.AddFolders = addFolders;
+    list.AddFoldersType = flvAddFoldersTypeSelf;
+    std::vector<std::pair<std::string, std::string>> seen;
+    view->OnSearchProgressShown = [&](TFileSearchProgressWindow& window) {
+      seen = {{window.Window()->windowTitle().toStdString(), addFolders ? t.TxtSearchFolder : t.TxtAddFiles},
+              {window.RowCaption(prStatus)->text().toStdString(), "Gefunden:"},
+              {window.RowCaption(prCurrentFile)->text().toStdString(), "Zuletzt gefunden:"},
+              {window.RowCaption(prCurrentFolder)->text().toStdString(), "Aktueller Ordner:"},
+              {window.RowCaption(prSearchedFiles)->text().toStdString(), "Durchsuchte Dateien:"},
+              {window.RowCaption(prSearchedFolders)->text().toStdString(), "Durchsuchte Ordner:"},
+              {window.CancelButton()->text().toStdString(), "Abbrechen"}};
+    };
+    list.AddFoldersEx(true, true, {dir + "/tree"});
+    ASSERT_EQ(seen.size(), 7u) << addFolders;
+    for (const auto& [shown, expected] : seen) EXPECT_EQ(shown, expected) << addFolders;
+  }
 }
 
 TEST_F(FileListWidgetTest, SearchProgressWindowCanStopTheSearch) {

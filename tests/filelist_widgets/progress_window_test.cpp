@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QLayout>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "controls/qt_env.h"
@@ -87,6 +89,38 @@ TEST_F(ProgressWindowTest, RowsAndCaptionsOfEachKind) {
 TEST_F(ProgressWindowTest, OverwriteTextNamesTheFileAndItsFolder) {
   EXPECT_EQ(OverwriteQuestionText("\"<X>\" in \"<Y>\"", "/data/Out/notes.txt"), "\"notes.txt\" in \"Out\"");
   EXPECT_EQ(OverwriteQuestionText("no placeholders", "/x/y"), "no placeholders");
+}
+
+TEST_F(ProgressWindowTest, CaptionAndValueStandApartInBothDirections) {
+  for (const bool rightToLeft : {false, true}) {
+    TFileProcessProgressWindow w(nullptr, 5, true);
+    w.RightToLeft = rightToLeft;
+    w.Texts.Status = "\xD8\xA7\xD9\x84\xD8\xAD\xD8\xA7\xD9\x84\xD8\xA9:";  // Arabic "Status:"
+    w.RefreshGUIInterval = 0;
+    w.Show();
+    w.UpdateFile("/in/a.txt", "/out/a.txt");
+    w.Window()->resize(700, w.Window()->height());
+    w.Window()->layout()->activate();
+    QLabel* caption = w.RowCaption(prStatus);
+    QLabel* value = w.RowValue(prStatus);
+    EXPECT_EQ(w.Window()->layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    // The value begins on the caption's far side, with a gap, and its text on that side.
+    const QRect c = caption->geometry();
+    const QRect v = value->geometry();
+    if (rightToLeft) {
+      EXPECT_GT(c.left() - v.right(), 1) << "caption " << c.left() << " value " << v.right();
+    } else {
+      EXPECT_GT(v.left() - c.right(), 1) << "caption " << c.right() << " value " << v.left();
+    }
+    for (QLabel* l : {caption, value}) {
+      const Qt::Alignment shown = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+      EXPECT_TRUE(shown & (rightToLeft ? Qt::AlignRight : Qt::AlignLeft)) << rightToLeft;
+    }
+    // The question's check box is mirrored with the window.
+    QCheckBox* remember = w.Window()->findChild<QCheckBox*>();
+    ASSERT_NE(remember, nullptr);
+    EXPECT_EQ(remember->layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  }
 }
 
 TEST_F(ProgressWindowTest, RememberedYesAppliesOnlyToItsOwnQuestion) {

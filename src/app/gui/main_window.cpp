@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -46,6 +47,7 @@
 #include "controls/font_setting_controls.h"
 #include "controls/raw_panel.h"
 #include "controls/splitter_panel.h"
+#include "core/paths.h"
 #include "conversion/morvel.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/columns_dialog.h"
@@ -556,6 +558,12 @@ void TMainWindow::SetLanguage(TLanguageId id) {
 void TMainWindow::Start(const TStrArray& parameters) {
   const TLanguageId language = StartLanguage();
   if (CurrentLanguageId() != language) LoadLanguage(language);
+  if (ShowWarningIfAppIsNotExtracted && (StartedFromArchive ? StartedFromArchive() : IsStartedFromZip())) {
+    QMessageBox warning(QMessageBox::Warning, Q(Lang(3)), Q(Lang(1052)), QMessageBox::Ok, this);
+    if (IsRightToLeftLanguage(language)) warning.setLayoutDirection(Qt::RightToLeft);
+    if (RunTimeFormHook) RunTimeFormHook(warning);
+    warning.exec();
+  }
   settings_->SetLanguage(language);
   list_->SetLanguage(language);
   options_->SetLanguage(language);
@@ -638,6 +646,14 @@ void TMainWindow::ApplyLanguage() {
   menuBar()->setLayoutDirection(direction);
   for (QMenu* menu : findChildren<QMenu*>()) menu->setLayoutDirection(direction);
   if (tray_ != nullptr) tray_->Menu()->setLayoutDirection(direction);
+  // Texts of the new language may take more or fewer lines (a link wraps or no longer
+  // does): the option tabs are laid out again from the innermost panel outwards, so that
+  // no row keeps the height of the old text.
+  const QList<QWidget*> panels = optionsView_->findChildren<QWidget*>();
+  for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+    if (auto* panel = dynamic_cast<gui::TWinControl*>(*it)) panel->AlignControls();
+  optionsView_->AlignControls();
+  gui::InvalidatePreferredSize(optionsView_);
 }
 
 void TMainWindow::SaveWindowPlacement(TDocINI& document) const {
@@ -799,6 +815,7 @@ void TMainWindow::ConvertFiles(bool onlySelected) {
       onlySelected ? listView_->SelectedCount() : list_->GetFileCount();
   {
     TFileProcessProgressWindow window(this, count, true);
+    window.RightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
     window.Texts = ProcessProgressTextsFromLang();
     window.Texts.Caption = Lang(695);
     progress_ = &window;

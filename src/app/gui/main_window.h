@@ -65,6 +65,10 @@ class TMainWindow : public QMainWindow {
   std::function<void()> OnStartSettingsLoaded;
   // The window's place came from the settings.
   bool PositionRestored() const noexcept { return positionRestored_; }
+  // Start warns (text 1052) when the program runs from inside a ZIP archive, a folder
+  // whose name ends in ".zip" (an archive opened as a folder by the desktop).
+  bool ShowWarningIfAppIsNotExtracted = true;
+  std::function<bool()> StartedFromArchive;  // unset: the program's own folder is looked at
 
   // ---- Commands
   // "Convert": the checks and the only-selected question, then the run.

@@ -167,6 +167,9 @@ void TFileListViewColumnsDialog::Build() {
     autoColumn_->setAccessibleName(Q(t.TxtAutomaticSorting));
     autoOrder_ = new TIDComboBox(inner);
     autoOrder_->setAccessibleName(Q(t.TxtSorting));
+    // Only the listed choices: no text of one's own.
+    autoColumn_->SetAllowEditing(false);
+    autoOrder_->SetAllowEditing(false);
     autoOrder_->AddItem(t.TxtAscending, "asc", 1);
     autoOrder_->AddItem(t.TxtDescending, "desc", 2);
     autoOrder_->SetSelectedIntId(static_cast<std::int32_t>(AutoSortOrder));

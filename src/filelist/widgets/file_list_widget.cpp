@@ -11,11 +11,15 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QUrl>
 #include <algorithm>
 #include <set>
 
 #include "filelist/widgets/progress_window.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
 
 namespace orv {
 
@@ -57,7 +61,8 @@ TFileListWidget::TFileListWidget(TFileListView& list, QWidget* parent)
     : TVirtualListView(parent), list_(list), readers_(std::make_unique<TFileListReaders>(list)) {
   setAccessibleName(QStringLiteral("File list"));
   SetMultiSelect(true);
-  SetAllowItemRearranging(false);
+  // Selected rows are dragged to another place (MoveSelectedRows); dropped files are added.
+  SetAllowItemRearranging(true);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
   AllowDelKey = false;
@@ -122,9 +127,82 @@ void TFileListWidget::ClearSelection() {
   if (selectionModel() != nullptr) selectionModel()->clearSelection();
 }
 
+void TFileListWidget::EntriesReordered(const std::vector<std::int32_t>& order) {
+  QItemSelectionModel* selection = selectionModel();
+  if (selection == nullptr || model() == nullptr) return;
+  const QModelIndex current = currentIndex();
+  const bool anySelected = selection->hasSelection();
+  if (!anySelected && !current.isValid()) return;
+  // The rows still hold the old positions: take the selected ones before the model changes.
+  std::vector<bool> wasSelected(order.size(), false);
+  for (const QModelIndex& index : selection->selectedRows())
+    if (index.row() >= 0 && static_cast<std::size_t>(index.row()) < order.size())
+      wasSelected[static_cast<std::size_t>(index.row())] = true;
+  QItemSelection moved;
+  const int lastColumn = std::max(0, model()->columnCount() - 1);
+  std::int32_t newCurrent = -1;
+  for (std::size_t row = 0; row < order.size();) {
+    const auto from = static_cast<std::size_t>(order[row]);
+    if (current.isValid() && static_cast<std::int32_t>(from) == current.row())
+      newCurrent = static_cast<std::int32_t>(row);
+    if (from >= wasSelected.size() || !wasSelected[from]) {
+      ++row;
+      continue;
+    }
+    // A run of selected entries that now stand side by side becomes one range.
+    std::size_t end = row + 1;
+    while (end < order.size() && static_cast<std::size_t>(order[end]) < wasSelected.size() &&
+           wasSelected[static_cast<std::size_t>(order[end])]) {
+      if (current.isValid() && order[end] == current.row()) newCurrent = static_cast<std::int32_t>(end);
+      ++end;
+    }
+    moved.select(model()->index(static_cast<int>(row), 0),
+                 model()->index(static_cast<int>(end - 1), lastColumn));
+    row = end;
+  }
+  if (newCurrent >= 0)
+    selection->setCurrentIndex(model()->index(newCurrent, std::max(0, current.column())),
+                               QItemSelectionModel::NoUpdate);
+  selection->select(moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString TFileListWidget::CutCellText(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return {};
+  const QRect cell = visualRect(index);
+  // The picture in front of the first cell and the cell's margins take their part.
+  int room = cell.width() - 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  if (index.column() == 0 && !index.data(Qt::DecorationRole).isNull()) room -= iconSize().width() + 4;
+  return fontMetrics().horizontalAdvance(text) > room ? text : QString();
+}
+
+bool TFileListWidget::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = CutCellText(index);
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    }
+    return true;
+  }
+  return TVirtualListView::viewportEvent(event);
+}
+
 void TFileListWidget::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && RemoveOnDeleteKey && isEnabled()) {
-    list_.RemoveSelected();
+  if (event->key() == Qt::Key_Delete && RemoveOnDeleteKey && isEnabled()) {
+    // Shift alone: the rows not selected; Ctrl alone: every row; otherwise the selected ones.
+    const Qt::KeyboardModifiers shift = event->modifiers() & ~Qt::KeypadModifier;
+    if (shift == Qt::ShiftModifier)
+      list_.RemoveNotSelected();
+    else if (shift == Qt::ControlModifier)
+      list_.RemoveAll();
+    else
+      list_.RemoveSelected();
     event->accept();
     return;
   }
@@ -147,8 +225,21 @@ void TFileListWidget::Repaint() {
   viewport()->update();
 }
 
-void TFileListWidget::SearchProgressShow(bool) {
+void TFileListWidget::SearchProgressShow(bool addFolders) {
   searchProgress_ = std::make_unique<TFileSearchProgressWindow>(this);
+  // The list's own words, in the language it was given.
+  const TFileListViewStrRes& t = list_.StrRes;
+  TProgressWindowTexts& texts = searchProgress_->Texts;
+  texts.Caption = addFolders ? t.TxtSearchFolder : t.TxtAddFiles;
+  texts.Status = t.TxtFound + ":";
+  texts.CurrentFile = t.TxtLastFound + ":";
+  texts.CurrentFolder = t.TxtCurrentFolder + ":";
+  texts.SearchedFiles = t.TxtSearchedFiles + ":";
+  texts.SearchedFolders = t.TxtSearchedFolders + ":";
+  texts.TargetFile = t.TxtTargetFile + ":";
+  texts.Cancel = t.TxtCancel;
+  searchProgress_->AutoRefreshGUIOnValueChange = false;
+  searchProgress_->RightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
   searchProgress_->Show();
   if (OnSearchProgressShown) OnSearchProgressShown(*searchProgress_);
 }
@@ -230,8 +321,18 @@ void TFileListWidget::AddDroppedPaths(const TStrArray& paths) {
   list_.AddDroppedFiles(existing, true);
 }
 
+bool TFileListWidget::DropSelectedRowsAt(const QPoint& viewportPos) {
+  if (!list_.AllowItemRearranging) return false;
+  const int row = rowAt(viewportPos.y());
+  return list_.MoveSelectedRows(row < 0 ? list_.GetFileCount() : row);
+}
+
 void TFileListWidget::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) {
+  if (event->source() == this && !list_.AllowItemRearranging) {
+    event->ignore();
+    return;
+  }
+  if (event->source() != this && event->mimeData()->hasUrls()) {
     event->acceptProposedAction();
     return;
   }
@@ -239,7 +340,11 @@ void TFileListWidget::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TFileListWidget::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasUrls()) {
+  if (event->source() == this && !list_.AllowItemRearranging) {
+    event->ignore();
+    return;
+  }
+  if (event->source() != this && event->mimeData()->hasUrls()) {
     event->acceptProposedAction();
     return;
   }
@@ -247,6 +352,17 @@ void TFileListWidget::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TFileListWidget::dropEvent(QDropEvent* event) {
+  if (event->source() == this) {
+    if (!list_.AllowItemRearranging) {
+      event->ignore();
+      return;
+    }
+    (void)DropSelectedRowsAt(event->position().toPoint());
+    // Copy, so that the view does not remove the dragged rows once more.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return;
+  }
   if (event->mimeData()->hasUrls()) {
     event->acceptProposedAction();
     AddDroppedPaths(LocalPathsOfUrls(event->mimeData()->urls()));

@@ -61,6 +61,10 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Called after the search progress window was made (tests cancel from here).
   std::function<void(TFileSearchProgressWindow& window)> OnSearchProgressShown;
 
+  // The selected rows dropped at a point of the viewport: moved in front of (upwards) or
+  // behind (downwards) the row there, behind the last row below the rows; false when
+  // nothing moved (rearranging off, or dropped onto its own selection).
+  bool DropSelectedRowsAt(const QPoint& viewportPos);
   // Adds the local paths that exist (files and folders; others left out) as a drop.
   void AddDroppedPaths(const TStrArray& paths);
 
@@ -76,6 +80,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   bool IsRowSelected(std::int64_t row) const override { return IsSelected(row); }
   std::int64_t CurrentRow() const override;
   void ClearSelection() override;
+  void EntriesReordered(const std::vector<std::int32_t>& order) override;
   // The export's question before replacing a file (Yes/No) and its failure message.
   bool AskOverwrite(const std::string& fileName) override;
   void ShowError(const std::string& text) override;
@@ -89,7 +94,9 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // Runs once a question or message box is up, before its modal loop (tests answer here).
   static inline std::function<void(QMessageBox& box)> OnMessageShowing;
 
-  // Delete removes the selected entries unless this is off.
+  // The text of a cell when it does not fit its column (a tooltip shows it), else empty.
+  QString CutCellText(const QModelIndex& index) const;
+  // Delete removes the selected entries (Shift: the others, Ctrl: all) unless this is off.
   bool RemoveOnDeleteKey = true;
 
   // ---- The popup menu (file_list_menu.cpp). Each item carries its command number.
@@ -178,6 +185,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void dropEvent(QDropEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // A cell whose text is wider than its column shows the whole text as a tooltip.
+  bool viewportEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

@@ -105,6 +105,10 @@ void TBaseProgressWindow::Build() {
   window_ = new QDialog(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   window_->setWindowTitle(Q(Texts.Caption));
   window_->setMinimumWidth(700);
+  // A window of its own takes no direction from its owner: mirrored for a right-to-left
+  // interface language, captions and the check box included.
+  const bool rightToLeft = RightToLeft || (owner_ != nullptr && owner_->layoutDirection() == Qt::RightToLeft);
+  window_->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   // No close box: Escape would close the window under the running work; it cancels instead.
   auto* outer = new QHBoxLayout(window_);
   outer->setContentsMargins(20, 20, 0, 0);
@@ -151,10 +155,15 @@ void TBaseProgressWindow::Build() {
     auto* row = new QWidget(window_);
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 20, 5);
-    rowLayout->setSpacing(0);
+    rowLayout->setSpacing(6);
     captions_[r] = new QLabel(Q(captionTexts[r]), row);
     captions_[r]->setMinimumWidth(captionWidth);
+    // Leading: the caption's own side whatever script its text is in, the value next to it.
+    captions_[r]->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     values_[r] = new QLabel(row);
+    // Beside the caption even for a value in left-to-right script (a path, a count): a
+    // selectable label would otherwise place it by the direction of its own text.
+    values_[r]->setAlignment(Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     values_[r]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Paths keep the width the layout gives them and are shortened to it.
     if (r == prCurrentFile || r == prTargetFile || r == prCurrentFolder)

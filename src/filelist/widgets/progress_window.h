@@ -105,6 +105,8 @@ class TBaseProgressWindow {
   TProgressWindowTexts Texts;
   std::array<bool, kProgressRowCount> ShowRows{};  // read when the window is built
   bool AutoRefreshGUIOnValueChange = true;
+  // Mirrors the window (also when the owner is not mirrored); read when it is built.
+  bool RightToLeft = false;
   std::int32_t RefreshGUIInterval = 200;  // milliseconds
 
   bool Canceled() const noexcept { return canceled_; }
