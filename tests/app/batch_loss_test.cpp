@@ -188,7 +188,7 @@ TEST(BatchLoss, BinaryFilesNamedDirectly) {
                    },
                    {"-batch", "enc=utf-8", "names.filelist"}, 1, {{"b.bin", kLossBinary}},
                    {"b.bin: Skipped - Binary File"}});
-  cases.push_back({"converted when asked", binary, {"-batch", "enc=utf-8", "filter-onlytextfiles=0", "b.bin"}, 0, {},
+  cases.push_back({"converted when asked", binary, {"-batch", "enc=utf-16le", "filter-onlytextfiles=0", "b.bin"}, 0, {},
                    {}, false, [](const TempTree& t, const test::ProgramResult&) {
                      EXPECT_NE(ReadBytes(t.Path("b.bin")), kLossBinary);
                    }});
@@ -229,6 +229,7 @@ TEST(BatchLoss, LinksOfAnotherUser) {
   // A search: links to files outside the folder, or to another user's file inside it.
   const auto searched = [](const TempTree& t) {
     t.File("outside/rc", kLossLatin1);
+    ASSERT_EQ(::chmod(t.Path("outside").c_str(), 0777), 0);
     t.File("d/inside.txt", kLossLatin1);
     t.File("d/theirs.data", kLossLatin1);
     t.File("d/mine.txt", kLossLatin1);
