@@ -42,7 +42,7 @@ std::string ExceptionMessage() {
 }
 
 // Why a file the text-only test refuses is not converted.
-constexpr const char* kNotATextFile = "not a text file; filter-onlytextfiles=0 converts it";
+constexpr const char* kConversionRunNotText = "not a text file; filter-onlytextfiles=0 converts it";
 
 // Batch runs convert in parallel only from this many files on; files above the size limit
 // are converted one after the other, so that at most one large text is in memory.
@@ -152,7 +152,7 @@ void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry, bool onlyText
     }
     if (onlyTextFiles && IsBinaryFile(entry.source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
       entry.status = flvStatusSkippedBinary;
-      entry.error = kNotATextFile;
+      entry.error = kConversionRunNotText;
       return;
     }
     failure = flvStatusLoadingFailed;
@@ -285,7 +285,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         // A file named directly is listed whatever it holds, but only text is converted
         // while only text files are taken.
         status = flvStatusSkippedBinary;
-        error = kNotATextFile;
+        error = kConversionRunNotText;
       } else if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
                  !progress->AskOverwrite(target)) {
         status = flvStatusTargetExists;

@@ -286,12 +286,12 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
     for (const std::string& p : problems) loadProblems_.push_back(lastLoadedFile_ + ": " + p);
   };
   // A switch takes "1" or "0"; any other value would silently count as its default.
-  static const std::set<std::string, std::less<>> kSwitchKeys = {
+  static const std::set<std::string, std::less<>> kSettingsFileSwitchKeys = {
       "active", "open", "delete_original_file", "open_file_after_creating", "save_only_in_case_of_change",
       "keep_file_date", "overwrite_file"};
   for (const TINISection& section : document.Sections) {
     for (const TINIKeyValue& pair : section.Keys) {
-      if (kSwitchKeys.count(pair.Key) != 0 && pair.Value != "0" && pair.Value != "1") {
+      if (kSettingsFileSwitchKeys.count(pair.Key) != 0 && pair.Value != "0" && pair.Value != "1") {
         loadProblems_.push_back(lastLoadedFile_ + ": [" + section.Name + "] " + pair.Key + "=" + pair.Value +
                                 " (use 1 or 0)");
       }

@@ -265,7 +265,7 @@ class TemporaryRecord {
   int slot_ = -1;
 };
 
-void WriteToStandardError(const char* text) {
+void SafeWriterToStderr(const char* text) {
   std::size_t left = std::strlen(text);
   while (left > 0) {
     const ssize_t done = ::write(STDERR_FILENO, text, left);
@@ -276,7 +276,7 @@ void WriteToStandardError(const char* text) {
 }
 
 // Puts the backup's bytes back into the file; only async-signal-safe calls.
-bool RestoreFromBackup(const char* backupPath, const char* targetPath) {
+bool SafeWriterRestoreBackup(const char* backupPath, const char* targetPath) {
   static char buffer[1 << 16];
   const int from = ::open(backupPath, O_RDONLY | O_CLOEXEC);
   if (from < 0) return false;
@@ -315,12 +315,12 @@ void RemoveTemporariesAndExit(int signal) {
         (void)::nanosleep(&step, nullptr);
       }
       still = still && slot.backup.load() == kBackupRewriting;
-      if (still || !RestoreFromBackup(slot.path, slot.target)) {
-        WriteToStandardError("orvalis: stopped while rewriting ");
-        WriteToStandardError(slot.target);
-        WriteToStandardError("; its old content is kept in ");
-        WriteToStandardError(slot.path);
-        WriteToStandardError("\n");
+      if (still || !SafeWriterRestoreBackup(slot.path, slot.target)) {
+        SafeWriterToStderr("orvalis: stopped while rewriting ");
+        SafeWriterToStderr(slot.target);
+        SafeWriterToStderr("; its old content is kept in ");
+        SafeWriterToStderr(slot.path);
+        SafeWriterToStderr("\n");
         continue;
       }
     }
