@@ -7,8 +7,8 @@ Inputs (src/i18n/data/):
   fixed.txt           entries written first on every load
   derived.txt         entries built after the language's own texts
   translated_ids.txt  which English ids each language translates
-  <code>.txt          a language's translations (optional until they are written): exactly
-                      the ids translated_ids.txt lists for it, each keeping the tokens,
+  <code>.txt          a language's translations, one file for every language but English:
+                      exactly the ids translated_ids.txt lists for it, each keeping the tokens,
                       wildcards, search syntax forms, link markup, line breaks and
                       accelerators of its English text; addresses may name the language's
                       own edition (\\{name_<two-letter code>})
@@ -333,8 +333,6 @@ def check_like_english(where, lang, tid, text, raw, english, english_raw, except
 
 def read_translation(lang, ids, english, english_raw, exceptions, addresses):
     name = lang["code"].lower() + ".txt"
-    if not os.path.exists(os.path.join(DATA, name)):
-        return None
     texts = read_id_texts(name, addresses)
     if sorted(texts) != ids:
         extra = sorted(set(texts) - set(ids))
@@ -416,8 +414,10 @@ def generate(out_dir):
     for l in langs[1:]:
         code = l["code"].lower()
         own = [os.path.exists(os.path.join(DATA, n)) for n in ("%s.txt" % code, "program_%s.txt" % code)]
-        if l["program"] and not (own[0] and own[1]):
-            fail("%s.txt" % code, "an admitted language needs its interface texts and its program texts")
+        if not own[0]:
+            fail("%s.txt" % code, "every language but English needs its interface texts")
+        if l["program"] and not own[1]:
+            fail("program_%s.txt" % code, "a language with program texts of its own needs them")
     program_en = read_id_texts("program_en.txt", addresses)
     program_en_raw = read_raw_texts("program_en.txt")
     if sorted(program_en) != PROGRAM_IDS:
@@ -460,11 +460,8 @@ def generate(out_dir):
         out.append("// %s: the ids it translates." % l["english"])
         emit_ids(out, "kTranslatedIds%s" % code, ids)
         texts = read_translation(l, ids, english, english_raw, exceptions, addresses)
-        if texts is None:
-            spans.append("    {kTranslatedIds%s, {}},  // %s: English until translated" % (code, l["english"]))
-        else:
-            emit_strings(out, "kTranslatedTexts%s" % code, texts)
-            spans.append("    {kTranslatedIds%s, kTranslatedTexts%s},  // %s" % (code, code, l["english"]))
+        emit_strings(out, "kTranslatedTexts%s" % code, texts)
+        spans.append("    {kTranslatedIds%s, kTranslatedTexts%s},  // %s" % (code, code, l["english"]))
         out.append("")
     out.append("// By language id; English (0) translates nothing.")
     out.append("inline constexpr TLanguageTexts kLanguageTexts[%d] = {" % LANGUAGE_COUNT)

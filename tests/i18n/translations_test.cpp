@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "i18n/detail/text_tables.h"
@@ -176,10 +178,11 @@ TEST_F(TranslationsTest, GermanEncodingWarningsNameTheFileFirst) {
 
 // Every compiled language: its listed ids differ from English in the table only where the
 // data says so, keep the tokens of English, are never empty; the others read in English;
-// the program texts are the language's own; and loading English afterwards restores all.
+// the program texts are the language's own where it has them, English otherwise; and loading
+// English afterwards restores all.
 TEST_F(TranslationsTest, EachLanguageOverwritesExactlyItsIds) {
   const auto languages = Translated();
-  ASSERT_FALSE(languages.empty());
+  ASSERT_EQ(languages.size(), static_cast<std::size_t>(kLanguageIdCount - 1));
   for (TLanguageId language : languages) {
     SCOPED_TRACE(testing::Message() << "language " << language);
     LoadLanguage(language);
@@ -202,15 +205,163 @@ TEST_F(TranslationsTest, EachLanguageOverwritesExactlyItsIds) {
       }
     }
     const auto& program = kLanguageProgramTexts[language];
-    ASSERT_TRUE(program.ownTexts);
-    ASSERT_EQ(program.texts.size(), 8u);
-    for (int id = 1152; id <= 1159; ++id) {
-      EXPECT_EQ(Lang(id), program.texts[id - 1152]) << id;
-      EXPECT_NE(Lang(id), english_[id]) << id;
+    if (program.ownTexts) {
+      ASSERT_EQ(program.texts.size(), 8u);
+      for (int id = 1152; id <= 1159; ++id) {
+        EXPECT_EQ(Lang(id), program.texts[id - 1152]) << id;
+        EXPECT_NE(Lang(id), english_[id]) << id;
+      }
+    } else {
+      EXPECT_TRUE(program.texts.empty());
+      for (int id = 1152; id <= 1159; ++id) EXPECT_EQ(Lang(id), english_[id]) << id;
     }
   }
   LoadLanguage(kLangIdEN);
   for (int id = 0; id < LangLength(); ++id) EXPECT_EQ(Lang(id), english_[id]) << id;
+}
+
+// The languages the program does not offer in its menus: each reads its own texts where it
+// has them, English elsewhere, and the program texts in English.
+TEST_F(TranslationsTest, SecondGroupSampleTexts) {
+  const std::vector<SampleCase> cases = {
+      {kLangIdDA, 298, "Str."},
+      {kLangIdDA, 4, "Show Warning"},
+      {kLangIdDA, 179, "Linjeskift"},
+      {kLangIdDA, 1019, "Mere information p\u00E5"},
+      {kLangIdDA, 1026, "og"},
+      {kLangIdDA, 525, "Stort begyndelsesbogstav i hvert ord (Abc)"},
+      {kLangIdDA, 1127, "Deutsch (German)"},
+      {kLangIdDA, 1152, "Please add at least one file to the list."},
+      {kLangIdSV, 179, "Radbrytning"},
+      {kLangIdSV, 6, "Notification"},
+      {kLangIdSV, 805, "Sida <X> av <Y>"},
+      {kLangIdPTBR, 179, "Quebra de linha"},
+      {kLangIdPTBR, 4, "Show Warning"},
+      {kLangIdPTBR, 684, "Configurar colunas..."},
+      {kLangIdIT, 179, "Interruzione di riga"},
+      {kLangIdIT, 213, "Nella cartella \"<Y>\" esiste gi\u00E0 un file con il nome \"<X>\"."},
+      {kLangIdIT, 1149, "Words from <X> to <Y>"},
+      {kLangIdNL, 179, "Regeleinde"},
+      {kLangIdNL, 1131, "Fran\u00E7ais (Frans)"},
+      {kLangIdNL, 28, "Right click to show options"},
+      {kLangIdKO, 3, "\uACBD\uACE0"},
+      {kLangIdKO, 4, "Show Warning"},
+      {kLangIdKO, 241, "\uD655\uC778"},
+      {kLangIdKO, 179, "Line Break"},
+      {kLangIdSR, 179, "\u041F\u0440\u0435\u043B\u043E\u043C \u0440\u0435\u0434\u0430"},
+      {kLangIdSR, 1132, "\u0420\u0443\u0441\u0441\u043A\u0438\u0439 (\u0420\u0443\u0441\u043A\u0438)"},
+      {kLangIdSR, 4, "Show Warning"},
+      {kLangIdBS, 179, "Prelom reda"},
+      {kLangIdBS, 1048, "Prijavi gre\u0161ku ili pobolj\u0161anje"},
+      {kLangIdBS, 4, "Show Warning"},
+      {kLangIdHU, 342, "<X>. mappa neve az el\u00E9r\u00E9si \u00FAtban"},
+      {kLangIdHU, 346, "<X>. mappa neve fel\u00FClr\u0151l az \u00FAtvonalban"},
+      {kLangIdHU, 1026, "and"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "language " << c.language << ", id " << c.id);
+    LoadLanguage(c.language);
+    EXPECT_EQ(Lang(c.id), c.expected);
+  }
+}
+
+// Danish has no program texts of its own: the help lines name the English pages, led in by
+// its 1019 and joined by its 1026.
+TEST_F(TranslationsTest, DanishHelpLinesUseItsLeadInAndJoiningWord) {
+  using i18n::detail::kAddressHelpByteordermarkEn;
+  using i18n::detail::kAddressHelpFileformatsEn;
+  using i18n::detail::kAddressHelpNewlineEn;
+  LoadLanguage(kLangIdDA);
+  EXPECT_EQ(Lang(1150), "Mere information p\u00E5 " + S(kAddressHelpNewlineEn));
+  EXPECT_EQ(Lang(1151),
+            "Mere information p\u00E5 " + S(kAddressHelpFileformatsEn) + " og " + S(kAddressHelpByteordermarkEn));
+  // Hungarian leaves 1026 in English, so its second help line joins with "and".
+  LoadLanguage(kLangIdHU);
+  EXPECT_EQ(Lang(1151), Lang(1019) + " " + S(kAddressHelpFileformatsEn) + " and " + S(kAddressHelpByteordermarkEn));
+  EXPECT_NE(Lang(1019), "More information on");
+}
+
+// Brazilian Portuguese writes the six language names as English does, so the entries that
+// join native and localized names read as in English.
+TEST_F(TranslationsTest, BrazilianPortugueseLanguageNamesReadAsInEnglish) {
+  LoadLanguage(kLangIdPTBR);
+  for (int id = 1127; id <= 1132; ++id) EXPECT_EQ(Lang(id), english_[id]) << id;
+  EXPECT_NE(Lang(179), english_[179]);
+}
+
+// The plain ampersand of 975: some languages keep it, the others write their word for and.
+TEST_F(TranslationsTest, InfoAndHelpAmpersandByLanguage) {
+  struct AmpersandCase {
+    TLanguageId language;
+    bool keepsAmpersand;
+  };
+  const AmpersandCase cases[] = {
+      {kLangIdDE, true},  {kLangIdFR, true},  {kLangIdDA, true},  {kLangIdSV, true},   {kLangIdNL, true},
+      {kLangIdKO, true},  {kLangIdTR, true},  {kLangIdES, false}, {kLangIdPTBR, false}, {kLangIdIT, false},
+      {kLangIdSR, false}, {kLangIdBS, false}, {kLangIdHU, false}, {kLangIdPL, false},
+  };
+  for (const auto& c : cases) {
+    LoadLanguage(c.language);
+    SCOPED_TRACE(Lang(975));
+    EXPECT_NE(Lang(975), english_[975]) << c.language;
+    EXPECT_EQ(Lang(975).find(" & ") != std::string::npos, c.keepsAmpersand) << c.language;
+  }
+}
+
+// Danish, Swedish, Brazilian Portuguese, Italian and Dutch link to the English pages; Italian
+// ends the two <p2> paragraphs with a full stop after the link, and breaks two texts more.
+TEST_F(TranslationsTest, LinksAndLineBreaksOfTheSecondGroup) {
+  using i18n::detail::kAddressContactPage;
+  using i18n::detail::kAddressCustomSoftwarePage;
+  using i18n::detail::kAddressPortalPage;
+  using i18n::detail::kAddressReportPage;
+  for (TLanguageId language : {kLangIdDA, kLangIdSV, kLangIdPTBR, kLangIdIT, kLangIdNL}) {
+    SCOPED_TRACE(testing::Message() << "language " << language);
+    LoadLanguage(language);
+    const std::pair<int, std::string_view> links[] = {
+        {1046, kAddressContactPage}, {1047, kAddressPortalPage}, {1049, kAddressReportPage},
+        {1051, kAddressCustomSoftwarePage}};
+    for (const auto& [id, address] : links) {
+      const std::string link = "<a=" + S(address) + ">" + S(address) + "</a>";
+      EXPECT_NE(Lang(id), english_[id]) << id;
+      EXPECT_NE(Lang(id).find(link), std::string::npos) << id;
+      if (id == 1049 || id == 1051) {
+        EXPECT_NE(Lang(id).find("<p2>" + link), std::string::npos) << id;
+      }
+      const std::string end = language == kLangIdIT && id >= 1049 ? link + "." : link;
+      EXPECT_TRUE(Lang(id).ends_with(end)) << id;
+    }
+  }
+  const auto breaks = [](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
+    return n;
+  };
+  LoadLanguage(kLangIdIT);
+  EXPECT_EQ(breaks(Lang(959)), breaks(english_[959]) + 1);
+  EXPECT_EQ(breaks(Lang(1052)), breaks(english_[1052]) + 1);
+  for (TLanguageId language : {kLangIdDA, kLangIdSV, kLangIdNL, kLangIdHU, kLangIdSR, kLangIdBS, kLangIdKO}) {
+    LoadLanguage(language);
+    EXPECT_EQ(breaks(Lang(1052)), breaks(english_[1052])) << language;
+    EXPECT_EQ(breaks(Lang(959)), breaks(english_[959])) << language;
+  }
+}
+
+// Serbian is written in Cyrillic letters, Bosnian in Latin ones.
+TEST_F(TranslationsTest, SerbianIsCyrillicAndBosnianLatin) {
+  const auto hasCyrillic = [](std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      if (lead == 0xD0 || lead == 0xD1) return true;  // U+0400 to U+047F
+    }
+    return false;
+  };
+  const auto& serbian = kLanguageTexts[kLangIdSR];
+  ASSERT_FALSE(serbian.texts.empty());
+  for (std::string_view text : serbian.texts) EXPECT_TRUE(hasCyrillic(text)) << text;
+  const auto& bosnian = kLanguageTexts[kLangIdBS];
+  ASSERT_FALSE(bosnian.texts.empty());
+  for (std::string_view text : bosnian.texts) EXPECT_FALSE(hasCyrillic(text)) << text;
 }
 
 }  // namespace

@@ -110,8 +110,22 @@ class LanguageFileCheck(unittest.TestCase):
 
     def test_interface_and_program_texts_come_together(self):
         self.write("de.txt", GOOD)
-        with self.assertRaisesRegex(gen.DataError, "needs its interface texts and its program texts"):
+        with self.assertRaisesRegex(gen.DataError, "program_de.txt: a language with program texts"):
             gen.generate(os.path.join(self.tmp, "out"))
+
+    def test_every_language_has_its_interface_texts(self):
+        self.write("program_de.txt", GOOD_PROGRAM)
+        with self.assertRaisesRegex(gen.DataError, "de.txt: every language but English needs its interface texts"):
+            gen.generate(os.path.join(self.tmp, "out"))
+        self.write("de.txt", GOOD)
+        os.remove(os.path.join(self.data, "ko.txt"))
+        with self.assertRaisesRegex(gen.DataError, "ko.txt: every language but English"):
+            gen.generate(os.path.join(self.tmp, "out"))
+
+    def test_only_languages_with_program_texts_have_a_program_file(self):
+        self.write("program_da.txt", GOOD_PROGRAM)
+        with self.assertRaisesRegex(gen.DataError, "language DA has no program texts of its own"):
+            self.generate(GOOD)
 
     def test_program_texts_keep_wildcards_and_links(self):
         cases = [
