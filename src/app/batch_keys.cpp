@@ -4,9 +4,12 @@
 
 #include "core/arrays.h"
 #include "core/paths.h"
+#include "core/split.h"
 #include "core/textshape.h"
 #include "filelist/file_list_types.h"
 #include "filesearch/date_filter.h"
+#include "filesearch/file_categories.h"
+#include "filesearch/name_filter.h"
 #include "filesearch/text_filter.h"
 
 namespace orv {
@@ -169,6 +172,33 @@ bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& e
       if (!TryStrToAddFoldersType(value, type)) {
         errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use self, sub, both or ask)");
       }
+    }
+  }
+  // Values that name nothing only together with another key, or only for the filters.
+  const std::string types = TrimSides(working.GetValue("filter-type", ""), true, true);
+  if (explicitPairs.HasKey("filter-type") && !types.empty() && types != "all") {
+    std::string commas = types;
+    for (char& c : commas) {
+      if (c == '-' || c == '/' || c == ';' || c == '|') c = ',';
+    }
+    TStrArray pieces;
+    (void)SplitStringByChar(pieces, ',', commas);
+    for (const std::string& piece : pieces) {
+      const std::string id = TrimSides(piece, true, true);
+      if (!id.empty() && FileCategoryIdToNumber(id) < 0) {
+        errors.push_back("unknown file type \"" + id + "\" in " + Quoted("filter-type", types));
+      }
+    }
+  }
+  for (const std::string prefix : {"filter-name", "filter-path"}) {
+    const std::string text = TrimSides(working.GetValue(prefix, ""), true, true);
+    if (text.empty() || working.GetValue(prefix + "-regex", "") != "1") continue;
+    TFileNameFilterObj probe(prefix == "filter-name" ? TFileNameFilterObj::kFileNames : TFileNameFilterObj::kFolderPaths);
+    TFileNameFilterOptions options;
+    options.IsRegex = true;
+    probe.SetFilter(text, options, "");
+    if (!probe.FilterNameIsRegex()) {
+      errors.push_back("invalid regular expression " + Quoted(prefix, text) + " (with " + prefix + "-regex=1)");
     }
   }
   return errors.size() == before;

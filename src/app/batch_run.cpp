@@ -22,6 +22,39 @@
 #include "textfiles/textinfo.h"
 
 namespace orv {
+namespace {
+
+// A line for the terminal: control characters (of file names above all) are written as
+// escapes, so that none reaches the terminal and a line stays one line.
+std::string BatchTerminalLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    char escape[8];
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      line += escape;
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      // U+0080 to U+009F, the eight-bit controls.
+      std::snprintf(escape, sizeof escape, "\\u%04x", next);
+      line += escape;
+      ++i;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  return line;
+}
+
+}  // namespace
 
 TBatchRun::TBatchRun()
     : engine_(std::make_unique<TMorvelObj>()),
@@ -60,7 +93,8 @@ void TBatchRun::Error(const std::string& line) {
     return;
   }
   std::fflush(stdout);  // keep the order of the two streams on a shared terminal
-  std::fprintf(stderr, "orvalis: %s\n", line.c_str());
+  const std::string shown = "orvalis: " + BatchTerminalLine(line) + "\n";
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
 bool TBatchRun::LoadSettingsFile(const std::string& path) {
@@ -80,10 +114,21 @@ void TBatchRun::CheckConversionKeys(const TKeyValueArrayObj& working, const TKey
 
 void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj& keyValues) {
   TFileListView& list = *list_;
-  if (list.GetFileCount() == 0) return;
+  if (list.GetFileCount() == 0) {
+    // A run that converts nothing says so: a mistyped folder or filter is not a success.
+    Error("no file to convert");
+    failed_ = true;
+    return;
+  }
   std::string info;
   if (keyValues.TryGetNonEmptyValue("info", info, "")) {
-    for (std::int32_t i = 0; i < list.GetFileCount(); ++i) PrintTextInfo(list.GetItemFileName(i), info);
+    for (std::int32_t i = 0; i < list.GetFileCount(); ++i) {
+      TTextInfo text({}, true);
+      text.ReadFile(list.GetItemFileName(i));
+      const std::string line = BatchTerminalLine(text.ReplacePlaceholders(info)) + "\n";
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    std::fflush(stdout);
   }
   const bool wasOn[2] = {options_->GetTabActive(kTabLineBreaks), options_->GetTabActive(kTabEncoding)};
   options_->SetTabActive(kTabLineBreaks, true);

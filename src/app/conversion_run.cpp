@@ -1,5 +1,6 @@
 #include "app/conversion_run.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "filelist/file_list.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container.h"
+#include "textfiles/textfile.h"
 
 namespace orv {
 namespace {
@@ -39,11 +41,37 @@ std::string ExceptionMessage() {
   }
 }
 
+// Why a file the text-only test refuses is not converted.
+constexpr const char* kConversionRunNotText = "not a text file; filter-onlytextfiles=0 converts it";
+
 // Batch runs convert in parallel only from this many files on; files above the size limit
 // are converted one after the other, so that at most one large text is in memory.
 constexpr std::int64_t kParallelMinimumFiles = 32;
 constexpr std::int64_t kParallelMaximumFileSize = 16 << 20;
 constexpr unsigned kMaximumThreads = 8;
+
+// Why the folder of a target cannot be made: a part of it that is a file, or the error of
+// creating the first missing folder. Empty when no reason is found.
+std::string ConversionRunFolderProblem(const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return {};
+  const std::string folder = target.substr(0, slash);
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) != 0) {
+      if (errno != ENOENT) return part + ": " + std::strerror(errno);
+      const std::size_t up = part.find_last_of('/');
+      const std::string parent = up == std::string::npos ? "." : (up == 0 ? "/" : part.substr(0, up));
+      if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return "cannot create the folder " + part + ": " + std::strerror(errno);
+      }
+      return {};
+    }
+    if (!S_ISDIR(st.st_mode)) return part + " is not a folder: " + std::strerror(ENOTDIR);
+    if (end == std::string::npos) return {};
+  }
+}
 
 }  // namespace
 
@@ -64,45 +92,56 @@ struct TConversionPlanEntry {
 namespace {
 
 // Names the file a path stands for, so that two spellings of one file (links, "." and "..",
-// hard links) compare equal: device and inode of an existing file; for a file still to be
-// made, its folder resolved (once per folder) and its name.
+// hard links, a folder mounted twice) compare equal: device and inode of an existing file;
+// for a file still to be made, the device and inode of its nearest existing folder (looked
+// up once per folder) and the rest of the path.
 class TFileIdentities {
  public:
   std::string Of(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-      std::string identity(1, 'i');
-      identity.append(std::to_string(static_cast<std::uint64_t>(st.st_dev)));
-      identity.push_back(':');
-      identity.append(std::to_string(static_cast<std::uint64_t>(st.st_ino)));
-      return identity;
-    }
+    if (::stat(path.c_str(), &st) == 0) return InodeText(st);
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     auto [it, added] = folders_.try_emplace(folder);
-    if (added) {
-      if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
-        it->second = resolved;
-        ::free(resolved);
-      } else {
-        it->second = folder;
-      }
-    }
-    std::string identity(1, 'p');
-    identity.append(it->second);
-    identity.push_back('/');
-    identity.append(name);
-    return identity;
+    if (added) it->second = FolderIdentity(folder);
+    return "p" + it->second + "/" + name;
   }
 
  private:
+  static std::string InodeText(const struct stat& st) {
+    return "i" + std::to_string(static_cast<std::uint64_t>(st.st_dev)) + ":" +
+           std::to_string(static_cast<std::uint64_t>(st.st_ino));
+  }
+  // The identity of the nearest folder that exists, followed by the missing part.
+  static std::string FolderIdentity(const std::string& folder) {
+    std::string existing = folder;
+    std::string rest;
+    for (;;) {
+      struct stat st {};
+      if (::stat(existing.c_str(), &st) == 0) return InodeText(st) + rest;
+      const std::size_t slash = existing.find_last_of('/');
+      if (slash == std::string::npos) {
+        if (existing == ".") return existing + rest;
+        rest = "/" + existing + rest;
+        existing = ".";
+      } else if (slash == 0) {
+        if (existing == "/") return existing + rest;
+        rest = existing + rest;
+        existing = "/";
+      } else {
+        rest = existing.substr(slash) + rest;
+        existing.resize(slash);
+      }
+    }
+  }
+
   std::unordered_map<std::string, std::string> folders_;
 };
 
 // Loads and saves one planned entry with a job; the status and why it failed (an
 // exception's text or the job's reason) go into the entry.
-void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry) {
+void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry, bool onlyTextFiles) {
   std::int32_t failure = flvStatusProcessingFailed;
   try {
     engine.SetFileListInfo(entry.info);
@@ -110,6 +149,11 @@ void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry) {
     if (::stat(entry.source.c_str(), &st) != 0) {
       entry.status = flvStatusFileNotFound;
       entry.error = std::strerror(errno);
+      return;
+    }
+    if (onlyTextFiles && IsBinaryFile(entry.source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+      entry.status = flvStatusSkippedBinary;
+      entry.error = kConversionRunNotText;
       return;
     }
     failure = flvStatusLoadingFailed;
@@ -136,18 +180,24 @@ class TWriteLedger {
   std::string Refusal(std::int64_t index, const std::string& target) {
     const std::string identity = identities_.Of(target);
     if (written_.count(identity) != 0) return "not written: " + target + " was written already in this run";
+    // A listed source is protected until its own entry was converted: an entry refused or
+    // failed before keeps its file too.
     const auto it = sources_.find(identity);
-    if (it != sources_.end() && it->second > index) {
-      return "not written: " + target + " is another listed file, which is not converted yet";
+    if (it != sources_.end() && it->second != index && converted_.count(it->second) == 0) {
+      return "not written: " + target + " is another listed file, which is not converted";
     }
     return {};
   }
-  void Written(const std::string& target) { written_.insert(identities_.Of(target)); }
+  void Written(std::int64_t index, const std::string& target) {
+    written_.insert(identities_.Of(target));
+    converted_.insert(index);
+  }
 
  private:
   TFileIdentities identities_;
   std::unordered_map<std::string, std::int64_t> sources_;
   std::unordered_set<std::string> written_;
+  std::unordered_set<std::int64_t> converted_;
 };
 
 }  // namespace
@@ -170,6 +220,7 @@ void TConversionRun::PrepareEngine(TMorvelObj& engine, bool interactive) const {
   engine.CanStoreWithoutLossCheck = interactive && WarnBeforeLoss;
   engine.ProgressDialogRef = interactive ? LossyQuestion : nullptr;
   engine.FileNameDisallowedCharReplacement = engine_.FileNameDisallowedCharReplacement;
+  engine.ForgetWrittenFiles();
 }
 
 void TConversionRun::FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget,
@@ -229,10 +280,15 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       std::string refusal;
       if (!targetOk) {
         status = flvStatusInvalidFileName;
-        if (source.size() >= PATH_MAX) error = std::strerror(ENAMETOOLONG);
+        error = source.size() >= PATH_MAX ? std::strerror(ENAMETOOLONG) : ConversionRunFolderProblem(target);
       } else if (::stat(source.c_str(), &st) != 0) {
         status = flvStatusFileNotFound;
         error = std::strerror(errno);
+      } else if (list_.AddOnlyTextFiles && IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+        // A file named directly is listed whatever it holds, but only text is converted
+        // while only text files are taken.
+        status = flvStatusSkippedBinary;
+        error = kConversionRunNotText;
       } else if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
                  !progress->AskOverwrite(target)) {
         status = flvStatusTargetExists;
@@ -252,7 +308,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       std::string written = target;
       engine_.PrepareOutputFileName(written);
       // A file found unchanged is written too unless the save settings say otherwise.
-      if (batch && (IsWrittenSaveResult(status) || status == crUnchanged)) ledger.Written(written);
+      if (batch && (IsWrittenSaveResult(status) || status == crUnchanged)) ledger.Written(i, written);
       FollowUp(i, source, written, status, batch);
     } catch (...) {
       status = failure;
@@ -285,7 +341,8 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
       entry.source = list_.GetItemFileName(i);
       if (!save_.GetTargetFileName(entry.source, entry.target, true)) {
         entry.status = flvStatusInvalidFileName;
-        if (entry.source.size() >= PATH_MAX) entry.error = std::strerror(ENAMETOOLONG);
+        entry.error = entry.source.size() >= PATH_MAX ? std::strerror(ENAMETOOLONG)
+                                                      : ConversionRunFolderProblem(entry.target);
       }
       entry.writtenTarget = entry.target;
       engine_.PrepareOutputFileName(entry.writtenTarget);
@@ -304,12 +361,13 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
   // Each thread takes runs of neighbouring entries (mostly of one folder), so that the
   // threads rarely create files in the same folder at the same moment.
   constexpr std::size_t kRun = 64;
+  const bool onlyText = list_.AddOnlyTextFiles;
   std::atomic<std::size_t> next{0};
   const auto work = [&](TMorvelObj& engine) {
     for (std::size_t start = next.fetch_add(kRun); start < plan.size(); start = next.fetch_add(kRun)) {
       const std::size_t end = std::min(plan.size(), start + kRun);
       for (std::size_t k = start; k < end; ++k) {
-        if (plan[k].status == 0 && !plan[k].large) ConvertEntry(engine, plan[k]);
+        if (plan[k].status == 0 && !plan[k].large) ConvertEntry(engine, plan[k], onlyText);
       }
     }
   };
@@ -329,7 +387,7 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
   work(engine_);
   for (std::thread& worker : workers) worker.join();
   for (TConversionPlanEntry& entry : plan) {
-    if (entry.status == 0) ConvertEntry(engine_, entry);  // the large files, one at a time
+    if (entry.status == 0) ConvertEntry(engine_, entry, onlyText);  // the large files, one at a time
   }
 
   for (TConversionPlanEntry& entry : plan) {

@@ -153,6 +153,15 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
     struct stat st {};
     const bool exists = !s.empty() && ::stat(s.c_str(), &st) == 0;
     const int statError = exists ? 0 : errno;
+    // "save-folder=out" beside a file of that name: which one was meant cannot be told
+    // ("./save-folder=out" names the file).
+    const std::size_t equals = s.find('=');
+    if (batch && exists && equals != std::string::npos && s.find('/') == std::string::npos &&
+        IsKnownBatchKey(s.substr(0, equals))) {
+      unloaded.push_back(s + ": both a key=value parameter and a file in the working folder; write ./" + s +
+                         " for the file");
+      continue;
+    }
     if (HasFileExt(s, ProgFileExtSettings)) {
       settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
       if (batch && !settingsLoaded) unloaded.push_back(s + ": the settings file could not be loaded");
@@ -211,6 +220,11 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
         Report(path + ": " + reason);
         batchFailed_ = true;
       };
+      // Files named directly are listed whatever they hold; the key decides whether one that
+      // is no text is converted.
+      if (explicitPairs.HasKey("filter-onlytextfiles")) {
+        fileList_->AddOnlyTextFiles = IsOne(working, "filter-onlytextfiles");
+      }
       fileList_->ShowFileSearchProgressDialog = false;
       fileList_->ShowFileIcons = false;
       for (const std::string& file : files) (void)fileList_->AddFile(file, false);
@@ -280,6 +294,9 @@ void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValu
   if (applies("save-ext") || applies("save-format")) {
     const std::string format = KeepOr(working, "save-format");
     panel.SetValFormat(format == "<keep>" ? KeepOr(working, "save-ext") : format);
+  }
+  if (explicitPairs.HasKey("save-ext") || explicitPairs.HasKey("save-format") || explicitPairs.HasKey("save")) {
+    panel.KeepExtensionCase = true;
   }
   if (applies("date")) panel.SetOptKeepDateOfOriginalFile(working.GetValue("date", "auto") == "keep");
   if (applies("openfile")) panel.SetOptOpenFileAfterCreating(IsOne(working, "openfile"));

@@ -14,6 +14,7 @@
 #include "platform/utf8.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "textfiles/textfile.h"
 
 namespace orv {
 namespace {
@@ -252,6 +253,8 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   const std::string name(fileName);
   // The start settings are never taken from the working folder: a file planted there would
   // otherwise apply to every start from it.
+  // A file that is no text (a binary named by mistake) is no settings file.
+  if (IsRegularFile(name) && IsBinaryFile(name, kBinaryTestReadLimit, kBinaryTestDetectLimit)) return false;
   if (name != startSettingsFileName_ && IsRegularFile(name) && document.LoadFromFile(name)) {
     lastLoadedFile_ = name;
     return true;
@@ -282,6 +285,18 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
   const auto addProblems = [&](const TStrArray& problems) {
     for (const std::string& p : problems) loadProblems_.push_back(lastLoadedFile_ + ": " + p);
   };
+  // A switch takes "1" or "0"; any other value would silently count as its default.
+  static const std::set<std::string, std::less<>> kSettingsFileSwitchKeys = {
+      "active", "open", "delete_original_file", "open_file_after_creating", "save_only_in_case_of_change",
+      "keep_file_date", "overwrite_file"};
+  for (const TINISection& section : document.Sections) {
+    for (const TINIKeyValue& pair : section.Keys) {
+      if (kSettingsFileSwitchKeys.count(pair.Key) != 0 && pair.Value != "0" && pair.Value != "1") {
+        loadProblems_.push_back(lastLoadedFile_ + ": [" + section.Name + "] " + pair.Key + "=" + pair.Value +
+                                " (use 1 or 0)");
+      }
+    }
+  }
   for (const TSettingsObjStore& store : stores_) {
     switch (store.Kind) {
       case kSoStoreOptionContainer:

@@ -384,16 +384,27 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
   CharactersReplaced = false;
   // The target replaces nothing when the source changed since it was read.
   textfiles::detail::WriteChecks checks;
-  checks.beforeReplace = [this] {
+  bool sourceChanged = false;
+  checks.beforeReplace = [this, &sourceChanged] {
     std::array<std::int64_t, 4> now{};
-    return FileState(FileName, now) && now == sourceState_;
+    sourceChanged = !FileState(FileName, now) || now != sourceState_;
+    return !sourceChanged;
   };
+  // A new file is as private as its source.
+  struct stat sourceStat {};
+  if (!FileName.empty() && ::stat(FileName.c_str(), &sourceStat) == 0) {
+    checks.newFileMode = static_cast<int>(sourceStat.st_mode & 0777);
+  }
   const textfiles::detail::ScopedWriteChecks scoped(std::move(checks));
   const bool wasLoaded = loaded_;
   const TConversionResult result = SaveChecked(targetPath);
   if (result != crWriteFailed && result != crLoadingFailed) return result;
   std::array<std::int64_t, 4> now{};
-  if (wasLoaded && (!FileState(FileName, now) || now != sourceState_)) {
+  // A write that failed on its own (a full disk while a file was rewritten in place) has
+  // changed the file's time itself: its own reason is given then.
+  const bool writeFailedItself = result == crWriteFailed && !sourceChanged &&
+                                 !textfiles::detail::LastWriteFailure().empty();
+  if (sourceChanged || (wasLoaded && !writeFailedItself && (!FileState(FileName, now) || now != sourceState_))) {
     FailureReason = "the file changed while it was converted; nothing was written";
   } else if (FailureReason.empty()) {
     FailureReason = result == crLoadingFailed ? (wasLoaded ? "read error" : "not loaded")
@@ -451,7 +462,10 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     if (split) {
       if (!SaveSplitParts(targetPath, target, withBom)) return crWriteFailed;
       if (kind != okText) return crWrittenAsExport;
-      return (!changing && sameContent) ? crUnchanged : (join ? crWrittenAsExport : crWrittenWithChanges);
+      // Parts under new names are written even when their text is the loaded one.
+      const bool partsWritten = SplitPartsWritten > 0 && AnySplitMethodInForce(FileSplit);
+      return (!changing && sameContent && !partsWritten) ? crUnchanged
+                                                        : (join ? crWrittenAsExport : crWrittenWithChanges);
     }
     std::string path(targetPath);
     PrepareOutputFileName(path);

@@ -18,8 +18,11 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "conversion/action_list.h"
 #include "conversion/conversion_result.h"
@@ -124,6 +127,11 @@ class TMorvelObj {
   std::int64_t BytesReplacedOnRead = 0;
   // The warning for a file read with losses; empty when nothing was replaced.
   std::string ReadLossWarning() const;
+  // The parts the last split wrote.
+  std::int32_t SplitPartsWritten = 0;
+  // Forgets the files written so far: a split part may replace a file only when this job
+  // wrote it since (a new run begins).
+  void ForgetWrittenFiles() { writtenFiles_.clear(); }
 
   // The code page, line-break and CSV settings of the conversion (owned).
   TCodePageManagerObj& CodePage() noexcept { return codePage_; }
@@ -237,6 +245,10 @@ class TMorvelObj {
   // under numbered names, each atomically. False at the first part that could not be
   // written; later parts are not written.
   [[nodiscard]] bool SaveSplitParts(std::string_view targetPath, std::int32_t codePage, bool writeBom);
+  // Whether every part name of a split is free: no file, or one this job wrote; else the
+  // first name taken.
+  bool SplitPartNamesFree(std::string_view targetPath, const std::vector<std::string_view>& parts,
+                          std::int32_t count, std::string& taken);
 
   TOutputKind OutputKindFromExtension(std::string_view path) const {
     return orv::OutputKindFromExtension(path, Export);
@@ -527,6 +539,8 @@ class TMorvelObj {
 
   std::uint8_t representation_ = repText;
   std::string joinedText_;  // the run's files joined so far
+  // Device and inode of the split parts written since ForgetWrittenFiles.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> writtenFiles_;
   bool inSaveFile_ = false;
   bool loaded_ = false;
 };

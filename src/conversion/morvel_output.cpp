@@ -1,6 +1,7 @@
 // The job's numbering placeholders, joining and splitting, and the writing by output kind.
 #include <sys/stat.h>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,38 @@ bool TMorvelObj::WriteByKind(TOutputKind kind, std::string_view text, const std:
   return false;
 }
 
+bool TMorvelObj::SplitPartNamesFree(std::string_view targetPath, const std::vector<std::string_view>& parts,
+                                    std::int32_t count, std::string& taken) {
+  std::set<std::string> planned;
+  std::int32_t number = 1;
+  std::string part;
+  for (const std::string_view cut : parts) {
+    part.assign(cut);
+    TrimInPlace(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
+    if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) continue;
+    const std::string numberText = SplitPartNumberText(number, count);
+    std::string name = SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
+    PrepareOutputFileName(name);
+    if (FileSplit.FileSplitOptNumberFilesOnlyIfNecessary && (PathExists(name) || planned.count(name) != 0)) {
+      name = AddFileNameSuffix(targetPath, "-" + numberText);
+      PrepareOutputFileName(name);
+    }
+    planned.insert(name);
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 &&
+        writtenFiles_.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) == 0) {
+      taken = name;
+      return false;
+    }
+    if (::stat(name.c_str(), &st) != 0 && PathExists(name)) {
+      taken = name;  // a link that leads nowhere
+      return false;
+    }
+    ++number;
+  }
+  return true;
+}
+
 bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePage, bool writeBom) {
   const TOutputKind kind = OutputKindFromExtension(targetPath);
   const bool placeholders = Numbering.PlaceholdersActive;
@@ -168,7 +201,15 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
   std::int32_t number = 1;
   bool result = true;
   std::string part;
-  for (const std::string_view cut : parts) {
+  SplitPartsWritten = 0;
+  // A part may replace only a file this job wrote: the names are checked before any part
+  // is written.
+  std::string taken;
+  if (!SplitPartNamesFree(targetPath, parts, count, taken)) {
+    FailureReason = "not written: " + taken + " exists and was not written by this run; no part was written";
+    result = false;
+  }
+  for (const std::string_view cut : result ? parts : std::vector<std::string_view>()) {
     part.assign(cut);
     TrimInPlace(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
     if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) continue;
@@ -203,6 +244,11 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
       result = false;
       break;
     }
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+      writtenFiles_.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+    }
+    ++SplitPartsWritten;
     ++number;
   }
   if (asideIsLoaded) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <deque>
 #include <vector>
 
 #include "core/basic.h"
@@ -484,12 +485,38 @@ std::string MakeAbsolutePath(std::string_view path) {
   }
   whole.append(path);
   std::vector<std::string_view> kept;
+  // Resolved folders, which pieces of kept may point into.
+  std::deque<std::string> resolvedFolders;
+  const auto splitInto = [](std::string_view text, std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    for (std::size_t start = 0; start <= text.size();) {
+      std::size_t end = text.find(kPathDelimiter, start);
+      if (end == std::string_view::npos) end = text.size();
+      if (end > start) pieces.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+  };
   const std::string_view all(whole);
   for (std::size_t start = 0; start <= all.size();) {
     std::size_t end = all.find(kPathDelimiter, start);
     if (end == std::string_view::npos) end = all.size();
     const std::string_view piece = all.substr(start, end - start);
     if (piece == "..") {
+      // ".." after a symbolic link leads to the parent of the link's target, as the
+      // system reads it: the folder up to the link is resolved first.
+      std::string prefix;
+      for (const std::string_view k : kept) {
+        prefix += kPathDelimiter;
+        prefix.append(k);
+      }
+      struct stat st {};
+      if (!prefix.empty() && ::lstat(prefix.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* resolved = ::realpath(prefix.c_str(), nullptr)) {
+          resolvedFolders.emplace_back(resolved);
+          std::free(resolved);
+          splitInto(resolvedFolders.back(), kept);
+        }
+      }
       if (!kept.empty()) kept.pop_back();
     } else if (!piece.empty() && piece != ".") {
       kept.push_back(piece);

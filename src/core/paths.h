@@ -100,8 +100,9 @@ std::string InvalidFileNameCharsText(std::string_view separator);
 // NUL replaced). Every other character, spaces at the ends among them, stays.
 std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view replacement, bool pathMode);
 // The path made absolute against the current folder, lexically (links are not resolved):
-// repeated "/" and "." segments dropped, ".." taken back against the segment before it,
-// no trailing "/" but for the root. Empty for an empty path or an unknown current folder.
+// repeated "/" and "." segments dropped, ".." taken back against the segment before it
+// (the parent of a symbolic link's target when that segment is a link, as the system has
+// it), no trailing "/" but for the root. Empty for an empty path or an unknown current folder.
 std::string MakeAbsolutePath(std::string_view path);
 // True when the path (one trailing "/" ignored) names an existing directory.
 [[nodiscard]] bool IsExistingDirectory(std::string_view path);

@@ -32,7 +32,8 @@ constexpr std::array<std::string_view, kFileListStatusCount> kEnglishStatusTexts
                                                                                     "Canceled - File already exists",
                                                                                     "Error - Loading Failed",
                                                                                     "Error - Processing Failed",
-                                                                                    "Error - Saving Failed"};
+                                                                                    "Error - Saving Failed",
+                                                                                    "Skipped - Binary File"};
 
 constexpr std::array<std::string_view, 4> kAddFoldersTypeKeys = {"self", "sub", "both", "ask"};
 

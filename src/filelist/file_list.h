@@ -643,6 +643,8 @@ class TFileListView {
   TStrArray settingsLoadProblems_;
   // List files being imported (device, inode), innermost last.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> importing_;
+  // The line lists read since the outermost import began: each is read once.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> imported_;
 };
 
 // The list with interface texts: SetLanguage takes the status texts and category names

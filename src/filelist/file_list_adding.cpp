@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <system_error>
@@ -449,8 +450,29 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     finder.OnFolderError = [this](const std::string& folder, int error) { AddProblem(folder, std::strerror(error)); };
     std::string currentFolder;
     std::string lastFound;
+    std::string searchRoot;  // the searched folder as the system resolves it, with a final "/"
     finder.OnAddItemSearchRec = [&](TFileFinderObj& sender, const std::string& path, const TFileFinderSearchRec& rec,
                                     std::int64_t, const TFileFinderCounts& counts, bool isFolder) {
+      // A link found in a folder may have been put there by someone else to lead the run
+      // to a file elsewhere: only links to the user's own files inside the searched folder
+      // are followed (a link named directly always is).
+      if (rec.IsLink && !isFolder) {
+        std::string refusal;
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        struct stat st {};
+        if (resolved == nullptr || ::stat(resolved, &st) != 0) {
+          refusal = std::strerror(errno);
+        } else if (searchRoot.empty() || !std::string_view(resolved).starts_with(searchRoot)) {
+          refusal = std::string("skipped: a symbolic link to a file outside the searched folder (") + resolved + ")";
+        } else if (st.st_uid != ::geteuid()) {
+          refusal = std::string("skipped: a symbolic link to a file of another user (") + resolved + ")";
+        }
+        std::free(resolved);
+        if (!refusal.empty()) {
+          AddProblem(path, refusal);
+          return;
+        }
+      }
       FileFacts facts;
       facts.isFolder = isFolder;
       facts.hidden = rec.IsHidden;
@@ -504,6 +526,12 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
         }
       }
       if (finder.AddFiles || finder.AddFolders) {
+        searchRoot.clear();
+        if (char* resolved = ::realpath(folder.c_str(), nullptr)) {
+          searchRoot = resolved;
+          std::free(resolved);
+          if (searchRoot.back() != '/') searchRoot += '/';
+        }
         currentBaseDir_ = folder;
         finder.Dir = folder;
         (void)finder.Execute();  // a folder that is gone adds nothing

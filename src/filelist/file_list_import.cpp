@@ -1,8 +1,11 @@
 // List files: export of the listed paths and import of paths from list files.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "core/paths.h"
 #include "core/textshape.h"
@@ -113,6 +116,29 @@ class ImportStackEntry {
  private:
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& stack_;
 };
+
+// The text of a line list. A list in UTF-16 or UTF-32 is decoded as a whole; any other is
+// taken as its bytes, line by line: a line in UTF-8 is UTF-8, and a line in another
+// encoding names a file by those very bytes, as the file system has them (one such line
+// must not make every UTF-8 line of the list read as another code page).
+std::string ImportedListText(const std::string& fileName) {
+  std::string bytes;
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || static_cast<std::int64_t>(bytes.size()) + got > kMaxListFileSize) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  const bool wide = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+                    bytes.find('\0') != std::string::npos;
+  if (wide) return LoadTextFile(fileName);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return bytes;
+}
 
 }  // namespace
 
@@ -252,8 +278,13 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   // A list that is being read already (it names itself, or lists name each other in a
   // loop) is not read again.
   if (std::find(importing_.begin(), importing_.end(), key) != importing_.end()) return true;
+  // Lists naming another list twice would read it again each time, a number of times
+  // growing with the depth: every list is read once per outermost import.
+  if (importing_.empty()) imported_.clear();
+  if (std::find(imported_.begin(), imported_.end(), key) != imported_.end()) return true;
+  imported_.push_back(key);
   ImportStackEntry entry(importing_, key);
-  const std::string text = LoadTextFile(fileName);
+  const std::string text = ImportedListText(fileName);
   // Room for every line at once (growing geometrically, so that many small lists stay
   // linear): growing the array step by step moves every entry again.
   const std::size_t lineCount = static_cast<std::size_t>(CountLineBreaks(text, DetectLineBreakInText(text))) + 1;

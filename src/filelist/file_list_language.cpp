@@ -268,7 +268,8 @@ void TFileListViewSpr::SetLanguage(TLanguageId languageId) {
                  canceled + " - " + Lang(211),
                  error + " - " + Lang(202),
                  error + " - " + Lang(203),
-                 error + " - " + Lang(204)};
+                 error + " - " + Lang(204),
+                 Lang(1159).empty() ? std::string("Skipped - Binary File") : Lang(1159)};
   holdHeader_ = false;
   ApplyColumns(true, false, false);
 }

@@ -30,8 +30,9 @@ enum TFileListViewStatus : std::int32_t {
   flvStatusLoadingFailed = 9,     // the source could not be loaded
   flvStatusProcessingFailed = 10, // the processing of the loaded text failed
   flvStatusSavingFailed = 11,     // the target could not be written
+  flvStatusSkippedBinary = 12,    // not converted: not a text file while only text files are taken
 };
-inline constexpr std::int32_t kFileListStatusCount = 12;
+inline constexpr std::int32_t kFileListStatusCount = 13;
 
 // What adding a folder does with the folder itself.
 enum TFileListViewAddFoldersType : std::int32_t {

@@ -3,7 +3,7 @@
 //
 // LoadLanguage fills the table for a language: the fixed entries, the English texts (the
 // base of every language), the language's own texts over them, the derived entries and
-// last, through ProgramTextsHook, the program texts (ids 1150 to 1158). Each load rebuilds
+// last, through ProgramTextsHook, the program texts (ids 1150 to 1159). Each load rebuilds
 // every entry, so nothing of the language loaded before survives. Reading is an index.
 //
 // Threads: the table belongs to the GUI thread. LoadLanguage runs there, and Lang is read

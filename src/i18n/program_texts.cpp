@@ -20,7 +20,7 @@ using namespace i18n::detail;
 constexpr std::int32_t kLeadInId = 1019;  // "More information on"
 constexpr std::int32_t kAndId = 1026;     // "and"
 
-static_assert(std::size(kEnglishProgramTexts) == 7);
+static_assert(std::size(kEnglishProgramTexts) == 8);
 static_assert(std::size(kLanguageProgramTexts) == kLanguageIdCount);
 
 using TProgramFiller = void (*)(std::int32_t);

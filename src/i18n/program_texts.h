@@ -1,9 +1,10 @@
 // The texts that only this program uses, appended to the interface text table at the ids
-// 1150 to 1158 on every load through ProgramTextsHook:
+// 1150 to 1159 on every load through ProgramTextsHook:
 //   1150, 1151  help lines pointing at the pages on line breaks and on Unicode file formats
 //               and byte order marks (an option page with description number k shows 1150 + k);
 //   1152-1154   messages of the main window;
-//   1155-1158   the introduction of the program (1158 ends with a link to its page).
+//   1155-1158   the introduction of the program (1158 ends with a link to its page);
+//   1159        the file list status of a file skipped as not being text.
 // Runs on the GUI thread, inside LoadLanguage.
 #pragma once
 
@@ -14,16 +15,16 @@
 namespace orv {
 
 inline constexpr std::int32_t kProgramTextsBase = 1150;
-inline constexpr std::int32_t kProgramTextsCount = 9;
+inline constexpr std::int32_t kProgramTextsCount = 10;
 
 // Installs LoadProgramTexts as ProgramTextsHook. The program's start-up calls it before the
 // first LoadLanguage.
 void InitProgramTexts();
 
-// The hook: grows the table to 1159 entries and fills 1150 to 1158 for the language.
+// The hook: grows the table to 1160 entries and fills 1150 to 1159 for the language.
 void LoadProgramTexts(TLanguageId ALanguageId);
 
-// Each writes the seven texts of its language at ABase + 2 to ABase + 8 and nothing else.
+// Each writes the eight texts of its language at ABase + 2 to ABase + 9 and nothing else.
 void FillEnglishProgramTexts(std::int32_t ABase);
 void FillGermanProgramTexts(std::int32_t ABase);
 void FillSpanishProgramTexts(std::int32_t ABase);

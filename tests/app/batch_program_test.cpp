@@ -63,7 +63,7 @@ struct KeyCase {
   int exitStatus;
   std::vector<std::string> out;  // printed lines, sorted
   std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes (or kAbsent)
-  std::string err = {};                                    // standard error
+  std::string err = {};  // standard error: a path relative to the fixture, or "=" and the whole line
 };
 
 std::string Replaced(const std::string& replacement) {
@@ -118,7 +118,7 @@ TEST(BatchProgram, KeysOfARun) {
       {"without keep-subdirs every file lands in the folder",
        {"-batch", "d", "filter-ext=txt", "lb=lf", "save-folder=out"}, 0, {},
        {{"out/e.txt", "deep\n"}, {"out/sub/deeper/e.txt", kAbsent}}},
-      {"add-files=0 lists nothing", {"-batch", "d", "add-files=0", "info=%name%"}, 0, {}, {}},
+      {"add-files=0 lists nothing", {"-batch", "d", "add-files=0", "info=%name%"}, 1, {}, {}, "=no file to convert"},
       {"filter-ext takes - / ; | as separators", {"-batch", "d", "filter-ext=csv|log", "info=%name%.%ext%"}, 0,
        {"skip.csv"}, {}},
       {"filter-ext does not apply to files named directly", {"-batch", "filter-ext=csv", "u.txt", "info=%name%"}, 0, {"u"},
@@ -127,7 +127,8 @@ TEST(BatchProgram, KeysOfARun) {
       {"filter-name", {"-batch", "d", "filter-name=one", "info=%name%.%ext%"}, 0, {"one.txt"}, {}},
       {"filter-name-regex", {"-batch", "d", "filter-name=^[et]", "filter-name-regex=1", "info=%name%.%ext%"}, 0,
        {"e.txt", "two.txt"}, {}},
-      {"filter-name-matchcase", {"-batch", "d", "filter-name=ONE", "filter-name-matchcase=1", "info=%name%"}, 0, {}, {}},
+      {"filter-name-matchcase", {"-batch", "d", "filter-name=ONE", "filter-name-matchcase=1", "info=%name%"}, 1, {}, {},
+       "=no file to convert"},
       {"filter-path", {"-batch", "d", "filter-path=deeper", "info=%name%.%ext%"}, 0, {"e.txt"}, {}},
       {"filter-size-max", {"-batch", "d", "filter-size-max=8", "info=%name%.%ext%"}, 0,
        {"e.txt", "one.txt", "skip.csv"}, {}},
@@ -153,7 +154,8 @@ TEST(BatchProgram, KeysOfARun) {
     MakeKeyFixture(tree);
     const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root(), kEnvironment);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
-    EXPECT_EQ(r.err, c.err.empty() ? std::string() : "orvalis: " + tree.Path(c.err) + "\n");
+    const std::string shown = c.err.starts_with("=") ? c.err.substr(1) : tree.Path(c.err);
+    EXPECT_EQ(r.err, c.err.empty() ? std::string() : "orvalis: " + shown + "\n");
     auto lines = Lines(r.out);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, c.out);
@@ -180,8 +182,9 @@ TEST(BatchProgram, OpenFileHandsEachWrittenFileToTheDesktop) {
   auto r = RunOrvalisProgram({"-batch", "openfile=1", "enc=utf-8", "save-folder=out", "a.txt", "u.txt"},
                              tree.Root(), tree.Root(), env);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  // u.txt is UTF-8 already: unchanged (status 2), so it is not opened.
-  EXPECT_EQ(ReadBytes(opened), "out/a.txt\n");
+  // u.txt is UTF-8 already: unchanged (status 2), so it is not opened. The opener gets an
+  // absolute path.
+  EXPECT_EQ(ReadBytes(opened), tree.Path("out/a.txt") + "\n");
   ASSERT_EQ(unlink(opened.c_str()), 0);
   r = RunOrvalisProgram({"-batch", "enc=utf-8", "save-folder=out", "a.txt"}, tree.Root(), tree.Root(), env);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
@@ -253,7 +256,7 @@ TEST(BatchProgram, FailedFilesGiveExitStatusOne) {
   const std::string blocker = tree.File("blocker", "a file where a folder should be");
   const auto r = RunOrvalisProgram({"-batch", "enc=utf-8", "save-folder=" + blocker + "/sub", a}, tree.Root());
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.err, "orvalis: " + a + ": Error - Invalid Filename\n");
+  EXPECT_EQ(r.err, "orvalis: " + a + ": Error - Invalid Filename: " + blocker + " is not a folder: Not a directory\n");
 
   // A parameter that names nothing is reported; the other files are converted.
   const std::string out = tree.Path("out");

@@ -292,7 +292,8 @@ std::vector<SafetyCase> Cases() {
                      {"invalid value " + value.substr(0, value.find('=') + 1)}});
   }
   cases.push_back({"a size with a unit is taken", [](const TempTree& t) { t.File("d/big.txt", std::string(2000, 'b')); },
-                   {"-batch", "d", "filter-size-max=1kb", "filter-size-min=0", "info=%name%"}, "", 0, {}, {}, false,
+                   {"-batch", "d", "filter-size-max=1kb", "filter-size-min=0", "info=%name%"}, "", 1, {},
+                   {"no file to convert"}, false,
                    [](const TempTree&, const test::ProgramResult& r) { EXPECT_EQ(r.out, ""); }});
 
   // 9. Every file skipped or failed has a line with its reason, and the run exits 1.
@@ -302,7 +303,7 @@ std::vector<SafetyCase> Cases() {
                      ASSERT_EQ(::chmod(t.Path("closed").c_str(), 0700), 0);
                    },
                    {"-batch", "closed"}, "", 1, {{"closed/c.txt", "c\n"}},
-                   {"closed: Permission denied"}, true});
+                   {"closed: Permission denied", "no file to convert"}, true});
   cases.push_back({"an unreadable folder inside a searched one", [](const TempTree& t) {
                      ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
                      t.File("d/closed/c.txt", "c\n");
@@ -344,13 +345,13 @@ std::vector<SafetyCase> Cases() {
                      t.Link("loop1", "loop2");
                      t.Link("loop2", "loop1");
                    },
-                   {"-batch", "loop1"}, "", 1, {}, {"loop1: Too many levels of symbolic links"}});
+                   {"-batch", "loop1"}, "", 1, {}, {"loop1: Too many levels of symbolic links", "no file to convert"}});
   cases.push_back({"a file in a folder that cannot be entered", [](const TempTree& t) {
                      ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
                      t.File("closed/c.txt", "c\n");
                      ASSERT_EQ(::chmod(t.Path("closed").c_str(), 0700), 0);
                    },
-                   {"-batch", "closed/c.txt"}, "", 1, {}, {"closed/c.txt: Permission denied"}, true});
+                   {"-batch", "closed/c.txt"}, "", 1, {}, {"closed/c.txt: Permission denied", "no file to convert"}, true});
   cases.push_back({"a source that cannot be deleted", [](const TempTree& t) {
                      ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
                      ASSERT_EQ(::chmod(t.Folder("out").c_str(), 0777), 0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,6 +13,7 @@
 #include "conversion/morvel.h"
 #include "documents/xlsx.h"
 #include "documents/zip.h"
+#include "textfiles/detail/file_io.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -145,8 +149,9 @@ TEST(SplitOutput, NumberedNamesAndPlaceholders) {
     job.FileSplit.FileSplitTextText = ";";
     job.Numbering.PlaceholdersActive = true;
     ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
-    // The parts are written; the content itself is as loaded.
-    EXPECT_EQ(job.SaveFile(dir.File(target)), crUnchanged);
+    // The parts are written under new names, though each holds text as loaded.
+    EXPECT_EQ(job.SaveFile(dir.File(target)), crWrittenWithChanges);
+    EXPECT_EQ(job.SplitPartsWritten, 12);
   }
   const auto a = Files(dir.File("a"));
   ASSERT_EQ(a.size(), 12u);
@@ -167,7 +172,7 @@ TEST(SplitOutput, NumberedNamesAndPlaceholders) {
   job.FileSplit.FileSplitOptNumberFilesOnlyIfNecessary = true;
   job.Numbering.PlaceholdersActive = true;
   ASSERT_TRUE(job.LoadFile(dir2.File("in.txt")));
-  EXPECT_EQ(job.SaveFile(dir2.File("out.txt")), crUnchanged);
+  EXPECT_EQ(job.SaveFile(dir2.File("out.txt")), crWrittenWithChanges);
   EXPECT_EQ(ReadBytes(dir2.File("out.txt")), "1/3");
   EXPECT_EQ(ReadBytes(dir2.File("out-2.txt")), "x");
   EXPECT_EQ(ReadBytes(dir2.File("out-3.txt")), "y");
@@ -189,15 +194,39 @@ TEST(SplitOutput, ActionsAfterKeepTheLineBreakConversion) {
 TEST(SplitOutput, FailedPartStopsTheWriteWithResult11) {
   ScratchDir dir;
   WriteBytes(dir.File("in.txt"), "a;b;c");
-  // The second part's name is a folder, so it cannot be written.
+  // The second part's name is a folder: found before any part is written.
   std::filesystem::create_directory(dir.File("out-2.txt"));
   TMorvelObj job;
   job.ActionFileSplit = true;
   job.FileSplit.FileSplitTextActive = true;
   job.FileSplit.FileSplitTextText = ";";
   EXPECT_EQ(Convert(job, dir.File("in.txt"), dir.File("out.txt")), crWriteFailed);
-  EXPECT_EQ(ReadBytes(dir.File("out-1.txt")), "a");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out-1.txt")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("out-3.txt")));
+  EXPECT_EQ(job.SplitPartsWritten, 0);
+  // A part that fails while it is written stops the later ones; those before stay.
+  std::filesystem::remove(dir.File("out-2.txt"));
+  static std::atomic<int> writes{0};
+  writes = 0;
+  textfiles::detail::Hooks().write = [](int fd, const void* data, std::size_t n) -> ssize_t {
+    if (++writes > 1) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return ::write(fd, data, n);
+  };
+  TMorvelObj second;
+  second.ActionFileSplit = true;
+  second.FileSplit.FileSplitTextActive = true;
+  second.FileSplit.FileSplitTextText = ";";
+  const TConversionResult result = Convert(second, dir.File("in.txt"), dir.File("out.txt"));
+  textfiles::detail::Hooks().write = nullptr;
+  EXPECT_EQ(result, crWriteFailed);
+  EXPECT_EQ(ReadBytes(dir.File("out-1.txt")), "a");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out-2.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out-3.txt")));
+  EXPECT_NE(second.FailureReason.find("No space left on device"), std::string::npos) << second.FailureReason;
+  EXPECT_EQ(second.SplitPartsWritten, 1);
 }
 
 TEST(SplitOutput, DeclinedLossWritesNoPart) {

@@ -322,5 +322,31 @@ TEST(FileNames, MakeAbsolutePath) {
   for (const Case& c : cases) EXPECT_EQ(MakeAbsolutePath(c.given), c.expected) << c.given;
 }
 
+// ".." after a symbolic link leads where the system goes: the parent of the link's target.
+TEST(FileNames, MakeAbsolutePathAfterALink) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvalis-paths-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  char* resolved = ::realpath(pattern.c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  const std::string root = resolved;
+  std::free(resolved);
+  std::filesystem::create_directories(root + "/A/B");
+  std::filesystem::create_directories(root + "/C");
+  ASSERT_EQ(::symlink("A/B", (root + "/L").c_str()), 0);
+  ASSERT_EQ(::symlink(root.c_str(), (root + "/C/up").c_str()), 0);
+  struct Case {
+    std::string given;
+    std::string expected;
+  } const cases[] = {
+      {root + "/L/../a.txt", root + "/A/a.txt"},  {root + "/L/..", root + "/A"},
+      {root + "/L/x/../a.txt", root + "/L/a.txt"},  // ".." after a plain folder inside the link
+      {root + "/C/../a.txt", root + "/a.txt"},      {root + "/C/up/L/../../b", root + "/b"},
+      {root + "/gone/../a.txt", root + "/a.txt"},  // nothing there: folded on the text
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeAbsolutePath(c.given), c.expected) << c.given;
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
 }  // namespace
 }  // namespace orv

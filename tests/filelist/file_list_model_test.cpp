@@ -31,7 +31,7 @@ TEST(FileListModel, StatusAccessorsAndEntryInfo) {
   EXPECT_FALSE(list.SetItemStatus(2, 1));
   EXPECT_TRUE(list.SetItemStatus(1, flvStatusSavingFailed));
   EXPECT_EQ(list.Items()[1].Status, flvStatusSavingFailed);
-  EXPECT_EQ(list.GetStatusText(12), "?");
+  EXPECT_EQ(list.GetStatusText(13), "?");
   EXPECT_EQ(list.GetStatusText(-1), "?");
   EXPECT_EQ(list.GetItemFileName(5), "");
   EXPECT_EQ(list.GetItemFileName(0), tree.Path("a.txt"));
@@ -67,7 +67,8 @@ TEST(FileListModel, StatusTextsFollowTheLanguage) {
                                              "Canceled - File already exists",
                                              "Error - Loading Failed",
                                              "Error - Processing Failed",
-                                             "Error - Saving Failed"};
+                                             "Error - Saving Failed",
+                                             "Skipped - Binary File"};
   for (std::int32_t status = 0; status < kFileListStatusCount; ++status) {
     EXPECT_EQ(list.GetStatusText(status), expected[static_cast<std::size_t>(status)]) << status;
   }

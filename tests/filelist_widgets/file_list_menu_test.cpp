@@ -89,7 +89,7 @@ TEST_F(FileListMenuTest, MenuIsBuiltCaptionedAndFreed) {
   EXPECT_EQ(Action(W::pmColumns)->text().toStdString(), "Columns...");
   QMenu* sub = Action(W::pmRemoveWithStatus)->menu();
   ASSERT_NE(sub, nullptr);
-  ASSERT_EQ(sub->actions().size(), 12);
+  ASSERT_EQ(sub->actions().size(), kFileListStatusCount);  // one item a status
   EXPECT_EQ(sub->actions()[0]->text().toStdString(), list.StatusTexts[0]);
 
   list.StrRes.TxtOpen = "\u00d6ffnen";

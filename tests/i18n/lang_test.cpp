@@ -208,7 +208,7 @@ TEST_F(LangTest, LinkTextsCarryTheirMarkup) {
 
 // Which entries hold a text after a load: everything but entry 0 and the unused ids.
 TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
-  ASSERT_EQ(LangLength(), 1159);
+  ASSERT_EQ(LangLength(), 1160);
   std::vector<int> empty;
   for (int id = 0; id < LangLength(); ++id) {
     if (Lang(id).empty()) empty.push_back(id);
@@ -232,12 +232,12 @@ TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
 }
 
 TEST_F(LangTest, ReadingOutsideTheTableGivesEmptyText) {
-  for (int id : {-1, 1159, 5000, INT_MAX, INT_MIN}) EXPECT_EQ(Lang(id), "") << id;
+  for (int id : {-1, 1160, 5000, INT_MAX, INT_MIN}) EXPECT_EQ(Lang(id), "") << id;
   ProgramTextsHook = nullptr;
   LoadLanguage(kLangIdEN);
   EXPECT_EQ(LangLength(), 1150);
   EXPECT_EQ(Lang(1150), "");
-  EXPECT_EQ(Lang(1158), "");
+  EXPECT_EQ(Lang(1159), "");
   // An emptied table (as before the first load) still answers.
   MutableLangTable().clear();
   EXPECT_EQ(LangLength(), 0);
@@ -249,7 +249,7 @@ TEST_F(LangTest, SwitchingLanguagesAndBackGivesTheSameEnglishTable) {
   for (TLanguageId id = 1; id <= 21; ++id) {
     LoadLanguage(id);
     EXPECT_EQ(CurrentLanguageId(), id);
-    EXPECT_EQ(LangLength(), 1159);
+    EXPECT_EQ(LangLength(), 1160);
     EXPECT_EQ(Lang(0), "") << id;
     LoadLanguage(kLangIdEN);
     EXPECT_EQ(CurrentLanguageId(), kLangIdEN);

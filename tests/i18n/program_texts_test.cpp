@@ -48,6 +48,7 @@ TEST_F(ProgramTextsTest, EnglishTexts) {
             "After that, you can click on the \"Convert\" button to convert all the files loaded in the file list "
             "according to your current settings.");
   EXPECT_TRUE(Lang(1158).starts_with("For a detailed explanation of all functions in detail, go to <a="));
+  EXPECT_EQ(Lang(1159), "Skipped - Binary File");
 }
 
 TEST_F(ProgramTextsTest, EnglishHelpLines) {
@@ -106,21 +107,21 @@ TEST_F(ProgramTextsTest, HelpLinesUseTheLoadedLeadInAndJoiningWord) {
             "Mere information p\u00E5 " + S(kAddressHelpFileformatsDe) + " und " + S(kAddressHelpByteordermarkDe));
 }
 
-TEST_F(ProgramTextsTest, EveryLoadEndsWithNineProgramTexts) {
+TEST_F(ProgramTextsTest, EveryLoadEndsWithTenProgramTexts) {
   std::vector<std::string> english;
-  for (int id = 1150; id <= 1158; ++id) english.push_back(Lang(id));
+  for (int id = 1150; id <= 1159; ++id) english.push_back(Lang(id));
   for (TLanguageId id : {1, 2, 7, 13, 19, 20, -4}) {
     LoadLanguage(id);
-    EXPECT_EQ(LangLength(), 1159) << id;
-    for (int textId = 1150; textId <= 1158; ++textId) EXPECT_FALSE(Lang(textId).empty()) << id << " " << textId;
+    EXPECT_EQ(LangLength(), 1160) << id;
+    for (int textId = 1150; textId <= 1159; ++textId) EXPECT_FALSE(Lang(textId).empty()) << id << " " << textId;
   }
   // Outside the list: the English program texts and help lines.
   LoadLanguage(20);
-  for (int id = 1150; id <= 1158; ++id) EXPECT_EQ(Lang(id), english[id - 1150]) << id;
+  for (int id = 1150; id <= 1159; ++id) EXPECT_EQ(Lang(id), english[id - 1150]) << id;
 }
 
-// A program-text filler writes its seven texts at base + 2 to base + 8 and nothing else.
-TEST_F(ProgramTextsTest, FillersWriteOnlyTheirSevenEntries) {
+// A program-text filler writes its eight texts at base + 2 to base + 9 and nothing else.
+TEST_F(ProgramTextsTest, FillersWriteOnlyTheirEightEntries) {
   void (*const fillers[])(std::int32_t) = {
       FillEnglishProgramTexts, FillGermanProgramTexts,    FillSpanishProgramTexts,  FillSimplifiedChineseProgramTexts,
       FillFrenchProgramTexts,  FillRussianProgramTexts,   FillJapaneseProgramTexts, FillPolishProgramTexts,
@@ -128,11 +129,11 @@ TEST_F(ProgramTextsTest, FillersWriteOnlyTheirSevenEntries) {
   };
   for (auto fill : fillers) {
     auto& table = MutableLangTable();
-    table.assign(1159, "\x01");
+    table.assign(1160, "\x01");
     fill(kProgramTextsBase);
-    ASSERT_EQ(table.size(), 1159u);
-    for (int id = 0; id < 1159; ++id) {
-      EXPECT_EQ(table[id] != "\x01", id >= 1152 && id <= 1158) << id;
+    ASSERT_EQ(table.size(), 1160u);
+    for (int id = 0; id < 1160; ++id) {
+      EXPECT_EQ(table[id] != "\x01", id >= 1152 && id <= 1159) << id;
     }
   }
 }

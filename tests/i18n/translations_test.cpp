@@ -206,14 +206,14 @@ TEST_F(TranslationsTest, EachLanguageOverwritesExactlyItsIds) {
     }
     const auto& program = kLanguageProgramTexts[language];
     if (program.ownTexts) {
-      ASSERT_EQ(program.texts.size(), 7u);
-      for (int id = 1152; id <= 1158; ++id) {
+      ASSERT_EQ(program.texts.size(), 8u);
+      for (int id = 1152; id <= 1159; ++id) {
         EXPECT_EQ(Lang(id), program.texts[id - 1152]) << id;
         EXPECT_NE(Lang(id), english_[id]) << id;
       }
     } else {
       EXPECT_TRUE(program.texts.empty());
-      for (int id = 1152; id <= 1158; ++id) EXPECT_EQ(Lang(id), english_[id]) << id;
+      for (int id = 1152; id <= 1159; ++id) EXPECT_EQ(Lang(id), english_[id]) << id;
     }
   }
   LoadLanguage(kLangIdEN);

@@ -28,6 +28,7 @@ GOOD_PROGRAM = {
     1156: "Platzhalter wie %name% oder %yyyy% sind erlaubt.",
     1157: "Danach \"Konvertieren\".",
     1158: "Mehr unter <a=\\{program_page_de}>\\{program_page_de}</a>.",
+    1159: "\u00dcbersprungen - Bin\u00e4rdatei",
 }
 
 

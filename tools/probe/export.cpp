@@ -89,7 +89,10 @@ int RunExport(int argc, char** argv) {
     std::fprintf(stderr, "orvalis-probe: cannot load %s: %s\n", argv[i], job.FailureReason.c_str());
     return 1;
   }
-  return Report(job, job.SaveFile(argv[i + 1]));
+  const TConversionResult result = job.SaveFile(argv[i + 1]);
+  const int status = Report(job, result);
+  if (job.ActionFileSplit) std::printf("PartsWritten=%d\n", job.SplitPartsWritten);
+  return status;
 }
 
 int RunJoin(int argc, char** argv) {

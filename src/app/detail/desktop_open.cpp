@@ -118,7 +118,16 @@ bool StartProgramDetached(const TStrArray& argv) {
 }
 
 void OpenWithDefaultProgram(const std::string& path) {
-  (void)StartProgramDetached({"xdg-open", path});
+  // A relative path could be read as an address ("https:/a.txt"): the opener gets an
+  // absolute one.
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char* here = ::getcwd(nullptr, 0);
+    if (here == nullptr) return;
+    absolute = std::string(here) + "/" + absolute;
+    std::free(here);
+  }
+  (void)StartProgramDetached({"xdg-open", absolute});
 }
 
 }  // namespace orv::app_detail

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/xattr.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,18 @@ bool WriteAll(int fd, std::string_view bytes) {
     left -= static_cast<std::size_t>(done);
   }
   return true;
+}
+
+thread_local std::string t_failure;
+thread_local const WriteChecks* t_checks = nullptr;
+
+bool Fail(std::string what, int error = 0) {
+  if (error != 0) {
+    what += what.empty() ? "" : ": ";
+    what += std::strerror(error);
+  }
+  t_failure = std::move(what);
+  return false;
 }
 
 // Writes pieces to a file on a thread of its own, so that the producer makes the next piece
@@ -87,6 +100,12 @@ class BackgroundWriter {
     return !failed_;
   }
 
+  // The error of the write that failed (read on the writer's thread).
+  int Error() {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+
   // Drains and ends the thread.
   bool Finish() {
     {
@@ -108,8 +127,12 @@ class BackgroundWriter {
       const std::string_view piece = piece_;
       lock.unlock();
       const bool ok = WriteAll(fd_, piece);
+      const int error = ok ? 0 : (errno != 0 ? errno : EIO);
       lock.lock();
-      if (!ok) failed_ = true;
+      if (!ok) {
+        failed_ = true;
+        error_ = error;
+      }
       busy_ = false;
       idle_.notify_one();
     }
@@ -125,6 +148,7 @@ class BackgroundWriter {
   bool busy_ = false;
   bool stop_ = false;
   bool failed_ = false;
+  int error_ = 0;
   std::thread thread_;  // last: starts once the members above exist
 };
 
@@ -150,8 +174,11 @@ bool Produce(int fd, const ByteProducer& produce) {
     }
     if (background && queued) {
       if (!background->Submit(piece)) failed = true;
-    } else if ((background && !background->Drain()) || !WriteAll(fd, piece)) {
+    } else if (background && !background->Drain()) {
       failed = true;
+    } else if (!WriteAll(fd, piece)) {
+      failed = true;
+      if (t_failure.empty()) Fail("write failed", errno != 0 ? errno : EIO);
     }
     return !failed;
   };
@@ -162,6 +189,10 @@ bool Produce(int fd, const ByteProducer& produce) {
     // Out of memory while encoding: the write fails, and the caller removes what it wrote.
   }
   if (background && !background->Finish()) failed = true;
+  // The reason of a write that failed on the writer's thread: errno here is another one.
+  if (failed && background && background->Error() != 0 && t_failure.empty()) {
+    Fail("write failed", background->Error());
+  }
   return ok && !failed;
 }
 
@@ -173,36 +204,37 @@ std::string FolderOf(std::string_view path) {
   return folder.empty() ? std::string("/") : folder;
 }
 
-thread_local std::string t_failure;
-thread_local const WriteChecks* t_checks = nullptr;
-
-bool Fail(std::string what, int error = 0) {
-  if (error != 0) {
-    what += what.empty() ? "" : ": ";
-    what += std::strerror(error);
-  }
-  t_failure = std::move(what);
-  return false;
-}
-
 // Temporary files being written, for the signal handler to remove. A slot is 0 when free,
-// 1 while it is filled and 2 when it names a file.
+// 1 while it is filled and 2 when it names a file. A slot of a backup (the old bytes of a
+// file rewritten in place) also names the file and how far the rewrite is.
 constexpr int kTemporarySlots = 64;
+enum : int {
+  kBackupNone = 0,       // a temporary file, or a backup whose file is not being changed
+  kBackupRewriting = 1,  // the file is being rewritten: the backup holds its only old bytes
+  kBackupParked = 2,     // the rewriting thread stopped for the signal handler
+};
 struct TemporarySlot {
   std::atomic<int> state{0};
+  std::atomic<int> backup{kBackupNone};
+  std::atomic<pid_t> thread{0};
   char path[PATH_MAX];
+  char target[PATH_MAX];
 };
 TemporarySlot g_temporaries[kTemporarySlots];
+// Set by the signal handler: a rewrite stops at its next piece and waits for the end.
+std::atomic<bool> g_stopping{false};
 
-// Registers a temporary file for as long as it lives.
+// Registers a temporary file for as long as it lives; with a target, a backup of it.
 class TemporaryRecord {
  public:
-  explicit TemporaryRecord(const std::string& path) {
-    if (path.size() >= PATH_MAX) return;
+  explicit TemporaryRecord(const std::string& path, const std::string& target = {}) {
+    if (path.size() >= PATH_MAX || target.size() >= PATH_MAX) return;
     for (int k = 0; k < kTemporarySlots; ++k) {
       int expected = 0;
       if (!g_temporaries[k].state.compare_exchange_strong(expected, 1)) continue;
       std::memcpy(g_temporaries[k].path, path.c_str(), path.size() + 1);
+      std::memcpy(g_temporaries[k].target, target.c_str(), target.size() + 1);
+      g_temporaries[k].backup.store(kBackupNone);
       g_temporaries[k].state.store(2);
       slot_ = k;
       return;
@@ -214,13 +246,85 @@ class TemporaryRecord {
   TemporaryRecord(const TemporaryRecord&) = delete;
   TemporaryRecord& operator=(const TemporaryRecord&) = delete;
 
+  bool Registered() const noexcept { return slot_ >= 0; }
+  // Marks the target as being rewritten by this thread (or no longer).
+  void SetRewriting(bool rewriting) {
+    if (slot_ < 0) return;
+    g_temporaries[slot_].thread.store(::gettid());
+    g_temporaries[slot_].backup.store(rewriting ? kBackupRewriting : kBackupNone);
+  }
+  // Called between pieces of the rewrite: when a signal handler waits, parks this thread
+  // until the process ends.
+  void StopPoint() {
+    if (slot_ < 0 || !g_stopping.load()) return;
+    g_temporaries[slot_].backup.store(kBackupParked);
+    for (;;) ::pause();
+  }
+
  private:
   int slot_ = -1;
 };
 
+void SafeWriterToStderr(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t done = ::write(STDERR_FILENO, text, left);
+    if (done <= 0) return;
+    text += done;
+    left -= static_cast<std::size_t>(done);
+  }
+}
+
+// Puts the backup's bytes back into the file; only async-signal-safe calls.
+bool SafeWriterRestoreBackup(const char* backupPath, const char* targetPath) {
+  static char buffer[1 << 16];
+  const int from = ::open(backupPath, O_RDONLY | O_CLOEXEC);
+  if (from < 0) return false;
+  const int to = ::open(targetPath, O_WRONLY | O_CLOEXEC);
+  bool ok = to >= 0 && ::ftruncate(to, 0) == 0;
+  while (ok) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0 && ::fsync(to) == 0;
+      break;
+    }
+    for (ssize_t at = 0; ok && at < got;) {
+      const ssize_t done = ::write(to, buffer + at, static_cast<std::size_t>(got - at));
+      if (done < 0 && errno == EINTR) continue;
+      ok = done > 0;
+      at += ok ? done : 0;
+    }
+  }
+  if (to >= 0) ::close(to);
+  ::close(from);
+  return ok;
+}
+
 void RemoveTemporariesAndExit(int signal) {
+  g_stopping.store(true);
+  const pid_t self = ::gettid();
   for (TemporarySlot& slot : g_temporaries) {
-    if (slot.state.load() == 2) (void)::unlink(slot.path);
+    if (slot.state.load() != 2) continue;
+    if (slot.backup.load() != kBackupNone) {
+      // A file half rewritten: its old bytes go back before the backup is removed. Another
+      // thread that rewrites it stops at its next piece first.
+      bool still = slot.thread.load() != self;
+      for (int wait = 0; still && wait < 5000 && slot.backup.load() == kBackupRewriting; ++wait) {
+        const struct timespec step = {0, 1000000};
+        (void)::nanosleep(&step, nullptr);
+      }
+      still = still && slot.backup.load() == kBackupRewriting;
+      if (still || !SafeWriterRestoreBackup(slot.path, slot.target)) {
+        SafeWriterToStderr("orvalis: stopped while rewriting ");
+        SafeWriterToStderr(slot.target);
+        SafeWriterToStderr("; its old content is kept in ");
+        SafeWriterToStderr(slot.path);
+        SafeWriterToStderr("\n");
+        continue;
+      }
+    }
+    (void)::unlink(slot.path);
   }
   (void)::raise(signal);  // the default action, restored on entry
 }
@@ -278,6 +382,42 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
+// A new file gets the mode a file created in its folder with these permission bits would
+// get: the folder's default ACL applies to them when it has one, the creation mask
+// otherwise. (The temporary file was created with 0600 and must not keep that.)
+bool SetNewFileMode(int fd, const std::string& folder, mode_t mode) {
+  mode &= 0777;
+  std::string acl(1024, '\0');
+  const ssize_t got = ::getxattr(folder.empty() ? "." : folder.c_str(), "system.posix_acl_default", acl.data(),
+                                 acl.size());
+  constexpr std::size_t kHeader = 4;
+  constexpr std::size_t kEntry = 8;
+  if (got < static_cast<ssize_t>(kHeader + kEntry) || (static_cast<std::size_t>(got) - kHeader) % kEntry != 0) {
+    return ::fchmod(fd, mode & ~CreationMask()) == 0;
+  }
+  acl.resize(static_cast<std::size_t>(got));
+  // As the kernel does on creation: the owner, other and mask entries (the owning group's
+  // when there is no mask) are limited by the mode's bits.
+  const auto readU16 = [&](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(acl[at])) |
+           (static_cast<unsigned>(static_cast<unsigned char>(acl[at + 1])) << 8);
+  };
+  bool hasMask = false;
+  for (std::size_t at = kHeader; at < acl.size(); at += kEntry) hasMask = hasMask || readU16(at) == 0x10;
+  for (std::size_t at = kHeader; at < acl.size(); at += kEntry) {
+    const unsigned tag = readU16(at);
+    unsigned limit = 7;
+    if (tag == 0x01) limit = (mode >> 6) & 7;                       // owner
+    if (tag == 0x20) limit = mode & 7;                              // other
+    if (tag == 0x10 || (tag == 0x04 && !hasMask)) limit = (mode >> 3) & 7;  // mask, or the group
+    const unsigned perm = readU16(at + 2) & limit;
+    acl[at + 2] = static_cast<char>(perm & 0xFF);
+    acl[at + 3] = 0;
+  }
+  if (::fsetxattr(fd, "system.posix_acl_access", acl.data(), acl.size(), 0) == 0) return true;
+  return ::fchmod(fd, mode & ~CreationMask()) == 0;
+}
+
 bool AppendInPlace(const std::string& path, const ByteProducer& produce) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return Fail("", errno);
@@ -317,9 +457,12 @@ void CopyAttributes(const std::string& from, int to) {
 }
 
 // Copies the whole of one file into another from their starts; false when a step failed.
-bool CopyBytes(int from, int to) {
+// The stop point is called before each piece.
+bool CopyBytes(int from, int to, const std::function<void()>& stopPoint = {}) {
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(std::size_t{1} << 20);
-  if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0 || ::ftruncate(to, 0) != 0) return false;
+  if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  if (stopPoint) stopPoint();
+  if (::ftruncate(to, 0) != 0) return false;
   for (;;) {
     const ssize_t got = ::read(from, buffer.get(), std::size_t{1} << 20);
     if (got < 0) {
@@ -327,13 +470,14 @@ bool CopyBytes(int from, int to) {
       return false;
     }
     if (got == 0) return ::fdatasync(to) == 0;
+    if (stopPoint) stopPoint();
     if (!WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return false;
   }
 }
 
 // A file with several names: the new bytes (complete in newFd) are copied into the file
 // itself, after its old bytes were copied to a temporary file beside it, which puts them
-// back when the copy fails.
+// back when the copy fails or a signal ends the process meanwhile.
 bool RewriteInPlace(const std::string& path, int newFd) {
   const int target = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (target < 0) return Fail("", errno);
@@ -346,21 +490,29 @@ bool RewriteInPlace(const std::string& path, int newFd) {
   }
   bool ok = false;
   {
-    TemporaryRecord record(backupPath);
-    if (!CopyBytes(target, backup)) {
+    TemporaryRecord record(backupPath, path);
+    if (!record.Registered()) {
+      // Without a record a signal could not put the old bytes back.
+      Fail("too many files are being written at once");
+    } else if (!CopyBytes(target, backup)) {
       Fail("cannot copy the old content aside", errno);
-    } else if (!CopyBytes(newFd, target)) {
-      const int error = errno;
-      if (CopyBytes(backup, target)) {
-        Fail("write failed", error);
-      } else {
-        // The old bytes stay in the copy, which is kept.
-        ::close(backup);
-        ::close(target);
-        return Fail("write failed and the old content could not be put back; it is kept in " + backupPath, error);
-      }
     } else {
-      ok = true;
+      record.SetRewriting(true);
+      const auto stopPoint = [&record] { record.StopPoint(); };
+      if (!CopyBytes(newFd, target, stopPoint)) {
+        const int error = errno;
+        if (CopyBytes(backup, target)) {
+          Fail("write failed", error);
+        } else {
+          // The old bytes stay in the copy, which is kept.
+          ::close(backup);
+          ::close(target);
+          return Fail("write failed and the old content could not be put back; it is kept in " + backupPath, error);
+        }
+      } else {
+        ok = true;
+      }
+      record.SetRewriting(false);
     }
     ::close(backup);
     ::unlink(backupPath.c_str());
@@ -369,10 +521,37 @@ bool RewriteInPlace(const std::string& path, int newFd) {
   return ok;
 }
 
+// Whether a chain of symbolic links from path may be followed for a write: a link in a
+// sticky folder (such as /tmp) that belongs to another user may have been planted there to
+// redirect the write, and is refused (the rule of the kernel's protected_symlinks, applied
+// whatever the kernel's setting).
+bool LinksMayBeFollowed(const std::string& given) {
+  std::string path = given;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    std::string folder = FolderOf(path);
+    if (folder.empty()) folder = ".";
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) return true;
+    if ((dir.st_mode & S_ISVTX) != 0 && link.st_uid != ::geteuid()) {
+      return Fail("not written through the symbolic link " + path +
+                  ": it belongs to another user and lies in a shared folder");
+    }
+    char next[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), next, sizeof next - 1);
+    if (n <= 0) return true;
+    const std::string target(next, static_cast<std::size_t>(n));
+    path = target[0] == '/' ? target : folder + "/" + target;
+  }
+  return true;
+}
+
 bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, const WriteChecks& checks) {
   std::string path = given;
   struct stat link {};
   if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (!LinksMayBeFollowed(given)) return false;
     // A link stands for the file it points to, which is the file written.
     char* resolved = ::realpath(given.c_str(), nullptr);
     if (resolved == nullptr) return Fail("cannot follow the symbolic link", errno);
@@ -430,7 +609,7 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
       Fail("write failed", errno);
       return abandon(false);
     }
-  } else if (::fchmod(fd, 0666 & ~CreationMask()) != 0) {
+  } else if (!SetNewFileMode(fd, folder, checks.newFileMode >= 0 ? static_cast<mode_t>(checks.newFileMode) : 0666)) {
     Fail("cannot set the mode", errno);
     return abandon(false);
   }
@@ -596,7 +775,7 @@ bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& pro
   t_failure.clear();
   if (path.empty()) return Fail("no file name");
   const std::string p(path);
-  if (append && RegularFileExists(p)) return AppendInPlace(p, produce);
+  if (append && RegularFileExists(p)) return LinksMayBeFollowed(p) && AppendInPlace(p, produce);
   return ReplaceOrCreate(p, produce, checks);
 }
 

@@ -92,6 +92,10 @@ struct WriteChecks {
   // Called once every byte is written, just before the target is replaced or rewritten;
   // false fails the write (the target stays as it was). Not used by appends.
   std::function<bool()> beforeReplace;
+  // The permission bits a new file is created with (a conversion's: its source's, as cp
+  // gives them); the creation mask or the folder's default ACL applies to them as to any
+  // file created there. -1: 0666.
+  int newFileMode = -1;
 };
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce,
                                    const WriteChecks& checks);
