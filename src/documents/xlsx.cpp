@@ -9,6 +9,7 @@
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/spreadsheet_read.h"
 #include "documents/detail/spreadsheet_write.h"
+#include "documents/detail/xml_stream.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/dom.h"
 #include "textproc/markup.h"
@@ -160,87 +161,171 @@ std::string MakeValidXlsxSheetName(std::string_view name) {
   return clean.empty() ? std::string("Sheet") : clean;
 }
 
+namespace {
+
+// Shared strings: one entry per si, the text of its t elements (phonetic runs left out).
+bool ReadXlsxSharedStrings(std::string_view text, TStrArray& shared) {
+  xml_stream::Scanner scan(text);
+  std::int32_t siDepth = 0, tDepth = 0, phoneticDepth = 0;
+  std::string entry;
+  for (;;) {
+    const xml_stream::Event e = scan.Next();
+    if (e.Kind == xml_stream::EventKind::Done) return true;
+    if (e.Kind == xml_stream::EventKind::Error) return false;
+    const std::string_view name = xml_stream::LocalName(e.Name);
+    if (e.Kind == xml_stream::EventKind::Start) {
+      if (siDepth == 0 && name == "si") {
+        siDepth = scan.Depth();
+        entry.clear();
+      } else if (siDepth > 0 && phoneticDepth == 0 && name == "rPh") {
+        phoneticDepth = scan.Depth();
+      } else if (siDepth > 0 && tDepth == 0 && name == "t") {
+        tDepth = scan.Depth();
+      }
+    } else if (e.Kind == xml_stream::EventKind::End) {
+      const std::int32_t depth = scan.Depth() + 1;  // of the element that ends
+      if (depth == tDepth) tDepth = 0;
+      if (depth == phoneticDepth) phoneticDepth = 0;
+      if (depth == siDepth) {
+        siDepth = 0;
+        shared.push_back(std::move(entry));
+        entry.clear();
+      }
+    } else if (tDepth > 0 && phoneticDepth == 0) {
+      xml_stream::AppendText(entry, e);
+    }
+  }
+}
+
+}  // namespace
+
 bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   rows_.clear();
   LastZipStatus = ZipReadStatus::Ok;
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) return false;
-  const TZipFileExtractor zip(file);
   std::string sheetText;
   std::string sharedText;
-  for (auto [name, text] : {std::pair{"xl/worksheets/sheet1.xml", &sheetText}, {"xl/sharedStrings.xml", &sharedText}}) {
-    const ZipReadStatus status = zip.ExtractToString(name, *text);
-    if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
-      LastZipStatus = status;
-      return false;
+  {
+    const TZipFileExtractor zip(file);
+    for (auto [name, text] :
+         {std::pair{"xl/worksheets/sheet1.xml", &sheetText}, {"xl/sharedStrings.xml", &sharedText}}) {
+      const ZipReadStatus status = zip.ExtractToString(name, *text);
+      if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
+        LastZipStatus = status;
+        return false;
+      }
     }
   }
   if (sheetText.empty()) return false;
 
   TStrArray shared;
-  if (!sharedText.empty()) {
-    TDocDOM doc;
-    doc.LoadFromText(sharedText);
-    WorkBudget budget(sharedText.size());
-    TDOMNodeArray items;
-    if (!spreadsheet_detail::FindAllByTagName(*doc.Document, "si", budget, items)) return false;
-    std::string text;
-    for (const TDOMNode* item : items) {
-      if (!spreadsheet_detail::TextOf(*item, "", budget, text)) return false;
-      shared.push_back(spreadsheet_detail::XmlDecodeText(text));
-    }
-  }
+  if (!sharedText.empty() && !ReadXlsxSharedStrings(sharedText, shared)) return false;
+  std::string().swap(sharedText);
 
-  TDocDOM doc;
-  doc.LoadFromText(sheetText);
-  WorkBudget budget(sheetText.size());
-  std::string().swap(sheetText);
-  TDOMNode* data = nullptr;
-  if (!spreadsheet_detail::FindFirst(*doc.Document, "sheetData", false, budget, data) || data == nullptr) {
-    return false;
-  }
-  TDOMNodeArray rowNodes;
-  TDOMNodeArray cells;
-  if (!spreadsheet_detail::FindAllByTagName(*data, "row", budget, rowNodes)) return false;
+  // One pass over the sheet: cells are placed as they are met. A cell's place is its
+  // reference; a cell without one follows the cell before it in its row.
+  xml_stream::Scanner scan(sheetText);
   SheetGrid grid(rows_, MaxImportCells);
-  bool ok = true;
-  for (TDOMNode* rowNode : rowNodes) {
-    if (!spreadsheet_detail::FindAllByTagName(*rowNode, "c", budget, cells)) {
-      ok = false;
+  bool inData = false, sawData = false, ok = true;
+  std::int32_t dataDepth = 0;
+  std::int64_t row = -1, lastColumn = -1;
+  // The open cell.
+  std::int32_t cellDepth = 0, valueDepth = 0, inlineDepth = 0, inlineTextDepth = 0, phoneticDepth = 0;
+  bool valueSeen = false, inlineSeen = false, cellPlaced = true;
+  std::string type, reference, value, inlineText;
+  std::int64_t cellRow = 0, cellColumn = 0;
+  const auto finishCell = [&]() -> bool {
+    std::string text;
+    if (type == "s") {
+      std::int32_t index = -1;
+      if (dom_detail::TryDecimalInt32(value, index) && index >= 0 && static_cast<std::size_t>(index) < shared.size()) {
+        text = shared[static_cast<std::size_t>(index)];
+      }
+    } else if (type == "inlineStr") {
+      text = inlineSeen ? std::move(inlineText) : std::move(value);
+    } else if (type == "b") {
+      text = value == "1" ? "true" : value == "0" ? "false" : std::move(value);
+    } else {
+      // Numbers, dates, formula strings and errors: the value as the file holds it.
+      text = std::move(value);
+    }
+    if (!cellPlaced || text.empty()) return true;
+    return grid.Place(static_cast<std::int32_t>(cellRow), static_cast<std::int32_t>(cellColumn), std::move(text));
+  };
+  while (ok) {
+    const xml_stream::Event e = scan.Next();
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
+      ok = false;  // the sheet data never closed
       break;
     }
-    for (TDOMNode* cell : cells) {
-      const std::string type = cell->GetAttribute("t");
-      std::string text;
-      const char* holder = type == "s" || type.empty() ? "v" : type == "inlineStr" ? "t" : nullptr;
-      if (holder != nullptr) {
-        TDOMNode* found = nullptr;
-        std::string inner;
-        if (!spreadsheet_detail::FindFirst(*cell, holder, true, budget, found) ||
-            (found != nullptr && !spreadsheet_detail::InnerXML(*found, budget, inner))) {
-          ok = false;
-          break;
+    const std::string_view name = xml_stream::LocalName(e.Name);
+    if (!inData) {
+      if (e.Kind == xml_stream::EventKind::Start && name == "sheetData") {
+        inData = sawData = true;
+        dataDepth = scan.Depth();
+      }
+      continue;
+    }
+    if (e.Kind == xml_stream::EventKind::Start) {
+      const std::int32_t depth = scan.Depth();
+      if (cellDepth > 0) {
+        if (name == "v" && valueDepth == 0 && !valueSeen) valueDepth = depth;
+        if (name == "is" && inlineDepth == 0) inlineDepth = depth;
+        if (inlineDepth > 0 && name == "rPh" && phoneticDepth == 0) phoneticDepth = depth;
+        if (inlineDepth > 0 && name == "t" && inlineTextDepth == 0) {
+          inlineTextDepth = depth;
+          inlineSeen = true;
         }
-        if (type == "s") {
-          std::int32_t index = -1;
-          if (dom_detail::TryDecimalInt32(inner, index) && index >= 0 && static_cast<std::size_t>(index) < shared.size()) {
-            text = shared[static_cast<std::size_t>(index)];
+      } else if (name == "row") {
+        std::string r;
+        std::int32_t number = 0;
+        row = xml_stream::FindAttribute(e.Attributes, "r", r) && dom_detail::TryDecimalInt32(r, number) && number > 0
+                  ? number - 1
+                  : row + 1;
+        lastColumn = -1;
+      } else if (name == "c") {
+        cellDepth = depth;
+        type.clear();
+        reference.clear();
+        value.clear();
+        inlineText.clear();
+        valueSeen = inlineSeen = false;
+        (void)xml_stream::FindAttribute(e.Attributes, "t", type);
+        std::int32_t column = 0, refRow = 0;
+        if (xml_stream::FindAttribute(e.Attributes, "r", reference)) {
+          cellPlaced = ParseCellReference(reference, column, refRow);
+          if (cellPlaced) {
+            cellRow = row = refRow;
+            cellColumn = lastColumn = column;
           }
         } else {
-          text = spreadsheet_detail::XmlDecodeText(inner);
+          cellRow = std::max<std::int64_t>(row, 0);
+          row = cellRow;
+          cellColumn = ++lastColumn;
+          cellPlaced = cellRow < kSpreadsheetMaxRows && cellColumn < kSpreadsheetMaxColumns;
         }
       }
-      std::int32_t column = 0;
-      std::int32_t row = 0;
-      if (text.empty() || !ParseCellReference(cell->GetAttribute("r"), column, row)) continue;
-      if (!grid.Place(row, column, std::move(text))) {
-        ok = false;
-        break;
+    } else if (e.Kind == xml_stream::EventKind::End) {
+      const std::int32_t depth = scan.Depth() + 1;
+      if (depth == dataDepth) break;
+      if (depth == valueDepth) {
+        valueDepth = 0;
+        valueSeen = true;
       }
+      if (depth == inlineTextDepth) inlineTextDepth = 0;
+      if (depth == phoneticDepth) phoneticDepth = 0;
+      if (depth == inlineDepth) inlineDepth = 0;
+      if (depth == cellDepth) {
+        cellDepth = valueDepth = inlineDepth = inlineTextDepth = phoneticDepth = 0;
+        ok = finishCell();
+      }
+    } else if (cellDepth > 0) {
+      if (valueDepth > 0) xml_stream::AppendText(value, e);
+      if (inlineTextDepth > 0 && phoneticDepth == 0) xml_stream::AppendText(inlineText, e);
     }
-    if (!ok) break;
   }
-  if (!ok) {
+  if (!ok || !sawData) {
     TStrArray2D().swap(rows_);
     return false;
   }
@@ -394,6 +479,17 @@ std::string TDocXLSXMinimal::BuildStylesXML() const {
 }
 
 bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
+  LastError.clear();
+  // A sheet holds 1,048,576 rows and 16,384 columns (A to XFD); other programs drop what lies
+  // beyond without a word, so such a table is refused whole.
+  std::size_t columns = 0;
+  for (const TStrArray& row : rows_) columns = std::max(columns, row.size());
+  if (rows_.size() > static_cast<std::size_t>(kSpreadsheetMaxRows) ||
+      columns > static_cast<std::size_t>(kSpreadsheetMaxColumns)) {
+    LastError = "the table has " + std::to_string(rows_.size()) + " rows and " + std::to_string(columns) +
+                " columns; an XLSX sheet holds at most 1048576 rows and 16384 columns (A to XFD); nothing was written";
+    return false;
+  }
   const bool styles = NeedsStyles();
   const std::string sheetName = XmlAttrEscape(MakeValidXlsxSheetName(SheetName));
   std::vector<spreadsheet_detail::PackagePart> parts;
