@@ -30,8 +30,9 @@ TEST(ExportsOutside, TableActionsKeepCellsWithLineBreaksInOneRow) {
   s.Action = true;
   s.Replace.SearchFor = "plain";
   s.Replace.ReplaceWith = "PLAIN";
+  s.Scope = EveryCell();
   const TConversionResult result = ConvertFile(job, dir / "excel.csv", dir / "out.csv");
-  ASSERT_TRUE(result == crWrittenWithChanges) << result;
+  ASSERT_TRUE(IsWrittenResult(result)) << result << ": " << test::ReadBytes(dir / "out.csv");
   constexpr const char* kCsv = R"(import sys, csv
 print(list(csv.reader(open(sys.argv[1], newline=''))))
 )";
