@@ -1,7 +1,8 @@
 // Reading large XLSX and ODS sheets: 300,000 rows of 10 cells, five numbers (typed t="n" as
 // other spreadsheet programs write them) and five texts (shared strings in the XLSX).
 // Each load runs in a child process, so that its peak memory (PeakMB, the child's maximum
-// resident set) is the reader's own and not hidden by the generation of the file.
+// resident set) is the reader's own and not hidden by the generation of the file; ChildCPUs
+// is the child's user and system time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,7 +91,7 @@ bool WriteOds(const std::string& path) {
 
 // Loads the file in a child; false when the load failed or gave the wrong size.
 template <typename Sheet>
-bool LoadInChild(const std::string& path, double& peakMb) {
+bool LoadInChild(const std::string& path, double& peakMb, double& cpuSeconds) {
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
@@ -104,6 +105,8 @@ bool LoadInChild(const std::string& path, double& peakMb) {
   rusage usage{};
   if (::wait4(child, &status, 0, &usage) != child) return false;
   peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -115,14 +118,15 @@ void RunSheetRead(benchmark::State& state, bool (*write)(const std::string&), co
     state.SkipWithError("the sheet could not be written");
     return;
   }
-  double peak = 0;
+  double peak = 0, cpu = 0;
   for (auto _ : state) {
-    if (!LoadInChild<Sheet>(path, peak)) {
+    if (!LoadInChild<Sheet>(path, peak, cpu)) {
       state.SkipWithError("the sheet did not read back");
       break;
     }
   }
   state.counters["PeakMB"] = peak;
+  state.counters["ChildCPUs"] = cpu;  // user and system time of the load, robust on a busy machine
   state.counters["Cells"] = static_cast<double>(kSheetRows) * kSheetColumns;
   (void)std::system(("rm -rf '" + dir + "'").c_str());
 }

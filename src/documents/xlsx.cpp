@@ -204,24 +204,23 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   LastZipStatus = ZipReadStatus::Ok;
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) return false;
-  std::string sheetText;
-  std::string sharedText;
-  {
-    const TZipFileExtractor zip(file);
-    for (auto [name, text] :
-         {std::pair{"xl/worksheets/sheet1.xml", &sheetText}, {"xl/sharedStrings.xml", &sharedText}}) {
-      const ZipReadStatus status = zip.ExtractToString(name, *text);
-      if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
-        LastZipStatus = status;
-        return false;
-      }
-    }
-  }
-  if (sheetText.empty()) return false;
-
+  // The shared strings are read and their text freed before the sheet's text is taken, so
+  // that the two texts are never held at once.
+  const TZipFileExtractor zip(file);
+  const auto extract = [&](std::string_view name, std::string& text) {
+    const ZipReadStatus status = zip.ExtractToString(name, text);
+    if (status == ZipReadStatus::Ok || status == ZipReadStatus::EntryNotFound) return true;
+    LastZipStatus = status;
+    return false;
+  };
   TStrArray shared;
+  std::string sharedText;
+  if (!extract("xl/sharedStrings.xml", sharedText)) return false;
   if (!sharedText.empty() && !ReadXlsxSharedStrings(sharedText, shared)) return false;
   std::string().swap(sharedText);
+  std::string sheetText;
+  if (!extract("xl/worksheets/sheet1.xml", sheetText)) return false;
+  if (sheetText.empty()) return false;
 
   // One pass over the sheet: cells are placed as they are met. A cell's place is its
   // reference; a cell without one follows the cell before it in its row.
