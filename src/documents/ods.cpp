@@ -64,27 +64,19 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   LastZipStatus = ZipReadStatus::Ok;
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) return false;
-  std::string content;
-  const ZipReadStatus status = TZipFileExtractor(file).ExtractToString("content.xml", content);
-  if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
-    LastZipStatus = status;
-    return false;
-  }
-  if (content.empty()) return false;
-
   // One pass over the content: the first table at document-content/body/spreadsheet/table.
   // A cell's text is its paragraphs joined by LF, with text:s, text:tab and
   // text:line-break expanded; annotations are no part of it.
   static constexpr std::string_view kPath[] = {"document-content", "body", "spreadsheet", "table"};
-  xml_stream::Scanner scan(content);
   std::int32_t matched = 0;  // steps of the path open so far
   std::int32_t tableDepth = 0, cellDepth = 0, paragraphDepth = 0, annotationDepth = 0;
   std::int32_t paragraphs = 0;
-  bool found = false, ok = true, done = false;
+  bool found = false, ok = true;
   std::vector<OdsReadRow> rows;
   std::int64_t cells = 0;  // cells other than empty row ends
   std::int64_t repeat = 1;
   std::string text, stringValue;
+  std::int64_t blankBudget = std::int64_t{64} << 20;
   const auto finishCell = [&]() -> bool {
     if (rows.empty()) return true;
     OdsReadRow& row = rows.back();
@@ -103,15 +95,14 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(n), text);
     return true;
   };
-  while (ok && !done) {
-    const xml_stream::Event e = scan.Next();
+  const auto handle = [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) -> bool {
     if (e.Kind == xml_stream::EventKind::Error) {
       ok = false;
-      break;
+      return false;
     }
     if (e.Kind == xml_stream::EventKind::Done) {
       ok = !found;  // a table that never closes is no table
-      break;
+      return false;
     }
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
@@ -123,9 +114,9 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
             tableDepth = depth;
           }
         }
-        continue;
+        return true;
       }
-      if (annotationDepth > 0) continue;
+      if (annotationDepth > 0) return true;
       if (cellDepth > 0) {
         if (name == "annotation") {
           annotationDepth = depth;
@@ -135,11 +126,16 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         } else if (paragraphDepth > 0 && name == "s") {
           std::string count;
           std::int32_t n = 1;
-          if (xml_stream::FindAttribute(e.Attributes, "c", count) && dom_detail::TryDecimalInt32(count, n) && n > 1) {
-            text.append(static_cast<std::size_t>(std::min<std::int32_t>(n, 1 << 20)), ' ');
-          } else {
-            text += ' ';
+          if (!xml_stream::FindAttribute(e.Attributes, "c", count) || !dom_detail::TryDecimalInt32(count, n) || n < 1) {
+            n = 1;
           }
+          // Blanks made from counts are bounded, so that a small file cannot ask for gigabytes.
+          blankBudget -= n;
+          if (blankBudget < 0) {
+            ok = false;
+            return false;
+          }
+          text.append(static_cast<std::size_t>(n), ' ');
         } else if (paragraphDepth > 0 && name == "tab") {
           text += '\t';
         } else if (paragraphDepth > 0 && name == "line-break") {
@@ -148,7 +144,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       } else if (name == "table-row") {
         if (rows.size() >= static_cast<std::size_t>(kSpreadsheetMaxRows)) {
           ok = false;
-          break;
+          return false;
         }
         rows.emplace_back();
       } else if (name == "table-cell") {
@@ -162,27 +158,36 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     } else if (e.Kind == xml_stream::EventKind::End) {
       if (!found) {
         if (scan.Depth() + 1 <= matched) matched = scan.Depth();
-        continue;
+        return true;
       }
       const std::int32_t depth = scan.Depth() + 1;
       if (depth == annotationDepth) {
         annotationDepth = 0;
       } else if (annotationDepth > 0) {
-        continue;
+        return true;
       } else if (depth == paragraphDepth) {
         paragraphDepth = 0;
       } else if (depth == cellDepth) {
         cellDepth = paragraphDepth = 0;
         ok = finishCell();
+        return ok;
       } else if (depth == tableDepth) {
-        done = true;
+        return false;  // the first table is read
       }
     } else if (paragraphDepth > 0 && annotationDepth == 0) {
       xml_stream::AppendText(text, e);
     }
+    return true;
+  };
+  bool empty = true;
+  TZipFileExtractor zip(file);
+  zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
+  const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty);
+  if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
+    LastZipStatus = status;
+    return false;
   }
-  std::string().swap(content);
-  if (!ok || !found) return false;
+  if (empty || !ok || !found) return false;
 
   // Empty cells at the ends of rows are kept while the sheet stays within the cell limit;
   // beyond it they are cut (with rows that hold nothing else at the end of the table)

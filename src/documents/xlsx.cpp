@@ -164,38 +164,167 @@ std::string MakeValidXlsxSheetName(std::string_view name) {
 namespace {
 
 // Shared strings: one entry per si, the text of its t elements (phonetic runs left out).
-bool ReadXlsxSharedStrings(std::string_view text, TStrArray& shared) {
-  xml_stream::Scanner scan(text);
-  std::int32_t siDepth = 0, tDepth = 0, phoneticDepth = 0;
-  std::string entry;
-  for (;;) {
-    const xml_stream::Event e = scan.Next();
-    if (e.Kind == xml_stream::EventKind::Done) return true;
-    if (e.Kind == xml_stream::EventKind::Error) return false;
+class XlsxSharedStringsReader {
+ public:
+  explicit XlsxSharedStringsReader(TStrArray& shared) : shared_(shared) {}
+
+  bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
+    if (e.Kind == xml_stream::EventKind::Error) failed_ = true;
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) return false;
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
-      if (siDepth == 0 && name == "si") {
-        siDepth = scan.Depth();
-        entry.clear();
-      } else if (siDepth > 0 && phoneticDepth == 0 && name == "rPh") {
-        phoneticDepth = scan.Depth();
-      } else if (siDepth > 0 && tDepth == 0 && name == "t") {
-        tDepth = scan.Depth();
+      if (siDepth_ == 0 && name == "si") {
+        siDepth_ = scan.Depth();
+        entry_.clear();
+      } else if (siDepth_ > 0 && phoneticDepth_ == 0 && name == "rPh") {
+        phoneticDepth_ = scan.Depth();
+      } else if (siDepth_ > 0 && tDepth_ == 0 && name == "t") {
+        tDepth_ = scan.Depth();
       }
     } else if (e.Kind == xml_stream::EventKind::End) {
       const std::int32_t depth = scan.Depth() + 1;  // of the element that ends
-      if (depth == tDepth) tDepth = 0;
-      if (depth == phoneticDepth) phoneticDepth = 0;
-      if (depth == siDepth) {
-        siDepth = 0;
-        shared.push_back(std::move(entry));
-        entry.clear();
+      if (depth == tDepth_) tDepth_ = 0;
+      if (depth == phoneticDepth_) phoneticDepth_ = 0;
+      if (depth == siDepth_) {
+        siDepth_ = 0;
+        shared_.push_back(std::move(entry_));
+        entry_.clear();
       }
-    } else if (tDepth > 0 && phoneticDepth == 0) {
-      xml_stream::AppendText(entry, e);
+    } else if (tDepth_ > 0 && phoneticDepth_ == 0) {
+      xml_stream::AppendText(entry_, e);
+    }
+    return true;
+  }
+  bool Failed() const noexcept { return failed_; }
+
+ private:
+  TStrArray& shared_;
+  std::int32_t siDepth_ = 0, tDepth_ = 0, phoneticDepth_ = 0;
+  std::string entry_;
+  bool failed_ = false;
+};
+
+// The sheet's cells placed as they are met. A cell's place is its reference; a cell without
+// one follows the cell before it in its row.
+class XlsxSheetReader {
+ public:
+  XlsxSheetReader(TStrArray2D& rows, const TStrArray& shared, std::int64_t maxCells)
+      : grid_(rows, maxCells), shared_(shared) {}
+
+  // False to stop: at the end of the sheet data, or on a failure.
+  bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
+      ok_ = false;  // the sheet data never closed
+      return false;
+    }
+    const std::string_view name = xml_stream::LocalName(e.Name);
+    if (!inData_) {
+      if (e.Kind == xml_stream::EventKind::Start && name == "sheetData") {
+        inData_ = true;
+        dataDepth_ = scan.Depth();
+      }
+      return true;
+    }
+    if (e.Kind == xml_stream::EventKind::Start) {
+      StartElement(scan.Depth(), name, e.Attributes);
+    } else if (e.Kind == xml_stream::EventKind::End) {
+      const std::int32_t depth = scan.Depth() + 1;
+      if (depth == dataDepth_) {
+        closed_ = true;
+        return false;
+      }
+      if (depth == valueDepth_) {
+        valueDepth_ = 0;
+        valueSeen_ = true;
+      }
+      if (depth == inlineTextDepth_) inlineTextDepth_ = 0;
+      if (depth == phoneticDepth_) phoneticDepth_ = 0;
+      if (depth == inlineDepth_) inlineDepth_ = 0;
+      if (depth == cellDepth_) {
+        cellDepth_ = valueDepth_ = inlineDepth_ = inlineTextDepth_ = phoneticDepth_ = 0;
+        ok_ = FinishCell();
+        return ok_;
+      }
+    } else if (cellDepth_ > 0) {
+      if (valueDepth_ > 0) xml_stream::AppendText(value_, e);
+      if (inlineTextDepth_ > 0 && phoneticDepth_ == 0) xml_stream::AppendText(inlineText_, e);
+    }
+    return true;
+  }
+  // The sheet data was found, closed, and every cell placed.
+  bool Read() const noexcept { return ok_ && closed_; }
+
+ private:
+  void StartElement(std::int32_t depth, std::string_view name, std::string_view attributes) {
+    if (cellDepth_ > 0) {
+      if (name == "v" && valueDepth_ == 0 && !valueSeen_) valueDepth_ = depth;
+      if (name == "is" && inlineDepth_ == 0) inlineDepth_ = depth;
+      if (inlineDepth_ > 0 && name == "rPh" && phoneticDepth_ == 0) phoneticDepth_ = depth;
+      if (inlineDepth_ > 0 && name == "t" && inlineTextDepth_ == 0) {
+        inlineTextDepth_ = depth;
+        inlineSeen_ = true;
+      }
+    } else if (name == "row") {
+      std::string r;
+      std::int32_t number = 0;
+      row_ = xml_stream::FindAttribute(attributes, "r", r) && dom_detail::TryDecimalInt32(r, number) && number > 0
+                 ? number - 1
+                 : row_ + 1;
+      lastColumn_ = -1;
+    } else if (name == "c") {
+      cellDepth_ = depth;
+      type_.clear();
+      reference_.clear();
+      value_.clear();
+      inlineText_.clear();
+      valueSeen_ = inlineSeen_ = false;
+      (void)xml_stream::FindAttribute(attributes, "t", type_);
+      std::int32_t column = 0, refRow = 0;
+      if (xml_stream::FindAttribute(attributes, "r", reference_)) {
+        cellPlaced_ = ParseCellReference(reference_, column, refRow);
+        if (cellPlaced_) {
+          cellRow_ = row_ = refRow;
+          cellColumn_ = lastColumn_ = column;
+        }
+      } else {
+        cellRow_ = std::max<std::int64_t>(row_, 0);
+        row_ = cellRow_;
+        cellColumn_ = ++lastColumn_;
+        cellPlaced_ = cellRow_ < kSpreadsheetMaxRows && cellColumn_ < kSpreadsheetMaxColumns;
+      }
     }
   }
-}
+
+  bool FinishCell() {
+    std::string text;
+    if (type_ == "s") {
+      std::int32_t index = -1;
+      if (dom_detail::TryDecimalInt32(value_, index) && index >= 0 && static_cast<std::size_t>(index) < shared_.size()) {
+        text = shared_[static_cast<std::size_t>(index)];
+      }
+    } else if (type_ == "inlineStr") {
+      text = inlineSeen_ ? std::move(inlineText_) : std::move(value_);
+    } else if (type_ == "b") {
+      text = value_ == "1" ? "true" : value_ == "0" ? "false" : std::move(value_);
+    } else {
+      // Numbers, dates, formula strings and errors: the value as the file holds it.
+      text = std::move(value_);
+    }
+    if (!cellPlaced_ || text.empty()) return true;
+    return grid_.Place(static_cast<std::int32_t>(cellRow_), static_cast<std::int32_t>(cellColumn_), std::move(text));
+  }
+
+  SheetGrid grid_;
+  const TStrArray& shared_;
+  bool inData_ = false, closed_ = false, ok_ = true;
+  std::int32_t dataDepth_ = 0;
+  std::int64_t row_ = -1, lastColumn_ = -1;
+  // The open cell.
+  std::int32_t cellDepth_ = 0, valueDepth_ = 0, inlineDepth_ = 0, inlineTextDepth_ = 0, phoneticDepth_ = 0;
+  bool valueSeen_ = false, inlineSeen_ = false, cellPlaced_ = true;
+  std::string type_, reference_, value_, inlineText_;
+  std::int64_t cellRow_ = 0, cellColumn_ = 0;
+};
 
 }  // namespace
 
@@ -204,127 +333,33 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   LastZipStatus = ZipReadStatus::Ok;
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) return false;
-  // The shared strings are read and their text freed before the sheet's text is taken, so
-  // that the two texts are never held at once.
-  const TZipFileExtractor zip(file);
-  const auto extract = [&](std::string_view name, std::string& text) {
-    const ZipReadStatus status = zip.ExtractToString(name, text);
-    if (status == ZipReadStatus::Ok || status == ZipReadStatus::EntryNotFound) return true;
+  // Both parts are read as they are inflated, without their whole texts or a tree: the
+  // shared strings first, then the sheet.
+  TZipFileExtractor zip(file);
+  zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
+  const auto zipFailed = [&](ZipReadStatus status) {
+    if (status == ZipReadStatus::Ok || status == ZipReadStatus::EntryNotFound) return false;
     LastZipStatus = status;
-    return false;
+    TStrArray2D().swap(rows_);
+    return true;
   };
   TStrArray shared;
-  std::string sharedText;
-  if (!extract("xl/sharedStrings.xml", sharedText)) return false;
-  if (!sharedText.empty() && !ReadXlsxSharedStrings(sharedText, shared)) return false;
-  std::string().swap(sharedText);
-  std::string sheetText;
-  if (!extract("xl/worksheets/sheet1.xml", sheetText)) return false;
-  if (sheetText.empty()) return false;
-
-  // One pass over the sheet: cells are placed as they are met. A cell's place is its
-  // reference; a cell without one follows the cell before it in its row.
-  xml_stream::Scanner scan(sheetText);
-  SheetGrid grid(rows_, MaxImportCells);
-  bool inData = false, sawData = false, ok = true;
-  std::int32_t dataDepth = 0;
-  std::int64_t row = -1, lastColumn = -1;
-  // The open cell.
-  std::int32_t cellDepth = 0, valueDepth = 0, inlineDepth = 0, inlineTextDepth = 0, phoneticDepth = 0;
-  bool valueSeen = false, inlineSeen = false, cellPlaced = true;
-  std::string type, reference, value, inlineText;
-  std::int64_t cellRow = 0, cellColumn = 0;
-  const auto finishCell = [&]() -> bool {
-    std::string text;
-    if (type == "s") {
-      std::int32_t index = -1;
-      if (dom_detail::TryDecimalInt32(value, index) && index >= 0 && static_cast<std::size_t>(index) < shared.size()) {
-        text = shared[static_cast<std::size_t>(index)];
-      }
-    } else if (type == "inlineStr") {
-      text = inlineSeen ? std::move(inlineText) : std::move(value);
-    } else if (type == "b") {
-      text = value == "1" ? "true" : value == "0" ? "false" : std::move(value);
-    } else {
-      // Numbers, dates, formula strings and errors: the value as the file holds it.
-      text = std::move(value);
-    }
-    if (!cellPlaced || text.empty()) return true;
-    return grid.Place(static_cast<std::int32_t>(cellRow), static_cast<std::int32_t>(cellColumn), std::move(text));
-  };
-  while (ok) {
-    const xml_stream::Event e = scan.Next();
-    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
-      ok = false;  // the sheet data never closed
-      break;
-    }
-    const std::string_view name = xml_stream::LocalName(e.Name);
-    if (!inData) {
-      if (e.Kind == xml_stream::EventKind::Start && name == "sheetData") {
-        inData = sawData = true;
-        dataDepth = scan.Depth();
-      }
-      continue;
-    }
-    if (e.Kind == xml_stream::EventKind::Start) {
-      const std::int32_t depth = scan.Depth();
-      if (cellDepth > 0) {
-        if (name == "v" && valueDepth == 0 && !valueSeen) valueDepth = depth;
-        if (name == "is" && inlineDepth == 0) inlineDepth = depth;
-        if (inlineDepth > 0 && name == "rPh" && phoneticDepth == 0) phoneticDepth = depth;
-        if (inlineDepth > 0 && name == "t" && inlineTextDepth == 0) {
-          inlineTextDepth = depth;
-          inlineSeen = true;
-        }
-      } else if (name == "row") {
-        std::string r;
-        std::int32_t number = 0;
-        row = xml_stream::FindAttribute(e.Attributes, "r", r) && dom_detail::TryDecimalInt32(r, number) && number > 0
-                  ? number - 1
-                  : row + 1;
-        lastColumn = -1;
-      } else if (name == "c") {
-        cellDepth = depth;
-        type.clear();
-        reference.clear();
-        value.clear();
-        inlineText.clear();
-        valueSeen = inlineSeen = false;
-        (void)xml_stream::FindAttribute(e.Attributes, "t", type);
-        std::int32_t column = 0, refRow = 0;
-        if (xml_stream::FindAttribute(e.Attributes, "r", reference)) {
-          cellPlaced = ParseCellReference(reference, column, refRow);
-          if (cellPlaced) {
-            cellRow = row = refRow;
-            cellColumn = lastColumn = column;
-          }
-        } else {
-          cellRow = std::max<std::int64_t>(row, 0);
-          row = cellRow;
-          cellColumn = ++lastColumn;
-          cellPlaced = cellRow < kSpreadsheetMaxRows && cellColumn < kSpreadsheetMaxColumns;
-        }
-      }
-    } else if (e.Kind == xml_stream::EventKind::End) {
-      const std::int32_t depth = scan.Depth() + 1;
-      if (depth == dataDepth) break;
-      if (depth == valueDepth) {
-        valueDepth = 0;
-        valueSeen = true;
-      }
-      if (depth == inlineTextDepth) inlineTextDepth = 0;
-      if (depth == phoneticDepth) phoneticDepth = 0;
-      if (depth == inlineDepth) inlineDepth = 0;
-      if (depth == cellDepth) {
-        cellDepth = valueDepth = inlineDepth = inlineTextDepth = phoneticDepth = 0;
-        ok = finishCell();
-      }
-    } else if (cellDepth > 0) {
-      if (valueDepth > 0) xml_stream::AppendText(value, e);
-      if (inlineTextDepth > 0 && phoneticDepth == 0) xml_stream::AppendText(inlineText, e);
-    }
+  XlsxSharedStringsReader sharedReader(shared);
+  bool empty = true;
+  if (zipFailed(xml_stream::ScanZipEntry(
+          zip, "xl/sharedStrings.xml",
+          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sharedReader.On(scan, e); },
+          empty))) {
+    return false;
   }
-  if (!ok || !sawData) {
+  if (sharedReader.Failed()) return false;
+  XlsxSheetReader sheet(rows_, shared, MaxImportCells);
+  if (zipFailed(xml_stream::ScanZipEntry(
+          zip, "xl/worksheets/sheet1.xml",
+          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sheet.On(scan, e); }, empty))) {
+    return false;
+  }
+  if (empty || !sheet.Read()) {
     TStrArray2D().swap(rows_);
     return false;
   }

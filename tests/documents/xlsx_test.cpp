@@ -119,12 +119,14 @@ TEST(XlsxReader, FailuresGiveFalseAndEmptyRows) {
       {"no sheetData", SheetPackage("<worksheet><sheetDataX/></worksheet>"), ZipReadStatus::Ok},
       {"sheet data that never closes", SheetPackage("<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row>"),
        ZipReadStatus::Ok},
-      {"a zip bomb", [] {
+      // The sheet is read as it is inflated, so a part larger than memory would hold whole is
+      // read; one that declares more than it holds is damaged.
+      {"a part declaring more than it holds", [] {
          test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("")};
-         e.declaredSize = 5'000'000'000;
+         e.declaredSize = 4'000'000'000;
          return test::BuildZip({e});
        }(),
-       ZipReadStatus::TooLarge},
+       ZipReadStatus::Damaged},
       {"a damaged entry", [] {
          test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("<row><c r=\"A1\"><v>1</v></c></row>")};
          e.declaredCrc = 7;

@@ -37,15 +37,21 @@ Event Scanner::Next() {
     event.Name = pendingName_;
     return event;
   }
+  // A token without its end: more text may come, or the text is broken.
   const auto fail = [&] {
-    failed_ = true;
     event = Event();
+    if (!finished_) {
+      event.Kind = EventKind::NeedMore;
+      return event;
+    }
+    failed_ = true;
     event.Kind = EventKind::Error;
     return event;
   };
   while (pos_ < text_.size()) {
     if (text_[pos_] != '<') {
       const std::size_t end = text_.find('<', pos_);
+      if (end == std::string_view::npos && !finished_) return fail();  // the text may go on
       const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
       event.Kind = EventKind::Text;
       event.Text = text_.substr(pos_, stop - pos_);
@@ -53,6 +59,7 @@ Event Scanner::Next() {
       return event;
     }
     const std::string_view rest = text_.substr(pos_);
+    if (!finished_ && rest.size() < 9) return fail();  // "<![CDATA[" and "<!--" need their start
     if (rest.substr(0, 4) == "<!--") {
       const std::size_t end = text_.find("-->", pos_ + 4);
       if (end == std::string_view::npos) return fail();
@@ -123,8 +130,40 @@ Event Scanner::Next() {
     }
     return event;
   }
-  event.Kind = EventKind::Done;
+  event.Kind = finished_ ? EventKind::Done : EventKind::NeedMore;
   return event;
+}
+
+void Scanner::Feed(std::string_view piece) {
+  buffer_.erase(0, pos_);
+  buffer_.append(piece);
+  pos_ = 0;
+  text_ = buffer_;
+}
+
+ZipReadStatus ScanZipEntry(const TZipFileExtractor& zip, std::string_view entryName,
+                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty) {
+  Scanner scan;
+  bool stopped = false;
+  empty = true;
+  const auto drain = [&] {
+    while (!stopped) {
+      const Event e = scan.Next();
+      if (e.Kind == EventKind::NeedMore) return;
+      if (!handle(scan, e) || e.Kind == EventKind::Done || e.Kind == EventKind::Error) stopped = true;
+    }
+  };
+  const ZipReadStatus status = zip.ExtractToSink(entryName, [&](std::string_view piece) {
+    if (!piece.empty()) empty = false;
+    if (stopped) return;
+    scan.Feed(piece);
+    drain();
+  });
+  if (status == ZipReadStatus::Ok && !stopped && !empty) {
+    scan.Finish();
+    drain();
+  }
+  return status;
 }
 
 std::string_view LocalName(std::string_view qualifiedName) noexcept {

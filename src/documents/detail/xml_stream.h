@@ -7,12 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "documents/zip.h"
+
 namespace orv::xml_stream {
 
-enum class EventKind : std::uint8_t { Start, End, Text, Done, Error };
+// NeedMore: the text fed so far ends inside a token (only while the scanner is fed).
+enum class EventKind : std::uint8_t { Start, End, Text, Done, Error, NeedMore };
 
 struct Event {
   EventKind Kind = EventKind::Done;
@@ -24,7 +28,13 @@ struct Event {
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : text_(text) {}
+  // The whole text at once.
+  explicit Scanner(std::string_view text) : text_(text), finished_(true) {}
+  // The text piece by piece: Feed, then Next until NeedMore, and Finish after the last piece.
+  Scanner() = default;
+  // Adds a piece; what was scanned is dropped, and views of earlier events become invalid.
+  void Feed(std::string_view piece);
+  void Finish() noexcept { finished_ = true; }
 
   // The next event. An empty element gives Start then End. After Done or Error, the same.
   Event Next();
@@ -32,8 +42,10 @@ class Scanner {
   std::int32_t Depth() const noexcept { return depth_; }
 
  private:
+  std::string buffer_;  // the fed text not yet scanned (pieces mode)
   std::string_view text_;
   std::size_t pos_ = 0;
+  bool finished_ = false;
   std::int32_t depth_ = 0;
   bool pendingEnd_ = false;
   std::string_view pendingName_;
@@ -49,5 +61,15 @@ bool FindAttribute(std::string_view attributes, std::string_view localName, std:
 // Character data appended decoded: entity and character references resolved, line ends
 // (CR LF, CR) read as LF as XML readers do. CDATA is appended as it stands, line ends aside.
 void AppendText(std::string& out, const Event& text);
+
+// Largest sheet part the streaming readers inflate: memory stays bounded by the cells they
+// keep (and their cell limit), so a part may be larger than one held whole.
+inline constexpr std::uint64_t kSheetStreamMaxEntrySize = std::uint64_t{1} << 32;
+
+// Scans an entry of a ZIP archive as it is inflated, never holding the whole entry. handle
+// receives every event (Done or Error last) and returns false to stop early. empty is true
+// when the entry has no bytes or does not exist. The result is the archive's.
+ZipReadStatus ScanZipEntry(const TZipFileExtractor& zip, std::string_view entryName,
+                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty);
 
 }  // namespace orv::xml_stream
