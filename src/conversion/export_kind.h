@@ -65,6 +65,8 @@ class TImageExportRenderer {
   // made (too large, no graphics available) or encoded.
   [[nodiscard]] virtual bool RenderText(const TImageExportSettings& settings, std::string_view text,
                                         TImageFileFormat format, std::string& bytes) = 0;
+  // Why the last RenderText failed, in words for the user; empty when it did not say.
+  virtual std::string LastFailure() const { return {}; }
 };
 
 // The process's renderer; nullptr (the default) switches image exports off.

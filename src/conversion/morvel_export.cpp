@@ -22,14 +22,20 @@ bool SaveSheet(TMorvelObj& job, std::string_view path, std::string sheetName) {
   job.DocCSV().GetRows(rows);
   sheet.SetRows(rows);
   rows.clear();
-  return sheet.SaveToFile(path);
+  const bool saved = sheet.SaveToFile(path);
+  if (!saved && !sheet.LastError.empty()) job.FailureReason = sheet.LastError;
+  return saved;
 }
 
 template <typename Document>
 bool SaveDocument(TMorvelObj& job, std::string_view path) {
   (void)job.SetRepresentation(repLines, false);
   Document doc;
-  for (const std::string& line : job.WorkingLines()) doc.Page->AddParagraph(line, -1);
+  const TStrArray& lines = job.WorkingLines();
+  // A text that ends with a line break has no empty paragraph after it.
+  std::size_t count = lines.size();
+  if (count > 1 && lines.back().empty()) --count;
+  for (std::size_t i = 0; i < count; ++i) doc.Page->AddParagraph(lines[i], -1);
   return doc.SaveToFile(path);
 }
 
@@ -40,7 +46,10 @@ bool TMorvelObj::SaveAsImage(std::string_view text, std::string_view path) {
   TImageExportRenderer* renderer = ImageExportRenderer();
   if (renderer == nullptr || !ImageFormatFromExtension(path, format)) return false;
   std::string bytes;
-  if (!renderer->RenderText(ImageExport, text, format, bytes)) return false;
+  if (!renderer->RenderText(ImageExport, text, format, bytes)) {
+    FailureReason = renderer->LastFailure();
+    return false;
+  }
   return textfiles::detail::WriteFileSafely(path, false,
                                             [&](const textfiles::detail::ByteSink& sink) { return sink(bytes); });
 }

@@ -62,6 +62,20 @@ void AppendValueList(std::string& out, const TStrArray& row) {
   }
 }
 
+// The rule of the XML builder: control characters other than tab, LF and CR (NUL among
+// them), U+FFFE and U+FFFF are no characters of a document and become blanks.
+void BlankHtmlNonCharacters(std::string& text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+      text[i] = ' ';
+    } else if (byte == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+               (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+      text.replace(i, 3, " ");
+    }
+  }
+}
+
 // Bytes of all cells and the number of cells, to size an output once.
 void Measure(const TStrArray2D& rows, std::size_t& bytes, std::size_t& cells) {
   bytes = cells = 0;
@@ -85,12 +99,14 @@ void TDocCSV::ToHTMLTable(std::string_view lineBreak, std::string& result) const
     result += "<tr>";
     for (const std::string& cell : row) {
       result += "<td>";
+      const std::size_t start = result.size();
       if (cell.empty()) {
       } else if (utf8::IsValid(cell)) {
         AppendXmlEscaped(result, cell);  // escaping a valid cell leaves nothing to repair
       } else {
         result += XmlEscape(cell, true);
       }
+      BlankHtmlNonCharacters(result, start);
       result += "</td>";
     }
     result += "</tr>";

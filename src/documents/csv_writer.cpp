@@ -46,6 +46,8 @@ void TQuoteObj::AppendField(const TStrArray2D& rows, std::size_t row, std::size_
       quote = Contains(field, SeparatorLines) || Contains(field, SeparatorFields);
     }
   }
+  // A lone CR or LF inside a field breaks the row for every other reader, whatever the row separator.
+  if (!quote) quote = field.find_first_of("\r\n") != std::string_view::npos;
   const bool doubling = Contains(field, QuoteChar);
   if (doubling) quote = true;
 

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -50,6 +52,35 @@ std::string Half(float points) {
   const long double v = std::nearbyint(static_cast<long double>(points) * 2.0L);
   return std::isfinite(static_cast<double>(v)) && v >= 0 && v < 1e9L ? std::to_string(static_cast<std::int64_t>(v))
                                                                      : "0";
+}
+
+// Text of a run: tabs as w:tab, line breaks (CR LF, CR, LF) as w:br, and w:t with
+// xml:space="preserve" where blanks at an end or in a row would otherwise be dropped.
+void AppendDocxRunText(TXMLNode& run, std::string_view text) {
+  const auto addText = [&](std::string_view part) {
+    TXMLNode& t = *run.AddNode("w:t", part);
+    if (!part.empty() && (part.front() == ' ' || part.back() == ' ' || part.find("  ") != std::string_view::npos)) {
+      t.Attributes.Add("xml:space", "preserve");
+    }
+  };
+  if (text.empty()) {
+    addText(text);
+    return;
+  }
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : '\0';
+    if (i < text.size() && c != '\t' && c != '\r' && c != '\n') continue;
+    if (i > start) addText(text.substr(start, i - start));
+    if (i == text.size()) break;
+    if (c == '\t') {
+      run.AddNode("w:tab");
+    } else {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      run.AddNode("w:br");
+    }
+    start = i + 1;
+  }
 }
 
 // Pixels / 72 * 361440.
@@ -101,15 +132,50 @@ std::uint32_t Be16(std::string_view b, std::size_t i) {
 
 }  // namespace
 
-bool ReadImageSize(std::string_view bytes, std::int32_t& width, std::int32_t& height) {
-  width = height = 0;
+namespace {
+
+std::uint32_t DocxLe16(std::string_view b, std::size_t i) {
+  return static_cast<unsigned char>(b[i]) | (static_cast<std::uint32_t>(static_cast<unsigned char>(b[i + 1])) << 8);
+}
+
+std::uint32_t DocxLe32(std::string_view b, std::size_t i) {
+  return DocxLe16(b, i) | (DocxLe16(b, i + 2) << 16);
+}
+
+// Width and height of a TIFF's first image (tags 256 and 257 of the first directory).
+bool DocxReadTiffSize(std::string_view b, std::uint32_t& w, std::uint32_t& h) {
+  const bool little = b[0] == 'I';
+  const auto u16 = [&](std::size_t i) { return little ? DocxLe16(b, i) : Be16(b, i); };
+  const auto u32 = [&](std::size_t i) { return little ? DocxLe32(b, i) : (Be16(b, i) << 16) | Be16(b, i + 2); };
+  const std::size_t ifd = u32(4);
+  if (ifd < 8 || ifd + 2 > b.size()) return false;
+  const std::uint32_t count = u16(ifd);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::size_t e = ifd + 2 + std::size_t{k} * 12;
+    if (e + 12 > b.size()) return false;
+    const std::uint32_t tag = u16(e), type = u16(e + 2);
+    const std::uint32_t value = type == 3 ? u16(e + 8) : u32(e + 8);
+    if (tag == 256) w = value;
+    if (tag == 257) h = value;
+  }
+  return w != 0 && h != 0;
+}
+
+}  // namespace
+
+bool ReadImageFacts(std::string_view bytes, TDocxImageFacts& facts) {
+  facts = {};
   std::uint32_t w = 0, h = 0;
+  const char* ext = "";
+  const char* type = "";
   if (bytes.size() >= 24 && bytes.substr(0, 8) == "\x89PNG\r\n\x1A\n" && bytes.substr(12, 4) == "IHDR") {
     w = (Be16(bytes, 16) << 16) | Be16(bytes, 18);
     h = (Be16(bytes, 20) << 16) | Be16(bytes, 22);
+    ext = "png", type = "image/png";
   } else if (bytes.size() >= 10 && (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a")) {
-    w = static_cast<unsigned char>(bytes[6]) | (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[7])) << 8);
-    h = static_cast<unsigned char>(bytes[8]) | (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[9])) << 8);
+    w = DocxLe16(bytes, 6);
+    h = DocxLe16(bytes, 8);
+    ext = "gif", type = "image/gif";
   } else if (bytes.size() >= 4 && bytes.substr(0, 2) == "\xFF\xD8") {
     std::size_t i = 2;
     while (i + 4 <= bytes.size() && bytes[i] == '\xFF') {
@@ -129,12 +195,62 @@ bool ReadImageSize(std::string_view bytes, std::int32_t& width, std::int32_t& he
       if (length < 2) return false;
       i += 2 + length;
     }
+    ext = "jpg", type = "image/jpeg";
+  } else if (bytes.size() >= 26 && bytes.substr(0, 2) == "BM") {
+    const std::uint32_t header = DocxLe32(bytes, 14);
+    if (header == 12) {
+      w = DocxLe16(bytes, 18);
+      h = DocxLe16(bytes, 20);
+    } else if (header >= 40) {
+      const auto sw = static_cast<std::int32_t>(DocxLe32(bytes, 18)), sh = static_cast<std::int32_t>(DocxLe32(bytes, 22));
+      w = sw < 0 ? 0 : static_cast<std::uint32_t>(sw);
+      h = sh == INT32_MIN ? 0 : static_cast<std::uint32_t>(sh < 0 ? -sh : sh);  // negative: rows top-down
+    }
+    ext = "bmp", type = "image/bmp";
+  } else if (bytes.size() >= 8 && (bytes.substr(0, 4) == std::string_view("II*\0", 4) || bytes.substr(0, 4) == std::string_view("MM\0*", 4))) {
+    if (!DocxReadTiffSize(bytes, w, h)) return false;
+    ext = "tiff", type = "image/tiff";
+  } else if (bytes.size() >= 30 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP") {
+    const std::string_view chunk = bytes.substr(12, 4);
+    if (chunk == "VP8 " && bytes.substr(23, 3) == "\x9D\x01\x2A") {
+      w = DocxLe16(bytes, 26) & 0x3FFF;
+      h = DocxLe16(bytes, 28) & 0x3FFF;
+    } else if (chunk == "VP8L" && bytes[20] == '\x2F') {
+      const std::uint32_t bits = DocxLe32(bytes, 21);
+      w = (bits & 0x3FFF) + 1;
+      h = ((bits >> 14) & 0x3FFF) + 1;
+    } else if (chunk == "VP8X") {
+      w = (DocxLe16(bytes, 24) | (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[26])) << 16)) + 1;
+      h = (DocxLe16(bytes, 27) | (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[29])) << 16)) + 1;
+    }
+    ext = "webp", type = "image/webp";
   }
   if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
-  width = static_cast<std::int32_t>(w);
-  height = static_cast<std::int32_t>(h);
+  facts.Width = static_cast<std::int32_t>(w);
+  facts.Height = static_cast<std::int32_t>(h);
+  facts.Extension = ext;
+  facts.ContentType = type;
   return true;
 }
+
+bool ReadImageSize(std::string_view bytes, std::int32_t& width, std::int32_t& height) {
+  TDocxImageFacts facts;
+  const bool ok = ReadImageFacts(bytes, facts);
+  width = facts.Width;
+  height = facts.Height;
+  return ok;
+}
+
+namespace {
+
+// The facts of an image file; false when it cannot be read or is no image of a known kind.
+bool ReadImageFileFacts(const std::string& source, TDocxImageFacts& facts) {
+  std::string bytes;
+  facts = {};
+  return ReadWholeFile(source, bytes) && ReadImageFacts(bytes, facts);
+}
+
+}  // namespace
 
 TDocDOCX::TDocDOCX() {
   SetDefaultFont("Calibri");
@@ -145,13 +261,13 @@ TDocDOCX::TDocDOCX() {
 }
 
 void TDocDOCX::BuildContentTypes(std::string& out) const {
-  bool png = false, jpg = false, gif = false;
+  std::vector<std::pair<std::string, std::string>> media;  // extension, content type
   for (const TDocEmbeddedContentRec& entry : EmbeddedContent) {
     if (entry.Kind != kDocEmbeddedImage) continue;
-    const std::string ext = ImageExtension(entry.Source);
-    png = png || ext == "png";
-    jpg = jpg || ext == "jpg";
-    gif = gif || ext == "gif";
+    TDocxImageFacts facts;
+    if (!ReadImageFileFacts(entry.Source, facts)) continue;
+    std::pair<std::string, std::string> item(facts.Extension, facts.ContentType);
+    if (std::find(media.begin(), media.end(), item) == media.end()) media.push_back(std::move(item));
   }
   TDocXML doc("Types");
   TXMLNode& root = *doc.RootNode;
@@ -165,9 +281,7 @@ void TDocDOCX::BuildContentTypes(std::string& out) const {
   const std::string word(kWordPartType);
   addDefault("rels", "application/vnd.openxmlformats-package.relationships+xml");
   addDefault("xml", "application/xml");
-  if (png) addDefault("png", "image/png");
-  if (jpg) addDefault("jpg", "image/jpg");
-  if (gif) addDefault("gif", "image/gif");
+  for (const auto& [ext, type] : media) addDefault(ext, type);
   addOverride("/word/document.xml", kMainContentType);
   addOverride("/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
   addOverride("/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
@@ -213,14 +327,16 @@ void TDocDOCX::BuildDocumentRelationships(std::string& out) {
                                  spreadsheet_detail::XmlAttrEscape(entry.Source), "TargetMode", "External");
       entry.RelationNumber = counter++;
     } else if (entry.Kind == kDocEmbeddedImage) {
-      entry.MediaName = "image" + std::to_string(counter) + "." + ImageExtension(entry.Source);
+      TDocxImageFacts facts;
+      (void)ReadImageFileFacts(entry.Source, facts);
+      // The media part is named by what the file holds, so that its content type is declared.
+      entry.MediaName = "image" + std::to_string(counter) + "." +
+                        (facts.Extension.empty() ? ImageExtension(entry.Source) : facts.Extension);
       root.AddNodeWithAttributes("Relationship", "Id", RelId(counter), "Type", RelType("image"), "Target",
                                  "media/" + spreadsheet_detail::XmlAttrEscape(entry.MediaName));
       entry.RelationNumber = counter++;
-      std::string bytes;
-      if (!ReadWholeFile(entry.Source, bytes) || !ReadImageSize(bytes, entry.Width, entry.Height)) {
-        entry.Width = entry.Height = 0;
-      }
+      entry.Width = facts.Width;
+      entry.Height = facts.Height;
     }
   }
   out = Finish(doc);
@@ -237,24 +353,13 @@ void TDocDOCX::BuildDocument(std::string& out) const {
     return index >= 0 && index < Styles->Count() ? spreadsheet_detail::XmlAttrEscape(Styles->Get(index)->StyleName)
                                                  : std::string("DefaultParagraph");
   };
-  TStrArray lines;
   for (const TDocContent& item : Page->Contents) {
     if (item.Kind == kDocContentParagraph || (item.Kind >= 3 && item.Kind <= 8)) {
       TXMLNode& p = *body.AddNode("w:p");
       const std::string style =
           item.Kind == kDocContentParagraph ? styleId(item.Value) : "Heading" + std::to_string(item.Kind - 2);
       p.AddNode("w:pPr")->AddNodeWithAttributes("w:pStyle", "w:val", style);
-      TXMLNode& run = *p.AddNode("w:r");
-      if (item.Kind != kDocContentParagraph || item.Text.find("\r\n") == std::string::npos) {
-        run.AddNode("w:t", item.Text);
-      } else {
-        lines.clear();
-        SplitLines(lines, item.Text);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-          if (i > 0) run.AddNode("w:br");
-          run.AddNode("w:t", lines[i]);
-        }
-      }
+      AppendDocxRunText(*p.AddNode("w:r"), item.Text);
     } else if (item.Kind == kDocContentPageBreak || item.Kind == kDocContentColumnBreak) {
       body.AddNode("w:p")->AddNode("w:r")->AddNodeWithAttributes("w:br", "w:type",
                                                                  item.Kind == kDocContentPageBreak ? "page" : "column");
@@ -264,7 +369,7 @@ void TDocDOCX::BuildDocument(std::string& out) const {
                            ->AddNodeWithAttributes("w:hyperlink", "r:id", RelId(n), "w:history", "1")
                            ->AddNode("w:r");
       run.AddNode("w:rPr")->AddNodeWithAttributes("w:rStyle", "w:val", "Hyperlink");
-      run.AddNode("w:t", item.Text);
+      AppendDocxRunText(run, item.Text);
     } else if (item.Kind == kDocContentImage) {
       const std::int32_t n = GetEmbeddedRelationNumber(item.Value, -1);
       if (n == -1) continue;
@@ -449,10 +554,7 @@ void TDocDOCX::BuildHeaderFooter(std::string_view rootName, std::string& out) co
   TXMLNode& run = *p.AddNode("w:r");
   for (const TDocContent& item : section.Contents) {
     if (item.Kind == kDocContentInline || item.Kind == kDocContentParagraph) {
-      TXMLNode& t = *run.AddNode("w:t", item.Text);
-      if (!item.Text.empty() && (item.Text.front() == ' ' || item.Text.back() == ' ')) {
-        t.Attributes.Add("xml:space", "preserve");
-      }
+      AppendDocxRunText(run, item.Text);
     } else if (item.Kind == kDocContentPageNumber || item.Kind == kDocContentPageCount) {
       run.AddNodeWithAttributes("w:fldChar", "w:fldCharType", "begin");
       run.AddNode("w:instrText", item.Kind == kDocContentPageNumber ? "PAGE" : "NUMPAGES");
@@ -515,6 +617,16 @@ void TDocDOCX::BuildCoreProperties(std::string& out) const {
 
 bool TDocDOCX::SaveToFile(std::string_view fileName) {
   using spreadsheet_detail::PackagePart;
+  LastError.clear();
+  for (const TDocEmbeddedContentRec& entry : EmbeddedContent) {
+    if (entry.Kind != kDocEmbeddedImage) continue;
+    TDocxImageFacts facts;
+    if (!ReadImageFileFacts(entry.Source, facts)) {
+      LastError = "The file \"" + entry.Source +
+                  "\" cannot be read as a picture (PNG, JPEG, GIF, BMP, TIFF or WebP) and is not embedded.";
+      return false;
+    }
+  }
   std::vector<PackagePart> parts;
   const auto add = [&](std::string_view name) -> std::string& {
     parts.push_back({std::string(name), {}});

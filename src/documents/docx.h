@@ -46,9 +46,22 @@ class TDocDOCX : public TBaseDocument {
 
   std::int32_t HeaderRelationNumber = 0;
   std::int32_t FooterRelationNumber = 0;
+  // Why the last SaveToFile failed, when it was an embedded file that is no picture.
+  std::string LastError;
 };
 
-// Width and height in pixels of PNG, GIF and JPEG bytes; false (both 0) for anything else.
+// What an embedded picture is: size in pixels, the media part's extension and content type.
+struct TDocxImageFacts {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::string Extension;
+  std::string ContentType;
+};
+
+// Facts of PNG, GIF, JPEG, BMP, TIFF and WebP bytes; false (facts empty) for anything else.
+bool ReadImageFacts(std::string_view bytes, TDocxImageFacts& facts);
+
+// Width and height in pixels of the pictures ReadImageFacts knows; false (both 0) for anything else.
 bool ReadImageSize(std::string_view bytes, std::int32_t& width, std::int32_t& height);
 
 }  // namespace orv

@@ -61,6 +61,12 @@ TDOMNode* TDOMNode::AddChild(std::string_view tagName, TDOMNodeType nodeType, st
 
 TDOMNode* TDOMNode::AddTextChild(std::string_view text) { return AddChild(text, dntText, ""); }
 
+TDOMNode* TDOMNode::AddMarkupChild(std::string_view markup) {
+  TDOMNode* node = AddChild(markup, dntText, "");
+  node->RawMarkup = true;
+  return node;
+}
+
 bool TDOMNode::InsertChild(std::int32_t index, std::unique_ptr<TDOMNode>&& node) {
   if (!node) return false;
   index = std::clamp(index, 0, GetCount());
@@ -107,7 +113,7 @@ TDOMNode* TDOMNode::Child(std::int32_t index) const noexcept {
 }
 
 bool TDOMNode::HasSingleTextChild() const noexcept {
-  return children_.size() == 1 && children_.front()->NodeType == dntText;
+  return children_.size() == 1 && children_.front()->NodeType == dntText && !children_.front()->RawMarkup;
 }
 
 std::int32_t TDOMNode::GetPosition() const noexcept {
@@ -240,7 +246,7 @@ std::string TDOMNode::GetText(std::string_view separator) const {
   std::string out;
   bool any = false;
   dom_detail::WalkPreOrder(*this, [&](const TDOMNode& node) {
-    if (!node.Text.empty()) {
+    if (!node.Text.empty() && !node.RawMarkup) {
       if (any) out += separator;
       out += node.Text;
       any = true;
@@ -258,6 +264,33 @@ void TDocDOM::Clear() {
   Document->ClearChildren();
   Prolog.clear();
 }
+
+namespace {
+
+// The end (one past) of the comment, CDATA section, processing instruction or document
+// type that starts at i (the text's end when it never ends); npos when none starts there.
+std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
+  constexpr std::size_t none = std::string_view::npos;
+  const std::string_view rest = text.substr(i);
+  const auto after = [&](std::size_t from, std::string_view close) {
+    const std::size_t at = text.find(close, i + from);
+    return at == none ? text.size() : at + close.size();  // unclosed: kept to the end
+  };
+  if (rest.starts_with("<!--")) return after(4, "-->");
+  if (rest.starts_with("<![CDATA[")) return after(9, "]]>");
+  if (rest.starts_with("<?")) return after(2, "?>");
+  if (rest.starts_with("<!") && rest.size() > 2 && rest[2] >= 'A' && rest[2] <= 'Z') {
+    std::int32_t brackets = 0;
+    for (std::size_t p = i + 2; p < text.size(); ++p) {
+      if (text[p] == '[') ++brackets;
+      if (text[p] == ']') --brackets;
+      if (text[p] == '>' && brackets <= 0) return p + 1;
+    }
+  }
+  return none;
+}
+
+}  // namespace
 
 bool TDocDOM::LoadFromText(std::string_view text) {
   Document->ClearChildren();
@@ -285,12 +318,22 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   for (std::size_t i = start; i < length; ++i) {
     const char c = text[i];
     if (c == '<') {
-      inTag = true;
-      tagStart = i + 1;
       if (textStart != unset) {
         current->AddTextChild(text.substr(textStart, i - textStart));
         textStart = unset;
       }
+      // Comments, CDATA sections, processing instructions and document types are kept as
+      // they stand, wherever they are.
+      if (!inTag) {
+        const std::size_t end = DomMarkupEnd(text, i);
+        if (end != unset) {
+          current->AddMarkupChild(text.substr(i, end - i));
+          i = end - 1;
+          continue;
+        }
+      }
+      inTag = true;
+      tagStart = i + 1;
       continue;
     }
     if (c == '>') {
@@ -339,6 +382,8 @@ bool TDocDOM::LoadFromText(std::string_view text) {
       textStart = i;
     }
   }
+  // Text after the last tag (after the root element, say) is kept too.
+  if (textStart != unset && !inTag && Document->Count() > 0) current->AddTextChild(text.substr(textStart));
   return true;
 }
 
@@ -405,8 +450,24 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
   // The tree holds markup as it is written: names are made valid, texts and values escaped.
   TDOMNode* root = Document->AddChild(dom_detail::ValidXmlName(rootTag), dntNode, "");
   if (table.size() < 2) return false;
+  // Names from the header: valid, never reserved ("xml" in any case starts the names of XML
+  // itself and of namespace declarations), and unique among the attributes of a row.
   TStrArray header;
-  for (const std::string& name : table.front()) header.push_back(dom_detail::ValidXmlName(name));
+  for (const std::string& text : table.front()) {
+    std::string name = dom_detail::ValidXmlName(text);
+    if (name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l') {
+      name.insert(0, 1, '_');
+    }
+    if (asAttributes && std::find(header.begin(), header.end(), name) != header.end()) {
+      std::string unique;
+      for (std::size_t n = 2;; ++n) {
+        unique = name + "_" + std::to_string(n);
+        if (std::find(header.begin(), header.end(), unique) == header.end()) break;
+      }
+      name = std::move(unique);
+    }
+    header.push_back(std::move(name));
+  }
   const std::string rowName = dom_detail::ValidXmlName(rowTag);
   const bool indent = !lineBreak.empty();
   const std::string indent1 = std::string(lineBreak) + "  ";

@@ -65,6 +65,8 @@ class TDOMNode {
   // Creates a node with this node as parent, appends it and returns it.
   TDOMNode* AddChild(std::string_view tagName, TDOMNodeType nodeType, std::string_view attributes);
   TDOMNode* AddTextChild(std::string_view text);
+  // A text node with RawMarkup set.
+  TDOMNode* AddMarkupChild(std::string_view markup);
   // Inserts the node at index (clamped to 0 .. Count) and takes it over; false (node left
   // with the caller) when it is null.
   bool InsertChild(std::int32_t index, std::unique_ptr<TDOMNode>&& node);
@@ -88,7 +90,7 @@ class TDOMNode {
   const TDOMNodeOwnedArray& Children() const noexcept { return children_; }
   TDOMNode* GetFirstChild() const noexcept { return children_.empty() ? nullptr : children_.front().get(); }
   bool HasNoChildren() const noexcept { return children_.empty(); }
-  // Exactly one child and it is a text node: the element is a text holder.
+  // Exactly one child and it is a text node (no kept markup): the element is a text holder.
   bool HasSingleTextChild() const noexcept;
   // Index among the parent's children; -1 without a parent.
   std::int32_t GetPosition() const noexcept;
@@ -150,6 +152,9 @@ class TDOMNode {
   // Published plain fields.
   TDOMNodeClosingType ClosingType = dncDefault;
   std::string Text;        // the character data of a text node; empty otherwise
+  // A text node holding markup kept as read (a comment, CDATA section, processing
+  // instruction or document type): written unchanged, no inner text of any element.
+  bool RawMarkup = false;
   TDOMNode* Parent = nullptr;  // not owned; null for a root and a node not inserted
   TKeyValueArrayObj Attributes;
   TStrArrayObj Classes;    // from the "class" attribute as found at creation

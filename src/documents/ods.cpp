@@ -5,6 +5,8 @@
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/spreadsheet_read.h"
 #include "documents/detail/spreadsheet_write.h"
+#include "documents/detail/xml_stream.h"
+#include "documents/detail/dom_walk.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/dom.h"
 #include "textproc/markup.h"
@@ -34,69 +36,172 @@ std::string ConfigItem(std::string_view name, std::string_view type, std::string
 
 }  // namespace
 
+namespace {
+
+// table:number-columns-repeated as GetAttributeInt reads it: trimmed, not a number gives 1.
+std::int64_t OdsRepeatCount(std::string_view attributes) {
+  std::string text;
+  if (!xml_stream::FindAttribute(attributes, "number-columns-repeated", text)) return 1;
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  std::int32_t n = 1;
+  if (first == std::string::npos || !dom_detail::TryDecimalInt32(std::string_view(text).substr(first, last - first + 1), n)) {
+    return 1;
+  }
+  return std::max<std::int32_t>(n, 1);
+}
+
+// A row as read: its cells, and the empty cells at its end not yet added.
+struct OdsReadRow {
+  TStrArray Cells;
+  std::int64_t EmptyTail = 0;
+};
+
+}  // namespace
+
 bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   rows_.clear();
   LastZipStatus = ZipReadStatus::Ok;
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) return false;
-  std::string content;
-  const ZipReadStatus status = TZipFileExtractor(file).ExtractToString("content.xml", content);
+  // One pass over the content: the first table at document-content/body/spreadsheet/table.
+  // A cell's text is its paragraphs joined by LF, with text:s, text:tab and
+  // text:line-break expanded; annotations are no part of it.
+  static constexpr std::string_view kPath[] = {"document-content", "body", "spreadsheet", "table"};
+  std::int32_t matched = 0;  // steps of the path open so far
+  std::int32_t tableDepth = 0, cellDepth = 0, paragraphDepth = 0, annotationDepth = 0;
+  std::int32_t paragraphs = 0;
+  bool found = false, ok = true;
+  std::vector<OdsReadRow> rows;
+  std::int64_t cells = 0;  // cells other than empty row ends
+  std::int64_t repeat = 1;
+  std::string text, stringValue;
+  std::int64_t blankBudget = std::int64_t{64} << 20;
+  const auto finishCell = [&]() -> bool {
+    if (rows.empty()) return true;
+    OdsReadRow& row = rows.back();
+    if (paragraphs == 0) text = std::move(stringValue);
+    const std::int64_t width = static_cast<std::int64_t>(row.Cells.size()) + row.EmptyTail;
+    const std::int64_t n = std::min(repeat, kSpreadsheetMaxColumns - width);
+    if (n <= 0) return true;  // beyond the column limit
+    if (text.empty()) {
+      row.EmptyTail += n;
+      return true;
+    }
+    cells += row.EmptyTail + n;
+    if (cells > MaxImportCells) return false;
+    row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(row.EmptyTail), std::string());
+    row.EmptyTail = 0;
+    row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(n), text);
+    return true;
+  };
+  const auto handle = [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) -> bool {
+    if (e.Kind == xml_stream::EventKind::Error) {
+      ok = false;
+      return false;
+    }
+    if (e.Kind == xml_stream::EventKind::Done) {
+      ok = !found;  // a table that never closes is no table
+      return false;
+    }
+    const std::string_view name = xml_stream::LocalName(e.Name);
+    if (e.Kind == xml_stream::EventKind::Start) {
+      const std::int32_t depth = scan.Depth();
+      if (!found) {
+        if (depth == matched + 1 && matched < 4 && name == kPath[matched]) {
+          if (++matched == 4) {
+            found = true;
+            tableDepth = depth;
+          }
+        }
+        return true;
+      }
+      if (annotationDepth > 0) return true;
+      if (cellDepth > 0) {
+        if (name == "annotation") {
+          annotationDepth = depth;
+        } else if (paragraphDepth == 0 && (name == "p" || name == "h")) {
+          paragraphDepth = depth;
+          if (paragraphs++ > 0) text += '\n';
+        } else if (paragraphDepth > 0 && name == "s") {
+          std::string count;
+          std::int32_t n = 1;
+          if (!xml_stream::FindAttribute(e.Attributes, "c", count) || !dom_detail::TryDecimalInt32(count, n) || n < 1) {
+            n = 1;
+          }
+          // Blanks made from counts are bounded, so that a small file cannot ask for gigabytes.
+          blankBudget -= n;
+          if (blankBudget < 0) {
+            ok = false;
+            return false;
+          }
+          text.append(static_cast<std::size_t>(n), ' ');
+        } else if (paragraphDepth > 0 && name == "tab") {
+          text += '\t';
+        } else if (paragraphDepth > 0 && name == "line-break") {
+          text += '\n';
+        }
+      } else if (name == "table-row") {
+        if (rows.size() >= static_cast<std::size_t>(kSpreadsheetMaxRows)) {
+          ok = false;
+          return false;
+        }
+        rows.emplace_back();
+      } else if (name == "table-cell") {
+        cellDepth = depth;
+        paragraphs = 0;
+        text.clear();
+        stringValue.clear();
+        (void)xml_stream::FindAttribute(e.Attributes, "string-value", stringValue);
+        repeat = OdsRepeatCount(e.Attributes);
+      }
+    } else if (e.Kind == xml_stream::EventKind::End) {
+      if (!found) {
+        if (scan.Depth() + 1 <= matched) matched = scan.Depth();
+        return true;
+      }
+      const std::int32_t depth = scan.Depth() + 1;
+      if (depth == annotationDepth) {
+        annotationDepth = 0;
+      } else if (annotationDepth > 0) {
+        return true;
+      } else if (depth == paragraphDepth) {
+        paragraphDepth = 0;
+      } else if (depth == cellDepth) {
+        cellDepth = paragraphDepth = 0;
+        ok = finishCell();
+        return ok;
+      } else if (depth == tableDepth) {
+        return false;  // the first table is read
+      }
+    } else if (paragraphDepth > 0 && annotationDepth == 0) {
+      xml_stream::AppendText(text, e);
+    }
+    return true;
+  };
+  bool empty = true;
+  TZipFileExtractor zip(file);
+  zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
+  const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty);
   if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
     LastZipStatus = status;
     return false;
   }
-  if (content.empty()) return false;
-  TDocDOM doc;
-  doc.LoadFromText(content);
-  WorkBudget budget(content.size());
-  std::string().swap(content);
-  TDOMNode* table = doc.FindByPath("office:document-content/office:body/office:spreadsheet/table:table");
-  if (table == nullptr) return false;
+  if (empty || !ok || !found) return false;
 
-  TDOMNodeArray rowNodes;
-  TDOMNodeArray cells;
-  std::int64_t cellCount = 0;
-  bool ok = spreadsheet_detail::FindAllByTagName(*table, "table:table-row", budget, rowNodes) &&
-            rowNodes.size() <= static_cast<std::size_t>(kSpreadsheetMaxRows);
-  for (std::size_t r = 0; ok && r < rowNodes.size(); ++r) {
-    rows_.emplace_back();
-    TStrArray& row = rows_.back();
-    if (!spreadsheet_detail::FindAllByTagName(*rowNodes[r], "table:table-cell", budget, cells)) {
-      ok = false;
-      break;
-    }
-    for (TDOMNode* cell : cells) {
-      TDOMNode* paragraph = nullptr;
-      std::string text;
-      if (!spreadsheet_detail::FindFirst(*cell, "text:p", false, budget, paragraph)) {
-        ok = false;
-        break;
-      }
-      if (paragraph != nullptr) {
-        if (!spreadsheet_detail::InnerXML(*paragraph, budget, text)) {
-          ok = false;
-          break;
-        }
-      } else {
-        text = cell->GetAttribute("office:string-value");
-      }
-      text = spreadsheet_detail::XmlDecodeText(text);
-      // Repeats fill at most up to the column limit; the cells beyond it are dropped.
-      const std::int64_t repeat = std::max<std::int32_t>(cell->GetAttributeInt("table:number-columns-repeated", 1), 1);
-      const std::int64_t room = kSpreadsheetMaxColumns - static_cast<std::int64_t>(row.size());
-      const std::int64_t n = std::min(repeat, room);
-      if (n <= 0) continue;
-      cellCount += n;
-      if (cellCount > MaxImportCells) {
-        ok = false;
-        break;
-      }
-      row.insert(row.end(), static_cast<std::size_t>(n), text);
-    }
+  // Empty cells at the ends of rows are kept while the sheet stays within the cell limit;
+  // beyond it they are cut (with rows that hold nothing else at the end of the table)
+  // instead of refusing the sheet.
+  std::int64_t tails = 0;
+  for (const OdsReadRow& row : rows) tails += row.EmptyTail;
+  const bool keepTails = cells + tails <= MaxImportCells;
+  if (!keepTails) {
+    while (!rows.empty() && rows.back().Cells.empty()) rows.pop_back();
   }
-  if (!ok) {
-    TStrArray2D().swap(rows_);
-    return false;
+  rows_.reserve(rows.size());
+  for (OdsReadRow& row : rows) {
+    if (keepTails) row.Cells.resize(row.Cells.size() + static_cast<std::size_t>(row.EmptyTail));
+    rows_.push_back(std::move(row.Cells));
   }
   return true;
 }

@@ -54,8 +54,39 @@ std::string Lower(std::string text) {
 }
 
 // Escaped text with every CR LF as a line break element.
-std::string ParagraphMarkup(std::string_view text) {
-  return ReplaceAll(XmlEscapeContent(text), "&#13;\n", "<text:line-break />");
+// Paragraph content that keeps what readers would otherwise fold: a single blank between
+// other characters stays a blank, every other run of blanks becomes text:s, tabs text:tab and
+// line breaks (CR LF, CR, LF) text:line-break.
+std::string OdtParagraphMarkup(std::string_view text) {
+  std::string out;
+  std::size_t start = 0;
+  const auto flush = [&](std::size_t end) {
+    if (end > start) out += XmlEscapeContent(text.substr(start, end - start));
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == ' ') {
+      std::size_t n = 1;
+      while (i + n < text.size() && text[i + n] == ' ') ++n;
+      const bool inner = n == 1 && i > 0 && i + 1 < text.size() && text[i - 1] != '\t' && text[i - 1] != '\r' &&
+                         text[i - 1] != '\n' && text[i + 1] != '\t' && text[i + 1] != '\r' && text[i + 1] != '\n';
+      if (!inner) {
+        flush(i);
+        out += n == 1 ? std::string("<text:s/>") : "<text:s text:c=\"" + std::to_string(n) + "\"/>";
+        start = i + n;
+      }
+      i += n;
+    } else if (c == '\t' || c == '\r' || c == '\n') {
+      flush(i);
+      out += c == '\t' ? "<text:tab/>" : "<text:line-break/>";
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = ++i;
+    } else {
+      ++i;
+    }
+  }
+  flush(text.size());
+  return out;
 }
 
 void AppendChunk(std::string& png, std::string_view type, std::string_view data) {
@@ -237,7 +268,7 @@ std::unique_ptr<TXMLNode> TDocODT::BuildHeaderFooter(std::string_view word, std:
   std::string text;
   for (const TDocContent& item : section.Contents) {
     if (item.Kind == kDocContentInline || item.Kind == kDocContentParagraph) {
-      text += XmlEscapeContent(item.Text);
+      text += OdtParagraphMarkup(item.Text);
     } else if (item.Kind == kDocContentPageNumber) {
       text += "<text:page-number text:select-page=\"current\"></text:page-number>";
     } else if (item.Kind == kDocContentPageCount) {
@@ -283,9 +314,10 @@ void TDocODT::BuildContent(std::string& out) const {
       const std::string style = item.Value >= 0 && item.Value < Styles->Count()
                                     ? OdtStyleName(Styles->Get(item.Value)->StyleName)
                                     : std::string("DefaultParagraph");
-      text.AddNode("text:p", ParagraphMarkup(item.Text), false)->Attributes.Add("text:style-name", style);
+      text.AddNode("text:p", OdtParagraphMarkup(item.Text), false)->Attributes.Add("text:style-name", style);
     } else if (item.Kind >= 3 && item.Kind <= 8) {
-      text.AddTextNodeWithAttributes("text:h", item.Text, "text:style-name", "Heading" + std::to_string(item.Kind - 2));
+      text.AddNode("text:h", OdtParagraphMarkup(item.Text), false)
+          ->Attributes.Add("text:style-name", "Heading" + std::to_string(item.Kind - 2));
     } else if (item.Kind == kDocContentPageBreak) {
       text.AddNodeWithAttributes("text:p", "text:style-name", "BreakPagePar");
     } else if (item.Kind == kDocContentColumnBreak) {

@@ -9,6 +9,7 @@
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/spreadsheet_read.h"
 #include "documents/detail/spreadsheet_write.h"
+#include "documents/detail/xml_stream.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/dom.h"
 #include "textproc/markup.h"
@@ -160,87 +161,205 @@ std::string MakeValidXlsxSheetName(std::string_view name) {
   return clean.empty() ? std::string("Sheet") : clean;
 }
 
+namespace {
+
+// Shared strings: one entry per si, the text of its t elements (phonetic runs left out).
+class XlsxSharedStringsReader {
+ public:
+  explicit XlsxSharedStringsReader(TStrArray& shared) : shared_(shared) {}
+
+  bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
+    if (e.Kind == xml_stream::EventKind::Error) failed_ = true;
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) return false;
+    const std::string_view name = xml_stream::LocalName(e.Name);
+    if (e.Kind == xml_stream::EventKind::Start) {
+      if (siDepth_ == 0 && name == "si") {
+        siDepth_ = scan.Depth();
+        entry_.clear();
+      } else if (siDepth_ > 0 && phoneticDepth_ == 0 && name == "rPh") {
+        phoneticDepth_ = scan.Depth();
+      } else if (siDepth_ > 0 && tDepth_ == 0 && name == "t") {
+        tDepth_ = scan.Depth();
+      }
+    } else if (e.Kind == xml_stream::EventKind::End) {
+      const std::int32_t depth = scan.Depth() + 1;  // of the element that ends
+      if (depth == tDepth_) tDepth_ = 0;
+      if (depth == phoneticDepth_) phoneticDepth_ = 0;
+      if (depth == siDepth_) {
+        siDepth_ = 0;
+        shared_.push_back(std::move(entry_));
+        entry_.clear();
+      }
+    } else if (tDepth_ > 0 && phoneticDepth_ == 0) {
+      xml_stream::AppendText(entry_, e);
+    }
+    return true;
+  }
+  bool Failed() const noexcept { return failed_; }
+
+ private:
+  TStrArray& shared_;
+  std::int32_t siDepth_ = 0, tDepth_ = 0, phoneticDepth_ = 0;
+  std::string entry_;
+  bool failed_ = false;
+};
+
+// The sheet's cells placed as they are met. A cell's place is its reference; a cell without
+// one follows the cell before it in its row.
+class XlsxSheetReader {
+ public:
+  XlsxSheetReader(TStrArray2D& rows, const TStrArray& shared, std::int64_t maxCells)
+      : grid_(rows, maxCells), shared_(shared) {}
+
+  // False to stop: at the end of the sheet data, or on a failure.
+  bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
+      ok_ = false;  // the sheet data never closed
+      return false;
+    }
+    const std::string_view name = xml_stream::LocalName(e.Name);
+    if (!inData_) {
+      if (e.Kind == xml_stream::EventKind::Start && name == "sheetData") {
+        inData_ = true;
+        dataDepth_ = scan.Depth();
+      }
+      return true;
+    }
+    if (e.Kind == xml_stream::EventKind::Start) {
+      StartElement(scan.Depth(), name, e.Attributes);
+    } else if (e.Kind == xml_stream::EventKind::End) {
+      const std::int32_t depth = scan.Depth() + 1;
+      if (depth == dataDepth_) {
+        closed_ = true;
+        return false;
+      }
+      if (depth == valueDepth_) {
+        valueDepth_ = 0;
+        valueSeen_ = true;
+      }
+      if (depth == inlineTextDepth_) inlineTextDepth_ = 0;
+      if (depth == phoneticDepth_) phoneticDepth_ = 0;
+      if (depth == inlineDepth_) inlineDepth_ = 0;
+      if (depth == cellDepth_) {
+        cellDepth_ = valueDepth_ = inlineDepth_ = inlineTextDepth_ = phoneticDepth_ = 0;
+        ok_ = FinishCell();
+        return ok_;
+      }
+    } else if (cellDepth_ > 0) {
+      if (valueDepth_ > 0) xml_stream::AppendText(value_, e);
+      if (inlineTextDepth_ > 0 && phoneticDepth_ == 0) xml_stream::AppendText(inlineText_, e);
+    }
+    return true;
+  }
+  // The sheet data was found, closed, and every cell placed.
+  bool Read() const noexcept { return ok_ && closed_; }
+
+ private:
+  void StartElement(std::int32_t depth, std::string_view name, std::string_view attributes) {
+    if (cellDepth_ > 0) {
+      if (name == "v" && valueDepth_ == 0 && !valueSeen_) valueDepth_ = depth;
+      if (name == "is" && inlineDepth_ == 0) inlineDepth_ = depth;
+      if (inlineDepth_ > 0 && name == "rPh" && phoneticDepth_ == 0) phoneticDepth_ = depth;
+      if (inlineDepth_ > 0 && name == "t" && inlineTextDepth_ == 0) {
+        inlineTextDepth_ = depth;
+        inlineSeen_ = true;
+      }
+    } else if (name == "row") {
+      std::string r;
+      std::int32_t number = 0;
+      row_ = xml_stream::FindAttribute(attributes, "r", r) && dom_detail::TryDecimalInt32(r, number) && number > 0
+                 ? number - 1
+                 : row_ + 1;
+      lastColumn_ = -1;
+    } else if (name == "c") {
+      cellDepth_ = depth;
+      type_.clear();
+      reference_.clear();
+      value_.clear();
+      inlineText_.clear();
+      valueSeen_ = inlineSeen_ = false;
+      (void)xml_stream::FindAttribute(attributes, "t", type_);
+      std::int32_t column = 0, refRow = 0;
+      if (xml_stream::FindAttribute(attributes, "r", reference_)) {
+        cellPlaced_ = ParseCellReference(reference_, column, refRow);
+        if (cellPlaced_) {
+          cellRow_ = row_ = refRow;
+          cellColumn_ = lastColumn_ = column;
+        }
+      } else {
+        cellRow_ = std::max<std::int64_t>(row_, 0);
+        row_ = cellRow_;
+        cellColumn_ = ++lastColumn_;
+        cellPlaced_ = cellRow_ < kSpreadsheetMaxRows && cellColumn_ < kSpreadsheetMaxColumns;
+      }
+    }
+  }
+
+  bool FinishCell() {
+    std::string text;
+    if (type_ == "s") {
+      std::int32_t index = -1;
+      if (dom_detail::TryDecimalInt32(value_, index) && index >= 0 && static_cast<std::size_t>(index) < shared_.size()) {
+        text = shared_[static_cast<std::size_t>(index)];
+      }
+    } else if (type_ == "inlineStr") {
+      text = inlineSeen_ ? std::move(inlineText_) : std::move(value_);
+    } else if (type_ == "b") {
+      text = value_ == "1" ? "true" : value_ == "0" ? "false" : std::move(value_);
+    } else {
+      // Numbers, dates, formula strings and errors: the value as the file holds it.
+      text = std::move(value_);
+    }
+    if (!cellPlaced_ || text.empty()) return true;
+    return grid_.Place(static_cast<std::int32_t>(cellRow_), static_cast<std::int32_t>(cellColumn_), std::move(text));
+  }
+
+  SheetGrid grid_;
+  const TStrArray& shared_;
+  bool inData_ = false, closed_ = false, ok_ = true;
+  std::int32_t dataDepth_ = 0;
+  std::int64_t row_ = -1, lastColumn_ = -1;
+  // The open cell.
+  std::int32_t cellDepth_ = 0, valueDepth_ = 0, inlineDepth_ = 0, inlineTextDepth_ = 0, phoneticDepth_ = 0;
+  bool valueSeen_ = false, inlineSeen_ = false, cellPlaced_ = true;
+  std::string type_, reference_, value_, inlineText_;
+  std::int64_t cellRow_ = 0, cellColumn_ = 0;
+};
+
+}  // namespace
+
 bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   rows_.clear();
   LastZipStatus = ZipReadStatus::Ok;
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) return false;
-  const TZipFileExtractor zip(file);
-  std::string sheetText;
-  std::string sharedText;
-  for (auto [name, text] : {std::pair{"xl/worksheets/sheet1.xml", &sheetText}, {"xl/sharedStrings.xml", &sharedText}}) {
-    const ZipReadStatus status = zip.ExtractToString(name, *text);
-    if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
-      LastZipStatus = status;
-      return false;
-    }
-  }
-  if (sheetText.empty()) return false;
-
+  // Both parts are read as they are inflated, without their whole texts or a tree: the
+  // shared strings first, then the sheet.
+  TZipFileExtractor zip(file);
+  zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
+  const auto zipFailed = [&](ZipReadStatus status) {
+    if (status == ZipReadStatus::Ok || status == ZipReadStatus::EntryNotFound) return false;
+    LastZipStatus = status;
+    TStrArray2D().swap(rows_);
+    return true;
+  };
   TStrArray shared;
-  if (!sharedText.empty()) {
-    TDocDOM doc;
-    doc.LoadFromText(sharedText);
-    WorkBudget budget(sharedText.size());
-    TDOMNodeArray items;
-    if (!spreadsheet_detail::FindAllByTagName(*doc.Document, "si", budget, items)) return false;
-    std::string text;
-    for (const TDOMNode* item : items) {
-      if (!spreadsheet_detail::TextOf(*item, "", budget, text)) return false;
-      shared.push_back(spreadsheet_detail::XmlDecodeText(text));
-    }
-  }
-
-  TDocDOM doc;
-  doc.LoadFromText(sheetText);
-  WorkBudget budget(sheetText.size());
-  std::string().swap(sheetText);
-  TDOMNode* data = nullptr;
-  if (!spreadsheet_detail::FindFirst(*doc.Document, "sheetData", false, budget, data) || data == nullptr) {
+  XlsxSharedStringsReader sharedReader(shared);
+  bool empty = true;
+  if (zipFailed(xml_stream::ScanZipEntry(
+          zip, "xl/sharedStrings.xml",
+          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sharedReader.On(scan, e); },
+          empty))) {
     return false;
   }
-  TDOMNodeArray rowNodes;
-  TDOMNodeArray cells;
-  if (!spreadsheet_detail::FindAllByTagName(*data, "row", budget, rowNodes)) return false;
-  SheetGrid grid(rows_, MaxImportCells);
-  bool ok = true;
-  for (TDOMNode* rowNode : rowNodes) {
-    if (!spreadsheet_detail::FindAllByTagName(*rowNode, "c", budget, cells)) {
-      ok = false;
-      break;
-    }
-    for (TDOMNode* cell : cells) {
-      const std::string type = cell->GetAttribute("t");
-      std::string text;
-      const char* holder = type == "s" || type.empty() ? "v" : type == "inlineStr" ? "t" : nullptr;
-      if (holder != nullptr) {
-        TDOMNode* found = nullptr;
-        std::string inner;
-        if (!spreadsheet_detail::FindFirst(*cell, holder, true, budget, found) ||
-            (found != nullptr && !spreadsheet_detail::InnerXML(*found, budget, inner))) {
-          ok = false;
-          break;
-        }
-        if (type == "s") {
-          std::int32_t index = -1;
-          if (dom_detail::TryDecimalInt32(inner, index) && index >= 0 && static_cast<std::size_t>(index) < shared.size()) {
-            text = shared[static_cast<std::size_t>(index)];
-          }
-        } else {
-          text = spreadsheet_detail::XmlDecodeText(inner);
-        }
-      }
-      std::int32_t column = 0;
-      std::int32_t row = 0;
-      if (text.empty() || !ParseCellReference(cell->GetAttribute("r"), column, row)) continue;
-      if (!grid.Place(row, column, std::move(text))) {
-        ok = false;
-        break;
-      }
-    }
-    if (!ok) break;
+  if (sharedReader.Failed()) return false;
+  XlsxSheetReader sheet(rows_, shared, MaxImportCells);
+  if (zipFailed(xml_stream::ScanZipEntry(
+          zip, "xl/worksheets/sheet1.xml",
+          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sheet.On(scan, e); }, empty))) {
+    return false;
   }
-  if (!ok) {
+  if (empty || !sheet.Read()) {
     TStrArray2D().swap(rows_);
     return false;
   }
@@ -394,6 +513,17 @@ std::string TDocXLSXMinimal::BuildStylesXML() const {
 }
 
 bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
+  LastError.clear();
+  // A sheet holds 1,048,576 rows and 16,384 columns (A to XFD); other programs drop what lies
+  // beyond without a word, so such a table is refused whole.
+  std::size_t columns = 0;
+  for (const TStrArray& row : rows_) columns = std::max(columns, row.size());
+  if (rows_.size() > static_cast<std::size_t>(kSpreadsheetMaxRows) ||
+      columns > static_cast<std::size_t>(kSpreadsheetMaxColumns)) {
+    LastError = "the table has " + std::to_string(rows_.size()) + " rows and " + std::to_string(columns) +
+                " columns; an XLSX sheet holds at most 1048576 rows and 16384 columns (A to XFD); nothing was written";
+    return false;
+  }
   const bool styles = NeedsStyles();
   const std::string sheetName = XmlAttrEscape(MakeValidXlsxSheetName(SheetName));
   std::vector<spreadsheet_detail::PackagePart> parts;

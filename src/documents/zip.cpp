@@ -71,7 +71,9 @@ class ArchiveReader {
 
   const std::vector<CentralEntry>& Entries() const noexcept { return entries_; }
 
-  ZipReadStatus Extract(const CentralEntry& entry, std::uint64_t maxSize, std::string& out) {
+  // The entry's bytes handed to sink piece by piece; sizes and checksum are checked as the
+  // bytes pass, so a result other than Ok may come after some pieces were handed over.
+  ZipReadStatus Extract(const CentralEntry& entry, std::uint64_t maxSize, const ZipChunkSink& sink) {
     const ZipEntryInfo& info = entry.info;
     if (info.Flags & kFlagEncrypted) return ZipReadStatus::Unsupported;
     if (info.Method != 0 && info.Method != 8) return ZipReadStatus::Unsupported;
@@ -89,35 +91,37 @@ class ArchiveReader {
     const std::uint64_t dataStart = entry.localOffset + kLocalHeaderSize + Get16(local + 26) + Get16(local + 28);
     if (dataStart > size_ || size_ - dataStart < info.CompressedSize) return ZipReadStatus::Damaged;
 
-    out.clear();
-    out.reserve(static_cast<std::size_t>(info.Size));
-    ZipReadStatus status = info.Method == 0 ? ReadStored(dataStart, info.Size, out)
-                                             : Inflate(dataStart, info.CompressedSize, info.Size, out);
-    if (status == ZipReadStatus::Ok && out.size() != info.Size) status = ZipReadStatus::Damaged;
-    if (status == ZipReadStatus::Ok) {
-      uLong crc = crc32(0L, Z_NULL, 0);
-      const auto* p = reinterpret_cast<const Bytef*>(out.data());
-      std::size_t left = out.size();
-      while (left > 0) {
-        const auto n = static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max()));
-        crc = crc32(crc, p, n);
-        p += n;
-        left -= n;
-      }
-      if (static_cast<std::uint32_t>(crc) != info.Crc32) status = ZipReadStatus::Damaged;
-    }
-    if (status != ZipReadStatus::Ok) std::string().swap(out);
+    written_ = 0;
+    crc_ = crc32(0L, Z_NULL, 0);
+    ZipReadStatus status = info.Method == 0 ? ReadStored(dataStart, info.Size, sink)
+                                             : Inflate(dataStart, info.CompressedSize, info.Size, sink);
+    if (status == ZipReadStatus::Ok && written_ != info.Size) status = ZipReadStatus::Damaged;
+    if (status == ZipReadStatus::Ok && static_cast<std::uint32_t>(crc_) != info.Crc32) status = ZipReadStatus::Damaged;
     return status;
   }
 
  private:
-  ZipReadStatus ReadStored(std::uint64_t offset, std::uint64_t size, std::string& out) {
-    out.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !zip_detail::ReadAt(file_.Get(), offset, out.data(), out.size())) return ZipReadStatus::OpenFailed;
+  void Deliver(const unsigned char* data, std::size_t n, const ZipChunkSink& sink) {
+    if (n == 0) return;
+    crc_ = crc32(crc_, data, static_cast<uInt>(n));
+    written_ += n;
+    sink(std::string_view(reinterpret_cast<const char*>(data), n));
+  }
+
+  ZipReadStatus ReadStored(std::uint64_t offset, std::uint64_t size, const ZipChunkSink& sink) {
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunk)));
+    while (size > 0) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunk));
+      if (!zip_detail::ReadAt(file_.Get(), offset, buffer.data(), n)) return ZipReadStatus::OpenFailed;
+      Deliver(buffer.data(), n, sink);
+      offset += n;
+      size -= n;
+    }
     return ZipReadStatus::Ok;
   }
 
-  ZipReadStatus Inflate(std::uint64_t offset, std::uint64_t compressed, std::uint64_t expected, std::string& out) {
+  ZipReadStatus Inflate(std::uint64_t offset, std::uint64_t compressed, std::uint64_t expected,
+                        const ZipChunkSink& sink) {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return ZipReadStatus::Damaged;
     std::vector<unsigned char> in(kChunk);
@@ -148,11 +152,11 @@ class ArchiveReader {
         break;
       }
       const std::size_t produced = buffer.size() - stream.avail_out;
-      if (produced > expected - out.size()) {
+      if (produced > expected - written_) {
         status = ZipReadStatus::Damaged;  // more output than the directory declares
         break;
       }
-      out.append(reinterpret_cast<const char*>(buffer.data()), produced);
+      Deliver(buffer.data(), produced, sink);
       if (ret == Z_STREAM_END) ended = true;
       if (ret == Z_BUF_ERROR && produced == 0 && stream.avail_in != 0) {
         status = ZipReadStatus::Damaged;  // no progress although input is left
@@ -287,6 +291,8 @@ class ArchiveReader {
   FileHandle file_;
   std::uint64_t size_ = 0;
   std::vector<CentralEntry> entries_;
+  std::uint64_t written_ = 0;  // bytes of the entry handed over so far
+  uLong crc_ = 0;
 };
 
 bool IsPlainAscii(std::string_view text) noexcept {
@@ -321,10 +327,14 @@ std::string_view ZipWriteStatusName(ZipWriteStatus status) noexcept {
   return "?";
 }
 
-ZipReadStatus TZipFileExtractor::ExtractToString(std::string_view entryName, std::string& content) const {
-  content.clear();
+namespace {
+
+// The named entry (the last one whose name matches ignoring case) handed to sink;
+// declaredSize receives its size from the directory before the first piece.
+ZipReadStatus ExtractEntryPieces(const std::string& zipFileName, std::string_view entryName, std::uint64_t maxSize,
+                                 const ZipChunkSink& sink, std::uint64_t& declaredSize) {
   ArchiveReader archive;
-  ZipReadStatus status = archive.Open(ZipFileName);
+  ZipReadStatus status = archive.Open(zipFileName);
   if (status != ZipReadStatus::Ok) return status;
   const std::string wanted = utf8::LowerCase(entryName);
   const CentralEntry* found = nullptr;
@@ -332,7 +342,30 @@ ZipReadStatus TZipFileExtractor::ExtractToString(std::string_view entryName, std
     if (utf8::LowerCase(entry.info.Name) == wanted) found = &entry;
   }
   if (found == nullptr) return ZipReadStatus::EntryNotFound;
-  return archive.Extract(*found, MaxEntrySize, content);
+  declaredSize = found->info.Size;
+  return archive.Extract(*found, maxSize, sink);
+}
+
+}  // namespace
+
+ZipReadStatus TZipFileExtractor::ExtractToSink(std::string_view entryName, const ZipChunkSink& sink) const {
+  std::uint64_t declared = 0;
+  return ExtractEntryPieces(ZipFileName, entryName, MaxEntrySize, sink, declared);
+}
+
+ZipReadStatus TZipFileExtractor::ExtractToString(std::string_view entryName, std::string& content) const {
+  content.clear();
+  std::uint64_t declared = 0;
+  bool reserved = false;
+  const ZipReadStatus status = ExtractEntryPieces(ZipFileName, entryName, MaxEntrySize, [&](std::string_view chunk) {
+    if (!reserved) {
+      content.reserve(static_cast<std::size_t>(declared));  // at most MaxEntrySize: checked before any piece
+      reserved = true;
+    }
+    content.append(chunk);
+  }, declared);
+  if (status != ZipReadStatus::Ok) std::string().swap(content);
+  return status;
 }
 
 ZipReadStatus TZipFileExtractor::ListEntries(ZipEntryInfoArray& entries) const {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ using ZipEntryInfoArray = std::vector<ZipEntryInfo>;
 
 // Reads single entries of one ZIP file. The file is opened by each call and closed before it
 // returns; nothing is cached between calls.
+// Receives the bytes of an entry piece by piece.
+using ZipChunkSink = std::function<void(std::string_view)>;
+
 class TZipFileExtractor {
  public:
   explicit TZipFileExtractor(std::string_view zipFileName) : ZipFileName(zipFileName) {}
@@ -61,6 +65,10 @@ class TZipFileExtractor {
   // one in archive order is taken. content is empty unless the result is Ok (an entry of
   // zero bytes gives Ok and the empty text).
   [[nodiscard]] ZipReadStatus ExtractToString(std::string_view entryName, std::string& content) const;
+  // The same bytes handed to sink piece by piece (some tens of kilobytes each), without the
+  // whole entry being held. Sizes and checksum are checked as the bytes pass: a result other
+  // than Ok may follow pieces already handed over, and the caller must drop what it made.
+  [[nodiscard]] ZipReadStatus ExtractToSink(std::string_view entryName, const ZipChunkSink& sink) const;
 
   // The entries of the central directory in archive order (empty unless the result is Ok).
   [[nodiscard]] ZipReadStatus ListEntries(ZipEntryInfoArray& entries) const;

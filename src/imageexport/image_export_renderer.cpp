@@ -56,7 +56,11 @@ bool EnsureGuiApplication() {
 
 bool TQtImageExportRenderer::RenderText(const TImageExportSettings& s, std::string_view text, TImageFileFormat format,
                                         std::string& bytes) {
-  if (!EnsureGuiApplication()) return false;
+  lastFailure_.clear();
+  if (!EnsureGuiApplication()) {
+    lastFailure_ = "no graphics system is available to draw the picture";
+    return false;
+  }
   TImageAndPrintObj page(10, 10, s.ImageExportBackgroundColor);
   page.AutoSize = true;
   page.SetFontSize(s.ImageExportFontSize);
@@ -72,7 +76,22 @@ bool TQtImageExportRenderer::RenderText(const TImageExportSettings& s, std::stri
   page.SetMarginBottom(s.ImageExportMarginBottom);
   page.ResetCursor();
   page.AddText(WithCrLf(text), 0, true);
-  return !page.Failed() && page.Encode(format, bytes);
+  if (page.Failed()) {
+    if (page.Width() > kMaxImageSide || page.Height() > kMaxImageSide) {
+      lastFailure_ = "the picture is too large: " + std::to_string(page.Width()) + " x " +
+                     std::to_string(page.Height()) + " pixels, and an image is at most " +
+                     std::to_string(kMaxImageSide) + " pixels wide and high";
+    } else {
+      lastFailure_ = "there is not enough memory for a picture of " + std::to_string(page.Width()) + " x " +
+                     std::to_string(page.Height()) + " pixels";
+    }
+    return false;
+  }
+  if (!page.Encode(format, bytes)) {
+    lastFailure_ = "the picture could not be encoded";
+    return false;
+  }
+  return true;
 }
 
 void InstallImageExportRenderer() {

@@ -13,6 +13,10 @@ class TQtImageExportRenderer : public TImageExportRenderer {
  public:
   [[nodiscard]] bool RenderText(const TImageExportSettings& settings, std::string_view text, TImageFileFormat format,
                                 std::string& bytes) override;
+  std::string LastFailure() const override { return lastFailure_; }
+
+ private:
+  std::string lastFailure_;
 };
 
 // Sets a process-wide TQtImageExportRenderer as the conversion library's renderer.

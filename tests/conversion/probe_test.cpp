@@ -46,7 +46,8 @@ TEST(ActionsProbe, RunsAListOfEachKindOnAFixture) {
       {"lines.list", "lines.txt", " --lb lf", "last line\n> Alpha one\n> gamma three\n> delta 4\n"},
       {"table.list", "table.csv", "", "new,nAme,count\nq,A,20\n,b,4\n,c,x\n"},
       {"page.list", "page.html", "",
-       "<HTML><BODY><P class=\"x\">one!</P><A href=\"https://e.org\">link</A></BODY></HTML>"},
+       // The line break after the root element is kept as read.
+       "<HTML><BODY><P class=\"x\">one!</P><A href=\"https://e.org\">link</A></BODY></HTML>\n"},
       {"text.list", "text.txt", " --enc utf-16le",
        std::string("B\0Y\0E\0 \0W\0O\0R\0L\0D\0,\0 \0B\0Y\0E\0 \0T\0H\0E\0R\0E\0.\0\n\0\r\0\n\0-\0-\0E\0N\0D\0",
                    58)},

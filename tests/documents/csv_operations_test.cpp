@@ -310,12 +310,12 @@ TEST(CsvOutput, Html) {
   csv.ToHTMLTable("\n", text);
   EXPECT_EQ(text,
             "<table>\n<tr><td>&lt;&amp;</td><td>&amp;amp;</td><td>&apos;&quot;</td></tr>\n<tr></tr>\n"
-            "<tr><td>" + std::string("a\0&lt; ", 7) + "</td><td></td></tr>\n</table>");
+            "<tr><td>a &lt; </td><td></td></tr>\n</table>");  // NUL and broken bytes become blanks
   csv.ToHTMLTable("", text);
   EXPECT_EQ(text.find('\n'), std::string::npos);
   csv = Table({{std::string("b\0&", 3)}});
   csv.ToHTMLTable("", text);
-  EXPECT_EQ(text, "<table><tr><td>" + std::string("b\0&amp;", 7) + "</td></tr></table>");
+  EXPECT_EQ(text, "<table><tr><td>b &amp;</td></tr></table>");
 }
 
 TEST(CsvOutput, SqlInsert) {

@@ -20,8 +20,10 @@ std::string Write(TQuoteObj& writer, const TStrArray2D& rows) {
 TEST(CsvWriter, QuotesOnlyWhereNeeded) {
   TQuoteObj writer("\r\n", ",", "\"", false);
   EXPECT_EQ(Hex(Write(writer, {{"a,b", "x\r\ny", "q\"t", "plain", ""}})), Hex("\"a,b\",\"x\r\ny\",\"q\"\"t\",plain,"));
-  // A lone CR or LF is no line separator and needs no quotes.
-  EXPECT_EQ(Hex(Write(writer, {{"x\ny", "x\ry"}})), Hex("x\ny,x\ry"));
+  // A lone CR or LF breaks the row for other readers: quoted too, whatever the row separator.
+  EXPECT_EQ(Hex(Write(writer, {{"x\ny", "x\ry"}})), Hex("\"x\ny\",\"x\ry\""));
+  TQuoteObj tabs("\n", "\t", "\"", false);
+  EXPECT_EQ(Hex(Write(tabs, {{"a\rb", "c"}})), Hex("\"a\rb\"\tc"));
 }
 
 TEST(CsvWriter, QuoteCharacters) {

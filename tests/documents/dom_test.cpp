@@ -23,7 +23,7 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
   } cases[] = {
       {"", ""},
       {"no markup at all", ""},
-      {"x<a>y</a>z", "x<a>y</a>"},  // trailing text dropped
+      {"x<a>y</a>z", "x<a>y</a>z"},  // text after the last element kept
       {"<a><b></a>", "<a><b></a>"},
       {"<A></a>tail<b/>", "<A>tail<b/></A>"},  // case-different end tag ignored, A stays open
       {"<br/>", "<br/>"},
@@ -31,8 +31,12 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"<img src=\"x\"/>", "<img src=\"x\"/>"},
       {"<a title='x'>", "<a title=\"x\"></a>"},
       {"<input hidden>", "<input></input>"},
-      {"<r><!-- c --></r>", "<r><!--></r>"},
-      {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"></?xml>"},
+      // Comments, CDATA, processing instructions and document types are kept as read.
+      {"<r><!-- c --></r>", "<r><!-- c --></r>"},
+      {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>"},
+      {"<r><![CDATA[<a>]]><!-- <b> --></r>\n<!-- after -->\n", "<r><![CDATA[<a>]]><!-- <b> --></r>\n<!-- after -->\n"},
+      {"<r><!DOCTYPE x [<!ENTITY e \"v\">]><a/></r>", "<r><!DOCTYPE x [<!ENTITY e \"v\">]><a/></r>"},
+      {"<r><!-- never closed</r>", "<r><!-- never closed</r></r>"},  // kept to the end
       {"<?xml version=\"1.0\"?>\r\n<r a = \"1\"  b='2'/>", "<?xml version=\"1.0\"?>\r\n<r a=\"1\" b=\"2\"/>"},
       {"<p>a<br>b</p>", "<p>a<br>b</p>"},  // br closed by its parent's end tag
       {"<a>1 > 0</a>", "<a>1 > 0</a>"},
@@ -53,7 +57,7 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
 TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
   TDocDOM doc;
   doc.LoadFromText("x<a>y</a>z");
-  ASSERT_EQ(doc.Document->Count(), 2);
+  ASSERT_EQ(doc.Document->Count(), 3);
   EXPECT_EQ(doc.Document->Child(0)->NodeType, dntText);
   EXPECT_EQ(doc.Document->Child(0)->Text, "x");
   EXPECT_EQ(doc.Document->Child(1)->TagName, "a");
@@ -74,8 +78,14 @@ TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
   doc.Prolog = "kept";
   doc.LoadFromText("<?xml version=\"1.0\"?>");
   EXPECT_EQ(doc.Prolog, "kept");
-  EXPECT_EQ(doc.Document->Child(0)->TagName, "?xml");
-  EXPECT_EQ(doc.Document->Child(0)->GetAttribute("version"), "1.0");
+  EXPECT_EQ(doc.Document->Child(0)->NodeType, dntText);
+  EXPECT_TRUE(doc.Document->Child(0)->RawMarkup);
+  EXPECT_EQ(doc.Document->Child(0)->Text, "<?xml version=\"1.0\"?>");
+  // An element holding only a comment holds no inner text.
+  TDocDOM other;
+  other.LoadFromText("<a><!-- c --></a><b>t</b>");
+  EXPECT_FALSE(other.Document->Child(0)->HasSingleTextChild());
+  EXPECT_EQ(other.Document->GetText("|"), "t");
   doc.LoadFromText("");
   EXPECT_EQ(doc.Prolog, "kept");
   EXPECT_EQ(doc.Document->Count(), 0);
@@ -107,11 +117,11 @@ TEST(DomParser, DeepUnclosedNestingDoesNotOverflowTheStack) {
   doc.CollectInnerTexts("p.c", true, true, texts);
   EXPECT_EQ(texts, TStrArray{"deep"});
   EXPECT_EQ(all.front()->GetInnerXMLOfFirstMatch("p p p").substr(0, 13), "<p class=\"c\">");
-  // A comment after the first element stays open and nests the rest as well.
+  // Many comments are kept side by side.
   std::string comments = "<r>";
   for (int i = 0; i < kDepth; ++i) comments += "<!-- c -->x";
   doc.LoadFromText(comments);
-  EXPECT_NE(doc.Document->FindByTagName("!--"), nullptr);
+  EXPECT_EQ(doc.Document->Child(0)->Count(), 2 * kDepth);
   doc.LoadFromText("<a></a>");  // the deep tree is freed iteratively
   EXPECT_EQ(doc.GetAsText(), "<a></a>");
 }
@@ -198,8 +208,10 @@ TEST(DomTable, SaveToXml) {
   ASSERT_TRUE(doc.SaveToXML("root", "row", table, false, "\r\n"));
   EXPECT_EQ(doc.GetAsText(),
             "<?xml version=\"1.0\"?>\r\n<root>\r\n  <row>\r\n    <a>1</a>\r\n    <b>2</b>\r\n  </row>\r\n</root>");
+  // Attribute names equal once cleaned are kept apart.
   ASSERT_TRUE(doc.SaveToXML("root", "row", {{"a", "a", "b"}, {"1", "2"}, {"3", "4", "5"}}, true, ""));
-  EXPECT_EQ(doc.GetAsText(), "<?xml version=\"1.0\"?>\r\n<root><row a=\"2\"></row><row a=\"4\" b=\"5\"></row></root>");
+  EXPECT_EQ(doc.GetAsText(),
+            "<?xml version=\"1.0\"?>\r\n<root><row a=\"1\" a_2=\"2\"></row><row a=\"3\" a_2=\"4\" b=\"5\"></row></root>");
   ASSERT_TRUE(doc.SaveToXML("t", "r", {{"a", "b"}, {"1"}}, false, "\n"));
   EXPECT_EQ(doc.GetAsText(), "<?xml version=\"1.0\"?>\n<t>\n  <r>\n    <a>1</a>\n    </r>\n</t>");
   EXPECT_FALSE(doc.SaveToXML("root", "row", {{"a", "b"}}, false, ""));

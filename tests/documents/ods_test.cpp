@@ -30,8 +30,9 @@ TEST(OdsReader, ReadsASpreadsheetMadeByAnotherProgram) {
   ASSERT_EQ(rows.size(), 4u);  // a repeated row gives one row
   EXPECT_EQ(rows[0], (TStrArray{"Path", "Size"}));
   EXPECT_EQ(rows[1], (TStrArray{"/home/user/a b.txt", "120"}));
-  // Only the first paragraph, markup inside it kept; repeated columns filled; covered cells skipped.
-  EXPECT_EQ(rows[2], (TStrArray{"/home/<text:span text:style-name=\"T1\">user</text:span>/c & d.txt", "x", "x"}));
+  // Paragraphs joined by LF, a span's text without its markup; repeated columns filled;
+  // covered cells skipped.
+  EXPECT_EQ(rows[2], (TStrArray{"/home/user/c & d.txt\nsecond paragraph", "x", "x"}));
   ASSERT_EQ(rows[3].size(), 1001u);
   EXPECT_EQ(rows[3][0], "caf\xC3\xA9 <1>");
   EXPECT_EQ(rows[3][1000], "");
@@ -82,11 +83,59 @@ TEST(OdsReader, RepeatsAreBoundedByTheColumnLimit) {
 
   // Rows of full width soon exceed the cells a sheet import may build.
   std::string rows;
-  for (int i = 0; i < 5; ++i) rows += "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>";
+  for (int i = 0; i < 5; ++i) {
+    rows += "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"><text:p>x</text:p>"
+            "</table:table-cell></table:table-row>";
+  }
   test::WriteBytes(dir / "r.ods", Package(Content(rows)));
   doc.MaxImportCells = 4 * 16384;
   EXPECT_FALSE(doc.LoadFromFile(dir / "r.ods"));
   EXPECT_TRUE(doc.GetRows().empty());
+}
+
+// Other programs end every row, and the sheet, with repeated empty cells up to the sheet's
+// width. Within the cell limit they are read; beyond it the empty tail is cut instead of
+// the sheet being refused.
+TEST(OdsReader, EmptyRowEndsBeyondTheCellLimitAreCut) {
+  ScratchFolder dir;
+  std::string rows;
+  for (int i = 0; i < 5; ++i) {
+    rows += "<table:table-row><table:table-cell><text:p>r" + std::to_string(i) +
+            "</text:p></table:table-cell><table:table-cell table:number-columns-repeated=\"2\"/><table:table-cell>"
+            "<text:p>x</text:p></table:table-cell><table:table-cell table:number-columns-repeated=\"16380\"/>"
+            "</table:table-row>";
+  }
+  rows += "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+          "table:number-columns-repeated=\"16384\"/></table:table-row>";
+  test::WriteBytes(dir / "t.ods", Package(Content(rows)));
+  TDocODSMinimal doc;
+  doc.MaxImportCells = 4 * 16384;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "t.ods"));
+  ASSERT_EQ(doc.GetRows().size(), 5u);
+  EXPECT_EQ(doc.GetRows()[4], (TStrArray{"r4", "", "", "x"}));
+
+  // Within the limit the empty ends stay.
+  doc.MaxImportCells = 6 * 16384;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "t.ods"));
+  ASSERT_EQ(doc.GetRows().size(), 6u);
+  EXPECT_EQ(doc.GetRows()[0].size(), 16384u);
+  EXPECT_EQ(doc.GetRows()[5].size(), 16384u);
+}
+
+// A cell's text is all its paragraphs joined by LF, with blanks, tabs and line breaks
+// expanded from their elements; spans give their text, annotations nothing.
+TEST(OdsReader, CellTextsAreTheirParagraphs) {
+  ScratchFolder dir;
+  test::WriteBytes(
+      dir / "p.ods",
+      Package(Content("<table:table-row><table:table-cell><text:p>a<text:tab/>b<text:s text:c=\"3\"/>c<text:s/>"
+                      "</text:p><text:p><text:span text:style-name=\"T1\">second</text:span> line<text:line-break/>"
+                      "x</text:p></table:table-cell><table:table-cell><office:annotation><text:p>note</text:p>"
+                      "</office:annotation><text:p>&lt;v&gt; &amp;amp;</text:p></table:table-cell>"
+                      "<table:table-cell><text:p/><text:p/></table:table-cell></table:table-row>")));
+  TDocODSMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "p.ods"));
+  EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"a\tb   c \nsecond line\nx", "<v> &amp;", "\n"}}));
 }
 
 TEST(OdsReader, FailuresGiveFalseAndEmptyRows) {

@@ -126,7 +126,8 @@ TEST(DocxWriter, BodyItemsAndStyles) {
   std::string body;
   doc.BuildDocument(body);
   EXPECT_TRUE(Contains(body, "<w:r><w:t>a</w:t><w:br></w:br><w:t>b</w:t></w:r>"));
-  EXPECT_TRUE(Contains(body, "<w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>x\ny</w:t>"));
+  EXPECT_TRUE(Contains(body, "<w:pStyle w:val=\"DefaultParagraph\"></w:pStyle></w:pPr><w:r><w:t>x</w:t><w:br></w:br>"
+                             "<w:t>y</w:t>"));
   EXPECT_TRUE(Contains(body, "<w:pStyle w:val=\"Standard\"></w:pStyle></w:pPr><w:r><w:t>s</w:t>"));
   EXPECT_TRUE(Contains(body, "<w:cols w:num=\"2\" w:space=\"708\"></w:cols>"));
   doc.PageColumnCount = 1;
@@ -164,9 +165,10 @@ TEST(DocxWriter, HeaderImagesAndRelationships) {
   ASSERT_TRUE(doc.SaveToFile(target));
   EXPECT_EQ(doc.HeaderRelationNumber, 3);
   EXPECT_EQ(doc.EmbeddedContent[0].RelationNumber, 4);
-  EXPECT_EQ(doc.EmbeddedContent[0].MediaName, "image4.jpg");
-  EXPECT_EQ(Entry(target, "word/media/image4.jpg"), png);
-  EXPECT_TRUE(Contains(Entry(target, "[Content_Types].xml"), "<Default Extension=\"jpg\" ContentType=\"image/jpg\">"));
+  // The media part is named and declared by what the file holds, not by its name.
+  EXPECT_EQ(doc.EmbeddedContent[0].MediaName, "image4.png");
+  EXPECT_EQ(Entry(target, "word/media/image4.png"), png);
+  EXPECT_TRUE(Contains(Entry(target, "[Content_Types].xml"), "<Default Extension=\"png\" ContentType=\"image/png\">"));
   EXPECT_TRUE(Contains(Entry(target, "word/document.xml"), "<wp:extent cx=\"361440\" cy=\"361440\">"));
   EXPECT_TRUE(
       Contains(Entry(target, "word/header.xml"), "<w:r><w:t xml:space=\"preserve\"> page </w:t><w:t></w:t></w:r>"));
@@ -247,7 +249,7 @@ TEST(OdtWriter, ContentStylesAndOptions) {
   std::string content, styles;
   doc.BuildContent(content);
   doc.BuildDocumentStyles(styles);
-  EXPECT_TRUE(Contains(content, "<text:p text:style-name=\"DefaultParagraph\">a<text:line-break />b</text:p>"));
+  EXPECT_TRUE(Contains(content, "<text:p text:style-name=\"DefaultParagraph\">a<text:line-break/>b</text:p>"));
   EXPECT_TRUE(Contains(content, "<text:p text:style-name=\"StandardDef\">&lt;</text:p>"));
   EXPECT_TRUE(Contains(content, "<text:p text:style-name=\"DefaultParagraph\">x</text:p>"));
   EXPECT_FALSE(Contains(content, "xmlns:ooo") || Contains(content, "xmlns:rpt") || Contains(content, "xmlns:field"));
@@ -271,8 +273,9 @@ TEST(OdtWriter, ContentStylesAndOptions) {
   EXPECT_FALSE(Contains(styles, "fo:keep-together=\"always\""));
   EXPECT_TRUE(Contains(styles, "fo:color=\"#ff0000\""));
   EXPECT_TRUE(Contains(styles,
-                       "<style:header text:style-name=\"Header\"><text:p>Page <text:page-number text:select-page=\""
-                       "current\"></text:page-number> of <text:page-count></text:page-count></text:p></style:header>"));
+                       "<style:header text:style-name=\"Header\"><text:p>Page<text:s/><text:page-number text:select-page="
+                       "\"current\"></text:page-number><text:s/>of<text:s/><text:page-count></text:page-count></text:p>"
+                       "</style:header>"));
 
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
@@ -346,6 +349,15 @@ TEST(WordWriters, GoldenParts) {
 constexpr const char* kReader = R"(import sys, zipfile, xml.etree.ElementTree as ET
 W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
 T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
+def odf_text(e):
+    out = e.text or ''
+    for x in e:
+        if x.tag == T + 's': out += ' ' * int(x.get(T + 'c', '1'))
+        elif x.tag == T + 'tab': out += '\t'
+        elif x.tag == T + 'line-break': out += '\n'
+        else: out += odf_text(x)
+        out += x.tail or ''
+    return out
 for path in sys.argv[1:]:
     z = zipfile.ZipFile(path)
     assert z.testzip() is None
@@ -356,8 +368,12 @@ for path in sys.argv[1:]:
     main = 'word/document.xml' if path.endswith('.docx') else 'content.xml'
     root = ET.fromstring(z.read(main))
     for e in root.iter():
-        if e.tag in (W + 't', T + 'p', T + 'h'):
-            print(''.join(e.itertext()).encode().hex())
+        if e.tag == W + 'p':
+            t = ''.join('\t' if x.tag == W + 'tab' else '\n' if x.tag == W + 'br' else (x.text or '')
+                        for x in e.iter() if x.tag in (W + 't', W + 'tab', W + 'br'))
+            if e.find('.//' + W + 't') is not None: print(t.encode().hex())
+        elif e.tag in (T + 'p', T + 'h'):
+            print(odf_text(e).encode().hex())
 )";
 
 std::string Hex(std::string_view text) {

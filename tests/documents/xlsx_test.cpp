@@ -27,12 +27,13 @@ std::string Rows(const std::string& rows) { return "<worksheet><sheetData>" + ro
 TEST(XlsxReader, ReadsAWorkbookMadeByAnotherProgram) {
   TDocXLSXMinimal doc;
   ASSERT_TRUE(doc.LoadFromFile(kData + "list.xlsx"));
-  const TStrArray2D expected = {{"Path", "Size"},
-                                {"/home/user/a.txt", "120"},
-                                {"/home/user/b & c.txt", ""},
-                                {"", ""},
-                                {"/tmp/inline \"x\".txt", "3.5"},
-                                {"caf\xC3\xA9 <1>.txt", ""}};
+  // A number typed t="n" reads as written; a cell without a reference follows the one before.
+  const TStrArray2D expected = {{"Path", "Size", ""},
+                                {"/home/user/a.txt", "120", ""},
+                                {"/home/user/b & c.txt", "7", ""},
+                                {"", "", ""},
+                                {"/tmp/inline \"x\".txt", "3.5", ""},
+                                {"caf\xC3\xA9 <1>.txt", "", "no reference"}};
   EXPECT_EQ(doc.GetRows(), expected);
 }
 
@@ -44,9 +45,20 @@ TEST(XlsxReader, CellPlacementAndTypes) {
   } cases[] = {
       {"A11, AA1, AAA1", Rows("<row><c r=\"A11\"><v>a</v></c></row>"), {}},
       {"B1 and A3", Rows("<row><c r=\"B1\"><v>b</v></c><c r=\"A3\"><v>a</v></c></row>"), {{"", "b"}, {}, {"a", ""}}},
-      {"cells without r", Rows("<row><c><v>1</v></c><c t=\"inlineStr\"><is><t>x</t></is></c></row>"), {}},
-      {"typed n and b give no text", Rows("<row><c r=\"A1\" t=\"n\"><v>5</v></c><c r=\"B1\"><v>5</v></c></row>"),
-       {{"", "5"}}},
+      {"cells without r follow the cell before",
+       Rows("<row><c><v>1</v></c><c t=\"inlineStr\"><is><t>x</t></is></c><c r=\"D1\"><v>d</v></c><c><v>e</v></c>"
+            "</row><row><c><v>2</v></c></row><row r=\"5\"><c><v>5</v></c></row>"),
+       {{"1", "x", "", "d", "e"}, {"2", "", "", "", ""}, {}, {}, {"5", "", "", "", ""}}},
+      {"typed cells give their value text",
+       Rows("<row><c r=\"A1\" t=\"n\"><v>5.25</v></c><c r=\"B1\" t=\"b\"><v>1</v></c><c r=\"C1\" t=\"b\">"
+            "<v>0</v></c><c r=\"D1\" t=\"d\"><v>2024-02-29</v></c><c r=\"E1\" t=\"str\"><f>A1*2</f><v>10.5</v>"
+            "</c><c r=\"F1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"G1\"><v>1E+20</v></c></row>"),
+       {{"5.25", "true", "false", "2024-02-29", "10.5", "#DIV/0!", "1E+20"}}},
+      {"any namespace prefix",
+       "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row>"
+       "<x:c r=\"B1\" t=\"inlineStr\"><x:is><x:r><x:t>ri</x:t></x:r><x:r><x:t>ch</x:t></x:r></x:is></x:c>"
+       "<x:c t=\"n\"><x:v>3</x:v></x:c></x:row></x:sheetData></x:worksheet>",
+       {{"", "rich", "3"}}},
       {"rejected references", Rows("<row><c r=\"1A\"><v>x</v></c><c r=\"A\"><v>x</v></c><c r=\"A0\"><v>x</v></c>"
                                    "<c r=\"A1\"><v>ok</v></c></row>"),
        {{"ok"}}},
@@ -104,13 +116,17 @@ TEST(XlsxReader, FailuresGiveFalseAndEmptyRows) {
       {"not an archive", "PK but not really", ZipReadStatus::NotAnArchive},
       {"no worksheet", test::BuildZip({{"xl/workbook.xml", "<workbook/>"}}), ZipReadStatus::Ok},
       {"empty worksheet", SheetPackage(""), ZipReadStatus::Ok},
-      {"no sheetData", SheetPackage("<worksheet><x:sheetData/></worksheet>"), ZipReadStatus::Ok},
-      {"a zip bomb", [] {
+      {"no sheetData", SheetPackage("<worksheet><sheetDataX/></worksheet>"), ZipReadStatus::Ok},
+      {"sheet data that never closes", SheetPackage("<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row>"),
+       ZipReadStatus::Ok},
+      // The sheet is read as it is inflated, so a part larger than memory would hold whole is
+      // read; one that declares more than it holds is damaged.
+      {"a part declaring more than it holds", [] {
          test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("")};
-         e.declaredSize = 5'000'000'000;
+         e.declaredSize = 4'000'000'000;
          return test::BuildZip({e});
        }(),
-       ZipReadStatus::TooLarge},
+       ZipReadStatus::Damaged},
       {"a damaged entry", [] {
          test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("<row><c r=\"A1\"><v>1</v></c></row>")};
          e.declaredCrc = 7;

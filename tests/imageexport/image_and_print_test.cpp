@@ -209,6 +209,9 @@ TEST_F(Renderer, ExportWritesAPictureOfTheText) {
   WriteBytes(dir.File("tall.txt"), tall);
   ASSERT_TRUE(job.LoadFile(dir.File("tall.txt")));
   EXPECT_EQ(job.SaveFile(dir.File("out.png")), crWriteFailed);
+  // The failure says why, with the limit.
+  EXPECT_NE(job.FailureReason.find("too large"), std::string::npos) << job.FailureReason;
+  EXPECT_NE(job.FailureReason.find("32767"), std::string::npos) << job.FailureReason;
   EXPECT_EQ(ReadBytes(dir.File("out.png")).substr(0, 4), "\x89PNG");
   EXPECT_EQ(QImage(QString::fromStdString(dir.File("out.png"))).width(), picture.width());
   SetImageExportRenderer(nullptr);

@@ -1,0 +1,75 @@
+// A forward-only pass over XML text for the sheet readers: start tags, end tags and
+// character data in document order, without building a tree. Memory stays that of the text
+// itself; names are compared by their local part, so any namespace prefix is accepted.
+//
+// The scanner is lenient as the readers need it: comments, processing instructions and the
+// document type are skipped; a tag that never closes ends the pass with an error event.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "documents/zip.h"
+
+namespace orv::xml_stream {
+
+// NeedMore: the text fed so far ends inside a token (only while the scanner is fed).
+enum class EventKind : std::uint8_t { Start, End, Text, Done, Error, NeedMore };
+
+struct Event {
+  EventKind Kind = EventKind::Done;
+  std::string_view Name;        // qualified name of Start and End
+  std::string_view Attributes;  // raw attribute text of Start
+  std::string_view Text;        // raw character data (entities not decoded) or CDATA content
+  bool Cdata = false;
+};
+
+class Scanner {
+ public:
+  // The whole text at once.
+  explicit Scanner(std::string_view text) : text_(text), finished_(true) {}
+  // The text piece by piece: Feed, then Next until NeedMore, and Finish after the last piece.
+  Scanner() = default;
+  // Adds a piece; what was scanned is dropped, and views of earlier events become invalid.
+  void Feed(std::string_view piece);
+  void Finish() noexcept { finished_ = true; }
+
+  // The next event. An empty element gives Start then End. After Done or Error, the same.
+  Event Next();
+  // Nesting depth of the element whose Start was returned last (the root is 1).
+  std::int32_t Depth() const noexcept { return depth_; }
+
+ private:
+  std::string buffer_;  // the fed text not yet scanned (pieces mode)
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  bool finished_ = false;
+  std::int32_t depth_ = 0;
+  bool pendingEnd_ = false;
+  std::string_view pendingName_;
+  bool failed_ = false;
+};
+
+// The part after the prefix: "x:row" gives "row".
+std::string_view LocalName(std::string_view qualifiedName) noexcept;
+
+// The decoded value of the first attribute whose local name is localName; false when none.
+bool FindAttribute(std::string_view attributes, std::string_view localName, std::string& value);
+
+// Character data appended decoded: entity and character references resolved, line ends
+// (CR LF, CR) read as LF as XML readers do. CDATA is appended as it stands, line ends aside.
+void AppendText(std::string& out, const Event& text);
+
+// Largest sheet part the streaming readers inflate: memory stays bounded by the cells they
+// keep (and their cell limit), so a part may be larger than one held whole.
+inline constexpr std::uint64_t kSheetStreamMaxEntrySize = std::uint64_t{1} << 32;
+
+// Scans an entry of a ZIP archive as it is inflated, never holding the whole entry. handle
+// receives every event (Done or Error last) and returns false to stop early. empty is true
+// when the entry has no bytes or does not exist. The result is the archive's.
+ZipReadStatus ScanZipEntry(const TZipFileExtractor& zip, std::string_view entryName,
+                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty);
+
+}  // namespace orv::xml_stream

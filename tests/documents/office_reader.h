@@ -1,0 +1,54 @@
+// LibreOffice (headless) as the outside reader and writer of office files: one soffice call
+// converts several files, with a private profile in the test's folder so that tests running
+// side by side do not share one.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "documents/temp_folder.h"
+
+namespace orv::test {
+
+// The soffice program on PATH; empty when LibreOffice is not installed.
+inline std::string SofficeProgram() {
+  const char* path = std::getenv("PATH");
+  std::string list = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = list.find(':', start);
+    const std::string dir = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!dir.empty() && ::access((dir + "/soffice").c_str(), X_OK) == 0) return dir + "/soffice";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Converts the files into outDir with the filter (such as "xlsx" or
+// "txt:Text (encoded):UTF8"); log receives soffice's output. False when soffice is missing.
+inline bool SofficeConvert(const TempFolder& dir, const std::string& filter, const std::vector<std::string>& files,
+                           const std::string& outDir, std::string& log) {
+  const std::string soffice = SofficeProgram();
+  log.clear();
+  if (soffice.empty()) return false;
+  std::filesystem::create_directories(outDir);
+  std::string command = "'" + soffice + "' -env:UserInstallation=file://" + (dir / "lo-profile") +
+                        " --headless --norestore --convert-to '" + filter + "' --outdir '" + outDir + "'";
+  for (const std::string& file : files) command += " '" + file + "'";
+  command += " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
+  ::pclose(pipe);
+  return true;
+}
+
+}  // namespace orv::test

@@ -1,0 +1,383 @@
+// What the document writers make, read by other programs (Python's csv, zipfile and
+// xml.etree, xmllint, LibreOffice headless), and what LibreOffice writes, read by the sheet
+// readers: cells and texts must arrive unchanged on both sides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "documents/csv_table.h"
+#include "documents/csv_writer.h"
+#include "documents/docx.h"
+#include "documents/dom.h"
+#include "documents/ods.h"
+#include "documents/odt.h"
+#include "documents/office_reader.h"
+#include "documents/python_reader.h"
+#include "documents/temp_folder.h"
+#include "documents/xlsx.h"
+
+namespace orv {
+namespace {
+
+std::string HexOf(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : text) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+// One line per row, the cells as hex joined by ",".
+std::string HexRows(const TStrArray2D& rows) {
+  std::string out;
+  for (const TStrArray& row : rows) {
+    for (std::size_t c = 0; c < row.size(); ++c) out += (c > 0 ? "," : "") + HexOf(row[c]);
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a shell command in the folder; its output (stdout and stderr) and exit status.
+int RunShell(const std::string& command, std::string& out) {
+  out.clear();
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A cell holding a lone LF or CR is quoted whatever the row separator, so that every CSV
+// reader sees one row where the table has one.
+TEST(OutsideReaders, CsvCellsWithLineBreaksStayInTheirRow) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const TStrArray2D rows = {{"id", "note"},       {"1", "first line\nsecond line"}, {"2", "cr\ronly"},
+                            {"3", "crlf\r\nx"},   {"4", "plain"},                    {"5", "\n"},
+                            {"6", "q\"uote\nx"}};
+  std::string arguments, expected;
+  for (const char* rowEnd : {"\r\n", "\n", "\r"}) {
+    TQuoteObj writer(rowEnd, ",", "\"", false);
+    std::string text;
+    writer.WriteTable(rows, text);
+    const std::string name = "t" + std::to_string(arguments.size()) + ".csv";
+    test::WriteBytes(dir / name, text);
+    arguments += " " + (dir / name);
+    expected += "=\n" + HexRows(rows);
+  }
+  constexpr const char* kCsv = R"(import sys, csv
+for path in sys.argv[1:]:
+    print('=')
+    for row in csv.reader(open(path, newline='', encoding='utf-8')):
+        print(','.join(c.encode().hex() for c in row))
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kCsv, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out, expected);
+}
+
+// Indentation, runs of blanks, blanks at the ends and tabs of a code file survive a DOCX and
+// an ODT export read by LibreOffice.
+TEST(OutsideReaders, WordDocumentsKeepBlanksAndTabs) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const TStrArray lines = {"def f(x):",     "    return x  # two spaces", "\tif tab:", "        pass  ",
+                           " one leading",  "a   b\t\tc",                 "",          "  ",
+                           "end \t"};
+  TDocDOCX docx;
+  TDocODT odt;
+  for (const std::string& line : lines) {
+    docx.Page->AddParagraph(line, -1);
+    odt.Page->AddParagraph(line, -1);
+  }
+  ASSERT_TRUE(docx.SaveToFile(dir / "code_docx.docx"));
+  ASSERT_TRUE(odt.SaveToFile(dir / "code_odt.odt"));
+  std::string log;
+  if (!test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "code_docx.docx", dir / "code_odt.odt"},
+                            dir / "out", log)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  std::string expected;
+  for (const std::string& line : lines) expected += line + "\n";
+  for (const char* name : {"code_docx.txt", "code_odt.txt"}) {
+    std::string text = ReadAll(dir / ("out/" + std::string(name)));
+    ASSERT_FALSE(text.empty()) << name << ": " << log;
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    std::string lf;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      lf += text[i];
+    }
+    if (!lf.ends_with('\n')) lf += '\n';
+    EXPECT_EQ(HexOf(lf), HexOf(expected)) << name << "\n" << lf;
+  }
+}
+
+// A tiny picture of each kind the size reader knows beyond PNG, GIF and JPEG.
+std::string Bmp3x2() {
+  std::string bmp = "BM";
+  const auto le32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  const auto le16 = [&](std::uint16_t v) {
+    bmp += static_cast<char>(v & 0xFF);
+    bmp += static_cast<char>(v >> 8);
+  };
+  const std::uint32_t rowBytes = 12;  // 3 pixels of 3 bytes, padded to 4
+  le32(54 + rowBytes * 2);
+  le32(0);
+  le32(54);
+  le32(40);
+  le32(3);
+  le32(2);
+  le16(1);
+  le16(24);
+  le32(0);
+  le32(rowBytes * 2);
+  le32(2835);
+  le32(2835);
+  le32(0);
+  le32(0);
+  bmp += std::string(rowBytes * 2, '\x40');
+  return bmp;
+}
+
+// Pictures of every kind get their size and a declared content type; LibreOffice opens the
+// package and finds every picture. A file that is no picture is refused with a reason.
+TEST(OutsideReaders, DocxPicturesOfEveryKindAreDeclaredAndSized) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  struct Picture {
+    std::string file;
+    std::string extension;
+    std::string type;
+    std::int32_t width, height;
+  };
+  std::vector<Picture> pictures = {{dir / "p.bmp", "bmp", "image/bmp", 3, 2}};
+  test::WriteBytes(dir / "p.bmp", Bmp3x2());
+  std::string out;
+  // ImageMagick makes the TIFF and the WebP where it is installed.
+  if (RunShell("convert -size 7x5 xc:red '" + (dir / "p.tiff") + "'", out) == 0) {
+    pictures.push_back({dir / "p.tiff", "tiff", "image/tiff", 7, 5});
+  }
+  if (RunShell("convert -size 9x4 xc:blue '" + (dir / "p.webp") + "'", out) == 0) {
+    pictures.push_back({dir / "p.webp", "webp", "image/webp", 9, 4});
+  }
+  TDocDOCX doc;
+  doc.Page->AddParagraph("pictures", -1);
+  for (const Picture& p : pictures) {
+    TDocEmbeddedContentRec image;
+    image.Kind = kDocEmbeddedImage;
+    image.Source = p.file;
+    doc.EmbeddedContent.push_back(image);
+    doc.Page->AddContent(kDocContentImage, static_cast<std::int32_t>(doc.EmbeddedContent.size() - 1), "");
+  }
+  ASSERT_TRUE(doc.SaveToFile(dir / "pics.docx")) << doc.LastError;
+
+  constexpr const char* kDocx = R"(import sys, zipfile, xml.etree.ElementTree as ET
+z = zipfile.ZipFile(sys.argv[1])
+types = ET.fromstring(z.read('[Content_Types].xml'))
+defaults = {d.get('Extension'): d.get('ContentType') for d in types if d.tag.endswith('Default')}
+for name in sorted(z.namelist()):
+    if name.startswith('word/media/'):
+        ext = name.rsplit('.', 1)[-1]
+        print(name, defaults.get(ext))
+WP = '{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}'
+for e in ET.fromstring(z.read('word/document.xml')).iter(WP + 'extent'):
+    print(e.get('cx'), e.get('cy'))
+)";
+  ASSERT_TRUE(test::RunPythonReader(dir, kDocx, " " + (dir / "pics.docx"), out)) << out;
+  std::string expected;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    expected += "word/media/" + doc.EmbeddedContent[i].MediaName + " " + pictures[i].type + "\n";
+    EXPECT_TRUE(doc.EmbeddedContent[i].MediaName.ends_with("." + pictures[i].extension));
+  }
+  for (const Picture& p : pictures) {
+    expected += std::to_string(static_cast<std::int64_t>(p.width) * 361440 / 72) + " " +
+                std::to_string(static_cast<std::int64_t>(p.height) * 361440 / 72) + "\n";
+  }
+  EXPECT_EQ(out, expected);
+
+  // A file that is no picture: nothing is written, and the reason names the file.
+  test::WriteBytes(dir / "notes.png", "these are notes, no picture");
+  TDocDOCX bad;
+  TDocEmbeddedContentRec image;
+  image.Kind = kDocEmbeddedImage;
+  image.Source = dir / "notes.png";
+  bad.EmbeddedContent.push_back(image);
+  bad.Page->AddContent(kDocContentImage, 0, "");
+  EXPECT_FALSE(bad.SaveToFile(dir / "bad.docx"));
+  EXPECT_NE(bad.LastError.find("notes.png"), std::string::npos) << bad.LastError;
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.docx"));
+
+  // LibreOffice opens the package and keeps every picture (an ODT holds them in Pictures/).
+  std::string log;
+  if (!test::SofficeConvert(dir, "odt", {dir / "pics.docx"}, dir / "lo", log)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  constexpr const char* kOdt = R"(import sys, zipfile
+print(len([n for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.startswith('Pictures/')]))
+)";
+  ASSERT_TRUE(test::RunPythonReader(dir, kOdt, " " + (dir / "lo/pics.odt"), out)) << out << log;
+  EXPECT_EQ(out, std::to_string(pictures.size()) + "\n") << log;
+}
+
+// A table beyond the sheet's 1,048,576 rows or 16,384 columns is refused with a reason,
+// instead of being written for other programs to cut without a word.
+TEST(OutsideReaders, XlsxRefusesTablesBeyondTheSheetLimits) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  TDocXLSXMinimal wide;
+  wide.SetRows({TStrArray(16385, "x")});
+  EXPECT_FALSE(wide.SaveToFile(dir / "wide.xlsx"));
+  EXPECT_NE(wide.LastError.find("16384 columns"), std::string::npos) << wide.LastError;
+  EXPECT_FALSE(std::filesystem::exists(dir / "wide.xlsx"));
+
+  TDocXLSXMinimal tall;
+  tall.SetRows(TStrArray2D(1048577, TStrArray{"1"}));
+  EXPECT_FALSE(tall.SaveToFile(dir / "tall.xlsx"));
+  EXPECT_NE(tall.LastError.find("1048576 rows"), std::string::npos) << tall.LastError;
+  EXPECT_FALSE(std::filesystem::exists(dir / "tall.xlsx"));
+
+  // At the limits the table is written.
+  TDocXLSXMinimal full;
+  full.SetRows({TStrArray(16384, "x")});
+  EXPECT_TRUE(full.SaveToFile(dir / "full.xlsx"));
+  EXPECT_TRUE(full.LastError.empty());
+}
+
+// A sheet that LibreOffice writes from a CSV file (numbers typed t="n", booleans, texts with
+// tabs, runs of blanks and line breaks) reads back with every cell as the CSV had it.
+TEST(OutsideReaders, SheetsWrittenByLibreOfficeReadBack) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "table.csv",
+                   "name,count,price,note\n"
+                   "apple,12,0.5,plain\n"
+                   "pear,-3,1250.75,\"two  blanks and\ttab\"\n"
+                   "plum,0,7,\"first line\nsecond line\"\n"
+                   "fig,,,\"  lead and trail  \"\n");
+  const TStrArray2D expected = {{"name", "count", "price", "note"},
+                                {"apple", "12", "0.5", "plain"},
+                                {"pear", "-3", "1250.75", "two  blanks and\ttab"},
+                                {"plum", "0", "7", "first line\nsecond line"},
+                                {"fig", "", "", "  lead and trail  "}};
+  std::string log, more;
+  if (!test::SofficeConvert(dir, "xlsx", {dir / "table.csv"}, dir / "lo", log) ||
+      !test::SofficeConvert(dir, "ods", {dir / "table.csv"}, dir / "lo", more)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/table.xlsx") || !std::filesystem::exists(dir / "lo/table.ods")) {
+    GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui): " << log << more;
+  }
+  TDocXLSXMinimal xlsx;
+  ASSERT_TRUE(xlsx.LoadFromFile(dir / "lo/table.xlsx"));
+  EXPECT_EQ(HexRows(xlsx.GetRows()), HexRows(expected));
+  TDocODSMinimal ods;
+  ASSERT_TRUE(ods.LoadFromFile(dir / "lo/table.ods"));
+  // LibreOffice writes the empty rest of each row and sheet as repeated cells; the cut
+  // leaves the table's own cells.
+  TStrArray2D rows = ods.GetRows();
+  for (TStrArray& row : rows) row.resize(std::min<std::size_t>(row.size(), 4));
+  while (!rows.empty() && std::all_of(rows.back().begin(), rows.back().end(), [](auto& c) { return c.empty(); }))
+    rows.pop_back();
+  EXPECT_EQ(HexRows(rows), HexRows(expected));
+}
+
+// XML export as attributes: header names equal once cleaned stay apart, and no name from
+// the data becomes a namespace declaration or a reserved name.
+TEST(OutsideReaders, XmlExportAttributeNamesAreUniqueAndNeverReserved) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const TStrArray2D table = {{"a:b", "a\tb", "a_b", "xmlns", "xmlns:p", "xml:lang", "XmlThing", "plain"},
+                             {"1", "2", "3", "urn:x", "urn:y", "de", "t", "<&\"'>"}};
+  TDocDOM doc;
+  ASSERT_TRUE(doc.SaveToXML("root", "row", table, true, "\n"));
+  test::WriteBytes(dir / "a.xml", doc.GetAsText());
+  ASSERT_TRUE(doc.SaveToXML("root", "row", table, false, "\n"));
+  test::WriteBytes(dir / "e.xml", doc.GetAsText());
+  constexpr const char* kXml = R"(import sys, xml.etree.ElementTree as ET
+a = ET.parse(sys.argv[1]).getroot()
+row = a.find('row')
+print(len(row.attrib), sorted(row.attrib.values()))
+print(any(k.startswith('{') or k.lower().startswith('xml') for k in row.attrib))
+e = ET.parse(sys.argv[2]).getroot().find('row')
+print([c.text for c in e])
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kXml, " " + (dir / "a.xml") + " " + (dir / "e.xml"), out)) {
+    GTEST_SKIP() << "python3 is missing: " << out;
+  }
+  EXPECT_EQ(out,
+            "8 ['1', '2', '3', '<&\"\\'>', 'de', 't', 'urn:x', 'urn:y']\nFalse\n"
+            "['1', '2', '3', 'urn:x', 'urn:y', 'de', 't', '<&\"\\'>']\n");
+}
+
+// Tree edits act on the characters a text stands for and write markup back escaped; what
+// stands after the root element, comments and CDATA are kept as read.
+TEST(OutsideReaders, TreeEditsKeepTheDocumentWellFormed) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string source =
+      "<?xml version=\"1.0\"?>\n<r><a>x &amp; y</a><!-- inner <b> --><b t=\"q&amp;a\">&lt;t&gt;</b>"
+      "<c><![CDATA[<raw>]]></c><d>&nbsp;n</d></r>\n<!-- c -->\n<?pi after?>\n";
+  TDocDOM doc;
+  doc.LoadFromText(source);
+  EXPECT_EQ(doc.GetAsText(), source);  // read and written unchanged
+  doc.ChangeCaseInnerTextsAll(1);
+  doc.PrependToInnerTextsSelected("b", "<&");
+  doc.ChangeCaseAttributeValuesAll(1);
+  doc.AddAttribute("n", "1 < 2 & \"3\"", "a", false);
+  const std::string edited = doc.GetAsText();
+  EXPECT_EQ(edited,
+            "<?xml version=\"1.0\"?>\n<r><a n='1 &lt; 2 &amp; \"3\"'>X &amp; Y</a><!-- inner <b> -->"
+            "<b t=\"Q&amp;A\">&lt;&amp;&lt;T&gt;</b><c><![CDATA[<raw>]]></c><d>&nbsp;N</d></r>\n<!-- c -->\n"
+            "<?pi after?>\n");
+  // xmllint reads the result (the HTML entity aside).
+  test::WriteBytes(dir / "e.xml", [&] {
+    std::string xml = edited;
+    xml.replace(xml.find("&nbsp;"), 6, "&#160;");
+    return xml;
+  }());
+  std::string out;
+  const int status = RunShell("xmllint --noout '" + (dir / "e.xml") + "'", out);
+  if (status == 127) GTEST_SKIP() << "xmllint is not installed";
+  EXPECT_EQ(status, 0) << out;
+}
+
+// The HTML table export follows the XML builder's rule: NUL and the other characters no
+// document may hold become blanks, so that an XML reader takes the table.
+TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  TDocCSV csv;
+  csv.Rows = {{std::string("a\0b", 3), "c\x01\x1F" "d", "tab\tx"}, {"\xEF\xBF\xBE", "<&>", "ok"}};
+  std::string html;
+  csv.ToHTMLTable("\n", html);
+  test::WriteBytes(dir / "t.html", html);
+  constexpr const char* kHtml = R"(import sys, xml.etree.ElementTree as ET
+for tr in ET.parse(sys.argv[1]).getroot():
+    print([td.text or '' for td in tr])
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kHtml, " " + (dir / "t.html"), out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out, "['a b', 'c  d', 'tab\\tx']\n[' ', '<&>', 'ok']\n");
+}
+
+}  // namespace
+}  // namespace orv

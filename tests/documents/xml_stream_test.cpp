@@ -1,0 +1,87 @@
+#include "documents/detail/xml_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orv {
+namespace {
+
+// The events as text: kind, depth, name, attributes and the decoded text.
+std::string Describe(xml_stream::Scanner& scan, const xml_stream::Event& e) {
+  using xml_stream::EventKind;
+  switch (e.Kind) {
+    case EventKind::Start: return "S" + std::to_string(scan.Depth()) + std::string(e.Name) + "[" + std::string(e.Attributes) + "]";
+    case EventKind::End: return "E" + std::to_string(scan.Depth()) + std::string(e.Name);
+    case EventKind::Text: {
+      std::string text;
+      xml_stream::AppendText(text, e);
+      return "T" + text;
+    }
+    case EventKind::Done: return "D";
+    case EventKind::Error: return "X";
+    case EventKind::NeedMore: return "?";
+  }
+  return "";
+}
+
+std::string ScanWhole(std::string_view text) {
+  xml_stream::Scanner scan(text);
+  std::string out;
+  for (;;) {
+    const xml_stream::Event e = scan.Next();
+    out += Describe(scan, e) + "|";
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) return out;
+  }
+}
+
+// Fed in pieces of the given size; text events cut by a piece end are joined.
+std::string ScanInPieces(std::string_view text, std::size_t piece) {
+  xml_stream::Scanner scan;
+  std::string out;
+  const auto drain = [&]() -> bool {
+    for (;;) {
+      const xml_stream::Event e = scan.Next();
+      if (e.Kind == xml_stream::EventKind::NeedMore) return true;
+      out += Describe(scan, e) + "|";
+      if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) return false;
+    }
+  };
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    scan.Feed(text.substr(at, piece));
+    if (!drain()) return out;
+  }
+  scan.Finish();
+  drain();
+  return out;
+}
+
+TEST(XmlStream, PiecesGiveTheEventsOfTheWholeText) {
+  const std::string texts[] = {
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE r [<!ENTITY e \"v\">]><x:r a='1 > 0' b=\"&amp;\"><!-- c <x> -->"
+      "<c r=\"A1\"><v>1.5</v></c><c/><t xml:space=\"preserve\"> a &lt;b&gt;\r\nc </t><![CDATA[<raw>]]></x:r>",
+      "<a><b>text without end",
+      "<a><!-- never closed",
+      "<a b=\"unclosed><c/></a>",
+  };
+  for (const std::string& text : texts) {
+    const std::string whole = ScanWhole(text);
+    for (std::size_t piece : {1u, 2u, 3u, 7u, 64u}) EXPECT_EQ(ScanInPieces(text, piece), whole) << text << " / " << piece;
+  }
+  EXPECT_EQ(ScanWhole("<x:r a='1'><c/>t&amp;</x:r>"), "S1x:r[ a='1']|S2c[]|E1c|Tt&|E0x:r|D|");
+}
+
+TEST(XmlStream, AttributesByLocalName) {
+  std::string value;
+  EXPECT_TRUE(xml_stream::FindAttribute(" x:r=\"B2\" t = 's'", "t", value));
+  EXPECT_EQ(value, "s");
+  EXPECT_TRUE(xml_stream::FindAttribute(" table:number-columns-repeated=\"3\"", "number-columns-repeated", value));
+  EXPECT_EQ(value, "3");
+  EXPECT_TRUE(xml_stream::FindAttribute(" v=\"a&lt;&#65;\"", "v", value));
+  EXPECT_EQ(value, "a<A");
+  EXPECT_FALSE(xml_stream::FindAttribute(" rr=\"1\"", "r", value));
+  EXPECT_FALSE(xml_stream::FindAttribute(" broken", "broken", value));
+}
+
+}  // namespace
+}  // namespace orv
