@@ -24,7 +24,7 @@
 #include "i18n/languages.h"
 
 namespace orv {
-namespace {
+namespace widgets_test {
 
 class CodePageWidgets : public ::testing::Test {
  protected:
@@ -322,5 +322,5 @@ TEST_F(CodePageWidgets, MirroredDialogSwapsItsButtons) {
   }
 }
 
-}  // namespace
+}  // namespace widgets_test
 }  // namespace orv

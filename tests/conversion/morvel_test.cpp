@@ -23,7 +23,7 @@
 #include "textfiles/textfile.h"
 
 namespace orv {
-namespace {
+namespace morvel_test {
 
 using test::Bytes;
 using test::EntryCount;
@@ -1054,5 +1054,5 @@ TEST(MorvelStream, InPlaceWithTimeStampsAndFailedWrites) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
 }
 
-}  // namespace
+}  // namespace morvel_test
 }  // namespace orv

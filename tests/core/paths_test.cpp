@@ -11,7 +11,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace paths_test {
 
 TEST(Spreadsheet, ColumnAndCellNames) {
   struct Case {
@@ -322,5 +322,5 @@ TEST(FileNames, MakeAbsolutePath) {
   for (const Case& c : cases) EXPECT_EQ(MakeAbsolutePath(c.given), c.expected) << c.given;
 }
 
-}  // namespace
+}  // namespace paths_test
 }  // namespace orv

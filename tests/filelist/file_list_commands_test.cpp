@@ -13,7 +13,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_list_commands_test {
 
 using test::TempTree;
 
@@ -333,5 +333,5 @@ TEST(FileListRemove, ReadersStartOverAndAnEmptiedListDropsItsFacts) {
   readers.Detach();
 }
 
-}  // namespace
+}  // namespace file_list_commands_test
 }  // namespace orv

@@ -13,7 +13,7 @@
 #include "filelist_widgets/question_replies.h"
 
 namespace orv {
-namespace {
+namespace progress_window_test {
 
 class ProgressWindowTest : public ::testing::Test {
  protected:
@@ -141,5 +141,5 @@ TEST_F(ProgressWindowTest, LossyQuestionSplitsItsDescriptionIntoTwoParagraphs) {
       << second;
 }
 
-}  // namespace
+}  // namespace progress_window_test
 }  // namespace orv

@@ -22,7 +22,7 @@
 #include "i18n/program_texts.h"
 
 namespace orv {
-namespace {
+namespace date_range_edit_test {
 
 struct DateRangeEditTest : ::testing::Test {
   void SetUp() override {
@@ -188,5 +188,5 @@ TEST_F(DateRangeEditTest, ModeHintShowsTheDaysAndSpans) {
   EXPECT_EQ(edit.ModeList()->toolTip(), "");
 }
 
-}  // namespace
+}  // namespace date_range_edit_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "i18n/lang.h"
 
 namespace orv {
-namespace {
+namespace program_texts_test {
 
 using namespace i18n::detail;
 
@@ -137,5 +137,5 @@ TEST_F(ProgramTextsTest, FillersWriteOnlyTheirSevenEntries) {
   }
 }
 
-}  // namespace
+}  // namespace program_texts_test
 }  // namespace orv

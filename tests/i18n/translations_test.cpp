@@ -12,7 +12,7 @@
 #include "i18n/program_texts.h"
 
 namespace orv {
-namespace {
+namespace translations_test {
 
 using i18n::detail::kLanguageProgramTexts;
 using i18n::detail::kLanguageTexts;
@@ -213,5 +213,5 @@ TEST_F(TranslationsTest, EachLanguageOverwritesExactlyItsIds) {
   for (int id = 0; id < LangLength(); ++id) EXPECT_EQ(Lang(id), english_[id]) << id;
 }
 
-}  // namespace
+}  // namespace translations_test
 }  // namespace orv

@@ -31,7 +31,7 @@
 #include "settingsui/widgets/options_list_dialog.h"
 
 namespace orv {
-namespace {
+namespace action_list_dialogs_test {
 
 namespace fs = std::filesystem;
 
@@ -482,5 +482,5 @@ TEST_F(DialogTest, NewActionAddsEachTimeAndEscapeAddsNothing) {
   EXPECT_TRUE(dialog.isNull());
 }
 
-}  // namespace
+}  // namespace action_list_dialogs_test
 }  // namespace orv

@@ -34,7 +34,7 @@
 #include "settingsui/widgets/settings_container_widget.h"
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 using gui::Props;
 
@@ -277,11 +277,11 @@ TEST_F(ConversionTabsTest, CodePageHookReplacesThePlaceholder) {
   EXPECT_EQ(other.GetValueInt(kCtrlWriteCodePage, -1), 65001);
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 using gui::Props;
 
@@ -407,11 +407,11 @@ TEST(ContainerLayoutTest, RowsMadeAfterAMirroringLanguageAreMirroredOnce) {
   EXPECT_EQ(Props(edit).BorderSpacing().Left, view.IndentUnit());
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 TEST(ContainerLayoutTest, ButtonsWithConsecutiveIdsShareARow) {
   test::App();
@@ -440,11 +440,11 @@ TEST(ContainerLayoutTest, ButtonsWithConsecutiveIdsShareARow) {
   EXPECT_EQ(clicked, (std::vector<std::int32_t>{ids[1], ids[3]}));
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 TEST(ContainerLayoutTest, FolderRowsChooseThroughTheFolderDialog) {
   test::App();
@@ -477,5 +477,5 @@ TEST(ContainerLayoutTest, FolderRowsChooseThroughTheFolderDialog) {
   }
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv

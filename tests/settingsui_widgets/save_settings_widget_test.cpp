@@ -19,7 +19,7 @@
 #include "settingsui/save_settings.h"
 
 namespace orv {
-namespace {
+namespace save_settings_widget_test {
 
 struct SaveSettingsWidgetTest : ::testing::Test {
   void SetUp() override {
@@ -89,5 +89,5 @@ TEST_F(SaveSettingsWidgetTest, LanguageRecaptionsAndMirrors) {
   EXPECT_FALSE(view.IsFlipped());
 }
 
-}  // namespace
+}  // namespace save_settings_widget_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace detection_test {
 
 using test::Bytes;
 using test::Hex;
@@ -422,5 +422,5 @@ TEST(DetectBufferCodePage, UnicodeFormsWithoutMarkAndBinaryData) {
   for (const auto& c : others) EXPECT_EQ(DetectBufferCodePage(c.data, false, 0), c.expected) << c.what << ": " << Hex(c.data);
 }
 
-}  // namespace
+}  // namespace detection_test
 }  // namespace orv
