@@ -3,6 +3,60 @@
 set(ORVALIS_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Woverloaded-virtual -Wimplicit-fallthrough -Wno-unused-parameter)
 
+# Precompiled headers. A handful of shared headers are compiled once per kind of target
+# (library, Qt library, test program, Qt test program) and reused by every target of that
+# kind, which compile with the same flags. Only headers that most files of a kind include
+# belong here: each one is parsed for every file that uses the header.
+set(ORVALIS_PCH_STD <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory>
+    <optional> <set> <string> <string_view> <utility> <vector>)
+set(ORVALIS_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout>
+    <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QPainter> <QPushButton> <QTimer> <QVBoxLayout>
+    <QWidget>)
+set(ORVALIS_PCH_TEST <gtest/gtest.h>)
+set(ORVALIS_PCH_TEST_QT <QTest>)
+
+# The targets that hold the shared precompiled headers (an empty source each).
+set(orvalis_pch_source ${CMAKE_BINARY_DIR}/orvalis_pch_empty.cpp)
+if(NOT EXISTS ${orvalis_pch_source})
+  file(WRITE ${orvalis_pch_source} "// Holds a precompiled header shared by targets of one kind.\n")
+endif()
+
+# orvalis_use_pch(TARGET KIND): KIND is lib, qtlib, test or qttest.
+function(orvalis_use_pch target kind)
+  if(NOT ORVALIS_PCH)
+    return()
+  endif()
+  set(holder orvalis_pch_${kind})
+  if(NOT TARGET ${holder})
+    add_library(${holder} OBJECT ${orvalis_pch_source})
+    set(headers ${ORVALIS_PCH_STD})
+    if(kind STREQUAL "lib" OR kind STREQUAL "qtlib")
+      target_compile_options(${holder} PRIVATE ${ORVALIS_WARNINGS})
+    else()
+      target_compile_options(${holder} PRIVATE ${ORVALIS_WARNINGS} $<$<CONFIG:Debug>:-Og>)
+      target_link_libraries(${holder} PRIVATE GTest::gtest)
+      list(APPEND headers ${ORVALIS_PCH_TEST})
+    endif()
+    if(kind STREQUAL "qtlib" OR kind STREQUAL "qttest")
+      target_link_libraries(${holder} PRIVATE Qt6::Widgets)
+      list(APPEND headers ${ORVALIS_PCH_QT})
+    endif()
+    if(kind STREQUAL "qttest")
+      target_link_libraries(${holder} PRIVATE Qt6::Test)
+      list(APPEND headers ${ORVALIS_PCH_TEST_QT})
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
+# Unity batches: every target compiles its sources in groups of ORVALIS_UNITY_BATCH files.
+function(orvalis_use_unity target)
+  if(ORVALIS_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVALIS_UNITY_BATCH})
+  endif()
+endfunction()
+
 # orvalis_add_library(NAME [DEPS lib...] [LIBS target...] [QT])
 # DEPS are subsystem names (orv_ is prepended), LIBS other link targets (ZLIB::ZLIB).
 # One static library per subsystem folder: every .cpp of the folder and of its
@@ -37,14 +91,21 @@ function(orvalis_add_library name)
   target_link_libraries(orv_${name} PUBLIC ${ARG_LIBS})
   if(ARG_QT)
     target_link_libraries(orv_${name} PUBLIC Qt6::Widgets)
+    orvalis_use_pch(orv_${name} qtlib)
+  else()
+    orvalis_use_pch(orv_${name} lib)
   endif()
+  orvalis_use_unity(orv_${name})
 endfunction()
 
-# orvalis_add_tests(NAME DEPS lib... [LIBS extra...])
+# orvalis_add_tests(NAME DEPS lib... [LIBS extra...] [SHARDS n])
 # One GoogleTest executable per tests/<subsystem>/ folder, built from every
-# *_test.cpp there (and tests/reference/*.cpp), registered as one ctest entry.
+# *_test.cpp there (and tests/reference/*.cpp). It is registered as one ctest entry, or with
+# SHARDS as n entries NAME_1..NAME_n that each run a share of its tests (GoogleTest
+# sharding), so that ctest -j spreads a long program over the cores. The entries' names are
+# left in ${NAME}_TESTS for properties set after the call.
 function(orvalis_add_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -59,8 +120,28 @@ function(orvalis_add_tests name)
   target_compile_definitions(test_${name} PRIVATE
     ORVALIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVALIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if("Qt6::Test" IN_LIST ARG_LIBS)
+    orvalis_use_pch(test_${name} qttest)
+  else()
+    orvalis_use_pch(test_${name} test)
+  endif()
+  orvalis_use_unity(test_${name})
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    set(${name}_TESTS ${name} PARENT_SCOPE)
+    return()
+  endif()
+  set(tests)
+  foreach(i RANGE 1 ${ARG_SHARDS})
+    math(EXPR index "${i} - 1")
+    add_test(NAME ${name}_${i} COMMAND test_${name} --gtest_brief=1)
+    set_tests_properties(${name}_${i} PROPERTIES ENVIRONMENT
+                         "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    list(APPEND tests ${name}_${i})
+  endforeach()
+  set(${name}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 # orvalis_add_benchmark(NAME SOURCES... DEPS lib...)

@@ -609,8 +609,6 @@ def emit_family(stem, pages):
            "namespace orv::sbcs {",
            "namespace {",
            ""]
-    if any(c is None for p in pages for c in p.cells):
-        out += ["constexpr char32_t kNone = kEmptyCell;", ""]
     for p in pages:
         n = p.id
         out.append("// %d %s: %s, %s" % (n, p.label, DECODERS[p.decoder], ENCODERS[p.encoder]))

@@ -62,7 +62,7 @@ void CarryComments(const TDocINI& old, TDocINI& fresh) {
   }
 }
 
-bool IsRegularFile(const std::string& path) {
+bool IsRegularSettingsFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -254,8 +254,8 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   // The start settings are never taken from the working folder: a file planted there would
   // otherwise apply to every start from it.
   // A file that is no text (a binary named by mistake) is no settings file.
-  if (IsRegularFile(name) && IsBinaryFile(name, kBinaryTestReadLimit, kBinaryTestDetectLimit)) return false;
-  if (name != startSettingsFileName_ && IsRegularFile(name) && document.LoadFromFile(name)) {
+  if (IsRegularSettingsFile(name) && IsBinaryFile(name, kBinaryTestReadLimit, kBinaryTestDetectLimit)) return false;
+  if (name != startSettingsFileName_ && IsRegularSettingsFile(name) && document.LoadFromFile(name)) {
     lastLoadedFile_ = name;
     return true;
   }
@@ -420,7 +420,7 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
       if (name == startSettingsFileName_ || !HasFileExt(name, progFileExtSettings_)) continue;
       if (ExtractFileNameNoExt(name).empty()) continue;
       const std::string path = folder + name;
-      if (IsRegularFile(path)) files.push_back(path);
+      if (IsRegularSettingsFile(path)) files.push_back(path);
     }
     ::closedir(dir);
   };

@@ -29,7 +29,7 @@ constexpr std::string_view kOpenWithTypes = "application/octet-stream;text/plain
 
 // ---- files and folders
 
-std::string EnvFolder(const char* name) {
+std::string ShellEnvFolder(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || value[0] != '/') return {};
   std::string folder(value);
@@ -536,12 +536,12 @@ std::optional<TStrArray> EntryCommand(const std::string& path) {
 // ---- Places
 
 std::string UserDataFolder() {
-  const std::string folder = EnvFolder("XDG_DATA_HOME");
+  const std::string folder = ShellEnvFolder("XDG_DATA_HOME");
   return folder.empty() ? HomeSub("/.local/share") : folder;
 }
 
 std::string UserConfigFolder() {
-  const std::string folder = EnvFolder("XDG_CONFIG_HOME");
+  const std::string folder = ShellEnvFolder("XDG_CONFIG_HOME");
   return folder.empty() ? HomeSub("/.config") : folder;
 }
 

@@ -100,6 +100,8 @@ using WideDecodeTable = BasicDecodeTable<WideDecodeCell>;
 
 // Marks an empty cell in the code point list of a table.
 inline constexpr char32_t kEmptyCell = 0xFFFFFFFF;
+// The generated tables' short name for an empty cell.
+inline constexpr char32_t kNone = kEmptyCell;
 
 namespace detail {
 // Not constexpr: reaching it while a table is built at compile time is a compile error.

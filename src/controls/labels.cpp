@@ -15,7 +15,7 @@
 namespace orv {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool LabelStartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void TColumnLabel::SetCaption(std::string_view value) {
   for (std::size_t r = 0; r < cells_.size(); ++r) {
     marks_[r].assign(cells_[r].size(), false);
     for (std::size_t c = 0; c < cells_[r].size(); ++c) {
-      if (StartsWith(cells_[r][c], "#CLS#")) {
+      if (LabelStartsWith(cells_[r][c], "#CLS#")) {
         marks_[r][c] = true;
         cells_[r][c].erase(0, 5);
       }
@@ -88,7 +88,7 @@ void TColumnLabel::paintEvent(QPaintEvent*) {
         canvas.SetBold(false);
         canvas.SetFontColor(QColor(0, 0, 0));
         std::size_t space = text.find(' ');
-        if (StartsWith(text, "\\") && space != std::string::npos) {
+        if (LabelStartsWith(text, "\\") && space != std::string::npos) {
           TStrArray pieces;
           SplitString(pieces, "\\", std::string_view(text).substr(0, space));
           for (const std::string& p : pieces) {
@@ -194,10 +194,10 @@ void TMultiLabel::paintEvent(QPaintEvent*) {
 
 std::string LinkCaptionToURL(std::string_view caption) {
   std::string url;
-  if (StartsWith(caption, "www.") || StartsWith(caption, "de.") || StartsWith(caption, "en.") ||
-      StartsWith(caption, "es.") || StartsWith(caption, "fr."))
+  if (LabelStartsWith(caption, "www.") || LabelStartsWith(caption, "de.") || LabelStartsWith(caption, "en.") ||
+      LabelStartsWith(caption, "es.") || LabelStartsWith(caption, "fr."))
     url = "https://" + std::string(caption);
-  else if (StartsWith(caption, "http://") || StartsWith(caption, "https://"))
+  else if (LabelStartsWith(caption, "http://") || LabelStartsWith(caption, "https://"))
     url = caption;
   else
     url = "https://www." + std::string(caption);

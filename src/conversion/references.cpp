@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::string_view kRefStart = "%ref:";
 
-bool Contains(std::string_view text, std::string_view part) noexcept {
+bool RefTextContains(std::string_view text, std::string_view part) noexcept {
   return text.find(part) != std::string_view::npos;
 }
 
@@ -51,9 +51,9 @@ std::string JoinParts(const Parts& parts, ToUtf8 toUtf8) {
   for (const auto& part : parts) {
     std::string text = toUtf8(part.Text);
     if (part.Kind == kSubstitutePartGroup) {
-      if (afterRegmatch && Contains(text, ">")) text = ReplaceAll(text, ">", ">>");
+      if (afterRegmatch && RefTextContains(text, ">")) text = ReplaceAll(text, ">", ">>");
     } else {
-      afterRegmatch = Contains(text, "%ref:regmatch=") || Contains(text, ">regmatch=");
+      afterRegmatch = RefTextContains(text, "%ref:regmatch=") || RefTextContains(text, ">regmatch=");
     }
     joined += text;
   }
@@ -64,7 +64,7 @@ std::string JoinParts(const Parts& parts, ToUtf8 toUtf8) {
 
 bool IsRegMatchTemplate(std::string_view tmpl) noexcept {
   return tmpl.size() >= 16 &&
-         (Contains(tmpl, "%ref:regmatch=$") || (Contains(tmpl, ">regmatch=$") && Contains(tmpl, kRefStart)));
+         (RefTextContains(tmpl, "%ref:regmatch=$") || (RefTextContains(tmpl, ">regmatch=$") && RefTextContains(tmpl, kRefStart)));
 }
 
 // --- reference files ------------------------------------------------------------------------
@@ -112,7 +112,7 @@ std::string TMorvelReferenceManager::GetReferenceText(std::string_view fileName)
 // --- expansion ------------------------------------------------------------------------------
 
 void TMorvelObj::ExpandReferences(std::string& text) {
-  if (!Contains(text, kRefStart)) return;
+  if (!RefTextContains(text, kRefStart)) return;
   TStrArray found;
   FindPlaceholders(text, found);
   TStrArray distinct;
@@ -131,13 +131,13 @@ void TMorvelObj::ExpandReferences(std::string& text) {
 }
 
 void TMorvelObj::ExpandReferencesInPath(std::string& path) {
-  if (!Contains(path, kRefStart)) return;
+  if (!RefTextContains(path, kRefStart)) return;
   std::string result;
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = path.find('/', start);
     std::string segment = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (Contains(segment, kRefStart)) {
+    if (RefTextContains(segment, kRefStart)) {
       ExpandReferences(segment);
       segment = ReplaceAll(segment, "/", FileNameDisallowedCharReplacement);
       segment = ReplaceAll(segment, std::string_view("\0", 1), FileNameDisallowedCharReplacement);

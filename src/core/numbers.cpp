@@ -71,7 +71,7 @@ bool ParseInteger(std::string_view text, unsigned bits, std::int64_t& value) noe
   return true;
 }
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsAsciiDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 // Reads a float text whose decimal point is "."; the text is not trimmed.
 bool ParseFloat(std::string_view text, Extended& value) noexcept {
@@ -92,7 +92,7 @@ bool ParseFloat(std::string_view text, Extended& value) noexcept {
   bool point = false;
   for (; j < body.size(); ++j) {
     char c = body[j];
-    if (IsDigit(c)) {
+    if (IsAsciiDigit(c)) {
       ++digits;
       if (!point) ++intDigits;
     } else if (c == '.' && !point) {
@@ -110,7 +110,7 @@ bool ParseFloat(std::string_view text, Extended& value) noexcept {
     if (k < body.size() && (body[k] == '-' || body[k] == '+')) expNegative = body[k++] == '-';
     if (k >= body.size()) return false;
     for (; k < body.size(); ++k) {
-      if (!IsDigit(body[k])) return false;
+      if (!IsAsciiDigit(body[k])) return false;
       if (exponent < 1'000'000'000) exponent = exponent * 10 + (body[k] - '0');
     }
     if (expNegative) exponent = -exponent;
@@ -228,7 +228,7 @@ std::int32_t RoundHalfAwayFromZero(Extended value) noexcept {
 std::string KeepDigits(std::string_view text) {
   std::string out;
   for (char c : text)
-    if (IsDigit(c)) out.push_back(c);
+    if (IsAsciiDigit(c)) out.push_back(c);
   return out;
 }
 

@@ -71,49 +71,49 @@ constexpr DateRow kDateRows[] = {
 };
 static_assert(std::size(kDateRows) == 31);
 
-std::string Pad(std::int64_t value, std::size_t width) {
+std::string PadNumber(std::int64_t value, std::size_t width) {
   return PadLeftToCharacters(std::to_string(value), '0', static_cast<std::int64_t>(width));
 }
 
 std::string DateValue(DateField field, const TDateTimeParts& p) {
   switch (field) {
     case DateField::kYear2:
-      return Pad(p.Year % 100, 2);
+      return PadNumber(p.Year % 100, 2);
     case DateField::kYear4:
-      return Pad(p.Year, 4);
+      return PadNumber(p.Year, 4);
     case DateField::kMonth2:
-      return Pad(p.Month, 2);
+      return PadNumber(p.Month, 2);
     case DateField::kMonth:
       return std::to_string(p.Month);
     case DateField::kDay2:
-      return Pad(p.Day, 2);
+      return PadNumber(p.Day, 2);
     case DateField::kDay:
       return std::to_string(p.Day);
     case DateField::kHour2:
-      return Pad(p.Hour, 2);
+      return PadNumber(p.Hour, 2);
     case DateField::kHour:
       return std::to_string(p.Hour);
     case DateField::kMinute2:
-      return Pad(p.Minute, 2);
+      return PadNumber(p.Minute, 2);
     case DateField::kMinute:
       return std::to_string(p.Minute);
     case DateField::kSecond2:
-      return Pad(p.Second, 2);
+      return PadNumber(p.Second, 2);
     case DateField::kSecond:
       return std::to_string(p.Second);
     case DateField::kDate:
-      return Pad(p.Year, 4) + "-" + Pad(p.Month, 2) + "-" + Pad(p.Day, 2);
+      return PadNumber(p.Year, 4) + "-" + PadNumber(p.Month, 2) + "-" + PadNumber(p.Day, 2);
     case DateField::kTime:
-      return Pad(p.Hour, 2) + "-" + Pad(p.Minute, 2) + "-" + Pad(p.Second, 2);
+      return PadNumber(p.Hour, 2) + "-" + PadNumber(p.Minute, 2) + "-" + PadNumber(p.Second, 2);
     case DateField::kDayMonthYear:
-      return Pad(p.Day, 2) + "." + Pad(p.Month, 2) + "." + Pad(p.Year, 4);
+      return PadNumber(p.Day, 2) + "." + PadNumber(p.Month, 2) + "." + PadNumber(p.Year, 4);
     case DateField::kHourMinute:
-      return Pad(p.Hour, 2) + "-" + Pad(p.Minute, 2);
+      return PadNumber(p.Hour, 2) + "-" + PadNumber(p.Minute, 2);
     case DateField::kHourMinuteSecondColon:
-      return Pad(p.Hour, 2) + std::string(kTimeSeparator) + Pad(p.Minute, 2) + std::string(kTimeSeparator) +
-             Pad(p.Second, 2);
+      return PadNumber(p.Hour, 2) + std::string(kTimeSeparator) + PadNumber(p.Minute, 2) + std::string(kTimeSeparator) +
+             PadNumber(p.Second, 2);
     case DateField::kHourMinuteColon:
-      return Pad(p.Hour, 2) + std::string(kTimeSeparator) + Pad(p.Minute, 2);
+      return PadNumber(p.Hour, 2) + std::string(kTimeSeparator) + PadNumber(p.Minute, 2);
   }
   return {};
 }

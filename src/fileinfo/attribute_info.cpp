@@ -20,6 +20,9 @@ using fileinfo_detail::Be32;
 using fileinfo_detail::Le32;
 using fileinfo_detail::Syncsafe32;
 using fileinfo_detail::UpperAscii;
+using fileinfo_detail::Le16;
+using fileinfo_detail::Le64;
+using fileinfo_detail::Be64;
 
 // XMP packets larger than this are not searched.
 constexpr std::int64_t kMaxXmpBytes = 4 << 20;
@@ -28,15 +31,6 @@ constexpr std::int64_t kMaxUnsyncTagBytes = 16 << 20;
 // Blocks walked at most in one container level.
 constexpr int kMaxBlocks = 100000;
 
-std::uint16_t Le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint64_t Le64(const std::uint8_t* p) {
-  return Le32(p) | (std::uint64_t{Le32(p + 4)} << 32);
-}
-std::uint64_t Be64(const std::uint8_t* p) {
-  return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4);
-}
 
 // Rating steps of 1 to 5 stars on the 0 to 99 scale.
 std::int32_t StarsToPercent(std::int64_t stars) noexcept {

@@ -12,21 +12,17 @@
 namespace orv {
 
 using fileinfo_detail::Be32;
+using fileinfo_detail::Be16;
+using fileinfo_detail::Be64;
 
 namespace {
 
 // Nesting below the top level that any box of interest needs is six; more is damage.
-constexpr int kMaxLevel = 8;
+constexpr int kMaxBoxLevel = 8;
 // Upper bounds for what is read into memory from one box.
 constexpr std::uint32_t kMaxDescriptorSize = 64 * 1024;
 constexpr std::int64_t kMaxItemText = 1024 * 1024;
 
-std::uint16_t Be16(const std::uint8_t* p) noexcept {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
-std::uint64_t Be64(const std::uint8_t* p) noexcept {
-  return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4);
-}
 
 std::int32_t MediaKindForBrand(std::string_view b) {
   const auto any = [&](std::initializer_list<std::string_view> list) {
@@ -205,7 +201,7 @@ bool TMediaInfoISOBMFF::Read(TReadStream& stream) {
 // least 24 bytes of the file remain from its start.
 void TMediaInfoISOBMFF::Walk(TReadStream& stream, int level, const std::string& path, std::int64_t start,
                              std::int64_t end) {
-  if (level > kMaxLevel) return;
+  if (level > kMaxBoxLevel) return;
   const std::int64_t fileSize = stream.Size();
   std::int64_t position = start;
   while (position < end && fileSize - position >= 24) {

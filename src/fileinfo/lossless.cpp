@@ -11,15 +11,11 @@
 namespace orv {
 
 using fileinfo_detail::Le32;
+using fileinfo_detail::Le16;
+using fileinfo_detail::RoundToInt32;
 
 namespace {
 
-std::uint16_t Le16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::int32_t RoundToInt32(double value) noexcept {
-  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
-  return static_cast<std::int32_t>(std::nearbyint(value));
-}
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint8_t kCapture[4] = {'O', 'g', 'g', 'S'};
 
-std::int64_t Le64(const std::uint8_t* p) noexcept {
+std::int64_t SignedLe64(const std::uint8_t* p) noexcept {
   return static_cast<std::int64_t>(std::uint64_t{Le32(p)} | (std::uint64_t{Le32(p + 4)} << 32));
 }
 
@@ -248,7 +248,7 @@ std::int64_t TMediaInfoOGG::FindLastGranule(TReadStream& stream) const {
     if (std::memcmp(tail.data() + at, kCapture, 4) != 0) continue;
     std::uint8_t header[14] = {};
     (void)stream.ReadAt(start + static_cast<std::int64_t>(at), header, sizeof header);
-    return Le64(header + 6);
+    return SignedLe64(header + 6);
   }
   return 0;
 }
@@ -299,7 +299,7 @@ double TMediaInfoOGG::ScanTheoraDuration(TReadStream& stream) const {
     const std::uint8_t* p = tail.data() + (k - 27);
     if (std::memcmp(p, kCapture, 4) != 0) continue;
     const std::uint32_t pageSerial = Le32(p + 14);
-    const std::int64_t granule = Le64(p + 6);
+    const std::int64_t granule = SignedLe64(p + 6);
     if (granule <= 0) continue;
     for (const Entry& e : entries) {
       if (e.serial != pageSerial || e.numerator == 0 || e.denominator == 0) continue;

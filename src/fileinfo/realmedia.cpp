@@ -10,12 +10,10 @@
 namespace orv {
 
 using fileinfo_detail::Be32;
+using fileinfo_detail::Be16;
 
 namespace {
 
-std::uint16_t Be16(const std::uint8_t* p) noexcept {
-  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
-}
 
 std::int32_t RoundThousandths(std::uint32_t value) {
   return static_cast<std::int32_t>(std::nearbyint(value / 1000.0));

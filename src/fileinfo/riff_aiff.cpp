@@ -13,17 +13,13 @@ namespace orv {
 
 using fileinfo_detail::Be32;
 using fileinfo_detail::Le32;
+using fileinfo_detail::Le16;
+using fileinfo_detail::Be16;
+using fileinfo_detail::Le64;
+using fileinfo_detail::RoundToInt32;
 
 namespace {
 
-std::uint16_t Le16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint16_t Be16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
-std::uint64_t Le64(const std::uint8_t* p) noexcept { return std::uint64_t{Le32(p)} | (std::uint64_t{Le32(p + 4)} << 32); }
-
-std::int32_t RoundToInt32(double value) noexcept {
-  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
-  return static_cast<std::int32_t>(std::nearbyint(value));
-}
 
 std::uint32_t RoundToUInt32(double value) noexcept {
   if (!(value >= 0 && value < 4294967295.0)) return 0;

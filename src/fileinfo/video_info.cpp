@@ -9,6 +9,7 @@
 
 #include "core/paths.h"
 #include "fileinfo/asf.h"
+#include "fileinfo/detail/texts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
 #include "fileinfo/mpeg_stream.h"
@@ -18,6 +19,7 @@
 #include "fileinfo/realmedia.h"
 
 namespace orv {
+using fileinfo_detail::Le32;
 
 namespace {
 
@@ -29,9 +31,6 @@ std::int32_t RoundInt(double value) noexcept {
   return static_cast<std::int32_t>(r);
 }
 
-std::uint32_t Le32(const std::uint8_t* p) noexcept {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 // Pattern bytes of 0 match any value.
 bool Matches(const std::uint8_t* bytes, const char* pattern, std::size_t count) noexcept {

@@ -24,7 +24,7 @@ namespace {
 enum KeyKind : std::int32_t { kKeyText, kKeyInteger, kKeyReal };
 
 template <typename Record>
-const Record* RecordAt(const std::vector<Record>& records, std::int32_t index) {
+const Record* SortRecordAt(const std::vector<Record>& records, std::int32_t index) {
   return index >= 0 && static_cast<std::size_t>(index) < records.size() ? &records[static_cast<std::size_t>(index)]
                                                                         : nullptr;
 }
@@ -120,15 +120,15 @@ void TFileListView::ComputeSortKeys(TFileListViewColumnType column, std::int32_t
   }
   for (std::size_t i = 0; i < items_.size(); ++i) {
     TFileListViewItem& item = items_[i];
-    const auto* folder = RecordAt(folderInfos_, item.FolderIndex);
-    const auto* volume = RecordAt(volumeInfos_, item.VolumeIndex);
-    const auto* text = RecordAt(textInfos_, item.TextIndex);
-    const auto* image = RecordAt(imageInfos_, item.ImageIndex);
-    const auto* audio = RecordAt(audioInfos_, item.AudioIndex);
-    const auto* video = RecordAt(videoInfos_, item.VideoIndex);
-    const auto* document = RecordAt(documentInfos_, item.DocumentIndex);
-    const auto* attributes = RecordAt(attributeInfos_, item.AttributeIndex);
-    const auto* checkSums = RecordAt(checkSumInfos_, item.CheckSumIndex);
+    const auto* folder = SortRecordAt(folderInfos_, item.FolderIndex);
+    const auto* volume = SortRecordAt(volumeInfos_, item.VolumeIndex);
+    const auto* text = SortRecordAt(textInfos_, item.TextIndex);
+    const auto* image = SortRecordAt(imageInfos_, item.ImageIndex);
+    const auto* audio = SortRecordAt(audioInfos_, item.AudioIndex);
+    const auto* video = SortRecordAt(videoInfos_, item.VideoIndex);
+    const auto* document = SortRecordAt(documentInfos_, item.DocumentIndex);
+    const auto* attributes = SortRecordAt(attributeInfos_, item.AttributeIndex);
+    const auto* checkSums = SortRecordAt(checkSumInfos_, item.CheckSumIndex);
     std::string& t = item.SortText;
     std::int64_t& n = item.SortInteger;
     double& r = item.SortReal;

@@ -27,7 +27,7 @@ struct LineBreakRow {
 };
 
 // Ids 1, 2, 3 and 5 have no characters of their own and stand for CRLF.
-constexpr std::array<LineBreakRow, 22> kRows{{
+constexpr std::array<LineBreakRow, 22> kLineBreakRows{{
     {1, "unknown", "Unknown", "UNKOWN", kCrLf},
     {2, "auto", "Auto Detect", "AUTO", kCrLf},
     {3, "keep", "Keep", "KEEP", kCrLf},
@@ -53,14 +53,14 @@ constexpr std::array<LineBreakRow, 22> kRows{{
 }};
 
 constexpr bool RowsAscending() {
-  for (std::size_t i = 1; i < kRows.size(); ++i)
-    if (kRows[i - 1].id >= kRows[i].id) return false;
+  for (std::size_t i = 1; i < kLineBreakRows.size(); ++i)
+    if (kLineBreakRows[i - 1].id >= kLineBreakRows[i].id) return false;
   return true;
 }
 static_assert(RowsAscending(), "line-break rows are looked up in id order");
 
-const LineBreakRow* FindRow(LineBreakId id) noexcept {
-  for (const LineBreakRow& row : kRows)
+const LineBreakRow* FindLineBreakRow(LineBreakId id) noexcept {
+  for (const LineBreakRow& row : kLineBreakRows)
     if (row.id == id) return &row;
   return nullptr;
 }
@@ -68,25 +68,25 @@ const LineBreakRow* FindRow(LineBreakId id) noexcept {
 // The order in which LineBreakCharsToId compares characters.
 constexpr LineBreakId kCharsOrder[] = {2029, 2028, 85, 155, 37, 31, 30, 29, 21, 1310, 13, 12, 11, 10, 9, 6};
 
-struct KeyId {
+struct LineBreakKeyId {
   std::string_view key;
   LineBreakId id;
 };
 
-constexpr KeyId kKeyReaderKeys[] = {
+constexpr LineBreakKeyId kKeyReaderKeys[] = {
     {"vt", 11},   {"us", 31},        {"unknown", 1}, {"tab", 9},   {"system", 4},      {"rs", 30},
     {"rnl", 6},   {"ps", 2029},      {"nl", 21},     {"nel", 85},  {"ls", 2028},       {"lf_ebcdic", 37},
     {"lf", 10},   {"keep", 3},       {"gs", 29},     {"ff", 12},   {"eol", 155},       {"crlf", 1310},
     {"cr", 13},   {"binary", 5},     {"autodetect", 2}, {"auto", 2},
 };
 
-constexpr KeyId kParamKeywords[] = {
+constexpr LineBreakKeyId kParamKeywords[] = {
     {"vt", 11},   {"us", 31},   {"tab", 9},    {"system", 4}, {"rs", 30},         {"rnl", 6},   {"ps", 2029},
     {"nochar", 7}, {"nl", 21},  {"nel", 85},   {"ls", 2028},  {"lf_ebcdic", 37},  {"lf", 10},   {"keep", 3},
     {"gs", 29},   {"ff", 12},   {"eol", 155},  {"crlf", 1310}, {"cr", 13},        {"auto", 2},  {"%tab%", 9},
 };
 
-constexpr KeyId kParamPrefixes[] = {
+constexpr LineBreakKeyId kParamPrefixes[] = {
     {"fixedlength-", kLineBreakFixedLength}, {"customstrs-", kLineBreakCustomStrs},
     {"customstr-", kLineBreakCustomStr},     {"customcps-", kLineBreakCustomCps},
     {"customcp-", kLineBreakCustomCp},
@@ -95,15 +95,15 @@ constexpr KeyId kParamPrefixes[] = {
 // Longest keyword or prefix: longer texts can never match and are not copied.
 constexpr std::size_t kMaxKeyLength = 12;
 
-LineBreakId LookUpKey(std::string_view key, std::span<const KeyId> table, LineBreakId def) noexcept {
+LineBreakId LookUpKey(std::string_view key, std::span<const LineBreakKeyId> table, LineBreakId def) noexcept {
   if (key.size() > kMaxKeyLength) return def;
-  for (const KeyId& entry : table)
+  for (const LineBreakKeyId& entry : table)
     if (EqualsIgnoreAsciiCase(key, entry.key)) return entry.id;
   return def;
 }
 
 // A decimal integer with an optional sign that fits 32 bits; 0 for anything else.
-std::int32_t DecimalOrZero(std::string_view text) noexcept {
+std::int32_t LineBreakDecimalOrZero(std::string_view text) noexcept {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int32_t value = 0;
   const char* end = text.data() + text.size();
@@ -209,14 +209,14 @@ std::size_t ConvertedSize(std::string_view text, std::string_view from, std::str
 
 std::string_view LineBreakIdToChars(LineBreakId id) noexcept {
   if (id == kLineBreakFixedLength) return {};
-  const LineBreakRow* row = FindRow(id);
+  const LineBreakRow* row = FindLineBreakRow(id);
   return row != nullptr ? row->chars : kCrLf;
 }
 
 LineBreakId LineBreakCharsToId(std::string_view chars, LineBreakId def) noexcept {
   if (chars.empty()) return kLineBreakNoChar;
   for (LineBreakId id : kCharsOrder)
-    if (chars == FindRow(id)->chars) return id;
+    if (chars == FindLineBreakRow(id)->chars) return id;
   return def;
 }
 
@@ -292,15 +292,15 @@ bool IsRealLineBreakId(LineBreakId id) noexcept {
 }
 
 std::string GetLineBreakDisplayName(std::int32_t id, bool friendly) {
-  const LineBreakRow* row = id > 0 ? FindRow(static_cast<LineBreakId>(id)) : nullptr;
-  if (row == nullptr) row = FindRow(kLineBreakUnknown);
+  const LineBreakRow* row = id > 0 ? FindLineBreakRow(static_cast<LineBreakId>(id)) : nullptr;
+  if (row == nullptr) row = FindLineBreakRow(kLineBreakUnknown);
   if (friendly || row->plain.empty()) return std::string(row->friendly);
   return std::string(row->plain);
 }
 
 std::string_view GetLineBreakKeyword(LineBreakId id) noexcept {
-  const LineBreakRow* row = FindRow(id);
-  return row != nullptr ? row->keyword : FindRow(kLineBreakUnknown)->keyword;
+  const LineBreakRow* row = FindLineBreakRow(id);
+  return row != nullptr ? row->keyword : FindLineBreakRow(kLineBreakUnknown)->keyword;
 }
 
 LineBreakId LineBreakKeyToId(std::string_view key, LineBreakId def) noexcept {
@@ -329,7 +329,7 @@ bool ParseLineBreakParamStr(std::string_view s, LineBreakId& id, std::string& cu
   if (form == 0) return false;
   id = form;
   if (form == kLineBreakFixedLength)
-    customInt = DecimalOrZero(value);
+    customInt = LineBreakDecimalOrZero(value);
   else
     customStr.assign(value);
   return true;
@@ -337,7 +337,7 @@ bool ParseLineBreakParamStr(std::string_view s, LineBreakId& id, std::string& cu
 
 bool FormatLineBreakParamStr(LineBreakId id, std::string_view customStr, std::int32_t customInt, std::string& s) {
   s.clear();
-  for (const KeyId& prefix : kParamPrefixes) {
+  for (const LineBreakKeyId& prefix : kParamPrefixes) {
     if (prefix.id != id) continue;
     s.assign(prefix.key);
     if (id == kLineBreakFixedLength)
@@ -347,7 +347,7 @@ bool FormatLineBreakParamStr(LineBreakId id, std::string_view customStr, std::in
     return true;
   }
   if (id == kLineBreakUnknown || id == kLineBreakBinary) return false;
-  const LineBreakRow* row = FindRow(id);
+  const LineBreakRow* row = FindLineBreakRow(id);
   if (row == nullptr) return false;
   s.assign(row->keyword);
   return true;

@@ -12,7 +12,7 @@
 namespace orv {
 namespace {
 
-bool IsListType(LineBreakId id) noexcept { return id == kLineBreakCustomStrs || id == kLineBreakCustomCps; }
+bool IsLineBreakListType(LineBreakId id) noexcept { return id == kLineBreakCustomStrs || id == kLineBreakCustomCps; }
 
 // Inserts a copy of the entries at the existing source positions at every target position
 // in turn, while the list carries a copy of its last entry.
@@ -50,7 +50,7 @@ void TLineBreakParamObj::SetParamStr(std::string_view s) {
   customStr_ = std::move(customStr);
   customInt_ = customInt;
   customList_.clear();
-  if (IsListType(id)) {
+  if (IsLineBreakListType(id)) {
     SplitQuoted(customList_, customStr_, ",", "\"");
     if (id == kLineBreakCustomCps)
       for (std::string& entry : customList_) entry = CodePointsToString(entry);
@@ -202,7 +202,7 @@ std::string TLineBreakManagerObj::GetCurrentKeyword(bool setFirstReadDone) {
 }
 
 void TLineBreakManagerObj::GetCurrentCharsList(bool setFirstReadDone, TStrArray& list) {
-  if (IsListType(GetCurrentType())) {
+  if (IsLineBreakListType(GetCurrentType())) {
     list = read_.CustomList();
     if (setFirstReadDone) firstReadDone_ = true;
     return;
@@ -212,12 +212,12 @@ void TLineBreakManagerObj::GetCurrentCharsList(bool setFirstReadDone, TStrArray&
 
 bool TLineBreakManagerObj::CanSplitLines() const noexcept {
   const LineBreakId current = GetCurrentType();
-  return read_.LineBreakType() != kLineBreakFixedLength && !IsListType(current) && current != kLineBreakFixedLength;
+  return read_.LineBreakType() != kLineBreakFixedLength && !IsLineBreakListType(current) && current != kLineBreakFixedLength;
 }
 
 bool TLineBreakManagerObj::HasWriteChars() const {
   const LineBreakId type = GetWriteType();
-  if (type == kLineBreakUnknown || IsListType(type) || type == kLineBreakFixedLength) return false;
+  if (type == kLineBreakUnknown || IsLineBreakListType(type) || type == kLineBreakFixedLength) return false;
   return !GetWriteChars().empty();
 }
 
@@ -228,7 +228,7 @@ bool TLineBreakManagerObj::WritesNoLineBreak() const {
   return false;
 }
 
-bool TLineBreakManagerObj::IsMultiType() const noexcept { return IsListType(GetCurrentType()); }
+bool TLineBreakManagerObj::IsMultiType() const noexcept { return IsLineBreakListType(GetCurrentType()); }
 
 bool TLineBreakManagerObj::NeedsConversion() const noexcept {
   if (firstReadDone_ || write_.LineBreakType() == kLineBreakKeep) return false;
@@ -243,7 +243,7 @@ bool TLineBreakManagerObj::Explode(TStrArray& lines, std::string_view text, std:
   }
   const std::int32_t groups = std::max(groupCount, 1);
   bool result = true;
-  if (IsListType(type)) {
+  if (IsLineBreakListType(type)) {
     const TStrArray& alternatives = read_.CustomList();
     if (quote_.Active && quote_.AutoDetect) {
       TStrArray current;
@@ -297,7 +297,7 @@ bool TLineBreakManagerObj::Implode(std::string& text, const TStrArray& lines) {
 
 bool TLineBreakManagerObj::ConvertText(std::string_view text, std::string& result) {
   const LineBreakId type = GetCurrentType();
-  if (IsListType(type) || type == kLineBreakFixedLength || quote_.Active) {
+  if (IsLineBreakListType(type) || type == kLineBreakFixedLength || quote_.Active) {
     TStrArray lines;
     if (!Explode(lines, text, 1)) {
       result.assign(text);

@@ -176,7 +176,7 @@ std::string DeriveKey(std::string_view text, const KeyOptions& o) {
   return o.upperCase ? utf8::UpperCase(text) : std::string(text);
 }
 
-std::mt19937& ThreadGenerator() {
+std::mt19937& NatSortGenerator() {
   thread_local std::mt19937 generator{std::random_device{}()};
   return generator;
 }
@@ -184,7 +184,7 @@ std::mt19937& ThreadGenerator() {
 // 0 to n - 1 for n > 0, 0 for n = 0.
 std::int32_t RandomBelow(std::int32_t n) {
   if (n <= 0) return 0;
-  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(ThreadGenerator());
+  return std::uniform_int_distribution<std::int32_t>(0, n - 1)(NatSortGenerator());
 }
 
 // Validates and clamps a range of a list of count entries; false when nothing qualifies.

@@ -30,7 +30,7 @@ bool ContainsNoCase(std::string_view text, std::string_view what) noexcept {
   return false;
 }
 
-bool Contains(std::string_view text, std::string_view what) noexcept {
+bool PlaceholderTextContains(std::string_view text, std::string_view what) noexcept {
   return text.find(what) != std::string_view::npos;
 }
 
@@ -79,7 +79,7 @@ std::string JoinWords(const TStrArray& words, std::int64_t first, std::int64_t l
 std::string ReplaceCharRangePlaceholder(std::string_view text, std::string_view name, std::string_view value) {
   std::string result(text);
   const std::string head = Percent(name);
-  if (!Contains(result, head)) return result;
+  if (!PlaceholderTextContains(result, head)) return result;
   TStrArray matches;
   RegexMatchAll(text, head + ",[-0-9]+,[-0-9]+%", matches);
   const auto n = static_cast<std::int64_t>(utf8::Length(value));
@@ -110,7 +110,7 @@ std::string ReplaceWordPlaceholder(std::string_view text, std::string_view name,
                                    bool useSeparatorSet) {
   std::string result(text);
   const std::string head = Percent(name);
-  if (!Contains(result, head)) return result;
+  if (!PlaceholderTextContains(result, head)) return result;
   TStrArray groups;
   RegexGroupsAll(text, head + "([\\-0-9]+)%", false, groups);
   if (groups.empty()) return result;
@@ -131,7 +131,7 @@ std::string ReplaceWordRangePlaceholder(std::string_view text, std::string_view 
                                         bool useSeparatorSet) {
   std::string result(text);
   const std::string head = Percent(name);
-  if (!Contains(result, head)) return result;
+  if (!PlaceholderTextContains(result, head)) return result;
   TStrArray groups;
   RegexGroupsAll(text, head + ",([-0-9]+,[-0-9]+)%", false, groups);
   if (groups.empty()) return result;
@@ -161,7 +161,7 @@ std::string ReplaceWordRangePlaceholder(std::string_view text, std::string_view 
 
 std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view filePath) {
   std::string result(text);
-  if (!Contains(result, "%")) return result;
+  if (!PlaceholderTextContains(result, "%")) return result;
   auto replaceNoCase = [&result](std::string_view find, std::string_view by) {
     if (ContainsNoCase(result, find)) result = ReplaceAllEx(result, find, by, false);
   };
@@ -177,7 +177,7 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
     const std::string name = ExtractFileNameNoExt(filePath);
     replaceNoCase("%name%", name);
     if (ContainsNoCase(result, "%name,")) result = ReplaceCharRangePlaceholder(result, "name", name);
-    if (Contains(result, "%name,wor")) {
+    if (PlaceholderTextContains(result, "%name,wor")) {
       for (const char* word : {"name,wordex", "name,wortex"})
         if (ContainsNoCase(result, Percent(word))) result = ReplaceWordPlaceholder(result, word, name, true);
       for (const char* word : {"name,word", "name,wort"})
@@ -188,7 +188,7 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
     }
   }
 
-  if (Contains(result, "%")) {
+  if (PlaceholderTextContains(result, "%")) {
     if (ContainsNoCase(result, "%ext")) {
       const std::string extension = ExtractFileExtNoDot(filePath);
       replaceNoCase("%ext%", extension);
@@ -200,7 +200,7 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
     replaceNoCase("%drive%", "");  // POSIX paths have no drive
   }
 
-  if (!Contains(result, "%")) return result;
+  if (!PlaceholderTextContains(result, "%")) return result;
   struct FolderWord {
     const char* folder;
     const char* word;  // the word placeholders of this folder word; none when empty
@@ -222,12 +222,12 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
       if (*entry.word == '\0') continue;
       for (const auto& [folderName, value] : {std::pair{up, upName}, std::pair{down, downName}}) {
         const std::string words = folderName + "," + entry.word;
-        if (Contains(result, Percent(words, "ex"))) result = ReplaceWordPlaceholder(result, words + "ex", value, true);
-        if (Contains(result, Percent(words, "s")))
+        if (PlaceholderTextContains(result, Percent(words, "ex"))) result = ReplaceWordPlaceholder(result, words + "ex", value, true);
+        if (PlaceholderTextContains(result, Percent(words, "s")))
           result = ReplaceWordRangePlaceholder(result, words + "s", value, false);
-        if (Contains(result, Percent(words, "e")))
+        if (PlaceholderTextContains(result, Percent(words, "e")))
           result = ReplaceWordRangePlaceholder(result, words + "e", value, false);
-        if (Contains(result, Percent(words))) result = ReplaceWordPlaceholder(result, words, value, false);
+        if (PlaceholderTextContains(result, Percent(words))) result = ReplaceWordPlaceholder(result, words, value, false);
       }
     }
   }

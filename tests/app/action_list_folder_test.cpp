@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace orv {
-namespace {
+namespace action_list_folder_test {
 
 TEST(ActionListFolder, BesideTheSettingsFiles) {
   const TConfigPlaces places{"/opt/orvalis/", "/home/u/.config/Halvern/Orvalis/"};
@@ -12,5 +12,5 @@ TEST(ActionListFolder, BesideTheSettingsFiles) {
   EXPECT_EQ(ActionListFolder(TConfigPlaces{"/opt/orvalis/", ""}, false), "");
 }
 
-}  // namespace
+}  // namespace action_list_folder_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace batch_codec_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -169,11 +169,11 @@ TEST(BatchCodec, DetectionAvoidsAPageThatCannotReadTheFile) {
   RunCases(cases, false);
 }
 
-}  // namespace
+}  // namespace batch_codec_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace batch_codec_test {
 
 // With many files the run converts on several threads: the warning still names its file.
 TEST(BatchCodec, ReadWarningOnThreads) {
@@ -192,5 +192,5 @@ TEST(BatchCodec, ReadWarningOnThreads) {
   EXPECT_EQ(Hex(ReadBytes(tree.Path("out/f16.txt"))), Hex("\xE3\x81\x82\n"));
 }
 
-}  // namespace
+}  // namespace batch_codec_test
 }  // namespace orv

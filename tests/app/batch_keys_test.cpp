@@ -3,7 +3,7 @@
 #include "app/batch_keys.h"
 
 namespace orv {
-namespace {
+namespace batch_keys_test {
 
 TEST(BatchKeys, DefaultListInOrder) {
   TKeyValueArrayObj list;
@@ -108,5 +108,5 @@ TEST(BatchKeys, ChecksTheLastValueOfARepeatedKey) {
   EXPECT_TRUE(CheckBatchKeys(working, given, errors));
 }
 
-}  // namespace
+}  // namespace batch_keys_test
 }  // namespace orv

@@ -24,7 +24,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace batch_loss_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -497,5 +497,5 @@ TEST(BatchLoss, OneFolderMountedTwice) {
   }
 }
 
-}  // namespace
+}  // namespace batch_loss_test
 }  // namespace orv

@@ -15,7 +15,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace batch_program_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -342,5 +342,5 @@ TEST(BatchProgram, NoBatchParameterShowsUsage) {
   EXPECT_NE(r.out.find("Usage"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace batch_program_test
 }  // namespace orv

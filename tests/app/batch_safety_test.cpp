@@ -23,7 +23,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace batch_safety_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -473,5 +473,5 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
   }
 }
 
-}  // namespace
+}  // namespace batch_safety_test
 }  // namespace orv

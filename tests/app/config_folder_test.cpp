@@ -14,7 +14,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace config_folder_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -239,5 +239,5 @@ TEST(PortableMode, NotChosenForAReadOnlyProgramFolder) {
   EXPECT_FALSE(ChoosePortableMode(places, "start.ovs"));
 }
 
-}  // namespace
+}  // namespace config_folder_test
 }  // namespace orv

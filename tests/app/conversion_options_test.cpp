@@ -8,7 +8,7 @@
 #include "settingsui/settings_container_spr.h"
 
 namespace orv {
-namespace {
+namespace conversion_options_test {
 
 TEST(ConversionOptions, TabsRowsAndDefaults) {
   TSettingsContainerSpr c;
@@ -125,5 +125,5 @@ TEST(ConversionOptions, TabsSaveAndLoadTheirKeys) {
   EXPECT_EQ(loaded.GetValueInt(kCtrlWriteCodePage, 0), 1201);
 }
 
-}  // namespace
+}  // namespace conversion_options_test
 }  // namespace orv

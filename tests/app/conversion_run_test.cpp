@@ -15,7 +15,7 @@
 #include "settingsui/settings_container_spr.h"
 
 namespace orv {
-namespace {
+namespace conversion_run_test {
 
 using test::ReadBytes;
 using test::TempTree;
@@ -178,5 +178,5 @@ TEST(ConversionRun, OnlySelectedEntriesKeepTheOthersStatus) {
   EXPECT_EQ(r.list.Items()[1].Status, flvStatusCanceled);
 }
 
-}  // namespace
+}  // namespace conversion_run_test
 }  // namespace orv

@@ -18,7 +18,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace desktop_open_test {
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -122,5 +122,5 @@ TEST_F(DesktopOpenTest, WaitingFormWaitsForTheResult) {
   EXPECT_FALSE(app_detail::RunProgramAndWait({"orvalis-no-such-program"}));
 }
 
-}  // namespace
+}  // namespace desktop_open_test
 }  // namespace orv

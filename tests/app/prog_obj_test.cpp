@@ -11,7 +11,7 @@
 #include "settingsui/save_settings.h"
 
 namespace orv {
-namespace {
+namespace prog_obj_test {
 
 using test::TempTree;
 
@@ -339,5 +339,5 @@ TEST(ProgObj, SaveKeyTakesAWholeOutputPath) {
   EXPECT_EQ(b.save.ValFormat(), "csv");
 }
 
-}  // namespace
+}  // namespace prog_obj_test
 }  // namespace orv

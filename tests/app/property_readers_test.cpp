@@ -10,7 +10,7 @@
 #include "filelist/file_list.h"
 
 namespace orv {
-namespace {
+namespace property_readers_test {
 
 // An MP3 with an ID3v2.3 title and a two-line comment, and 20 frames of 128 kbit/s.
 std::string TaggedMp3() {
@@ -140,5 +140,5 @@ TEST(PropertyReaders, MainFileListReadsImageRecords) {
   EXPECT_EQ(none.ImageCount, 0);
 }
 
-}  // namespace
+}  // namespace property_readers_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace settings_batch_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -126,5 +126,5 @@ TEST(SettingsBatch, AProfileThatCannotBeUsedStopsTheRun) {
   }
 }
 
-}  // namespace
+}  // namespace settings_batch_test
 }  // namespace orv

@@ -23,7 +23,7 @@
 #include "settingsui/settings_container_spr.h"
 
 namespace orv {
-namespace {
+namespace settings_obj_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -607,5 +607,5 @@ TEST(SettingsObj, ResetAsksFirstAndKeepsTheStorageOptions) {
   EXPECT_EQ(ReadBytes(file), "[settings]\r\nautosave=1\r\n");
 }
 
-}  // namespace
+}  // namespace settings_obj_test
 }  // namespace orv

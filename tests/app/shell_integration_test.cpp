@@ -11,7 +11,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace shell_integration_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -239,5 +239,5 @@ TEST(ShellIntegration, NoRightsAreNeededForTiesOfTheUser) {
   EXPECT_TRUE(EnsureRunningAsAdmin("-wait750"));
 }
 
-}  // namespace
+}  // namespace shell_integration_test
 }  // namespace orv

@@ -8,7 +8,7 @@
 #include "app/prog_obj.h"
 
 namespace orv {
-namespace {
+namespace web_pages_test {
 
 // A site with hosts in the style of a maker with per-language subdomains.
 TWebSite SampleSite() {
@@ -122,5 +122,5 @@ TEST(WebPagesTest, ProgramSiteFromTheAddressData) {
   EXPECT_NE(GetWebPage(site, kWebPageHome, kLangIdDE), GetWebPage(site, kWebPageHome, kLangIdEN));
 }
 
-}  // namespace
+}  // namespace web_pages_test
 }  // namespace orv

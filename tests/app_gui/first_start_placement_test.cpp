@@ -10,7 +10,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace first_start_placement_test {
 
 TEST(FirstStartPlacementTest, DesignedWindowOnVariousScreens) {
   using P = TFirstStartPlacement;
@@ -74,5 +74,5 @@ TEST_F(FirstStartWindowTest, StoredPlacementIsKept) {
   EXPECT_EQ(window->size(), QSize(1900, 1000));
 }
 
-}  // namespace
+}  // namespace first_start_placement_test
 }  // namespace orv

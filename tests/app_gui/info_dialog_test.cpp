@@ -25,7 +25,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace info_dialog_test {
 
 namespace fs = std::filesystem;
 
@@ -182,5 +182,5 @@ TEST_F(InfoDialogTest, StoredProfilesAreListedAndLoadedFromTheSettingsMenu) {
   EXPECT_EQ(window->Action("m_settings_reset")->text().toStdString(), Lang(1000));
 }
 
-}  // namespace
+}  // namespace info_dialog_test
 }  // namespace orv

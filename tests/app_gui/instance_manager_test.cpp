@@ -28,7 +28,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace instance_manager_test {
 
 mode_t Mode(const std::string& path) {
   struct stat st {};
@@ -274,5 +274,5 @@ TEST_F(InstanceTest, HandedOverFilesWaitForARunningConversion) {
   EXPECT_EQ(window->FileList().Items()[1].Path, b);
 }
 
-}  // namespace
+}  // namespace instance_manager_test
 }  // namespace orv

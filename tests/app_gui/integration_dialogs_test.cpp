@@ -19,7 +19,7 @@
 #include "i18n/lang.h"
 
 namespace orv {
-namespace {
+namespace integration_dialogs_test {
 
 using test::Child;
 using test::ReadBytes;
@@ -215,5 +215,5 @@ TEST_F(IntegrationDialogsTest, SettingsObjectGivesNamesAndTheRunningProgram) {
   EXPECT_EQ(GetAssociatedProgram("ovs"), ProgramFilePath());
 }
 
-}  // namespace
+}  // namespace integration_dialogs_test
 }  // namespace orv

@@ -34,7 +34,7 @@
 #include "settingsui/settings_container_spr.h"
 
 namespace orv {
-namespace {
+namespace main_window_test {
 
 namespace fs = std::filesystem;
 
@@ -429,5 +429,5 @@ TEST_F(MainWindowTest, NewPathFollowsTheSaveSettings) {
   EXPECT_EQ(Cell(0, "New Path"), dir + "/a-out.txt");
 }
 
-}  // namespace
+}  // namespace main_window_test
 }  // namespace orv

@@ -19,7 +19,7 @@
 #include "i18n/lang.h"
 
 namespace orv {
-namespace {
+namespace settings_delete_dialog_test {
 
 using test::Child;
 
@@ -150,5 +150,5 @@ TEST_F(SettingsDeleteTest, DialogDeletesTheSelectedRowsAfterAsking) {
   EXPECT_NE(steps.record.back().find("There were no settings files found on your computer."), std::string::npos);
 }
 
-}  // namespace
+}  // namespace settings_delete_dialog_test
 }  // namespace orv

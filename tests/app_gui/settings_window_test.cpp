@@ -30,7 +30,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace settings_window_test {
 
 namespace fs = std::filesystem;
 
@@ -450,5 +450,5 @@ TEST_F(SettingsWindowTest, FactoryKindsWriteTheirValuesAndFontControlsComeFromTh
   EXPECT_EQ(reported, 0);
 }
 
-}  // namespace
+}  // namespace settings_window_test
 }  // namespace orv

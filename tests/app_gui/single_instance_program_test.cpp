@@ -17,7 +17,7 @@
 #include "platform/user_ipc.h"
 
 namespace orv {
-namespace {
+namespace single_instance_program_test {
 
 namespace fs = std::filesystem;
 
@@ -108,5 +108,5 @@ TEST_F(SingleInstanceProgramTest, SecondStartHandsOverAndEnds) {
   EXPECT_TRUE(Running(next));
 }
 
-}  // namespace
+}  // namespace single_instance_program_test
 }  // namespace orv

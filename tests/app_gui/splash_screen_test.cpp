@@ -16,7 +16,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace splash_screen_test {
 
 QImage Plain(int width, int height, QColor colour) {
   QImage image(width, height, QImage::Format_RGB888);
@@ -178,5 +178,5 @@ TEST_F(SplashTest, StartShowsItOnlyWhenTheSettingsLetIt) {
   EXPECT_EQ(ShowSplash(*window), nullptr);
 }
 
-}  // namespace
+}  // namespace splash_screen_test
 }  // namespace orv

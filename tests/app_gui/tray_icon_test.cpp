@@ -15,7 +15,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace tray_icon_test {
 
 class TrayIconTest : public test::WindowTest {};
 
@@ -105,5 +105,5 @@ TEST_F(TrayIconTest, ActiveSwitchAndMinimising) {
   EXPECT_TRUE(tray->Icon()->isVisible());  // stays: always visible
 }
 
-}  // namespace
+}  // namespace tray_icon_test
 }  // namespace orv

@@ -20,7 +20,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace web_menu_test {
 
 class WebMenuTest : public test::WindowTest {
  protected:
@@ -112,5 +112,5 @@ TEST_F(WebMenuTest, ItemsWithoutAddressAreHidden) {
   for (QAction* a : menu.actions()) EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
 }
 
-}  // namespace
+}  // namespace web_menu_test
 }  // namespace orv

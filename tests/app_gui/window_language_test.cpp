@@ -28,7 +28,7 @@
 #include "i18n/lang.h"
 
 namespace orv {
-namespace {
+namespace window_language_test {
 
 namespace fs = std::filesystem;
 
@@ -213,5 +213,5 @@ TEST_F(WindowLanguageTest, StoredLanguageNotAdmittedStartsInEnglish) {
   EXPECT_EQ(CurrentLanguageId(), kLangIdEN);
 }
 
-}  // namespace
+}  // namespace window_language_test
 }  // namespace orv

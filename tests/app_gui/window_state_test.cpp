@@ -22,7 +22,7 @@
 #include "window_fixture.h"
 
 namespace orv {
-namespace {
+namespace window_state_test {
 
 namespace fs = std::filesystem;
 
@@ -173,5 +173,5 @@ TEST_F(WindowStateTest, ClosingWritesOnlyWhenAnOptionAsksAndNeverInABatchRun) {
   }
 }
 
-}  // namespace
+}  // namespace window_state_test
 }  // namespace orv

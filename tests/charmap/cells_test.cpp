@@ -9,7 +9,7 @@
 #include "codepages/catalogue.h"
 
 namespace orv {
-namespace {
+namespace cells_test {
 
 TCharMapping Build(std::int32_t codePage, const std::vector<std::uint8_t>& prefix) {
   const std::int32_t byteLength = GetCodePageByteLength(codePage);
@@ -217,5 +217,5 @@ TEST(CharMapCells, SeveralCodePoints) {
   EXPECT_EQ(CodePointToText(0xFFFFFFFFu), "U+FFFFFFFF");
 }
 
-}  // namespace
+}  // namespace cells_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace orv {
-namespace {
+namespace charmap_model_test {
 
 // The level's prefix bytes as "E2 82".
 std::string PrefixText(const CharMapModel& map) {
@@ -276,5 +276,5 @@ TEST(CharMapModel, MouseSelection) {
   EXPECT_TRUE(Selected(map).empty());
 }
 
-}  // namespace
+}  // namespace charmap_model_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "i18n/lang.h"
 
 namespace orv {
-namespace {
+namespace codepage_models_test {
 
 class CodePageDialogModelTest : public ::testing::Test {
  protected:
@@ -366,5 +366,5 @@ TEST(CodePageComboModel, PageChosenElsewhereClearsTheMenuFilters) {
   EXPECT_NE(combo.CodePage(), 65001);
 }
 
-}  // namespace
+}  // namespace codepage_models_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace probe_test {
 
 using test::RunCommand;
 
@@ -66,5 +66,5 @@ TEST(CharMapProbe, RefusesUnusableArguments) {
         << arguments;
 }
 
-}  // namespace
+}  // namespace probe_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace unicode_names_test {
 
 struct NameCase {
   std::int32_t CodePoint;
@@ -64,5 +64,5 @@ TEST(UnicodeNames, CountAndShape) {
   EXPECT_EQ(named, 5339);
 }
 
-}  // namespace
+}  // namespace unicode_names_test
 }  // namespace orv

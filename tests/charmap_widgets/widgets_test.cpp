@@ -32,7 +32,7 @@
 #include "textproc/natsort.h"
 
 namespace orv {
-namespace {
+namespace widgets_test {
 
 class CodePageWidgets : public ::testing::Test {
  protected:
@@ -537,5 +537,5 @@ TEST_F(CodePageWidgets, YesAndNoFieldsShowTheirCharactersAsHints) {
   EXPECT_EQ(window.YesEdit()->toolTip().toStdString(), "A");
 }
 
-}  // namespace
+}  // namespace widgets_test
 }  // namespace orv

@@ -12,7 +12,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace catalogue_captions_test {
 
 // Every test starts from the English texts.
 class CatalogueCaptions : public ::testing::Test {
@@ -307,5 +307,5 @@ TEST_F(CatalogueCaptions, ControlCharAbbreviation_TableAndFallback) {
   EXPECT_EQ(abbreviated, 110);
 }
 
-}  // namespace
+}  // namespace catalogue_captions_test
 }  // namespace orv

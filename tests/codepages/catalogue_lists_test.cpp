@@ -7,7 +7,7 @@
 #include "codepages/catalogue.h"
 
 namespace orv {
-namespace {
+namespace catalogue_lists_test {
 
 const std::set<std::int32_t> kNotListed = {1, 3, 4, 6, 101, 102, 64999, 65002};
 
@@ -243,5 +243,5 @@ TEST(CanStoreText, UnicodeFormsStoreEverything) {
   }
 }
 
-}  // namespace
+}  // namespace catalogue_lists_test
 }  // namespace orv

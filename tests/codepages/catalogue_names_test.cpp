@@ -7,7 +7,7 @@
 #include "codepages/catalogue.h"
 
 namespace orv {
-namespace {
+namespace catalogue_names_test {
 
 TEST(CatalogueNames, CatalogueHoldsTheKnownIds) {
   const auto ids = CataloguedCodePageIds();
@@ -154,5 +154,5 @@ TEST(CatalogueAliases, WholeTable) {
   EXPECT_EQ(single, 11u);
 }
 
-}  // namespace
+}  // namespace catalogue_names_test
 }  // namespace orv

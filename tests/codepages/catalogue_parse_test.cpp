@@ -8,7 +8,7 @@
 #include "core/primitives.h"
 
 namespace orv {
-namespace {
+namespace catalogue_parse_test {
 
 constexpr std::int32_t kNone = -12345;  // a default that no name gives
 
@@ -198,5 +198,5 @@ TEST(CodePageNameToId, NormalFormMatchesTheStepByStepForm) {
   }
 }
 
-}  // namespace
+}  // namespace catalogue_parse_test
 }  // namespace orv

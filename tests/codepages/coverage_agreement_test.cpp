@@ -23,7 +23,7 @@
 #include "textfiles/dispatch.h"
 
 namespace orv {
-namespace {
+namespace coverage_agreement_test {
 
 using test::U8;
 
@@ -220,5 +220,5 @@ TEST(CoverageAgreement, DeparturesAreOnPagesWithSets) {
   }
 }
 
-}  // namespace
+}  // namespace coverage_agreement_test
 }  // namespace orv

@@ -8,7 +8,7 @@
 #include "codepages/coverage.h"
 
 namespace orv {
-namespace {
+namespace coverage_ansi_test {
 
 TEST(CoverageAnsi, PageOfTheLocaleLanguage) {
   const struct {
@@ -91,5 +91,5 @@ TEST(CoverageAnsi, WindowsLatinOne) {
   EXPECT_TRUE(CheckCodePageCoverage(2, "\xC2\x81\xC2\x8D", list, -1, false));
 }
 
-}  // namespace
+}  // namespace coverage_ansi_test
 }  // namespace orv

@@ -15,7 +15,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace coverage_sequences_test {
 
 using test::U8;
 
@@ -189,5 +189,5 @@ TEST(CoverageSequences, BlockWalkMatchesTheReference) {
   }
 }
 
-}  // namespace
+}  // namespace coverage_sequences_test
 }  // namespace orv

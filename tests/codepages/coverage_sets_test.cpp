@@ -12,7 +12,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace coverage_sets_test {
 
 using test::U8;
 
@@ -583,5 +583,5 @@ TEST(CoverageSets, EbcdicPages) {
   });
 }
 
-}  // namespace
+}  // namespace coverage_sets_test
 }  // namespace orv

@@ -17,7 +17,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace coverage_test {
 
 using test::U8;
 
@@ -353,5 +353,5 @@ TEST(CoverageFrame, BlockWalkMatchesTheReference) {
   }
 }
 
-}  // namespace
+}  // namespace coverage_test
 }  // namespace orv

@@ -4,7 +4,7 @@
 #include "codepages/sbcs_test_support.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_dos_test {
 
 constexpr std::int32_t kLatinPages[] = {667, 668, 770, 771, 772, 773, 774, 775, 790,  853,  857,
                                         858, 859, 860, 861, 863, 865, 902, 922, 1116, 1117, 1270};
@@ -239,5 +239,5 @@ TEST(SbcsDos, Cp865HeavyLines) {
   EXPECT_EQ(Decode(865, "\xE1\xE6\xED\xF8\xF9\xFA"), Utf8(U"\u03B2\u03BC\u2205\u2218\u00B7\u2219"));
 }
 
-}  // namespace
+}  // namespace sbcs_dos_test
 }  // namespace orv::sbcs::testing

@@ -8,7 +8,7 @@
 #include "codepages/sbcs_test_support.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_ebcdic_test {
 
 constexpr std::int32_t kLatin1Pages[] = {20037, 20273, 274,   275,   20277, 20278, 20280,
                                          281,   282,   20284, 20285, 20297, 20500, 20871};
@@ -299,5 +299,5 @@ TEST(SbcsEbcdic, Page38FollowsPage500) {
   }
 }
 
-}  // namespace
+}  // namespace sbcs_ebcdic_test
 }  // namespace orv::sbcs::testing

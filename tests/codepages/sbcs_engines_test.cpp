@@ -11,7 +11,7 @@
 #include "platform/utf8.h"
 
 namespace orv::sbcs {
-namespace {
+namespace sbcs_engines_test {
 
 using testing::Hex;
 using testing::Utf8;
@@ -469,5 +469,5 @@ TEST(SbcsEncoders, InputEndingInsideASequence) {
   EXPECT_EQ(Hex(Utf8ToBytesAllCodePoints(cut, kTestMapper)), Hex("ab\xE2\x82"));
 }
 
-}  // namespace
+}  // namespace sbcs_engines_test
 }  // namespace orv::sbcs

@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_gb18030_test {
 
 using namespace std::string_view_literals;
 
@@ -172,5 +172,5 @@ TEST(SbcsGb18030, ThroughThePageIndex) {
   EXPECT_EQ(Hex(Decode(54936, "a\xD2\xBB\x90\x30\x81\x30")), Hex(Utf8(U"a\u4E00\U00010000")));
 }
 
-}  // namespace
+}  // namespace sbcs_gb18030_test
 }  // namespace orv::sbcs::testing

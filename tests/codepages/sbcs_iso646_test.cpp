@@ -6,7 +6,7 @@
 #include "codepages/sbcs_test_support.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_iso646_test {
 
 using namespace std::string_view_literals;
 
@@ -142,5 +142,5 @@ TEST(SbcsIso646, Cases) {
   RunCases(kEncodeCases);
 }
 
-}  // namespace
+}  // namespace sbcs_iso646_test
 }  // namespace orv::sbcs::testing

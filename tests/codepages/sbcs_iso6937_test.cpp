@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_iso6937_test {
 
 using namespace std::string_view_literals;
 
@@ -195,5 +195,5 @@ TEST(SbcsIso6937, Cases) {
   RunCases(kRawCases);
 }
 
-}  // namespace
+}  // namespace sbcs_iso6937_test
 }  // namespace orv::sbcs::testing

@@ -4,7 +4,7 @@
 #include "codepages/sbcs_test_support.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_iso8859_test {
 
 // Cells listed as changes, checks or empty cells: {page, byte, code point or kEmpty}.
 constexpr ListedCell kIso8859Cells[] = {
@@ -116,5 +116,5 @@ TEST(SbcsIso8859, C1Controls) {
   }
 }
 
-}  // namespace
+}  // namespace sbcs_iso8859_test
 }  // namespace orv::sbcs::testing

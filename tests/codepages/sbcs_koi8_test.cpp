@@ -4,7 +4,7 @@
 #include "codepages/sbcs_test_support.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_koi8_test {
 
 constexpr std::int32_t kKoi8Pages[] = {878, 1168, 1167, 1169, 1170};
 
@@ -80,5 +80,5 @@ TEST(SbcsKoi8, KoiRAndKoiUDifferInEightCells) {
   EXPECT_EQ(Hex(differing), Hex("\xA4\xA6\xA7\xAD\xB4\xB6\xB7\xBD"));
 }
 
-}  // namespace
+}  // namespace sbcs_koi8_test
 }  // namespace orv::sbcs::testing

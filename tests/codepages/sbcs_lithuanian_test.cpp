@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_lithuanian_test {
 
 constexpr std::int32_t kPages[] = {1564, 15904, 776, 777, 778};
 
@@ -167,5 +167,5 @@ TEST(SbcsLithuanian, Cases) {
   RunCases(kEncodeCases);
 }
 
-}  // namespace
+}  // namespace sbcs_lithuanian_test
 }  // namespace orv::sbcs::testing

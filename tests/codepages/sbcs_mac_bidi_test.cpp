@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_mac_bidi_test {
 
 using namespace std::string_view_literals;
 
@@ -116,5 +116,5 @@ TEST(SbcsMacBidi, Cases) {
   RunCases(kEncodeCases);
 }
 
-}  // namespace
+}  // namespace sbcs_mac_bidi_test
 }  // namespace orv::sbcs::testing

@@ -4,7 +4,7 @@
 #include "codepages/sbcs_test_support.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_mac_test {
 
 // Cells listed as changes, checks or empty cells: {page, byte, code point or kEmpty}.
 constexpr ListedCell kMacCells[] = {
@@ -78,5 +78,5 @@ TEST(SbcsMac, Cases) {
   RunCases(kEncodeCases);
 }
 
-}  // namespace
+}  // namespace sbcs_mac_test
 }  // namespace orv::sbcs::testing

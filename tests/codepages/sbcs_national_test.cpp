@@ -5,7 +5,7 @@
 #include "codepages/sbcs_test_support.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_national_test {
 
 using namespace std::string_view_literals;
 
@@ -164,5 +164,5 @@ TEST(SbcsNational, VietnameseBytesSurviveARoundTrip) {
   }
 }
 
-}  // namespace
+}  // namespace sbcs_national_test
 }  // namespace orv::sbcs::testing

@@ -12,7 +12,7 @@
 #include "platform/utf8.h"
 
 namespace orv::sbcs {
-namespace {
+namespace sbcs_pages_test {
 
 using testing::Decode;
 using testing::Encode;
@@ -246,5 +246,5 @@ TEST(SbcsEveryPage, CodePointsRoundTripAndTheRestAreDropped) {
   }
 }
 
-}  // namespace
+}  // namespace sbcs_pages_test
 }  // namespace orv::sbcs

@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv::sbcs::testing {
-namespace {
+namespace sbcs_utf_ebcdic_test {
 
 using namespace std::string_view_literals;
 
@@ -123,5 +123,5 @@ TEST(SbcsUtfEbcdic, RandomBytesGiveValidText) {
   }
 }
 
-}  // namespace
+}  // namespace sbcs_utf_ebcdic_test
 }  // namespace orv::sbcs::testing

@@ -12,7 +12,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace arranger_test {
 
 QWidget* Box(QWidget* parent, int h) {
   auto* w = new QWidget(parent);
@@ -172,5 +172,5 @@ TEST(OptionsPanelTest, PopupAndGrid) {
   EXPECT_EQ(gui::Props(row.Items()[1].Control).BorderSpacing().Left, 0);
 }
 
-}  // namespace
+}  // namespace arranger_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace buttons_test {
 
 // Rows of the icon that hold a drawn pixel, and the widest run of pixels.
 struct TIconShape {
@@ -110,5 +110,5 @@ TEST(PaddingButtonTest, CaptionPlusPadding) {
   EXPECT_EQ(button.size(), QSize(w + 40, h));
 }
 
-}  // namespace
+}  // namespace buttons_test
 }  // namespace orv

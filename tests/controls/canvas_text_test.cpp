@@ -6,7 +6,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace canvas_text_test {
 
 using test::TFixedCanvas;
 
@@ -102,5 +102,5 @@ TEST(MonospaceTest, FontSizeForHeight) {
   EXPECT_EQ(CalcFontSizeForHeight("DejaVu Sans", 1 << 30), kMaxFontSizeForHeight);  // stops at the cap
 }
 
-}  // namespace
+}  // namespace canvas_text_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace check_tab_test {
 
 TEST(ExpandablePanelTest, DragStripAndPlusButton) {
   test::App();
@@ -161,5 +161,5 @@ TEST(TabPanelTest, PagesTitlesAndSelection) {
   EXPECT_EQ(third->Index(), 2);
 }
 
-}  // namespace
+}  // namespace check_tab_test
 }  // namespace orv

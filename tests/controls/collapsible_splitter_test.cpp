@@ -7,7 +7,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace collapsible_splitter_test {
 
 class CollapsibleSplitterTest : public ::testing::Test {
  protected:
@@ -82,5 +82,5 @@ TEST_F(CollapsibleSplitterTest, BothCollapsedSideBySideAndRefusal) {
   EXPECT_TRUE(orphan.Open());  // without a panel nothing changes
 }
 
-}  // namespace
+}  // namespace collapsible_splitter_test
 }  // namespace orv

@@ -13,7 +13,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace composite_edits_test {
 
 TEST(EditWithButtonTest, ValueTooltipAndEvents) {
   test::App();
@@ -177,11 +177,11 @@ TEST(TimeShiftEditTest, ValuesUnitsAndWidths) {
   }
 }
 
-}  // namespace
+}  // namespace composite_edits_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace composite_edits_test {
 
 // In an auto-sized row the composites are as high as their edit, not as a fresh window.
 TEST(CompositeEditsTest, RowHeightFollowsTheEdit) {
@@ -197,11 +197,11 @@ TEST(CompositeEditsTest, RowHeightFollowsTheEdit) {
   EXPECT_LE(gui::PreferredSize(&row, 300).height(), edit + 4);
 }
 
-}  // namespace
+}  // namespace composite_edits_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace composite_edits_test {
 
 TEST(CompositeEditsTest, SliderEditAtTheLeftWithItsWidth) {
   test::App();
@@ -216,11 +216,11 @@ TEST(CompositeEditsTest, SliderEditAtTheLeftWithItsWidth) {
   EXPECT_EQ(box.Slider()->geometry().right(), 299);
 }
 
-}  // namespace
+}  // namespace composite_edits_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace composite_edits_test {
 
 // Mirroring puts the button on the left, unless the reverse flip keeps it on the right.
 TEST(CompositeEditsTest, MirroredButtonSide) {
@@ -243,5 +243,5 @@ TEST(CompositeEditsTest, MirroredButtonSide) {
   }
 }
 
-}  // namespace
+}  // namespace composite_edits_test
 }  // namespace orv

@@ -16,7 +16,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace dialogs_test {
 
 // Runs action on the next form once its modal loop has started.
 class DialogsTest : public ::testing::Test {
@@ -206,5 +206,5 @@ TEST_F(DialogsTest, DebugTextChoosesTheViewer) {
   }
 }
 
-}  // namespace
+}  // namespace dialogs_test
 }  // namespace orv

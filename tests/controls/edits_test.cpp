@@ -11,7 +11,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace edits_test {
 
 TEST(AdvancedEditTest, DigitsOnlyFilter) {
   test::App();
@@ -155,5 +155,5 @@ TEST(AdvancedMemoTest, CopyHandlerBlocksOrReplaces) {
   EXPECT_EQ(memo.Text(), "");
 }
 
-}  // namespace
+}  // namespace edits_test
 }  // namespace orv

@@ -16,7 +16,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace font_controls_test {
 
 // A list of 100 entries "Font 0" to "Font 99", 200 x 150 pixels, painted once.
 struct FakeList {
@@ -226,5 +226,5 @@ TEST(FontSettingControlsTest, FactoryMakesTheControlsOfKinds18And19) {
   LoadLanguage(kLangIdEN);
 }
 
-}  // namespace
+}  // namespace font_controls_test
 }  // namespace orv

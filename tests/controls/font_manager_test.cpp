@@ -5,7 +5,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace font_manager_test {
 
 std::vector<std::string> VisibleNames(const TFontManager& m) {
   std::vector<std::string> names;
@@ -85,5 +85,5 @@ TEST(FontManagerTest, SourceTypesStylesAndFiles) {
   EXPECT_EQ(m.FontCountVisible(), serif.FontClass == 0 ? 1 : 2);
 }
 
-}  // namespace
+}  // namespace font_manager_test
 }  // namespace orv

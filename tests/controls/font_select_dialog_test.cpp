@@ -19,7 +19,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace font_select_dialog_test {
 
 template <typename T>
 T* Find(QDialog& form, const char* name) {
@@ -195,5 +195,5 @@ TEST_F(FontDialogTest, NameFieldTakesTheChosenFontOnlyWithOk) {
   EXPECT_EQ(changes, 1);
 }
 
-}  // namespace
+}  // namespace font_select_dialog_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace html_panel_test {
 
 class HTMLPanelTest : public ::testing::Test {
  protected:
@@ -179,5 +179,5 @@ TEST_F(HTMLPanelTest, HintsAndPreparedText) {
   EXPECT_EQ(panel_.PrepareHTML("in folder/sub and a.b/c"), "in folder/sub and a.b/c");
 }
 
-}  // namespace
+}  // namespace html_panel_test
 }  // namespace orv

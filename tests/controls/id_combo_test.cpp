@@ -12,7 +12,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace id_combo_test {
 
 struct TEvents {
   int selection = 0;
@@ -294,11 +294,11 @@ TEST(LineBreakComboBoxTest, UserChoiceAndRefresh) {
   EXPECT_EQ(changes, 1);
 }
 
-}  // namespace
+}  // namespace id_combo_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace id_combo_test {
 
 TEST(AdvancedLineBreakComboBoxTest, HeightFollowsTheValueField) {
   test::App();
@@ -315,13 +315,13 @@ TEST(AdvancedLineBreakComboBoxTest, HeightFollowsTheValueField) {
   EXPECT_EQ(box->height(), listOnly);
 }
 
-}  // namespace
+}  // namespace id_combo_test
 }  // namespace orv
 
 #include "textfiles/linebreaks.h"
 
 namespace orv {
-namespace {
+namespace id_combo_test {
 
 // Every option's value text is one the codec reads back as that option, so a value loaded
 // from a settings file shows unchanged and is written back unchanged.
@@ -349,5 +349,5 @@ TEST(AdvancedLineBreakComboBoxTest, ValueTextsAreTheCodecs) {
   }
 }
 
-}  // namespace
+}  // namespace id_combo_test
 }  // namespace orv

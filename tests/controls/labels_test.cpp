@@ -9,7 +9,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace labels_test {
 
 TEST(ColumnLabelTest, ColumnsRowsAndMarks) {
   test::TFixedCanvas canvas;  // 10 px a letter
@@ -120,5 +120,5 @@ TEST(LinkLabelTest, AddressesFromCaptions) {
   EXPECT_EQ(gui::ClipboardText(), "https://www.example.com/help");
 }
 
-}  // namespace
+}  // namespace labels_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "qt_env.h"
 
 namespace orv::gui {
-namespace {
+namespace layout_test {
 
 // A leaf with a fixed preferred size.
 class TBox : public QWidget, public TSizedControl {
@@ -135,5 +135,5 @@ TEST(LayoutTest, FlipChildrenMirrorsOnceAndBack) {
   EXPECT_EQ(label->layoutDirection(), Qt::LeftToRight);
 }
 
-}  // namespace
+}  // namespace layout_test
 }  // namespace orv::gui

@@ -10,7 +10,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace panels_test {
 
 TEST(CollapsiblePanelTest, OpenStateEventsAndPersistence) {
   test::App();
@@ -172,11 +172,11 @@ TEST(SplitterPanelOrthTest, ScaledLinePosition) {
   EXPECT_EQ(splitter.ScaledOrthLinePos(), 10);
 }
 
-}  // namespace
+}  // namespace panels_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace panels_test {
 
 TEST(StyleSplitterTest, DotsAndDragging) {
   test::App();
@@ -230,5 +230,5 @@ TEST_F(SplitterPanelTest, DragSetsTheRatio) {
   EXPECT_EQ(SideA(), RoundHalfEven(2424 * (702.5 / 1212) - 2.5));
 }
 
-}  // namespace
+}  // namespace panels_test
 }  // namespace orv

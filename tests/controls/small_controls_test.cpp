@@ -15,7 +15,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace small_controls_test {
 
 QImage Render(const TStretchImage& image, int width, int height) {
   QImage out(width, height, QImage::Format_ARGB32);
@@ -252,5 +252,5 @@ TEST(AlignmentVerticalComboBoxTest, ItemsTextsAndEvents) {
   EXPECT_EQ(StrToAlignmentVertical("BOTTOM", 1), 1);
 }
 
-}  // namespace
+}  // namespace small_controls_test
 }  // namespace orv

@@ -12,7 +12,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace value_combos_test {
 
 TEST(TextComboBoxTest, PlaceholdersInEveryLanguage) {
   test::App();
@@ -150,5 +150,5 @@ TEST(FileFormatComboBoxTest, ExtensionsProfilesLanguages) {
   EXPECT_EQ(box.Profile(), ffpCustom);
 }
 
-}  // namespace
+}  // namespace value_combos_test
 }  // namespace orv

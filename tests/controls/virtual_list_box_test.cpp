@@ -9,7 +9,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace virtual_list_box_test {
 
 void Fill(TVirtualListBox& box, int n) {
   for (int i = 0; i < n; ++i) box.AddItem("row " + std::to_string(i), i, "", true, 0);
@@ -128,5 +128,5 @@ TEST(VirtualListBoxTest, PreferredHeightAndGreyRows) {
   EXPECT_TRUE(hasGrey(20));  // disabled: grey also while selected
 }
 
-}  // namespace
+}  // namespace virtual_list_box_test
 }  // namespace orv

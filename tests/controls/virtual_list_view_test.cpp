@@ -21,7 +21,7 @@
 #include "qt_env.h"
 
 namespace orv {
-namespace {
+namespace virtual_list_view_test {
 
 // A list view with recorded events.
 struct TListFixture {
@@ -738,5 +738,5 @@ TEST(VirtualListView, RowSourceIsReadInPlace) {
   EXPECT_EQ(f.view.model()->rowCount({}), 0);
 }
 
-}  // namespace
+}  // namespace virtual_list_view_test
 }  // namespace orv

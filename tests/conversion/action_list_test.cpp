@@ -10,7 +10,7 @@
 #include "core/arrays.h"
 
 namespace orv {
-namespace {
+namespace action_list_test {
 
 struct ParsedCase {
   const char* line;
@@ -249,5 +249,5 @@ TEST(ActionListModel, ListsMadeOnSeveralThreadsShareOneVocabulary) {
   for (const std::int32_t c : counts) EXPECT_EQ(c, 222);
 }
 
-}  // namespace
+}  // namespace action_list_test
 }  // namespace orv

@@ -8,7 +8,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace action_run_test {
 
 using test::ReadBytes;
 using test::ScratchDir;
@@ -284,5 +284,5 @@ TEST_F(ActionRunTest, RunActionsAppliesActiveListsAndSavesReplacedLargeFiles) {
   EXPECT_EQ(ReadBytes(dir_.File("out2.txt")), big);
 }
 
-}  // namespace
+}  // namespace action_run_test
 }  // namespace orv

@@ -12,7 +12,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace exports_outside_test {
 
 TConversionResult ConvertFile(TMorvelObj& job, const std::string& source, const std::string& target) {
   if (!job.LoadFile(source)) return crLoadingFailed;
@@ -103,5 +103,5 @@ TEST(ExportsOutside, ImageFailuresCarryTheRenderersReason) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
 }
 
-}  // namespace
+}  // namespace exports_outside_test
 }  // namespace orv

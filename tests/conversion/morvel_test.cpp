@@ -23,7 +23,7 @@
 #include "textfiles/textfile.h"
 
 namespace orv {
-namespace {
+namespace morvel_test {
 
 using test::Bytes;
 using test::EntryCount;
@@ -1054,11 +1054,11 @@ TEST(MorvelStream, InPlaceWithTimeStampsAndFailedWrites) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
 }
 
-}  // namespace
+}  // namespace morvel_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace morvel_test {
 
 // A source read with losses is asked about as unstorable characters are, whatever the
 // target, and both conversion paths count what was read as U+FFFD and what was replaced.
@@ -1139,5 +1139,5 @@ TEST(MorvelStream, MalformedTextGivesTheBytesOfTheWholeFile) {
   }
 }
 
-}  // namespace
+}  // namespace morvel_test
 }  // namespace orv

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace numbering_test {
 
 struct NumberingCase {
   const char* description;
@@ -92,5 +92,5 @@ TEST(NumberingPlaceholders, ManyCounterMarkersInOnePass) {
   EXPECT_TRUE(out.ends_with(",20000,"));
 }
 
-}  // namespace
+}  // namespace numbering_test
 }  // namespace orv

@@ -17,7 +17,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace output_test {
 
 using test::ReadBytes;
 using test::ScratchDir;
@@ -467,5 +467,5 @@ TEST_F(ExportOutput, SplitPartsAsImages) {
   EXPECT_EQ(ReadBytes(dir.File("p-2.png")), "PNG:Consolas:b");
 }
 
-}  // namespace
+}  // namespace output_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace probe_test {
 
 using test::RunCommand;
 using test::ScratchDir;
@@ -68,5 +68,5 @@ TEST(ActionsProbe, RunsAListOfEachKindOnAFixture) {
   }
 }
 
-}  // namespace
+}  // namespace probe_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace references_test {
 
 using test::ReadBytes;
 using test::ScratchDir;
@@ -318,5 +318,5 @@ TEST_F(ReferencesTest, PlaceholdersInTargetPathsStayInTheirSegment) {
   EXPECT_EQ(ReadBytes(dir_.File("target.txt")), "target\nbody");
 }
 
-}  // namespace
+}  // namespace references_test
 }  // namespace orv

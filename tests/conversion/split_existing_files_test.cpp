@@ -11,7 +11,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace split_existing_files_test {
 
 using test::ReadBytes;
 using test::RunCommand;
@@ -96,5 +96,5 @@ TEST(SplitExistingFiles, ASecondSplitOfTheRunReplacesItsOwnParts) {
   EXPECT_EQ(ReadBytes(dir.File("data-1.txt")), "c");
 }
 
-}  // namespace
+}  // namespace split_existing_files_test
 }  // namespace orv

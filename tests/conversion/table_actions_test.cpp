@@ -9,7 +9,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace table_actions_test {
 
 using test::ReadBytes;
 using test::ScratchDir;
@@ -592,5 +592,5 @@ TEST_F(TableActionsTest, LargeFileIsNotStreamedPastTheActions) {
   EXPECT_EQ(tree.find("<p>"), std::string::npos) << tree;
 }
 
-}  // namespace
+}  // namespace table_actions_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace text_actions_test {
 
 using test::ReadBytes;
 using test::ScratchDir;
@@ -690,5 +690,5 @@ TEST_F(TextActionsTest, DeletedLinesTakeTheirStoredLineBreaksAlong) {
   EXPECT_EQ(Convert("a;a|b,c", setup), "a;b,c");
 }
 
-}  // namespace
+}  // namespace text_actions_test
 }  // namespace orv

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace text_functions_test {
 
 TEST(TextFunctions, EachFunctionOnATypicalText) {
   struct Case {
@@ -75,5 +75,5 @@ TEST(TextFunctions, SeparatorPairs) {
   }
 }
 
-}  // namespace
+}  // namespace text_functions_test
 }  // namespace orv

@@ -13,7 +13,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace write_failure_reason_test {
 
 using test::ReadBytes;
 using test::ScratchDir;
@@ -63,5 +63,5 @@ TEST(WriteFailureReason, TheDiskFullIsNamed) {
   }
 }
 
-}  // namespace
+}  // namespace write_failure_reason_test
 }  // namespace orv

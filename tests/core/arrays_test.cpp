@@ -8,7 +8,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace arrays_test {
 
 using test::Hex;
 
@@ -370,5 +370,5 @@ TEST(Wildcards, MasksAndSubjects) {
     EXPECT_EQ(IndexOfWildcardMatch(c.text, c.ignoreCase, c.listHoldsMasks, c.list), c.expected) << c.what;
 }
 
-}  // namespace
+}  // namespace arrays_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace bytearrays_test {
 
 TByteArr Bytes(std::initializer_list<int> values) {
   TByteArr out;
@@ -107,5 +107,5 @@ TEST(StreamToByteArr, ReadsWholeStreamAndRewinds) {
   EXPECT_TRUE(bytes.empty());
 }
 
-}  // namespace
+}  // namespace bytearrays_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace codepoints_test {
 
 TEST(CodePointsToString, Notation) {
   struct Case {
@@ -212,5 +212,5 @@ TEST(InsertEveryNCharacters, Table) {
   EXPECT_EQ(text, "abc");
 }
 
-}  // namespace
+}  // namespace codepoints_test
 }  // namespace orv

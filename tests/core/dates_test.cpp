@@ -6,7 +6,7 @@
 #include <limits>
 
 namespace orv {
-namespace {
+namespace dates_test {
 
 TDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
   TDateTime v = 0;
@@ -283,5 +283,5 @@ TEST(ShiftDateTime, CalendarMonthsKeepOrClampTheDay) {
   EXPECT_FALSE(TryShiftDateTime("1d", std::numeric_limits<double>::quiet_NaN(), false, v));
 }
 
-}  // namespace
+}  // namespace dates_test
 }  // namespace orv

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace orv {
-namespace {
+namespace enums_test {
 
 TEST(Enums, WrittenSaveResults) {
   for (int code : {-1, 0, 2, 3, 5, 6, 7, 8, 9, 11}) EXPECT_FALSE(IsWrittenSaveResult(code)) << code;
@@ -36,5 +36,5 @@ TEST(Enums, SortingOrder) {
   EXPECT_EQ(SortingOrderTypeToStr(static_cast<TSortingOrderType>(7)), "asc");
 }
 
-}  // namespace
+}  // namespace enums_test
 }  // namespace orv

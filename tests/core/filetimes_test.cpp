@@ -9,7 +9,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace filetimes_test {
 
 class FileTimesFolder : public ::testing::Test {
  protected:
@@ -64,5 +64,5 @@ TEST_F(FileTimesFolder, FoldersAndMissingPaths) {
   }
 }
 
-}  // namespace
+}  // namespace filetimes_test
 }  // namespace orv

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace hash_test {
 
 TEST(MurmurHash2, PublishedValuesWithTheFixedSeed) {
   // Values of the published algorithm with seed 0x9747B28C (as used, for instance, by
@@ -33,5 +33,5 @@ TEST(MurmurHash2, HashesBytesNotCharacters) {
   EXPECT_NE(MurmurHash2Seeded("abc", 0), MurmurHash2("abc"));
 }
 
-}  // namespace
+}  // namespace hash_test
 }  // namespace orv

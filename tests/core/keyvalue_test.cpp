@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace orv {
-namespace {
+namespace keyvalue_test {
 
 TEST(TKeyValueArrayObj, RepeatedKeysFindTheFirstPair) {
   TKeyValueArrayObj list;
@@ -148,5 +148,5 @@ TEST(TKeyValueArrayObj, ToAttributeTextStaysWellFormedWithQuotes) {
   EXPECT_EQ(back.Items[2], (TKeyValueArrayObjItem{"v", "it's"}));
 }
 
-}  // namespace
+}  // namespace keyvalue_test
 }  // namespace orv

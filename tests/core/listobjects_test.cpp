@@ -7,7 +7,7 @@
 #include "core/hash.h"
 
 namespace orv {
-namespace {
+namespace listobjects_test {
 
 TEST(TIntArrayObj, RaiseAtKeepsTheLargestValue) {
   TIntArrayObj list;
@@ -165,5 +165,5 @@ TEST(TStrArray2DObj, CountNonEmptyCellsAndClear) {
   EXPECT_EQ(table.CountNonEmptyCells(), 0);
 }
 
-}  // namespace
+}  // namespace listobjects_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace numbers_test {
 
 struct IntCase {
   const char* what;
@@ -171,5 +171,5 @@ TEST(SmallTexts, BooleansAndDigits) {
   EXPECT_EQ(KeepDigits(""), "");
 }
 
-}  // namespace
+}  // namespace numbers_test
 }  // namespace orv

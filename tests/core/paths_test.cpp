@@ -11,7 +11,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace paths_test {
 
 TEST(Spreadsheet, ColumnAndCellNames) {
   struct Case {
@@ -348,5 +348,5 @@ TEST(FileNames, MakeAbsolutePathAfterALink) {
   std::filesystem::remove_all(root, ec);
 }
 
-}  // namespace
+}  // namespace paths_test
 }  // namespace orv

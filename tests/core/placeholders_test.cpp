@@ -8,7 +8,7 @@
 #include "core/paths.h"
 
 namespace orv {
-namespace {
+namespace placeholders_test {
 
 TDateTime March5() {
   TDateTime v = 0;
@@ -154,5 +154,5 @@ TEST(NamePatterns, FillAPatternForSeveralFiles) {
   EXPECT_EQ(ReplaceAbsNumberPlaceholders(ReplaceNumberPlaceholders("%abs0num%-%00num%", 4), 4, 250), "004-004");
 }
 
-}  // namespace
+}  // namespace placeholders_test
 }  // namespace orv

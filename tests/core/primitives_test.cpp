@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace primitives_test {
 
 using test::Hex;
 
@@ -315,5 +315,5 @@ TEST(PlainAscii, AllowedBytes) {
   EXPECT_FALSE(IsPlainAsciiText("\x80"));
 }
 
-}  // namespace
+}  // namespace primitives_test
 }  // namespace orv

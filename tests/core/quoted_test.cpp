@@ -7,7 +7,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace quoted_test {
 
 using test::Hex;
 
@@ -209,5 +209,5 @@ TEST(Joining, RoundTripThroughTheParser) {
   EXPECT_EQ(back, table);
 }
 
-}  // namespace
+}  // namespace quoted_test
 }  // namespace orv

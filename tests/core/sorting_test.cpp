@@ -8,7 +8,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace sorting_test {
 
 TEST(Sorting, TextOrder) {
   struct {
@@ -202,5 +202,5 @@ TEST(Tables, ReorderColumns) {
   EXPECT_EQ(inPlace, narrow);
 }
 
-}  // namespace
+}  // namespace sorting_test
 }  // namespace orv

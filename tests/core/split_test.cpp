@@ -8,7 +8,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace split_test {
 
 using test::Hex;
 
@@ -291,5 +291,5 @@ TEST(SplitMultiSep, FirstListedWins) {
   }
 }
 
-}  // namespace
+}  // namespace split_test
 }  // namespace orv

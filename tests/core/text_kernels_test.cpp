@@ -10,7 +10,7 @@
 #include "platform/utf8.h"
 
 namespace orv::kernels {
-namespace {
+namespace text_kernels_test {
 
 using test::Hex;
 
@@ -420,5 +420,5 @@ TEST_F(KernelLevels, SeparatorReplacement) {
   }
 }
 
-}  // namespace
+}  // namespace text_kernels_test
 }  // namespace orv::kernels

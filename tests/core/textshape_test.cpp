@@ -7,7 +7,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace textshape_test {
 
 TByteSet SetOf(std::string_view bytes) {
   TByteSet set;
@@ -281,5 +281,5 @@ TEST(Wrapping, WrapLines) {
   EXPECT_EQ(same, (TStrArray{"abc", "def"}));
 }
 
-}  // namespace
+}  // namespace textshape_test
 }  // namespace orv

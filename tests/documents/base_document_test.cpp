@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace orv {
-namespace {
+namespace base_document_test {
 
 TEST(DocumentNumbers, TwipsAndUnitTexts) {
   EXPECT_EQ(CmToTwips(2.0), 1134);
@@ -143,5 +143,5 @@ TEST(BaseDocument, StylesAndTableWidths) {
   EXPECT_EQ(doc.GetEmbeddedRelationNumber(1, 3), 3);
 }
 
-}  // namespace
+}  // namespace base_document_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "documents/csv_fixture.h"
 
 namespace orv {
-namespace {
+namespace csv_operations_test {
 
 using test::Table;
 
@@ -357,5 +357,5 @@ TEST(CsvOutput, SqlUpdate) {
   EXPECT_EQ(text, "UPDATE t SET v = \"2\" WHERE k = \"1\";");
 }
 
-}  // namespace
+}  // namespace csv_operations_test
 }  // namespace orv

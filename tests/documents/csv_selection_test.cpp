@@ -5,7 +5,7 @@
 #include "documents/csv_fixture.h"
 
 namespace orv {
-namespace {
+namespace csv_selection_test {
 
 using test::Table;
 
@@ -174,5 +174,5 @@ TEST(CsvSelection, MaskFollowsTheTable) {
   EXPECT_EQ(Mask(csv), (TBooleanArray2D{expected, expected}));
 }
 
-}  // namespace
+}  // namespace csv_selection_test
 }  // namespace orv

@@ -12,7 +12,7 @@
 #include "documents/temp_folder.h"
 
 namespace orv {
-namespace {
+namespace csv_table_test {
 
 using test::Hex;
 
@@ -376,5 +376,5 @@ TEST(CsvTable, Files) {
   EXPECT_EQ(ansi.Rows, (TStrArray2D{{"caf\xC3\xA9", "1"}, {"x", "2"}}));
 }
 
-}  // namespace
+}  // namespace csv_table_test
 }  // namespace orv

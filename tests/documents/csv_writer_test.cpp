@@ -7,7 +7,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace csv_writer_test {
 
 using test::Hex;
 
@@ -112,5 +112,5 @@ TEST(CsvWriter, SeparatorListForQuoting) {
   EXPECT_EQ(writer.AllSeparators, (TStrArray{"F", "L"}));
 }
 
-}  // namespace
+}  // namespace csv_writer_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "documents/dom.h"
 
 namespace orv {
-namespace {
+namespace dom_edits_test {
 
 using DocEdit = std::function<void(TDocDOM&)>;
 
@@ -288,5 +288,5 @@ TEST(DomEdits, DeepTreesAreEditedWithoutRecursion) {
   EXPECT_EQ(doc.GetAsText(), "");
 }
 
-}  // namespace
+}  // namespace dom_edits_test
 }  // namespace orv

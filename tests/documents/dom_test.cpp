@@ -8,7 +8,7 @@
 #include "documents/zip_builder.h"
 
 namespace orv {
-namespace {
+namespace dom_test {
 
 std::string RoundTrip(const std::string& markup) {
   TDocDOM doc;
@@ -375,5 +375,5 @@ TEST(DomRegression, FuzzInputs) {
   EXPECT_GT(count, 0);
 }
 
-}  // namespace
+}  // namespace dom_test
 }  // namespace orv

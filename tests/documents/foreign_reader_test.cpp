@@ -13,7 +13,7 @@
 #include "documents/xlsx.h"
 
 namespace orv {
-namespace {
+namespace foreign_reader_test {
 
 // Takes pairs of a kind and a file; for each file a line "= kind", then one line per row:
 // the cells as hex of their UTF-8 bytes, joined by ",".
@@ -112,5 +112,5 @@ TEST(ForeignReader, SheetCellsAndTheTableExportArriveUnchanged) {
   EXPECT_EQ(out, expected);
 }
 
-}  // namespace
+}  // namespace foreign_reader_test
 }  // namespace orv

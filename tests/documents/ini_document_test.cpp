@@ -7,7 +7,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace ini_document_test {
 
 using test::Hex;
 
@@ -402,5 +402,5 @@ TEST(IniKeys, KeyWithEqualsOrCommentCharacterReadsBackDifferently) {
   EXPECT_EQ(reread.BuildText(), doc.BuildText());
 }
 
-}  // namespace
+}  // namespace ini_document_test
 }  // namespace orv

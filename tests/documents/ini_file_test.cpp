@@ -14,7 +14,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace ini_file_test {
 
 using test::Hex;
 using test::ReadBytes;
@@ -292,5 +292,5 @@ TEST(IniFile, LoadingIntoADocumentReplacesTheKeysOfItsSections) {
   EXPECT_EQ(doc.BuildText(), "[s]\r\nk=file\r\n[t]\r\nstays=y\r\n");
 }
 
-}  // namespace
+}  // namespace ini_file_test
 }  // namespace orv

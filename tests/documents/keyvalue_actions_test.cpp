@@ -6,7 +6,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace keyvalue_actions_test {
 
 using Action = std::function<void(TKeyValueArrayObj&)>;
 
@@ -129,5 +129,5 @@ TEST(KeyValueActions, DeleteKeysRemovesEveryPairOfAKey) {
   EXPECT_EQ(list.Items[1].Key, "c");
 }
 
-}  // namespace
+}  // namespace keyvalue_actions_test
 }  // namespace orv

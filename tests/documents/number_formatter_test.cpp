@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace number_formatter_test {
 
 struct FormatCase {
   const char* decimal;
@@ -125,5 +125,5 @@ TEST(NumberFormatter, GroupingEveryCharacter) {
   EXPECT_EQ(formatter.ApplyIntegerFormat("123"), "1-2-3-");
 }
 
-}  // namespace
+}  // namespace number_formatter_test
 }  // namespace orv

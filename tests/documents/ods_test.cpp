@@ -7,7 +7,7 @@
 #include "documents/zip_builder.h"
 
 namespace orv {
-namespace {
+namespace ods_test {
 
 using test::ScratchFolder;
 
@@ -264,5 +264,5 @@ TEST(OdsWriter, TypesWidthsStylesAndLinks) {
             std::string::npos);
 }
 
-}  // namespace
+}  // namespace ods_test
 }  // namespace orv

@@ -23,7 +23,7 @@
 #include "documents/xlsx.h"
 
 namespace orv {
-namespace {
+namespace outside_readers_test {
 
 std::string HexOf(std::string_view text) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -379,5 +379,5 @@ for tr in ET.parse(sys.argv[1]).getroot():
   EXPECT_EQ(out, "['a b', 'c  d', 'tab\\tx']\n[' ', '<&>', 'ok']\n");
 }
 
-}  // namespace
+}  // namespace outside_readers_test
 }  // namespace orv

@@ -5,7 +5,7 @@
 #include "documents/detail/spreadsheet_markup.h"
 
 namespace orv {
-namespace {
+namespace spreadsheet_test {
 
 TEST(SpreadsheetBase, RowsArePaddedToTheLongest) {
   TDocBaseSpreadsheetMinimal doc;
@@ -105,5 +105,5 @@ TEST(SpreadsheetMarkup, EscapingAndRepair) {
   }
 }
 
-}  // namespace
+}  // namespace spreadsheet_test
 }  // namespace orv

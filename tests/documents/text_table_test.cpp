@@ -7,7 +7,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace text_table_test {
 
 using test::Hex;
 
@@ -115,5 +115,5 @@ TEST(TextTable, ShortRowsEmptyRowsAndRepeatedBuilds) {
   EXPECT_EQ(empty.AsText, "kept");
 }
 
-}  // namespace
+}  // namespace text_table_test
 }  // namespace orv

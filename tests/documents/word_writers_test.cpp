@@ -18,7 +18,7 @@
 #include "documents/zip.h"
 
 namespace orv {
-namespace {
+namespace word_writers_test {
 
 const std::string kGolden = std::string(ORVALIS_TEST_DATA) + "/documents/word/";
 
@@ -427,5 +427,5 @@ TEST(WordWriters, ForeignReaderReadsEveryPartAndText) {
   EXPECT_EQ(out, expected);
 }
 
-}  // namespace
+}  // namespace word_writers_test
 }  // namespace orv

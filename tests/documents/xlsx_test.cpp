@@ -9,7 +9,7 @@
 #include "documents/zip_builder.h"
 
 namespace orv {
-namespace {
+namespace xlsx_test {
 
 using test::ScratchFolder;
 
@@ -393,5 +393,5 @@ TEST(XlsxWriter, ReplacesTheTargetAndTouchesNothingElse) {
   EXPECT_EQ(test::ListTree(dir.Path()), (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
 }
 
-}  // namespace
+}  // namespace xlsx_test
 }  // namespace orv

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace xml_builder_test {
 
 std::string Text(const TXMLNode& node) {
   std::string out;
@@ -65,5 +65,5 @@ TEST(XmlBuilder, AttributesChildrenAndTextNodes) {
   EXPECT_EQ(root.AddChild(std::make_unique<TXMLNode>("e")), 5);
 }
 
-}  // namespace
+}  // namespace xml_builder_test
 }  // namespace orv

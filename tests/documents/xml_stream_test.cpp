@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace xml_stream_test {
 
 // The events as text: kind, depth, name, attributes and the decoded text.
 std::string Describe(xml_stream::Scanner& scan, const xml_stream::Event& e) {
@@ -83,5 +83,5 @@ TEST(XmlStream, AttributesByLocalName) {
   EXPECT_FALSE(xml_stream::FindAttribute(" broken", "broken", value));
 }
 
-}  // namespace
+}  // namespace xml_stream_test
 }  // namespace orv

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/test_util.h"
+
 namespace orv::test {
 
 inline std::string DeflateRaw(const std::string& data, int level = Z_DEFAULT_COMPRESSION) {
@@ -185,17 +187,6 @@ class ScratchFolder {
   std::string path_;
 };
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Names in a folder (recursively), sorted, relative to it.
 inline std::vector<std::string> ListTree(const std::string& folder) {

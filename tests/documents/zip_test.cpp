@@ -9,7 +9,7 @@
 #include "documents/zip_builder.h"
 
 namespace orv {
-namespace {
+namespace zip_test {
 
 using test::ArchiveOptions;
 using test::BuildZip;
@@ -276,5 +276,5 @@ TEST_F(Zipper, EmptyListGivesAnEmptyArchive) {
   EXPECT_TRUE(entries.empty());
 }
 
-}  // namespace
+}  // namespace zip_test
 }  // namespace orv

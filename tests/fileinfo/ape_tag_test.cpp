@@ -5,7 +5,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace ape_tag_test {
 
 using test::ApeFooter;
 using test::ApeItem;
@@ -115,5 +115,5 @@ TEST(APEv2Tag, TextHasNoC1Bytes) {
   EXPECT_FALSE(TextHasNoC1Bytes("\xC4\x81"));
 }
 
-}  // namespace
+}  // namespace ape_tag_test
 }  // namespace orv

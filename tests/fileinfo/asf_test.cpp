@@ -12,7 +12,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace asf_test {
 
 using test::Le32Bytes;
 
@@ -151,5 +151,5 @@ TEST(Asf, DamagedHeaders) {
   EXPECT_DOUBLE_EQ(info->Duration, 2);
 }
 
-}  // namespace
+}  // namespace asf_test
 }  // namespace orv

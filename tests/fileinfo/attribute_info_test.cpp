@@ -12,7 +12,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace attribute_info_test {
 
 using test::Put16;
 using test::Put32;
@@ -298,5 +298,5 @@ TEST_F(ExiftoolRatings, WrittenRatingsReadBack) {
   }
 }
 
-}  // namespace
+}  // namespace attribute_info_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace attribute_probe_test {
 
 // The blocks of the probe's output, split at blank lines.
 std::vector<std::map<std::string, std::string>> Probe(const std::string& arguments) {
@@ -56,5 +56,5 @@ TEST(AttributeProbe, VolumeOfTheRootAndOfNothing) {
   EXPECT_EQ(test::RunCommand(std::string(ORVALIS_PROBE) + " volume >/dev/null 2>&1; echo $?"), "2\n");
 }
 
-}  // namespace
+}  // namespace attribute_probe_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace audio_info_test {
 
 using test::CbrFrames;
 using test::Id3v2Frame;
@@ -297,5 +297,5 @@ TEST(AudioInfo, ColumnTexts) {
   EXPECT_EQ(RoundDuration(1e300), 0);
 }
 
-}  // namespace
+}  // namespace audio_info_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace container_tools_test {
 
 using test::HaveTool;
 using test::RunCommand;
@@ -194,5 +194,5 @@ TEST(ContainerReferenceTools, Dts) {
   EXPECT_NEAR(std::stod(facts.at("DurationExact")), std::stod(theirs.at("duration")), 0.05);
 }
 
-}  // namespace
+}  // namespace container_tools_test
 }  // namespace orv

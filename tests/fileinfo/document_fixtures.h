@@ -15,8 +15,6 @@
 
 namespace orv::test {
 
-inline std::string Le16Bytes(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-inline std::string Le64Bytes(std::uint64_t v) { return Le32Bytes(static_cast<std::uint32_t>(v)) + Le32Bytes(static_cast<std::uint32_t>(v >> 32)); }
 
 inline std::string ZlibCompress(std::string_view data) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));

@@ -9,7 +9,7 @@
 #include "fileinfo/read_stream.h"
 
 namespace orv {
-namespace {
+namespace document_info_test {
 
 using test::TempFolder;
 
@@ -261,5 +261,5 @@ TEST(TextDocuments, RtfAndHtml) {
   EXPECT_FALSE(TDocumentInfo().ReadFromFile(folder.Path() + "/missing.pdf"));
 }
 
-}  // namespace
+}  // namespace document_info_test
 }  // namespace orv

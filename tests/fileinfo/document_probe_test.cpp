@@ -9,7 +9,7 @@
 #include "fileinfo/document_fixtures.h"
 
 namespace orv {
-namespace {
+namespace document_probe_test {
 
 using test::RunCommand;
 
@@ -79,5 +79,5 @@ TEST(DocProbe, LibreOfficeDocuments) {
   if (!doc["FileName"].empty()) EXPECT_EQ(doc["MetaAuthor"], "A. Writer");
 }
 
-}  // namespace
+}  // namespace document_probe_test
 }  // namespace orv

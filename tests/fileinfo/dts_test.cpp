@@ -10,7 +10,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace dts_test {
 
 using test::Be32Bytes;
 
@@ -119,5 +119,5 @@ TEST(Dts, HdChunks) {
   EXPECT_FALSE(info.ReadFromStream(stream));
 }
 
-}  // namespace
+}  // namespace dts_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "image_fixtures.h"
 
 namespace orv {
-namespace {
+namespace exif_reader_test {
 
 using test::Rational;
 using test::TiffBlock;
@@ -117,5 +117,5 @@ TEST(ExifReaderTest, LoopingDirectoryChainEnds) {
   EXPECT_EQ(exif.Make, "abc");
 }
 
-}  // namespace
+}  // namespace exif_reader_test
 }  // namespace orv

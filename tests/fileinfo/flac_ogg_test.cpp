@@ -9,7 +9,7 @@
 #include "fileinfo/ogg.h"
 
 namespace orv {
-namespace {
+namespace flac_ogg_test {
 
 using test::Be32Bytes;
 using test::Le32Bytes;
@@ -317,5 +317,5 @@ TEST(OggReader, SizeTexts) {
   for (const auto& [size, text] : cases) EXPECT_EQ(FormatTagDataSize(size), text) << size;
 }
 
-}  // namespace
+}  // namespace flac_ogg_test
 }  // namespace orv

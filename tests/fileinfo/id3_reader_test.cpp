@@ -5,7 +5,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace id3_reader_test {
 
 using test::Id3v2Frame;
 using test::Id3v2Tag;
@@ -95,5 +95,5 @@ TEST(ID3Reader, DamagedFrames) {
   }
 }
 
-}  // namespace
+}  // namespace id3_reader_test
 }  // namespace orv

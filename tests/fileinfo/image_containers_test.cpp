@@ -7,7 +7,7 @@
 #include "image_fixtures.h"
 
 namespace orv {
-namespace {
+namespace image_containers_test {
 
 using test::Be16Bytes;
 using test::Be32Bytes;
@@ -180,5 +180,5 @@ TEST(ImageContainersTest, IsoBaseMediaPictures) {
   }
 }
 
-}  // namespace
+}  // namespace image_containers_test
 }  // namespace orv

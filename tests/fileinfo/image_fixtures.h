@@ -12,13 +12,6 @@
 
 namespace orv::test {
 
-inline std::string Le16Bytes(std::uint16_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8)};
-}
-inline std::string Be16Bytes(std::uint16_t v) {
-  return {static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
 // One TIFF directory entry; data longer than 4 bytes is stored after the directory.
 struct TiffEntry {
   std::uint16_t tag;

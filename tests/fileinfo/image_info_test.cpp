@@ -5,7 +5,7 @@
 #include "image_fixtures.h"
 
 namespace orv {
-namespace {
+namespace image_info_test {
 
 using test::Be16Bytes;
 using test::Be32Bytes;
@@ -341,5 +341,5 @@ TEST(ImageInfoTest, ColorModeNames) {
   EXPECT_EQ(ImageColorModeToStr(-1), "Unknown");
 }
 
-}  // namespace
+}  // namespace image_info_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include "image_fixtures.h"
 
 namespace orv {
-namespace {
+namespace image_probe_test {
 
 using test::ProbeImage;
 using test::Rational;
@@ -48,5 +48,5 @@ TEST(ImageProbeTest, PngNamedJpg) {
   EXPECT_EQ(facts.count("Exif.Make"), 0u);
 }
 
-}  // namespace
+}  // namespace image_probe_test
 }  // namespace orv

@@ -12,7 +12,7 @@
 #include "image_fixtures.h"
 
 namespace orv {
-namespace {
+namespace image_tools_test {
 
 using test::HaveTool;
 using test::ProbeImage;
@@ -230,5 +230,5 @@ TEST_F(ImageReferenceTools, AppleIconFile) {
   EXPECT_EQ(facts.at("Height"), "256");
 }
 
-}  // namespace
+}  // namespace image_tools_test
 }  // namespace orv

@@ -12,7 +12,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace iso_media_test {
 
 using test::Be32Bytes;
 
@@ -347,5 +347,5 @@ TEST(IsoMedia, DamagedBoxTreesEndTheWalk) {
   EXPECT_TRUE(result);
 }
 
-}  // namespace
+}  // namespace iso_media_test
 }  // namespace orv

@@ -13,7 +13,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace matroska_test {
 
 // An element with an ID given by its bytes and an 8-byte size field.
 std::string El(std::string_view id, std::string_view data) {
@@ -199,5 +199,5 @@ TEST(Matroska, RecognitionAndDamagedTrees) {
   }
 }
 
-}  // namespace
+}  // namespace matroska_test
 }  // namespace orv

@@ -5,7 +5,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace media_base_test {
 
 TEST(MediaInfoBase, SpeakersAndChannels) {
   EXPECT_EQ(AudioSpeakersFromMask(0x3F), "L R C LFE Lsr Rsr");
@@ -54,5 +54,5 @@ TEST(MediaInfoBase, OpenResetAndKinds) {
   EXPECT_EQ(info.MediaKind, kMediaKindAudio);
 }
 
-}  // namespace
+}  // namespace media_base_test
 }  // namespace orv

@@ -22,6 +22,11 @@ inline std::string Be32Bytes(std::uint32_t v) {
 inline std::string Le32Bytes(std::uint32_t v) {
   return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
 }
+inline std::string Be16Bytes(std::uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
+inline std::string Le16Bytes(std::uint16_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
+inline std::string Le64Bytes(std::uint64_t v) {
+  return Le32Bytes(static_cast<std::uint32_t>(v)) + Le32Bytes(static_cast<std::uint32_t>(v >> 32));
+}
 inline std::string SyncsafeBytes(std::uint32_t v) {
   return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F), static_cast<char>((v >> 7) & 0x7F),
           static_cast<char>(v & 0x7F)};

@@ -5,7 +5,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace mpeg_audio_test {
 
 using test::CbrFrames;
 using test::Id3v2Frame;
@@ -308,5 +308,5 @@ TEST(ID3v2, DamagedTagsEndWithTheirCode) {
   }
 }
 
-}  // namespace
+}  // namespace mpeg_audio_test
 }  // namespace orv

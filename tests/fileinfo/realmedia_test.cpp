@@ -11,7 +11,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace realmedia_test {
 
 using test::Be32Bytes;
 
@@ -116,5 +116,5 @@ TEST(RealMedia, RecognitionAndChunkSizes) {
   EXPECT_DOUBLE_EQ(info->Duration, 2);
 }
 
-}  // namespace
+}  // namespace realmedia_test
 }  // namespace orv

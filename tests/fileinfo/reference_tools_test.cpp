@@ -13,7 +13,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace reference_tools_test {
 
 using test::HaveTool;
 using test::RunCommand;
@@ -233,5 +233,5 @@ TEST(LosslessReferenceTools, EncodedFiles) {
   }
 }
 
-}  // namespace
+}  // namespace reference_tools_test
 }  // namespace orv

@@ -8,7 +8,7 @@
 #include "fileinfo/riff_aiff.h"
 
 namespace orv {
-namespace {
+namespace riff_aiff_test {
 
 using test::Be32Bytes;
 using test::Le32Bytes;
@@ -236,5 +236,5 @@ TEST(AiffReader, TextsAndEnds) {
   EXPECT_EQ(past.aiff.Artist, "");
 }
 
-}  // namespace
+}  // namespace riff_aiff_test
 }  // namespace orv

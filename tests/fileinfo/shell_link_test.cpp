@@ -14,7 +14,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace shell_link_test {
 
 using test::BuildLink;
 using test::LinkSpec;
@@ -232,5 +232,5 @@ TEST(ShellLink, AgreesWithTheReferenceReader) {
   }
 }
 
-}  // namespace
+}  // namespace shell_link_test
 }  // namespace orv

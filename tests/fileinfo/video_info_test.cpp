@@ -15,7 +15,7 @@
 #include "fileinfo/mxf.h"
 
 namespace orv {
-namespace {
+namespace video_info_test {
 
 using test::Be32Bytes;
 using test::Le32Bytes;
@@ -430,5 +430,5 @@ TEST(VideoInfo, FfmpegFixtures) {
   }
 }
 
-}  // namespace
+}  // namespace video_info_test
 }  // namespace orv

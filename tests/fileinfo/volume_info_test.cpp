@@ -15,7 +15,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace volume_info_test {
 
 namespace fs = std::filesystem;
 
@@ -339,5 +339,5 @@ TEST(VolumeInfo, MountedFatImage) {
   EXPECT_LT(info.StorageCapacity, 4200000u);
 }
 
-}  // namespace
+}  // namespace volume_info_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
-namespace {
+namespace wavpack_monkey_test {
 
 using test::Le32Bytes;
 
@@ -191,5 +191,5 @@ TEST_F(LosslessFrontEnd, ProbeLines) {
   EXPECT_NE(audio.find("\nFormat=aifAPE\n"), std::string::npos) << audio;
 }
 
-}  // namespace
+}  // namespace wavpack_monkey_test
 }  // namespace orv

@@ -14,7 +14,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_list_adding_test {
 
 using test::TempTree;
 
@@ -480,5 +480,5 @@ TEST(FileListAdding, AddFoldersTypeKeywords) {
   EXPECT_EQ(AddFoldersTypeToStr(static_cast<TFileListViewAddFoldersType>(9)), "ask");
 }
 
-}  // namespace
+}  // namespace file_list_adding_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "i18n/program_texts.h"
 
 namespace orv {
-namespace {
+namespace file_list_columns_test {
 
 TEST(FileListColumnKinds, TableCoversEveryKindWithDistinctKeys) {
   std::set<std::string> keys;
@@ -393,11 +393,11 @@ TEST(FileListColumnSet, ShownColumnsSwitchReadingOn) {
   EXPECT_TRUE(list.ReadOutTextInfo);  // on as loaded
 }
 
-}  // namespace
+}  // namespace file_list_columns_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace file_list_columns_test {
 
 class FileListLanguage : public ::testing::Test {
  protected:
@@ -442,5 +442,5 @@ TEST_F(FileListLanguage, ColumnCaptionsCategoriesAndListTexts) {
   EXPECT_EQ(list.ColumnTypeCaptions[flvColName], Lang(293));
 }
 
-}  // namespace
+}  // namespace file_list_columns_test
 }  // namespace orv

@@ -18,7 +18,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_list_commands_test {
 
 using test::TempTree;
 
@@ -403,5 +403,5 @@ TEST(FileListPaths, RefreshedFactsFollowTheFileSystem) {
   (void)::chmod(tree.Path("a.txt").c_str(), 0644);
 }
 
-}  // namespace
+}  // namespace file_list_commands_test
 }  // namespace orv

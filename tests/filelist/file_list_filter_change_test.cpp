@@ -11,7 +11,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_list_filter_change_test {
 
 using test::TempTree;
 
@@ -160,5 +160,5 @@ TEST(FileListFilterChange, ResetReturnsTheFollowUpToAsk) {
   EXPECT_EQ(list.UpdateFileListAfterFilterChange, anaOptAsk);
 }
 
-}  // namespace
+}  // namespace file_list_filter_change_test
 }  // namespace orv

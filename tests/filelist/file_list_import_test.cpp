@@ -14,7 +14,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_list_import_test {
 
 using test::TempTree;
 
@@ -125,5 +125,5 @@ TEST(FileListExport, ReplacesAFileOnlyAfterTheQuestionAndReportsFailure) {
   EXPECT_EQ(view.errors[0], "File could not be created.");
 }
 
-}  // namespace
+}  // namespace file_list_import_test
 }  // namespace orv

@@ -14,7 +14,7 @@
 #include "i18n/program_texts.h"
 
 namespace orv {
-namespace {
+namespace file_list_model_test {
 
 using test::TempTree;
 
@@ -312,5 +312,5 @@ TEST(FileFormats, ReadableAudioAndVideoExtensions) {
   EXPECT_EQ(GetFileCategoryByExtension("3gv"), fcOther);  // listed as readable, never a video
 }
 
-}  // namespace
+}  // namespace file_list_model_test
 }  // namespace orv

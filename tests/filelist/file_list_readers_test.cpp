@@ -13,7 +13,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_list_readers_test {
 
 using test::TempTree;
 
@@ -322,5 +322,5 @@ TEST_F(FileListReaders, DestroyingTheListWhileReadingStopsTheReaders) {
   EXPECT_TRUE(readers.IsReadingIdle());
 }
 
-}  // namespace
+}  // namespace file_list_readers_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_list_settings_test {
 
 constexpr std::string_view kSection = "filelist";
 
@@ -337,5 +337,5 @@ TEST(FileListSettings, OddColumnAndSortValues) {
   EXPECT_EQ(list.SortTextAdjustments, flvSortTextAdjustmentIgnoreCase);
 }
 
-}  // namespace
+}  // namespace file_list_settings_test
 }  // namespace orv

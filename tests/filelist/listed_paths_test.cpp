@@ -10,7 +10,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace listed_paths_test {
 
 // Random additions and removals against a reference map. Few distinct hashes force long
 // runs of occupied slots; half of the keys share a hash placed in the table's last slot, so
@@ -105,5 +105,5 @@ TEST(ListedPaths, IdentityCountsFollowTheirHolders) {
   EXPECT_TRUE(ids.Contains({2, 7}));
 }
 
-}  // namespace
+}  // namespace listed_paths_test
 }  // namespace orv

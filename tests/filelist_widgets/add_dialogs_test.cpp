@@ -24,7 +24,7 @@
 #include "temp_files.h"
 
 namespace orv {
-namespace {
+namespace add_dialogs_test {
 
 namespace fs = std::filesystem;
 
@@ -266,5 +266,5 @@ TEST_F(AddDialogsTest, DroppedFoldersAskTheFolderQuestionOnce) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.txt", "b.txt", "one", "two"}));
 }
 
-}  // namespace
+}  // namespace add_dialogs_test
 }  // namespace orv

@@ -21,7 +21,7 @@
 #include "temp_files.h"
 
 namespace orv {
-namespace {
+namespace add_switches_test {
 
 namespace fs = std::filesystem;
 using W = TFileListWidget;
@@ -174,5 +174,5 @@ TEST_F(AddSwitchesTest, FilePropertiesItemShowsEachSelectedEntryThatExists) {
   EXPECT_EQ(shown, (std::vector<std::string>{dir + "/a.txt", dir + "/sub"}));
 }
 
-}  // namespace
+}  // namespace add_switches_test
 }  // namespace orv

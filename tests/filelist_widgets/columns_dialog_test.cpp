@@ -21,7 +21,7 @@
 #include "filelist/widgets/file_list_widget.h"
 
 namespace orv {
-namespace {
+namespace columns_dialog_test {
 
 namespace fs = std::filesystem;
 using Dialog = TFileListViewColumnsDialog;
@@ -172,5 +172,5 @@ TEST_F(ColumnsDialogTest, WithoutColumnCustomizationItOpensOnSorting) {
   EXPECT_EQ(Captions(), captions);
 }
 
-}  // namespace
+}  // namespace columns_dialog_test
 }  // namespace orv

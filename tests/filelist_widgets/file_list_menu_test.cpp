@@ -27,7 +27,7 @@
 #include "filelist/widgets/file_list_widget.h"
 
 namespace orv {
-namespace {
+namespace file_list_menu_test {
 
 namespace fs = std::filesystem;
 using W = TFileListWidget;
@@ -245,11 +245,11 @@ TEST_F(FileListMenuTest, HeaderClicksSortAscendingThenDescending) {
   EXPECT_EQ(view->model()->data(view->model()->index(0, 0)).toString().toStdString(), "b10");
 }
 
-}  // namespace
+}  // namespace file_list_menu_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace file_list_menu_test {
 
 // The export asks before replacing a file and reports a file it cannot write.
 TEST_F(FileListMenuTest, ExportAsksBeforeReplacingAndReportsFailure) {
@@ -279,11 +279,11 @@ TEST_F(FileListMenuTest, ExportAsksBeforeReplacingAndReportsFailure) {
   TFileListWidget::OnMessageShowing = nullptr;
 }
 
-}  // namespace
+}  // namespace file_list_menu_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace file_list_menu_test {
 
 // The folder question of a drop: asked once per drop, its choice decides whether folders
 // become entries, "Remember decision" keeps it, Cancel stops the drop.
@@ -334,5 +334,5 @@ TEST_F(FileListMenuTest, FolderQuestionDecidesWhatADropAdds) {
   TFileListWidget::OnFolderQuestionShowing = nullptr;
 }
 
-}  // namespace
+}  // namespace file_list_menu_test
 }  // namespace orv

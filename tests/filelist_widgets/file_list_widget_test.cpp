@@ -20,7 +20,7 @@
 #include "filelist/widgets/progress_window.h"
 
 namespace orv {
-namespace {
+namespace file_list_widget_test {
 
 namespace fs = std::filesystem;
 
@@ -333,5 +333,5 @@ TEST_F(FileListWidgetTest, SearchProgressWindowCanStopTheSearch) {
   EXPECT_EQ(list.GetFileCount(), 40);
 }
 
-}  // namespace
+}  // namespace file_list_widget_test
 }  // namespace orv

@@ -28,7 +28,7 @@
 #include "temp_files.h"
 
 namespace orv {
-namespace {
+namespace filter_dialog_test {
 
 using Dialog = TFileFilterOptionsDialog;
 
@@ -518,5 +518,5 @@ TEST_F(FilterDialogTest, RightToLeftMirrorsThePages) {
   EXPECT_EQ(d.Execute(), Dialog::kModalCancel);
 }
 
-}  // namespace
+}  // namespace filter_dialog_test
 }  // namespace orv

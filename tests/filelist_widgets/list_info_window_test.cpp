@@ -19,7 +19,7 @@
 #include "filelist/widgets/list_info_window.h"
 
 namespace orv {
-namespace {
+namespace list_info_window_test {
 
 namespace fs = std::filesystem;
 using Creator = TFileListViewListInfoCreator;
@@ -178,5 +178,5 @@ TEST_F(ListInfoWindowTest, FollowsTheListsReadingDirection) {
   }
 }
 
-}  // namespace
+}  // namespace list_info_window_test
 }  // namespace orv

@@ -15,7 +15,7 @@
 #include "filelist_widgets/question_replies.h"
 
 namespace orv {
-namespace {
+namespace progress_window_test {
 
 class ProgressWindowTest : public ::testing::Test {
  protected:
@@ -175,5 +175,5 @@ TEST_F(ProgressWindowTest, LossyQuestionSplitsItsDescriptionIntoTwoParagraphs) {
       << second;
 }
 
-}  // namespace
+}  // namespace progress_window_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "temp_tree.h"
 
 namespace orv {
-namespace {
+namespace date_filter_test {
 
 TDateTime gNow = 0;
 TDateTime FakeNow() {
@@ -215,5 +215,5 @@ TEST(DateFilter, ReadsTheTimesOfAFile) {
   EXPECT_TRUE(filter.IsFileAllowed(tree.Root()) == (DecodeDateTime(Now()).Year == 2001));
 }
 
-}  // namespace
+}  // namespace date_filter_test
 }  // namespace orv

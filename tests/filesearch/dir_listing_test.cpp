@@ -8,7 +8,7 @@
 #include "temp_tree.h"
 
 namespace orv {
-namespace {
+namespace dir_listing_test {
 
 using filesearch_detail::ClassifyEntry;
 using filesearch_detail::EntryKind;
@@ -71,5 +71,5 @@ TEST(DirListing, ClassifyKeepsTheLookUpOfTheTarget) {
   }
 }
 
-}  // namespace
+}  // namespace dir_listing_test
 }  // namespace orv

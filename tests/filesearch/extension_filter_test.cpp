@@ -5,7 +5,7 @@
 #include "filesearch/file_categories.h"
 
 namespace orv {
-namespace {
+namespace extension_filter_test {
 
 TEST(FileCategories, ExtensionTableAndIds) {
   struct Case {
@@ -149,5 +149,5 @@ TEST(ExtensionFilter, OpenDialogFilter) {
   EXPECT_EQ(BuildOpenDialogFilterEntry("All", {}), "All (*.*)|*.*");
 }
 
-}  // namespace
+}  // namespace extension_filter_test
 }  // namespace orv

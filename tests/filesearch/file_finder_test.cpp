@@ -17,7 +17,7 @@
 #include "temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_finder_test {
 
 using Paths = std::set<std::string>;
 
@@ -539,5 +539,5 @@ TEST(FileFinder, TextPropertiesAreTestedLast) {
   EXPECT_EQ(Found(finder), Paths{tree.Path("crlf.txt")});
 }
 
-}  // namespace
+}  // namespace file_finder_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "temp_tree.h"
 
 namespace orv {
-namespace {
+namespace file_times_test {
 
 TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   TDateTimeParts p;
@@ -166,5 +166,5 @@ TEST(FileTimes, ShowFilePropertiesPassesTheCleanedPath) {
   EXPECT_EQ(seen, "/");
 }
 
-}  // namespace
+}  // namespace file_times_test
 }  // namespace orv

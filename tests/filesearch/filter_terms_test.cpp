@@ -5,7 +5,7 @@
 #include "filter_options.h"
 
 namespace orv {
-namespace {
+namespace filter_terms_test {
 
 using test::Opts;
 
@@ -47,5 +47,5 @@ TEST(FilterTerms, ApplyFilterOptionsToTerms) {
         << c.text << " with " << c.options << " / " << c.levels;
 }
 
-}  // namespace
+}  // namespace filter_terms_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "temp_tree.h"
 
 namespace orv {
-namespace {
+namespace folder_functions_test {
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -175,5 +175,5 @@ TEST(FolderFunctions, CopyFailureLeavesTheTargetAlone) {
   EXPECT_EQ(error, "Unable to create file \"" + target + "\"");
 }
 
-}  // namespace
+}  // namespace folder_functions_test
 }  // namespace orv

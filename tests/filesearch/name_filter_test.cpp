@@ -6,7 +6,7 @@
 #include "textproc/regex.h"
 
 namespace orv {
-namespace {
+namespace name_filter_test {
 
 using test::Opts;
 
@@ -342,5 +342,5 @@ TEST(NameFilter, WordsAndDiacritics) {
   RunCases(TFileNameFilterObj::kFolderPaths, paths, std::size(paths));
 }
 
-}  // namespace
+}  // namespace name_filter_test
 }  // namespace orv

@@ -5,7 +5,7 @@
 #include <limits>
 
 namespace orv {
-namespace {
+namespace size_filter_test {
 
 TEST(SizeFilter, SizeTexts) {
   struct Case {
@@ -99,5 +99,5 @@ TEST(SizeFilter, AssignAndRestore) {
   EXPECT_TRUE(copy.IsSizeAllowed(20));
 }
 
-}  // namespace
+}  // namespace size_filter_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "temp_tree.h"
 
 namespace orv {
-namespace {
+namespace text_filter_test {
 
 TEST(TextFilter, OffUnlessSomethingIsNamed) {
   const char* texts[] = {"", "all", "nonsense", "yes", ",;|/"};
@@ -129,5 +129,5 @@ TEST(TextFilter, ReadsFiles) {
   EXPECT_FALSE(filter.IsFileAllowed(tree.Path("fifo")));  // not opened: reading it would block
 }
 
-}  // namespace
+}  // namespace text_filter_test
 }  // namespace orv

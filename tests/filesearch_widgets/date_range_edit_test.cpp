@@ -23,7 +23,7 @@
 #include "textproc/case_modes.h"
 
 namespace orv {
-namespace {
+namespace date_range_edit_test {
 
 struct DateRangeEditTest : ::testing::Test {
   void SetUp() override {
@@ -206,5 +206,5 @@ TEST_F(DateRangeEditTest, ModeHintShowsTheDaysAndSpans) {
   EXPECT_EQ(edit.ModeList()->toolTip(), "");
 }
 
-}  // namespace
+}  // namespace date_range_edit_test
 }  // namespace orv

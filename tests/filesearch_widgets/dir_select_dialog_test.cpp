@@ -26,7 +26,7 @@
 #include "settingsui/save_settings.h"
 
 namespace orv {
-namespace {
+namespace dir_select_dialog_test {
 
 class DirSelectDialogTest : public ::testing::Test {
  protected:
@@ -349,5 +349,5 @@ TEST_F(DirSelectDialogTest, ChosenFoldersAndFiltersFindWhatTheSameKeysFind) {
   }
 }
 
-}  // namespace
+}  // namespace dir_select_dialog_test
 }  // namespace orv

@@ -12,7 +12,7 @@
 #include "filesearch/temp_tree.h"
 
 namespace orv {
-namespace {
+namespace dir_tree_view_test {
 
 TEST(DirTreeViewTest, FoldersAreReadWhenTheyOpen) {
   test::App();
@@ -91,5 +91,5 @@ TEST(DirTreeViewTest, DefaultTopFoldersAreDesktopHomeAndRoot) {
   EXPECT_EQ(tops, (std::vector<std::string>{tree.Path("Desktop"), tree.Root(), "/"}));
 }
 
-}  // namespace
+}  // namespace dir_tree_view_test
 }  // namespace orv

@@ -38,7 +38,7 @@
 #include "settingsui/save_settings.h"
 
 namespace orv {
-namespace {
+namespace filter_column_test {
 
 void ExpectSame(TFileListView& list, TFileListView& dialog) {
   EXPECT_EQ(list.FileNameFilter().FilterNameStr(), dialog.FileNameFilter().FilterNameStr());
@@ -435,5 +435,5 @@ TEST(FilterColumnTest, OptionMenusActOnTheirSection) {
   EXPECT_TRUE(properties.FilterPathOptions == TFileNameFilterOptions{});
 }
 
-}  // namespace
+}  // namespace filter_column_test
 }  // namespace orv

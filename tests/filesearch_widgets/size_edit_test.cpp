@@ -13,7 +13,7 @@
 #include "controls/qt_env.h"
 
 namespace orv {
-namespace {
+namespace size_edit_test {
 
 TEST(SizeEditTest, SizeTextsShowAsNumberAndUnit) {
   test::App();
@@ -94,5 +94,5 @@ TEST(SizeEditTest, CaptionShowsOnlyWhenSet) {
   EXPECT_TRUE(edit.CaptionLabel()->isHidden());
 }
 
-}  // namespace
+}  // namespace size_edit_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "filesearch/widgets/dir_tree_view.h"
 
 namespace orv {
-namespace {
+namespace sys_icons_test {
 
 // Counts the queries; answers with a fresh icon unless the query is listed as failing.
 struct TFakeShell {
@@ -80,5 +80,5 @@ TEST(SysIconsTest, TreeShowsTopIconsAndTheSharedFolderIcon) {
   EXPECT_EQ(view.Model()->Icons().FolderIconIndex, 0);
 }
 
-}  // namespace
+}  // namespace sys_icons_test
 }  // namespace orv

@@ -15,7 +15,7 @@
 #include "hashes/sha3.h"
 
 namespace orv {
-namespace {
+namespace framework_test {
 
 THashBytes RandomBytes(std::size_t size, unsigned seed) {
   std::mt19937 rng(seed);
@@ -235,5 +235,5 @@ TEST(ByteOrder, Helpers) {
   EXPECT_EQ(back[4], 0x01);
 }
 
-}  // namespace
+}  // namespace framework_test
 }  // namespace orv

@@ -17,7 +17,7 @@
 #include "hashes/hash_file.h"
 
 namespace orv {
-namespace {
+namespace hash_file_test {
 
 namespace fs = std::filesystem;
 
@@ -160,5 +160,5 @@ TEST(HashStreamById, Streams) {
   EXPECT_EQ(HashStreamById(&in3, 4242, 16), "");
 }
 
-}  // namespace
+}  // namespace hash_file_test
 }  // namespace orv

@@ -16,7 +16,7 @@
 #include "hashes/hash_file.h"
 
 namespace orv {
-namespace {
+namespace reference_tools_test {
 
 namespace fs = std::filesystem;
 
@@ -153,5 +153,5 @@ TEST_F(ReferenceTools, Rhash) {
   CompareSums(kHashIdSha3_256, "rhash --sha3-256");
 }
 
-}  // namespace
+}  // namespace reference_tools_test
 }  // namespace orv

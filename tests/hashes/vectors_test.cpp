@@ -9,7 +9,7 @@
 #include "hashes/sha.h"
 
 namespace orv {
-namespace {
+namespace vectors_test {
 
 enum Message { kEmpty, kAbc, k448, k896, kMillionA };
 
@@ -236,5 +236,5 @@ TEST(HashVectors, ShaZero) {
             "0164B8A914CD2A5E74C4F7FF082C4D97F1EDF880");
 }
 
-}  // namespace
+}  // namespace vectors_test
 }  // namespace orv

@@ -14,7 +14,7 @@
 #include "i18n/program_texts.h"
 
 namespace orv {
-namespace {
+namespace lang_test {
 
 using i18n::detail::MutableLangTable;
 
@@ -424,5 +424,5 @@ TEST_F(LangTest, ReadingOnAnotherThreadIsCaughtInDebugBuilds) {
 }
 #endif
 
-}  // namespace
+}  // namespace lang_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace languages_test {
 
 struct LanguageCase {
   TLanguageId id;
@@ -120,5 +120,5 @@ TEST(Languages, MirroringFollowsTheDirectionOnce) {
   EXPECT_EQ(panel.flips, 2);
 }
 
-}  // namespace
+}  // namespace languages_test
 }  // namespace orv

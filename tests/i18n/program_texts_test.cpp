@@ -10,7 +10,7 @@
 #include "i18n/lang.h"
 
 namespace orv {
-namespace {
+namespace program_texts_test {
 
 using namespace i18n::detail;
 
@@ -138,5 +138,5 @@ TEST_F(ProgramTextsTest, FillersWriteOnlyTheirEightEntries) {
   }
 }
 
-}  // namespace
+}  // namespace program_texts_test
 }  // namespace orv

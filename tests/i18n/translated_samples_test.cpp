@@ -11,7 +11,7 @@
 #include "i18n/program_texts.h"
 
 namespace orv {
-namespace {
+namespace translated_samples_test {
 
 class TranslatedSamplesTest : public ::testing::Test {
  protected:
@@ -140,5 +140,5 @@ TEST_F(TranslatedSamplesTest, ArabicTextsWithValuesBeginWithArabic) {
   EXPECT_GT(checked, 20);
 }
 
-}  // namespace
+}  // namespace translated_samples_test
 }  // namespace orv

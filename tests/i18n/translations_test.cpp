@@ -14,7 +14,7 @@
 #include "i18n/program_texts.h"
 
 namespace orv {
-namespace {
+namespace translations_test {
 
 using i18n::detail::kLanguageProgramTexts;
 using i18n::detail::kLanguageTexts;
@@ -364,5 +364,5 @@ TEST_F(TranslationsTest, SerbianIsCyrillicAndBosnianLatin) {
   for (std::string_view text : bosnian.texts) EXPECT_FALSE(hasCyrillic(text)) << text;
 }
 
-}  // namespace
+}  // namespace translations_test
 }  // namespace orv

@@ -14,7 +14,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace image_and_print_test {
 
 using test::ReadBytes;
 using test::ScratchDir;
@@ -217,5 +217,5 @@ TEST_F(Renderer, ExportWritesAPictureOfTheText) {
   SetImageExportRenderer(nullptr);
 }
 
-}  // namespace
+}  // namespace image_and_print_test
 }  // namespace orv

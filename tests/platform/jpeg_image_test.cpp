@@ -11,7 +11,7 @@
 #include "common/test_util.h"
 
 namespace orv::platform {
-namespace {
+namespace jpeg_image_test {
 
 // A JPEG of width x height made by libjpeg from a pixel function (RGB or grey).
 template <typename Pixel>
@@ -133,5 +133,5 @@ TEST(JpegImage, ProgramPicturesDecode) {
   }
 }
 
-}  // namespace
+}  // namespace jpeg_image_test
 }  // namespace orv::platform

@@ -15,7 +15,7 @@
 #include <thread>
 
 namespace orv::platform {
-namespace {
+namespace user_ipc_test {
 
 constexpr uid_t kNobody = 65534;
 
@@ -211,5 +211,5 @@ TEST_F(UserIpcTest, MessageClientExchangesAndReportsFailures) {
   EXPECT_EQ(client.Exchange(1, "x", 100), -1) << "not connected";
 }
 
-}  // namespace
+}  // namespace user_ipc_test
 }  // namespace orv::platform

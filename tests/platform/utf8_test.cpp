@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace orv::utf8 {
-namespace {
+namespace utf8_test {
 
 struct DecodeCase {
   const char* what;
@@ -174,5 +174,5 @@ TEST(CaseMapping, LengthChangingSetAgreesWithTheTable) {
   EXPECT_FALSE(LowerCaseChangesLength(0xA785));
 }
 
-}  // namespace
+}  // namespace utf8_test
 }  // namespace orv::utf8

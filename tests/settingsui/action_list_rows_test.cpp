@@ -6,7 +6,7 @@
 #include "settingsui/action_list_fixture.h"
 
 namespace orv {
-namespace {
+namespace action_list_rows_test {
 
 class ActionRowsTest : public ::testing::Test {
  protected:
@@ -311,5 +311,5 @@ TEST_F(ActionInputsTest, RowsAndTextFromTheInputs) {
   EXPECT_EQ(rows.Count(), 2);
 }
 
-}  // namespace
+}  // namespace action_list_rows_test
 }  // namespace orv

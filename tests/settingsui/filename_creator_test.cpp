@@ -9,7 +9,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace filename_creator_test {
 
 TDateTime RunTime() {
   TDateTime v = 0;
@@ -398,5 +398,5 @@ TEST(FileNameCreator, ReplacePlaceholdersOfOnePattern) {
   EXPECT_EQ(name, "%folder%_a b");
 }
 
-}  // namespace
+}  // namespace filename_creator_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "i18n/lang.h"
 
 namespace orv {
-namespace {
+namespace save_settings_test {
 
 // A fresh folder under /tmp, removed with the object.
 class TempDir {
@@ -230,5 +230,5 @@ TEST(SaveSettingsSpr, PatternsShownInTheLanguage) {
   LoadLanguage(kLangIdEN);
 }
 
-}  // namespace
+}  // namespace save_settings_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "settingsui/conversion_tabs_fixture.h"
 
 namespace orv {
-namespace {
+namespace settings_container_spr_test {
 
 struct CaptionView : TSettingsContainerView {
   std::vector<std::int32_t> captioned;
@@ -107,5 +107,5 @@ TEST_F(SprTest, LanguageDefaultsFollowUntilSet) {
   EXPECT_EQ(c.GetValueStr(chosen, ""), Lang(27));
 }
 
-}  // namespace
+}  // namespace settings_container_spr_test
 }  // namespace orv

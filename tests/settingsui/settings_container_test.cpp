@@ -10,7 +10,7 @@
 #include "settingsui/conversion_tabs_fixture.h"
 
 namespace orv {
-namespace {
+namespace settings_container_test {
 
 std::string ErrorOf(const std::function<void()>& f) {
   try {
@@ -521,5 +521,5 @@ TEST(SettingsKinds, TableDescribesTheUsedKinds) {
   EXPECT_EQ(SettingsControlKindInfo(-3).Kind, sckNothing39);
 }
 
-}  // namespace
+}  // namespace settings_container_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "settingsui/save_settings.h"
 
 namespace orv {
-namespace {
+namespace settings_ini_test {
 
 std::string Text(const TDocINI& ini) {
   return ini.BuildText();
@@ -232,5 +232,5 @@ TEST(SettingsIni, ActionListAreaKeepsItsDefaultList) {
   EXPECT_EQ(Text(none).find("default="), std::string::npos);
 }
 
-}  // namespace
+}  // namespace settings_ini_test
 }  // namespace orv

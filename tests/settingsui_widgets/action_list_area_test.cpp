@@ -31,7 +31,7 @@
 #include "settingsui/widgets/settings_container_widget.h"
 
 namespace orv {
-namespace {
+namespace action_list_area_test {
 
 namespace fs = std::filesystem;
 
@@ -405,5 +405,5 @@ TEST(ListViewButtonsTest, FirstButtonOpensOneEntryPerColumn) {
   QApplication::processEvents();
 }
 
-}  // namespace
+}  // namespace action_list_area_test
 }  // namespace orv

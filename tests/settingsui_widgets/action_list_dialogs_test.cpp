@@ -32,7 +32,7 @@
 #include "settingsui/widgets/options_list_dialog.h"
 
 namespace orv {
-namespace {
+namespace action_list_dialogs_test {
 
 namespace fs = std::filesystem;
 
@@ -525,5 +525,5 @@ TEST_F(DialogTest, NewActionAddsEachTimeAndEscapeAddsNothing) {
   EXPECT_TRUE(dialog.isNull());
 }
 
-}  // namespace
+}  // namespace action_list_dialogs_test
 }  // namespace orv

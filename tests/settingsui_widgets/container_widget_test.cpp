@@ -35,7 +35,7 @@
 #include "settingsui/widgets/settings_container_widget.h"
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 using gui::Props;
 
@@ -315,11 +315,11 @@ TEST_F(ConversionTabsTest, CodePageHookReplacesThePlaceholder) {
   EXPECT_EQ(other.GetValueInt(kCtrlWriteCodePage, -1), 65001);
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 using gui::Props;
 
@@ -445,11 +445,11 @@ TEST(ContainerLayoutTest, RowsMadeAfterAMirroringLanguageAreMirroredOnce) {
   EXPECT_EQ(Props(edit).BorderSpacing().Left, view.IndentUnit());
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 TEST(ContainerLayoutTest, ButtonsWithConsecutiveIdsShareARow) {
   test::App();
@@ -478,11 +478,11 @@ TEST(ContainerLayoutTest, ButtonsWithConsecutiveIdsShareARow) {
   EXPECT_EQ(clicked, (std::vector<std::int32_t>{ids[1], ids[3]}));
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv
 
 namespace orv {
-namespace {
+namespace container_widget_test {
 
 TEST(ContainerLayoutTest, FolderRowsChooseThroughTheFolderDialog) {
   test::App();
@@ -515,5 +515,5 @@ TEST(ContainerLayoutTest, FolderRowsChooseThroughTheFolderDialog) {
   }
 }
 
-}  // namespace
+}  // namespace container_widget_test
 }  // namespace orv

@@ -14,7 +14,7 @@
 #include "settingsui/widgets/settings_container_widget.h"
 
 namespace orv {
-namespace {
+namespace row_kinds_test {
 
 struct RowKindsTest : ::testing::Test {
   void SetUp() override {
@@ -115,5 +115,5 @@ TEST(RadioGroupRowsTest, CheckingAMemberGivesTheGroupItsValue) {
   EXPECT_FALSE(first->isChecked());
 }
 
-}  // namespace
+}  // namespace row_kinds_test
 }  // namespace orv

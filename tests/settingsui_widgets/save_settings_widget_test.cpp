@@ -20,7 +20,7 @@
 #include "settingsui/save_settings.h"
 
 namespace orv {
-namespace {
+namespace save_settings_widget_test {
 
 struct SaveSettingsWidgetTest : ::testing::Test {
   void SetUp() override {
@@ -107,5 +107,5 @@ TEST_F(SaveSettingsWidgetTest, LanguageRecaptionsAndMirrors) {
   EXPECT_FALSE(view.IsFlipped());
 }
 
-}  // namespace
+}  // namespace save_settings_widget_test
 }  // namespace orv

@@ -8,7 +8,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace ansi_codepage_test {
 
 // Ids 1 and 2 convert through the very page the coverage test judges them by.
 TEST(AnsiCodePage, IdsOneAndTwoUseThePageOfTheCoverageTest) {
@@ -22,5 +22,5 @@ TEST(AnsiCodePage, IdsOneAndTwoUseThePageOfTheCoverageTest) {
   EXPECT_EQ(DecodeBytesToText(2, bytes), DecodeBytesToText(page, bytes));
 }
 
-}  // namespace
+}  // namespace ansi_codepage_test
 }  // namespace orv

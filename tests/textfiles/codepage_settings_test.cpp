@@ -9,7 +9,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace codepage_settings_test {
 
 TEST(CodePageSettings, TargetAndByteOrderMark) {
   TCodePageManagerObj manager(3, 4, 3);
@@ -127,5 +127,5 @@ TEST(CodePageSettings, LanguageLetters) {
   EXPECT_EQ(letters.size(), 14u + 56u + 28u + 12u + ascii.size());
 }
 
-}  // namespace
+}  // namespace codepage_settings_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace csvsep_settings_test {
 
 using test::Hex;
 
@@ -170,5 +170,5 @@ TEST(StoredMixedCsvSeparators, ColumnEdits) {
   EXPECT_EQ(stored.FieldSeparators(), (TStrArray2D{{"a", "a"}}));
 }
 
-}  // namespace
+}  // namespace csvsep_settings_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace csvsep_test {
 
 using test::Hex;
 
@@ -255,5 +255,5 @@ TEST(CsvDetection, GivenValuesAndCandidates) {
   EXPECT_EQ(lineBreak, "");
 }
 
-}  // namespace
+}  // namespace csvsep_test
 }  // namespace orv

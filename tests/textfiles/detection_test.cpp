@@ -11,7 +11,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace detection_test {
 
 using test::Bytes;
 using test::Hex;
@@ -458,5 +458,5 @@ TEST(DetectScan, DoubleByteAnsiPageOnlyForDataItReadsCleanly) {
   }
 }
 
-}  // namespace
+}  // namespace detection_test
 }  // namespace orv

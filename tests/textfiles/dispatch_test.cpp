@@ -12,7 +12,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace dispatch_test {
 
 using test::Hex;
 
@@ -122,5 +122,5 @@ TEST(Dispatch, PerPageIdsUseTheirConverters) {
   }
 }
 
-}  // namespace
+}  // namespace dispatch_test
 }  // namespace orv

@@ -20,7 +20,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace file_io_test {
 
 using textfiles::detail::ByteSink;
 using textfiles::detail::Hooks;
@@ -199,5 +199,5 @@ TEST(SafeWrite, RefusesAFileTheUserMayNotWrite) {
   EXPECT_EQ(LastWriteFailure(), std::strerror(EACCES));
 }
 
-}  // namespace
+}  // namespace file_io_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace fuzz_regressions_test {
 
 using test::Bytes;
 using test::Hex;
@@ -25,5 +25,5 @@ TEST(FuzzRegressions, DoubleBytePairsFromStrayBytes) {
   EXPECT_EQ(Utf8ToPlatformPage(936, std::string(70000, '\xE8')).size(), 70000u * 2);
 }
 
-}  // namespace
+}  // namespace fuzz_regressions_test
 }  // namespace orv

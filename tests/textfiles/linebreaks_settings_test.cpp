@@ -7,7 +7,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace linebreaks_settings_test {
 
 using test::Hex;
 
@@ -403,5 +403,5 @@ TEST(StoredMixedLineBreaks, ImplodeAndEdits) {
   EXPECT_EQ(s.LineBreaks(), (TStrArray{"0", "1", "2", "3", "4", "4", "", ""}));
 }
 
-}  // namespace
+}  // namespace linebreaks_settings_test
 }  // namespace orv

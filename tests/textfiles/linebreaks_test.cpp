@@ -9,7 +9,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace linebreaks_test {
 
 using test::Hex;
 
@@ -395,5 +395,5 @@ TEST(ConvertLineBreaks, PiecesMatchTheWholeTextOnRandomInput) {
   }
 }
 
-}  // namespace
+}  // namespace linebreaks_test
 }  // namespace orv

@@ -11,7 +11,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace platform_pages_test {
 
 using test::Bytes;
 using test::Hex;
@@ -233,5 +233,5 @@ TEST(DoubleBytePages, ChunkedDecodingMatchesWholeDecoding) {
   }
 }
 
-}  // namespace
+}  // namespace platform_pages_test
 }  // namespace orv

@@ -15,7 +15,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace python_codecs_test {
 
 using test::Hex;
 
@@ -88,5 +88,5 @@ TEST(PythonCodecs, DoubleBytePagesAndGb18030DecodeAndEncodeAsPythonDoes) {
   }
 }
 
-}  // namespace
+}  // namespace python_codecs_test
 }  // namespace orv

@@ -26,7 +26,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace textfile_test {
 
 using test::Bytes;
 using test::Hex;
@@ -1035,5 +1035,5 @@ TEST(ByteArrays, Gb18030Marks) {
   EXPECT_EQ(Hex(ReadBytes(dir.File("g"))), Hex(Bytes({0x84, 0x31, 0x95, 0x33})));
 }
 
-}  // namespace
+}  // namespace textfile_test
 }  // namespace orv

@@ -14,7 +14,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace textinfo_test {
 
 using test::Hex;
 
@@ -221,5 +221,5 @@ TEST_F(TextInfoTest, TemplateWithEveryPlaceholder) {
   EXPECT_EQ(text.ReplacePlaceholders("%size%|%filename%|%lines%"), "%size%|%filename%|1");
 }
 
-}  // namespace
+}  // namespace textinfo_test
 }  // namespace orv

@@ -10,7 +10,7 @@
 #include "textfiles/test_util.h"
 
 namespace orv {
-namespace {
+namespace unicode_forms_test {
 
 using test::Bytes;
 using test::Hex;
@@ -253,5 +253,5 @@ TEST(SafeUtf8Cut, NeverSplitsACharacter) {
   }
 }
 
-}  // namespace
+}  // namespace unicode_forms_test
 }  // namespace orv

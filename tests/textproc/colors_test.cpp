@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace colors_test {
 
 constexpr TColor Rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
@@ -54,5 +54,5 @@ TEST(Colors, ContrastAndShift) {
   EXPECT_EQ(ShiftColor(static_cast<TColor>(0xFF000000)), Rgb(50, 50, 50));
 }
 
-}  // namespace
+}  // namespace colors_test
 }  // namespace orv

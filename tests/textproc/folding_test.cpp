@@ -9,7 +9,7 @@
 #include "textproc/folding.h"
 
 namespace orv {
-namespace {
+namespace folding_test {
 
 struct TextCase {
   const char* input;
@@ -136,5 +136,5 @@ TEST(CharSets, CountDelimitedWords) {
   EXPECT_EQ(CountDelimitedWords("..a?\r\nb "), 2);
 }
 
-}  // namespace
+}  // namespace folding_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include "core/hash.h"
 
 namespace orv {
-namespace {
+namespace hashtables_test {
 
 TEST(StrIntHashTable, AddSetGetAndClear) {
   TStrIntHashTable table(117);
@@ -92,5 +92,5 @@ TEST(BloomFilter, NoFalseNegatives) {
   EXPECT_LT(falsePositives, 1000);  // about 5 % of the bits are set
 }
 
-}  // namespace
+}  // namespace hashtables_test
 }  // namespace orv

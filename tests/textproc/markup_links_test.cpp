@@ -5,7 +5,7 @@
 #include "textproc/markup.h"
 
 namespace orv {
-namespace {
+namespace markup_links_test {
 
 struct LinkCase {
   const char* what;
@@ -47,5 +47,5 @@ TEST(Html, AutoLinkEmails) {
   EXPECT_EQ(AutoLinkEmails("no address"), "no address");
 }
 
-}  // namespace
+}  // namespace markup_links_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace markup_test {
 
 using test::Hex;
 
@@ -161,5 +161,5 @@ TEST(Html, EntitiesEncode) {
   }
 }
 
-}  // namespace
+}  // namespace markup_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace natsort_test {
 
 using test::Hex;
 
@@ -295,5 +295,5 @@ TEST(SortSelected, LinesAndRows) {
   EXPECT_FALSE(SortSelectedRows(rows, 5, soAscending, {0, 1}, saNatural, false, false, 0, ""));
 }
 
-}  // namespace
+}  // namespace natsort_test
 }  // namespace orv

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace numbases_test {
 
 TEST(NumberBases, DigitValueAndChar) {
   EXPECT_EQ(DigitValue('0'), 0);
@@ -133,5 +133,5 @@ TEST(NumberBases, BigNumberOperations) {
   EXPECT_EQ(guarded.AsText(), "101");
 }
 
-}  // namespace
+}  // namespace numbases_test
 }  // namespace orv

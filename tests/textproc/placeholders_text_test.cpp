@@ -5,7 +5,7 @@
 #include <string>
 
 namespace orv {
-namespace {
+namespace placeholders_text_test {
 
 TEST(TextPlaceholders, CharacterRanges) {
   struct Case {
@@ -129,5 +129,5 @@ TEST(TextParts, BetweenAndBefore) {
   EXPECT_EQ(TextBetweenFirstAndLast("a1b22c", "[0-9]+", false, true, false, false, false, true), "b");
 }
 
-}  // namespace
+}  // namespace placeholders_text_test
 }  // namespace orv

@@ -17,7 +17,7 @@
 #include "textproc/regex.h"
 
 namespace orv {
-namespace {
+namespace regex_reference_test {
 
 class PatternMaker {
  public:
@@ -110,5 +110,5 @@ TEST(RegexReference, WholeMatchAgreesWithEcmaScript) {
   }
 }
 
-}  // namespace
+}  // namespace regex_reference_test
 }  // namespace orv

@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace regex_test {
 
 std::u16string W(std::string_view utf8) { return utf8::ToUtf16(utf8); }
 
@@ -651,5 +651,5 @@ TEST(RegexSafety, LongInputsDoNotExhaustTheStack) {
   EXPECT_FALSE(e.ExecFirst(text));
 }
 
-}  // namespace
+}  // namespace regex_test
 }  // namespace orv

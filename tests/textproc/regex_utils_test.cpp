@@ -5,7 +5,7 @@
 #include "textproc/regex.h"
 
 namespace orv {
-namespace {
+namespace regex_utils_test {
 
 // Sets program-wide wide-engine defaults for one test and restores them afterwards.
 class ScopedWideDefaults {
@@ -184,5 +184,5 @@ TEST(RegexQuote, Utf8) {
   EXPECT_EQ(QuoteRegexMetaCharsUtf8("1+1=2? \xC3\xA9[x]"), "1\\+1=2\\? \xC3\xA9\\[x\\]");
 }
 
-}  // namespace
+}  // namespace regex_utils_test
 }  // namespace orv

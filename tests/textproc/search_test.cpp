@@ -7,7 +7,7 @@
 #include "platform/utf8.h"
 
 namespace orv {
-namespace {
+namespace search_test {
 
 struct FindCase {
   const char* text;
@@ -192,5 +192,5 @@ TEST(TextTests, StartsEqualsContains) {
   EXPECT_FALSE(TextContainsEx("abc", "", false, false, false, false));
 }
 
-}  // namespace
+}  // namespace search_test
 }  // namespace orv

@@ -6,7 +6,7 @@
 #include "textproc/translit.h"
 
 namespace orv {
-namespace {
+namespace translit_apply_test {
 
 using test::Hex;
 
@@ -100,5 +100,5 @@ TEST(ApplyTransliteration, RuleFiles) {
   EXPECT_EQ(ApplyTransliteration("bb", steps, false, false, false, false), "aa");
 }
 
-}  // namespace
+}  // namespace translit_apply_test
 }  // namespace orv

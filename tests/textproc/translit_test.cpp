@@ -12,7 +12,7 @@
 #include "common/test_util.h"
 
 namespace orv {
-namespace {
+namespace translit_test {
 
 using test::Hex;
 
@@ -224,5 +224,5 @@ TEST(TransliterationFiles, LoadThroughTheReader) {
   std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace translit_test
 }  // namespace orv

@@ -15,15 +15,12 @@
 #include "controls/html_panel.h"
 #include "controls/stretch_image.h"
 #include "i18n/lang.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 namespace {
 
 constexpr std::int32_t kPages[] = {kInfoPageIntroduction};
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 QString PageName(const char* prefix, std::int32_t page) {
   return QString::fromLatin1(prefix) + QString::number(page);
@@ -158,13 +155,13 @@ void TInfoDialogObj::Build(std::int32_t page) {
 
 void TInfoDialogObj::ApplyLanguage() {
   QDialog* window = window_;
-  window->setWindowTitle(Q(Lang(1010)));
+  window->setWindowTitle(gui::ToQ(Lang(1010)));
   // Right to left the tabs and the text start at the right; the header picture stays as drawn.
   window->setLayoutDirection(IsRightToLeftLanguage(language_) ? Qt::RightToLeft : Qt::LeftToRight);
   auto* pages = window->findChild<QTabWidget*>(QStringLiteral("pc"));
   for (const std::int32_t n : kPages) {
     if (auto* tab = window->findChild<QWidget*>(PageName("tab", n)); tab != nullptr && pages != nullptr)
-      pages->setTabText(pages->indexOf(tab), Q(Lang(972)));
+      pages->setTabText(pages->indexOf(tab), gui::ToQ(Lang(972)));
     auto* panel = window->findChild<THTMLPanel*>(PageName("hp", n));
     if (panel == nullptr) continue;
     panel->URLAppendix = ProgURLRef;

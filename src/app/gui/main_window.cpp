@@ -61,13 +61,10 @@
 #include "settingsui/settings_container_spr.h"
 #include "settingsui/widgets/save_settings_widget.h"
 #include "settingsui/widgets/settings_container_widget.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The program's home page for the current language, host and path.
 std::string ProgramWebsite() {
@@ -278,7 +275,7 @@ void TMainWindow::CreateObjects() {
 
 void TMainWindow::BuildWindow() {
   setObjectName(QStringLiteral("prog"));
-  setWindowTitle(Q(prog_->ProgName));
+  setWindowTitle(gui::ToQ(prog_->ProgName));
   setAcceptDrops(true);
   setMinimumSize(900, 300);
   resize(1212, 694);
@@ -410,7 +407,7 @@ void TMainWindow::BuildWindow() {
 QAction* TMainWindow::AddAction(QMenu* menu, const std::string& name, const QKeySequence& shortcut,
                                 void (TMainWindow::*slot)()) {
   QAction* action = menu->addAction(QString());
-  action->setObjectName(Q(name));
+  action->setObjectName(gui::ToQ(name));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   if (slot != nullptr) QObject::connect(action, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
   actions_[name] = action;
@@ -486,8 +483,8 @@ void TMainWindow::BuildProfilesMenu() {
   divider->setObjectName(QStringLiteral("m_settings_profiles_divider"));
   profileItems_.push_back(divider);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    QAction* item = settings->addAction(Q(names[i]));
-    item->setObjectName(Q("m_settings_profiles_" + std::to_string(i)));
+    QAction* item = settings->addAction(gui::ToQ(names[i]));
+    item->setObjectName(gui::ToQ("m_settings_profiles_" + std::to_string(i)));
     const std::string name = names[i];
     QObject::connect(item, &QAction::triggered, this, [this, name] {
       if (!running_) (void)settings_->LoadSettings(name, true);
@@ -513,8 +510,8 @@ void TMainWindow::BuildLanguageMenu(QMenu* parent) {
     const auto position = static_cast<TLanguages>(p);
     if (!settings_->Languages.Contains(position)) continue;
     const TLanguageId id = LanguageIdAtListPosition(position);
-    QAction* action = menu->addAction(Q(LanguageNameAtListPosition(position)));
-    action->setObjectName(Q("m_language_" + LanguageIdToIsoCode(id)));
+    QAction* action = menu->addAction(gui::ToQ(LanguageNameAtListPosition(position)));
+    action->setObjectName(gui::ToQ("m_language_" + LanguageIdToIsoCode(id)));
     action->setCheckable(true);
     action->setData(id);
     languageGroup_->addAction(action);
@@ -580,29 +577,29 @@ void TMainWindow::Start(const TStrArray& parameters) {
 
 void TMainWindow::ApplyLanguage() {
   const auto dots = [](int id) { return Lang(id) + "..."; };
-  menus_["m_file"]->setTitle(Q(Lang(10)));
-  menus_["m_tools"]->setTitle(Q(Lang(974)));
-  menus_["m_settings"]->setTitle(Q(Lang(12)));
-  menus_["m_settings_language"]->setTitle(Q(Lang(978)));
-  actions_["m_settings_savelanguage"]->setText(Q(Lang(989)));
-  actions_["m_settings_reset"]->setText(Q(Lang(1000)));
-  actions_["m_settings_languagepage"]->setText(Q(dots(978)));
-  actions_["m_settings_save"]->setText(Q(dots(990)));
-  actions_["m_settings_systemintegeration"]->setText(Q(Lang(930)));
+  menus_["m_file"]->setTitle(gui::ToQ(Lang(10)));
+  menus_["m_tools"]->setTitle(gui::ToQ(Lang(974)));
+  menus_["m_settings"]->setTitle(gui::ToQ(Lang(12)));
+  menus_["m_settings_language"]->setTitle(gui::ToQ(Lang(978)));
+  actions_["m_settings_savelanguage"]->setText(gui::ToQ(Lang(989)));
+  actions_["m_settings_reset"]->setText(gui::ToQ(Lang(1000)));
+  actions_["m_settings_languagepage"]->setText(gui::ToQ(dots(978)));
+  actions_["m_settings_save"]->setText(gui::ToQ(dots(990)));
+  actions_["m_settings_systemintegeration"]->setText(gui::ToQ(Lang(930)));
   for (const auto& [name, text] : {std::pair<const char*, int>{"m_settings_filefolderassociations", 932},
                                    {"m_settings_fileassociations", 933}})
-    if (QAction* item = Action(name)) item->setText(Q(Lang(text)));
+    if (QAction* item = Action(name)) item->setText(gui::ToQ(Lang(text)));
   for (std::int32_t i = 0; i < settings_->CustomTabCount(); ++i) {
     std::string caption;
     settings_->GetCustomTabCaption(i, caption);
-    if (QAction* item = Action("m_settings_tab" + std::to_string(i))) item->setText(Q(caption));
+    if (QAction* item = Action("m_settings_tab" + std::to_string(i))) item->setText(gui::ToQ(caption));
   }
   {
-    QString infoTitle = Q(Lang(975));
+    QString infoTitle = gui::ToQ(Lang(975));
     infoTitle.replace(QLatin1Char('&'), QStringLiteral("&&"));
     menus_["m_info"]->setTitle(infoTitle);
   }
-  actions_["m_info0"]->setText(Q(Lang(1010)));
+  actions_["m_info0"]->setText(gui::ToQ(Lang(1010)));
   const TLanguageId language = CurrentLanguageId();
   // Links into the program's web domain carry the referral text of their place.
   const std::string& domain = webMenu_->Site.DomainWord;
@@ -620,12 +617,12 @@ void TMainWindow::ApplyLanguage() {
       {"m_removeselected", Lang(71)},    {"m_removenotselected", Lang(72)}, {"m_removeall", Lang(59)},
       {"m_importfilelist", dots(323)},   {"m_exportfilelist", dots(324)},  {"m_exit", Lang(280)},
       {"m_tools_charmap", Lang(422)}};
-  for (const auto& [name, text] : captions) actions_[name]->setText(Q(text));
-  buttons_["bt_addfiles"]->setText(Q(dots(674)));
-  buttons_["bt_searchdir"]->setText(Q(dots(681)));
-  buttons_["bt_removeall"]->setText(Q(Lang(58)));
-  convertButton_->setText(Q(Lang(272)));
-  changesLabel_->setText(Q(Lang(77)));
+  for (const auto& [name, text] : captions) actions_[name]->setText(gui::ToQ(text));
+  buttons_["bt_addfiles"]->setText(gui::ToQ(dots(674)));
+  buttons_["bt_searchdir"]->setText(gui::ToQ(dots(681)));
+  buttons_["bt_removeall"]->setText(gui::ToQ(Lang(58)));
+  convertButton_->setText(gui::ToQ(Lang(272)));
+  changesLabel_->setText(gui::ToQ(Lang(77)));
   storage_->SetCaption(Lang(283));
   list_->SetColumnCaption(flvColPath, 0, Lang(302));
   list_->SetColumnCaption(flvColCustomDynamicContent, 0, Lang(303));
@@ -745,7 +742,7 @@ void TMainWindow::RefreshFileCount() {
     const std::int32_t s = listView_ != nullptr ? listView_->SelectedCount() : 0;
     caption += s < 2 ? " (" + std::to_string(n) + ")" : " (" + std::to_string(s) + "/" + std::to_string(n) + ")";
   }
-  filesLabel_->setText(Q(caption));
+  filesLabel_->setText(gui::ToQ(caption));
 }
 
 std::string TMainWindow::TargetPathOf(std::int64_t index) const {
@@ -876,7 +873,7 @@ void TMainWindow::RemoveNotSelected() {
 
 void TMainWindow::ImportFileListDialog() {
   if (running_) return;
-  const QStringList names = QFileDialog::getOpenFileNames(this, Q(Lang(323)));
+  const QStringList names = QFileDialog::getOpenFileNames(this, gui::ToQ(Lang(323)));
   if (names.isEmpty()) return;
   TStrArray files;
   for (const QString& name : names) files.push_back(name.toStdString());
@@ -886,8 +883,8 @@ void TMainWindow::ImportFileListDialog() {
 void TMainWindow::ExportFileListDialog() {
   if (running_) return;
   // The save dialog asks before an existing file is replaced.
-  const QString name = QFileDialog::getSaveFileName(this, Q(Lang(324)), QString(),
-                                                    QStringLiteral("*.") + Q(list_->FileListExportExt));
+  const QString name = QFileDialog::getSaveFileName(this, gui::ToQ(Lang(324)), QString(),
+                                                    QStringLiteral("*.") + gui::ToQ(list_->FileListExportExt));
   if (name.isEmpty()) return;
   if (!list_->ExportFileList(name.toStdString())) MessageForm(Lang(1), Lang(206), "OK");
 }

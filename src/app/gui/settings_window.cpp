@@ -59,10 +59,6 @@ constexpr std::int32_t kKindColor = 22;
 constexpr std::int32_t kKindCodePage = 23;
 constexpr std::int32_t kKindResetButton = 24;
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 // Kinds made with a caption label of their own (beside or above).
 bool IsFactoryKind(std::int32_t kind) {
   return kind == kKindFactoryEdit || kind == kKindFactoryCombo || (kind >= kKindFontName && kind <= kKindCodePage);
@@ -77,11 +73,11 @@ void SetCaptionOf(QWidget* control, const std::string& text) {
   else if (auto* button = dynamic_cast<TPaddingButton*>(control))
     button->SetCaption(text);
   else if (auto* label = dynamic_cast<QLabel*>(control))
-    label->setText(Q(text));
+    label->setText(gui::ToQ(text));
   else if (auto* panel = dynamic_cast<THTMLPanel*>(control))
     panel->SetTexts(text, Lang(748), Lang(749));
   else if (auto* edit = dynamic_cast<QLineEdit*>(control))
-    edit->setAccessibleName(Q(text));
+    edit->setAccessibleName(gui::ToQ(text));
   gui::InvalidatePreferredSize(control);
 }
 
@@ -342,7 +338,7 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
     case kKindFactoryCombo: {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
-      for (const std::string& item : c.ComboItems) combo->addItem(Q(item));
+      for (const std::string& item : c.ComboItems) combo->addItem(gui::ToQ(item));
       const std::int64_t fallback = c.DefaultInt;
       QObject::connect(combo, &QComboBox::currentTextChanged, this, [this, id, fallback](const QString& text) {
         const std::string value = gui::FromQ(text);
@@ -445,7 +441,7 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
   }
   if (control == nullptr) return nullptr;
   control->setObjectName(QStringLiteral("so_control_%1").arg(id));
-  if (c.HintId >= 0) control->setToolTip(Q(Lang(c.HintId)));
+  if (c.HintId >= 0) control->setToolTip(gui::ToQ(Lang(c.HintId)));
   gui::TLayoutProps& p = gui::Props(control);
   p.SetAutoSize(true);
   const bool textKind = c.Kind == kSoKindHeaderLabel || c.Kind == kSoKindLabel || c.Kind == kSoKindCheckBox ||
@@ -534,10 +530,10 @@ void TSOWindow::SetCustomValue(QWidget* control, const TSettingsObjControl& c) {
     case kKindEdit:
     case kKindFactoryEdit:
       if (auto* edit = static_cast<QLineEdit*>(control); gui::FromQ(edit->text()) != c.ValueText)
-        edit->setText(Q(c.ValueText));
+        edit->setText(gui::ToQ(c.ValueText));
       break;
     case kKindFactoryCombo:
-      static_cast<QComboBox*>(control)->setCurrentText(Q(c.ValueText));
+      static_cast<QComboBox*>(control)->setCurrentText(gui::ToQ(c.ValueText));
       break;
     case kKindCodePage:
       static_cast<TCodePageComboBoxWithDialogSpr*>(control)->SetCodePageAsString(c.ValueText);
@@ -640,7 +636,7 @@ void TSOWindow::BuildLanguagePage() {
   for (const TLanguages position : offered) {
     const TLanguageId id = LanguageIdAtListPosition(position);
     auto* radio = new TRadioButtonML(parent);
-    radio->setObjectName(Q("rb_lang_" + LanguageIdToIsoCode(id)));
+    radio->setObjectName(gui::ToQ("rb_lang_" + LanguageIdToIsoCode(id)));
     radio->SetCaption(LanguageNameAtListPosition(position));
     radio->setProperty("languageId", id);
     if (flow != nullptr) {
@@ -751,10 +747,10 @@ void TSOWindow::SaveAsFile() {
   if (hooks_.ChooseSaveFile) {
     path = hooks_.ChooseSaveFile(Lang(735), Lang(12), filter);
   } else {
-    QFileDialog dialog(this, Q(Lang(735)), QString(), Q(filter));
+    QFileDialog dialog(this, gui::ToQ(Lang(735)), QString(), gui::ToQ(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(Q(ext));
-    dialog.selectFile(Q(Lang(12)));
+    dialog.setDefaultSuffix(gui::ToQ(ext));
+    dialog.selectFile(gui::ToQ(Lang(12)));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       path = gui::FromQ(dialog.selectedFiles().front());
   }
@@ -768,7 +764,7 @@ void TSOWindow::LoadFile() {
   if (hooks_.ChooseOpenFile) {
     path = hooks_.ChooseOpenFile(Lang(736), filter);
   } else {
-    path = gui::FromQ(QFileDialog::getOpenFileName(this, Q(Lang(736)), QString(), Q(filter)));
+    path = gui::FromQ(QFileDialog::getOpenFileName(this, gui::ToQ(Lang(736)), QString(), gui::ToQ(filter)));
   }
   if (!path.empty()) (void)settings_.LoadSettings(path, true);
 }
@@ -791,7 +787,7 @@ std::int32_t TSOWindow::CurrentPage() const {
 }
 
 void TSOWindow::ApplyLanguage() {
-  setWindowTitle(Q(Lang(12)));
+  setWindowTitle(gui::ToQ(Lang(12)));
   for (const TPage& p : pages_) {
     std::string caption;
     switch (p.Number) {
@@ -808,7 +804,7 @@ void TSOWindow::ApplyLanguage() {
         caption = Lang(settings_.CustomTabs()[static_cast<std::size_t>(p.Number)].CaptionId);
         break;
     }
-    pc_->setTabText(pc_->indexOf(p.Tab), Q(caption));
+    pc_->setTabText(pc_->indexOf(p.Tab), gui::ToQ(caption));
   }
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const TEntry& e = entries_[i];
@@ -823,11 +819,11 @@ void TSOWindow::ApplyLanguage() {
     const QVariant id = radio->property("languageId");
     if (!id.isValid()) continue;
     const std::string name = GetUiLanguageName(id.toInt());
-    radio->setToolTip(name != radio->Caption() ? Q(name) : QString());
+    radio->setToolTip(name != radio->Caption() ? gui::ToQ(name) : QString());
   }
   for (const auto& [id, control] : customs_) {
     const TSettingsObjControl& c = settings_.Controls()[static_cast<std::size_t>(id)];
-    if (c.HintId >= 0) control->setToolTip(Q(Lang(c.HintId)));
+    if (c.HintId >= 0) control->setToolTip(gui::ToQ(Lang(c.HintId)));
     if (IsFactoryKind(c.Kind)) {
       if (auto* box = dynamic_cast<TAlignmentComboBox*>(control))
         box->SetItemCaptions(Lang(790), Lang(791), Lang(799));
@@ -843,7 +839,7 @@ void TSOWindow::ApplyLanguage() {
   }
   for (const auto& [id, label] : captionLabels_) {
     const TSettingsObjControl& c = settings_.Controls()[static_cast<std::size_t>(id)];
-    label->setText(Q(c.CaptionId >= 0 ? Lang(c.CaptionId) : std::string()));
+    label->setText(gui::ToQ(c.CaptionId >= 0 ? Lang(c.CaptionId) : std::string()));
     gui::InvalidatePreferredSize(label);
   }
 }

@@ -26,10 +26,6 @@ namespace orv {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 constexpr QRgb kBackground = 0xFFFFFF, kHeader = 0xF0F0F0, kUnassigned = 0xDDDDDD, kMultiByteStart = 0xAADDAA,
                kContinuation = 0xFFAEB0, kHighlighted = 0xD7EBFF, kHighlightedUnassigned = 0xC2D4E6,
                kHighlightedMultiByteStart = 0x9CCB9C, kHighlightedContinuation = 0xE69D9E;
@@ -126,12 +122,12 @@ void TCharMap::paintEvent(QPaintEvent*) {
     QString text;
     bool reduced = false;
     if (cell.Kind == kCellCharacter) {
-      text = Q(cell.DisplayText);
+      text = gui::ToQ(cell.DisplayText);
       reduced = cell.DisplayText.size() > 3 && cell.DisplayText != cell.Text;
     } else if (cell.Kind == kCellSequenceStart) {
-      text = Q(Hex2(i) + "..");
+      text = gui::ToQ(Hex2(i) + "..");
     } else if (cell.Kind == kCellContinuation) {
-      text = Q(".." + Hex2(i));
+      text = gui::ToQ(".." + Hex2(i));
     }
     if (text.isEmpty()) continue;
     if (reduced) painter.setFont(small);
@@ -142,7 +138,7 @@ void TCharMap::paintEvent(QPaintEvent*) {
   painter.fillRect(0, 0, w, headerH, QColor(kHeader));
   painter.fillRect(0, 0, headerW, h, QColor(kHeader));
   const int level = static_cast<int>(model_.SequencePrefix().size());
-  if (level > 0) DrawInBox(painter, 0, 0, headerW, headerH, Q(model_.CornerLabel()));
+  if (level > 0) DrawInBox(painter, 0, 0, headerW, headerH, gui::ToQ(model_.CornerLabel()));
   for (int c = 1; c <= 16; ++c) {
     const CharMapBox box = CharMapGridBox(c, 0, w, h);
     DrawInBox(painter, box.Left, 0, box.Right - box.Left, headerH, QString::number(c - 1, 16).toUpper());
@@ -154,7 +150,7 @@ void TCharMap::paintEvent(QPaintEvent*) {
   }
   for (int r = 1; r <= 16; ++r) {
     const CharMapBox box = CharMapGridBox(0, r, w, h);
-    DrawInBox(painter, 0, box.Top, headerW, box.Bottom - box.Top, Q(model_.RowLabel(r - 1)));
+    DrawInBox(painter, 0, box.Top, headerW, box.Bottom - box.Top, gui::ToQ(model_.RowLabel(r - 1)));
   }
   painter.setPen(palette().color(QPalette::WindowText));
   for (int k = 0; k <= 16; ++k) {
@@ -289,7 +285,7 @@ bool TCharMap::event(QEvent* event) {
     if (hint.empty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), Q(hint), this);
+      QToolTip::showText(help->globalPos(), gui::ToQ(hint), this);
     return true;
   }
   // Tab belongs to the map (next assigned cell), not to the focus chain.
@@ -327,7 +323,7 @@ void TCharMap::CopySelected(int format) {
       text = model_.CopyCharacterNamesText();
       break;
   }
-  if (!text.empty()) QApplication::clipboard()->setText(Q(text));
+  if (!text.empty()) QApplication::clipboard()->setText(gui::ToQ(text));
 }
 
 std::string CharSearchHint() {
@@ -346,15 +342,15 @@ TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bo
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   resize(512, 512);
   setMinimumSize(128, 128);
-  setWindowTitle(Q(GetCodePageIsoName(codePage, true, true)));
+  setWindowTitle(gui::ToQ(GetCodePageIsoName(codePage, true, true)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(7, 7, 7, 7);
   layout->setSpacing(7);
   if (showInput) {
     search_ = new QLineEdit(this);
-    search_->setPlaceholderText(Q(Lang(427) + "..."));
+    search_->setPlaceholderText(gui::ToQ(Lang(427) + "..."));
     search_->setAccessibleName(search_->placeholderText());
-    search_->setToolTip(Q(CharSearchHint()));
+    search_->setToolTip(gui::ToQ(CharSearchHint()));
     connect(search_, &QLineEdit::textChanged, this, [this] { SearchChanged(); });
     layout->addWidget(search_);
   }
@@ -362,10 +358,10 @@ TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bo
     combo_ = new TCodePageComboBoxSpr(this);
     combo_->ShowPopUpMenuCharMap = false;
     combo_->SetCodePage(codePage);
-    combo_->setAccessibleName(Q(Lang(422)));
+    combo_->setAccessibleName(gui::ToQ(Lang(422)));
     combo_->OnSelectionChange = [this](TCodePageComboBoxSpr*, std::int32_t id) {
       charMap_->SetCodePage(id);
-      setWindowTitle(Q(GetCodePageIsoName(id, true, true)));
+      setWindowTitle(gui::ToQ(GetCodePageIsoName(id, true, true)));
       info_->setText(kNoCodePoint);
     };
     layout->addWidget(combo_);
@@ -373,7 +369,7 @@ TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bo
   charMap_ = new TCharMap(this);
   charMap_->SetCodePage(codePage);
   charMap_->OnSelectChar = [this](TCharMap* map, std::int32_t position) {
-    info_->setText(Q(map->GetCellDescription(position)));
+    info_->setText(gui::ToQ(map->GetCellDescription(position)));
   };
   layout->addWidget(charMap_, 1);
   info_ = new QLabel(kNoCodePoint, this);

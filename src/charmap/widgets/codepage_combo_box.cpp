@@ -7,6 +7,7 @@
 
 #include "charmap/widgets/char_map.h"
 #include "i18n/lang.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
@@ -14,10 +15,6 @@ namespace {
 
 // Tags of the menu entries; 0 marks a separator.
 constexpr std::int32_t kMenuTags[] = {100, 101, 102, 0, 300, 301, 302, 0, 201, 202, 203, 204, 205, 200, 0, 400};
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The Lang text with "<X>" replaced by the word.
 std::string WithX(int id, std::string_view x) {
@@ -54,21 +51,21 @@ QAction* TCodePageComboBoxSpr::MenuAction(std::int32_t tag) const {
 }
 
 void TCodePageComboBoxSpr::SetLanguage() {
-  setToolTip(Q(Lang(28)));
+  setToolTip(gui::ToQ(Lang(28)));
   const std::string orderBy = Lang(177) + " ";
-  MenuAction(100)->setText(Q(orderBy + Lang(610)));
-  MenuAction(101)->setText(Q(orderBy + Lang(13)));
-  MenuAction(102)->setText(Q(orderBy + Lang(293)));
-  MenuAction(300)->setText(Q(WithX(403, "ASCII")));
-  MenuAction(301)->setText(Q(WithX(403, "EBCDIC")));
-  MenuAction(302)->setText(Q(Lang(406)));
-  MenuAction(201)->setText(Q(WithX(404, "7 Bit")));
-  MenuAction(202)->setText(Q(WithX(404, "8 Bit")));
-  MenuAction(203)->setText(Q(WithX(404, "Single Byte")));
-  MenuAction(204)->setText(Q(WithX(404, "Multi Byte")));
-  MenuAction(205)->setText(Q(Lang(405)));
-  MenuAction(200)->setText(Q(Lang(406)));
-  MenuAction(400)->setText(Q(Lang(422) + "..."));
+  MenuAction(100)->setText(gui::ToQ(orderBy + Lang(610)));
+  MenuAction(101)->setText(gui::ToQ(orderBy + Lang(13)));
+  MenuAction(102)->setText(gui::ToQ(orderBy + Lang(293)));
+  MenuAction(300)->setText(gui::ToQ(WithX(403, "ASCII")));
+  MenuAction(301)->setText(gui::ToQ(WithX(403, "EBCDIC")));
+  MenuAction(302)->setText(gui::ToQ(Lang(406)));
+  MenuAction(201)->setText(gui::ToQ(WithX(404, "7 Bit")));
+  MenuAction(202)->setText(gui::ToQ(WithX(404, "8 Bit")));
+  MenuAction(203)->setText(gui::ToQ(WithX(404, "Single Byte")));
+  MenuAction(204)->setText(gui::ToQ(WithX(404, "Multi Byte")));
+  MenuAction(205)->setText(gui::ToQ(Lang(405)));
+  MenuAction(200)->setText(gui::ToQ(Lang(406)));
+  MenuAction(400)->setText(gui::ToQ(Lang(422) + "..."));
   FillItems();
 }
 
@@ -78,7 +75,7 @@ void TCodePageComboBoxSpr::FillItems() {
   clear();
   QStringList texts;
   texts.reserve(static_cast<int>(model_.Items().size()));
-  for (const CodePageComboItem& item : model_.Items()) texts.append(Q(item.Text));
+  for (const CodePageComboItem& item : model_.Items()) texts.append(gui::ToQ(item.Text));
   addItems(texts);
   setCurrentIndex(model_.SelectedIndex());
   --silent_;

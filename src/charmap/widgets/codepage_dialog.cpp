@@ -25,14 +25,11 @@
 
 #include "charmap/widgets/char_map.h"
 #include "i18n/lang.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 // The sections fold: their title's mark is an arrow (down open, towards the reading side
 // closed), not a check box, so that a closed section does not look like a filter switched
@@ -91,7 +88,7 @@ class CodePageListModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 8) return {};
-    return Q(headers_[static_cast<std::size_t>(section)]);
+    return gui::ToQ(headers_[static_cast<std::size_t>(section)]);
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.row() >= rowCount({})) return {};
@@ -100,21 +97,21 @@ class CodePageListModel : public QAbstractTableModel {
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
       case 0:
-        return Q(row.Name);
+        return gui::ToQ(row.Name);
       case 1:
-        return Q(row.FamilyName);
+        return gui::ToQ(row.FamilyName);
       case 2:
-        return Q(row.AlphabetName);
+        return gui::ToQ(row.AlphabetName);
       case 3:
-        return Q(row.Region);
+        return gui::ToQ(row.Region);
       case 4:
-        return Q(ByteLengthClassCaption(row.ByteLengthClass));
+        return gui::ToQ(ByteLengthClassCaption(row.ByteLengthClass));
       case 5:
-        return Q(row.BaseAndRanges);
+        return gui::ToQ(row.BaseAndRanges);
       case 6:
         return row.CharCount < 0 ? QVariant() : QVariant(QString::number(row.CharCount));
       default:
-        return Q(row.Aliases);
+        return gui::ToQ(row.Aliases);
     }
   }
   const TCodePageDialogCodePageInfoRec& Row(int listed) const {
@@ -185,7 +182,7 @@ bool TCodePageDialogSpr::Execute() {
 
 TCodePageDialogWindow::TCodePageDialogWindow(CodePageDialogModel& model, bool rightToLeft) : model_(model) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(Q(Lang(402)));
+  setWindowTitle(gui::ToQ(Lang(402)));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
   setMinimumSize(350, 470);
@@ -230,7 +227,7 @@ TCodePageDialogWindow::~TCodePageDialogWindow() = default;
 void TCodePageDialogWindow::BuildList(QWidget* side) {
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(10, 0, 10, 0);
-  heading_ = new QLabel(Q(Lang(401)), side);
+  heading_ = new QLabel(gui::ToQ(Lang(401)), side);
   QFont bold = heading_->font();
   bold.setBold(true);
   heading_->setFont(bold);
@@ -239,7 +236,7 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
   listModel_ = new CodePageListModel(model_, this);
   list_ = new QTableView(side);
   list_->setModel(listModel_);
-  list_->setAccessibleName(Q(Lang(401)));
+  list_->setAccessibleName(gui::ToQ(Lang(401)));
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -261,8 +258,8 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
 
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(0, 10, 6, 10);
-  auto* cancel = new QPushButton(Q(Lang(249)), side);
-  auto* ok = new QPushButton(Q(Lang(241)), side);
+  auto* cancel = new QPushButton(gui::ToQ(Lang(249)), side);
+  auto* ok = new QPushButton(gui::ToQ(Lang(241)), side);
   for (auto* button : {cancel, ok}) button->setMinimumWidth(75);
   ok->setDefault(true);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -281,7 +278,7 @@ void TCodePageDialogWindow::showEvent(QShowEvent* event) {
 }
 
 QGroupBox* TCodePageDialogWindow::Section(QWidget* parent, const std::string& caption) {
-  auto* box = new QGroupBox(Q(caption), parent);
+  auto* box = new QGroupBox(gui::ToQ(caption), parent);
   box->setCheckable(true);  // the mark (an arrow) opens and closes the section
   if (sectionStyle_ == nullptr) {
     sectionStyle_ = new TCodePageSectionStyle;
@@ -337,9 +334,9 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   {
     QWidget* content = ContentWidget(charMapSection_);
     charSearch_ = new QLineEdit(content);
-    charSearch_->setPlaceholderText(Q(Lang(427) + "..."));
+    charSearch_->setPlaceholderText(gui::ToQ(Lang(427) + "..."));
     charSearch_->setAccessibleName(charSearch_->placeholderText());
-    charSearch_->setToolTip(Q(CharSearchHint()));
+    charSearch_->setToolTip(gui::ToQ(CharSearchHint()));
     charMap_ = new TCharMap(content);
     charMap_->AdjustHeightToWidth = true;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -355,7 +352,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       if (open) charMap_->SetCodePage(model_.CodePage);
     });
     charMap_->OnSelectChar = [this](TCharMap* map, std::int32_t position) {
-      charInfo_->setText(Q(map->GetCellDescription(position)));
+      charInfo_->setText(gui::ToQ(map->GetCellDescription(position)));
     };
     connect(charSearch_, &QLineEdit::textChanged, this, [this](const QString& text) {
       const bool ok = text.isEmpty() || charMap_->SearchCharacter(text.toStdString());
@@ -367,16 +364,16 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   auto textSection = [&](int caption, bool isName) {
     QGroupBox* section = Section(column, Lang(caption));
     QWidget* content = ContentWidget(section);
-    auto* edit = new QLineEdit(Q(isName ? m.FilterNameStr() : m.FilterRegionStr()), content);
-    edit->setAccessibleName(Q(Lang(caption)));
-    edit->setToolTip(Q(Lang(111)));
+    auto* edit = new QLineEdit(gui::ToQ(isName ? m.FilterNameStr() : m.FilterRegionStr()), content);
+    edit->setAccessibleName(gui::ToQ(Lang(caption)));
+    edit->setToolTip(gui::ToQ(Lang(111)));
     Content(section)->addWidget(edit);
     bool* flags[3] = {isName ? &m.FilterNameMatchStart : &m.FilterRegionMatchStart,
                       isName ? &m.FilterNameMatchEnd : &m.FilterRegionMatchEnd,
                       isName ? &m.FilterNameIsRegEx : &m.FilterRegionIsRegEx};
     const int texts[3] = {142, 143, 150};
     for (int i = 0; i < 3; ++i) {
-      auto* box = new QCheckBox(Q(Lang(texts[i])), content);
+      auto* box = new QCheckBox(gui::ToQ(Lang(texts[i])), content);
       box->setChecked(*flags[i]);
       bool* flag = flags[i];
       connect(box, &QCheckBox::toggled, this, [flag, refilter](bool on) {
@@ -416,8 +413,8 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
     auto shared = std::make_shared<OptionGrid>();
     shared->reportsAll = reportsAll;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      auto* box = new QCheckBox(Q(captions[i]), gridHolder);
-      if (i < hints.size()) box->setToolTip(Q(hints[i]));
+      auto* box = new QCheckBox(gui::ToQ(captions[i]), gridHolder);
+      if (i < hints.size()) box->setToolTip(gui::ToQ(hints[i]));
       grid->addWidget(box, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
       shared->boxes.emplace_back(keys[i], box);
     }
@@ -431,7 +428,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
     auto* menu = new QMenu(gridHolder);
     const std::pair<int, int> entries[] = {{kGridMenuOnlyThis, 55}, {kGridMenuAll, 53}, {kGridMenuNone, 54}};
     for (const auto& [tag, text] : entries) {
-      QAction* action = menu->addAction(Q(Lang(text)));
+      QAction* action = menu->addAction(gui::ToQ(Lang(text)));
       action->setData(tag);
       connect(action, &QAction::triggered, this, [shared, set, refilter, menu, tag = tag] {
         auto* openedOn = static_cast<QCheckBox*>(menu->property("orvOpenedOn").value<QObject*>());
@@ -592,9 +589,9 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       auto* h = new QHBoxLayout(row);
       h->setContentsMargins(0, 0, 0, 0);
       h->setSpacing(7);
-      auto* label = new QLabel(Q(caption), row);
+      auto* label = new QLabel(gui::ToQ(caption), row);
       label->setMinimumWidth(30);
-      auto* edit = new QLineEdit(Q(*text), row);
+      auto* edit = new QLineEdit(gui::ToQ(*text), row);
       label->setBuddy(edit);
       h->addWidget(label);
       h->addWidget(edit, 1);
@@ -613,15 +610,15 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
     // Each field shows the characters it stands for as its hint (none while it is empty).
     auto update = [this, &m] {
       m.UpdateSupportedCharacters();
-      yesEdit_->setToolTip(Q(m.FilterCharsYes()));
-      noEdit_->setToolTip(Q(m.FilterCharsNo()));
+      yesEdit_->setToolTip(gui::ToQ(m.FilterCharsYes()));
+      noEdit_->setToolTip(gui::ToQ(m.FilterCharsNo()));
     };
     yesEdit_ = labelled(Lang(242) + ":", &m.FilterCharsYesStr, update);
     noEdit_ = labelled(Lang(243) + ":", &m.FilterCharsNoStr, update);
     m.UpdateSupportedCharacters();
-    yesEdit_->setToolTip(Q(m.FilterCharsYes()));
-    noEdit_->setToolTip(Q(m.FilterCharsNo()));
-    auto* asCodePoints = new QCheckBox(Q(Lang(424)), content);
+    yesEdit_->setToolTip(gui::ToQ(m.FilterCharsYes()));
+    noEdit_->setToolTip(gui::ToQ(m.FilterCharsNo()));
+    auto* asCodePoints = new QCheckBox(gui::ToQ(Lang(424)), content);
     asCodePoints->setChecked(m.FilterCharsAsCodePoints);
     asCodePoints->setToolTip(QString::fromUtf8(
         "If interpreted as code points, you can enter single code points, multiple code points and code point "
@@ -665,7 +662,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   // Options.
   {
     QGroupBox* section = Section(column, Lang(27));
-    auto* aliases = new QCheckBox(Q(Lang(421)), ContentWidget(section));
+    auto* aliases = new QCheckBox(gui::ToQ(Lang(421)), ContentWidget(section));
     aliases->setChecked(m.ShowAliasesIndividually());
     connect(aliases, &QCheckBox::toggled, this, [this, refilter](bool on) {
       model_.SetShowAliasesIndividually(on);
@@ -677,7 +674,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
 
   auto* bar = new QHBoxLayout;
   bar->setContentsMargins(10, 10, 6, 10);
-  auto* reset = new QPushButton(Q(Lang(174)), side);
+  auto* reset = new QPushButton(gui::ToQ(Lang(174)), side);
   reset->setMinimumWidth(75);
   connect(reset, &QPushButton::clicked, this, [this] { ResetFilters(); });
   bar->addWidget(reset);
@@ -702,7 +699,7 @@ void TCodePageDialogWindow::Refilter() {
   model_.ApplyFilters();
   if (sortColumn_ >= 0) model_.SortListed(sortColumn_, sortAscending_);
   listModel_->Reset();
-  heading_->setText(Q(model_.Heading()));
+  heading_->setText(gui::ToQ(model_.Heading()));
 }
 
 void TCodePageDialogWindow::SortByColumn(int column) {
@@ -762,7 +759,7 @@ void TCodePageDialogWindow::ListMenu(const QPoint& point) {
               [this, tag, selected] {
                 if (model_.ShowSimilarCodePages(tag, selected)) {
                   listModel_->Reset();
-                  heading_->setText(Q(model_.Heading()));
+                  heading_->setText(gui::ToQ(model_.Heading()));
                 }
               });
     }
@@ -772,7 +769,7 @@ void TCodePageDialogWindow::ListMenu(const QPoint& point) {
                                        : QStringLiteral("Copy Code Page Names to Clipboard")),
           &QAction::triggered, this, [this, selected] {
             const std::string text = model_.CopyNamesText(selected);
-            if (!text.empty()) QApplication::clipboard()->setText(Q(text));
+            if (!text.empty()) QApplication::clipboard()->setText(gui::ToQ(text));
           });
   menu.exec(list_->viewport()->mapToGlobal(point));
 }

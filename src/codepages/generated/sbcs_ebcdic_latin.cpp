@@ -11,8 +11,6 @@
 namespace orv::sbcs {
 namespace {
 
-constexpr char32_t kNone = kEmptyCell;
-
 // 38 EBCDIC-038: FullTableToUtf8, Utf8ToBytesAllCodePoints
 constexpr char32_t kCodePoints38[] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x009C, 0x0009, 0x0086, 0x007F, 0x0097, 0x008D, 0x008E, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,  // 0x00

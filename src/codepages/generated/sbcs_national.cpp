@@ -11,8 +11,6 @@
 namespace orv::sbcs {
 namespace {
 
-constexpr char32_t kNone = kEmptyCell;
-
 // 1051 HP-ROMAN8: HighHalfTableToUtf8, Utf8ToBytesKeepAscii
 constexpr char32_t kCodePoints1051[] = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,  // 0x00

@@ -1,6 +1,7 @@
 // Text helpers the tag readers share.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <span>
@@ -29,6 +30,15 @@ inline std::uint32_t Be24(const std::uint8_t* p) noexcept {
 }
 inline std::uint32_t Le32(const std::uint8_t* p) noexcept {
   return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+}
+inline std::uint16_t Be16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+inline std::uint16_t Le16(const std::uint8_t* p) noexcept { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint64_t Be64(const std::uint8_t* p) noexcept { return (std::uint64_t{Be32(p)} << 32) | Be32(p + 4); }
+inline std::uint64_t Le64(const std::uint8_t* p) noexcept { return Le32(p) | (std::uint64_t{Le32(p + 4)} << 32); }
+// The value rounded to the nearest integer; 0 when it lies outside 32 bits (or is NaN).
+inline std::int32_t RoundToInt32(double value) noexcept {
+  if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
+  return static_cast<std::int32_t>(std::nearbyint(value));
 }
 // Four 7-bit groups, most significant first (the high bit of each byte ignored).
 inline std::uint32_t Syncsafe32(const std::uint8_t* p) noexcept {

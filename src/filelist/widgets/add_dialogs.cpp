@@ -15,14 +15,11 @@
 #include "core/split.h"
 #include "core/textshape.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 bool IsExistingFolder(const std::string& path) {
   struct stat st {};
@@ -118,19 +115,19 @@ QStringList OpenDialogNameFilters(std::string_view filter) {
       joined += pattern;
     }
     if (joined.empty()) continue;
-    result.push_back(Q(caption + " (" + joined + ")"));
+    result.push_back(gui::ToQ(caption + " (" + joined + ")"));
   }
   return result;
 }
 
 void TFileListWidget::ShowAddFilesDialog() {
-  QFileDialog dialog(this, Q(list_.StrRes.TxtAddFilesTitle));
+  QFileDialog dialog(this, gui::ToQ(list_.StrRes.TxtAddFilesTitle));
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setViewMode(QFileDialog::Detail);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setSizeGripEnabled(true);
   const std::string start = IsExistingFolder(list_.InitialDirSearch) ? list_.InitialDirSearch : WorkingFolder();
-  dialog.setDirectory(Q(start));
+  dialog.setDirectory(gui::ToQ(start));
   const QStringList filters = OpenDialogNameFilters(list_.FileExtensionFilter().GetOpenDialogFilter());
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (OnAddFilesDialogShowing) {

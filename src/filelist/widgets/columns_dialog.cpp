@@ -14,17 +14,14 @@
 
 #include "controls/id_combo_box.h"
 #include "controls/virtual_list_view.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 QLabel* Heading(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(Q(text), parent);
+  auto* label = new QLabel(gui::ToQ(text), parent);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);
@@ -87,7 +84,7 @@ void TFileListViewColumnsDialog::FillAutoSortColumns() {
 void TFileListViewColumnsDialog::Build() {
   const TFileListViewStrRes& t = list_.StrRes;
   window_ = new QDialog(parent_);
-  window_->setWindowTitle(Q(t.TxtColumns));
+  window_->setWindowTitle(gui::ToQ(t.TxtColumns));
   window_->setLayoutDirection(BidiMode);
   window_->setMinimumSize(350, 450);
   window_->resize(450, showAutoSort_ ? 570 : 480);
@@ -101,7 +98,7 @@ void TFileListViewColumnsDialog::Build() {
     auto* box = new QVBoxLayout(columnsTab_);
     box->addWidget(Heading(t.TxtVisibilityAndOrder, columnsTab_));
     columnList_ = new TVirtualListView(columnsTab_);
-    columnList_->setAccessibleName(Q(t.TxtVisibilityAndOrder));
+    columnList_->setAccessibleName(gui::ToQ(t.TxtVisibilityAndOrder));
     columnList_->AddColumn(vlvColCustomStr, 0, t.TxtColumn, 185, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
     columnList_->AddColumn(vlvColCustomStr, 1, t.TxtCategory, 190, 1, taLeftJustify, vlvEditNone, vlvFormatDefault, {});
     columnList_->SetCheckboxes(true);
@@ -112,7 +109,7 @@ void TFileListViewColumnsDialog::Build() {
     columnList_->AllowDelKey = false;
     box->addWidget(columnList_, 1);
   }
-  pages_->addTab(columnsTab_, Q(t.TxtColumns));
+  pages_->addTab(columnsTab_, gui::ToQ(t.TxtColumns));
   if (!showColumns_) pages_->setTabVisible(0, false);
 
   auto* sortTab = new QScrollArea;
@@ -125,22 +122,22 @@ void TFileListViewColumnsDialog::Build() {
     const std::string captions[4] = {t.TxtAlphabetical + " (1-10-5)", t.TxtNatural + " (1-5-10)",
                                      t.TxtSystemAlgorithm, t.TxtRandomlyMixed};
     for (int i = 0; i < 4; ++i) {
-      sortTypes_[i] = new QRadioButton(Q(captions[i]), inner);
+      sortTypes_[i] = new QRadioButton(gui::ToQ(captions[i]), inner);
       box->addWidget(sortTypes_[i]);
     }
-    stable_ = new QCheckBox(Q(t.TxtMaintainOrderOfOtherColumns), inner);
+    stable_ = new QCheckBox(gui::ToQ(t.TxtMaintainOrderOfOtherColumns), inner);
     box->addWidget(stable_);
     box->addSpacing(10);
     box->addWidget(Heading(t.TxtTextSorting, inner));
-    ignoreCase_ = new QCheckBox(Q(t.TxtIgnoreCase + " (a = A)"), inner);
-    ignoreDiacritics_ = new QCheckBox(Q(t.TxtIgnoreDiacritics + " (\xC3\xA1/\xC4\x83/\xC3\xA3/\xC4\x81/\xC3\xA4/\xC4\x85/... = a)"), inner);
-    ignoreWords_ = new QCheckBox(Q(t.TxtIgnoreWords), inner);
+    ignoreCase_ = new QCheckBox(gui::ToQ(t.TxtIgnoreCase + " (a = A)"), inner);
+    ignoreDiacritics_ = new QCheckBox(gui::ToQ(t.TxtIgnoreDiacritics + " (\xC3\xA1/\xC4\x83/\xC3\xA3/\xC4\x81/\xC3\xA4/\xC4\x85/... = a)"), inner);
+    ignoreWords_ = new QCheckBox(gui::ToQ(t.TxtIgnoreWords), inner);
     wordsEdit_ = new QLineEdit(inner);
-    wordsEdit_->setAccessibleName(Q(t.TxtIgnoreWords));
-    spaceChars_ = new QCheckBox(Q(t.TxtTreatAsSpaces), inner);
+    wordsEdit_->setAccessibleName(gui::ToQ(t.TxtIgnoreWords));
+    spaceChars_ = new QCheckBox(gui::ToQ(t.TxtTreatAsSpaces), inner);
     spaceCharsEdit_ = new QLineEdit(inner);
-    spaceCharsEdit_->setAccessibleName(Q(t.TxtTreatAsSpaces));
-    umlauts_ = new QCheckBox(Q(t.TxtTreatUmlauts), inner);
+    spaceCharsEdit_->setAccessibleName(gui::ToQ(t.TxtTreatAsSpaces));
+    umlauts_ = new QCheckBox(gui::ToQ(t.TxtTreatUmlauts), inner);
     box->addWidget(ignoreCase_);
     box->addWidget(ignoreDiacritics_);
     box->addWidget(ignoreWords_);
@@ -155,18 +152,18 @@ void TFileListViewColumnsDialog::Build() {
     ignoreCase_->setChecked(SortIgnoreCase);
     ignoreDiacritics_->setChecked(SortIgnoreDiacritics);
     ignoreWords_->setChecked(SortIgnorableWordsEnabled);
-    wordsEdit_->setText(Q(SortIgnorableWordsText));
+    wordsEdit_->setText(gui::ToQ(SortIgnorableWordsText));
     spaceChars_->setChecked(SortSpaceCharsEnabled);
-    spaceCharsEdit_->setText(Q(SortSpaceCharsText));
+    spaceCharsEdit_->setText(gui::ToQ(SortSpaceCharsText));
     umlauts_->setChecked(SortUmlautsToAlternative);
   }
   if (showAutoSort_) {
     if (showSortAlgo_) box->addSpacing(15);
     box->addWidget(Heading(t.TxtAutomaticSorting, inner));
     autoColumn_ = new TIDComboBox(inner);
-    autoColumn_->setAccessibleName(Q(t.TxtAutomaticSorting));
+    autoColumn_->setAccessibleName(gui::ToQ(t.TxtAutomaticSorting));
     autoOrder_ = new TIDComboBox(inner);
-    autoOrder_->setAccessibleName(Q(t.TxtSorting));
+    autoOrder_->setAccessibleName(gui::ToQ(t.TxtSorting));
     // Only the listed choices: no text of one's own.
     autoColumn_->SetAllowEditing(false);
     autoOrder_->SetAllowEditing(false);
@@ -178,15 +175,15 @@ void TFileListViewColumnsDialog::Build() {
   }
   box->addStretch(1);
   sortTab->setWidget(inner);
-  pages_->addTab(sortTab, Q(t.TxtSorting));
+  pages_->addTab(sortTab, gui::ToQ(t.TxtSorting));
   if (!showSortAlgo_ && !showAutoSort_) pages_->setTabVisible(1, false);
   if (!showColumns_) pages_->setCurrentIndex(1);
 
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(Q(t.TxtCancel), window_);
-  auto* ok = new QPushButton(Q(t.TxtOK), window_);
-  auto* reset = new QPushButton(Q(t.TxtReset), window_);
-  reset->setToolTip(Q(t.TxtResetToDefault));
+  auto* cancel = new QPushButton(gui::ToQ(t.TxtCancel), window_);
+  auto* ok = new QPushButton(gui::ToQ(t.TxtOK), window_);
+  auto* reset = new QPushButton(gui::ToQ(t.TxtReset), window_);
+  reset->setToolTip(gui::ToQ(t.TxtResetToDefault));
   for (QPushButton* b : {cancel, ok, reset}) b->setMinimumWidth(75);
   ok->setDefault(true);
   buttons->addWidget(cancel);

@@ -12,14 +12,11 @@
 #include <memory>
 
 #include "controls/virtual_list_view.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
 
 std::string ReplaceX(std::string text, const std::string& value) {
   const std::size_t at = text.find("<X>");
@@ -152,7 +149,7 @@ TVirtualListView* TFileListViewListInfoCreator::TabTable(QDialog& window, int ta
 QDialog* TFileListViewListInfoCreator::BuildWindow(QWidget* parent) {
   const TFileListViewStrRes& t = list_.StrRes;
   auto* window = new QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
-  window->setWindowTitle(Q(t.TxtListProperties));
+  window->setWindowTitle(gui::ToQ(t.TxtListProperties));
   window->setMinimumSize(400, 200);
   // Right to left with the list it describes: tabs, tables and buttons mirrored by Qt.
   if (parent != nullptr) window->setLayoutDirection(parent->layoutDirection());
@@ -168,12 +165,12 @@ QDialog* TFileListViewListInfoCreator::BuildWindow(QWidget* parent) {
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(8, 8, 8, 8);
     auto* table = new TVirtualListView(page);
-    table->setAccessibleName(Q(caption));
+    table->setAccessibleName(gui::ToQ(caption));
     std::int32_t extra = 0;
     FillTable(*table, grouping, extra);
     if (grouping == kGroupByCategory) width = 480 + extra;
     box->addWidget(table);
-    pages->addTab(page, Q(caption));
+    pages->addTab(page, gui::ToQ(caption));
   }
   pages->setCurrentIndex(0);
   Grouping = kGroupByCategory;
@@ -182,10 +179,10 @@ QDialog* TFileListViewListInfoCreator::BuildWindow(QWidget* parent) {
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 4, 0, 0);
-  auto* tsv = new QPushButton(Q(ReplaceX(t.TxtCopyAs, "TSV")), window);
-  auto* csv = new QPushButton(Q(ReplaceX(t.TxtCopyAs, "CSV")), window);
-  auto* txt = new QPushButton(Q(ReplaceX(t.TxtCopyAs, t.TxtText)), window);
-  auto* close = new QPushButton(Q(t.TxtClose), window);
+  auto* tsv = new QPushButton(gui::ToQ(ReplaceX(t.TxtCopyAs, "TSV")), window);
+  auto* csv = new QPushButton(gui::ToQ(ReplaceX(t.TxtCopyAs, "CSV")), window);
+  auto* txt = new QPushButton(gui::ToQ(ReplaceX(t.TxtCopyAs, t.TxtText)), window);
+  auto* close = new QPushButton(gui::ToQ(t.TxtClose), window);
   buttons->addWidget(tsv);
   buttons->addWidget(csv);
   buttons->addWidget(txt);
@@ -201,7 +198,7 @@ QDialog* TFileListViewListInfoCreator::BuildWindow(QWidget* parent) {
     if (kind == 0) table->ExportTSV(true, true, text);
     if (kind == 1) table->ExportCSV(true, true, text);
     if (kind == 2) table->ExportTXT(true, true, text);
-    QApplication::clipboard()->setText(Q(text));
+    QApplication::clipboard()->setText(gui::ToQ(text));
   };
   QObject::connect(tsv, &QPushButton::clicked, window, [copy] { copy(0); });
   QObject::connect(csv, &QPushButton::clicked, window, [copy] { copy(1); });

@@ -20,10 +20,6 @@
 namespace orv {
 namespace {
 
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   std::size_t pos = 0;
   while ((pos = text.find(from, pos)) != std::string::npos) {
@@ -33,7 +29,7 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-std::string WithoutBrackets(std::string text) {
+std::string ProgressWithoutBrackets(std::string text) {
   std::erase(text, '(');
   std::erase(text, ')');
   return text;
@@ -69,9 +65,9 @@ TProgressWindowTexts ProcessProgressTextsFromLang() {
   t.LosslessDialogTitle = Lang(385);
   t.LosslessQuestionTitle = Lang(386);
   const std::string tail = " " + Lang(392) + " " + Lang(393);
-  t.LosslessDescSingle = WithoutBrackets(Lang(387)) + "\r\n" + Lang(391) + tail;
-  t.LosslessDescList = WithoutBrackets(Lang(388)) + "\r\n" + Lang(390) + tail;
-  t.LosslessDescAndOthers = WithoutBrackets(Lang(389)) + "\r\n" + Lang(390) + tail;
+  t.LosslessDescSingle = ProgressWithoutBrackets(Lang(387)) + "\r\n" + Lang(391) + tail;
+  t.LosslessDescList = ProgressWithoutBrackets(Lang(388)) + "\r\n" + Lang(390) + tail;
+  t.LosslessDescAndOthers = ProgressWithoutBrackets(Lang(389)) + "\r\n" + Lang(390) + tail;
   t.RememberDecision = Lang(218);
   t.Yes = Lang(242);
   t.YesToAll = Lang(244);
@@ -103,7 +99,7 @@ TBaseProgressWindow::~TBaseProgressWindow() {
 void TBaseProgressWindow::Build() {
   if (window_ != nullptr) return;
   window_ = new QDialog(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-  window_->setWindowTitle(Q(Texts.Caption));
+  window_->setWindowTitle(gui::ToQ(Texts.Caption));
   window_->setMinimumWidth(700);
   // A window of its own takes no direction from its owner: mirrored for a right-to-left
   // interface language, captions and the check box included.
@@ -125,7 +121,7 @@ void TBaseProgressWindow::Build() {
   main->setSpacing(0);
   outer->addLayout(main, 1);
 
-  title_ = new QLabel(Q(Texts.Caption), window_);
+  title_ = new QLabel(gui::ToQ(Texts.Caption), window_);
   QFont big = title_->font();
   big.setPointSize(12);
   title_->setFont(big);
@@ -156,7 +152,7 @@ void TBaseProgressWindow::Build() {
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 20, 5);
     rowLayout->setSpacing(6);
-    captions_[r] = new QLabel(Q(captionTexts[r]), row);
+    captions_[r] = new QLabel(gui::ToQ(captionTexts[r]), row);
     captions_[r]->setMinimumWidth(captionWidth);
     // Leading: the caption's own side whatever script its text is in, the value next to it.
     captions_[r]->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -197,7 +193,7 @@ void TBaseProgressWindow::Build() {
   buttons->setContentsMargins(0, 15, 13, 20);
   buttons->setSpacing(7);
   const auto makeButton = [this](const std::string& text) {
-    auto* b = new QPushButton(Q(text), window_);
+    auto* b = new QPushButton(gui::ToQ(text), window_);
     b->setMinimumWidth(80);
     b->setAutoDefault(false);
     return b;
@@ -286,7 +282,7 @@ void TBaseProgressWindow::UpdateLabels() {
     if (label == nullptr) return;
     gui::TCanvas canvas(label->font());
     const int width = std::max(0, label->width() - 15);
-    label->setText(Q(width > 0 ? MinimizeName(path, canvas, width) : path));
+    label->setText(gui::ToQ(width > 0 ? MinimizeName(path, canvas, width) : path));
   };
   setPath(values_[prCurrentFile], currentFile_);
   setPath(values_[prTargetFile], targetFile_);
@@ -294,7 +290,7 @@ void TBaseProgressWindow::UpdateLabels() {
   if (values_[prStatus] != nullptr) {
     std::string status = std::to_string(currentFileNumber_);
     if (fileCount_ > 0) status += " / " + std::to_string(fileCount_);
-    values_[prStatus]->setText(Q(status));
+    values_[prStatus]->setText(gui::ToQ(status));
   }
   if (values_[prSearchedFiles] != nullptr) values_[prSearchedFiles]->setText(QString::number(searchedFiles_));
   if (values_[prSearchedFolders] != nullptr) values_[prSearchedFolders]->setText(QString::number(searchedFolders_));
@@ -323,23 +319,23 @@ std::int32_t TBaseProgressWindow::Ask(TProgressQuestion kind, const std::string&
   window_->hide();
   const QString savedCaption = window_->windowTitle();
   const QString savedTitle = title_->text();
-  window_->setWindowTitle(Q(title));
-  title_->setText(Q(title));
-  questionTitle_->setText(Q(questionTitle));
+  window_->setWindowTitle(gui::ToQ(title));
+  title_->setText(gui::ToQ(title));
+  questionTitle_->setText(gui::ToQ(questionTitle));
   questionTitle_->show();
   const std::size_t split = description.find("\r\n");
   if (split != std::string::npos) {
-    questionText1_->setText(Q(TrimControls(std::string_view(description).substr(0, split))));
-    questionText2_->setText(Q(TrimControls(std::string_view(description).substr(split + 2))));
+    questionText1_->setText(gui::ToQ(TrimControls(std::string_view(description).substr(0, split))));
+    questionText2_->setText(gui::ToQ(TrimControls(std::string_view(description).substr(split + 2))));
     questionText1_->show();
     questionText2_->show();
   } else {
-    questionText1_->setText(Q(description));
+    questionText1_->setText(gui::ToQ(description));
     questionText1_->show();
     questionText2_->hide();
   }
   remember_->setChecked(false);
-  remember_->setText(Q(Texts.RememberDecision));
+  remember_->setText(gui::ToQ(Texts.RememberDecision));
   remember_->show();
   yes_->show();
   no_->show();

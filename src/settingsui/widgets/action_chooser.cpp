@@ -16,12 +16,12 @@
 #include "core/split.h"
 #include "core/textshape.h"
 #include "i18n/lang.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* BoldLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -104,7 +104,7 @@ void TActionChooser::SetSelectedAction(std::int32_t index) {
 void TActionChooser::SetLanguage() {
   if (list_ == nullptr) return;
   for (std::size_t i = 0; i < shown_.size(); ++i) {
-    const QString caption = Q(TActionInputs::ActionCaption(*list_, mode_, shown_[i]));
+    const QString caption = gui::ToQ(TActionInputs::ActionCaption(*list_, mode_, shown_[i]));
     if (combo_ != nullptr) combo_->setItemText(static_cast<int>(i), caption);
     if (i < radios_.size()) radios_[i]->setText(caption);
   }
@@ -113,7 +113,7 @@ void TActionChooser::SetLanguage() {
 // ---- panel
 
 TActionPanel::TActionPanel(QWidget* parent) : QWidget(parent), layout_(Column(this)) {
-  const QFont mono(Q(GetMonospaceFontName("Monospace")));
+  const QFont mono(gui::ToQ(GetMonospaceFontName("Monospace")));
   paramRow_ = new QWidget(this);
   auto* paramLayout = new QHBoxLayout(paramRow_);
   paramLayout->setContentsMargins(0, 0, 0, 0);
@@ -143,7 +143,7 @@ TActionPanel::TActionPanel(QWidget* parent) : QWidget(parent), layout_(Column(th
       const std::string value = text.toStdString();
       if (!ParamInputAccepts(input.Type, value)) {
         const QSignalBlocker block(params_[static_cast<std::size_t>(n)].Edit);
-        params_[static_cast<std::size_t>(n)].Edit->setText(Q(input.Text));
+        params_[static_cast<std::size_t>(n)].Edit->setText(gui::ToQ(input.Text));
         return;
       }
       input.Text = value;
@@ -259,18 +259,18 @@ void TActionPanel::SetLanguage() {
     Refresh();
     return;
   }
-  optionLabel_->setText(Q(Lang(27)));
+  optionLabel_->setText(gui::ToQ(Lang(27)));
   for (std::int32_t i = 0; i < kActionListOptionLetterCount; ++i)
-    options_[static_cast<std::size_t>(i)]->setText(Q(inputs_.OptionCaption(static_cast<TActionListOptionType>(i))));
+    options_[static_cast<std::size_t>(i)]->setText(gui::ToQ(inputs_.OptionCaption(static_cast<TActionListOptionType>(i))));
   TByteSet blank;
   blank.set(' ');
   options_[alOptTypeCodePoints]->setToolTip(
-      Q(WrapText(Lang(425), 100, blank, "\n") + "\n\n" + WrapText(Lang(426), 100, blank, "\n")));
+      gui::ToQ(WrapText(Lang(425), 100, blank, "\n") + "\n\n" + WrapText(Lang(426), 100, blank, "\n")));
   for (std::int32_t n = 0; n < 2; ++n) {
     TScopeBlock& s = scopes_[static_cast<std::size_t>(n)];
-    s.Label->setText(Q(inputs_.ScopeLabel(n)));
-    s.All->setText(Q(inputs_.ScopeAllCaption(n)));
-    s.Selected->setText(Q(inputs_.ScopeSelectedCaption(n)));
+    s.Label->setText(gui::ToQ(inputs_.ScopeLabel(n)));
+    s.All->setText(gui::ToQ(inputs_.ScopeAllCaption(n)));
+    s.Selected->setText(gui::ToQ(inputs_.ScopeSelectedCaption(n)));
   }
   Refresh();
 }
@@ -291,19 +291,19 @@ void TActionPanel::Refresh() {
     TParamBlock& p = params_[static_cast<std::size_t>(n)];
     const TActionParamInput& in = inputs_.Param(n);
     p.Block->setVisible(in.Visible);
-    p.Label->setText(Q(inputs_.ParamLabel(n)));
+    p.Label->setText(gui::ToQ(inputs_.ParamLabel(n)));
     const bool memo = in.Type == alParamTypeTextMultiLine, list = in.Type == alParamTypeOptions;
     p.Memo->setVisible(memo);
     p.List->setVisible(list);
     p.Edit->setVisible(!memo && !list && in.Type != alParamTypeNone);
     p.Label->setBuddy(memo ? static_cast<QWidget*>(p.Memo) : list ? static_cast<QWidget*>(p.List) : p.Edit);
-    if (memo && p.Memo->toPlainText().toStdString() != in.Text) p.Memo->setPlainText(Q(in.Text));
-    if (!memo && !list && p.Edit->text().toStdString() != in.Text) p.Edit->setText(Q(in.Text));
+    if (memo && p.Memo->toPlainText().toStdString() != in.Text) p.Memo->setPlainText(gui::ToQ(in.Text));
+    if (!memo && !list && p.Edit->text().toStdString() != in.Text) p.Edit->setText(gui::ToQ(in.Text));
     const QSignalBlocker block(p.List);
     if (list) {
       if (p.List->count() != static_cast<int>(in.ValueIndexes.size())) p.List->clear();
       for (std::int32_t i = 0; i < static_cast<std::int32_t>(in.ValueIndexes.size()); ++i) {
-        const QString caption = Q(inputs_.ValueCaption(n, i));
+        const QString caption = gui::ToQ(inputs_.ValueCaption(n, i));
         if (i < p.List->count())
           p.List->setItemText(i, caption);
         else
@@ -327,7 +327,7 @@ void TActionPanel::Refresh() {
     s.Selected->setVisible(in.SelectedVisible);
     s.All->setChecked(in.All);
     s.Selected->setChecked(in.Selected);
-    if (s.Edit->text().toStdString() != in.Text) s.Edit->setText(Q(in.Text));
+    if (s.Edit->text().toStdString() != in.Text) s.Edit->setText(gui::ToQ(in.Text));
   }
   scopePanel_->setVisible(inputs_.ScopesVisible());
   Reorder();

@@ -33,12 +33,12 @@
 #include "settingsui/widgets/action_chooser.h"
 #include "settingsui/widgets/memo_dialog.h"
 #include "textfiles/textfile.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The options column of the action rows (the letters such as "-cw").
 constexpr int kActionRowsModelOptionsColumn = 4;
@@ -90,8 +90,8 @@ QVariant TActionRowsModel::data(const QModelIndex& index, int role) const {
   // Option letters read left to right also in a right-to-left list ("-cw", not "cw-"):
   // between left-to-right marks (U+200E) the dash keeps its place before the letters.
   if (role == Qt::DisplayRole && index.column() == kActionRowsModelOptionsColumn && !cell.empty())
-    return Q("\xE2\x80\x8E" + cell + "\xE2\x80\x8E");
-  return Q(cell);
+    return gui::ToQ("\xE2\x80\x8E" + cell + "\xE2\x80\x8E");
+  return gui::ToQ(cell);
 }
 
 QVariant TActionRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -99,7 +99,7 @@ QVariant TActionRowsModel::headerData(int section, Qt::Orientation orientation, 
   std::string caption = Lang(kColumnTextIds[section]);
   if (section == 2) caption += " 1";
   if (section == 3) caption += " 2";
-  return Q(caption);
+  return gui::ToQ(caption);
 }
 
 Qt::ItemFlags TActionRowsModel::flags(const QModelIndex& index) const {
@@ -245,7 +245,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setAccessibleName(QStringLiteral("rows"));
   memo_ = new QPlainTextEdit(pages_);
-  memo_->setFont(QFont(Q(GetMonospaceFontName("Monospace"))));
+  memo_->setFont(QFont(gui::ToQ(GetMonospaceFontName("Monospace"))));
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   pages_->addWidget(table_);
   pages_->addWidget(memo_);
@@ -315,7 +315,7 @@ void TSettingsContainerActionListEditorSpr::Execute(std::int32_t registrationInd
   std::string content;
   if (listType == kTypeNew) {
     new_ = true;
-    nameEdit_->setText(Q(Lang(883)));
+    nameEdit_->setText(gui::ToQ(Lang(883)));
   } else if (listType == kTypeDefault) {
     new_ = false;
     nameEdit_->setText(QStringLiteral("default"));
@@ -325,7 +325,7 @@ void TSettingsContainerActionListEditorSpr::Execute(std::int32_t registrationInd
   } else {
     new_ = false;
     listFile_ = text;
-    nameEdit_->setText(Q(ListName(text)));
+    nameEdit_->setText(gui::ToQ(ListName(text)));
     if (FileExists(text)) content = LoadTextFile(text);
   }
   rows_.Clear();
@@ -355,7 +355,7 @@ void TSettingsContainerActionListEditorSpr::Execute(std::int32_t registrationInd
 void TSettingsContainerActionListEditorSpr::SetMemoText(const std::string& text) {
   const bool wasLoading = loading_;
   loading_ = true;
-  memo_->setPlainText(Q(text));
+  memo_->setPlainText(gui::ToQ(text));
   loading_ = wasLoading;
 }
 
@@ -367,28 +367,28 @@ void TSettingsContainerActionListEditorSpr::UpdateCaption() {
     caption = Lang(885) + ": " + ListName(listFile_);
   else
     caption = Lang(881);
-  setWindowTitle(Q(caption));
+  setWindowTitle(gui::ToQ(caption));
 }
 
 void TSettingsContainerActionListEditorSpr::SetLanguage() {
   setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   UpdateCaption();
-  fileMenu_->setText(Q(Lang(10)));
-  save_->setText(Q(Lang(253)));
-  saveAsNew_->setText(Q(Lang(884)));
-  close_->setText(Q(Lang(279)));
-  viewMenu_->setText(Q(Lang(175)));
-  viewList_->setText(Q(Lang(315)));
-  viewText_->setText(Q(Lang(737)));
-  nameGroup_->setTitle(Q(Lang(887)));
-  actionGroup_->setTitle(Q(Lang(897)));
-  add_->setText(Q(Lang(680)));
-  update_->setText(Q(Lang(37)));
-  tabCaption_->setText(Q(Lang(880)));
-  tabs_->setTabText(0, Q(Lang(315)));
-  tabs_->setTabText(1, Q(Lang(737)));
-  saveButton_->setText(Q(Lang(253)));
-  discardButton_->setText(Q(Lang(80)));
+  fileMenu_->setText(gui::ToQ(Lang(10)));
+  save_->setText(gui::ToQ(Lang(253)));
+  saveAsNew_->setText(gui::ToQ(Lang(884)));
+  close_->setText(gui::ToQ(Lang(279)));
+  viewMenu_->setText(gui::ToQ(Lang(175)));
+  viewList_->setText(gui::ToQ(Lang(315)));
+  viewText_->setText(gui::ToQ(Lang(737)));
+  nameGroup_->setTitle(gui::ToQ(Lang(887)));
+  actionGroup_->setTitle(gui::ToQ(Lang(897)));
+  add_->setText(gui::ToQ(Lang(680)));
+  update_->setText(gui::ToQ(Lang(37)));
+  tabCaption_->setText(gui::ToQ(Lang(880)));
+  tabs_->setTabText(0, gui::ToQ(Lang(315)));
+  tabs_->setTabText(1, gui::ToQ(Lang(737)));
+  saveButton_->setText(gui::ToQ(Lang(253)));
+  discardButton_->setText(gui::ToQ(Lang(80)));
   model_->HeaderChanged();
   if (view_ == 0 && list_ != nullptr) {
     for (TActionRow& row : rows_.Rows) {
@@ -429,7 +429,7 @@ void TSettingsContainerActionListEditorSpr::ApplyInputs(std::int32_t rowTag) {
   } else {
     std::string text = memo_->toPlainText().toStdString();
     if (!panel_->AppendToText(text)) return;
-    memo_->setPlainText(Q(text));
+    memo_->setPlainText(gui::ToQ(text));
   }
   modified_ = true;
 }
@@ -555,7 +555,7 @@ void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
       if (list_ == nullptr) break;
       SyncSelection();
       const std::string text = TrimSides(ActionListRowsToText(rows_, *list_, true), true, true);
-      if (!text.empty()) QApplication::clipboard()->setText(Q(text));
+      if (!text.empty()) QApplication::clipboard()->setText(gui::ToQ(text));
       break;
     }
     case 41: {
@@ -590,7 +590,7 @@ QMenu* TSettingsContainerActionListEditorSpr::BuildRowsPopup() {
   if (rows_.Count() == 0 && !selected && !clipboardText) return nullptr;
   auto* menu = new QMenu(this);
   const auto add = [this, menu](const std::string& text, std::int32_t tag) {
-    QAction* action = menu->addAction(Q(text), this, [this, tag] { Command(tag); });
+    QAction* action = menu->addAction(gui::ToQ(text), this, [this, tag] { Command(tag); });
     action->setData(tag);
   };
   if (selected) add(Lang(42), 40);

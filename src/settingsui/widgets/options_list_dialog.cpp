@@ -12,15 +12,15 @@
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "settingsui/widgets/memo_dialog.h"
+#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* BoldLabel(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(Q(text), parent);
+  auto* label = new QLabel(gui::ToQ(text), parent);
   QFont font = label->font();
   font.setBold(true);
   label->setFont(font);
@@ -46,7 +46,7 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   window_ = w;
   w->setAttribute(Qt::WA_DeleteOnClose);
-  w->setWindowTitle(Q(StrCaption));
+  w->setWindowTitle(gui::ToQ(StrCaption));
   w->setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   w->setMinimumSize(400, 100);
   w->resize(400, 500);
@@ -55,8 +55,8 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
   outer->setSpacing(10);
   auto* strip = new QHBoxLayout;
   strip->setSpacing(6);
-  auto* cancel = new QPushButton(Q(StrCancel.empty() ? Lang(249) : StrCancel), w);
-  auto* ok = new QPushButton(Q(StrOk.empty() ? std::string("OK") : StrOk), w);
+  auto* cancel = new QPushButton(gui::ToQ(StrCancel.empty() ? Lang(249) : StrCancel), w);
+  auto* ok = new QPushButton(gui::ToQ(StrOk.empty() ? std::string("OK") : StrOk), w);
   ok->setDefault(true);
   QObject::connect(cancel, &QPushButton::clicked, w, &QDialog::reject);
   QObject::connect(ok, &QPushButton::clicked, w, &QDialog::accept);
@@ -71,14 +71,14 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
     switch (item.Kind) {
       case 0: {
         panel->addWidget(BoldLabel(item.Caption, w));
-        auto* memo = new QPlainTextEdit(Q(item.Value), w);
+        auto* memo = new QPlainTextEdit(gui::ToQ(item.Value), w);
         memo->setMinimumHeight(120);
         panel->addWidget(memo);
         break;
       }
       case 1: {
         QLabel* label = BoldLabel(item.Caption, w);
-        auto* edit = new QLineEdit(Q(item.Value), w);
+        auto* edit = new QLineEdit(gui::ToQ(item.Value), w);
         label->setBuddy(edit);
         panel->addWidget(label);
         panel->addWidget(edit);
@@ -87,7 +87,7 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
       case 2: {
         if (!optionsShown) panel->addWidget(BoldLabel(Lang(27), w));
         optionsShown = true;
-        auto* box = new QCheckBox(Q(item.Caption), w);
+        auto* box = new QCheckBox(gui::ToQ(item.Caption), w);
         box->setChecked(item.Value == "1");
         panel->addWidget(box);
         break;
