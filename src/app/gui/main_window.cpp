@@ -556,7 +556,7 @@ void TMainWindow::Start(const TStrArray& parameters) {
   const TLanguageId language = StartLanguage();
   if (CurrentLanguageId() != language) LoadLanguage(language);
   if (ShowWarningIfAppIsNotExtracted && (StartedFromArchive ? StartedFromArchive() : IsStartedFromZip())) {
-    QMessageBox warning(QMessageBox::Warning, Q(Lang(3)), Q(Lang(1052)), QMessageBox::Ok, this);
+    QMessageBox warning(QMessageBox::Warning, gui::ToQ(Lang(3)), gui::ToQ(Lang(1052)), QMessageBox::Ok, this);
     if (IsRightToLeftLanguage(language)) warning.setLayoutDirection(Qt::RightToLeft);
     if (RunTimeFormHook) RunTimeFormHook(warning);
     warning.exec();
