@@ -371,7 +371,8 @@ std::vector<SafetyCase> Cases() {
                    {"-batch", "enc-read=utf-8", "enc=utf-7", "e.txt"}, "", 0, {{"e.txt", "a+2D3eAA-b\n"}}, {}});
   cases.push_back({"odd-length UTF-16", [](const TempTree& t) { t.File("odd.txt", std::string("a\0b\0c", 5)); },
                    {"-batch", "enc-read=utf-16le", "enc=utf-8", "odd.txt"}, "", 0,
-                   {{"odd.txt", "ab\xEF\xBF\xBD"}}, {}});
+                   {{"odd.txt", "ab\xEF\xBF\xBD"}},
+                   {"odd.txt: warning: 1 byte sequence that is not valid UTF-16LE was read as U+FFFD"}});
 
   // Characters replaced: a warning, the run succeeds.
   cases.push_back({"replaced characters warn", [](const TempTree& t) { t.File("u.txt", "\xE2\x82\xAC\n"); },
