@@ -153,9 +153,11 @@ std::int32_t TFlacTag::ReadFromStream(TReadStream& stream) {
     }
   }
   if (IsValid()) {
-    AudioStart = stream.Position();
+    // Blocks whose lengths run past the end leave the position there: no audio follows.
+    AudioStart = std::min(stream.Position(), FileSize);
     AudioSize = FileSize - AudioStart;
-    Bitrate = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(AudioSize) / 1000 * 8 / GetDuration()));
+    const double bitrate = std::nearbyint(static_cast<double>(AudioSize) / 1000 * 8 / GetDuration());
+    Bitrate = bitrate >= 0 && bitrate < 2147483647.0 ? static_cast<std::int32_t>(bitrate) : 0;
     static constexpr std::int32_t kMasks[9] = {0, 4, 3, 7, 51, 55, 63, 1807, 1599};
     if (ChannelCount <= 8) ChannelMask = kMasks[ChannelCount];
   }

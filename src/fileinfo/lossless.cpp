@@ -1,5 +1,6 @@
 #include "fileinfo/lossless.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,42 @@ std::uint16_t Le16(const std::uint8_t* p) noexcept { return static_cast<std::uin
 std::int32_t RoundToInt32(double value) noexcept {
   if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
   return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+// (frames - 1) blocks per frame and the final blocks; 0 when the sum leaves 63 bits.
+std::int64_t MonkeysTotalSamples(std::uint32_t frames, std::uint64_t blocksPerFrame, std::uint32_t finalBlocks) noexcept {
+  const std::uint64_t total = (std::uint64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+  return total <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(total) : 0;
+}
+
+// The channel count of the first block's channel info sub-block; 0 when it has none. The
+// block's metadata sub-blocks follow its 32-byte header: an id byte (0x80: the size takes
+// three bytes, 0x40: the last byte is padding) and the size in 16-bit words.
+std::int32_t WavPackInfoChannels(TReadStream& stream, std::uint32_t blockSize) {
+  std::vector<std::uint8_t> block(std::min<std::uint32_t>(blockSize, 1u << 20) + 8);
+  block.resize(stream.ReadAt(0, block.data(), block.size()));
+  std::size_t at = 32;
+  while (at + 2 <= block.size()) {
+    const std::uint8_t id = block[at];
+    std::size_t length = block[at + 1];
+    std::size_t data = at + 2;
+    if (id & 0x80) {
+      if (at + 4 > block.size()) break;
+      length |= (std::size_t{block[at + 2]} << 8) | (std::size_t{block[at + 3]} << 16);
+      data = at + 4;
+    }
+    length *= 2;
+    const std::size_t used = (id & 0x40) && length > 0 ? length - 1 : length;
+    if (data + used > block.size()) break;
+    if ((id & 0x3F) == 0x0D) {
+      if (used < 1 || used > 7) return 0;
+      const std::uint8_t* b = block.data() + data;
+      // Six or seven bytes carry 12 bits of channel count less one; fewer the count itself.
+      return used >= 6 ? (b[0] | ((b[2] & 0x0F) << 8)) + 1 : b[0];
+    }
+    at = data + length;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -117,6 +154,8 @@ bool TWavePackTag::ReadBlockForm(TReadStream& stream) {
   BSamples = Le32(h + 20);
   const std::uint32_t flags = Le32(h + 24);
   ChannelCount = (flags & 0x4) ? 1 : 2;
+  // A multichannel stream names its channel count in the first block's channel info.
+  if (const std::int32_t channels = WavPackInfoChannels(stream, Le32(h + 4)); channels > 0) ChannelCount = channels;
   Bits = static_cast<std::int32_t>((flags & 3) + 1) * 8;
   SampleRate = WavPackSampleRate((flags >> 23) & 0x1F);
   Encoder = (flags & 0x8) ? "hybrid lossy" : "lossless";
@@ -198,7 +237,7 @@ bool TMonkeysAudioTag::ReadHeader(TReadStream& stream) {
     Bits = Le16(h + 16);
     ChannelCount = Le16(h + 18);
     SampleRate = Le32(h + 20);
-    if (frames > 0) TotalSamples = (std::int64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+    if (frames > 0) TotalSamples = MonkeysTotalSamples(frames, blocksPerFrame, finalBlocks);
   } else {
     std::uint8_t o[30];
     if (!stream.ReadExact(o, 30)) return false;
@@ -219,7 +258,7 @@ bool TMonkeysAudioTag::ReadHeader(TReadStream& stream) {
     const std::int64_t blocksPerFrame = Version >= 3950                                         ? 294912
                                         : Version >= 3900 || (Version >= 3800 && CompressionMode == 4000) ? 73728
                                                                                                           : 9216;
-    if (frames > 0) TotalSamples = (std::int64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+    if (frames > 0) TotalSamples = MonkeysTotalSamples(frames, blocksPerFrame, finalBlocks);
   }
   CompressionModeStr = MonkeysCompressionName(CompressionMode);
   if (SampleRate != 0) Duration = static_cast<double>(TotalSamples) / SampleRate;
