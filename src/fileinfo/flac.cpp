@@ -152,6 +152,12 @@ std::int32_t TFlacTag::ReadFromStream(TReadStream& stream) {
       }
     }
   }
+  // A streaming Ogg writer leaves the sample count 0: the last page's granule position
+  // counts the samples.
+  if (StreamKind == 2 && TotalSamples == 0) {
+    const std::int64_t granule = OggLastPageGranule(stream);
+    if (granule > 0 && granule < (std::int64_t{1} << 36)) TotalSamples = granule;
+  }
   if (IsValid()) {
     // Blocks whose lengths run past the end leave the position there: no audio follows.
     AudioStart = std::min(stream.Position(), FileSize);

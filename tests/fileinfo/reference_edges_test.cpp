@@ -16,7 +16,7 @@
 #include "fileinfo/audio_info.h"
 #include "fileinfo/document_info.h"
 #include "fileinfo/image_info.h"
-#include "fileinfo/media_fixtures.h"
+#include "fileinfo/document_fixtures.h"
 
 namespace orv {
 namespace {
@@ -32,7 +32,9 @@ std::map<std::string, std::string> KeyValueLines(const std::string& text, char s
     const std::size_t at = line.find(separator);
     if (at == std::string::npos) continue;
     const std::size_t value = line.find_first_not_of(' ', at + 1);
-    facts.emplace(line.substr(0, at), value == std::string::npos ? std::string() : line.substr(value));
+    std::string key = line.substr(0, at);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    facts.emplace(key, value == std::string::npos ? std::string() : line.substr(value));
   }
   return facts;
 }
@@ -155,26 +157,28 @@ std::string PdfInfoDate(std::string date) {
 }
 
 TEST(ReferenceEdges, PdfWritersAndTrailingBytes) {
-  if (!HaveTool("soffice") || !HaveTool("pdfinfo")) GTEST_SKIP() << "LibreOffice or pdfinfo is not installed";
+  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+  // A built three-page file, what cairo and pdfunite make of it, and a copy with bytes
+  // after %%EOF, each against pdfinfo.
   test::TempFolder folder;
-  folder.Write("src.rtf", "{\\rtf1\\ansi{\\info{\\title Nested (one (two)) & more}{\\author A. Writer}}"
-                          "First page\\page Second page\\page Third\\par}");
-  RunCommand("cd '" + folder.Path() + "' && soffice -env:UserInstallation=file://" + folder.Path() +
-             "/profile --headless --convert-to pdf src.rtf >/dev/null 2>&1");
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+  for (int page = 3; page <= 5; ++page) pdf.Object(page, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(6, "<< /Title (Nested (one (two\\))) & more) /Author (A. Writer) /Producer (Tool (https://example.org))"
+                " /CreationDate (D:20190804103000+02'00') >>");
+  pdf.ClassicXref("/Size 7 /Root 1 0 R /Info 6 0 R");
   const std::string base = folder.Path() + "/";
-  std::vector<std::string> files = {base + "src.pdf"};
+  std::vector<std::string> files = {folder.Write("built.pdf", pdf.Bytes())};
   if (HaveTool("pdftocairo")) {
-    RunCommand("pdftocairo -pdf '" + base + "src.pdf' '" + base + "cairo.pdf' 2>/dev/null");
+    RunCommand("pdftocairo -pdf '" + base + "built.pdf' '" + base + "cairo.pdf' 2>/dev/null");
     files.push_back(base + "cairo.pdf");
   }
   if (HaveTool("pdfunite")) {
-    RunCommand("pdfunite '" + base + "src.pdf' '" + base + "src.pdf' '" + base + "united.pdf' 2>/dev/null");
+    RunCommand("pdfunite '" + base + "built.pdf' '" + base + "built.pdf' '" + base + "united.pdf' 2>/dev/null");
     files.push_back(base + "united.pdf");
   }
-  // Bytes after %%EOF, as mail programs and download tools leave them.
-  RunCommand("cp '" + base + "src.pdf' '" + base + "tail.pdf'");
-  AppendBytes(base + "tail.pdf", std::string(64, 'x') + "\r\n");
-  files.push_back(base + "tail.pdf");
+  files.push_back(folder.Write("tail.pdf", pdf.Bytes() + std::string(64, 'x') + "\r\n"));
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     const auto ref = PdfInfo(path);
