@@ -107,14 +107,21 @@ char DocHtmlLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<c
 bool DocHtmlIsSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 // A window over the page's bytes that reads on in blocks as the scan asks for more, up to
-// the document text limit; bytes the scan has passed are dropped.
+// the document text limit. Bytes the scan has passed are dropped by moving the window's
+// start; they leave memory when the next block comes in.
 class DocHtmlWindow {
  public:
   DocHtmlWindow(TReadStream& stream, std::int64_t start)
       : stream_(stream), position_(start), end_(std::min<std::int64_t>(stream.Size(), kDocumentTextLimit)) {}
-  std::string& Bytes() noexcept { return bytes_; }
+  std::size_t Size() const noexcept { return bytes_.size() - begin_; }
+  char At(std::size_t i) const noexcept { return bytes_[begin_ + i]; }
+  std::string Copy(std::size_t from, std::size_t count) const { return bytes_.substr(begin_ + from, count); }
+  bool StartsWith(std::string_view text) const { return Size() >= text.size() && bytes_.compare(begin_, text.size(), text) == 0; }
+  void Drop(std::size_t count) noexcept { begin_ += std::min(count, Size()); }
   bool More() {
     if (position_ >= end_) return false;
+    bytes_.erase(0, begin_);
+    begin_ = 0;
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(kDocHtmlBlock, end_ - position_));
     const std::size_t old = bytes_.size();
     bytes_.resize(old + want);
@@ -124,17 +131,17 @@ class DocHtmlWindow {
     if (got == 0) position_ = end_;
     return got > 0;
   }
-  void Drop(std::size_t count) { bytes_.erase(0, std::min(count, bytes_.size())); }
   // The offset of needle (ASCII, lower case) in any letter case, reading on as needed;
   // npos at the end. Unless keep is set, the bytes searched without a match are dropped
   // (the offset is then counted in what is left).
   std::size_t Find(std::string_view needle, bool keep) {
     std::size_t from = 0;
     for (;;) {
-      const auto it = std::search(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end(), needle.begin(), needle.end(),
+      const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(begin_ + from);
+      const auto it = std::search(first, bytes_.end(), needle.begin(), needle.end(),
                                   [](char a, char b) { return DocHtmlLower(a) == b; });
-      if (it != bytes_.end()) return static_cast<std::size_t>(it - bytes_.begin());
-      const std::size_t tail = bytes_.size() >= needle.size() ? bytes_.size() - needle.size() + 1 : 0;
+      if (it != bytes_.end()) return static_cast<std::size_t>(it - bytes_.begin()) - begin_;
+      const std::size_t tail = Size() >= needle.size() ? Size() - needle.size() + 1 : 0;
       if (keep) {
         from = tail;
       } else {
@@ -148,6 +155,7 @@ class DocHtmlWindow {
  private:
   TReadStream& stream_;
   std::string bytes_;
+  std::size_t begin_ = 0;
   std::int64_t position_, end_;
 };
 
@@ -210,14 +218,13 @@ std::string DocHtmlContentCharset(std::string_view content) {
 // the title was found, otherwise at the document text limit.
 void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& facts) {
   DocHtmlWindow window(stream, start);
-  std::string& bytes = window.Bytes();
   for (;;) {
     const std::size_t open = window.Find("<", false);
     if (open == std::string::npos) return;
     window.Drop(open);
-    while (bytes.size() < 4 && window.More()) {
+    while (window.Size() < 4 && window.More()) {
     }
-    if (bytes.compare(0, 4, "<!--") == 0) {
+    if (window.StartsWith("<!--")) {
       window.Drop(4);
       const std::size_t close = window.Find("-->", false);
       if (close == std::string::npos) return;
@@ -228,13 +235,13 @@ void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& 
     std::size_t end = 1;
     char quote = 0;
     for (;; ++end) {
-      if (end >= bytes.size() && !window.More()) return;
+      if (end >= window.Size() && !window.More()) return;
       if (end >= kDocHtmlMaxTag) break;
-      const char c = bytes[end];
+      const char c = window.At(end);
       if (quote != 0) {
         if (c == quote) quote = 0;
       } else if (c == '"' || c == '\'') {
-        if (end > 1 && (bytes[end - 1] == '=' || DocHtmlIsSpace(bytes[end - 1]))) quote = c;
+        if (end > 1 && (window.At(end - 1) == '=' || DocHtmlIsSpace(window.At(end - 1)))) quote = c;
       } else if (c == '>') {
         break;
       }
@@ -243,12 +250,13 @@ void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& 
       window.Drop(1);
       continue;
     }
-    const std::string tag = bytes.substr(0, end + 1);
-    window.Drop(end + 1);
-    const bool closing = tag.size() > 1 && tag[1] == '/';
+    const bool closing = window.At(1) == '/';
     std::string name;
-    for (std::size_t i = closing ? 2 : 1; i < tag.size() && std::isalnum(static_cast<unsigned char>(tag[i])) != 0; ++i)
-      name += DocHtmlLower(tag[i]);
+    for (std::size_t i = closing ? 2 : 1; i < end && name.size() < 8 && std::isalnum(static_cast<unsigned char>(window.At(i))) != 0; ++i)
+      name += DocHtmlLower(window.At(i));
+    // Only the tags whose attributes count are copied.
+    const std::string tag = name == "html" || name == "meta" ? window.Copy(0, end + 1) : std::string();
+    window.Drop(end + 1);
     // The head ends the scan once it gave the title; a page without one is searched on.
     if (closing) {
       if (name == "head" && facts.titleFound) return;
@@ -258,7 +266,7 @@ void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& 
     if (name == "title" && !facts.titleFound) {
       const std::size_t close = window.Find("</title", true);
       if (close == std::string::npos) return;
-      facts.title = bytes.substr(0, close);
+      facts.title = window.Copy(0, close);
       facts.titleFound = true;
       window.Drop(close);
     } else if (name == "script" || name == "style") {
