@@ -602,6 +602,9 @@ bool TDocumentInfo::ReadHTML(const std::string& fileName) {
   } else {
     DocHtmlScanHead(*file, 0, facts);
     if (!facts.charset.empty()) codePage = CodePageNameToId(facts.charset, 0);
+    // A page read byte by byte is not in a 16- or 32-bit form, whatever it declares.
+    const CodePageClass kind = GetCodePageClass(codePage);
+    if (kind == CodePageClass::Utf16 || kind == CodePageClass::Ucs2 || kind == CodePageClass::Utf32) codePage = 65001;
   }
   const auto decode = [codePage](const std::string& raw) {
     std::string text;

@@ -217,6 +217,7 @@ TEST(ReferenceEdges, HtmlTitlesInTheirCodePages) {
        "Gr\xC3\xBC\xC3\x9F" "e"},
       {"entities.html", "<html><head><meta charset=utf-8><title>Fish &amp; Chips &lt;3 &#233;&#x20AC;</title></head></html>",
        "Fish & Chips <3 \xC3\xA9\xE2\x82\xAC"},
+      {"utf16.html", "<html><head><meta charset=\"UTF-16\"><title>Caf\xC3\xA9</title></head></html>", "Caf\xC3\xA9"},
       {"bom.html", "\xEF\xBB\xBF<html><head><title>\n  Caf\xC3\xA9 </title></head></html>", "Caf\xC3\xA9"},
       {"hidden.html",
        "<html><head><!-- <title>Comment</title> --><script>var t = '<title>Script</title>';</script>"
