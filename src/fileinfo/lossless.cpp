@@ -32,24 +32,27 @@ std::int64_t MonkeysTotalSamples(std::uint32_t frames, std::uint64_t blocksPerFr
 // block's metadata sub-blocks follow its 32-byte header: an id byte (0x80: the size takes
 // three bytes, 0x40: the last byte is padding) and the size in 16-bit words.
 std::int32_t WavPackInfoChannels(TReadStream& stream, std::uint32_t blockSize) {
-  std::vector<std::uint8_t> block(std::min<std::uint32_t>(blockSize, 1u << 20) + 8);
-  block.resize(stream.ReadAt(0, block.data(), block.size()));
-  std::size_t at = 32;
-  while (at + 2 <= block.size()) {
-    const std::uint8_t id = block[at];
-    std::size_t length = block[at + 1];
-    std::size_t data = at + 2;
+  const std::int64_t end = std::min<std::int64_t>(8 + std::int64_t{blockSize}, stream.Size());
+  std::int64_t at = 32;
+  // A block holds a handful of sub-blocks; the walk ends after 256 of them.
+  for (int count = 0; count < 256 && end - at >= 2; ++count) {
+    std::uint8_t h[4] = {};
+    if (stream.ReadAt(at, h, 4) < 2) break;
+    const std::uint8_t id = h[0];
+    std::int64_t length = h[1];
+    std::int64_t data = at + 2;
     if (id & 0x80) {
-      if (at + 4 > block.size()) break;
-      length |= (std::size_t{block[at + 2]} << 8) | (std::size_t{block[at + 3]} << 16);
+      if (end - at < 4) break;
+      length |= (std::int64_t{h[2]} << 8) | (std::int64_t{h[3]} << 16);
       data = at + 4;
     }
     length *= 2;
-    const std::size_t used = (id & 0x40) && length > 0 ? length - 1 : length;
-    if (data + used > block.size()) break;
+    const std::int64_t used = (id & 0x40) && length > 0 ? length - 1 : length;
+    if (used > end - data) break;
     if ((id & 0x3F) == 0x0D) {
       if (used < 1 || used > 7) return 0;
-      const std::uint8_t* b = block.data() + data;
+      std::uint8_t b[7] = {};
+      if (stream.ReadAt(data, b, static_cast<std::size_t>(used)) != static_cast<std::size_t>(used)) return 0;
       // Six or seven bytes carry 12 bits of channel count less one; fewer the count itself.
       return used >= 6 ? (b[0] | ((b[2] & 0x0F) << 8)) + 1 : b[0];
     }
