@@ -1,7 +1,8 @@
 // The audio, document and picture facts readers on a file of neither kind (1 GiB of random
 // bytes named .mp3, and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv,
 // .ape, .pdf, .gif and .xbm; in the page cache after the first run), on a GIF header before
-// the same bytes, and on a folder of small tagged files.
+// the same bytes, on zero-filled sparse PNG and AIFF files, on a large HTML page, and on a
+// folder of small tagged files.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -130,6 +131,51 @@ void BM_GifHeaderBeforeRandomBytes(benchmark::State& state) {
   state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
 }
 BENCHMARK(BM_GifHeaderBeforeRandomBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A real header before 8 GiB of zero bytes (a sparse file): the chunk walks end at the
+// filler.
+void BM_ZeroFilled(benchmark::State& state, const char* name) {
+  fs::create_directories(Folder());
+  const fs::path path = Folder() / name;
+  if (!fs::exists(path)) {
+    const std::string png = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x06\0\0\0CRC!", 33);
+    const std::string aiff = std::string("FORM\xFF\xFF\xFF\xF0" "AIFFCOMM\0\0\0\x12\0\x02\0\0\xAC\x44\0\x10\x40\x0E\xAC\x44", 32);  // the rest of the rate is zero
+    std::ofstream(path, std::ios::binary) << (fs::path(name).extension() == ".png" ? png : aiff);
+    fs::resize_file(path, std::uintmax_t{8} << 30);
+  }
+  for (auto _ : state) {
+    if (fs::path(name).extension() == ".png") {
+      orv::TImageInfo info;
+      benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
+    } else {
+      orv::TAudioInfo info;
+      benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
+    }
+  }
+}
+BENCHMARK_CAPTURE(BM_ZeroFilled, png, "zero.png")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ZeroFilled, aiff, "zero.aiff")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An HTML page of 4,000,000 paragraphs (32 MB), its title in the head (arg 1) or after all
+// of them (arg 0: the scan reads to the 16 MiB limit).
+void BM_HtmlManyParagraphs(benchmark::State& state) {
+  fs::create_directories(Folder());
+  const bool titleFirst = state.range(0) != 0;
+  const fs::path path = Folder() / (titleFirst ? "head.html" : "late.html");
+  if (!fs::exists(path)) {
+    std::ofstream out(path, std::ios::binary);
+    out << (titleFirst ? "<html><head><title>Big page</title></head><body>" : "<html><body>");
+    for (int i = 0; i < 4000000; ++i) out << "<p>x</p>";
+    out << (titleFirst ? "</body></html>" : "<title>Late</title></body></html>");
+  }
+  const double before = MaxRssMiB();
+  for (auto _ : state) {
+    orv::TDocumentInfo info;
+    benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
+  }
+  state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
+}
+BENCHMARK(BM_HtmlManyParagraphs)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::vector<std::string> FixtureFolder() {
   const fs::path dir = Folder() / "fixtures";

@@ -31,7 +31,7 @@ void CopyFacts(TAudioInfo& info, const TMediaInfoBaseClass& media, CopyRules rul
   info.Comment = TrimBlanks(media.Comment);
   info.DiscNumber = TrimBlanks(media.DiscNumber);
   if (rules.copyright) info.Copyright = TrimBlanks(media.Copyright);
-  if (info.Title.empty()) info.Title = ExtractFileNameNoExt(info.FileName);
+  if (info.Title.empty()) info.Title = fileinfo_detail::SanitizeUtf8(ExtractFileNameNoExt(info.FileName));
   info.DurationExact = media.Duration;
   info.SampleRate = media.AudioSampleRate;
   info.BitRate = rules.overallRate ? media.Bitrate : media.AudioBitRate;

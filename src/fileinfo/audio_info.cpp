@@ -30,7 +30,7 @@ struct ExtensionEntry {
 // Tested in this order.
 constexpr ExtensionEntry kExtensions[] = {
     {"WV", aifWV},     {"WMA", aifWMA},   {"WAVE", aifWAV},  {"WAV", aifWAV},   {"SPX", aifOGG},
-    {"RMA", aifRM},    {"RF64", aifWAV},  {"RA", aifRM},     {"OPUS", aifOGG},  {"OGG", aifOGG},
+    {"RMA", aifRM},    {"RF64", aifWAV},  {"RA", aifRM},     {"OPUS", aifOGG},  {"OGG", aifOGG},  {"OGA", aifOGG},
     {"MP3", aifMP3},   {"MP2", aifMP3},   {"MP1", aifMP3},   {"M4B", aifM4A},   {"M4A", aifM4A},
     {"FLAC", aifFLAC}, {"DTSHD", aifDTSHD}, {"DTS", aifDTS}, {"BWF", aifWAV},   {"APE", aifAPE},
     {"AIFF", aifAIF},  {"AIFC", aifAIF},  {"AIF", aifAIF},   {"AC3", aifAC3},   {"AAC", aifAAC}};
@@ -343,7 +343,8 @@ bool TAudioInfo::ReadMIDI(TReadStream& stream) {
 }
 
 bool TAudioInfo::ReadFileNameFacts() {
-  const std::string name = ExtractFileNameNoExt(FileName);
+  // A name that is not valid UTF-8 shows U+FFFD for each stray byte, as the file list does.
+  const std::string name = fileinfo_detail::SanitizeUtf8(ExtractFileNameNoExt(FileName));
   const std::size_t dash = name.find(" - ");
   if (dash != std::string::npos) {
     Artist = TrimBlanks(std::string_view(name).substr(0, dash));

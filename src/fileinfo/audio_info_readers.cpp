@@ -39,7 +39,7 @@ static void CopyTexts(TAudioInfo& info, const Texts& t, bool raw) {
   info.Comment = TrimBlanks(t.comment);
   info.DiscNumber = TrimBlanks(t.discNumber);
   const bool titleEmpty = raw ? t.title.empty() : TrimBlanks(t.title).empty();
-  info.Title = titleEmpty ? ExtractFileNameNoExt(info.FileName) : TrimBlanks(t.title);
+  info.Title = titleEmpty ? fileinfo_detail::SanitizeUtf8(ExtractFileNameNoExt(info.FileName)) : TrimBlanks(t.title);
   const bool trackZero = raw ? t.track == "0" : TrimBlanks(t.track) == "0";
   info.Track = trackZero ? std::string() : TrimBlanks(t.track);
 }
@@ -63,7 +63,14 @@ bool TAudioInfo::ReadFLAC(TReadStream& stream) {
 
 bool TAudioInfo::ReadOGG(TReadStream& stream) {
   TMediaInfoOGG ogg;
-  if (ogg.ReadFromStream(stream) != 0) return ReadFileNameFacts();
+  if (ogg.ReadFromStream(stream) != 0) {
+    // FLAC in Ogg: the FLAC reader knows its mapping.
+    if (ReadFLAC(stream)) {
+      Format = aifOGG;
+      return true;
+    }
+    return false;
+  }
   CopyTexts(*this, {ogg.Artist, ogg.Title, ogg.Album, ogg.Date, ogg.Genre, ogg.TrackNumber, ogg.Comment, ogg.DiscNumber},
             false);
   DurationExact = ogg.Duration;

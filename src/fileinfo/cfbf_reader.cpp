@@ -244,7 +244,8 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
           number = static_cast<std::int64_t>(fileTime / 10000000u);
           isNumber = true;
         } else {
-          text = FileTimeToText(fileTime);
+          // A time of 0 means the date was never set.
+          if (fileTime != 0) text = FileTimeToText(fileTime);
           isText = true;
         }
         break;

@@ -1,10 +1,13 @@
 #include "fileinfo/document_info.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <exception>
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/paths.h"
 #include "documents/dom.h"
@@ -13,7 +16,10 @@
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/pdf_info.h"
 #include "fileinfo/read_stream.h"
+#include "platform/utf8.h"
+#include "textfiles/dispatch.h"
 #include "textfiles/textfile.h"
+#include "textproc/markup.h"
 
 namespace orv {
 namespace {
@@ -37,6 +43,44 @@ std::int32_t Clamp32(std::int64_t value) {
 
 std::int32_t Times60(std::int32_t minutes) { return Clamp32(static_cast<std::int64_t>(minutes) * 60); }
 
+// The five predefined entities and character references of XML replaced by their
+// characters; anything else stays as written.
+std::string DocXmlEntitiesDecode(std::string_view text) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t semicolon = text[i] == '&' ? text.find(';', i + 1) : std::string_view::npos;
+    if (semicolon == std::string_view::npos || semicolon - i > 12) {
+      out += text[i];
+      continue;
+    }
+    const std::string_view name = text.substr(i + 1, semicolon - i - 1);
+    bool done = false;
+    for (const auto& [entity, c] : kNamed)
+      if (name == entity) {
+        out += c;
+        done = true;
+      }
+    if (!done && name.size() >= 2 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      std::uint32_t code = 0;
+      const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+      if (!digits.empty() && ec == std::errc() && ptr == digits.data() + digits.size() && code > 0 && code <= 0x10FFFF &&
+          (code < 0xD800 || code > 0xDFFF)) {
+        utf8::Append(out, static_cast<char32_t>(code));
+        done = true;
+      }
+    }
+    if (done) i = semicolon;
+    else out += text[i];
+  }
+  return out;
+}
+
 std::string ZipEntry(const std::string& fileName, std::string_view entry, std::uint64_t limit) {
   TZipFileExtractor zip(fileName);
   zip.MaxEntrySize = limit;
@@ -45,7 +89,208 @@ std::string ZipEntry(const std::string& fileName, std::string_view entry, std::u
   return content;
 }
 
-std::string TagText(TDocDOM& dom, std::string_view tag) { return dom.GetContentOfTag(tag, true, ""); }
+// The text of the first element of that tag, its character and entity references decoded.
+std::string TagText(TDocDOM& dom, std::string_view tag) { return DocXmlEntitiesDecode(dom.GetContentOfTag(tag, true, "")); }
+
+// What the head of an HTML page tells, as the bytes stand in the file.
+struct DocHtmlHeadFacts {
+  std::string title, lang, charset;
+  bool titleFound = false;
+  std::vector<std::pair<std::string, std::string>> metas;  // name and content
+};
+
+constexpr std::size_t kDocHtmlBlock = 64 * 1024;
+constexpr std::size_t kDocHtmlMaxTag = 64 * 1024;
+
+char DocHtmlLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool DocHtmlIsSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// A window over the page's bytes that reads on in blocks as the scan asks for more, up to
+// the document text limit. Bytes the scan has passed are dropped by moving the window's
+// start; they leave memory when the next block comes in.
+class DocHtmlWindow {
+ public:
+  DocHtmlWindow(TReadStream& stream, std::int64_t start)
+      : stream_(stream), position_(start), end_(std::min<std::int64_t>(stream.Size(), kDocumentTextLimit)) {}
+  std::size_t Size() const noexcept { return bytes_.size() - begin_; }
+  char At(std::size_t i) const noexcept { return bytes_[begin_ + i]; }
+  std::string Copy(std::size_t from, std::size_t count) const { return bytes_.substr(begin_ + from, count); }
+  bool StartsWith(std::string_view text) const { return Size() >= text.size() && bytes_.compare(begin_, text.size(), text) == 0; }
+  void Drop(std::size_t count) noexcept { begin_ += std::min(count, Size()); }
+  bool More() {
+    if (position_ >= end_) return false;
+    bytes_.erase(0, begin_);
+    begin_ = 0;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(kDocHtmlBlock, end_ - position_));
+    const std::size_t old = bytes_.size();
+    bytes_.resize(old + want);
+    const std::size_t got = stream_.ReadAt(position_, bytes_.data() + old, want);
+    bytes_.resize(old + got);
+    position_ += static_cast<std::int64_t>(got);
+    if (got == 0) position_ = end_;
+    return got > 0;
+  }
+  // The offset of needle (ASCII, lower case) in any letter case, reading on as needed;
+  // npos at the end. Unless keep is set, the bytes searched without a match are dropped
+  // (the offset is then counted in what is left).
+  std::size_t Find(std::string_view needle, bool keep) {
+    std::size_t from = 0;
+    for (;;) {
+      const auto first = bytes_.begin() + static_cast<std::ptrdiff_t>(begin_ + from);
+      const auto it = std::search(first, bytes_.end(), needle.begin(), needle.end(),
+                                  [](char a, char b) { return DocHtmlLower(a) == b; });
+      if (it != bytes_.end()) return static_cast<std::size_t>(it - bytes_.begin()) - begin_;
+      const std::size_t tail = Size() >= needle.size() ? Size() - needle.size() + 1 : 0;
+      if (keep) {
+        from = tail;
+      } else {
+        Drop(tail);
+        from = 0;
+      }
+      if (!More()) return std::string::npos;
+    }
+  }
+
+ private:
+  TReadStream& stream_;
+  std::string bytes_;
+  std::size_t begin_ = 0;
+  std::int64_t position_, end_;
+};
+
+// The attributes of a tag's text (from "<" to ">"): names in lower case, values raw.
+std::vector<std::pair<std::string, std::string>> DocHtmlAttributes(std::string_view tag) {
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::size_t i = 1;
+  while (i < tag.size() && !DocHtmlIsSpace(tag[i]) && tag[i] != '>' && tag[i] != '/') ++i;
+  while (i < tag.size()) {
+    while (i < tag.size() && (DocHtmlIsSpace(tag[i]) || tag[i] == '/')) ++i;
+    if (i >= tag.size() || tag[i] == '>') break;
+    std::string name;
+    while (i < tag.size() && !DocHtmlIsSpace(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/')
+      name += DocHtmlLower(tag[i++]);
+    while (i < tag.size() && DocHtmlIsSpace(tag[i])) ++i;
+    std::string value;
+    if (i < tag.size() && tag[i] == '=') {
+      ++i;
+      while (i < tag.size() && DocHtmlIsSpace(tag[i])) ++i;
+      if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+        const char quote = tag[i++];
+        const std::size_t close = tag.find(quote, i);
+        const std::size_t stop = close == std::string_view::npos ? tag.size() : close;
+        value = tag.substr(i, stop - i);
+        i = stop + 1;
+      } else {
+        while (i < tag.size() && !DocHtmlIsSpace(tag[i]) && tag[i] != '>') value += tag[i++];
+      }
+    }
+    if (name.empty()) {
+      ++i;
+      continue;
+    }
+    attributes.emplace_back(std::move(name), std::move(value));
+  }
+  return attributes;
+}
+
+// The charset of a Content-Type value ("text/html; charset=koi8-r").
+std::string DocHtmlContentCharset(std::string_view content) {
+  std::string lower(content);
+  for (char& c : lower) c = DocHtmlLower(c);
+  const std::size_t at = lower.find("charset");
+  if (at == std::string::npos) return {};
+  std::size_t i = at + 7;
+  while (i < content.size() && DocHtmlIsSpace(content[i])) ++i;
+  if (i >= content.size() || content[i] != '=') return {};
+  ++i;
+  while (i < content.size() && (DocHtmlIsSpace(content[i]) || content[i] == '"' || content[i] == '\'')) ++i;
+  std::size_t end = i;
+  while (end < content.size() && !DocHtmlIsSpace(content[end]) && content[end] != ';' && content[end] != '"' &&
+         content[end] != '\'')
+    ++end;
+  return std::string(content.substr(i, end - i));
+}
+
+// Scans the page's head tag by tag, without building a tree: the title, the html
+// element's language, the meta elements and the declared charset. Comments and the
+// content of scripts and styles are passed over; the scan ends at </head> or <body> when
+// the title was found, otherwise at the document text limit.
+void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& facts) {
+  DocHtmlWindow window(stream, start);
+  for (;;) {
+    const std::size_t open = window.Find("<", false);
+    if (open == std::string::npos) return;
+    window.Drop(open);
+    while (window.Size() < 4 && window.More()) {
+    }
+    if (window.StartsWith("<!--")) {
+      window.Drop(4);
+      const std::size_t close = window.Find("-->", false);
+      if (close == std::string::npos) return;
+      window.Drop(close + 3);
+      continue;
+    }
+    // The tag's end: the first ">" outside quotes.
+    std::size_t end = 1;
+    char quote = 0;
+    for (;; ++end) {
+      if (end >= window.Size() && !window.More()) return;
+      if (end >= kDocHtmlMaxTag) break;
+      const char c = window.At(end);
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '"' || c == '\'') {
+        if (end > 1 && (window.At(end - 1) == '=' || DocHtmlIsSpace(window.At(end - 1)))) quote = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (end >= kDocHtmlMaxTag) {
+      window.Drop(1);
+      continue;
+    }
+    const bool closing = window.At(1) == '/';
+    std::string name;
+    for (std::size_t i = closing ? 2 : 1; i < end && name.size() < 8 && std::isalnum(static_cast<unsigned char>(window.At(i))) != 0; ++i)
+      name += DocHtmlLower(window.At(i));
+    // Only the tags whose attributes count are copied.
+    const std::string tag = name == "html" || name == "meta" ? window.Copy(0, end + 1) : std::string();
+    window.Drop(end + 1);
+    // The head ends the scan once it gave the title; a page without one is searched on.
+    if (closing) {
+      if (name == "head" && facts.titleFound) return;
+      continue;
+    }
+    if (name == "body" && facts.titleFound) return;
+    if (name == "title" && !facts.titleFound) {
+      const std::size_t close = window.Find("</title", true);
+      if (close == std::string::npos) return;
+      facts.title = window.Copy(0, close);
+      facts.titleFound = true;
+      window.Drop(close);
+    } else if (name == "script" || name == "style") {
+      const std::size_t close = window.Find(name == "script" ? "</script" : "</style", false);
+      if (close == std::string::npos) return;
+      window.Drop(close);
+    } else if (name == "html") {
+      for (const auto& [key, value] : DocHtmlAttributes(tag))
+        if (key == "lang" && facts.lang.empty()) facts.lang = value;
+    } else if (name == "meta") {
+      std::string metaName, content, equiv, charset;
+      for (const auto& [key, value] : DocHtmlAttributes(tag)) {
+        if (key == "name") metaName = value;
+        else if (key == "content") content = value;
+        else if (key == "http-equiv") equiv = value;
+        else if (key == "charset") charset = value;
+      }
+      for (char& c : equiv) c = DocHtmlLower(c);
+      if (charset.empty() && equiv == "content-type") charset = DocHtmlContentCharset(content);
+      if (facts.charset.empty()) facts.charset = TrimView(charset);
+      if (!metaName.empty()) facts.metas.emplace_back(metaName, content);
+    }
+  }
+}
 
 }  // namespace
 
@@ -335,18 +580,43 @@ bool TDocumentInfo::ReadCFBF(const std::string& fileName) {
 }
 
 bool TDocumentInfo::ReadHTML(const std::string& fileName) {
-  std::string text;
-  (void)LoadTextFileLimited(fileName, 0, kDocumentTextLimit, kDocumentTextLimit, text);
   Format = difHTML;
-  TDocDOM dom;
-  dom.LoadFromText(text);
   PageCount = 1;
-  if (TDOMNode* title = dom.FindByTagName("title")) MetaTitle = std::string(TrimView(title->GetInnerXML()));
-  if (TDOMNode* html = dom.FindFirstMatching("html")) Language = html->GetAttribute("lang");
-  TDOMNodeArray metas;
-  dom.FindAllByTagName("meta", true, metas);
-  for (TDOMNode* meta : metas) {
-    const std::string name = meta->GetAttribute("name"), content = meta->GetAttribute("content");
+  const std::unique_ptr<TFileReadStream> file = TFileReadStream::Open(fileName);
+  if (!file) return true;
+  std::uint8_t lead[4] = {};
+  const std::size_t leadLength = file->ReadAt(0, lead, sizeof lead);
+  DocHtmlHeadFacts facts;
+  std::int32_t codePage = 0;
+  if (leadLength >= 3 && lead[0] == 0xEF && lead[1] == 0xBB && lead[2] == 0xBF) {
+    codePage = 65001;
+    DocHtmlScanHead(*file, 3, facts);
+  } else if ((leadLength >= 2 && ((lead[0] == 0xFF && lead[1] == 0xFE) || (lead[0] == 0xFE && lead[1] == 0xFF))) ||
+             std::find(lead, lead + leadLength, std::uint8_t{0}) != lead + leadLength) {
+    // UTF-16 and UTF-32 pages: decoded as a whole first.
+    std::string text;
+    (void)LoadTextFileLimited(fileName, 0, kDocumentTextLimit, kDocumentTextLimit, text);
+    TMemoryReadStream memory(text);
+    codePage = 65001;
+    DocHtmlScanHead(memory, 0, facts);
+  } else {
+    DocHtmlScanHead(*file, 0, facts);
+    if (!facts.charset.empty()) codePage = CodePageNameToId(facts.charset, 0);
+    // A page read byte by byte is not in a 16- or 32-bit form, whatever it declares.
+    const CodePageClass kind = GetCodePageClass(codePage);
+    if (kind == CodePageClass::Utf16 || kind == CodePageClass::Ucs2 || kind == CodePageClass::Utf32) codePage = 65001;
+  }
+  const auto decode = [codePage](const std::string& raw) {
+    std::string text;
+    if (codePage != 0 && codePage != 65001 && CodePageHasDecoder(codePage)) text = DecodeBytesToText(codePage, raw);
+    else if (codePage == 65001 || utf8::IsValid(raw)) text = fileinfo_detail::SanitizeUtf8(raw);
+    else text = DecodeBytesToText(1, raw);  // undeclared bytes that are not UTF-8: the system page
+    return HtmlEntitiesDecode(text);
+  };
+  if (facts.titleFound) MetaTitle = std::string(TrimView(decode(facts.title)));
+  Language = decode(facts.lang);
+  for (const auto& [rawName, rawContent] : facts.metas) {
+    const std::string name = decode(rawName), content = decode(rawContent);
     if (name.empty() || content.empty()) continue;
     if (name == "last-modified") MetaModified = content;
     else if (name == "keywords") MetaKeywords = content;

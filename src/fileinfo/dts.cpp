@@ -130,7 +130,8 @@ bool TMediaInfoDTS::ReadHeader(TReadStream& stream) {
   if (AudioSampleRate > 0 && frameSize != 0) {
     const double frames = static_cast<double>(stream.Size()) / (frameSize + 1);
     Duration = frames * ((blocks + 1) * 32.0 / AudioSampleRate);
-    AudioSampleCount = static_cast<std::uint32_t>(std::nearbyint(AudioSampleRate * Duration));
+    const double samples = std::nearbyint(AudioSampleRate * Duration);
+    AudioSampleCount = samples >= 0 && samples < 4294967296.0 ? static_cast<std::uint32_t>(samples) : 0;
     MediaKind = kMediaKindAudio;
     Bitrate = AudioBitRate;
     AudioBitDepth = 24;

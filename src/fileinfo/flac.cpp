@@ -152,10 +152,18 @@ std::int32_t TFlacTag::ReadFromStream(TReadStream& stream) {
       }
     }
   }
+  // A streaming Ogg writer leaves the sample count 0: the last page's granule position
+  // counts the samples.
+  if (StreamKind == 2 && TotalSamples == 0) {
+    const std::int64_t granule = OggLastPageGranule(stream);
+    if (granule > 0 && granule < (std::int64_t{1} << 36)) TotalSamples = granule;
+  }
   if (IsValid()) {
-    AudioStart = stream.Position();
+    // Blocks whose lengths run past the end leave the position there: no audio follows.
+    AudioStart = std::min(stream.Position(), FileSize);
     AudioSize = FileSize - AudioStart;
-    Bitrate = static_cast<std::int32_t>(std::nearbyint(static_cast<double>(AudioSize) / 1000 * 8 / GetDuration()));
+    const double bitrate = std::nearbyint(static_cast<double>(AudioSize) / 1000 * 8 / GetDuration());
+    Bitrate = bitrate >= 0 && bitrate < 2147483647.0 ? static_cast<std::int32_t>(bitrate) : 0;
     static constexpr std::int32_t kMasks[9] = {0, 4, 3, 7, 51, 55, 63, 1807, 1599};
     if (ChannelCount <= 8) ChannelMask = kMasks[ChannelCount];
   }

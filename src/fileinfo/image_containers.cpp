@@ -18,13 +18,15 @@ namespace {
 using namespace image_bytes;
 
 // Bits per pixel of an icon image, from its own header (the directory's field is the hot
-// spot in cursors); 0 for a depth no pixel format has.
-std::int32_t IconImageDepth(TReadStream& s, std::int64_t offset) {
+// spot in cursors); 0 for a depth no pixel format has. A PNG-coded image of an icon file
+// takes the directory's bit count, which tells the depth the icon is shown in; its PNG
+// header's depth stands in when that field is 0.
+std::int32_t IconImageDepth(TReadStream& s, std::int64_t offset, std::uint16_t entryBits, bool cursor) {
   std::uint8_t h[26] = {};
   if (s.ReadAt(offset, h, sizeof h) != sizeof h) return 0;
   std::int32_t bits = 0;
   if (std::memcmp(h, "\x89PNG\r\n\x1A\n", 8) == 0) {
-    bits = PngChannels(h[25]) * h[24];
+    bits = !cursor && entryBits != 0 ? entryBits : PngChannels(h[25]) * h[24];
   } else {
     bits = LE16(h + 14);
   }
@@ -253,7 +255,7 @@ bool TImageInfo::ReadIcon(const std::string& fileName) {
   }
   Width = bestWidth;
   Height = best[1] == 0 ? 256 : best[1];
-  BitDepth = IconImageDepth(*s, LE32(best + 12));
+  BitDepth = IconImageDepth(*s, LE32(best + 12), LE16(best + 6), sniffed == iifCUR);
   format_ = sniffed;
   ImageCount = count;
   Quality = 100;

@@ -358,18 +358,33 @@ bool TImageInfo::ReadJPEG(const std::string& fileName) {
   return false;
 }
 
+namespace {
+
+constexpr std::int32_t kPngMaxHeaderChunks = 1 << 16;
+
+bool PngChunkTypeValid(const std::uint8_t* type) noexcept {
+  for (int i = 0; i < 4; ++i)
+    if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool TImageInfo::ReadPNG(const std::string& fileName) {
   std::unique_ptr<TFileReadStream> s = OpenImage(fileName);
   if (s->Size() < 20) return false;
   std::uint8_t sig[8];
   if (!s->ReadExact(sig, 8) || std::memcmp(sig, "\x89PNG\r\n\x1A\n", 8) != 0) return false;
   std::int64_t pos = 8;
-  for (;;) {
+  // The header chunks lie before the image data: the walk ends at the first IDAT, at a
+  // chunk type that is not four letters (zero filler) and after a bounded number of chunks.
+  for (std::int32_t chunks = 0; chunks < kPngMaxHeaderChunks; ++chunks) {
     s->Seek(pos);
     std::uint8_t h[8];
     if (!s->ReadExact(h, 8)) break;
     const std::uint32_t length = BE32(h);
     const std::string type = FourCC(h + 4);
+    if (!PngChunkTypeValid(h + 4) || type == "IDAT" || type == "IEND") break;
     if (type == "IHDR") {
       std::uint8_t d[13];
       if (!s->ReadExact(d, 13)) break;

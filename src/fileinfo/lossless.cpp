@@ -1,5 +1,6 @@
 #include "fileinfo/lossless.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,45 @@ using fileinfo_detail::RoundToInt32;
 
 namespace {
 
+
+// (frames - 1) blocks per frame and the final blocks; 0 when the sum leaves 63 bits.
+std::int64_t MonkeysTotalSamples(std::uint32_t frames, std::uint64_t blocksPerFrame, std::uint32_t finalBlocks) noexcept {
+  const std::uint64_t total = (std::uint64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+  return total <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(total) : 0;
+}
+
+// The channel count of the first block's channel info sub-block; 0 when it has none. The
+// block's metadata sub-blocks follow its 32-byte header: an id byte (0x80: the size takes
+// three bytes, 0x40: the last byte is padding) and the size in 16-bit words.
+std::int32_t WavPackInfoChannels(TReadStream& stream, std::uint32_t blockSize) {
+  const std::int64_t end = std::min<std::int64_t>(8 + std::int64_t{blockSize}, stream.Size());
+  std::int64_t at = 32;
+  // A block holds a handful of sub-blocks; the walk ends after 256 of them.
+  for (int count = 0; count < 256 && end - at >= 2; ++count) {
+    std::uint8_t h[4] = {};
+    if (stream.ReadAt(at, h, 4) < 2) break;
+    const std::uint8_t id = h[0];
+    std::int64_t length = h[1];
+    std::int64_t data = at + 2;
+    if (id & 0x80) {
+      if (end - at < 4) break;
+      length |= (std::int64_t{h[2]} << 8) | (std::int64_t{h[3]} << 16);
+      data = at + 4;
+    }
+    length *= 2;
+    const std::int64_t used = (id & 0x40) && length > 0 ? length - 1 : length;
+    if (used > end - data) break;
+    if ((id & 0x3F) == 0x0D) {
+      if (used < 1 || used > 7) return 0;
+      std::uint8_t b[7] = {};
+      if (stream.ReadAt(data, b, static_cast<std::size_t>(used)) != static_cast<std::size_t>(used)) return 0;
+      // Six or seven bytes carry 12 bits of channel count less one; fewer the count itself.
+      return used >= 6 ? (b[0] | ((b[2] & 0x0F) << 8)) + 1 : b[0];
+    }
+    at = data + length;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -113,6 +153,8 @@ bool TWavePackTag::ReadBlockForm(TReadStream& stream) {
   BSamples = Le32(h + 20);
   const std::uint32_t flags = Le32(h + 24);
   ChannelCount = (flags & 0x4) ? 1 : 2;
+  // A multichannel stream names its channel count in the first block's channel info.
+  if (const std::int32_t channels = WavPackInfoChannels(stream, Le32(h + 4)); channels > 0) ChannelCount = channels;
   Bits = static_cast<std::int32_t>((flags & 3) + 1) * 8;
   SampleRate = WavPackSampleRate((flags >> 23) & 0x1F);
   Encoder = (flags & 0x8) ? "hybrid lossy" : "lossless";
@@ -194,7 +236,7 @@ bool TMonkeysAudioTag::ReadHeader(TReadStream& stream) {
     Bits = Le16(h + 16);
     ChannelCount = Le16(h + 18);
     SampleRate = Le32(h + 20);
-    if (frames > 0) TotalSamples = (std::int64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+    if (frames > 0) TotalSamples = MonkeysTotalSamples(frames, blocksPerFrame, finalBlocks);
   } else {
     std::uint8_t o[30];
     if (!stream.ReadExact(o, 30)) return false;
@@ -215,7 +257,7 @@ bool TMonkeysAudioTag::ReadHeader(TReadStream& stream) {
     const std::int64_t blocksPerFrame = Version >= 3950                                         ? 294912
                                         : Version >= 3900 || (Version >= 3800 && CompressionMode == 4000) ? 73728
                                                                                                           : 9216;
-    if (frames > 0) TotalSamples = (std::int64_t{frames} - 1) * blocksPerFrame + finalBlocks;
+    if (frames > 0) TotalSamples = MonkeysTotalSamples(frames, blocksPerFrame, finalBlocks);
   }
   CompressionModeStr = MonkeysCompressionName(CompressionMode);
   if (SampleRate != 0) Duration = static_cast<double>(TotalSamples) / SampleRate;

@@ -328,7 +328,10 @@ bool TMediaInfoMPG::ReadStreams(TReadStream& s) {
   // A video rate not above the audio rate gives no duration.
   if (Duration == 0 && VideoBitRate > 0 && VideoBitRate > AudioBitRate)
     Duration = size / (VideoBitRate - AudioBitRate) / 1024.0 * 8.0;
-  if (Duration > 0) Bitrate = static_cast<std::int32_t>(std::nearbyint(size / 1024.0 / Duration * 8.0));
+  if (Duration > 0) {
+    const double bitrate = std::nearbyint(size / 1024.0 / Duration * 8.0);
+    Bitrate = bitrate < 2147483647.0 ? static_cast<std::int32_t>(bitrate) : 0;
+  }
   if (StreamType == 2 || StreamType == 3) VideoBitRate = std::max(Bitrate - AudioBitRate, 0);
   VideoCodec = info.PackMPEG2 || info.SequenceExtension ? "MPEG-2 Video (H.262)" : "MPEG-1 Video";
   if (info.AudioLayer == 1) AudioCodec = "MPEG Audio Layer III (MP3)";

@@ -238,7 +238,9 @@ void TMediaInfoOGG::ReadComments(TOggPacketBuffer& packet, TOGGStream& pages) {
   fileinfo_detail::FillVorbisTexts(*this);
 }
 
-std::int64_t TMediaInfoOGG::FindLastGranule(TReadStream& stream) const {
+std::int64_t TMediaInfoOGG::FindLastGranule(TReadStream& stream) const { return OggLastPageGranule(stream); }
+
+std::int64_t OggLastPageGranule(TReadStream& stream) {
   const std::int64_t size = stream.Size();
   const std::int64_t start = std::max<std::int64_t>(0, size - kOggLastPageWindow);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - start));

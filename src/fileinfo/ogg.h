@@ -77,6 +77,10 @@ inline constexpr std::int32_t kOggCodecSpeex = 4;
 // The search window of the last page's capture pattern, from the end of the file.
 inline constexpr std::int64_t kOggLastPageWindow = 40963;
 
+// The granule position of the last page that begins within the window at the file's end;
+// 0 when there is none.
+std::int64_t OggLastPageGranule(TReadStream& stream);
+
 class TMediaInfoOGG {
  public:
   TMediaInfoOGG() { Clear(); }

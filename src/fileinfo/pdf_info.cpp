@@ -162,7 +162,7 @@ std::int32_t TDocumentInfoPDF::CountPagesInStream(TReadStream& stream) {
   // judged once it has a following byte.
   constexpr std::size_t kBlock = 1u << 20, kKeep = 13;
   std::string buffer;
-  std::int32_t pages = 0;
+  std::int64_t pages = 0;
   std::size_t judgedFrom = 0;
   stream.Seek(0);
   std::vector<char> block(static_cast<std::size_t>(std::min<std::int64_t>(kBlock, std::max<std::int64_t>(stream.Size(), 1))));
@@ -187,7 +187,20 @@ std::int32_t TDocumentInfoPDF::CountPagesInStream(TReadStream& stream) {
       judgedFrom = buffer.size() >= 5 ? buffer.size() - 5 : 0;
     }
   }
-  return pages;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(pages, 0x7FFFFFFF));
+}
+
+std::int32_t TDocumentInfoPDF::CountPagesInText(std::string_view text) {
+  std::int64_t pages = 0;
+  for (std::size_t at = text.find("/Page"); at != std::string_view::npos; at = text.find("/Page", at + 1)) {
+    // An object's text may end right after the name.
+    const auto next = at + 5 < text.size() ? static_cast<unsigned char>(text[at + 5]) : ' ';
+    if (std::isalpha(next) != 0 && next < 0x80) continue;
+    const std::size_t from = at >= 8 ? at - 8 : 0;
+    const std::string_view before = TrimView(text.substr(from, at - from));
+    if (before.size() >= 5 && before.substr(before.size() - 5) == "/Type") ++pages;
+  }
+  return static_cast<std::int32_t>(std::min<std::int64_t>(pages, 0x7FFFFFFF));
 }
 
 bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
@@ -204,16 +217,21 @@ void TDocumentInfoPDF::ReadFromStream(TReadStream& stream) {
   if (!ReadOutMetaInfo || stream.Size() < 35) return;
   stream_ = &stream;
   ReadHeader();
-  char tail[34];
-  const std::size_t got = stream.ReadAt(stream.Size() - 34, tail, sizeof tail);
-  const std::string_view end(tail, got);
-  const std::size_t keyword = end.find("startxref");
-  if (keyword != std::string_view::npos) {
-    const std::string_view after = end.substr(keyword + 9);
-    const std::size_t eof = after.find("%%EOF");
-    std::int32_t offset = 0;
-    if (eof != std::string_view::npos && ToInt(TrimView(after.substr(0, eof)), offset)) {
+  // The last "startxref" near the end: writers and mail programs leave bytes after %%EOF.
+  const std::int64_t tailLength = std::min(stream.Size(), kPdfTailBytes);
+  std::string tail(static_cast<std::size_t>(tailLength), '\0');
+  tail.resize(stream.ReadAt(stream.Size() - tailLength, tail.data(), tail.size()));
+  const std::size_t keyword = tail.rfind("startxref");
+  if (keyword != std::string::npos) {
+    std::string_view after = std::string_view(tail).substr(keyword + 9);
+    while (!after.empty() && IsBlankOrControl(after.front())) after.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < after.size() && after[digits] >= '0' && after[digits] <= '9') ++digits;
+    std::int64_t offset = 0;
+    if (digits > 0 && ToInt(after.substr(0, digits), offset)) {
       ReadXRef(offset);
+      PageCount = static_cast<std::int32_t>(
+          std::min<std::int64_t>(std::int64_t{PageCount} + CountPagesInObjectStreams(), 0x7FFFFFFF));
       if (InfoObject > 0) ReadInfoDictionary(InfoObject);
       if (RootObject > 0) ReadCatalog(RootObject);
       if (MetadataObject > 0) ReadXMPMetadata(MetadataObject);
@@ -440,35 +458,89 @@ std::string TDocumentInfoPDF::ReadObject(std::int32_t number) {
   return text;
 }
 
-std::string TDocumentInfoPDF::ReadCompressedObject(std::int32_t number, const TXRefEntry& entry) {
+bool TDocumentInfoPDF::InflateObjectStream(std::int32_t number, std::string& data, std::size_t& first,
+                                           std::int32_t& count) {
   // The object stream itself must be a plain object: streams never nest, so this ends.
-  const auto container = table_.find(entry.StreamObject);
-  if (container == table_.end() || container->second.Kind == "o") return {};
-  const std::string text = ReadObject(entry.StreamObject);
+  const auto container = table_.find(number);
+  if (container == table_.end() || container->second.Kind == "o") return false;
+  const std::string text = ReadObject(number);
   const std::size_t open = text.find("<<"), keyword = text.find("stream");
-  if (open == std::string::npos || keyword == std::string::npos || keyword < open + 2) return {};
+  if (open == std::string::npos || keyword == std::string::npos || keyword < open + 2) return false;
   const TXRefTrailer t = ParseTrailer(StripChars(std::string_view(text).substr(open + 2, keyword - open - 2), "\r\n<>"));
-  if (t.Length <= 0 || t.N <= 0 || t.First <= 0) return {};
+  if (t.Length <= 0 || t.N <= 0 || t.First <= 0) return false;
   std::size_t start = keyword + 6;
   start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
-  if (start >= text.size()) return {};
-  std::string data;
+  if (start >= text.size()) return false;
   if (!InflateZlibLimited(std::string_view(text).substr(start, static_cast<std::size_t>(t.Length)), kPdfMaxInflatedBytes, data))
-    return {};
-  const auto first = static_cast<std::size_t>(t.First);
-  if (first > data.size()) return {};
-  // The header: N pairs of object number and offset after First.
+    return false;
+  first = static_cast<std::size_t>(t.First);
+  count = t.N;
+  return first <= data.size();
+}
+
+namespace {
+
+// The object numbers and offsets of an object stream's header, N pairs before First.
+std::vector<std::int64_t> PdfObjectStreamHeader(const std::string& data, std::size_t first, std::int32_t count) {
   std::string headerText = data.substr(0, first);
   std::replace_if(headerText.begin(), headerText.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
-  const std::vector<std::int64_t> header = IntList(headerText);
-  for (std::size_t i = 0; i + 1 < header.size() && i / 2 < static_cast<std::size_t>(t.N); i += 2) {
+  std::vector<std::int64_t> header = IntList(headerText);
+  if (header.size() / 2 > static_cast<std::size_t>(count)) header.resize(static_cast<std::size_t>(count) * 2);
+  if (header.size() % 2 != 0) header.pop_back();
+  return header;
+}
+
+// The text of pair i of the header: from its offset to the next one's (or the end).
+bool PdfObjectStreamSlice(const std::string& data, std::size_t first, const std::vector<std::int64_t>& header,
+                          std::size_t i, std::string_view& slice) {
+  const std::int64_t from = header[i + 1];
+  const std::int64_t to = i + 3 < header.size() ? header[i + 3] : static_cast<std::int64_t>(data.size() - first);
+  if (from < 0 || to < from || static_cast<std::uint64_t>(to) > data.size() - first) return false;
+  slice = std::string_view(data).substr(first + static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  return true;
+}
+
+}  // namespace
+
+std::string TDocumentInfoPDF::ReadCompressedObject(std::int32_t number, const TXRefEntry& entry) {
+  std::string data;
+  std::size_t first = 0;
+  std::int32_t count = 0;
+  if (!InflateObjectStream(entry.StreamObject, data, first, count)) return {};
+  const std::vector<std::int64_t> header = PdfObjectStreamHeader(data, first, count);
+  for (std::size_t i = 0; i < header.size(); i += 2) {
     if (header[i] != number) continue;
-    const std::int64_t from = header[i + 1];
-    const std::int64_t to = i + 3 < header.size() ? header[i + 3] : static_cast<std::int64_t>(data.size() - first);
-    if (from < 0 || to < from || first + static_cast<std::size_t>(to) > data.size()) return {};
-    return std::string(TrimView(std::string_view(data).substr(first + static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
+    std::string_view slice;
+    if (!PdfObjectStreamSlice(data, first, header, i, slice)) return {};
+    return std::string(TrimView(slice));
   }
   return {};
+}
+
+std::int32_t TDocumentInfoPDF::CountPagesInObjectStreams() {
+  std::set<std::int32_t> streams;
+  for (const auto& [number, entry] : table_)
+    if (entry.Kind == "o" && entry.StreamObject > 0) streams.insert(entry.StreamObject);
+  std::int64_t pages = 0, scanned = 0;
+  std::int32_t done = 0;
+  for (const std::int32_t stream : streams) {
+    if (++done > kPdfMaxObjectStreams || scanned >= kPdfMaxPageScanBytes) break;
+    std::string data;
+    std::size_t first = 0;
+    std::int32_t count = 0;
+    if (!InflateObjectStream(stream, data, first, count)) continue;
+    scanned += static_cast<std::int64_t>(data.size());
+    const std::vector<std::int64_t> header = PdfObjectStreamHeader(data, first, count);
+    for (std::size_t i = 0; i < header.size(); i += 2) {
+      // Only objects whose current definition lies in this stream: a later update may
+      // have replaced one.
+      const auto it = header[i] > 0 && header[i] < 0x7FFFFFFF ? table_.find(static_cast<std::int32_t>(header[i])) : table_.end();
+      if (it == table_.end() || it->second.Kind != "o" || it->second.StreamObject != stream) continue;
+      std::string_view slice;
+      if (PdfObjectStreamSlice(data, first, header, i, slice)) pages += CountPagesInText(slice);
+    }
+  }
+  return static_cast<std::int32_t>(std::min<std::int64_t>(pages, 0x7FFFFFFF));
 }
 
 std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
@@ -487,19 +559,48 @@ std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
     return text;
   }
   if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
-    std::string inner(value.substr(1, value.size() - 2));
-    if (inner.find('\\') != std::string::npos) {
-      std::string out;
-      for (std::size_t i = 0; i < inner.size(); ++i) {
-        if (inner[i] == '\\' && i + 1 < inner.size() && (inner[i + 1] == '(' || inner[i + 1] == ')')) {
-          out += inner[++i];
-        } else {
-          out += inner[i];
-        }
+    // Escapes by the literal string syntax: \n \r \t \b \f, \( \) \\, one to three
+    // octal digits, a backslash before a line end joins the lines; any other escaped
+    // character stands for itself.
+    const std::string_view inner = value.substr(1, value.size() - 2);
+    std::string bytes;
+    bytes.reserve(inner.size());
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+      if (inner[i] != '\\' || i + 1 >= inner.size()) {
+        bytes += inner[i];
+        continue;
       }
-      inner = std::move(out);
+      const char c = inner[++i];
+      switch (c) {
+        case 'n': bytes += '\n'; break;
+        case 'r': bytes += '\r'; break;
+        case 't': bytes += '\t'; break;
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case '\r':
+          if (i + 1 < inner.size() && inner[i + 1] == '\n') ++i;
+          break;
+        case '\n': break;
+        default:
+          if (c >= '0' && c <= '7') {
+            int code = c - '0';
+            for (int k = 0; k < 2 && i + 1 < inner.size() && inner[i + 1] >= '0' && inner[i + 1] <= '7'; ++k)
+              code = code * 8 + (inner[++i] - '0');
+            bytes += static_cast<char>(code & 0xFF);
+          } else {
+            bytes += c;
+          }
+          break;
+      }
     }
-    return Latin1ToUtf8(inner);
+    // A text string with the UTF-16 mark; otherwise single bytes.
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
+      std::string text;
+      BytesToStringByBom(text, TByteArr(bytes.begin(), bytes.end()));
+      if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+      return text;
+    }
+    return Latin1ToUtf8(bytes);
   }
   return std::string(value);
 }
@@ -507,7 +608,8 @@ std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
 std::string TDocumentInfoPDF::DecodePDFDate(std::string_view value) {
   if (value.starts_with("D:")) value.remove_prefix(2);
   if (value.size() > 14) value = value.substr(0, 14);
-  if (value.empty()) return "0000-00-00 00:00:00";
+  // An absent date stays empty.
+  if (value.empty()) return {};
   return FormatStamp(value);
 }
 
@@ -519,12 +621,15 @@ void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
     rest.remove_prefix(1);
   std::vector<std::pair<std::string, std::string>> pairs;
   std::string key, value;
-  bool inValue = false;
+  bool inValue = false, literal = false;
+  std::int64_t depth = 0;
   for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
     const char c = rest[i];
     if (!inValue) {
       if (c == '(' || c == '<') {
         inValue = true;
+        literal = c == '(';
+        depth = 1;
         value.assign(1, c);
       } else {
         key += c;
@@ -532,17 +637,25 @@ void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
       continue;
     }
     value += c;
-    if (c == ')' || c == '>') {
-      // Escaped when an odd number of backslashes stands before the bracket.
-      std::size_t backslashes = 0;
-      for (std::size_t k = value.size() - 1; k > 0 && value[k - 1] == '\\'; --k) ++backslashes;
-      if (backslashes % 2 == 0) {
-        const std::string_view cleaned = StripChars(key, "\r\n /");
-        if (!cleaned.empty()) pairs.emplace_back(std::string(cleaned), DecodePDFString(value));
-        key.clear();
-        value.clear();
-        inValue = false;
+    bool ended = false;
+    if (literal) {
+      // Balanced parentheses belong to the string; an escaped character never counts.
+      if (c == '\\') {
+        value += rest[++i];
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')') {
+        ended = --depth == 0;
       }
+    } else {
+      ended = c == '>';
+    }
+    if (ended) {
+      const std::string_view cleaned = StripChars(key, "\r\n /");
+      if (!cleaned.empty()) pairs.emplace_back(std::string(cleaned), DecodePDFString(value));
+      key.clear();
+      value.clear();
+      inValue = false;
     }
   }
   if (pairs.empty()) return;
@@ -601,7 +714,7 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
   if (MetaApplication.empty()) MetaApplication = xmp("xmp:CreatorTool", false);
   if (MetaCreatedWith.empty()) MetaCreatedWith = xmp("pdf:Producer", false);
   for (auto [fact, tag] : {std::pair{&MetaCreated, "xmp:CreateDate"}, std::pair{&MetaModified, "xmp:ModifyDate"}}) {
-    if (!fact->empty() && *fact != "0000-00-00 00:00:00") continue;
+    if (!fact->empty()) continue;
     std::string value = xmp(tag, true);
     if (!value.empty()) *fact = std::move(value);
   }

@@ -30,6 +30,9 @@ inline constexpr std::int64_t kPdfMaxObjectBytes = 16ll << 20;   // one object's
 inline constexpr std::size_t kPdfMaxInflatedBytes = 64u << 20;   // one inflated stream
 inline constexpr std::int32_t kPdfMaxSections = 4096;            // sections along the Prev chain
 inline constexpr std::int64_t kPdfMaxChainBytes = 256ll << 20;   // all sections of the chain together
+inline constexpr std::int64_t kPdfTailBytes = 4096;               // the end searched for "startxref"
+inline constexpr std::int32_t kPdfMaxObjectStreams = 1024;        // object streams searched for pages
+inline constexpr std::int64_t kPdfMaxPageScanBytes = 512ll << 20; // inflated bytes searched for pages
 
 struct TXRefEntry {
   std::int64_t Offset = 0;
@@ -65,6 +68,8 @@ class TDocumentInfoPDF {
   static std::string DecodePDFDate(std::string_view value);
   // Page objects among the bytes (the sequence /Type /Page not followed by a letter).
   static std::int32_t CountPagesInStream(TReadStream& stream);
+  // The same count over a text held in memory.
+  static std::int32_t CountPagesInText(std::string_view text);
 
   std::string FileName;
   std::int32_t PageCount = 0;
@@ -88,6 +93,11 @@ class TDocumentInfoPDF {
   void AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind, std::int64_t offset);
   std::string ReadObject(std::int32_t number);
   std::string ReadCompressedObject(std::int32_t number, const TXRefEntry& entry);
+  // The inflated data of an object stream and the offset of its first object; false when
+  // the object is no readable object stream.
+  bool InflateObjectStream(std::int32_t number, std::string& data, std::size_t& first, std::int32_t& count);
+  // Page objects kept inside the object streams the table points to.
+  std::int32_t CountPagesInObjectStreams();
   void ReadInfoDictionary(std::int32_t number);
   void ReadCatalog(std::int32_t number);
   void ReadXMPMetadata(std::int32_t number);

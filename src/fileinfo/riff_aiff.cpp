@@ -101,6 +101,16 @@ std::string LowerId(const std::uint8_t* id) {
   return text;
 }
 
+// The end of the chunks: the container's declared end, or the file's end when the size
+// is 0, all ones or past the file.
+std::int64_t RiffContainerEnd(std::int64_t fileSize, std::uint32_t formSize) noexcept {
+  if (formSize == 0 || formSize == 0xFFFFFFFFu) return fileSize;
+  return std::min<std::int64_t>(fileSize, 8 + std::int64_t{formSize});
+}
+
+// Enough for any real file; a walk past it is a file of empty or tiny chunks.
+constexpr std::int32_t kRiffAiffMaxChunks = 1 << 16;
+
 }  // namespace
 
 std::string_view WaveFormatName(std::uint16_t formatTag) noexcept {
@@ -149,7 +159,9 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
   FormType = form == "WEBP" ? 2 : form == "WAVE" ? 0 : form == "AVI " ? 1 : 3;
   Opened = true;
 
-  const std::int64_t fileSize = stream.Size();
+  // The walk stays inside the container: a RIFF size of 0 or all ones (streamed files,
+  // RF64) leaves the file's end.
+  const std::int64_t fileSize = RiffContainerEnd(stream.Size(), Le32(head + 4));
   WaveFormat format;
   std::uint64_t dataSize = 0, ds64DataSize = 0;
   std::uint8_t mainHeader[44] = {};
@@ -233,7 +245,8 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
   };
 
   std::int64_t at = 12;
-  while (fileSize - at >= 8) {
+  std::int32_t chunks = 0;
+  while (fileSize - at >= 8 && ++chunks <= kRiffAiffMaxChunks) {
     std::uint8_t header[8];
     if (stream.ReadAt(at, header, 8) != 8 || header[0] == 0) break;
     std::uint64_t size = Le32(header + 4);
@@ -377,7 +390,7 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
   if (std::memcmp(head, "FORM", 4) != 0 || (std::memcmp(head + 8, "AIFF", 4) != 0 && std::memcmp(head + 8, "AIFC", 4) != 0))
     return false;
   Opened = true;
-  const std::int64_t fileSize = stream.Size();
+  const std::int64_t fileSize = RiffContainerEnd(stream.Size(), Be32(head + 4));
   std::uint64_t soundSize = 0;
   // The chunk's text: exactly its size in bytes (empty when the file ends first), zero
   // bytes as blanks.
@@ -388,9 +401,11 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
     return text;
   };
   std::int64_t at = 12;
-  for (;;) {
+  for (std::int32_t chunks = 0;; ++chunks) {
     std::uint8_t header[8];
     if (stream.ReadAt(at, header, 8) != 8) return false;
+    // Zero bytes where a chunk id belongs: the rest is filler, not chunks.
+    if (header[0] == 0 || chunks >= kRiffAiffMaxChunks) break;
     const std::string_view id(reinterpret_cast<const char*>(header), 4);
     const std::uint32_t size = Be32(header + 4);
     const std::int64_t data = at + 8;

@@ -224,11 +224,11 @@ TEST(AudioInfo, ExtensionsOfTheFileList) {
   // Every extension the file list sends here reaches a reader: by its entry, or (Matroska and
   // the Ogg names without an entry) by the signature.
   for (const char* ext : {"AAC", "AC3", "AIF", "AIFC", "AIFF", "APE", "BWF", "DTS", "DTSHD", "FLAC", "M4A", "M4B", "MP2",
-                          "MP3", "OGG", "OPUS", "RA", "RF64", "RMA", "SPX", "WAV", "WAVE", "WMA", "WV"}) {
+                          "MP3", "OGA", "OGG", "OPUS", "RA", "RF64", "RMA", "SPX", "WAV", "WAVE", "WMA", "WV"}) {
     EXPECT_TRUE(IsReadableAudioExtension(ext)) << ext;
     EXPECT_NE(AudioFormatForExtension(ext), aifUnknow) << ext;
   }
-  for (const char* ext : {"MKA", "OGA", "SPEEX"}) {
+  for (const char* ext : {"MKA", "SPEEX"}) {
     EXPECT_TRUE(IsReadableAudioExtension(ext)) << ext;
     EXPECT_EQ(AudioFormatForExtension(ext), aifUnknow) << ext;
   }

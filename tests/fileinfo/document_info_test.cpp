@@ -30,12 +30,30 @@ TEST(PdfReader, ClassicSectionWithInfoAndPages) {
   EXPECT_EQ(info.PDFVersion, "1.7");
   EXPECT_EQ(info.MetaTitle, "Annual report");
   EXPECT_EQ(info.MetaAuthor, "A. Writer");
-  EXPECT_EQ(info.MetaCreatedWith, "Caf\xC3\xA9 (v1) \\101");
+  EXPECT_EQ(info.MetaCreatedWith, "Caf\xC3\xA9 (v1) A");
   EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
-  EXPECT_EQ(info.MetaModified, "0000-00-00 00:00:00");
+  EXPECT_EQ(info.MetaModified, "");  // absent: no date
   // No extension: found by its first bytes.
   TDocumentInfo bare(folder.Write("noext", pdf.Bytes()));
   EXPECT_EQ(bare.MetaTitle, "Annual report");
+}
+
+TEST(PdfReader, LiteralStringsByTheirSyntax) {
+  // Balanced parentheses stay in the string; escapes decode; the keys after a nested
+  // string are still found; bytes after %%EOF leave the last startxref in reach.
+  TempFolder folder;
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog >>");
+  pdf.Object(2, "<< /Producer (cairo 1.16.0 (https://cairographics.org)) /CreationDate (D:20190804103000Z)\n"
+                "/Title (a \\) b \\\\ \\( (c) \\n\\t\\061\\0622\\\nd\\q) /Author (\xFE\xFF\\000A\\000\\050) >>");
+  pdf.ClassicXref("/Size 3 /Root 1 0 R /Info 2 0 R");
+  pdf.Bytes() += std::string(300, '\0') + "garbage after the end\n";
+  TDocumentInfo info(folder.Write("s.pdf", pdf.Bytes()));
+  EXPECT_EQ(info.MetaCreatedWith, "cairo 1.16.0 (https://cairographics.org)");
+  EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
+  EXPECT_EQ(info.MetaTitle, "a ) b \\ ( (c) \n\t122dq");
+  EXPECT_EQ(info.MetaAuthor, "A(");
+  EXPECT_EQ(info.MetaModified, "");
 }
 
 TEST(PdfReader, PageScanAcrossBlocks) {
@@ -92,20 +110,24 @@ TEST(PdfReader, InfoInsideAnObjectStream) {
   std::string bytes = "%PDF-1.5\n";
   const std::size_t catalog = bytes.size();
   bytes += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
-  const std::string packed = test::ZlibCompress("5 0\n<< /Title (Packed) >>");
+  // Objects 6 and 7 are pages in the same stream: counted although the file's bytes never
+  // show them; object 8 was once a page in it but a later definition replaced it.
+  const std::string objects = "<< /Title (Packed) >> <</Type/Page/Parent 9 0 R>> << /Type /Page >> << /Type /Page >>";
+  const std::string packed = test::ZlibCompress("5 0 6 22 7 50 8 68\n" + objects);
   const std::size_t stream = bytes.size();
-  bytes += "3 0 obj\n<< /Type /ObjStm /N 1 /First 4 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+  bytes += "3 0 obj\n<< /Type /ObjStm /N 4 /First 19 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
            "\nendstream\nendobj\n";
   const std::size_t xref = bytes.size();
   auto row = [](int type, std::size_t field, int last) {
     return std::string{static_cast<char>(type), static_cast<char>(field >> 8), static_cast<char>(field), static_cast<char>(last)};
   };
   const std::string rows = test::ZlibCompress(row(0, 0, 0) + row(1, catalog, 0) + row(0, 0, 0) + row(1, stream, 0) +
-                                              row(1, xref, 0) + row(2, 3, 0));
-  bytes += "4 0 obj\n<< /Type /XRef /Size 6 /W [1 2 1] /Root 1 0 R /Info 5 0 R /Length " + std::to_string(rows.size()) +
+                                              row(1, xref, 0) + row(2, 3, 0) + row(2, 3, 1) + row(2, 3, 2) + row(1, 0, 0));
+  bytes += "4 0 obj\n<< /Type /XRef /Size 9 /W [1 2 1] /Root 1 0 R /Info 5 0 R /Length " + std::to_string(rows.size()) +
            " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   TDocumentInfoPDF info(folder.Write("o.pdf", bytes));
   EXPECT_EQ(info.MetaTitle, "Packed");
+  EXPECT_EQ(info.PageCount, 2);
 }
 
 TEST(PdfReader, HostileInputsEnd) {
@@ -128,7 +150,7 @@ TEST(CompoundFile, SummaryFacts) {
   TempFolder folder;
   const std::string summary = test::PropertySetStream({
       test::CfbInt(1, 1252), test::CfbText(2, "Caf\xE9 report"), test::CfbText(4, ""), test::CfbText(8, "A. Writer"),
-      test::CfbText(9, "7"), test::CfbTime(10, 4200000000ull), test::CfbTime(12, 132093882000000000ull),
+      test::CfbText(9, "7"), test::CfbTime(10, 4200000000ull), test::CfbTime(11, 0), test::CfbTime(12, 132093882000000000ull),
       test::CfbInt(14, 12), test::CfbText(18, "Writer")});
   const std::string documentSummary = test::PropertySetStream({test::CfbInt(6, 3), test::CfbInt(7, 5)});
   const std::string bytes = test::CompoundFile(summary, documentSummary);
@@ -136,6 +158,7 @@ TEST(CompoundFile, SummaryFacts) {
   EXPECT_EQ(info.MetaTitle, "Caf\xC3\xA9 report");
   EXPECT_EQ(info.MetaAuthor, "A. Writer");
   EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
+  EXPECT_EQ(info.MetaPrinted, "");  // a time of 0: never printed
   EXPECT_EQ(info.EditingTime, 420);
   EXPECT_EQ(info.Revision, 7);
   EXPECT_EQ(info.PageCount, 5);  // the slide count replaces the page count
@@ -183,13 +206,14 @@ TEST(ZipDocuments, OfficeOpenXmlOpenDocumentAndEpub) {
   const std::string docx = folder.Path() + "/a.pptx";
   ASSERT_TRUE(test::ZipPackage(folder, docx, {
       {"[Content_Types].xml", "<Types/>"},
-      {"docProps/core.xml", "<cp:coreProperties><dc:title> Deck </dc:title><dc:creator>A. Writer</dc:creator>"
+      {"docProps/core.xml", "<cp:coreProperties><dc:title> Deck &amp; &lt;Notes&gt; &#233;&#x20AC;&amp;lt; </dc:title>"
+                            "<dc:creator>A. Writer</dc:creator>"
                             "<dcterms:created>2019-08-04T10:30:00Z</dcterms:created><cp:revision>3</cp:revision>"
                             "</cp:coreProperties>"},
       {"docProps/app.xml", "<Properties><Application>Impress</Application><Slides>4</Slides><TotalTime>7</TotalTime>"
                            "</Properties>"}}));
   TDocumentInfo ooxml(docx);
-  EXPECT_EQ(ooxml.MetaTitle, "Deck");
+  EXPECT_EQ(ooxml.MetaTitle, "Deck & <Notes> \xC3\xA9\xE2\x82\xAC&lt;");
   EXPECT_EQ(ooxml.MetaCreated, "2019-08-04T10:30:00Z");
   EXPECT_EQ(ooxml.PageCount, 4);
   EXPECT_EQ(ooxml.EditingTime, 420);
@@ -217,11 +241,12 @@ TEST(ZipDocuments, OfficeOpenXmlOpenDocumentAndEpub) {
   ASSERT_TRUE(test::ZipPackage(folder, epub, {
       {"mimetype", "application/epub+zip"},
       {"META-INF/container.xml", "<container><rootfiles><rootfile full-path=\"OEBPS\\content.opf\"/></rootfiles></container>"},
-      {"OEBPS/content.opf", "<package><metadata><dc:title>Book</dc:title><dc:creator>A. Writer</dc:creator>"
+      {"OEBPS/content.opf", "<package><metadata><dc:title>Book</dc:title><dc:creator>Smith &amp; Sons</dc:creator>"
                             "<meta property=\"schema:numberOfPages\">321</meta><description>About</description>"
                             "</metadata></package>"}}));
   TDocumentInfo book(epub);
   EXPECT_EQ(book.MetaTitle, "Book");
+  EXPECT_EQ(book.MetaAuthor, "Smith & Sons");
   EXPECT_EQ(book.PageCount, 321);
   EXPECT_EQ(book.MetaDescription, "About");
 

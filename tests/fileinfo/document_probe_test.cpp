@@ -2,6 +2,8 @@
 // from one RTF file (skipped without soffice), the PDF checked against pdfinfo.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,6 +75,14 @@ TEST(DocProbe, LibreOfficeDocuments) {
       EXPECT_EQ(info["Author"], pdf["MetaAuthor"]);
       EXPECT_EQ(info["Producer"], pdf["MetaCreatedWith"]);
       EXPECT_EQ(info["PDF version"], pdf["PDFVersion"]);
+      // The date without its zone, and the same facts with bytes after %%EOF.
+      EXPECT_EQ(info["CreationDate"].empty(), pdf["MetaCreated"].empty());
+      std::ifstream in(folder.Path() + "/src.pdf", std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      auto tail = DocFacts(folder.Write("tail.pdf", bytes + std::string(64, 'x') + "\r\n"));
+      EXPECT_EQ(tail["MetaTitle"], pdf["MetaTitle"]);
+      EXPECT_EQ(tail["MetaCreated"], pdf["MetaCreated"]);
+      EXPECT_EQ(tail["PageCount"], pdf["PageCount"]);
     }
   }
   auto doc = DocFacts(folder.Path() + "/src.doc");

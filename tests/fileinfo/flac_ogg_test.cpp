@@ -116,6 +116,17 @@ TEST(FlacReader, ResultCodesAndDerivedFacts) {
   std::string bytes = NativeFlac(StreamInfo(44100, 2, 16, 4410000), Block(1, true, "x"));
   bytes.resize(bytes.size() + 10'000'000, '\0');
   EXPECT_EQ(FlacRead(bytes).tag.Bitrate, 800);
+
+  // A picture block longer than the file, and a tiny sample count: nothing past the end
+  // counts as audio and the bit rate stays in range.
+  FlacRead past(NativeFlac(StreamInfo(44100, 1, 16, 1), Block(6, false, "")).substr(0, 42) +
+                std::string("\x06\xA8\x00\x00", 4));
+  EXPECT_EQ(past.tag.AudioSize, 0);
+  EXPECT_EQ(past.tag.AudioStart, past.tag.FileSize);
+  EXPECT_EQ(past.tag.Bitrate, 0);
+  std::string dense = NativeFlac(StreamInfo(655350, 1, 16, 1), Block(1, true, "x"));
+  dense.resize(dense.size() + 1'000'000, '\0');
+  EXPECT_EQ(FlacRead(dense).tag.Bitrate, 0);  // 5,242,800,000 kbit/s has no 32-bit form
 }
 
 TEST(FlacReader, DamagedMetadataEndsAtOnce) {

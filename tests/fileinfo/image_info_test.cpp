@@ -242,8 +242,9 @@ std::string IconFile(std::uint16_t type, const std::vector<std::uint8_t>& widths
   for (std::size_t i = 0; i < widths.size(); ++i) {
     const std::uint32_t offset = first + static_cast<std::uint32_t>(images.size());
     out += std::string(1, static_cast<char>(widths[i])) + static_cast<char>(widths[i]) + std::string(2, '\0') +
-           Le16Bytes(3) + Le16Bytes(4) + Le32Bytes(40) + Le32Bytes(offset);
-    // The largest image is a PNG of depth 8, type 6; the others 8-bit bitmaps.
+           Le16Bytes(3) + Le16Bytes(widths[i] == 0 ? 0 : 4) + Le32Bytes(40) + Le32Bytes(offset);
+    // The largest image is a PNG of depth 8, type 6 (its directory entry gives no bit
+    // count); the others 8-bit bitmaps.
     images += widths[i] == 0 ? test::PngFile(256, 256, 8, 6).substr(0, 40)
                              : Le32Bytes(40) + std::string(10, '\0') + Le16Bytes(8) + std::string(24, '\0');
   }

@@ -103,6 +103,29 @@ std::string MacOld(std::uint16_t version, std::uint16_t level, std::uint16_t fla
          std::string(8, '\0') + Le32Bytes(frames) + Le32Bytes(100) + Le32Bytes(16384) + std::string(64, '\0');
 }
 
+TEST(WavPackReader, ChannelInfoSubBlock) {
+  // The channel info sub-block of the first block: count and mask, an odd-sized form, the
+  // six-byte form with 12 bits of count, and a damaged length that is not followed.
+  const struct {
+    std::string subBlocks;
+    std::int32_t channels;
+  } cases[] = {
+      {std::string("\x0D\x02\x06\x3F\x00\x00", 6), 6},
+      {std::string("\x21\x01\x00\x00\x4D\x01\x03\x00", 8), 3},
+      {std::string("\x0D\x03\x07\x00\x00\xFF\x00\x00", 8), 8},
+      {std::string("\x0D\x03\x0B\x00\x01\xFF\x00\x00", 8), 268},
+      {std::string("\x21\x7F\x00\x00", 4), 2},
+      {std::string("\x0D\x04\x06\x00\x00\x00\x00\x00\x00\x00", 10), 2},
+  };
+  for (const auto& c : cases) {
+    std::string block = WvBlock(44100, 44100, kRate44100, 0) + c.subBlocks;
+    block.replace(4, 4, Le32Bytes(static_cast<std::uint32_t>(block.size() - 8)));
+    Read<TWavePackTag> wv(block);
+    EXPECT_TRUE(wv.result);
+    EXPECT_EQ(wv.reader.ChannelCount, c.channels) << c.channels;
+  }
+}
+
 TEST(MonkeysAudioReader, Headers) {
   Read<TMonkeysAudioTag> ape(MacNew(3990, 4000, 2, 7) + ApeTag({{"Artist", "Monkey"}}));
   EXPECT_TRUE(ape.result);
@@ -129,6 +152,15 @@ TEST(MonkeysAudioReader, Headers) {
   EXPECT_EQ(Read<TMonkeysAudioTag>(MacOld(3800, 4000, 0, 2)).reader.TotalSamples, 73728 + 100);
   EXPECT_EQ(Read<TMonkeysAudioTag>(MacOld(3800, 3000, 0x1, 2)).reader.TotalSamples, 9216 + 100);
   EXPECT_FALSE(Read<TMonkeysAudioTag>(MacOld(3970, 3000, 0, 0) + ApeTag({{"Title", "x"}})).result);
+
+  // Frame counts whose sample total leaves 63 bits: no total, so no valid file.
+  std::string huge = MacNew(3990, 2000, 2, 1);
+  huge.replace(56, 4, Le32Bytes(0xFFFFFFFFu));  // blocks per frame
+  huge.replace(64, 4, Le32Bytes(0xFFFFFFFFu));  // frames
+  Read<TMonkeysAudioTag> overflow(huge);
+  EXPECT_FALSE(overflow.result);
+  EXPECT_EQ(overflow.reader.TotalSamples, 0);
+  EXPECT_GE(overflow.reader.Bitrate, 0);
 
   const std::pair<std::int32_t, const char*> names[] = {
       {0, "Unknown"}, {1000, "Fast"}, {5000, "Insane"}, {6000, "BrainDead"}, {4500, "4500"}, {7000, "7000"}};
