@@ -19,7 +19,7 @@
 #include "fileinfo/document_fixtures.h"
 
 namespace orv {
-namespace {
+namespace reference_edges_test {
 
 using test::HaveTool;
 using test::RunCommand;
@@ -236,5 +236,5 @@ TEST(ReferenceEdges, HtmlTitlesInTheirCodePages) {
   EXPECT_EQ(TDocumentInfo(folder.Path() + "/win.html").Language, "ru");
 }
 
-}  // namespace
+}  // namespace reference_edges_test
 }  // namespace orv
