@@ -342,8 +342,9 @@ bool TMorvelObj::DeselectLines(std::string_view filter, std::string_view argumen
 bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_view argument,
                              const FilterFlags& flags) {
   if (filter.empty() || !SetRepresentation(repLines, false)) return false;
-  MaterializeLines();
-  const TStrArray& lines = workingLines_;
+  // Read-only: deferred lines are looked at where they stand in the text.
+  std::vector<std::string_view> lines;
+  LineViews(lines);
   const auto count = static_cast<std::int32_t>(lines.size());
   std::vector<std::uint8_t> passes(lines.size());
   const auto passWhere = [&](auto test) {
@@ -361,23 +362,23 @@ bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_v
   if (filter == "WITH_NUMBER_OF_CHARS" || filter == "WITH_MORE_CHARS_THAN" || filter == "WITH_LESS_CHARS_THAN") {
     if (!hasInt) return true;
     const int sign = filter == "WITH_NUMBER_OF_CHARS" ? 0 : filter == "WITH_MORE_CHARS_THAN" ? 1 : -1;
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       const auto length = static_cast<std::int64_t>(utf8::Length(line));
       return sign == 0 ? length == n : sign > 0 ? length > n : length < n;
     });
   } else if (filter == "WITH_LINENUMBERS_SMALLER_THAN") {
     if (!hasInt) return true;
     if (n < 0) return false;
-    passWhere([&](const std::string&, std::int32_t i) { return i + 1 < n; });
+    passWhere([&](std::string_view, std::int32_t i) { return i + 1 < n; });
   } else if (filter == "WITH_LINENUMBERS_GREATER_THAN") {
     if (!hasInt) return true;
     const std::int32_t limit = std::max(n, 0);
-    passWhere([&](const std::string&, std::int32_t i) { return i + 1 > limit; });
+    passWhere([&](std::string_view, std::int32_t i) { return i + 1 > limit; });
   } else if (filter == "WITH_LINENUMBERS_MOD") {
     std::int32_t m = 0, r = 0;
     // A modulus of 0 selects nothing.
     if (!ReadModulus(argument, m, r) || m == 0) return true;
-    passWhere([&](const std::string&, std::int32_t i) { return (std::int64_t{i} + 1) % m == r; });
+    passWhere([&](std::string_view, std::int32_t i) { return (std::int64_t{i} + 1) % m == r; });
   } else if (filter == "WITH_LINENUMBERS" || filter == "WITH_LINENUMBERS_NOT" ||
              filter == "WITH_LINENUMBERS_FROM_BEHIND") {
     if (argument.empty()) return true;
@@ -439,31 +440,31 @@ bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_v
     }
   } else if (filter == "CONTAINING_WHITESPACE" || filter == "CONTAINING_NO_WHITESPACE") {
     const bool want = filter == "CONTAINING_WHITESPACE";
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return (line.find_first_of(" \t") != std::string::npos) == want;
     });
   } else if (filter == "CONTAINING_ONLY_WHITESPACE" || filter == "CONTAINING_ONLY_WHITESPACE_OR_EMPTY") {
     const bool orEmpty = filter == "CONTAINING_ONLY_WHITESPACE_OR_EMPTY";
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return (orEmpty || !line.empty()) && AllBytes(line, [](unsigned char ch) { return ch <= 32; });
     });
   } else if (filter == "CONTAINING_DIGITS" || filter == "CONTAINING_NO_DIGITS") {
     const bool want = filter == "CONTAINING_DIGITS";
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return (line.find_first_of("0123456789") != std::string::npos) == want;
     });
   } else if (filter == "CONTAINING_ONLY_DIGITS") {
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return !line.empty() && AllBytes(line, [](unsigned char ch) { return ch >= '0' && ch <= '9'; });
     });
   } else if (filter == "CONTAINING_ONLY_DIGITS_OR_SEPARATORS") {
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return !line.empty() &&
              AllBytes(line, [](unsigned char ch) { return (ch >= '0' && ch <= '9') || ch == ',' || ch == '.'; });
     });
   } else if (filter == "EMPTY" || filter == "NOT_EMPTY") {
     const bool want = filter == "EMPTY";
-    passWhere([&](const std::string& line, std::int32_t) { return line.empty() == want; });
+    passWhere([&](std::string_view line, std::int32_t) { return line.empty() == want; });
   } else {
     // Any other keyword is itself a list of line numbers.
     for (const std::int32_t k : ClampedIndexes(filter, count)) passes[static_cast<std::size_t>(k)] = 1;
@@ -502,6 +503,17 @@ bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_v
 
 // --- line actions ---------------------------------------------------------------------------
 
+namespace {
+
+bool ScopeChoosesLines(const TActionListActionRecord& item, const TIntArray& lineIndexes) {
+  if (item.ScopeNumbers.empty()) return false;
+  if (item.ScopeAll[0]) return true;
+  if (item.ScopeSelected[0]) return !lineIndexes.empty();
+  return !item.ScopeNumbers[0].empty();
+}
+
+}  // namespace
+
 void TMorvelObj::ChosenLines(const TActionListActionRecord& item, TIntArray& chosen) {
   chosen.clear();
   const auto count = static_cast<std::int32_t>(workingLines_.size());
@@ -514,19 +526,64 @@ void TMorvelObj::ChosenLines(const TActionListActionRecord& item, TIntArray& cho
     if (i >= 0 && i < count) chosen.push_back(i);
 }
 
-namespace {
-
-bool ScopeChoosesLines(const TActionListActionRecord& item, const TIntArray& lineIndexes) {
-  if (item.ScopeNumbers.empty()) return false;
-  if (item.ScopeAll[0]) return true;
-  if (item.ScopeSelected[0]) return !lineIndexes.empty();
-  return !item.ScopeNumbers[0].empty();
+bool TMorvelObj::EditDeferredLineItem(std::string_view keyword, const TActionListActionRecord& item) {
+  const bool prepend = keyword == "PREPEND_TO_LINES", append = keyword == "APPEND_TO_LINES";
+  const bool remove = keyword == "DELETE_LINES";
+  if (!linesDeferred_ || (!prepend && !append && !remove)) return false;
+  if (!ScopeChoosesLines(item, LineIndexes)) return true;
+  if (remove && item.ScopeAll[0]) {
+    SetDeferredLines({}, false, true);
+    return true;
+  }
+  std::string piece;
+  if (!remove) {
+    if (item.Param1.empty()) return true;
+    piece = Expanded(item.Param1);
+    // A piece holding the line break would cut its line apart: the lines are made then.
+    if (!MayEditDeferredLines(piece)) return false;
+  }
+  std::vector<std::string_view> lines;
+  LineViews(lines);
+  // How often each line is chosen (a line named twice is edited twice).
+  std::vector<std::uint32_t> times(lines.size());
+  const auto count = static_cast<std::int32_t>(lines.size());
+  if (item.ScopeAll[0]) {
+    std::fill(times.begin(), times.end(), 1);
+  } else {
+    const TIntArray& source = item.ScopeSelected[0] ? LineIndexes : item.ScopeNumbers[0];
+    for (const std::int32_t i : source)
+      if (i >= 0 && i < count) ++times[static_cast<std::size_t>(i)];
+  }
+  const std::string_view cut = linesCutChars_;
+  std::string text;
+  if (remove) {
+    // The lines that stay, joined as they were; duplicates count once.
+    std::vector<std::string_view> kept;
+    kept.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (times[i] == 0) kept.push_back(lines[i]);
+    if (kept.size() == lines.size()) return true;
+    JoinLineViews(kept, text);
+    SetDeferredLines(std::move(text), linesFinalBreak_, kept.empty());
+    return true;
+  }
+  std::size_t size = DeferredLinesText().size() + cut.size();
+  for (const std::uint32_t t : times) size += t * piece.size();
+  text.reserve(size);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += cut;
+    if (append) text += lines[i];
+    for (std::uint32_t t = 0; t < times[i]; ++t) text += piece;
+    if (prepend) text += lines[i];
+  }
+  if (linesFinalBreak_ && !lines.empty()) text += cut;
+  SetDeferredLines(std::move(text), linesFinalBreak_, lines.empty());
+  return true;
 }
-
-}  // namespace
 
 void TMorvelObj::ApplyLineItem(std::string_view keyword, const TActionListActionRecord& item) {
   const ItemOptions o(item.OptionTypes);
+  if (EditDeferredLineItem(keyword, item)) return;
   MaterializeLines();
   TStrArray& lines = workingLines_;
   TIntArray chosen;

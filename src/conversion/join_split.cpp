@@ -82,12 +82,17 @@ void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBre
     const std::string cut = lineBreaks.GetCurrentChars(false);
     if (!cut.empty() && !lineBreaks.IsMultiType() && lineBreaks.GetCurrentType() != kLineBreakFixedLength &&
         !lineBreaks.ExplodeWithQuotes().Active) {
-      // One line break: the groups are found in the text, as Explode would cut them.
+      // One line break: the groups are found in the text, as Explode would cut them. A
+      // line break at the very end of a part ends its last line and opens no empty one.
       std::vector<std::string_view> groups;
-      for (const std::string_view part : views) {
+      for (std::string_view part : views) {
         std::size_t start = 0;
         std::int32_t count = 0;
         for (std::size_t at = part.find(cut); at != std::string_view::npos; at = part.find(cut, at + cut.size())) {
+          if (at + cut.size() == part.size()) {
+            part = part.substr(0, at);
+            break;
+          }
           if (++count < group) continue;
           groups.push_back(part.substr(start, at - start));
           start = at + cut.size();
@@ -98,8 +103,15 @@ void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBre
       views = std::move(groups);
     } else {
       TStrArray pieces;
-      for (const std::string_view part : views)
-        if (!lineBreaks.Explode(pieces, part, group)) pieces.emplace_back(part);
+      const bool fixedLength = lineBreaks.GetCurrentType() == kLineBreakFixedLength;
+      for (const std::string_view part : views) {
+        const std::size_t first = pieces.size();
+        if (!lineBreaks.Explode(pieces, part, group)) {
+          pieces.emplace_back(part);
+        } else if (!fixedLength && pieces.size() - first >= 2 && pieces.back().empty()) {
+          pieces.pop_back();  // the empty piece after a line break at the very end
+        }
+      }
       views.clear();
       // The earlier texts go only after the views into them were cut.
       owned = std::move(pieces);

@@ -1,5 +1,6 @@
 // The job's own line actions: editing lines, deleting lines, and the order and layout of lines.
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -538,9 +539,38 @@ void TMorvelObj::ApplyLinesSort() {
 
 void TMorvelObj::ApplyLinesLineNumbers() {
   const TLineActionSettings& s = LineActions;
+  if (!SetRepresentation(repLines, false)) return;
+  const std::int64_t interval = std::max(s.LinesLineNumbersInterval, 1);
+  if (MayEditDeferredLines("0123456789- ")) {
+    // Numbered in one pass over the text of the lines.
+    std::vector<std::string_view> views;
+    LineViews(views);
+    if (views.empty()) return;
+    const std::size_t width = std::to_string(views.size()).size();
+    const std::string_view cut = linesCutChars_;
+    std::string text;
+    text.reserve(DeferredLinesText().size() + cut.size() + views.size() * (width + 1));
+    char number[24];
+    for (std::size_t k = 1; k <= views.size(); ++k) {
+      if (k > 1) text += cut;
+      if (static_cast<std::int64_t>(k) % interval != 0) {
+        text.append(width + 1, ' ');
+      } else {
+        const std::int64_t value = static_cast<std::int64_t>(k) - 1 + s.LinesLineNumbersStart;
+        const char* end = std::to_chars(number, number + sizeof number, value).ptr;
+        const auto digits = static_cast<std::size_t>(end - number);
+        if (digits < width) text.append(width - digits, ' ');
+        text.append(number, digits);
+        text += ' ';
+      }
+      text += views[k - 1];
+    }
+    if (linesFinalBreak_) text += cut;
+    SetDeferredLines(std::move(text), linesFinalBreak_, false);
+    return;
+  }
   TStrArray* lines = EditableLines();
   if (lines == nullptr || lines->empty()) return;
-  const std::int64_t interval = std::max(s.LinesLineNumbersInterval, 1);
   const std::size_t width = std::to_string(lines->size()).size();
   const std::string blank(width + 1, ' ');
   for (std::size_t k = 1; k <= lines->size(); ++k) {
