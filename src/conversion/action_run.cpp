@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/textshape.h"
 #include "platform/utf8.h"
+#include "textfiles/detail/file_io.h"
 #include "textproc/folding.h"
 #include "textproc/case_modes.h"
 #include "textproc/natsort.h"
@@ -285,14 +286,15 @@ void TMorvelObj::ApplyTextItem(std::string_view keyword, const TActionListAction
     const bool replace = keyword == "REPLACE";
     std::string search = o.u ? CodePointsToString(item.Param1) : item.Param1;
     std::string replacement = !replace ? std::string() : o.u ? CodePointsToString(item.Param2) : item.Param2;
-    std::string& text = MutableWorkingText();
     if (ReferencesActive) {
       ExpandReferences(search);
+      std::string& text = MutableWorkingText();
       if (o.r && TryRegMatchReplace(text, search, replacement, o.c, o.d, o.front, o.back, o.a, o.b, o.e, true, true))
         return;
       if (replace) ExpandReferences(replacement);
     }
-    text = ReplaceText(text, search, replacement, o.c, o.d, o.r, o.b, o.e, o.a, o.front, o.back, true);
+    // Replaced from where the text stands (the loaded text is not copied first).
+    SetWorkingText(ReplaceText(WorkingText(), search, replacement, o.c, o.d, o.r, o.b, o.e, o.a, o.front, o.back, true));
   } else if (keyword == "TRIM") {
     const TrimKind kind = PositionKind(item.Param1);
     std::int32_t n = 0;
@@ -542,20 +544,37 @@ bool TMorvelObj::EditDeferredLineItem(std::string_view keyword, const TActionLis
     // A piece holding the line break would cut its line apart: the lines are made then.
     if (!MayEditDeferredLines(piece)) return false;
   }
+  const std::string_view cut = linesCutChars_;
+  std::string text;
+  if (item.ScopeAll[0]) {
+    // Every line once: the line breaks of the text are where the piece goes.
+    const std::string_view lines = DeferredLinesText();
+    const std::size_t breaks = CountLineBreaks(lines, cut);
+    textfiles::detail::ReserveLarge(text, lines.size() + cut.size() + (breaks + 1) * piece.size());
+    if (prepend) text += piece;
+    std::size_t start = 0;
+    for (std::size_t at = FindLineBreak(lines, cut, 0); at != std::string_view::npos;
+         at = FindLineBreak(lines, cut, start)) {
+      text.append(lines.data() + start, at - start);
+      if (append) text += piece;
+      text += cut;
+      if (prepend) text += piece;
+      start = at + cut.size();
+    }
+    text.append(lines.data() + start, lines.size() - start);
+    if (append) text += piece;
+    if (linesFinalBreak_ && !linesNone_) text += cut;
+    SetDeferredLines(std::move(text), linesFinalBreak_, linesNone_);
+    return true;
+  }
   std::vector<std::string_view> lines;
   LineViews(lines);
   // How often each line is chosen (a line named twice is edited twice).
   std::vector<std::uint32_t> times(lines.size());
   const auto count = static_cast<std::int32_t>(lines.size());
-  if (item.ScopeAll[0]) {
-    std::fill(times.begin(), times.end(), 1);
-  } else {
-    const TIntArray& source = item.ScopeSelected[0] ? LineIndexes : item.ScopeNumbers[0];
-    for (const std::int32_t i : source)
-      if (i >= 0 && i < count) ++times[static_cast<std::size_t>(i)];
-  }
-  const std::string_view cut = linesCutChars_;
-  std::string text;
+  const TIntArray& source = item.ScopeSelected[0] ? LineIndexes : item.ScopeNumbers[0];
+  for (const std::int32_t i : source)
+    if (i >= 0 && i < count) ++times[static_cast<std::size_t>(i)];
   if (remove) {
     // The lines that stay, joined as they were; duplicates count once.
     std::vector<std::string_view> kept;
@@ -569,7 +588,7 @@ bool TMorvelObj::EditDeferredLineItem(std::string_view keyword, const TActionLis
   }
   std::size_t size = DeferredLinesText().size() + cut.size();
   for (const std::uint32_t t : times) size += t * piece.size();
-  text.reserve(size);
+  textfiles::detail::ReserveLarge(text, size);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += cut;
     if (append) text += lines[i];

@@ -14,6 +14,7 @@
 #include "core/split.h"
 #include "core/textshape.h"
 #include "platform/utf8.h"
+#include "textfiles/detail/file_io.h"
 #include "textproc/natsort.h"
 #include "textproc/regex_utils.h"
 #include "textproc/search.h"
@@ -543,16 +544,16 @@ void TMorvelObj::ApplyLinesLineNumbers() {
   const std::int64_t interval = std::max(s.LinesLineNumbersInterval, 1);
   if (MayEditDeferredLines("0123456789- ")) {
     // Numbered in one pass over the text of the lines.
-    std::vector<std::string_view> views;
-    LineViews(views);
-    if (views.empty()) return;
-    const std::size_t width = std::to_string(views.size()).size();
+    if (linesNone_) return;
+    const std::string_view lines = DeferredLinesText();
     const std::string_view cut = linesCutChars_;
+    const std::size_t count = CountLineBreaks(lines, cut) + 1;
+    const std::size_t width = std::to_string(count).size();
     std::string text;
-    text.reserve(DeferredLinesText().size() + cut.size() + views.size() * (width + 1));
+    textfiles::detail::ReserveLarge(text, lines.size() + cut.size() + count * (width + 1));
     char number[24];
-    for (std::size_t k = 1; k <= views.size(); ++k) {
-      if (k > 1) text += cut;
+    std::size_t start = 0;
+    for (std::size_t k = 1; k <= count; ++k) {
       if (static_cast<std::int64_t>(k) % interval != 0) {
         text.append(width + 1, ' ');
       } else {
@@ -563,7 +564,10 @@ void TMorvelObj::ApplyLinesLineNumbers() {
         text.append(number, digits);
         text += ' ';
       }
-      text += views[k - 1];
+      const std::size_t at = k < count ? FindLineBreak(lines, cut, start) : lines.size();
+      text.append(lines.data() + start, at - start);
+      if (k < count) text += cut;
+      start = at + cut.size();
     }
     if (linesFinalBreak_) text += cut;
     SetDeferredLines(std::move(text), linesFinalBreak_, false);

@@ -444,6 +444,9 @@ class TMorvelObj {
   // Deferred lines from now on: the text of the lines joined with the cut line break, a final
   // line break or none, or no line at all.
   void SetDeferredLines(std::string text, bool finalBreak, bool none);
+  // The first line break at or after from (npos when none), and how many there are.
+  static std::size_t FindLineBreak(std::string_view text, std::string_view cut, std::size_t from) noexcept;
+  static std::size_t CountLineBreaks(std::string_view text, std::string_view cut) noexcept;
   // The lines joined with the cut line break, the final one too when there is one.
   void JoinLineViews(const std::vector<std::string_view>& lines, std::string& text) const;
   // After a cut into lines: an empty last piece after a line break at the very end of the

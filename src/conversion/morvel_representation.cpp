@@ -7,6 +7,7 @@
 #include "codepages/coverage.h"
 #include "conversion/morvel.h"
 #include "core/split.h"
+#include "textfiles/detail/file_io.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -69,6 +70,23 @@ void TMorvelObj::MaterializeLines() {
   linesJoined_.shrink_to_fit();
 }
 
+std::size_t TMorvelObj::FindLineBreak(std::string_view text, std::string_view cut, std::size_t from) noexcept {
+  if (cut.size() != 1) return text.find(cut, from);
+  if (from >= text.size()) return std::string_view::npos;
+  const auto* hit = static_cast<const char*>(std::memchr(text.data() + from, cut[0], text.size() - from));
+  return hit == nullptr ? std::string_view::npos : static_cast<std::size_t>(hit - text.data());
+}
+
+std::size_t TMorvelObj::CountLineBreaks(std::string_view text, std::string_view cut) noexcept {
+  std::size_t count = 0;
+  if (cut.size() == 1) {
+    for (const char ch : text) count += ch == cut[0] ? 1 : 0;
+    return count;
+  }
+  for (std::size_t at = text.find(cut); at != std::string_view::npos; at = text.find(cut, at + cut.size())) ++count;
+  return count;
+}
+
 void TMorvelObj::LineViews(std::vector<std::string_view>& views) {
   views.clear();
   if (!linesDeferred_) {
@@ -78,22 +96,12 @@ void TMorvelObj::LineViews(std::vector<std::string_view>& views) {
   if (linesNone_) return;
   const std::string_view text = DeferredLinesText();
   const std::string_view cut = linesCutChars_;
+  views.reserve(CountLineBreaks(text, cut) + 1);
   std::size_t start = 0;
-  if (cut.size() == 1) {
-    const char* base = text.data();
-    const char* end = base + text.size();
-    for (const char* p = base; p < end;) {
-      const auto* hit = static_cast<const char*>(std::memchr(p, cut[0], static_cast<std::size_t>(end - p)));
-      if (hit == nullptr) break;
-      views.emplace_back(p, static_cast<std::size_t>(hit - p));
-      p = hit + 1;
-      start = static_cast<std::size_t>(p - base);
-    }
-  } else {
-    for (std::size_t at = text.find(cut); at != std::string_view::npos; at = text.find(cut, start)) {
-      views.push_back(text.substr(start, at - start));
-      start = at + cut.size();
-    }
+  for (std::size_t at = FindLineBreak(text, cut, 0); at != std::string_view::npos;
+       at = FindLineBreak(text, cut, start)) {
+    views.push_back(text.substr(start, at - start));
+    start = at + cut.size();
   }
   views.push_back(text.substr(start));
 }
@@ -114,7 +122,7 @@ void TMorvelObj::JoinLineViews(const std::vector<std::string_view>& lines, std::
   std::size_t size = 0;
   for (const std::string_view line : lines) size += line.size() + linesCutChars_.size();
   text.clear();
-  text.reserve(size);
+  textfiles::detail::ReserveLarge(text, size);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += linesCutChars_;
     text += lines[i];
