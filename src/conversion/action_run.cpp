@@ -567,25 +567,43 @@ bool TMorvelObj::EditDeferredLineItem(std::string_view keyword, const TActionLis
     SetDeferredLines(std::move(text), linesFinalBreak_, linesNone_);
     return true;
   }
+  const TIntArray& source = item.ScopeSelected[0] ? LineIndexes : item.ScopeNumbers[0];
+  if (remove) {
+    // The runs of lines that stay are copied as they stand; duplicates count once.
+    const std::string_view all = DeferredLinesText();
+    const std::size_t count = linesNone_ ? 0 : CountLineBreaks(all, cut) + 1;
+    std::vector<std::uint8_t> doomed(count);
+    std::size_t removed = 0;
+    for (const std::int32_t i : source)
+      if (i >= 0 && static_cast<std::size_t>(i) < count && !doomed[static_cast<std::size_t>(i)]) {
+        doomed[static_cast<std::size_t>(i)] = 1;
+        ++removed;
+      }
+    if (removed == 0) return true;
+    textfiles::detail::ReserveLarge(text, all.size() + cut.size());
+    std::size_t start = 0;
+    bool first = true;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t at = k + 1 < count ? FindLineBreak(all, cut, start) : all.size();
+      if (!doomed[k]) {
+        if (!first) text += cut;
+        text.append(all.data() + start, at - start);
+        first = false;
+      }
+      start = at + cut.size();
+    }
+    const bool none = removed == count;
+    if (linesFinalBreak_ && !none) text += cut;
+    SetDeferredLines(std::move(text), linesFinalBreak_, none);
+    return true;
+  }
   std::vector<std::string_view> lines;
   LineViews(lines);
   // How often each line is chosen (a line named twice is edited twice).
   std::vector<std::uint32_t> times(lines.size());
   const auto count = static_cast<std::int32_t>(lines.size());
-  const TIntArray& source = item.ScopeSelected[0] ? LineIndexes : item.ScopeNumbers[0];
   for (const std::int32_t i : source)
     if (i >= 0 && i < count) ++times[static_cast<std::size_t>(i)];
-  if (remove) {
-    // The lines that stay, joined as they were; duplicates count once.
-    std::vector<std::string_view> kept;
-    kept.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (times[i] == 0) kept.push_back(lines[i]);
-    if (kept.size() == lines.size()) return true;
-    JoinLineViews(kept, text);
-    SetDeferredLines(std::move(text), linesFinalBreak_, kept.empty());
-    return true;
-  }
   std::size_t size = DeferredLinesText().size() + cut.size();
   for (const std::uint32_t t : times) size += t * piece.size();
   textfiles::detail::ReserveLarge(text, size);
@@ -602,6 +620,12 @@ bool TMorvelObj::EditDeferredLineItem(std::string_view keyword, const TActionLis
 
 void TMorvelObj::ApplyLineItem(std::string_view keyword, const TActionListActionRecord& item) {
   const ItemOptions o(item.OptionTypes);
+  if (keyword == "SELECT_LINES" || keyword == "DESELECT_LINES") {
+    // The filters read the lines where they stand.
+    const auto run = keyword == "SELECT_LINES" ? &TMorvelObj::SelectLines : &TMorvelObj::DeselectLines;
+    (void)(this->*run)(item.Param1, item.Param2, o.c, o.d, o.front, o.back, o.r, o.u, o.b, o.e, o.a);
+    return;
+  }
   if (EditDeferredLineItem(keyword, item)) return;
   MaterializeLines();
   TStrArray& lines = workingLines_;
@@ -613,10 +637,7 @@ void TMorvelObj::ApplyLineItem(std::string_view keyword, const TActionListAction
   const bool scoped = ScopeChoosesLines(item, LineIndexes);
   TLineBreakManagerObj& breaks = lineBreaks_;
 
-  if (keyword == "SELECT_LINES" || keyword == "DESELECT_LINES") {
-    const auto run = keyword == "SELECT_LINES" ? &TMorvelObj::SelectLines : &TMorvelObj::DeselectLines;
-    (void)(this->*run)(item.Param1, item.Param2, o.c, o.d, o.front, o.back, o.r, o.u, o.b, o.e, o.a);
-  } else if (keyword == "REPLACE_LINES") {
+  if (keyword == "REPLACE_LINES") {
     if (!scoped) return;
     const std::string text = Expanded(item.Param1);
     eachChosen([&](std::string& line) { line = text; });

@@ -447,8 +447,6 @@ class TMorvelObj {
   // The first line break at or after from (npos when none), and how many there are.
   static std::size_t FindLineBreak(std::string_view text, std::string_view cut, std::size_t from) noexcept;
   static std::size_t CountLineBreaks(std::string_view text, std::string_view cut) noexcept;
-  // The lines joined with the cut line break, the final one too when there is one.
-  void JoinLineViews(const std::vector<std::string_view>& lines, std::string& text) const;
   // After a cut into lines: an empty last piece after a line break at the very end of the
   // text is taken off the lines and noted as the final line break.
   void TakeFinalLineBreak();

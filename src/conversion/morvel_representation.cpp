@@ -1,4 +1,5 @@
 // The working representations of the job and the action run.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -79,10 +80,7 @@ std::size_t TMorvelObj::FindLineBreak(std::string_view text, std::string_view cu
 
 std::size_t TMorvelObj::CountLineBreaks(std::string_view text, std::string_view cut) noexcept {
   std::size_t count = 0;
-  if (cut.size() == 1) {
-    for (const char ch : text) count += ch == cut[0] ? 1 : 0;
-    return count;
-  }
+  if (cut.size() == 1) return static_cast<std::size_t>(std::count(text.begin(), text.end(), cut[0]));
   for (std::size_t at = text.find(cut); at != std::string_view::npos; at = text.find(cut, at + cut.size())) ++count;
   return count;
 }
@@ -116,18 +114,6 @@ void TMorvelObj::SetDeferredLines(std::string text, bool finalBreak, bool none) 
   linesFinalBreak_ = finalBreak && !none;
   linesNone_ = none;
   if (!linesJoinedIsText_) linesJoined_ = ConvertLineBreaks(workingText_, linesCutChars_, linesJoinChars_);
-}
-
-void TMorvelObj::JoinLineViews(const std::vector<std::string_view>& lines, std::string& text) const {
-  std::size_t size = 0;
-  for (const std::string_view line : lines) size += line.size() + linesCutChars_.size();
-  text.clear();
-  textfiles::detail::ReserveLarge(text, size);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += linesCutChars_;
-    text += lines[i];
-  }
-  if (linesFinalBreak_ && !lines.empty()) text += linesCutChars_;
 }
 
 bool TMorvelObj::ExplodeWorkingText(bool mayDefer) {

@@ -81,6 +81,8 @@ const std::vector<LineEndCase>& Cases() {
        "sed '$d'", nullptr},
       {"delete empty lines", List("SELECT_LINES EMPTY\nDELETE_LINES SELECTED"), "sed '/^$/d'", nullptr},
       {"delete every line", List("DELETE_LINES ALL"), "sed d", nullptr},
+      {"delete every line by number", List("DELETE_LINES 5,1-4,2"), "sed d", nullptr},
+      {"delete lines 2 and 4, named twice", List("DELETE_LINES 4,2,4"), "sed '2d;4d'", nullptr},
       {"delete repeated lines", Lines([](TLineActionSettings& l) {
          l.ActionLinesDeleteLines = l.LinesDeleteLinesDouble = true;
        }),
