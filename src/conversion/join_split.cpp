@@ -1,5 +1,6 @@
 #include "conversion/join_split.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/paths.h"
 #include "core/primitives.h"
 #include "core/split.h"
+#include "core/text_kernels.h"
 #include "platform/utf8.h"
 #include "textfiles/linebreaks.h"
 #include "textproc/regex_utils.h"
@@ -127,10 +129,20 @@ void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBre
         chunks.push_back(part);
         continue;
       }
+      const auto* bytes = reinterpret_cast<const unsigned char*>(part.data());
       std::size_t pos = 0;
       while (pos < part.size()) {
         const std::size_t start = pos;
-        for (std::size_t n = 0; n < width && pos < part.size(); ++n) pos += utf8::CodePointSize(part, pos);
+        // A run of ASCII bytes is as many characters; the rest is stepped one at a time.
+        for (std::size_t n = 0; n < width && pos < part.size();) {
+          const std::size_t ascii = kernels::AsciiPrefixLength(bytes + pos, std::min(part.size() - pos, width - n));
+          pos += ascii;
+          n += ascii;
+          if (n < width && pos < part.size()) {
+            pos += utf8::CodePointSize(part, pos);
+            ++n;
+          }
+        }
         chunks.push_back(part.substr(start, pos - start));
       }
     }
