@@ -341,12 +341,46 @@ bool TMorvelObj::DeselectLines(std::string_view filter, std::string_view argumen
                       matchEnd, matchAll});
 }
 
+namespace {
+
+// The lines a filter reads, in order: from the lines holder, or found in the text of deferred
+// lines as they are asked for (asking for an earlier line starts the search again).
+class FilterLineSequence {
+ public:
+  FilterLineSequence(const TStrArray* list, std::string_view text, std::string_view cut, std::size_t count)
+      : list_(list), text_(text), cut_(cut), count_(count) {}
+  std::size_t size() const noexcept { return count_; }
+  std::string_view operator[](std::size_t i) const {
+    if (list_ != nullptr) return (*list_)[i];
+    if (i + 1 == next_) return last_;
+    if (i + 1 < next_) next_ = 0, pos_ = 0;
+    while (next_ <= i) {
+      const std::size_t at = next_ + 1 < count_ ? TMorvelObj::FindLineBreak(text_, cut_, pos_) : text_.size();
+      last_ = text_.substr(pos_, at - pos_);
+      pos_ = at + cut_.size();
+      ++next_;
+    }
+    return last_;
+  }
+
+ private:
+  const TStrArray* list_;
+  std::string_view text_, cut_;
+  std::size_t count_;
+  mutable std::size_t next_ = 0, pos_ = 0;  // the line after the last one found, where it starts
+  mutable std::string_view last_;
+};
+
+}  // namespace
+
 bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_view argument,
                              const FilterFlags& flags) {
   if (filter.empty() || !SetRepresentation(repLines, false)) return false;
-  // Read-only: deferred lines are looked at where they stand in the text.
-  std::vector<std::string_view> lines;
-  LineViews(lines);
+  // Read-only: deferred lines are looked at where they stand in the text, one after another.
+  const std::string_view deferredText = linesDeferred_ ? DeferredLinesText() : std::string_view();
+  const FilterLineSequence lines(
+      linesDeferred_ ? nullptr : &workingLines_, deferredText, linesCutChars_,
+      !linesDeferred_ ? workingLines_.size() : linesNone_ ? 0 : CountLineBreaks(deferredText, linesCutChars_) + 1);
   const auto count = static_cast<std::int32_t>(lines.size());
   std::vector<std::uint8_t> passes(lines.size());
   const auto passWhere = [&](auto test) {

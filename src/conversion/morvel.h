@@ -396,6 +396,9 @@ class TMorvelObj {
   std::string_view WorkingText() noexcept;
   // The lines holder (current in representation 2 only).
   const TStrArray& WorkingLines();
+  // The first line break at or after from (npos when none), and how many there are.
+  static std::size_t FindLineBreak(std::string_view text, std::string_view cut, std::size_t from) noexcept;
+  static std::size_t CountLineBreaks(std::string_view text, std::string_view cut) noexcept;
 
  private:
   // Defers the load of a large file when SaveFile can stream it (LoadFile); false to read it.
@@ -444,9 +447,6 @@ class TMorvelObj {
   // Deferred lines from now on: the text of the lines joined with the cut line break, a final
   // line break or none, or no line at all.
   void SetDeferredLines(std::string text, bool finalBreak, bool none);
-  // The first line break at or after from (npos when none), and how many there are.
-  static std::size_t FindLineBreak(std::string_view text, std::string_view cut, std::size_t from) noexcept;
-  static std::size_t CountLineBreaks(std::string_view text, std::string_view cut) noexcept;
   // After a cut into lines: an empty last piece after a line break at the very end of the
   // text is taken off the lines and noted as the final line break.
   void TakeFinalLineBreak();
