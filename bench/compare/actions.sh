@@ -5,8 +5,7 @@
 #   SELECT_LINES CONTAINING_TEXT x c + DELETE_LINES     vs  sed '/x/d'
 #   PREPEND_TO_LINES ALL "> "                           vs  awk '{print "> " $0}'
 #   SORT_LINES ALL UP c                                 vs  LC_ALL=C sort
-# (The text ends with a line break, so the lists also see an empty last line: the other
-# side prints "> " once more, and an empty line sorted first with no line break at the end.)
+# (The text ends with a line break, which ends its last line and stays at the end.)
 #   CALC_IN_CELLS 2:ALL MUL 2 on a CSV of LINES rows    vs  a script on Python's csv module
 # Then the same at a tenth of the lines, to show how the time grows (the ratio "x10" is
 # time(LINES) / time(LINES/10); linear growth gives about 10).
@@ -91,8 +90,8 @@ for size in "$lines" $((lines / 10)); do
   done < <(
     run_case replace replace.list "$work/in$size.txt" sed 's/a/b/g'
     run_case delete delete.list "$work/in$size.txt" sed '/x/d'
-    run_case prepend prepend.list "$work/in$size.txt" awk '{print "> " $0} END {printf "> "}'
-    run_case sort sort.list "$work/in$size.txt" sh -c 'printf "\n"; sort | head -c -1'
+    run_case prepend prepend.list "$work/in$size.txt" awk '{print "> " $0}'
+    run_case sort sort.list "$work/in$size.txt" sort
     run_case calc calc.list "$work/in$size.csv" python3 "$work/calc.py" /dev/stdin /dev/stdout
   )
 done

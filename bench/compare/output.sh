@@ -65,10 +65,10 @@ report "split 100 MB into 1,000 by size" "$(best_time ours_chars)" "$(best_time 
 cmp -s "$work/large.txt" <(cat "$work"/ours_chars/part-*.txt) || { echo "size parts differ from the input" >&2; exit 1; }
 [[ $(ls "$work/ours_chars" | wc -l) -eq 1000 ]] || { echo "not 1,000 size parts" >&2; exit 1; }
 report "split 100 MB into 1,000 by lines" "$(best_time ours_lines)" "$(best_time tools_lines)"
-# Each part holds its lines without the break after the last; the last part is the empty
-# text after the final line break.
+# Each part holds its lines without the break after the last; the final line break of the
+# text ends the last line and opens no part.
 ours_line_count=$(cat "$work"/ours_lines/part-*.txt | wc -l)
 ours_parts=$(ls "$work/ours_lines" | wc -l)
-[[ $((ours_line_count + ours_parts - 1)) -eq $lines ]] || { echo "line parts lost lines" >&2; exit 1; }
+[[ $((ours_line_count + ours_parts)) -eq $lines ]] || { echo "line parts lost lines" >&2; exit 1; }
 report "join $files files of 4 KB" "$(best_time ours_join)" "$(best_time tools_join)"
 cmp -s "$work/ours_join/all.txt" "$work/tools_join/all.txt" || { echo "joined output differs from cat" >&2; exit 1; }

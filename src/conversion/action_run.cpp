@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/textshape.h"
 #include "platform/utf8.h"
+#include "textfiles/detail/file_io.h"
 #include "textproc/folding.h"
 #include "textproc/case_modes.h"
 #include "textproc/natsort.h"
@@ -285,14 +286,15 @@ void TMorvelObj::ApplyTextItem(std::string_view keyword, const TActionListAction
     const bool replace = keyword == "REPLACE";
     std::string search = o.u ? CodePointsToString(item.Param1) : item.Param1;
     std::string replacement = !replace ? std::string() : o.u ? CodePointsToString(item.Param2) : item.Param2;
-    std::string& text = MutableWorkingText();
     if (ReferencesActive) {
       ExpandReferences(search);
+      std::string& text = MutableWorkingText();
       if (o.r && TryRegMatchReplace(text, search, replacement, o.c, o.d, o.front, o.back, o.a, o.b, o.e, true, true))
         return;
       if (replace) ExpandReferences(replacement);
     }
-    text = ReplaceText(text, search, replacement, o.c, o.d, o.r, o.b, o.e, o.a, o.front, o.back, true);
+    // Replaced from where the text stands (the loaded text is not copied first).
+    SetWorkingText(ReplaceText(WorkingText(), search, replacement, o.c, o.d, o.r, o.b, o.e, o.a, o.front, o.back, true));
   } else if (keyword == "TRIM") {
     const TrimKind kind = PositionKind(item.Param1);
     std::int32_t n = 0;
@@ -339,11 +341,46 @@ bool TMorvelObj::DeselectLines(std::string_view filter, std::string_view argumen
                       matchEnd, matchAll});
 }
 
+namespace {
+
+// The lines a filter reads, in order: from the lines holder, or found in the text of deferred
+// lines as they are asked for (asking for an earlier line starts the search again).
+class FilterLineSequence {
+ public:
+  FilterLineSequence(const TStrArray* list, std::string_view text, std::string_view cut, std::size_t count)
+      : list_(list), text_(text), cut_(cut), count_(count) {}
+  std::size_t size() const noexcept { return count_; }
+  std::string_view operator[](std::size_t i) const {
+    if (list_ != nullptr) return (*list_)[i];
+    if (i + 1 == next_) return last_;
+    if (i + 1 < next_) next_ = 0, pos_ = 0;
+    while (next_ <= i) {
+      const std::size_t at = next_ + 1 < count_ ? TMorvelObj::FindLineBreak(text_, cut_, pos_) : text_.size();
+      last_ = text_.substr(pos_, at - pos_);
+      pos_ = at + cut_.size();
+      ++next_;
+    }
+    return last_;
+  }
+
+ private:
+  const TStrArray* list_;
+  std::string_view text_, cut_;
+  std::size_t count_;
+  mutable std::size_t next_ = 0, pos_ = 0;  // the line after the last one found, where it starts
+  mutable std::string_view last_;
+};
+
+}  // namespace
+
 bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_view argument,
                              const FilterFlags& flags) {
   if (filter.empty() || !SetRepresentation(repLines, false)) return false;
-  MaterializeLines();
-  const TStrArray& lines = workingLines_;
+  // Read-only: deferred lines are looked at where they stand in the text, one after another.
+  const std::string_view deferredText = linesDeferred_ ? DeferredLinesText() : std::string_view();
+  const FilterLineSequence lines(
+      linesDeferred_ ? nullptr : &workingLines_, deferredText, linesCutChars_,
+      !linesDeferred_ ? workingLines_.size() : linesNone_ ? 0 : CountLineBreaks(deferredText, linesCutChars_) + 1);
   const auto count = static_cast<std::int32_t>(lines.size());
   std::vector<std::uint8_t> passes(lines.size());
   const auto passWhere = [&](auto test) {
@@ -361,23 +398,23 @@ bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_v
   if (filter == "WITH_NUMBER_OF_CHARS" || filter == "WITH_MORE_CHARS_THAN" || filter == "WITH_LESS_CHARS_THAN") {
     if (!hasInt) return true;
     const int sign = filter == "WITH_NUMBER_OF_CHARS" ? 0 : filter == "WITH_MORE_CHARS_THAN" ? 1 : -1;
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       const auto length = static_cast<std::int64_t>(utf8::Length(line));
       return sign == 0 ? length == n : sign > 0 ? length > n : length < n;
     });
   } else if (filter == "WITH_LINENUMBERS_SMALLER_THAN") {
     if (!hasInt) return true;
     if (n < 0) return false;
-    passWhere([&](const std::string&, std::int32_t i) { return i + 1 < n; });
+    passWhere([&](std::string_view, std::int32_t i) { return i + 1 < n; });
   } else if (filter == "WITH_LINENUMBERS_GREATER_THAN") {
     if (!hasInt) return true;
     const std::int32_t limit = std::max(n, 0);
-    passWhere([&](const std::string&, std::int32_t i) { return i + 1 > limit; });
+    passWhere([&](std::string_view, std::int32_t i) { return i + 1 > limit; });
   } else if (filter == "WITH_LINENUMBERS_MOD") {
     std::int32_t m = 0, r = 0;
     // A modulus of 0 selects nothing.
     if (!ReadModulus(argument, m, r) || m == 0) return true;
-    passWhere([&](const std::string&, std::int32_t i) { return (std::int64_t{i} + 1) % m == r; });
+    passWhere([&](std::string_view, std::int32_t i) { return (std::int64_t{i} + 1) % m == r; });
   } else if (filter == "WITH_LINENUMBERS" || filter == "WITH_LINENUMBERS_NOT" ||
              filter == "WITH_LINENUMBERS_FROM_BEHIND") {
     if (argument.empty()) return true;
@@ -439,31 +476,31 @@ bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_v
     }
   } else if (filter == "CONTAINING_WHITESPACE" || filter == "CONTAINING_NO_WHITESPACE") {
     const bool want = filter == "CONTAINING_WHITESPACE";
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return (line.find_first_of(" \t") != std::string::npos) == want;
     });
   } else if (filter == "CONTAINING_ONLY_WHITESPACE" || filter == "CONTAINING_ONLY_WHITESPACE_OR_EMPTY") {
     const bool orEmpty = filter == "CONTAINING_ONLY_WHITESPACE_OR_EMPTY";
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return (orEmpty || !line.empty()) && AllBytes(line, [](unsigned char ch) { return ch <= 32; });
     });
   } else if (filter == "CONTAINING_DIGITS" || filter == "CONTAINING_NO_DIGITS") {
     const bool want = filter == "CONTAINING_DIGITS";
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return (line.find_first_of("0123456789") != std::string::npos) == want;
     });
   } else if (filter == "CONTAINING_ONLY_DIGITS") {
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return !line.empty() && AllBytes(line, [](unsigned char ch) { return ch >= '0' && ch <= '9'; });
     });
   } else if (filter == "CONTAINING_ONLY_DIGITS_OR_SEPARATORS") {
-    passWhere([&](const std::string& line, std::int32_t) {
+    passWhere([&](std::string_view line, std::int32_t) {
       return !line.empty() &&
              AllBytes(line, [](unsigned char ch) { return (ch >= '0' && ch <= '9') || ch == ',' || ch == '.'; });
     });
   } else if (filter == "EMPTY" || filter == "NOT_EMPTY") {
     const bool want = filter == "EMPTY";
-    passWhere([&](const std::string& line, std::int32_t) { return line.empty() == want; });
+    passWhere([&](std::string_view line, std::int32_t) { return line.empty() == want; });
   } else {
     // Any other keyword is itself a list of line numbers.
     for (const std::int32_t k : ClampedIndexes(filter, count)) passes[static_cast<std::size_t>(k)] = 1;
@@ -502,6 +539,17 @@ bool TMorvelObj::FilterLines(bool select, std::string_view filter, std::string_v
 
 // --- line actions ---------------------------------------------------------------------------
 
+namespace {
+
+bool ScopeChoosesLines(const TActionListActionRecord& item, const TIntArray& lineIndexes) {
+  if (item.ScopeNumbers.empty()) return false;
+  if (item.ScopeAll[0]) return true;
+  if (item.ScopeSelected[0]) return !lineIndexes.empty();
+  return !item.ScopeNumbers[0].empty();
+}
+
+}  // namespace
+
 void TMorvelObj::ChosenLines(const TActionListActionRecord& item, TIntArray& chosen) {
   chosen.clear();
   const auto count = static_cast<std::int32_t>(workingLines_.size());
@@ -514,19 +562,105 @@ void TMorvelObj::ChosenLines(const TActionListActionRecord& item, TIntArray& cho
     if (i >= 0 && i < count) chosen.push_back(i);
 }
 
-namespace {
-
-bool ScopeChoosesLines(const TActionListActionRecord& item, const TIntArray& lineIndexes) {
-  if (item.ScopeNumbers.empty()) return false;
-  if (item.ScopeAll[0]) return true;
-  if (item.ScopeSelected[0]) return !lineIndexes.empty();
-  return !item.ScopeNumbers[0].empty();
+bool TMorvelObj::EditDeferredLineItem(std::string_view keyword, const TActionListActionRecord& item) {
+  const bool prepend = keyword == "PREPEND_TO_LINES", append = keyword == "APPEND_TO_LINES";
+  const bool remove = keyword == "DELETE_LINES";
+  if (!linesDeferred_ || (!prepend && !append && !remove)) return false;
+  if (!ScopeChoosesLines(item, LineIndexes)) return true;
+  if (remove && item.ScopeAll[0]) {
+    SetDeferredLines({}, false, true);
+    return true;
+  }
+  std::string piece;
+  if (!remove) {
+    if (item.Param1.empty()) return true;
+    piece = Expanded(item.Param1);
+    // A piece holding the line break would cut its line apart: the lines are made then.
+    if (!MayEditDeferredLines(piece)) return false;
+  }
+  const std::string_view cut = linesCutChars_;
+  std::string text;
+  if (item.ScopeAll[0]) {
+    // Every line once: the line breaks of the text are where the piece goes.
+    const std::string_view lines = DeferredLinesText();
+    const std::size_t breaks = CountLineBreaks(lines, cut);
+    textfiles::detail::ReserveLarge(text, lines.size() + cut.size() + (breaks + 1) * piece.size());
+    if (prepend) text += piece;
+    std::size_t start = 0;
+    for (std::size_t at = FindLineBreak(lines, cut, 0); at != std::string_view::npos;
+         at = FindLineBreak(lines, cut, start)) {
+      text.append(lines.data() + start, at - start);
+      if (append) text += piece;
+      text += cut;
+      if (prepend) text += piece;
+      start = at + cut.size();
+    }
+    text.append(lines.data() + start, lines.size() - start);
+    if (append) text += piece;
+    if (linesFinalBreak_ && !linesNone_) text += cut;
+    SetDeferredLines(std::move(text), linesFinalBreak_, linesNone_);
+    return true;
+  }
+  const TIntArray& source = item.ScopeSelected[0] ? LineIndexes : item.ScopeNumbers[0];
+  if (remove) {
+    // The runs of lines that stay are copied as they stand; duplicates count once.
+    const std::string_view all = DeferredLinesText();
+    const std::size_t count = linesNone_ ? 0 : CountLineBreaks(all, cut) + 1;
+    std::vector<std::uint8_t> doomed(count);
+    std::size_t removed = 0;
+    for (const std::int32_t i : source)
+      if (i >= 0 && static_cast<std::size_t>(i) < count && !doomed[static_cast<std::size_t>(i)]) {
+        doomed[static_cast<std::size_t>(i)] = 1;
+        ++removed;
+      }
+    if (removed == 0) return true;
+    textfiles::detail::ReserveLarge(text, all.size() + cut.size());
+    std::size_t start = 0;
+    bool first = true;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t at = k + 1 < count ? FindLineBreak(all, cut, start) : all.size();
+      if (!doomed[k]) {
+        if (!first) text += cut;
+        text.append(all.data() + start, at - start);
+        first = false;
+      }
+      start = at + cut.size();
+    }
+    const bool none = removed == count;
+    if (linesFinalBreak_ && !none) text += cut;
+    SetDeferredLines(std::move(text), linesFinalBreak_, none);
+    return true;
+  }
+  std::vector<std::string_view> lines;
+  LineViews(lines);
+  // How often each line is chosen (a line named twice is edited twice).
+  std::vector<std::uint32_t> times(lines.size());
+  const auto count = static_cast<std::int32_t>(lines.size());
+  for (const std::int32_t i : source)
+    if (i >= 0 && i < count) ++times[static_cast<std::size_t>(i)];
+  std::size_t size = DeferredLinesText().size() + cut.size();
+  for (const std::uint32_t t : times) size += t * piece.size();
+  textfiles::detail::ReserveLarge(text, size);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += cut;
+    if (append) text += lines[i];
+    for (std::uint32_t t = 0; t < times[i]; ++t) text += piece;
+    if (prepend) text += lines[i];
+  }
+  if (linesFinalBreak_ && !lines.empty()) text += cut;
+  SetDeferredLines(std::move(text), linesFinalBreak_, lines.empty());
+  return true;
 }
-
-}  // namespace
 
 void TMorvelObj::ApplyLineItem(std::string_view keyword, const TActionListActionRecord& item) {
   const ItemOptions o(item.OptionTypes);
+  if (keyword == "SELECT_LINES" || keyword == "DESELECT_LINES") {
+    // The filters read the lines where they stand.
+    const auto run = keyword == "SELECT_LINES" ? &TMorvelObj::SelectLines : &TMorvelObj::DeselectLines;
+    (void)(this->*run)(item.Param1, item.Param2, o.c, o.d, o.front, o.back, o.r, o.u, o.b, o.e, o.a);
+    return;
+  }
+  if (EditDeferredLineItem(keyword, item)) return;
   MaterializeLines();
   TStrArray& lines = workingLines_;
   TIntArray chosen;
@@ -537,10 +671,7 @@ void TMorvelObj::ApplyLineItem(std::string_view keyword, const TActionListAction
   const bool scoped = ScopeChoosesLines(item, LineIndexes);
   TLineBreakManagerObj& breaks = lineBreaks_;
 
-  if (keyword == "SELECT_LINES" || keyword == "DESELECT_LINES") {
-    const auto run = keyword == "SELECT_LINES" ? &TMorvelObj::SelectLines : &TMorvelObj::DeselectLines;
-    (void)(this->*run)(item.Param1, item.Param2, o.c, o.d, o.front, o.back, o.r, o.u, o.b, o.e, o.a);
-  } else if (keyword == "REPLACE_LINES") {
+  if (keyword == "REPLACE_LINES") {
     if (!scoped) return;
     const std::string text = Expanded(item.Param1);
     eachChosen([&](std::string& line) { line = text; });

@@ -1,5 +1,6 @@
 #include "conversion/join_split.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/paths.h"
 #include "core/primitives.h"
 #include "core/split.h"
+#include "core/text_kernels.h"
 #include "platform/utf8.h"
 #include "textfiles/linebreaks.h"
 #include "textproc/regex_utils.h"
@@ -82,12 +84,17 @@ void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBre
     const std::string cut = lineBreaks.GetCurrentChars(false);
     if (!cut.empty() && !lineBreaks.IsMultiType() && lineBreaks.GetCurrentType() != kLineBreakFixedLength &&
         !lineBreaks.ExplodeWithQuotes().Active) {
-      // One line break: the groups are found in the text, as Explode would cut them.
+      // One line break: the groups are found in the text, as Explode would cut them. A
+      // line break at the very end of a part ends its last line and opens no empty one.
       std::vector<std::string_view> groups;
-      for (const std::string_view part : views) {
+      for (std::string_view part : views) {
         std::size_t start = 0;
         std::int32_t count = 0;
         for (std::size_t at = part.find(cut); at != std::string_view::npos; at = part.find(cut, at + cut.size())) {
+          if (at + cut.size() == part.size()) {
+            part = part.substr(0, at);
+            break;
+          }
           if (++count < group) continue;
           groups.push_back(part.substr(start, at - start));
           start = at + cut.size();
@@ -98,8 +105,15 @@ void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBre
       views = std::move(groups);
     } else {
       TStrArray pieces;
-      for (const std::string_view part : views)
-        if (!lineBreaks.Explode(pieces, part, group)) pieces.emplace_back(part);
+      const bool fixedLength = lineBreaks.GetCurrentType() == kLineBreakFixedLength;
+      for (const std::string_view part : views) {
+        const std::size_t first = pieces.size();
+        if (!lineBreaks.Explode(pieces, part, group)) {
+          pieces.emplace_back(part);
+        } else if (!fixedLength && pieces.size() - first >= 2 && pieces.back().empty()) {
+          pieces.pop_back();  // the empty piece after a line break at the very end
+        }
+      }
       views.clear();
       // The earlier texts go only after the views into them were cut.
       owned = std::move(pieces);
@@ -115,10 +129,20 @@ void MakeSplitParts(std::string_view text, const TFileSplitSettings& s, TLineBre
         chunks.push_back(part);
         continue;
       }
+      const auto* bytes = reinterpret_cast<const unsigned char*>(part.data());
       std::size_t pos = 0;
       while (pos < part.size()) {
         const std::size_t start = pos;
-        for (std::size_t n = 0; n < width && pos < part.size(); ++n) pos += utf8::CodePointSize(part, pos);
+        // A run of ASCII bytes is as many characters; the rest is stepped one at a time.
+        for (std::size_t n = 0; n < width && pos < part.size();) {
+          const std::size_t ascii = kernels::AsciiPrefixLength(bytes + pos, std::min(part.size() - pos, width - n));
+          pos += ascii;
+          n += ascii;
+          if (n < width && pos < part.size()) {
+            pos += utf8::CodePointSize(part, pos);
+            ++n;
+          }
+        }
         chunks.push_back(part.substr(start, pos - start));
       }
     }

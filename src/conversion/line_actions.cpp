@@ -1,5 +1,6 @@
 // The job's own line actions: editing lines, deleting lines, and the order and layout of lines.
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/split.h"
 #include "core/textshape.h"
 #include "platform/utf8.h"
+#include "textfiles/detail/file_io.h"
 #include "textproc/natsort.h"
 #include "textproc/regex_utils.h"
 #include "textproc/search.h"
@@ -538,9 +540,41 @@ void TMorvelObj::ApplyLinesSort() {
 
 void TMorvelObj::ApplyLinesLineNumbers() {
   const TLineActionSettings& s = LineActions;
+  if (!SetRepresentation(repLines, false)) return;
+  const std::int64_t interval = std::max(s.LinesLineNumbersInterval, 1);
+  if (MayEditDeferredLines("0123456789- ")) {
+    // Numbered in one pass over the text of the lines.
+    if (linesNone_) return;
+    const std::string_view lines = DeferredLinesText();
+    const std::string_view cut = linesCutChars_;
+    const std::size_t count = CountLineBreaks(lines, cut) + 1;
+    const std::size_t width = std::to_string(count).size();
+    std::string text;
+    textfiles::detail::ReserveLarge(text, lines.size() + cut.size() + count * (width + 1));
+    char number[24];
+    std::size_t start = 0;
+    for (std::size_t k = 1; k <= count; ++k) {
+      if (static_cast<std::int64_t>(k) % interval != 0) {
+        text.append(width + 1, ' ');
+      } else {
+        const std::int64_t value = static_cast<std::int64_t>(k) - 1 + s.LinesLineNumbersStart;
+        const char* end = std::to_chars(number, number + sizeof number, value).ptr;
+        const auto digits = static_cast<std::size_t>(end - number);
+        if (digits < width) text.append(width - digits, ' ');
+        text.append(number, digits);
+        text += ' ';
+      }
+      const std::size_t at = k < count ? FindLineBreak(lines, cut, start) : lines.size();
+      text.append(lines.data() + start, at - start);
+      if (k < count) text += cut;
+      start = at + cut.size();
+    }
+    if (linesFinalBreak_) text += cut;
+    SetDeferredLines(std::move(text), linesFinalBreak_, false);
+    return;
+  }
   TStrArray* lines = EditableLines();
   if (lines == nullptr || lines->empty()) return;
-  const std::int64_t interval = std::max(s.LinesLineNumbersInterval, 1);
   const std::size_t width = std::to_string(lines->size()).size();
   const std::string blank(width + 1, ' ');
   for (std::size_t k = 1; k <= lines->size(); ++k) {

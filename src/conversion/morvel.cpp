@@ -120,6 +120,8 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     workingIsLoaded_ = false;
     workingLines_.clear();
     linesDeferred_ = false;
+    linesFinalBreak_ = false;
+    linesNone_ = false;
     linesJoined_.clear();
     representation_ = repText;
 

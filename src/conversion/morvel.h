@@ -413,6 +413,9 @@ class TMorvelObj {
   std::string_view WorkingText() noexcept;
   // The lines holder (current in representation 2 only).
   const TStrArray& WorkingLines();
+  // The first line break at or after from (npos when none), and how many there are.
+  static std::size_t FindLineBreak(std::string_view text, std::string_view cut, std::size_t from) noexcept;
+  static std::size_t CountLineBreaks(std::string_view text, std::string_view cut) noexcept;
 
  private:
   // Defers the load of a large file when SaveFile can stream it (LoadFile); false to read it.
@@ -450,6 +453,29 @@ class TMorvelObj {
   // Joins the lines holder into the text holder.
   void ImplodeWorkingLines();
   void MaterializeLines();
+  // Deferred lines: the text they are cut from, without the final line break.
+  std::string_view DeferredLinesText() noexcept;
+  // The lines as views: into the lines holder, or cut from the text of deferred lines. Valid
+  // until the lines or the text holder change.
+  void LineViews(std::vector<std::string_view>& views);
+  // Whether the lines are deferred and a text put into them keeps them cut as they are
+  // (it holds no character of the line break).
+  bool MayEditDeferredLines(std::string_view inserted) const noexcept;
+  // Deferred lines from now on: the text of the lines joined with the cut line break, a final
+  // line break or none, or no line at all.
+  void SetDeferredLines(std::string text, bool finalBreak, bool none);
+  // After a cut into lines: an empty last piece after a line break at the very end of the
+  // text is taken off the lines and noted as the final line break.
+  void TakeFinalLineBreak();
+  // Runs work on the lines with the final line break as the empty last line it was cut as
+  // (joining puts the break back; the table reads the lines as the text had them).
+  template <class Work>
+  void WithFinalLine(Work work) {
+    const bool phantom = linesFinalBreak_ && !workingLines_.empty();
+    if (phantom) workingLines_.emplace_back();
+    work();
+    if (phantom) workingLines_.pop_back();
+  }
   // SetRepresentation without its guard against running out of memory.
   bool SwitchRepresentation(std::uint8_t target, bool noCommit);
   // Empties the CSV table and gives it the job's line-break and CSV settings.
@@ -467,6 +493,9 @@ class TMorvelObj {
   void ChosenLines(const TActionListActionRecord& item, TIntArray& chosen);
   void ApplyTextItem(std::string_view keyword, const TActionListActionRecord& item);
   void ApplyLineItem(std::string_view keyword, const TActionListActionRecord& item);
+  // The line items that deferred lines do without being cut into a list (deleting,
+  // prepending, appending); false when the item needs the list.
+  bool EditDeferredLineItem(std::string_view keyword, const TActionListActionRecord& item);
   void SortLines(const TActionListActionRecord& item, const actionrun::ItemOptions& o);
   void ApplyCellItem(std::string_view keyword, const TActionListActionRecord& item);
   template <class List>
@@ -536,6 +565,10 @@ class TMorvelObj {
   std::string linesJoinChars_;
   std::string linesJoined_;
   bool linesJoinedIsText_ = false;  // cut and join characters are the same: the text itself
+  // The text ended with a line break: the lines do not hold the empty piece after it, and
+  // joining them (when there are any) ends the text with a line break again.
+  bool linesFinalBreak_ = false;
+  bool linesNone_ = false;  // deferred lines: there is no line (not even an empty one)
 
   std::uint8_t representation_ = repText;
   std::string joinedText_;  // the run's files joined so far

@@ -1,6 +1,7 @@
 // The job's numbering placeholders, joining and splitting, and the writing by output kind.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/paths.h"
 #include "core/primitives.h"
 #include "core/textshape.h"
+#include "textfiles/detail/file_io.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -93,6 +95,11 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
     if (FileJoin.FileJoinInsertLinebreakBetween) joinedText_ += lineBreaks_.GetWriteChars();
     if (FileJoin.FileJoinInsertTextBetween) joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextBetweenText);
   }
+  // The joined text grows in large reserved blocks, each four times the last, so that few
+  // copies of it are made.
+  const std::size_t needed = joinedText_.size() + piece.size();
+  if (needed > joinedText_.capacity())
+    textfiles::detail::ReserveLarge(joinedText_, std::max({needed, 4 * joinedText_.capacity(), std::size_t{8} << 20}));
   joinedText_ += piece;
   if (FileJoin.FileJoinInsertTextAfter && fileListInfo_.IsLast)
     joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextAfterText);

@@ -1,10 +1,14 @@
 // The working representations of the job and the action run.
+#include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "codepages/catalogue.h"
 #include "codepages/coverage.h"
 #include "conversion/morvel.h"
 #include "core/split.h"
+#include "textfiles/detail/file_io.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -36,25 +40,97 @@ const TStrArray& TMorvelObj::WorkingLines() {
   return workingLines_;
 }
 
+namespace {
+
+// No proper prefix of the line break is also its suffix: lines cut at it and joined with it
+// again, in any order, are cut the same way.
+bool IsBorderFreeLineBreak(std::string_view chars) {
+  for (std::size_t k = 1; k < chars.size(); ++k)
+    if (chars.substr(0, k) == chars.substr(chars.size() - k)) return false;
+  return !chars.empty();
+}
+
+}  // namespace
+
+std::string_view TMorvelObj::DeferredLinesText() noexcept {
+  std::string_view text = WorkingText();
+  if (linesNone_) return {};
+  if (linesFinalBreak_) text.remove_suffix(linesCutChars_.size());
+  return text;
+}
+
 void TMorvelObj::MaterializeLines() {
   if (!linesDeferred_) return;
   // The cut that the line-break settings' Explode makes for a single line break without
   // quotes, from the text and characters of the switch.
   workingLines_.clear();
-  SplitString(workingLines_, linesCutChars_, WorkingText());
+  if (!linesNone_) SplitString(workingLines_, linesCutChars_, DeferredLinesText());
   linesDeferred_ = false;
+  linesNone_ = false;
   linesJoined_.clear();
   linesJoined_.shrink_to_fit();
+}
+
+std::size_t TMorvelObj::FindLineBreak(std::string_view text, std::string_view cut, std::size_t from) noexcept {
+  if (cut.size() != 1) return text.find(cut, from);
+  if (from >= text.size()) return std::string_view::npos;
+  const auto* hit = static_cast<const char*>(std::memchr(text.data() + from, cut[0], text.size() - from));
+  return hit == nullptr ? std::string_view::npos : static_cast<std::size_t>(hit - text.data());
+}
+
+std::size_t TMorvelObj::CountLineBreaks(std::string_view text, std::string_view cut) noexcept {
+  std::size_t count = 0;
+  if (cut.size() == 1) return static_cast<std::size_t>(std::count(text.begin(), text.end(), cut[0]));
+  for (std::size_t at = text.find(cut); at != std::string_view::npos; at = text.find(cut, at + cut.size())) ++count;
+  return count;
+}
+
+void TMorvelObj::LineViews(std::vector<std::string_view>& views) {
+  views.clear();
+  if (!linesDeferred_) {
+    views.assign(workingLines_.begin(), workingLines_.end());
+    return;
+  }
+  if (linesNone_) return;
+  const std::string_view text = DeferredLinesText();
+  const std::string_view cut = linesCutChars_;
+  views.reserve(CountLineBreaks(text, cut) + 1);
+  std::size_t start = 0;
+  for (std::size_t at = FindLineBreak(text, cut, 0); at != std::string_view::npos;
+       at = FindLineBreak(text, cut, start)) {
+    views.push_back(text.substr(start, at - start));
+    start = at + cut.size();
+  }
+  views.push_back(text.substr(start));
+}
+
+bool TMorvelObj::MayEditDeferredLines(std::string_view inserted) const noexcept {
+  return linesDeferred_ && inserted.find_first_of(linesCutChars_) == std::string_view::npos;
+}
+
+void TMorvelObj::SetDeferredLines(std::string text, bool finalBreak, bool none) {
+  workingText_ = std::move(text);
+  workingIsLoaded_ = false;
+  linesFinalBreak_ = finalBreak && !none;
+  linesNone_ = none;
+  if (!linesJoinedIsText_) linesJoined_ = ConvertLineBreaks(workingText_, linesCutChars_, linesJoinChars_);
 }
 
 bool TMorvelObj::ExplodeWorkingText(bool mayDefer) {
   workingLines_.clear();
   linesDeferred_ = false;
+  linesFinalBreak_ = false;
+  linesNone_ = false;
   linesJoined_.clear();
   const bool singleBreak = mayDefer && !lineBreaks_.IsMultiType() &&
                            lineBreaks_.GetCurrentType() != kLineBreakFixedLength &&
-                           !lineBreaks_.ExplodeWithQuotes().Active;
-  if (!singleBreak) return lineBreaks_.Explode(workingLines_, WorkingText(), 1);
+                           !lineBreaks_.ExplodeWithQuotes().Active &&
+                           IsBorderFreeLineBreak(lineBreaks_.GetCurrentChars(false));
+  if (!singleBreak) {
+    const bool cut = lineBreaks_.Explode(workingLines_, WorkingText(), 1);
+    if (cut && lineBreaks_.GetCurrentType() != kLineBreakFixedLength) TakeFinalLineBreak();
+    return cut;
+  }
 
   // One line break: the lines are not made into a list unless someone asks for them; the
   // way back to text is then a replacement of the line breaks in one pass. Converting the
@@ -63,13 +139,20 @@ bool TMorvelObj::ExplodeWorkingText(bool mayDefer) {
   linesJoinChars_ = lineBreaks_.GetWriteChars();
   std::string unused;
   if (!lineBreaks_.ConvertText(std::string_view(), unused)) return false;
-  linesJoinedIsText_ = linesCutChars_ == linesJoinChars_ && !linesCutChars_.empty();
+  linesJoinedIsText_ = linesCutChars_ == linesJoinChars_;
   if (linesJoinedIsText_)
     linesJoined_.clear();
   else
     linesJoined_ = ConvertLineBreaks(WorkingText(), linesCutChars_, linesJoinChars_);
+  linesFinalBreak_ = WorkingText().ends_with(linesCutChars_);
   linesDeferred_ = true;
   return true;
+}
+
+void TMorvelObj::TakeFinalLineBreak() {
+  // A line break at the very end ends the last line; it opens no empty line after it.
+  linesFinalBreak_ = workingLines_.size() >= 2 && workingLines_.back().empty();
+  if (linesFinalBreak_) workingLines_.pop_back();
 }
 
 void TMorvelObj::ImplodeWorkingLines() {
@@ -88,7 +171,7 @@ void TMorvelObj::ImplodeWorkingLines() {
     MaterializeLines();
   }
   std::string text;
-  lineBreaks_.Implode(text, workingLines_);
+  WithFinalLine([&] { lineBreaks_.Implode(text, workingLines_); });
   SetWorkingText(std::move(text));
 }
 
@@ -174,7 +257,7 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
       break;
     case repCSV:
       if (representation_ == repLines)
-        docCSV_.LoadFromLines(workingLines_);
+        WithFinalLine([&] { docCSV_.LoadFromLines(workingLines_); });
       else if (representation_ != repNone)
         docCSV_.LoadFromText(WorkingText());
       break;

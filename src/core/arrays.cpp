@@ -341,18 +341,18 @@ bool InsertStrArrayItemCopies(TStrArray& list, const TIntArray& sources, const T
 
 bool ExchangeStrArrayItems(TStrArray& list, const TIntArray& a, const TIntArray& b) {
   if (a.empty() || b.empty()) return false;
-  const TIntArray ua = FirstOccurrences(a);
-  const TIntArray ub = FirstOccurrences(b);
   const std::size_t size = list.size();
-  const std::size_t common = std::min(ua.size(), ub.size());
+  const std::size_t common = std::min(a.size(), b.size());
+  // The pairs in the order written: an index named twice takes part in two exchanges.
   for (std::size_t k = 0; k < common; ++k) {
-    if (ua[k] != ub[k] && Inside(ua[k], size) && Inside(ub[k], size))
-      std::swap(list[static_cast<std::size_t>(ua[k])], list[static_cast<std::size_t>(ub[k])]);
+    if (a[k] != b[k] && Inside(a[k], size) && Inside(b[k], size))
+      std::swap(list[static_cast<std::size_t>(a[k])], list[static_cast<std::size_t>(b[k])]);
   }
-  if (ua.size() == ub.size()) return true;
-  const TIntArray& longer = ua.size() > ub.size() ? ua : ub;
-  const TIntArray& shorter = ua.size() > ub.size() ? ub : ua;
-  const TIntArray surplus(longer.begin() + static_cast<std::ptrdiff_t>(common), longer.end());
+  if (a.size() == b.size()) return true;
+  const TIntArray& longer = a.size() > b.size() ? a : b;
+  const TIntArray& shorter = a.size() > b.size() ? b : a;
+  // A surplus index named twice moves its element once, so the list never grows.
+  const TIntArray surplus = FirstOccurrences(TIntArray(longer.begin() + static_cast<std::ptrdiff_t>(common), longer.end()));
   std::int64_t p = static_cast<std::int64_t>(shorter.back()) + 1;
   const std::int64_t firstTarget = p;
   for (std::int32_t i : surplus)

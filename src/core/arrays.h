@@ -106,9 +106,10 @@ bool MoveStrArrayItems(TStrArray& list, std::int32_t target, bool extend, const 
 // Inserts a copy of the block of elements at sources at every position of targets in turn
 // (each insertion lengthens the list for the next). False when either list is empty.
 bool InsertStrArrayItemCopies(TStrArray& list, const TIntArray& sources, const TIntArray& targets);
-// Exchanges the elements at a[k] and b[k]; the surplus indices of the longer list are moved
-// as one block after the shorter list's last index. A repeated index within a list counts
-// once. False when either list is empty.
+// Exchanges the elements at a[k] and b[k], pair after pair in list order (an index named in
+// two pairs is exchanged twice); the surplus indices of the longer list are moved as one
+// block after the shorter list's last index, a repeated surplus index once. False when
+// either list is empty.
 bool ExchangeStrArrayItems(TStrArray& list, const TIntArray& a, const TIntArray& b);
 // Removes the elements at indices in one pass; indices outside the list and repeats remove
 // nothing further. False for an empty index list, and for a single index outside the list.

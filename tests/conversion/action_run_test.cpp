@@ -148,6 +148,34 @@ TEST_F(ActionRunTest, LineFilters) {
   EXPECT_EQ(job_.Representation(), repText);
 }
 
+TEST_F(ActionRunTest, SwapsAreMadeInTheOrderWritten) {
+  const struct {
+    const char* first;
+    const char* second;
+    const char* expected;
+  } cases[] = {
+      {"1,1", "5,5", "a\nb\nc\nd\ne"},  // the same pair twice: back in place
+      {"5,2,5", "1,3,4", "e\nc\nb\na\nd"},
+      {"1,1,1", "2,3,4", "d\na\nb\nc\ne"},
+      {"1", "5,3", "e\nc\nb\nd\na"},    // the surplus line 3 goes after line 1's place
+      {"3", "3", "a\nb\nc\nd\ne"},
+      {"1,9", "2,3", "b\na\nc\nd\ne"},  // a pair outside the lines is skipped
+  };
+  for (const auto& c : cases) {
+    Load("a\nb\nc\nd\ne");
+    EXPECT_EQ(Run(std::string("SWAP_LINES ") + c.first + " " + c.second), c.expected) << c.first << " " << c.second;
+    // The job's own swap action takes its lists the same way.
+    Load("a\nb\nc\nd\ne");
+    job_.LineActions.ActionLinesSwap = true;
+    job_.LineActions.LinesSwapLineNumbers1.Set(c.first);
+    job_.LineActions.LinesSwapLineNumbers2.Set(c.second);
+    job_.ApplyLineActions();
+    job_.LineActions.ActionLinesSwap = false;
+    ASSERT_TRUE(job_.SetRepresentation(repText, false));
+    EXPECT_EQ(job_.WorkingText(), c.expected) << "job action " << c.first << " " << c.second;
+  }
+}
+
 TEST_F(ActionRunTest, LineActions) {
   const RunCase cases[] = {
       {"a\nb", "ADD_LINES x 5", "a\nb\n\n\nx"},

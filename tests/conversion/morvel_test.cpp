@@ -712,6 +712,9 @@ TEST(MorvelRepresentation, LinesAreTheLineBreakSettingsOwnCut) {
       const bool cut = reference.Explode(lines, c.text, 1);
       std::string joined;
       reference.Implode(joined, lines);
+      // A line break at the very end ends the last line: the job holds no empty line after it.
+      if (reference.GetCurrentType() != kLineBreakFixedLength && lines.size() >= 2 && lines.back().empty())
+        lines.pop_back();
 
       ASSERT_EQ(job.SetRepresentation(repLines, false), cut);
       EXPECT_EQ(job.Representation(), cut ? repLines : repText);

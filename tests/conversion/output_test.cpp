@@ -110,6 +110,13 @@ TEST(SplitOutput, PartsAndNames) {
          s.FileSplitNumNumberOfChars = 3;
        },
        {{"out-1.txt", "abc"}, {"out-2.txt", "def"}, {"out-3.txt", "g"}}},
+      {"by characters, ASCII runs and longer characters",
+       "ab\u00e4\u20accdefgh\U0001F600i",
+       [](TFileSplitSettings& s) {
+         s.FileSplitNumActive = true;
+         s.FileSplitNumNumberOfChars = 3;
+       },
+       {{"out-1.txt", "ab\u00e4"}, {"out-2.txt", "\u20accd"}, {"out-3.txt", "efg"}, {"out-4.txt", "h\U0001F600i"}}},
       {"a text mode other than 1 and 2 writes nothing",
        "a;b",
        [](TFileSplitSettings& s) {

@@ -420,7 +420,8 @@ TEST_F(TextActionsTest, DeleteLines) {
       {"empty lines only", "a\n\n \t\nb", flag(&L::LinesDeleteLinesEmpty), "a\n \t\nb"},
       {"duplicates", "a\nA\na\nb\na", flag(&L::LinesDeleteLinesDouble), "a\nA\nb"},
       {"more than 3 characters", "abc\nabcd\n\u00e4\u00f6\u00fc\u00df", length(3, -1), "abc"},
-      {"fewer than 2 characters", "a\nab\n", length(-1, 2), "ab"},
+      // The final line break ends the line ab and stays; it opens no empty line to delete.
+      {"fewer than 2 characters", "a\nab\n", length(-1, 2), "ab\n"},
       {"both length tests off", "a\nabcd", length(-1, -1), "a\nabcd"},
       {"containing either search line", "ab\ncd\nef", containing("a\nf", false), "cd"},
       {"containing, reversed", "ab\ncd\nef", containing("a\nf", true), "ab\nef"},

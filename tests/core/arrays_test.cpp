@@ -300,7 +300,12 @@ TEST(Editing, Exchange) {
       {"empty list", {}, {1}, false, kFive},
       // A repeated index counts once; the surplus is not duplicated.
       {"repeated surplus index", {4}, {0, 1, 1}, true, {"e", "c", "d", "a", "b"}},
-      {"repeated index in pairs", {0, 0}, {4, 4}, true, {"e", "b", "c", "d", "a"}},
+      // Pairs are exchanged in the order written, a repeated index each time it is named.
+      {"same pair twice", {0, 4}, {4, 0}, true, kFive},
+      {"repeated index in pairs", {0, 0}, {4, 4}, true, kFive},
+      {"index in three pairs", {4, 1, 4}, {0, 2, 3}, true, {"e", "c", "b", "a", "d"}},
+      {"chain through one index", {0, 0, 0}, {1, 2, 3}, true, {"d", "a", "b", "c", "e"}},
+      {"repeated pair then surplus", {0, 0}, {4, 4, 2}, true, {"a", "c", "b", "d", "e"}},
   };
   for (const auto& c : cases) {
     TStrArray list = kFive;
