@@ -21,7 +21,8 @@ if(NOT EXISTS ${orvalis_pch_source})
   file(WRITE ${orvalis_pch_source} "// Holds a precompiled header shared by targets of one kind.\n")
 endif()
 
-# orvalis_use_pch(TARGET KIND): KIND is lib, qtlib, test or qttest.
+# orvalis_use_pch(TARGET KIND): KIND is lib, qtguilib, qtlib, test or qttest. Qt code is
+# compiled as position-independent code, so a Qt target never reuses a non-Qt header.
 function(orvalis_use_pch target kind)
   if(NOT ORVALIS_PCH)
     return()
@@ -30,12 +31,15 @@ function(orvalis_use_pch target kind)
   if(NOT TARGET ${holder})
     add_library(${holder} OBJECT ${orvalis_pch_source})
     set(headers ${ORVALIS_PCH_STD})
-    if(kind STREQUAL "lib" OR kind STREQUAL "qtlib")
+    if(kind MATCHES "lib$")
       target_compile_options(${holder} PRIVATE ${ORVALIS_WARNINGS})
     else()
       target_compile_options(${holder} PRIVATE ${ORVALIS_WARNINGS} $<$<CONFIG:Debug>:-Og>)
       target_link_libraries(${holder} PRIVATE GTest::gtest)
       list(APPEND headers ${ORVALIS_PCH_TEST})
+    endif()
+    if(kind STREQUAL "qtguilib")
+      target_link_libraries(${holder} PRIVATE Qt6::Gui)
     endif()
     if(kind STREQUAL "qtlib" OR kind STREQUAL "qttest")
       target_link_libraries(${holder} PRIVATE Qt6::Widgets)
@@ -57,14 +61,14 @@ function(orvalis_use_unity target)
   endif()
 endfunction()
 
-# orvalis_add_library(NAME [DEPS lib...] [LIBS target...] [QT])
+# orvalis_add_library(NAME [DEPS lib...] [LIBS target...] [QT | QTGUI])
 # DEPS are subsystem names (orv_ is prepended), LIBS other link targets (ZLIB::ZLIB).
 # One static library per subsystem folder: every .cpp of the folder and of its
 # detail/ and generated/ folders is a source (other subfolders are libraries of their
 # own or belong to the folder's CMakeLists); public headers sit beside them and are
 # included as "<subsystem>/<name>.h" from the src/ root.
 function(orvalis_add_library name)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QTGUI" "" "DEPS;LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/detail/*.cpp ${dir}/detail/*.h
        ${dir}/generated/*.cpp ${dir}/generated/*.h ${dir}/generated/*.inc)
@@ -92,6 +96,9 @@ function(orvalis_add_library name)
   if(ARG_QT)
     target_link_libraries(orv_${name} PUBLIC Qt6::Widgets)
     orvalis_use_pch(orv_${name} qtlib)
+  elseif(ARG_QTGUI)
+    target_link_libraries(orv_${name} PUBLIC Qt6::Gui)
+    orvalis_use_pch(orv_${name} qtguilib)
   else()
     orvalis_use_pch(orv_${name} lib)
   endif()
