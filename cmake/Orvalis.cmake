@@ -12,8 +12,9 @@ set(ORVALIS_PCH_STD <algorithm> <array> <cstdint> <cstring> <functional> <map> <
 set(ORVALIS_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout>
     <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QPainter> <QPushButton> <QTimer> <QVBoxLayout>
     <QWidget>)
+# <QTest> stays out, and the holder does not link Qt6::Test: its QT_TESTCASE_BUILDDIR differs
+# from program to program.
 set(ORVALIS_PCH_TEST <gtest/gtest.h>)
-set(ORVALIS_PCH_TEST_QT <QTest>)
 
 # The targets that hold the shared precompiled headers (an empty source each).
 set(orvalis_pch_source ${CMAKE_BINARY_DIR}/orvalis_pch_empty.cpp)
@@ -44,10 +45,6 @@ function(orvalis_use_pch target kind)
     if(kind STREQUAL "qtlib" OR kind STREQUAL "qttest")
       target_link_libraries(${holder} PRIVATE Qt6::Widgets)
       list(APPEND headers ${ORVALIS_PCH_QT})
-    endif()
-    if(kind STREQUAL "qttest")
-      target_link_libraries(${holder} PRIVATE Qt6::Test)
-      list(APPEND headers ${ORVALIS_PCH_TEST_QT})
     endif()
     target_precompile_headers(${holder} PRIVATE ${headers})
   endif()

@@ -206,7 +206,7 @@ class TVirtualListModel : public QAbstractTableModel {
   }
   void BeginReset() { beginResetModel(); }
   void EndReset() { endResetModel(); }
-  void HeaderChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount({}) - 1)); }
+  void HeaderChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount({}) - 1)); }
 
  private:
   TVirtualListView* view_;

@@ -62,7 +62,7 @@ TEST(EditWithSliderTest, SyncPageSizeAndClamp) {
   EXPECT_EQ(box.Edit()->text(), "200");
   EXPECT_EQ(box.Value(), 200);  // while typing
   EXPECT_EQ(box.Slider()->value(), 10);
-  emit box.Edit()->editingFinished();
+  Q_EMIT box.Edit()->editingFinished();
   EXPECT_EQ(box.Value(), 10);
   EXPECT_EQ(box.Edit()->text(), "10");
 }
@@ -129,7 +129,7 @@ TEST(DateTimeEditTest, StampsTypingAndPaste) {
   EXPECT_EQ(QApplication::clipboard()->text(), "06.09.2020 10:15");  // left as it was
   EXPECT_EQ(edit.text(), "06.09.2020 10:15:00");
   EXPECT_EQ(edit.DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20200906101500");
-  emit edit.editingFinished();
+  Q_EMIT edit.editingFinished();
   EXPECT_EQ(reported, 0);  // the text changes already took the value
   edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20200906101501");
   EXPECT_EQ(reported, 0);

@@ -54,7 +54,7 @@ TEST(AdvancedEditTest, HintIsNoContent) {
   EXPECT_EQ(edit.text(), "");
   EXPECT_EQ(changes, 0);
   // Finishing the edit while empty brings the hint back without a change.
-  emit edit.editingFinished();
+  Q_EMIT edit.editingFinished();
   EXPECT_TRUE(edit.HintShown());
   EXPECT_EQ(changes, 0);
   QTest::keyClicks(&edit, "a");

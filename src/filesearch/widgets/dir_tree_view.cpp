@@ -128,7 +128,7 @@ void TDirTreeModel::fetchMore(const QModelIndex& parent) {
   const std::vector<std::string> names = SubFolders(node->Path, ShowHidden);
   if (names.empty()) {
     // No expander any more.
-    emit dataChanged(parent, parent);
+    Q_EMIT dataChanged(parent, parent);
     return;
   }
   beginInsertRows(parent, 0, static_cast<int>(names.size()) - 1);

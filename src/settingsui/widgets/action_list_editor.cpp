@@ -125,7 +125,7 @@ bool TActionRowsModel::setData(const QModelIndex& index, const QVariant& value, 
   const std::string text = value.toString().toStdString();
   if (cell == text) return false;
   cell = text;
-  emit dataChanged(index, index);
+  Q_EMIT dataChanged(index, index);
   if (OnCellEdited) OnCellEdited();
   return true;
 }
@@ -396,7 +396,7 @@ void TSettingsContainerActionListEditorSpr::SetLanguage() {
       const std::string fixed = FixedScopeText(list_->ActionDefinitions()[static_cast<std::size_t>(row.Id)]);
       if (!fixed.empty()) row.Cells[1] = fixed;
     }
-    if (rows_.Count() > 0) emit model_->dataChanged(model_->index(0, 1), model_->index(rows_.Count() - 1, 1));
+    if (rows_.Count() > 0) Q_EMIT model_->dataChanged(model_->index(0, 1), model_->index(rows_.Count() - 1, 1));
   }
   chooser_->SetLanguage();
   panel_->SetLanguage();
@@ -528,7 +528,7 @@ void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
     if (removesRows)
       model_->Reset();
     else if (rows_.Count() > 0)
-      emit model_->dataChanged(model_->index(0, 0), model_->index(rows_.Count() - 1, kActionRowCells - 1));
+      Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows_.Count() - 1, kActionRowCells - 1));
     modified_ = true;
   };
   switch (tag) {
