@@ -55,13 +55,37 @@ constexpr LineBreakId kDetectableLineBreaks[] = {kLineBreakUnknown, kLineBreakCr
                                                  kLineBreakPs,      kLineBreakVt};
 
 // Device, inode, size and modification time of a file; false when it cannot be seen.
+std::array<std::int64_t, 4> MorvelFileStateOf(const struct stat& st) {
+  return {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool FileState(const std::string& path, std::array<std::int64_t, 4>& state) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
-  state = {static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
-           static_cast<std::int64_t>(st.st_size),
-           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  state = MorvelFileStateOf(st);
   return true;
+}
+
+// Why a file seen as st cannot be loaded: no regular file or larger than a load may hold.
+// Empty when it may be loaded.
+std::string MorvelStatObstacle(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (static_cast<std::int64_t>(st.st_size) > textfiles::detail::MaxLoadSize()) {
+    return "the file is too large to convert (" + std::to_string(st.st_size) + " bytes; at most " +
+           std::to_string(textfiles::detail::MaxLoadSize()) + ")";
+  }
+  return {};
+}
+
+// The reason a file cannot be opened for reading; empty when it can.
+std::string MorvelOpenObstacle(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
 }
 
 // Why a file cannot be loaded before any byte is read: missing, no regular file, not
@@ -69,16 +93,8 @@ bool FileState(const std::string& path, std::array<std::int64_t, 4>& state) {
 std::string LoadObstacle(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (static_cast<std::int64_t>(st.st_size) > textfiles::detail::MaxLoadSize()) {
-    return "the file is too large to convert (" + std::to_string(st.st_size) + " bytes; at most " +
-           std::to_string(textfiles::detail::MaxLoadSize()) + ")";
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
-  ::close(fd);
-  return {};
+  std::string obstacle = MorvelStatObstacle(st);
+  return obstacle.empty() ? MorvelOpenObstacle(path) : obstacle;
 }
 
 // Puts U+FFFD, the character that stands for bytes the source code page does not define,
@@ -128,14 +144,25 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     codePage_.SetDetectedCodePage(kCodePageNotDetected);
     codePage_.SetDetectedBom(false);
     BytesReplacedOnRead = 0;
-    // Nothing is read of a file that cannot be loaded whole.
-    FailureReason = LoadObstacle(path);
+    // Nothing is read of a file that cannot be loaded whole. Whether it can be opened is
+    // asked only when a read failed: the read opens it anyway.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      FailureReason = std::strerror(errno);
+      return false;
+    }
+    FailureReason = MorvelStatObstacle(st);
     if (!FailureReason.empty()) return false;
+    sourceState_ = MorvelFileStateOf(st);
+    const auto readFailed = [&] {
+      FailureReason = MorvelOpenObstacle(path);
+      if (FailureReason.empty()) FailureReason = "read error";
+      return false;
+    };
     FailureReason = "read error";
-    if (!FileState(path, sourceState_)) return false;
     const std::int32_t source = codePage_.SourceCodePage();
     // A given source code page leaves only the mark to detect.
-    if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_)) return false;
+    if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_)) return readFailed();
     const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
     if (DeferLoad(path, readWith, source != kCodePageAuto)) {
       loaded_ = true;
@@ -145,7 +172,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead) !=
         TextFileStatus::Ok) {
       loadedText_.clear();
-      return false;
+      return readFailed();
     }
     // Keep (4) then means the code page the file was read with.
     if (source != kCodePageAuto) codePage_.SetDetectedCodePage(source);
@@ -175,10 +202,11 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
 }
 
 bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t readWith, bool given) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < StreamFromBytes) return false;
+  // The file was seen a regular one of this size just before it was detected.
+  const std::int64_t size = sourceState_[2];
+  if (size < StreamFromBytes) return false;
   // A file larger than a load may hold fails to load, as it always did.
-  if (st.st_size > textfiles::detail::MaxLoadSize()) return false;
+  if (size > textfiles::detail::MaxLoadSize()) return false;
   // Without a decoder the load decides what happens.
   if (!CodePageHasDecoder(readWith)) return false;
   // The states as a full load leaves them; restored when the file is read after all.

@@ -96,10 +96,12 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
     if (FileJoin.FileJoinInsertTextBetween) joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextBetweenText);
   }
   // The joined text grows in large reserved blocks, each four times the last, so that few
-  // copies of it are made.
+  // copies of it are made; only the pages written are faulted in, so that the first block
+  // can be large enough for most joins to need no copy at all.
   const std::size_t needed = joinedText_.size() + piece.size();
   if (needed > joinedText_.capacity())
-    textfiles::detail::ReserveLarge(joinedText_, std::max({needed, 4 * joinedText_.capacity(), std::size_t{8} << 20}));
+    textfiles::detail::ReserveLarge(joinedText_, std::max({needed, 4 * joinedText_.capacity(), std::size_t{64} << 20}),
+                                    false);
   joinedText_ += piece;
   if (FileJoin.FileJoinInsertTextAfter && fileListInfo_.IsLast)
     joinedText_ += ExpandJoinText(FileJoin.FileJoinInsertTextAfterText);

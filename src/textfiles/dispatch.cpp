@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/text_kernels.h"
 #include "textfiles/ansi_codepage.h"
 #include "textfiles/detail/codec.h"
 #include "textfiles/detail/neighbours.h"
@@ -188,6 +189,16 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
   return sink(text);
 }
 
+void BlankNonAsciiBytes(char* p, std::size_t n) noexcept {
+  auto* bytes = reinterpret_cast<unsigned char*>(p);
+  std::size_t at = kernels::AsciiPrefixLength(bytes, n);
+  while (at < n) {
+    if (bytes[at] >= 0x80) bytes[at] = ' ';
+    ++at;
+    at += kernels::AsciiPrefixLength(bytes + at, n - at);
+  }
+}
+
 void DecodeAll(const Converter& c, std::string_view bytes, std::string& out, std::size_t* replaced) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   switch (c.cls) {
@@ -210,10 +221,12 @@ void DecodeAll(const Converter& c, std::string_view bytes, std::string& out, std
     case CodePageClass::Gb18030:
       if (!Gb18030ToUtf8(bytes, out, replaced)) out.append(bytes);
       return;
-    case CodePageClass::Ascii:
-      out.reserve(out.size() + bytes.size());
-      for (char ch : bytes) out.push_back(static_cast<unsigned char>(ch) >= 0x80 ? ' ' : ch);
+    case CodePageClass::Ascii: {
+      const std::size_t start = out.size();
+      out.append(bytes);
+      BlankNonAsciiBytes(out.data() + start, bytes.size());
       return;
+    }
     case CodePageClass::PlatformTable:
       DecodeTableChunk(*c.table, p, bytes.size(), true, out, replaced);
       return;

@@ -462,6 +462,12 @@ TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, st
     if (end < size && (c.cls == CodePageClass::Utf16 || c.cls == CodePageClass::Ucs2)) end -= (end - pos) % 2;
 
     if (!c.available || c.cls == CodePageClass::Utf8) return ReadRange(file, pos, end - pos, text);
+    if (c.cls == CodePageClass::Ascii) {
+      // Read straight into the text, the bytes from 0x80 up made spaces there.
+      const TextFileStatus status = ReadRange(file, pos, end - pos, text);
+      if (status == TextFileStatus::Ok) textfiles::detail::BlankNonAsciiBytes(text.data(), text.size());
+      return status;
+    }
     if (Chunkable(c)) {
       const TextFileStatus status = DecodeStreaming(file, c, pos, end, text, replaced);
       if (status != TextFileStatus::Ok) {

@@ -210,6 +210,38 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ConversionTest, testing::ValuesIn(ConversionC
                          });
 
 // One job reused for every file, as in a run: nothing of one file leaks into the next.
+// A file that cannot be loaded is named with its reason, before or after detection, and the
+// job's next load works; a given source code page takes the same path.
+TEST(MorvelJob, LoadFailuresGiveTheirReason) {
+  ScratchDir dir;
+  WriteBytes(dir.File("good.txt"), "abc\n");
+  WriteBytes(dir.File("closed.txt"), "abc\n");
+  std::filesystem::create_directory(dir.File("folder"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ::chmod(dir.File("closed.txt").c_str(), 0);
+  const bool privileged = ::access(dir.File("closed.txt").c_str(), R_OK) == 0;
+  struct Row {
+    const char* name;
+    std::string reason;
+  };
+  std::vector<Row> rows = {{"missing.txt", std::strerror(ENOENT)}, {"folder", std::strerror(EISDIR)},
+                           {"fifo", "not a regular file"}};
+  if (!privileged) rows.push_back({"closed.txt", std::strerror(EACCES)});
+  for (const std::int32_t source : {kCodePageAuto, std::int32_t{65001}}) {
+    TMorvelObj job;
+    Options options;
+    options.source = source;
+    Apply(job, options);
+    for (const Row& row : rows) {
+      EXPECT_FALSE(job.LoadFile(dir.File(row.name))) << row.name;
+      EXPECT_EQ(job.FailureReason, row.reason) << row.name << " read with " << source;
+      ASSERT_TRUE(job.LoadFile(dir.File("good.txt"))) << job.FailureReason;
+      EXPECT_TRUE(job.FailureReason.empty());
+    }
+  }
+  ::chmod(dir.File("closed.txt").c_str(), 0600);
+}
+
 TEST(MorvelJob, OneJobConvertsEveryFixtureInTurn) {
   ScratchDir dir;
   TMorvelObj job;

@@ -381,6 +381,25 @@ TEST(ReadTextFile, LargeFilesInPieces) {
   }
 }
 
+// ASCII reads every byte from 0x80 up as a space, whole files and ranges alike.
+TEST(ReadTextFile, AsciiBlanksHighBytes) {
+  ScratchDir dir;
+  const std::string path = dir.File("ascii");
+  std::mt19937 rng(20127);
+  std::string bytes((std::size_t{3} << 19) + 5, '\0');
+  for (char& b : bytes) b = static_cast<char>(rng() % 7 == 0 ? 0x80 + rng() % 0x80 : rng() % 0x80);
+  bytes.replace(bytes.size() - 3, 3, "\xFFz\x80");
+  WriteBytes(path, bytes);
+  std::string expected = bytes;
+  for (char& b : expected)
+    if (static_cast<unsigned char>(b) >= 0x80) b = ' ';
+  const std::string read = Read(path, 0);
+  ASSERT_EQ(read.size(), expected.size());
+  EXPECT_TRUE(read == expected);
+  EXPECT_TRUE(DecodeBytesToText(0, bytes) == expected);
+  EXPECT_EQ(Read(path, 0, static_cast<std::int64_t>(bytes.size()) - 3, 0), " z ");
+}
+
 TEST(ReadTextFile, RangeLimits) {
   ScratchDir dir;
   const std::string path = dir.File("f");

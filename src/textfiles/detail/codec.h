@@ -38,6 +38,9 @@ bool EncodeText(std::int32_t codePage, std::string_view text, bool withBom, Enco
 // available appends the bytes unchanged. replaced (when given) grows by the number of
 // U+FFFD the decoder put for bytes that are malformed or undefined in the page (double-byte
 // pages, GB18030, the odd last byte of UTF-16).
+// Every byte from 0x80 up in p[0..n) made a space, as the ASCII decoder reads it.
+void BlankNonAsciiBytes(char* p, std::size_t n) noexcept;
+
 void DecodeAll(const Converter& converter, std::string_view bytes, std::string& out,
                std::size_t* replaced = nullptr);
 

@@ -161,10 +161,17 @@ constexpr std::size_t kBackgroundPiece = std::size_t{64} << 10;
 bool Produce(int fd, const ByteProducer& produce) {
   bool failed = false;
   std::optional<BackgroundWriter> background;
+  // The first large piece is written here: a file of one piece (a small file, a split part)
+  // starts no thread and takes no buffers.
+  bool largePieceSeen = false;
   const ByteSink sink = [&](std::string_view piece) {
     if (failed) return false;
     if (piece.empty()) return true;
-    const bool queued = piece.size() >= kBackgroundPiece && piece.size() <= BackgroundWriter::kMaxPiece;
+    bool queued = piece.size() >= kBackgroundPiece && piece.size() <= BackgroundWriter::kMaxPiece;
+    if (queued && !largePieceSeen) {
+      largePieceSeen = true;
+      queued = false;
+    }
     if (queued && !background) {
       try {
         background.emplace(fd);
@@ -803,7 +810,7 @@ bool RegularFileExists(std::string_view path) {
   return ::stat(std::string(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void ReserveLarge(std::string& text, std::size_t n) {
+void ReserveLarge(std::string& text, std::size_t n, bool populate) {
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
   if (n <= text.capacity()) return;
   text.reserve(n);
@@ -813,6 +820,7 @@ void ReserveLarge(std::string& text, std::size_t n) {
   const std::uintptr_t last = (begin + text.capacity()) & ~(kHugePage - 1);
   if (last <= first) return;
   (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (!populate) return;
 #ifdef MADV_POPULATE_WRITE
   // Fault the pages in with one call rather than one fault per page (Linux 5.14 and later;
   // older kernels refuse the advice and the pages fault in as they are written).

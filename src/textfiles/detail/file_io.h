@@ -124,8 +124,9 @@ void InstallTemporaryCleanup();
 
 // Reserves room for n bytes in text. For large buffers the memory is marked for huge pages
 // first: filling many fresh small pages costs a fault each, which is far slower than the
-// copying itself on some machines.
-void ReserveLarge(std::string& text, std::size_t n);
+// copying itself on some machines. populate faults every page in at once; without it only
+// the pages written are touched (for room that may stay unused).
+void ReserveLarge(std::string& text, std::size_t n, bool populate = true);
 
 // True when path names an existing regular file (symbolic links followed).
 bool RegularFileExists(std::string_view path);
