@@ -9,9 +9,9 @@ cd "$(dirname "$0")"
 tools/install-deps.sh tools/packages-fuzz.txt
 if [[ ! -f build-fuzz/build.ninja ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVALIS_TESTS=OFF -DORVALIS_FUZZERS=ON
+    -DORVALIS_TESTS=OFF -DORVALIS_GUI=OFF -DORVALIS_FUZZERS=ON
 fi
-cmake --build build-fuzz
+cmake --build build-fuzz --target fuzz_harnesses
 filter=${1:-.}
 seconds=${2:-60}
 root=$(pwd)
