@@ -16,6 +16,14 @@ set(ORVALIS_PCH_QT <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <Q
 # from program to program.
 set(ORVALIS_PCH_TEST <gtest/gtest.h>)
 
+# Test code in the test build: -O0 and, under the sanitizers, without UBSan (ASan stays), so
+# the suites compile in about half the time; the code under test keeps the build's level
+# and both sanitizers.
+set(ORVALIS_TEST_CODE_OPTIONS $<$<CONFIG:Debug>:-O0>)
+if(ORVALIS_SANITIZE)
+  list(APPEND ORVALIS_TEST_CODE_OPTIONS -fno-sanitize=undefined)
+endif()
+
 # The targets that hold the shared precompiled headers (an empty source each).
 set(orvalis_pch_source ${CMAKE_BINARY_DIR}/orvalis_pch_empty.cpp)
 if(NOT EXISTS ${orvalis_pch_source})
@@ -35,7 +43,7 @@ function(orvalis_use_pch target kind)
     if(kind MATCHES "lib$")
       target_compile_options(${holder} PRIVATE ${ORVALIS_WARNINGS})
     else()
-      target_compile_options(${holder} PRIVATE ${ORVALIS_WARNINGS} $<$<CONFIG:Debug>:-Og>)
+      target_compile_options(${holder} PRIVATE ${ORVALIS_WARNINGS} ${ORVALIS_TEST_CODE_OPTIONS})
       target_link_libraries(${holder} PRIVATE GTest::gtest)
       list(APPEND headers ${ORVALIS_PCH_TEST})
     endif()
@@ -118,9 +126,7 @@ function(orvalis_add_tests name)
   list(TRANSFORM ARG_DEPS PREPEND orv_ OUTPUT_VARIABLE deps)
   target_link_libraries(test_${name} PRIVATE ${deps} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  # Suites are compiled with -Og in the test build: a third less compile time than -O1 for a
-  # fifth more run time; the code under test keeps the build's own level.
-  target_compile_options(test_${name} PRIVATE ${ORVALIS_WARNINGS} $<$<CONFIG:Debug>:-Og>)
+  target_compile_options(test_${name} PRIVATE ${ORVALIS_WARNINGS} ${ORVALIS_TEST_CODE_OPTIONS})
   target_compile_definitions(test_${name} PRIVATE
     ORVALIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORVALIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
