@@ -4,7 +4,7 @@ set(ORVALIS_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Woverloaded-virtual -Wimplicit-fallthrough -Wno-unused-parameter)
 
 # Precompiled headers. A handful of shared headers are compiled once per kind of target
-# (library, Qt library, test program, Qt test program) and reused by every target of that
+# (library, Qt Gui library, Qt Widgets library, test program, Qt test program) and reused by every target of that
 # kind, which compile with the same flags. Only headers that most files of a kind include
 # belong here: each one is parsed for every file that uses the header.
 set(ORVALIS_PCH_STD <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory>
@@ -30,8 +30,8 @@ if(NOT EXISTS ${orvalis_pch_source})
   file(WRITE ${orvalis_pch_source} "// Holds a precompiled header shared by targets of one kind.\n")
 endif()
 
-# orvalis_use_pch(TARGET KIND): KIND is lib, qtguilib, qtlib, test or qttest. Qt code is
-# compiled as position-independent code, so a Qt target never reuses a non-Qt header.
+# orvalis_use_pch(TARGET KIND): KIND is lib, qtguilib, qtlib, test or qttest; a holder links
+# what its kind links, so that the header is made with the same definitions.
 function(orvalis_use_pch target kind)
   if(NOT ORVALIS_PCH)
     return()
