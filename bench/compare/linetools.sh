@@ -30,31 +30,16 @@ trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
 mkdir -p "$work/small"
 
-python3 - "$work" "$lines" "$files" <<'PY'
+python3 - "$work" "$lines" <<'PY'
 import random, sys
-work, n, files = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+work, n = sys.argv[1], int(sys.argv[2])
 random.seed(45)
 words = ["alpha", "beta", "gamma", "delta", "omega", "kappa", "sigma", "theta", "xenon"]
 with open(f"{work}/lines.txt", "w") as f:
     for i in range(n):
         f.write(" ".join(random.choice(words) for _ in range(7)) + " " + str(i) + "\n")
-def prose(size, seed):
-    rng = random.Random(seed)
-    out, col = bytearray(), 0
-    while len(out) < size:
-        for _ in range(rng.randint(1, 10)):
-            out.append(97 + rng.randrange(26))
-        col += 8
-        out.append(10 if col > 70 else 32)
-        if col > 70:
-            col = 0
-    return bytes(out[:size - 1]) + b"\n"
-with open(f"{work}/large.txt", "wb") as f:
-    f.write(prose(100 << 20, 7))
-for i in range(files):
-    with open(f"{work}/small/f{i:05d}.txt", "wb") as f:
-        f.write(prose(4096, i))
 PY
+python3 "$(dirname "$0")/prose_files.py" "$work" "$files"
 cat "$work/lines.txt" "$work/large.txt" "$work"/small/* >/dev/null  # into the page cache
 
 printf 'REPLACE a b c\n' >"$work/replace.list"

@@ -19,26 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/small"
 
-python3 - "$work" "$files" <<'PY'
-import random, sys
-work, files = sys.argv[1], int(sys.argv[2])
-def prose(size, seed):
-    rng = random.Random(seed)
-    out, col = bytearray(), 0
-    while len(out) < size:
-        for _ in range(rng.randint(1, 10)):
-            out.append(97 + rng.randrange(26))
-        col += 8
-        out.append(10 if col > 70 else 32)
-        if col > 70:
-            col = 0
-    return bytes(out[:size - 1]) + b"\n"
-with open(f"{work}/large.txt", "wb") as f:
-    f.write(prose(100 << 20, 7))
-for i in range(files):
-    with open(f"{work}/small/f{i:05d}.txt", "wb") as f:
-        f.write(prose(4096, i))
-PY
+python3 "$(dirname "$0")/prose_files.py" "$work" "$files"
 cat "$work/large.txt" "$work"/small/* >/dev/null  # into the page cache
 
 size=$(stat -c %s "$work/large.txt")
