@@ -1,4 +1,5 @@
 #include "conversion/morvel.h"
+#include "conversion/split_planner.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,14 +98,6 @@ std::string LoadObstacle(const std::string& path) {
   return obstacle.empty() ? MorvelOpenObstacle(path) : obstacle;
 }
 
-// Puts U+FFFD, the character that stands for bytes the source code page does not define,
-// first in a list of characters that would be lost.
-void AddReadLoss(TStrArray& characters) {
-  const std::string replacement("\xEF\xBF\xBD (U+FFFD)");
-  if (std::find(characters.begin(), characters.end(), replacement) == characters.end())
-    characters.insert(characters.begin(), replacement);
-}
-
 }  // namespace
 
 TMorvelObj::TMorvelObj()
@@ -116,6 +109,12 @@ TMorvelObj::TMorvelObj()
 }
 
 TMorvelObj::~TMorvelObj() = default;
+
+void TMorvelObj::AddReadLoss(TStrArray& characters) {
+  const std::string replacement("\xEF\xBF\xBD (U+FFFD)");
+  if (std::find(characters.begin(), characters.end(), replacement) == characters.end())
+    characters.insert(characters.begin(), replacement);
+}
 
 bool TMorvelObj::LoadFile(std::string_view sourcePath) {
   loaded_ = false;
@@ -223,7 +222,7 @@ bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t readWith, bool 
   deferredCodePage_ = readWith;
   deferredWriteCodePage_ = codePage_.TargetCodePage();
   deferredLoad_ = true;
-  if (!CanStreamSave()) {
+  if (!CanStreamSave() && !CanStreamSplit()) {
     if (given) codePage_.SetDetectedCodePage(detectedBefore);
     lineBreaks_.SetLineBreakOldFile(lineBreakBefore);
     lineBreaks_.SetFirstReadDone(firstReadBefore);
@@ -282,16 +281,27 @@ bool TMorvelObj::MayNeedLineBreakStep() const {
   return lineBreaks_.NeedsConversion();
 }
 
-bool TMorvelObj::CanStreamSave() const {
-  // The actions, numbering, joins and splits need the whole text; so do line breaks cut at
-  // several alternatives or into fixed lengths.
+bool TMorvelObj::NothingButConversion() const {
+  // The actions, numbering and joins need the whole text.
   if (representation_ != repText || !workingIsLoaded_ || HasCSVActions()) return false;
-  if (Numbering.PlaceholdersActive || JoinMode() || SplitMode()) return false;
+  if (Numbering.PlaceholdersActive || JoinMode()) return false;
   if (XMLActions.AnyAction() || FormatCSV.AnyAction()) return false;
   // Placeholders in the target path read the content, and so do action lists.
   if (ReferencesInFileNamesActive || HasRunnableActionLists()) return false;
   if (TextActions.AnyOn() || LineActions.AnyOn()) return false;
-  if (!CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage())) return false;
+  return CanStreamTextFile(deferredCodePage_, codePage_.GetTargetCodePage());
+}
+
+bool TMorvelObj::CanStreamSplit() const {
+  // Parts cut by lines or characters alone, the line breaks kept.
+  if (!SplitMode() || !AnySplitMethodInForce(FileSplit) || !TSplitPlanner::Handles(FileSplit)) return false;
+  return NothingButConversion() && !MayNeedLineBreakStep();
+}
+
+bool TMorvelObj::CanStreamSave() const {
+  // Splits need the whole text; so do line breaks cut at several alternatives or into
+  // fixed lengths.
+  if (SplitMode() || !NothingButConversion()) return false;
   TLineBreakManagerObj anyFile = lineBreaks_;
   const auto streams = [&] { return !anyFile.NeedsConversion() || anyFile.CanSplitLines(); };
   if (deferredLineBreakKnown_) return streams();
@@ -449,6 +459,10 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     if (deferredLoad_ && StreamingAllowed(targetPath) && CanStreamSave()) {
       TConversionResult streamed = crUnchanged;
       if (StreamSave(targetPath, streamed)) return streamed;
+    }
+    if (deferredLoad_ && OutputKindFromExtension(targetPath) == okText && CanStreamSplit()) {
+      TConversionResult streamed = crUnchanged;
+      if (StreamSplit(targetPath, streamed)) return streamed;
     }
     ReadDeferredText();
     if (!loaded_) return crLoadingFailed;

@@ -245,10 +245,10 @@ class TMorvelObj {
   // under numbered names, each atomically. False at the first part that could not be
   // written; later parts are not written.
   [[nodiscard]] bool SaveSplitParts(std::string_view targetPath, std::int32_t codePage, bool writeBom);
-  // Whether every part name of a split is free: no file, or one this job wrote; else the
-  // first name taken.
-  bool SplitPartNamesFree(std::string_view targetPath, const std::vector<std::string_view>& parts,
-                          std::int32_t count, std::string& taken);
+  // The names of the kept parts of a split into count parts, in order. False when one of
+  // them is taken: a file there that this job did not write (taken names it).
+  bool SplitPartNames(std::string_view targetPath, std::int32_t kept, std::int32_t count,
+                      std::vector<std::string>& names, std::string& taken);
 
   TOutputKind OutputKindFromExtension(std::string_view path) const {
     return orv::OutputKindFromExtension(path, Export);
@@ -430,8 +430,21 @@ class TMorvelObj {
   // Whether the line-break step may run: for a deferred file whose line break is not known
   // yet, whether it runs for any line break the file may have.
   bool MayNeedLineBreakStep() const;
+  // Whether the save of the deferred file does nothing but convert it (no action, no
+  // placeholder, no join) with a decoder for its code page.
+  bool NothingButConversion() const;
   // Whether SaveFile may stream the deferred file, and the streaming save.
   bool CanStreamSave() const;
+  // Whether SaveFile may split the deferred file without holding its text, and that split:
+  // one pass finds the parts, a second writes them. False when it gave way to the whole
+  // text (no part was written, or only parts the whole text's split replaces).
+  bool CanStreamSplit() const;
+  bool StreamSplit(std::string_view targetPath, TConversionResult& result);
+  // A written part: its dates, and noted as this job's file.
+  void NoteSplitPartWritten(const std::string& name);
+  // Puts U+FFFD, the character that stands for bytes the source code page does not define,
+  // first in a list of characters that would be lost.
+  static void AddReadLoss(TStrArray& characters);
   // False when the stream gave way to the whole text (nothing was written); result otherwise.
   bool StreamSave(std::string_view targetPath, TConversionResult& result);
   // SaveFile without the check of the source and the failure's reason.

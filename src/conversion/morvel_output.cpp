@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "conversion/morvel.h"
+#include "conversion/split_planner.h"
 #include "core/dates.h"
 #include "core/paths.h"
 #include "core/primitives.h"
@@ -31,6 +33,15 @@ void TrimInPlace(std::string& text, bool begin, bool end) {
     while (n < text.size() && static_cast<unsigned char>(text[n]) <= 32) ++n;
     text.erase(0, n);
   }
+}
+
+// The standard trim of a split part, as a view.
+std::string_view TrimSplitPart(std::string_view text, bool begin, bool end) {
+  if (end)
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+  if (begin)
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+  return text;
 }
 
 bool PathExists(const std::string& path) {
@@ -143,36 +154,40 @@ bool TMorvelObj::WriteByKind(TOutputKind kind, std::string_view text, const std:
   return false;
 }
 
-bool TMorvelObj::SplitPartNamesFree(std::string_view targetPath, const std::vector<std::string_view>& parts,
-                                    std::int32_t count, std::string& taken) {
+bool TMorvelObj::SplitPartNames(std::string_view targetPath, std::int32_t kept, std::int32_t count,
+                                std::vector<std::string>& names, std::string& taken) {
+  names.clear();
   std::set<std::string> planned;
-  std::int32_t number = 1;
-  std::string part;
-  for (const std::string_view cut : parts) {
-    part.assign(cut);
-    TrimInPlace(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
-    if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) continue;
+  for (std::int32_t number = 1; number <= kept; ++number) {
     const std::string numberText = SplitPartNumberText(number, count);
     std::string name = SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
     PrepareOutputFileName(name);
+    // A part named as the target gets its number when the name is taken, by an earlier part too.
     if (FileSplit.FileSplitOptNumberFilesOnlyIfNecessary && (PathExists(name) || planned.count(name) != 0)) {
       name = AddFileNameSuffix(targetPath, "-" + numberText);
       PrepareOutputFileName(name);
     }
     planned.insert(name);
     struct stat st {};
-    if (::stat(name.c_str(), &st) == 0 &&
-        writtenFiles_.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) == 0) {
-      taken = name;
-      return false;
+    if (::lstat(name.c_str(), &st) == 0) {
+      // A file this job did not write, or a link that leads nowhere, is taken.
+      if ((S_ISLNK(st.st_mode) && ::stat(name.c_str(), &st) != 0) ||
+          writtenFiles_.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) == 0) {
+        taken = name;
+        return false;
+      }
     }
-    if (::stat(name.c_str(), &st) != 0 && PathExists(name)) {
-      taken = name;  // a link that leads nowhere
-      return false;
-    }
-    ++number;
+    names.push_back(std::move(name));
   }
   return true;
+}
+
+void TMorvelObj::NoteSplitPartWritten(const std::string& name) {
+  RestoreFileDates(name);
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0)
+    writtenFiles_.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+  ++SplitPartsWritten;
 }
 
 bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePage, bool writeBom) {
@@ -205,60 +220,58 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
   TStrArray partTexts;
   MakeSplitParts(asideIsLoaded ? std::string_view(loadedText_) : std::string_view(setAside), FileSplit, lineBreaks_,
                  parts, partTexts);
-
   const auto count = static_cast<std::int32_t>(parts.size());
-  std::int32_t number = 1;
+  // The parts trimmed, without those too short to be written.
+  std::vector<std::string_view> kept;
+  for (const std::string_view cut : parts) {
+    const std::string_view part = TrimSplitPart(cut, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
+    if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) continue;
+    kept.push_back(part);
+  }
+
   bool result = true;
-  std::string part;
   SplitPartsWritten = 0;
   // A part may replace only a file this job wrote: the names are checked before any part
   // is written.
+  std::vector<std::string> names;
   std::string taken;
-  if (!SplitPartNamesFree(targetPath, parts, count, taken)) {
+  if (!SplitPartNames(targetPath, static_cast<std::int32_t>(kept.size()), count, names, taken)) {
     FailureReason = "not written: " + taken + " exists and was not written by this run; no part was written";
     result = false;
   }
-  for (const std::string_view cut : result ? parts : std::vector<std::string_view>()) {
-    part.assign(cut);
-    TrimInPlace(part, FileSplit.FileSplitOptTrimBegin, FileSplit.FileSplitOptTrimEnd);
-    if (FileSplit.FileSplitOptMinChars > 0 && CountCharacters(part) < FileSplit.FileSplitOptMinChars) continue;
-    const std::string numberText = SplitPartNumberText(number, count);
-    std::string name = SplitPartName(targetPath, numberText, count, FileSplit.FileSplitOptNumberFilesOnlyIfNecessary);
-    const bool contentPlaceholders = placeholders;
-    if (actionsAfter) {
-      // Each part is read afresh, so that the line-break step converts every one.
-      SetWorkingText(std::move(part));
-      ResetFirstReadStates();
-      (void)RunActions();
-      (void)SetRepresentation(repText, false);
-      part = TakeWorkingText();
-    }
-    if (contentPlaceholders && part.find("%part_") != std::string::npos)
-      part = ReplacePartPlaceholders(part, numberText, count);
-    PrepareOutputFileName(name);
-    if (FileSplit.FileSplitOptNumberFilesOnlyIfNecessary && PathExists(name)) {
-      name = AddFileNameSuffix(targetPath, "-" + numberText);
-      PrepareOutputFileName(name);
+  std::string part;
+  for (std::size_t k = 0; result && k < kept.size(); ++k) {
+    const std::string& name = names[k];
+    const std::string numberText = SplitPartNumberText(static_cast<std::int32_t>(k) + 1, count);
+    std::string_view text = kept[k];
+    if (actionsAfter || placeholders || (kind != okText && kind != okImage)) {
+      part.assign(text);
+      if (actionsAfter) {
+        // Each part is read afresh, so that the line-break step converts every one.
+        SetWorkingText(std::move(part));
+        ResetFirstReadStates();
+        (void)RunActions();
+        (void)SetRepresentation(repText, false);
+        part = TakeWorkingText();
+      }
+      if (placeholders && part.find("%part_") != std::string::npos)
+        part = ReplacePartPlaceholders(part, numberText, count);
+      text = part;
     }
     bool written = false;
     if (kind == okText || kind == okImage) {
-      written = WriteByKind(kind, part, name, codePage, writeBom);
+      written = WriteByKind(kind, text, name, codePage, writeBom);
     } else {
       SetWorkingText(std::move(part));
       written = WriteByKind(kind, {}, name, codePage, writeBom);
       (void)SetRepresentation(repText, false);
     }
-    RestoreFileDates(name);
     if (!written) {
+      RestoreFileDates(name);
       result = false;
       break;
     }
-    struct stat st {};
-    if (::stat(name.c_str(), &st) == 0) {
-      writtenFiles_.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
-    }
-    ++SplitPartsWritten;
-    ++number;
+    NoteSplitPartWritten(name);
   }
   if (asideIsLoaded) {
     workingText_.clear();
@@ -267,6 +280,101 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
     SetWorkingText(std::move(setAside));
   }
   return result;
+}
+
+bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& result) {
+  // The parts, found with the line break of the whole text: a pass that meets a line break
+  // that outranks the one it cut at goes again with it.
+  const auto cutFor = [this](LineBreakId id) {
+    TLineBreakManagerObj lineBreaks = lineBreaks_;
+    lineBreaks.SetLineBreakOldFile(id);
+    if (lineBreaks.IsMultiType() || lineBreaks.GetCurrentType() == kLineBreakFixedLength ||
+        lineBreaks.ExplodeWithQuotes().Active)
+      return std::string();
+    return lineBreaks.GetCurrentChars(false);
+  };
+  const bool byLines = FileSplit.FileSplitLineBreakActive;
+  LineBreakId assumed = kLineBreakUnknown;
+  std::optional<TSplitPlanner> planner;
+  std::int64_t bytesReplaced = 0;
+  bool planned = false;
+  for (int pass = 0; pass < 2 && !planned; ++pass) {
+    TextPieceReader reader;
+    if (reader.Open(deferredPath_, deferredCodePage_) != TextFileStatus::Ok) return false;
+    reader.FindLineBreak(byLines);
+    std::string_view piece;
+    bool more = reader.Next(piece);
+    if (byLines && pass == 0) assumed = reader.LineBreak();
+    // Without a line break in the first piece the lines are cut as the whole text cuts them.
+    const std::string cut = byLines ? cutFor(assumed) : std::string();
+    if (byLines && cut.empty()) return false;
+    planner.emplace(FileSplit, cut);
+    for (; more; more = reader.Next(piece)) planner->Put(piece);
+    if (reader.Failed() || reader.TooLong()) return false;
+    planner->Finish();
+    bytesReplaced = reader.BytesReplaced();
+    planned = !byLines || reader.LineBreak() == assumed;
+    assumed = reader.LineBreak();
+  }
+  if (!planned) return false;
+  if (byLines) lineBreaks_.SetLineBreakOldFile(assumed);
+
+  const std::int32_t target = codePage_.GetTargetCodePage();
+  const bool withBom = codePage_.GetWriteBom();
+  BytesReplacedOnRead = bytesReplaced;
+  if (CanStoreWithoutLossCheck) {
+    TStrArray lost;
+    if (!IsUnicodeCodePage(target, true)) {
+      TextScanRequest request;
+      request.coverageCodePage = target;
+      request.coverageLimit = kLossyListLimit;
+      TextStreamFacts facts;
+      if (ScanTextFile(deferredPath_, deferredCodePage_, request, facts) != TextFileStatus::Ok || facts.tooLong)
+        return false;
+      lost = facts.unstorable;
+    }
+    if (bytesReplaced > 0) AddReadLoss(lost);
+    if (!lost.empty() && !AskBeforeLoss(targetPath, target, lost)) {
+      result = crCanceledLossy;
+      return true;
+    }
+  }
+
+  SplitPartsWritten = 0;
+  const std::vector<TSplitPlanner::TPart>& kept = planner->Kept();
+  std::vector<std::string> names;
+  std::string taken;
+  if (!SplitPartNames(targetPath, static_cast<std::int32_t>(kept.size()), planner->Count(), names, taken)) {
+    FailureReason = "not written: " + taken + " exists and was not written by this run; no part was written";
+    result = crWriteFailed;
+    return true;
+  }
+  std::vector<TextPartFile> parts(kept.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) parts[k] = {kept[k].begin, kept[k].end, std::move(names[k])};
+  TextFileStatus readStatus = TextFileStatus::Ok;
+  TextStreamFacts facts;
+  const bool written =
+      WriteTextFileParts(deferredPath_, deferredCodePage_, parts, target, withBom,
+                         codePage_.ReplacementForNonStorableChars(), readStatus, facts,
+                         [&](std::size_t k) { NoteSplitPartWritten(parts[k].path); });
+  // A line too long for the encoder's pieces: the whole text writes every part again.
+  if (facts.tooLong) return false;
+  if (!written && SplitPartsWritten < static_cast<std::int32_t>(parts.size()) && !parts.empty())
+    RestoreFileDates(parts[static_cast<std::size_t>(SplitPartsWritten)].path);
+  if (FileSplit.FileSplitOptActionsAfter && SplitPartsWritten > 0) ResetFirstReadStates();
+  // The text was never held, and a part may have replaced the source.
+  deferredLoad_ = false;
+  loaded_ = false;
+  workingIsLoaded_ = false;
+  if (readStatus != TextFileStatus::Ok) {
+    FailureReason = "read error";
+    result = crLoadingFailed;
+  } else if (!written) {
+    result = crWriteFailed;
+  } else {
+    result = (!codePage_.IsChanging() && SplitPartsWritten == 0) ? crUnchanged : crWrittenWithChanges;
+  }
+  return true;
 }
 
 }  // namespace orv

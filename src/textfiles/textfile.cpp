@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "codepages/coverage.h"
+#include "core/text_kernels.h"
 #include "textfiles/detail/codec.h"
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detail/neighbours.h"
@@ -147,6 +148,10 @@ TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::i
   return TextFileStatus::Ok;
 }
 
+}  // namespace
+
+namespace textfiles::detail {
+
 // DetectLineBreakInText of a text met piece by piece. The detection answers with the first
 // kind, in its order, found anywhere in the text, so the answer for the whole text is the
 // first in that order among the answers for the pieces and for the bytes around each seam
@@ -191,6 +196,12 @@ class LineBreakScan {
   char tail_[2] = {0, 0};
   std::size_t tailSize_ = 0;
 };
+
+}  // namespace textfiles::detail
+
+namespace {
+
+using textfiles::detail::LineBreakScan;
 
 enum class PumpResult { Done, Stopped, ReadFailed, TooLong, ConsumerFailed, LineBreakChanged };
 
@@ -302,23 +313,70 @@ class TextCutter {
   std::string held_;
 };
 
-// A file read as text piece by piece: ReadTextFile's text, never held whole.
+// Encodes text handed over in pieces as WriteTextFile encodes it whole: characters the
+// target cannot store replaced (or noted in charactersReplaced), the mark before the first
+// piece. The pieces must be cut as a TextCutter(NeedsWholeLines(...)) cuts them.
+class PieceEncoder {
+ public:
+  PieceEncoder(std::int32_t writeCodePage, bool withBom, std::string_view replacement,
+               const textfiles::detail::ByteSink& sink, std::int64_t& charactersReplaced)
+      : page_(writeCodePage),
+        withBom_(withBom),
+        replacement_(replacement),
+        lossy_(IsLossy(writeCodePage)),
+        replace_(replacement != kNoReplacement && lossy_),
+        sink_(sink),
+        charactersReplaced_(charactersReplaced) {}
+
+  static bool NeedsWholeLines(std::int32_t writeCodePage, std::string_view replacement) {
+    const bool replace = replacement != kNoReplacement && IsLossy(writeCodePage);
+    return EncoderNeedsWholeLines(writeCodePage) || (replace && GetCoverageKind(writeCodePage) == CoverageKind::kSequences);
+  }
+
+  bool operator()(std::string_view piece) {
+    if (piece.empty()) return true;
+    std::string_view body = piece;
+    if (replace_) {
+      if (textfiles::detail::ReplaceUnstorable(page_, piece, replacement_, replaced_)) {
+        body = replaced_;
+        ++charactersReplaced_;
+      }
+    } else if (lossy_ && charactersReplaced_ == 0 && !textfiles::detail::CheckCoverage(page_, piece, unstorable_) &&
+               !unstorable_.empty()) {
+      ++charactersReplaced_;
+    }
+    const bool mark = withBom_ && !started_;
+    started_ = true;
+    return textfiles::detail::EncodeText(page_, body, mark, textfiles::detail::EncodeTarget::File, sink_);
+  }
+
+  // An empty text is written as WriteTextFile writes it: the mark alone where it has one.
+  bool Finish() {
+    return started_ ||
+           textfiles::detail::EncodeText(page_, std::string_view(), withBom_, textfiles::detail::EncodeTarget::File, sink_);
+  }
+
+ private:
+  static bool IsLossy(std::int32_t page) {
+    return !textfiles::detail::IsFullRangeUnicodePage(page) && page != kCodePageUtf7Ansi;
+  }
+
+  std::int32_t page_;
+  bool withBom_;
+  std::string_view replacement_;
+  bool lossy_;
+  bool replace_;
+  const textfiles::detail::ByteSink& sink_;
+  std::int64_t& charactersReplaced_;
+  std::string replaced_;
+  TStrArray unstorable_;
+  bool started_ = false;
+};
+
+// A file read as text piece by piece (TextPieceReader) and pumped through the steps.
 class TextSource {
  public:
-  TextFileStatus Open(std::string_view path, std::int32_t codePage) {
-    const TextFileStatus opened = file_.Open(path);
-    if (opened != TextFileStatus::Ok) return opened;
-    c_ = textfiles::detail::ResolveConverter(codePage);
-    end_ = file_.Size();
-    unsigned char head[5] = {0, 0, 0, 0, 0};
-    std::size_t got = 0;
-    if (!file_.ReadAt(0, head, static_cast<std::size_t>(std::min<std::int64_t>(5, end_)), got))
-      return TextFileStatus::ReadFailed;
-    mark_ = c_.available ? MarkLength(c_, head, end_) : 0;
-    pos_ = std::min(end_, mark_);
-    if (end_ - pos_ > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
-    return TextFileStatus::Ok;
-  }
+  TextFileStatus Open(std::string_view path, std::int32_t codePage) { return reader_.Open(path, codePage); }
 
   // Decodes the text, notes its line break when asked, converts its line breaks from -> to
   // and hands it to consume in parts cut by a TextCutter. Stops when known() says so after
@@ -329,7 +387,7 @@ class TextSource {
   PumpResult Pump(std::string_view from, std::string_view to, bool findLineBreak, bool wholeLines, Consume& consume,
                   const Known& known, TextStreamFacts& facts, const LineBreakStepsFor* stepsFor = nullptr,
                   LineBreakId* assumed = nullptr) {
-    LineBreakScan scan;
+    reader_.FindLineBreak(findLineBreak);
     std::optional<TLineBreakConverter> converter;
     if (!from.empty() && from != to) converter.emplace(from, to);
     TextCutter cutter(wholeLines);
@@ -342,57 +400,27 @@ class TextSource {
         out = converted;
       }
       const PumpResult put = cutter.Put(out, consume);
-      if (findLineBreak) facts.lineBreak = scan.Result();
+      if (findLineBreak) facts.lineBreak = reader_.LineBreak();
       if (converter) facts.lineBreaksReplaced = converter->Replaced();
       return put;
     };
-    if (pos_ < end_) {
-      const bool byteWise = c_.cls == CodePageClass::Utf8 || Chunkable(c_);
-      const std::size_t front = byteWise ? 8 : kMaxCarry;
-      textfiles::detail::PieceReader reader(file_, pos_, end_, textfiles::detail::StreamPieceBytes().load(), front);
-      std::string decoded;
-      std::size_t carry = 0;
-      std::size_t replaced = 0;
-      bool first = true;
-      for (;;) {
-        const unsigned char* data = nullptr;
-        std::size_t n = 0;
-        bool final = false;
-        if (!reader.Next(carry, data, n, final)) return PumpResult::ReadFailed;
-        decoded.clear();
-        std::string_view text;
-        std::size_t used = n;
-        if (c_.cls == CodePageClass::Utf8) {
-          text = std::string_view(reinterpret_cast<const char*>(data), n);
-        } else if (byteWise) {
-          used = DecodeChunk(c_, data, n, final, decoded, replaced);
-          text = decoded;
-        } else {
-          used = final ? n : ByteCut(c_, data, n);
-          if (n - used > front) return PumpResult::TooLong;
-          const std::string_view bytes(reinterpret_cast<const char*>(data), used);
-          textfiles::detail::DecodeAll(c_, bytes, decoded, &replaced);
-          if (first && used > 0 && c_.cls == CodePageClass::Utf7 && mark_ == 0)
-            textfiles::detail::DropMergedUtf7Signature(bytes, decoded);
-          text = decoded;
-        }
-        if (used > 0) first = false;
-        carry = n - used;
-        facts.bytesReplaced = static_cast<std::int64_t>(replaced);
-        if (findLineBreak) scan.Add(text);
-        // Only a kind that outranks the assumed one changes the answer for the whole text.
-        if (stepsFor != nullptr && LineBreakScan::Rank(scan.Result()) < LineBreakScan::Rank(*assumed)) {
-          TextStreamSteps now;
-          (*stepsFor)(scan.Result(), now);
-          *assumed = scan.Result();
-          if (now.lineBreakFrom != from || now.lineBreakTo != to) return PumpResult::LineBreakChanged;
-        }
-        const PumpResult put = feed(text);
-        if (put != PumpResult::Done) return put;
-        if (known()) return PumpResult::Stopped;
-        if (final) break;
+    std::string_view text;
+    while (reader_.Next(text)) {
+      facts.bytesReplaced = reader_.BytesReplaced();
+      // Only a kind that outranks the assumed one changes the answer for the whole text.
+      if (stepsFor != nullptr && LineBreakScan::Rank(reader_.LineBreak()) < LineBreakScan::Rank(*assumed)) {
+        TextStreamSteps now;
+        (*stepsFor)(reader_.LineBreak(), now);
+        *assumed = reader_.LineBreak();
+        if (now.lineBreakFrom != from || now.lineBreakTo != to) return PumpResult::LineBreakChanged;
       }
+      const PumpResult put = feed(text);
+      if (put != PumpResult::Done) return put;
+      if (known()) return PumpResult::Stopped;
     }
+    facts.bytesReplaced = reader_.BytesReplaced();
+    if (reader_.Failed()) return PumpResult::ReadFailed;
+    if (reader_.TooLong()) return PumpResult::TooLong;
     if (converter) {
       std::string rest;
       converter->Finish(rest);
@@ -404,11 +432,7 @@ class TextSource {
   }
 
  private:
-  InputFile file_;
-  Converter c_;
-  std::int64_t end_ = 0;
-  std::int64_t mark_ = 0;
-  std::int64_t pos_ = 0;
+  TextPieceReader reader_;
 };
 
 }  // namespace
@@ -421,6 +445,109 @@ std::atomic<std::size_t>& StreamPieceBytes() {
 }
 
 }  // namespace textfiles::detail
+
+struct TextPieceReader::State {
+  InputFile file;
+  Converter c;
+  std::int64_t end = 0;
+  std::int64_t mark = 0;
+  std::int64_t pos = 0;
+  bool byteWise = false;
+  std::size_t front = 0;
+  std::unique_ptr<textfiles::detail::PieceReader> pieces;
+  std::string decoded;
+  std::size_t carry = 0;
+  std::size_t replaced = 0;
+  bool first = true;
+  bool done = false;
+  bool failed = false;
+  bool tooLong = false;
+  bool findLineBreak = false;
+  LineBreakScan scan;
+};
+
+TextPieceReader::TextPieceReader() = default;
+TextPieceReader::~TextPieceReader() = default;
+
+TextFileStatus TextPieceReader::Open(std::string_view path, std::int32_t codePage) {
+  s_ = std::make_unique<State>();
+  State& s = *s_;
+  s.done = true;
+  if (codePage == 1) codePage = 2;
+  s.c = textfiles::detail::ResolveConverter(codePage);
+  if (!s.c.available) return TextFileStatus::NoDecoder;
+  const TextFileStatus opened = s.file.Open(path);
+  if (opened != TextFileStatus::Ok) return opened;
+  s.end = s.file.Size();
+  unsigned char head[5] = {0, 0, 0, 0, 0};
+  std::size_t got = 0;
+  if (!s.file.ReadAt(0, head, static_cast<std::size_t>(std::min<std::int64_t>(5, s.end)), got))
+    return TextFileStatus::ReadFailed;
+  s.mark = MarkLength(s.c, head, s.end);
+  s.pos = std::min(s.end, s.mark);
+  if (s.end - s.pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
+  s.byteWise = s.c.cls == CodePageClass::Utf8 || Chunkable(s.c);
+  s.front = s.byteWise ? 8 : kMaxCarry;
+  s.done = s.pos >= s.end;
+  return TextFileStatus::Ok;
+}
+
+void TextPieceReader::FindLineBreak(bool on) noexcept {
+  if (s_) s_->findLineBreak = on;
+}
+
+bool TextPieceReader::Next(std::string_view& piece) {
+  piece = {};
+  if (!s_) return false;
+  State& s = *s_;
+  while (!s.done) {
+    if (!s.pieces)
+      s.pieces = std::make_unique<textfiles::detail::PieceReader>(
+          s.file, s.pos, s.end, textfiles::detail::StreamPieceBytes().load(), s.front);
+    const unsigned char* data = nullptr;
+    std::size_t n = 0;
+    bool final = false;
+    if (!s.pieces->Next(s.carry, data, n, final)) {
+      s.failed = s.done = true;
+      return false;
+    }
+    s.done = final;
+    s.decoded.clear();
+    std::size_t used = n;
+    if (s.c.cls == CodePageClass::Utf8 ||
+        (s.c.cls == CodePageClass::Ascii && kernels::AsciiPrefixLength(data, n) == n)) {
+      // The bytes are the text.
+      piece = std::string_view(reinterpret_cast<const char*>(data), n);
+    } else if (s.byteWise) {
+      used = DecodeChunk(s.c, data, n, final, s.decoded, s.replaced);
+      piece = s.decoded;
+    } else {
+      used = final ? n : ByteCut(s.c, data, n);
+      if (n - used > s.front) {
+        s.tooLong = s.done = true;
+        piece = {};
+        return false;
+      }
+      const std::string_view bytes(reinterpret_cast<const char*>(data), used);
+      textfiles::detail::DecodeAll(s.c, bytes, s.decoded, &s.replaced);
+      if (s.first && used > 0 && s.c.cls == CodePageClass::Utf7 && s.mark == 0)
+        textfiles::detail::DropMergedUtf7Signature(bytes, s.decoded);
+      piece = s.decoded;
+    }
+    if (used > 0) s.first = false;
+    s.carry = n - used;
+    if (s.findLineBreak) s.scan.Add(piece);
+    if (!piece.empty()) return true;
+  }
+  return false;
+}
+
+bool TextPieceReader::Failed() const noexcept { return s_ && s_->failed; }
+bool TextPieceReader::TooLong() const noexcept { return s_ && s_->tooLong; }
+std::int64_t TextPieceReader::BytesReplaced() const noexcept {
+  return s_ ? static_cast<std::int64_t>(s_->replaced) : 0;
+}
+LineBreakId TextPieceReader::LineBreak() const noexcept { return s_ ? s_->scan.Result() : kLineBreakUnknown; }
 
 TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
                             std::int64_t maxBytes, std::string& text, std::int32_t writeCodePage,
@@ -557,10 +684,7 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       findLineBreak = true;
       stepsFor(assumed, steps);
     }
-    const bool lossy = !textfiles::detail::IsFullRangeUnicodePage(writeCodePage) && writeCodePage != kCodePageUtf7Ansi;
-    const bool replace = steps.replacement != kNoReplacement && lossy;
-    const bool wholeLines = EncoderNeedsWholeLines(writeCodePage) ||
-                            (replace && GetCoverageKind(writeCodePage) == CoverageKind::kSequences);
+    const bool wholeLines = PieceEncoder::NeedsWholeLines(writeCodePage, steps.replacement);
     PumpResult pumped = PumpResult::Done;
     bool written = false;
     // A text whose line break turns out other than assumed starts again with its steps.
@@ -571,37 +695,72 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
       facts.charactersReplaced = 0;
       written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
-        std::string replaced;
-        TStrArray unstorable;
-        bool started = false;
-        const auto encode = [&](std::string_view piece) {
-          if (piece.empty()) return true;
-          std::string_view body = piece;
-          if (replace) {
-            if (textfiles::detail::ReplaceUnstorable(writeCodePage, piece, steps.replacement, replaced)) {
-              body = replaced;
-              ++facts.charactersReplaced;
-            }
-          } else if (lossy && facts.charactersReplaced == 0 &&
-                     !textfiles::detail::CheckCoverage(writeCodePage, piece, unstorable) && !unstorable.empty()) {
-            ++facts.charactersReplaced;
-          }
-          const bool mark = withBom && !started;
-          started = true;
-          return textfiles::detail::EncodeText(writeCodePage, body, mark, textfiles::detail::EncodeTarget::File, sink);
-        };
+        PieceEncoder encode(writeCodePage, withBom, steps.replacement, sink, facts.charactersReplaced);
         pumped = text.Pump(
             steps.lineBreakFrom, steps.lineBreakTo, findLineBreak, wholeLines, encode, [] { return false; }, facts,
             stepsFor ? &stepsFor : nullptr, &assumed);
         if (pumped != PumpResult::Done) return false;
-        // An empty text is written as WriteTextFile writes it: the mark alone where it has one.
-        return started || textfiles::detail::EncodeText(writeCodePage, std::string_view(), withBom,
-                                                        textfiles::detail::EncodeTarget::File, sink);
+        return encode.Finish();
       });
     } while (pumped == PumpResult::LineBreakChanged);
     if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;
     if (pumped == PumpResult::TooLong) facts.tooLong = true;
     return written && pumped == PumpResult::Done;
+  } catch (...) {
+    if (readStatus == TextFileStatus::Ok) readStatus = TextFileStatus::TooLarge;
+    return false;
+  }
+}
+
+bool WriteTextFileParts(std::string_view source, std::int32_t readCodePage, const std::vector<TextPartFile>& parts,
+                        std::int32_t writeCodePage, bool withBom, std::string_view replacement,
+                        TextFileStatus& readStatus, TextStreamFacts& facts,
+                        const std::function<void(std::size_t)>& afterEach) {
+  readStatus = TextFileStatus::Ok;
+  facts = TextStreamFacts{};
+  try {
+    if (writeCodePage == 1) writeCodePage = 2;
+    TextPieceReader reader;
+    readStatus = reader.Open(source, readCodePage);
+    if (readStatus != TextFileStatus::Ok) return false;
+    const bool wholeLines = PieceEncoder::NeedsWholeLines(writeCodePage, replacement);
+    std::string_view piece;  // what is left of the piece read last
+    std::int64_t at = 0;     // where piece starts in the text
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const TextPartFile& part = parts[k];
+      PumpResult pumped = PumpResult::Done;
+      const bool written = textfiles::detail::WriteFileSafely(part.path, false, [&](const textfiles::detail::ByteSink& sink) {
+        PieceEncoder encode(writeCodePage, withBom, replacement, sink, facts.charactersReplaced);
+        TextCutter cutter(wholeLines);
+        while (at < part.end) {
+          if (piece.empty() && !reader.Next(piece)) {
+            // A text shorter than its parts: the file changed since they were found.
+            pumped = reader.TooLong() ? PumpResult::TooLong : PumpResult::ReadFailed;
+            return false;
+          }
+          const auto left = static_cast<std::int64_t>(piece.size());
+          if (at < part.begin) {
+            const std::int64_t skip = std::min(part.begin - at, left);
+            piece.remove_prefix(static_cast<std::size_t>(skip));
+            at += skip;
+            continue;
+          }
+          const auto take = static_cast<std::size_t>(std::min(part.end - at, left));
+          pumped = cutter.Put(piece.substr(0, take), encode);
+          piece.remove_prefix(take);
+          at += static_cast<std::int64_t>(take);
+          if (pumped != PumpResult::Done) return false;
+        }
+        pumped = cutter.Finish(encode);
+        return pumped == PumpResult::Done && encode.Finish();
+      });
+      facts.bytesReplaced = reader.BytesReplaced();
+      if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;
+      if (pumped == PumpResult::TooLong) facts.tooLong = true;
+      if (!written || pumped != PumpResult::Done) return false;
+      if (afterEach) afterEach(k);
+    }
+    return true;
   } catch (...) {
     if (readStatus == TextFileStatus::Ok) readStatus = TextFileStatus::TooLarge;
     return false;

@@ -23,8 +23,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codepages/catalogue.h"
 #include "core/types.h"
@@ -151,6 +153,54 @@ struct TextScanRequest {
 // ReadTextFile's; facts.tooLong as for StreamTextFile.
 [[nodiscard]] TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage,
                                           const TextScanRequest& request, TextStreamFacts& facts);
+
+// A file's text as ReadTextFile(path, codePage, 0, 0) gives it, decoded piece by piece in
+// order and never held whole (the next piece is read while one is worked on).
+class TextPieceReader {
+ public:
+  TextPieceReader();
+  ~TextPieceReader();
+  TextPieceReader(const TextPieceReader&) = delete;
+  TextPieceReader& operator=(const TextPieceReader&) = delete;
+
+  // ReadTextFile's statuses: Ok, NotFound, OpenFailed, ReadFailed, TooLarge, and NoDecoder
+  // for a code page without a decoder.
+  [[nodiscard]] TextFileStatus Open(std::string_view path, std::int32_t codePage);
+  // Whether LineBreak follows the text read.
+  void FindLineBreak(bool on) noexcept;
+  // The next piece of the text, never empty; it may end inside a character and stays valid
+  // until the next call. False at the end of the text, and when a read failed (Failed) or
+  // a decoder that needs a boundary of its own found none in a long run of bytes (TooLong).
+  [[nodiscard]] bool Next(std::string_view& piece);
+  bool Failed() const noexcept;
+  bool TooLong() const noexcept;
+  // U+FFFD the decoder put in the text read so far (ReadTextFile's bytesReplaced).
+  std::int64_t BytesReplaced() const noexcept;
+  // DetectLineBreakInText of the text read so far.
+  LineBreakId LineBreak() const noexcept;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// One range of a text, bytes [begin, end) of its UTF-8 form, and the file it goes to.
+struct TextPartFile {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+  std::string path;
+};
+
+// Writes ranges of a file's text (ReadTextFile(source, readCodePage, 0, 0)) each to its own
+// file, as WriteTextFile(range, path, writeCodePage, withBom, false, replacement) writes it,
+// reading the source once. The ranges come in the order of the text, do not overlap and
+// begin and end between characters. afterEach(k) runs after part k was written. True when
+// every part was written; false at the first part that was not (a read that failed sets
+// readStatus as StreamTextFile does, facts.tooLong as there), and no later part is written.
+[[nodiscard]] bool WriteTextFileParts(std::string_view source, std::int32_t readCodePage,
+                                      const std::vector<TextPartFile>& parts, std::int32_t writeCodePage,
+                                      bool withBom, std::string_view replacement, TextFileStatus& readStatus,
+                                      TextStreamFacts& facts, const std::function<void(std::size_t)>& afterEach);
 
 // True when the file, read as text, holds a character below 0x20 other than tab, line
 // feed, vertical tab, form feed, carriage return, 0x15 and 0x1A. readLimit 0 reads the whole

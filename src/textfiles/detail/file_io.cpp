@@ -362,8 +362,10 @@ int CreateTemporary(std::string_view path, std::string& tempPath) {
   const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   static std::atomic<std::uint64_t> counter{0};
-  std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                       (static_cast<std::uint64_t>(::getpid()) << 32);
+  // The process id once per process (O_EXCL settles any clash after a fork).
+  static const auto pid = static_cast<std::uint64_t>(::getpid());
+  std::uint64_t seed =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (pid << 32);
   for (int attempt = 0; attempt < 64; ++attempt) {
     std::uint64_t x = seed + counter.fetch_add(0x9E3779B97F4A7C15ULL, std::memory_order_relaxed);
     x ^= x >> 31;
@@ -556,32 +558,34 @@ bool LinksMayBeFollowed(const std::string& given) {
 
 bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, const WriteChecks& checks) {
   std::string path = given;
-  struct stat link {};
-  if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+  struct stat target {};
+  bool exists = ::lstat(given.c_str(), &target) == 0;
+  if (exists && S_ISLNK(target.st_mode)) {
     if (!LinksMayBeFollowed(given)) return false;
     // A link stands for the file it points to, which is the file written.
     char* resolved = ::realpath(given.c_str(), nullptr);
     if (resolved == nullptr) return Fail("cannot follow the symbolic link", errno);
     path = resolved;
     ::free(resolved);
+    exists = ::stat(path.c_str(), &target) == 0;
   }
-  struct stat target {};
-  const bool exists = ::stat(path.c_str(), &target) == 0;
   if (!exists && errno != ENOENT) return Fail("", errno);
+  if (!exists) target = {};
   if (exists && !S_ISREG(target.st_mode)) return Fail("not a regular file");
   if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail("", errno);
 
   const std::string folder = FolderOf(path);
-  if (!exists && !folder.empty()) {
+  std::string tempPath;
+  int fd = CreateTemporary(path, tempPath);
+  if (fd < 0 && errno == ENOENT && !exists && !folder.empty()) {
+    // The folder is missing: it is made, then the temporary file.
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
       std::filesystem::create_directories(folder, ec);
       if (ec) return Fail("cannot create the folder: " + ec.message());
     }
+    fd = CreateTemporary(path, tempPath);
   }
-
-  std::string tempPath;
-  const int fd = CreateTemporary(path, tempPath);
   if (fd < 0) return Fail("cannot create a temporary file", errno);
   TemporaryRecord record(tempPath);
   const auto abandon = [&](bool closed) {
@@ -596,7 +600,7 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
   }
   // A file with other names, or one of another owner that a new file could not be given
   // back, is rewritten in place: it stays the same file.
-  const bool foreign = target.st_uid != ::geteuid() && ::geteuid() != 0;
+  const bool foreign = exists && target.st_uid != ::geteuid() && ::geteuid() != 0;
   if (exists && (target.st_nlink > 1 || foreign)) {
     if (checks.beforeReplace && !checks.beforeReplace()) return abandon(false);
     const bool ok = RewriteInPlace(path, fd);
