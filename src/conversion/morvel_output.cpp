@@ -301,7 +301,7 @@ bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& res
   for (int pass = 0; pass < 2 && !planned; ++pass) {
     TextPieceReader reader;
     if (reader.Open(deferredPath_, deferredCodePage_) != TextFileStatus::Ok) return false;
-    reader.FindLineBreak(byLines);
+    reader.FindLineBreak(true);
     std::string_view piece;
     bool more = reader.Next(piece);
     if (byLines && pass == 0) assumed = reader.LineBreak();
@@ -317,7 +317,7 @@ bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& res
     assumed = reader.LineBreak();
   }
   if (!planned) return false;
-  if (byLines) lineBreaks_.SetLineBreakOldFile(assumed);
+  lineBreaks_.SetLineBreakOldFile(assumed);
 
   const std::int32_t target = codePage_.GetTargetCodePage();
   const bool withBom = codePage_.GetWriteBom();

@@ -156,6 +156,7 @@ struct SplitRun {
   std::string failure;
   std::map<std::string, std::string> files;  // every file of the folder but the source
   bool holdsText = false;                   // a second save still has the content
+  LineBreakId lineBreak = kLineBreakUnknown;  // the line break the file was found to have
 };
 
 struct SplitCase {
@@ -186,6 +187,7 @@ SplitRun RunSplit(const SplitCase& c, bool streamed) {
   run.written = job.SplitPartsWritten;
   run.replaced = job.BytesReplacedOnRead;
   run.failure = job.FailureReason;
+  run.lineBreak = job.LineBreakType().LineBreakOldFile();
   for (std::size_t at = run.failure.find(dir.Path()); at != std::string::npos; at = run.failure.find(dir.Path()))
     run.failure.replace(at, dir.Path().size(), "DIR");
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
@@ -281,6 +283,7 @@ TEST(SplitStream, LargeFilesSplitAsTheWholeText) {
       EXPECT_EQ(streamed.replaced, whole.replaced);
       EXPECT_EQ(streamed.failure, whole.failure);
       EXPECT_EQ(streamed.files, whole.files);
+      EXPECT_EQ(streamed.lineBreak, whole.lineBreak);
       // The large file was split without its text being read into the job.
       EXPECT_TRUE(whole.holdsText);
       if (!c.input.empty() && streamed.written > 0) {
