@@ -14,6 +14,15 @@ namespace {
 // The standard trim takes bytes 0 to 32.
 bool IsSplitTrimBlank(unsigned char byte) noexcept { return byte <= 32; }
 
+constexpr std::ptrdiff_t kSplitCountBlock = 256;
+
+// How often the byte occurs in the block at p (a loop the compiler turns into vector code).
+std::int64_t CountSplitByte(const char* p, char byte) noexcept {
+  unsigned n = 0;
+  for (std::ptrdiff_t i = 0; i < kSplitCountBlock; ++i) n += p[i] == byte ? 1U : 0U;
+  return n;
+}
+
 }  // namespace
 
 bool TSplitPlanner::Handles(const TFileSplitSettings& s) noexcept {
@@ -203,16 +212,34 @@ void TSplitPlanner::CutLines() {
   const char* const begin = piece_.data();
   const char* const end = begin + piece_.size();
   const char first = lineBreak_[0];
+  const bool countBlocks = size == 1 && group_ > 1;
   for (const char* p = begin + std::min(from, piece_.size()); p < end;) {
-    const auto* hit = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(end - p)));
-    if (hit == nullptr) break;
-    if (size > 1 && (end - hit < size || std::memcmp(hit, lineBreak_.data(), lineBreak_.size()) != 0)) {
-      // The first byte alone; a line break it may begin at the end is found with the next piece.
-      p = hit + 1;
-      continue;
+    const char* stop = end;
+    if (countBlocks) {
+      // Blocks whose line breaks cannot end a part are counted, not searched; never the last
+      // block of the piece, where a line break may end the text.
+      while (end - p > kSplitCountBlock) {
+        const std::int64_t n = CountSplitByte(p, first);
+        if (lines_ + n >= group_) break;
+        lines_ += static_cast<std::int32_t>(n);
+        p += kSplitCountBlock;
+      }
+      stop = std::min(end, p + kSplitCountBlock);
     }
-    found(pieceStart_ + (hit - begin));
-    p = hit + size;
+    while (p < stop) {
+      const auto* hit = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(stop - p)));
+      if (hit == nullptr) {
+        p = stop;
+        break;
+      }
+      if (size > 1 && (end - hit < size || std::memcmp(hit, lineBreak_.data(), lineBreak_.size()) != 0)) {
+        // The first byte alone; a line break it may begin at the end is found with the next piece.
+        p = hit + 1;
+        continue;
+      }
+      found(pieceStart_ + (hit - begin));
+      p = hit + size;
+    }
   }
 }
 

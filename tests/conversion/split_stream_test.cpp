@@ -46,13 +46,13 @@ std::vector<std::string> WholeTextParts(const std::string& text, const TFileSpli
   return kept;
 }
 
-std::string RandomSplitText(std::mt19937& rng, std::string_view lineBreak) {
+std::string RandomSplitText(std::mt19937& rng, std::string_view lineBreak, std::size_t maxTokens) {
   static const char* const kTokens[] = {
       "a",  "bc", " ",  "\t", "\r", "\n", "\x0B", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xCC\x81",
       "\x80", "\xC3", "\xE2\x82", "\xC0\x80", "\xE0\x80\x80", "\xC2\x85", "\xE2\x80\xA8", "x y",
   };
   std::string text;
-  const std::size_t tokens = rng() % 40;
+  const std::size_t tokens = rng() % maxTokens;
   for (std::size_t i = 0; i < tokens; ++i) {
     if (rng() % 4 == 0)
       text += lineBreak;
@@ -69,16 +69,18 @@ TEST(SplitStream, PlannerCutsAsTheWholeText) {
       {kLineBreakLf, "\n"}, {kLineBreakCrLf, "\r\n"}, {kLineBreakCr, "\r"}, {kLineBreakLs, "\xE2\x80\xA8"},
       {kLineBreakNel, "\xC2\x85"}};
   std::mt19937 rng(2026);
-  for (int round = 0; round < 6000; ++round) {
+  for (int round = 0; round < 6500; ++round) {
+    // Some long texts in large groups and pieces, as a file gives them.
+    const bool large = round % 13 == 0;
     const auto& [id, lineBreak] = kLineBreaks[rng() % std::size(kLineBreaks)];
-    const std::string text = RandomSplitText(rng, lineBreak);
+    const std::string text = RandomSplitText(rng, lineBreak, large ? 5000 : 40);
     TFileSplitSettings s;
     if (rng() % 2 == 0) {
       s.FileSplitLineBreakActive = true;
-      s.FileSplitLineBreakNumberOfLinebreaks = static_cast<std::int32_t>(1 + rng() % 3);
+      s.FileSplitLineBreakNumberOfLinebreaks = static_cast<std::int32_t>(1 + rng() % (large ? 300 : 3));
     } else {
       s.FileSplitNumActive = true;
-      s.FileSplitNumNumberOfChars = static_cast<std::int32_t>(1 + rng() % 4);
+      s.FileSplitNumNumberOfChars = static_cast<std::int32_t>(1 + rng() % (large ? 900 : 4));
     }
     s.FileSplitOptTrimBegin = rng() % 2 == 0;
     s.FileSplitOptTrimEnd = rng() % 2 == 0;
@@ -91,7 +93,8 @@ TEST(SplitStream, PlannerCutsAsTheWholeText) {
     TSplitPlanner planner(s, lineBreak);
     const bool whole = rng() % 5 == 0;
     for (std::size_t at = 0; at < text.size();) {
-      const std::size_t n = whole ? text.size() : std::min<std::size_t>(1 + rng() % 5, text.size() - at);
+      const std::size_t n =
+          whole ? text.size() : std::min<std::size_t>(1 + rng() % (large ? 3000 : 5), text.size() - at);
       planner.Put(std::string_view(text).substr(at, n));
       at += n;
     }
