@@ -300,7 +300,7 @@ bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& res
   bool planned = false;
   for (int pass = 0; pass < 2 && !planned; ++pass) {
     TextPieceReader reader;
-    if (reader.Open(deferredPath_, deferredCodePage_) != TextFileStatus::Ok) return false;
+    if (reader.Open(deferredPath_, deferredCodePage_, false) != TextFileStatus::Ok) return false;
     reader.FindLineBreak(true);
     std::string_view piece;
     bool more = reader.Next(piece);

@@ -463,15 +463,17 @@ struct TextPieceReader::State {
   bool failed = false;
   bool tooLong = false;
   bool findLineBreak = false;
+  bool readAhead = true;
   LineBreakScan scan;
 };
 
 TextPieceReader::TextPieceReader() = default;
 TextPieceReader::~TextPieceReader() = default;
 
-TextFileStatus TextPieceReader::Open(std::string_view path, std::int32_t codePage) {
+TextFileStatus TextPieceReader::Open(std::string_view path, std::int32_t codePage, bool readAhead) {
   s_ = std::make_unique<State>();
   State& s = *s_;
+  s.readAhead = readAhead;
   s.done = true;
   if (codePage == 1) codePage = 2;
   s.c = textfiles::detail::ResolveConverter(codePage);
@@ -503,7 +505,7 @@ bool TextPieceReader::Next(std::string_view& piece) {
   while (!s.done) {
     if (!s.pieces)
       s.pieces = std::make_unique<textfiles::detail::PieceReader>(
-          s.file, s.pos, s.end, textfiles::detail::StreamPieceBytes().load(), s.front);
+          s.file, s.pos, s.end, textfiles::detail::StreamPieceBytes().load(), s.front, s.readAhead);
     const unsigned char* data = nullptr;
     std::size_t n = 0;
     bool final = false;
@@ -720,8 +722,9 @@ bool WriteTextFileParts(std::string_view source, std::int32_t readCodePage, cons
   facts = TextStreamFacts{};
   try {
     if (writeCodePage == 1) writeCodePage = 2;
+    // Parts are written as they are read: a second thread that reads ahead gains nothing.
     TextPieceReader reader;
-    readStatus = reader.Open(source, readCodePage);
+    readStatus = reader.Open(source, readCodePage, false);
     if (readStatus != TextFileStatus::Ok) return false;
     const bool wholeLines = PieceEncoder::NeedsWholeLines(writeCodePage, replacement);
     std::string_view piece;  // what is left of the piece read last

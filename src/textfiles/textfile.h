@@ -164,8 +164,9 @@ class TextPieceReader {
   TextPieceReader& operator=(const TextPieceReader&) = delete;
 
   // ReadTextFile's statuses: Ok, NotFound, OpenFailed, ReadFailed, TooLarge, and NoDecoder
-  // for a code page without a decoder.
-  [[nodiscard]] TextFileStatus Open(std::string_view path, std::int32_t codePage);
+  // for a code page without a decoder. readAhead reads the next piece on a second thread
+  // while the caller works on one: for work heavier than handing pieces over.
+  [[nodiscard]] TextFileStatus Open(std::string_view path, std::int32_t codePage, bool readAhead = true);
   // Whether LineBreak follows the text read.
   void FindLineBreak(bool on) noexcept;
   // The next piece of the text, never empty; it may end inside a character and stays valid

@@ -692,9 +692,9 @@ struct PieceReader::State {
 };
 
 PieceReader::PieceReader(const InputFile& file, std::int64_t pos, std::int64_t end, std::size_t piece,
-                         std::size_t front)
+                         std::size_t front, bool readAhead)
     : file_(file), pos_(pos), end_(end), piece_(piece), front_(front), state_(std::make_unique<State>()) {
-  const bool several = end - pos > static_cast<std::int64_t>(piece);
+  const bool several = readAhead && end - pos > static_cast<std::int64_t>(piece);
   const auto room =
       front + static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(end - pos, 0), piece));
   for (int k = 0; k < (several ? 2 : 1); ++k)

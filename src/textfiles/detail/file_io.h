@@ -38,11 +38,13 @@ class InputFile {
 
 // Reads the range [pos, end) of a file piece by piece, each piece in order and at most
 // `piece` bytes long. When the range holds more than one piece, the next piece is read on a
-// second thread while the caller works on the current one. Every piece has `front` bytes of
-// room before it, where Next puts the bytes the caller left over from the piece before.
+// second thread while the caller works on the current one (unless readAhead is off: for
+// work so light that handing pieces between threads costs more). Every piece has `front`
+// bytes of room before it, where Next puts the bytes the caller left over from the piece before.
 class PieceReader {
  public:
-  PieceReader(const InputFile& file, std::int64_t pos, std::int64_t end, std::size_t piece, std::size_t front);
+  PieceReader(const InputFile& file, std::int64_t pos, std::int64_t end, std::size_t piece, std::size_t front,
+              bool readAhead = true);
   PieceReader(const PieceReader&) = delete;
   PieceReader& operator=(const PieceReader&) = delete;
   ~PieceReader();
