@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <utility>
 
@@ -402,20 +403,26 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   // The steps the text was written with.
   stepsFor(lineBreaks_.LineBreakOldFile(), steps);
   lineStepDone();
-  // The text was never held, and the source may now be the converted file.
-  deferredLoad_ = false;
-  loaded_ = false;
-  workingIsLoaded_ = false;
-  if (readStatus != TextFileStatus::Ok) {
-    FailureReason = "read error";
-    result = crLoadingFailed;
-  } else if (!written) {
-    result = crWriteFailed;
+  if (const auto failed = EndStreamedSave(readStatus, written)) {
+    result = *failed;
   } else {
     RestoreFileDates(path);
     result = (changing || (breaksChange(steps) && facts.lineBreaksReplaced > 0)) ? crWrittenWithChanges : crUnchanged;
   }
   return true;
+}
+
+std::optional<TConversionResult> TMorvelObj::EndStreamedSave(TextFileStatus readStatus, bool written) {
+  // The text was never held, and the source may now be a file written.
+  deferredLoad_ = false;
+  loaded_ = false;
+  workingIsLoaded_ = false;
+  if (readStatus != TextFileStatus::Ok) {
+    FailureReason = "read error";
+    return crLoadingFailed;
+  }
+  if (!written) return crWriteFailed;
+  return std::nullopt;
 }
 
 TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -440,6 +441,9 @@ class TMorvelObj {
   // text (no part was written, or only parts the whole text's split replaces).
   bool CanStreamSplit() const;
   bool StreamSplit(std::string_view targetPath, TConversionResult& result);
+  // The end of a streamed save: the job holds no content; the result of a read or a write
+  // that failed, nothing when both went through.
+  std::optional<TConversionResult> EndStreamedSave(TextFileStatus readStatus, bool written);
   // A written part: its dates, and noted as this job's file.
   void NoteSplitPartWritten(const std::string& name);
   // Puts U+FFFD, the character that stands for bytes the source code page does not define,

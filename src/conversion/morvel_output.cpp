@@ -362,18 +362,10 @@ bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& res
   if (!written && SplitPartsWritten < static_cast<std::int32_t>(parts.size()) && !parts.empty())
     RestoreFileDates(parts[static_cast<std::size_t>(SplitPartsWritten)].path);
   if (FileSplit.FileSplitOptActionsAfter && SplitPartsWritten > 0) ResetFirstReadStates();
-  // The text was never held, and a part may have replaced the source.
-  deferredLoad_ = false;
-  loaded_ = false;
-  workingIsLoaded_ = false;
-  if (readStatus != TextFileStatus::Ok) {
-    FailureReason = "read error";
-    result = crLoadingFailed;
-  } else if (!written) {
-    result = crWriteFailed;
-  } else {
+  if (const auto failed = EndStreamedSave(readStatus, written))
+    result = *failed;
+  else
     result = (!codePage_.IsChanging() && SplitPartsWritten == 0) ? crUnchanged : crWrittenWithChanges;
-  }
   return true;
 }
 

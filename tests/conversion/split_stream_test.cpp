@@ -14,7 +14,6 @@
 #include "conversion/morvel.h"
 #include "conversion/split_planner.h"
 #include "core/textshape.h"
-#include "textfiles/detail/stream_sizes.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/test_util.h"
 
@@ -24,6 +23,7 @@ namespace split_stream_test {
 using test::Hex;
 using test::ReadBytes;
 using test::ScratchDir;
+using test::SmallPieces;
 using test::WriteBytes;
 
 // The parts SaveSplitParts writes of a whole text: cut, trimmed, the short ones left out.
@@ -139,18 +139,6 @@ TEST(SplitStream, PlannerLeavesOtherSettingsToTheWholeText) {
     s.FileSplitOptMinChars = 2;
   }));
 }
-
-// Small pieces, so that short files cross many joins.
-class SplitSmallPieces {
- public:
-  explicit SplitSmallPieces(std::size_t bytes) : saved_(textfiles::detail::StreamPieceBytes().exchange(bytes)) {}
-  ~SplitSmallPieces() { textfiles::detail::StreamPieceBytes().store(saved_); }
-  SplitSmallPieces(const SplitSmallPieces&) = delete;
-  SplitSmallPieces& operator=(const SplitSmallPieces&) = delete;
-
- private:
-  std::size_t saved_;
-};
 
 struct SplitRun {
   TConversionResult result = crUnchanged;
@@ -278,7 +266,7 @@ TEST(SplitStream, LargeFilesSplitAsTheWholeText) {
   for (const SplitCase& c : cases) {
     for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{7}}) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
-      const SplitSmallPieces pieces(piece);
+      const SmallPieces pieces(piece);
       const SplitRun whole = RunSplit(c, false);
       const SplitRun streamed = RunSplit(c, true);
       EXPECT_EQ(streamed.result, whole.result);

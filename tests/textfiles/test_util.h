@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "common/test_util.h"
+#include "textfiles/detail/stream_sizes.h"
 
 namespace orv::test {
 
@@ -23,6 +24,19 @@ inline std::string Bytes(std::initializer_list<int> values) {
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
 }
+
+// Small pieces for the streaming readers and writers while it lives, so that short texts
+// cross many joins.
+class SmallPieces {
+ public:
+  explicit SmallPieces(std::size_t bytes) : saved_(textfiles::detail::StreamPieceBytes().exchange(bytes)) {}
+  ~SmallPieces() { textfiles::detail::StreamPieceBytes().store(saved_); }
+  SmallPieces(const SmallPieces&) = delete;
+  SmallPieces& operator=(const SmallPieces&) = delete;
+
+ private:
+  std::size_t saved_;
+};
 
 // A fresh folder (mkdtemp) removed with everything in it at the end of the test.
 class ScratchDir {

@@ -32,6 +32,7 @@ using test::Bytes;
 using test::Hex;
 using test::ReadBytes;
 using test::ScratchDir;
+using test::SmallPieces;
 using test::U8;
 using test::WriteBytes;
 
@@ -695,18 +696,6 @@ TEST(WriteTextFile, FailedWriteLeavesTheOldFile) {
   hooks.write = nullptr;
   EXPECT_FALSE(std::filesystem::exists(dir.File("new")));
 }
-
-// Small pieces for the streaming tests, so that short texts cross many joins.
-class SmallPieces {
- public:
-  explicit SmallPieces(std::size_t bytes) : saved_(textfiles::detail::StreamPieceBytes().exchange(bytes)) {}
-  ~SmallPieces() { textfiles::detail::StreamPieceBytes().store(saved_); }
-  SmallPieces(const SmallPieces&) = delete;
-  SmallPieces& operator=(const SmallPieces&) = delete;
-
- private:
-  std::size_t saved_;
-};
 
 // A text of every kind of character and line break, in random order.
 std::string MixedText(std::mt19937& rng, std::size_t size) {
