@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "codepages/catalogue.h"
 #include "codepages/coverage.h"
+#include "core/filetimes.h"
 #include "core/paths.h"
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detection.h"
@@ -63,10 +65,27 @@ std::array<std::int64_t, 4> MorvelFileStateOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-bool FileState(const std::string& path, std::array<std::int64_t, 4>& state) {
+// The status of a file with its times; false when it cannot be seen.
+bool MorvelStatx(const std::string& path, struct statx& sx) {
+  return !path.empty() && ::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0;
+}
+
+// The facts of a statx answer that stat gives as well.
+struct stat MorvelStatOfStatx(const struct statx& sx) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return false;
-  state = MorvelFileStateOf(st);
+  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  st.st_ino = static_cast<ino_t>(sx.stx_ino);
+  st.st_mode = sx.stx_mode;
+  st.st_size = static_cast<off_t>(sx.stx_size);
+  st.st_mtim.tv_sec = static_cast<time_t>(sx.stx_mtime.tv_sec);
+  st.st_mtim.tv_nsec = static_cast<long>(sx.stx_mtime.tv_nsec);
+  return st;
+}
+
+bool FileState(const std::string& path, std::array<std::int64_t, 4>& state) {
+  struct statx sx {};
+  if (!MorvelStatx(path, sx)) return false;
+  state = MorvelFileStateOf(MorvelStatOfStatx(sx));
   return true;
 }
 
@@ -121,8 +140,11 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
   loaded_ = false;
   try {
     const std::string path(sourcePath);
-    // The stamps are taken before the file is read, which may move its access time.
-    sourceTimesValid_ = GetFileTimesOfFile(path, sourceTimes_);
+    // One status gives the stamps, taken before the file is read (which may move its access
+    // time), and what decides whether it may be loaded.
+    struct statx sx {};
+    sourceTimesValid_ = MorvelStatx(path, sx) && !S_ISDIR(sx.stx_mode);
+    sourceTimes_ = sourceTimesValid_ ? FileTimesOf(sx) : TFileTimes{};
     if (!sourceTimesValid_) {
       FailureReason = LoadObstacle(path);
       if (FailureReason.empty()) FailureReason = "read error";
@@ -146,11 +168,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     BytesReplacedOnRead = 0;
     // Nothing is read of a file that cannot be loaded whole. Whether it can be opened is
     // asked only when a read failed: the read opens it anyway.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      FailureReason = std::strerror(errno);
-      return false;
-    }
+    const struct stat st = MorvelStatOfStatx(sx);
     FailureReason = MorvelStatObstacle(st);
     if (!FailureReason.empty()) return false;
     sourceState_ = MorvelFileStateOf(st);
@@ -161,18 +179,36 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     };
     FailureReason = "read error";
     const std::int32_t source = codePage_.SourceCodePage();
-    // A given source code page leaves only the mark to detect.
-    if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_)) return readFailed();
-    const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
-    if (DeferLoad(path, readWith, source != kCodePageAuto)) {
-      loaded_ = true;
-      FailureReason.clear();
-      return true;
-    }
-    if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead) !=
-        TextFileStatus::Ok) {
-      loadedText_.clear();
-      return readFailed();
+    if (sourceState_[2] < StreamFromBytes) {
+      // Loaded whole: one read gives the code page (or, for a given one, the mark alone)
+      // and the text.
+      TextFileDetection detection;
+      const TextFileStatus read = ReadDetectedTextFile(path, source, detection, loadedText_,
+                                                       codePage_.TargetCodePage(), &BytesReplacedOnRead);
+      if (!detection.ok) return readFailed();
+      if (source == kCodePageAuto || detection.hasBom) {
+        codePage_.SetDetectedCodePage(detection.codePage);
+        codePage_.SetDetectedBom(detection.hasBom);
+      }
+      if (read != TextFileStatus::Ok) {
+        loadedText_.clear();
+        return readFailed();
+      }
+    } else {
+      // A given source code page leaves only the mark to detect.
+      if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_))
+        return readFailed();
+      const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
+      if (DeferLoad(path, readWith, source != kCodePageAuto)) {
+        loaded_ = true;
+        FailureReason.clear();
+        return true;
+      }
+      if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead) !=
+          TextFileStatus::Ok) {
+        loadedText_.clear();
+        return readFailed();
+      }
     }
     // Keep (4) then means the code page the file was read with.
     if (source != kCodePageAuto) codePage_.SetDetectedCodePage(source);
@@ -437,9 +473,10 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
     sourceChanged = !FileState(FileName, now) || now != sourceState_;
     return !sourceChanged;
   };
-  // A new file is as private as its source.
+  // A new file is as private as its source. A join's entry before the last writes nothing.
   struct stat sourceStat {};
-  if (!FileName.empty() && ::stat(FileName.c_str(), &sourceStat) == 0) {
+  const bool writesNothing = JoinMode() && !fileListInfo_.IsLast;
+  if (!writesNothing && !FileName.empty() && ::stat(FileName.c_str(), &sourceStat) == 0) {
     checks.newFileMode = static_cast<int>(sourceStat.st_mode & 0777);
   }
   const textfiles::detail::ScopedWriteChecks scoped(std::move(checks));

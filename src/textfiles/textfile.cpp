@@ -117,12 +117,80 @@ TextFileStatus ReadRange(const InputFile& file, std::int64_t offset, std::int64_
   return TextFileStatus::Ok;
 }
 
+// The bytes ReadTextFile decodes, read from an opened file.
+class TextFileBytes {
+ public:
+  explicit TextFileBytes(const InputFile& file) : file_(file) {}
+  std::int64_t Size() const noexcept { return file_.Size(); }
+  bool ReadAt(std::int64_t offset, void* buffer, std::size_t n, std::size_t& got) const {
+    return file_.ReadAt(offset, buffer, n, got);
+  }
+  TextFileStatus Range(std::int64_t offset, std::int64_t length, std::string& bytes) const {
+    return ReadRange(file_, offset, length, bytes);
+  }
+  textfiles::detail::PieceReader Pieces(std::int64_t pos, std::int64_t end, std::size_t piece,
+                                        std::size_t front) const {
+    return textfiles::detail::PieceReader(file_, pos, end, piece, front);
+  }
+
+ private:
+  const InputFile& file_;
+};
+
+// The pieces of bytes held in memory, as a PieceReader hands out those of a file: the
+// carried bytes are the ones just before the next piece.
+class HeldBytePieces {
+ public:
+  HeldBytePieces(const unsigned char* bytes, std::int64_t pos, std::int64_t end, std::size_t piece)
+      : bytes_(bytes), pos_(pos), end_(end), piece_(piece) {}
+  bool Next(std::size_t carry, const unsigned char*& data, std::size_t& size, bool& last) {
+    const auto take = static_cast<std::size_t>(std::min<std::int64_t>(end_ - pos_, piece_));
+    data = bytes_ + pos_ - static_cast<std::int64_t>(carry);
+    size = carry + take;
+    pos_ += static_cast<std::int64_t>(take);
+    last = pos_ >= end_;
+    return true;
+  }
+
+ private:
+  const unsigned char* bytes_;
+  std::int64_t pos_;
+  std::int64_t end_;
+  std::size_t piece_;
+};
+
+// The bytes of a whole file read before: the same as TextFileBytes over that file. Range
+// hands the bytes over (read once, without a copy).
+class HeldTextBytes {
+ public:
+  explicit HeldTextBytes(std::string& bytes) : bytes_(bytes) {}
+  std::int64_t Size() const noexcept { return static_cast<std::int64_t>(bytes_.size()); }
+  bool ReadAt(std::int64_t offset, void* buffer, std::size_t n, std::size_t& got) const {
+    got = offset < Size() ? std::min(n, static_cast<std::size_t>(Size() - offset)) : 0;
+    if (got > 0) std::memcpy(buffer, bytes_.data() + offset, got);
+    return true;
+  }
+  TextFileStatus Range(std::int64_t offset, std::int64_t length, std::string& bytes) const {
+    bytes = std::move(bytes_);
+    bytes.resize(static_cast<std::size_t>(offset + length));
+    bytes.erase(0, static_cast<std::size_t>(offset));
+    return TextFileStatus::Ok;
+  }
+  HeldBytePieces Pieces(std::int64_t pos, std::int64_t end, std::size_t piece, std::size_t /*front*/) const {
+    return HeldBytePieces(reinterpret_cast<const unsigned char*>(bytes_.data()), pos, end, piece);
+  }
+
+ private:
+  std::string& bytes_;
+};
+
 // Decodes the range piece by piece; the next piece is read while one is decoded.
-TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::int64_t pos, std::int64_t end,
+template <class Bytes>
+TextFileStatus DecodeStreaming(const Bytes& source, const Converter& c, std::int64_t pos, std::int64_t end,
                                std::string& text, std::size_t& replaced) {
   // A decoder leaves at most a few bytes of a unit or a pair for the next piece.
   constexpr std::size_t kCarryRoom = 8;
-  textfiles::detail::PieceReader reader(file, pos, end, kReadChunk, kCarryRoom);
+  auto reader = source.Pieces(pos, end, kReadChunk, kCarryRoom);
   std::size_t carry = 0;
   std::int64_t received = 0;
   bool reserved = false;
@@ -146,6 +214,85 @@ TextFileStatus DecodeStreaming(const InputFile& file, const Converter& c, std::i
     }
   }
   return TextFileStatus::Ok;
+}
+
+// ReadTextFile's decoding of the bytes of a file (text starts empty).
+template <class Bytes>
+TextFileStatus DecodeTextBytes(const Bytes& source, std::int32_t codePage, std::int64_t startPos,
+                               std::int64_t maxBytes, std::string& text, std::int32_t writeCodePage,
+                               std::size_t& replaced) {
+  if (codePage == 1) codePage = 2;
+  if (writeCodePage == 1) writeCodePage = 2;
+  const Converter c = textfiles::detail::ResolveConverter(codePage);
+  if (!c.available && writeCodePage != kCodePageKeep && writeCodePage != codePage) return TextFileStatus::NoDecoder;
+
+  const std::int64_t size = source.Size();
+  std::int64_t end = maxBytes > 0 ? std::min(size, maxBytes) : size;
+  std::int64_t pos = std::max<std::int64_t>(startPos, 0);
+  if (pos >= end) return TextFileStatus::Ok;
+
+  unsigned char head[5] = {0, 0, 0, 0, 0};
+  std::size_t got = 0;
+  if (!source.ReadAt(pos, head, static_cast<std::size_t>(std::min<std::int64_t>(5, size - pos)), got))
+    return TextFileStatus::ReadFailed;
+  const std::int64_t mark = c.available ? MarkLength(c, head, size) : 0;
+  pos += mark;
+  if (pos >= end) return TextFileStatus::Ok;
+  if (end - pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
+  // A range that stops before the end of the file stops before a unit it would cut; only
+  // the end of the file may leave half a unit (read as U+FFFD).
+  if (end < size && (c.cls == CodePageClass::Utf16 || c.cls == CodePageClass::Ucs2)) end -= (end - pos) % 2;
+
+  if (!c.available || c.cls == CodePageClass::Utf8) return source.Range(pos, end - pos, text);
+  if (c.cls == CodePageClass::Ascii) {
+    // Read straight into the text, the bytes from 0x80 up made spaces there.
+    const TextFileStatus status = source.Range(pos, end - pos, text);
+    if (status == TextFileStatus::Ok) textfiles::detail::BlankNonAsciiBytes(text.data(), text.size());
+    return status;
+  }
+  if (Chunkable(c)) {
+    const TextFileStatus status = DecodeStreaming(source, c, pos, end, text, replaced);
+    if (status != TextFileStatus::Ok) {
+      text.clear();
+      replaced = 0;
+    }
+    return status;
+  }
+  std::string bytes;
+  const TextFileStatus status = source.Range(pos, end - pos, bytes);
+  if (status != TextFileStatus::Ok) return status;
+  textfiles::detail::DecodeAll(c, bytes, text, &replaced);
+  if (c.cls == CodePageClass::Utf7 && mark == 0) textfiles::detail::DropMergedUtf7Signature(bytes, text);
+  return TextFileStatus::Ok;
+}
+
+// Runs read(replaced), which decodes into text: the text starts empty, bytesReplaced (when
+// given) gets the count on every way out, and running out of memory gives TooLarge.
+template <class Read>
+TextFileStatus DecodeGuarded(std::string& text, std::int64_t* bytesReplaced, const Read& read) {
+  text.clear();
+  std::size_t replaced = 0;
+  // Set on every way out: a failed read replaced nothing it returns.
+  struct ReplacedOut {
+    std::int64_t* to;
+    const std::size_t& count;
+    ~ReplacedOut() {
+      if (to != nullptr) *to = static_cast<std::int64_t>(count);
+    }
+  } replacedOut{bytesReplaced, replaced};
+  try {
+    return read(replaced);
+  } catch (const std::bad_alloc&) {
+    replaced = 0;
+    text.clear();
+    text.shrink_to_fit();
+    return TextFileStatus::TooLarge;
+  } catch (const std::length_error&) {
+    replaced = 0;
+    text.clear();
+    text.shrink_to_fit();
+    return TextFileStatus::TooLarge;
+  }
 }
 
 }  // namespace
@@ -554,74 +701,63 @@ LineBreakId TextPieceReader::LineBreak() const noexcept { return s_ ? s_->scan.R
 TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
                             std::int64_t maxBytes, std::string& text, std::int32_t writeCodePage,
                             std::int64_t* bytesReplaced) {
-  text.clear();
-  std::size_t replaced = 0;
-  // Set on every way out: a failed read replaced nothing it returns.
-  struct ReplacedOut {
-    std::int64_t* to;
-    const std::size_t& count;
-    ~ReplacedOut() {
-      if (to != nullptr) *to = static_cast<std::int64_t>(count);
-    }
-  } replacedOut{bytesReplaced, replaced};
-  try {
-    if (codePage == 1) codePage = 2;
-    if (writeCodePage == 1) writeCodePage = 2;
+  return DecodeGuarded(text, bytesReplaced, [&](std::size_t& replaced) {
     InputFile file;
     const TextFileStatus opened = file.Open(fileName);
     if (opened != TextFileStatus::Ok) return opened;
-    const Converter c = textfiles::detail::ResolveConverter(codePage);
-    if (!c.available && writeCodePage != kCodePageKeep && writeCodePage != codePage) return TextFileStatus::NoDecoder;
+    return DecodeTextBytes(TextFileBytes(file), codePage, startPos, maxBytes, text, writeCodePage, replaced);
+  });
+}
 
-    const std::int64_t size = file.Size();
-    std::int64_t end = maxBytes > 0 ? std::min(size, maxBytes) : size;
-    std::int64_t pos = std::max<std::int64_t>(startPos, 0);
-    if (pos >= end) return TextFileStatus::Ok;
-
-    unsigned char head[5] = {0, 0, 0, 0, 0};
-    std::size_t got = 0;
-    if (!file.ReadAt(pos, head, static_cast<std::size_t>(std::min<std::int64_t>(5, size - pos)), got))
-      return TextFileStatus::ReadFailed;
-    const std::int64_t mark = c.available ? MarkLength(c, head, size) : 0;
-    pos += mark;
-    if (pos >= end) return TextFileStatus::Ok;
-    if (end - pos > textfiles::detail::MaxLoadSize()) return TextFileStatus::TooLarge;
-    // A range that stops before the end of the file stops before a unit it would cut; only
-    // the end of the file may leave half a unit (read as U+FFFD).
-    if (end < size && (c.cls == CodePageClass::Utf16 || c.cls == CodePageClass::Ucs2)) end -= (end - pos) % 2;
-
-    if (!c.available || c.cls == CodePageClass::Utf8) return ReadRange(file, pos, end - pos, text);
-    if (c.cls == CodePageClass::Ascii) {
-      // Read straight into the text, the bytes from 0x80 up made spaces there.
-      const TextFileStatus status = ReadRange(file, pos, end - pos, text);
-      if (status == TextFileStatus::Ok) textfiles::detail::BlankNonAsciiBytes(text.data(), text.size());
-      return status;
+TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t codePage, TextFileDetection& detection,
+                                    std::string& text, std::int32_t writeCodePage, std::int64_t* bytesReplaced) {
+  detection = TextFileDetection{};
+  const bool whole = codePage == kCodePageAuto;
+  const auto failed = [&](TextFileStatus status) {
+    detection.ok = status == TextFileStatus::NotFound;
+    text.clear();
+    if (bytesReplaced != nullptr) *bytesReplaced = 0;
+    return status;
+  };
+  const auto found = [&](std::int32_t id) {
+    detection.hasBom = id > kBomMarker;
+    if (detection.hasBom || whole) detection.codePage = detection.hasBom ? id - kBomMarker : id;
+  };
+  // The detection and the read on their own, for a file too large to be held twice.
+  const auto twoReads = [&] {
+    TextFileStatus status = TextFileStatus::Ok;
+    const std::int32_t id = DetectFileCodePage(fileName, true, whole ? 0 : 1, &status);
+    if (status != TextFileStatus::Ok && status != TextFileStatus::NotFound) return failed(status);
+    found(id);
+    return ReadTextFile(fileName, whole ? detection.codePage : codePage, 0, 0, text, writeCodePage, bytesReplaced);
+  };
+  std::string bytes;
+  TextFileStatus status = TextFileStatus::Ok;
+  bool held = false;
+  try {
+    InputFile file;
+    status = file.Open(fileName);
+    if (status == TextFileStatus::Ok && file.Size() <= textfiles::detail::MaxLoadSize()) {
+      textfiles::detail::ReserveLarge(bytes, static_cast<std::size_t>(file.Size()));
+      bytes.resize(static_cast<std::size_t>(file.Size()));
+      std::size_t got = 0;
+      if (!file.ReadAt(0, bytes.data(), bytes.size(), got)) status = TextFileStatus::ReadFailed;
+      bytes.resize(got);  // the file shrank meanwhile
+      held = status == TextFileStatus::Ok;
     }
-    if (Chunkable(c)) {
-      const TextFileStatus status = DecodeStreaming(file, c, pos, end, text, replaced);
-      if (status != TextFileStatus::Ok) {
-        text.clear();
-        replaced = 0;
-      }
-      return status;
-    }
-    std::string bytes;
-    const TextFileStatus status = ReadRange(file, pos, end - pos, bytes);
-    if (status != TextFileStatus::Ok) return status;
-    textfiles::detail::DecodeAll(c, bytes, text, &replaced);
-    if (c.cls == CodePageClass::Utf7 && mark == 0) textfiles::detail::DropMergedUtf7Signature(bytes, text);
-    return TextFileStatus::Ok;
   } catch (const std::bad_alloc&) {
-    replaced = 0;
-    text.clear();
-    text.shrink_to_fit();
-    return TextFileStatus::TooLarge;
   } catch (const std::length_error&) {
-    replaced = 0;
-    text.clear();
-    text.shrink_to_fit();
-    return TextFileStatus::TooLarge;
   }
+  if (status != TextFileStatus::Ok) return failed(status);
+  if (!held) {
+    bytes = std::string();
+    return twoReads();
+  }
+  found(DetectBufferCodePage(bytes, true, whole ? 0 : 1));
+  return DecodeGuarded(text, bytesReplaced, [&](std::size_t& replaced) {
+    return DecodeTextBytes(HeldTextBytes(bytes), whole ? detection.codePage : codePage, 0, 0, text, writeCodePage,
+                           replaced);
+  });
 }
 
 TextFileStatus LoadTextFile(std::string_view fileName, std::string& text) {

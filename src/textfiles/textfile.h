@@ -54,6 +54,26 @@ namespace orv {
                                           std::int32_t writeCodePage = kCodePageKeep,
                                           std::int64_t* bytesReplaced = nullptr);
 
+// The code page ReadDetectedTextFile found: the id, and whether it came from a byte order
+// mark or signature. ok is false when the file exists but could not be opened or read.
+struct TextFileDetection {
+  std::int32_t codePage = 0;
+  bool hasBom = false;
+  bool ok = true;
+};
+
+// Reads a whole file once, finds its code page in the bytes read and decodes the same
+// bytes. With codePage kCodePageAuto the detection is DetectFileCodePageAndBom's and the
+// text and status those of ReadTextFile(fileName, detection.codePage, 0, 0, text,
+// writeCodePage, bytesReplaced); with any other code page only a mark is looked for (the
+// code page of DetectFileCodePage(fileName, true, 1) when that gives the marker, else 0) and
+// the text is read with codePage. When the detection fails the status says why and nothing
+// is decoded; a missing file is detected as 0 and gives NotFound.
+[[nodiscard]] TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t codePage,
+                                                  TextFileDetection& detection, std::string& text,
+                                                  std::int32_t writeCodePage = kCodePageKeep,
+                                                  std::int64_t* bytesReplaced = nullptr);
+
 // Detects the code page over the whole file (DetectFileCodePage without marker and limit)
 // and reads the whole file with it. A missing file gives the empty text and NotFound.
 [[nodiscard]] TextFileStatus LoadTextFile(std::string_view fileName, std::string& text);

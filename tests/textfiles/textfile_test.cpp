@@ -1043,5 +1043,155 @@ TEST(ByteArrays, Gb18030Marks) {
   EXPECT_EQ(Hex(ReadBytes(dir.File("g"))), Hex(Bytes({0x84, 0x31, 0x95, 0x33})));
 }
 
+// What a detection and a read of their own give, as a load made them before one read
+// served both: the detection's failure ends the load.
+struct TwoReads {
+  bool ok = true;
+  std::int32_t codePage = 0;
+  bool bom = false;
+  TextFileStatus status = TextFileStatus::Ok;
+  std::string text;
+  std::int64_t replaced = -1;
+};
+
+TwoReads DetectThenRead(const std::string& path, std::int32_t codePage, std::int32_t writeCodePage) {
+  TwoReads r;
+  if (codePage == kCodePageAuto) {
+    r.ok = DetectFileCodePageAndBom(path, r.codePage, r.bom);
+    if (!r.ok) {
+      (void)DetectFileCodePage(path, true, 0, &r.status);
+      return r;
+    }
+  } else {
+    TextFileStatus status = TextFileStatus::Ok;
+    const std::int32_t id = DetectFileCodePage(path, true, 1, &status);
+    r.ok = status == TextFileStatus::Ok || status == TextFileStatus::NotFound;
+    if (!r.ok) {
+      r.status = status;
+      return r;
+    }
+    r.bom = id > kBomMarker;
+    r.codePage = r.bom ? id - kBomMarker : 0;
+  }
+  r.status = ReadTextFile(path, codePage == kCodePageAuto ? r.codePage : codePage, 0, 0, r.text, writeCodePage,
+                          &r.replaced);
+  return r;
+}
+
+// One read of a file gives the detection, text and count of the detection and read made
+// apart: marks found and skipped or not, bytes read as U+FFFD, decoders that work across
+// the reader's 1 MiB pieces, statuses.
+TEST(ReadDetectedTextFile, SameAsDetectingThenReading) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string fffd = U8({0xFFFD});
+  const std::string run((1 << 20) - 1, 'a');
+  // UTF-16LE without a mark, a surrogate pair across the end of the first piece.
+  std::string utf16;
+  for (int k = 0; k < (1 << 19) - 1; ++k) utf16 += Bytes({'a', 0});
+  utf16 += Bytes({0x3D, 0xD8, 0x00, 0xDE, 'z', 0, '\n', 0});
+  std::string utf16Text((1 << 19) - 1, 'a');
+  utf16Text += U8({0x1F600, 'z', '\n'});
+  constexpr std::int32_t kAnyPage = -1;  // the detection depends on the ANSI code page
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t codePage;
+    std::int32_t writeCodePage;
+    TextFileStatus status;
+    std::int32_t detected;
+    bool bom;
+    std::string text;
+    std::int64_t replaced;
+  } cases[] = {
+      {"UTF-8", "h\xC3\xA9llo\n", kCodePageAuto, kCodePageKeep, TextFileStatus::Ok, 65001, false, "h\xC3\xA9llo\n", 0},
+      {"UTF-8 with mark", "\xEF\xBB\xBFh\xC3\xA9", kCodePageAuto, 1252, TextFileStatus::Ok, 65001, true, "h\xC3\xA9", 0},
+      {"UTF-16LE with mark", Bytes({0xFF, 0xFE, 0x41, 0, 0xE9, 0}), kCodePageAuto, kCodePageKeep, TextFileStatus::Ok,
+       1200, true, U8({0x41, 0xE9}), 0},
+      {"UTF-16BE with mark", Bytes({0xFE, 0xFF, 0, 0x41, 0, 0xE9}), kCodePageAuto, 65001, TextFileStatus::Ok, 1201,
+       true, U8({0x41, 0xE9}), 0},
+      {"UTF-16LE in two pieces", utf16, kCodePageAuto, kCodePageKeep, TextFileStatus::Ok, 1200, false, utf16Text, 0},
+      {"windows-1252 detected", "caf\xE9 na\xEFve", kCodePageAuto, kCodePageKeep, TextFileStatus::Ok, kAnyPage, false,
+       "", 0},
+      {"windows-1252 given", "caf\xE9 na\xEFve", 1252, 65001, TextFileStatus::Ok, 0, false, "caf\xC3\xA9 na\xC3\xAFve",
+       0},
+      {"a mark in a given code page", "\xEF\xBB\xBF" "a", 1252, kCodePageKeep, TextFileStatus::Ok, 65001, true,
+       "\xC3\xAF\xC2\xBB\xC2\xBF" "a", 0},
+      {"Shift-JIS with a broken pair", Bytes({0x82, 0xA0, 0x82, 0x41}), 932, 65001, TextFileStatus::Ok, 0, false,
+       U8({0x3042}) + fffd + "A", 1},
+      {"Shift-JIS detected", Bytes({0x82, 0xA0, 0x82, 0x41}), kCodePageAuto, 65001, TextFileStatus::Ok, kAnyPage,
+       false, "", 0},
+      {"Shift-JIS in two pieces", run + Bytes({0x82, 0x41, 0x82, 0xA0, 0x82}), 932, kCodePageKeep, TextFileStatus::Ok,
+       0, false, run + fffd + "A" + U8({0x3042}) + fffd, 2},
+      {"empty", "", kCodePageAuto, 65001, TextFileStatus::Ok, 0, false, "", 0},
+      {"one byte", "x", kCodePageAuto, 65001, TextFileStatus::Ok, 0, false, "x", 0},
+      {"no decoder, detected", Bytes({0x0E, 0xFE, 0xFF, 0x41}), kCodePageAuto, 65001, TextFileStatus::NoDecoder, 101,
+       true, "", 0},
+      {"no decoder, kept", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, kCodePageKeep, TextFileStatus::Ok, 101, true,
+       Bytes({0x0E, 0xFE, 0xFF, 0x41}), 0},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    TextFileDetection detection;
+    detection.codePage = -5;
+    std::string text = "junk";
+    std::int64_t replaced = -1;
+    const TextFileStatus status = ReadDetectedTextFile(path, c.codePage, detection, text, c.writeCodePage, &replaced);
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_TRUE(detection.ok) << c.what;
+    if (c.detected != kAnyPage) {
+      EXPECT_EQ(detection.codePage, c.detected) << c.what;
+      EXPECT_EQ(Hex(text), Hex(c.text)) << c.what;
+      EXPECT_EQ(replaced, c.replaced) << c.what;
+    }
+    EXPECT_EQ(detection.hasBom, c.bom) << c.what;
+    const TwoReads apart = DetectThenRead(path, c.codePage, c.writeCodePage);
+    EXPECT_EQ(status, apart.status) << c.what;
+    EXPECT_EQ(detection.codePage, apart.codePage) << c.what;
+    EXPECT_EQ(detection.hasBom, apart.bom) << c.what;
+    EXPECT_TRUE(text == apart.text) << c.what;
+    EXPECT_EQ(replaced, apart.replaced) << c.what;
+  }
+}
+
+// Files that cannot be read whole at once end as the detection or the read made apart end.
+TEST(ReadDetectedTextFile, FailuresAsDetectingThenReading) {
+  ScratchDir dir;
+  WriteBytes(dir.File("ten"), "abcdefghij");
+  std::error_code ec;
+  std::filesystem::create_symlink("loop", dir.File("loop"), ec);
+  ASSERT_FALSE(ec);
+  const struct {
+    const char* what;
+    std::string path;
+    std::int64_t maxLoadSize;
+    TextFileStatus status;
+    bool ok;
+  } cases[] = {
+      {"missing", dir.File("missing"), 0, TextFileStatus::NotFound, true},
+      {"folder", dir.Path(), 0, TextFileStatus::NotFound, true},
+      {"cannot be opened", dir.File("loop"), 0, TextFileStatus::OpenFailed, false},
+      {"larger than a load may hold", dir.File("ten"), 4, TextFileStatus::TooLarge, true},
+  };
+  for (const auto& c : cases) {
+    for (const std::int32_t codePage : {kCodePageAuto, std::int32_t{1252}}) {
+      textfiles::detail::Hooks().maxLoadSize = c.maxLoadSize;
+      TextFileDetection detection;
+      std::string text = "junk";
+      std::int64_t replaced = -1;
+      const TextFileStatus status = ReadDetectedTextFile(c.path, codePage, detection, text, 65001, &replaced);
+      const TwoReads apart = DetectThenRead(c.path, codePage, 65001);
+      textfiles::detail::Hooks().maxLoadSize = 0;
+      EXPECT_EQ(status, c.status) << c.what << " " << codePage;
+      EXPECT_EQ(apart.status, c.status) << c.what << " " << codePage;
+      EXPECT_EQ(detection.ok, c.ok) << c.what << " " << codePage;
+      EXPECT_EQ(apart.ok, c.ok) << c.what << " " << codePage;
+      EXPECT_EQ(detection.codePage, apart.codePage) << c.what << " " << codePage;
+      EXPECT_EQ(text, "") << c.what << " " << codePage;
+      EXPECT_EQ(replaced, 0) << c.what << " " << codePage;
+    }
+  }
+}
+
 }  // namespace textfile_test
 }  // namespace orv

@@ -645,15 +645,22 @@ InputFile::~InputFile() {
 
 TextFileStatus InputFile::Open(std::string_view path) {
   const std::string p(path);
-  struct stat st {};
-  if (p.empty() || ::stat(p.c_str(), &st) != 0) {
-    return (errno == ENOENT || errno == ENOTDIR || p.empty()) ? TextFileStatus::NotFound : TextFileStatus::OpenFailed;
-  }
-  if (S_ISDIR(st.st_mode)) return TextFileStatus::NotFound;
-  // Non-blocking, so that opening a named pipe without a writer does not wait.
+  if (p.empty()) return TextFileStatus::NotFound;
+  // Non-blocking, so that opening a named pipe without a writer does not wait. A folder
+  // opens too, and is told by its status.
   fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) return errno == ENOENT ? TextFileStatus::NotFound : TextFileStatus::OpenFailed;
+  struct stat st {};
+  if (fd_ < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return TextFileStatus::NotFound;
+    // A folder that may not be read is no file either.
+    return (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? TextFileStatus::NotFound : TextFileStatus::OpenFailed;
+  }
   if (::fstat(fd_, &st) != 0) return TextFileStatus::ReadFailed;
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return TextFileStatus::NotFound;
+  }
   // Devices and pipes have no size to bound the read: they are read as empty.
   size_ = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
   return TextFileStatus::Ok;
