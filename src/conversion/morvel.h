@@ -39,6 +39,7 @@
 #include "documents/csv_table.h"
 #include "documents/dom.h"
 #include "textfiles/codepage_settings.h"
+#include "textfiles/file_status.h"
 #include "textfiles/csvsep_settings.h"
 #include "textfiles/linebreaks_settings.h"
 
