@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -959,6 +960,30 @@ TEST(WriteTextFile, FullDiskLeavesTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no permission to mount a tmpfs here";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A signal that ends the process the moment a temporary file exists leaves none behind:
+// the file is named for the signal handler before it is made.
+TEST(WriteTextFile, SignalAsTheTemporaryFileIsMadeLeavesNone) {
+  ScratchDir dir;
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replacing a file" : "a new file");
+    const std::string path = dir.File("f.txt");
+    if (replace) WriteBytes(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      textfiles::detail::InstallTemporaryCleanup();
+      textfiles::detail::Hooks().temporaryCreated = [] { (void)::raise(SIGTERM); };
+      (void)WriteTextFile("new text", path, 65001, false, false, kNoReplacement);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(test::EntryCount(dir.Path()), replace ? 1u : 0u);
+    if (replace) EXPECT_EQ(ReadBytes(path), "old");
+  }
 }
 
 TEST(IsBinaryFile, Cases) {

@@ -234,7 +234,14 @@ std::atomic<bool> g_stopping{false};
 // Registers a temporary file for as long as it lives; with a target, a backup of it.
 class TemporaryRecord {
  public:
-  explicit TemporaryRecord(const std::string& path, const std::string& target = {}) {
+  TemporaryRecord() = default;
+  ~TemporaryRecord() { Release(); }
+  TemporaryRecord(const TemporaryRecord&) = delete;
+  TemporaryRecord& operator=(const TemporaryRecord&) = delete;
+
+  // Names the file before it is created, so that no signal finds it made and not yet named.
+  void Register(const std::string& path, const std::string& target) {
+    Release();
     if (path.size() >= PATH_MAX || target.size() >= PATH_MAX) return;
     for (int k = 0; k < kTemporarySlots; ++k) {
       int expected = 0;
@@ -247,11 +254,10 @@ class TemporaryRecord {
       return;
     }
   }
-  ~TemporaryRecord() {
+  void Release() noexcept {
     if (slot_ >= 0) g_temporaries[slot_].state.store(0);
+    slot_ = -1;
   }
-  TemporaryRecord(const TemporaryRecord&) = delete;
-  TemporaryRecord& operator=(const TemporaryRecord&) = delete;
 
   bool Registered() const noexcept { return slot_ >= 0; }
   // Marks the target as being rewritten by this thread (or no longer).
@@ -357,7 +363,8 @@ mode_t CreationMask() {
 }
 
 // A name no other file has yet, in the target's folder, created with O_EXCL and mode 0600.
-int CreateTemporary(std::string_view path, std::string& tempPath) {
+int CreateTemporary(std::string_view path, std::string& tempPath, TemporaryRecord& record,
+                    const std::string& target = {}) {
   const std::size_t slash = path.find_last_of('/');
   const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -377,8 +384,16 @@ int CreateTemporary(std::string_view path, std::string& tempPath) {
     // Keep the temporary name within NAME_MAX whatever the target's name is.
     std::string stem(name.substr(0, 200));
     tempPath = std::string(folder) + "." + stem + ".tmp-" + suffix;
+    record.Register(tempPath, target);
     const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) {
+      if (auto hook = Hooks().temporaryCreated.load(std::memory_order_acquire)) hook();
+      return fd;
+    }
+    const int error = errno;
+    record.Release();
+    errno = error;
+    if (error != EEXIST) return -1;
   }
   return -1;
 }
@@ -491,7 +506,8 @@ bool RewriteInPlace(const std::string& path, int newFd) {
   const int target = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (target < 0) return Fail("", errno);
   std::string backupPath;
-  const int backup = CreateTemporary(path, backupPath);
+  TemporaryRecord record;
+  const int backup = CreateTemporary(path, backupPath, record, path);
   if (backup < 0) {
     const int error = errno;
     ::close(target);
@@ -499,7 +515,6 @@ bool RewriteInPlace(const std::string& path, int newFd) {
   }
   bool ok = false;
   {
-    TemporaryRecord record(backupPath, path);
     if (!record.Registered()) {
       // Without a record a signal could not put the old bytes back.
       Fail("too many files are being written at once");
@@ -576,7 +591,8 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
 
   const std::string folder = FolderOf(path);
   std::string tempPath;
-  int fd = CreateTemporary(path, tempPath);
+  TemporaryRecord record;
+  int fd = CreateTemporary(path, tempPath, record);
   if (fd < 0 && errno == ENOENT && !exists && !folder.empty()) {
     // The folder is missing: it is made, then the temporary file.
     std::error_code ec;
@@ -584,10 +600,9 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
       std::filesystem::create_directories(folder, ec);
       if (ec) return Fail("cannot create the folder: " + ec.message());
     }
-    fd = CreateTemporary(path, tempPath);
+    fd = CreateTemporary(path, tempPath, record);
   }
   if (fd < 0) return Fail("cannot create a temporary file", errno);
-  TemporaryRecord record(tempPath);
   const auto abandon = [&](bool closed) {
     if (!closed) ::close(fd);
     ::unlink(tempPath.c_str());

@@ -137,6 +137,8 @@ bool RegularFileExists(std::string_view path);
 // largest byte count a load may hold, 0 for the default (a quarter of the physical memory).
 struct FileHooks {
   std::atomic<ssize_t (*)(int fd, const void* data, std::size_t n)> write{nullptr};
+  // Called as soon as a temporary file exists.
+  std::atomic<void (*)()> temporaryCreated{nullptr};
   std::atomic<std::int64_t> maxLoadSize{0};
 };
 FileHooks& Hooks();
