@@ -154,6 +154,18 @@ void Utf7DecodeUnits(std::string_view bytes, Sink sink) {
   }
 }
 
+// The unpaired surrogates that the units became U+FFFD in text: the U+FFFD of the text
+// beyond those the units held themselves.
+std::size_t Utf16UnpairedSurrogates(const unsigned char* p, std::size_t units, bool bigEndian, std::string_view text) {
+  std::size_t made = 0;
+  for (std::size_t at = text.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = text.find("\xEF\xBF\xBD", at + 3))
+    ++made;
+  if (made == 0) return 0;
+  std::size_t held = 0;
+  for (std::size_t k = 0; k < units; ++k) held += LoadUnit(p + 2 * k, bigEndian) == 0xFFFD ? 1 : 0;
+  return made > held ? made - held : 0;
+}
+
 // Joins UTF-16 units into UTF-8 as they come: pairs become one code point, an unpaired
 // surrogate U+FFFD.
 class Utf16Joiner {
@@ -211,10 +223,14 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
   std::size_t i = 0;
   while (i < units) {
     const std::size_t blockEnd = std::min(units, i + kBlock);
+    const std::size_t from = i;
+    const std::size_t written = out.size();
     AppendRaw(out, (blockEnd - i) * 3 + kernels::kKernelSlack, [&](char* w) {
       i += kernels::Utf16ToUtf8(p + 2 * i, blockEnd - i, units - i, bigEndian, ucs2, w);
       return w;
     });
+    if (replaced != nullptr)
+      *replaced += Utf16UnpairedSurrogates(p + 2 * from, i - from, bigEndian, std::string_view(out).substr(written));
   }
   // A last byte without its partner stands for a broken unit.
   if (final && n % 2 != 0) {

@@ -286,6 +286,8 @@ TEST(ReadTextFile, CountsBytesReadAsReplacement) {
   const std::string path = dir.File("f");
   const std::string fffd = U8({0xFFFD});
   const std::string run((1 << 20) - 1, 'a');  // the reader's pieces are 1 MiB
+  std::string beUnits;                         // UTF-16BE "a" up to the last unit of a piece
+  while (beUnits.size() < (1 << 20) - 2) beUnits += std::string("\0a", 2);
   const struct {
     const char* what;
     std::string bytes;
@@ -298,6 +300,11 @@ TEST(ReadTextFile, CountsBytesReadAsReplacement) {
        run + fffd + "A" + U8({0x3042}) + fffd, 2},
       {"GB18030", Bytes({'a', 0xA1, 0x7F, 0x81, 0x30}), 54936, "a" + fffd + "\x7F" + fffd, 2},
       {"odd UTF-16", Bytes({'a', 0, 'b'}), 1200, "a" + fffd, 1},
+      {"unpaired UTF-16 surrogates beside a U+FFFD of the file",
+       Bytes({0x00, 0xD8, 'a', 0, 0xFD, 0xFF, 0x00, 0xDC, 0x3D, 0xD8, 0x00, 0xDE, 0x3D, 0xD8}), 1200,
+       fffd + "a" + fffd + fffd + U8({0x1F600}) + fffd, 3},
+      {"an unpaired surrogate at a piece end", beUnits + Bytes({0xD8, 0x00, 0x00, 'b'}), 1201,
+       std::string(beUnits.size() / 2, 'a') + fffd + "b", 1},
       {"single-byte page", Bytes({0x81, 0x41}), 1252, U8({0x81, 'A'}), 0},
   };
   for (const auto& c : cases) {
