@@ -1,6 +1,8 @@
 #include "textfiles/unicode_forms.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/utf8.h"
@@ -154,16 +156,35 @@ void Utf7DecodeUnits(std::string_view bytes, Sink sink) {
   }
 }
 
-// The unpaired surrogates that the units became U+FFFD in text: the U+FFFD of the text
-// beyond those the units held themselves.
-std::size_t Utf16UnpairedSurrogates(const unsigned char* p, std::size_t units, bool bigEndian, std::string_view text) {
-  std::size_t made = 0;
-  for (std::size_t at = text.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = text.find("\xEF\xBF\xBD", at + 3))
-    ++made;
-  if (made == 0) return 0;
-  std::size_t held = 0;
-  for (std::size_t k = 0; k < units; ++k) held += LoadUnit(p + 2 * k, bigEndian) == 0xFFFD ? 1 : 0;
-  return made > held ? made - held : 0;
+// The unpaired surrogates among the units, which the decoder reads as U+FFFD.
+std::size_t Utf16UnpairedSurrogates(const unsigned char* p, std::size_t units, bool bigEndian) noexcept {
+  // Most texts hold no surrogate at all: a first pass over four units at a time finds that.
+  std::uint64_t any = 0;
+  std::size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A unit's high byte is the upper half of its lane when the units are little-endian.
+    const std::uint64_t mask = bigEndian ? 0x00F800F800F800F8ULL : 0xF800F800F800F800ULL;
+    const std::uint64_t surrogate = bigEndian ? 0x00D800D800D800D8ULL : 0xD800D800D800D800ULL;
+    for (; k + 4 <= units; k += 4) {
+      std::uint64_t word;
+      std::memcpy(&word, p + 2 * k, 8);
+      const std::uint64_t v = (word & mask) ^ surrogate;  // a lane of 0: a surrogate
+      any |= (v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL;
+    }
+  }
+  for (; k < units; ++k) any |= (LoadUnit(p + 2 * k, bigEndian) & 0xF800) == 0xD800 ? 1U : 0U;
+  if (any == 0) return 0;
+  std::size_t lone = 0;
+  for (k = 0; k < units; ++k) {
+    const char16_t u = LoadUnit(p + 2 * k, bigEndian);
+    if (u < 0xD800 || u > 0xDFFF) continue;
+    if (IsHighSurrogate(u) && k + 1 < units && IsLowSurrogate(LoadUnit(p + 2 * (k + 1), bigEndian))) {
+      ++k;
+      continue;
+    }
+    ++lone;
+  }
+  return lone;
 }
 
 // Joins UTF-16 units into UTF-8 as they come: pairs become one code point, an unpaired
@@ -224,13 +245,11 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
   while (i < units) {
     const std::size_t blockEnd = std::min(units, i + kBlock);
     const std::size_t from = i;
-    const std::size_t written = out.size();
     AppendRaw(out, (blockEnd - i) * 3 + kernels::kKernelSlack, [&](char* w) {
       i += kernels::Utf16ToUtf8(p + 2 * i, blockEnd - i, units - i, bigEndian, ucs2, w);
       return w;
     });
-    if (replaced != nullptr)
-      *replaced += Utf16UnpairedSurrogates(p + 2 * from, i - from, bigEndian, std::string_view(out).substr(written));
+    if (replaced != nullptr) *replaced += Utf16UnpairedSurrogates(p + 2 * from, i - from, bigEndian);
   }
   // A last byte without its partner stands for a broken unit.
   if (final && n % 2 != 0) {
