@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_case.h"
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -38,7 +39,7 @@ constexpr uid_t kLossOtherUser = 1234;
 
 const std::string kLossLatin1 = "K\xF6ln\n";
 const std::string kLossUtf8 = "K\xC3\xB6ln\n";
-const std::string kLossAbsent = "\x01(absent)";
+const std::string& kLossAbsent = test::kBatchAbsent;
 // Bytes the text-only test refuses.
 const std::string kLossBinary = std::string("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0", 18);
 
@@ -81,33 +82,7 @@ void RunLossCases(const std::vector<LossCase>& cases) {
     tree.File("l1.txt", kLossLatin1);
     c.setup(tree);
     if (::testing::Test::HasFatalFailure()) continue;
-    std::vector<std::string> args;
-    for (std::string a : c.args) {
-      for (std::size_t at = a.find('@'); at != std::string::npos; at = a.find('@', at + tree.Root().size())) {
-        a.replace(at, 1, tree.Root());
-      }
-      args.push_back(a);
-    }
-    const std::string workDir = c.workDir.empty() ? tree.Root() : tree.Path(c.workDir);
-    const auto r = test::RunOrvalisProgram(args, tree.Root(), workDir, kLossEnvironment,
-                                           c.asNobody ? kLossAsNobody : std::vector<std::string>{});
-    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
-    const std::vector<std::string> errLines = test::OutputLines(r.err);
-    for (const std::string& part : c.errors) {
-      EXPECT_TRUE(std::any_of(errLines.begin(), errLines.end(),
-                              [&](const std::string& line) { return line.find(part) != std::string::npos; }))
-          << "missing \"" << part << "\" in:\n"
-          << r.err;
-    }
-    EXPECT_EQ(errLines.size(), c.errors.size()) << r.err;
-    for (const auto& [path, bytes] : c.files) {
-      if (bytes == kLossAbsent) {
-        EXPECT_FALSE(LossExists(tree.Path(path))) << path;
-      } else {
-        EXPECT_EQ(Hex(ReadBytes(tree.Path(path))), Hex(bytes)) << path;
-      }
-    }
-    if (c.check) c.check(tree, r);
+    test::RunBatchCase(c, tree, kLossEnvironment, kLossAsNobody);
   }
 }
 

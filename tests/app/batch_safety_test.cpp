@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_case.h"
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -39,21 +40,13 @@ constexpr uid_t kOtherOwner = 1234;
 // "K\u00f6ln" in latin1 and in UTF-8.
 const std::string kLatin1 = "K\xF6ln\n";
 const std::string kUtf8 = "K\xC3\xB6ln\n";
-// Marks a file that must not exist.
-const std::string kAbsent = "\x01(absent)";
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
+const std::string& kAbsent = test::kBatchAbsent;
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};
   (void)::lstat(path.c_str(), &st);
   return st;
 }
-
-std::vector<std::string> Lines(const std::string& text) { return test::OutputLines(text); }
 
 // Whether user extended attributes can be set in the folder.
 bool XattrsWork(const std::string& folder) {
@@ -396,33 +389,7 @@ TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
     tree.File("l1.txt", kLatin1);
     c.setup(tree);
     if (::testing::Test::HasFatalFailure()) continue;
-    std::vector<std::string> args;
-    for (std::string a : c.args) {
-      for (std::size_t at = a.find('@'); at != std::string::npos; at = a.find('@', at + tree.Root().size())) {
-        a.replace(at, 1, tree.Root());
-      }
-      args.push_back(a);
-    }
-    const std::string workDir = c.workDir.empty() ? tree.Root() : tree.Path(c.workDir);
-    const auto r = test::RunOrvalisProgram(args, tree.Root(), workDir, kEnvironment,
-                                           c.asNobody ? kAsNobody : std::vector<std::string>{});
-    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
-    const std::vector<std::string> errLines = Lines(r.err);
-    for (const std::string& part : c.errors) {
-      EXPECT_TRUE(std::any_of(errLines.begin(), errLines.end(),
-                              [&](const std::string& line) { return line.find(part) != std::string::npos; }))
-          << "missing \"" << part << "\" in:\n"
-          << r.err;
-    }
-    EXPECT_EQ(errLines.size(), c.errors.size()) << r.err;
-    for (const auto& [path, bytes] : c.files) {
-      if (bytes == kAbsent) {
-        EXPECT_FALSE(Exists(tree.Path(path))) << path;
-      } else {
-        EXPECT_EQ(Hex(ReadBytes(tree.Path(path))), Hex(bytes)) << path;
-      }
-    }
-    if (c.check) c.check(tree, r);
+    test::RunBatchCase(c, tree, kEnvironment, kAsNobody);
   }
 }
 
