@@ -24,6 +24,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.AllowDublicates = false;
   list.AddOnlyTextFiles = true;
   list.AddOnlyTextFilesDefault = true;
+  list.OpenFileOnDoubleClick = false;
   list.ShowFileIcons = true;
   list.ShowFilterOptOnlyTextFiles = true;
   list.ShowFilterTextFiles = true;

@@ -371,9 +371,9 @@ void CodePageDialogModel::ResetFilters() {
   ApplyFilters();
 }
 
-bool CodePageDialogModel::ShowSimilarCodePages(std::int32_t tag, std::int32_t rowIndex) {
-  if (rowIndex < 0 || static_cast<std::size_t>(rowIndex) >= rows_->size()) return false;
-  const TCodePageDialogCodePageInfoRec& row = (*rows_)[static_cast<std::size_t>(rowIndex)];
+bool CodePageDialogModel::ShowSimilarCodePages(std::int32_t tag, std::int32_t listedIndex) {
+  if (listedIndex < 0 || static_cast<std::size_t>(listedIndex) >= listed_.size()) return false;
+  const TCodePageDialogCodePageInfoRec& row = (*rows_)[static_cast<std::size_t>(listed_[listedIndex])];
   switch (tag) {
     case kSimilarFamily: {
       std::string key;

@@ -149,9 +149,10 @@ class CodePageDialogModel {
   std::string Heading() const;  // "Code Pages (12)"
 
   void ResetFilters();
-  // Narrows one filter to the class of a row (tags kSimilarFamily ... kSimilarRanges) and
-  // refills the list; false when nothing changed (no such row or tag, no ranges).
-  bool ShowSimilarCodePages(std::int32_t tag, std::int32_t rowIndex);
+  // Narrows one filter to the class of a listed row (its place in ListedRows, as the list
+  // shows it filtered and sorted; tags kSimilarFamily ... kSimilarRanges) and refills the
+  // list; false when nothing changed (no such row or tag, no ranges).
+  bool ShowSimilarCodePages(std::int32_t tag, std::int32_t listedIndex);
 
   // The names for the clipboard: the selected listed row's name alone, else every listed
   // name followed by CR LF; empty for an empty list.

@@ -169,6 +169,7 @@ class TFileListView {
   bool ShowMessageRejectedFiles = true;
   bool ShowFileSearchProgressDialog = true;
   bool ShowFileIcons = true;
+  bool OpenFileOnDoubleClick = true;  // a double-click on a row opens its file or folder
   bool AutoItemIDs = false;
   bool AutoItemIDResetOnDeletion = false;
   std::string FileListExportExt = "filelist";
@@ -310,6 +311,12 @@ class TFileListView {
   // already (the same file, by device and inode) is skipped, so lists that name themselves
   // or each other are read once. False when the file is missing or larger than 256 MiB.
   bool ImportFileList(std::string_view fileName, bool refresh);
+
+  // The filters of the import and export dialogs in the list's words, as "caption|patterns"
+  // pairs joined by "|": list files, text files, tables and web pages, all files; a list
+  // file, a text file.
+  std::string ImportDialogFilter() const;
+  std::string ExportDialogFilter() const;
 
   // The export command: asks the view before replacing an existing file and reports a
   // failed write ("File could not be created."). True when the file was written.

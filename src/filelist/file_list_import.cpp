@@ -303,4 +303,13 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   return true;
 }
 
+std::string TFileListView::ImportDialogFilter() const {
+  return StrRes.TxtFileLists + "|*." + FileListExportExt + "|" + StrRes.TxtTextFiles + "|*.txt|" + StrRes.TxtTables +
+         "|*.xlsx;*.ods;*.csv;*.tsv;*.htm;*.html;*.dif|" + StrRes.TxtAllFiles + "|*.*";
+}
+
+std::string TFileListView::ExportDialogFilter() const {
+  return StrRes.TxtFileList + "|*." + FileListExportExt + "|" + StrRes.TxtTextFile + "|*.txt";
+}
+
 }  // namespace orv

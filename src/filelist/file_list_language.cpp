@@ -151,6 +151,7 @@ const StrResText kStrResTexts[] = {
     {&TFileListViewStrRes::TxtAudioFiles, 905},
     {&TFileListViewStrRes::TxtAllFiles, 763},
     {&TFileListViewStrRes::TxtAttributes, 439},
+    {&TFileListViewStrRes::TxtTables, 752},
 };
 
 // The caption of a kind in the current language (the English one without a text).

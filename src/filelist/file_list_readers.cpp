@@ -581,6 +581,14 @@ void TFileListReaders::RefreshFileProperties(const TIntArray& positions) {
 
 void TFileListReaders::ReadingOutDone() {
   if (!IsReadingIdle()) return;
+  // Sorted by a column whose values the readers may have changed: sorted again. The file
+  // facts known at adding (name to numbering, path length to the volume's texts) stay put.
+  if (list_ != nullptr) {
+    const TFileListViewColumnType column = list_->AutoSortColumn;
+    const bool factsOfAdding = (column >= flvColName && column <= flvColNumbering) ||
+                               (column >= flvColPathLength && column <= flvColVolumeDriveType);
+    if (column != flvColNone && !factsOfAdding) list_->AutoSort();
+  }
   if (OnReadingOutDone) OnReadingOutDone();
   if (list_ != nullptr && list_->View() != nullptr) list_->View()->Repaint();
 }

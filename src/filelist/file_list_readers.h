@@ -84,7 +84,9 @@ class TFileListReaders {
   // Called on a reader thread when the queue was empty and holds a result now (a view
   // posts a drain to its own thread).
   std::function<void()> OnResultsQueued;
-  // Every kind has finished.
+  // Every kind has finished. The list was sorted again just before when its automatic sort
+  // column shows facts the readers deliver (any kind but name to numbering and path length
+  // to the volume's drive type).
   std::function<void()> OnReadingOutDone;
   std::function<void(std::int32_t fileCurrent, std::int32_t fileCount, const TFileListViewReadingOutStatusInfoArray&)>
       OnReadingOutStatus;

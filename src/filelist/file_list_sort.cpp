@@ -23,10 +23,16 @@ namespace {
 
 enum KeyKind : std::int32_t { kKeyText, kKeyInteger, kKeyReal };
 
+// The record of an entry, or none. A record that still holds placeholders (not read yet)
+// counts as none: the entry sorts with the key of missing data.
 template <typename Record>
 const Record* SortRecordAt(const std::vector<Record>& records, std::int32_t index) {
-  return index >= 0 && static_cast<std::size_t>(index) < records.size() ? &records[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+  if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return nullptr;
+  const Record& record = records[static_cast<std::size_t>(index)];
+  if constexpr (requires { record.Read; }) {
+    if (!record.Read) return nullptr;
+  }
+  return &record;
 }
 
 // Sorts order[lo..hi] with before(a, b) (positions of entries); recursion takes the smaller

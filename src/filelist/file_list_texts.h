@@ -145,6 +145,7 @@ struct TFileListViewStrRes {
   std::string TxtAudioFiles = "Audio Files";
   std::string TxtAllFiles = "All Files";
   std::string TxtAttributes = "Attributes";
+  std::string TxtTables = "Tables";
 };
 
 }  // namespace orv

@@ -168,6 +168,13 @@ TEST_F(MainWindowTest, FileCountCaptionFollowsTheSelection) {
   EXPECT_EQ(window->FilesLabel()->text(), "Files (12)");
   Select({1, 2, 3});
   EXPECT_EQ(window->FilesLabel()->text(), "Files (3/12)");
+  // Selecting all with the keys counts as any other selection.
+  Select({});
+  QTest::keyClick(window->FileListWidget(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(window->FilesLabel()->text(), "Files (12/12)");
+  Select({0});
+  QTest::keyClick(window->FileListWidget(), Qt::Key_A, Qt::MetaModifier);
+  EXPECT_EQ(window->FilesLabel()->text(), "Files (12/12)");
   window->RemoveAll();
   EXPECT_EQ(window->FilesLabel()->text(), "Files");
 }

@@ -14,18 +14,20 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "app/main_settings.h"
 #include "charmap/widgets/codepage_chooser.h"
+#include "common/test_util.h"
+#include "controls/accessible.h"
 #include "controls/alignment_vertical_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/dialogs.h"
 #include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
+#include "controls/virtual_list_view.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/filter_dialog.h"
-#include "controls/virtual_list_view.h"
-#include "common/test_util.h"
 #include "form_steps.h"
 #include "window_fixture.h"
 
@@ -160,6 +162,54 @@ TEST_F(SettingsWindowTest, GeneralPageShowsTheRegisteredItemsAndTheCheckBoxTakes
   window->Settings().ResetSettings(false);
   EXPECT_TRUE(Checked(ask));
   EXPECT_EQ(changes.size(), 1u);
+}
+
+// A screen reader switches the check boxes and radio buttons of every page through their
+// toggle action, which emits no click; the keyboard presses them. Each setting follows the
+// state the window shows.
+TEST_F(SettingsWindowTest, ToggleActionsAndKeysChangeTheSettingsOfEveryPage) {
+  window->Start({});
+  Open(kSoPageSaveSettings);
+  TSettingsObj& settings = window->Settings();
+  struct Case {
+    const char* name;
+    std::function<bool()> value;
+  };
+  const Case boxes[] = {
+      {"so_entry_25", [&] { return settings.AutoSaveOnExit(); }},
+      {"so_entry_28", [&] { return settings.SaveWindowSize(); }},
+  };
+  for (const Case& c : boxes) {
+    SCOPED_TRACE(c.name);
+    QWidget* box = Find(c.name);
+    ASSERT_NE(box, nullptr);
+    const bool before = c.value();
+    ASSERT_TRUE(test::AccessibleToggle(box));
+    EXPECT_EQ(Checked(box), !before);
+    EXPECT_EQ(c.value(), !before);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(c.value(), before);
+  }
+  // Where settings files go: the program folder or the configuration folder.
+  const bool appDir = settings.SaveToAppDir();
+  ASSERT_TRUE(test::AccessibleToggle(Find(appDir ? "so_entry_27" : "so_entry_26")));
+  EXPECT_EQ(settings.SaveToAppDir(), !appDir);
+  ASSERT_TRUE(test::AccessibleToggle(Find(appDir ? "so_entry_26" : "so_entry_27")));
+  EXPECT_EQ(settings.SaveToAppDir(), appDir);
+
+  // A check box registered by the main window.
+  Open(0);
+  QWidget* ask = Find("so_control_5");
+  ASSERT_TRUE(Checked(ask));
+  ASSERT_TRUE(test::AccessibleToggle(ask));
+  EXPECT_FALSE(settings.GetControlBool(kSoCtrlAskForSelectedFiles, true));
+
+  // The language.
+  Open(kSoPageLanguage);
+  ASSERT_TRUE(test::AccessibleToggle(Find("rb_lang_de")));
+  EXPECT_EQ(CurrentLanguageId(), kLangIdDE);
+  EXPECT_EQ(settings.Language(), kLangIdDE);
+  EXPECT_EQ(window->Action("m_convert")->text().toStdString(), Lang(273));
 }
 
 TEST_F(SettingsWindowTest, ChangeSurvivesARestartWithSavingOnClosing) {

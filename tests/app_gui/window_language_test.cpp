@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/config_folder.h"
@@ -17,15 +24,18 @@
 #include "app/gui/main_window.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
+#include "controls/collapsible_panel.h"
+#include "controls/dialogs.h"
 #include "controls/html_panel.h"
 #include "controls/splitter_panel.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "filesearch/widgets/filter_column.h"
+#include "i18n/lang.h"
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container_spr.h"
 #include "settingsui/widgets/settings_container_widget.h"
 #include "window_fixture.h"
-#include "i18n/lang.h"
 
 namespace orv {
 namespace window_language_test {
@@ -82,6 +92,79 @@ TEST_F(WindowLanguageTest, EveryAdmittedLanguageReCaptionsTheWindow) {
   EXPECT_NE(Header(0), englishName);
   // The menu offers the admitted languages only.
   EXPECT_EQ(window->Action("m_language_it"), nullptr);
+}
+
+// The folder dialog of the search takes the list's texts for the date sections and the
+// labels of the level edits, in every language.
+TEST_F(WindowLanguageTest, FolderDialogSpeaksEveryLanguage) {
+  window->Start({});
+  for (const TLanguageId id : kAdmitted) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    std::vector<std::string> sections;
+    bool pathLevels = false, folderLevels = false;
+    TFileListWidget::OnSearchFolderDialogShowing = [&](QDialog& form) {
+      auto* column = dynamic_cast<TFilterColumn*>(form.findChild<QWidget*>(QStringLiteral("filters")));
+      if (column != nullptr) {
+        for (const auto section : {TFilterColumn::secCreated, TFilterColumn::secModified, TFilterColumn::secAccessed})
+          sections.push_back(column->Section(section)->Caption());
+        for (QLabel* label : column->findChildren<QLabel*>()) {
+          pathLevels |= label->text().toStdString() == Lang(459);
+          folderLevels |= label->text().toStdString() == Lang(460);
+        }
+      }
+      form.reject();
+    };
+    window->SearchFolderDialog();
+    EXPECT_EQ(sections, (std::vector<std::string>{Lang(433), Lang(434), Lang(435)}));
+    EXPECT_TRUE(pathLevels);
+    EXPECT_TRUE(folderLevels);
+  }
+  TFileListWidget::OnSearchFolderDialogShowing = nullptr;
+}
+
+// Qt's own dialogs speak the interface language where Qt has a translation (the file
+// dialog's labels); the application's direction stays left to right, as the program mirrors
+// its windows itself. Message boxes show the program's own texts on their buttons.
+TEST_F(WindowLanguageTest, QtDialogsAndMessageButtonsSpeakTheInterfaceLanguage) {
+  window->Start({});
+  const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:").toStdString(); };
+  ASSERT_EQ(lookIn(), "Look in:");
+  const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFileInfo::exists(translations + "/qtbase_de.qm"))
+    GTEST_SKIP() << "Qt's translations are not installed (qt6-translations-l10n, tools/packages.txt)";
+  window->SetLanguage(kLangIdDE);
+  EXPECT_NE(lookIn(), "Look in:");
+  std::string shownLookIn;
+  TFileListWidget::OnListFileDialogShowing = [&shownLookIn](QFileDialog& dialog) {
+    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel")))
+      shownLookIn = label->text().toStdString();
+    dialog.reject();
+  };
+  window->ImportFileListDialog();
+  TFileListWidget::OnListFileDialogShowing = nullptr;
+  EXPECT_EQ(shownLookIn, lookIn());
+
+  window->SetLanguage(kLangIdAR);
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+  EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+  EXPECT_TRUE(window->Splitter()->GetSide(0)->IsFlipped());  // mirrored once, by the program
+  // A message box: its one button reads text 241.
+  std::vector<std::string> buttons;
+  RunTimeFormHook = [&buttons](QDialog& form) {
+    for (QPushButton* b : form.findChildren<QPushButton*>()) buttons.push_back(b->text().toStdString());
+    QTimer::singleShot(0, &form, [&form] { form.reject(); });
+  };
+  window->Convert();  // an empty list: "Please add at least one file to the list."
+  RunTimeFormHook = nullptr;
+  EXPECT_EQ(buttons, (std::vector<std::string>{Lang(241)}));
+  EXPECT_NE(Lang(241), "OK");
+
+  window->SetLanguage(kLangIdEN);
+  EXPECT_EQ(lookIn(), "Look in:");
+  window->SetLanguage(kLangIdDE);
+  window.reset();  // the window's translations go with it
+  EXPECT_EQ(lookIn(), "Look in:");
 }
 
 TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {

@@ -229,27 +229,32 @@ TEST_F(CodePageDialogModelTest, PositionsAndUtf7) {
 TEST_F(CodePageDialogModelTest, ShowSimilarAndCopy) {
   CodePageDialogModel model;
   model.SetShowAliasesIndividually(false);
-  std::int32_t row1252 = -1;
-  for (std::size_t i = 0; i < model.Rows().size(); ++i)
-    if (model.Rows()[i].Id == 1252) row1252 = static_cast<std::int32_t>(i);
-  ASSERT_GE(row1252, 0);
-  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarFamily, row1252));
+  // The row's place in the list as shown (the listed rows), found anew after every refill.
+  const auto listed1252 = [&model] {
+    for (std::size_t i = 0; i < model.ListedRows().size(); ++i)
+      if (model.Rows()[model.ListedRows()[i]].Id == 1252) return static_cast<std::int32_t>(i);
+    return -1;
+  };
+  model.ApplyFilters();
+  ASSERT_GE(listed1252(), 0);
+  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarFamily, listed1252()));
   EXPECT_EQ(model.FilterFamily(), "windows");
   model.ResetFilters();
-  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarAlphabet, row1252));
+  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarAlphabet, listed1252()));
   EXPECT_EQ(model.FilterAlphabets(), "latin");
-  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarByteLength, row1252));
+  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarByteLength, listed1252()));
   EXPECT_EQ(model.FilterByteLengths(), "sb8");
-  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarBase, row1252));
+  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarBase, listed1252()));
   EXPECT_EQ(model.FilterBase(), "aso");
-  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarRanges, row1252));
+  EXPECT_TRUE(model.ShowSimilarCodePages(kSimilarRanges, listed1252()));
   EXPECT_EQ(model.FilterSupportedRanges(), "blt;eur");
   for (std::int32_t i : model.ListedRows()) {
     const TCodePageDialogCodePageInfoRec& row = model.Rows()[i];
     EXPECT_EQ(row.ByteLengthClass, kByteLength8Bit);
     EXPECT_EQ(row.Alphabet, kAlphabetLatin);
   }
-  EXPECT_FALSE(model.ShowSimilarCodePages(99, row1252));
+  EXPECT_FALSE(model.ShowSimilarCodePages(99, listed1252()));
+  EXPECT_FALSE(model.ShowSimilarCodePages(kSimilarFamily, static_cast<std::int32_t>(model.ListedRows().size())));
 
   model.ResetFilters();
   model.SetFilterName("UTF-16");
@@ -258,6 +263,47 @@ TEST_F(CodePageDialogModelTest, ShowSimilarAndCopy) {
   EXPECT_EQ(model.CopyNamesText(-1),
             model.Rows()[model.ListedRows()[0]].Name + "\r\n" + model.Rows()[model.ListedRows()[1]].Name + "\r\n");
   EXPECT_EQ(model.CopyNamesText(1), model.Rows()[model.ListedRows()[1]].Name);
+}
+
+// The list as the user sees it (filtered by a name, sorted by a column): each entry reads the
+// row at that place, never the row at the same number of the whole catalogue.
+TEST_F(CodePageDialogModelTest, ShowSimilarReadsTheListedRowOfAFilteredSortedList) {
+  struct Case {
+    const char* description;
+    std::int32_t tag;
+    std::function<std::string(const TCodePageDialogCodePageInfoRec&)> cell;  // the class of a row
+    bool differsFromCatalogueRow;  // the class of the catalogue's row of the same number differs
+  };
+  const Case cases[] = {
+      {"family", kSimilarFamily, [](const auto& row) { return row.FamilyName; }, true},
+      {"alphabet", kSimilarAlphabet, [](const auto& row) { return row.AlphabetName; }, true},
+      {"region", kSimilarRegion, [](const auto& row) { return row.Region; }, true},
+      {"byte length", kSimilarByteLength, [](const auto& row) { return std::to_string(row.ByteLengthClass); }, false},
+      {"base", kSimilarBase, [](const auto& row) { return std::to_string(row.Base); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    CodePageDialogModel model;
+    model.SetFilterName("jis");
+    model.ApplyFilters();
+    model.SortListed(1, true);  // by family
+    ASSERT_GT(model.ListedRows().size(), 1u);
+    const std::int32_t last = static_cast<std::int32_t>(model.ListedRows().size()) - 1;
+    const TCodePageDialogCodePageInfoRec clicked = model.Rows()[model.ListedRows()[last]];
+    if (c.differsFromCatalogueRow) {
+      ASSERT_NE(c.cell(clicked), c.cell(model.Rows()[last])) << clicked.Name;
+    }
+    model.SetFilterName("");
+    ASSERT_TRUE(model.ShowSimilarCodePages(c.tag, last));
+    if (c.tag == kSimilarRegion) {
+      // The region is a search text: its terms may match other regions too.
+      EXPECT_EQ(model.FilterRegionStr(), clicked.Region);
+      continue;
+    }
+    ASSERT_FALSE(model.ListedRows().empty());
+    for (const std::int32_t i : model.ListedRows())
+      EXPECT_EQ(c.cell(model.Rows()[i]), c.cell(clicked)) << model.Rows()[i].Name << " / " << clicked.Name;
+  }
 }
 
 TEST_F(CodePageDialogModelTest, RowsAreBuiltOnce) {

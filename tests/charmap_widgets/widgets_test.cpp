@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -535,6 +536,126 @@ TEST_F(CodePageWidgets, YesAndNoFieldsShowTheirCharactersAsHints) {
   EXPECT_EQ(window.YesEdit()->toolTip().toStdString(), "#41");
   Box(window, Lang(424))->setChecked(true);
   EXPECT_EQ(window.YesEdit()->toolTip().toStdString(), "A");
+}
+
+// A section of the code page dialog by its caption.
+QGroupBox* SectionOf(QWidget& window, const std::string& caption) {
+  for (QGroupBox* box : window.findChildren<QGroupBox*>())
+    if (box->title().toStdString() == caption) return box;
+  return nullptr;
+}
+
+// The list's menu narrows one filter to the clicked row of the filtered, sorted list, opens
+// that filter's section and shows the filter there; "Reset Filter" clears it all again.
+TEST_F(CodePageWidgets, ShowSimilarEntriesUseTheClickedRowAndShowTheirFilter) {
+  // The class a list row shows for an entry (its column's text, the part before or after "/"
+  // of the base and ranges).
+  const auto before = [](const std::string& text) { return text.substr(0, text.find('/')); };
+  const auto after = [](const std::string& text) {
+    const auto slash = text.find('/');
+    return slash == std::string::npos ? std::string() : text.substr(slash + 1);
+  };
+  struct Case {
+    const char* description;
+    int tag;
+    int column;
+    int section;
+    std::function<std::string(const std::string&)> part;
+  };
+  const Case cases[] = {
+      {"family", kSimilarFamily, 1, 610, nullptr},
+      {"alphabet", kSimilarAlphabet, 2, 407, nullptr},
+      {"region", kSimilarRegion, 3, 408, nullptr},
+      {"byte length", kSimilarByteLength, 4, 409, nullptr},
+      {"base", kSimilarBase, 5, 411, before},
+      {"ranges", kSimilarRanges, 5, 414, after},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    TCodePageDialogSpr dialog;
+    TCodePageDialogWindow window(dialog.Model(), false);
+    QTableView* list = window.List();
+    const int all = list->model()->rowCount();
+    QTest::keyClicks(window.NameEdit(), "jis");
+    list->horizontalHeader()->sectionClicked(1);  // sorted by family
+    list->horizontalHeader()->sectionClicked(1);  // descending
+    // The lowest row that has the class (a row with ranges for the ranges entry).
+    const std::vector<std::string> cells = ColumnTexts(list, c.column);
+    int row = static_cast<int>(cells.size()) - 1;
+    while (row >= 0 && c.tag == kSimilarRanges && after(cells[static_cast<std::size_t>(row)]).empty()) --row;
+    ASSERT_GE(row, 1);
+    const std::string shown = c.part ? c.part(cells[static_cast<std::size_t>(row)]) : cells[static_cast<std::size_t>(row)];
+    window.SelectListedRow(row);
+    QMenu* menu = window.PrepareListMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->data().toInt() == c.tag) entry = action;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isVisible());
+    entry->trigger();
+
+    QGroupBox* section = SectionOf(window, Lang(c.section));
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(section->isChecked());  // open
+    ASSERT_GT(list->model()->rowCount(), 0);
+    if (c.tag == kSimilarRegion) {
+      // The region went into the region field, which drives the filter.
+      QLineEdit* region = section->findChild<QLineEdit*>();
+      ASSERT_NE(region, nullptr);
+      EXPECT_EQ(region->text().toStdString(), shown);
+      EXPECT_EQ(dialog.Model().FilterRegionStr(), shown);
+    } else {
+      for (const std::string& cell : ColumnTexts(list, c.column)) {
+        const std::string part = c.part ? c.part(cell) : cell;
+        // Every range of the clicked row; any other class exactly.
+        if (c.tag == kSimilarRanges)
+          EXPECT_NE(part.find(shown), std::string::npos) << part << " / " << shown;
+        else
+          EXPECT_EQ(part, shown);
+      }
+      int ticked = 0;
+      for (QCheckBox* box : section->findChildren<QCheckBox*>()) ticked += box->isChecked() ? 1 : 0;
+      const int expected = c.tag == kSimilarRanges ? static_cast<int>(std::count(shown.begin(), shown.end(), '-')) + 1 : 1;
+      EXPECT_EQ(ticked, expected);
+    }
+
+    for (QPushButton* button : window.findChildren<QPushButton*>())
+      if (button->text().toStdString() == Lang(174)) button->click();
+    EXPECT_TRUE(window.NameEdit()->text().isEmpty());
+    EXPECT_EQ(list->model()->rowCount(), all);
+    // Grids that report "all" tick every box again, the ranges none; the region's option
+    // boxes stay off.
+    for (QCheckBox* box : section->findChildren<QCheckBox*>())
+      EXPECT_EQ(box->isChecked(), c.tag != kSimilarRanges && c.tag != kSimilarRegion) << box->text().toStdString();
+    if (QLineEdit* field = section->findChild<QLineEdit*>()) EXPECT_TRUE(field->text().isEmpty());
+    CodePageDialogModel& m = dialog.Model();
+    EXPECT_TRUE(m.FilterFamilyAll() && m.FilterAlphabetsAll() && m.FilterByteLengthsAll() && m.FilterBaseAll());
+    EXPECT_TRUE(m.FilterRegionStr().empty());
+    EXPECT_TRUE(m.FilterSupportedRanges().empty());
+  }
+}
+
+// The list's menu: the copy entry alone without a selection, every entry but the ranges one
+// for a row without ranges; none on an empty list.
+TEST_F(CodePageWidgets, ListMenuEntriesFollowTheSelection) {
+  TCodePageDialogSpr dialog;
+  TCodePageDialogWindow window(dialog.Model(), false);
+  const auto visibleTags = [&] {
+    std::set<int> tags;
+    for (QAction* action : window.PrepareListMenu()->actions())
+      if (action->isVisible() && !action->isSeparator()) tags.insert(action->data().toInt());
+    return tags;
+  };
+  EXPECT_EQ(visibleTags(), (std::set<int>{TCodePageDialogWindow::kListMenuCopy}));
+  const std::vector<std::string> bases = ColumnTexts(window.List(), 5);
+  const auto plain = std::find_if(bases.begin(), bases.end(), [](const std::string& b) { return b.find('/') == std::string::npos; });
+  ASSERT_NE(plain, bases.end());
+  window.SelectListedRow(static_cast<int>(plain - bases.begin()));
+  EXPECT_EQ(visibleTags(), (std::set<int>{kSimilarFamily, kSimilarAlphabet, kSimilarRegion, kSimilarByteLength,
+                                          kSimilarBase, TCodePageDialogWindow::kListMenuCopy}));
+  QTest::keyClicks(window.NameEdit(), "no such code page");
+  EXPECT_EQ(window.PrepareListMenu(), nullptr);
 }
 
 }  // namespace widgets_test

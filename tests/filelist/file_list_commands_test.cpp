@@ -257,6 +257,28 @@ TEST(FileListSort, MissingFactsCategoriesVetoAndHeaderToggle) {
   EXPECT_EQ(done, 2);
 }
 
+// An entry whose text facts are not read yet sorts as one without them (key -1): in front of
+// a read file without characters (key 0) ascending, behind it descending.
+TEST(FileListSort, UnreadFactsSortAsMissing) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  list.ReadOutTextInfo = true;
+  list.UseThreads = false;  // read at once
+  (void)list.AddFile(tree.File("empty.txt", ""), true);
+  list.UseThreads = true;  // no view runs the readers: placeholders stay
+  (void)list.AddFile(tree.File("unread.txt", "one two\n"), true);
+  ASSERT_TRUE(list.TextInfoOf(0)->Read);
+  ASSERT_FALSE(list.TextInfoOf(1)->Read);
+  for (const TFileListViewColumnType kind : {flvColTextCharCount, flvColTextWordCount}) {
+    SCOPED_TRACE(kind);
+    list.SortColumn(kind, 0, false);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"unread.txt", "empty.txt"}));
+    list.SortColumn(kind, 0, true);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"empty.txt", "unread.txt"}));
+  }
+}
+
 TEST(FileListSort, RandomOrderChangesBetweenSorts) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -195,6 +196,51 @@ TEST_F(FileListReaders, EntriesSortedInFrontOfReadOnesAreReadToo) {
   ASSERT_TRUE(DrainAll(readers));
   allRead("after a refresh");
   EXPECT_EQ(list.GetFileCount(), 14);
+}
+
+// When every reader is done the list is sorted again by an automatic sort column whose
+// values the readers deliver (the keys were those of unread entries at adding); by the
+// facts known at adding (name to numbering, path length to the volume's drive type) not.
+TEST_F(FileListReaders, ReadingDoneSortsAgainByColumnsOfReadFacts) {
+  struct Case {
+    const char* description;
+    TFileListViewColumnType column;
+    TSortingOrderType order;
+    bool sortedAgain;
+  };
+  const Case cases[] = {
+      {"lines ascending", flvColTextLineCount, soAscending, true},
+      {"lines descending", flvColTextLineCount, soDescending, true},
+      {"words", flvColTextWordCount, soAscending, true},
+      {"name", flvColName, soAscending, false},
+      {"numbering", flvColNumbering, soAscending, false},
+      {"path length", flvColPathLength, soAscending, false},
+      {"volume drive type", flvColVolumeDriveType, soAscending, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    TempTree files;
+    TFileListView l;
+    l.ReadOutTextInfo = true;
+    l.AutoSortColumn = c.column;
+    l.AutoSortOrder = c.order;
+    int sorts = 0;
+    l.OnSortingDone = [&sorts](TFileListView&) { ++sorts; };
+    // The names' order is not the line counts' order.
+    for (std::int32_t i = 0; i < 20; ++i)
+      (void)l.AddFile(files.File("f" + std::to_string(10 + i) + ".txt", Lines((i * 7) % 20 + 1)), false);
+    l.FinishAdding();
+    ASSERT_EQ(sorts, 1);
+    TFileListReaders readers(l);
+    readers.Start(false);
+    ASSERT_TRUE(DrainAll(readers));
+    EXPECT_EQ(sorts, c.sortedAgain ? 2 : 1);
+    if (c.column != flvColTextLineCount) continue;
+    std::vector<std::int64_t> lines;
+    for (std::int32_t i = 0; i < l.GetFileCount(); ++i) lines.push_back(l.TextInfoOf(i)->Lines);
+    if (c.order == soDescending) std::reverse(lines.begin(), lines.end());
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << ::testing::PrintToString(lines);
+  }
 }
 
 TEST_F(FileListReaders, UnreadableFileSettlesItsChecksum) {

@@ -41,6 +41,7 @@ class AddDialogsTest : public ::testing::Test {
     TFileListWidget::OnAddFilesDialogShowing = nullptr;
     TFileListWidget::OnSearchFolderDialogShowing = nullptr;
     TFileListWidget::OnMessageShowing = nullptr;
+    TFileListWidget::OnListFileDialogShowing = nullptr;
   }
   std::string File(const std::string& name, std::string_view bytes = "x\n") { return files.File(name, bytes); }
   std::vector<std::string> Names() const {
@@ -119,6 +120,59 @@ TEST_F(AddDialogsTest, AddFilesDialogAddsTheChosenFilesAndKeepsTheirFolder) {
     // Only a confirmed dialog moves the start folder.
     EXPECT_EQ(list.InitialDirSearch, ok ? dir + "/in" : dir);
   }
+}
+
+// The import dialog offers list files, text files, tables and all files, the export dialog
+// a list file or a text file and suggests the name "File List": in the list's words.
+TEST_F(AddDialogsTest, ListFileDialogsOfferTheirKindsOfFiles) {
+  const std::string a = File("in/a.txt");
+  const std::string list1 = File("in/one.filelist", a + "\r\n");
+  struct Seen {
+    std::string title;
+    QStringList filters;
+    QString name;
+  } seen;
+  const auto watch = [&seen](const std::string& choose) {
+    TFileListWidget::OnListFileDialogShowing = [&seen, choose](QFileDialog& dialog) {
+      seen.title = dialog.windowTitle().toStdString();
+      seen.filters = dialog.nameFilters();
+      seen.name = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+      if (choose.empty()) {
+        dialog.reject();
+        return;
+      }
+      dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(choose));
+      static_cast<QDialog&>(dialog).accept();
+    };
+  };
+  watch(list1);
+  EXPECT_EQ(view->ChooseImportFiles(), TStrArray{list1});
+  EXPECT_EQ(seen.title, "Import File List");
+  EXPECT_EQ(seen.filters, (QStringList{"File Lists (*.filelist)", "Text Files (*.txt)",
+                                       "Tables (*.xlsx *.ods *.csv *.tsv *.htm *.html *.dif)", "All Files (*)"}));
+  watch("");
+  EXPECT_TRUE(view->ChooseImportFiles().empty());
+
+  const std::string target = dir + "/out.filelist";
+  watch(target);
+  EXPECT_EQ(view->ChooseExportFile(), target);
+  EXPECT_EQ(seen.title, "Export File List");
+  EXPECT_EQ(seen.filters, (QStringList{"File List (*.filelist)", "Text File (*.txt)"}));
+  EXPECT_EQ(seen.name.toStdString(), "File List");
+
+  // The list's words in another language.
+  TFileListViewStrRes& t = list.StrRes;
+  t.TxtFileLists = "Dateilisten";
+  t.TxtTextFiles = "Textdateien";
+  t.TxtTables = "Tabellen";
+  t.TxtAllFiles = "Alle Dateien";
+  t.TxtFileList = "Dateiliste";
+  watch("");
+  (void)view->ChooseImportFiles();
+  EXPECT_EQ(seen.filters, (QStringList{"Dateilisten (*.filelist)", "Textdateien (*.txt)",
+                                       "Tabellen (*.xlsx *.ods *.csv *.tsv *.htm *.html *.dif)", "Alle Dateien (*)"}));
+  (void)view->ChooseExportFile();
+  EXPECT_EQ(seen.name.toStdString(), "Dateiliste");
 }
 
 TEST_F(AddDialogsTest, AddFilesFromTheMenuItem) {

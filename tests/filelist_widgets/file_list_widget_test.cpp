@@ -1,6 +1,8 @@
 // The list view over the file list: rows and headers follow the model, reader results reach
 // the records through the event loop (stale ones dropped after the list was emptied), drops
 // add files and folders, and the folder search's progress window can stop the search.
+#include "filelist/widgets/file_list_widget.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -10,13 +12,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "common/test_util.h"
+#include "controls/accessible.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
-#include "filelist/widgets/file_list_widget.h"
 #include "filelist/widgets/progress_window.h"
 
 namespace orv {
@@ -207,6 +211,106 @@ TEST_F(FileListWidgetTest, ReadersReachEntriesSortedInFrontOfReadOnes) {
       EXPECT_EQ(Cell(r, 1), "US-ASCII") << Cell(r, 0);
     }
   }
+}
+
+// Sorted automatically by the line count, files added before anything is read stand in line
+// count order once the readers are done, as a screen reader reads the rows.
+TEST_F(FileListWidgetTest, AutomaticSortByReadFactsHoldsOnceReadingEnds) {
+  list.SetDisplayColumnKinds({flvColName, flvColTextLineCount});
+  list.AutoSortColumn = flvColTextLineCount;
+  bool done = false;
+  view->OnReadingDone = [&done] { done = true; };
+  constexpr int kFiles = 300;
+  TStrArray files;
+  for (int i = 0; i < kFiles; ++i) {
+    const int lines = (i * 97) % kFiles + 1;  // 1 to 300, each once, not in the names' order
+    std::string text;
+    for (int k = 0; k < lines; ++k) text += "line\n";
+    files.push_back(File("f" + std::to_string(1000 + i) + ".txt", text));
+  }
+  list.AddFilesAndFolders(files, {}, true);
+  // Bounded only against a hang: the readers take what the machine gives them.
+  for (int i = 0; i < 60000 && !done; ++i) QTest::qWait(2);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(view->model()->rowCount(), kFiles);
+  std::vector<long> shown;
+  for (int r = 0; r < kFiles; ++r) shown.push_back(test::AccessibleCellText(view.get(), r, 1).toLong());
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+  EXPECT_EQ(std::set<long>(shown.begin(), shown.end()).size(), static_cast<std::size_t>(kFiles));
+  EXPECT_GT(shown.front(), 0);
+}
+
+// A double-click on a row fires the list's event; it opens the entry only with
+// OpenFileOnDoubleClick on (and only when its file exists).
+TEST_F(FileListWidgetTest, DoubleClickFiresItsEventAndOpensWhenAsked) {
+  const std::string a = File("a.txt", "a");
+  const std::string b = File("b.txt", "b");
+  list.AddFilesAndFolders({a, b}, {}, true);
+  view->resize(600, 300);
+  std::vector<std::string> opened, events;
+  view->OpenWithDefaultProgram = [&opened](const std::string& path) { opened.push_back(path); };
+  view->OnDblClickItem = [&events](std::int64_t index, std::int32_t, const std::string& path) {
+    events.push_back(std::to_string(index) + " " + path);
+  };
+  const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+  struct Case {
+    bool open;
+    bool exists;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {{false, true, {}}, {true, true, {b}}, {true, false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.open) + std::to_string(c.exists));
+    opened.clear();
+    events.clear();
+    list.OpenFileOnDoubleClick = c.open;
+    if (!c.exists) fs::remove(b);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(events, (std::vector<std::string>{"1 " + b}));
+  }
+  // A double-click below the rows selects none: nothing happens.
+  view->ClearSelection();
+  events.clear();
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, view->viewport()->height() - 2));
+  EXPECT_TRUE(events.empty());
+}
+
+// Ctrl+A and Meta+A alone select every row and report it as the keys' selection does: the
+// selection event once with the first row, the change of the selection once.
+TEST_F(FileListWidgetTest, SelectAllReportsTheSelection) {
+  TStrArray files;
+  for (const char* name : {"a", "b", "c"}) files.push_back(File(name, "x"));
+  list.AddFilesAndFolders(files, {}, true);
+  std::vector<std::string> events;
+  int changes = 0;
+  view->OnSelectFileListItem = [&events](std::int64_t index, bool selected, std::int32_t, const std::string& path) {
+    events.push_back(std::to_string(index) + (selected ? "+" : "-") + fs::path(path).filename().string());
+  };
+  view->OnSelectionChange = [&changes] { ++changes; };
+  struct Case {
+    Qt::KeyboardModifiers modifiers;
+    bool selectsAll;
+  };
+  const Case cases[] = {{Qt::ControlModifier, true},
+                        {Qt::MetaModifier, true},
+                        {Qt::ControlModifier | Qt::ShiftModifier, false},
+                        {Qt::AltModifier, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.modifiers));
+    view->ClearSelection();
+    events.clear();
+    changes = 0;
+    QTest::keyClick(view.get(), Qt::Key_A, c.modifiers);
+    EXPECT_EQ(view->SelectedCount(), c.selectsAll ? 3 : 0);
+    EXPECT_EQ(events, c.selectsAll ? std::vector<std::string>{"0+a"} : std::vector<std::string>{});
+    EXPECT_EQ(changes, c.selectsAll ? 1 : 0);
+  }
+  // A click selection reports its rows.
+  view->ClearSelection();
+  events.clear();
+  view->selectionModel()->select(view->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  EXPECT_EQ(events, (std::vector<std::string>{"1+b"}));
 }
 
 TEST_F(FileListWidgetTest, SelectionFollowsItsEntriesThroughAnAutomaticSort) {

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
 #include "batch_search.h"
+#include "controls/accessible.h"
 #include "controls/buttons.h"
 #include "controls/collapsible_panel.h"
 #include "controls/options_panel.h"
@@ -69,6 +72,36 @@ TEST_F(DirSelectDialogTest, ChosenFolderAndFiltersComeBackAfterOk) {
     EXPECT_EQ(dialog.Filters.FilterNameStr, "report");
     EXPECT_EQ(dialog.Filters.FilterFileDateModified, "last-2-weeks");
   }
+}
+
+// The captions its caller gives for the date sections and the level labels; the top
+// search-subfolders box follows its state however it changed (a screen reader's toggle too).
+TEST_F(DirSelectDialogTest, CallersCaptionsAndTheSubfoldersToggle) {
+  TDirSelectDialog dialog(true);
+  dialog.InitialDir = tree.Path("a");
+  dialog.StrCreated = "Erstellt";
+  dialog.StrModified = "Ge\xC3\xA4ndert";
+  dialog.StrAccessed = "Zugegriffen";
+  dialog.StrCheckFolderNames_PathLevels = "Pfadebenen:";
+  dialog.StrAddOnlyFiles_FolderLevels = "Ordnerebenen:";
+  std::vector<std::string> sections, labels;
+  bool columnBox = true;
+  dialog.OnShow = [&](QDialog& form) {
+    auto* column = Child<TFilterColumn>(form, "filters");
+    for (const auto section : {TFilterColumn::secCreated, TFilterColumn::secModified, TFilterColumn::secAccessed})
+      sections.push_back(column->Section(section)->Caption());
+    for (QLabel* label : column->findChildren<QLabel*>())
+      if (label->text().endsWith(':')) labels.push_back(label->text().toStdString());
+    EXPECT_TRUE(test::AccessibleToggle(Child<TCheckBoxML>(form, "subdirs")));
+    columnBox = column->SubDirsBox()->isChecked();
+    Child<QPushButton>(form, "ok")->click();
+  };
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(sections, (std::vector<std::string>{"Erstellt", "Ge\xC3\xA4ndert", "Zugegriffen"}));
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Pfadebenen:"), labels.end());
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Ordnerebenen:"), labels.end());
+  EXPECT_FALSE(dialog.Filters.SearchSubDirs);
+  EXPECT_FALSE(columnBox);
 }
 
 TEST_F(DirSelectDialogTest, PlainModeShowsOnlyTheFolderPart) {

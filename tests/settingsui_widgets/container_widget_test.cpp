@@ -20,6 +20,7 @@
 #include "charmap/widgets/codepage_chooser.h"
 #include "charmap/widgets/codepage_combo_box.h"
 #include "codepages/catalogue.h"
+#include "controls/accessible.h"
 #include "controls/advanced_line_break_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
@@ -202,6 +203,51 @@ TEST_F(ConversionTabsTest, TabCheckBoxesSwitchTheTabsInTheModel) {
   options->click();
   EXPECT_EQ(model.Tab(kTabEncoding).TabOpen, !open);
   EXPECT_EQ(panel->Open(), !open);
+}
+
+// A screen reader switches a check box through its toggle action, which emits no click; the
+// keyboard presses it. Either way the model (and the conversion it feeds) takes the state.
+TEST_F(ConversionTabsTest, ToggleActionAndKeysChangeACheckBoxRow) {
+  auto* warning = Control<TCheckBoxML>(kCtrlWarning);
+  ASSERT_TRUE(warning->isChecked());
+  ASSERT_TRUE(test::AccessibleToggle(warning));
+  EXPECT_FALSE(warning->isChecked());
+  EXPECT_FALSE(model.GetValueBool(kCtrlWarning, true));
+  QTest::keyClick(warning, Qt::Key_Space);
+  EXPECT_TRUE(model.GetValueBool(kCtrlWarning, false));
+  // Values the model puts in are no user changes.
+  ASSERT_TRUE(model.SetValueFromStr(kCtrlWarning, "0", true));
+  EXPECT_FALSE(warning->isChecked());
+  EXPECT_EQ(model.GetValueStr(kCtrlWarning, ""), "0");
+}
+
+// The same for the buttons of a radio group: the group takes the value of the member switched
+// on, however it was switched.
+TEST(RadioGroupToggleTest, ToggleActionSwitchesTheGroup) {
+  test::App();
+  TSettingsContainer model;
+  model.AddTab("Tab", "tab", 0, true, true);
+  const std::int32_t group = model.AddControl(sckRadioGroup, 0, -1, "Group", true, "g", -1, 1, "one", false, false);
+  for (std::int32_t v : {1, 2}) {
+    const std::int32_t id =
+        model.AddControl(sckRadioGroupButton, 0, -1, "Item " + std::to_string(v), false, "", -1, 0, "", false, false);
+    TSettingsContainerControl* row = model.EditControl(id);
+    row->GroupIndex = group;
+    row->ItemValueInt = v;
+    row->ItemValueStr = v == 1 ? "one" : "two";
+    model.EditControl(group)->Members.push_back(id);
+  }
+  model.ExecuteValueChangeOnlyIfTabActive = false;
+  std::vector<std::string> reported;
+  model.OnCustomTabValueChange = [&](TSettingsContainer&, std::int32_t id, const std::string& text, std::int32_t,
+                                     double) { reported.push_back(std::to_string(id) + "=" + text); };
+  TSettingsContainerWidget view(model);
+  model.CreateControls();
+  auto* second = dynamic_cast<QAbstractButton*>(view.RowControl(group + 2));
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(test::AccessibleToggle(second));
+  EXPECT_EQ(model.GetValueStr(group, ""), "two");
+  EXPECT_EQ(reported, (std::vector<std::string>{std::to_string(group) + "=two"}));
 }
 
 TEST_F(ConversionTabsTest, LanguageSwitchRecaptionsKeepsValuesAndMirrors) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "controls/accessible.h"
 #include "controls/qt_env.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
@@ -59,6 +60,36 @@ TEST_F(SaveSettingsWidgetTest, UserEditsReachTheModel) {
   EXPECT_EQ(view.FolderBox()->currentText(), "/tmp/out");
   EXPECT_TRUE(view.NewFileButton()->isChecked());
   EXPECT_EQ(changes, before);  // values set by the model are no user edits
+}
+
+// A screen reader changes the buttons through their toggle action, which emits no click; the
+// keyboard presses them. Either way the model (and so the conversion) follows what the panel
+// shows.
+TEST_F(SaveSettingsWidgetTest, ToggleActionsAndKeysChangeTheModel) {
+  TSaveSettingsWidget view(model);
+  int changes = 0;
+  model.OnChange = [&](TSaveSettingsContainer&) { ++changes; };
+  ASSERT_FALSE(model.OptOverwriteFile());
+  ASSERT_TRUE(test::AccessibleToggle(view.OverwriteButton()));
+  EXPECT_TRUE(view.OverwriteButton()->isChecked());
+  EXPECT_TRUE(model.OptOverwriteFile());
+  ASSERT_TRUE(test::AccessibleToggle(view.NewFileButton()));
+  EXPECT_FALSE(model.OptOverwriteFile());
+  for (const TSaveSettingsOption option :
+       {TSaveSettingsOption::SaveOnlyInCaseOfChange, TSaveSettingsOption::KeepDateOfOriginalFile,
+        TSaveSettingsOption::DeleteOriginalFile, TSaveSettingsOption::OpenFileAfterCreating}) {
+    SCOPED_TRACE(static_cast<int>(option));
+    QCheckBox* box = view.OptionBox(option);
+    const bool before = model.Option(option);
+    ASSERT_TRUE(test::AccessibleToggle(box));
+    EXPECT_EQ(box->isChecked(), !before);
+    EXPECT_EQ(model.Option(option), !before);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(model.Option(option), before);
+  }
+  QTest::keyClick(view.OverwriteButton(), Qt::Key_Space);
+  EXPECT_TRUE(model.OptOverwriteFile());
+  EXPECT_EQ(changes, 11);
 }
 
 TEST_F(SaveSettingsWidgetTest, FolderButtonStartsInAnExistingFolderAndSetsTheChosenOne) {

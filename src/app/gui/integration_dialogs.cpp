@@ -43,7 +43,7 @@ bool SameProgram(const std::string& a, std::string_view b) {
 }
 
 void Inform(bool ok, const std::string& okText, const std::string& failText) {
-  MessageForm(Lang(ok ? 1 : 8), ok ? okText : failText, "OK");
+  MessageForm(Lang(ok ? 1 : 8), ok ? okText : failText, Lang(241));
 }
 
 // Shows the link errors in message boxes while a dialog is open, unless someone listens.
@@ -51,7 +51,7 @@ class TScopedShellMessages {
  public:
   TScopedShellMessages() : installed_(!ShellMessageHook) {
     if (installed_)
-      ShellMessageHook = [](const std::string& title, const std::string& text) { MessageForm(title, text, "OK"); };
+      ShellMessageHook = [](const std::string& title, const std::string& text) { MessageForm(title, text, Lang(241)); };
   }
   ~TScopedShellMessages() {
     if (installed_) ShellMessageHook = nullptr;

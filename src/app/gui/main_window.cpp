@@ -4,24 +4,23 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QPalette>
-#include <QLocale>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 #include <optional>
-#include <QShowEvent>
 
 #include "app/config_folder.h"
 #include "app/conversion_options.h"
@@ -30,6 +29,7 @@
 #include "app/gui/first_start_placement.h"
 #include "app/gui/info_dialog.h"
 #include "app/gui/integration_dialogs.h"
+#include "app/gui/qt_translations.h"
 #include "app/gui/scroller.h"
 #include "app/gui/settings_delete_dialog.h"
 #include "app/gui/settings_window.h"
@@ -47,8 +47,8 @@
 #include "controls/font_setting_controls.h"
 #include "controls/raw_panel.h"
 #include "controls/splitter_panel.h"
-#include "core/paths.h"
 #include "conversion/morvel.h"
+#include "core/paths.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
@@ -56,12 +56,12 @@
 #include "filelist/widgets/progress_window.h"
 #include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
 #include "settingsui/widgets/save_settings_widget.h"
 #include "settingsui/widgets/settings_container_widget.h"
-#include "platform/gui/canvas.h"
 
 namespace orv {
 namespace {
@@ -139,6 +139,7 @@ QLabel* BoldLabel(QWidget* parent) {
 }  // namespace
 
 TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+  qtTexts_ = new QTranslator(this);
   CreateObjects();
   BuildWindow();
   BuildMenus();
@@ -212,7 +213,7 @@ void TMainWindow::CreateObjects() {
   ConfigureMainSettingsObj(*settings_);
   RegisterMainSettings(*settings_, *save_, options, list, storageState_.get(), splitterState_.get());
   settings_->OnShowMessage = [](TSettingsObj::TMessageKind, const std::string& title, const std::string& text) {
-    MessageForm(title, text, "OK");
+    MessageForm(title, text, Lang(241));
   };
   settings_->OnAskYesNo = [](const std::string& title, const std::string& text) {
     return AskYesNo(title, text, Lang(242), Lang(243), true);
@@ -546,6 +547,7 @@ TLanguageId TMainWindow::StartLanguage() const {
 
 void TMainWindow::SetLanguage(TLanguageId id) {
   if (CurrentLanguageId() != id) LoadLanguage(id);
+  (void)UseQtTranslations(*qtTexts_, id);
   settings_->SetLanguage(id);
   settings_->SetContainersLanguage(id);
   UpdateConverterSettings(*engine_, *options_);
@@ -555,8 +557,10 @@ void TMainWindow::SetLanguage(TLanguageId id) {
 void TMainWindow::Start(const TStrArray& parameters) {
   const TLanguageId language = StartLanguage();
   if (CurrentLanguageId() != language) LoadLanguage(language);
+  (void)UseQtTranslations(*qtTexts_, language);
   if (ShowWarningIfAppIsNotExtracted && (StartedFromArchive ? StartedFromArchive() : IsStartedFromZip())) {
     QMessageBox warning(QMessageBox::Warning, gui::ToQ(Lang(3)), gui::ToQ(Lang(1052)), QMessageBox::Ok, this);
+    warning.button(QMessageBox::Ok)->setText(gui::ToQ(Lang(241)));
     if (IsRightToLeftLanguage(language)) warning.setLayoutDirection(Qt::RightToLeft);
     if (RunTimeFormHook) RunTimeFormHook(warning);
     warning.exec();
@@ -765,11 +769,11 @@ void TMainWindow::SetCommandsEnabled(bool enabled) {
 void TMainWindow::Convert() {
   if (running_) return;
   if (list_->GetFileCount() == 0) {
-    MessageForm(Lang(1), Lang(1152), "OK");
+    MessageForm(Lang(1), Lang(1152), Lang(241));
     return;
   }
   if (options_->GetTabActiveCount() == 0) {
-    MessageForm(Lang(1), Lang(1153) + "\r\n\r\n" + Lang(1154), "OK");
+    MessageForm(Lang(1), Lang(1153) + "\r\n\r\n" + Lang(1154), Lang(241));
     return;
   }
   const std::int32_t selected = listView_->SelectedCount();
@@ -802,7 +806,7 @@ void TMainWindow::ConvertFiles(bool onlySelected) {
   if (running_) return;
   UpdateConverterSettings(*engine_, *options_);
   if (!engine_->CodePage().IsReplacementStorable()) {
-    MessageForm(Lang(1), Lang(398), "OK");
+    MessageForm(Lang(1), Lang(398), Lang(241));
     return;
   }
   running_ = true;
@@ -873,20 +877,17 @@ void TMainWindow::RemoveNotSelected() {
 
 void TMainWindow::ImportFileListDialog() {
   if (running_) return;
-  const QStringList names = QFileDialog::getOpenFileNames(this, gui::ToQ(Lang(323)));
-  if (names.isEmpty()) return;
-  TStrArray files;
-  for (const QString& name : names) files.push_back(name.toStdString());
+  const TStrArray files = listView_->ChooseImportFiles();
+  if (files.empty()) return;
   (void)list_->ImportFileLists(files, true);
 }
 
 void TMainWindow::ExportFileListDialog() {
   if (running_) return;
   // The save dialog asks before an existing file is replaced.
-  const QString name = QFileDialog::getSaveFileName(this, gui::ToQ(Lang(324)), QString(),
-                                                    QStringLiteral("*.") + gui::ToQ(list_->FileListExportExt));
-  if (name.isEmpty()) return;
-  if (!list_->ExportFileList(name.toStdString())) MessageForm(Lang(1), Lang(206), "OK");
+  const std::string name = listView_->ChooseExportFile();
+  if (name.empty()) return;
+  if (!list_->ExportFileList(name)) MessageForm(Lang(1), Lang(206), Lang(241));
 }
 
 void TMainWindow::ShowCharMap() {

@@ -28,6 +28,7 @@ class QActionGroup;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTranslator;
 
 namespace orv {
 
@@ -189,6 +190,9 @@ class TMainWindow : public QMainWindow {
   std::map<std::string, QAction*> actions_;
   std::map<std::string, QPushButton*> buttons_;
   std::map<std::string, QMenu*> menus_;
+  // Qt's own texts in the interface language (a child: removed from the application with
+  // the window).
+  QTranslator* qtTexts_ = nullptr;
 
   bool running_ = false;
   bool closeAfterRun_ = false;

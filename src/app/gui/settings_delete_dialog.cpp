@@ -182,7 +182,7 @@ class TSettingsDeleteForm : public TDialogForm {
 
   void DeleteAllClick() {
     if (list_->GetItemCount() == 0) {
-      MessageForm(Lang(1), Lang(1002), "OK");
+      MessageForm(Lang(1), Lang(1002), Lang(241));
       return;
     }
     if (AskYesNo(Lang(2), Lang(1003), Lang(242), Lang(249), true)) DeleteRows(false);
@@ -191,7 +191,7 @@ class TSettingsDeleteForm : public TDialogForm {
   void DeleteSelectedClick() {
     const std::size_t selected = SelectedTags().size();
     if (selected == 0) {
-      MessageForm(Lang(1), Lang(707), "OK");
+      MessageForm(Lang(1), Lang(707), Lang(241));
       return;
     }
     if (selected == static_cast<std::size_t>(list_->GetItemCount())) {
@@ -219,9 +219,9 @@ class TSettingsDeleteForm : public TDialogForm {
     list_->clearSelection();
     EnableButtons();
     if (errors == 0)
-      MessageForm(Lang(1), Lang(231), "OK");
+      MessageForm(Lang(1), Lang(231), Lang(241));
     else
-      MessageForm(Lang(8), Lang(232), "OK");
+      MessageForm(Lang(8), Lang(232), Lang(241));
   }
 
   void Popup(const QPoint& at) {
@@ -309,7 +309,7 @@ TSettingsDeleteDialogSpr::TSettingsDeleteDialogSpr(const TConfigPlaces& places, 
 void TSettingsDeleteDialogSpr::Execute(QWidget* parent) {
   const TStrArray paths = FindSettingsFiles(places_, extension_);
   if (paths.empty()) {
-    MessageForm(Lang(1), Lang(1002), "OK");
+    MessageForm(Lang(1), Lang(1002), Lang(241));
     return;
   }
   TSettingsDeleteForm form(parent, paths, places_, extension_);

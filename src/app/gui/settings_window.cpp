@@ -251,7 +251,8 @@ QWidget* TSOWindow::AddCheckBox(QWidget* parent, std::int32_t entry, std::int32_
                                 std::function<void(bool)> change) {
   auto* box = new TCheckBoxML(parent);
   box->SetChecked(checked);
-  box->OnClick = [this, box, change = std::move(change)](QObject*) {
+  // The state, however it changed (a click, the keys, an assistive tool's toggle).
+  box->OnChange = [this, box, change = std::move(change)](QObject*) {
     if (silent_ == 0 && change) change(box->Checked());
   };
   Register(entry, textId, kKindCheckBox, box);
@@ -301,7 +302,7 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
     }
     case kSoKindCheckBox: {
       auto* box = new TCheckBoxML(parent);
-      box->OnClick = [this, box, id](QObject*) {
+      box->OnChange = [this, box, id](QObject*) {
         const bool on = box->Checked();
         CustomChange(id, on ? "1" : "0", on ? 1 : 0);
       };
@@ -310,8 +311,8 @@ QWidget* TSOWindow::MakeCustomControl(const TSettingsObjControl& c, QWidget* par
     }
     case kSoKindRadioButton: {
       auto* radio = new TRadioButtonML(parent);
-      radio->OnClick = [this, radio, id](QObject*) {
-        if (!radio->Checked()) return;
+      radio->OnChange = [this, radio, id](QObject*) {
+        if (silent_ != 0 || !radio->Checked()) return;
         // The other radio buttons of the same parent went off with this one: their records
         // follow quietly, so that a saved file never holds two selected buttons.
         for (const auto& [otherId, other] : customs_) {
@@ -645,7 +646,7 @@ void TSOWindow::BuildLanguagePage() {
     } else {
       Place(page, radio, false);
     }
-    radio->OnClick = [this, radio, id](QObject*) {
+    radio->OnChange = [this, radio, id](QObject*) {
       if (silent_ != 0 || !radio->Checked()) return;
       if (settings_.OnLanguageChange)
         settings_.OnLanguageChange(id);
@@ -691,7 +692,7 @@ void TSOWindow::BuildSavePage() {
     auto* radio = new TRadioButtonML(page.Host);
     Place(page, radio, false);
     const bool toAppDir = entry == 26;
-    radio->OnClick = [this, radio, toAppDir](QObject*) {
+    radio->OnChange = [this, radio, toAppDir](QObject*) {
       if (silent_ == 0 && radio->Checked()) settings_.SetSaveToAppDir(toAppDir);
     };
     Register(entry, entry == 26 ? kBuiltInText : 995, kKindRadioButton, radio);

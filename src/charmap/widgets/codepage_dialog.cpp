@@ -395,10 +395,17 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       edit->clear();
     });
     section->setChecked(!edit->text().isEmpty());
-    if (isName)
+    if (isName) {
       nameEdit_ = edit;
-    else
+    } else {
       regionEdit_ = edit;
+      // The region entry of the list's menu writes the region into the field, which then
+      // drives the filter.
+      showFilter_[kSimilarRegion] = [this, section, edit] {
+        section->setChecked(true);
+        edit->setText(gui::ToQ(model_.FilterRegionStr()));
+      };
+    }
   };
 
   // An option grid section: keys and captions (and hints), its state read and written by
@@ -451,18 +458,27 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
     }
     resetters_.push_back([shared, get] { shared->Set(get()); });
     Content(section)->addWidget(gridHolder);
+    // Ticks the boxes of the model's keys and runs the grid's change handling, which writes
+    // the key list and the all flag as the grid has them.
+    return std::function<void()>([shared, get, set, section] {
+      section->setChecked(true);
+      shared->Set(get());
+      set(shared->Value(), shared->AllTicked());
+    });
   };
   auto gridSection = [&](int caption, int columns, bool reportsAll, const std::vector<std::string>& keys,
                          const std::vector<std::string>& captions, const std::vector<std::string>& hints,
                          std::function<std::string()> get, std::function<void(const std::string&, bool)> set,
                          bool open) {
     QGroupBox* section = Section(column, Lang(caption));
-    addGrid(section, columns, reportsAll, keys, captions, hints, std::move(get), std::move(set));
+    std::function<void()> show =
+        addGrid(section, columns, reportsAll, keys, captions, hints, std::move(get), std::move(set));
     section->setChecked(open);
+    return show;
   };
 
   textSection(293, true);
-  gridSection(
+  showFilter_[kSimilarFamily] = gridSection(
       610, 2, true,
       {"windows", "iso646", "mac", "iso8859", "dos", "koi", "ebcdic", "dec", "unicode", "nrcs", "other", "national"},
       {"Windows", "ISO 646", "Mac", "ISO 8859", "DOS", "KOI", "EBCDIC", "DEC", "Unicode", "NRCS", "Other",
@@ -473,7 +489,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
         m.SetFamilyAll(all);
       },
       !m.FilterFamilyAll());
-  gridSection(
+  showFilter_[kSimilarAlphabet] = gridSection(
       407, 2, true,
       {"latin", "inuit", "cyrillic", "lao", "greek", "thai", "arabic", "japanese", "hebrew", "korean", "georgian",
        "chinese", "armenian", "unicode"},
@@ -516,7 +532,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
                     variable};
         break;
     }
-    gridSection(
+    showFilter_[kSimilarByteLength] = gridSection(
         409, 1, true, keys, captions, {}, [&m] { return m.FilterByteLengths(); },
         [&m](const std::string& v, bool all) {
           m.SetFilterByteLengths(v);
@@ -524,7 +540,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
         },
         !m.FilterByteLengthsAll());
   }
-  gridSection(
+  showFilter_[kSimilarBase] = gridSection(
       411, 1, true, {"aso", "asm", "ebo", "ebm", "otr"},
       {"ASCII", ModifiedX("ASCII") + " (ASCII_MOD)", "EBCDIC", ModifiedX("EBCDIC") + " (EBCDIC_MOD)", "Other (OTR)"},
       {"Encodings having all Code Points of the Basic Latin Unicode Block mapped exactly as US-ASCII (U+0000 to "
@@ -540,7 +556,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
         m.SetBaseAll(all);
       },
       !m.FilterBaseAll());
-  gridSection(
+  showFilter_[kSimilarRanges] = gridSection(
       414, 1, false, {"blt", "eur", "cdm", "bmp", "all"},
       {"Basic Latin (BLT)", "Euro Sign (EUR)", "Combining Diacritical Marks (CDM)", "Basic Multilingual Plane (BMP)",
        Lang(417) + " (ALL)"},
@@ -743,35 +759,53 @@ void TCodePageDialogWindow::RowSelected() {
   if (charMapSection_->isChecked()) charMap_->SetCodePage(model_.CodePage);
 }
 
-void TCodePageDialogWindow::ListMenu(const QPoint& point) {
-  if (model_.ListedRows().empty()) return;
-  const auto rows = list_->selectionModel()->selectedRows();
-  const int selected = rows.size() == 1 ? rows.front().row() : -1;
-  QMenu menu(this);
-  if (selected >= 0) {
+QMenu* TCodePageDialogWindow::PrepareListMenu() {
+  if (model_.ListedRows().empty()) return nullptr;
+  if (listMenu_ == nullptr) {
+    listMenu_ = new QMenu(this);
     const char* captions[] = {"Show Code Pages with same Family", "Show Code Pages with same Alphabet",
                               "Show Code Pages from same Region", "Show Code Pages with same Byte Length",
                               "Show Code Pages with same Basis",  "Show Code Pages with same Ranges"};
-    const bool ranges = listModel_->Row(selected).BaseAndRanges.find('/') != std::string::npos;
     for (int tag = kSimilarFamily; tag <= kSimilarRanges; ++tag) {
-      if (tag == kSimilarRanges && !ranges) continue;
-      connect(menu.addAction(QString::fromUtf8(captions[tag - kSimilarFamily])), &QAction::triggered, this,
-              [this, tag, selected] {
-                if (model_.ShowSimilarCodePages(tag, selected)) {
-                  listModel_->Reset();
-                  heading_->setText(gui::ToQ(model_.Heading()));
-                }
-              });
+      QAction* action = listMenu_->addAction(QString::fromUtf8(captions[tag - kSimilarFamily]));
+      action->setData(tag);
+      connect(action, &QAction::triggered, this, [this, tag] { ShowSimilar(tag); });
     }
-    menu.addSeparator();
+    listMenu_->addSeparator();
+    QAction* copy = listMenu_->addAction(QString());
+    copy->setData(kListMenuCopy);
+    connect(copy, &QAction::triggered, this, [this] {
+      const auto rows = list_->selectionModel()->selectedRows();
+      const std::string text = model_.CopyNamesText(rows.size() == 1 ? rows.front().row() : -1);
+      if (!text.empty()) QApplication::clipboard()->setText(gui::ToQ(text));
+    });
   }
-  connect(menu.addAction(selected >= 0 ? QStringLiteral("Copy Code Page Name to Clipboard")
-                                       : QStringLiteral("Copy Code Page Names to Clipboard")),
-          &QAction::triggered, this, [this, selected] {
-            const std::string text = model_.CopyNamesText(selected);
-            if (!text.empty()) QApplication::clipboard()->setText(gui::ToQ(text));
-          });
-  menu.exec(list_->viewport()->mapToGlobal(point));
+  const auto rows = list_->selectionModel()->selectedRows();
+  const int selected = rows.size() == 1 ? rows.front().row() : -1;
+  const bool ranges = selected >= 0 && listModel_->Row(selected).BaseAndRanges.find('/') != std::string::npos;
+  for (QAction* action : listMenu_->actions()) {
+    const int tag = action->data().toInt();
+    if (tag == kListMenuCopy) {
+      action->setText(selected >= 0 ? QStringLiteral("Copy Code Page Name to Clipboard")
+                                    : QStringLiteral("Copy Code Page Names to Clipboard"));
+    } else {
+      // The separator (no tag) goes with the show-similar entries.
+      action->setVisible(selected >= 0 && (tag != kSimilarRanges || ranges));
+    }
+  }
+  return listMenu_;
+}
+
+void TCodePageDialogWindow::ListMenu(const QPoint& point) {
+  if (QMenu* menu = PrepareListMenu()) menu->popup(list_->viewport()->mapToGlobal(point));
+}
+
+void TCodePageDialogWindow::ShowSimilar(int tag) {
+  const auto rows = list_->selectionModel()->selectedRows();
+  if (rows.size() != 1 || !model_.ShowSimilarCodePages(tag, rows.front().row())) return;
+  const auto show = showFilter_.find(tag);
+  if (show != showFilter_.end()) show->second();
+  Refilter();
 }
 
 void TCodePageDialogWindow::done(int result) {

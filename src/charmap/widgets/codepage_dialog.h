@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 #include "charmap/codepage_rows.h"
 
@@ -73,6 +74,12 @@ class TCodePageDialogWindow : public QDialog {
   static constexpr int kGridMenuOnlyThis = 1;
   static constexpr int kGridMenuAll = 2;
   static constexpr int kGridMenuNone = 3;
+  // The list's popup, prepared as when it opens on the list: null for an empty list. The
+  // show-similar entries (tags kSimilarFamily ... kSimilarRanges) show only while one row is
+  // selected (kSimilarRanges only when that row has ranges); the copy entry carries
+  // kListMenuCopy and names one or all code pages.
+  QMenu* PrepareListMenu();
+  static constexpr int kListMenuCopy = 200;
   // The yes and no fields of the supported characters.
   QLineEdit* YesEdit() const noexcept { return yesEdit_; }
   QLineEdit* NoEdit() const noexcept { return noEdit_; }
@@ -87,6 +94,8 @@ class TCodePageDialogWindow : public QDialog {
   QGroupBox* Section(QWidget* parent, const std::string& caption);
   void RowSelected();
   void ListMenu(const QPoint& point);
+  // Narrows one filter to the selected row's class and shows it in that filter's section.
+  void ShowSimilar(int tag);
 
   CodePageDialogModel& model_;
   CodePageListModel* listModel_ = nullptr;
@@ -101,6 +110,9 @@ class TCodePageDialogWindow : public QDialog {
   QLineEdit* noEdit_ = nullptr;
   QStyle* sectionStyle_ = nullptr;
   std::vector<QMenu*> gridMenus_;
+  QMenu* listMenu_ = nullptr;
+  // By show-similar tag: opens the filter's section and shows the model's state in it.
+  std::map<int, std::function<void()>> showFilter_;
   QLabel* charInfo_ = nullptr;
   QGroupBox* charMapSection_ = nullptr;
   TCharMap* charMap_ = nullptr;

@@ -143,6 +143,47 @@ void TFileListWidget::ShowAddFilesDialog() {
   list_.AddFromStrings(files, true);
 }
 
+namespace {
+
+// Runs a file dialog, with the tests' hook once it is up; true when confirmed.
+bool RunListFileDialog(QFileDialog& dialog) {
+  if (TFileListWidget::OnListFileDialogShowing) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      if (TFileListWidget::OnListFileDialogShowing) TFileListWidget::OnListFileDialogShowing(dialog);
+    });
+  }
+  return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+TStrArray TFileListWidget::ChooseImportFiles() {
+  QFileDialog dialog(this, gui::ToQ(list_.StrRes.TxtImportFileList));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setSizeGripEnabled(true);
+  dialog.setNameFilters(OpenDialogNameFilters(list_.ImportDialogFilter()));
+  if (!RunListFileDialog(dialog)) return {};
+  TStrArray files;
+  for (const QString& name : dialog.selectedFiles()) files.push_back(name.toStdString());
+  struct stat st {};
+  if (files.empty() || ::stat(files.front().c_str(), &st) != 0) return {};
+  return files;
+}
+
+std::string TFileListWidget::ChooseExportFile() {
+  QFileDialog dialog(this, gui::ToQ(list_.StrRes.TxtExportFileList));
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setSizeGripEnabled(true);
+  dialog.setNameFilters(OpenDialogNameFilters(list_.ExportDialogFilter()));
+  dialog.selectFile(gui::ToQ(list_.StrRes.TxtFileList));
+  if (!RunListFileDialog(dialog)) return {};
+  const QStringList names = dialog.selectedFiles();
+  return names.isEmpty() ? std::string() : names.front().toStdString();
+}
+
 void TFileListWidget::ShowSearchFolderDialog() {
   TDirSelectDialog dialog(true);
   dialog.InitialDir = list_.InitialDirSearch;
@@ -150,8 +191,13 @@ void TFileListWidget::ShowSearchFolderDialog() {
   dialog.NumberOfFilters = list_.GetActiveFilterCount();
   dialog.DialogBounds = SearchDialogBounds;
   dialog.RightToLeft = layoutDirection() == Qt::RightToLeft;
-  dialog.StrCaption = !list_.AddFiles || list_.AddFolders ? list_.StrRes.TxtSearchFolder
-                                                          : list_.StrRes.TxtAddFilesFromFolder;
+  const TFileListViewStrRes& texts = list_.StrRes;
+  dialog.StrCaption = !list_.AddFiles || list_.AddFolders ? texts.TxtSearchFolder : texts.TxtAddFilesFromFolder;
+  dialog.StrCreated = texts.TxtCreated;
+  dialog.StrModified = texts.TxtModified;
+  dialog.StrAccessed = texts.TxtAccessed;
+  dialog.StrCheckFolderNames_PathLevels = texts.TxtCheckPathLevels;
+  dialog.StrAddOnlyFiles_FolderLevels = texts.TxtAddFolderLevels;
   if (OnSearchFolderDialogShowing) dialog.OnShow = OnSearchFolderDialogShowing;
   const bool confirmed = dialog.Execute();
   SearchDialogBounds = dialog.DialogBounds;

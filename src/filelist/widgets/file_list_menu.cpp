@@ -318,6 +318,18 @@ void TFileListWidget::OpenSelected() {
   }
 }
 
+void TFileListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  TVirtualListView::mouseDoubleClickEvent(event);
+  const std::int64_t row = CurrentRow();
+  if (row < 0 || !IsSelected(row)) return;
+  const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(row)];
+  // Copies: opening may run the event loop, and the event's handler may change the list.
+  const std::string path = item.Path;
+  const std::int32_t id = item.ID;
+  if (list_.OpenFileOnDoubleClick && PathExists(path)) OpenPath(path);
+  if (OnDblClickItem && list_.IsValidIndex(row)) OnDblClickItem(row, id, path);
+}
+
 void TFileListWidget::OpenContainingFolders() {
   TStrArray opened;
   for (const std::int32_t index : SelectedIndexes()) {

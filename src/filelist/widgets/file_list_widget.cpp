@@ -194,6 +194,12 @@ bool TFileListWidget::viewportEvent(QEvent* event) {
 }
 
 void TFileListWidget::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_A && (modifiers == Qt::ControlModifier || modifiers == Qt::MetaModifier)) {
+    SelectAllRows();
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_Delete && RemoveOnDeleteKey && isEnabled()) {
     // Shift alone: the rows not selected; Ctrl alone: every row; otherwise the selected ones.
     const Qt::KeyboardModifiers shift = event->modifiers() & ~Qt::KeypadModifier;
@@ -207,6 +213,16 @@ void TFileListWidget::keyPressEvent(QKeyEvent* event) {
     return;
   }
   TVirtualListView::keyPressEvent(event);
+}
+
+void TFileListWidget::SelectAllRows() {
+  if (selectionModel() == nullptr || model() == nullptr) return;
+  // One report for the whole list, not one per row.
+  selectingAll_ = true;
+  selectAll();
+  selectingAll_ = false;
+  if (list_.GetFileCount() == 0) return;
+  if (OnSelectFileListItem) OnSelectFileListItem(0, true, list_.Items()[0].ID, list_.Items()[0].Path);
 }
 
 TIntArray TFileListWidget::SelectedIndexes() const {
@@ -373,6 +389,20 @@ void TFileListWidget::dropEvent(QDropEvent* event) {
 
 void TFileListWidget::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   TVirtualListView::selectionChanged(selected, deselected);
+  if (OnSelectFileListItem && !selectingAll_) {
+    const auto report = [this](const QItemSelection& selection, bool on) {
+      std::set<int> rows;  // a range per column may name a row more than once
+      for (const QItemSelectionRange& range : selection)
+        for (int row = range.top(); row <= range.bottom(); ++row) rows.insert(row);
+      for (const int row : rows) {
+        if (!list_.IsValidIndex(row)) continue;
+        const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(row)];
+        OnSelectFileListItem(row, on, item.ID, item.Path);
+      }
+    };
+    report(deselected, false);
+    report(selected, true);
+  }
   if (OnSelectionChange) OnSelectionChange();
 }
 

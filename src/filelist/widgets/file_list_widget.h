@@ -54,6 +54,12 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   std::function<void(const TStrArray& files, const TStrArray& folders)> OnDropPaths;
   // The selection or the entry count changed.
   std::function<void()> OnSelectionChange;
+  // A row was selected or deselected: by a click or the keys, per row; selecting all (Ctrl+A
+  // or Meta+A alone) reports the first row once.
+  std::function<void(std::int64_t index, bool selected, std::int32_t id, const std::string& path)> OnSelectFileListItem;
+  // A double-click on a selected row: with the list's OpenFileOnDoubleClick the entry is
+  // opened as OpenSelected opens it (when its file or folder exists); then this event.
+  std::function<void(std::int64_t index, std::int32_t id, const std::string& path)> OnDblClickItem;
   // Every reader has finished.
   std::function<void()> OnReadingDone;
   // The progress window of a running folder search (none otherwise).
@@ -158,8 +164,17 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // gets "Directory not found.". The dialog's place is kept for the next time.
   void ShowSearchFolderDialog();
   TDialogBounds SearchDialogBounds;
+  // The open dialog of the list import, titled "Import File List" and filtered by the list's
+  // ImportDialogFilter (list files first): the chosen files (several at once), none when it
+  // was cancelled or the first chosen file is gone.
+  TStrArray ChooseImportFiles();
+  // The save dialog of the export, titled "Export File List", filtered by the list's
+  // ExportDialogFilter and suggesting the name "File List" (no extension is added): the
+  // chosen name, empty when cancelled. The dialog asks before an existing file is replaced.
+  std::string ChooseExportFile();
   // Run with the open dialog before its modal loop (tests answer here).
   static inline std::function<void(QFileDialog& dialog)> OnAddFilesDialogShowing;
+  static inline std::function<void(QFileDialog& dialog)> OnListFileDialogShowing;
   static inline std::function<void(QDialog& form)> OnSearchFolderDialogShowing;
 
   // ---- Row pictures and entry properties (add_switches.cpp)
@@ -185,6 +200,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void dropEvent(QDropEvent* event) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   // A cell whose text is wider than its column shows the whole text as a tooltip.
   bool viewportEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -201,6 +217,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void SetClipboardText(const std::string& text);
 
   void ResultsQueued();
+  // Selects every row and reports it as a selection by the keys does.
+  void SelectAllRows();
 
   TFileListView& list_;
   std::unique_ptr<TFileListReaders> readers_;
@@ -211,6 +229,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   mutable std::vector<QPixmap> iconPixmaps_;  // by icon index, made when first painted
   mutable QPixmap plainFileIcon_;
   mutable QPixmap plainFolderIcon_;
+  bool selectingAll_ = false;
 };
 
 // Puts the paths on the clipboard as files to copy: a URI list, the file managers' copied

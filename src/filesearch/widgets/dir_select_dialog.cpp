@@ -162,7 +162,13 @@ bool TDirSelectDialog::Execute() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->verticalScrollBar()->setSingleStep(32);
     scroll->setMinimumWidth(kColumnWidth);
-    column = new TFilterColumn(Filters);
+    TFilterColumnTexts texts;
+    texts.Created = StrCreated;
+    texts.Modified = StrModified;
+    texts.Accessed = StrAccessed;
+    texts.CheckFolderNamesPathLevels = StrCheckFolderNames_PathLevels;
+    texts.AddOnlyFilesFolderLevels = StrAddOnlyFiles_FolderLevels;
+    column = new TFilterColumn(Filters, nullptr, texts);
     column->setObjectName(QStringLiteral("filters"));
     // Qt mirrors the form's own layouts; the column lays itself out and is mirrored by the
     // layout layer, once, before it takes the form's direction.
@@ -220,7 +226,7 @@ bool TDirSelectDialog::Execute() {
     QObject::connect(filter, &QPushButton::clicked, &form, expand);
     QObject::connect(reset, &QPushButton::clicked, column, [column] { column->Reset(); });
     // The two search-subfolders boxes show one value.
-    subDirs->OnClick = [this, subDirs, column](QObject*) {
+    subDirs->OnChange = [this, subDirs, column](QObject*) {
       Filters.SearchSubDirs = subDirs->Checked();
       column->SetSearchSubDirs(subDirs->Checked());
     };

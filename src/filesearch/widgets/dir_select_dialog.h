@@ -75,6 +75,12 @@ class TDirSelectDialog {
   bool RightToLeft = false;
   TDialogBounds DialogBounds;
   std::string StrCaption;  // empty: the interface text of the mode
+  // Captions of the filter column that the caller gives in the interface language.
+  std::string StrCreated = "Date Created";
+  std::string StrModified = "Last Modified";
+  std::string StrAccessed = "Last Accessed";
+  std::string StrCheckFolderNames_PathLevels = "Check Folder Names only on the following Path Levels:";
+  std::string StrAddOnlyFiles_FolderLevels = "Add only Files from the following Folder Levels:";
   std::array<std::string, 4> HelpAddresses = kFileFilterHelpAddresses;
 
   // Called with the open form before it runs (tests and callers that drive it). The form's

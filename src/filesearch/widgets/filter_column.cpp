@@ -105,12 +105,12 @@ int TFolderDialogFilters::CountFilters() const {
   return count;
 }
 
-TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
+TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, const TFilterColumnTexts& owners)
     : gui::TWinControl(parent), filters_(filters) {
   const TFolderDialogFilters start = filters;  // the handlers below come after the values
   const std::array<std::string, kSectionCount> captions = {
-      Lang(293),       Lang(363), Lang(301), Lang(369), Lang(297), "Date Created", "Last Modified",
-      "Last Accessed", Lang(27),  Lang(358), Lang(295), Lang(360), Lang(384),      Lang(187)};
+      Lang(293),      Lang(363), Lang(301), Lang(369), Lang(297), owners.Created, owners.Modified,
+      owners.Accessed, Lang(27),  Lang(358), Lang(295), Lang(360), Lang(384),     Lang(187)};
   for (TSection i : kSectionOrder) {
     auto* panel = new TCollapsiblePanel(this);
     panel->SetCaption(captions[static_cast<std::size_t>(i)]);
@@ -154,7 +154,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
     });
     BuildOptionMenu(path);
   }
-  WrapLabel(content(secPath), "Check Folder Names only on the following Path Levels:");
+  WrapLabel(content(secPath), owners.CheckFolderNamesPathLevels);
   pathLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterPathLevel), content(secPath)), false);
   pathLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 1-3;7"));
   QObject::connect(pathLevel_, &QLineEdit::textChanged, this,
@@ -204,7 +204,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent)
   QObject::connect(extension_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterExtensionCurrent = text.toStdString(); });
 
-  WrapLabel(content(secFolderLevel), "Add only Files from the following Folder Levels:");
+  WrapLabel(content(secFolderLevel), owners.AddOnlyFilesFolderLevels);
   folderLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterFolderLevelStr), content(secFolderLevel)), false);
   folderLevel_->setAccessibleName(gui::ToQ(Lang(369)));
   folderLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 2;4;6-9"));

@@ -103,9 +103,19 @@ inline const std::string kFilterLineBreakCaptions =
 std::array<bool, 8> FilterOptionBoxStates(const TFileNameFilterOptions& options);
 TFileNameFilterOptions FilterOptionsOfBoxes(const std::array<QCheckBox*, 8>& boxes);
 
+// Captions of the column that its owner gives in the interface language (the dates' sections
+// and the labels of the two level edits); English until then.
+struct TFilterColumnTexts {
+  std::string Created = "Date Created";
+  std::string Modified = "Last Modified";
+  std::string Accessed = "Last Accessed";
+  std::string CheckFolderNamesPathLevels = "Check Folder Names only on the following Path Levels:";
+  std::string AddOnlyFilesFolderLevels = "Add only Files from the following Folder Levels:";
+};
+
 class TFilterColumn : public gui::TWinControl {
  public:
-  TFilterColumn(TFolderDialogFilters& filters, QWidget* parent = nullptr);
+  TFilterColumn(TFolderDialogFilters& filters, QWidget* parent = nullptr, const TFilterColumnTexts& texts = {});
 
   enum TSection {
     secName,

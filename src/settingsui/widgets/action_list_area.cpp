@@ -92,7 +92,7 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   OnConfirm = [](const std::string& title, const std::string& question) {
     return QuestionForm(title, question, Lang(242), Lang(249), "", "", false) == 6;
   };
-  OnMessage = [](const std::string& title, const std::string& message) { MessageForm(title, message, "OK"); };
+  OnMessage = [](const std::string& title, const std::string& message) { MessageForm(title, message, Lang(241)); };
   menu_ = new QMenu(this);
   for (const std::int32_t tag : {1, 0, 10, 11, 0, 5, 6, 7, 0, 8, 9, 0, 13}) {
     if (tag == 0) {

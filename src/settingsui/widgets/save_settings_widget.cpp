@@ -33,8 +33,10 @@ TSaveSettingsWidget::TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget*
   for (QRadioButton* radio : {overwrite_, newFile_}) {
     Props(radio).SetAlign(TAlign::alTop);
     Props(radio).SetSpacingBottom(1);
-    QObject::connect(radio, &QRadioButton::clicked, radio, [this](bool) {
-      if (!updating_) model_.UserSetOverwrite(overwrite_->isChecked());
+    // The state, however it changed (a click, the keys, an assistive tool's toggle): the
+    // button switched on names the choice.
+    QObject::connect(radio, &QRadioButton::toggled, radio, [this, radio](bool on) {
+      if (on && !updating_) model_.UserSetOverwrite(radio == overwrite_);
     });
   }
   for (std::size_t i = 0; i < 3; ++i) {
@@ -79,7 +81,7 @@ TSaveSettingsWidget::TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget*
     auto* box = new QCheckBox(this);
     Props(box).SetAlign(TAlign::alTop);
     Props(box).SetSpacingTop(1);
-    QObject::connect(box, &QCheckBox::clicked, box, [this, option](bool checked) {
+    QObject::connect(box, &QCheckBox::toggled, box, [this, option](bool checked) {
       if (!updating_) model_.UserSetOption(option, checked);
     });
     options_[static_cast<std::size_t>(option)] = box;

@@ -311,7 +311,8 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     case sckCheckBox:
     case sckCheckPanel: {
       auto* box = new TCheckBoxML(parent);
-      box->OnClick = [box, report](QObject*) { report(box->isChecked() ? "1" : "0", box->isChecked() ? 1 : 0); };
+      // The state, however it changed (a click, the keys, an assistive tool's toggle).
+      box->OnChange = [box, report](QObject*) { report(box->isChecked() ? "1" : "0", box->isChecked() ? 1 : 0); };
       made.Control = box;
       break;
     }
@@ -319,7 +320,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     case sckRadioGroupButton: {
       auto* radio = new TRadioButtonML(parent);
       radio->setAutoExclusive(row.Kind == sckRadioGroupButton);
-      radio->OnClick = [radio, report](QObject*) {
+      radio->OnChange = [radio, report](QObject*) {
         report(radio->isChecked() ? "1" : "0", radio->isChecked() ? 1 : 0);
       };
       made.Control = radio;
