@@ -214,9 +214,8 @@ void TMainWindow::CreateObjects() {
   settings_->OnShowMessage = [](TSettingsObj::TMessageKind, const std::string& title, const std::string& text) {
     MessageForm(title, text, "OK");
   };
-  settings_->OnAskYesNo = [](const std::string& title, const std::string& text) {
-    return AskYesNo(title, text, Lang(242), Lang(243), true);
-  };
+  settings_->OnAskYesNo = [](const std::string& title, const std::string& text, const std::string& yes,
+                             const std::string& no) { return AskYesNo(title, text, yes, no, true); };
   settings_->OnProfilesChange = [this] { BuildProfilesMenu(); };
   info_ = new TInfoDialogObj(this);
   info_->HelpTexts = {1155, 1156, 1157, 1158};
