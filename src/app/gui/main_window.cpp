@@ -552,6 +552,11 @@ void TMainWindow::SetLanguage(TLanguageId id) {
 }
 
 void TMainWindow::Start(const TStrArray& parameters) {
+  // "-hide" and "-tray" (their switches are off here) keep the window and the splash away.
+  prog_->EnableParameterTray = prog_->EnableParameterTray || TrayOptions.EnableParameterTray;
+  prog_->ApplyWindowSwitches(parameters);
+  TrayOptions.EnableParameterTray = prog_->EnableParameterTray;
+  TrayOptions.TrayParameterHonoured = prog_->TrayParameterHonoured();
   const TLanguageId language = StartLanguage();
   if (CurrentLanguageId() != language) LoadLanguage(language);
   if (ShowWarningIfAppIsNotExtracted && (StartedFromArchive ? StartedFromArchive() : IsStartedFromZip())) {
@@ -566,6 +571,14 @@ void TMainWindow::Start(const TStrArray& parameters) {
   save_->SetLanguage(language);
   (void)settings_->StartUp(parameters);
   UpdateConverterSettings(*engine_, *options_);
+  if (!positionRestored_) {
+    // The large-screen limit (off here).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize virtualSize = screen != nullptr ? screen->virtualSize() : QSize();
+    std::int32_t w = width(), h = height();
+    prog_->LimitToBigScreen(virtualSize.width(), virtualSize.height(), w, h);
+    if (w != width() || h != height()) resize(w, h);
+  }
   if (OnStartSettingsLoaded) OnStartSettingsLoaded();
   // Settings files were read by the settings object; the program object sorts the rest.
   (void)prog_->Start(parameters);
