@@ -89,6 +89,10 @@ TEST_F(SprTest, ThreePartLabelTakesItsTwoTexts) {
   EXPECT_EQ(c.FindControl(id)->Caption, Lang(349) + ":");
   EXPECT_EQ(c.FindControl(id)->CaptionRight, Lang(298));
   EXPECT_EQ(c.FindControl(plain)->CaptionRight, "");  // no texts named: nothing on the right
+  // The time-shift edit under a caption label gets its caption as the date-time edit does.
+  const auto shift = c.AddControl(sckTimeShiftEditWithLabel, 0, 642, "", true, "shift", -1, 0, "2w", false, false);
+  c.SetLanguage(kLangIdDE);
+  EXPECT_EQ(c.FindControl(shift)->Caption, Lang(642) + ":");
   LoadLanguage(kLangIdEN);
 }
 
