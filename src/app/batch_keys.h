@@ -19,6 +19,10 @@ namespace orv {
 // The parameters that start a batch run (exact, case-sensitive).
 inline constexpr std::string_view kBatchParameter = "-batch";
 inline constexpr std::string_view kBatchParameterShort = "-cl";
+// The start parameters of a window kept out of sight, honoured only when their switches are
+// on (THvnProgObj::EnableParameterHide, EnableParameterTray).
+inline constexpr std::string_view kHideParameter = "-hide";
+inline constexpr std::string_view kTrayParameter = "-tray";
 
 // Fills the list with the default keys in their fixed order ("save" ... "add-folders-type").
 void FillDefaultBatchKeys(TKeyValueArrayObj& list);

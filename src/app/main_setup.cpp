@@ -18,6 +18,12 @@ void ConfigureMainProgObj(THvnProgObj& prog) {
   prog.BatchExcludeFilesFromParameters = true;
   prog.BatchExcludeFoldersFromParameters = true;
   prog.BatchExcludeKeyValuesFromParameters = true;
+  // Present but inactive here: "-hide", "-tray" and the large-screen limit.
+  prog.EnableParameterHide = false;
+  prog.EnableParameterTray = false;
+  prog.BigScreenLayoutEnabled = false;
+  prog.BigScreenLayoutScaleToFormWidthMax = 0;
+  prog.BigScreenLayoutScaleToFormHeightMax = 0;
 }
 
 void ConfigureMainFileList(TFileListView& list) {

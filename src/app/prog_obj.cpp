@@ -133,9 +133,28 @@ bool THvnProgObj::Start(const TStrArray& parameters) {
     }
   }
   if (batchMode_) AllowMultipleInstances = true;
+  ApplyWindowSwitches(parameters);
+  if (batchMode_) SplashScreenAutoShow = false;
   if (batchMode_ && fileList_ != nullptr) fileList_->DisableReaderThreads();
   if (!parameters.empty()) ProcessParameters(batchMode_, parameters);
   return !batchMode_;
+}
+
+void THvnProgObj::ApplyWindowSwitches(const TStrArray& parameters) {
+  for (const std::string& p : parameters) {
+    if (EnableParameterHide && p == kHideParameter) hideHonoured_ = true;
+    if (EnableParameterTray && p == kTrayParameter) trayHonoured_ = true;
+  }
+  if (hideHonoured_ || trayHonoured_) SplashScreenAutoShow = false;
+}
+
+void THvnProgObj::LimitToBigScreen(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t& width,
+                                   std::int32_t& height) const noexcept {
+  if (!BigScreenLayoutEnabled) return;
+  if (BigScreenLayoutScaleToFormHeightMax > 0 && screenHeight > BigScreenLayoutScaleToFormHeightMax)
+    height = BigScreenLayoutScaleToFormHeightMax;
+  if (BigScreenLayoutScaleToFormWidthMax > 0 && screenWidth > BigScreenLayoutScaleToFormWidthMax)
+    width = BigScreenLayoutScaleToFormWidthMax;
 }
 
 void THvnProgObj::HandleNewInstanceParams(const TStrArray& parameters, bool batch) {
@@ -171,7 +190,8 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
     } else if (exists) {
       files.push_back(s);
       if (!BatchExcludeFilesFromParameters) remaining.push_back(s);
-    } else if (s == kBatchParameter || s == kBatchParameterShort) {
+    } else if (s == kBatchParameter || s == kBatchParameterShort || (EnableParameterHide && s == kHideParameter) ||
+               (EnableParameterTray && s == kTrayParameter)) {
       continue;
     } else if (s.find('=') == std::string::npos) {
       remaining.push_back(s);

@@ -60,6 +60,28 @@ class THvnProgObj {
   // ---- Window start switches
   bool SplashScreenAutoShow = true;
   std::int32_t SplashScreenDuration = 2500;  // ms
+  // Honour "-hide" (the window is not shown, no splash) and "-tray" (the window starts in
+  // the notification area, no splash); both off in this program.
+  bool EnableParameterHide = false;
+  bool EnableParameterTray = false;
+  // On a virtual screen larger than the limits, a window whose place was not restored is
+  // made as high and as wide as the limits; off in this program. A limit of 0 or less
+  // limits nothing.
+  bool BigScreenLayoutEnabled = false;
+  std::int32_t BigScreenLayoutScaleToFormWidthMax = 0;
+  std::int32_t BigScreenLayoutScaleToFormHeightMax = 0;
+  // Reads "-hide" and "-tray" among the parameters for the switches that are on: a switch
+  // honoured turns SplashScreenAutoShow off. Start calls it; a window's start calls it
+  // before the splash would show.
+  void ApplyWindowSwitches(const TStrArray& parameters);
+  bool HideParameterHonoured() const noexcept { return hideHonoured_; }
+  bool TrayParameterHonoured() const noexcept { return trayHonoured_; }
+  // The main window is not shown at start ("-hide" or "-tray" honoured).
+  bool StartHidden() const noexcept { return hideHonoured_ || trayHonoured_; }
+  // The large-screen limit applied to a window size on a virtual screen of the given size;
+  // the size unchanged while BigScreenLayoutEnabled is off.
+  void LimitToBigScreen(std::int32_t screenWidth, std::int32_t screenHeight, std::int32_t& width,
+                        std::int32_t& height) const noexcept;
   // False lets a second start hand its parameters to the first window and end (the GUI
   // entry checks before any window exists); a batch run sets it back to true.
   bool AllowMultipleInstances = true;
@@ -112,6 +134,8 @@ class THvnProgObj {
   TFileListView* fileList_ = nullptr;
   TSaveSettingsContainer* saveSettings_ = nullptr;
   bool batchMode_ = false;
+  bool hideHonoured_ = false;
+  bool trayHonoured_ = false;
   bool parametersUnusable_ = false;
   bool batchFailed_ = false;
 };

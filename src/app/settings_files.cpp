@@ -431,6 +431,12 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
   return files;
 }
 
+TSettingsObj::TProfileName TSettingsObj::CheckProfileName(std::string_view name) const {
+  if (TrimBlanksView(name).empty()) return TProfileName::Empty;
+  const std::string start = ExtractFileNameNoExt(startSettingsFileName_);
+  return utf8::LowerCase(name) == utf8::LowerCase(start) ? TProfileName::StartSettings : TProfileName::Usable;
+}
+
 void TSettingsObj::GetProfileNames(bool includeProgramFolder, bool includeConfigFolder, TStrArray& names) const {
   std::set<std::string> unique;
   for (const std::string& path : ListSettingsFiles(includeProgramFolder, includeConfigFolder)) {

@@ -297,7 +297,8 @@ void TSettingsObj::SetDefaults() {
 }
 
 void TSettingsObj::ResetSettings(bool ask) {
-  if (ask && !(OnAskYesNo && OnAskYesNo(Lang(2), Lang(1001)))) return;
+  // "Yes" and "Cancel": declining keeps every setting.
+  if (ask && !(OnAskYesNo && OnAskYesNo(Lang(2), Lang(1001), Lang(242), Lang(249)))) return;
   SetDefaults();
   for (TSettingsObjControl& c : controls_) {
     c.ValueText = c.DefaultText;

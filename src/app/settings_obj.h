@@ -244,7 +244,10 @@ class TSettingsObj {
   // The GUI's message box and yes/no question; unassigned: no message, and a reset that
   // asks does nothing.
   std::function<void(TMessageKind kind, const std::string& title, const std::string& text)> OnShowMessage;
-  std::function<bool(const std::string& title, const std::string& text)> OnAskYesNo;
+  // The question's two buttons: yes confirms, no declines.
+  std::function<bool(const std::string& title, const std::string& text, const std::string& yes,
+                     const std::string& no)>
+      OnAskYesNo;
   // A custom control's value changed in the settings window (after the record took it).
   std::function<void(std::int32_t controlId, const std::string& value, std::int64_t valueInt)> OnCustomControlChange;
   // A custom button (kind 12) was clicked.
@@ -353,6 +356,13 @@ class TSettingsObj {
   void GetProfileNames(bool includeProgramFolder, bool includeConfigFolder, TStrArray& names) const;
   // The save mode of start settings and profiles: program folder in portable mode.
   TSettingsSaveMode ProfileSaveMode() const noexcept;
+  // How a name typed for "Save as Profile" is taken.
+  enum class TProfileName : std::uint8_t {
+    Empty,          // nothing, or blanks only: nothing is saved
+    StartSettings,  // the start settings' own name in any case: refused, it would replace them
+    Usable,         // saved as the name, "." and the settings extension
+  };
+  TProfileName CheckProfileName(std::string_view name) const;
   // The file the last LoadSettings read (empty when none).
   const std::string& LastLoadedFile() const noexcept { return lastLoadedFile_; }
   // What the last LoadSettings did not take: "<file>: [section] key=value" per value.

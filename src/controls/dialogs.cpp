@@ -77,7 +77,11 @@ class TRunTimeForm : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-      if (cancel_ != nullptr) cancel_->click();
+      // The cancel button answers Escape; a form without one closes as cancelled.
+      if (cancel_ != nullptr)
+        cancel_->click();
+      else
+        reject();
       return;
     }
     QDialog::keyPressEvent(event);

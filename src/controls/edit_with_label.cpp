@@ -14,7 +14,9 @@ TEditWithLabel::TEditWithLabel(QWidget* parent)
   label_->setBuddy(edit_);
   gui::Props(label_).SetAutoSize(true);
   gui::Props(edit_);
-  QObject::connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  // Any change of the text, typed or made by assistive tools; SetValue's own is no change.
+  QObject::connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (gui::FromQ(text) == value_) return;
     value_ = gui::FromQ(text);
     edit_->setToolTip(text);
     if (OnChange) OnChange(this);

@@ -1,7 +1,8 @@
 // TEditWithLabel: a one-line edit with a caption label beside it. The label stands on the
 // right (lpRight, left to right) or on the left, swapped for right to left; lpTop is placed
-// as lpLeft. Typing stores the text in Value and raises OnChange; values set from code raise
-// nothing. The edit's tool tip shows the value. GUI thread.
+// as lpLeft. A change of the edit's text (typed, or by assistive tools) stores it in Value
+// and raises OnChange; values set from code raise nothing. The edit's tool tip shows the
+// value. GUI thread.
 #pragma once
 
 #include <QLabel>

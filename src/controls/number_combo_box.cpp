@@ -29,13 +29,26 @@ void TNumberComboBox::FillItems() {
 }
 
 void TNumberComboBox::SetValue(std::int32_t value) {
-  if (value == value_ || value < min_ || value > max_) return;
+  if (value < min_ || value > max_) return;
   const int index = findText(QString::number(value), Qt::MatchExactly);
   if (index < 0) return;
-  ++silent_;
-  setCurrentIndex(index);
-  --silent_;
+  // Also for the value kept: a refilled list shows nothing until its entry is selected.
+  if (index != currentIndex() || currentText() != itemText(index)) {
+    ++silent_;
+    setCurrentIndex(index);
+    if (isEditable()) setEditText(itemText(index));
+    --silent_;
+  }
   value_ = value;
+}
+
+void TNumberComboBox::SetRange(std::int32_t minimum, std::int32_t maximum, std::int32_t interval) {
+  if (minimum > maximum || interval < 1) return;
+  if (minimum == min_ && maximum == max_ && interval == interval_) return;
+  min_ = minimum;
+  max_ = maximum;
+  interval_ = interval;
+  FillItems();
 }
 
 void TNumberComboBox::SetValueAsString(std::string_view text) {

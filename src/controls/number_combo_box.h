@@ -30,6 +30,9 @@ class TNumberComboBox : public QComboBox {
   void SetValueMin(std::int32_t value);
   void SetValueMax(std::int32_t value);
   void SetValueInterval(std::int32_t value);
+  // All three at once, whatever the present bounds (a minimum above the present maximum is
+  // not refused); a minimum above the maximum or an interval below 1 changes nothing.
+  void SetRange(std::int32_t minimum, std::int32_t maximum, std::int32_t interval);
   bool AllowEditing() const { return allowEditing_; }
   void SetAllowEditing(bool value);
 

@@ -128,6 +128,12 @@ void TVirtualListBox::GetIdOrder(TIntArray& ids) const {
   for (const TVirtualListBoxItem& r : items_) ids.push_back(r.IntId);
 }
 
+void TVirtualListBox::SetItemCaption(std::int32_t index, std::string_view caption) {
+  if (index < 0 || index >= Count()) return;
+  items_[static_cast<std::size_t>(index)].Caption = std::string(caption);
+  viewport()->update();
+}
+
 bool TVirtualListBox::SetIdOrder(TIntArray& ids) {
   auto carried = [this](std::int32_t id) {
     return std::any_of(items_.begin(), items_.end(), [id](const TVirtualListBoxItem& r) { return r.IntId == id; });

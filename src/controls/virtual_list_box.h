@@ -45,6 +45,8 @@ class TVirtualListBox : public QListWidget, public gui::TSizedControl {
   // The selected rows, or with unselected true the others.
   void DeleteItems(bool unselected);
   void GetIdOrder(TIntArray& ids) const;
+  // A new caption for the record at index (a language change); other indexes are ignored.
+  void SetItemCaption(std::int32_t index, std::string_view caption);
   // Reorders the records to the ids; ids is adjusted in place (unknown ids removed, missing
   // ones appended). False, with the records as they were, when the ids do not name every
   // record once.

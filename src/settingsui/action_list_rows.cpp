@@ -144,6 +144,23 @@ std::string OptionLetterMenuText(TActionListOptionType type) {
   }
 }
 
+std::string OptionMenuEntry(std::int32_t textId, TActionListOptionType type, bool wholeWords) {
+  std::string text = Lang(textId);
+  const std::string letter =
+      wholeWords && type == alOptTypeWords ? std::string("-w (whole words)") : OptionLetterMenuText(type);
+  if (const std::size_t at = text.find("<X>"); at != std::string::npos) text.replace(at, 3, letter);
+  return text;
+}
+
+std::string ActionListAreaScopeCaption() {
+  switch (CurrentLanguageId()) {
+    case kLangIdDE: return "Bereich";
+    case kLangIdES: return "\xC3\x81mbito";  // "Ambito" with an acute accent on the A
+    case kLangIdFR: return "Domaine";
+    default: return Lang(903);
+  }
+}
+
 std::string FixedScopeText(const TActionListActionDefinition& d) {
   if (d.ScopeType == alScopeTypeAll) return HasText(d.Scope1AllTextId) ? Lang(d.Scope1AllTextId) : "All";
   if (d.ScopeType == alScopeTypeComment) return Lang(915);
@@ -313,6 +330,8 @@ std::string EncodeMultiLineParam(std::string_view memoText) { return EscapeLineB
 
 bool ParamInputAccepts(TActionListParamType type, std::string_view text) noexcept {
   if (type != alParamTypeInt) return true;
+  // One leading "-": negative positions and counts are taken from the end.
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
   return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
@@ -484,6 +503,9 @@ bool TActionInputs::GetValues(TValues& values) const {
         values.Options += TBaseActionList::OptionLetter(type);
     if (!values.Options.empty()) values.Options.insert(0, "-");
   }
+  // An integer parameter typed as "-" alone is no number yet.
+  if ((d->Param1Type == alParamTypeInt && values.Param1 == "-") || (d->Param2Type == alParamTypeInt && values.Param2 == "-"))
+    return false;
   const bool p1Valid = !values.Param1.empty() || d->Param1Type == alParamTypeNone ||
                        HasOption(d->OptionTypes, alOptTypeParam1CanBeEmptyString);
   const bool p2Valid = !values.Param2.empty() || d->Param2Type == alParamTypeNone ||

@@ -64,6 +64,13 @@ TActionListOptionTypes KindLetterMask(TActionListActionOptionParams kind) noexce
 const std::array<TActionListOptionType, kActionListOptionLetterCount>& EditorOptionOrder() noexcept;
 // The editor's menu text of a letter option ("-c (case)"); empty for a flag.
 std::string OptionLetterMenuText(TActionListOptionType type);
+// A menu entry of a letter option: the text of textId (901 "Add Option <X>", 902 "Remove
+// Option <X>") with <X> the letter's menu text; with wholeWords the w letter reads
+// "-w (whole words)", as the action-list area of a settings page words it.
+std::string OptionMenuEntry(std::int32_t textId, TActionListOptionType type, bool wholeWords);
+// The caption of the scope column of a settings page's action-list area: "Bereich" in German,
+// "Ámbito" in Spanish, "Domaine" in French, text 903 ("Scope") in the other languages.
+std::string ActionListAreaScopeCaption();
 // The scope cell of an action without a scope of its own (all or comment); empty otherwise.
 std::string FixedScopeText(const TActionListActionDefinition& definition);
 
@@ -88,7 +95,8 @@ void RemoveActionListRowOption(TActionRows& rows, const TBaseActionList& list, T
 std::string DecodeMultiLineParam(std::string_view value);
 std::string EncodeMultiLineParam(std::string_view memoText);
 
-// Whether an input of the type takes the text: an integer parameter takes digits only.
+// Whether an input of the type takes the text: an integer parameter takes digits after at
+// most one leading "-" (the engine counts negative positions from the end).
 bool ParamInputAccepts(TActionListParamType type, std::string_view text) noexcept;
 
 // One scope's inputs.

@@ -106,6 +106,10 @@ std::int32_t TSettingsContainer::AddControl(std::int32_t kind, std::int32_t tabI
   row.SpaceBefore = spaceBefore;
   row.Indent = indent;
   row.GroupMarker = groupMarker_;
+  if (kind >= sckIdComboBox && kind <= sckComboBoxWithLabel) {
+    row.ListIndex = static_cast<std::int32_t>(lists_.size());
+    lists_.emplace_back();
+  }
   controls_[static_cast<std::size_t>(id)] = std::move(row);
   return id;
 }
@@ -144,8 +148,6 @@ std::int32_t TSettingsContainer::AddComboBoxEx(std::int32_t tabId, std::string_v
   TSettingsContainerControl& row = controls_[static_cast<std::size_t>(id)];
   row.Option = sorted ? 2 : 1;
   row.AllowEditing = allowEditing;
-  row.ListIndex = static_cast<std::int32_t>(lists_.size());
-  lists_.emplace_back();
   return id;
 }
 
@@ -556,6 +558,12 @@ bool TSettingsContainer::SetValue(std::int32_t controlId, std::string_view text,
       case sckListBoxAlt:
         row->Options = ParseListOrder(controlId, text);
         break;
+      case sckAlignmentBox:
+      case sckSizeTypeBox:
+      case sckColorEdit:
+        // The integer the text stands for, as loading reads it.
+        if (source == 2) accepted = IntegerOfLoadedText(controlId, newText, newInt);
+        break;
       default:
         break;
     }
@@ -795,8 +803,9 @@ bool TSettingsContainer::IntegerOfLoadedText(std::int32_t controlId, const std::
       return id != kNoLineBreak;
     }
     case TSettingsValueForm::Color:
+      // A colour text that is none would show as the colour before it, or as black.
       value = HexStrToColorDef(text, row.ValueInt);
-      return true;
+      return HexStrToColorDef(text, 0) == HexStrToColorDef(text, -1);
     case TSettingsValueForm::IdCombo: {
       // The integer is the item's, as the box would select it; a string id the box does not
       // have would be a setting nobody chose.

@@ -109,12 +109,16 @@ struct TSettingsContainerControl {
   std::string ValueStr;
   std::string DefaultStr;
   std::int32_t DefaultTextId = -1;  // edits: text id of a default that follows the language
-  TIntArray Options;                // per kind (code page chooser: auto, keep; line-break chooser: 12 flags; ...)
+  TIntArray Options;                // per kind (code page chooser: auto, keep; line-break chooser: 12 flags;
+                                    // number box: lower bound, upper bound, step; slider: bounds; memo:
+                                    // height; kind 9: text ids of the label's left and right parts; list
+                                    // box: current item order)
   TIntArray DefaultOptions;         // list box: default item order
   std::int32_t ListIndex = -1;      // id and text combo boxes: index of their item list
   bool Store = false;               // takes part in INI loading and saving
   bool AllowEditing = false;        // id combo box and number box: text may be typed
   std::string Caption;
+  std::string CaptionRight;  // edit under a three-part label (kind 9): the label's right part
   std::int32_t CaptionId = -1;
   std::int32_t HintId = -1;
   std::int32_t Option = -1;  // combo boxes: 1 unsorted, 2 sorted; radio group: 1 one row; ...
@@ -207,7 +211,8 @@ class TSettingsContainer {
   void SetTabCaptionSprId(std::int32_t tabId, std::int32_t textId);
 
   // The common step of every row: reserves the id (-1 appends; a larger id leaves free
-  // slots that only explicit ids fill) and fills the description. Raises
+  // slots that only explicit ids fill) and fills the description; a combo box (kinds 17 to
+  // 20) gets an empty item list that AddListItemEx fills. Raises
   // TSettingsContainerError "SC-CONTROL-ID <id> ALREADY IN USE - LEN=<slots> - INIKEY=<key>"
   // for an id whose slot is used.
   std::int32_t AddControl(std::int32_t kind, std::int32_t tabId, std::int32_t captionId, std::string_view caption,
@@ -312,7 +317,9 @@ class TSettingsContainer {
   // value (the integer follows from it); any other: both as given. False for an id outside
   // the list, and, so that a typing error never becomes another setting, for a value that
   // names nothing: a code page name that names no code page, an item id a combo box does not
-  // have, a line-break keyword or chooser setting that is none. The row keeps its value then.
+  // have, a line-break keyword or chooser setting that is none, a colour that is not
+  // "#RRGGBB". The row keeps its value then. With source 2 the integer of an alignment, size
+  // unit or colour text is the one its control shows ("right" 1, "KB" 2, "#FF0000" red).
   [[nodiscard]] bool SetValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt, bool updateControls,
                               std::int32_t source);
   // SetValue with source 2 and the text's integer (0 when none).

@@ -71,6 +71,11 @@ void TSettingsContainerSpr::SetLanguage(TLanguageId languageId) {
         case sckButton:
           row->Caption = text + (row->Option == 1 ? "..." : "");
           break;
+        case sckEditWithMultiLabel:
+          // The three-part label: the first option's text and ":" left, the second's right.
+          if (!row->Options.empty() && row->Options[0] >= 0) row->Caption = Lang(row->Options[0]) + ":";
+          if (row->Options.size() > 1 && row->Options[1] >= 0) row->CaptionRight = Lang(row->Options[1]);
+          break;
         default:
           if (info.ColonCaption) row->Caption = text + ":";
           break;

@@ -137,7 +137,9 @@ inline constexpr std::array<TSettingsControlKindInfo, kSettingsControlKindCount>
     {sckDateTimeEdit, TSettingsValueForm::DateTime, TSettingsCaptionPlace::InControl, true, true, false},
     {sckDateTimeEditWithLabel, TSettingsValueForm::DateTime, TSettingsCaptionPlace::Label, false, true, true},
     {sckTimeShiftEdit, TSettingsValueForm::TextOnly, TSettingsCaptionPlace::InControl, true, true, false},
-    {sckTimeShiftEditWithLabel, TSettingsValueForm::TextOnly, TSettingsCaptionPlace::Label, false, true, false},
+    // Captioned as its date-time twin (33): a caption label that no language change filled
+    // would stay empty.
+    {sckTimeShiftEditWithLabel, TSettingsValueForm::TextOnly, TSettingsCaptionPlace::Label, false, true, true},
     {sckEditWithButton, TSettingsValueForm::TextOnly, TSettingsCaptionPlace::Label, false, false, true},
     {sckEditWithSlider, TSettingsValueForm::Number, TSettingsCaptionPlace::LabelIndented, false, true, true},
     {sckListView, TSettingsValueForm::None, TSettingsCaptionPlace::InControl, true, false, false},

@@ -93,6 +93,64 @@ TEST(ProgObj, BatchDetectionIsExact) {
   }
 }
 
+TEST(ProgObj, HideAndTraySwitchesAreHonouredOnlyWhenOn) {
+  const struct {
+    const char* what;
+    TStrArray params;
+    bool enableHide, enableTray;
+    bool hide, tray;
+  } cases[] = {
+      {"switches off (this program)", {"-hide", "-tray"}, false, false, false, false},
+      {"-hide honoured", {"x", "-hide"}, true, false, true, false},
+      {"-tray honoured", {"-tray"}, false, true, false, true},
+      {"switch on, no parameter", {"-Hide", "--tray"}, true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    THvnProgObj prog;
+    ConfigureMainProgObj(prog);
+    EXPECT_FALSE(prog.EnableParameterHide);  // the program's defaults
+    EXPECT_FALSE(prog.BigScreenLayoutEnabled);
+    prog.EnableParameterHide = c.enableHide;
+    prog.EnableParameterTray = c.enableTray;
+    EXPECT_TRUE(prog.Start(c.params));
+    EXPECT_EQ(prog.HideParameterHonoured(), c.hide);
+    EXPECT_EQ(prog.TrayParameterHonoured(), c.tray);
+    EXPECT_EQ(prog.StartHidden(), c.hide || c.tray);
+    EXPECT_EQ(prog.SplashScreenAutoShow, !(c.hide || c.tray));
+  }
+  // In a batch run an honoured switch is no file that is missing.
+  Batch b;
+  b.prog.EnableParameterHide = true;
+  b.Run({"-hide", "-tray"});
+  EXPECT_EQ(b.messages, (std::vector<std::string>{"-tray: no such file or folder"}));
+}
+
+TEST(ProgObj, LargeScreenLimit) {
+  const struct {
+    bool on;
+    std::int32_t widthMax, heightMax;
+    std::int32_t screenWidth, screenHeight;
+    std::int32_t width, height;  // from 1212 x 694
+  } cases[] = {
+      {false, 1600, 900, 3840, 2160, 1212, 694},  // off: unchanged
+      {true, 1600, 900, 3840, 2160, 1600, 900},   // a large screen: the limits
+      {true, 1600, 900, 1920, 800, 1600, 694},    // only wider than the limit
+      {true, 1600, 900, 1600, 900, 1212, 694},    // not larger than the limits
+      {true, 0, -1, 3840, 2160, 1212, 694},       // no limits given
+  };
+  for (const auto& c : cases) {
+    THvnProgObj prog;
+    prog.BigScreenLayoutEnabled = c.on;
+    prog.BigScreenLayoutScaleToFormWidthMax = c.widthMax;
+    prog.BigScreenLayoutScaleToFormHeightMax = c.heightMax;
+    std::int32_t width = 1212, height = 694;
+    prog.LimitToBigScreen(c.screenWidth, c.screenHeight, width, height);
+    EXPECT_EQ(width, c.width) << c.screenWidth << "x" << c.screenHeight;
+    EXPECT_EQ(height, c.height) << c.screenWidth << "x" << c.screenHeight;
+  }
+}
+
 TEST(ProgObj, GuiStartHandsOverFilesAndFolders) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

@@ -556,6 +556,21 @@ TEST(SettingsObj, ProfilesOfBothFolders) {
             (TStrArray{t.places.ConfigFolder + "A.ovs", t.places.ConfigFolder + "c.ovs"}));
 }
 
+TEST(SettingsObj, ProfileNamesThatAreNoneOrTheStartSettings) {
+  using N = TSettingsObj::TProfileName;
+  TSettingsObj s;
+  s.SetProgFileExtSettings("ovs");
+  const struct {
+    const char* name;
+    N expected;
+  } cases[] = {
+      {"", N::Empty},          {"   ", N::Empty},         {" \t ", N::Empty},      {"start", N::StartSettings},
+      {"START", N::StartSettings}, {"Start", N::StartSettings}, {"start.ovs", N::Usable}, {"starter", N::Usable},
+      {" start", N::Usable},   {"mine", N::Usable},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.CheckProfileName(c.name), c.expected) << "[" << c.name << "]";
+}
+
 TEST(SettingsObj, ControlIdsAndTheirErrors) {
   TSettingsObj s;
   const std::int32_t tab = s.AddCustomTab(15, "general");
@@ -586,16 +601,22 @@ TEST(SettingsObj, ResetAsksFirstAndKeepsTheStorageOptions) {
   Tree t;
   Objects o(t.places);
   ChangeEverything(o);
-  o.settings.OnAskYesNo = [](const std::string&, const std::string&) { return false; };
+  o.settings.OnAskYesNo = [](const std::string&, const std::string&, const std::string&, const std::string&) {
+    return false;
+  };
   o.settings.ResetSettings(true);
   EXPECT_EQ(o.save.ValFolder(), "/out/converted");
   int resets = 0;
   o.settings.OnResetSettings = [&] { ++resets; };
-  o.settings.OnAskYesNo = [](const std::string&, const std::string& text) {
+  std::vector<std::string> buttons;
+  o.settings.OnAskYesNo = [&buttons](const std::string&, const std::string& text, const std::string& yes,
+                                     const std::string& no) {
+    buttons = {yes, no};
     return text.find("reset them to the default settings") != std::string::npos;
   };
   o.settings.ResetSettings(true);
   EXPECT_EQ(resets, 1);
+  EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "Cancel"}));
   EXPECT_EQ(o.save.ValFolder(), "<keep>");
   EXPECT_FALSE(o.options.GetTabActive(kTabEncoding));
   EXPECT_FALSE(o.list.AddHiddenFiles);

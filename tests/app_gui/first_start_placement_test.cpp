@@ -4,8 +4,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/gui/main_window.h"
+#include "app/prog_obj.h"
 #include "documents/ini_document.h"
 #include "window_fixture.h"
 
@@ -72,6 +74,43 @@ TEST_F(FirstStartWindowTest, StoredPlacementIsKept) {
   window->PlaceWindowAtFirstStart();
   EXPECT_FALSE(window->isMaximized());
   EXPECT_EQ(window->size(), QSize(1900, 1000));
+}
+
+TEST_F(FirstStartWindowTest, LargeScreenLimitOnlyWhenSwitchedOn) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QSize virtualSize = screen->virtualSize();
+  ASSERT_GT(virtualSize.width(), 300);
+  ASSERT_GT(virtualSize.height(), 200);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    window = NewWindow();
+    const QSize designed = window->size();
+    // A height limit below the screen's and the window's; the window keeps its minimum width.
+    const int limit = std::max(window->minimumHeight(), std::min(designed.height(), virtualSize.height()) - 50);
+    ASSERT_LT(limit, designed.height());
+    window->ProgObj().BigScreenLayoutEnabled = on;
+    window->ProgObj().BigScreenLayoutScaleToFormWidthMax = virtualSize.width() + 100;  // the screen is narrower
+    window->ProgObj().BigScreenLayoutScaleToFormHeightMax = limit;
+    window->Start({});
+    EXPECT_EQ(window->size(), on ? QSize(designed.width(), limit) : designed);
+  }
+  // A place restored from the settings is kept.
+  window->Settings().SetSaveWindowSize(true);
+  window->resize(window->width(), window->height() + 20);
+  const QSize saved = window->size();
+  ASSERT_TRUE(window->Settings().SaveSettings(window->Settings().ProfileSaveMode(),
+                                              window->Settings().StartSettingsFileName(), false));
+  window = NewWindow();
+  window->ProgObj().BigScreenLayoutEnabled = true;
+  window->ProgObj().BigScreenLayoutScaleToFormWidthMax = 100;
+  window->ProgObj().BigScreenLayoutScaleToFormHeightMax = 100;
+  window->Start({});
+  if (window->PositionRestored()) {
+    EXPECT_EQ(window->size(), saved);
+  } else {
+    ADD_FAILURE() << "the stored place was not restored";
+  }
 }
 
 }  // namespace first_start_placement_test

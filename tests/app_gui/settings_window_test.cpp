@@ -78,6 +78,7 @@ class SettingsWindowTest : public test::WindowTest {
   static bool Checked(QWidget* button) { return static_cast<QAbstractButton*>(button)->isChecked(); }
 
   int forms = 0;
+  std::vector<std::string> titles;
 };
 
 TEST_F(SettingsWindowTest, MenuOpensOneWindowAtThePageAskedFor) {
@@ -322,6 +323,104 @@ TEST_F(SettingsWindowTest, StoragePageProfilesAndInstalledProgram) {
   EXPECT_FALSE(appDir->isEnabled());
   EXPECT_NE(appDir->Caption().find(Lang(998)), std::string::npos);
   EXPECT_TRUE(Checked(Find("so_entry_27")));
+}
+
+TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSaveNothing) {
+  window->Start({});
+  const std::string start = places.ConfigFolder + "start.ovs";
+  ASSERT_TRUE(window->Settings().SaveSettings(window->Settings().ProfileSaveMode(), "start.ovs", false));
+  const std::string before = test::ReadBytes(start);
+  int profileChanges = 0;
+  window->Settings().OnProfilesChange = [&] { ++profileChanges; };
+  Open(kSoPageSaveSettings);
+  Click(Find("so_control_5"));  // a setting the start settings do not hold
+  const struct {
+    const char* name;
+    bool refused;  // a message says why; otherwise nothing at all happens
+  } cases[] = {{"start", true}, {"START", true}, {"   ", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.name + "]");
+    messages.clear();
+    forms = 0;
+    Answer(c.name, Lang(253));
+    Click(Find("so_entry_21"));
+    EXPECT_EQ(forms, 1);
+    if (c.refused) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "The name \"" + std::string(c.name) + "\" is reserved for the start settings. "
+                             "Please choose another name for the profile.");
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+  EXPECT_EQ(test::ReadBytes(start), before);
+  EXPECT_EQ(profileChanges, 0);
+  TStrArray names;
+  window->Settings().GetProfileNames(true, true, names);
+  EXPECT_TRUE(names.empty()) << names.size();
+  EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("m_settings_profiles_0")), nullptr);
+}
+
+TEST_F(SettingsWindowTest, EscapeClosesTheProfileDialogsWithoutAnAnswer) {
+  window->Start({});
+  Open(0);
+  Click(Find("so_control_5"));
+  Open(kSoPageSaveSettings);
+  // Typed, then Escape; a dialog Escape left open would be confirmed with its first button.
+  const auto escape = [this](const std::string& text) {
+    RunTimeFormHook = [this, text](QDialog& form) {
+      ++forms;
+      titles.push_back(form.windowTitle().toStdString());
+      QTimer::singleShot(0, &form, [&form, text] {
+        if (auto* edit = form.findChild<QLineEdit*>()) edit->setText(QString::fromStdString(text));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        if (form.isVisible()) form.findChildren<QPushButton*>().front()->click();
+      });
+    };
+  };
+  escape("mine");
+  Click(Find("so_entry_21"));
+  EXPECT_FALSE(fs::exists(places.ConfigFolder + "mine.ovs"));
+  Answer("kept", Lang(253));
+  Click(Find("so_entry_21"));
+  ASSERT_TRUE(fs::exists(places.ConfigFolder + "kept.ovs"));
+  window->Settings().ResetSettings(false);
+  escape("");
+  Click(Find("so_entry_22"));
+  EXPECT_TRUE(Checked(Find("so_control_5")));  // nothing loaded
+  EXPECT_EQ(titles, (std::vector<std::string>{Lang(1005), Lang(1007)}));
+}
+
+TEST_F(SettingsWindowTest, ResetQuestionOffersYesAndCancel) {
+  window->Start({});
+  Open(0);
+  Click(Find("so_control_5"));
+  const bool changed = Checked(Find("so_control_5"));
+  std::vector<std::string> buttons;
+  std::string question;
+  Open(kSoPageSaveSettings);
+  for (const char* answer : {"Cancel", "Yes"}) {
+    buttons.clear();
+    RunTimeFormHook = [&, answer](QDialog& form) {
+      QTimer::singleShot(0, &form, [&form, &buttons, &question, answer] {
+        for (QLabel* label : form.findChildren<QLabel*>()) question += label->text().toStdString();
+        QPushButton* chosen = nullptr;
+        for (QPushButton* b : form.findChildren<QPushButton*>()) {
+          buttons.push_back(b->text().toStdString());
+          if (b->text().toStdString() == answer) chosen = b;
+        }
+        if (chosen != nullptr)
+          chosen->click();
+        else
+          form.reject();
+      });
+    };
+    Click(Find("bt_resetsettings"));
+    EXPECT_EQ(buttons, (std::vector<std::string>{Lang(242), Lang(249)}));
+    EXPECT_EQ(Checked(Find("so_control_5")), std::string(answer) == "Cancel" ? changed : !changed) << answer;
+  }
+  std::replace(question.begin(), question.end(), '\n', ' ');  // the form wraps long lines at a blank
+  EXPECT_NE(question.find(Lang(1001)), std::string::npos) << question;
 }
 
 TEST_F(SettingsWindowTest, SystemIntegrationPageCallsTheHooks) {

@@ -146,12 +146,20 @@ TEST_F(SplashTest, StartShowsItOnlyWhenTheSettingsLetIt) {
     bool autoShow;
     TLanguageId language;
     bool shown;
+    TStrArray parameters = {};
+    bool enableHide = false;  // the program object's switches of "-hide" and "-tray"
+    bool enableTray = false;
+    bool hidden = false;  // the window stays out of sight
   };
   const Case cases[] = {
       {"default, German", "", true, kLangIdDE, true},
       {"switched off by the user", "[systemintegration]\nshowsplash=0\n", true, kLangIdEN, false},
       {"switched on again", "[systemintegration]\nshowsplash=1\n", true, kLangIdEN, true},
       {"program object's switch off", "", false, kLangIdEN, false},
+      {"-hide while its switch is off", "", true, kLangIdEN, true, {"-hide"}},
+      {"-hide honoured", "", true, kLangIdEN, false, {"-hide"}, true, false, true},
+      {"-tray while its switch is off", "", true, kLangIdEN, true, {"-tray"}, true},
+      {"-tray honoured", "", true, kLangIdEN, false, {"-tray"}, false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,11 +167,16 @@ TEST_F(SplashTest, StartShowsItOnlyWhenTheSettingsLetIt) {
     if (!c.startFile.empty()) test::WriteBytes(places.ConfigFolder + "start.ovs", c.startFile);
     window = NewWindow();
     window->ProgObj().SplashScreenAutoShow = c.autoShow;
+    window->ProgObj().EnableParameterHide = c.enableHide;
+    window->ProgObj().EnableParameterTray = c.enableTray;
     TSplashScreen* splash = nullptr;
     window->OnStartSettingsLoaded = [&] { splash = ShowSplash(*window); };
     test::WriteBytes(places.ConfigFolder + "lang.cfg", c.language == kLangIdDE ? "lang=de\n" : "lang=en\n");
-    window->Start({});
+    window->Start(c.parameters);
     EXPECT_EQ(splash != nullptr, c.shown);
+    EXPECT_EQ(window->ProgObj().StartHidden(), c.hidden);
+    // "-tray" honoured: the icon is made, and shown although none of the tray options is on.
+    EXPECT_EQ(window->TrayIcon() != nullptr, c.enableTray);
     if (splash != nullptr) {
       const TSplashPictures& pictures = ProgramSplashPictures();
       const QImage shown = splash->SplashImage()->pixmap().toImage().convertToFormat(QImage::Format_RGB888);

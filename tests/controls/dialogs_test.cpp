@@ -146,6 +146,28 @@ TEST_F(DialogsTest, InputText) {
   EXPECT_EQ(reply, "");  // closed: empty reply
 }
 
+TEST_F(DialogsTest, EscapeClosesTheInputDialogsAsCancelled) {
+  // Escape, and nothing else: a form Escape left open is confirmed, so the reply shows it.
+  const auto escape = [](QDialog& f) {
+    if (auto* edit = f.findChild<QLineEdit*>()) edit->setText("typed");
+    QTest::keyClick(&f, Qt::Key_Escape);
+    if (f.isVisible()) Button(f, "Save")->click();
+  };
+  std::string reply = "old";
+  Next(escape);
+  InputTextDialog("Select Name", "Please enter a name", "Save", "Cancel", "", false, false, false, reply);
+  EXPECT_EQ(reply, "");
+  reply = "old";
+  Next(escape);
+  InputChoiceDialog("Select Profile", "Select a profile.", "Save", "Cancel", {"a", "b"}, "", false, false, reply);
+  EXPECT_EQ(reply, "");
+  // The classic layout's cancel button answers Escape as before.
+  reply = "old";
+  Next(escape);
+  InputTextDialog("T", "M", "Save", "Cancel", "", false, false, true, reply);
+  EXPECT_EQ(reply, "");
+}
+
 TEST_F(DialogsTest, InputChoiceMemoAndOptions) {
   Next([](QDialog& f) {
     EXPECT_EQ(f.findChild<QComboBox*>()->currentIndex(), 0);

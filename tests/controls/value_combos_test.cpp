@@ -118,6 +118,26 @@ TEST(NumberComboBoxTest, ListValueAndGuards) {
   EXPECT_GE(changes, 2);
 }
 
+TEST(NumberComboBoxTest, RangeAtOnceAndTheKeptValueShown) {
+  test::App();
+  TNumberComboBox box;
+  box.SetRange(100, 200, 50);  // above the present maximum of 10: taken whole
+  ASSERT_EQ(box.count(), 3);
+  EXPECT_EQ(box.itemText(0), "100");
+  box.SetRange(5, 1, 1);  // minimum above maximum: refused
+  EXPECT_EQ(box.ValueMin(), 100);
+  // The value kept before a refill is shown again when it is set again.
+  box.SetValue(150);
+  box.SetRange(0, 300, 50);
+  EXPECT_EQ(box.currentIndex(), -1);
+  box.SetValue(150);
+  EXPECT_EQ(box.currentText(), "150");
+  int changes = 0;
+  box.OnChange = [&](QObject*) { ++changes; };
+  box.SetValue(200);
+  EXPECT_EQ(changes, 0);  // values set from code raise nothing
+}
+
 TEST(FileFormatComboBoxTest, ExtensionsProfilesLanguages) {
   test::App();
   TFileFormatComboBox box;

@@ -214,7 +214,8 @@ TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
     if (Lang(id).empty()) empty.push_back(id);
   }
   std::vector<int> expected = {0, 1016};
-  for (int id = 1054; id <= 1120; ++id) expected.push_back(id);
+  for (int id = 1054; id <= 1120; ++id)
+    if (id != 1060) expected.push_back(id);
   EXPECT_EQ(empty, expected);
   for (int id = 1; id < LangLength(); ++id) {
     const std::string& text = Lang(id);
@@ -307,23 +308,23 @@ TEST_F(LangTest, EachFillerWritesExactlyItsIds) {
     std::size_t count;
   };
   const FillerCase cases[] = {
-      {"German", FillGermanTexts, 1045},      {"Spanish", FillSpanishTexts, 1042},
-      {"French", FillFrenchTexts, 1041},      {"Danish", FillDanishTexts, 513},
-      {"Swedish", FillSwedishTexts, 568},     {"Brazilian Portuguese", FillBrazilianPortugueseTexts, 813},
-      {"Italian", FillItalianTexts, 752},     {"Dutch", FillDutchTexts, 648},
-      {"Russian", FillRussianTexts, 917},     {"Simplified Chinese", FillSimplifiedChineseTexts, 849},
-      {"Japanese", FillJapaneseTexts, 758},   {"Korean", FillKoreanTexts, 236},
-      {"Serbian", FillSerbianTexts, 597},     {"Bosnian", FillBosnianTexts, 423},
-      {"Bulgarian", FillBulgarianTexts, 616}, {"Hungarian", FillHungarianTexts, 613},
-      {"Polish", FillPolishTexts, 814},       {"Arabic", FillArabicTexts, 825},
-      {"Turkish", FillTurkishTexts, 716},
+      {"German", FillGermanTexts, 1046},      {"Spanish", FillSpanishTexts, 1043},
+      {"French", FillFrenchTexts, 1042},      {"Danish", FillDanishTexts, 514},
+      {"Swedish", FillSwedishTexts, 569},     {"Brazilian Portuguese", FillBrazilianPortugueseTexts, 814},
+      {"Italian", FillItalianTexts, 753},     {"Dutch", FillDutchTexts, 649},
+      {"Russian", FillRussianTexts, 918},     {"Simplified Chinese", FillSimplifiedChineseTexts, 850},
+      {"Japanese", FillJapaneseTexts, 759},   {"Korean", FillKoreanTexts, 237},
+      {"Serbian", FillSerbianTexts, 598},     {"Bosnian", FillBosnianTexts, 424},
+      {"Bulgarian", FillBulgarianTexts, 617}, {"Hungarian", FillHungarianTexts, 614},
+      {"Polish", FillPolishTexts, 815},       {"Arabic", FillArabicTexts, 826},
+      {"Turkish", FillTurkishTexts, 717},
   };
   const std::string mark = "\x01";
   std::set<int> english;
   for (int id = 1; id < kLangGeneralLength; ++id) {
     if (!i18n::detail::EnglishText(id).empty()) english.insert(id);
   }
-  ASSERT_EQ(english.size(), 1046u);
+  ASSERT_EQ(english.size(), 1047u);
   std::map<std::string, std::set<int>> written;
   for (const auto& c : cases) {
     auto& table = MutableLangTable();

@@ -219,12 +219,52 @@ TEST_F(ActionInputsTest, MultiLineEscapes) {
   EXPECT_EQ(line, "REPLACE one\\ntwo x");
 }
 
-TEST_F(ActionInputsTest, IntegerParametersTakeDigitsOnly) {
-  EXPECT_TRUE(ParamInputAccepts(alParamTypeInt, "0123"));
-  EXPECT_FALSE(ParamInputAccepts(alParamTypeInt, "12a"));
-  EXPECT_FALSE(ParamInputAccepts(alParamTypeInt, "-1"));
-  EXPECT_TRUE(ParamInputAccepts(alParamTypeIntArr, "1,-2 a"));
-  EXPECT_TRUE(ParamInputAccepts(alParamTypeTextSingleLine, "x"));
+TEST_F(ActionInputsTest, IntegerParametersTakeDigitsAfterOneLeadingMinus) {
+  // Negative positions count from the end (inserting, moving lines), so one "-" may lead.
+  const struct {
+    TActionListParamType type;
+    const char* text;
+    bool accepted;
+  } cases[] = {
+      {alParamTypeInt, "0123", true}, {alParamTypeInt, "-1", true},   {alParamTypeInt, "-", true},
+      {alParamTypeInt, "", true},     {alParamTypeInt, "12a", false}, {alParamTypeInt, "--1", false},
+      {alParamTypeInt, "1-", false},  {alParamTypeInt, "+1", false},  {alParamTypeInt, " -1", false},
+      {alParamTypeIntArr, "1,-2 a", true}, {alParamTypeTextSingleLine, "x", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParamInputAccepts(c.type, c.text), c.accepted) << "[" << c.text << "]";
+
+  // A negative count makes a row; a "-" alone is no number yet.
+  TActionInputs in = Inputs(kActCount);
+  in.Scope(0).Text = "2";
+  std::int32_t action = -1;
+  TActionRowCells cells;
+  in.Param(0).Text = "-";
+  EXPECT_FALSE(in.GetRow(action, cells));
+  in.Param(0).Text = "-3";
+  ASSERT_TRUE(in.GetRow(action, cells));
+  EXPECT_EQ(cells[2], "-3");
+  std::string line;
+  ASSERT_TRUE(in.GetActionText(line));
+  EXPECT_EQ(line, "COUNT 2 -3");
+}
+
+TEST(ActionListAreaTexts, ScopeColumnAndOptionEntriesFollowTheLanguage) {
+  const struct {
+    TLanguageId language;
+    std::string scope;
+  } cases[] = {{kLangIdDE, "Bereich"}, {kLangIdES, "\xC3\x81mbito"}, {kLangIdFR, "Domaine"}};
+  for (const auto& c : cases) {
+    LoadLanguage(c.language);
+    EXPECT_EQ(ActionListAreaScopeCaption(), c.scope) << c.language;
+  }
+  for (const TLanguageId other : {kLangIdEN, kLangIdAR, kLangIdRU}) {
+    LoadLanguage(other);
+    EXPECT_EQ(ActionListAreaScopeCaption(), Lang(903)) << other;
+  }
+  LoadLanguage(kLangIdEN);
+  EXPECT_EQ(OptionMenuEntry(901, alOptTypeWords, true), "Add Option -w (whole words)");
+  EXPECT_EQ(OptionMenuEntry(902, alOptTypeWords, false), "Remove Option -w (words)");
+  EXPECT_EQ(OptionMenuEntry(901, alOptTypeRepeat, true), "Add Option -f (fill/repeat)");
 }
 
 TEST_F(ActionInputsTest, ValueKindsShapeTheInputs) {

@@ -78,6 +78,24 @@ TEST_F(SprTest, SetLanguageCaptionsEveryRow) {
   LoadLanguage(kLangIdEN);
 }
 
+TEST_F(SprTest, ThreePartLabelTakesItsTwoTexts) {
+  LoadLanguage(kLangIdDE);
+  TSettingsContainerSpr c;
+  c.AddTab(180, "t", 0);
+  const auto id = c.AddControl(sckEditWithMultiLabel, 0, 349, "", true, "name", -1, 0, "", false, false);
+  c.EditControl(id)->Options = {349, 298};
+  const auto plain = c.AddControl(sckEditWithMultiLabel, 0, 349, "", true, "plain", -1, 0, "", false, false);
+  c.SetLanguage(kLangIdDE);
+  EXPECT_EQ(c.FindControl(id)->Caption, Lang(349) + ":");
+  EXPECT_EQ(c.FindControl(id)->CaptionRight, Lang(298));
+  EXPECT_EQ(c.FindControl(plain)->CaptionRight, "");  // no texts named: nothing on the right
+  // The time-shift edit under a caption label gets its caption as the date-time edit does.
+  const auto shift = c.AddControl(sckTimeShiftEditWithLabel, 0, 642, "", true, "shift", -1, 0, "2w", false, false);
+  c.SetLanguage(kLangIdDE);
+  EXPECT_EQ(c.FindControl(shift)->Caption, Lang(642) + ":");
+  LoadLanguage(kLangIdEN);
+}
+
 TEST_F(SprTest, ItemsWithoutCaptionIdShowTheirStringId) {
   TSettingsContainerSpr c;
   c.AddTab(360, "encoding", 0);

@@ -283,6 +283,49 @@ TEST_F(ValuesTest, SetValueFromStrByKind) {
   EXPECT_TRUE(events.values.empty());  // setters report nothing
 }
 
+TEST(SettingsContainerValues, TextsOfChoosersStandForTheirNumbers) {
+  // The integer of an alignment, size unit or colour text is the one its control shows, so
+  // that a value set as text shows as that text; a colour that is none is refused.
+  TSettingsContainer c;
+  c.AddTab("t", "t", 0);
+  const auto align = c.AddControl(sckAlignmentBox, 0, -1, "", true, "a", -1, 0, "left", false, false);
+  const auto unit = c.AddControl(sckSizeTypeBox, 0, -1, "", true, "u", -1, 0, "BestUnit", false, false);
+  const auto color = c.AddControl(sckColorEdit, 0, -1, "", true, "c", -1, 0xFFFFFF, "#FFFFFF", false, false);
+  const struct {
+    std::int32_t id;
+    const char* text;
+    bool accepted;
+    std::int32_t number;  // the row's integer afterwards
+  } cases[] = {
+      {align, "right", true, 1},         {align, "center", true, 2},       {align, "2", true, 2},
+      {unit, "MB", true, 3},             {unit, "TB", true, 5},            {color, "#FF0000", true, 0x0000FF},
+      {color, "00ff80", true, 0x80FF00}, {color, "#12345", false, 0x80FF00}, {color, "red", false, 0x80FF00},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text);
+    EXPECT_EQ(c.SetValueFromStr(k.id, k.text, false), k.accepted);
+    EXPECT_EQ(c.GetValueInt(k.id, -1), k.number);
+  }
+  EXPECT_EQ(c.GetValueStr(color, ""), "00ff80");
+}
+
+TEST(SettingsContainerDescriptions, ComboBoxesOfEveryKindHoldItems) {
+  TSettingsContainer c;
+  c.AddTab("t", "t", 0);
+  for (std::int32_t kind : {sckIdComboBox, sckIdComboBoxWithLabel, sckComboBox, sckComboBoxWithLabel}) {
+    const auto id = c.AddControl(kind, 0, -1, "", true, "k", -1, 0, "", false, false);
+    EXPECT_EQ(c.AddListItemEx(id, 0, "one", -1, "One", false), 0) << kind;
+    EXPECT_EQ(c.AddListItemEx(id, 0, "two", -1, "Two", false), 1) << kind;
+    EXPECT_EQ(c.ItemCaption(id, 1), "Two");
+  }
+  EXPECT_EQ(c.Lists().size(), 4u);
+  const auto edit = c.AddControl(sckEdit, 0, -1, "", true, "e", -1, 0, "", false, false);
+  EXPECT_EQ(c.AddListItemEx(edit, 0, "x", -1, "X", false), -1);  // no item list
+  const auto combo = c.AddComboBox(0, "bom", 3, "keep", -1, -1, false, false, false, false);
+  EXPECT_EQ(c.FindControl(combo)->ListIndex, 4);  // one list, not two
+  EXPECT_EQ(c.Lists().size(), 5u);
+}
+
 TEST(SettingsContainerValues, LineBreakBoxKeywords) {
   TSettingsContainer c;
   c.AddTab("t", "t", 0);

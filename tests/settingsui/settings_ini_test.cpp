@@ -131,6 +131,22 @@ TEST(SettingsIni, ValuesThatNameNothingAreNotTaken) {
   EXPECT_TRUE(c.LoadProblems().empty());
 }
 
+TEST(SettingsIni, AColourThatIsNoneIsNotTaken) {
+  TSettingsContainer c;
+  c.AddTab("t", "t", 0);
+  const auto color = c.AddControl(sckColorEdit, 0, -1, "", true, "color", -1, 0xB57254, "#5472B5", false, false);
+  TDocINI ini;
+  ASSERT_TRUE(ini.ParseText("[t]\r\ncolor=#zz\r\n"));
+  c.LoadFromINI(ini, true, false);
+  EXPECT_EQ(c.GetValueStr(color, ""), "#5472B5");
+  EXPECT_EQ(c.GetValueInt(color, 0), 0xB57254);
+  ASSERT_EQ(c.LoadProblems().size(), 1u);
+  ASSERT_TRUE(ini.ParseText("[t]\r\ncolor=#00FF00\r\n"));
+  c.LoadFromINI(ini, true, false);
+  EXPECT_EQ(c.GetValueInt(color, 0), 0x00FF00);
+  EXPECT_TRUE(c.LoadProblems().empty());
+}
+
 TEST(SettingsIni, LabelTabsHaveNoActiveKey) {
   TSettingsContainer c;
   c.AddTab("Always", "always", 0, false, false, scTabTypeLabel);

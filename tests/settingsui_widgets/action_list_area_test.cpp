@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QTableView>
@@ -213,6 +214,80 @@ TEST_F(AreaTest, ContextMenuCommandsWorkOnTheSelectedRows) {
   area->MenuCommand(11);
   EXPECT_EQ(area->Rows().Count(), 4);
   EXPECT_TRUE(area->Changed());
+}
+
+TEST_F(AreaTest, MenuSwapsParametersAndAddsOrRemovesOptionLetters) {
+  Write("r", "REPLACE a b -c\r\nNOTE\r\n");
+  area->FillChooser();
+  Choose("r.al");
+  ASSERT_EQ(area->Rows().Count(), 2);
+  area->PrepareMenu();
+  std::vector<std::string> shown;
+  for (QAction* item : area->ContextMenu()->actions())
+    if (item->isVisible() && !item->isSeparator()) shown.push_back(item->text().toStdString());
+  // REPLACE takes c, d, r and w; the row carries c. The entries stand in the letters' order.
+  const std::vector<std::string> letters = {
+      "Swap Parameters",           "Add Option -d (ignore diacritics)", "Add Option -w (whole words)",
+      "Add Option -r (regex)",     "Remove Option -c (case)"};
+  auto first = std::find(shown.begin(), shown.end(), letters.front());
+  ASSERT_NE(first, shown.end());
+  EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(letters.size())), letters);
+  const auto trigger = [this](const std::string& text) {
+    for (QAction* item : area->ContextMenu()->actions())
+      if (item->text().toStdString() == text) {
+        item->trigger();
+        return;
+      }
+    ADD_FAILURE() << "no entry " << text;
+  };
+  reported.clear();
+  trigger("Swap Parameters");
+  EXPECT_EQ(area->Rows().Rows[0].Cells[2], "b");
+  EXPECT_EQ(area->Rows().Rows[0].Cells[3], "a");
+  EXPECT_TRUE(area->Changed());
+  EXPECT_EQ(reported, std::vector<std::int32_t>{kArea});
+  trigger("Add Option -d (ignore diacritics)");
+  EXPECT_EQ(area->Rows().Rows[0].Cells[4], "-cd");
+  trigger("Remove Option -c (case)");
+  EXPECT_EQ(area->Rows().Rows[0].Cells[4], "-d");
+  // The list is written as the rows show it.
+  Choose("default");
+  EXPECT_EQ(Read(PathOf("r")), "REPLACE b a -d\r\nNOTE\r\n");
+
+  // A list whose actions take neither: no swap and no letter entries, no separators in a row.
+  Choose("a.al");
+  area->PrepareMenu();
+  bool lastWasSeparator = true;
+  for (QAction* item : area->ContextMenu()->actions()) {
+    if (!item->isVisible()) continue;
+    EXPECT_EQ(item->text().toStdString().find("Option"), std::string::npos) << item->text().toStdString();
+    EXPECT_NE(item->text().toStdString(), "Swap Parameters");
+    EXPECT_FALSE(item->isSeparator() && lastWasSeparator);
+    lastWasSeparator = item->isSeparator();
+  }
+}
+
+TEST_F(AreaTest, ScopeColumnCaptionFollowsTheLanguage) {
+  QAbstractItemModel* rows = area->RowsView()->model();
+  const struct {
+    TLanguageId language;
+    const char* caption;
+  } cases[] = {{kLangIdDE, "Bereich"}, {kLangIdES, "\xC3\x81mbito"}, {kLangIdFR, "Domaine"}, {kLangIdEN, "Scope"}};
+  for (const auto& c : cases) {
+    LoadLanguage(c.language);
+    model.SetLanguage(c.language);
+    EXPECT_EQ(rows->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), c.caption);
+    EXPECT_EQ(rows->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), Lang(878));
+  }
+  LoadLanguage(kLangIdRU);
+  model.SetLanguage(kLangIdRU);
+  EXPECT_EQ(rows->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), Lang(903));
+  // The editor window keeps text 903 in every language.
+  LoadLanguage(kLangIdDE);
+  TActionRows editorRows;
+  const TBaseActionList* none = nullptr;
+  TActionRowsModel editorModel(editorRows, none, nullptr);
+  EXPECT_EQ(editorModel.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), Lang(903));
 }
 
 TEST_F(AreaTest, RenamedListReplacesItsChooserItem) {

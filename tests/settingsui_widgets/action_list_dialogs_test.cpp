@@ -190,6 +190,11 @@ TEST_F(DialogTest, PanelShowsAndReadsTheModel) {
   QTest::keyClicks(panel->ParamEdit(0), "1a2");
   EXPECT_EQ(panel->ParamEdit(0)->text().toStdString(), "12");
   EXPECT_EQ(panel->Inputs().Param(0).Text, "12");
+  // One leading "-": a position counted from the end.
+  panel->ParamEdit(0)->clear();
+  QTest::keyClicks(panel->ParamEdit(0), "-3-4");
+  EXPECT_EQ(panel->ParamEdit(0)->text().toStdString(), "-34");
+  EXPECT_EQ(panel->Inputs().Param(0).Text, "-34");
 
   panel->SetValues(kActReplace, "", "one\\ntwo", "x\\\\ny", "-c");
   EXPECT_EQ(panel->ParamMemo(0)->toPlainText().toStdString(), "one\ntwo");

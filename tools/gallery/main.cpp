@@ -7,7 +7,8 @@
 // map's tool window), --options the option tabs of a conversion and the save-settings panel,
 // --folder-dialog [rtl|plain|de] the folder selection dialog with its filter column,
 // --actionlists [editor|text|new|memo|options|area] [rtl] the action-list windows,
-// --fonts [rtl|de] the font controls and the font selection dialog.
+// --fonts [rtl|de] the font controls and the font selection dialog, --kinds [rtl|de] a row
+// of every kind the option pages build (mirrored for Arabic).
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "controls/virtual_list_view.h"
 #include "i18n/lang.h"
 #include "inputs_page.h"
+#include "kinds_page.h"
 #include "options_page.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
@@ -229,6 +231,18 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--folder-dialog") == 0) return RunFolderDialogPage(argc > 2 ? argv[2] : "");
   if (argc > 1 && std::strcmp(argv[1], "--actionlists") == 0) return RunActionListsPage(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--fonts") == 0) return RunFontDialogPage(argc > 2 ? argv[2] : "");
+  if (argc > 1 && std::strcmp(argv[1], "--kinds") == 0) {
+    // One language at a time: the three columns need the whole window.
+    const bool rtl = argc > 2 && std::strcmp(argv[2], "rtl") == 0;
+    const bool german = argc > 2 && std::strcmp(argv[2], "de") == 0;
+    orv::LoadLanguage(rtl ? orv::kLangIdAR : german ? orv::kLangIdDE : orv::kLangIdEN);
+    orv::gui::TWinControl* kinds = BuildKindsPage(&window);
+    Props(kinds).SetAlign(TAlign::alClient);
+    Props(kinds).SetSpacingAround(6);
+    window.resize(1260, 980);
+    window.show();
+    return QApplication::exec();
+  }
   bool inputs = false;
   bool options = false;
   for (int i = 1; i < argc; ++i) {

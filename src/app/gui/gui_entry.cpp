@@ -76,7 +76,8 @@ int RunGui(int argc, char** argv) {
   window.OnStartSettingsLoaded = [&window] { (void)ShowSplash(window); };
   window.Start(parameters);
   window.PlaceWindowAtFirstStart();
-  window.show();
+  // "-hide" or "-tray" honoured: the window stays out of sight (the tray icon brings it).
+  if (!window.ProgObj().StartHidden()) window.show();
   // Above the window that was just shown, also where no window manager keeps it on top.
   if (TSplashScreen* splash = CurrentSplashScreen()) {
     splash->raise();

@@ -215,9 +215,8 @@ void TMainWindow::CreateObjects() {
   settings_->OnShowMessage = [](TSettingsObj::TMessageKind, const std::string& title, const std::string& text) {
     MessageForm(title, text, Lang(241));
   };
-  settings_->OnAskYesNo = [](const std::string& title, const std::string& text) {
-    return AskYesNo(title, text, Lang(242), Lang(243), true);
-  };
+  settings_->OnAskYesNo = [](const std::string& title, const std::string& text, const std::string& yes,
+                             const std::string& no) { return AskYesNo(title, text, yes, no, true); };
   settings_->OnProfilesChange = [this] { BuildProfilesMenu(); };
   info_ = new TInfoDialogObj(this);
   info_->HelpTexts = {1155, 1156, 1157, 1158};
@@ -555,6 +554,11 @@ void TMainWindow::SetLanguage(TLanguageId id) {
 }
 
 void TMainWindow::Start(const TStrArray& parameters) {
+  // "-hide" and "-tray" (their switches are off here) keep the window and the splash away.
+  prog_->EnableParameterTray = prog_->EnableParameterTray || TrayOptions.EnableParameterTray;
+  prog_->ApplyWindowSwitches(parameters);
+  TrayOptions.EnableParameterTray = prog_->EnableParameterTray;
+  TrayOptions.TrayParameterHonoured = prog_->TrayParameterHonoured();
   const TLanguageId language = StartLanguage();
   if (CurrentLanguageId() != language) LoadLanguage(language);
   (void)UseQtTranslations(*qtTexts_, language);
@@ -571,6 +575,14 @@ void TMainWindow::Start(const TStrArray& parameters) {
   save_->SetLanguage(language);
   (void)settings_->StartUp(parameters);
   UpdateConverterSettings(*engine_, *options_);
+  if (!positionRestored_) {
+    // The large-screen limit (off here).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize virtualSize = screen != nullptr ? screen->virtualSize() : QSize();
+    std::int32_t w = width(), h = height();
+    prog_->LimitToBigScreen(virtualSize.width(), virtualSize.height(), w, h);
+    if (w != width() || h != height()) resize(w, h);
+  }
   if (OnStartSettingsLoaded) OnStartSettingsLoaded();
   // Settings files were read by the settings object; the program object sorts the rest.
   (void)prog_->Start(parameters);

@@ -24,6 +24,7 @@
 #include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
 #include "core/numbers.h"
+#include "core/primitives.h"
 #include "core/split.h"
 #include "core/textshape.h"
 #include "filelist/widgets/columns_dialog.h"
@@ -724,7 +725,17 @@ void TSOWindow::BuildSavePage() {
 void TSOWindow::SaveProfile() {
   std::string name;
   InputTextDialog(Lang(1005), Lang(1006), Lang(253), Lang(249), "", false, false, false, name);
-  if (name.empty()) return;
+  switch (settings_.CheckProfileName(name)) {
+    case TSettingsObj::TProfileName::Empty:
+      return;
+    case TSettingsObj::TProfileName::StartSettings:
+      // Saved, the profile would replace the start settings and never be offered again.
+      if (settings_.OnShowMessage)
+        settings_.OnShowMessage(TSettingsObj::TMessageKind::Error, Lang(8), ReplaceAll(Lang(1060), "<X>", name));
+      return;
+    case TSettingsObj::TProfileName::Usable:
+      break;
+  }
   (void)settings_.SaveSettings(settings_.ProfileSaveMode(), name + "." + settings_.ProgFileExtSettings(), true);
   if (settings_.OnProfilesChange) settings_.OnProfilesChange();
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "controls/control_helpers.h"
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
 #include "i18n/lang.h"
@@ -31,6 +32,22 @@ namespace {
 
 constexpr int kPanelHeight = 140;
 constexpr int kPanelMinHeight = 75;
+
+// Menu tags: 12 swaps the parameters; 20 + i adds and 40 + i removes the option letter i of
+// EditorOptionOrder() (c d r u b e a w p q i x f).
+constexpr std::int32_t kMenuSwap = 12;
+constexpr std::int32_t kMenuAddOption = 20;
+constexpr std::int32_t kMenuRemoveOption = 40;
+// The context menu, 0 a separator; the letter entries in the letters' own order (c d w p q
+// r u b e a i x f).
+constexpr std::int32_t kAreaMenuTags[] = {
+    1,  0,  10, 11, 0,  kMenuSwap, 20, 21, 27, 28, 29, 22, 23, 24, 25, 26, 30, 31, 32, 40, 41, 47,
+    48, 49, 42, 43, 44, 45, 46, 50, 51, 52, 0,  5,  6,  7,  0,  8,  9,  0,  13};
+
+// The option letter of a menu tag, or -1 for other tags.
+std::int32_t AreaMenuLetter(std::int32_t tag, std::int32_t first) {
+  return tag >= first && tag < first + kActionListOptionLetterCount ? tag - first : -1;
+}
 
 // The file name without folder and extension.
 std::string Stem(const std::string& name) {
@@ -59,6 +76,7 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   pages_->setFixedHeight(kPanelHeight);
   table_ = new QTableView(pages_);
   model_ = new TActionRowsModel(rows_, modelList_, table_);
+  model_->ScopeCaption = ActionListAreaScopeCaption;
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -94,7 +112,7 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   };
   OnMessage = [](const std::string& title, const std::string& message) { MessageForm(title, message, Lang(241)); };
   menu_ = new QMenu(this);
-  for (const std::int32_t tag : {1, 0, 10, 11, 0, 5, 6, 7, 0, 8, 9, 0, 13}) {
+  for (const std::int32_t tag : kAreaMenuTags) {
     if (tag == 0) {
       menu_->addSeparator();
       continue;
@@ -366,8 +384,21 @@ void TActionListArea::PrepareMenu() {
   const bool rows = viewMode_ == 0;
   const bool any = rows && rows_.Count() > 0;
   const bool selected = any && rows_.HasSelection();
+  const bool actions = any && setup_.List != nullptr;
+  const TActionRowOptionMasks masks =
+      actions ? GetActionListRowOptionMasks(rows_, parseList_, true) : TActionRowOptionMasks{};
   for (QAction* item : menu_->actions()) {
-    switch (item->data().toInt()) {
+    const std::int32_t tag = item->data().toInt();
+    if (const std::int32_t add = AreaMenuLetter(tag, kMenuAddOption); add >= 0) {
+      item->setVisible(HasOption(masks.CanAdd, EditorOptionOrder()[static_cast<std::size_t>(add)]));
+      continue;
+    }
+    if (const std::int32_t remove = AreaMenuLetter(tag, kMenuRemoveOption); remove >= 0) {
+      item->setVisible(HasOption(masks.CanRemove, EditorOptionOrder()[static_cast<std::size_t>(remove)]));
+      continue;
+    }
+    switch (tag) {
+      case kMenuSwap: item->setVisible(actions && ActionListRowsCanSwapParams(rows_, parseList_)); break;
       case 5: case 10: item->setVisible(selected); break;
       case 6: item->setVisible(selected && !rows_.AllSelected()); break;
       case 7: item->setVisible(any); break;
@@ -378,6 +409,7 @@ void TActionListArea::PrepareMenu() {
       default: break;
     }
   }
+  HideRedundantMenuSeparators(menu_);
 }
 
 void TActionListArea::MenuCommand(std::int32_t tag) {
@@ -399,13 +431,30 @@ void TActionListArea::MenuCommand(std::int32_t tag) {
       if (setup_.List == nullptr) return;
       LoadActionListRows(rows_, parseList_, QApplication::clipboard()->text().toStdString(), false);
       break;
+    case kMenuSwap:
+      if (setup_.List == nullptr) return;
+      (void)SwapActionListRowParams(rows_, parseList_);
+      model_->Reset();
+      ContentEdited();
+      return;
     case 13:
       changed_ = false;
       Select(kind_, name_);
       if (container_.OnCustomTabValueChange) container_.OnCustomTabValueChange(container_, controlId_, "", 0, 0);
       return;
-    default:
+    default: {
+      const std::int32_t add = AreaMenuLetter(tag, kMenuAddOption);
+      const std::int32_t remove = AreaMenuLetter(tag, kMenuRemoveOption);
+      if (setup_.List == nullptr || (add < 0 && remove < 0)) return;
+      const TActionListOptionType type = EditorOptionOrder()[static_cast<std::size_t>(add >= 0 ? add : remove)];
+      if (add >= 0)
+        AddActionListRowOption(rows_, parseList_, type);
+      else
+        RemoveActionListRowOption(rows_, parseList_, type);
+      model_->Reset();
+      ContentEdited();
       return;
+    }
   }
   model_->Reset();
   if (rows_.Count() != before) ContentEdited();
@@ -420,6 +469,14 @@ void TActionListArea::SetLanguage() {
   for (QAction* item : menu_->actions()) {
     const std::int32_t tag = item->data().toInt();
     std::string text;
+    if (const std::int32_t add = AreaMenuLetter(tag, kMenuAddOption); add >= 0) {
+      item->setText(gui::ToQ(OptionMenuEntry(901, EditorOptionOrder()[static_cast<std::size_t>(add)], true)));
+      continue;
+    }
+    if (const std::int32_t remove = AreaMenuLetter(tag, kMenuRemoveOption); remove >= 0) {
+      item->setText(gui::ToQ(OptionMenuEntry(902, EditorOptionOrder()[static_cast<std::size_t>(remove)], true)));
+      continue;
+    }
     switch (tag) {
       case 1: text = Lang(897) + "..."; break;
       case 5: text = Lang(60); break;
@@ -434,6 +491,7 @@ void TActionListArea::SetLanguage() {
       case 10: text = Lang(42); break;
       case 11: text = Lang(43); break;
       case 13: text = Lang(80); break;
+      case kMenuSwap: text = Lang(900); break;
       default: continue;
     }
     item->setText(QString::fromStdString(text));

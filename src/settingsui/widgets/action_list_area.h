@@ -66,8 +66,13 @@ class TActionListArea : public QWidget {
   // Context-menu commands of the rows and the text by tag: 5 delete the selected rows, 6 the
   // others, 7 all; 8 show as rows, 9 as text; 10 copy the selected rows, 11 paste rows;
   // 13 discard changes (the current list loaded again).
+  // 12 swaps the parameters of the considered rows (the selected ones, else all); 20 to 32
+  // add and 40 to 52 remove the option letters c d r u b e a w p q i x f.
   void MenuCommand(std::int32_t tag);
   QMenu* ContextMenu() const noexcept { return menu_; }
+  // Shows the items that apply to the rows, the selection and the clipboard, as opening the
+  // menu does.
+  void PrepareMenu();
 
   // Buttons by tag: 1 new action, 2 new list, 3 edit the current list, 4 delete it.
   void ButtonClick(std::int32_t tag);
@@ -101,7 +106,6 @@ class TActionListArea : public QWidget {
   void ContentEdited();
   void OpenEditor(std::int32_t listType);
   void SyncSelection();
-  void PrepareMenu();
 
   TSettingsContainer& container_;
   std::int32_t controlId_;

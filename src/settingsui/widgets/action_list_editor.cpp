@@ -96,7 +96,7 @@ QVariant TActionRowsModel::data(const QModelIndex& index, int role) const {
 
 QVariant TActionRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kActionRowCells) return {};
-  std::string caption = Lang(kColumnTextIds[section]);
+  std::string caption = section == 1 && ScopeCaption ? ScopeCaption() : Lang(kColumnTextIds[section]);
   if (section == 2) caption += " 1";
   if (section == 3) caption += " 2";
   return gui::ToQ(caption);
@@ -598,19 +598,13 @@ QMenu* TSettingsContainerActionListEditorSpr::BuildRowsPopup() {
   menu->addSeparator();
   if (ActionListRowsCanSwapParams(rows_, *list_)) add(Lang(900), 60);
   const TActionRowOptionMasks masks = GetActionListRowOptionMasks(rows_, *list_, true);
-  const auto letterEntry = [](std::int32_t textId, TActionListOptionType type) {
-    std::string text = Lang(textId);
-    const std::size_t at = text.find("<X>");
-    if (at != std::string::npos) text.replace(at, 3, OptionLetterMenuText(type));
-    return text;
-  };
   for (std::int32_t i = 0; i < kActionListOptionLetterCount; ++i) {
     const TActionListOptionType type = EditorOptionOrder()[static_cast<std::size_t>(i)];
-    if (HasOption(masks.CanAdd, type)) add(letterEntry(901, type), 100 + i);
+    if (HasOption(masks.CanAdd, type)) add(OptionMenuEntry(901, type, false), 100 + i);
   }
   for (std::int32_t i = 0; i < kActionListOptionLetterCount; ++i) {
     const TActionListOptionType type = EditorOptionOrder()[static_cast<std::size_t>(i)];
-    if (HasOption(masks.CanRemove, type)) add(letterEntry(902, type), 120 + i);
+    if (HasOption(masks.CanRemove, type)) add(OptionMenuEntry(902, type, false), 120 + i);
   }
   menu->addSeparator();
   if (selected && !rows_.AllSelected()) {

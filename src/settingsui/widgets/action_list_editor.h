@@ -47,6 +47,8 @@ class TActionRowsModel : public QAbstractTableModel {
   void Reset();
   void HeaderChanged() { Q_EMIT headerDataChanged(Qt::Horizontal, 0, kActionRowCells - 1); }
   std::function<void()> OnCellEdited;
+  // The caption of the scope column; unset: text 903 ("Scope").
+  std::function<std::string()> ScopeCaption;
 
  private:
   TActionRows& rows_;

@@ -20,14 +20,27 @@
 #include "charmap/widgets/codepage_chooser.h"
 #include "codepages/catalogue.h"
 #include "controls/advanced_line_break_combo_box.h"
+#include "controls/alignment_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/collapsible_panel.h"
+#include "controls/color_edit.h"
+#include "controls/csv_param_combo_box.h"
+#include "controls/date_time_edit.h"
 #include "controls/edit_with_button.h"
+#include "controls/edit_with_label.h"
+#include "controls/edit_with_slider.h"
+#include "controls/file_format_combo_box.h"
 #include "controls/html_panel.h"
 #include "controls/id_combo_box.h"
 #include "controls/labels.h"
+#include "controls/line_break_combo_box.h"
+#include "controls/number_combo_box.h"
 #include "controls/raw_panel.h"
+#include "controls/size_type_combo_box.h"
+#include "controls/time_shift_edit.h"
+#include "controls/virtual_list_box.h"
+#include "controls/virtual_list_view.h"
 #include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
@@ -142,6 +155,11 @@ QLabel* TSettingsContainerWidget::RowCaption(std::int32_t controlId) const {
   return it == rows_.end() ? nullptr : it->second.Caption;
 }
 
+TMultiLabel* TSettingsContainerWidget::RowMultiLabel(std::int32_t controlId) const {
+  const auto it = rows_.find(controlId);
+  return it == rows_.end() ? nullptr : it->second.MultiLabel;
+}
+
 QWidget* TSettingsContainerWidget::TabPanel(std::int32_t tabId) const {
   return tabId >= 0 && tabId < static_cast<std::int32_t>(tabs_.size()) ? tabs_[static_cast<std::size_t>(tabId)].Outer
                                                                        : nullptr;
@@ -247,7 +265,8 @@ void TSettingsContainerWidget::TabChanged(std::int32_t tabId) {
   --updating_;
 }
 
-bool TSettingsContainerWidget::UserValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt) {
+bool TSettingsContainerWidget::UserValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt,
+                                         double valueDouble) {
   if (updating_ || container_.Busy()) return false;
   const TSettingsContainerControl* row = container_.FindControl(controlId);
   if (!row) return false;
@@ -265,7 +284,7 @@ bool TSettingsContainerWidget::UserValue(std::int32_t controlId, std::string_vie
     }
   }
   SetRefused(controlId, !accepted);
-  if (accepted) container_.ControlValueChange(controlId, storedText, storedInt);
+  if (accepted) container_.ControlValueChange(controlId, storedText, storedInt, valueDouble);
   return accepted;
 }
 
@@ -283,6 +302,10 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
   TSettingsRowWidgets made;
   const auto report = [this, controlId](std::string_view text, std::int32_t number) {
     (void)UserValue(controlId, text, number);
+  };
+  // An entry of the row's Options, or fallback where the description has none.
+  const auto option = [&row](std::size_t index, std::int32_t fallback) {
+    return index < row.Options.size() ? row.Options[index] : fallback;
   };
   switch (row.Kind) {
     case sckLabel:
@@ -308,8 +331,17 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = html;
       break;
     }
-    case sckCheckBox:
-    case sckCheckPanel: {
+    case sckEditTextRight: {
+      // The edit at the row's start, its caption filling the rest of the row.
+      auto* edit = new TEditWithLabel(parent);
+      edit->SetLabelPosition(lpRight);
+      edit->SetEditMinWidth(container_.WidthEditTextRight);
+      edit->SetCaption("");
+      edit->OnChange = [edit, report](QObject*) { report(edit->Value(), 0); };
+      made.Control = edit;
+      break;
+    }
+    case sckCheckBox: {
       auto* box = new TCheckBoxML(parent);
       // The state, however it changed (a click, the keys, an assistive tool's toggle).
       box->OnChange = [box, report](QObject*) { report(box->isChecked() ? "1" : "0", box->isChecked() ? 1 : 0); };
@@ -326,6 +358,18 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = radio;
       break;
     }
+    case sckRadioGroup:
+      // Option 1: the buttons stand in one row, the caption before them; otherwise the
+      // group is its caption alone and its buttons are rows of their own.
+      if (row.Option == 1) {
+        auto* line = new TRawPanel(parent);
+        Props(line).SetAutoSize(true);
+        made.Control = line;
+      } else {
+        made.Control = new QWidget(parent);
+        made.Control->setFixedHeight(0);
+      }
+      break;
     case sckButton: {
       auto* button = new TPaddingButton(parent);
       button->OnClick = [this, controlId](QObject*) { container_.ButtonClick(controlId); };
@@ -341,6 +385,61 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       made.Control = combo;
       break;
     }
+    case sckComboBox:
+    case sckComboBoxWithLabel: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->setMaxVisibleItems(42);
+      QObject::connect(combo, &QComboBox::editTextChanged, combo,
+                       [report](const QString& text) { report(gui::FromQ(text), 0); });
+      made.Control = combo;
+      break;
+    }
+    case sckNumberBox:
+    case sckNumberBoxWithLabel: {
+      auto* box = new TNumberComboBox(parent);
+      box->setMaxVisibleItems(32);
+      box->SetRange(option(0, box->ValueMin()), option(1, box->ValueMax()), option(2, box->ValueInterval()));
+      box->SetAllowEditing(row.AllowEditing);
+      box->OnChange = [box, report](QObject*) { report(box->ValueAsString(), box->Value()); };
+      made.Control = box;
+      break;
+    }
+    case sckFileFormatBox:
+    case sckFileFormatBoxWithLabel: {
+      auto* box = new TFileFormatComboBox(parent);
+      box->SetProfileByNumber(row.Option);
+      box->OnChange = [box, report](QObject*) { report(box->Extension(), 0); };
+      made.Control = box;
+      break;
+    }
+    case sckAlignmentBox: {
+      auto* box = new TAlignmentComboBox(parent);
+      box->OnChange = [box, report](QObject*) {
+        report(box->AlignmentAsText(), static_cast<std::int32_t>(box->Alignment()));
+      };
+      made.Control = box;
+      break;
+    }
+    case sckSizeTypeBox: {
+      auto* box = new TSizeTypeComboBox(parent);
+      box->OnChange = [box, report](QObject*) {
+        report(box->SizeTypeAsString(), static_cast<std::int32_t>(box->SizeType()));
+      };
+      made.Control = box;
+      break;
+    }
+    case sckLineBreakBox: {
+      auto* box = new TLineBreakComboBox(parent);
+      box->ItemTextProc = [](std::int32_t id, bool forDisplay, std::string& text) {
+        text = GetLineBreakCaption(id, forDisplay);
+      };
+      box->SetItemOptions(option(0, 0) == 1, option(1, 0) == 1, option(2, 0) == 1, option(3, 0) == 1);
+      box->SetLineBreak(row.DefaultInt);
+      box->OnChange = [box, report](QObject*) { report(box->LineBreakAsIsoString(), box->LineBreak()); };
+      made.Control = box;
+      break;
+    }
     case sckAdvancedLineBreakChooser: {
       auto* chooser = new TAdvancedLineBreakComboBox(parent);
       // Item captions in the interface language ("Auto Detect", "Custom Character", ...).
@@ -348,10 +447,46 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         text = GetLineBreakCaption(id, forDisplay);
       };
       TAdvancedLineBreakComboBox::TFlags flags{};
-      for (std::size_t i = 0; i < flags.size() && i < row.Options.size(); ++i) flags[i] = row.Options[i] == 1;
+      for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = option(i, 0) == 1;
       chooser->SetItemOptions(flags);
       chooser->OnChange = [chooser, report](QObject*) { report(chooser->SelectedStrId(), 0); };
       made.Control = chooser;
+      break;
+    }
+    case sckCsvParamChooser: {
+      auto* chooser = new TCSVParamComboBox(parent);
+      TCSVParamComboBox::TFlags flags{};
+      for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = option(i, 0) == 1;
+      chooser->SetItemOptions(flags);
+      chooser->SetSelectedStrId(row.DefaultStr);
+      chooser->OnChange = [chooser, report](QObject*) { report(chooser->SelectedStrId(), 0); };
+      made.Control = chooser;
+      break;
+    }
+    case sckColorEdit: {
+      auto* edit = new TColorEdit(parent);
+      edit->OnChange = [edit, report](QObject*) { report("#" + edit->ColorAsHexColor(), edit->ColorAsTColor()); };
+      made.Control = edit;
+      break;
+    }
+    case sckDateTimeEdit:
+    case sckDateTimeEditWithLabel: {
+      // Typing changes the value once the text reads as a date-time; a text that does not
+      // keeps the last one.
+      auto* edit = new TDateTimeEdit(parent);
+      edit->OnChange = [this, edit, controlId](QObject*) {
+        const std::string stamp = edit->DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator();
+        if (stamp != container_.GetValueStr(controlId, "")) (void)UserValue(controlId, stamp, 0, edit->DateTime());
+      };
+      made.Control = edit;
+      break;
+    }
+    case sckTimeShiftEdit:
+    case sckTimeShiftEditWithLabel: {
+      auto* edit = new TTimeShiftEdit(parent);
+      edit->SetBiDiModeReverseFlip(true);
+      edit->OnChange = [edit, report](QObject*) { report(edit->Value(), 0); };
+      made.Control = edit;
       break;
     }
     case sckEditWithButton: {
@@ -366,6 +501,35 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         if (dialog.Execute()) edit->SetValue(dialog.SelectedDir);
       };
       made.Control = edit;
+      break;
+    }
+    case sckEditWithSlider: {
+      auto* slider = new TEditWithSlider(parent);
+      slider->SetEditMinWidth(50);
+      const std::int32_t low = option(0, slider->Min());
+      const std::int32_t high = option(1, slider->Max());
+      // Either order of the two calls would refuse a range beyond the present one.
+      if (low > slider->Max()) {
+        slider->SetMax(high);
+        slider->SetMin(low);
+      } else {
+        slider->SetMin(low);
+        slider->SetMax(high);
+      }
+      slider->OnChange = [slider, report](QObject*) { report(std::to_string(slider->Value()), slider->Value()); };
+      made.Control = slider;
+      break;
+    }
+    case sckListView: {
+      // One text column per member; the language gives them the captions of the members' rows.
+      auto* view = new TVirtualListView(parent);
+      view->SetMultiSelect(true);
+      view->StrColumnCount = static_cast<std::int32_t>(row.Members.size());
+      for (std::size_t i = 0; i < row.Members.size(); ++i)
+        view->AddColumn(vlvColCustomStr, static_cast<std::int32_t>(i), "Col", 100, static_cast<std::int32_t>(i),
+                        taLeftJustify, vlvEditNone, vlvFormatDefault, {});
+      view->setFixedHeight(120);
+      made.Control = view;
       break;
     }
     case sckListViewButtons: {
@@ -385,6 +549,24 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       CaptionListViewButtons(buttons);
       buttons->setFixedHeight(buttons->sizeHint().height());
       made.Control = buttons;
+      break;
+    }
+    case sckListBox:
+    case sckListBoxAlt: {
+      // One item per member row; the user drags them into the order the row keeps.
+      auto* box = new TVirtualListBox(parent);
+      box->SetMultiSelect(true);
+      box->AllowDelKey = false;
+      for (std::int32_t member : row.Members)
+        if (const TSettingsContainerControl* item = container_.FindControl(member))
+          box->AddItem(item->Caption, member, item->ItemValueStr, true, item->CaptionId);
+      box->OnRearrangingDone = [this, box, controlId](QObject*) {
+        if (updating_) return;
+        TIntArray order;
+        box->GetIdOrder(order);
+        container_.ListBoxRearranged(controlId, order);
+      };
+      made.Control = box;
       break;
     }
     case sckActionList: {
@@ -422,26 +604,15 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         break;
       }
       [[fallthrough]];
-    case sckComboBox:
-    case sckComboBoxWithLabel:
-      if (row.Kind == sckComboBox || row.Kind == sckComboBoxWithLabel) {
-        auto* combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->setMaxVisibleItems(42);
-        QObject::connect(combo, &QComboBox::editTextChanged, combo,
-                         [report](const QString& text) { report(gui::FromQ(text), 0); });
-        made.Control = combo;
-        break;
-      }
-      [[fallthrough]];
     default:
-      if (info.Form == TSettingsValueForm::None || info.Form == TSettingsValueForm::ListOrder) {
-        made.Control = new QWidget(parent);  // nothing to edit here
+      if (info.Form == TSettingsValueForm::None) {
+        made.Control = new QWidget(parent);  // nothing to edit here (kinds 39 and 43)
         made.Control->setFixedHeight(0);
         break;
       }
       {
-        // Every other value kind: its value text, checked by the model.
+        // Edits (kinds 6, 7, 9) and code page rows without a chooser: their value text,
+        // checked by the model.
         auto* edit = new QLineEdit(parent);
         const auto commit = [edit, report] {
           std::int32_t number = 0;
@@ -450,10 +621,10 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
           if (ok) number = n;
           report(gui::FromQ(edit->text()), number);
         };
-        // Plain text takes every keystroke; a value the model checks by name is taken when
-        // the user finishes it, so that a half-typed name is never stored as another one.
+        // Plain text takes every change; a value the model checks by name is taken when the
+        // user finishes it, so that a half-typed name is never stored as another one.
         if (info.Form == TSettingsValueForm::Text)
-          QObject::connect(edit, &QLineEdit::textEdited, edit, commit);
+          QObject::connect(edit, &QLineEdit::textChanged, edit, commit);
         else
           QObject::connect(edit, &QLineEdit::editingFinished, edit, commit);
         made.Control = edit;
@@ -461,9 +632,14 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       break;
   }
   made.Control->setProperty("controlId", controlId);
-  if (info.Caption != TSettingsCaptionPlace::InControl &&
-      (info.Caption != TSettingsCaptionPlace::LabelWhenCaption || row.CaptionId != -1)) {
-    made.Caption = new QLabel(parent);
+  if (info.Caption == TSettingsCaptionPlace::MultiLabel) {
+    made.MultiLabel = new TMultiLabel(parent);
+    made.MultiLabel->WordWrapLeft = mwtDotsRightAndHideOthers;
+    made.MultiLabel->SetCaptions(row.Caption, "", "");
+  } else if (info.Caption != TSettingsCaptionPlace::InControl &&
+             (info.Caption != TSettingsCaptionPlace::LabelWhenCaption || row.CaptionId != -1)) {
+    // A radio group in one row holds its caption before its buttons.
+    made.Caption = new QLabel(row.Kind == sckRadioGroup && row.Option == 1 ? made.Control : parent);
     made.Caption->setTextFormat(Qt::PlainText);
     made.Caption->setWordWrap(true);
     made.Caption->setBuddy(made.Control);
@@ -481,15 +657,24 @@ void TSettingsContainerWidget::PlaceRow(const TSettingsContainerControl& row, TS
   const int unit = IndentUnit();
   const int indent = info.Indent && row.Indent ? unit : 0;
   const int top = row.SpaceBefore ? kSpaceBefore : kSpaceNormal;
-  if (made.Caption) {
-    Props(made.Caption).SetAlign(TAlign::alTop);
-    Props(made.Caption).SetAutoSize(true);
-    Props(made.Caption).SetSpacingTop(top);
-    Props(made.Caption).SetSpacingLeft(unit + (info.Caption == TSettingsCaptionPlace::LabelIndented ? indent : 0));
-    Props(made.Caption).SetSpacingRight(kRightSpace);
+  QWidget* above = made.MultiLabel ? static_cast<QWidget*>(made.MultiLabel) : made.Caption;
+  if (above && above->parentWidget() != made.Control->parentWidget()) {
+    // The caption inside the row (a radio group in one row), before the buttons.
+    Props(above).SetAlign(TAlign::alLeft);
+    Props(above).SetAutoSize(true);
+    Props(above).SetSpacingRight(kRightSpace);
+    made.Caption->setWordWrap(false);
+    above = nullptr;
+  }
+  if (above) {
+    Props(above).SetAlign(TAlign::alTop);
+    Props(above).SetAutoSize(true);
+    Props(above).SetSpacingTop(top);
+    Props(above).SetSpacingLeft(unit + (info.Caption == TSettingsCaptionPlace::LabelIndented ? indent : 0));
+    Props(above).SetSpacingRight(kRightSpace);
   }
   Props(made.Control).SetAlign(TAlign::alTop);
-  Props(made.Control).SetSpacingTop(made.Caption ? 1 : (info.SpaceBefore || row.SpaceBefore ? top : kSpaceNormal));
+  Props(made.Control).SetSpacingTop(above ? 1 : (info.SpaceBefore || row.SpaceBefore ? top : kSpaceNormal));
   Props(made.Control).SetSpacingBottom(kSpaceNormal);
   Props(made.Control).SetSpacingLeft(unit + indent);
   Props(made.Control).SetSpacingRight(kRightSpace);
@@ -560,6 +745,13 @@ void TSettingsContainerWidget::CreateRows() {
       rows_[id] = made;
       RowCaptionChanged(id);
       continue;
+    } else if (row->Kind == sckRadioGroupButton && GroupLine(row->GroupIndex) != nullptr) {
+      // A member of a group in one row stands beside the others, after the group's caption.
+      made = MakeRow(id, GroupLine(row->GroupIndex));
+      Props(made.Control).SetAlign(TAlign::alLeft);
+      Props(made.Control).SetAutoSize(true);
+      Props(made.Control).SetSpacingRight(kRightSpace);
+      gui::SetAlignOrder(made.Control, order++);
     } else {
       made = MakeRow(id, parent);
     }
@@ -568,11 +760,14 @@ void TSettingsContainerWidget::CreateRows() {
       if (!group) group = new QButtonGroup(parent);
       group->addButton(static_cast<QAbstractButton*>(made.Control));
     }
-    PlaceRow(*row, made);
+    const bool placedInGroup = made.Control->parentWidget() != parent && row->Kind == sckRadioGroupButton;
+    if (!placedInGroup) PlaceRow(*row, made);
     if (made.Caption) AddWheelScroll(made.Caption);
+    if (made.MultiLabel) AddWheelScroll(made.MultiLabel);
     if (WheelScrollsPage(row->Kind)) AddWheelScroll(made.Control);
     if (made.Caption) gui::SetAlignOrder(made.Caption, order++);
-    gui::SetAlignOrder(made.Control, order++);
+    if (made.MultiLabel) gui::SetAlignOrder(made.MultiLabel, order++);
+    if (!placedInGroup) gui::SetAlignOrder(made.Control, order++);
     rows_[id] = made;
     if (row->Kind == sckIdComboBox || row->Kind == sckIdComboBoxWithLabel || row->Kind == sckComboBox ||
         row->Kind == sckComboBoxWithLabel)
@@ -590,6 +785,12 @@ void TSettingsContainerWidget::CreateRows() {
   }
   for (gui::TWinControl* outer : flipped) outer->FlipChildren(true);
   if (!flipped.empty()) AlignTexts(true);
+}
+
+QWidget* TSettingsContainerWidget::GroupLine(std::int32_t groupId) const {
+  const TSettingsContainerControl* group = container_.FindControl(groupId);
+  if (group == nullptr || group->Kind != sckRadioGroup || group->Option != 1) return nullptr;
+  return RowControl(groupId);
 }
 
 void TSettingsContainerWidget::FillListControl(std::int32_t controlId) {
@@ -621,24 +822,78 @@ void TSettingsContainerWidget::UpdateControl(std::int32_t controlId) {
   if (!control || !row) return;
   ++updating_;
   const QString text = gui::ToQ(row->ValueStr);
-  if (auto* combo = dynamic_cast<TIDComboBox*>(control)) {
-    combo->SetSelectedStrId(row->ValueStr);
-  } else if (auto* chooser = dynamic_cast<TAdvancedLineBreakComboBox*>(control)) {
-    chooser->SetSelectedStrId(row->ValueStr);
-  } else if (auto* panel = dynamic_cast<TCheckPanel*>(control)) {
-    panel->SetChecked(row->ValueInt == 1);
-  } else if (auto* button = dynamic_cast<QAbstractButton*>(control); button && button->isCheckable()) {
-    button->setChecked(row->ValueInt == 1);
-  } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(control)) {
-    if (memo->toPlainText() != text) memo->setPlainText(text);
-  } else if (auto* folder = dynamic_cast<TEditWithButton*>(control)) {
-    if (folder->Value() != row->ValueStr) folder->SetValue(row->ValueStr);
-  } else if (auto* free = dynamic_cast<QComboBox*>(control)) {
-    free->setEditText(text);
-  } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
-    if (edit->text() != text) edit->setText(text);
-  } else if (row->Kind == sckCodePageChooser && CodePageChooser.Update) {
-    CodePageChooser.Update(control, *row);
+  switch (row->Kind) {
+    case sckEditTextRight:
+      static_cast<TEditWithLabel*>(control)->SetValue(row->ValueStr);
+      break;
+    case sckNumberBox:
+    case sckNumberBoxWithLabel: {
+      auto* box = static_cast<TNumberComboBox*>(control);
+      box->SetValue(row->ValueInt);
+      // A typed number off the list stays what the box shows.
+      if (box->Value() != row->ValueInt && box->AllowEditing()) box->setEditText(QString::number(row->ValueInt));
+      break;
+    }
+    case sckFileFormatBox:
+    case sckFileFormatBoxWithLabel:
+      static_cast<TFileFormatComboBox*>(control)->SetExtension(row->ValueStr);
+      break;
+    case sckAlignmentBox:
+      static_cast<TAlignmentComboBox*>(control)->SetAlignmentAsText(row->ValueStr);
+      break;
+    case sckSizeTypeBox:
+      static_cast<TSizeTypeComboBox*>(control)->SetSizeTypeAsString(row->ValueStr);
+      break;
+    case sckLineBreakBox:
+      static_cast<TLineBreakComboBox*>(control)->SetLineBreak(row->ValueInt);
+      break;
+    case sckAdvancedLineBreakChooser:
+    case sckCsvParamChooser:
+      static_cast<TIDComboBoxWithEdit*>(control)->SetSelectedStrId(row->ValueStr);
+      break;
+    case sckColorEdit:
+      static_cast<TColorEdit*>(control)->SetColorAsTColor(row->ValueInt);
+      break;
+    case sckDateTimeEdit:
+    case sckDateTimeEditWithLabel:
+      static_cast<TDateTimeEdit*>(control)->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(row->ValueStr);
+      break;
+    case sckTimeShiftEdit:
+    case sckTimeShiftEditWithLabel:
+      static_cast<TTimeShiftEdit*>(control)->SetValue(row->ValueStr);
+      break;
+    case sckEditWithSlider:
+      static_cast<TEditWithSlider*>(control)->SetValue(row->ValueInt);
+      break;
+    case sckListBox:
+    case sckListBoxAlt: {
+      TIntArray order = row->Options;
+      (void)static_cast<TVirtualListBox*>(control)->SetIdOrder(order);
+      break;
+    }
+    case sckCodePageChooser:
+      if (CodePageChooser.Update) {
+        CodePageChooser.Update(control, *row);
+        break;
+      }
+      [[fallthrough]];
+    default:
+      if (auto* combo = dynamic_cast<TIDComboBox*>(control)) {
+        combo->SetSelectedStrId(row->ValueStr);
+      } else if (auto* panel = dynamic_cast<TCheckPanel*>(control)) {
+        panel->SetChecked(row->ValueInt == 1);
+      } else if (auto* button = dynamic_cast<QAbstractButton*>(control); button && button->isCheckable()) {
+        button->setChecked(row->ValueInt == 1);
+      } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(control)) {
+        if (memo->toPlainText() != text) memo->setPlainText(text);
+      } else if (auto* folder = dynamic_cast<TEditWithButton*>(control)) {
+        if (folder->Value() != row->ValueStr) folder->SetValue(row->ValueStr);
+      } else if (auto* free = dynamic_cast<QComboBox*>(control)) {
+        free->setEditText(text);
+      } else if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
+        if (edit->text() != text) edit->setText(text);
+      }
+      break;
   }
   if (row->Kind == sckRadioGroup) {
     for (std::int32_t member : row->Members) {
@@ -658,6 +913,10 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
   const TSettingsRowWidgets& made = it->second;
   const QString caption = gui::ToQ(row->Caption);
   if (made.Caption) made.Caption->setText(caption);
+  if (made.MultiLabel) {
+    made.MultiLabel->SetCaptions(row->Caption, "", row->CaptionRight);
+    made.MultiLabel->update();
+  }
   QWidget* control = made.Control;
   if (auto* html = dynamic_cast<THTMLPanel*>(control)) {
     html->SetHTML(row->Caption);
@@ -675,12 +934,82 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
     columns->SetCaption(row->Caption);
   } else if (auto* label = dynamic_cast<QLabel*>(control)) {
     label->setText(caption);
+  } else if (auto* right = dynamic_cast<TEditWithLabel*>(control)) {
+    right->SetCaption(row->Caption);
   }
-  if (!made.Caption) control->setAccessibleName(caption);
+  if (made.MultiLabel)
+    control->setAccessibleName(gui::ToQ(row->Caption + (row->CaptionRight.empty() ? "" : " " + row->CaptionRight)));
+  else if (!made.Caption)
+    control->setAccessibleName(caption);
   control->setToolTip(gui::ToQ(row->Hint));
   if (row->Kind == sckIdComboBox || row->Kind == sckIdComboBoxWithLabel || row->Kind == sckComboBox ||
       row->Kind == sckComboBoxWithLabel)
     FillListControl(controlId);
+  ApplyKindTexts(controlId);
+}
+
+void TSettingsContainerWidget::ApplyKindTexts(std::int32_t controlId) {
+  QWidget* control = RowControl(controlId);
+  const TSettingsContainerControl* row = container_.FindControl(controlId);
+  if (!control || !row) return;
+  ++updating_;
+  switch (row->Kind) {
+    case sckFileFormatBox:
+    case sckFileFormatBoxWithLabel: {
+      auto* box = static_cast<TFileFormatComboBox*>(control);
+      const std::string extension = box->Extension();
+      box->SetLanguage(CurrentLanguageId());
+      box->SetExtension(extension);
+      break;
+    }
+    case sckAlignmentBox:
+      static_cast<TAlignmentComboBox*>(control)->SetItemCaptions(Text(790), Text(791), Text(799));
+      break;
+    case sckSizeTypeBox:
+      static_cast<TSizeTypeComboBox*>(control)->SetStrBestUnit(Text(474));
+      break;
+    case sckLineBreakBox:
+      static_cast<TLineBreakComboBox*>(control)->RefreshItems();
+      break;
+    case sckAdvancedLineBreakChooser:
+      static_cast<TAdvancedLineBreakComboBox*>(control)->RefreshItems();
+      break;
+    case sckCsvParamChooser:
+      static_cast<TCSVParamComboBox*>(control)->RefreshItems();
+      break;
+    case sckTimeShiftEdit:
+    case sckTimeShiftEditWithLabel: {
+      std::string units[14];
+      for (std::int32_t i = 0; i < 14; ++i) units[i] = Text(613 + i);  // "Second", "Seconds" ... "Years"
+      static_cast<TTimeShiftEdit*>(control)->SetUnitCaptions(units);
+      break;
+    }
+    case sckListView: {
+      auto* view = static_cast<TVirtualListView*>(control);
+      for (std::size_t i = 0; i < row->Members.size(); ++i)
+        if (const TSettingsContainerControl* member = container_.FindControl(row->Members[i]);
+            member && member->CaptionId >= 0)
+          view->SetColumnCaption(vlvColCustomStr, static_cast<std::int32_t>(i), Text(member->CaptionId));
+      break;
+    }
+    case sckListViewButtons:
+      CaptionListViewButtons(control);
+      break;
+    case sckListBox:
+    case sckListBoxAlt: {
+      auto* box = static_cast<TVirtualListBox*>(control);
+      for (std::int32_t i = 0; i < box->Count(); ++i)
+        if (const std::int32_t textId = box->Items()[static_cast<std::size_t>(i)].Tag; textId >= 0)
+          box->SetItemCaption(i, Text(textId));
+      break;
+    }
+    case sckActionList:
+      static_cast<TActionListArea*>(control)->SetLanguage();
+      break;
+    default:
+      break;
+  }
+  --updating_;
 }
 
 void TSettingsContainerWidget::ContainerOptionsChanged() {
@@ -693,13 +1022,9 @@ void TSettingsContainerWidget::ContainerOptionsChanged() {
 
 void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
   ++updating_;
-  for (const auto& [id, made] : rows_) {
-    if (auto* chooser = dynamic_cast<TAdvancedLineBreakComboBox*>(made.Control)) chooser->RefreshItems();
+  for (const auto& [id, made] : rows_)
     if (container_.FindControl(id)->Kind == sckCodePageChooser && CodePageChooser.LanguageChanged)
       CodePageChooser.LanguageChanged(made.Control, languageId);
-    if (auto* area = dynamic_cast<TActionListArea*>(made.Control)) area->SetLanguage();
-    if (container_.FindControl(id)->Kind == sckListViewButtons) CaptionListViewButtons(made.Control);
-  }
   --updating_;
   if (sectionMenu_) {
     sectionMenu_->actions()[0]->setText(gui::ToQ(Text(53)));
@@ -717,7 +1042,18 @@ void TSettingsContainerWidget::CaptionListViewButtons(QWidget* row) {
 
 void TSettingsContainerWidget::ListViewButtonClick(std::int32_t controlId, std::int32_t tag) {
   const TSettingsContainerControl* row = container_.FindControl(controlId);
-  if (row == nullptr || tag != 1) return;  // the other buttons act on a list view of the owner's
+  if (row == nullptr) return;
+  // The row's value names the list view it serves.
+  if (tag == 3 || tag == 4) {
+    const TSettingsContainerControl* target = container_.FindControl(row->ValueInt);
+    auto* view = target != nullptr && target->Kind == sckListView
+                     ? dynamic_cast<TVirtualListView*>(RowControl(row->ValueInt))
+                     : nullptr;
+    if (view != nullptr && tag == 3) view->DeleteSelected();
+    if (view != nullptr && tag == 4) view->Clear();
+    return;
+  }
+  if (tag != 1) return;  // button 2 is the owner's
   TSettingsContainerVirtualListViewDialog dialog(window());
   const std::vector<TSettingsListViewColumn> columns =
       ListViewColumns ? ListViewColumns(row->ValueInt) : std::vector<TSettingsListViewColumn>{};

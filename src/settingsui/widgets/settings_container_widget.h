@@ -13,6 +13,13 @@
 // this widget out (never FlipChildren on it or on a parent with all levels), or the tabs
 // flip twice. Captions and edit texts of mirrored rows are right-aligned.
 //
+// Every kind of row gets the control its kind names: number boxes, file-format, alignment,
+// size-unit, line-break and CSV choosers, colour, date-time and time-shift edits, an edit
+// with a slider, list views and list boxes whose items the user drags into order, an edit
+// with its caption to its right (kind 8) or under a three-part label (kind 9). Each control
+// reports its state however it changed (typing, choosing, assistive tools); what it shows
+// of the text table (item captions, unit names, column captions) follows the language.
+//
 // Code page rows (kind 27) get the code page chooser with its dialog button unless the
 // owner sets another CodePageChooser hook before CreateControls. The button of an edit with
 // button (kind 36) opens the folder selection dialog in the row's folder; the folder chosen
@@ -53,6 +60,7 @@ class QMenu;
 namespace orv {
 
 class TDirSelectDialog;
+class TMultiLabel;
 class TSettingsContainerWidget;
 
 // What the factory made for one row: its main control and the caption label above it (none
@@ -61,6 +69,7 @@ struct TSettingsRowWidgets {
   QWidget* Control = nullptr;
   QLabel* Caption = nullptr;
   QWidget* Row = nullptr;  // buttons (kind 10): the row they share with neighbouring ids
+  TMultiLabel* MultiLabel = nullptr;  // kind 9: the three-part label above the edit
 };
 
 // Builds the control of a code page chooser row (kind 27) in parent. The control reports a
@@ -110,6 +119,8 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   // The row's main control and caption label (none before the rows exist).
   QWidget* RowControl(std::int32_t controlId) const;
   QLabel* RowCaption(std::int32_t controlId) const;
+  // The three-part label above an edit of kind 9 (none for other rows).
+  TMultiLabel* RowMultiLabel(std::int32_t controlId) const;
   // The outer panel of a tab, and its option button (none when the container shows none).
   QWidget* TabPanel(std::int32_t tabId) const;
   QWidget* TabOptionButton(std::int32_t tabId) const;
@@ -122,8 +133,9 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   void PrepareSectionMenu(std::int32_t sectionTabId);
 
   // A value the user gave a row: checked by the model, stored and reported when accepted,
-  // marked as refused otherwise. Returns whether it was accepted.
-  bool UserValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt);
+  // marked as refused otherwise. Returns whether it was accepted. Date-time rows pass the
+  // date-time as valueDouble.
+  bool UserValue(std::int32_t controlId, std::string_view text, std::int32_t valueInt, double valueDouble = 0);
 
   // TSettingsContainerView
   void TabAdded(std::int32_t tabId) override;
@@ -144,8 +156,13 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
     QWidget* OptionButton = nullptr;
   };
   QWidget* ContentOf(std::int32_t tabId) const;
+  // The row panel of a radio group whose buttons stand in one row (none otherwise).
+  QWidget* GroupLine(std::int32_t groupId) const;
   TSettingsRowWidgets MakeRow(std::int32_t controlId, QWidget* parent);
   void PlaceRow(const TSettingsContainerControl& row, TSettingsRowWidgets& made);
+  // What a row's control shows of the text table: item captions, unit names, column
+  // captions, button captions.
+  void ApplyKindTexts(std::int32_t controlId);
   void SetRefused(std::int32_t controlId, bool refused);
   void ApplyDirection(TLanguageId languageId);
   void AlignTexts(bool rightToLeft);
