@@ -9,6 +9,7 @@
 
 #include "core/paths.h"
 #include "fileinfo/asf.h"
+#include "fileinfo/detail/figures.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
@@ -208,6 +209,11 @@ bool TVideoInfo::ReadFromFile(const std::string& fileName) {
       const TVideoInfoFormat detected = DetectVideoFormat(fileName);
       if (detected != vifUnknown) result = RunReader(detected, fileName);
     }
+    // Figures a damaged or hostile file makes absurd are shown as 0.
+    SetDuration(fileinfo_detail::ShownDuration(DurationExact));
+    Width = fileinfo_detail::ShownCount(Width);
+    Height = fileinfo_detail::ShownCount(Height);
+    FramesPerSecond = fileinfo_detail::ShownRate(FramesPerSecond);
     if (Width > 0 && Height > 0) {
       AspectRatioFactor = static_cast<double>(std::max(Width, Height)) / std::min(Width, Height);
       AspectRatioStr = FormatAspectRatio(Width, Height, 2, false, ":");
