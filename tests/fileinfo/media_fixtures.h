@@ -107,7 +107,7 @@ inline std::string Id3v2Tag(int version, std::string_view body, std::uint8_t fla
 
 // ID3v2 tags whose title is "Caf\xC3\xA9" and whose artist is "\xC3\x9Cn\xC3\xAF", both in UTF-16
 // with a little-endian byte order mark (FF FE: a false sync), unsynchronised in each way the
-// versions allow.
+// versions allow; padding follows the frames.
 struct UnsynchronisedTagCase {
   const char* what;
   std::string tag;
@@ -132,7 +132,7 @@ inline std::vector<UnsynchronisedTagCase> UnsynchronisedTags() {
       return version == 4 && ((flags & 0x0002) || tagFlag) ? Unsynchronised(plain) : plain;
     };
     return Id3v2Frame(version, version == 2 ? "TT2" : "TIT2", data(title), flags) +
-           Id3v2Frame(version, version == 2 ? "TP1" : "TPE1", data(artist), flags);
+           Id3v2Frame(version, version == 2 ? "TP1" : "TPE1", data(artist), flags) + std::string(16, '\0');
   };
   const std::string extended3 = Be32Bytes(6) + std::string(6, '\0');
   const std::string extended4 = SyncsafeBytes(6) + std::string("\x01\0", 2);
