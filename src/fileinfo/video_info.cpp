@@ -267,8 +267,9 @@ bool TVideoInfo::ReadAVI(const std::string& fileName) {
   double d = 0;
   if (f > 0) d = t2 > 0 ? t2 / f : (totalFrames > 0 ? totalFrames / f : 0);
   SetDuration(d);
-  Width = static_cast<std::int32_t>(std::min<std::uint32_t>(width, 0x7FFFFFFF));
-  Height = static_cast<std::int32_t>(std::min<std::uint32_t>(height, 0x7FFFFFFF));
+  // Sizes beyond 31 bits are damage.
+  Width = width <= 0x7FFFFFFF ? static_cast<std::int32_t>(width) : 0;
+  Height = height <= 0x7FFFFFFF ? static_cast<std::int32_t>(height) : 0;
   FramesPerSecond = f;
   Format = vifAVI;
   return true;

@@ -93,6 +93,8 @@ TEST(Asf, StreamFactsAndTexts) {
   auto info = Read(file, &result);
   ASSERT_TRUE(result);
   EXPECT_DOUBLE_EQ(info->Duration, 120.456);
+  // A preroll longer than the play time leaves no time.
+  EXPECT_EQ(Read(Header({FileProperties(10000000, 5000)}))->Duration, 0);
   EXPECT_EQ(info->AudioSampleCount, 5444410u);
   EXPECT_EQ(info->AudioBitRate, 128);
   EXPECT_EQ(info->AudioChannelMask, 3u);

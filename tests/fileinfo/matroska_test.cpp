@@ -169,6 +169,18 @@ TEST(Matroska, NumbersBeyondTheirFields) {
   EXPECT_EQ(info->Height, 0);
   EXPECT_EQ(info->AudioChannelCount, 0);
   EXPECT_EQ(info->AudioSampleRate, 0);
+
+  // Durations beyond the audio facts' 32-bit field, or not a number, show as 0.
+  for (const double duration : {1e300, 3e12, std::nan("")}) {
+    const std::string file = kEbml + El(kSegment, Info(Double("\x44\x89", duration)) + El(kTracks, AudioTrack("A_OPUS", 48000, 2))) +
+                             std::string(16, '\0');
+    TMemoryReadStream stream(file);
+    TAudioInfo audio;
+    EXPECT_TRUE(audio.ReadFromStream("/m/x.mka", stream));
+    EXPECT_EQ(audio.DurationExact, 0) << duration;
+    EXPECT_EQ(audio.Duration(), 0) << duration;
+    EXPECT_EQ(audio.BitRate, 0) << duration;
+  }
 }
 
 TEST(Matroska, TracksCodecsAndKinds) {

@@ -315,7 +315,7 @@ TEST(ID3v2, UnsynchronisationUndone) {
   // An unsynchronised tag that claims more than the stream holds keeps the frames before
   // the cut.
   std::string cut = test::UnsynchronisedTags()[0].tag;
-  cut.resize(cut.size() - 3);
+  cut.resize(cut.size() - 20);  // the padding and the end of the artist frame
   const V2Result r = ReadV2(cut);
   EXPECT_EQ(r.code, kTagStreamEnded);
   EXPECT_EQ(r.tag.GetTitle(), "Caf\xC3\xA9");
