@@ -125,7 +125,7 @@ TEST(VideoInfo, FiguresOutOfRangeShowAsZero) {
     double duration, fps;
   } const cases[] = {
       {"negative.flv", Flv(1, -10, -25, -640, -480), 0, 0, 0, 0},
-      {"huge.flv", Flv(1, 1e12, 1e300, 640, 480), 640, 480, 0, 1e300},
+      {"huge.flv", Flv(1, 1e12, 1e300, 1e12, 480), 0, 480, 0, 1e300},
       {"nan.flv", Flv(1, std::nan(""), std::nan(""), 640, 480), 640, 480, 0, 0},
       // 4,294,967,295 microseconds a frame: 4.29e9 frames last far beyond the field.
       {"slow.avi", Avi(0xFFFFFFFF, 0xFFFFFFFF, 640, 480), 640, 480, 0, 1e6 / 0xFFFFFFFF},
