@@ -26,7 +26,7 @@ constexpr int kMaxBoxLevel = 8;
 constexpr std::uint32_t kMaxDescriptorSize = 64 * 1024;
 constexpr std::int64_t kMaxItemText = 1024 * 1024;
 // Tracks read at most; later track boxes are passed over (real movies have a few).
-constexpr std::size_t kMaxTracks = 256;
+constexpr std::size_t kMaxIsoTracks = 256;
 // Boxes looked at inside one sample entry at most.
 constexpr int kMaxSampleEntryBoxes = 64;
 
@@ -290,7 +290,7 @@ void TMediaInfoISOBMFF::Walk(TReadStream& stream, int level, const std::string& 
       ReadTrackRun(stream, boxEnd);
     } else if (boxPath == "file > moov > trak") {
       // Each track gets a record; its kind is known once its boxes are read.
-      if (tracks_.size() < kMaxTracks && payload < boxEnd) {
+      if (tracks_.size() < kMaxIsoTracks && payload < boxEnd) {
         tracks_.emplace_back();
         Walk(stream, level + 1, boxPath, payload, boxEnd);
         tracks_.back().kind = TrackKind;
@@ -575,7 +575,7 @@ void TMediaInfoISOBMFF::ReadMovieExtends(TReadStream& stream, bool header) {
     // The whole fragmented movie's duration, in the movie's time scale.
     if (got >= 12 && b[0] == 1) fragmentedDuration_ = Be64(b + 4);
     if (got >= 8 && b[0] == 0) fragmentedDuration_ = Be32(b + 4);
-  } else if (got >= 16 && trackDefaults_.size() < kMaxTracks) {
+  } else if (got >= 16 && trackDefaults_.size() < kMaxIsoTracks) {
     // Track id, sample description index, default sample duration.
     trackDefaults_.emplace_back(Be32(b + 4), Be32(b + 12));
   }

@@ -24,7 +24,7 @@ std::int32_t RoundEven(double value) {
 }
 
 // A count or size for a 32-bit field; 0 when it does not fit.
-std::int32_t Int32Number(std::uint64_t value) {
+std::int32_t MatroskaInt32(std::uint64_t value) {
   return value <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
              ? static_cast<std::int32_t>(value)
              : 0;
@@ -149,7 +149,7 @@ struct TMediaInfoMatroska::Walker {
           codecId = Text(start, size);
           break;
         case 0x9F:
-          info.AudioChannelCount = Int32Number(Number(start, size));
+          info.AudioChannelCount = MatroskaInt32(Number(start, size));
           entryChannels = true;
           break;
         case 0xAE:
@@ -167,14 +167,14 @@ struct TMediaInfoMatroska::Walker {
           }
           break;
         case 0xB0:
-          info.Width = Int32Number(Number(start, size));
+          info.Width = MatroskaInt32(Number(start, size));
           break;
         case 0xB5:
           info.AudioSampleRate = std::max(RoundEven(Float(start, size)), 0);
           entrySamplingFrequency = true;
           break;
         case 0xBA:
-          info.Height = Int32Number(Number(start, size));
+          info.Height = MatroskaInt32(Number(start, size));
           break;
         case 0xE0:
         case 0xE1:
@@ -199,7 +199,7 @@ struct TMediaInfoMatroska::Walker {
           AddSoftware(Text(start, size));
           break;
         case 0x6264:
-          info.AudioBitDepth = Int32Number(Number(start, size));
+          info.AudioBitDepth = MatroskaInt32(Number(start, size));
           break;
         case 0x67C8:
           tagName.clear();
