@@ -73,8 +73,9 @@ bool TID3Reader::Read(TReadStream& stream, std::int64_t start) {
   const bool extendedHeader = version >= 3 && (h[5] & 0x40) != 0;
   if (unsynchronised && version < 4) {
     // The whole tag after its header is unsynchronised: read the frames from its plain bytes.
+    const std::int64_t present = std::min(tagSize, stream.Size() - (start + 10));
     std::vector<std::uint8_t> raw(
-        static_cast<std::size_t>(std::clamp<std::int64_t>(tagSize, 0, fileinfo_detail::kID3v2MaxUnsynchronisedBytes)));
+        static_cast<std::size_t>(std::clamp<std::int64_t>(present, 0, fileinfo_detail::kID3v2MaxUnsynchronisedBytes)));
     raw.resize(stream.ReadAt(start + 10, raw.data(), raw.size()));
     const std::vector<std::uint8_t> plain = fileinfo_detail::ResynchronisedBytes(raw);
     TMemoryReadStream body(std::span<const std::uint8_t>(plain.data(), plain.size()));
