@@ -177,14 +177,17 @@ void ReadObject(Cursor& in, const Guid& guid, FileData& d) {
   }
 }
 
-// The decimal text of a trimmed text read as a 32-bit integer (0 when it is none).
+// The decimal text of a trimmed text read as a 32-bit integer (0 when it is none); a number
+// with a total after a slash ("5/12") gives the number.
 std::string NumberText(const std::string& text) {
   const std::string trimmed = fileinfo_detail::TrimBlanks(text);
   std::int32_t value = 0;
   const char* first = trimmed.data();
+  const char* last = trimmed.data() + trimmed.size();
   if (!trimmed.empty() && *first == '+') ++first;
-  const auto [end, error] = std::from_chars(first, trimmed.data() + trimmed.size(), value);
-  if (error != std::errc() || end != trimmed.data() + trimmed.size() || trimmed.empty()) value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  const std::string rest = fileinfo_detail::TrimBlanks(std::string_view(end, static_cast<std::size_t>(last - end)));
+  if (error != std::errc() || trimmed.empty() || !(rest.empty() || rest.front() == '/')) value = 0;
   return std::to_string(value);
 }
 
@@ -237,8 +240,9 @@ bool TMediaInfoASF::ReadHeader(TReadStream& stream) {
   AudioBitRate = static_cast<std::int32_t>(std::uint64_t{d.AvgBytesPerSec} * 8 / 1000);
   AudioBitDepth = d.BitsPerSample;
   AudioChannelCount = d.Channels;
-  Width = d.VideoWidth;
-  Height = d.VideoHeight;
+  // Sizes beyond 31 bits are damage.
+  Width = std::max(d.VideoWidth, 0);
+  Height = std::max(d.VideoHeight, 0);
   AudioCodec = fileinfo_detail::TrimBlanks(d.AudioCodecName);
   VideoCodec = fileinfo_detail::TrimBlanks(d.VideoCodecName);
   AudioChannelMask = d.ChannelMask;
@@ -247,7 +251,7 @@ bool TMediaInfoASF::ReadHeader(TReadStream& stream) {
   Duration = static_cast<double>(d.PlayDuration) / 10000000.0;
   const double samples = std::nearbyint(AudioSampleRate * Duration);
   AudioSampleCount = samples >= 0 && samples <= UINT32_MAX ? static_cast<std::uint32_t>(samples) : 0;
-  if (d.Preroll != 0) Duration -= static_cast<double>(d.Preroll) / 1000;
+  if (d.Preroll != 0) Duration = std::max(Duration - static_cast<double>(d.Preroll) / 1000, 0.0);
   const auto text = [&](int slot) { return fileinfo_detail::TrimBlanks(d.Texts[slot]); };
   Title = text(kTitle);
   Artist = text(kAuthor);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fileinfo/detail/id3v2_frames.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/exif_reader.h"
 #include "fileinfo/shell_link.h"
@@ -26,8 +27,6 @@ using fileinfo_detail::Be64;
 
 // XMP packets larger than this are not searched.
 constexpr std::int64_t kMaxXmpBytes = 4 << 20;
-// An ID3v2 tag that needs undoing of its unsynchronisation is read whole up to this size.
-constexpr std::int64_t kMaxUnsyncTagBytes = 16 << 20;
 // Blocks walked at most in one container level.
 constexpr int kMaxBlocks = 100000;
 
@@ -168,14 +167,8 @@ std::int32_t PopmByte(TReadStream& s, std::int64_t pos, std::int64_t end, int ve
       }
       std::vector<std::uint8_t> data(static_cast<std::size_t>(std::clamp<std::int64_t>(length, 0, 64 * 1024)));
       data.resize(s.ReadAt(start, data.data(), data.size()));
-      if (version == 4 && (flags & 0x0002) != 0) {  // frame unsynchronisation
-        std::vector<std::uint8_t> plain;
-        for (std::size_t i = 0; i < data.size(); ++i) {
-          plain.push_back(data[i]);
-          if (data[i] == 0xFF && i + 1 < data.size() && data[i + 1] == 0) ++i;
-        }
-        data.swap(plain);
-      }
+      if (version == 4 && (flags & 0x0002) != 0)
+        data = fileinfo_detail::ResynchronisedBytes(data);  // frame unsynchronisation
       const auto zero = std::find(data.begin(), data.end(), std::uint8_t{0});
       if (zero != data.end() && zero + 1 != data.end()) return *(zero + 1);
       return -1;
@@ -359,15 +352,10 @@ std::int32_t Id3v2Rating(TReadStream& s) {
   std::int64_t pos = 10;
   if ((flags & 0x80) != 0 && version < 4) {
     // The whole tag is unsynchronised: undo it in memory.
-    if (end - pos > kMaxUnsyncTagBytes) return 0;
+    if (end - pos > fileinfo_detail::kID3v2MaxUnsynchronisedBytes) return 0;
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(end - pos));
     raw.resize(s.ReadAt(pos, raw.data(), raw.size()));
-    std::vector<std::uint8_t> plain;
-    plain.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      plain.push_back(raw[i]);
-      if (raw[i] == 0xFF && i + 1 < raw.size() && raw[i + 1] == 0) ++i;
-    }
+    const std::vector<std::uint8_t> plain = fileinfo_detail::ResynchronisedBytes(raw);
     TMemoryReadStream body(std::span<const std::uint8_t>(plain.data(), plain.size()));
     std::int64_t start = 0;
     if (version == 3 && (flags & 0x40) != 0) {

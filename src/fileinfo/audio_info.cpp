@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "core/textshape.h"
 #include "fileinfo/audio_containers.h"
+#include "fileinfo/detail/figures.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/mpeg_audio.h"
 #include "platform/utf8.h"
@@ -179,6 +180,7 @@ bool TAudioInfo::ReadFromFile(const std::string& fileName) {
   } catch (...) {
     SetError(std::current_exception());
   }
+  KeepFiguresInRange();
   return result;
 }
 
@@ -191,7 +193,17 @@ bool TAudioInfo::ReadFromStream(const std::string& fileName, TReadStream& stream
   } catch (...) {
     SetError(std::current_exception());
   }
+  KeepFiguresInRange();
   return result;
+}
+
+void TAudioInfo::KeepFiguresInRange() {
+  DurationExact = fileinfo_detail::ShownDuration(DurationExact);
+  for (std::int32_t* figure : {&BitRate, &BitDepth, &SampleRate}) *figure = fileinfo_detail::ShownCount(*figure);
+  if (ChannelCount < 0) {
+    ChannelCount = 0;
+    Channels = aicUnknown;
+  }
 }
 
 void TAudioInfo::SetError(std::exception_ptr error) {
@@ -320,6 +332,10 @@ bool TAudioInfo::ReadAC3(TReadStream& stream) {
   std::uint8_t h[7];
   if (stream.Size() < 7 || stream.ReadAt(0, h, 7) != 7) return false;
   if (h[0] != 0x0B || h[1] != 0x77) return false;
+  // The bit stream id tells AC-3 (up to 10) from E-AC-3 (11 to 16), whose header differs;
+  // a later id is read as nothing.
+  const std::uint8_t bitStreamId = h[5] >> 3;
+  if (bitStreamId > 10) return bitStreamId <= 16 && ReadEAC3(stream);
   static constexpr std::int32_t kRates[4] = {48000, 44100, 32000, 0};
   SampleRate = kRates[h[4] >> 6];
   const std::int32_t code = h[4] & 0x3F;
@@ -329,6 +345,62 @@ bool TAudioInfo::ReadAC3(TReadStream& stream) {
     BitRate = bitRate;
   }
   ChannelCount = kChannels[h[6] >> 5];
+  Channels = AudioChannelsFromCount(ChannelCount);
+  ChannelMask = 0;
+  Format = aifAC3;
+  return true;
+}
+
+bool TAudioInfo::ReadEAC3(TReadStream& stream) {
+  // Each sync frame: stream type (0 independent, 1 dependent, 2 independent converted from
+  // AC-3), substream id, frame size in 16-bit words less one, sample rate code, blocks per
+  // frame code, coding mode and the low-frequency channel.
+  struct Frame {
+    std::uint8_t type = 0, substream = 0;
+    std::int64_t bytes = 0;
+  };
+  const auto frameAt = [&](std::int64_t position, Frame& frame, std::uint8_t* h) {
+    if (stream.ReadAt(position, h, 5) != 5 || h[0] != 0x0B || h[1] != 0x77) return false;
+    frame.type = h[2] >> 6;
+    frame.substream = (h[2] >> 3) & 7;
+    frame.bytes = ((std::int64_t{h[2]} & 7) << 8 | h[3]) * 2 + 2;
+    return true;
+  };
+  std::uint8_t h[5];
+  Frame first;
+  if (!frameAt(0, first, h) || (first.type != 0 && first.type != 2) || first.substream != 0) return false;
+  const std::uint8_t rateCode = h[4] >> 6, blocksCode = (h[4] >> 4) & 3;
+  static constexpr std::int32_t kRates[3] = {48000, 44100, 32000};
+  static constexpr std::int32_t kHalfRates[3] = {24000, 22050, 16000};
+  static constexpr std::int32_t kBlocks[4] = {1, 2, 3, 6};
+  if (rateCode == 3 && blocksCode == 3) return false;  // reserved
+  const std::int32_t sampleRate = rateCode == 3 ? kHalfRates[blocksCode] : kRates[rateCode];
+  const std::int32_t samplesPerFrame = (rateCode == 3 ? 6 : kBlocks[blocksCode]) * 256;
+  static constexpr std::int32_t kChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+  const std::int32_t channels = kChannels[(h[4] >> 1) & 7];
+
+  // One frame of time is this frame and the frames of the other substreams up to the next
+  // frame of substream 0. Channels a dependent substream adds to substream 0 are not read
+  // here, so its channel count stays unknown.
+  std::int64_t unitBytes = first.bytes;
+  bool extended = false;
+  std::uint8_t independent = 0;
+  for (int n = 0; n < 64; ++n) {
+    Frame next;
+    std::uint8_t b[5];
+    if (!frameAt(unitBytes, next, b)) break;
+    if (next.type != 1) {
+      if (next.substream == 0) break;
+      independent = next.substream;
+    } else if (independent == 0) {
+      extended = true;
+    }
+    unitBytes += next.bytes;
+  }
+  DurationExact = static_cast<double>(stream.Size()) / static_cast<double>(unitBytes) * samplesPerFrame / sampleRate;
+  BitRate = RoundDuration(static_cast<double>(unitBytes) * 8 * sampleRate / samplesPerFrame / 1000);
+  SampleRate = sampleRate;
+  ChannelCount = extended ? 0 : channels;
   Channels = AudioChannelsFromCount(ChannelCount);
   ChannelMask = 0;
   Format = aifAC3;

@@ -80,10 +80,14 @@ class TAudioInfo {
  private:
   bool ReadSteps(TReadStream& stream);
   void SetError(std::exception_ptr error);
+  // Figures a damaged or hostile file makes absurd (a negative count, a duration beyond the
+  // 32-bit field) become 0.
+  void KeepFiguresInRange();
   bool ReadByFormat(TAudioInfoFormat format, TReadStream& stream);
   bool ReadMP3(TReadStream& stream);
   bool ReadAAC(TReadStream& stream);
   bool ReadAC3(TReadStream& stream);
+  bool ReadEAC3(TReadStream& stream);
   bool ReadMIDI(TReadStream& stream);
   // Readers of audio_info_readers.cpp.
   bool ReadFLAC(TReadStream& stream);

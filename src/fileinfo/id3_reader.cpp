@@ -1,9 +1,12 @@
 #include "fileinfo/id3_reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "fileinfo/detail/id3v2_frames.h"
 #include "fileinfo/detail/texts.h"
 #include "textfiles/dispatch.h"
 
@@ -25,19 +28,18 @@ std::string TrimPiece(std::string_view piece) {
 
 }  // namespace
 
-std::string TID3Reader::ReadText(TReadStream& stream, std::uint8_t encoding, std::int64_t count) {
+// The text of a frame's data span in the frame's encoding, not trimmed.
+std::string TID3Reader::DecodeText(std::uint8_t encoding, std::span<const std::uint8_t> bytes) {
   std::int32_t codePage = 0;
   switch (encoding) {
     case 0:
       codePage = 28591;
       break;
-    case 1: {
-      std::uint8_t mark[2];
-      if (!stream.ReadExact(mark, 2)) return {};
-      count -= 2;
-      codePage = mark[0] == 0xFE && mark[1] == 0xFF ? 1201 : 1200;
+    case 1:
+      if (bytes.size() < 2) return {};
+      codePage = bytes[0] == 0xFE && bytes[1] == 0xFF ? 1201 : 1200;
+      bytes = bytes.subspan(2);
       break;
-    }
     case 2:
       codePage = 1201;
       break;
@@ -47,10 +49,17 @@ std::string TID3Reader::ReadText(TReadStream& stream, std::uint8_t encoding, std
     default:
       return {};
   }
-  if (count < 0 || count > stream.Remaining() || count > kID3ReaderMaxFrameData) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-  if (!stream.ReadExact(bytes.data(), bytes.size())) return {};
   return DecodeBytesToText(codePage, bytes);
+}
+
+void TID3Reader::AddComment(const std::vector<std::uint8_t>& data) {
+  const std::string decoded = DecodeText(data[0], std::span<const std::uint8_t>(data).subspan(4));
+  const std::size_t zero = decoded.find('\0');
+  if (zero == std::string::npos) return;
+  const std::string description = TrimPiece(std::string_view(decoded).substr(0, zero));
+  const std::string text = TrimPiece(std::string_view(decoded).substr(zero + 1));
+  const std::string entry = description.empty() ? text : description + "=" + text;
+  Comment = Comment.empty() ? entry : Comment + " " + entry;
 }
 
 bool TID3Reader::Read(TReadStream& stream, std::int64_t start) {
@@ -60,10 +69,37 @@ bool TID3Reader::Read(TReadStream& stream, std::int64_t start) {
   const std::int64_t tagSize = Syncsafe32(h + 6);
   const std::uint8_t version = h[3];
   if (version < 2 || version > 4) return false;
-  const std::int64_t headerLength = version == 2 ? 6 : 10;
+  const bool unsynchronised = (h[5] & 0x80) != 0;
+  const bool extendedHeader = version >= 3 && (h[5] & 0x40) != 0;
+  if (unsynchronised && version < 4) {
+    // The whole tag after its header is unsynchronised: read the frames from its plain bytes.
+    const std::int64_t present = std::min(tagSize, stream.Size() - (start + 10));
+    std::vector<std::uint8_t> raw(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(present, 0, fileinfo_detail::kID3v2MaxUnsynchronisedBytes)));
+    raw.resize(stream.ReadAt(start + 10, raw.data(), raw.size()));
+    const std::vector<std::uint8_t> plain = fileinfo_detail::ResynchronisedBytes(raw);
+    TMemoryReadStream body(std::span<const std::uint8_t>(plain.data(), plain.size()));
+    std::int64_t frames = 0;
+    if (extendedHeader && plain.size() >= 4) frames = 4 + std::int64_t{Be32(plain.data())};
+    ReadFrames(body, frames, body.Size(), version, false);
+    stream.Seek(std::min(start + 10 + tagSize, stream.Size()));
+    return true;
+  }
+  std::int64_t frames = start + 10;
+  if (extendedHeader) {
+    // Version 3 counts all of it but its size field, version 4 all of it.
+    std::uint8_t e[4];
+    if (stream.ReadAt(frames, e, 4) == 4)
+      frames += version == 3 ? 4 + std::int64_t{Be32(e)} : std::int64_t{Syncsafe32(e)};
+  }
   // The loop compares with the size that leaves out the 10-byte header.
-  const std::int64_t end = start + tagSize;
+  ReadFrames(stream, frames, start + tagSize, version, unsynchronised);
+  return true;
+}
 
+void TID3Reader::ReadFrames(TReadStream& stream, std::int64_t position, std::int64_t end, std::uint8_t version,
+                            bool tagUnsynchronised) {
+  const std::int64_t headerLength = version == 2 ? 6 : 10;
   struct Field {
     std::string_view id;
     std::string TID3Reader::*field;
@@ -78,33 +114,34 @@ bool TID3Reader::Read(TReadStream& stream, std::int64_t start) {
       {"TCOM", &TID3Reader::Author},     {"TCM", &TID3Reader::Author},       {"TIT3", &TID3Reader::Description},
       {"TT3", &TID3Reader::Description}, {"TSSE", &TID3Reader::Software},    {"TSS", &TID3Reader::Software}};
 
+  stream.Seek(position);
   for (;;) {
     const std::int64_t frameStart = stream.Position();
     std::uint8_t f[10];
     if (!stream.ReadExact(f, static_cast<std::size_t>(headerLength)) || f[0] == 0) break;
     const std::string_view id(reinterpret_cast<const char*>(f), version == 2 ? 3 : 4);
     const std::int64_t size = version == 2 ? Be24(f + 3) : version == 3 ? Be32(f + 4) : Syncsafe32(f + 4);
-    if (size != 0) {
-      if (id == "COMM" || id == "COM") {
-        std::uint8_t head[4];
-        if (!stream.ReadExact(head, 4)) break;
-        const std::string decoded = ReadText(stream, head[0], frameStart + headerLength + size - stream.Position());
-        const std::size_t zero = decoded.find('\0');
-        if (zero != std::string::npos) {
-          const std::string description = TrimPiece(std::string_view(decoded).substr(0, zero));
-          const std::string text = TrimPiece(std::string_view(decoded).substr(zero + 1));
-          const std::string entry = description.empty() ? text : description + "=" + text;
-          Comment = Comment.empty() ? entry : Comment + " " + entry;
-        }
+    const bool comment = id == "COMM" || id == "COM";
+    const auto field = std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& x) { return x.id == id; });
+    if (size != 0 && (comment || field != std::end(kFields))) {
+      // A frame that reaches past the end of the stream, or is too large to hold, reads as
+      // empty.
+      std::vector<std::uint8_t> data;
+      if (size <= stream.Remaining() && size <= kID3ReaderMaxFrameData) {
+        data.resize(static_cast<std::size_t>(size));
+        data.resize(stream.Read(data.data(), data.size()));
+        const std::uint16_t flags = version == 2 ? 0 : static_cast<std::uint16_t>((f[8] << 8) | f[9]);
+        (void)fileinfo_detail::ID3v2FrameData(version, flags, tagUnsynchronised, data);
+      }
+      if (comment) {
+        // Encoding and language first; a file that ends before them ends the loop.
+        if (data.size() < 4 && stream.Size() - (frameStart + headerLength) < 4) break;
+        if (data.size() >= 4) AddComment(data);
       } else {
-        for (const Field& field : kFields) {
-          if (field.id != id) continue;
-          std::uint8_t encoding = 0;
-          std::string text;
-          if (stream.ReadExact(&encoding, 1)) text = fileinfo_detail::TrimBlanks(ReadText(stream, encoding, size - 1));
-          this->*field.field = std::move(text);
-          break;
-        }
+        std::string text;
+        if (!data.empty())
+          text = fileinfo_detail::TrimBlanks(DecodeText(data[0], std::span<const std::uint8_t>(data).subspan(1)));
+        this->*field->field = std::move(text);
       }
     }
     const std::int64_t next = frameStart + headerLength + size;
@@ -112,7 +149,6 @@ bool TID3Reader::Read(TReadStream& stream, std::int64_t start) {
     stream.Seek(next);
     if (next > end) break;
   }
-  return true;
 }
 
 }  // namespace orv

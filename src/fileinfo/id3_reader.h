@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "fileinfo/read_stream.h"
 
@@ -22,7 +24,10 @@ class TID3Reader {
   std::string Author, Artist, Title, Album, Track, Year, Genre, Comment, Copyright, DiscNumber, Description, Software;
 
  private:
-  std::string ReadText(TReadStream& stream, std::uint8_t encoding, std::int64_t count);
+  void AddComment(const std::vector<std::uint8_t>& data);
+  static std::string DecodeText(std::uint8_t encoding, std::span<const std::uint8_t> bytes);
+  void ReadFrames(TReadStream& stream, std::int64_t position, std::int64_t end, std::uint8_t version,
+                  bool tagUnsynchronised);
 };
 
 }  // namespace orv

@@ -1,8 +1,11 @@
 #include "fileinfo/iso_media.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +25,35 @@ constexpr int kMaxBoxLevel = 8;
 // Upper bounds for what is read into memory from one box.
 constexpr std::uint32_t kMaxDescriptorSize = 64 * 1024;
 constexpr std::int64_t kMaxItemText = 1024 * 1024;
+// Tracks read at most; later track boxes are passed over (real movies have a few).
+constexpr std::size_t kMaxIsoTracks = 256;
+// Boxes looked at inside one sample entry at most.
+constexpr int kMaxSampleEntryBoxes = 64;
 
+// The speaker bits of an AC-3 coding mode (1+1 and 2/0 as left and right), without the
+// low-frequency channel.
+constexpr std::uint32_t kAc3ModeMasks[8] = {0x3, 0x4, 0x3, 0x7, 0x103, 0x107, 0x603, 0x607};
+constexpr std::int32_t kAc3ModeChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+
+// Bits read from the start of a byte span, most significant first; 0 past its end.
+class TIsoBitReader {
+ public:
+  explicit TIsoBitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint32_t Bits(int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i, ++bit_) {
+      const std::size_t byte = bit_ / 8;
+      const std::uint32_t b = byte < bytes_.size() ? (bytes_[byte] >> (7 - bit_ % 8)) & 1u : 0u;
+      value = (value << 1) | b;
+    }
+    return value;
+  }
+  bool Complete() const { return bit_ <= bytes_.size() * 8; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t bit_ = 0;
+};
 
 std::int32_t MediaKindForBrand(std::string_view b) {
   const auto any = [&](std::initializer_list<std::string_view> list) {
@@ -179,14 +210,30 @@ bool TMediaInfoISOBMFF::ReadFromStream(TReadStream& stream) {
 }
 
 bool TMediaInfoISOBMFF::Read(TReadStream& stream) {
+  tracks_.clear();
+  trackDefaults_.clear();
+  fragmentTrack_ = {};
+  movieTimescale_ = 0;
+  fragmentedDuration_ = 0;
+  fragmented_ = false;
   std::uint8_t head[12];
   if (stream.ReadAt(0, head, 12) != 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
   MajorBrand.assign(reinterpret_cast<const char*>(head + 8), 4);
   MediaKind = MediaKindForBrand(MajorBrand);
   Opened = true;
   Walk(stream, 0, "file", 0, stream.Size());
+  DeriveFragmentFacts();
 
-  if (VideoSampleCount > 0 && Duration > 0) VideoFramesPerSecond = VideoSampleCount / Duration;
+  // The frame rate over the counted picture track's own duration where its media header
+  // gives one: the movie's may be longer (a sound track that runs on).
+  const auto trackSeconds = [](const TTrack& track) {
+    return track.timescale > 0 ? (static_cast<double>(track.duration) + track.fragmentDuration) / track.timescale : 0.0;
+  };
+  double videoSeconds = 0;
+  for (const TTrack& track : tracks_)
+    if (track.kind == 1) videoSeconds = trackSeconds(track);
+  if (!(videoSeconds > 0)) videoSeconds = Duration;
+  if (VideoSampleCount > 0 && videoSeconds > 0) VideoFramesPerSecond = VideoSampleCount / videoSeconds;
   if (Rotated) std::swap(Width, Height);
   if (MediaDataSize > 0 && Duration > 0) {
     const double rate = std::floor(static_cast<double>(MediaDataSize) / Duration / 125 + 0.5);
@@ -226,29 +273,50 @@ void TMediaInfoISOBMFF::Walk(TReadStream& stream, int level, const std::string& 
       if (ReadMetaData) ReadItemList(stream);
     } else if (boxPath == "file > moov > trak > tkhd") {
       ReadTrackHeader(stream);
+    } else if (boxPath == "file > moov > trak > mdia > mdhd") {
+      ReadMediaHeader(stream);
     } else if (boxPath == "file > moov > trak > mdia > minf > stbl > stz2" ||
                boxPath == "file > moov > trak > mdia > minf > stbl > stsz") {
       ReadSampleCount(stream);
     } else if (boxPath == "file > moov > trak > mdia > minf > stbl > stsd") {
-      ReadSampleDescription(stream);
+      ReadSampleDescription(stream, boxEnd);
     } else if (boxPath == "file > moov > mvhd") {
       ReadMovieHeader(stream);
+    } else if (boxPath == "file > moov > mvex > mehd" || boxPath == "file > moov > mvex > trex") {
+      ReadMovieExtends(stream, type == "mehd");
+    } else if (boxPath == "file > moof > traf > tfhd") {
+      ReadFragmentHeader(stream);
+    } else if (boxPath == "file > moof > traf > trun") {
+      ReadTrackRun(stream, boxEnd);
+    } else if (boxPath == "file > moov > trak") {
+      // Each track gets a record; its kind is known once its boxes are read.
+      if (tracks_.size() < kMaxIsoTracks && payload < boxEnd) {
+        tracks_.emplace_back();
+        Walk(stream, level + 1, boxPath, payload, boxEnd);
+        tracks_.back().kind = TrackKind;
+      }
+    } else if (boxPath == "file > moof" || boxPath == "file > moof > traf" || boxPath == "file > moov > mvex") {
+      if (boxPath == "file > moof") fragmented_ = true;
+      if (boxPath == "file > moof > traf") fragmentTrack_ = {};
+      if (payload < boxEnd) Walk(stream, level + 1, boxPath, payload, boxEnd);
     } else if (boxPath == "file > meta > iprp > ipco > pixi") {
       ReadPixelInfo(stream);
     } else if (boxPath == "file > meta > iprp > ipco > ispe") {
       ReadSpatialExtents(stream);
     } else if (boxPath == "file > moov > udta" || boxPath == "file > moov > trak > mdia > minf > stbl" ||
                boxPath == "file > moov > trak > mdia > minf" || boxPath == "file > moov > trak > mdia" ||
-               boxPath == "file > moov > trak" || boxPath == "file > moov" || boxPath == "file > meta > iprp > ipco" ||
-               boxPath == "file > meta > iprp") {
+               boxPath == "file > moov" || boxPath == "file > meta > iprp > ipco" || boxPath == "file > meta > iprp") {
       if (payload < boxEnd) Walk(stream, level + 1, boxPath, payload, boxEnd);
     } else if (boxPath == "file > meta") {
       if (payload + 4 < boxEnd) Walk(stream, level + 1, boxPath, payload + 4, boxEnd);
     } else if (boxPath == "file > mdat") {
+      // Only the bytes the file holds count: a box of size 0 runs to its end, and a size
+      // beyond it (a file cut short, a hostile size) would count data that is not there.
+      const auto present = static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize - payload, 0));
       if (size == 0)
-        MediaDataSize += static_cast<std::uint64_t>(fileSize - payload);
+        MediaDataSize += present;
       else if (size >= static_cast<std::uint64_t>(headerLength))
-        MediaDataSize += size - static_cast<std::uint64_t>(headerLength);
+        MediaDataSize += std::min(size - static_cast<std::uint64_t>(headerLength), present);
     }
 
     if (size == 0) return;  // runs to the end
@@ -279,6 +347,19 @@ void TMediaInfoISOBMFF::ReadMovieHeader(TReadStream& stream) {
   }
   if (timescale != 0 && duration != 0) Duration = static_cast<double>(duration) / static_cast<double>(timescale);
   if (rotation != 0) Rotated = true;
+  movieTimescale_ = static_cast<std::uint32_t>(timescale);
+}
+
+void TMediaInfoISOBMFF::ReadMediaHeader(TReadStream& stream) {
+  // Version and flags, two times, the time scale and the duration (64-bit in version 1).
+  std::uint8_t b[32] = {};
+  const std::size_t got = stream.ReadAt(stream.Position(), b, sizeof b);
+  if (tracks_.empty() || got < 20 || (b[0] == 1 && got < 32) || b[0] > 1) return;
+  TTrack& track = tracks_.back();
+  track.timescale = b[0] == 1 ? Be32(b + 20) : Be32(b + 12);
+  const std::uint64_t duration = b[0] == 1 ? Be64(b + 24) : Be32(b + 16);
+  // All ones: not known.
+  track.duration = duration == (b[0] == 1 ? UINT64_MAX : UINT32_MAX) ? 0 : duration;
 }
 
 void TMediaInfoISOBMFF::ReadTrackHeader(TReadStream& stream) {
@@ -292,6 +373,7 @@ void TMediaInfoISOBMFF::ReadTrackHeader(TReadStream& stream) {
   std::uint8_t rotation = 0;
   if (v[0] == 1) {
     if (!stream.ReadExact(b, 92)) return;
+    if (!tracks_.empty()) tracks_.back().id = Be32(b + 16);
     layer = static_cast<std::int16_t>(Be16(b + 40));
     volume = Be16(b + 44);
     width = Be16(b + 84);
@@ -299,6 +381,7 @@ void TMediaInfoISOBMFF::ReadTrackHeader(TReadStream& stream) {
     rotation = b[61];
   } else {
     if (!stream.ReadExact(b, 80)) return;
+    if (!tracks_.empty()) tracks_.back().id = Be32(b + 8);
     layer = static_cast<std::int16_t>(Be16(b + 28));
     volume = Be16(b + 32);
     width = Be16(b + 72);
@@ -339,18 +422,49 @@ void TMediaInfoISOBMFF::ReadSampleCount(TReadStream& stream) {
     ImageCount = static_cast<std::int32_t>(std::min<std::uint32_t>(count, std::numeric_limits<std::int32_t>::max()));
 }
 
-void TMediaInfoISOBMFF::ReadSampleDescription(TReadStream& stream) {
+void TMediaInfoISOBMFF::ReadSampleDescription(TReadStream& stream, std::int64_t end) {
   if (stream.Remaining() < 44) return;
   std::uint8_t b[82];
   if (!stream.ReadExact(b, 16)) return;
   const std::string code(reinterpret_cast<const char*>(b + 12), 4);
+  // The first sample entry reaches as far as its size says, within the box.
+  const std::int64_t entryStart = stream.Position() - 8;
+  const std::int64_t entryEnd = std::min<std::int64_t>(end, entryStart + std::max<std::uint32_t>(Be32(b + 8), 8));
   if (TrackKind == 0 || (TrackKind == kTrackKindUndetermined && code == "mp4a")) {
     if (stream.ReadExact(b, 28)) {
-      const std::uint16_t channels = Be16(b + 16);
-      const std::uint16_t rate = Be16(b + 24);
-      if (channels > 0) AudioChannelCount = channels;
-      if (rate > 0) AudioSampleRate = rate;
-      ReadDescriptor(stream);
+      // Sound entry versions 1 and 2 (QuickTime) add fields before the entry's boxes;
+      // version 2 keeps the rate as a 64-bit float and the channels as a 32-bit count.
+      const std::uint16_t soundVersion = Be16(b + 8);
+      std::int64_t channels = Be16(b + 16);
+      double rate = Be16(b + 24);
+      std::int64_t boxes = stream.Position();
+      if (soundVersion == 1) {
+        boxes += 16;
+      } else if (soundVersion == 2) {
+        std::uint8_t v2[36];
+        if (stream.ReadAt(boxes, v2, sizeof v2) == sizeof v2) {
+          rate = std::bit_cast<double>(Be64(v2 + 4));
+          channels = Be32(v2 + 12);
+        }
+        boxes += 36;
+      }
+      if (channels > 0 && channels <= std::numeric_limits<std::int32_t>::max())
+        AudioChannelCount = static_cast<std::int32_t>(channels);
+      const std::int32_t sampleRate = rate >= 1 && rate < std::numeric_limits<std::int32_t>::max()
+                                          ? static_cast<std::int32_t>(std::nearbyint(rate))
+                                          : 0;
+      if (sampleRate > 0) AudioSampleRate = sampleRate;
+      const std::int32_t described = AudioSampleRate;
+      std::int32_t codecRate = 0;
+      ReadSampleEntryBoxes(stream, boxes, entryEnd, 0, codecRate);
+      // The 16.16 field cannot hold rates from 65536 Hz (ALAC at 96 or 192 kHz writes 0):
+      // the codec's own box, else the track's time scale, gives them, unless the
+      // elementary stream descriptor did.
+      if (sampleRate == 0 && AudioSampleRate == described) {
+        if (codecRate == 0 && !tracks_.empty() && tracks_.back().timescale <= std::numeric_limits<std::int32_t>::max())
+          codecRate = static_cast<std::int32_t>(tracks_.back().timescale);
+        if (codecRate > 0) AudioSampleRate = codecRate;
+      }
     }
     if (TrackKind == kTrackKindUndetermined) {
       TrackKind = 0;
@@ -390,6 +504,161 @@ void TMediaInfoISOBMFF::ReadSampleDescription(TReadStream& stream) {
       AudioCodec = AudioCodecName(code);
     }
   }
+}
+
+void TMediaInfoISOBMFF::ReadSampleEntryBoxes(TReadStream& stream, std::int64_t start, std::int64_t end, int level,
+                                             std::int32_t& sampleRate) {
+  std::int64_t position = start;
+  for (int n = 0; n < kMaxSampleEntryBoxes && end - position >= 8; ++n) {
+    std::uint8_t h[8];
+    if (stream.ReadAt(position, h, 8) != 8) return;
+    const std::uint32_t size = Be32(h);
+    if (size < 8 || size > static_cast<std::uint64_t>(end - position)) return;
+    const std::string_view type(reinterpret_cast<const char*>(h + 4), 4);
+    std::uint8_t b[36] = {};
+    const std::size_t got = stream.ReadAt(position + 8, b, std::min<std::size_t>(size - 8, sizeof b));
+    if (type == "esds") {
+      stream.Seek(position);
+      ReadDescriptor(stream);
+    } else if (type == "alac" && got >= 28) {
+      // Version and flags, then the codec's configuration, which ends in the sample rate.
+      if (const std::uint32_t rate = Be32(b + 24); rate > 0 && rate <= std::numeric_limits<std::int32_t>::max())
+        sampleRate = static_cast<std::int32_t>(rate);
+    } else if (type == "dac3" && got >= 3) {
+      // Sample rate code, stream id, stream mode, coding mode, low-frequency channel.
+      TIsoBitReader bits(std::span(b, got));
+      bits.Bits(2 + 5 + 3);
+      const std::uint32_t mode = bits.Bits(3), lfe = bits.Bits(1);
+      AudioChannelCount = kAc3ModeChannels[mode] + static_cast<std::int32_t>(lfe);
+      AudioChannelMask = kAc3ModeMasks[mode] | (lfe ? 0x8u : 0u);
+    } else if (type == "dec3" && got >= 5) {
+      // The data rate, the count of independent substreams less one, then per substream its
+      // rate code, stream id, reserved bit, service flag, stream mode, coding mode,
+      // low-frequency channel, 3 reserved bits, dependent substreams and their channel
+      // locations. The first independent substream is the programme.
+      TIsoBitReader bits(std::span(b, got));
+      bits.Bits(13 + 3 + 2 + 5 + 1 + 1 + 3);
+      const std::uint32_t mode = bits.Bits(3), lfe = bits.Bits(1);
+      bits.Bits(3);
+      const std::uint32_t dependent = bits.Bits(4);
+      const std::uint32_t locations = dependent > 0 ? bits.Bits(9) : 0;
+      if (bits.Complete()) {
+        // Channel locations the dependent substreams add: pairs and single channels with
+        // their speaker bits (surround direct and vertical height have none here).
+        static constexpr struct {
+          std::int32_t channels;
+          std::uint32_t mask;
+        } kLocations[9] = {{2, 0xC0},    {2, 0x30},   {1, 0x100},  {1, 0x800},     {2, 0},
+                           {2, 0xC0000}, {2, 0x5000}, {1, 0x2000}, {1, 0x10000000}};
+        std::int32_t channels = kAc3ModeChannels[mode] + static_cast<std::int32_t>(lfe);
+        std::uint32_t mask = kAc3ModeMasks[mode] | (lfe ? 0x8u : 0u);
+        for (int i = 0; i < 9; ++i) {
+          if (((locations >> i) & 1u) == 0) continue;
+          channels += kLocations[i].channels;
+          mask |= kLocations[i].mask;
+        }
+        AudioChannelCount = channels;
+        AudioChannelMask = mask;
+      }
+    } else if (type == "wave" && level == 0) {
+      // QuickTime keeps the codec's boxes inside a "wave" box.
+      ReadSampleEntryBoxes(stream, position + 8, position + size, level + 1, sampleRate);
+    }
+    position += size;
+  }
+}
+
+void TMediaInfoISOBMFF::ReadMovieExtends(TReadStream& stream, bool header) {
+  std::uint8_t b[16] = {};
+  const std::size_t got = stream.ReadAt(stream.Position(), b, sizeof b);
+  if (header) {
+    // The whole fragmented movie's duration, in the movie's time scale.
+    if (got >= 12 && b[0] == 1) fragmentedDuration_ = Be64(b + 4);
+    if (got >= 8 && b[0] == 0) fragmentedDuration_ = Be32(b + 4);
+  } else if (got >= 16 && trackDefaults_.size() < kMaxIsoTracks) {
+    // Track id, sample description index, default sample duration.
+    trackDefaults_.emplace_back(Be32(b + 4), Be32(b + 12));
+  }
+}
+
+void TMediaInfoISOBMFF::ReadFragmentHeader(TReadStream& stream) {
+  // Flags, the track id, then the fields the flags name: base data offset (8 bytes),
+  // sample description index (4), default sample duration (4).
+  std::uint8_t b[28] = {};
+  const std::size_t got = stream.ReadAt(stream.Position(), b, sizeof b);
+  if (got < 8) return;
+  const std::uint32_t flags = Be32(b) & 0xFFFFFF;
+  fragmentTrack_.id = Be32(b + 4);
+  std::size_t at = 8;
+  if (flags & 0x1) at += 8;
+  if (flags & 0x2) at += 4;
+  fragmentTrack_.defaultDuration = (flags & 0x8) && at + 4 <= got ? Be32(b + at) : 0;
+}
+
+void TMediaInfoISOBMFF::ReadTrackRun(TReadStream& stream, std::int64_t end) {
+  // Flags, the sample count, a data offset and first sample's flags where the flags name
+  // them, then per sample the duration, size, flags and time offset that the flags name.
+  std::uint8_t b[16] = {};
+  const std::int64_t start = stream.Position();
+  if (stream.ReadAt(start, b, 8) != 8) return;
+  TTrack* track = TrackById(fragmentTrack_.id);
+  if (!track) return;
+  const std::uint32_t flags = Be32(b) & 0xFFFFFF;
+  const std::uint32_t count = Be32(b + 4);
+  std::int64_t samples = start + 8 + (flags & 0x1 ? 4 : 0) + (flags & 0x4 ? 4 : 0);
+  const std::int64_t record = 4 * std::popcount(flags & 0xF00);
+  // A sample count beyond the box holds no more records than the box has room for.
+  const std::uint64_t n =
+      record > 0 ? std::min<std::uint64_t>(
+                       count, static_cast<std::uint64_t>(std::max<std::int64_t>(end - samples, 0) / record))
+                 : count;
+  track->fragmentSamples += n;
+  if ((flags & 0x100) == 0) {
+    std::uint32_t duration = fragmentTrack_.defaultDuration;
+    for (const auto& [id, defaultDuration] : trackDefaults_)
+      if (duration == 0 && id == fragmentTrack_.id) duration = defaultDuration;
+    track->fragmentDuration += static_cast<double>(n) * duration;
+    return;
+  }
+  std::vector<std::uint8_t> block(
+      static_cast<std::size_t>(std::min<std::int64_t>(4096 / record, static_cast<std::int64_t>(n)) * record));
+  for (std::uint64_t done = 0; done < n;) {
+    const std::uint64_t take = std::min<std::uint64_t>(n - done, block.size() / static_cast<std::size_t>(record));
+    const std::size_t bytes = static_cast<std::size_t>(take * static_cast<std::uint64_t>(record));
+    if (stream.ReadAt(samples, block.data(), bytes) != bytes) return;
+    for (std::size_t at = 0; at < bytes; at += static_cast<std::size_t>(record))
+      track->fragmentDuration += Be32(&block[at]);
+    done += take;
+    samples += static_cast<std::int64_t>(bytes);
+  }
+}
+
+TMediaInfoISOBMFF::TTrack* TMediaInfoISOBMFF::TrackById(std::uint32_t id) {
+  for (TTrack& track : tracks_)
+    if (track.id == id) return &track;
+  return nullptr;
+}
+
+void TMediaInfoISOBMFF::DeriveFragmentFacts() {
+  // A fragmented movie's header gives only what precedes the first fragment (often
+  // nothing): the movie extends header gives the whole duration, else the longest track
+  // with its fragments' samples.
+  if (!fragmented_) return;
+  double seconds = 0;
+  if (fragmentedDuration_ > 0 && movieTimescale_ > 0) {
+    seconds = static_cast<double>(fragmentedDuration_) / movieTimescale_;
+  } else {
+    for (const TTrack& track : tracks_)
+      if (track.timescale > 0)
+        seconds = std::max(seconds, (static_cast<double>(track.duration) + track.fragmentDuration) / track.timescale);
+  }
+  if (seconds > Duration) Duration = seconds;
+  const TTrack* video = nullptr;
+  for (const TTrack& track : tracks_)
+    if (track.kind == 1) video = &track;
+  if (video)
+    VideoSampleCount = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{VideoSampleCount} + video->fragmentSamples, UINT32_MAX));
 }
 
 void TMediaInfoISOBMFF::ReadDescriptor(TReadStream& stream) {

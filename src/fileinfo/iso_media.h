@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fileinfo/media_base.h"
 
@@ -25,16 +27,48 @@ class TMediaInfoISOBMFF : public TMediaInfoBaseClass {
   std::uint64_t MediaDataSize = 0;
 
  private:
+  // A track as the walk read it: its id, time scale and duration (in that scale), its kind
+  // after its header and sample description, and what the movie fragments add to it.
+  struct TTrack {
+    std::uint32_t id = 0;
+    std::uint32_t timescale = 0;
+    std::uint64_t duration = 0;
+    std::int32_t kind = kTrackKindUndetermined;
+    double fragmentDuration = 0;
+    std::uint64_t fragmentSamples = 0;
+  };
+  // The track of a track fragment being read and its default sample duration (0: none).
+  struct TFragmentTrack {
+    std::uint32_t id = 0;
+    std::uint32_t defaultDuration = 0;
+  };
+
   bool Read(TReadStream& stream);
   void Walk(TReadStream& stream, int level, const std::string& path, std::int64_t start, std::int64_t end);
   void ReadMovieHeader(TReadStream& stream);
   void ReadTrackHeader(TReadStream& stream);
+  void ReadMediaHeader(TReadStream& stream);
   void ReadSampleCount(TReadStream& stream);
-  void ReadSampleDescription(TReadStream& stream);
+  void ReadSampleDescription(TReadStream& stream, std::int64_t end);
+  void ReadSampleEntryBoxes(TReadStream& stream, std::int64_t start, std::int64_t end, int level,
+                            std::int32_t& sampleRate);
   void ReadDescriptor(TReadStream& stream);
+  void ReadMovieExtends(TReadStream& stream, bool header);
+  void ReadFragmentHeader(TReadStream& stream);
+  void ReadTrackRun(TReadStream& stream, std::int64_t end);
+  void DeriveFragmentFacts();
+  TTrack* TrackById(std::uint32_t id);
   void ReadSpatialExtents(TReadStream& stream);
   void ReadPixelInfo(TReadStream& stream);
   void ReadItemList(TReadStream& stream);
+
+  std::vector<TTrack> tracks_;
+  // Default sample durations of the movie extends box, by track id.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> trackDefaults_;
+  TFragmentTrack fragmentTrack_;
+  std::uint32_t movieTimescale_ = 0;
+  std::uint64_t fragmentedDuration_ = 0;  // of the movie extends header, in the movie's scale
+  bool fragmented_ = false;
 };
 
 }  // namespace orv

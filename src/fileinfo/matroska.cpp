@@ -23,13 +23,28 @@ std::int32_t RoundEven(double value) {
   return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
+// A count or size for a 32-bit field; 0 when it does not fit.
+std::int32_t MatroskaInt32(std::uint64_t value) {
+  return value <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+             ? static_cast<std::int32_t>(value)
+             : 0;
+}
+
+// The target type value of a tag without one (album, disc).
+constexpr std::int32_t kDefaultTargetTypeValue = 50;
+
 }  // namespace
 
 struct TMediaInfoMatroska::Walker {
   TMediaInfoMatroska& info;
   TReadStream& stream;
   std::int32_t timecodeScale = 0;
-  std::int32_t defaultDuration = 0;
+  // The default duration of the last video track entry, and what the track entry being
+  // read has given so far: an audio track without Channels or SamplingFrequency has the
+  // format's defaults, 1 channel and 8000 Hz.
+  std::uint64_t videoDefaultDuration = 0;
+  std::uint64_t entryDefaultDuration = 0;
+  bool entryChannels = false, entrySamplingFrequency = false;
   double duration = 0;
   std::int32_t targetTypeValue = 0;
   std::string tagName;
@@ -134,21 +149,32 @@ struct TMediaInfoMatroska::Walker {
           codecId = Text(start, size);
           break;
         case 0x9F:
-          info.AudioChannelCount = static_cast<std::int32_t>(Number(start, size));
+          info.AudioChannelCount = MatroskaInt32(Number(start, size));
+          entryChannels = true;
           break;
         case 0xAE:
+          entryDefaultDuration = 0;
+          entryChannels = entrySamplingFrequency = false;
           enter();
-          if (trackType == 1) info.VideoCodec = codecId;
-          if (trackType == 2) info.AudioCodec = codecId;
+          if (trackType == 1) {
+            info.VideoCodec = codecId;
+            if (entryDefaultDuration > 0) videoDefaultDuration = entryDefaultDuration;
+          }
+          if (trackType == 2) {
+            info.AudioCodec = codecId;
+            if (!entryChannels) info.AudioChannelCount = 1;
+            if (!entrySamplingFrequency) info.AudioSampleRate = 8000;
+          }
           break;
         case 0xB0:
-          info.Width = static_cast<std::int32_t>(Number(start, size));
+          info.Width = MatroskaInt32(Number(start, size));
           break;
         case 0xB5:
-          info.AudioSampleRate = RoundEven(Float(start, size));
+          info.AudioSampleRate = std::max(RoundEven(Float(start, size)), 0);
+          entrySamplingFrequency = true;
           break;
         case 0xBA:
-          info.Height = static_cast<std::int32_t>(Number(start, size));
+          info.Height = MatroskaInt32(Number(start, size));
           break;
         case 0xE0:
         case 0xE1:
@@ -173,7 +199,7 @@ struct TMediaInfoMatroska::Walker {
           AddSoftware(Text(start, size));
           break;
         case 0x6264:
-          info.AudioBitDepth = static_cast<std::int32_t>(Number(start, size));
+          info.AudioBitDepth = MatroskaInt32(Number(start, size));
           break;
         case 0x67C8:
           tagName.clear();
@@ -183,11 +209,11 @@ struct TMediaInfoMatroska::Walker {
           targetTypeValue = static_cast<std::int32_t>(Number(start, size));
           break;
         case 0x7373:
-          targetTypeValue = 0;
+          targetTypeValue = kDefaultTargetTypeValue;
           enter();
           break;
         case 0x23E383:
-          defaultDuration = static_cast<std::int32_t>(Number(start, size));
+          entryDefaultDuration = Number(start, size);
           break;
         case 0x2AD7B1:
           timecodeScale = static_cast<std::int32_t>(Number(start, size));
@@ -229,9 +255,11 @@ bool TMediaInfoMatroska::Read(TReadStream& stream) {
   walker.Walk(0, stream.Size(), 0);
 
   UpdateMediaKind();
-  if (walker.duration > 0) {
+  if (walker.duration > 0 && std::isfinite(walker.duration)) {
     Duration = walker.timecodeScale > 0 ? walker.timecodeScale * walker.duration / 1e9 : walker.duration / 1000;
-    if (walker.defaultDuration > 0) VideoFramesPerSecond = 1e9 / walker.defaultDuration;
+    // Audio tracks have default durations too (a frame of samples): only a video track's
+    // gives the frame rate.
+    if (walker.videoDefaultDuration > 0) VideoFramesPerSecond = 1e9 / static_cast<double>(walker.videoDefaultDuration);
     if (Duration > 0) Bitrate = RoundEven(static_cast<double>(walker.clusterTotal) * 8 / (Duration * 1000));
   }
   if (HasAudio && !HasVideo) AudioBitRate = Bitrate;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "fileinfo/detail/id3v2_frames.h"
 #include "fileinfo/detail/texts.h"
 #include "textfiles/dispatch.h"
 
@@ -138,11 +139,28 @@ std::int32_t TID3v2Tag::ReadFromStream(TReadStream& stream) {
   Reset();
   try {
     std::int32_t result = ReadHeader(stream);
-    if (result == kTagRead && Exists) result = ReadFrames(stream);
+    if (result == kTagRead && Exists)
+      result = Unsynchronisation && Version < 4 ? ReadUnsynchronisedFrames(stream) : ReadFrames(stream);
     return result;
   } catch (const std::exception&) {
     return kTagOtherError;
   }
+}
+
+std::int32_t TID3v2Tag::ReadUnsynchronisedFrames(TReadStream& stream) {
+  // Versions 2 and 3 unsynchronise the whole tag after its header, the extended header
+  // included: undo that first, then read the frames from the plain bytes.
+  const std::int64_t end = std::min<std::int64_t>(std::int64_t{Size}, stream.Size());
+  std::vector<std::uint8_t> raw(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(end - 10, 0, fileinfo_detail::kID3v2MaxUnsynchronisedBytes)));
+  raw.resize(stream.ReadAt(10, raw.data(), raw.size()));
+  const std::vector<std::uint8_t> plain = fileinfo_detail::ResynchronisedBytes(raw);
+  TMemoryReadStream body(std::span<const std::uint8_t>(plain.data(), plain.size()));
+  if (ExtendedHeader) {
+    if (plain.size() < 4) return kTagStreamEnded;
+    body.Seek(4 + std::int64_t{Be32(plain.data())});
+  }
+  return ReadFramesUpTo(body, body.Size());
 }
 
 std::int32_t TID3v2Tag::ReadHeader(TReadStream& stream) {
@@ -175,9 +193,13 @@ std::int32_t TID3v2Tag::ReadHeader(TReadStream& stream) {
 }
 
 std::int32_t TID3v2Tag::ReadFrames(TReadStream& stream) {
+  return ReadFramesUpTo(stream, Size);
+}
+
+std::int32_t TID3v2Tag::ReadFramesUpTo(TReadStream& stream, std::int64_t end) {
   const std::size_t headerLength = Version == 2 ? 6 : 10;
   const std::size_t idLength = Version == 2 ? 3 : 4;
-  while (stream.Position() < Size && stream.Position() < stream.Size()) {
+  while (stream.Position() < end && stream.Position() < stream.Size()) {
     std::uint8_t h[10];
     if (!stream.ReadExact(h, headerLength)) return kTagStreamEnded;
     for (std::size_t i = 0; i < idLength; ++i) {
@@ -196,6 +218,8 @@ std::int32_t TID3v2Tag::ReadFrames(TReadStream& stream) {
       } else {
         frame.Data.resize(static_cast<std::size_t>(frame.Size));
         if (!stream.ReadExact(frame.Data.data(), frame.Data.size())) return kTagStreamEnded;
+        const std::uint16_t flags = Version == 2 ? 0 : static_cast<std::uint16_t>((h[8] << 8) | h[9]);
+        (void)fileinfo_detail::ID3v2FrameData(Version, flags, Unsynchronisation, frame.Data);
       }
     }
     Frames.push_back(std::move(frame));
@@ -397,13 +421,15 @@ bool TMpegInfo::ComputeFigures(std::int64_t p, const TMpegFrameHeader& h1, const
   bool vbr = false;
   const std::uint32_t headerFrames = xing ? xingFrames : vbriFrames;
   if (headerFrames > 0) {
+    // The frame count times the samples each frame holds gives the playing time exactly;
+    // an average bit rate cut to whole kbit/s first would stretch it by up to a few percent.
     const double audioBytes = static_cast<double>(FileSize - p - h1.Length);
-    const double k = h1.Version == 1 ? 144 : 72;
-    bitRate = std::trunc((h1.SampleRate / 1000.0) * audioBytes / (headerFrames * k));
+    const double samplesPerFrame = h1.Layer == 1 ? 384 : h1.Layer == 3 && h1.Version != 1 ? 576 : 1152;
+    duration = headerFrames * samplesPerFrame / h1.SampleRate;
+    bitRate = std::trunc(audioBytes * 8 / duration / 1000);
     vbr = true;
     frames = headerFrames;
     if (!(bitRate >= 0 && bitRate <= std::numeric_limits<std::uint16_t>::max())) return false;  // figures out of range
-    if (bitRate > 0) duration = audioBytes * 8 / (bitRate * 1000);
   } else {
     frames = (FileSize - p) / h1.Length;
     bitRate = xing && h1.BitRate > 0 ? h1.BitRate : h2.BitRate;

@@ -50,8 +50,9 @@ struct TID3v2Frame {
   std::string ID;
   std::int64_t Size = 0;
   std::vector<std::uint8_t> Header;
-  // The frame's bytes; empty for a frame larger than kID3v2MaxFrameData (only its size is
-  // kept).
+  // The frame's data, unsynchronisation undone and the bytes its flags add (grouping, data
+  // length) dropped; empty for a compressed or encrypted frame and for one larger than
+  // kID3v2MaxFrameData (only its size is kept).
   std::vector<std::uint8_t> Data;
 };
 
@@ -90,6 +91,8 @@ class TID3v2Tag {
   std::vector<TID3v2Frame> Frames;
 
  private:
+  std::int32_t ReadUnsynchronisedFrames(TReadStream& stream);
+  std::int32_t ReadFramesUpTo(TReadStream& stream, std::int64_t end);
   std::string LastText(std::string_view v22, std::string_view v23, std::string_view v24) const;
 };
 

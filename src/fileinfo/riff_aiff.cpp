@@ -270,7 +270,10 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
       ds64Found = true;
     } else if (id == "data") {
       if (ds64Found && size == 0xFFFFFFFFu) size = ds64DataSize;
-      dataSize = size;
+      // Only the bytes the file holds count: a size beyond its end (a file cut short, or a
+      // hostile 64-bit size) would time audio that is not there.
+      dataSize =
+          std::min<std::uint64_t>(size, static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size() - data, 0)));
       dataFound = true;
     } else if (id == "bext") {
       std::uint8_t b[288] = {};
@@ -410,7 +413,9 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
     const std::uint32_t size = Be32(header + 4);
     const std::int64_t data = at + 8;
     if (id == "SSND") {
-      soundSize = size;
+      // Sizes come from the file: only the bytes it holds count.
+      soundSize =
+          std::min<std::uint64_t>(size, static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size() - data, 0)));
     } else if (id == "NAME") {
       if (Title.empty()) Title = chunkText(data, size);
     } else if (id == "AUTH") {

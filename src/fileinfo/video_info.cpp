@@ -9,6 +9,7 @@
 
 #include "core/paths.h"
 #include "fileinfo/asf.h"
+#include "fileinfo/detail/figures.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/iso_media.h"
 #include "fileinfo/matroska.h"
@@ -23,13 +24,8 @@ using fileinfo_detail::Le32;
 
 namespace {
 
-std::int32_t RoundInt(double value) noexcept {
-  if (!std::isfinite(value)) return 0;
-  const double r = std::nearbyint(value);
-  if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-  if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(r);
-}
+// Figures outside 32 bits are shown as 0, not cut to the nearest end.
+using fileinfo_detail::RoundToInt32;
 
 
 // Pattern bytes of 0 match any value.
@@ -67,7 +63,7 @@ bool Adapt(TVideoInfo& v, Parser& parser, const std::string& fileName, TVideoInf
   parser.ReadMetaData = metadata;
   if (!parser.ReadFromFile(fileName)) return false;
   v.DurationExact = parser.Duration;
-  v.Duration = RoundInt(parser.Duration);
+  v.Duration = RoundToInt32(parser.Duration);
   v.Width = parser.Width;
   v.Height = parser.Height;
   if (frameRate) v.FramesPerSecond = parser.VideoFramesPerSecond;
@@ -146,7 +142,7 @@ void TVideoInfo::Reset() {
 
 void TVideoInfo::SetDuration(double seconds) {
   DurationExact = seconds;
-  Duration = RoundInt(seconds);
+  Duration = RoundToInt32(seconds);
 }
 
 bool TVideoInfo::RunReader(TVideoInfoFormat format, const std::string& fileName) {
@@ -208,13 +204,18 @@ bool TVideoInfo::ReadFromFile(const std::string& fileName) {
       const TVideoInfoFormat detected = DetectVideoFormat(fileName);
       if (detected != vifUnknown) result = RunReader(detected, fileName);
     }
+    // Figures a damaged or hostile file makes absurd are shown as 0.
+    SetDuration(fileinfo_detail::ShownDuration(DurationExact));
+    Width = fileinfo_detail::ShownCount(Width);
+    Height = fileinfo_detail::ShownCount(Height);
+    FramesPerSecond = fileinfo_detail::ShownRate(FramesPerSecond);
     if (Width > 0 && Height > 0) {
       AspectRatioFactor = static_cast<double>(std::max(Width, Height)) / std::min(Width, Height);
       AspectRatioStr = FormatAspectRatio(Width, Height, 2, false, ":");
     }
     if (DurationExact > 0 && std::isfinite(DurationExact)) {
       std::unique_ptr<TFileReadStream> stream = TFileReadStream::Open(fileName);
-      if (stream) Bitrate = RoundInt(static_cast<double>(stream->Size()) / 1024.0 / DurationExact * 8.0);
+      if (stream) Bitrate = RoundToInt32(static_cast<double>(stream->Size()) / 1024.0 / DurationExact * 8.0);
     }
   } catch (const EStreamError& e) {
     Error = std::string("Error [") + e.ClassName() + "]: " + e.what();
@@ -261,8 +262,9 @@ bool TVideoInfo::ReadAVI(const std::string& fileName) {
   double d = 0;
   if (f > 0) d = t2 > 0 ? t2 / f : (totalFrames > 0 ? totalFrames / f : 0);
   SetDuration(d);
-  Width = static_cast<std::int32_t>(std::min<std::uint32_t>(width, 0x7FFFFFFF));
-  Height = static_cast<std::int32_t>(std::min<std::uint32_t>(height, 0x7FFFFFFF));
+  // Sizes beyond 31 bits are damage.
+  Width = width <= 0x7FFFFFFF ? static_cast<std::int32_t>(width) : 0;
+  Height = height <= 0x7FFFFFFF ? static_cast<std::int32_t>(height) : 0;
   FramesPerSecond = f;
   Format = vifAVI;
   return true;
@@ -298,9 +300,9 @@ bool TVideoInfo::ReadFLV(const std::string& fileName) {
     } else if (at("framerate") && number(i + 10, v)) {
       FramesPerSecond = v;
     } else if (at("height") && number(i + 7, v)) {
-      Height = RoundInt(v);
+      Height = RoundToInt32(v);
     } else if (at("width") && number(i + 6, v)) {
-      Width = RoundInt(v);
+      Width = RoundToInt32(v);
     }
     if (i > 125 && Duration > 0 && Width > 0 && Height > 0 && FramesPerSecond > 0) break;
   }

@@ -93,6 +93,8 @@ TEST(Asf, StreamFactsAndTexts) {
   auto info = Read(file, &result);
   ASSERT_TRUE(result);
   EXPECT_DOUBLE_EQ(info->Duration, 120.456);
+  // A preroll longer than the play time leaves no time.
+  EXPECT_EQ(Read(Header({FileProperties(10000000, 5000)}))->Duration, 0);
   EXPECT_EQ(info->AudioSampleCount, 5444410u);
   EXPECT_EQ(info->AudioBitRate, 128);
   EXPECT_EQ(info->AudioChannelMask, 3u);
@@ -102,8 +104,22 @@ TEST(Asf, StreamFactsAndTexts) {
   EXPECT_EQ(info->Track, "7");
   EXPECT_EQ(info->MediaKind, 0);
 
-  info = Read(Header({Extended({Descriptor("WM/TrackNumber", 0, Utf16("x"))})}));
-  EXPECT_EQ(info->Track, "0");
+  // Track numbers stored as text: the number before a slash, else 0; WM/Track when
+  // WM/TrackNumber gives none.
+  struct TrackCase {
+    const char* number;
+    const char* track;  // WM/Track, or null for none
+    const char* expected;
+  } const trackCases[] = {
+      {"5/12", nullptr, "5"}, {" 5 / 12 ", nullptr, "5"}, {"12", nullptr, "12"},
+      {"+3/4", nullptr, "3"}, {"x", nullptr, "0"},        {"5x", nullptr, "0"},
+      {"/12", nullptr, "0"},  {"", "4/9", "4"},           {"0/9", "6", "6"},
+  };
+  for (const TrackCase& c : trackCases) {
+    const std::string number = Descriptor("WM/TrackNumber", 0, Utf16(c.number));
+    info = Read(Header({c.track ? Extended({number, Descriptor("WM/Track", 0, Utf16(c.track))}) : Extended({number})}));
+    EXPECT_EQ(info->Track, c.expected) << c.number;
+  }
   // Six channels with 18 bytes of codec data take the stored mask.
   info = Read(Header({AudioStream(6, 48000, 24000, Le16(16) + Le32Bytes(63) + std::string(12, '\0'))}));
   EXPECT_EQ(info->AudioChannelMask, 63u);

@@ -158,6 +158,63 @@ TEST_F(AudioInfoTest, Ac3) {
   EXPECT_EQ(bad.ChannelCount, 2);
 }
 
+// An E-AC-3 frame: stream type, substream, size in bytes, rate code, blocks code (or the
+// half-rate code), coding mode, low-frequency channel; the stream id is 16.
+std::string EAc3Frame(int type, int substream, std::size_t bytes, int rate, int blocks, int mode, int lfe,
+                      int streamId = 16) {
+  const std::size_t words = bytes / 2 - 1;
+  std::string frame = {'\x0B',
+                       '\x77',
+                       static_cast<char>((type << 6) | (substream << 3) | (words >> 8)),
+                       static_cast<char>(words & 0xFF),
+                       static_cast<char>((rate << 6) | (blocks << 4) | (mode << 1) | lfe),
+                       static_cast<char>(streamId << 3)};
+  frame.resize(bytes, '\0');
+  return frame;
+}
+
+TEST_F(AudioInfoTest, EAc3) {
+  // The bit stream id tells E-AC-3 from AC-3; its header gives the rate, the samples of a
+  // frame (256 a block) and the frame's size, so the bit rate and duration.
+  const auto repeat = [](const std::string& unit, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += unit;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool result;
+    std::int32_t rate, bitRate, channels;
+    double duration;
+  } const cases[] = {
+      {"5.1, 48 kHz, 6 blocks", repeat(EAc3Frame(0, 0, 1536, 0, 3, 7, 1), 25), true, 48000, 384, 5,
+       25 * 1536 / 48000.0},
+      {"stereo, 44.1 kHz, 1 block", repeat(EAc3Frame(0, 0, 128, 1, 0, 2, 0), 100), true, 44100, 176, 2,
+       100 * 256 / 44100.0},
+      {"half rate", repeat(EAc3Frame(0, 0, 768, 3, 1, 1, 0), 10), true, 22050, 88, 1, 10 * 1536 / 22050.0},
+      // A dependent substream adds channels this reader does not count: their number is left
+      // unknown; its frames count for the bit rate.
+      {"with a dependent substream", repeat(EAc3Frame(0, 0, 1024, 0, 3, 7, 1) + EAc3Frame(1, 0, 512, 0, 3, 2, 0), 10),
+       true, 48000, 384, 0, 10 * 1536 / 48000.0},
+      {"another programme", repeat(EAc3Frame(0, 0, 1024, 0, 3, 7, 1) + EAc3Frame(0, 1, 512, 0, 3, 2, 0), 10), true,
+       48000, 384, 5, 10 * 1536 / 48000.0},
+      {"stream id 17", repeat(EAc3Frame(0, 0, 1536, 0, 3, 7, 1, 17), 5), false, 0, 0, 0, 0},
+      {"dependent first", repeat(EAc3Frame(1, 0, 1536, 0, 3, 7, 1), 5), false, 0, 0, 0, 0},
+      {"reserved rate", repeat(EAc3Frame(0, 0, 1536, 3, 3, 7, 1), 5), false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    bool result = false;
+    const TAudioInfo info = Read("a.ac3", c.bytes, &result);
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(info.Format, c.result ? aifAC3 : aifUnknow) << c.name;
+    EXPECT_EQ(info.SampleRate, c.rate) << c.name;
+    EXPECT_EQ(info.BitRate, c.bitRate) << c.name;
+    EXPECT_EQ(info.ChannelCount, c.channels) << c.name;
+    EXPECT_DOUBLE_EQ(info.DurationExact, c.duration) << c.name;
+  }
+}
+
 TEST_F(AudioInfoTest, TruncatedAndHostileFiles) {
   const std::string tag = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "T")));
   std::string hugeTag = tag;

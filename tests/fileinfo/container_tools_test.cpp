@@ -1,6 +1,6 @@
 // The probe program on container files that ffmpeg makes here (MP4, M4A, MOV, 3GP, a
-// rotated MP4, MKV, MKA, WebM, WMA, WMV, RM, RA, DTS, AVIF), mkvmerge (MKV) and heif-enc
-// (HEIC), checked against ffprobe where both measure the same.
+// rotated MP4, MKV, MKA, WebM, WMA, WMV, RM, RA, DTS, AVIF), mkvmerge (MKV, MKA) and
+// heif-enc (HEIC), checked against ffprobe and mediainfo where both measure the same.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,14 +154,19 @@ TEST(ContainerReferenceTools, MkvmergeFiles) {
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe") || !HaveTool("mkvmerge"))
     GTEST_SKIP() << "ffmpeg or mkvmerge is not installed";
   test::TempFolder folder;
-  const std::string source = folder.Path() + "/source.mp4", path = folder.Path() + "/merged.mkv";
-  RunCommand(
-      "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i "
-      "sine=sample_rate=48000:duration=1 -c:v mpeg4 -c:a aac -ac 2 -shortest '" +
-      source + "' 2>/dev/null");
-  RunCommand("mkvmerge -q -o '" + path + "' '" + source + "' >/dev/null 2>&1");
-  const auto facts = Probe("media", path);
-  const auto theirs = FfProbe(path);
+  const std::string dir = folder.Path() + "/";
+  // A 25 fps H.264 video with AAC sound (mkvmerge gives the AAC track a default duration of
+  // 1024 samples too), the sound alone, and a mono track at 8 kHz (mkvmerge leaves out
+  // Channels and SamplingFrequency, the format's defaults).
+  RunCommand("cd '" + folder.Path() +
+             "' && ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi -i "
+             "sine=sample_rate=48000:duration=1 -c:v libx264 -c:a aac -ac 2 -shortest source.mp4"
+             " -f lavfi -i sine=sample_rate=44100:duration=2 -map 2 -c:a aac sound.m4a"
+             " -f lavfi -i sine=sample_rate=8000:duration=2 -map 3 -ac 1 -c:a aac mono.m4a 2>/dev/null"
+             " && mkvmerge -q -o merged.mkv source.mp4 && mkvmerge -q -o sound.mka sound.m4a"
+             " && mkvmerge -q -o mono.mka mono.m4a >/dev/null 2>&1");
+  const auto facts = Probe("media", dir + "merged.mkv");
+  const auto theirs = FfProbe(dir + "merged.mkv");
   ASSERT_EQ(facts.at("Result"), "True");
   EXPECT_NEAR(std::stod(facts.at("Duration")), std::stod(theirs.at("duration")), 0.05);
   EXPECT_EQ(facts.at("Width"), theirs.at("width"));
@@ -172,8 +177,53 @@ TEST(ContainerReferenceTools, MkvmergeFiles) {
   // Muxing and writing applications differ: both are shown.
   EXPECT_NE(facts.at("Software").find("mkvmerge"), std::string::npos);
   EXPECT_NE(facts.at("Software").find("libebml"), std::string::npos);
-  // The default duration read last wins, here the audio track's 1024 samples a frame.
-  EXPECT_NEAR(std::stod(facts.at("VideoFramesPerSecond")), 48000.0 / 1024, 0.01);
+  // The frame rate is the video track's, not the audio track's 48000 / 1024.
+  const std::string rate = RunCommand("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of "
+                                      "default=noprint_wrappers=1:nokey=1 '" + dir + "merged.mkv'");
+  EXPECT_EQ(rate, "25/1\n");
+  EXPECT_EQ(facts.at("VideoFramesPerSecond"), "25.000000");
+
+  // The sound alone has no frame rate.
+  const auto sound = Probe("media", dir + "sound.mka");
+  EXPECT_EQ(sound.at("MediaKind"), "0");
+  EXPECT_EQ(sound.at("VideoFramesPerSecond"), "0.000000");
+  // The defaults of the mono track.
+  const auto mono = Probe("audio", dir + "mono.mka");
+  const auto monoTheirs = FfProbe(dir + "mono.mka");
+  EXPECT_EQ(mono.at("ChannelCount"), monoTheirs.at("channels"));
+  EXPECT_EQ(mono.at("SampleRate"), monoTheirs.at("sample_rate"));
+  EXPECT_EQ(mono.at("ChannelCount"), "1");
+  EXPECT_EQ(mono.at("SampleRate"), "8000");
+}
+
+TEST(ContainerReferenceTools, MkvmergeTagsWithoutTargetType) {
+  if (!HaveTool("ffmpeg") || !HaveTool("mkvmerge") || !HaveTool("mediainfo"))
+    GTEST_SKIP() << "ffmpeg, mkvmerge or mediainfo is not installed";
+  // mkvmerge leaves out a TargetTypeValue of 50 (the album), the format's default: the
+  // album's title and part number are read from such a tag. mediainfo shows the track's.
+  test::TempFolder folder;
+  const std::string tags =
+      "<?xml version=\"1.0\"?><Tags>"
+      "<Tag><Targets><TargetTypeValue>50</TargetTypeValue></Targets>"
+      "<Simple><Name>TITLE</Name><String>An Album</String></Simple>"
+      "<Simple><Name>PART_NUMBER</Name><String>2</String></Simple>"
+      "<Simple><Name>ARTIST</Name><String>A Band</String></Simple></Tag>"
+      "<Tag><Targets><TargetTypeValue>30</TargetTypeValue></Targets>"
+      "<Simple><Name>TITLE</Name><String>A Song</String></Simple>"
+      "<Simple><Name>PART_NUMBER</Name><String>7</String></Simple></Tag></Tags>";
+  folder.Write("tags.xml", tags);
+  const std::string path = folder.Path() + "/tagged.mka";
+  RunCommand("cd '" + folder.Path() +
+             "' && ffmpeg -v error -y -f lavfi -i sine=duration=1 -c:a aac sound.m4a 2>/dev/null"
+             " && mkvmerge -q -o tagged.mka --global-tags tags.xml sound.m4a >/dev/null 2>&1");
+  if (RunCommand("mkvinfo '" + path + "' 2>/dev/null").find("Target type value: 50") != std::string::npos)
+    GTEST_SKIP() << "this mkvmerge keeps the album's target type";
+  const auto facts = Probe("audio", path);
+  const std::string theirs = RunCommand("mediainfo --Inform='General;%Title%|%Track/Position%' '" + path + "'");
+  EXPECT_EQ(facts.at("Title") + "|" + facts.at("Track") + "\n", theirs);
+  EXPECT_EQ(facts.at("Artist"), "A Band");
+  EXPECT_EQ(facts.at("Album"), "An Album");
+  EXPECT_EQ(facts.at("DiscNumber"), "2");
 }
 
 TEST(ContainerReferenceTools, Dts) {

@@ -73,6 +73,24 @@ TEST(ID3Reader, Comments) {
   EXPECT_EQ(r.reader.Comment, "Text Desc=More");
 }
 
+TEST(ID3Reader, UnsynchronisationUndone) {
+  for (const test::UnsynchronisedTagCase& c : test::UnsynchronisedTags()) {
+    const Read r = ReadAt("RIFFxxxx" + c.tag + "rest", 8);
+    EXPECT_TRUE(r.ok) << c.what;
+    EXPECT_EQ(r.reader.Title, "Caf\xC3\xA9") << c.what;
+    EXPECT_EQ(r.reader.Artist, "\xC3\x9Cn\xC3\xAF") << c.what;
+  }
+  // Without the flags, FF 00 is data: U+00FF in UTF-16 little-endian.
+  const std::string y = TextData(1, std::string("\xFF\xFE\xFF\0", 4));
+  EXPECT_EQ(ReadAt(Id3v2Tag(3, Id3v2Frame(3, "TIT2", y)), 0).reader.Title, "\xC3\xBF");
+  // A compressed frame reads as empty; the comment of an unsynchronised tag is read too.
+  EXPECT_EQ(ReadAt(Id3v2Tag(3, Id3v2Frame(3, "TIT2", "\0\0\0\x06" + TextData(0, "Plain"), 0x0080)), 0).reader.Title,
+            "");
+  const std::string comment = TextData(
+      1, std::string("eng") + "\xFF\xFE" + std::string(2, '\0') + "\xFF\xFE" + test::Utf16Ascii("Note", false));
+  EXPECT_EQ(ReadAt(Id3v2Tag(3, test::Unsynchronised(Id3v2Frame(3, "COMM", comment)), 0x80), 0).reader.Comment, "Note");
+}
+
 TEST(ID3Reader, DamagedFrames) {
   TID3Reader reader;
   reader.Title = "Before";

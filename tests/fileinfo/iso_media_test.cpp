@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -205,6 +206,135 @@ TEST(IsoMedia, AudioDescriptorAndCodecNames) {
   EXPECT_DOUBLE_EQ(info->VideoFramesPerSecond, 25);
 }
 
+// A track of the id with its media header (time scale and duration).
+std::string MediaTrak(std::uint32_t id, std::string tkhd, std::uint32_t timescale, std::uint32_t duration,
+                      const std::string& stbl) {
+  tkhd.replace(20, 4, Be32Bytes(id));
+  const std::string mdhd = Box("mdhd", Zeros(12) + Be32Bytes(timescale) + Be32Bytes(duration) + Zeros(4));
+  return Box("trak", tkhd + Box("mdia", mdhd + Box("minf", Box("stbl", stbl))));
+}
+
+// Track run: flags, sample count, then the per-sample records.
+std::string Trun(std::uint32_t flags, std::uint32_t count, const std::string& records) {
+  return Box("trun", Be32Bytes(flags) + Be32Bytes(count) + records);
+}
+// Track fragment of a track: its header (a default sample duration when given) and runs.
+std::string Traf(std::uint32_t id, std::uint32_t defaultDuration, const std::string& runs) {
+  const std::string tfhd = defaultDuration > 0
+                               ? Box("tfhd", Be32Bytes(0x8) + Be32Bytes(id) + Be32Bytes(defaultDuration))
+                               : Box("tfhd", Be32Bytes(0) + Be32Bytes(id));
+  return Box("traf", tfhd + runs);
+}
+
+TEST(IsoMedia, FragmentedMovies) {
+  // The movie header says nothing; four fragments of 25 pictures of 512 ticks at 12,800 a
+  // second (the movie extends box's default) and 43 sound samples of 1024 at 44.1 kHz
+  // (durations in the run, or the fragment's default).
+  const std::string video = MediaTrak(1, Tkhd(320, 240), 12800, 0, Stsd(VisualEntry("avc1", 320, 240)) + Stsz(0));
+  const std::string sound =
+      MediaTrak(2, Tkhd(0, 0, 0x100), 44100, 0, Stsd(AudioEntry("mp4a", 1, 44100, Esds(64, 2, 4, 1, 0))) + Stsz(0));
+  const auto trex = [](std::uint32_t id, std::uint32_t duration) {
+    return Box("trex", Zeros(4) + Be32Bytes(id) + Be32Bytes(1) + Be32Bytes(duration) + Zeros(8));
+  };
+  std::string durations;
+  for (int i = 0; i < 43; ++i) durations += Be32Bytes(1024) + Be32Bytes(100);
+  std::string fragments;
+  for (int k = 0; k < 4; ++k) {
+    const std::string audioRun =
+        k % 2 ? Traf(2, 1024, Trun(0x200, 43, std::string(43 * 4, '\0'))) : Traf(2, 0, Trun(0x300, 43, durations));
+    fragments += Box("moof", Box("mfhd", Zeros(8)) + Traf(1, 0, Trun(0x205, 25, Zeros(8) + Zeros(25 * 4))) + audioRun) +
+                 Box("mdat", Zeros(1000));
+  }
+  const auto movie = [&](const std::string& mvex) {
+    return Ftyp("isom") + Box("moov", Mvhd(1000, 0) + video + sound + Box("mvex", mvex)) + fragments;
+  };
+  auto info = Read(movie(trex(1, 512) + trex(2, 0)));
+  EXPECT_DOUBLE_EQ(info->Duration, 4);  // the longer track: 100 x 512 / 12800 against 172 x 1024 / 44100
+  EXPECT_EQ(info->VideoSampleCount, 100u);
+  EXPECT_DOUBLE_EQ(info->VideoFramesPerSecond, 25);
+  EXPECT_EQ(info->MediaDataSize, 4000u);
+  EXPECT_EQ(info->Bitrate, 8);
+  EXPECT_EQ(info->MediaKind, 1);
+
+  // The movie extends header gives the whole duration when it is there.
+  info = Read(movie(Box("mehd", Zeros(4) + Be32Bytes(4500)) + trex(1, 512)));
+  EXPECT_DOUBLE_EQ(info->Duration, 4.5);
+  EXPECT_DOUBLE_EQ(info->VideoFramesPerSecond, 25);
+
+  // A run that claims more samples than its box holds counts the records there; runs of
+  // tracks the movie does not have count nowhere.
+  const std::string odd =
+      Box("moof", Traf(1, 512, Trun(0x200, 0xFFFFFFFF, Zeros(40))) + Traf(9, 512, Trun(0, 1000, "")));
+  info = Read(Ftyp("isom") + Box("moov", Mvhd(1000, 0) + video + Box("mvex", trex(1, 512))) + odd + Zeros(24));
+  EXPECT_EQ(info->VideoSampleCount, 10u);
+  EXPECT_DOUBLE_EQ(info->Duration, 10 * 512 / 12800.0);
+
+  // The audio front-end.
+  const std::string file = movie(trex(1, 512));
+  TMemoryReadStream stream(file);
+  TAudioInfo audio;
+  EXPECT_TRUE(audio.ReadFromStream("/m/x.mp4", stream));
+  EXPECT_DOUBLE_EQ(audio.DurationExact, 4);
+  EXPECT_EQ(audio.BitRate, 8);
+}
+
+TEST(IsoMedia, SampleEntriesOfOtherCodecs) {
+  const auto audio = [](const std::string& entry, std::uint32_t timescale = 1000) {
+    return Ftyp("M4A ") +
+           Box("moov", Mvhd(1000, 2000) + MediaTrak(1, Tkhd(0, 0, 0x100), timescale, 2000, Stsd(entry))) +
+           Box("mdat", Zeros(100));
+  };
+  // Apple Lossless above 65535 Hz: the 16.16 field holds 0; the codec's box, else the
+  // track's time scale, gives the rate.
+  const std::string alacConfig = Zeros(4) + Be32Bytes(4096) + std::string("\x00\x10\x28\x0A\x0E\x02", 6) + Zeros(10);
+  struct RateCase {
+    const char* name;
+    std::string file;
+    std::int32_t rate;
+  } const rates[] = {
+      {"alac box", audio(AudioEntry("alac", 2, 0, Box("alac", alacConfig + Be32Bytes(192000))), 192000), 192000},
+      {"alac box, other scale", audio(AudioEntry("alac", 2, 0, Box("alac", alacConfig + Be32Bytes(96000)))), 96000},
+      {"time scale", audio(AudioEntry("alac", 2, 0, ""), 96000), 96000},
+      {"the field", audio(AudioEntry("alac", 2, 48000, Box("alac", alacConfig + Be32Bytes(48000))), 48000), 48000},
+      {"descriptor wins", audio(AudioEntry("mp4a", 2, 0, Esds(64, 2, 3, 2, 0)), 22050), 48000},
+  };
+  for (const RateCase& c : rates) EXPECT_EQ(Read(c.file)->AudioSampleRate, c.rate) << c.name;
+
+  // QuickTime sound entry of version 2: the rate as a 64-bit float, the channels as a count.
+  std::string v2 = Zeros(28);
+  v2.replace(8, 2, Be16Bytes(2));
+  v2.replace(16, 2, Be16Bytes(3));
+  v2.replace(24, 4, Be32Bytes(0x10000));
+  double rate = 96000;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &rate, 8);
+  v2 += Be32Bytes(72) + Be32Bytes(static_cast<std::uint32_t>(bits >> 32)) +
+        Be32Bytes(static_cast<std::uint32_t>(bits)) + Be32Bytes(6) + Be32Bytes(0x7F000000) + Be32Bytes(24) + Zeros(12);
+  auto info = Read(audio(Box("lpcm", v2)));
+  EXPECT_EQ(info->AudioSampleRate, 96000);
+  EXPECT_EQ(info->AudioChannelCount, 6);
+
+  // AC-3 and E-AC-3: the layout is in their boxes (the entry's field says 2).
+  struct LayoutCase {
+    const char* name;
+    std::string entry;
+    std::int32_t channels;
+    std::uint32_t mask;
+  } const layouts[] = {
+      {"AC-3 5.1", AudioEntry("ac-3", 2, 48000, Box("dac3", "\x10\x3D\xE0")), 6, 0x60F},
+      {"AC-3 2.0", AudioEntry("ac-3", 2, 48000, Box("dac3", "\x10\x11\x40")), 2, 0x3},
+      {"AC-3 1/0", AudioEntry("ac-3", 2, 48000, Box("dac3", "\x10\x08\x40")), 1, 0x4},
+      {"E-AC-3 5.1", AudioEntry("ec-3", 2, 48000, Box("dec3", std::string("\x0E\x00\x20\x0F\x00", 5))), 6, 0x60F},
+      {"E-AC-3 7.1", AudioEntry("ec-3", 2, 48000, Box("dec3", std::string("\x0E\x00\x20\x0F\x02\x02", 6))), 8, 0x63F},
+      {"E-AC-3 cut short", AudioEntry("ec-3", 2, 48000, Box("dec3", std::string("\x0E\x00\x20\x0F\x02", 5))), 2, 0},
+  };
+  for (const LayoutCase& c : layouts) {
+    info = Read(audio(c.entry, 48000));
+    EXPECT_EQ(info->AudioChannelCount, c.channels) << c.name;
+    EXPECT_EQ(info->AudioChannelMask, c.mask) << c.name;
+  }
+}
+
 TEST(IsoMedia, HeifProperties) {
   const std::string pixi = Box("pixi", Zeros(4) + "\x03\x08\x08\x08");
   const std::string ipco = Box("ipco", Box("ispe", Zeros(4) + Be32Bytes(4032) + Be32Bytes(3024)) +
@@ -330,6 +460,11 @@ TEST(IsoMedia, DamagedBoxTreesEndTheWalk) {
     EXPECT_TRUE(result) << c.name;
     EXPECT_DOUBLE_EQ(info->Duration, c.duration) << c.name;
   }
+
+  // Media data that claims more than the file holds counts the bytes that are there.
+  const auto data = Read(Ftyp("isom") + Box("moov", Mvhd(1000, 5000)) + Be32Bytes(0xFFFFFF00) + "mdat" + Zeros(5000));
+  EXPECT_EQ(data->MediaDataSize, 5000u);
+  EXPECT_EQ(data->Bitrate, 8);
 
   // A descriptor that claims more than the file holds is not read into memory.
   std::string esds = Esds(64, 2, 4, 2, 128000);

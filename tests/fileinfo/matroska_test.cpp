@@ -98,6 +98,91 @@ TEST(Matroska, DurationFrameRateAndBitRate) {
   EXPECT_DOUBLE_EQ(info->Duration, 2.5 / 1000);
 }
 
+TEST(Matroska, FrameRateFromTheVideoTrackOnly) {
+  // Audio tracks carry a default duration too (a frame of 1024 samples at 48 kHz): only the
+  // video track's gives the frame rate, whichever comes last; a file without a video track
+  // or without its default duration has none.
+  const auto track = [](std::uint64_t type, std::uint64_t nanoseconds) {
+    return El("\xAE", Uint("\x83", type) + (nanoseconds > 0 ? Uint("\x23\xE3\x83", nanoseconds) : std::string()));
+  };
+  const std::string video = track(1, 40000000), audio = track(2, 21333333), bare = track(1, 0);
+  struct Case {
+    const char* name;
+    std::string tracks;
+    double fps;
+  } const cases[] = {
+      {"video, then audio", video + audio, 25},
+      {"audio, then video", audio + video, 25},
+      {"audio only", audio, 0},
+      {"video without default duration", bare + audio, 0},
+      {"two video tracks: the last", track(1, 20000000) + audio + video, 25},
+  };
+  for (const Case& c : cases) {
+    const auto info =
+        Read(kEbml + El(kSegment, Info(Double("\x44\x89", 2000.0)) + El(kTracks, c.tracks)) + std::string(16, '\0'));
+    EXPECT_DOUBLE_EQ(info->VideoFramesPerSecond, c.fps) << c.name;
+  }
+}
+
+TEST(Matroska, FormatDefaults) {
+  // Writers leave out values equal to the format's defaults: an audio track's Channels (1)
+  // and SamplingFrequency (8000 Hz), a tag's TargetTypeValue (50, the album).
+  const std::string mono = El("\xAE", Uint("\x83", 2) + El("\x86", "A_AAC") + El("\xE1", Uint("\x62\x64", 16)));
+  const std::string noAudio = El("\xAE", Uint("\x83", 2) + El("\x86", "A_AAC"));
+  const std::string video = VideoTrack("V_VP9", 640, 480);
+  struct Case {
+    const char* name;
+    std::string tracks;
+    std::int32_t channels, rate;
+  } const cases[] = {
+      {"both left out", mono, 1, 8000},
+      {"no audio element", noAudio, 1, 8000},
+      {"stated", AudioTrack("A_OPUS", 48000, 2), 2, 48000},
+      {"a video track after it", mono + video, 1, 8000},
+      {"the last audio track", AudioTrack("A_OPUS", 48000, 6) + mono, 1, 8000},
+  };
+  for (const Case& c : cases) {
+    const auto info = Read(kEbml + El(kSegment, El(kTracks, c.tracks)) + std::string(16, '\0'));
+    EXPECT_EQ(info->AudioChannelCount, c.channels) << c.name;
+    EXPECT_EQ(info->AudioSampleRate, c.rate) << c.name;
+  }
+
+  const auto untargeted = [](std::string_view name, std::string_view value, bool targets) {
+    const std::string simple = El("\x67\xC8", El("\x45\xA3", name) + El("\x44\x87", value));
+    return El("\x73\x73", (targets ? El("\x63\xC0", "") : std::string()) + simple);
+  };
+  const std::string tags = El(kTags, untargeted("TITLE", "The Album", true) + untargeted("PART_NUMBER", "2", false) +
+                                         Tag(30, "TITLE", "The Song") + Tag(30, "PART_NUMBER", "7"));
+  const auto info = Read(kEbml + El(kSegment, tags) + std::string(16, '\0'));
+  EXPECT_EQ(info->Album, "The Album");
+  EXPECT_EQ(info->DiscNumber, "2");
+  EXPECT_EQ(info->Title, "The Song");
+  EXPECT_EQ(info->Track, "7");
+}
+
+TEST(Matroska, NumbersBeyondTheirFields) {
+  // Sizes and counts that do not fit 32 bits, and a negative sampling frequency, read as 0.
+  const std::string tracks =
+      El(kTracks, VideoTrack("V_VP9", 0xFFFFFFFFull, 0x100000000ull) + AudioTrack("A_OPUS", -44100, 0x80000000ull));
+  const auto info = Read(kEbml + El(kSegment, tracks) + std::string(16, '\0'));
+  EXPECT_EQ(info->Width, 0);
+  EXPECT_EQ(info->Height, 0);
+  EXPECT_EQ(info->AudioChannelCount, 0);
+  EXPECT_EQ(info->AudioSampleRate, 0);
+
+  // Durations beyond the audio facts' 32-bit field, or not a number, show as 0.
+  for (const double duration : {1e300, 3e12, std::nan("")}) {
+    const std::string file = kEbml + El(kSegment, Info(Double("\x44\x89", duration)) + El(kTracks, AudioTrack("A_OPUS", 48000, 2))) +
+                             std::string(16, '\0');
+    TMemoryReadStream stream(file);
+    TAudioInfo audio;
+    EXPECT_TRUE(audio.ReadFromStream("/m/x.mka", stream));
+    EXPECT_EQ(audio.DurationExact, 0) << duration;
+    EXPECT_EQ(audio.Duration(), 0) << duration;
+    EXPECT_EQ(audio.BitRate, 0) << duration;
+  }
+}
+
 TEST(Matroska, TracksCodecsAndKinds) {
   const std::string tracks =
       El(kTracks, VideoTrack(std::string("V_VP9\0\0", 7), 1920, 1080) + AudioTrack("A_OPUS", 47999.5, 6));

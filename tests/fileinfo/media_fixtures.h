@@ -71,14 +71,26 @@ inline std::string Id3v1(std::string_view title, std::string_view artist, std::s
 }
 
 // One ID3v2 frame of the version (2: 3-character id and 24-bit size; 3: 32-bit size; 4:
-// syncsafe size).
-inline std::string Id3v2Frame(int version, std::string_view id, std::string_view data) {
+// syncsafe size), with the two flag bytes of versions 3 and 4.
+inline std::string Id3v2Frame(int version, std::string_view id, std::string_view data, std::uint16_t flags = 0) {
   const auto size = static_cast<std::uint32_t>(data.size());
   if (version == 2)
     return std::string(id) + std::string{static_cast<char>(size >> 16), static_cast<char>(size >> 8), static_cast<char>(size)} +
            std::string(data);
-  return std::string(id) + (version == 3 ? Be32Bytes(size) : SyncsafeBytes(size)) + std::string(2, '\0') +
-         std::string(data);
+  return std::string(id) + (version == 3 ? Be32Bytes(size) : SyncsafeBytes(size)) +
+         std::string{static_cast<char>(flags >> 8), static_cast<char>(flags)} + std::string(data);
+}
+
+// The bytes unsynchronised as an ID3v2 writer does it: a 00 after every FF that a byte of
+// 111xxxxx or a 00 follows, and after a final FF.
+inline std::string Unsynchronised(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out += bytes[i];
+    if (static_cast<unsigned char>(bytes[i]) != 0xFF) continue;
+    if (i + 1 == bytes.size() || static_cast<unsigned char>(bytes[i + 1]) >= 0xE0 || bytes[i + 1] == '\0') out += '\0';
+  }
+  return out;
 }
 
 // A text frame's data: the encoding byte and the bytes.
@@ -91,6 +103,50 @@ inline std::string TextData(std::uint8_t encoding, std::string_view bytes) {
 inline std::string Id3v2Tag(int version, std::string_view body, std::uint8_t flags = 0) {
   return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
          SyncsafeBytes(static_cast<std::uint32_t>(body.size())) + std::string(body);
+}
+
+// ID3v2 tags whose title is "Caf\xC3\xA9" and whose artist is "\xC3\x9Cn\xC3\xAF", both in UTF-16
+// with a little-endian byte order mark (FF FE: a false sync), unsynchronised in each way the
+// versions allow; padding follows the frames.
+struct UnsynchronisedTagCase {
+  const char* what;
+  std::string tag;
+};
+inline std::vector<UnsynchronisedTagCase> UnsynchronisedTags() {
+  const std::string title(
+      "\xFF\xFE"
+      "C\0a\0f\0\xE9\0",
+      10);
+  const std::string artist(
+      "\xFF\xFE"
+      "\xDC\0n\0\xEF\0",
+      8);
+  // Frames of version 2, 3 or 4 with the frame flags; version 4 frames unsynchronised one by
+  // one (by their flag or the tag's), a data length or a group byte first where the flags
+  // say so.
+  const auto frames = [&](int version, std::uint16_t flags, bool tagFlag = false) {
+    const auto data = [&](const std::string& text) {
+      std::string plain = TextData(1, text);
+      if (flags & 0x0001) plain = SyncsafeBytes(static_cast<std::uint32_t>(plain.size())) + plain;
+      if ((version == 3 && (flags & 0x0020)) || (version == 4 && (flags & 0x0040))) plain = "\x07" + plain;
+      return version == 4 && ((flags & 0x0002) || tagFlag) ? Unsynchronised(plain) : plain;
+    };
+    return Id3v2Frame(version, version == 2 ? "TT2" : "TIT2", data(title), flags) +
+           Id3v2Frame(version, version == 2 ? "TP1" : "TPE1", data(artist), flags) + std::string(16, '\0');
+  };
+  const std::string extended3 = Be32Bytes(6) + std::string(6, '\0');
+  const std::string extended4 = SyncsafeBytes(6) + std::string("\x01\0", 2);
+  return {
+      {"2.3, tag flag", Id3v2Tag(3, Unsynchronised(frames(3, 0)), 0x80)},
+      {"2.3, tag flag, extended header", Id3v2Tag(3, Unsynchronised(extended3 + frames(3, 0)), 0xC0)},
+      {"2.2, tag flag", Id3v2Tag(2, Unsynchronised(frames(2, 0)), 0x80)},
+      {"2.4, frame flag", Id3v2Tag(4, frames(4, 0x0002))},
+      {"2.4, frame flag, data length", Id3v2Tag(4, frames(4, 0x0003))},
+      {"2.4, frame flag, group byte", Id3v2Tag(4, frames(4, 0x0042))},
+      {"2.4, tag flag only", Id3v2Tag(4, frames(4, 0, true), 0x80)},
+      {"2.4, extended header, frame flag", Id3v2Tag(4, extended4 + frames(4, 0x0002), 0x40)},
+      {"2.3, group byte", Id3v2Tag(3, frames(3, 0x0020))},
+  };
 }
 
 // UTF-16 bytes of an ASCII text.

@@ -74,30 +74,62 @@ TEST(MpegInfo, ConstantBitRateFigures) {
   EXPECT_EQ(info.GetChannelCount(), 2);
 }
 
-TEST(MpegInfo, XingHeaderGivesTheAverageRate) {
-  // Xing at offset 36 with the frame-count flag; 100 frames in 100 * 417 audio bytes.
-  std::string first = MpegHeader(9);
-  first.resize(36, '\0');
-  first += "Xing" + std::string("\0\0\0\x01", 4) + test::Be32Bytes(100);
-  first.resize(417, '\0');
-  const std::string bytes = first + CbrFrames(100);
-  const TMpegInfo info = Search(bytes);
-  ASSERT_TRUE(info.Found);
-  EXPECT_TRUE(info.IsVBR);
-  EXPECT_EQ(info.Frames, 100);
-  EXPECT_EQ(info.BitRate, 127);  // 44.1 * 41700 / 14400 cut toward zero
-  EXPECT_DOUBLE_EQ(info.Duration, 41700.0 * 8 / 127000);
+// A first frame holding a frame-count header ("Xing" or "VBRI") at its offset.
+std::string CountHeaderFrame(const std::string& header, std::size_t length, std::size_t offset, const std::string& mark,
+                             std::uint32_t frames) {
+  std::string first = header;
+  first.resize(offset, '\0');
+  first += mark == "Xing" ? "Xing" + std::string("\0\0\0\x01", 4) + test::Be32Bytes(frames)
+                          : "VBRI" + std::string(10, '\0') + test::Be32Bytes(frames);
+  first.resize(length, '\0');
+  return first;
+}
 
-  // A VBRI header 32 bytes after the frame header gives the frame count the same way.
-  std::string vbri = MpegHeader(9);
-  vbri.resize(36, '\0');
-  vbri += "VBRI" + std::string(10, '\0') + test::Be32Bytes(100);
-  vbri.resize(417, '\0');
-  const TMpegInfo fraunhofer = Search(vbri + CbrFrames(100));
-  EXPECT_TRUE(fraunhofer.IsVBR);
-  EXPECT_EQ(fraunhofer.BitRate, 127);
-  EXPECT_EQ(fraunhofer.Frames, 100);
+TEST(MpegInfo, FrameCountHeadersGiveTheDuration) {
+  // Duration = frames x samples per frame / sample rate (1152, 576 for MPEG-2 and 2.5
+  // Layer III, 384 for Layer I); the bit rate follows from the audio bytes after the
+  // first frame, cut to whole kbit/s.
+  const std::string mpeg2 = MpegHeader(8, 0, 0, 0, 0xF3);   // MPEG-2 L3 64k 22.05 kHz, 208 bytes
+  const std::string layer2 = MpegHeader(8, 0, 0, 0, 0xFD);  // MPEG-1 L2 128k 44.1 kHz, 417 bytes
+  const std::string layer1 = MpegHeader(4, 0, 0, 0, 0xFF);  // MPEG-1 L1 128k 44.1 kHz, 136 bytes
+  const auto frames = [](const std::string& header, std::size_t length, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += MpegFrame(header, length);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::int64_t frames;
+    double duration;
+    std::uint16_t bitRate;
+  };
+  const Case cases[] = {
+      {"Xing, MPEG-1 L3", CountHeaderFrame(MpegHeader(9), 417, 36, "Xing", 100) + CbrFrames(100), 100,
+       100 * 1152 / 44100.0, 127},
+      {"VBRI, MPEG-1 L3", CountHeaderFrame(MpegHeader(9), 417, 36, "VBRI", 100) + CbrFrames(100), 100,
+       100 * 1152 / 44100.0, 127},
+      {"Xing, MPEG-2 L3", CountHeaderFrame(mpeg2, 208, 21, "Xing", 200) + frames(mpeg2, 208, 200), 200,
+       200 * 576 / 22050.0, 63},
+      {"Xing, MPEG-1 L2", CountHeaderFrame(layer2, 417, 36, "Xing", 50) + frames(layer2, 417, 50), 50,
+       50 * 1152 / 44100.0, 127},
+      {"Xing, MPEG-1 L1", CountHeaderFrame(layer1, 136, 36, "Xing", 50) + frames(layer1, 136, 50), 50,
+       50 * 384 / 44100.0, 124},
+      // A count that claims more frames than the file holds gives the count's duration.
+      {"Xing, count above the bytes", CountHeaderFrame(MpegHeader(9), 417, 36, "Xing", 1000) + CbrFrames(100), 1000,
+       1000 * 1152 / 44100.0, 12},
+  };
+  for (const Case& c : cases) {
+    const TMpegInfo info = Search(c.bytes);
+    ASSERT_TRUE(info.Found) << c.what;
+    EXPECT_TRUE(info.IsVBR) << c.what;
+    EXPECT_EQ(info.Frames, c.frames) << c.what;
+    EXPECT_DOUBLE_EQ(info.Duration, c.duration) << c.what;
+    EXPECT_EQ(info.BitRate, c.bitRate) << c.what;
+  }
+}
 
+TEST(MpegInfo, XingWithoutFrameCount) {
   // Mono MPEG-1 puts it at offset 21; without the flag the frame count is 0 and the first
   // header's rate is taken.
   std::string mono = MpegHeader(9, 3);
@@ -262,6 +294,32 @@ TEST(ID3v2, FramesChosenAndDecoded) {
   EXPECT_EQ(v22.tag.GetYear(), "1990");
   const V2Result v24 = ReadV2(Id3v2Tag(4, Id3v2Frame(4, "TYER", TextData(0, "1")) + Id3v2Frame(4, "TDRC", TextData(0, "2024-05"))));
   EXPECT_EQ(v24.tag.GetYear(), "2024-05");
+}
+
+TEST(ID3v2, UnsynchronisationUndone) {
+  for (const test::UnsynchronisedTagCase& c : test::UnsynchronisedTags()) {
+    const V2Result r = ReadV2(c.tag + CbrFrames(3));
+    EXPECT_EQ(r.code, kTagRead) << c.what;
+    EXPECT_EQ(r.tag.GetTitle(), "Caf\xC3\xA9") << c.what;
+    EXPECT_EQ(r.tag.GetArtist(), "\xC3\x9Cn\xC3\xAF") << c.what;
+  }
+  // Without the flags, FF 00 is data: U+00FF in UTF-16 little-endian.
+  const std::string y = TextData(1, std::string("\xFF\xFE\xFF\0", 4));
+  EXPECT_EQ(ReadV2(Id3v2Tag(3, Id3v2Frame(3, "TIT2", y))).tag.GetTitle(), "\xC3\xBF");
+  EXPECT_EQ(ReadV2(Id3v2Tag(4, Id3v2Frame(4, "TIT2", y))).tag.GetTitle(), "\xC3\xBF");
+  // Compressed and encrypted frames cannot be read: their texts are empty, not garbled.
+  const std::string title = TextData(0, "Plain");
+  EXPECT_EQ(ReadV2(Id3v2Tag(3, Id3v2Frame(3, "TIT2", "\0\0\0\x06" + title, 0x0080))).tag.GetTitle(), "");
+  EXPECT_EQ(ReadV2(Id3v2Tag(3, Id3v2Frame(3, "TIT2", "\x01" + title, 0x0040))).tag.GetTitle(), "");
+  EXPECT_EQ(ReadV2(Id3v2Tag(4, Id3v2Frame(4, "TIT2", test::SyncsafeBytes(6) + title, 0x0009))).tag.GetTitle(), "");
+  // An unsynchronised tag that claims more than the stream holds keeps the frames before
+  // the cut.
+  std::string cut = test::UnsynchronisedTags()[0].tag;
+  cut.resize(cut.size() - 20);  // the padding and the end of the artist frame
+  const V2Result r = ReadV2(cut);
+  EXPECT_EQ(r.code, kTagStreamEnded);
+  EXPECT_EQ(r.tag.GetTitle(), "Caf\xC3\xA9");
+  EXPECT_EQ(r.tag.GetArtist(), "");
 }
 
 TEST(ID3v2, Latin1TextsAndTheAnsiPage) {

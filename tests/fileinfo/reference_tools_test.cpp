@@ -1,6 +1,6 @@
 // The probe program against mediainfo on MP3 files that lame makes here (constant and
 // variable bit rates, ID3v1.1 and ID3v2 tags, mono at a lower rate), and against ffprobe on
-// ADTS AAC and AC-3 streams that ffmpeg makes.
+// ADTS AAC, AC-3 and E-AC-3 streams that ffmpeg makes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,6 +151,10 @@ TEST(AacAc3ReferenceTools, StreamFacts) {
       {"mono.aac", "-ac 1 -c:a aac -b:a 48k -f adts", 22050, 1, "aifAAC"},
       {"surround.ac3", "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a ac3 -b:a 448k -f ac3", 48000, 5, "aifAC3"},
       {"stereo.ac3", "-ac 2 -c:a ac3 -b:a 192k -f ac3", 32000, 2, "aifAC3"},
+      // E-AC-3 (bit stream id 16) has a header of its own.
+      {"surround.eac3", "-af 'pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0' -c:a eac3 -b:a 384k -f eac3", 48000, 5,
+       "aifAC3"},
+      {"stereo.eac3", "-ac 2 -c:a eac3 -b:a 96k -f eac3", 44100, 2, "aifAC3"},
   };
   for (const Case& c : cases) {
     const std::string path = folder.Path() + "/" + c.name;

@@ -58,8 +58,8 @@ std::string Id3Title(std::string_view title) {
 }
 
 TEST(RiffReader, WaveFacts) {
-  // The data chunk's size says 10 s; its bytes are not needed.
-  RiffRead pcm(Riff(Chunk("fmt ", Fmt(1, 2, 44100, 16)) + "data" + Le32Bytes(10 * 176400)));
+  // A data chunk of 10 s.
+  RiffRead pcm(Riff(Chunk("fmt ", Fmt(1, 2, 44100, 16)) + Chunk("data", std::string(10 * 176400, '\0'))));
   EXPECT_TRUE(pcm.result);
   EXPECT_EQ(pcm.riff.RiffKind, 0);
   EXPECT_EQ(pcm.riff.FormType, 0);
@@ -78,13 +78,6 @@ TEST(RiffReader, WaveFacts) {
   EXPECT_EQ(ext.riff.AudioCodec, "");
   EXPECT_NEAR(ext.riff.Duration, 0.001, 1e-12);
 
-  // RF64: the 64-bit data size of ds64 (5,000,000,000 bytes) at 176400 bytes a second.
-  const std::string ds64 = Le64Bytes(0) + Le64Bytes(5'000'000'000ULL) + Le64Bytes(0);
-  RiffRead rf64(Riff(Chunk("ds64", ds64) + Chunk("fmt ", Fmt(1, 2, 44100, 16)) + "data" + Le32Bytes(0xFFFFFFFF), "WAVE",
-                     "RF64"));
-  EXPECT_EQ(rf64.riff.RiffKind, 1);
-  EXPECT_DOUBLE_EQ(rf64.riff.Duration, 28344.671);
-
   // A data chunk of size 0 ends the walk and leaves the duration 0.
   RiffRead open(Riff(Chunk("fmt ", Fmt(1, 1, 8000, 8)) + "data" + Le32Bytes(0) + Chunk("LIST", "INFO")));
   EXPECT_TRUE(open.result);
@@ -98,6 +91,33 @@ TEST(RiffReader, WaveFacts) {
   EXPECT_EQ(WaveFormatName(0x0039), "CS IMAADPCM ");
   EXPECT_EQ(WaveFormatName(0x0055), "MPEG-1 Layer III");
   EXPECT_EQ(WaveFormatName(0x0004), "");
+}
+
+TEST(RiffReader, DataSizesBeyondTheFile) {
+  // Only the bytes the file holds are timed, as ffprobe, mediainfo and exiftool time them:
+  // a file cut short, or an RF64 size of 2^63 - 1, gives the duration of what is there.
+  const std::string fmt = Chunk("fmt ", Fmt(1, 2, 44100, 16));
+  const std::string twoSeconds(2 * 176400, '\0');
+  RiffRead cut(Riff(fmt + "data" + Le32Bytes(10 * 176400) + twoSeconds));
+  EXPECT_DOUBLE_EQ(cut.riff.Duration, 2);
+  EXPECT_EQ(cut.riff.AudioSampleCount, 88200u);
+  const auto rf64 = [&](std::uint64_t dataSize) {
+    const std::string ds64 = Le64Bytes(0) + Le64Bytes(dataSize) + Le64Bytes(0);
+    return Riff(Chunk("ds64", ds64) + fmt + "data" + Le32Bytes(0xFFFFFFFF), "WAVE", "RF64");
+  };
+  RiffRead hostile(rf64(INT64_MAX) + twoSeconds);
+  EXPECT_EQ(hostile.riff.RiffKind, 1);
+  EXPECT_DOUBLE_EQ(hostile.riff.Duration, 2);
+
+  // The 64-bit size of ds64 counts: 5,000,000,000 bytes at 176400 bytes a second, in a
+  // sparse file.
+  test::TempFolder folder;
+  const std::string path = folder.Write("big.wav", rf64(5'000'000'000ULL));
+  const std::int64_t header = static_cast<std::int64_t>(rf64(0).size());
+  if (::truncate(path.c_str(), header + 5'000'000'000LL) != 0) GTEST_SKIP() << "no sparse files here";
+  TMediaInfoRIFF big;
+  ASSERT_TRUE(big.ReadFromFile(path));
+  EXPECT_DOUBLE_EQ(big.Duration, 28344.671);
 }
 
 TEST(RiffReader, InfoBextAndId3Texts) {
@@ -162,8 +182,8 @@ TEST(RiffReader, AviAndWebP) {
 TEST(RiffReader, ChunkWalkStaysInside) {
   // An odd INFO item is padded; an item whose size passes the list's end ends the list,
   // and a chunk whose size passes the file's end ends the walk after it was handled.
-  RiffRead odd(Riff(Info({{"INAM", "abc"}, {"IART", "x"}}) + Chunk("fmt ", Fmt(1, 2, 44100, 16)) +
-                    "data" + Le32Bytes(176400)));
+  RiffRead odd(Riff(Info({{"INAM", "abc"}, {"IART", "x"}}) + Chunk("fmt ", Fmt(1, 2, 44100, 16)) + "data" +
+                    Le32Bytes(176400) + std::string(176400, '\0')));
   EXPECT_EQ(odd.riff.Title, "abc");
   EXPECT_EQ(odd.riff.Artist, "x");
   EXPECT_DOUBLE_EQ(odd.riff.Duration, 1);
@@ -197,7 +217,7 @@ struct AiffRead {
 };
 
 TEST(AiffReader, CommonChunkFacts) {
-  const std::string ssnd = "SSND" + Be32Bytes(10 * 176400 + 8) + std::string(8, '\0');
+  const std::string ssnd = "SSND" + Be32Bytes(10 * 176400 + 8) + std::string(10 * 176400 + 8, '\0');
   AiffRead r(Aiff(Comm(2, 441000, 16, k44100) + ssnd));
   EXPECT_TRUE(r.result);
   EXPECT_DOUBLE_EQ(r.aiff.Duration, 10);
@@ -206,6 +226,12 @@ TEST(AiffReader, CommonChunkFacts) {
   EXPECT_EQ(r.aiff.Bitrate, 1411);
   EXPECT_EQ(r.aiff.AudioBitRate, 1411);
   EXPECT_EQ(r.aiff.AudioBitDepth, 16);
+
+  // A sound data chunk that claims more than the file holds: the bit rate counts the bytes
+  // there, the duration comes from the frame count (as ffprobe and mediainfo give them).
+  AiffRead cut(Aiff(Comm(2, 441000, 16, k44100) + "SSND" + Be32Bytes(10 * 176400 + 8) + std::string(176400 + 8, '\0')));
+  EXPECT_DOUBLE_EQ(cut.aiff.Duration, 10);
+  EXPECT_EQ(cut.aiff.Bitrate, 141);
 
   const std::pair<std::uint16_t, std::uint32_t> masks[] = {{1, 4}, {3, 7}, {4, 0}, {6, 455}};
   for (const auto& [channels, mask] : masks)

@@ -115,6 +115,34 @@ TEST(VideoInfo, FlvMetadataAndFlags) {
   EXPECT_EQ(v.Format, vifUnknown);
 }
 
+TEST(VideoInfo, FiguresOutOfRangeShowAsZero) {
+  // Hostile headers: negative sizes and rates, durations beyond the 32-bit field, NaN.
+  TempFolder dir;
+  struct Case {
+    const char* name;  // the extension picks the reader
+    std::string bytes;
+    std::int32_t width, height;
+    double duration, fps;
+  } const cases[] = {
+      {"negative.flv", Flv(1, -10, -25, -640, -480), 0, 0, 0, 0},
+      {"huge.flv", Flv(1, 1e12, 1e300, 1e12, 480), 0, 480, 0, 1e300},
+      {"nan.flv", Flv(1, std::nan(""), std::nan(""), 640, 480), 640, 480, 0, 0},
+      // 4,294,967,295 microseconds a frame: 4.29e9 frames last far beyond the field.
+      {"slow.avi", Avi(0xFFFFFFFF, 0xFFFFFFFF, 640, 480), 640, 480, 0, 1e6 / 0xFFFFFFFF},
+      {"wide.avi", Avi(40000, 100, 0xFFFFFFFF, 0x80000000), 0, 0, 4, 25},
+  };
+  for (const Case& c : cases) {
+    TVideoInfo v;
+    EXPECT_TRUE(v.ReadFromFile(dir.Write(c.name, c.bytes))) << c.name;
+    EXPECT_EQ(v.Width, c.width) << c.name;
+    EXPECT_EQ(v.Height, c.height) << c.name;
+    EXPECT_DOUBLE_EQ(v.DurationExact, c.duration) << c.name;
+    EXPECT_EQ(v.Duration, static_cast<std::int32_t>(c.duration)) << c.name;
+    EXPECT_DOUBLE_EQ(v.FramesPerSecond, c.fps) << c.name;
+    EXPECT_GE(v.Bitrate, 0) << c.name;
+  }
+}
+
 TEST(VideoInfo, DetectionBySignature) {
   TempFolder dir;
   const std::string pad(32, '\0');

@@ -1,0 +1,41 @@
+#include "fileinfo/detail/id3v2_frames.h"
+
+#include <algorithm>
+
+namespace orv::fileinfo_detail {
+
+std::vector<std::uint8_t> ResynchronisedBytes(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> plain;
+  plain.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    plain.push_back(bytes[i]);
+    if (bytes[i] == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == 0) ++i;
+  }
+  return plain;
+}
+
+bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, std::vector<std::uint8_t>& bytes) {
+  std::size_t skip = 0;
+  if (version == 3) {
+    // Second flag byte: compression 0x80 (a 4-byte size first), encryption 0x40, grouping 0x20.
+    if ((flags & 0x00C0) != 0) {
+      bytes.clear();
+      return false;
+    }
+    if ((flags & 0x0020) != 0) skip = 1;
+  } else if (version == 4) {
+    // Second flag byte: grouping 0x40, compression 0x08, encryption 0x04, unsynchronisation
+    // 0x02, data length indicator 0x01; the added bytes come in that order.
+    if ((flags & 0x000C) != 0) {
+      bytes.clear();
+      return false;
+    }
+    if ((flags & 0x0002) != 0 || tagUnsynchronised) bytes = ResynchronisedBytes(bytes);
+    if ((flags & 0x0040) != 0) skip += 1;
+    if ((flags & 0x0001) != 0) skip += 4;
+  }
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(skip, bytes.size())));
+  return true;
+}
+
+}  // namespace orv::fileinfo_detail

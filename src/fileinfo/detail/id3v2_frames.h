@@ -1,0 +1,24 @@
+// The byte-level rules of ID3v2 tags that every reader of them shares: undoing
+// unsynchronisation and turning a frame's stored bytes into its data.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orv::fileinfo_detail {
+
+// An unsynchronised tag body is read whole up to this many bytes; the frames beyond are not
+// read.
+inline constexpr std::int64_t kID3v2MaxUnsynchronisedBytes = 16 << 20;
+
+// The bytes with unsynchronisation undone: each 00 that follows an FF is dropped.
+std::vector<std::uint8_t> ResynchronisedBytes(std::span<const std::uint8_t> bytes);
+
+// Turns a frame's stored bytes into its data, in place: undoes the frame's (or, in version
+// 4, the tag's) unsynchronisation and drops the grouping byte and the data length the frame
+// flags announce. flags are the two flag bytes of versions 3 and 4 (0 for version 2). False,
+// with the bytes emptied, for a compressed or encrypted frame, whose data cannot be read.
+bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, std::vector<std::uint8_t>& bytes);
+
+}  // namespace orv::fileinfo_detail
