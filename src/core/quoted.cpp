@@ -19,6 +19,9 @@ struct Scanner {
   std::vector<std::string_view> rowSeparators;    // tried next (tables)
   std::string_view quote;                         // empty: no quoting
   bool unquote = true;                            // false: fields keep their bytes
+  // Tables: a quote opens quoting only at the start of a field (or as the second of a doubled
+  // quote inside a quoted field); elsewhere it is a byte of the field, as CSV readers take it.
+  bool quoteOpensFieldOnly = false;
 
   void AddFieldSeparator(std::string_view s) {
     if (!s.empty()) fieldSeparators.push_back(s);
@@ -46,18 +49,20 @@ struct Scanner {
     std::size_t fieldStart = 0;
     std::size_t closingQuote = detail::npos;  // a possible closing quote (unquoting only)
     bool inQuotes = false;
+    bool fieldQuoted = false;  // the field began with an opening quote
     std::size_t pos = 0;
 
     auto finish = [&](std::size_t end, FieldEnd how, std::string_view separator) {
       if (unquote && closingQuote != detail::npos && closingQuote + quote.size() == end) end = closingQuote;
       std::string field(text.substr(fieldStart, end > fieldStart ? end - fieldStart : 0));
-      if (unquote && !quote.empty() && detail::Contains(field, quote)) {
+      if (unquote && !quote.empty() && (fieldQuoted || !quoteOpensFieldOnly) && detail::Contains(field, quote)) {
         std::string pair(quote);
         pair.append(quote);
         field = ReplaceAll(field, pair, quote);
       }
       onField(std::move(field), how, separator);
       closingQuote = detail::npos;
+      fieldQuoted = false;
     };
 
     while (pos < n) {
@@ -92,8 +97,19 @@ struct Scanner {
         }
       }
       if (detail::MatchesAt(text, pos, quote)) {
+        // Outside quotes, only a quote at the field's start or right after the closing quote
+        // of a quoted field (a doubled quote) opens quoting.
+        if (quoteOpensFieldOnly && !inQuotes && pos != fieldStart &&
+            !(fieldQuoted && closingQuote != detail::npos && closingQuote + quote.size() == pos)) {
+          closingQuote = detail::npos;
+          ++pos;
+          continue;
+        }
         if (unquote) {
-          if (!inQuotes && pos == fieldStart) fieldStart = pos + quote.size();
+          if (!inQuotes && pos == fieldStart) {
+            fieldStart = pos + quote.size();
+            fieldQuoted = true;
+          }
           if (inQuotes) closingQuote = pos;
           pos += quote.size();
         } else {
@@ -145,6 +161,12 @@ Scanner Quoting(std::string_view quote, bool unquote) {
   Scanner s;
   s.quote = quote;
   s.unquote = unquote;
+  return s;
+}
+
+Scanner TableQuoting(std::string_view quote) {
+  Scanner s = Quoting(quote, true);
+  s.quoteOpensFieldOnly = true;
   return s;
 }
 
@@ -238,7 +260,7 @@ std::int32_t SplitQuotedTableByCharStr(TStrArray2D& table, std::string_view text
 
 std::int32_t SplitQuotedTableByStrs(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,
                                     std::string_view fieldSeparator, std::string_view quote) {
-  Scanner s = Quoting(quote, true);
+  Scanner s = TableQuoting(quote);
   s.AddFieldSeparator(fieldSeparator);
   s.AddRowSeparator(rowSeparator);
   return s.SplitTable(table, text, nullptr, nullptr);
@@ -246,7 +268,7 @@ std::int32_t SplitQuotedTableByStrs(TStrArray2D& table, std::string_view text, s
 
 std::int32_t SplitQuotedTableMultiSep(TStrArray2D& table, std::string_view text, std::string_view quote,
                                       const TStrArray& rowSeparators, const TStrArray& fieldSeparators) {
-  Scanner s = Quoting(quote, true);
+  Scanner s = TableQuoting(quote);
   s.AddFieldSeparators(fieldSeparators);
   s.AddRowSeparators(rowSeparators);
   return s.SplitTable(table, text, nullptr, nullptr);
@@ -257,7 +279,7 @@ std::int32_t SplitQuotedTableMultiSepKeepSeps(TStrArray2D& table, std::string_vi
                                               TStrArray& metRowSeparators, TStrArray2D& metFieldSeparators) {
   // The separator lists are read before the met lists are replaced at the end, so they may
   // be the same objects.
-  Scanner s = Quoting(quote, true);
+  Scanner s = TableQuoting(quote);
   TStrArray rowCopy = rowSeparators;
   TStrArray fieldCopy = fieldSeparators;
   s.AddFieldSeparators(fieldCopy);

@@ -11,6 +11,10 @@
 // dropped; inside quotes separators belong to the field; a closing quote right before the end
 // of the field is dropped; a doubled quote stands for one quote. An unterminated quote runs
 // to the end of the text. Example with "*" as the quote: '*a**b*,' gives 'a*b' and ''.
+// The unquoting table parsers (SplitQuotedTable...) read delimited tables as CSV readers do:
+// a quote opens quoting only at the start of a field, anywhere else it is a byte of the field
+// ('27* wide' stays as it is and ends at the next separator), and only a field that began with
+// a quote has its doubled quotes undoubled.
 // Quote-keeping splitters (SplitOutsideQuotes..., SplitTableOutsideQuotes): each quote only
 // flips the in-quotes state and every field is exactly the bytes between its separators; a
 // quote of several bytes flips at every position where it matches, overlapping ones included.
