@@ -27,15 +27,17 @@ TEST(OdsReader, ReadsASpreadsheetMadeByAnotherProgram) {
   TDocODSMinimal doc;
   ASSERT_TRUE(doc.LoadFromFile(kData + "list.ods"));
   const TStrArray2D& rows = doc.GetRows();
-  ASSERT_EQ(rows.size(), 4u);  // a repeated row gives one row
+  ASSERT_EQ(rows.size(), 6u);  // the last row is repeated three times
   EXPECT_EQ(rows[0], (TStrArray{"Path", "Size"}));
   EXPECT_EQ(rows[1], (TStrArray{"/home/user/a b.txt", "120"}));
-  // Paragraphs joined by LF, a span's text without its markup; repeated columns filled;
-  // covered cells skipped.
-  EXPECT_EQ(rows[2], (TStrArray{"/home/user/c & d.txt\nsecond paragraph", "x", "x"}));
-  ASSERT_EQ(rows[3].size(), 1001u);
-  EXPECT_EQ(rows[3][0], "caf\xC3\xA9 <1>");
-  EXPECT_EQ(rows[3][1000], "");
+  // Paragraphs joined by LF, a span's text without its markup; repeated columns filled; a
+  // covered cell is an empty cell in its place.
+  EXPECT_EQ(rows[2], (TStrArray{"/home/user/c & d.txt\nsecond paragraph", "x", "x", ""}));
+  for (std::size_t r = 3; r < 6; ++r) {
+    ASSERT_EQ(rows[r].size(), 1001u);
+    EXPECT_EQ(rows[r][0], "caf\xC3\xA9 <1>");
+    EXPECT_EQ(rows[r][1000], "");
+  }
 }
 
 TEST(OdsReader, CellsAndRepeats) {
@@ -114,12 +116,13 @@ TEST(OdsReader, EmptyRowEndsBeyondTheCellLimitAreCut) {
   ASSERT_EQ(doc.GetRows().size(), 5u);
   EXPECT_EQ(doc.GetRows()[4], (TStrArray{"r4", "", "", "x"}));
 
-  // Within the limit the empty ends stay.
+  // Within the limit the empty ends stay; the repeated empty rows at the end are the sheet's
+  // formatting and are left out.
   doc.MaxImportCells = 6 * 16384;
   ASSERT_TRUE(doc.LoadFromFile(dir / "t.ods"));
-  ASSERT_EQ(doc.GetRows().size(), 6u);
+  ASSERT_EQ(doc.GetRows().size(), 5u);
   EXPECT_EQ(doc.GetRows()[0].size(), 16384u);
-  EXPECT_EQ(doc.GetRows()[5].size(), 16384u);
+  EXPECT_EQ(doc.GetRows()[4].size(), 16384u);
 }
 
 // A cell's text is all its paragraphs joined by LF, with blanks, tabs and line breaks
