@@ -308,8 +308,13 @@ class TFileListView {
   // line; any other file one path per line (encoding detected, lines trimmed). "file:///"
   // URIs count as paths. Paths only go to AddFile. A list file that is being imported
   // already (the same file, by device and inode) is skipped, so lists that name themselves
-  // or each other are read once. False when the file is missing or larger than 256 MiB.
+  // or each other are read once. False when the file is missing or larger than 256 MiB, and
+  // when a table cannot be read as one: then LastImportFailure names the file and the reason
+  // and the view shows it (ShowError).
   bool ImportFileList(std::string_view fileName, bool refresh);
+  // Why the last import that failed on a table could not read it (file: reason); emptied by
+  // every ImportFileList.
+  std::string LastImportFailure;
 
   // The export command: asks the view before replacing an existing file and reports a
   // failed write ("File could not be created."). True when the file was written.
