@@ -259,6 +259,10 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
         quotes.AutoDetect = quote.GetCurrentType() == kCsvAuto;
         if (quotes.AutoDetect)
           quotes.SepFieldsForGuess = separator.GetCurrentType() == kCsvAuto ? "" : separator.GetCurrentChars(false);
+        // Where a quote can open a quoted field; a separator still to be detected is one of
+        // the common ones.
+        quotes.FieldSeparators.clear();
+        if (separator.GetCurrentType() != kCsvAuto) separator.GetCurrentCharsList(false, quotes.FieldSeparators);
       }
       break;
     }

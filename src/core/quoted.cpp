@@ -22,6 +22,9 @@ struct Scanner {
   // Tables: a quote opens quoting only at the start of a field (or as the second of a doubled
   // quote inside a quoted field); elsewhere it is a byte of the field, as CSV readers take it.
   bool quoteOpensFieldOnly = false;
+  // Quote-keeping rows with quoteOpensFieldOnly: the field separators, which start fields
+  // without cutting.
+  std::vector<std::string_view> fieldMarks;
 
   void AddFieldSeparator(std::string_view s) {
     if (!s.empty()) fieldSeparators.push_back(s);
@@ -44,12 +47,15 @@ struct Scanner {
     for (std::string_view s : fieldSeparators) interesting[static_cast<unsigned char>(s[0])] = true;
     for (std::string_view s : rowSeparators) interesting[static_cast<unsigned char>(s[0])] = true;
     if (!quote.empty()) interesting[static_cast<unsigned char>(quote[0])] = true;
+    for (std::string_view s : fieldMarks) interesting[static_cast<unsigned char>(s[0])] = true;
 
     const std::size_t n = text.size();
     std::size_t fieldStart = 0;
     std::size_t closingQuote = detail::npos;  // a possible closing quote (unquoting only)
     bool inQuotes = false;
     bool fieldQuoted = false;  // the field began with an opening quote
+    std::size_t markEnd = detail::npos;    // where the last field mark ended (quote-keeping)
+    std::size_t closedEnd = detail::npos;  // where the last closing quote ended (quote-keeping)
     std::size_t pos = 0;
 
     auto finish = [&](std::size_t end, FieldEnd how, std::string_view separator) {
@@ -95,11 +101,34 @@ struct Scanner {
           fieldStart = pos;
           continue;
         }
+        for (std::string_view s : fieldMarks) {
+          if (detail::MatchesAt(text, pos, s)) {
+            matched = s;
+            break;
+          }
+        }
+        if (!matched.empty()) {
+          pos += matched.size();
+          markEnd = pos;
+          continue;
+        }
+      }
+      if (!unquote && quoteOpensFieldOnly && detail::MatchesAt(text, pos, quote)) {
+        // The quotes stay; one opens only where a field starts or right after a closing one.
+        if (inQuotes) {
+          closedEnd = pos + quote.size();
+        } else if (pos != fieldStart && pos != markEnd && pos != closedEnd) {
+          ++pos;
+          continue;
+        }
+        inQuotes = !inQuotes;
+        pos += quote.size();
+        continue;
       }
       if (detail::MatchesAt(text, pos, quote)) {
         // Outside quotes, only a quote at the field's start or right after the closing quote
         // of a quoted field (a doubled quote) opens quoting.
-        if (quoteOpensFieldOnly && !inQuotes && pos != fieldStart &&
+        if (unquote && quoteOpensFieldOnly && !inQuotes && pos != fieldStart &&
             !(fieldQuoted && closingQuote != detail::npos && closingQuote + quote.size() == pos)) {
           closingQuote = detail::npos;
           ++pos;
@@ -285,6 +314,19 @@ std::int32_t SplitQuotedTableMultiSepKeepSeps(TStrArray2D& table, std::string_vi
   s.AddFieldSeparators(fieldCopy);
   s.AddRowSeparators(rowCopy);
   return s.SplitTable(table, text, &metRowSeparators, &metFieldSeparators);
+}
+
+std::int32_t SplitRowsOutsideQuotes(TStrArray& list, std::string_view text, std::string_view quote,
+                                   const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
+                                   TStrArray* metSeparators) {
+  const TStrArray rows = rowSeparators;  // the lists may be the ones being filled
+  const TStrArray fields = fieldSeparators;
+  Scanner s = Quoting(quote, false);
+  s.quoteOpensFieldOnly = true;
+  s.AddFieldSeparators(rows);
+  for (const std::string& mark : fields)
+    if (!mark.empty()) s.fieldMarks.push_back(mark);
+  return s.SplitList(list, text, metSeparators);
 }
 
 std::int32_t SplitTableOutsideQuotes(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,

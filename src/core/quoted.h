@@ -72,6 +72,15 @@ std::int32_t SplitQuotedTableMultiSepKeepSeps(TStrArray2D& table, std::string_vi
                                               const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
                                               TStrArray& metRowSeparators, TStrArray2D& metFieldSeparators);
 
+// The rows of a delimited table, quotes kept: the text is cut at the row separators (the
+// first listed that matches wins) outside quotes, and, as the table parsers read it, a quote
+// opens quoting only at the start of a field: at the start of a row, after one of the field
+// separators (which do not cut) or right after a closing quote (a doubled one). With
+// metSeparators, it is emptied and receives the row separator that ended each row.
+std::int32_t SplitRowsOutsideQuotes(TStrArray& list, std::string_view text, std::string_view quote,
+                                   const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
+                                   TStrArray* metSeparators);
+
 // Quote-keeping table parser with a one-byte field separator.
 std::int32_t SplitTableOutsideQuotes(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,
                                      char fieldSeparator, char quote);
