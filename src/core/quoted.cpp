@@ -53,7 +53,7 @@ struct Scanner {
     std::size_t fieldStart = 0;
     std::size_t closingQuote = detail::npos;  // a possible closing quote (unquoting only)
     bool inQuotes = false;
-    bool fieldQuoted = false;  // the field began with an opening quote
+    bool fieldQuoted = false;              // the field began with an opening quote
     std::size_t markEnd = detail::npos;    // where the last field mark ended (quote-keeping)
     std::size_t closedEnd = detail::npos;  // where the last closing quote ended (quote-keeping)
     std::size_t pos = 0;
@@ -317,8 +317,8 @@ std::int32_t SplitQuotedTableMultiSepKeepSeps(TStrArray2D& table, std::string_vi
 }
 
 std::int32_t SplitRowsOutsideQuotes(TStrArray& list, std::string_view text, std::string_view quote,
-                                   const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
-                                   TStrArray* metSeparators) {
+                                    const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
+                                    TStrArray* metSeparators) {
   const TStrArray rows = rowSeparators;  // the lists may be the ones being filled
   const TStrArray fields = fieldSeparators;
   Scanner s = Quoting(quote, false);

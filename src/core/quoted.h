@@ -78,8 +78,8 @@ std::int32_t SplitQuotedTableMultiSepKeepSeps(TStrArray2D& table, std::string_vi
 // separators (which do not cut) or right after a closing quote (a doubled one). With
 // metSeparators, it is emptied and receives the row separator that ended each row.
 std::int32_t SplitRowsOutsideQuotes(TStrArray& list, std::string_view text, std::string_view quote,
-                                   const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
-                                   TStrArray* metSeparators);
+                                    const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
+                                    TStrArray* metSeparators);
 
 // Quote-keeping table parser with a one-byte field separator.
 std::int32_t SplitTableOutsideQuotes(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,

@@ -32,6 +32,7 @@ void AppendSqlValue(std::string& out, std::string_view cell) {
 
 // The reserved words of the back-quote dialect's servers (upper case, sorted): a name that
 // is one of them must be quoted.
+// clang-format off
 constexpr std::string_view kSqlReservedWords[] = {
     "ACCESSIBLE", "ADD", "ALL", "ALTER", "ANALYZE", "AND", "AS", "ASC", "ASENSITIVE", "BEFORE", "BETWEEN", "BIGINT",
     "BINARY", "BLOB", "BOTH", "BY", "CALL", "CASCADE", "CASE", "CHANGE", "CHAR", "CHARACTER", "CHECK", "COLLATE",
@@ -62,6 +63,7 @@ constexpr std::string_view kSqlReservedWords[] = {
     "VARCHARACTER", "VARYING", "VIRTUAL", "WHEN", "WHERE", "WHILE", "WINDOW", "WITH", "WRITE", "XOR", "YEAR_MONTH",
     "ZEROFILL", "_FILENAME",
 };
+// clang-format on
 static_assert(std::is_sorted(std::begin(kSqlReservedWords), std::end(kSqlReservedWords)));
 
 bool IsSqlReservedWord(std::string_view name) {

@@ -355,7 +355,8 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
   const char groupChar = entries[1].ch;
   number.erase(std::remove(number.begin(), number.end(), groupChar), number.end());
   // The decimal separator that is left is written as ",", unless it is "," or "." already.
-  if (mixed && entries[0].ch != ',' && entries[0].ch != '.') std::replace(number.begin(), number.end(), entries[0].ch, ',');
+  if (mixed && entries[0].ch != ',' && entries[0].ch != '.')
+    std::replace(number.begin(), number.end(), entries[0].ch, ',');
   withSign(number);
   numberText = std::move(number);
   kind = mixed ? 2 : 1;

@@ -167,7 +167,8 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         rows.emplace_back();
         rowDepth = depth;
         // Repeats reach at most the sheet's last row, as in the programs that write them.
-        rows.back().Repeat = std::min(OdsRepeatCount(e.Attributes, "number-rows-repeated"), kSpreadsheetMaxRows - rowsTotal);
+        rows.back().Repeat =
+            std::min(OdsRepeatCount(e.Attributes, "number-rows-repeated"), kSpreadsheetMaxRows - rowsTotal);
         rowsTotal += rows.back().Repeat;
       } else if (name == "table-cell" || name == "covered-table-cell") {
         covered = name == "covered-table-cell";

@@ -31,7 +31,8 @@ bool HoldsNonXmlCharacters(std::string_view text) noexcept {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return true;
-    if (byte == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' && (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
+    if (byte == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
       return true;
   }
   return !utf8::IsValid(text);
@@ -45,7 +46,8 @@ std::string BlankNonXmlCharacters(std::string_view text) {
     const auto byte = static_cast<unsigned char>(out[i]);
     if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
       result += ' ';
-    } else if (byte == 0xEF && i + 2 < out.size() && out[i + 1] == '\xBF' && (out[i + 2] == '\xBE' || out[i + 2] == '\xBF')) {
+    } else if (byte == 0xEF && i + 2 < out.size() && out[i + 1] == '\xBF' &&
+               (out[i + 2] == '\xBE' || out[i + 2] == '\xBF')) {
       result += ' ';
       i += 2;
     } else {

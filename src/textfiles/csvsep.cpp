@@ -245,8 +245,8 @@ void GuessQuote(std::string_view text, bool detectLineBreak, bool detectFieldSep
 // The line break by counting outside quotes (step 4); fields are those the field separators
 // start, for the quotes that open only at the start of a field.
 // With wholeText the scan never stops early.
-std::string GuessLineBreak(std::string_view text, bool quoteInUse, std::string_view quote,
-                           const SeparatorList& fields, bool wholeText = false) {
+std::string GuessLineBreak(std::string_view text, bool quoteInUse, std::string_view quote, const SeparatorList& fields,
+                           bool wholeText = false) {
   std::int64_t crlf = 0, lf = 0, cr = 0;
   CsvQuoteTracker quotes;
   std::size_t fieldStart = 0;

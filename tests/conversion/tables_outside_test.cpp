@@ -18,7 +18,9 @@ namespace tables_outside_test {
 const std::string kProbe = ORVALIS_PROBE;
 
 // Runs the probe with the arguments; its stdout (stderr joins it).
-std::string Probe(const std::string& arguments) { return test::RunCommand(kProbe + " " + arguments + " 2>&1"); }
+std::string Probe(const std::string& arguments) {
+  return test::RunCommand(kProbe + " " + arguments + " 2>&1");
+}
 
 // Prints the rows of each CSV file named as Python's csv module reads them.
 constexpr const char* kCsvRows = R"(import sys, csv
@@ -124,9 +126,10 @@ TEST(TablesOutside, OdsBeyondTheSheetIsRefusedWithAReason) {
 TEST(TablesOutside, SqlInsertReadsBackWithMySqlSyntax) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  test::WriteBytes(dir / "t.csv", "select,from,order,1st,,a b,Table,`x`,plain_1\n"
-                                  "x\\,\"q\"\"r\",3\\n,\"multi\r\nline\",'s',\xC3\xA9,\"a,b\"," +
-                                      std::string("\"n\0l\"", 5) + ",\\\\\n,,,,,,,,\n");
+  test::WriteBytes(dir / "t.csv",
+                   "select,from,order,1st,,a b,Table,`x`,plain_1\n"
+                   "x\\,\"q\"\"r\",3\\n,\"multi\r\nline\",'s',\xC3\xA9,\"a,b\"," +
+                       std::string("\"n\0l\"", 5) + ",\\\\\n,,,,,,,,\n");
   EXPECT_EQ(Probe("export --table sql " + (dir / "t.csv") + " " + (dir / "t.sql")), "1\n");
   constexpr const char* kMySql = R"(import sys, csv
 RESERVED = {'SELECT', 'FROM', 'ORDER', 'TABLE', 'INSERT', 'INTO', 'VALUES', 'KEY', 'GROUP', 'WHERE'}

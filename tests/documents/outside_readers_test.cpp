@@ -339,7 +339,8 @@ TEST(OutsideReaders, OdsMergedCellsAndRepeatedRowsReadAsLibreOfficeReadsThem) {
                    "<manifest:file-entry manifest:full-path=\"/\" "
                    "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
                    "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
-  TZipperFilelist zipper(dir / "m.ods", {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
+  TZipperFilelist zipper(dir / "m.ods",
+                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
   zipper.SetBaseFolder(dir / "pkg");
   zipper.StoreFirstEntry = true;
   ASSERT_TRUE(zipper.Zip());

@@ -9,12 +9,18 @@ using dom_detail::WalkPreOrder;
 
 std::string ZipFailureText(ZipReadStatus status) {
   switch (status) {
-    case ZipReadStatus::OpenFailed: return "the file cannot be opened or read";
-    case ZipReadStatus::NotAnArchive: return "the file is not a ZIP archive";
-    case ZipReadStatus::Damaged: return "the ZIP archive is damaged";
-    case ZipReadStatus::Unsupported: return "the ZIP archive is encrypted or compressed in a way the reader does not know";
-    case ZipReadStatus::TooLarge: return "the sheet part is too large";
-    default: return "the ZIP archive cannot be read (" + std::string(ZipReadStatusName(status)) + ")";
+    case ZipReadStatus::OpenFailed:
+      return "the file cannot be opened or read";
+    case ZipReadStatus::NotAnArchive:
+      return "the file is not a ZIP archive";
+    case ZipReadStatus::Damaged:
+      return "the ZIP archive is damaged";
+    case ZipReadStatus::Unsupported:
+      return "the ZIP archive is encrypted or compressed in a way the reader does not know";
+    case ZipReadStatus::TooLarge:
+      return "the sheet part is too large";
+    default:
+      return "the ZIP archive cannot be read (" + std::string(ZipReadStatusName(status)) + ")";
   }
 }
 
