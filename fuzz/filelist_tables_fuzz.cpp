@@ -145,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   list.AddFolders = false;
   list.AllowFileListImport = false;
   list.AllowDublicates = false;
-  fuzz::Check(list.ImportFileList(file, true));
+  // A table that cannot be read is reported with its reason, never dropped in silence.
+  fuzz::Check(list.ImportFileList(file, true) || !list.LastImportFailure.empty());
   const std::string inside = fuzz::ScratchFolder() + "/";
   for (const orv::TFileListViewItem& item : list.Items()) {
     fuzz::Check(item.Path.compare(0, inside.size(), inside) == 0);
@@ -154,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Every path found again is a duplicate now.
   const std::int32_t count = list.GetFileCount();
-  fuzz::Check(list.ImportFileList(file, true));
+  // A table that cannot be read is reported with its reason, never dropped in silence.
+  fuzz::Check(list.ImportFileList(file, true) || !list.LastImportFailure.empty());
   fuzz::Check(list.GetFileCount() == count);
   return 0;
 }

@@ -27,6 +27,22 @@ bool SaveSheet(TMorvelObj& job, std::string_view path, std::string sheetName) {
   return saved;
 }
 
+// Every line break ends a paragraph (CR LF, LF and CR alike): lines cut at the file's own
+// line break may still hold the others of a file that mixes them.
+// The last line of the text gives no empty paragraph after a line break at its end.
+template <typename Document>
+void AddParagraphsOfLine(Document& doc, std::string_view line, bool lastLine) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = line.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      if (start == 0 || start < line.size() || !lastLine) doc.Page->AddParagraph(line.substr(start), -1);
+      return;
+    }
+    doc.Page->AddParagraph(line.substr(start, end - start), -1);
+    start = end + (line[end] == '\r' && end + 1 < line.size() && line[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
 template <typename Document>
 bool SaveDocument(TMorvelObj& job, std::string_view path) {
   (void)job.SetRepresentation(repLines, false);
@@ -35,7 +51,7 @@ bool SaveDocument(TMorvelObj& job, std::string_view path) {
   // A text that ends with a line break has no empty paragraph after it.
   std::size_t count = lines.size();
   if (count > 1 && lines.back().empty()) --count;
-  for (std::size_t i = 0; i < count; ++i) doc.Page->AddParagraph(lines[i], -1);
+  for (std::size_t i = 0; i < count; ++i) AddParagraphsOfLine(doc, lines[i], i + 1 == lines.size());
   return doc.SaveToFile(path);
 }
 

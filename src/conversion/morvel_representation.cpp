@@ -8,11 +8,50 @@
 #include "codepages/coverage.h"
 #include "conversion/morvel.h"
 #include "core/split.h"
+#include "textfiles/csvsep.h"
 #include "textfiles/detail/file_io.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
+
+namespace {
+
+// The rows of a table end at line breaks outside quotes: a CR LF inside a quoted cell must
+// not make CR LF the line break of a file whose rows end in LF. Before the first read, a
+// detected CR LF, LF or CR (or none: the joined text of files without one) is taken again
+// from the text as its table reads it.
+void AdoptTableLineBreak(std::string_view text, TLineBreakManagerObj& lineBreaks, TCSVParamSetManagerObj& csv) {
+  if (lineBreaks.FirstReadDone() || !lineBreaks.Read().AutoDetect()) return;
+  const LineBreakId own = lineBreaks.LineBreakOldFile();
+  if (own != kLineBreakCrLf && own != kLineBreakLf && own != kLineBreakCr && own != kLineBreakUnknown) return;
+  if (own != kLineBreakUnknown && text.find_first_of("\"'") == std::string_view::npos &&
+      csv.QuoteCharacter().GetCurrentType() == kCsvAuto) {
+    return;  // nothing is quoted: the file's own line break stands
+  }
+  TCSVParamSetObj& field = csv.FieldSeparator();
+  TCSVParamSetObj& quote = csv.QuoteCharacter();
+  const bool detectField = field.GetCurrentType() == kCsvAuto;
+  const bool detectQuote = quote.GetCurrentType() == kCsvAuto;
+  std::string lineBreak, separator, quoteChars;
+  TStrArray separators;
+  if (!detectField) {
+    if (field.IsMultiType())
+      field.GetCurrentCharsList(false, separators);
+    else
+      separator = field.GetCurrentChars(false);
+  }
+  if (!detectQuote) quoteChars = quote.GetCurrentChars(false);
+  if (detectField || detectQuote) {
+    (void)DetectCsvSeparators(text.substr(0, std::min<std::size_t>(text.size(), 1 << 20)), false, detectField,
+                              detectQuote, lineBreak, separator, quoteChars, {}, separators);
+  }
+  if (separators.empty() && !separator.empty()) separators.push_back(separator);
+  const std::string rows = DetectCsvRowLineBreak(text, quoteChars, separators);
+  if (!rows.empty()) lineBreaks.SetLineBreakOldFile(LineBreakCharsToId(rows, own));
+}
+
+}  // namespace
 
 std::string_view TMorvelObj::WorkingText() noexcept {
   ReadDeferredText();
@@ -202,6 +241,8 @@ bool TMorvelObj::SetRepresentation(std::uint8_t target, bool noCommit) {
 bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
   if (target == repNone || target == representation_) return true;
   if (target > repDOM) return false;
+  if (representation_ == repText && (target == repCSV || (target == repLines && HasCSVActions())))
+    AdoptTableLineBreak(WorkingText(), lineBreaks_, csvParams_);
 
   // Prepare the target holder.
   switch (target) {
@@ -218,6 +259,10 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
         quotes.AutoDetect = quote.GetCurrentType() == kCsvAuto;
         if (quotes.AutoDetect)
           quotes.SepFieldsForGuess = separator.GetCurrentType() == kCsvAuto ? "" : separator.GetCurrentChars(false);
+        // Where a quote can open a quoted field; a separator still to be detected is one of
+        // the common ones.
+        quotes.FieldSeparators.clear();
+        if (separator.GetCurrentType() != kCsvAuto) separator.GetCurrentCharsList(false, quotes.FieldSeparators);
       }
       break;
     }

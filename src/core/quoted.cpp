@@ -19,6 +19,12 @@ struct Scanner {
   std::vector<std::string_view> rowSeparators;    // tried next (tables)
   std::string_view quote;                         // empty: no quoting
   bool unquote = true;                            // false: fields keep their bytes
+  // Tables: a quote opens quoting only at the start of a field (or as the second of a doubled
+  // quote inside a quoted field); elsewhere it is a byte of the field, as CSV readers take it.
+  bool quoteOpensFieldOnly = false;
+  // Quote-keeping rows with quoteOpensFieldOnly: the field separators, which start fields
+  // without cutting.
+  std::vector<std::string_view> fieldMarks;
 
   void AddFieldSeparator(std::string_view s) {
     if (!s.empty()) fieldSeparators.push_back(s);
@@ -41,23 +47,28 @@ struct Scanner {
     for (std::string_view s : fieldSeparators) interesting[static_cast<unsigned char>(s[0])] = true;
     for (std::string_view s : rowSeparators) interesting[static_cast<unsigned char>(s[0])] = true;
     if (!quote.empty()) interesting[static_cast<unsigned char>(quote[0])] = true;
+    for (std::string_view s : fieldMarks) interesting[static_cast<unsigned char>(s[0])] = true;
 
     const std::size_t n = text.size();
     std::size_t fieldStart = 0;
     std::size_t closingQuote = detail::npos;  // a possible closing quote (unquoting only)
     bool inQuotes = false;
+    bool fieldQuoted = false;              // the field began with an opening quote
+    std::size_t markEnd = detail::npos;    // where the last field mark ended (quote-keeping)
+    std::size_t closedEnd = detail::npos;  // where the last closing quote ended (quote-keeping)
     std::size_t pos = 0;
 
     auto finish = [&](std::size_t end, FieldEnd how, std::string_view separator) {
       if (unquote && closingQuote != detail::npos && closingQuote + quote.size() == end) end = closingQuote;
       std::string field(text.substr(fieldStart, end > fieldStart ? end - fieldStart : 0));
-      if (unquote && !quote.empty() && detail::Contains(field, quote)) {
+      if (unquote && !quote.empty() && (fieldQuoted || !quoteOpensFieldOnly) && detail::Contains(field, quote)) {
         std::string pair(quote);
         pair.append(quote);
         field = ReplaceAll(field, pair, quote);
       }
       onField(std::move(field), how, separator);
       closingQuote = detail::npos;
+      fieldQuoted = false;
     };
 
     while (pos < n) {
@@ -90,10 +101,44 @@ struct Scanner {
           fieldStart = pos;
           continue;
         }
+        for (std::string_view s : fieldMarks) {
+          if (detail::MatchesAt(text, pos, s)) {
+            matched = s;
+            break;
+          }
+        }
+        if (!matched.empty()) {
+          pos += matched.size();
+          markEnd = pos;
+          continue;
+        }
+      }
+      if (!unquote && quoteOpensFieldOnly && detail::MatchesAt(text, pos, quote)) {
+        // The quotes stay; one opens only where a field starts or right after a closing one.
+        if (inQuotes) {
+          closedEnd = pos + quote.size();
+        } else if (pos != fieldStart && pos != markEnd && pos != closedEnd) {
+          ++pos;
+          continue;
+        }
+        inQuotes = !inQuotes;
+        pos += quote.size();
+        continue;
       }
       if (detail::MatchesAt(text, pos, quote)) {
+        // Outside quotes, only a quote at the field's start or right after the closing quote
+        // of a quoted field (a doubled quote) opens quoting.
+        if (unquote && quoteOpensFieldOnly && !inQuotes && pos != fieldStart &&
+            !(fieldQuoted && closingQuote != detail::npos && closingQuote + quote.size() == pos)) {
+          closingQuote = detail::npos;
+          ++pos;
+          continue;
+        }
         if (unquote) {
-          if (!inQuotes && pos == fieldStart) fieldStart = pos + quote.size();
+          if (!inQuotes && pos == fieldStart) {
+            fieldStart = pos + quote.size();
+            fieldQuoted = true;
+          }
           if (inQuotes) closingQuote = pos;
           pos += quote.size();
         } else {
@@ -145,6 +190,12 @@ Scanner Quoting(std::string_view quote, bool unquote) {
   Scanner s;
   s.quote = quote;
   s.unquote = unquote;
+  return s;
+}
+
+Scanner TableQuoting(std::string_view quote) {
+  Scanner s = Quoting(quote, true);
+  s.quoteOpensFieldOnly = true;
   return s;
 }
 
@@ -238,7 +289,7 @@ std::int32_t SplitQuotedTableByCharStr(TStrArray2D& table, std::string_view text
 
 std::int32_t SplitQuotedTableByStrs(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,
                                     std::string_view fieldSeparator, std::string_view quote) {
-  Scanner s = Quoting(quote, true);
+  Scanner s = TableQuoting(quote);
   s.AddFieldSeparator(fieldSeparator);
   s.AddRowSeparator(rowSeparator);
   return s.SplitTable(table, text, nullptr, nullptr);
@@ -246,7 +297,7 @@ std::int32_t SplitQuotedTableByStrs(TStrArray2D& table, std::string_view text, s
 
 std::int32_t SplitQuotedTableMultiSep(TStrArray2D& table, std::string_view text, std::string_view quote,
                                       const TStrArray& rowSeparators, const TStrArray& fieldSeparators) {
-  Scanner s = Quoting(quote, true);
+  Scanner s = TableQuoting(quote);
   s.AddFieldSeparators(fieldSeparators);
   s.AddRowSeparators(rowSeparators);
   return s.SplitTable(table, text, nullptr, nullptr);
@@ -257,12 +308,25 @@ std::int32_t SplitQuotedTableMultiSepKeepSeps(TStrArray2D& table, std::string_vi
                                               TStrArray& metRowSeparators, TStrArray2D& metFieldSeparators) {
   // The separator lists are read before the met lists are replaced at the end, so they may
   // be the same objects.
-  Scanner s = Quoting(quote, true);
+  Scanner s = TableQuoting(quote);
   TStrArray rowCopy = rowSeparators;
   TStrArray fieldCopy = fieldSeparators;
   s.AddFieldSeparators(fieldCopy);
   s.AddRowSeparators(rowCopy);
   return s.SplitTable(table, text, &metRowSeparators, &metFieldSeparators);
+}
+
+std::int32_t SplitRowsOutsideQuotes(TStrArray& list, std::string_view text, std::string_view quote,
+                                    const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
+                                    TStrArray* metSeparators) {
+  const TStrArray rows = rowSeparators;  // the lists may be the ones being filled
+  const TStrArray fields = fieldSeparators;
+  Scanner s = Quoting(quote, false);
+  s.quoteOpensFieldOnly = true;
+  s.AddFieldSeparators(rows);
+  for (const std::string& mark : fields)
+    if (!mark.empty()) s.fieldMarks.push_back(mark);
+  return s.SplitList(list, text, metSeparators);
 }
 
 std::int32_t SplitTableOutsideQuotes(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,

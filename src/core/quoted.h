@@ -11,6 +11,10 @@
 // dropped; inside quotes separators belong to the field; a closing quote right before the end
 // of the field is dropped; a doubled quote stands for one quote. An unterminated quote runs
 // to the end of the text. Example with "*" as the quote: '*a**b*,' gives 'a*b' and ''.
+// The unquoting table parsers (SplitQuotedTable...) read delimited tables as CSV readers do:
+// a quote opens quoting only at the start of a field, anywhere else it is a byte of the field
+// ('27* wide' stays as it is and ends at the next separator), and only a field that began with
+// a quote has its doubled quotes undoubled.
 // Quote-keeping splitters (SplitOutsideQuotes..., SplitTableOutsideQuotes): each quote only
 // flips the in-quotes state and every field is exactly the bytes between its separators; a
 // quote of several bytes flips at every position where it matches, overlapping ones included.
@@ -67,6 +71,15 @@ std::int32_t SplitQuotedTableMultiSep(TStrArray2D& table, std::string_view text,
 std::int32_t SplitQuotedTableMultiSepKeepSeps(TStrArray2D& table, std::string_view text, std::string_view quote,
                                               const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
                                               TStrArray& metRowSeparators, TStrArray2D& metFieldSeparators);
+
+// The rows of a delimited table, quotes kept: the text is cut at the row separators (the
+// first listed that matches wins) outside quotes, and, as the table parsers read it, a quote
+// opens quoting only at the start of a field: at the start of a row, after one of the field
+// separators (which do not cut) or right after a closing quote (a doubled one). With
+// metSeparators, it is emptied and receives the row separator that ended each row.
+std::int32_t SplitRowsOutsideQuotes(TStrArray& list, std::string_view text, std::string_view quote,
+                                    const TStrArray& rowSeparators, const TStrArray& fieldSeparators,
+                                    TStrArray* metSeparators);
 
 // Quote-keeping table parser with a one-byte field separator.
 std::int32_t SplitTableOutsideQuotes(TStrArray2D& table, std::string_view text, std::string_view rowSeparator,

@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/textshape.h"
 #include "documents/csv_table.h"
-#include "platform/utf8.h"
+#include "documents/xml_builder.h"
 #include "textproc/markup.h"
 
 namespace orv {
@@ -12,27 +15,80 @@ namespace {
 
 // A value in double quotes. Quotes are doubled, and so are backslashes: in the back-quote
 // dialect a backslash escapes the next character, so a cell ending in one would otherwise
-// close the value early and let the next cell's text run as SQL.
+// close the value early and let the next cell's text run as SQL. NUL is written as a
+// backslash and "0": a raw one makes the server reject the whole statement.
 void AppendSqlValue(std::string& out, std::string_view cell) {
   out += '"';
   for (char c : cell) {
+    if (c == '\0') {
+      out += "\\0";
+      continue;
+    }
     if (c == '"' || c == '\\') out += c;
     out += c;
   }
   out += '"';
 }
 
-bool IsPlainName(std::string_view name) noexcept {
+// The reserved words of the back-quote dialect's servers (upper case, sorted): a name that
+// is one of them must be quoted.
+// clang-format off
+constexpr std::string_view kSqlReservedWords[] = {
+    "ACCESSIBLE", "ADD", "ALL", "ALTER", "ANALYZE", "AND", "AS", "ASC", "ASENSITIVE", "BEFORE", "BETWEEN", "BIGINT",
+    "BINARY", "BLOB", "BOTH", "BY", "CALL", "CASCADE", "CASE", "CHANGE", "CHAR", "CHARACTER", "CHECK", "COLLATE",
+    "COLUMN", "CONDITION", "CONSTRAINT", "CONTINUE", "CONVERT", "CREATE", "CROSS", "CUBE", "CUME_DIST",
+    "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_USER", "CURSOR", "DATABASE", "DATABASES",
+    "DAY_HOUR", "DAY_MICROSECOND", "DAY_MINUTE", "DAY_SECOND", "DEC", "DECIMAL", "DECLARE", "DEFAULT", "DELAYED",
+    "DELETE", "DENSE_RANK", "DESC", "DESCRIBE", "DETERMINISTIC", "DISTINCT", "DISTINCTROW", "DIV", "DOUBLE", "DROP",
+    "DUAL", "EACH", "ELSE", "ELSEIF", "EMPTY", "ENCLOSED", "ESCAPED", "EXCEPT", "EXISTS", "EXIT", "EXPLAIN", "FALSE",
+    "FETCH", "FIRST_VALUE", "FLOAT", "FLOAT4", "FLOAT8", "FOR", "FORCE", "FOREIGN", "FROM", "FULLTEXT", "FUNCTION",
+    "GENERATED", "GET", "GRANT", "GROUP", "GROUPING", "GROUPS", "HAVING", "HIGH_PRIORITY", "HOUR_MICROSECOND",
+    "HOUR_MINUTE", "HOUR_SECOND", "IF", "IGNORE", "IN", "INDEX", "INFILE", "INNER", "INOUT", "INSENSITIVE", "INSERT",
+    "INT", "INT1", "INT2", "INT3", "INT4", "INT8", "INTEGER", "INTERSECT", "INTERVAL", "INTO", "IO_AFTER_GTIDS",
+    "IO_BEFORE_GTIDS", "IS", "ITERATE", "JOIN", "JSON_TABLE", "KEY", "KEYS", "KILL", "LAG", "LAST_VALUE", "LATERAL",
+    "LEAD", "LEADING", "LEAVE", "LEFT", "LIKE", "LIMIT", "LINEAR", "LINES", "LOAD", "LOCALTIME", "LOCALTIMESTAMP",
+    "LOCK", "LONG", "LONGBLOB", "LONGTEXT", "LOOP", "LOW_PRIORITY", "MANUAL", "MASTER_BIND",
+    "MASTER_SSL_VERIFY_SERVER_CERT", "MATCH", "MAXVALUE", "MEDIUMBLOB", "MEDIUMINT", "MEDIUMTEXT", "MIDDLEINT",
+    "MINUTE_MICROSECOND", "MINUTE_SECOND", "MOD", "MODIFIES", "NATURAL", "NOT", "NO_WRITE_TO_BINLOG", "NTH_VALUE",
+    "NTILE", "NULL", "NUMERIC", "OF", "OFFSET", "ON", "OPTIMIZE", "OPTIMIZER_COSTS", "OPTION", "OPTIONALLY", "OR",
+    "ORDER", "OUT", "OUTER", "OUTFILE", "OVER", "PARALLEL", "PARTITION", "PERCENT_RANK", "PRECISION", "PRIMARY",
+    "PROCEDURE", "PURGE", "QUALIFY", "RANGE", "RANK", "READ", "READS", "READ_WRITE", "REAL", "RECURSIVE",
+    "REFERENCES", "REGEXP", "RELEASE", "RENAME", "REPEAT", "REPLACE", "REQUIRE", "RESIGNAL", "RESTRICT", "RETURN",
+    "RETURNING", "REVOKE", "RIGHT", "RLIKE", "ROW", "ROWS", "ROW_NUMBER", "SCHEMA", "SCHEMAS", "SECOND_MICROSECOND",
+    "SELECT", "SENSITIVE", "SEPARATOR", "SET", "SHOW", "SIGNAL", "SMALLINT", "SPATIAL", "SPECIFIC", "SQL",
+    "SQLEXCEPTION", "SQLSTATE", "SQLWARNING", "SQL_BIG_RESULT", "SQL_CALC_FOUND_ROWS", "SQL_SMALL_RESULT", "SSL",
+    "STARTING", "STORED", "STRAIGHT_JOIN", "SYSTEM", "TABLE", "TABLESAMPLE", "TERMINATED", "THEN", "TINYBLOB",
+    "TINYINT", "TINYTEXT", "TO", "TRAILING", "TRIGGER", "TRUE", "UNDO", "UNION", "UNIQUE", "UNLOCK", "UNSIGNED",
+    "UPDATE", "USAGE", "USE", "USING", "UTC_DATE", "UTC_TIME", "UTC_TIMESTAMP", "VALUES", "VARBINARY", "VARCHAR",
+    "VARCHARACTER", "VARYING", "VIRTUAL", "WHEN", "WHERE", "WHILE", "WINDOW", "WITH", "WRITE", "XOR", "YEAR_MONTH",
+    "ZEROFILL", "_FILENAME",
+};
+// clang-format on
+static_assert(std::is_sorted(std::begin(kSqlReservedWords), std::end(kSqlReservedWords)));
+
+bool IsSqlReservedWord(std::string_view name) {
+  if (name.size() > 32) return false;
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return std::binary_search(std::begin(kSqlReservedWords), std::end(kSqlReservedWords), upper);
+}
+
+// A name written bare: ASCII letters, digits and "_", not starting with a digit, and no
+// reserved word.
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
   for (char c : name) {
     const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!word) return false;
   }
-  return true;
+  return !IsSqlReservedWord(name);
 }
 
-// A table or column name; one that is not a plain ASCII word goes in back quotes, any back
-// quote in it doubled.
-void AppendSqlName(std::string& out, std::string_view name) {
+// A table or column name; any other than a plain one goes in back quotes, any back quote in
+// it doubled. An empty name is given one: fallback (the column's number, or "table").
+void AppendSqlName(std::string& out, std::string_view name, std::string_view fallback) {
+  if (name.empty()) name = fallback;
   if (IsPlainName(name)) {
     out += name;
     return;
@@ -45,11 +101,13 @@ void AppendSqlName(std::string& out, std::string_view name) {
   out += '`';
 }
 
-std::string SqlName(std::string_view name) {
+std::string SqlName(std::string_view name, std::string_view fallback) {
   std::string out;
-  AppendSqlName(out, name);
+  AppendSqlName(out, name, fallback);
   return out;
 }
+
+std::string SqlTableName(std::string_view tableName) { return SqlName(TrimBlanksView(tableName), "table"); }
 
 void AppendValueList(std::string& out, const TStrArray& row) {
   if (row.empty()) {
@@ -59,20 +117,6 @@ void AppendValueList(std::string& out, const TStrArray& row) {
   for (std::size_t c = 0; c < row.size(); ++c) {
     if (c > 0) out += ", ";
     AppendSqlValue(out, row[c]);
-  }
-}
-
-// The rule of the XML builder: control characters other than tab, LF and CR (NUL among
-// them), U+FFFE and U+FFFF are no characters of a document and become blanks.
-void BlankHtmlNonCharacters(std::string& text, std::size_t from) {
-  for (std::size_t i = from; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-      text[i] = ' ';
-    } else if (byte == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
-               (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
-      text.replace(i, 3, " ");
-    }
   }
 }
 
@@ -99,14 +143,12 @@ void TDocCSV::ToHTMLTable(std::string_view lineBreak, std::string& result) const
     result += "<tr>";
     for (const std::string& cell : row) {
       result += "<td>";
-      const std::size_t start = result.size();
-      if (cell.empty()) {
-      } else if (utf8::IsValid(cell)) {
-        AppendXmlEscaped(result, cell);  // escaping a valid cell leaves nothing to repair
+      // The rule of the XML builder: what a document cannot hold becomes a blank.
+      if (!HoldsNonXmlCharacters(cell)) {
+        AppendXmlEscaped(result, cell);
       } else {
-        result += XmlEscape(cell, true);
+        AppendXmlEscaped(result, BlankNonXmlCharacters(cell));
       }
-      BlankHtmlNonCharacters(result, start);
       result += "</td>";
     }
     result += "</tr>";
@@ -119,14 +161,14 @@ void TDocCSV::ToSQLInsert(std::string_view tableName, std::int32_t headerRow, bo
                           std::string_view lineBreak, std::string& result) const {
   result.clear();
   if (Rows.empty()) return;
-  const std::string table = SqlName(TrimBlanksView(tableName));
+  const std::string table = SqlTableName(tableName);
   std::string columns;
   const bool hasHeader = headerRow >= 0 && static_cast<std::size_t>(headerRow) < Rows.size();
   if (hasHeader) {
     const TStrArray& names = Rows[static_cast<std::size_t>(headerRow)];
     for (std::size_t c = 0; c < names.size(); ++c) {
       if (c > 0) columns += ", ";
-      AppendSqlName(columns, names[c]);
+      AppendSqlName(columns, names[c], std::to_string(c + 1));
     }
   }
   std::string head = "INSERT INTO " + table;
@@ -172,10 +214,11 @@ void TDocCSV::ToSQLUpdate(std::string_view tableName, std::int32_t headerRow, st
                           std::string& result) const {
   result.clear();
   if (Rows.empty()) return;
-  const std::string table = SqlName(TrimBlanksView(tableName));
+  const std::string table = SqlTableName(tableName);
   const TStrArray& names = Rows.front();
   TStrArray columnNames;
-  for (const std::string& name : names) columnNames.push_back(SqlName(TrimBlanksView(name)));
+  for (std::size_t c = 0; c < names.size(); ++c)
+    columnNames.push_back(SqlName(TrimBlanksView(names[c]), std::to_string(c + 1)));
   for (std::size_t r = 0; r < Rows.size(); ++r) {
     const TStrArray& row = Rows[r];
     if ((headerRow >= 0 && r == static_cast<std::size_t>(headerRow)) || row.size() < 2 || row.size() != names.size())

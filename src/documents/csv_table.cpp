@@ -28,6 +28,24 @@ void ChunkLines(const TStrArray& lines, std::int32_t width, TStrArray2D& rows) {
   }
 }
 
+// The fields of one line as the table parsers read them (a quote opens quoting only at the
+// start of a field).
+TStrArray SplitCsvLineFields(std::string_view line, const TStrArray& separators, std::string_view quote) {
+  TStrArray2D one;
+  SplitQuotedTableMultiSep(one, line, quote, {}, separators);
+  return std::move(one.front());
+}
+
+// The rows of a text as single fields, cut at the line breaks outside quotes.
+TStrArray SplitCsvRowsWhole(std::string_view text, const TStrArray& lineBreaks, std::string_view quote) {
+  TStrArray2D rows;
+  SplitQuotedTableMultiSep(rows, text, quote, lineBreaks, {});
+  TStrArray lines;
+  lines.reserve(rows.size());
+  for (TStrArray& row : rows) lines.push_back(std::move(row.front()));
+  return lines;
+}
+
 std::int32_t ClampCount(std::int32_t n) {
   return std::clamp(n, 0, kMaxListExpansion);
 }
@@ -138,9 +156,7 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
         SplitQuotedTableMultiSep(rows, text, quote, OneOrNone(lineBreak), separators);
       }
     } else if (fixedFields) {
-      TStrArray lines;
-      SplitQuoted(lines, text, lineBreak, quote);
-      ChunkLines(lines, cellWidth, rows);
+      ChunkLines(SplitCsvRowsWhole(text, OneOrNone(lineBreak), quote), cellWidth, rows);
     } else {
       SplitQuotedTable(rows, text, lineBreak, separator, quote);
     }
@@ -154,13 +170,7 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
       SplitIntoChunks(text, lines, lineWidth);
       rows.reserve(lines.size());
       for (const std::string& line : lines) {
-        TStrArray cells;
-        if (multiSeparators) {
-          SplitQuotedMultiSep(cells, line, quote, separators);
-        } else {
-          SplitQuoted(cells, line, separator, quote);
-        }
-        rows.push_back(std::move(cells));
+        rows.push_back(SplitCsvLineFields(line, multiSeparators ? separators : OneOrNone(separator), quote));
       }
     }
   } else if (SeparatorLines.IsMultiType()) {
@@ -178,7 +188,7 @@ TStrArray2D TDocCSV::SplitText(std::string_view text) {
       if (keeps) {
         StoredMixedCSVSeparatorsObj.ExplodeRowsMulti(lines, text, lineBreaks, quote);
       } else {
-        SplitQuotedMultiSep(lines, text, quote, lineBreaks);
+        lines = SplitCsvRowsWhole(text, lineBreaks, quote);
       }
       ChunkLines(lines, cellWidth, rows);
     } else if (linesKeep) {
@@ -221,21 +231,14 @@ void TDocCSV::LoadFromLines(const TStrArray& lines) {
       StoredMixedCSVSeparatorsObj.ExplodeFields(rows, quote, lines, separators, false);
     } else {
       rows.reserve(lines.size());
-      for (const std::string& line : lines) {
-        TStrArray cells;
-        SplitQuotedMultiSep(cells, line, quote, separators);
-        rows.push_back(std::move(cells));
-      }
+      for (const std::string& line : lines) rows.push_back(SplitCsvLineFields(line, separators, quote));
     }
   } else if (separatorType == kCsvFixedLength) {
     ChunkLines(lines, SeparatorFields.Read().CustomInt(), rows);
   } else {
     rows.reserve(lines.size());
-    for (const std::string& line : lines) {
-      TStrArray cells;
-      SplitQuoted(cells, line, separator, quote);
-      rows.push_back(std::move(cells));
-    }
+    const TStrArray separators = OneOrNone(separator);
+    for (const std::string& line : lines) rows.push_back(SplitCsvLineFields(line, separators, quote));
   }
   // An empty last line is what follows the line break at the end of the text: that break
   // ended the row before it.

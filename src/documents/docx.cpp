@@ -55,8 +55,12 @@ std::string Half(float points) {
 }
 
 // Text of a run: tabs as w:tab, line breaks (CR LF, CR, LF) as w:br, and w:t with
-// xml:space="preserve" where blanks at an end or in a row would otherwise be dropped.
-void AppendDocxRunText(TXMLNode& run, std::string_view text) {
+// xml:space="preserve" where blanks at an end or in a row would otherwise be dropped. What
+// XML cannot hold becomes a blank first, so that those blanks are kept too.
+void AppendDocxRunText(TXMLNode& run, std::string_view original) {
+  std::string blanked;
+  if (HoldsNonXmlCharacters(original)) blanked = BlankNonXmlCharacters(original);
+  const std::string_view text = blanked.empty() ? original : std::string_view(blanked);
   const auto addText = [&](std::string_view part) {
     TXMLNode& t = *run.AddNode("w:t", part);
     if (!part.empty() && (part.front() == ' ' || part.back() == ' ' || part.find("  ") != std::string_view::npos)) {

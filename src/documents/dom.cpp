@@ -451,14 +451,15 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
   TDOMNode* root = Document->AddChild(dom_detail::ValidXmlName(rootTag), dntNode, "");
   if (table.size() < 2) return false;
   // Names from the header: valid, never reserved ("xml" in any case starts the names of XML
-  // itself and of namespace declarations), and unique among the attributes of a row.
+  // itself and of namespace declarations), and unique within a row, as attributes or as
+  // elements (two columns "a b" and "a:b" are not one field).
   TStrArray header;
   for (const std::string& text : table.front()) {
     std::string name = dom_detail::ValidXmlName(text);
     if (name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l') {
       name.insert(0, 1, '_');
     }
-    if (asAttributes && std::find(header.begin(), header.end(), name) != header.end()) {
+    if (std::find(header.begin(), header.end(), name) != header.end()) {
       std::string unique;
       for (std::size_t n = 2;; ++n) {
         unique = name + "_" + std::to_string(n);

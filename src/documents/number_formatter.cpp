@@ -335,11 +335,12 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
     if (!IsDigit(number[i])) entries.push_back({number[i], number.size() - i});
   if (entries.size() < 2) return false;
   const bool mixed = entries[0].ch != entries[1].ch;
-  if (entries.size() > 3) {
-    const char group = entries[mixed ? 1 : 0].ch;
-    for (std::size_t k = mixed ? 1 : 0; k < entries.size(); ++k)
-      if (entries[k].ch != group) return false;
-  }
+  // Every separator but the decimal one is the thousands separator, however few there are:
+  // "6,891.235.535" is no number (a layout test of four or more alone would take it, and
+  // leave the "," in it).
+  const char group = entries[mixed ? 1 : 0].ch;
+  for (std::size_t k = mixed ? 1 : 0; k < entries.size(); ++k)
+    if (entries[k].ch != group) return false;
   if (mixed && !in.AutoDetectDecimalSeparator && workDecimal != std::string_view(&entries[0].ch, 1)) return false;
   if (!in.AutoDetectThousandSeparator && workThousand != std::string_view(&entries[1].ch, 1)) return false;
   if (!mixed) {
@@ -353,7 +354,9 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
   if (number.size() > entries.back().pos + 3) return false;
   const char groupChar = entries[1].ch;
   number.erase(std::remove(number.begin(), number.end(), groupChar), number.end());
-  if (mixed && workDecimal != "," && workDecimal != ".") number = ReplaceAll(number, workDecimal, ",");
+  // The decimal separator that is left is written as ",", unless it is "," or "." already.
+  if (mixed && entries[0].ch != ',' && entries[0].ch != '.')
+    std::replace(number.begin(), number.end(), entries[0].ch, ',');
   withSign(number);
   numberText = std::move(number);
   kind = mixed ? 2 : 1;

@@ -38,10 +38,11 @@ std::string ConfigItem(std::string_view name, std::string_view type, std::string
 
 namespace {
 
-// table:number-columns-repeated as GetAttributeInt reads it: trimmed, not a number gives 1.
-std::int64_t OdsRepeatCount(std::string_view attributes) {
+// table:number-columns-repeated (or -rows-) as GetAttributeInt reads it: trimmed, not a
+// number gives 1.
+std::int64_t OdsRepeatCount(std::string_view attributes, std::string_view name = "number-columns-repeated") {
   std::string text;
-  if (!xml_stream::FindAttribute(attributes, "number-columns-repeated", text)) return 1;
+  if (!xml_stream::FindAttribute(attributes, name, text)) return 1;
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   const std::size_t last = text.find_last_not_of(" \t\r\n");
   std::int32_t n = 1;
@@ -51,10 +52,12 @@ std::int64_t OdsRepeatCount(std::string_view attributes) {
   return std::max<std::int32_t>(n, 1);
 }
 
-// A row as read: its cells, and the empty cells at its end not yet added.
+// A row as read: its cells, the empty cells at its end not yet added, and how many rows it
+// stands for (table:number-rows-repeated).
 struct OdsReadRow {
   TStrArray Cells;
   std::int64_t EmptyTail = 0;
+  std::int64_t Repeat = 1;
 };
 
 }  // namespace
@@ -62,16 +65,23 @@ struct OdsReadRow {
 bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   rows_.clear();
   LastZipStatus = ZipReadStatus::Ok;
+  LastError.clear();
   const std::string file(path);
-  if (!zip_detail::RegularFileExists(file)) return false;
+  if (!zip_detail::RegularFileExists(file)) {
+    LastError = spreadsheet_detail::kNoSheetFile;
+    return false;
+  }
   // One pass over the content: the first table at document-content/body/spreadsheet/table.
   // A cell's text is its paragraphs joined by LF, with text:s, text:tab and
   // text:line-break expanded; annotations are no part of it.
   static constexpr std::string_view kPath[] = {"document-content", "body", "spreadsheet", "table"};
   std::int32_t matched = 0;  // steps of the path open so far
-  std::int32_t tableDepth = 0, cellDepth = 0, paragraphDepth = 0, annotationDepth = 0;
+  std::int32_t tableDepth = 0, rowDepth = 0, cellDepth = 0, paragraphDepth = 0, annotationDepth = 0;
+  bool covered = false;        // the cell is hidden under a merged one: an empty cell
+  std::int64_t rowsTotal = 0;  // rows with their repeats
   std::int32_t paragraphs = 0;
   bool found = false, ok = true;
+  bool tooLarge = false;  // beyond the sheet's rows or MaxImportCells
   std::vector<OdsReadRow> rows;
   std::int64_t cells = 0;  // cells other than empty row ends
   std::int64_t repeat = 1;
@@ -80,7 +90,11 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   const auto finishCell = [&]() -> bool {
     if (rows.empty()) return true;
     OdsReadRow& row = rows.back();
-    if (paragraphs == 0) text = std::move(stringValue);
+    if (covered) {
+      text.clear();
+    } else if (paragraphs == 0) {
+      text = std::move(stringValue);
+    }
     const std::int64_t width = static_cast<std::int64_t>(row.Cells.size()) + row.EmptyTail;
     const std::int64_t n = std::min(repeat, kSpreadsheetMaxColumns - width);
     if (n <= 0) return true;  // beyond the column limit
@@ -89,7 +103,10 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       return true;
     }
     cells += row.EmptyTail + n;
-    if (cells > MaxImportCells) return false;
+    if (cells > MaxImportCells) {
+      tooLarge = true;
+      return false;
+    }
     row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(row.EmptyTail), std::string());
     row.EmptyTail = 0;
     row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(n), text);
@@ -142,12 +159,19 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
           text += '\n';
         }
       } else if (name == "table-row") {
-        if (rows.size() >= static_cast<std::size_t>(kSpreadsheetMaxRows)) {
+        if (rowsTotal >= kSpreadsheetMaxRows) {
           ok = false;
+          tooLarge = true;
           return false;
         }
         rows.emplace_back();
-      } else if (name == "table-cell") {
+        rowDepth = depth;
+        // Repeats reach at most the sheet's last row, as in the programs that write them.
+        rows.back().Repeat =
+            std::min(OdsRepeatCount(e.Attributes, "number-rows-repeated"), kSpreadsheetMaxRows - rowsTotal);
+        rowsTotal += rows.back().Repeat;
+      } else if (name == "table-cell" || name == "covered-table-cell") {
+        covered = name == "covered-table-cell";
         cellDepth = depth;
         paragraphs = 0;
         text.clear();
@@ -157,7 +181,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       }
     } else if (e.Kind == xml_stream::EventKind::End) {
       if (!found) {
-        if (scan.Depth() + 1 <= matched) matched = scan.Depth();
+        if (scan.Depth() + 1 <= matched) matched = std::max(scan.Depth(), 0);
         return true;
       }
       const std::int32_t depth = scan.Depth() + 1;
@@ -171,6 +195,18 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         cellDepth = paragraphDepth = 0;
         ok = finishCell();
         return ok;
+      } else if (depth == rowDepth) {
+        rowDepth = 0;
+        // The copies of a repeated row count against the cell limit as its own cells do.
+        if (!rows.empty()) {
+          const OdsReadRow& row = rows.back();
+          cells += static_cast<std::int64_t>(row.Cells.size()) * (row.Repeat - 1);
+          if (cells > MaxImportCells) {
+            ok = false;
+            tooLarge = true;
+            return false;
+          }
+        }
       } else if (depth == tableDepth) {
         return false;  // the first table is read
       }
@@ -185,22 +221,46 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty);
   if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
     LastZipStatus = status;
+    LastError = spreadsheet_detail::ZipFailureText(status);
     return false;
   }
-  if (empty || !ok || !found) return false;
+  if (empty || !ok || !found) {
+    if (empty) {
+      LastError = "the file holds no content.xml";
+    } else if (tooLarge) {
+      LastError = "the sheet holds more than " + std::to_string(kSpreadsheetMaxRows) + " rows or " +
+                  std::to_string(MaxImportCells) + " cells";
+    } else if (blankBudget < 0) {
+      LastError = "the sheet asks for more blanks than the import reads";
+    } else if (!ok) {
+      LastError = "content.xml is not well-formed XML";
+    } else {
+      LastError = "content.xml holds no table at office:body/office:spreadsheet/table:table";
+    }
+    return false;
+  }
 
   // Empty cells at the ends of rows are kept while the sheet stays within the cell limit;
   // beyond it they are cut (with rows that hold nothing else at the end of the table)
   // instead of refusing the sheet.
-  std::int64_t tails = 0;
-  for (const OdsReadRow& row : rows) tails += row.EmptyTail;
+  // Repeated rows of nothing at the end are the sheet's formatting, not its content.
+  while (!rows.empty() && rows.back().Cells.empty() && rows.back().Repeat > 1) rows.pop_back();
+  std::int64_t tails = 0, rowCount = 0;
+  for (const OdsReadRow& row : rows) {
+    tails += row.EmptyTail * row.Repeat;
+    rowCount += row.Repeat;
+  }
   const bool keepTails = cells + tails <= MaxImportCells;
   if (!keepTails) {
-    while (!rows.empty() && rows.back().Cells.empty()) rows.pop_back();
+    while (!rows.empty() && rows.back().Cells.empty()) {
+      rowCount -= rows.back().Repeat;
+      rows.pop_back();
+    }
   }
-  rows_.reserve(rows.size());
+  rows_.reserve(static_cast<std::size_t>(rowCount));
   for (OdsReadRow& row : rows) {
     if (keepTails) row.Cells.resize(row.Cells.size() + static_cast<std::size_t>(row.EmptyTail));
+    for (std::int64_t k = 1; k < row.Repeat; ++k) rows_.push_back(row.Cells);
     rows_.push_back(std::move(row.Cells));
   }
   return true;
@@ -348,6 +408,8 @@ std::string TDocODSMinimal::BuildSettingsXML() const {
 }
 
 bool TDocODSMinimal::SaveToFile(std::string_view path) {
+  LastError.clear();
+  if (!spreadsheet_detail::FitsSheet(rows_, "ODS", LastError)) return false;
   std::vector<spreadsheet_detail::PackagePart> parts;
   parts.push_back({"mimetype", std::string(kMimeType)});
   parts.push_back({"content.xml", BuildContentXML()});

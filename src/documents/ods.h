@@ -18,10 +18,12 @@ namespace orv {
 class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
  public:
   // Replaces the rows with the cell texts of the first table. Repeated columns are filled
-  // up to the spreadsheet's column limit; repeated rows give one row. False with empty
-  // rows for a missing file, an archive that cannot be read (LastZipStatus tells why), a
-  // missing or empty "content.xml", no table at the expected path, or a sheet beyond the
-  // spreadsheet limits.
+  // up to the spreadsheet's column limit and repeated rows up to its row limit (repeated
+  // empty rows at the end, the sheet's formatting, are left out); covered cells of merged
+  // ones are empty cells. False with empty rows, and LastError saying why, for a missing
+  // file, an archive that cannot be read (LastZipStatus tells why), a missing or empty
+  // "content.xml", broken XML, no table at the expected path, or a sheet beyond the
+  // spreadsheet limits or MaxImportCells.
   [[nodiscard]] bool LoadFromFile(std::string_view path);
   // Writes the rows and options as an ODS package, built in a fresh folder beside the
   // target; the target is replaced only when the package was written completely.

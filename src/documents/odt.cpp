@@ -56,8 +56,12 @@ std::string Lower(std::string text) {
 // Escaped text with every CR LF as a line break element.
 // Paragraph content that keeps what readers would otherwise fold: a single blank between
 // other characters stays a blank, every other run of blanks becomes text:s, tabs text:tab and
-// line breaks (CR LF, CR, LF) text:line-break.
-std::string OdtParagraphMarkup(std::string_view text) {
+// line breaks (CR LF, CR, LF) text:line-break. What XML cannot hold becomes a blank first,
+// so that those blanks are kept too.
+std::string OdtParagraphMarkup(std::string_view original) {
+  std::string blanked;
+  if (HoldsNonXmlCharacters(original)) blanked = BlankNonXmlCharacters(original);
+  const std::string_view text = blanked.empty() ? original : std::string_view(blanked);
   std::string out;
   std::size_t start = 0;
   const auto flush = [&](std::size_t end) {

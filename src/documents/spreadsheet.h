@@ -124,7 +124,7 @@ class TDocBaseSpreadsheetMinimal {
   std::string SheetName = "Sheet";
   // The readers fail instead of building more cells than this.
   std::int64_t MaxImportCells = kSpreadsheetMaxImportCells;
-  // Why the last save refused the table (empty when it did not).
+  // Why the last load or save failed (empty when it did not).
   std::string LastError;
 
  protected:

@@ -243,6 +243,7 @@ class XlsxSheetReader {
       if (depth == cellDepth_) {
         cellDepth_ = valueDepth_ = inlineDepth_ = inlineTextDepth_ = phoneticDepth_ = 0;
         ok_ = FinishCell();
+        tooLarge_ = !ok_;
         return ok_;
       }
     } else if (cellDepth_ > 0) {
@@ -253,6 +254,12 @@ class XlsxSheetReader {
   }
   // The sheet data was found, closed, and every cell placed.
   bool Read() const noexcept { return ok_ && closed_; }
+  // Why it was not read.
+  std::string Failure(std::int64_t maxCells) const {
+    if (tooLarge_) return "the sheet holds more than " + std::to_string(maxCells) + " cells";
+    if (!inData_) return "xl/worksheets/sheet1.xml holds no sheetData";
+    return "xl/worksheets/sheet1.xml is not well-formed XML";
+  }
 
  private:
   void StartElement(std::int32_t depth, std::string_view name, std::string_view attributes) {
@@ -316,7 +323,7 @@ class XlsxSheetReader {
 
   SheetGrid grid_;
   const TStrArray& shared_;
-  bool inData_ = false, closed_ = false, ok_ = true;
+  bool inData_ = false, closed_ = false, ok_ = true, tooLarge_ = false;
   std::int32_t dataDepth_ = 0;
   std::int64_t row_ = -1, lastColumn_ = -1;
   // The open cell.
@@ -331,8 +338,12 @@ class XlsxSheetReader {
 bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   rows_.clear();
   LastZipStatus = ZipReadStatus::Ok;
+  LastError.clear();
   const std::string file(path);
-  if (!zip_detail::RegularFileExists(file)) return false;
+  if (!zip_detail::RegularFileExists(file)) {
+    LastError = spreadsheet_detail::kNoSheetFile;
+    return false;
+  }
   // Both parts are read as they are inflated, without their whole texts or a tree: the
   // shared strings first, then the sheet.
   TZipFileExtractor zip(file);
@@ -340,6 +351,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   const auto zipFailed = [&](ZipReadStatus status) {
     if (status == ZipReadStatus::Ok || status == ZipReadStatus::EntryNotFound) return false;
     LastZipStatus = status;
+    LastError = spreadsheet_detail::ZipFailureText(status);
     TStrArray2D().swap(rows_);
     return true;
   };
@@ -352,7 +364,10 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
           empty))) {
     return false;
   }
-  if (sharedReader.Failed()) return false;
+  if (sharedReader.Failed()) {
+    LastError = "xl/sharedStrings.xml is not well-formed XML";
+    return false;
+  }
   XlsxSheetReader sheet(rows_, shared, MaxImportCells);
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/worksheets/sheet1.xml",
@@ -360,6 +375,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
     return false;
   }
   if (empty || !sheet.Read()) {
+    LastError = empty ? std::string("the file holds no xl/worksheets/sheet1.xml") : sheet.Failure(MaxImportCells);
     TStrArray2D().swap(rows_);
     return false;
   }
@@ -514,16 +530,7 @@ std::string TDocXLSXMinimal::BuildStylesXML() const {
 
 bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   LastError.clear();
-  // A sheet holds 1,048,576 rows and 16,384 columns (A to XFD); other programs drop what lies
-  // beyond without a word, so such a table is refused whole.
-  std::size_t columns = 0;
-  for (const TStrArray& row : rows_) columns = std::max(columns, row.size());
-  if (rows_.size() > static_cast<std::size_t>(kSpreadsheetMaxRows) ||
-      columns > static_cast<std::size_t>(kSpreadsheetMaxColumns)) {
-    LastError = "the table has " + std::to_string(rows_.size()) + " rows and " + std::to_string(columns) +
-                " columns; an XLSX sheet holds at most 1048576 rows and 16384 columns (A to XFD); nothing was written";
-    return false;
-  }
+  if (!spreadsheet_detail::FitsSheet(rows_, "XLSX", LastError)) return false;
   const bool styles = NeedsStyles();
   const std::string sheetName = XmlAttrEscape(MakeValidXlsxSheetName(SheetName));
   std::vector<spreadsheet_detail::PackagePart> parts;

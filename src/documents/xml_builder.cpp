@@ -4,6 +4,8 @@
 
 #include "codepages/catalogue.h"
 #include "documents/detail/spreadsheet_markup.h"
+#include "platform/utf8.h"
+#include "textproc/markup.h"
 
 namespace orv {
 
@@ -23,6 +25,36 @@ std::string XmlEscapeContent(std::string_view text) {
     }
   }
   return out;
+}
+
+bool HoldsNonXmlCharacters(std::string_view text) noexcept {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return true;
+    if (byte == 0xEF && i + 2 < text.size() && text[i + 1] == '\xBF' &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
+      return true;
+  }
+  return !utf8::IsValid(text);
+}
+
+std::string BlankNonXmlCharacters(std::string_view text) {
+  std::string out = utf8::IsValid(text) ? std::string(text) : RepairBrokenUtf8(text);
+  std::string result;
+  result.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(out[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+      result += ' ';
+    } else if (byte == 0xEF && i + 2 < out.size() && out[i + 1] == '\xBF' &&
+               (out[i + 2] == '\xBE' || out[i + 2] == '\xBF')) {
+      result += ' ';
+      i += 2;
+    } else {
+      result += out[i];
+    }
+  }
+  return result;
 }
 
 std::int32_t TXMLNode::AddChild(std::unique_ptr<TXMLNode> node) {

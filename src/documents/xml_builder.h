@@ -28,6 +28,13 @@ inline constexpr std::string_view kXmlNoAttribute{"\0", 1};
 // Element content as the builder escapes it (see above).
 std::string XmlEscapeContent(std::string_view text);
 
+// The text with every character that XML cannot hold as a blank: bytes of broken UTF-8,
+// control characters other than tab, LF and CR (NUL among them), U+FFFE and U+FFFF.
+// Escaping the result blanks nothing more, so writers that keep blanks decide on it.
+std::string BlankNonXmlCharacters(std::string_view text);
+// True when BlankNonXmlCharacters would change the text.
+bool HoldsNonXmlCharacters(std::string_view text) noexcept;
+
 class TXMLNode {
  public:
   explicit TXMLNode(std::string_view name) : Name(name) {}

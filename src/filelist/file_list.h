@@ -309,8 +309,13 @@ class TFileListView {
   // line; any other file one path per line (encoding detected, lines trimmed). "file:///"
   // URIs count as paths. Paths only go to AddFile. A list file that is being imported
   // already (the same file, by device and inode) is skipped, so lists that name themselves
-  // or each other are read once. False when the file is missing or larger than 256 MiB.
+  // or each other are read once. False when the file is missing or larger than 256 MiB, and
+  // when a table cannot be read as one: then LastImportFailure names the file and the reason
+  // and the view shows it (ShowError).
   bool ImportFileList(std::string_view fileName, bool refresh);
+  // Why the last import that failed on a table could not read it (file: reason); emptied by
+  // every ImportFileList.
+  std::string LastImportFailure;
 
   // The filters of the import and export dialogs in the list's words, as "caption|patterns"
   // pairs joined by "|": list files, text files, tables and web pages, all files; a list

@@ -174,6 +174,7 @@ bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
 }
 
 bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
+  LastImportFailure.clear();
   const std::string extension = utf8::UpperCase(ExtractFileExtNoDot(fileName));
   const std::string name(fileName);
   bool ok = false;
@@ -197,15 +198,31 @@ bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
 bool TFileListView::ImportTable(const std::string& fileName, const std::string& extension) {
   if (!ListFileUsable(fileName)) return false;
   TStrArray2D rows;
+  std::string failure;
   if (extension == "XLSX") {
     TDocXLSXMinimal table;
     if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
+    failure = table.LastError;
   } else if (extension == "ODS") {
     TDocODSMinimal table;
     if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
+    failure = table.LastError;
   } else {
     TDocCSV table;
-    if (table.LoadFromFile(fileName)) table.GetRows(rows);
+    if (table.LoadFromFile(fileName)) {
+      table.GetRows(rows);
+    } else {
+      failure = "the file cannot be read";
+    }
+  }
+  if (!failure.empty()) {
+    // A sheet that reads as nothing is said so, instead of adding nothing without a word.
+    LastImportFailure = fileName + ": " + failure;
+    if (view_ != nullptr) {
+      const std::string& caption = Lang(323);
+      view_->ShowError((caption.empty() ? std::string("Import File List") : caption) + "\n" + LastImportFailure);
+    }
+    return false;
   }
   for (const TStrArray& row : rows) {
     for (const std::string& cell : row) {

@@ -115,6 +115,74 @@ class CheckPoints {
   std::size_t next_ = 500;
 };
 
+// The quoted stretches of a scan as the table parsers read them: a quote opens quoting only
+// at the start of a field, or right after the closing quote of a quoted field (a doubled
+// quote); anywhere else it is a character of the field.
+class CsvQuoteTracker {
+ public:
+  bool InQuotes() const noexcept { return inQuotes_; }
+  // At a quote of size bytes at pos: true when it opens or closes quoting.
+  bool Toggles(std::size_t pos, std::size_t size, bool atFieldStart) noexcept {
+    if (inQuotes_) {
+      inQuotes_ = false;
+      closedEnd_ = pos + size;
+      return true;
+    }
+    if (atFieldStart || closedEnd_ == pos) {
+      inQuotes_ = true;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  bool inQuotes_ = false;
+  std::size_t closedEnd_ = std::string_view::npos;  // where the last closing quote ended
+};
+
+// Whether every q of the text belongs to a field enclosed in q as a whole: a field that
+// begins with q ends with its closing q (doubled ones inside), and no other field holds q.
+bool QuoteEnclosesWholeFields(std::string_view text, char q, const SeparatorList& fields,
+                              const SeparatorList& lineBreaks) {
+  const std::size_t n = text.size();
+  const auto separatorAt = [&](std::size_t pos) -> std::size_t {
+    const std::size_t length = fields.MatchAt(text, pos);
+    return length > 0 ? length : lineBreaks.MatchAt(text, pos);
+  };
+  std::size_t pos = 0;
+  while (pos < n) {
+    if (text[pos] == q) {
+      std::size_t i = pos + 1;
+      for (;;) {
+        i = text.find(q, i);
+        if (i == std::string_view::npos) return false;  // never closed
+        if (i + 1 < n && text[i + 1] == q) {
+          i += 2;
+          continue;
+        }
+        break;
+      }
+      pos = i + 1;
+      if (pos == n) return true;
+      const std::size_t length = separatorAt(pos);
+      if (length == 0) return false;  // more text after the closing quote
+      pos += length;
+      continue;
+    }
+    for (;;) {
+      if (pos >= n) return true;
+      const std::size_t length = separatorAt(pos);
+      if (length > 0) {
+        pos += length;
+        break;
+      }
+      if (text[pos] == q) return false;  // a quote inside an unquoted field
+      ++pos;
+    }
+  }
+  return true;
+}
+
 // Decides the quote character by the counters of quotes next to separators (step 3).
 void GuessQuote(std::string_view text, bool detectLineBreak, bool detectFieldSeparator, const SeparatorList& fields,
                 const SeparatorList& lineBreaks, std::string& quote) {
@@ -167,36 +235,53 @@ void GuessQuote(std::string_view text, bool detectLineBreak, bool detectFieldSep
     if (text[0] == '"') ++doubleAfter;
     if (text[0] == '\'') ++singleAfter;
   }
-  if (singleAfter > doubleAfter && singleBefore > doubleBefore) quote = std::string(1, '\'');
+  // The apostrophe is a quote only where it encloses whole fields: in "O'Brien" it is a letter.
+  if (singleAfter > doubleAfter && singleBefore > doubleBefore &&
+      QuoteEnclosesWholeFields(text.substr(0, lastScanned + 1), '\'',
+                               detectFieldSeparator ? SeparatorList(TStrArray{",", ";", "\t", "|"}) : fields, lineList))
+    quote = std::string(1, '\'');
 }
 
-// The line break by counting outside quotes (step 4).
-std::string GuessLineBreak(std::string_view text, bool quoteInUse, std::string_view quote) {
+// The line break by counting outside quotes (step 4); fields are those the field separators
+// start, for the quotes that open only at the start of a field.
+// With wholeText the scan never stops early.
+std::string GuessLineBreak(std::string_view text, bool quoteInUse, std::string_view quote, const SeparatorList& fields,
+                           bool wholeText = false) {
   std::int64_t crlf = 0, lf = 0, cr = 0;
-  bool inQuotes = false;
+  CsvQuoteTracker quotes;
+  std::size_t fieldStart = 0;
   CheckPoints checks;
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
-    if (checks.Reached(pos) && crlf + lf + cr > 25) break;
-    if (quoteInUse && MatchesAt(text, pos, quote)) {
-      inQuotes = !inQuotes;
+    if (!wholeText && checks.Reached(pos) && crlf + lf + cr > 25) break;
+    if (quoteInUse && MatchesAt(text, pos, quote) && quotes.Toggles(pos, quote.size(), pos == fieldStart)) {
       pos += quote.size();
       continue;
     }
-    const char b = text[pos];
-    if (!inQuotes && b == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
-      ++crlf;
-      pos += 2;
+    if (quotes.InQuotes()) {
+      ++pos;
       continue;
     }
-    if (!inQuotes && b == '\n') ++lf;
-    if (!inQuotes && b == '\r') ++cr;
-    ++pos;
+    const char b = text[pos];
+    if (b == '\r' && pos + 1 < n && text[pos + 1] == '\n') {
+      ++crlf;
+      pos += 2;
+      fieldStart = pos;
+      continue;
+    }
+    if (b == '\n' || b == '\r') {
+      ++(b == '\n' ? lf : cr);
+      fieldStart = ++pos;
+      continue;
+    }
+    const std::size_t length = fields.MatchAt(text, pos);
+    pos += length > 0 ? length : 1;
+    if (length > 0) fieldStart = pos;
   }
   if (crlf > 0) return "\r\n";
   if (lf > 0) return "\n";
   if (cr > 0) return "\r";
-  return "\r\n";
+  return wholeText ? "" : "\r\n";
 }
 
 constexpr std::size_t kMaxLines = 25;
@@ -208,15 +293,15 @@ std::string GuessFieldSeparator(std::string_view text, bool quoteInUse, std::str
   std::array<std::array<std::int32_t, 4>, kMaxLines> counts{};
   std::array<std::int32_t, 4> neighbours{};
   std::size_t line = 0;
-  bool inQuotes = false;
+  CsvQuoteTracker quotes;
+  std::size_t fieldStart = 0;  // a field starts after any of the four kinds or a line break
   const std::size_t n = text.size();
   for (std::size_t pos = 0; pos < n;) {
-    if (quoteInUse && MatchesAt(text, pos, quote)) {
-      inQuotes = !inQuotes;
+    if (quoteInUse && MatchesAt(text, pos, quote) && quotes.Toggles(pos, quote.size(), pos == fieldStart)) {
       pos += quote.size();
       continue;
     }
-    if (inQuotes) {
+    if (quotes.InQuotes()) {
       ++pos;
       continue;
     }
@@ -228,7 +313,7 @@ std::string GuessFieldSeparator(std::string_view text, bool quoteInUse, std::str
         if (pos > 0 && text[pos - 1] == quote.back()) ++neighbours[k];
         if (pos + 1 < n && text[pos + 1] == quote.front()) ++neighbours[k];
       }
-      ++pos;
+      fieldStart = ++pos;
       continue;
     }
     const std::size_t length = lineBreaks.MatchAt(text, pos);
@@ -236,6 +321,7 @@ std::string GuessFieldSeparator(std::string_view text, bool quoteInUse, std::str
       if (line == kMaxLines - 1) break;
       ++line;
       pos += length;
+      fieldStart = pos;
       continue;
     }
     ++pos;
@@ -361,6 +447,11 @@ void GetCsvSeparatorParamItems(bool autoDetect, bool keep, bool system, bool sep
   if (noChar) add(kCsvNoChar);
 }
 
+std::string DetectCsvRowLineBreak(std::string_view text, std::string_view quote, const TStrArray& fieldSeparators) {
+  const SeparatorList fields(fieldSeparators.empty() ? TStrArray{",", ";", "\t", "|"} : fieldSeparators);
+  return GuessLineBreak(text, !quote.empty(), quote, fields, true);
+}
+
 bool QuoteSurroundsSeparators(std::string_view text, std::string_view quoteChar, std::string_view separator) {
   const std::size_t n = text.size();
   if (n <= 6 || quoteChar.empty()) return false;
@@ -396,16 +487,21 @@ bool DetectCsvSeparators(std::string_view text, bool detectLineBreak, bool detec
   const SeparatorList fields(fieldSeparator, fieldSeparatorCandidates);
   const bool quoteInUse = !quote.empty();
 
+  const SeparatorList commonFields(TStrArray{",", ";", "\t", "|"});
+  const SeparatorList& fieldStarts = detectFieldSeparator ? commonFields : fields;
   if (detectQuote && text.find('\'') != std::string_view::npos) {
     const std::string_view surroundSeparator = detectFieldSeparator ? std::string_view() : fieldSeparator;
-    if (QuoteSurroundsSeparators(text, "\"", surroundSeparator))
+    const SeparatorList anyLineBreak(TStrArray{"\n", "\r"});
+    if (QuoteSurroundsSeparators(text, "\"", surroundSeparator)) {
       quote = std::string(1, '"');
-    else if (QuoteSurroundsSeparators(text, "'", surroundSeparator))
+    } else if (QuoteSurroundsSeparators(text, "'", surroundSeparator) &&
+               QuoteEnclosesWholeFields(text, '\'', fieldStarts, detectLineBreak ? anyLineBreak : lineBreaks)) {
       quote = std::string(1, '\'');
-    else
+    } else {
       GuessQuote(text, detectLineBreak, detectFieldSeparator, fields, lineBreaks, quote);
+    }
   }
-  if (detectLineBreak) lineBreak = GuessLineBreak(text, quoteInUse, quote);
+  if (detectLineBreak) lineBreak = GuessLineBreak(text, quoteInUse, quote, fieldStarts);
   if (detectFieldSeparator) {
     // A line break detected just now is the one that ends the lines, unless candidates rule.
     const SeparatorList lines = lineBreakCandidates.size() >= 2 ? lineBreaks : SeparatorList(TStrArray{lineBreak});

@@ -103,4 +103,12 @@ bool DetectCsvSeparators(std::string_view text, bool detectLineBreak, bool detec
 // last byte.
 bool QuoteSurroundsSeparators(std::string_view text, std::string_view quoteChar, std::string_view separator);
 
+// The line break that ends the rows of a table: CR LF when it occurs outside quotes anywhere
+// in the text, else LF, else CR (the priority of the text's own line break), counting no
+// line break inside a quoted field; "" when every line break lies inside quotes or there is
+// none. A quote opens quoting only at the start of a field, after one of the field
+// separators (the four common ones when the list is empty) or a line break; an empty quote
+// quotes nothing. One pass over the whole text.
+std::string DetectCsvRowLineBreak(std::string_view text, std::string_view quote, const TStrArray& fieldSeparators);
+
 }  // namespace orv

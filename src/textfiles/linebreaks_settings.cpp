@@ -125,9 +125,10 @@ void TStoredMixedLineBreaksObj::ExplodeMulti(TStrArray& lines, std::string_view 
 }
 
 void TStoredMixedLineBreaksObj::ExplodeMultiWithQuotes(TStrArray& lines, std::string_view text,
-                                                       std::string_view quoteChar, const TStrArray& separators) {
+                                                       std::string_view quoteChar, const TStrArray& separators,
+                                                       const TStrArray& fieldSeparators) {
   Clear();
-  SplitOutsideQuotesMultiSepKeepSeps(lines, text, quoteChar, separators, lineBreaks_);
+  (void)SplitRowsOutsideQuotes(lines, text, quoteChar, separators, fieldSeparators, &lineBreaks_);
 }
 
 std::string TStoredMixedLineBreaksObj::Implode(const TStrArray& lines) const {
@@ -235,6 +236,16 @@ bool TLineBreakManagerObj::NeedsConversion() const noexcept {
   return !(GetCurrentType() == kLineBreakAuto && lineBreakOldFile_ == GetWriteType());
 }
 
+namespace {
+
+// Where fields start for the quotes of cutting: the given separators, else the common ones.
+const TStrArray& QuoteFieldStarts(const TLBMQuoteObj& quote) {
+  static const TStrArray kCommon = {"\t", ",", ";", "|"};
+  return quote.FieldSeparators.empty() ? kCommon : quote.FieldSeparators;
+}
+
+}  // namespace
+
 bool TLineBreakManagerObj::Explode(TStrArray& lines, std::string_view text, std::int32_t groupCount) {
   const LineBreakId type = GetCurrentType();
   if (hasStoredMixedLineBreaks_) {
@@ -252,12 +263,12 @@ bool TLineBreakManagerObj::Explode(TStrArray& lines, std::string_view text, std:
     }
     if (write_.LineBreakType() == kLineBreakKeep) {
       if (quote_.Active)
-        stored_.ExplodeMultiWithQuotes(lines, text, quote_.QuoteChar, alternatives);
+        stored_.ExplodeMultiWithQuotes(lines, text, quote_.QuoteChar, alternatives, QuoteFieldStarts(quote_));
       else
         stored_.ExplodeMulti(lines, text, alternatives);
       hasStoredMixedLineBreaks_ = true;
     } else if (quote_.Active) {
-      SplitOutsideQuotesMultiSep(lines, text, quote_.QuoteChar, alternatives);
+      (void)SplitRowsOutsideQuotes(lines, text, quote_.QuoteChar, alternatives, QuoteFieldStarts(quote_), nullptr);
     } else if (read_.AllSingleBytes()) {
       SplitStringByCharSet(lines, read_.FirstBytes(), text);
     } else {
@@ -275,7 +286,7 @@ bool TLineBreakManagerObj::Explode(TStrArray& lines, std::string_view text, std:
     const std::string chars = GetCurrentChars(false);
     if (quote_.Active) {
       if (quote_.AutoDetect) quote_.DetectQuoteChar(text, chars);
-      SplitOutsideQuotes(lines, text, chars, quote_.QuoteChar);
+      (void)SplitRowsOutsideQuotes(lines, text, quote_.QuoteChar, TStrArray{chars}, QuoteFieldStarts(quote_), nullptr);
     } else if (groups == 1) {
       SplitString(lines, chars, text);
     } else {

@@ -79,6 +79,9 @@ class TLBMQuoteObj {
   std::string QuoteChar = "\"";   // the quote character
   bool AutoDetect = false;        // detect the quote character of each text before cutting
   std::string SepFieldsForGuess;  // field separator for the detection; empty: detect it too
+  // A quote opens quoting only at the start of a field, as the table parsers read it: at the
+  // start of a line or after one of these (empty: tab, ",", ";" and "|").
+  TStrArray FieldSeparators;
 
   // QuoteChar := the quote that DetectCsvSeparators finds in the text with the line break
   // given (not detected), the field separator detected unless SepFieldsForGuess is set, the
@@ -99,9 +102,10 @@ class TStoredMixedLineBreaksObj {
   // Clears, then appends to lines the pieces of the text cut at any separator (the first
   // listed that matches wins) and records the separator that ended each piece.
   void ExplodeMulti(TStrArray& lines, std::string_view text, const TStrArray& separators);
-  // The same, counting only separators outside quotes; the quotes stay in the pieces.
+  // The same, counting only separators outside quotes; the quotes stay in the pieces, and a
+  // quote opens quoting only at the start of a piece or after one of fieldSeparators.
   void ExplodeMultiWithQuotes(TStrArray& lines, std::string_view text, std::string_view quoteChar,
-                              const TStrArray& separators);
+                              const TStrArray& separators, const TStrArray& fieldSeparators);
   // The lines joined, each but the last followed by the stored entries in turn (starting
   // again at the first after the last); without entries the lines are concatenated.
   std::string Implode(const TStrArray& lines) const;

@@ -110,6 +110,12 @@ TEST(QuotedTables, RowsAndFields) {
       {"empty rows", "\n\n", {{""}, {""}, {""}}},
       {"doubled quotes", "*x**y*;z", {{"x*y", "z"}}},
       {"unterminated quote swallows rows", "a;*b\nc", {{"a", "b\nc"}}},
+      // As CSV readers take it, a quote opens quoting only at the start of a field.
+      {"a quote inside a field is a character", "1;27* wide\n2;x", {{"1", "27* wide"}, {"2", "x"}}},
+      {"an unquoted field keeps doubled quotes", "a**b;c", {{"a**b", "c"}}},
+      {"a field quoted after its start", "x*a;b*;c", {{"x*a", "b*", "c"}}},
+      {"doubled quotes inside a quoted field", "***a**;b*;c", {{"*a*;b", "c"}}},
+      {"text after the closing quote", "*ab*c*d;e", {{"ab*c*d", "e"}}},
   };
   for (const auto& c : cases) {
     TStrArray2D table;

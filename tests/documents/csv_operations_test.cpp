@@ -355,6 +355,12 @@ TEST(CsvOutput, SqlUpdate) {
   TDocCSV two = Table({{"k", "v"}, {"1", "2"}});
   two.ToSQLUpdate("t", 0, "", text);
   EXPECT_EQ(text, "UPDATE t SET v = \"2\" WHERE k = \"1\";");
+
+  // Reserved words, names starting with a digit and empty names (given the column's number)
+  // are quoted; NUL is written escaped; an empty table name is "table".
+  TDocCSV named = Table({{"key", " ", "2nd"}, {std::string("k\0", 2), "v", "w"}});
+  named.ToSQLUpdate(" ", 0, "", text);
+  EXPECT_EQ(text, "UPDATE `table` SET `2` = \"v\", `2nd` = \"w\" WHERE `key` = \"k\\0\";");
 }
 
 }  // namespace csv_operations_test

@@ -116,6 +116,34 @@ TEST(NumberFormatter, ParseNumberKinds) {
   EXPECT_FALSE(formatter.ParseNumber("1,2,3", kind, number));
   EXPECT_FALSE(formatter.ParseNumber("12.34.567", kind, number));
   EXPECT_FALSE(formatter.ParseNumber("1x2", kind, number));
+
+  // Every separator but the decimal one is the thousands separator, with three as with more:
+  // a number never keeps a character other than digits, a leading sign and one decimal
+  // character.
+  struct Case {
+    const char* decimal;
+    const char* thousand;
+    const char* text;
+    bool recognised;
+    std::int32_t kind;
+    const char* number;
+  } cases[] = {
+      {".:", "", "tauto\xD5" "6,891.235.535.\xB5", false, 0, ""},
+      {"auto", "auto", "6,891.235.535", false, 0, ""},
+      {"auto", "auto", "6.891.235.535", true, 1, "6891235535"},
+      {"auto", "auto", "1 234,5", true, 2, "1234,5"},
+      {"auto", "auto", "1,234 5", true, 2, "1234,5"},
+      {",", ".", "1.234.567,5", true, 2, "1234567,5"},
+      {":", "'", "1'234:5", true, 2, "1234,5"},
+  };
+  for (const Case& c : cases) {
+    const TNumberFormatter f(c.decimal, c.thousand, "0");
+    const bool recognised = f.ParseNumber(c.text, kind, number);
+    EXPECT_EQ(recognised, c.recognised) << c.text << " -> " << number;
+    if (!recognised || !c.recognised) continue;
+    EXPECT_EQ(kind, c.kind) << c.text;
+    EXPECT_EQ(number, c.number) << c.text;
+  }
 }
 
 TEST(NumberFormatter, GroupingEveryCharacter) {

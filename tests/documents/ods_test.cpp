@@ -27,15 +27,17 @@ TEST(OdsReader, ReadsASpreadsheetMadeByAnotherProgram) {
   TDocODSMinimal doc;
   ASSERT_TRUE(doc.LoadFromFile(kData + "list.ods"));
   const TStrArray2D& rows = doc.GetRows();
-  ASSERT_EQ(rows.size(), 4u);  // a repeated row gives one row
+  ASSERT_EQ(rows.size(), 6u);  // the last row is repeated three times
   EXPECT_EQ(rows[0], (TStrArray{"Path", "Size"}));
   EXPECT_EQ(rows[1], (TStrArray{"/home/user/a b.txt", "120"}));
-  // Paragraphs joined by LF, a span's text without its markup; repeated columns filled;
-  // covered cells skipped.
-  EXPECT_EQ(rows[2], (TStrArray{"/home/user/c & d.txt\nsecond paragraph", "x", "x"}));
-  ASSERT_EQ(rows[3].size(), 1001u);
-  EXPECT_EQ(rows[3][0], "caf\xC3\xA9 <1>");
-  EXPECT_EQ(rows[3][1000], "");
+  // Paragraphs joined by LF, a span's text without its markup; repeated columns filled; a
+  // covered cell is an empty cell in its place.
+  EXPECT_EQ(rows[2], (TStrArray{"/home/user/c & d.txt\nsecond paragraph", "x", "x", ""}));
+  for (std::size_t r = 3; r < 6; ++r) {
+    ASSERT_EQ(rows[r].size(), 1001u);
+    EXPECT_EQ(rows[r][0], "caf\xC3\xA9 <1>");
+    EXPECT_EQ(rows[r][1000], "");
+  }
 }
 
 TEST(OdsReader, CellsAndRepeats) {
@@ -57,6 +59,20 @@ TEST(OdsReader, CellsAndRepeats) {
       {"string value", "<table:table-row><table:table-cell office:string-value=\"v &amp; w\"/><table:table-cell "
                        "office:string-value=\"ignored\"><text:p>p</text:p></table:table-cell></table:table-row>",
        {{"v & w", "p"}}},
+      // A covered cell (under a merged one) is an empty cell in its place, its text unread.
+      {"covered cells", "<table:table-row><table:table-cell table:number-columns-spanned=\"2\"><text:p>m</text:p>"
+                        "</table:table-cell><table:covered-table-cell><text:p>hidden</text:p>"
+                        "</table:covered-table-cell><table:table-cell><text:p>c1</text:p></table:table-cell>"
+                        "</table:table-row><table:table-row><table:covered-table-cell "
+                        "table:number-columns-repeated=\"2\"/><table:table-cell><text:p>x</text:p>"
+                        "</table:table-cell></table:table-row>",
+       {{"m", "", "c1"}, {"", "", "x"}}},
+      {"repeated rows", "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell><text:p>rep</text:p>"
+                        "</table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"2\"/>"
+                        "<table:table-row table:number-rows-repeated=\"x\"><table:table-cell><text:p>z</text:p>"
+                        "</table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"9\">"
+                        "<table:table-cell table:number-columns-repeated=\"5\"/></table:table-row>",
+       {{"rep"}, {"rep"}, {"rep"}, {}, {}, {"z"}}},
   };
   ScratchFolder dir;
   for (const Case& c : cases) {
@@ -65,6 +81,43 @@ TEST(OdsReader, CellsAndRepeats) {
     ASSERT_TRUE(doc.LoadFromFile(dir / "c.ods")) << c.what;
     EXPECT_EQ(doc.GetRows(), c.expected) << c.what;
   }
+}
+
+// Broken markup is refused with its reason, never read past: an end tag before the first
+// table, where the path to the table is being matched, ends the read.
+TEST(OdsReader, BrokenContentIsRefusedWithItsReason) {
+  ScratchFolder dir;
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* reason;
+  } cases[] = {
+      {"stray end tag", "<a></a></b>" + Content("<table:table-row><table:table-cell><text:p>x</text:p>"
+                                                 "</table:table-cell></table:table-row>"),
+       "not well-formed"},
+      {"no table", "<office:document-content><office:body/></office:document-content>", "no table"},
+      {"table never closed", "<office:document-content><office:body><office:spreadsheet><table:table>",
+       "not well-formed"},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(dir / "b.ods", Package(c.content));
+    TDocODSMinimal doc;
+    EXPECT_FALSE(doc.LoadFromFile(dir / "b.ods")) << c.what;
+    EXPECT_TRUE(doc.GetRows().empty()) << c.what;
+    EXPECT_NE(doc.LastError.find(c.reason), std::string::npos) << c.what << ": " << doc.LastError;
+  }
+  // Rows repeated beyond the sheet end at its last row; beyond the cells an import builds,
+  // the sheet is refused.
+  test::WriteBytes(dir / "r.ods", Package(Content("<table:table-row table:number-rows-repeated=\"2000000\">"
+                                                  "<table:table-cell><text:p>x</text:p></table:table-cell>"
+                                                  "</table:table-row>")));
+  TDocODSMinimal doc;
+  doc.MaxImportCells = 100;
+  EXPECT_FALSE(doc.LoadFromFile(dir / "r.ods"));
+  EXPECT_NE(doc.LastError.find("cells"), std::string::npos) << doc.LastError;
+  doc.MaxImportCells = kSpreadsheetMaxRows;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "r.ods"));
+  EXPECT_EQ(doc.GetRows().size(), static_cast<std::size_t>(kSpreadsheetMaxRows));
 }
 
 TEST(OdsReader, RepeatsAreBoundedByTheColumnLimit) {
@@ -114,12 +167,13 @@ TEST(OdsReader, EmptyRowEndsBeyondTheCellLimitAreCut) {
   ASSERT_EQ(doc.GetRows().size(), 5u);
   EXPECT_EQ(doc.GetRows()[4], (TStrArray{"r4", "", "", "x"}));
 
-  // Within the limit the empty ends stay.
+  // Within the limit the empty ends stay; the repeated empty rows at the end are the sheet's
+  // formatting and are left out.
   doc.MaxImportCells = 6 * 16384;
   ASSERT_TRUE(doc.LoadFromFile(dir / "t.ods"));
-  ASSERT_EQ(doc.GetRows().size(), 6u);
+  ASSERT_EQ(doc.GetRows().size(), 5u);
   EXPECT_EQ(doc.GetRows()[0].size(), 16384u);
-  EXPECT_EQ(doc.GetRows()[5].size(), 16384u);
+  EXPECT_EQ(doc.GetRows()[4].size(), 16384u);
 }
 
 // A cell's text is all its paragraphs joined by LF, with blanks, tabs and line breaks

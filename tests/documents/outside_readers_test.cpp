@@ -21,6 +21,7 @@
 #include "documents/python_reader.h"
 #include "documents/temp_folder.h"
 #include "documents/xlsx.h"
+#include "documents/zip.h"
 
 namespace orv {
 namespace outside_readers_test {
@@ -242,6 +243,13 @@ print(len([n for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.startswith('P
 TEST(OutsideReaders, XlsxRefusesTablesBeyondTheSheetLimits) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
+  // ODS alike.
+  TDocODSMinimal wideOds;
+  wideOds.SetRows({TStrArray(16385, "x")});
+  EXPECT_FALSE(wideOds.SaveToFile(dir / "wide.ods"));
+  EXPECT_NE(wideOds.LastError.find("an ODS sheet holds at most 1048576 rows and 16384 columns"), std::string::npos)
+      << wideOds.LastError;
+  EXPECT_FALSE(std::filesystem::exists(dir / "wide.ods"));
   TDocXLSXMinimal wide;
   wide.SetRows({TStrArray(16385, "x")});
   EXPECT_FALSE(wide.SaveToFile(dir / "wide.xlsx"));
@@ -297,6 +305,98 @@ TEST(OutsideReaders, SheetsWrittenByLibreOfficeReadBack) {
   while (!rows.empty() && std::all_of(rows.back().begin(), rows.back().end(), [](auto& c) { return c.empty(); }))
     rows.pop_back();
   EXPECT_EQ(HexRows(rows), HexRows(expected));
+}
+
+// A sheet with merged cells and repeated rows, written by hand as other programs write it,
+// reads as LibreOffice reads it: covered cells are empty cells, repeated rows repeat.
+TEST(OutsideReaders, OdsMergedCellsAndRepeatedRowsReadAsLibreOfficeReadsThem) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\"><office:body>"
+      "<office:spreadsheet><table:table table:name=\"S\"><table:table-column table:number-columns-repeated=\"3\"/>"
+      "<table:table-row><table:table-cell table:number-columns-spanned=\"2\" table:number-rows-spanned=\"1\" "
+      "office:value-type=\"string\"><text:p>merged</text:p></table:table-cell><table:covered-table-cell/>"
+      "<table:table-cell office:value-type=\"string\"><text:p>c1</text:p></table:table-cell></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell office:value-type=\"string\">"
+      "<text:p>rep</text:p></table:table-cell><table:table-cell office:value-type=\"float\" office:value=\"5\">"
+      "<text:p>5</text:p></table:table-cell><table:table-cell/></table:table-row>"
+      "<table:table-row><table:covered-table-cell/><table:table-cell office:value-type=\"string\">"
+      "<text:p>after covered</text:p></table:table-cell><table:table-cell/></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+      "table:number-columns-repeated=\"3\"/></table:table-row></table:table></office:spreadsheet></office:body>"
+      "</office:document-content>";
+  TStrArray files;
+  std::filesystem::create_directories(dir / "pkg/META-INF");
+  test::WriteBytes(dir / "pkg/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  test::WriteBytes(dir / "pkg/content.xml", content);
+  test::WriteBytes(dir / "pkg/META-INF/manifest.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                   "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+                   "<manifest:file-entry manifest:full-path=\"/\" "
+                   "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
+                   "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
+  TZipperFilelist zipper(dir / "m.ods",
+                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
+  zipper.SetBaseFolder(dir / "pkg");
+  zipper.StoreFirstEntry = true;
+  ASSERT_TRUE(zipper.Zip());
+  TDocODSMinimal ods;
+  ASSERT_TRUE(ods.LoadFromFile(dir / "m.ods")) << ods.LastError;
+  const TStrArray2D expected = {
+      {"merged", "", "c1"}, {"rep", "5", ""}, {"rep", "5", ""}, {"rep", "5", ""}, {"", "after covered", ""}};
+  EXPECT_EQ(HexRows(ods.GetRows()), HexRows(expected));
+
+  std::string log;
+  if (!test::SofficeConvert(dir, "csv", {dir / "m.ods"}, dir / "lo", log)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/m.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
+  TDocCSV csv;
+  ASSERT_TRUE(csv.LoadFromFile(dir / "lo/m.csv"));
+  TStrArray2D lo;
+  csv.GetRows(lo);
+  EXPECT_EQ(HexRows(lo), HexRows(expected)) << ReadAll(dir / "lo/m.csv");
+}
+
+// CSV texts read by the table as Python's csv module reads them: a quote opens quoting only
+// at the start of a field, and line breaks in quotes stay in their cell.
+TEST(OutsideReaders, CsvTablesReadAsPythonReadsThem) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string texts[] = {
+      "id,item\n1,Monitor 27\" wide\n2,Cable\n3,Plug\n",
+      "a,b,c\nO'Brien,x,y\nq,r,'s'\n",
+      "a,b\n1,\"x\r\ny\"\n2,z\n",
+      "a,b\r\n\"say \"\"hi\"\"\",\"1\n2\"\r\nx\"\"y,\"\"\r\n",
+      "k;v\n5\";\"q;r\"\n",
+  };
+  std::string expected, arguments;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    const std::string name = dir / ("t" + std::to_string(i) + ".csv");
+    test::WriteBytes(name, texts[i]);
+    arguments += " " + name;
+    TDocCSV table;
+    ASSERT_TRUE(table.LoadFromFile(name));
+    TStrArray2D rows;
+    table.GetRows(rows);
+    expected += HexRows(rows) + "-\n";
+  }
+  constexpr const char* kCsv = R"(import sys, csv, io
+for name in sys.argv[1:]:
+    text = open(name, encoding='utf-8', newline='').read()
+    dialect = csv.excel()
+    dialect.delimiter = ';' if text.startswith('k;') else ','
+    for row in csv.reader(io.StringIO(text, newline=''), dialect):
+        print(','.join(c.encode().hex() for c in row))
+    print('-')
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kCsv, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out, expected);
 }
 
 // XML export as attributes: header names equal once cleaned stay apart, and no name from

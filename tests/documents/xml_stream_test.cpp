@@ -63,12 +63,16 @@ TEST(XmlStream, PiecesGiveTheEventsOfTheWholeText) {
       "<a><b>text without end",
       "<a><!-- never closed",
       "<a b=\"unclosed><c/></a>",
+      "<a></a></b><c>never read</c>",
   };
   for (const std::string& text : texts) {
     const std::string whole = ScanWhole(text);
     for (std::size_t piece : {1u, 2u, 3u, 7u, 64u}) EXPECT_EQ(ScanInPieces(text, piece), whole) << text << " / " << piece;
   }
   EXPECT_EQ(ScanWhole("<x:r a='1'><c/>t&amp;</x:r>"), "S1x:r[ a='1']|S2c[]|E1c|Tt&|E0x:r|D|");
+  // An end tag with no element open is broken markup: the depth never goes below 0.
+  EXPECT_EQ(ScanWhole("<a></a></b><c/>"), "S1a[]|E0a|X|");
+  EXPECT_EQ(ScanWhole("</b>"), "X|");
 }
 
 TEST(XmlStream, AttributesByLocalName) {

@@ -45,6 +45,9 @@ TEST(FileListImport, EachFormatGivesThePathsOfItsFixture) {
       {"t.ods", "", {a, b}},
       {"t.csv", "name,path\na," + a + "\nnote,see " + b + "\nb,\"" + b + "\"\n", {a, b}},
       {"t.tsv", "name\tpath\na\t" + a + "\nb\t" + b + "\n", {a, b}},
+      // A quote inside a field is a character of it and hides none of the rows after it.
+      {"inch.csv", "path,item\n" + a + ",Monitor 27\" wide\n" + b + ",x\n", {a, b}},
+      {"apostrophes.csv", "name,path\nO'Brien," + a + "\nq,'s'\nr," + b + "\n", {a, b}},
       {"p.html",
        "<html><td>" + a + "</td><td>x " + b + "</td><a href=\"x\">file://" + tree.Path("data/b%20c.txt") +
            "</a></html>",
@@ -84,9 +87,6 @@ TEST(FileListImport, ImportOnlyAddsAndStopsAtAMissingFile) {
   for (const char* missing : {"x.xlsx", "x.ods", "x.html", "x.m3u", "x.emp", "x.dif", "x.tsv"}) {
     EXPECT_FALSE(list.ImportFileList(tree.Path(missing), false)) << missing;
   }
-  // A damaged table adds nothing and does not fail the import.
-  EXPECT_TRUE(list.ImportFileList(tree.File("bad.xlsx", "PK\x03\x04 not really"), false));
-  EXPECT_EQ(list.GetFileCount(), 2);
 }
 
 class AnsweringView : public TFileListViewView {
@@ -100,6 +100,42 @@ class AnsweringView : public TFileListViewView {
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
 };
+
+// A table that cannot be read adds nothing and says so, in the model and through the view,
+// instead of ending in silence.
+TEST(FileListImport, AnUnreadableTableIsReported) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  struct Case {
+    std::string file;
+    std::string content;
+    std::string reason;
+  } cases[] = {
+      {"bad.xlsx", "PK\x03\x04 not really", "not a ZIP archive"},
+      {"bad.ods", "", "not a ZIP archive"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = tree.File(c.file, c.content);
+    TFileListView list;
+    AnsweringView view;
+    list.SetView(&view);
+    EXPECT_FALSE(list.ImportFileList(file, true)) << c.file;
+    EXPECT_EQ(list.GetFileCount(), 0) << c.file;
+    EXPECT_NE(list.LastImportFailure.find(file + ": "), std::string::npos) << list.LastImportFailure;
+    EXPECT_NE(list.LastImportFailure.find(c.reason), std::string::npos) << list.LastImportFailure;
+    ASSERT_EQ(view.errors.size(), 1u) << c.file;
+    EXPECT_NE(view.errors[0].find(list.LastImportFailure), std::string::npos) << view.errors[0];
+  }
+  // A readable sheet leaves no failure behind.
+  TDocODSMinimal ods;
+  ods.SetRows({{a}});
+  ASSERT_TRUE(ods.SaveToFile(tree.Path("good.ods")));
+  TFileListView list;
+  EXPECT_TRUE(list.ImportFileList(tree.Path("good.ods"), true));
+  EXPECT_TRUE(list.LastImportFailure.empty());
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{a}));
+}
 
 TEST(FileListExport, ReplacesAFileOnlyAfterTheQuestionAndReportsFailure) {
   TempTree tree;

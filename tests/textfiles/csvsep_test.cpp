@@ -217,6 +217,13 @@ TEST(CsvDetection, AllThreeAtOnce) {
       {"single quotes around fields", "'a','b'\n'c','d'\n'e','f'", "\n", ",", "'"},
       {"double quotes around every field decide at once", twelve, "\r\n", ",", "\""},
       {"a stray apostrophe keeps the double quote", "name,comment\nx,it's\ny,z", "\n", ",", "\""},
+      // An apostrophe is chosen only where it encloses whole fields: one field 's' does not
+      // make O'Brien open a quoted stretch.
+      {"one quoted field does not make an apostrophe a quote", "a,b,c\nO'Brien,x,y\nq,r,'s'\n", "\n", ",", "\""},
+      {"an apostrophe field that runs on is no quote", "'a','b'\n'c','d'\n'tis,x\n", "\n", ",", "\""},
+      {"apostrophes around whole fields, doubled inside", "'O''Brien','x'\n'q','r'\n", "\n", ",", "'"},
+      // A quote inside a field is a character of it and hides no line break.
+      {"an inch sign inside a field", "1,27\" x\r2,y\n3,z\n", "\n", ",", "\""},
   };
   for (const Case& c : cases) {
     const Detected d = DetectAll(c.text);
@@ -225,6 +232,32 @@ TEST(CsvDetection, AllThreeAtOnce) {
     EXPECT_EQ(Hex(d.fieldSeparator), Hex(c.fieldSeparator)) << c.what;
     EXPECT_EQ(d.quote, c.quote) << c.what;
   }
+}
+
+// The line break that ends a table's rows: by priority over the whole text, outside quotes
+// that open at the start of a field.
+TEST(CsvDetection, RowLineBreakOutsideQuotes) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string quote;
+    TStrArray separators;
+    std::string expected;
+  };
+  std::string longLf;
+  for (int i = 0; i < 200; ++i) longLf += "a,b\n";
+  const Case cases[] = {
+      {"a quoted CR LF among LF rows", "a,b\n1,\"x\r\ny\"\n2,z\n", "\"", {}, "\n"},
+      {"CR LF outside quotes wins anywhere", longLf + "c,d\r\n", "\"", {}, "\r\n"},
+      {"every break quoted", "\"a\r\nb\",c", "\"", {}, ""},
+      {"no line break", "a,b", "\"", {}, ""},
+      {"a quote inside a field opens nothing", "1,27\" x\r\n2,\"y\nz\"\r\n", "\"", {}, "\r\n"},
+      {"doubled quotes stay inside", "\"a\"\"\r\n\"\nb", "\"", {}, "\n"},
+      {"fields start after the given separator only", "a#\"x\r\ny\"\nb,\"c\r\nd\"", "\"", {"#"}, "\r\n"},
+      {"no quote", "\"a\r\nb\"\nc", "", {}, "\r\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Hex(DetectCsvRowLineBreak(c.text, c.quote, c.separators)), Hex(c.expected)) << c.what;
 }
 
 TEST(CsvDetection, GivenValuesAndCandidates) {

@@ -339,6 +339,27 @@ TEST(LineBreakSettings, QuotedLineBreaksDoNotCut) {
   ASSERT_TRUE(multi.Explode(lines, "a;\"b|c\"|d", 1));
   EXPECT_EQ(lines, (TStrArray{"a", "\"b|c\"", "d"}));
   EXPECT_EQ(multi.StoredMixedLineBreaks().LineBreaks(), (TStrArray{";", "|"}));
+
+  // As the table parsers read it, a quote opens quoting only at the start of a field: at the
+  // start of a line or after a field separator (the common ones unless some are given).
+  struct Case {
+    const char* what;
+    std::string text;
+    TStrArray fieldSeparators;
+    TStrArray expected;
+  } cases[] = {
+      {"an inch sign inside a field", "1,27\" x\n2,\"a\nb\"\n3", {}, {"1,27\" x", "2,\"a\nb\"", "3"}},
+      {"doubled quotes in a quoted field", "\"a\"\"\n\"\nb", {}, {"\"a\"\"\n\"", "b"}},
+      {"a field after a given separator", "x#\"1\n2\"\ny,\"3\n4", {"#"}, {"x#\"1\n2\"", "y,\"3", "4"}},
+  };
+  for (const Case& c : cases) {
+    TLineBreakManagerObj m(kLineBreakLf, kLineBreakLf);
+    m.ExplodeWithQuotes().Active = true;
+    m.ExplodeWithQuotes().FieldSeparators = c.fieldSeparators;
+    lines.clear();
+    ASSERT_TRUE(m.Explode(lines, c.text, 1)) << c.what;
+    EXPECT_EQ(Hex(lines), Hex(c.expected)) << c.what;
+  }
 }
 
 TEST(LineBreakSettings, GroupsOfLines) {

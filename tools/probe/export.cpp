@@ -2,7 +2,12 @@
 // spreadsheet and document exports are allowed; prints the result code.
 //   --split-chars N | --split-lines N | --split-text TEXT   split the output into parts
 //   --placeholders                                         numbering placeholders after the actions
+//   --table html|xml|sql   the input read as a CSV table and written by the job's table export
+//                          with its default settings (XML: rows as elements; SQL: INSERT with
+//                          the first row as names, one statement per row)
 // join OUTPUT INPUT...: joins the files into one output (one line break between them).
+// sheet FILE: the table the XLSX, ODS or CSV (TSV, any other name) reader reads, printed as
+// CSV (comma, double quote, LF); exit 1 with the reader's reason when it reads nothing.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +15,10 @@
 #include <string_view>
 
 #include "conversion/morvel.h"
+#include "core/paths.h"
+#include "documents/csv_table.h"
+#include "documents/ods.h"
+#include "documents/xlsx.h"
 #ifdef ORVALIS_HAVE_IMAGEEXPORT
 #include "imageexport/image_export_renderer.h"
 #endif
@@ -66,6 +75,13 @@ int RunExport(int argc, char** argv) {
       job.FileSplit.FileSplitTextActive = true;
       job.FileSplit.FileSplitTextText = argv[i + 1];
       ++i;
+    } else if (option == "--table" && (std::strcmp(argv[i + 1], "html") == 0 || std::strcmp(argv[i + 1], "xml") == 0 ||
+                                       std::strcmp(argv[i + 1], "sql") == 0)) {
+      const std::string_view kind = argv[i + 1];
+      job.FormatCSV.ActionToHTML = kind == "html";
+      job.FormatCSV.ActionToXML = kind == "xml";
+      job.FormatCSV.ActionToSQL = kind == "sql";
+      ++i;
     } else {
       break;
     }
@@ -73,7 +89,7 @@ int RunExport(int argc, char** argv) {
   if (argc - i != 2) {
     std::fprintf(stderr,
                  "usage: orvalis-probe export [--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] "
-                 "INPUT OUTPUT\n");
+                 "[--table html|xml|sql] INPUT OUTPUT\n");
     return 2;
   }
   if (job.ActionFileSplit) {
@@ -93,6 +109,46 @@ int RunExport(int argc, char** argv) {
   const int status = Report(job, result);
   if (job.ActionFileSplit) std::printf("PartsWritten=%d\n", job.SplitPartsWritten);
   return status;
+}
+
+int RunSheet(int argc, char** argv) {
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: orvalis-probe sheet FILE\n");
+    return 2;
+  }
+  const std::string path = argv[0];
+  std::string extension = ExtractFileExtNoDot(path);
+  for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  TStrArray2D rows;
+  std::string failure;
+  bool read = false;
+  if (extension == "XLSX" || extension == "ODS") {
+    TDocXLSXMinimal xlsx;
+    TDocODSMinimal ods;
+    TDocBaseSpreadsheetMinimal& sheet = extension == "XLSX" ? static_cast<TDocBaseSpreadsheetMinimal&>(xlsx) : ods;
+    read = extension == "XLSX" ? xlsx.LoadFromFile(path) : ods.LoadFromFile(path);
+    if (read) rows = sheet.GetRows();
+    failure = sheet.LastError;
+  } else {
+    TDocCSV table;
+    read = table.LoadFromFile(path);
+    if (read) table.GetRows(rows);
+    failure = "not a readable text file";
+  }
+  if (!read) {
+    std::fprintf(stderr, "orvalis-probe: %s: %s\n", path.c_str(), failure.c_str());
+    return 1;
+  }
+  TDocCSV out;
+  out.Rows = std::move(rows);
+  out.SeparatorLines.Write().SetParamStr("lf");
+  out.SeparatorFields.Write().SetParamStr("comma");
+  out.QuoteCharacter.Write().SetParamStr("dquote");
+  std::string text;
+  out.SaveToText(text);
+  if (!out.Rows.empty()) text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
 }
 
 int RunJoin(int argc, char** argv) {

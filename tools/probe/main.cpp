@@ -34,6 +34,7 @@ int RunAttr(int argc, char** argv);     // attributes.cpp
 int RunVolume(int argc, char** argv);   // attributes.cpp
 int RunExport(int argc, char** argv);   // export.cpp
 int RunJoin(int argc, char** argv);     // export.cpp
+int RunSheet(int argc, char** argv);    // export.cpp
 int RunActionList(int argc, char** argv);  // actions.cpp
 int RunReference(int argc, char** argv);   // actions.cpp
 
@@ -109,8 +110,11 @@ constexpr Command kCommands[] = {
     {"video", "FILE...", RunVideo},
     {"attr", "FILE...", RunAttr},
     {"volume", "PATH...", RunVolume},
-    {"export", "[--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] INPUT OUTPUT", RunExport},
+    {"export",
+     "[--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] [--table html|xml|sql] INPUT OUTPUT",
+     RunExport},
     {"join", "OUTPUT INPUT...", RunJoin},
+    {"sheet", "FILE", RunSheet},
     {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]", RunActionList},
     {"ref", "TEXT FILE | --replace PATTERN TEMPLATE FILE", RunReference},
 };

@@ -7,6 +7,23 @@ namespace orv::spreadsheet_detail {
 using dom_detail::Walk;
 using dom_detail::WalkPreOrder;
 
+std::string ZipFailureText(ZipReadStatus status) {
+  switch (status) {
+    case ZipReadStatus::OpenFailed:
+      return "the file cannot be opened or read";
+    case ZipReadStatus::NotAnArchive:
+      return "the file is not a ZIP archive";
+    case ZipReadStatus::Damaged:
+      return "the ZIP archive is damaged";
+    case ZipReadStatus::Unsupported:
+      return "the ZIP archive is encrypted or compressed in a way the reader does not know";
+    case ZipReadStatus::TooLarge:
+      return "the sheet part is too large";
+    default:
+      return "the ZIP archive cannot be read (" + std::string(ZipReadStatusName(status)) + ")";
+  }
+}
+
 WorkBudget::WorkBudget(std::size_t partBytes) : left_(8 * static_cast<std::uint64_t>(partBytes) + 65536) {}
 
 bool WorkBudget::Take(std::uint64_t n) noexcept {

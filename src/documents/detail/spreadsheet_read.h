@@ -12,8 +12,13 @@
 #include <string_view>
 
 #include "documents/dom.h"
+#include "documents/zip.h"
 
 namespace orv::spreadsheet_detail {
+
+// Why a sheet reader read nothing (its LastError): no file, or an archive it cannot read.
+inline constexpr std::string_view kNoSheetFile = "no such file";
+std::string ZipFailureText(ZipReadStatus status);
 
 class WorkBudget {
  public:

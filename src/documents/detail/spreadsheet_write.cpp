@@ -1,5 +1,6 @@
 #include "documents/detail/spreadsheet_write.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/dates.h"
@@ -127,6 +128,18 @@ CellKind TypedCellValue(TCSDataType dataType, std::string_view text, std::string
     default: break;
   }
   return CellKind::Text;
+}
+
+bool FitsSheet(const TStrArray2D& rows, std::string_view format, std::string& error) {
+  std::size_t columns = 0;
+  for (const TStrArray& row : rows) columns = std::max(columns, row.size());
+  if (rows.size() <= static_cast<std::size_t>(kSpreadsheetMaxRows) &&
+      columns <= static_cast<std::size_t>(kSpreadsheetMaxColumns)) {
+    return true;
+  }
+  error = "the table has " + std::to_string(rows.size()) + " rows and " + std::to_string(columns) + " columns; an " +
+          std::string(format) + " sheet holds at most 1048576 rows and 16384 columns; nothing was written";
+  return false;
 }
 
 bool WritePackage(const std::string& target, const std::vector<std::string>& folders,

@@ -42,6 +42,11 @@ enum class CellKind { Text, Number, Percentage, Date, Boolean, Formula };
 // unless said otherwise.
 CellKind TypedCellValue(TCSDataType dataType, std::string_view text, std::string& value);
 
+// A sheet holds 1,048,576 rows and 16,384 columns; other programs drop what lies beyond
+// without a word, so such a table is refused whole: false, with why (naming the format) in
+// error.
+[[nodiscard]] bool FitsSheet(const TStrArray2D& rows, std::string_view format, std::string& error);
+
 struct PackagePart {
   std::string Name;   // relative path in the package, "/" between folders
   std::string Bytes;

@@ -117,6 +117,13 @@ Event Scanner::Next() {
     event.Name = name;
     pos_ = i + 1;
     if (closing) {
+      // An end tag with no element open is broken markup: nothing after it is read.
+      if (depth_ == 0) {
+        failed_ = true;
+        event = Event();
+        event.Kind = EventKind::Error;
+        return event;
+      }
       --depth_;
       event.Kind = EventKind::End;
       return event;

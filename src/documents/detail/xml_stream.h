@@ -3,7 +3,8 @@
 // itself; names are compared by their local part, so any namespace prefix is accepted.
 //
 // The scanner is lenient as the readers need it: comments, processing instructions and the
-// document type are skipped; a tag that never closes ends the pass with an error event.
+// document type are skipped; a tag that never closes, and an end tag with no element open,
+// end the pass with an error event.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,249 @@
+// Tables through the job and the probe, read back by other programs: Python's csv, a reader
+// of MySQL's string and name syntax, xml.etree, xmllint and LibreOffice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/test_util.h"
+#include "conversion/morvel.h"
+#include "documents/office_reader.h"
+#include "documents/python_reader.h"
+#include "documents/temp_folder.h"
+#include "textfiles/test_util.h"
+
+namespace orv {
+namespace tables_outside_test {
+
+const std::string kProbe = ORVALIS_PROBE;
+
+// Runs the probe with the arguments; its stdout (stderr joins it).
+std::string Probe(const std::string& arguments) {
+  return test::RunCommand(kProbe + " " + arguments + " 2>&1");
+}
+
+// Prints the rows of each CSV file named as Python's csv module reads them.
+constexpr const char* kCsvRows = R"(import sys, csv
+for name in sys.argv[1:]:
+    print(list(csv.reader(open(name, newline='', encoding='utf-8'))))
+)";
+
+std::string PythonRows(const test::TempFolder& dir, const std::string& files) {
+  std::string out;
+  if (!test::RunPythonReader(dir, kCsvRows, files, out)) return "python3 is missing";
+  return out;
+}
+
+// A quote opens quoting only at the start of a field: the inch sign in a field is a
+// character, and a table action rewrites the file with all its rows.
+TEST(TablesOutside, QuotesInsideFieldsOpenNothing) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "inch.csv", "id,item\n1,Monitor 27\" wide\n2,Cable\n3,Plug\n");
+  test::WriteBytes(dir / "c.list", "REPLACE_IN_CELLS ALL:ALL Cable CABLE\n");
+  EXPECT_EQ(Probe("actions " + (dir / "c.list") + " " + (dir / "inch.csv") + " " + (dir / "out.csv")), "1\n");
+  // An apostrophe around one field does not become the quote of a file with O'Brien in it.
+  test::WriteBytes(dir / "ob.csv", "a,b,c\nO'Brien,x,y\nq,r,'s'\n");
+  test::WriteBytes(dir / "ob-read.csv", Probe("sheet " + (dir / "ob.csv")));
+  test::WriteBytes(dir / "inch-read.csv", Probe("sheet " + (dir / "inch.csv")));
+  EXPECT_EQ(PythonRows(dir, " " + (dir / "out.csv") + " " + (dir / "ob-read.csv") + " " + (dir / "ob.csv") + " " +
+                                (dir / "inch-read.csv") + " " + (dir / "inch.csv")),
+            "[['id', 'item'], ['1', 'Monitor 27\" wide'], ['2', 'CABLE'], ['3', 'Plug']]\n"
+            "[['a', 'b', 'c'], [\"O'Brien\", 'x', 'y'], ['q', 'r', \"'s'\"]]\n"
+            "[['a', 'b', 'c'], [\"O'Brien\", 'x', 'y'], ['q', 'r', \"'s'\"]]\n"
+            "[['id', 'item'], ['1', 'Monitor 27\" wide'], ['2', 'Cable'], ['3', 'Plug']]\n"
+            "[['id', 'item'], ['1', 'Monitor 27\" wide'], ['2', 'Cable'], ['3', 'Plug']]\n");
+}
+
+// A CR LF inside a quoted cell does not make CR LF the row separator of a file whose rows end
+// in LF; and every line break of a text that mixes them ends a paragraph of an office export.
+TEST(TablesOutside, LineBreaksInsideQuotesEndNoRow) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "q.csv", "a,b\n1,\"x\r\ny\"\n2,z\n");
+  test::WriteBytes(dir / "z.list", "REPLACE_IN_CELLS ALL:ALL z Z\n");
+  EXPECT_EQ(Probe("actions " + (dir / "z.list") + " " + (dir / "q.csv") + " " + (dir / "out.csv")), "1\n");
+  EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "a,b\n1,\"x\r\ny\"\n2,Z\n");
+  EXPECT_EQ(PythonRows(dir, " " + (dir / "out.csv")), "[['a', 'b'], ['1', 'x\\r\\ny'], ['2', 'Z']]\n");
+
+  test::WriteBytes(dir / "m.txt", "a\nb\nc\r\nd\n");
+  EXPECT_EQ(Probe("export " + (dir / "m.txt") + " " + (dir / "m.docx")), "4\n");
+  EXPECT_EQ(Probe("export " + (dir / "m.txt") + " " + (dir / "m.odt")), "4\n");
+  constexpr const char* kParagraphs = R"(import sys, zipfile, xml.etree.ElementTree as ET
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
+body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml')).find(W + 'body')
+print([''.join(t.text or '' for t in p.iter(W + 't')) for p in body.findall(W + 'p')])
+print([''.join(p.itertext()) for p in ET.fromstring(zipfile.ZipFile(sys.argv[2]).read('content.xml')).iter(T + 'p')])
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kParagraphs, " " + (dir / "m.docx") + " " + (dir / "m.odt"), out)) {
+    GTEST_SKIP() << "python3 is missing: " << out;
+  }
+  EXPECT_EQ(out, "['a', 'b', 'c', 'd']\n['a', 'b', 'c', 'd']\n");
+}
+
+// CSV files joined into a sheet, the last without a final line break: no cell keeps a CR.
+TEST(TablesOutside, JoinedSheetsHoldTheJoinedRows) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "j1.csv", "a,b\r\n1,2\r\n");
+  test::WriteBytes(dir / "j3.csv", "6,7");
+  for (const char* target : {"t.xlsx", "u.ods", "v.csv"}) {
+    EXPECT_EQ(Probe("join " + (dir / target) + " " + (dir / "j1.csv") + " " + (dir / "j3.csv")), "4\n") << target;
+  }
+  std::string log;
+  if (!test::SofficeConvert(dir, "csv", {dir / "t.xlsx", dir / "u.ods"}, dir / "lo", log)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/t.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
+  EXPECT_EQ(PythonRows(dir, " " + (dir / "lo/t.csv") + " " + (dir / "lo/u.csv") + " " + (dir / "v.csv")),
+            "[['a', 'b'], ['1', '2'], ['6', '7']]\n"
+            "[['a', 'b'], ['1', '2'], ['6', '7']]\n"
+            "[['a', 'b'], ['1', '2'], ['6', '7']]\n");
+}
+
+// A table wider than a sheet is refused for ODS as for XLSX: nothing is written, and the
+// job says why.
+TEST(TablesOutside, OdsBeyondTheSheetIsRefusedWithAReason) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  std::string row = "c";
+  for (int i = 1; i < 16385; ++i) row += ",c";
+  test::WriteBytes(dir / "wide.csv", row + "\n");
+  TMorvelObj job;
+  job.Export.AllowExportAsSpreadsheet = true;
+  ASSERT_TRUE(job.LoadFile(dir / "wide.csv"));
+  EXPECT_EQ(job.SaveFile(dir / "wide.ods"), crWriteFailed);
+  EXPECT_NE(job.FailureReason.find("16384 columns"), std::string::npos) << job.FailureReason;
+  EXPECT_NE(job.FailureReason.find("ODS"), std::string::npos) << job.FailureReason;
+  EXPECT_FALSE(std::filesystem::exists(dir / "wide.ods"));
+}
+
+// The SQL export in its MySQL dialect, read back by a tokenizer of MySQL's string and name
+// syntax: names that are reserved words, start with a digit or are empty are quoted, and
+// every cell comes back as Python's csv reads it, NUL, quotes and backslashes included.
+TEST(TablesOutside, SqlInsertReadsBackWithMySqlSyntax) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "t.csv",
+                   "select,from,order,1st,,a b,Table,`x`,plain_1\n"
+                   "x\\,\"q\"\"r\",3\\n,\"multi\r\nline\",'s',\xC3\xA9,\"a,b\"," +
+                       std::string("\"n\0l\"", 5) + ",\\\\\n,,,,,,,,\n");
+  EXPECT_EQ(Probe("export --table sql " + (dir / "t.csv") + " " + (dir / "t.sql")), "1\n");
+  constexpr const char* kMySql = R"(import sys, csv
+RESERVED = {'SELECT', 'FROM', 'ORDER', 'TABLE', 'INSERT', 'INTO', 'VALUES', 'KEY', 'GROUP', 'WHERE'}
+ESCAPES = {'0': '\0', 'b': '\b', 'n': '\n', 'r': '\r', 't': '\t', 'Z': '\x1a'}
+def tokens(text):
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c.isspace():
+            i += 1
+        elif c in '(),;':
+            yield ('p', c); i += 1
+        elif c == '`':
+            j, name = i + 1, ''
+            while True:
+                if text[j] == '`' and text[j + 1:j + 2] == '`': name += '`'; j += 2
+                elif text[j] == '`': break
+                else: name += text[j]; j += 1
+            if name == '': raise SystemExit('empty quoted name')
+            yield ('name', name); i = j + 1
+        elif c in '"\'':
+            j, value = i + 1, ''
+            while True:
+                d = text[j]
+                if d == '\\': value += ESCAPES.get(text[j + 1], text[j + 1]); j += 2
+                elif d == c and text[j + 1:j + 2] == c: value += c; j += 2
+                elif d == c: break
+                elif d == '\0': raise SystemExit('raw NUL in a string')
+                else: value += d; j += 1
+            yield ('string', value); i = j + 1
+        elif c.isalnum() or c == '_':
+            j = i
+            while j < len(text) and (text[j].isalnum() or text[j] == '_'): j += 1
+            word = text[i:j]
+            if word[0].isdigit(): raise SystemExit('bare name starting with a digit: ' + word)
+            yield ('word', word); i = j
+        else:
+            raise SystemExit('unexpected character %r' % c)
+def name(t):
+    if t[0] == 'name': return t[1]
+    if t[0] == 'word' and t[1].upper() not in RESERVED: return t[1]
+    raise SystemExit('not a name: %r' % (t,))
+toks = list(tokens(open(sys.argv[1], encoding='utf-8', newline='').read()))
+rows = list(csv.reader(open(sys.argv[2], encoding='utf-8', newline='')))
+i, got = 0, []
+while i < len(toks):
+    assert [t[1].upper() for t in toks[i:i + 2]] == ['INSERT', 'INTO'], toks[i:i + 2]
+    table = name(toks[i + 2]); i += 3
+    assert toks[i] == ('p', '('); i += 1
+    names = []
+    while toks[i] != ('p', ')'):
+        names.append(name(toks[i])); i += 1
+        if toks[i] == ('p', ','): i += 1
+    assert toks[i + 1][1].upper() == 'VALUES' and toks[i + 2] == ('p', '('), toks[i:i + 3]
+    i += 3
+    values = []
+    while toks[i] != ('p', ')'):
+        assert toks[i][0] == 'string', toks[i]
+        values.append(toks[i][1]); i += 1
+        if toks[i] == ('p', ','): i += 1
+    assert toks[i + 1] == ('p', ';'); i += 2
+    got.append(values)
+print(table, names)
+print(got == rows[1:], len(got))
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kMySql, " " + (dir / "t.sql") + " " + (dir / "t.csv"), out)) {
+    GTEST_SKIP() << "python3 is missing: " << out;
+  }
+  EXPECT_EQ(out, "table ['select', 'from', 'order', '1st', '5', 'a b', 'Table', '`x`', 'plain_1']\nTrue 2\n")
+      << test::ReadBytes(dir / "t.sql");
+}
+
+// The XML export's element names from different headers stay different elements.
+TEST(TablesOutside, XmlElementNamesAreUnique) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "t.csv", "a b,a:b,a\tb,,,a_b\n1,2,3,4,5,6\n");
+  EXPECT_EQ(Probe("export --table xml " + (dir / "t.csv") + " " + (dir / "t.xml")), "1\n");
+  const std::string lint = test::RunCommand("xmllint --noout '" + (dir / "t.xml") + "' 2>&1 && echo ok");
+  if (!test::HaveTool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  EXPECT_EQ(lint, "ok\n");
+  constexpr const char* kXml = R"(import sys, xml.etree.ElementTree as ET
+row = ET.parse(sys.argv[1]).getroot().find('row')
+tags = [c.tag for c in row]
+print(len(tags), len(set(tags)), [c.text for c in row])
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kXml, " " + (dir / "t.xml"), out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out, "6 6 ['1', '2', '3', '4', '5', '6']\n");
+}
+
+// Characters that XML cannot hold become blanks before the writers decide how to keep
+// blanks, so LibreOffice reads every blank of the line.
+TEST(TablesOutside, OfficeDocumentsKeepBlanksOfReplacedCharacters) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string text = "\xEF\xBF\xBE\xEF\xBF\xBF non-chars\nctl\x01\x02\x03 end\x1F\n";
+  test::WriteBytes(dir / "n.txt", text);
+  EXPECT_EQ(Probe("export " + (dir / "n.txt") + " " + (dir / "n.docx")), "4\n");
+  EXPECT_EQ(Probe("export " + (dir / "n.txt") + " " + (dir / "m.odt")), "4\n");
+  std::string log;
+  if (!test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "n.docx", dir / "m.odt"}, dir / "lo", log)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/n.txt")) GTEST_SKIP() << "LibreOffice Writer is not installed: " << log;
+  // LibreOffice writes a byte order mark and its own line breaks.
+  for (const char* name : {"lo/n.txt", "lo/m.txt"}) {
+    std::string read = test::ReadBytes(dir / name);
+    if (read.starts_with("\xEF\xBB\xBF")) read.erase(0, 3);
+    std::erase(read, '\r');
+    EXPECT_EQ(read, "   non-chars\nctl    end \n") << name;
+  }
+}
+
+}  // namespace tables_outside_test
+}  // namespace orv
