@@ -584,7 +584,8 @@ class TMorvelObj {
   std::string linesJoined_;
   bool linesJoinedIsText_ = false;  // cut and join characters are the same: the text itself
   // The text ended with a line break: the lines do not hold the empty piece after it, and
-  // joining them (when there are any) ends the text with a line break again.
+  // joining them (when there are any) ends the text with a line break again. It stays when
+  // every line is deleted, so that a line added afterwards ends with the break.
   bool linesFinalBreak_ = false;
   bool linesNone_ = false;  // deferred lines: there is no line (not even an empty one)
 

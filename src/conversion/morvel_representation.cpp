@@ -111,7 +111,7 @@ bool TMorvelObj::MayEditDeferredLines(std::string_view inserted) const noexcept 
 void TMorvelObj::SetDeferredLines(std::string text, bool finalBreak, bool none) {
   workingText_ = std::move(text);
   workingIsLoaded_ = false;
-  linesFinalBreak_ = finalBreak && !none;
+  linesFinalBreak_ = finalBreak;  // kept without lines too: a line added later ends with it
   linesNone_ = none;
   if (!linesJoinedIsText_) linesJoined_ = ConvertLineBreaks(workingText_, linesCutChars_, linesJoinChars_);
 }
