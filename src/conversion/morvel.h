@@ -210,7 +210,9 @@ class TMorvelObj {
   // actions, the other active action lists (ApplyActionList) and the transliteration; then
   // the line-break step (the content goes to lines when the line breaks must change, so
   // that the switch back to text joins them with the write line break) and, outside
-  // SaveFile, the replacement of unstorable characters. True, unless memory ran out.
+  // SaveFile, the replacement of unstorable characters. False, with FailureReason naming
+  // the item and the pattern, when an item of an active list has a regular expression that
+  // does not compile (nothing has run then), or when memory ran out.
   bool RunActions();
 
   // Moves the content to the target representation (1 to 4). The same representation or 0
@@ -361,6 +363,9 @@ class TMorvelObj {
   // Applies the items of a list in order, each in the representation it needs; starts
   // without line selection or cell marks.
   void ApplyActionList(const TMorvelActionList& list);
+  // False, with the failure's reason, when an item of an active list searches with a
+  // regular expression that does not compile.
+  bool ActionListRegexesCompile();
   // Line filters: passing lines join (leave) LineIndexes. False for an empty filter, content
   // that cannot become lines, and WITH_LINENUMBERS_SMALLER_THAN with a negative number.
   bool SelectLines(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,

@@ -1,5 +1,6 @@
 #include "textproc/regex_utils.h"
 
+#include "core/text_kernels.h"
 #include "platform/utf8.h"
 #include "textproc/detail/wide_map.h"
 #include "textproc/folding.h"
@@ -192,9 +193,23 @@ bool NeedsWideRegexEngine(std::string_view pattern) {
   }
   if (pattern.find('^') != std::string_view::npos || pattern.find("(?") != std::string_view::npos) return true;
   if (pattern.find('\\') != std::string_view::npos)
-    for (std::string_view esc : {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S"})
+    for (std::string_view esc : {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S", "\\x{"})
       if (pattern.find(esc) != std::string_view::npos) return true;
   return false;
+}
+
+bool UseByteRegexEngine(std::string_view pattern, std::string_view text) {
+  if (NeedsWideRegexEngine(pattern)) return false;
+  return kernels::AsciiPrefixLength(reinterpret_cast<const unsigned char*>(text.data()), text.size()) == text.size();
+}
+
+std::string RegexPatternError(std::string_view pattern) {
+  if (pattern.empty()) return {};
+  // The wide engine reads every pattern the 8-bit one reads, and the rest.
+  TRegexEngineW engine;
+  engine.SetExpression(utf8::ToUtf16(pattern));
+  engine.Compile();
+  return engine.Compiled() ? std::string() : engine.ErrorMessage();
 }
 
 std::string QuoteRegexMetaCharsUtf8(std::string_view text) {
@@ -227,7 +242,7 @@ std::string RegexReplaceAllWide(std::string_view text, std::string_view pattern,
 std::string RegexReplaceAll(std::string_view text, std::string_view pattern, std::string_view tmpl) {
   std::string both(pattern);
   both += tmpl;
-  return NeedsWideRegexEngine(both) ? RegexReplaceAllWide(text, pattern, tmpl) : RegexReplaceAll8Bit(text, pattern, tmpl);
+  return UseByteRegexEngine(both, text) ? RegexReplaceAll8Bit(text, pattern, tmpl) : RegexReplaceAllWide(text, pattern, tmpl);
 }
 
 std::string RegexReplaceEx8Bit(std::string_view text, std::string_view pattern, std::string_view tmpl, bool matchCase,
@@ -251,7 +266,7 @@ std::string RegexReplaceEx(std::string_view text, std::string_view pattern, std:
                            bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool allOccurrences) {
   std::string both(pattern);
   both += tmpl;
-  if (ignoreDiacritics || NeedsWideRegexEngine(both))
+  if (ignoreDiacritics || !UseByteRegexEngine(both, text))
     return RegexReplaceExWide(text, pattern, tmpl, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack,
                               allOccurrences);
   return RegexReplaceEx8Bit(text, pattern, tmpl, matchCase, wholeWordsFront, wholeWordsBack, allOccurrences);
@@ -273,9 +288,9 @@ std::int32_t RegexSplitWide(TStrArray& pieces, std::string_view pattern, std::st
 
 std::int32_t RegexSplit(TStrArray& pieces, std::string_view pattern, std::string_view text,
                         bool delimiterStartsNextPiece, bool delimiterEndsPiece) {
-  return NeedsWideRegexEngine(pattern)
-             ? RegexSplitWide(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece)
-             : RegexSplit8Bit(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece);
+  return UseByteRegexEngine(pattern, text)
+             ? RegexSplit8Bit(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece)
+             : RegexSplitWide(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece);
 }
 
 void RegexMatchAll8Bit(std::string_view text, std::string_view pattern, TStrArray& matches) {
@@ -289,10 +304,10 @@ void RegexMatchAllWide(std::string_view text, std::string_view pattern, TStrArra
 }
 
 void RegexMatchAll(std::string_view text, std::string_view pattern, TStrArray& matches) {
-  if (NeedsWideRegexEngine(pattern))
-    RegexMatchAllWide(text, pattern, matches);
-  else
+  if (UseByteRegexEngine(pattern, text))
     RegexMatchAll8Bit(text, pattern, matches);
+  else
+    RegexMatchAllWide(text, pattern, matches);
 }
 
 void RegexGroupsAll8Bit(std::string_view text, std::string_view pattern, bool firstGroupOnly, TStrArray& groups) {
@@ -306,10 +321,10 @@ void RegexGroupsAllWide(std::string_view text, std::string_view pattern, bool fi
 }
 
 void RegexGroupsAll(std::string_view text, std::string_view pattern, bool firstGroupOnly, TStrArray& groups) {
-  if (NeedsWideRegexEngine(pattern))
-    RegexGroupsAllWide(text, pattern, firstGroupOnly, groups);
-  else
+  if (UseByteRegexEngine(pattern, text))
     RegexGroupsAll8Bit(text, pattern, firstGroupOnly, groups);
+  else
+    RegexGroupsAllWide(text, pattern, firstGroupOnly, groups);
 }
 
 std::string RegexFirstMatch8Bit(std::string_view text, std::string_view pattern) {
@@ -323,7 +338,7 @@ std::string RegexFirstMatchWide(std::string_view text, std::string_view pattern)
 }
 
 std::string RegexFirstMatch(std::string_view text, std::string_view pattern) {
-  return NeedsWideRegexEngine(pattern) ? RegexFirstMatchWide(text, pattern) : RegexFirstMatch8Bit(text, pattern);
+  return UseByteRegexEngine(pattern, text) ? RegexFirstMatch8Bit(text, pattern) : RegexFirstMatchWide(text, pattern);
 }
 
 // ---- positions ------------------------------------------------------------------------
@@ -339,7 +354,7 @@ std::int32_t RegexPosWide(std::string_view text, std::string_view pattern) {
 }
 
 std::int32_t RegexPos(std::string_view text, std::string_view pattern) {
-  return NeedsWideRegexEngine(pattern) ? RegexPosWide(text, pattern) : RegexPos8Bit(text, pattern);
+  return UseByteRegexEngine(pattern, text) ? RegexPos8Bit(text, pattern) : RegexPosWide(text, pattern);
 }
 
 std::int32_t RegexPosEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
@@ -363,8 +378,8 @@ std::int32_t RegexPosExFolded(std::string_view text, std::string_view pattern, b
 std::int32_t RegexPosEx(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics,
                         bool wholeWordsFront, bool wholeWordsBack) {
   if (ignoreDiacritics) return RegexPosExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
-  return NeedsWideRegexEngine(pattern) ? RegexPosExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack)
-                                       : RegexPosEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
+  return UseByteRegexEngine(pattern, text) ? RegexPosEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack)
+                                           : RegexPosExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
 }
 
 bool RegexFindFirstEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
@@ -392,9 +407,9 @@ bool RegexFindFirstEx(std::string_view text, std::string_view pattern, bool matc
                       bool wholeWordsFront, bool wholeWordsBack, std::int32_t& pos, std::int32_t& len,
                       std::int32_t /*startPos*/) {
   if (ignoreDiacritics) return RegexFindFirstExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
-  return NeedsWideRegexEngine(pattern)
-             ? RegexFindFirstExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
-             : RegexFindFirstEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+  return UseByteRegexEngine(pattern, text)
+             ? RegexFindFirstEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
+             : RegexFindFirstExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
 }
 
 bool RegexFindLastEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
@@ -421,9 +436,9 @@ bool RegexFindLastExFolded(std::string_view text, std::string_view pattern, bool
 bool RegexFindLastEx(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics,
                      bool wholeWordsFront, bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
   if (ignoreDiacritics) return RegexFindLastExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
-  return NeedsWideRegexEngine(pattern)
-             ? RegexFindLastExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
-             : RegexFindLastEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+  return UseByteRegexEngine(pattern, text)
+             ? RegexFindLastEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
+             : RegexFindLastExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
 }
 
 bool RegexFindFrom8Bit(std::string_view text, std::string_view pattern, std::int32_t startPos, std::int32_t& pos,
@@ -446,8 +461,8 @@ bool RegexFindFromWide(std::string_view text, std::string_view pattern, std::int
 
 bool RegexFindFrom(std::string_view text, std::string_view pattern, std::int32_t startPos, std::int32_t& pos,
                    std::int32_t& len) {
-  return NeedsWideRegexEngine(pattern) ? RegexFindFromWide(text, pattern, startPos, pos, len)
-                                       : RegexFindFrom8Bit(text, pattern, startPos, pos, len);
+  return UseByteRegexEngine(pattern, text) ? RegexFindFrom8Bit(text, pattern, startPos, pos, len)
+                                           : RegexFindFromWide(text, pattern, startPos, pos, len);
 }
 
 bool RegexMatchesWholeText8Bit(std::string_view text, std::string_view pattern, bool matchCase) {
@@ -466,11 +481,12 @@ bool RegexMatchesWholeText(std::string_view text, std::string_view pattern, bool
   if (ignoreDiacritics) {
     const std::string foldedText = RemoveDiacritics(text);
     const std::string foldedPattern = RemoveDiacritics(pattern);
-    return NeedsWideRegexEngine(foldedPattern) ? RegexMatchesWholeTextWide(foldedText, foldedPattern, matchCase)
-                                               : RegexMatchesWholeText8Bit(foldedText, foldedPattern, matchCase);
+    return UseByteRegexEngine(foldedPattern, foldedText)
+               ? RegexMatchesWholeText8Bit(foldedText, foldedPattern, matchCase)
+               : RegexMatchesWholeTextWide(foldedText, foldedPattern, matchCase);
   }
-  return NeedsWideRegexEngine(pattern) ? RegexMatchesWholeTextWide(text, pattern, matchCase)
-                                       : RegexMatchesWholeText8Bit(text, pattern, matchCase);
+  return UseByteRegexEngine(pattern, text) ? RegexMatchesWholeText8Bit(text, pattern, matchCase)
+                                           : RegexMatchesWholeTextWide(text, pattern, matchCase);
 }
 
 }  // namespace orv
