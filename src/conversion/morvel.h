@@ -596,6 +596,8 @@ class TMorvelObj {
 
   std::uint8_t representation_ = repText;
   std::string joinedText_;  // the run's files joined so far
+  std::int32_t joinFirstCodePage_ = 0;  // the code page the join's first file was read in
+  bool joinCodePagesDiffer_ = false;    // a later file of the join was read in another
   // Device and inode of the split parts written since ForgetWrittenFiles.
   std::set<std::pair<std::uint64_t, std::uint64_t>> writtenFiles_;
   bool inSaveFile_ = false;
