@@ -1,6 +1,6 @@
 // Regular-expression searches and replacements of the front-end on UTF-8 texts against
 // Python's re, on seeded random patterns and texts of ASCII and non-ASCII characters (two-
-// and three-byte forms): the same matches, so no character is ever cut apart. Patterns
+// to four-byte forms): the same matches, so no character is ever cut apart. Patterns
 // cannot match the empty text (the two differ in where a search goes on after an empty
 // match) and keep to the constructs whose meaning both share.
 #include <gtest/gtest.h>
@@ -20,8 +20,9 @@ namespace orv {
 namespace regex_python_test {
 
 // One character of the texts and literals: ASCII letters (one of them upper case), é and É
-// (two bytes), 中 (three bytes).
-const std::vector<std::string> kAlphabet = {"a", "b", "c", "A", "\xC3\xA9", "\xC3\x89", "\xE4\xB8\xAD"};
+// (two bytes), 中 (three bytes), an emoji and a musical symbol (four bytes, two UTF-16 units).
+const std::vector<std::string> kAlphabet = {"a",           "b", "c", "A", "\xC3\xA9", "\xC3\x89", "\xE4\xB8\xAD",
+                                            "\xF0\x9F\x98\x80", "\xF0\x9D\x84\x9E"};
 
 class RandomRegex {
  public:
@@ -68,7 +69,7 @@ class RandomRegex {
       case 5:
         return "[^\xC3\xA9\xE4\xB8\xAD]";
       case 6:
-        return "[a-c\xE4\xB8\xAD]";
+        return Pick(2) == 0 ? "[a-c\xE4\xB8\xAD]" : "[\xF0\x9D\x84\x9E-\xF0\x9F\x98\x80]";
       case 7:
         return "\xC3\xA9" "b";
       default:
@@ -150,6 +151,10 @@ TEST(RegexPython, AnAsciiPatternOnOtherTextTakesWholeCharacters) {
       {"[^a]", "a\xC3\xA9", "a<\xC3\xA9>"},
       {".{2}", "\xC3\xA9\xC3\xA9x", "<\xC3\xA9\xC3\xA9>x"},
       {"(.)", "x\xC3\x89", "<x><\xC3\x89>"},
+      // Above U+FFFF: one character, not two UTF-16 units.
+      {".a", "\xF0\x9F\x98\x80" "a", "<\xF0\x9F\x98\x80" "a>"},
+      {"[^a]", "\xF0\x9F\x98\x80\xEE\x80\x80", "<\xF0\x9F\x98\x80><\xEE\x80\x80>"},  // and U+E000 itself
+      {"(\xF0\x9F\x98\x80+)\xE4\xB8\xAD", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE4\xB8\xAD", "<\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xE4\xB8\xAD>"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RegexReplaceAll(c.text, c.pattern, "<$&>"), c.replaced) << c.pattern;
