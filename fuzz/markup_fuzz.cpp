@@ -104,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::TDocDOM doc;
   if (!doc.LoadFromText(markup)) __builtin_trap();
   const std::string text = doc.GetAsText();
-  // The written markup is read again like any other text.
+  // The written markup reads as it was read: written again, it is the same text.
   orv::TDocDOM again;
   again.LoadFromText(text);
-  (void)again.GetAsText();
+  if (again.GetAsText() != text) __builtin_trap();
 
   orv::TStrArray list;
   doc.CollectInnerTexts(selector, true, true, list);

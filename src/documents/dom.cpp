@@ -519,8 +519,9 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     }
     i = close;
   }
-  // Text after the last tag (after the root element, say) is kept too.
-  if (textStart != unset && Document->Count() > 0) current->AddTextChild(text.substr(textStart));
+  // Text after the last tag (after the root element, say) is kept too; so is text after a
+  // prolog, which reads the same way again.
+  if (textStart != unset && (Document->Count() > 0 || start > 0)) current->AddTextChild(text.substr(textStart));
   // Elements still open at the end were written without an end tag.
   for (TDOMNode* open = current; open != nullptr && open->Parent != nullptr; open = open->Parent)
     open->ClosingType = dncNone;
