@@ -488,8 +488,9 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     std::string_view attributes;
     if (nameEnd < close) {
       attributes = text.substr(nameEnd, close - nameEnd);
+      // Whitespace around them is passed over when they are read; other control bytes
+      // belong to names and values as they do when the tag is written back.
       while (!attributes.empty() && attributes.back() == '/') attributes.remove_suffix(1);
-      attributes = TrimBlanksView(attributes);
     }
     const std::size_t next = close + 1;
     if (name.front() == '/') {

@@ -165,7 +165,8 @@ class TDOMNode {
   TDOMNodeClosingType ClosingType = dncDefault;
   std::string Text;        // the character data of a text node; empty otherwise
   // A text node holding markup kept as read (a comment, CDATA section, processing
-  // instruction or document type): written unchanged, no inner text of any element.
+  // instruction, document type, an end tag of nothing open, or the content of a script or
+  // style element): written unchanged, no inner text of any element.
   bool RawMarkup = false;
   TDOMNode* Parent = nullptr;  // not owned; null for a root and a node not inserted
   TKeyValueArrayObj Attributes;
