@@ -37,7 +37,7 @@ void ReadDomAttributes(std::string_view text, TKeyValueArrayObj& list, TStrArray
       continue;
     }
     const std::size_t nameStart = i;
-    while (i < n && !IsDomSpace(text[i]) && text[i] != '=' && (text[i] != '/' || i == nameStart)) ++i;
+    while (i < n && !IsDomSpace(text[i]) && text[i] != '=' && text[i] != '/') ++i;
     const std::string_view name = text.substr(nameStart, i - nameStart);
     skipSpace();
     if (i < n && text[i] == '=') {
@@ -381,27 +381,40 @@ bool DomOpensTag(std::string_view text, std::size_t i) noexcept {
          next == '/' || next >= 0x80;
 }
 
-// The ">" that ends the tag whose name ends before from: quoted attribute values (a quote
-// after "=") run to their closing quote, so a ">" or "<" inside them ends nothing. npos when
-// a "<" outside a value comes first or the text ends: the "<" opened no tag.
+// The ">" that ends the tag whose name ends before from, its attributes read as
+// ReadDomAttributes reads them: a quoted value (after "=") runs to its closing quote, so a
+// ">" or "<" inside it ends nothing; names and unquoted values end at whitespace, ">" or
+// "<". npos when a "<" outside a quoted value comes first, a quote is never closed, or the
+// text ends: the "<" opened no tag.
 std::size_t DomTagEnd(std::string_view text, std::size_t from) noexcept {
-  bool afterEquals = false;
-  for (std::size_t p = from; p < text.size(); ++p) {
-    const char c = text[p];
-    if (c == '>') return p;
-    if (c == '<') return std::string_view::npos;
-    if (c == '=') {
-      afterEquals = true;
-    } else if ((c == '"' || c == '\'') && afterEquals) {
-      const std::size_t close = text.find(c, p + 1);
-      if (close == std::string_view::npos) return std::string_view::npos;
-      p = close;
-      afterEquals = false;
-    } else if (!IsDomSpace(c)) {
-      afterEquals = false;
+  constexpr std::size_t none = std::string_view::npos;
+  const std::size_t n = text.size();
+  const auto endsWord = [&](std::size_t p) { return IsDomSpace(text[p]) || text[p] == '>' || text[p] == '<'; };
+  std::size_t p = from;
+  while (p < n) {
+    if (text[p] == '>') return p;
+    if (text[p] == '<') return none;
+    if (IsDomSpace(text[p]) || text[p] == '/') {
+      ++p;
+      continue;
+    }
+    while (p < n && !endsWord(p) && text[p] != '=' && text[p] != '/') ++p;  // the name
+    std::size_t q = p;
+    while (q < n && IsDomSpace(text[q])) ++q;
+    if (q >= n || text[q] != '=') {
+      p = q;  // a name without a value
+      continue;
+    }
+    for (p = q + 1; p < n && IsDomSpace(text[p]);) ++p;
+    if (p < n && (text[p] == '"' || text[p] == '\'')) {
+      const std::size_t close = text.find(text[p], p + 1);
+      if (close == none) return none;
+      p = close + 1;
+    } else {
+      while (p < n && !endsWord(p)) ++p;
     }
   }
-  return std::string_view::npos;
+  return none;
 }
 
 // The open element that an end tag named name closes: the current node or its nearest
