@@ -228,9 +228,8 @@ bool TDOMNode::HasClass(std::string_view name) const {
 
 namespace {
 
-// The pairs as name="value", each after one space; a value holding a double quote in single
-// quotes, one holding both kinds in double quotes with &quot;; an attribute read without a
-// value is written without one while its value is empty.
+// The pairs as name="value" (quoted as AppendQuotedAttributeValue does), each after one
+// space; an attribute read without a value is written without one while its value is empty.
 void AppendStartTag(const TDOMNode& node, std::string& out) {
   out += '<';
   out += node.TagName;
@@ -239,24 +238,7 @@ void AppendStartTag(const TDOMNode& node, std::string& out) {
     out += item.Key;
     if (item.Value.empty() && node.IsValuelessAttribute(item.Key)) continue;
     out += '=';
-    if (item.Value.find('"') == std::string::npos) {
-      out += '"';
-      out += item.Value;
-      out += '"';
-    } else if (item.Value.find('\'') == std::string::npos) {
-      out += '\'';
-      out += item.Value;
-      out += '\'';
-    } else {
-      out += '"';
-      for (const char c : item.Value) {
-        if (c == '"')
-          out += "&quot;";
-        else
-          out += c;
-      }
-      out += '"';
-    }
+    AppendQuotedAttributeValue(out, item.Value);
   }
 }
 
