@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!job.LoadFile(source)) return 0;
   (void)job.ActionListGeneral1.LoadFromText(text, unescape);
   const orv::TConversionResult result = job.SaveFile(fuzz::ScratchFile("out.txt"));
-  fuzz::Check(result == orv::crWrittenWithChanges || result == orv::crUnchanged);
+  // A run fails only for an item whose regular expression does not compile, and says so.
+  fuzz::Check(result == orv::crWrittenWithChanges || result == orv::crUnchanged ||
+              (result == orv::crActionsFailed && job.FailureReason.find("regular expression") != std::string::npos));
   return 0;
 }

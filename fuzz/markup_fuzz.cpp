@@ -26,6 +26,18 @@ std::size_t TreeBytes(const orv::TDOMNode& root) {
   return total;
 }
 
+// Whether a text node (not kept markup) holds a "<".
+bool TextHoldsLooseMarkup(const orv::TDOMNode& root) {
+  std::vector<const orv::TDOMNode*> stack = {&root};
+  while (!stack.empty()) {
+    const orv::TDOMNode* node = stack.back();
+    stack.pop_back();
+    if (node->NodeType == orv::dntText && !node->RawMarkup && node->Text.find('<') != std::string::npos) return true;
+    for (const auto& child : node->Children()) stack.push_back(child.get());
+  }
+  return false;
+}
+
 // Applies edits chosen by the bytes of ops, with selectors, names and positions taken from
 // the selector text; the tree is written afterwards.
 void ApplyEdits(orv::TDocDOM& doc, std::string_view ops, std::string_view selector) {
@@ -104,10 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::TDocDOM doc;
   if (!doc.LoadFromText(markup)) __builtin_trap();
   const std::string text = doc.GetAsText();
-  // The written markup is read again like any other text.
+  // The written markup reads as it was read: written again, it is the same text. A "<"
+  // that opened no tag is the exception: whether it opens one depends on the text after
+  // it (a quote closed much later), which the writing may change.
   orv::TDocDOM again;
   again.LoadFromText(text);
-  (void)again.GetAsText();
+  if (!TextHoldsLooseMarkup(*doc.Document) && again.GetAsText() != text) __builtin_trap();
 
   orv::TStrArray list;
   doc.CollectInnerTexts(selector, true, true, list);

@@ -90,5 +90,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (orv::RegexFindFirstExWide(text, pattern, matchCase, front, back, pos, len))
     Check(pos >= 1 && len >= 0);
   (void)orv::RegexReplaceExWide(text, pattern, tmpl, matchCase, diacritics, front, back, all);
+  // On well-formed UTF-8 no match takes part of a character: what is replaced and what is
+  // kept stays well-formed, whichever engine the front-end chose.
+  if (orv::utf8::IsValid(text) && orv::utf8::IsValid(pattern)) {
+    Check(orv::utf8::IsValid(orv::RegexReplaceAll(text, pattern, tmpl)));
+    Check(orv::utf8::IsValid(orv::ReplaceText(text, pattern, "<$&>", matchCase, diacritics, true, false, false, false,
+                                              front, back, all)));
+    if (orv::RegexFindFirstEx(text, pattern, matchCase, diacritics, front, back, pos, len))
+      Check(orv::utf8::IsValid(std::string_view(text).substr(static_cast<std::size_t>(pos - 1),
+                                                              static_cast<std::size_t>(len))));
+  }
   return 0;
 }

@@ -1,8 +1,11 @@
 #include "conversion/action_list.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/arrays.h"
+#include "core/codepoints.h"
 #include "core/numbers.h"
 #include "core/primitives.h"
 #include "core/quoted.h"
@@ -332,6 +335,30 @@ void TBaseActionList::AddOptionIdByFlag(bool lettersOnly, TActionListOptionTypeA
   list.clear();
   const std::int32_t last = lettersOnly ? alOptTypeExclude : alOptTypeScopeSelected2;
   for (std::int32_t i = 0; i <= last; ++i) list.push_back(static_cast<TActionListOptionType>(i));
+}
+
+bool ActionItemRegex(std::string_view keyword, std::string_view param1, std::string_view param2,
+                     TActionListOptionTypes options, std::string& pattern) {
+  pattern.clear();
+  if (!HasOption(options, alOptTypeRegex)) return false;
+  std::string_view search;
+  if (keyword.starts_with("REPLACE_IN") || keyword.starts_with("DELETE_IN") || keyword == "REPLACE" ||
+      keyword == "DELETE") {
+    search = param1;
+  } else if (keyword.starts_with("TRIM")) {
+    if (!param1.starts_with("TILL_TEXT")) return false;
+    search = param2;
+  } else if (keyword.starts_with("SELECT_") || keyword.starts_with("DESELECT_")) {
+    static constexpr std::string_view kTextFilters[] = {"CONTAINING_TEXT",    "NOT_CONTAINING_TEXT",
+                                                        "MATCHING_TEXT",      "NOT_MATCHING_TEXT",
+                                                        "STARTING_WITH_TEXT", "NOT_STARTING_WITH_TEXT"};
+    if (std::find(std::begin(kTextFilters), std::end(kTextFilters), param1) == std::end(kTextFilters)) return false;
+    search = param2;
+  } else {
+    return false;
+  }
+  pattern = HasOption(options, alOptTypeCodePoints) ? CodePointsToString(search) : std::string(search);
+  return !pattern.empty();
 }
 
 }  // namespace orv

@@ -265,6 +265,12 @@ class TBaseActionList {
   TActionListActionRecordArr items_;
 };
 
+// The regular expression an item of the job's vocabulary searches with: the search text of a
+// replace or delete in texts, of a trim till a text, or of a text filter, when the options
+// hold r (written as code points with u); false for any other item.
+bool ActionItemRegex(std::string_view keyword, std::string_view param1, std::string_view param2,
+                     TActionListOptionTypes options, std::string& pattern);
+
 // The list of the conversion job: 80 actions (index 79 is the comment "#") and their values.
 class TMorvelActionList : public TBaseActionList {
  public:

@@ -566,9 +566,10 @@ bool TMorvelObj::EditDeferredLineItem(std::string_view keyword, const TActionLis
   const bool prepend = keyword == "PREPEND_TO_LINES", append = keyword == "APPEND_TO_LINES";
   const bool remove = keyword == "DELETE_LINES";
   if (!linesDeferred_ || (!prepend && !append && !remove)) return false;
-  if (!ScopeChoosesLines(item, LineIndexes)) return true;
+  // Without a line there is nothing to edit: a piece makes no line of its own.
+  if (!ScopeChoosesLines(item, LineIndexes) || linesNone_) return true;
   if (remove && item.ScopeAll[0]) {
-    SetDeferredLines({}, false, true);
+    SetDeferredLines({}, linesFinalBreak_, true);
     return true;
   }
   std::string piece;

@@ -224,6 +224,9 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       // The list's first entry starts a new joined text, also after a run that never
       // reached its last entry.
       if (fileListInfo_.Index == 0) joinedText_.clear();
+      const std::int32_t page = codePage_.DetectedCodePage();
+      joinCodePagesDiffer_ = fileListInfo_.Index != 0 && (joinCodePagesDiffer_ || page != joinFirstCodePage_);
+      if (fileListInfo_.Index == 0) joinFirstCodePage_ = page;
       AppendJoinedFile(loadedText_);
     }
     FailureReason.clear();
@@ -524,10 +527,17 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     const TOutputKind kind = OutputKindFromExtension(targetPath);
     if ((kind == okText || kind == okImage || split) && !SetRepresentation(repText, false)) return crActionsFailed;
 
-    const std::int32_t target = codePage_.GetTargetCodePage();
+    std::int32_t target = codePage_.GetTargetCodePage();
     const bool withBom = codePage_.GetWriteBom();
     const bool changing = codePage_.IsChanging();
     const std::string_view text = representation_ == repText ? WorkingText() : std::string_view();
+    // Files joined from different code pages: keeping "the" code page means one that stores
+    // the whole joined text, the last file's when it does, else UTF-8.
+    if (join && joinCodePagesDiffer_ && codePage_.TargetCodePage() == kCodePageKeep &&
+        !IsUnicodeCodePage(target, true)) {
+      TStrArray lost;
+      if (!CheckCodePageCoverage(target, text, lost, 1, true)) target = kCodePageUtf8;
+    }
     const bool sameContent = representation_ == repText && (workingIsLoaded_ || text == loadedText_);
     if (SaveOnlyIfChanged && kind == okText && !split && !changing && sameContent) return crUnchanged;
 

@@ -210,7 +210,9 @@ class TMorvelObj {
   // actions, the other active action lists (ApplyActionList) and the transliteration; then
   // the line-break step (the content goes to lines when the line breaks must change, so
   // that the switch back to text joins them with the write line break) and, outside
-  // SaveFile, the replacement of unstorable characters. True, unless memory ran out.
+  // SaveFile, the replacement of unstorable characters. False, with FailureReason naming
+  // the item and the pattern, when an item of an active list has a regular expression that
+  // does not compile (nothing has run then), or when memory ran out.
   bool RunActions();
 
   // Moves the content to the target representation (1 to 4). The same representation or 0
@@ -361,6 +363,9 @@ class TMorvelObj {
   // Applies the items of a list in order, each in the representation it needs; starts
   // without line selection or cell marks.
   void ApplyActionList(const TMorvelActionList& list);
+  // False, with the failure's reason, when an item of an active list searches with a
+  // regular expression that does not compile.
+  bool ActionListRegexesCompile();
   // Line filters: passing lines join (leave) LineIndexes. False for an empty filter, content
   // that cannot become lines, and WITH_LINENUMBERS_SMALLER_THAN with a negative number.
   bool SelectLines(std::string_view filter, std::string_view argument, bool matchCase, bool ignoreDiacritics,
@@ -584,12 +589,15 @@ class TMorvelObj {
   std::string linesJoined_;
   bool linesJoinedIsText_ = false;  // cut and join characters are the same: the text itself
   // The text ended with a line break: the lines do not hold the empty piece after it, and
-  // joining them (when there are any) ends the text with a line break again.
+  // joining them (when there are any) ends the text with a line break again. It stays when
+  // every line is deleted, so that a line added afterwards ends with the break.
   bool linesFinalBreak_ = false;
   bool linesNone_ = false;  // deferred lines: there is no line (not even an empty one)
 
   std::uint8_t representation_ = repText;
   std::string joinedText_;  // the run's files joined so far
+  std::int32_t joinFirstCodePage_ = 0;  // the code page the join's first file was read in
+  bool joinCodePagesDiffer_ = false;    // a later file of the join was read in another
   // Device and inode of the split parts written since ForgetWrittenFiles.
   std::set<std::pair<std::uint64_t, std::uint64_t>> writtenFiles_;
   bool inSaveFile_ = false;

@@ -95,7 +95,11 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
   if (FileJoin.FileJoinActionsBefore) {
     // The piece alone through the actions; the working holders are scratch here.
     SetWorkingText(std::move(piece));
+    // What the target cannot store stays in the piece: the write of the joined text asks
+    // and replaces, and reports the loss, as for any file.
+    const bool wasInSave = std::exchange(inSaveFile_, true);
     (void)RunActions();
+    inSaveFile_ = wasInSave;
     (void)SetRepresentation(repText, false);
     piece = TakeWorkingText();
   }

@@ -12,6 +12,7 @@
 #include "textfiles/detail/file_io.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
+#include "textproc/regex_utils.h"
 
 namespace orv {
 
@@ -150,7 +151,7 @@ bool TMorvelObj::MayEditDeferredLines(std::string_view inserted) const noexcept 
 void TMorvelObj::SetDeferredLines(std::string text, bool finalBreak, bool none) {
   workingText_ = std::move(text);
   workingIsLoaded_ = false;
-  linesFinalBreak_ = finalBreak && !none;
+  linesFinalBreak_ = finalBreak;  // kept without lines too: a line added later ends with it
   linesNone_ = none;
   if (!linesJoinedIsText_) linesJoined_ = ConvertLineBreaks(workingText_, linesCutChars_, linesJoinChars_);
 }
@@ -328,8 +329,33 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
   return result;
 }
 
+bool TMorvelObj::ActionListRegexesCompile() {
+  for (const TMorvelActionList* list : {&ActionListText, &ActionListLines, &ActionListCSV, &ActionListXML,
+                                        &ActionListGeneral1, &ActionListGeneral2, &ActionListGeneral3,
+                                        &ActionListBatch}) {
+    if (!list->Active) continue;
+    for (std::size_t i = 0; i < list->Items().size(); ++i) {
+      const TActionListActionRecord& item = list->Items()[i];
+      if (item.ActionIndex < 0 || static_cast<std::size_t>(item.ActionIndex) >= list->ActionDefinitions().size())
+        continue;
+      const std::string& keyword = list->ActionDefinitions()[static_cast<std::size_t>(item.ActionIndex)].Keyword;
+      std::string pattern;
+      if (!ActionItemRegex(keyword, item.Param1, item.Param2, item.OptionTypes, pattern)) continue;
+      const std::string error = RegexPatternError(pattern);
+      if (error.empty()) continue;
+      FailureReason = "action " + std::to_string(i + 1) + " (" + keyword + "): the regular expression \"" + pattern +
+                      "\" does not compile: " + error;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TMorvelObj::RunActions() {
   ReadDeferredText();
+  // A list item whose regular expression does not compile would change nothing without a
+  // word: the run stops before any action, and says which.
+  if (!ActionListRegexesCompile()) return false;
   try {
     if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceBeforeProcessing) ApplyPlaceholders();
     // The actions and action lists run here, in their fixed order.

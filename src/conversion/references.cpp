@@ -227,8 +227,8 @@ std::string TMorvelObj::RegMatchReplaceWide(std::string_view subject, std::strin
 
 namespace {
 
-bool UseWideEngine(bool ignoreDiacritics, std::string_view pattern, std::string_view tmpl) {
-  return ignoreDiacritics || NeedsWideRegexEngine(std::string(pattern) + std::string(tmpl));
+bool UseWideEngine(bool ignoreDiacritics, std::string_view pattern, std::string_view tmpl, std::string_view text) {
+  return ignoreDiacritics || !UseByteRegexEngine(std::string(pattern) + std::string(tmpl), text);
 }
 
 }  // namespace
@@ -241,7 +241,7 @@ bool TMorvelObj::TryRegMatchReplace(std::string& text, std::string_view pattern,
                          atEnd, wholeText))
     return true;
   if (!isRegex || !IsRegMatchTemplate(tmpl)) return false;
-  text = UseWideEngine(ignoreDiacritics, pattern, tmpl)
+  text = UseWideEngine(ignoreDiacritics, pattern, tmpl, text)
              ? RegMatchReplaceWide(text, pattern, tmpl, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack,
                                    allOccurrences)
              : RegMatchReplace8(text, pattern, tmpl, matchCase, wholeWordsFront, wholeWordsBack, allOccurrences);
@@ -264,7 +264,7 @@ std::string TMorvelObj::ReplaceWithReferences(std::string_view subject, std::str
     ExpandReferences(s);
     if (isRegex && IsRegMatchTemplate(r)) {
       if (filterFails()) return std::string(subject);
-      return UseWideEngine(ignoreDiacritics, s, r)
+      return UseWideEngine(ignoreDiacritics, s, r, subject)
                  ? RegMatchReplaceWide(subject, s, r, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack,
                                        true)
                  : RegMatchReplace8(subject, s, r, matchCase, wholeWordsFront, wholeWordsBack, true);

@@ -158,26 +158,30 @@ std::string TKeyValueArrayObj::ToAttributeText() const {
     if (i > 0) out += ' ';
     out += item.Key;
     out += '=';
-    if (item.Value.find('"') == std::string::npos) {
-      out += '"';
-      out += item.Value;
-      out += '"';
-    } else if (item.Value.find('\'') == std::string::npos) {
-      out += '\'';
-      out += item.Value;
-      out += '\'';
-    } else {
-      out += '"';
-      for (char c : item.Value) {
-        if (c == '"')
-          out += "&quot;";
-        else
-          out += c;
-      }
-      out += '"';
-    }
+    AppendQuotedAttributeValue(out, item.Value);
   }
   return out;
+}
+
+void AppendQuotedAttributeValue(std::string& out, std::string_view value) {
+  if (value.find('"') == std::string_view::npos) {
+    out += '"';
+    out += value;
+    out += '"';
+  } else if (value.find('\'') == std::string_view::npos) {
+    out += '\'';
+    out += value;
+    out += '\'';
+  } else {
+    out += '"';
+    for (const char c : value) {
+      if (c == '"')
+        out += "&quot;";
+      else
+        out += c;
+    }
+    out += '"';
+  }
 }
 
 }  // namespace orv

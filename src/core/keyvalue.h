@@ -73,4 +73,8 @@ class TKeyValueArrayObj {
   TKeyValueArrayObjItems Items;
 };
 
+// Appends the value in double quotes, or in single quotes when it holds a double quote, or,
+// when it holds both kinds, in double quotes with &quot; for each double quote.
+void AppendQuotedAttributeValue(std::string& out, std::string_view value);
+
 }  // namespace orv

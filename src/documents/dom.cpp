@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/primitives.h"
 #include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
 #include "documents/detail/spreadsheet_markup.h"
@@ -15,6 +16,54 @@ std::int32_t AppendNodeToArray(TDOMNodeArray& list, TDOMNode* node) {
   return static_cast<std::int32_t>(list.size() - 1);
 }
 
+namespace {
+
+constexpr bool IsDomSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Reads attribute text into pairs: names separated by XML whitespace (a stray "/" between
+// them is passed over), "=" with whitespace around it, values in double or single quotes
+// (to the closing quote) or unquoted (to the next whitespace); a name without "=" is an
+// attribute without a value, whose name goes to valueless too.
+void ReadDomAttributes(std::string_view text, TKeyValueArrayObj& list, TStrArray& valueless) {
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  const auto skipSpace = [&] {
+    while (i < n && IsDomSpace(text[i])) ++i;
+  };
+  while (i < n) {
+    skipSpace();
+    if (i < n && text[i] == '/') {
+      ++i;
+      continue;
+    }
+    const std::size_t nameStart = i;
+    while (i < n && !IsDomSpace(text[i]) && text[i] != '=' && text[i] != '/') ++i;
+    const std::string_view name = text.substr(nameStart, i - nameStart);
+    skipSpace();
+    if (i < n && text[i] == '=') {
+      ++i;
+      skipSpace();
+      std::string_view value;
+      if (i < n && (text[i] == '"' || text[i] == '\'')) {
+        const std::size_t close = text.find(text[i], i + 1);
+        const std::size_t end = close == std::string_view::npos ? n : close;
+        value = text.substr(i + 1, end - i - 1);
+        i = end == n ? n : end + 1;
+      } else {
+        const std::size_t start = i;
+        while (i < n && !IsDomSpace(text[i])) ++i;
+        value = text.substr(start, i - start);
+      }
+      if (!name.empty()) list.Add(name, value);
+    } else if (!name.empty()) {
+      list.Add(name, "");
+      valueless.emplace_back(name);
+    }
+  }
+}
+
+}  // namespace
+
 TDOMNode::TDOMNode(TDOMNode* parent, std::string_view tagName, TDOMNodeType nodeType, std::string_view attributes)
     : Parent(parent), NodeType(nodeType) {
   if (nodeType == dntText) {
@@ -23,13 +72,13 @@ TDOMNode::TDOMNode(TDOMNode* parent, std::string_view tagName, TDOMNodeType node
     TagName.assign(tagName);
   }
   if (attributes.empty()) return;
-  Attributes.LoadFromAttributeText(attributes);
+  ReadDomAttributes(attributes, Attributes, ValuelessAttributes);
   std::string value;
   if (Attributes.TryGetValueIgnoreCase("id", value, "")) id_ = value;
   if (Attributes.TryGetValueIgnoreCase("class", value, "")) {
     std::size_t start = 0;
     for (;;) {
-      const std::size_t space = value.find(' ', start);
+      const std::size_t space = value.find_first_of(" \t\r\n", start);
       const std::string_view piece =
           TrimBlanksView(std::string_view(value).substr(start, space == std::string::npos ? space : space - start));
       if (!piece.empty()) Classes.Items.emplace_back(piece);
@@ -165,6 +214,12 @@ std::int32_t TDOMNode::GetAttributeInt(std::string_view name, std::int32_t def) 
 
 void TDOMNode::SetAttribute(std::string_view name, std::string_view value) { Attributes.SetValue(name, value); }
 
+bool TDOMNode::IsValuelessAttribute(std::string_view name) const noexcept {
+  for (const std::string& valueless : ValuelessAttributes)
+    if (EqualsIgnoreAsciiCase(valueless, name)) return true;
+  return false;
+}
+
 bool TDOMNode::HasClass(std::string_view name) const {
   if (name.empty()) return false;
   if (name.front() == '.') name.remove_prefix(1);
@@ -173,12 +228,17 @@ bool TDOMNode::HasClass(std::string_view name) const {
 
 namespace {
 
+// The pairs as name="value" (quoted as AppendQuotedAttributeValue does), each after one
+// space; an attribute read without a value is written without one while its value is empty.
 void AppendStartTag(const TDOMNode& node, std::string& out) {
   out += '<';
   out += node.TagName;
-  if (node.Attributes.Count() > 0) {
+  for (const TKeyValueArrayObjItem& item : node.Attributes.Items) {
     out += ' ';
-    out += node.Attributes.ToAttributeText();
+    out += item.Key;
+    if (item.Value.empty() && node.IsValuelessAttribute(item.Key)) continue;
+    out += '=';
+    AppendQuotedAttributeValue(out, item.Value);
   }
 }
 
@@ -292,6 +352,83 @@ std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+namespace {
+
+// Whether the "<" at i opens a tag: a name's first byte (any byte above 127 may be one) or
+// "/" follows. Any other "<" is a character of the text.
+bool DomOpensTag(std::string_view text, std::size_t i) noexcept {
+  if (i + 1 >= text.size()) return false;
+  const auto next = static_cast<unsigned char>(text[i + 1]);
+  return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '_' || next == ':' ||
+         next == '/' || next >= 0x80;
+}
+
+// The ">" that ends the tag whose name ends before from, its attributes read as
+// ReadDomAttributes reads them: a quoted value (after "=") runs to its closing quote, so a
+// ">" or "<" inside it ends nothing; names and unquoted values end at whitespace, ">" or
+// "<". npos when a "<" outside a quoted value comes first, a quote is never closed, or the
+// text ends: the "<" opened no tag.
+std::size_t DomTagEnd(std::string_view text, std::size_t from) noexcept {
+  constexpr std::size_t none = std::string_view::npos;
+  const std::size_t n = text.size();
+  const auto endsWord = [&](std::size_t p) { return IsDomSpace(text[p]) || text[p] == '>' || text[p] == '<'; };
+  std::size_t p = from;
+  while (p < n) {
+    if (text[p] == '>') return p;
+    if (text[p] == '<') return none;
+    if (IsDomSpace(text[p]) || text[p] == '/') {
+      ++p;
+      continue;
+    }
+    while (p < n && !endsWord(p) && text[p] != '=' && text[p] != '/') ++p;  // the name
+    std::size_t q = p;
+    while (q < n && IsDomSpace(text[q])) ++q;
+    if (q >= n || text[q] != '=') {
+      p = q;  // a name without a value
+      continue;
+    }
+    for (p = q + 1; p < n && IsDomSpace(text[p]);) ++p;
+    if (p < n && (text[p] == '"' || text[p] == '\'')) {
+      const std::size_t close = text.find(text[p], p + 1);
+      if (close == none) return none;
+      p = close + 1;
+    } else {
+      while (p < n && !endsWord(p)) ++p;
+    }
+  }
+  return none;
+}
+
+// The open element that an end tag named name closes: the current node or its nearest
+// ancestor of that name, byte for byte, else ignoring ASCII case (HTML's names have no
+// case); null when none (the root never closes).
+TDOMNode* DomElementToClose(TDOMNode* current, std::string_view name) {
+  for (const bool exact : {true, false}) {
+    for (TDOMNode* open = current; open != nullptr && open->Parent != nullptr; open = open->Parent) {
+      if (exact ? open->TagName == name : EqualsIgnoreAsciiCase(open->TagName, name)) return open;
+    }
+  }
+  return nullptr;
+}
+
+// The start of the end tag of a raw text element (HTML's script and style) named name whose
+// content starts at from: "</" and the name in any case, then whitespace, "/" or ">".
+std::size_t DomRawTextEnd(std::string_view text, std::size_t from, std::string_view name) {
+  for (std::size_t at = text.find("</", from); at != std::string_view::npos; at = text.find("</", at + 2)) {
+    const std::size_t after = at + 2 + name.size();
+    if (after < text.size() && EqualsIgnoreAsciiCase(text.substr(at + 2, name.size()), name) &&
+        (IsDomSpace(text[after]) || text[after] == '/' || text[after] == '>'))
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+bool IsDomRawTextElement(std::string_view name) noexcept {
+  return EqualsIgnoreAsciiCase(name, "script") || EqualsIgnoreAsciiCase(name, "style");
+}
+
+}  // namespace
+
 bool TDocDOM::LoadFromText(std::string_view text) {
   Document->ClearChildren();
   constexpr std::size_t unset = std::string_view::npos;
@@ -310,80 +447,80 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     }
   }
 
+  // Everything the scan reads is kept: markup that gives no element (a stray end tag) as it
+  // stands, and a "<" that opens no tag as text, so that a document written back unchanged
+  // reads as it did.
   TDOMNode* current = Document.get();
-  bool inTag = false;
-  std::size_t tagStart = unset;   // first byte of the tag's name
-  std::size_t nameEnd = unset;    // last byte of the name
   std::size_t textStart = unset;  // first byte of a text run
+  const auto endText = [&](std::size_t at) {
+    if (textStart == unset) return;
+    current->AddTextChild(text.substr(textStart, at - textStart));
+    textStart = unset;
+  };
   for (std::size_t i = start; i < length; ++i) {
-    const char c = text[i];
-    if (c == '<') {
-      if (textStart != unset) {
-        current->AddTextChild(text.substr(textStart, i - textStart));
-        textStart = unset;
-      }
-      // Comments, CDATA sections, processing instructions and document types are kept as
-      // they stand, wherever they are.
-      if (!inTag) {
-        const std::size_t end = DomMarkupEnd(text, i);
-        if (end != unset) {
-          current->AddMarkupChild(text.substr(i, end - i));
-          i = end - 1;
-          continue;
-        }
-      }
-      inTag = true;
-      tagStart = i + 1;
+    if (text[i] != '<') {
+      if (textStart == unset) textStart = i;
       continue;
     }
-    if (c == '>') {
-      if (inTag && tagStart != unset) {
-        if (nameEnd == unset) nameEnd = i - 1;
-        // nameEnd + 1 < tagStart means an empty name (also when nameEnd is below tagStart).
-        std::string_view name;
-        if (nameEnd + 1 > tagStart) name = text.substr(tagStart, nameEnd + 1 - tagStart);
-        std::string_view attributes;
-        if (nameEnd + 1 < i) {
-          attributes = text.substr(nameEnd + 1, i - nameEnd - 1);
-          while (!attributes.empty() && attributes.back() == '/') attributes.remove_suffix(1);
-          attributes = TrimBlanksView(attributes);
-        }
-        if (!name.empty()) {
-          if (name.front() == '/') {
-            name.remove_prefix(1);
-            if (name == current->TagName) {
-              current = current->Parent;
-            } else {
-              TDOMNode* ancestor = current->Parent;
-              while (ancestor != nullptr && ancestor->TagName != name) ancestor = ancestor->Parent;
-              if (ancestor != nullptr && ancestor->Parent != nullptr) {
-                for (TDOMNode* open = current; open != ancestor; open = open->Parent) open->ClosingType = dncNone;
-                current = ancestor->Parent;
-              }
-            }
-            if (current == nullptr) current = Document.get();
-          } else if (i > 1 && text[i - 1] == '/') {
-            std::string plain(name);
-            plain.erase(std::remove(plain.begin(), plain.end(), '/'), plain.end());
-            current->AddChild(plain, dntNode, attributes)->ClosingType = dncSelfClosing;
-          } else {
-            current = current->AddChild(name, dntNode, attributes);
-          }
-        }
-      }
-      inTag = false;
-      tagStart = unset;
-      nameEnd = unset;
+    // Comments, CDATA sections, processing instructions and document types are kept as
+    // they stand, wherever they are.
+    const std::size_t markupEnd = DomMarkupEnd(text, i);
+    if (markupEnd != unset) {
+      endText(i);
+      current->AddMarkupChild(text.substr(i, markupEnd - i));
+      i = markupEnd - 1;
       continue;
     }
-    if (inTag) {
-      if (c == ' ' && nameEnd == unset) nameEnd = i - 1;  // i >= tagStart >= 1 here
-    } else if (textStart == unset) {
-      textStart = i;
+    std::size_t nameEnd = i + 1;
+    while (nameEnd < length && !IsDomSpace(text[nameEnd]) && text[nameEnd] != '>' && text[nameEnd] != '<') ++nameEnd;
+    const std::size_t close = DomOpensTag(text, i) ? DomTagEnd(text, nameEnd) : unset;
+    if (close == unset) {
+      if (textStart == unset) textStart = i;
+      continue;
     }
+    endText(i);
+    std::string_view name = text.substr(i + 1, std::min(nameEnd, close) - i - 1);
+    std::string_view attributes;
+    if (nameEnd < close) {
+      attributes = text.substr(nameEnd, close - nameEnd);
+      // Whitespace around them is passed over when they are read; other control bytes
+      // belong to names and values as they do when the tag is written back.
+      while (!attributes.empty() && attributes.back() == '/') attributes.remove_suffix(1);
+    }
+    const std::size_t next = close + 1;
+    if (name.front() == '/') {
+      name.remove_prefix(1);
+      TDOMNode* closed = name.empty() ? nullptr : DomElementToClose(current, name);
+      if (closed == nullptr) {
+        current->AddMarkupChild(text.substr(i, next - i));  // an end tag of nothing open
+      } else {
+        // The elements between stay without an end tag of their own.
+        for (TDOMNode* open = current; open != closed; open = open->Parent) open->ClosingType = dncNone;
+        current = closed->Parent;
+      }
+    } else if (text[close - 1] == '/') {
+      std::string plain(name);
+      plain.erase(std::remove(plain.begin(), plain.end(), '/'), plain.end());
+      current->AddChild(plain, dntNode, attributes)->ClosingType = dncSelfClosing;
+    } else {
+      current = current->AddChild(name, dntNode, attributes);
+      // The content of a script or style element is text that may hold "<" and "&" as
+      // they are: it is kept as read, up to its end tag.
+      const std::size_t rawEnd = IsDomRawTextElement(name) ? DomRawTextEnd(text, next, name) : unset;
+      if (rawEnd != unset) {
+        if (rawEnd > next) current->AddMarkupChild(text.substr(next, rawEnd - next));
+        i = rawEnd - 1;
+        continue;
+      }
+    }
+    i = close;
   }
-  // Text after the last tag (after the root element, say) is kept too.
-  if (textStart != unset && !inTag && Document->Count() > 0) current->AddTextChild(text.substr(textStart));
+  // Text after the last tag (after the root element, say) is kept too; so is text after a
+  // prolog, which reads the same way again.
+  if (textStart != unset && (Document->Count() > 0 || start > 0)) current->AddTextChild(text.substr(textStart));
+  // Elements still open at the end were written without an end tag.
+  for (TDOMNode* open = current; open != nullptr && open->Parent != nullptr; open = open->Parent)
+    open->ClosingType = dncNone;
   return true;
 }
 

@@ -6,6 +6,13 @@
 // no entity handling, no namespaces. Whatever stands before the first element (declaration,
 // document type, comments) is kept as an opaque prolog.
 //
+// The scanner keeps what it reads, so that a document written back without edits reads as
+// it did: whitespace of the XML set ends a tag name and parts attributes, quoted attribute
+// values run to their closing quote, HTML's unquoted values and attributes without a value
+// are kept, the content of script and style elements is kept as read, end tags of nothing
+// open and a "<" that opens no tag stay as written, and elements open at the end of the
+// text stay without an end tag.
+//
 // Outside documents may nest without limit (an unclosed tag nests everything after it), so
 // nothing here recurses over the tree: parsing, serialising, the walks of the queries,
 // case changes and destruction use explicit stacks, and a tree of any depth is safe.
@@ -53,9 +60,11 @@ std::int32_t AppendNodeToArray(TDOMNodeArray& list, TDOMNode* node);
 class TDOMNode {
  public:
   // A node with the parent set but not inserted into it. For dntText tagName becomes Text;
-  // otherwise it becomes TagName. attributes is read by LoadFromAttributeText; the values
-  // of "id" and "class" (names ignoring case) give ID and Classes (split at spaces, pieces
-  // trimmed, empty pieces dropped).
+  // otherwise it becomes TagName. attributes is read as markup writes them: names apart by
+  // XML whitespace, values in double or single quotes, unquoted (to the next whitespace) or
+  // none (HTML's checked: the value is empty and the name goes to ValuelessAttributes). The
+  // values of "id" and "class" (names ignoring case) give ID and Classes (split at XML
+  // whitespace, empty pieces dropped).
   TDOMNode(TDOMNode* parent, std::string_view tagName, TDOMNodeType nodeType, std::string_view attributes);
   ~TDOMNode();
   TDOMNode(const TDOMNode&) = delete;
@@ -114,6 +123,9 @@ class TDOMNode {
   std::int32_t GetAttributeInt(std::string_view name, std::int32_t def) const;
   // Replaces the first pair named exactly name, or appends it.
   void SetAttribute(std::string_view name, std::string_view value);
+  // Whether the attribute was read without a value (names compared ignoring ASCII case);
+  // such an attribute is written without one while its value stays empty.
+  bool IsValuelessAttribute(std::string_view name) const noexcept;
   // One leading "." removed; Classes holds the name (ignoring case unless CaseSensitive).
   bool HasClass(std::string_view name) const;
 
@@ -153,11 +165,13 @@ class TDOMNode {
   TDOMNodeClosingType ClosingType = dncDefault;
   std::string Text;        // the character data of a text node; empty otherwise
   // A text node holding markup kept as read (a comment, CDATA section, processing
-  // instruction or document type): written unchanged, no inner text of any element.
+  // instruction, document type, an end tag of nothing open, or the content of a script or
+  // style element): written unchanged, no inner text of any element.
   bool RawMarkup = false;
   TDOMNode* Parent = nullptr;  // not owned; null for a root and a node not inserted
   TKeyValueArrayObj Attributes;
   TStrArrayObj Classes;    // from the "class" attribute as found at creation
+  TStrArray ValuelessAttributes;  // names of the attributes read without a value
   std::string TagName;     // as written, case kept; empty for text nodes and the root
   TDOMNodeType NodeType = dntNode;
 

@@ -34,6 +34,9 @@ enum class Target { InnerTexts, TagNames, AttributeNames, AttributeValues };
 struct TextEdit {
   std::function<void(std::string&)> apply;
   bool firstExact = false;
+  // On names, only the local part after a namespace prefix is edited, and namespace
+  // declarations (xmlns, xmlns:p) are left alone: a prefix has to stay as declared.
+  bool localNames = false;
 };
 using MaybeEdit = std::optional<TextEdit>;
 
@@ -71,13 +74,32 @@ TStrArray KeysOf(const TKeyValueArrayObj& list) {
   return keys;
 }
 
-void EditTagName(TDOMNode& node, const std::function<void(std::string&)>& apply) {
+// Applies the edit to a name, or with localNames to its part after the prefix; false (the
+// name untouched) for a namespace declaration then.
+bool EditName(std::string& name, const TextEdit& edit) {
+  if (!edit.localNames) {
+    edit.apply(name);
+    return true;
+  }
+  if (name == "xmlns" || name.starts_with("xmlns:")) return false;
+  const std::size_t colon = name.rfind(':');
+  if (colon == std::string::npos) {
+    edit.apply(name);
+    return true;
+  }
+  std::string local = name.substr(colon + 1);
+  edit.apply(local);
+  name.replace(colon + 1, std::string::npos, local);
+  return true;
+}
+
+void EditTagName(TDOMNode& node, const TextEdit& edit) {
   if (node.NodeType != dntNode) {
-    apply(node.TagName);  // never written
+    edit.apply(node.TagName);  // never written
     return;
   }
   const std::string before = node.TagName;
-  apply(node.TagName);
+  EditName(node.TagName, edit);
   RepairName(node.TagName, before);
 }
 
@@ -189,7 +211,7 @@ void RunNodeEdit(TDocDOM& doc, Target target, const std::string_view* selector, 
   }
   const std::vector<TDOMNode*> nodes =
       selector != nullptr ? MatchingNodes(*doc.Document, *selector) : AllNodes(*doc.Document);
-  for (TDOMNode* node : nodes) EditTagName(*node, edit->apply);
+  for (TDOMNode* node : nodes) EditTagName(*node, *edit);
 }
 
 struct AttrScope {
@@ -211,8 +233,7 @@ void RunAttrEdit(TDocDOM& doc, Target target, const AttrScope& scope, const Mayb
   const std::function<void(std::string&)> apply = [&](std::string& text) {
     if (!onNames) return EditDecodedText(text, edit->apply);
     const std::string before = text;
-    edit->apply(text);
-    RepairName(text, before);
+    if (EditName(text, *edit)) RepairName(text, before);
   };
   TStrArray names;
   const bool every = scope.all || scope.allAttrs;
@@ -287,7 +308,7 @@ MaybeEdit InsertInto(std::string_view add, std::int32_t position, bool repeat, b
 
 MaybeEdit CaseChange(std::int32_t mode, bool needsMode) {
   if (needsMode && mode == 0) return std::nullopt;
-  return TextEdit{[=](std::string& text) { text = ChangeCase(text, static_cast<TWritingType>(mode)); }};
+  return TextEdit{[=](std::string& text) { text = ChangeCase(text, static_cast<TWritingType>(mode)); }, false, true};
 }
 
 MaybeEdit FormatNumbers(std::string_view decimalSeparator, std::string_view thousandSeparator,

@@ -1,5 +1,10 @@
 #include "textproc/regex_utils.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/text_kernels.h"
 #include "platform/utf8.h"
 #include "textproc/detail/wide_map.h"
 #include "textproc/folding.h"
@@ -40,13 +45,89 @@ class ByteRun {
   std::string_view text_;
 };
 
+// Characters above U+FFFF are two UTF-16 units, and "." or "[^a]" would take one of them.
+// When the text or pattern holds any, each such character stands for one private-use
+// character (U+E000 on) that neither holds, in the order of their values so that ranges
+// between them keep their meaning, and the engine works on one unit per character.
+class AstralStandIns {
+ public:
+  // False when there are none, or more than the private-use area has free.
+  bool Make(std::string_view text, std::string_view pattern) {
+    std::vector<char32_t> astral;
+    std::vector<bool> taken(0xF900 - 0xE000);
+    for (const std::string_view piece : {text, pattern}) {
+      for (std::size_t i = 0; i < piece.size();) {
+        const utf8::CodePoint cp = utf8::Decode(piece, i);
+        i += cp.size;
+        if (cp.value >= 0x10000 && cp.value <= utf8::kMaxCodePoint) astral.push_back(cp.value);
+        if (cp.value >= 0xE000 && cp.value < 0xF900) taken[cp.value - 0xE000] = true;
+      }
+    }
+    if (astral.empty()) return false;
+    std::sort(astral.begin(), astral.end());
+    astral.erase(std::unique(astral.begin(), astral.end()), astral.end());
+    char16_t unit = 0xE000;
+    characterOf_.assign(taken.size(), 0);
+    for (const char32_t cp : astral) {
+      while (unit < 0xF900 && taken[unit - 0xE000]) ++unit;
+      if (unit >= 0xF900) return false;
+      characterOf_[unit - 0xE000] = cp;
+      pairs_.emplace_back(cp, unit++);
+    }
+    return true;
+  }
+  // One unit per code point of the text: the stand-in for a character above U+FFFF.
+  std::u16string Units(std::string_view text, std::vector<std::size_t>* byteOfUnit) const {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+      if (byteOfUnit != nullptr) byteOfUnit->push_back(i);
+      const utf8::CodePoint cp = utf8::Decode(text, i);
+      i += cp.size;
+      out.push_back(cp.value >= 0x10000 ? StandIn(cp.value) : static_cast<char16_t>(cp.value));
+    }
+    if (byteOfUnit != nullptr) byteOfUnit->push_back(text.size());
+    return out;
+  }
+  // UTF-8 of units in which stand-ins stand for their characters.
+  std::string Text(std::u16string_view units) const {
+    std::string out;
+    for (const char16_t u : units) {
+      const char32_t cp = u >= 0xE000 && u < 0xF900 ? characterOf_[u - 0xE000] : 0;
+      utf8::Append(out, cp != 0 ? cp : static_cast<char32_t>(u));
+    }
+    return out;
+  }
+
+ private:
+  char16_t StandIn(char32_t cp) const {
+    if (cp > utf8::kMaxCodePoint) return 0xFFFD;
+    const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), cp,
+                                     [](const auto& p, char32_t value) { return p.first < value; });
+    return it != pairs_.end() && it->first == cp ? it->second : static_cast<char16_t>(0xFFFD);
+  }
+  std::vector<std::pair<char32_t, char16_t>> pairs_;  // ascending
+  std::vector<char32_t> characterOf_;                  // by stand-in - U+E000; 0 for none
+};
+
 // One search with the wide engine. The engine searches `units` (the text's UTF-16 form, or
 // that of its folded form); positions map back through the original text.
 class WideRun {
  public:
-  WideRun(std::string_view pattern, std::string_view text, bool folded)
-      : text_(text), map_(text), units_(utf8::ToUtf16(folded ? RemoveDiacritics(text) : std::string(text))) {
-    eng_.SetExpression(utf8::ToUtf16(folded ? RemoveDiacritics(pattern) : pattern));
+  WideRun(std::string_view pattern, std::string_view text, bool folded) : text_(text), map_(text) {
+    const std::string foldedText = folded ? RemoveDiacritics(text) : std::string();
+    const std::string foldedPattern = folded ? RemoveDiacritics(pattern) : std::string();
+    const std::string_view searched = folded ? std::string_view(foldedText) : text;
+    const std::string_view expression = folded ? std::string_view(foldedPattern) : pattern;
+    astral_ = standIns_.Make(searched, expression);
+    if (astral_) {
+      units_ = standIns_.Units(searched, nullptr);
+      (void)standIns_.Units(text, &byteOfUnit_);
+      eng_.SetExpression(standIns_.Units(expression, nullptr));
+      return;
+    }
+    units_ = utf8::ToUtf16(searched);
+    eng_.SetExpression(utf8::ToUtf16(expression));
     if (folded) original_ = utf8::ToUtf16(text);
   }
   void SetCaseInsensitive(bool on) { eng_.SetModifier(kModI, on); }
@@ -60,16 +141,35 @@ class WideRun {
   std::size_t P() const { return static_cast<std::size_t>(eng_.GetMatchPos(0) - 1); }
   std::size_t L() const { return static_cast<std::size_t>(eng_.GetMatchLen(0)); }
   std::size_t Units() const { return units_.size(); }
-  std::string Piece(std::size_t a, std::size_t b) { return map_.Piece(Original(), a, b); }
-  std::int32_t BytePos(std::size_t a) { return static_cast<std::int32_t>(map_.ByteOffset(a) + 1); }
-  std::int32_t ByteLen(std::size_t a, std::size_t b) { return static_cast<std::int32_t>(map_.PieceLength(Original(), a, b)); }
-  std::string Subst(std::string_view tmpl) { return utf8::FromUtf16(eng_.Substitute(utf8::ToUtf16(tmpl))); }
+  std::string Piece(std::size_t a, std::size_t b) {
+    if (astral_) return std::string(text_.substr(ByteAt(a), ByteAt(b) - ByteAt(a)));
+    return map_.Piece(Original(), a, b);
+  }
+  std::int32_t BytePos(std::size_t a) {
+    return static_cast<std::int32_t>((astral_ ? ByteAt(a) : map_.ByteOffset(a)) + 1);
+  }
+  std::int32_t ByteLen(std::size_t a, std::size_t b) {
+    if (astral_) return static_cast<std::int32_t>(ByteAt(b) - ByteAt(a));
+    return static_cast<std::int32_t>(map_.PieceLength(Original(), a, b));
+  }
+  std::string Subst(std::string_view tmpl) {
+    if (!astral_) return utf8::FromUtf16(eng_.Substitute(utf8::ToUtf16(tmpl)));
+    // Group texts hold stand-ins; the template's own text is taken as written.
+    TSubstitutePartsArrW parts;
+    eng_.SubstituteParts(utf8::ToUtf16(tmpl), parts);
+    std::string out;
+    for (const TSubstitutePartsRecW& part : parts)
+      out += part.Kind == kSubstitutePartGroup ? standIns_.Text(part.Text) : utf8::FromUtf16(part.Text);
+    return out;
+  }
   bool WholeWord(std::size_t a, std::size_t len, bool front, bool back) {
     return IsWholeWordAtWide(units_, static_cast<std::int32_t>(a + 1), static_cast<std::int32_t>(len), front, back);
   }
 
  private:
   std::u16string_view Original() const { return original_.empty() ? std::u16string_view(units_) : original_; }
+  // Byte offset of unit a of the stand-in form (clamped: a folded text may differ in length).
+  std::size_t ByteAt(std::size_t a) const { return byteOfUnit_[std::min(a, byteOfUnit_.size() - 1)]; }
   // 1-based unit position of the first character that begins at or after the 1-based byte.
   std::int32_t UnitPosOfByte(std::int32_t bytePos) {
     const std::size_t target = static_cast<std::size_t>(bytePos - 1);
@@ -77,7 +177,7 @@ class WideRun {
     while (byte < target && byte < text_.size()) {
       const utf8::CodePoint cp = utf8::Decode(text_, byte);
       byte += cp.size;
-      unit += (cp.value >= 0x10000 && cp.value <= utf8::kMaxCodePoint) ? 2 : 1;
+      unit += (!astral_ && cp.value >= 0x10000 && cp.value <= utf8::kMaxCodePoint) ? 2 : 1;
     }
     if (byte < target) unit += target - byte;  // beyond the end: stays beyond
     return static_cast<std::int32_t>(unit + 1);
@@ -88,6 +188,9 @@ class WideRun {
   detail::WideTextMap map_;
   std::u16string units_;
   std::u16string original_;
+  AstralStandIns standIns_;
+  bool astral_ = false;
+  std::vector<std::size_t> byteOfUnit_;  // with stand-ins: the byte where each unit's character starts
 };
 
 bool EndsWithBracket(std::string_view pattern) { return !pattern.empty() && pattern.back() == '['; }
@@ -192,9 +295,23 @@ bool NeedsWideRegexEngine(std::string_view pattern) {
   }
   if (pattern.find('^') != std::string_view::npos || pattern.find("(?") != std::string_view::npos) return true;
   if (pattern.find('\\') != std::string_view::npos)
-    for (std::string_view esc : {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S"})
+    for (std::string_view esc : {"\\w", "\\W", "\\d", "\\D", "\\s", "\\S", "\\x{"})
       if (pattern.find(esc) != std::string_view::npos) return true;
   return false;
+}
+
+bool UseByteRegexEngine(std::string_view pattern, std::string_view text) {
+  if (NeedsWideRegexEngine(pattern)) return false;
+  return kernels::AsciiPrefixLength(reinterpret_cast<const unsigned char*>(text.data()), text.size()) == text.size();
+}
+
+std::string RegexPatternError(std::string_view pattern) {
+  if (pattern.empty()) return {};
+  // The wide engine reads every pattern the 8-bit one reads, and the rest.
+  TRegexEngineW engine;
+  engine.SetExpression(utf8::ToUtf16(pattern));
+  engine.Compile();
+  return engine.Compiled() ? std::string() : engine.ErrorMessage();
 }
 
 std::string QuoteRegexMetaCharsUtf8(std::string_view text) {
@@ -227,7 +344,7 @@ std::string RegexReplaceAllWide(std::string_view text, std::string_view pattern,
 std::string RegexReplaceAll(std::string_view text, std::string_view pattern, std::string_view tmpl) {
   std::string both(pattern);
   both += tmpl;
-  return NeedsWideRegexEngine(both) ? RegexReplaceAllWide(text, pattern, tmpl) : RegexReplaceAll8Bit(text, pattern, tmpl);
+  return UseByteRegexEngine(both, text) ? RegexReplaceAll8Bit(text, pattern, tmpl) : RegexReplaceAllWide(text, pattern, tmpl);
 }
 
 std::string RegexReplaceEx8Bit(std::string_view text, std::string_view pattern, std::string_view tmpl, bool matchCase,
@@ -251,7 +368,7 @@ std::string RegexReplaceEx(std::string_view text, std::string_view pattern, std:
                            bool ignoreDiacritics, bool wholeWordsFront, bool wholeWordsBack, bool allOccurrences) {
   std::string both(pattern);
   both += tmpl;
-  if (ignoreDiacritics || NeedsWideRegexEngine(both))
+  if (ignoreDiacritics || !UseByteRegexEngine(both, text))
     return RegexReplaceExWide(text, pattern, tmpl, matchCase, ignoreDiacritics, wholeWordsFront, wholeWordsBack,
                               allOccurrences);
   return RegexReplaceEx8Bit(text, pattern, tmpl, matchCase, wholeWordsFront, wholeWordsBack, allOccurrences);
@@ -273,9 +390,9 @@ std::int32_t RegexSplitWide(TStrArray& pieces, std::string_view pattern, std::st
 
 std::int32_t RegexSplit(TStrArray& pieces, std::string_view pattern, std::string_view text,
                         bool delimiterStartsNextPiece, bool delimiterEndsPiece) {
-  return NeedsWideRegexEngine(pattern)
-             ? RegexSplitWide(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece)
-             : RegexSplit8Bit(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece);
+  return UseByteRegexEngine(pattern, text)
+             ? RegexSplit8Bit(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece)
+             : RegexSplitWide(pieces, pattern, text, delimiterStartsNextPiece, delimiterEndsPiece);
 }
 
 void RegexMatchAll8Bit(std::string_view text, std::string_view pattern, TStrArray& matches) {
@@ -289,10 +406,10 @@ void RegexMatchAllWide(std::string_view text, std::string_view pattern, TStrArra
 }
 
 void RegexMatchAll(std::string_view text, std::string_view pattern, TStrArray& matches) {
-  if (NeedsWideRegexEngine(pattern))
-    RegexMatchAllWide(text, pattern, matches);
-  else
+  if (UseByteRegexEngine(pattern, text))
     RegexMatchAll8Bit(text, pattern, matches);
+  else
+    RegexMatchAllWide(text, pattern, matches);
 }
 
 void RegexGroupsAll8Bit(std::string_view text, std::string_view pattern, bool firstGroupOnly, TStrArray& groups) {
@@ -306,10 +423,10 @@ void RegexGroupsAllWide(std::string_view text, std::string_view pattern, bool fi
 }
 
 void RegexGroupsAll(std::string_view text, std::string_view pattern, bool firstGroupOnly, TStrArray& groups) {
-  if (NeedsWideRegexEngine(pattern))
-    RegexGroupsAllWide(text, pattern, firstGroupOnly, groups);
-  else
+  if (UseByteRegexEngine(pattern, text))
     RegexGroupsAll8Bit(text, pattern, firstGroupOnly, groups);
+  else
+    RegexGroupsAllWide(text, pattern, firstGroupOnly, groups);
 }
 
 std::string RegexFirstMatch8Bit(std::string_view text, std::string_view pattern) {
@@ -323,7 +440,7 @@ std::string RegexFirstMatchWide(std::string_view text, std::string_view pattern)
 }
 
 std::string RegexFirstMatch(std::string_view text, std::string_view pattern) {
-  return NeedsWideRegexEngine(pattern) ? RegexFirstMatchWide(text, pattern) : RegexFirstMatch8Bit(text, pattern);
+  return UseByteRegexEngine(pattern, text) ? RegexFirstMatch8Bit(text, pattern) : RegexFirstMatchWide(text, pattern);
 }
 
 // ---- positions ------------------------------------------------------------------------
@@ -339,7 +456,7 @@ std::int32_t RegexPosWide(std::string_view text, std::string_view pattern) {
 }
 
 std::int32_t RegexPos(std::string_view text, std::string_view pattern) {
-  return NeedsWideRegexEngine(pattern) ? RegexPosWide(text, pattern) : RegexPos8Bit(text, pattern);
+  return UseByteRegexEngine(pattern, text) ? RegexPos8Bit(text, pattern) : RegexPosWide(text, pattern);
 }
 
 std::int32_t RegexPosEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
@@ -363,8 +480,8 @@ std::int32_t RegexPosExFolded(std::string_view text, std::string_view pattern, b
 std::int32_t RegexPosEx(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics,
                         bool wholeWordsFront, bool wholeWordsBack) {
   if (ignoreDiacritics) return RegexPosExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
-  return NeedsWideRegexEngine(pattern) ? RegexPosExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack)
-                                       : RegexPosEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
+  return UseByteRegexEngine(pattern, text) ? RegexPosEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack)
+                                           : RegexPosExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack);
 }
 
 bool RegexFindFirstEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
@@ -392,9 +509,9 @@ bool RegexFindFirstEx(std::string_view text, std::string_view pattern, bool matc
                       bool wholeWordsFront, bool wholeWordsBack, std::int32_t& pos, std::int32_t& len,
                       std::int32_t /*startPos*/) {
   if (ignoreDiacritics) return RegexFindFirstExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
-  return NeedsWideRegexEngine(pattern)
-             ? RegexFindFirstExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
-             : RegexFindFirstEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+  return UseByteRegexEngine(pattern, text)
+             ? RegexFindFirstEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
+             : RegexFindFirstExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
 }
 
 bool RegexFindLastEx8Bit(std::string_view text, std::string_view pattern, bool matchCase, bool wholeWordsFront,
@@ -421,9 +538,9 @@ bool RegexFindLastExFolded(std::string_view text, std::string_view pattern, bool
 bool RegexFindLastEx(std::string_view text, std::string_view pattern, bool matchCase, bool ignoreDiacritics,
                      bool wholeWordsFront, bool wholeWordsBack, std::int32_t& pos, std::int32_t& len) {
   if (ignoreDiacritics) return RegexFindLastExFolded(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
-  return NeedsWideRegexEngine(pattern)
-             ? RegexFindLastExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
-             : RegexFindLastEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
+  return UseByteRegexEngine(pattern, text)
+             ? RegexFindLastEx8Bit(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len)
+             : RegexFindLastExWide(text, pattern, matchCase, wholeWordsFront, wholeWordsBack, pos, len);
 }
 
 bool RegexFindFrom8Bit(std::string_view text, std::string_view pattern, std::int32_t startPos, std::int32_t& pos,
@@ -446,8 +563,8 @@ bool RegexFindFromWide(std::string_view text, std::string_view pattern, std::int
 
 bool RegexFindFrom(std::string_view text, std::string_view pattern, std::int32_t startPos, std::int32_t& pos,
                    std::int32_t& len) {
-  return NeedsWideRegexEngine(pattern) ? RegexFindFromWide(text, pattern, startPos, pos, len)
-                                       : RegexFindFrom8Bit(text, pattern, startPos, pos, len);
+  return UseByteRegexEngine(pattern, text) ? RegexFindFrom8Bit(text, pattern, startPos, pos, len)
+                                           : RegexFindFromWide(text, pattern, startPos, pos, len);
 }
 
 bool RegexMatchesWholeText8Bit(std::string_view text, std::string_view pattern, bool matchCase) {
@@ -466,11 +583,12 @@ bool RegexMatchesWholeText(std::string_view text, std::string_view pattern, bool
   if (ignoreDiacritics) {
     const std::string foldedText = RemoveDiacritics(text);
     const std::string foldedPattern = RemoveDiacritics(pattern);
-    return NeedsWideRegexEngine(foldedPattern) ? RegexMatchesWholeTextWide(foldedText, foldedPattern, matchCase)
-                                               : RegexMatchesWholeText8Bit(foldedText, foldedPattern, matchCase);
+    return UseByteRegexEngine(foldedPattern, foldedText)
+               ? RegexMatchesWholeText8Bit(foldedText, foldedPattern, matchCase)
+               : RegexMatchesWholeTextWide(foldedText, foldedPattern, matchCase);
   }
-  return NeedsWideRegexEngine(pattern) ? RegexMatchesWholeTextWide(text, pattern, matchCase)
-                                       : RegexMatchesWholeText8Bit(text, pattern, matchCase);
+  return UseByteRegexEngine(pattern, text) ? RegexMatchesWholeText8Bit(text, pattern, matchCase)
+                                           : RegexMatchesWholeTextWide(text, pattern, matchCase);
 }
 
 }  // namespace orv

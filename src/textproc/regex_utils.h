@@ -1,7 +1,7 @@
 // Regular expressions on UTF-8 texts: the front-end every caller but the file filters uses.
 //
-// Each call chooses an engine (the 8-bit TRegexEngineA unless NeedsWideRegexEngine asks
-// for the wide TRegexEngineW), creates it with the program-wide defaults, runs and frees
+// Each call chooses an engine (the 8-bit TRegexEngineA when UseByteRegexEngine says so,
+// else the wide TRegexEngineW), creates it with the program-wide defaults, runs and frees
 // it; nothing survives a call, so any thread may call these. Positions are 1-based byte
 // positions and lengths byte lengths. Templates use the substitution syntax of the engines
 // ($1, ${1}, $&, ${&}, \ escapes). A pattern that does not compile matches nothing: replace
@@ -19,8 +19,15 @@ namespace orv {
 
 // True when the pattern needs the wide engine: the d default is on, the g default is off,
 // the pattern has a byte that is neither tab, LF, CR, 26 nor 32 to 127, contains "^" or
-// "(?", or uses \w \W \d \D \s \S.
+// "(?", or uses \w \W \d \D \s \S or \x{...}.
 bool NeedsWideRegexEngine(std::string_view pattern);
+// True when the 8-bit engine gives what the wide one gives: the pattern does not need the
+// wide engine and the text is ASCII. On other text one byte is not one character, and a
+// match ("." on "\xC3\xA9") would cut a character apart.
+bool UseByteRegexEngine(std::string_view pattern, std::string_view text);
+// Why the pattern does not compile (the engine's message), empty when it compiles; an empty
+// pattern compiles to nothing and gives an empty text too.
+std::string RegexPatternError(std::string_view pattern);
 // The text with a backslash before each regular-expression meta character.
 std::string QuoteRegexMetaCharsUtf8(std::string_view text);
 

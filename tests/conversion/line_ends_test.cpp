@@ -166,6 +166,59 @@ TEST(LineEnds, ActionsKeepTheFinalLineBreakAndAddNone) {
   }
 }
 
+// Once every line is gone there is no line for a piece to go to, and a line added later
+// ends with the text's line break as it would have after any other action; on LF, CR LF and
+// a text without a final line break alike. The tools read the LF text.
+TEST(LineEnds, AfterEveryLineIsDeletedNothingIsMadeFromNothing) {
+  if (!ToolsInstalled()) GTEST_SKIP() << "sed, awk, sort, nl or paste is not installed";
+  const struct {
+    const char* list;
+    const char* tool;
+  } cases[] = {
+      {"DELETE_LINES ALL\nAPPEND_TO_LINES ALL \";\"", "sed d | sed 's/$/;/'"},
+      {"DELETE_LINES ALL\nPREPEND_TO_LINES ALL \"> \"", "sed d | sed 's/^/> /'"},
+      {"DELETE_LINES 1-50\nAPPEND_TO_LINES ALL ;\nPREPEND_TO_LINES 1 >", "sed d | sed 's/$/;/;1s/^/>/'"},
+      {"SELECT_LINES NOT_EMPTY\nDELETE_LINES SELECTED\nAPPEND_TO_LINES ALL ;", "sed '/./d' | sed 's/$/;/'"},
+      {"DELETE_LINES 2,1\nAPPEND_TO_LINES 1 ;\nINSERT_IN_LINES ALL - 1", "sed d"},
+      {"DELETE_LINES ALL\nADD_LINES x", "sed d | awk '{print} END {print \"x\"}'"},
+      {"DELETE_LINES 1-50\nADD_LINES x\nAPPEND_TO_LINES ALL ;", "sed d | awk '{print} END {print \"x\"}' | sed 's/$/;/'"},
+      {"SELECT_LINES NOT_EMPTY\nDELETE_LINES SELECTED\nADD_LINES x\nADD_LINES y",
+       "sed '/./d' | awk '{print} END {print \"x\"; print \"y\"}'"},
+      {"DELETE_LINES ALL\nSORT_LINES ALL UP\nADD_LINES x", "sed d | sort | awk '{print} END {print \"x\"}'"},
+  };
+  ScratchDir dir;
+  const std::string in = dir.File("tool-in.txt");
+  WriteBytes(in, "a\nb\n");
+  std::string commands = "set -e\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    commands += "(" + std::string(cases[i].tool) + ") <'" + in + "' >'" + dir.File("tool-" + std::to_string(i)) + "'\n";
+  WriteBytes(dir.File("tools.sh"), commands);
+  ASSERT_EQ(std::system(("sh '" + dir.File("tools.sh") + "'").c_str()), 0);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string lf = ReadBytes(dir.File("tool-" + std::to_string(i)));
+    std::string crlf, unbroken = lf;
+    for (const char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    if (!unbroken.empty()) unbroken.pop_back();
+    EXPECT_EQ(Convert(dir, "a\nb\n", List(cases[i].list)), lf) << cases[i].list << " (LF)";
+    EXPECT_EQ(Convert(dir, "a\r\nb\r\n", List(cases[i].list)), crlf) << cases[i].list << " (CR LF)";
+    EXPECT_EQ(Convert(dir, "a\nb", List(cases[i].list)), unbroken) << cases[i].list << " (no final line break)";
+  }
+  // The job's own line actions: every line deleted by number, then numbered; then a line
+  // added by a list, which runs after them.
+  const auto deleteThenEdit = [](bool add) {
+    return [add](TMorvelObj& job) {
+      TLineActionSettings& l = job.LineActions;
+      l.ActionLinesDeleteLines = l.LinesDeleteLinesLineNumbersOn = true;
+      l.LinesDeleteLinesLineNumbersBegin.Set("1-9");
+      l.ActionLinesLineNumbers = true;
+      l.LinesLineNumbersInterval = 1;
+      if (add) List("ADD_LINES x")(job);
+    };
+  };
+  EXPECT_EQ(Convert(dir, "a\nb\n", deleteThenEdit(false)), "");
+  EXPECT_EQ(Convert(dir, "a\r\nb\r\n", deleteThenEdit(true)), "x\r\n");
+}
+
 TEST(LineEnds, FinalLineBreakOfOtherKindsAndConversions) {
   ScratchDir dir;
   const struct {

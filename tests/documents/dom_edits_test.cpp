@@ -180,6 +180,22 @@ TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
        "<p A_2=\"1\" A=\"2\"></p>"},
       {"added attribute", "<p></p>", [](TDocDOM& d) { d.AddAttribute("a b", "1", "p", false); }, "<p a_b=\"1\"></p>"},
       {"added element", "<p></p>", [](TDocDOM& d) { d.AddElements("p", 3, 0, "<x>", ""); }, "<p><_x_></_x_></p>"},
+      // A case change keeps namespace prefixes and declarations as written.
+      {"upper-case tag names", "<r xmlns:p=\"u\"><p:a>x</p:a><p:b/></r>",
+       [](TDocDOM& d) { d.ChangeCaseTagNamesAll(1); }, "<R xmlns:p=\"u\"><p:A>x</p:A><p:B/></R>"},
+      {"upper-case attribute names", "<r xmlns=\"d\" xmlns:p=\"u\" xml:lang=\"en\" p:id=\"1\" k=\"2\"/>",
+       [](TDocDOM& d) { d.ChangeCaseAttributeNamesAll(1); },
+       "<r xmlns=\"d\" xmlns:p=\"u\" xml:LANG=\"en\" p:ID=\"1\" K=\"2\"/>"},
+      {"lower-case selected tag names", "<P:A><P:B>x</P:B></P:A>",
+       [](TDocDOM& d) { d.ChangeCaseTagNamesSelected("*", 2); }, "<P:a><P:b>x</P:b></P:a>"},
+      // An attribute read without a value stays so until its value is edited.
+      {"valueless attribute, another edited", "<input checked value=\"a\">",
+       [](TDocDOM& d) { d.AppendToAttributeValuesSelected("value", false, "input", false, "b"); },
+       "<input checked value=\"ab\">"},
+      {"valueless attribute given a value", "<input checked>",
+       [](TDocDOM& d) { d.AppendToAttributeValuesAll("x"); }, "<input checked=\"x\">"},
+      {"valueless attribute upper-cased", "<input checked>", [](TDocDOM& d) { d.ChangeCaseAttributeNamesAll(1); },
+       "<input CHECKED>"},
   };
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
@@ -279,10 +295,11 @@ TEST(DomEdits, DeepTreesAreEditedWithoutRecursion) {
   doc.Document->DeleteElementsMatching("j");
   const std::string text = doc.GetAsText();
   EXPECT_NE(text.find("<divv>y</divv>"), std::string::npos);
-  EXPECT_EQ(text.size(), 11u + 13u * (kDepth - 1) + 1);
+  // Only the innermost element had an end tag.
+  EXPECT_EQ(text.size(), 5u + 6u * (kDepth - 1) + 1 + 7);
   doc.Document->DeleteElementsMatching("divv");
   doc.AddElements("div", 1, 0, "a", "");  // the outer div alone, as root children
-  EXPECT_EQ(doc.GetAsText(), "<a></a><div></div>");
+  EXPECT_EQ(doc.GetAsText(), "<a></a><div>");
   doc.Document->DeleteElementsMatching("a");
   doc.DeleteEmptyElements("div", true);
   EXPECT_EQ(doc.GetAsText(), "");

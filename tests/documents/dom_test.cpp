@@ -25,31 +25,51 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"no markup at all", ""},
       {"x<a>y</a>z", "x<a>y</a>z"},  // text after the last element kept
       {"<a><b></a>", "<a><b></a>"},
-      {"<A></a>tail<b/>", "<A>tail<b/></A>"},  // case-different end tag ignored, A stays open
+      {"<A></a>tail<b/>", "<A></A>tail<b/>"},  // HTML's names have no case: a closes A
       {"<br/>", "<br/>"},
       {"<br />", "<br/>"},
       {"<img src=\"x\"/>", "<img src=\"x\"/>"},
-      {"<a title='x'>", "<a title=\"x\"></a>"},
-      {"<input hidden>", "<input></input>"},
+      {"<a title='x'>", "<a title=\"x\">"},  // open at the end: no end tag is added
+      {"<input hidden>", "<input hidden>"},
       // Comments, CDATA, processing instructions and document types are kept as read.
       {"<r><!-- c --></r>", "<r><!-- c --></r>"},
       {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?>"},
       {"<r><![CDATA[<a>]]><!-- <b> --></r>\n<!-- after -->\n", "<r><![CDATA[<a>]]><!-- <b> --></r>\n<!-- after -->\n"},
       {"<r><!DOCTYPE x [<!ENTITY e \"v\">]><a/></r>", "<r><!DOCTYPE x [<!ENTITY e \"v\">]><a/></r>"},
-      {"<r><!-- never closed</r>", "<r><!-- never closed</r></r>"},  // kept to the end
+      {"<r><!-- never closed</r>", "<r><!-- never closed</r>"},  // kept to the end
       {"<?xml version=\"1.0\"?>\r\n<r a = \"1\"  b='2'/>", "<?xml version=\"1.0\"?>\r\n<r a=\"1\" b=\"2\"/>"},
       {"<p>a<br>b</p>", "<p>a<br>b</p>"},  // br closed by its parent's end tag
       {"<a>1 > 0</a>", "<a>1 > 0</a>"},
-      {"<a>>x</a>", "<a>x</a>"},  // a ">" outside a tag starts no text
-      {"<a x=\">\">t</a>", "<a x=\"\">\">t</a>"},  // ">" in a value ends the tag
+      {"<a>>x</a>", "<a>>x</a>"},  // a ">" outside a tag is text
+      {"<a x=\">\">t</a>", "<a x=\">\">t</a>"},  // a quoted value runs to its closing quote
       {"<a>&amp;&lt;</a>", "<a>&amp;&lt;</a>"},
       {"<a><b><c></a>", "<a><b><c></a>"},
-      {"</x><a/>", "<a/>"},
+      {"</x><a/>", "</x><a/>"},  // an end tag of nothing open stays as written
       {"<>< >< a>", ""},
-      {"<a\nb=\"1\">", "<a\nb=\"1\"></a\nb=\"1\">"},  // only a blank ends the name
+      {"<a\nb=\"1\">", "<a b=\"1\">"},  // any XML whitespace ends the name
       {"<ul><li>one<li>two</ul>", "<ul><li>one<li>two</ul>"},
-      {"<a>unterminated <b", "<a>unterminated </a>"},
-      {"<a x=\"1\" x=\"2\">", "<a x=\"1\" x=\"2\"></a>"},
+      {"<a>unterminated <b", "<a>unterminated <b"},  // a "<" that opens no tag is text
+      {"<a x=\"1\" x=\"2\">", "<a x=\"1\" x=\"2\">"},
+      // Whitespace of the XML set wherever the syntax allows it.
+      {"<a\n   href=\"x\">one</a><b\tk=\"v\">u</b >", "<a href=\"x\">one</a><b k=\"v\">u</b>"},
+      {"<r\r\n a\t=\n'1'\n\tb=\"2\"\n/><s></s\n>", "<r a=\"1\" b=\"2\"/><s></s>"},
+      // Quoted values run to their closing quote, whatever they hold.
+      {"<a title='<b>\"x\"</b>'>t</a>", "<a title='<b>\"x\"</b>'>t</a>"},
+      {"<a t=\"x>y\" u='1/'>t</a>", "<a t=\"x>y\" u=\"1/\">t</a>"},
+      // HTML: unquoted values and attributes without a value.
+      {"<input type=checkbox checked><option selected value=2>", "<input type=\"checkbox\" checked><option selected value=\"2\">"},
+      {"<td width=50 nowrap>c</td>", "<td width=\"50\" nowrap>c</td>"},
+      {"<a href=it's>x</a>", "<a href=\"it's\">x</a>"},  // a quote inside an unquoted value
+      // The content of script and style is kept as read, up to its own end tag.
+      {"<script>if (a<b && c>d) x(\"</p>\");</script>", "<script>if (a<b && c>d) x(\"</p>\");</script>"},
+      {"<STYLE type=text/css>p > a { x: '<' }</style\n>", "<STYLE type=\"text/css\">p > a { x: '<' }</STYLE>"},
+      {"<script><!-- x --></script><script></script>", "<script><!-- x --></script><script></script>"},
+      // A "<" that opens no tag is text.
+      {"<p>1 < 2 <= 3 <3</p>", "<p>1 < 2 <= 3 <3</p>"},
+      {"<p>a <b c</p>", "<p>a <b c</p>"},
+      {"<p>x</P ><P>y</p>", "<p>x</p><P>y</P>"},
+      // Namespace prefixes as written.
+      {"<r xmlns:p=\"urn:p\"><p:a p:x=\"1\"/></r>", "<r xmlns:p=\"urn:p\"><p:a p:x=\"1\"/></r>"},
   };
   for (const Case& c : cases) EXPECT_EQ(RoundTrip(c.input), c.output) << c.input;
 }
@@ -67,7 +87,7 @@ TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
   doc.LoadFromText("<div ID='Main' Class=' one  two\tthree '><a><b></div>");
   TDOMNode* div = doc.Document->Child(0);
   EXPECT_EQ(div->ID(), "Main");
-  EXPECT_EQ(div->Classes.Items, (TStrArray{"one", "two\tthree"}));
+  EXPECT_EQ(div->Classes.Items, (TStrArray{"one", "two", "three"}));
   TDOMNode* b = div->FindByTagName("b");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->ClosingType, dncNone);
@@ -93,6 +113,31 @@ TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
   EXPECT_EQ(doc.Prolog, "");
 }
 
+TEST(DomParser, HtmlAttributesAndRawTextInTheTree) {
+  TDocDOM doc;
+  doc.LoadFromText("<form id=f><input type=checkbox checked class=\"a\tb\"><script>if (a<b) x();</script>"
+                   "<style>p>a{}</style><p>t</p></form>");
+  TDOMNode* input = doc.FindByTagName("input");
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetAttribute("type"), "checkbox");
+  EXPECT_TRUE(input->HasAttribute("checked"));
+  EXPECT_EQ(input->GetAttribute("checked"), "");
+  EXPECT_TRUE(input->IsValuelessAttribute("CHECKED"));
+  EXPECT_FALSE(input->IsValuelessAttribute("type"));
+  EXPECT_TRUE(input->HasClass("b"));
+  EXPECT_EQ(doc.FindByTagName("form")->ID(), "f");
+  // Script and style hold their content as kept markup: no element, no inner text.
+  TDOMNode* script = doc.FindByTagName("script");
+  ASSERT_NE(script, nullptr);
+  ASSERT_EQ(script->Count(), 1);
+  EXPECT_TRUE(script->GetFirstChild()->RawMarkup);
+  EXPECT_EQ(script->GetInnerXML(), "if (a<b) x();");
+  EXPECT_EQ(doc.FindByTagName("b"), nullptr);
+  TStrArray texts;
+  doc.CollectInnerTexts("*", false, true, texts);
+  EXPECT_EQ(texts, TStrArray{"t"});
+}
+
 // Hostile nesting: every unclosed tag nests what follows. Nothing may recurse over the tree.
 TEST(DomParser, DeepUnclosedNestingDoesNotOverflowTheStack) {
   constexpr int kDepth = 100000;
@@ -103,7 +148,8 @@ TEST(DomParser, DeepUnclosedNestingDoesNotOverflowTheStack) {
   doc.LoadFromText(markup);
   EXPECT_EQ(doc.Document->GetText(" "), "deep");
   const std::string out = doc.GetAsText();
-  EXPECT_EQ(out.size(), static_cast<std::size_t>(kDepth) * 17 + 4);  // <p class="c"> and </p> each
+  // <p class="c"> each, the last closed: the others were open at the end.
+  EXPECT_EQ(out.size(), static_cast<std::size_t>(kDepth) * 13 + 8);
   TDOMNodeArray all;
   doc.FindAllByTagName("p", true, all);
   EXPECT_EQ(all.size(), static_cast<std::size_t>(kDepth));

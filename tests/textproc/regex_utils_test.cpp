@@ -165,10 +165,10 @@ TEST(RegexPositions, BytePositionsFromBothEngines) {
   EXPECT_EQ(len, 0);
   EXPECT_EQ(RegexPosEx("cats CAT", "cat", false, false, true, true), 6);
   EXPECT_EQ(RegexPosExFolded("caf\xC3\xA9s CAF\xC3\x89", "cafe", false, true, true), 8);
-  // Half of a surrogate pair counts as the three bytes of U+FFFD.
+  // A character above U+FFFF is one character: "." takes its four bytes.
   ASSERT_TRUE(RegexFindFirstExWide("\xF0\x9F\x98\x80", ".", true, false, false, pos, len));
   EXPECT_EQ(pos, 1);
-  EXPECT_EQ(len, 3);
+  EXPECT_EQ(len, 4);
 }
 
 TEST(RegexWholeText, FirstMatchMustSpanTheText) {

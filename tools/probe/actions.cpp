@@ -1,7 +1,8 @@
 // actions --parse LISTFILE: the items of an action list, one line each.
 // actions LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]: INPUT converted by a job whose
 // ActionListGeneral1 holds the list, written to OUTPUT (or stdout); the target encoding and
-// line break as the batch keys "enc" and "lb" spell them. The result code goes to stderr.
+// line break as the batch keys "enc" and "lb" spell them. The result code goes to stderr, as
+// the last line, after the reason of a failure.
 // ref TEXT FILE: the text with its "%ref:" placeholders resolved against FILE loaded in a
 // conversion job.
 // ref --replace PATTERN TEMPLATE FILE: FILE's text with every match of the regular
@@ -97,6 +98,7 @@ int ConvertWithList(int argc, char** argv) {
     Write(bytes);
     std::remove(output.c_str());
   }
+  if (!job.FailureReason.empty()) std::fprintf(stderr, "orvalis-probe: %s\n", job.FailureReason.c_str());
   std::fprintf(stderr, "%d\n", static_cast<int>(result));
   return 0;
 }

@@ -45,6 +45,8 @@ bool ParseCount(const char* text, std::int32_t& value) {
 int Report(TMorvelObj& job, TConversionResult result) {
   std::printf("%d\n", static_cast<int>(result));
   if (!job.FailureReason.empty()) std::fprintf(stderr, "orvalis-probe: %s\n", job.FailureReason.c_str());
+  if (IsWrittenResult(result) && job.CharactersReplaced)
+    std::fprintf(stderr, "orvalis-probe: warning: characters the target encoding cannot store were replaced\n");
   return IsWrittenResult(result) || result == crUnchanged ? 0 : 1;
 }
 

@@ -17,6 +17,7 @@
 #include "core/textshape.h"
 #include "i18n/lang.h"
 #include "platform/gui/canvas.h"
+#include "textproc/regex_utils.h"
 
 namespace orv {
 
@@ -241,7 +242,21 @@ void TActionPanel::ClearValues() {
 bool TActionPanel::GetValues(TActionInputs::TValues& values, bool showMessage) {
   const bool valid = inputs_.GetValues(values);
   if (!valid && showMessage && inputs_.List() != nullptr) MessageForm(Lang(8), Lang(133), Lang(241));
-  return valid;
+  if (!valid || !showMessage) return valid;
+  // A regular expression that does not compile would find nothing when the list runs: the
+  // row is not made, and the message says why.
+  const TActionListActionDefinition& d =
+      inputs_.List()->ActionDefinitions()[static_cast<std::size_t>(values.ActionIndex)];
+  std::string pattern;
+  if (ActionItemRegex(d.Keyword, values.Param1, values.Param2, TBaseActionList::ParseOptionLetters(values.Options),
+                      pattern)) {
+    const std::string error = RegexPatternError(pattern);
+    if (!error.empty()) {
+      MessageForm(Lang(8), Lang(151) + ": " + pattern + "\n\n" + error, Lang(241));
+      return false;
+    }
+  }
+  return true;
 }
 
 bool TActionPanel::UpdateRow(TActionRows& rows, std::int32_t tag) {

@@ -64,6 +64,8 @@ class TActionPanel : public QWidget {
                  std::string_view options);
   void ClearValues();
   // The inputs' values; when they are not valid and showMessage, says so in a message box.
+  // With showMessage, a search text given as a regular expression that does not compile
+  // makes them invalid too; the message names the pattern and the engine's reason.
   bool GetValues(TActionInputs::TValues& values, bool showMessage);
   // As TActionInputs, with the message on invalid input.
   bool UpdateRow(TActionRows& rows, std::int32_t tag);

@@ -1,0 +1,142 @@
+// Tree actions on real documents (a LibreOffice content.xml, an XHTML page, an SVG drawing,
+// an HTML page with a form, scripts and styles), run by the developer probe and read back by
+// other programs: xmllint's canonical XML, Python's ElementTree and html.parser.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "documents/python_reader.h"
+#include "documents/temp_folder.h"
+
+namespace orv {
+namespace markup_outside_test {
+
+// Runs every list on every document through the probe and compares what other readers make
+// of the result with what they make of the document: the same canonical XML, the same HTML
+// tokens, or (for case changes of XML names) the same tree with upper-case local names in
+// the same namespaces. Prints one line per difference and "checked N" at the end.
+constexpr const char* kCompare = R"PY(import sys, os, subprocess
+from html.parser import HTMLParser
+import xml.etree.ElementTree as ET
+
+probe, data, work = sys.argv[1:4]
+XML = ['content.xml', 'page.xhtml', 'drawing.svg']
+HTML = ['form.html', 'page.xhtml']
+# One list of tree actions that match nothing.
+NOOP = ['\n'.join(['REPLACE_IN_INNERTEXTS ALL zzz yyy',
+                   'REPLACE_IN_TAGNAMES ALL zzz yyy',
+                   'REPLACE_IN_ATTRIBUTENAMES ALL zzz yyy',
+                   'REPLACE_IN_ATTRIBUTEVALUES ALL zzz yyy -r',
+                   'DELETE_ELEMENTS .no-such-class',
+                   'TRIM_INNERTEXTS ALL TILL_TEXT_LEFT zzz',
+                   'PREPEND_TO_ATTRIBUTEVALUES nothing:ALL x'])]
+# html.parser reads names in lower case: these change no token.
+HTML_SAME = ['WRITE_TAGNAMES ALL UPPERCASE', 'WRITE_ATTRIBUTENAMES ALL UPPERCASE']
+XML_UPPER = ['WRITE_TAGNAMES ALL UPPERCASE', 'WRITE_ATTRIBUTENAMES ALL UPPERCASE']
+
+count = 0
+def run(actions, name):
+    global count
+    count += 1
+    listfile = os.path.join(work, 'case%d.list' % count)
+    out = os.path.join(work, 'case%d-%s' % (count, name))
+    with open(listfile, 'w') as f:
+        f.write(actions + '\n')
+    r = subprocess.run([probe, 'actions', listfile, os.path.join(data, name), out], capture_output=True, text=True)
+    code = r.stderr.split()[-1] if r.stderr.split() else '?'
+    if code not in ('1', '2'):
+        print('%s / %r: result %s %s' % (name, actions, code, r.stderr.strip()))
+    return out
+
+def c14n(path):
+    r = subprocess.run(['xmllint', '--nonet', '--c14n', path], capture_output=True)
+    return r.returncode, r.stdout
+
+class Tokens(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.tokens = []
+    def handle_starttag(self, tag, attrs): self.tokens.append(('start', tag, attrs))
+    def handle_startendtag(self, tag, attrs): self.tokens.append(('startend', tag, attrs))
+    def handle_endtag(self, tag): self.tokens.append(('end', tag))
+    def handle_data(self, data): self.tokens.append(('data', data))
+    def handle_comment(self, data): self.tokens.append(('comment', data))
+    def handle_decl(self, decl): self.tokens.append(('decl', decl))
+    def handle_pi(self, data): self.tokens.append(('pi', data))
+    def unknown_decl(self, data): self.tokens.append(('unknown', data))
+
+def tokens(path):
+    p = Tokens()
+    with open(path, encoding='utf-8') as f:
+        p.feed(f.read())
+    p.close()
+    return p.tokens
+
+def first_difference(a, b):
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return '%r != %r' % (x, y)
+    return 'lengths %d != %d' % (len(a), len(b))
+
+def upper_local(name):
+    ns, _, local = name.rpartition('}')
+    return (ns + '}' if ns else '') + local.upper()
+
+for name in XML:
+    code, want = c14n(os.path.join(data, name))
+    if code != 0:
+        print('%s: xmllint cannot read the document' % name)
+        continue
+    for actions in NOOP:
+        code, got = c14n(run(actions, name))
+        if code != 0 or got != want:
+            print('%s / %r: canonical XML differs (xmllint %d): %s' % (name, actions, code,
+                  first_difference(want.splitlines(), got.splitlines())))
+    for actions in XML_UPPER:
+        out = run(actions, name)
+        if c14n(out)[0] != 0:
+            print('%s / %s: xmllint cannot read the result' % (name, actions))
+            continue
+        tags = actions.startswith('WRITE_TAGNAMES')
+        before = list(ET.parse(os.path.join(data, name)).iter())
+        try:
+            after = list(ET.parse(out).iter())
+        except ET.ParseError as e:
+            print('%s / %s: ElementTree cannot read the result: %s' % (name, actions, e))
+            continue
+        if len(before) != len(after):
+            print('%s / %s: %d elements became %d' % (name, actions, len(before), len(after)))
+            continue
+        for x, y in zip(before, after):
+            tag = upper_local(x.tag) if tags else x.tag
+            attrib = x.attrib if tags else {upper_local(k): v for k, v in x.attrib.items()}
+            if (y.tag, y.attrib, y.text, y.tail) != (tag, attrib, x.text, x.tail):
+                print('%s / %s: %r %r became %r %r' % (name, actions, x.tag, x.attrib, y.tag, y.attrib))
+                break
+
+for name in HTML:
+    want = tokens(os.path.join(data, name))
+    for actions in NOOP + HTML_SAME:
+        got = tokens(run(actions, name))
+        if got != want:
+            print('%s / %r: HTML tokens differ: %s' % (name, actions, first_difference(want, got)))
+
+print('checked %d' % count)
+)PY";
+
+TEST(MarkupOutside, TreeActionsKeepRealDocumentsAsOtherReadersReadThem) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  std::string out;
+  const std::string arguments =
+      std::string(" '") + ORVALIS_PROBE + "' '" + ORVALIS_TEST_DATA + "/markup' '" + dir.path() + "'";
+  if (!test::RunPythonReader(dir, kCompare, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  // 3 XML documents with the list that changes nothing and 2 case changes; 2 HTML readings
+  // with 3 lists.
+  EXPECT_EQ(out, "checked 15\n");
+}
+
+}  // namespace markup_outside_test
+}  // namespace orv

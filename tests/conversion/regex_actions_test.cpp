@@ -1,0 +1,68 @@
+// Action lists with regular expressions, run by the developer probe: an item whose pattern
+// does not compile stops the run before anything is written, naming the item and the
+// pattern; patterns on UTF-8 text take whole characters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/test_util.h"
+#include "textfiles/test_util.h"
+
+namespace orv {
+namespace regex_actions_test {
+
+using test::ReadBytes;
+using test::RunCommand;
+using test::ScratchDir;
+using test::WriteBytes;
+
+TEST(RegexActions, AnItemWhosePatternDoesNotCompileStopsTheRunAndIsNamed) {
+  ScratchDir dir;
+  WriteBytes(dir.File("in.txt"), "a\nb\n");
+  const struct {
+    const char* list;
+    const char* reason;
+  } cases[] = {
+      {"REPLACE \"(unclosed\" x -r\n", "action 1 (REPLACE): the regular expression \"(unclosed\" does not compile"},
+      {"REPLACE a b\nDELETE_IN_LINES ALL \"[z-a]\" -r\n",
+       "action 2 (DELETE_IN_LINES): the regular expression \"[z-a]\" does not compile"},
+      {"SELECT_LINES CONTAINING_TEXT \"a{2,1}\" r\nDELETE_LINES SELECTED\n",
+       "action 1 (SELECT_LINES): the regular expression \"a{2,1}\" does not compile"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir.File("list.txt"), c.list);
+    std::filesystem::remove(dir.File("out.txt"));
+    const std::string stderrText = RunCommand(std::string(ORVALIS_PROBE) + " actions '" + dir.File("list.txt") +
+                                              "' '" + dir.File("in.txt") + "' '" + dir.File("out.txt") + "' 2>&1");
+    EXPECT_NE(stderrText.find(c.reason), std::string::npos) << stderrText;
+    EXPECT_TRUE(stderrText.ends_with("\n10\n")) << stderrText;  // the action run failed
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt"))) << c.list;
+  }
+  EXPECT_EQ(ReadBytes(dir.File("in.txt")), "a\nb\n");
+}
+
+TEST(RegexActions, PatternsOnUtf8TextTakeWholeCharacters) {
+  ScratchDir dir;
+  const struct {
+    const char* list;
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"TRIM TILL_TEXT_LEFT \".\" rc\n", "\xC3\xA9" "a\n", "a\n"},
+      {"REPLACE \".\" x -r\n", "\xC3\xA9\xE4\xB8\xAD\n", "xxx"},  // the line break too: s is on
+      {"REPLACE_IN_LINES ALL \"[^a]\" _ -r\n", "a\xC3\xA9\nb\n", "a_\n_\n"},
+      {"SELECT_LINES MATCHING_TEXT \"..\" r\nDELETE_LINES SELECTED\n", "\xC3\xA9\nab\nc\n", "\xC3\xA9\nc\n"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(dir.File("list.txt"), c.list);
+    WriteBytes(dir.File("in.txt"), c.input);
+    const std::string status = RunCommand(std::string(ORVALIS_PROBE) + " actions '" + dir.File("list.txt") + "' '" +
+                                          dir.File("in.txt") + "' '" + dir.File("out.txt") + "' 2>&1");
+    EXPECT_EQ(status, "1\n") << c.list;
+    EXPECT_EQ(ReadBytes(dir.File("out.txt")), c.output) << c.list;
+  }
+}
+
+}  // namespace regex_actions_test
+}  // namespace orv
