@@ -1,0 +1,163 @@
+#include "fileinfo/detail/xml_parts.h"
+
+#include <charconv>
+#include <utility>
+
+#include "documents/detail/xml_stream.h"
+#include "documents/zip.h"
+#include "platform/utf8.h"
+
+namespace orv::fileinfo_detail {
+namespace {
+
+char XmlPartLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool XmlPartSameName(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (XmlPartLower(a[i]) != XmlPartLower(b[i])) return false;
+  return true;
+}
+
+bool XmlPartIsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Runs the scan over the entry; handle returns false to stop early. False when the entry
+// could not be read whole or had no bytes.
+template <typename Handle>
+bool XmlPartScan(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize, Handle&& handle) {
+  TZipFileExtractor zip(zipFile);
+  zip.MaxEntrySize = maxSize;
+  bool empty = true;
+  const ZipReadStatus status = xml_stream::ScanZipEntry(
+      zip, entry, [&](const xml_stream::Scanner& scan, const xml_stream::Event& event) { return handle(scan, event); },
+      empty);
+  return status == ZipReadStatus::Ok && !empty;
+}
+
+// One element being taken: its query and its depth.
+struct XmlPartCapture {
+  std::size_t query;
+  std::int32_t depth;
+};
+
+}  // namespace
+
+std::string XmlPartEntitiesDecode(std::string_view text) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t semicolon = text[i] == '&' ? text.find(';', i + 1) : std::string_view::npos;
+    if (semicolon == std::string_view::npos || semicolon - i > 12) {
+      out += text[i];
+      continue;
+    }
+    const std::string_view name = text.substr(i + 1, semicolon - i - 1);
+    bool done = false;
+    for (const auto& [entity, c] : kNamed)
+      if (name == entity) {
+        out += c;
+        done = true;
+      }
+    if (!done && name.size() >= 2 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      std::uint32_t code = 0;
+      const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+      if (!digits.empty() && ec == std::errc() && ptr == digits.data() + digits.size() && code > 0 && code <= 0x10FFFF &&
+          (code < 0xD800 || code > 0xDFFF)) {
+        utf8::Append(out, static_cast<char32_t>(code));
+        done = true;
+      }
+    }
+    if (done) i = semicolon;
+    else out += text[i];
+  }
+  return out;
+}
+
+std::string XmlPartAttribute(std::string_view attributes, std::string_view name) {
+  std::size_t i = 0;
+  while (i < attributes.size()) {
+    while (i < attributes.size() && (XmlPartIsBlank(attributes[i]) || attributes[i] == '/')) ++i;
+    const std::size_t nameStart = i;
+    while (i < attributes.size() && attributes[i] != '=' && !XmlPartIsBlank(attributes[i])) ++i;
+    const std::string_view key = attributes.substr(nameStart, i - nameStart);
+    while (i < attributes.size() && XmlPartIsBlank(attributes[i])) ++i;
+    if (i >= attributes.size() || attributes[i] != '=') return {};
+    ++i;
+    while (i < attributes.size() && XmlPartIsBlank(attributes[i])) ++i;
+    if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\'')) return {};
+    const char quote = attributes[i++];
+    const std::size_t end = attributes.find(quote, i);
+    if (end == std::string_view::npos) return {};
+    if (XmlPartSameName(key, name)) return XmlPartEntitiesDecode(attributes.substr(i, end - i));
+    i = end + 1;
+  }
+  return {};
+}
+
+std::int32_t XmlPartInt(std::string_view text, std::int32_t def) {
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size() ? value : def;
+}
+
+bool ScanXmlPart(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
+                 std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches) {
+  matches.assign(queries.size(), XmlPartMatch());
+  std::vector<XmlPartCapture> captures;
+  std::size_t found = 0;
+  const bool read = XmlPartScan(zipFile, entry, maxSize, [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) {
+    using xml_stream::EventKind;
+    if (e.Kind == EventKind::Start) {
+      for (const XmlPartCapture& capture : captures) {
+        XmlPartMatch& match = matches[capture.query];
+        if (match.Content.size() < kXmlPartMaxContent) match.Content.append("<").append(e.Name).append(e.Attributes).append(">");
+        if (!match.HasChild && scan.Depth() == capture.depth + 1) {
+          match.HasChild = true;
+          match.ChildAttributes = std::string(e.Attributes);
+        }
+      }
+      for (std::size_t q = 0; q < queries.size(); ++q) {
+        if (matches[q].Found || !XmlPartSameName(e.Name, queries[q].Tag)) continue;
+        if (!queries[q].Attribute.empty() && XmlPartAttribute(e.Attributes, queries[q].Attribute) != queries[q].Value)
+          continue;
+        matches[q].Found = true;
+        matches[q].Attributes = std::string(e.Attributes);
+        captures.push_back({q, scan.Depth()});
+        ++found;
+      }
+    } else if (e.Kind == EventKind::End) {
+      // The depth is that of the parent once an element has ended.
+      std::erase_if(captures, [&](const XmlPartCapture& capture) { return scan.Depth() < capture.depth; });
+      for (const XmlPartCapture& capture : captures)
+        if (matches[capture.query].Content.size() < kXmlPartMaxContent)
+          matches[capture.query].Content.append("</").append(e.Name).append(">");
+    } else if (e.Kind == EventKind::Text) {
+      for (const XmlPartCapture& capture : captures)
+        if (matches[capture.query].Content.size() < kXmlPartMaxContent) xml_stream::AppendText(matches[capture.query].Content, e);
+    }
+    return found < queries.size() || !captures.empty();
+  });
+  if (!read) matches.assign(queries.size(), XmlPartMatch());
+  return read;
+}
+
+bool CountXmlPartElements(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
+                          std::string_view tag, std::int64_t& count) {
+  count = 0;
+  const bool read = XmlPartScan(zipFile, entry, maxSize, [&](const xml_stream::Scanner&, const xml_stream::Event& e) {
+    if (e.Kind == xml_stream::EventKind::Start && XmlPartSameName(e.Name, tag)) ++count;
+    return true;
+  });
+  if (!read) count = 0;
+  return read;
+}
+
+}  // namespace orv::fileinfo_detail
