@@ -152,12 +152,6 @@ TDocumentInfoPDF::TDocumentInfoPDF(const std::string& fileName, bool readOutMeta
 
 TDocumentInfoPDF::~TDocumentInfoPDF() = default;
 
-bool TDocumentInfoPDF::Encrypted() const noexcept { return encrypt_ != nullptr; }
-
-bool TDocumentInfoPDF::EncryptionOpened() const noexcept {
-  return security_ != nullptr && security_->State() == fileinfo_detail::PdfSecurityState::Opened;
-}
-
 void TDocumentInfoPDF::Reset() {
   table_.clear();
   tableLength_ = 0;

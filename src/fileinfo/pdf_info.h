@@ -2,7 +2,9 @@
 // parser: page objects are counted by a streaming scan of the bytes, the cross-reference
 // sections (classic tables and compressed cross-reference streams, with incremental
 // updates) are followed from "startxref" to the Info dictionary and the catalog, and the
-// catalog's uncompressed XMP metadata fills what the Info dictionary leaves empty.
+// catalog's uncompressed XMP metadata fills what the Info dictionary leaves empty. An
+// encrypted file is opened with the empty user password, as viewers open it without
+// asking; the strings and streams of one that cannot be opened so are not read.
 //
 // Files are untrusted: the Prev chain is followed with a set of visited offsets, sections
 // and objects are read in bounded blocks, inflated data is capped, and the object table is
@@ -84,11 +86,6 @@ class TDocumentInfoPDF {
   std::string MetaApplication, MetaCreatedWith, PDFVersion;
   bool ReadOutMetaInfo = true;
   std::int32_t Tag = 0;
-
-  // An encrypted file: whether it was, and whether the empty user password opened it.
-  // The strings of a file that could not be opened are left empty.
-  bool Encrypted() const noexcept;
-  bool EncryptionOpened() const noexcept;
 
   // The object table: defined entries by object number.
   const std::map<std::int32_t, TXRefEntry>& XRefTable() const noexcept { return table_; }

@@ -146,21 +146,39 @@ void AesCipher::DecryptBlock(const std::uint8_t* in, std::uint8_t* out) const no
   std::memcpy(out, s, 16);
 }
 
-bool AesCbcDecrypt(std::span<const std::uint8_t> key, const std::uint8_t* iv, std::string_view data, bool unpad,
-                   std::string& out) {
+namespace {
+
+// CBC over whole blocks in either direction; false for a key of another length or data
+// that is no whole number of blocks.
+bool AesCbcRun(std::span<const std::uint8_t> key, const std::uint8_t* iv, std::string_view data, bool encrypt,
+               std::string& out) {
   out.clear();
   const AesCipher cipher(key);
   if (!cipher.Valid() || data.size() % 16 != 0) return false;
   out.resize(data.size());
   std::uint8_t chain[16];
   std::memcpy(chain, iv, 16);
-  auto* plain = reinterpret_cast<std::uint8_t*>(out.data());
-  const auto* encrypted = reinterpret_cast<const std::uint8_t*>(data.data());
+  auto* result = reinterpret_cast<std::uint8_t*>(out.data());
+  const auto* input = reinterpret_cast<const std::uint8_t*>(data.data());
   for (std::size_t at = 0; at < data.size(); at += 16) {
-    cipher.DecryptBlock(encrypted + at, plain + at);
-    for (int i = 0; i < 16; ++i) plain[at + static_cast<std::size_t>(i)] ^= chain[i];
-    std::memcpy(chain, encrypted + at, 16);
+    if (encrypt) {
+      for (int i = 0; i < 16; ++i) chain[i] ^= input[at + static_cast<std::size_t>(i)];
+      cipher.EncryptBlock(chain, result + at);
+      std::memcpy(chain, result + at, 16);
+    } else {
+      cipher.DecryptBlock(input + at, result + at);
+      for (int i = 0; i < 16; ++i) result[at + static_cast<std::size_t>(i)] ^= chain[i];
+      std::memcpy(chain, input + at, 16);
+    }
   }
+  return true;
+}
+
+}  // namespace
+
+bool AesCbcDecrypt(std::span<const std::uint8_t> key, const std::uint8_t* iv, std::string_view data, bool unpad,
+                   std::string& out) {
+  if (!AesCbcRun(key, iv, data, false, out)) return false;
   if (unpad) {
     const std::size_t pad = out.empty() ? 0 : static_cast<std::uint8_t>(out.back());
     bool good = pad >= 1 && pad <= 16 && pad <= out.size();
@@ -175,19 +193,7 @@ bool AesCbcDecrypt(std::span<const std::uint8_t> key, const std::uint8_t* iv, st
 }
 
 bool AesCbcEncrypt(std::span<const std::uint8_t> key, const std::uint8_t* iv, std::string_view data, std::string& out) {
-  out.clear();
-  const AesCipher cipher(key);
-  if (!cipher.Valid() || data.size() % 16 != 0) return false;
-  out.resize(data.size());
-  std::uint8_t chain[16];
-  std::memcpy(chain, iv, 16);
-  auto* encrypted = reinterpret_cast<std::uint8_t*>(out.data());
-  for (std::size_t at = 0; at < data.size(); at += 16) {
-    for (int i = 0; i < 16; ++i) chain[i] ^= static_cast<std::uint8_t>(data[at + static_cast<std::size_t>(i)]);
-    cipher.EncryptBlock(chain, encrypted + at);
-    std::memcpy(chain, encrypted + at, 16);
-  }
-  return true;
+  return AesCbcRun(key, iv, data, true, out);
 }
 
 }  // namespace orv::fileinfo_detail

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <utility>
 
+#include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/xml_stream.h"
 #include "documents/zip.h"
-#include "platform/utf8.h"
 
 namespace orv::fileinfo_detail {
 namespace {
@@ -42,42 +42,6 @@ struct XmlPartCapture {
 
 }  // namespace
 
-std::string XmlPartEntitiesDecode(std::string_view text) {
-  if (text.find('&') == std::string_view::npos) return std::string(text);
-  static constexpr std::pair<std::string_view, char> kNamed[] = {
-      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t semicolon = text[i] == '&' ? text.find(';', i + 1) : std::string_view::npos;
-    if (semicolon == std::string_view::npos || semicolon - i > 12) {
-      out += text[i];
-      continue;
-    }
-    const std::string_view name = text.substr(i + 1, semicolon - i - 1);
-    bool done = false;
-    for (const auto& [entity, c] : kNamed)
-      if (name == entity) {
-        out += c;
-        done = true;
-      }
-    if (!done && name.size() >= 2 && name[0] == '#') {
-      const bool hex = name[1] == 'x' || name[1] == 'X';
-      const std::string_view digits = name.substr(hex ? 2 : 1);
-      std::uint32_t code = 0;
-      const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-      if (!digits.empty() && ec == std::errc() && ptr == digits.data() + digits.size() && code > 0 && code <= 0x10FFFF &&
-          (code < 0xD800 || code > 0xDFFF)) {
-        utf8::Append(out, static_cast<char32_t>(code));
-        done = true;
-      }
-    }
-    if (done) i = semicolon;
-    else out += text[i];
-  }
-  return out;
-}
-
 std::string XmlPartAttribute(std::string_view attributes, std::string_view name) {
   std::size_t i = 0;
   while (i < attributes.size()) {
@@ -93,7 +57,7 @@ std::string XmlPartAttribute(std::string_view attributes, std::string_view name)
     const char quote = attributes[i++];
     const std::size_t end = attributes.find(quote, i);
     if (end == std::string_view::npos) return {};
-    if (XmlPartSameName(key, name)) return XmlPartEntitiesDecode(attributes.substr(i, end - i));
+    if (XmlPartSameName(key, name)) return spreadsheet_detail::XmlDecodeText(attributes.substr(i, end - i));
     i = end + 1;
   }
   return {};

@@ -49,8 +49,4 @@ std::string XmlPartAttribute(std::string_view attributes, std::string_view name)
 // A text trimmed of blanks and read as a decimal 32-bit integer; def when it is none.
 std::int32_t XmlPartInt(std::string_view text, std::int32_t def);
 
-// The five predefined entities and character references of XML replaced by their
-// characters; anything else stays as written.
-std::string XmlPartEntitiesDecode(std::string_view text);
-
 }  // namespace orv::fileinfo_detail
