@@ -177,5 +177,49 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
   }
 }
 
+TEST(DocumentReferenceTools, EncryptedXmpMetadata) {
+  if (!HaveTool("qpdf") || !HaveTool("pdfinfo")) GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+  // A file whose facts are only in its uncompressed XMP stream, which the encryption
+  // covers unless the metadata is left in clear; pdfinfo -meta shows the decrypted packet
+  // (and decrypts a packet left in clear too, showing bytes that mean nothing: that one is
+  // looked for in the file itself).
+  test::TempFolder folder;
+  const std::string xmp =
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">"
+      "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Xmp Title</rdf:li></rdf:Alt></dc:title>"
+      "<pdf:Producer>Xmp Producer</pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta>";
+  test::PdfWriter pdf("%PDF-1.4\n");
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(4, "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp +
+                    "\nendstream");
+  pdf.ClassicXref("/Size 5 /Root 1 0 R");
+  const std::string source = folder.Write("xmp.pdf", pdf.Bytes());
+  const struct {
+    const char* name;
+    const char* options;
+    const char* title;
+  } cases[] = {
+      {"rc4.pdf", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --", "Xmp Title"},
+      {"aes-128.pdf", "--encrypt '' owner 128 --use-aes=y --", "Xmp Title"},
+      {"aes-256.pdf", "--encrypt '' owner 256 --", "Xmp Title"},
+      {"clear.pdf", "--encrypt '' owner 256 --cleartext-metadata --", "Xmp Title"},
+      {"locked.pdf", "--encrypt user owner 256 --", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.Path() + "/" + c.name;
+    RunCommand("qpdf --compress-streams=n " + std::string(c.options) + " '" + source + "' '" + path + "' 2>/dev/null");
+    const std::string meta = std::string(c.name) == "clear.pdf" ? test::ReadBytes(path)
+                                                                 : RunCommand("pdfinfo -meta '" + path + "' 2>/dev/null");
+    EXPECT_EQ(meta.find("Xmp Title") != std::string::npos, *c.title != '\0');
+    TDocumentInfo info(path);
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaCreatedWith, *c.title != '\0' ? "Xmp Producer" : "");
+  }
+}
+
 }  // namespace document_tools_test
 }  // namespace orv

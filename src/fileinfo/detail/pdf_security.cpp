@@ -55,7 +55,8 @@ class PdfObjectReader {
         std::string key = ReadName();
         PdfObject value = Read(depth + 1);
         if (value.Type == PdfObject::Kind::None) break;
-        object.Entries.emplace_back(std::move(key), std::move(value));
+        object.Keys.push_back(std::move(key));
+        object.Values.push_back(std::move(value));
       }
       return object;
     }
@@ -238,8 +239,8 @@ std::string PdfRevision6Hash(std::string_view salt) {
 }  // namespace
 
 const PdfObject* PdfObject::Find(std::string_view key) const noexcept {
-  for (const auto& [name, value] : Entries)
-    if (name == key) return &value;
+  for (std::size_t i = 0; i < Keys.size(); ++i)
+    if (Keys[i] == key) return &Values[i];
   return nullptr;
 }
 

@@ -10,8 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +26,9 @@ struct PdfObject {
   std::string Text;
   std::int64_t Number = 0;
   std::int32_t Generation = 0;
-  std::vector<PdfObject> Items;                    // of an array
-  std::vector<std::pair<std::string, PdfObject>> Entries;  // of a dictionary, in order
+  std::vector<PdfObject> Items;   // of an array
+  std::vector<std::string> Keys;  // of a dictionary, in order, with their values
+  std::vector<PdfObject> Values;
 
   // The entry of a dictionary; null when there is none.
   const PdfObject* Find(std::string_view key) const noexcept;
