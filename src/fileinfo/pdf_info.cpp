@@ -10,9 +10,9 @@
 #include "core/bytearrays.h"
 #include "core/dates.h"
 #include "core/textshape.h"
-#include "documents/dom.h"
 #include "fileinfo/detail/pdf_security.h"
 #include "fileinfo/detail/texts.h"
+#include "fileinfo/detail/xml_parts.h"
 #include "fileinfo/read_stream.h"
 
 namespace orv {
@@ -730,27 +730,29 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
     if (!StreamBytes(object, start, dictionary.IntegerOf("Length", 0), number, plain)) return;
     data = plain;
   }
-  TDocDOM dom;
-  dom.LoadFromText(data);
-  auto xmp = [&dom](std::string_view tag, bool date) {
-    TDOMNode* node = dom.FindByTagName(tag);
-    if (!node) return std::string();
-    std::string text(TrimView(node->GetText(" ")));
+  // One pass over the packet, without a tree.
+  static constexpr fileinfo_detail::XmlPartQuery kXmp[] = {{"dc:title"},       {"dc:creator"},     {"dc:subject"},
+                                                           {"pdf:Keywords"},   {"xmp:CreatorTool"}, {"pdf:Producer"},
+                                                           {"xmp:CreateDate"}, {"xmp:ModifyDate"}};
+  std::vector<fileinfo_detail::XmlPartMatch> m;
+  fileinfo_detail::ScanXmlText(data, kXmp, m);
+  const auto xmp = [&m](std::size_t i, bool date) {
+    std::string text(TrimView(m[i].Texts));
     if (date) {
       if (text.size() > 19) text.resize(19);
       std::replace(text.begin(), text.end(), 'T', ' ');
     }
     return text;
   };
-  if (MetaTitle.empty()) MetaTitle = xmp("dc:title", false);
-  if (MetaAuthor.empty()) MetaAuthor = xmp("dc:creator", false);
-  if (MetaSubject.empty()) MetaSubject = xmp("dc:subject", false);
-  if (MetaKeywords.empty()) MetaKeywords = xmp("pdf:Keywords", false);
-  if (MetaApplication.empty()) MetaApplication = xmp("xmp:CreatorTool", false);
-  if (MetaCreatedWith.empty()) MetaCreatedWith = xmp("pdf:Producer", false);
-  for (auto [fact, tag] : {std::pair{&MetaCreated, "xmp:CreateDate"}, std::pair{&MetaModified, "xmp:ModifyDate"}}) {
+  if (MetaTitle.empty()) MetaTitle = xmp(0, false);
+  if (MetaAuthor.empty()) MetaAuthor = xmp(1, false);
+  if (MetaSubject.empty()) MetaSubject = xmp(2, false);
+  if (MetaKeywords.empty()) MetaKeywords = xmp(3, false);
+  if (MetaApplication.empty()) MetaApplication = xmp(4, false);
+  if (MetaCreatedWith.empty()) MetaCreatedWith = xmp(5, false);
+  for (auto [fact, index] : {std::pair{&MetaCreated, 6}, std::pair{&MetaModified, 7}}) {
     if (!fact->empty()) continue;
-    std::string value = xmp(tag, true);
+    std::string value = xmp(static_cast<std::size_t>(index), true);
     if (!value.empty()) *fact = std::move(value);
   }
 }

@@ -104,6 +104,24 @@ TEST(PdfReader, XrefStreamAndXmp) {
   EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
 }
 
+// The XMP packet is read in one pass: a list of creators gives their names joined by a
+// blank, references are decoded, and millions of elements before a fact build nothing.
+TEST(PdfReader, XmpPacketInOnePass) {
+  TempFolder folder;
+  std::string filler;
+  for (int i = 0; i < 3000000; ++i) filler += "<a/>";
+  const std::string xmp = "<?xpacket begin=\"\"?><x:xmpmeta><rdf:RDF><rdf:Description><dc:creator>\n <rdf:Seq>\n"
+                          "  <rdf:li>A. Writer</rdf:li>\n  <rdf:li>B &amp; C</rdf:li>\n </rdf:Seq>\n</dc:creator>" +
+                          filler + "<pdf:Producer><![CDATA[Tool <1>]]></pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta>";
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Metadata 2 0 R >>");
+  pdf.Object(2, "<< /Type /Metadata /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream");
+  pdf.ClassicXref("/Size 3 /Root 1 0 R");
+  TDocumentInfoPDF info(folder.Write("x.pdf", pdf.Bytes()));
+  EXPECT_EQ(info.MetaAuthor, "A. Writer B & C");
+  EXPECT_EQ(info.MetaCreatedWith, "Tool <1>");
+}
+
 TEST(PdfReader, InfoInsideAnObjectStream) {
   // Rows without predictor (W 1 2 1): the Info dictionary is object 5, packed in stream 3.
   TempFolder folder;

@@ -1,5 +1,6 @@
 #include "fileinfo/detail/xml_parts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -40,6 +41,64 @@ struct XmlPartCapture {
   std::int32_t depth;
 };
 
+// Takes the first element of each query from the events of one pass.
+class XmlPartCollector {
+ public:
+  XmlPartCollector(std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches)
+      : queries_(queries), matches_(matches) {
+    matches_.assign(queries.size(), XmlPartMatch());
+  }
+
+  // False once every query has its element whole: the rest need not be scanned.
+  bool Handle(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
+    using xml_stream::EventKind;
+    if (e.Kind == EventKind::Start) {
+      for (const XmlPartCapture& capture : captures_) {
+        XmlPartMatch& match = matches_[capture.query];
+        if (match.Content.size() < kXmlPartMaxContent) match.Content.append("<").append(e.Name).append(e.Attributes).append(">");
+        if (!match.HasChild && scan.Depth() == capture.depth + 1) {
+          match.HasChild = true;
+          match.ChildAttributes = std::string(e.Attributes);
+        }
+      }
+      for (std::size_t q = 0; q < queries_.size(); ++q) {
+        if (matches_[q].Found || !XmlPartSameName(e.Name, queries_[q].Tag)) continue;
+        if (!queries_[q].Attribute.empty() && XmlPartAttribute(e.Attributes, queries_[q].Attribute) != queries_[q].Value)
+          continue;
+        matches_[q].Found = true;
+        matches_[q].Attributes = std::string(e.Attributes);
+        captures_.push_back({q, scan.Depth()});
+        ++found_;
+      }
+    } else if (e.Kind == EventKind::End) {
+      // The depth is that of the parent once an element has ended.
+      std::erase_if(captures_, [&](const XmlPartCapture& capture) { return scan.Depth() < capture.depth; });
+      for (const XmlPartCapture& capture : captures_)
+        if (matches_[capture.query].Content.size() < kXmlPartMaxContent)
+          matches_[capture.query].Content.append("</").append(e.Name).append(">");
+    } else if (e.Kind == EventKind::Text && !captures_.empty()) {
+      std::string text;
+      xml_stream::AppendText(text, e);
+      const bool blank = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+      for (const XmlPartCapture& capture : captures_) {
+        XmlPartMatch& match = matches_[capture.query];
+        if (match.Content.size() < kXmlPartMaxContent) match.Content += text;
+        if (!blank && match.Texts.size() < kXmlPartMaxContent) {
+          if (!match.Texts.empty()) match.Texts += ' ';
+          match.Texts += text;
+        }
+      }
+    }
+    return found_ < queries_.size() || !captures_.empty();
+  }
+
+ private:
+  std::span<const XmlPartQuery> queries_;
+  std::vector<XmlPartMatch>& matches_;
+  std::vector<XmlPartCapture> captures_;
+  std::size_t found_ = 0;
+};
+
 }  // namespace
 
 std::string XmlPartAttribute(std::string_view attributes, std::string_view name) {
@@ -74,43 +133,21 @@ std::int32_t XmlPartInt(std::string_view text, std::int32_t def) {
 
 bool ScanXmlPart(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
                  std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches) {
-  matches.assign(queries.size(), XmlPartMatch());
-  std::vector<XmlPartCapture> captures;
-  std::size_t found = 0;
+  XmlPartCollector collector(queries, matches);
   const bool read = XmlPartScan(zipFile, entry, maxSize, [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) {
-    using xml_stream::EventKind;
-    if (e.Kind == EventKind::Start) {
-      for (const XmlPartCapture& capture : captures) {
-        XmlPartMatch& match = matches[capture.query];
-        if (match.Content.size() < kXmlPartMaxContent) match.Content.append("<").append(e.Name).append(e.Attributes).append(">");
-        if (!match.HasChild && scan.Depth() == capture.depth + 1) {
-          match.HasChild = true;
-          match.ChildAttributes = std::string(e.Attributes);
-        }
-      }
-      for (std::size_t q = 0; q < queries.size(); ++q) {
-        if (matches[q].Found || !XmlPartSameName(e.Name, queries[q].Tag)) continue;
-        if (!queries[q].Attribute.empty() && XmlPartAttribute(e.Attributes, queries[q].Attribute) != queries[q].Value)
-          continue;
-        matches[q].Found = true;
-        matches[q].Attributes = std::string(e.Attributes);
-        captures.push_back({q, scan.Depth()});
-        ++found;
-      }
-    } else if (e.Kind == EventKind::End) {
-      // The depth is that of the parent once an element has ended.
-      std::erase_if(captures, [&](const XmlPartCapture& capture) { return scan.Depth() < capture.depth; });
-      for (const XmlPartCapture& capture : captures)
-        if (matches[capture.query].Content.size() < kXmlPartMaxContent)
-          matches[capture.query].Content.append("</").append(e.Name).append(">");
-    } else if (e.Kind == EventKind::Text) {
-      for (const XmlPartCapture& capture : captures)
-        if (matches[capture.query].Content.size() < kXmlPartMaxContent) xml_stream::AppendText(matches[capture.query].Content, e);
-    }
-    return found < queries.size() || !captures.empty();
+    return collector.Handle(scan, e);
   });
   if (!read) matches.assign(queries.size(), XmlPartMatch());
   return read;
+}
+
+void ScanXmlText(std::string_view text, std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches) {
+  XmlPartCollector collector(queries, matches);
+  xml_stream::Scanner scan(text);
+  for (;;) {
+    const xml_stream::Event e = scan.Next();
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error || !collector.Handle(scan, e)) break;
+  }
 }
 
 bool CountXmlPartElements(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,

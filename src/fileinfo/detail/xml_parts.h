@@ -1,5 +1,6 @@
 // The metadata parts of ZIP-based documents (core.xml, app.xml, meta.xml, an EPUB's
-// container and package) read in one streaming pass as they are inflated, without a tree:
+// container and package) read in one streaming pass as they are inflated, and XMP packets
+// held in memory read in one pass, without a tree:
 // the first element of each wanted tag, in document order, with its content and
 // attributes. Memory stays that of the texts taken, whatever the number of elements.
 // Tag and attribute names are compared as written, ASCII letters without regard to case.
@@ -27,6 +28,7 @@ inline constexpr std::size_t kXmlPartMaxContent = 4u << 20;
 struct XmlPartMatch {
   bool Found = false;
   std::string Content;          // character data decoded; child elements as markup
+  std::string Texts;            // the character data alone, pieces of blanks left out, joined by blanks
   std::string Attributes;       // the raw attribute text of the element's start tag
   std::string ChildAttributes;  // the same of its first child element
   bool HasChild = false;
@@ -37,6 +39,9 @@ struct XmlPartMatch {
 // per query.
 bool ScanXmlPart(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
                  std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches);
+
+// The same over a text held in memory.
+void ScanXmlText(std::string_view text, std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches);
 
 // The number of elements of that tag in the entry; read as ScanXmlPart.
 bool CountXmlPartElements(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
