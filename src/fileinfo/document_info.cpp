@@ -44,7 +44,9 @@ std::int32_t Clamp32(std::int64_t value) {
 std::int32_t Times60(std::int32_t minutes) { return Clamp32(static_cast<std::int64_t>(minutes) * 60); }
 
 // The trimmed text of an element taken from a metadata part; empty when it was not found.
-std::string DocPartText(const fileinfo_detail::XmlPartMatch& match) { return std::string(TrimView(match.Content)); }
+std::string DocPartText(const fileinfo_detail::XmlPartMatch& match) {
+  return std::string(TrimView(match.Content));
+}
 
 // What the head of an HTML page tells, as the bytes stand in the file.
 struct DocHtmlHeadFacts {
@@ -372,7 +374,7 @@ bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
   using fileinfo_detail::XmlPartInt;
   bool read = false;
   static constexpr fileinfo_detail::XmlPartQuery kCore[] = {
-      {"dc:title"}, {"dc:creator"}, {"dc:subject"}, {"dc:description"}, {"dcterms:created"},
+      {"dc:title"},         {"dc:creator"},     {"dc:subject"},  {"dc:description"}, {"dcterms:created"},
       {"dcterms:modified"}, {"cp:lastPrinted"}, {"cp:keywords"}, {"cp:revision"}};
   std::vector<fileinfo_detail::XmlPartMatch> m;
   if (fileinfo_detail::ScanXmlPart(fileName, "docProps/core.xml", kDocumentMetaEntryLimit, kCore, m)) {
@@ -388,8 +390,8 @@ bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
     read = true;
   }
   static constexpr fileinfo_detail::XmlPartQuery kApp[] = {
-      {"Application"}, {"Pages"}, {"Paragraphs"}, {"Words"}, {"CharactersWithSpaces"},
-      {"Characters"}, {"TotalTime"}, {"Slides"}, {"TitlesOfParts"}};
+      {"Application"}, {"Pages"},     {"Paragraphs"}, {"Words"},        {"CharactersWithSpaces"},
+      {"Characters"},  {"TotalTime"}, {"Slides"},     {"TitlesOfParts"}};
   if (fileinfo_detail::ScanXmlPart(fileName, "docProps/app.xml", kDocumentMetaEntryLimit, kApp, m)) {
     MetaApplication = MetaCreatedWith = DocPartText(m[0]);
     PageCount = XmlPartInt(m[1].Content, 0);
@@ -413,9 +415,9 @@ bool TDocumentInfo::ReadODF(const std::string& fileName) {
   using fileinfo_detail::XmlPartAttribute;
   using fileinfo_detail::XmlPartInt;
   static constexpr fileinfo_detail::XmlPartQuery kMeta[] = {
-      {"dc:title"},       {"meta:keyword"},   {"meta:creation-date"},  {"dc:date"},
-      {"meta:print-date"}, {"dc:subject"},     {"dc:description"},      {"dc:creator"},
-      {"meta:generator"}, {"meta:editing-cycles"}, {"dc:language"}, {"meta:document-statistic"}};
+      {"dc:title"},        {"meta:keyword"},        {"meta:creation-date"}, {"dc:date"},
+      {"meta:print-date"}, {"dc:subject"},          {"dc:description"},     {"dc:creator"},
+      {"meta:generator"},  {"meta:editing-cycles"}, {"dc:language"},        {"meta:document-statistic"}};
   std::vector<fileinfo_detail::XmlPartMatch> m;
   if (!fileinfo_detail::ScanXmlPart(fileName, "meta.xml", kDocumentMetaEntryLimit, kMeta, m)) return false;
   Format = difODF;
@@ -459,9 +461,14 @@ bool TDocumentInfo::ReadEPUB(const std::string& fileName) {
   std::string path(TrimView(fileinfo_detail::XmlPartAttribute(m[0].Attributes, "full-path")));
   if (path.empty()) return false;
   std::replace(path.begin(), path.end(), '\\', '/');
-  static constexpr fileinfo_detail::XmlPartQuery kPackage[] = {
-      {"metadata"},    {"dc:title"}, {"dc:creator"}, {"dc:subject"}, {"dc:description"}, {"dc:language"},
-      {"meta", "property", "schema:numberOfPages"}, {"description"}};
+  static constexpr fileinfo_detail::XmlPartQuery kPackage[] = {{"metadata"},
+                                                               {"dc:title"},
+                                                               {"dc:creator"},
+                                                               {"dc:subject"},
+                                                               {"dc:description"},
+                                                               {"dc:language"},
+                                                               {"meta", "property", "schema:numberOfPages"},
+                                                               {"description"}};
   if (!fileinfo_detail::ScanXmlPart(fileName, path, kDocumentMetaEntryLimit, kPackage, m)) return false;
   if (!m[0].Found) return false;
   Format = difEPUB;

@@ -3,8 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "core/bytearrays.h"
@@ -77,7 +77,8 @@ std::string Latin1ToUtf8(std::string_view text) {
 // A text string's bytes as text: UTF-16 after its mark, UTF-8 after its mark, otherwise
 // one character per byte.
 std::string PdfTextOfBytes(const std::string& bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+      static_cast<unsigned char>(bytes[1]) == 0xFF) {
     std::string text;
     BytesToStringByBom(text, TByteArr(bytes.begin(), bytes.end()));
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
@@ -401,8 +402,9 @@ void TDocumentInfoPDF::OpenEncryption() {
   if (dictionary.Type == fileinfo_detail::PdfObject::Kind::Reference) {
     // The encryption dictionary is never inside an object stream and its strings are
     // stored as they are.
-    const auto it = encrypt_->Number > 0 && encrypt_->Number < 0x7FFFFFFF ? table_.find(static_cast<std::int32_t>(encrypt_->Number))
-                                                                          : table_.end();
+    const auto it = encrypt_->Number > 0 && encrypt_->Number < 0x7FFFFFFF
+                        ? table_.find(static_cast<std::int32_t>(encrypt_->Number))
+                        : table_.end();
     dictionary = it != table_.end() && it->second.Kind != "o"
                      ? fileinfo_detail::ParsePdfObject(ReadObject(static_cast<std::int32_t>(encrypt_->Number)))
                      : fileinfo_detail::PdfObject();
@@ -422,8 +424,10 @@ bool TDocumentInfoPDF::StreamBytes(std::string_view text, std::size_t keyword, s
   } else {
     // Without a usable length the data ends at "endstream" and the line end before it.
     data = data.substr(0, data.find("endstream"));
-    if (data.ends_with("\r\n")) data.remove_suffix(2);
-    else if (data.ends_with("\n") || data.ends_with("\r")) data.remove_suffix(1);
+    if (data.ends_with("\r\n"))
+      data.remove_suffix(2);
+    else if (data.ends_with("\n") || data.ends_with("\r"))
+      data.remove_suffix(1);
   }
   if (security_ == nullptr) {
     bytes = std::string(data);
@@ -615,7 +619,8 @@ std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // the mark is no part of the text
     return text;
   }
-  if (value.size() >= 2 && value.front() == '(' && value.back() == ')') return PdfTextOfBytes(fileinfo_detail::PdfStringTokenBytes(value));
+  if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
+    return PdfTextOfBytes(fileinfo_detail::PdfStringTokenBytes(value));
   return std::string(value);
 }
 
@@ -629,11 +634,13 @@ std::string TDocumentInfoPDF::DecodePDFDate(std::string_view value) {
 
 std::string TDocumentInfoPDF::InfoString(std::string_view token, std::int32_t encryptedNumber,
                                          std::int32_t generation) const {
-  const bool isString = token.size() >= 2 && ((token.front() == '(' && token.back() == ')') || (token.front() == '<' && token.back() == '>'));
+  const bool isString = token.size() >= 2 && ((token.front() == '(' && token.back() == ')') ||
+                                              (token.front() == '<' && token.back() == '>'));
   if (encryptedNumber <= 0 || security_ == nullptr || !isString) return DecodePDFString(token);
   // Never the stored bytes of an encrypted string: its plain text or nothing.
   std::string plain;
-  if (!security_->DecryptString(encryptedNumber, generation, fileinfo_detail::PdfStringTokenBytes(token), plain)) return {};
+  if (!security_->DecryptString(encryptedNumber, generation, fileinfo_detail::PdfStringTokenBytes(token), plain))
+    return {};
   return PdfTextOfBytes(plain);
 }
 
@@ -642,7 +649,8 @@ void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
   std::string text = ReadObject(number);
   // The strings of an object inside an object stream were decrypted with the stream.
   const auto entry = table_.find(number);
-  const std::int32_t encryptedNumber = security_ != nullptr && (entry == table_.end() || entry->second.Kind != "o") ? number : 0;
+  const std::int32_t encryptedNumber =
+      security_ != nullptr && (entry == table_.end() || entry->second.Kind != "o") ? number : 0;
   const std::int32_t generation = entry != table_.end() ? entry->second.Generation : 0;
   std::string_view rest = text;
   while (!rest.empty() && (rest.front() == '<' || rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
@@ -722,16 +730,18 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
   const std::size_t start = object.find("stream");
   if (start == std::string::npos) return;
   const std::size_t end = object.find("endstream", start + 6);
-  std::string_view data = TrimView(std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6));
+  std::string_view data = TrimView(
+      std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6));
   std::string plain;
   if (security_ != nullptr && security_->MetadataEncrypted()) {
     // Encrypted metadata is read only once decrypted.
-    const fileinfo_detail::PdfObject dictionary = fileinfo_detail::ParsePdfObject(std::string_view(object).substr(0, start));
+    const fileinfo_detail::PdfObject dictionary =
+        fileinfo_detail::ParsePdfObject(std::string_view(object).substr(0, start));
     if (!StreamBytes(object, start, dictionary.IntegerOf("Length", 0), number, plain)) return;
     data = plain;
   }
   // One pass over the packet, without a tree.
-  static constexpr fileinfo_detail::XmlPartQuery kXmp[] = {{"dc:title"},       {"dc:creator"},     {"dc:subject"},
+  static constexpr fileinfo_detail::XmlPartQuery kXmp[] = {{"dc:title"},       {"dc:creator"},      {"dc:subject"},
                                                            {"pdf:Keywords"},   {"xmp:CreatorTool"}, {"pdf:Producer"},
                                                            {"xmp:CreateDate"}, {"xmp:ModifyDate"}};
   std::vector<fileinfo_detail::XmlPartMatch> m;

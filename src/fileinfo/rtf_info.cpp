@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "fileinfo/detail/hex_digits.h"
 #include "fileinfo/detail/texts.h"
 #include "platform/utf8.h"
 #include "textfiles/dispatch.h"
@@ -13,14 +14,11 @@ namespace {
 
 enum class RtfField : std::uint8_t { None, Title, Subject, Keywords, Description, Author, Created, Modified, Printed };
 
-bool RtfIsLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool RtfIsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-int RtfHexValue(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+bool RtfIsLetter(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool RtfIsDigit(char c) noexcept {
+  return c >= '0' && c <= '9';
 }
 
 // The text of one field: bytes in the document's code page and UTF-16 units, in order.
@@ -39,8 +37,10 @@ class RtfTextBuilder {
       return;
     }
     FlushUnits();
-    if (unit >= 0xD800 && unit <= 0xDBFF) high_ = unit;
-    else utf8::Append(text_, unit >= 0xDC00 && unit <= 0xDFFF ? U'\uFFFD' : static_cast<char32_t>(unit));
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+      high_ = unit;
+    else
+      utf8::Append(text_, unit >= 0xDC00 && unit <= 0xDFFF ? U'\uFFFD' : static_cast<char32_t>(unit));
   }
   std::string Take() {
     FlushBytes();
@@ -67,12 +67,12 @@ class RtfTextBuilder {
 struct RtfFrame {
   RtfField field = RtfField::None;
   bool fieldStartsHere = false;
-  bool fromUd = false;     // inside {\*\ud ...}: the Unicode copies
-  bool skip = false;       // an ignorable destination this reader does not know
-  bool starred = false;    // the group began with \*
-  bool first = true;       // no control word or text seen in this group yet
-  std::int32_t uc = 1;     // fallback characters after \uN
-  std::size_t builder = 0; // the field's text builder (builders nest as the groups do)
+  bool fromUd = false;      // inside {\*\ud ...}: the Unicode copies
+  bool skip = false;        // an ignorable destination this reader does not know
+  bool starred = false;     // the group began with \*
+  bool first = true;        // no control word or text seen in this group yet
+  std::int32_t uc = 1;      // fallback characters after \uN
+  std::size_t builder = 0;  // the field's text builder (builders nest as the groups do)
   std::size_t rawStart = 0;
 };
 
@@ -140,9 +140,9 @@ std::string RtfTrimmed(std::string_view text, std::string_view extra) {
 
 RtfField RtfFieldOfWord(std::string_view word) noexcept {
   static constexpr std::pair<std::string_view, RtfField> kFields[] = {
-      {"title", RtfField::Title},        {"subject", RtfField::Subject}, {"keywords", RtfField::Keywords},
+      {"title", RtfField::Title},         {"subject", RtfField::Subject}, {"keywords", RtfField::Keywords},
       {"doccomm", RtfField::Description}, {"author", RtfField::Author},   {"creatim", RtfField::Created},
-      {"revtim", RtfField::Modified},    {"printim", RtfField::Printed}};
+      {"revtim", RtfField::Modified},     {"printim", RtfField::Printed}};
   for (const auto& [name, field] : kFields)
     if (word == name) return field;
   return RtfField::None;
@@ -233,15 +233,37 @@ class RtfInfoWalker {
     std::string* target = nullptr;
     bool* fromUdTarget = nullptr;
     switch (field) {
-      case RtfField::Title: target = &facts_.Title; fromUdTarget = &udTitle_; break;
-      case RtfField::Subject: target = &facts_.Subject; fromUdTarget = &udSubject_; break;
-      case RtfField::Keywords: target = &facts_.Keywords; fromUdTarget = &udKeywords_; break;
-      case RtfField::Description: target = &facts_.Description; fromUdTarget = &udDescription_; break;
-      case RtfField::Author: target = &facts_.Author; fromUdTarget = &udAuthor_; break;
-      case RtfField::Created: target = &facts_.Created; break;
-      case RtfField::Modified: target = &facts_.Modified; break;
-      case RtfField::Printed: target = &facts_.Printed; break;
-      default: return;
+      case RtfField::Title:
+        target = &facts_.Title;
+        fromUdTarget = &udTitle_;
+        break;
+      case RtfField::Subject:
+        target = &facts_.Subject;
+        fromUdTarget = &udSubject_;
+        break;
+      case RtfField::Keywords:
+        target = &facts_.Keywords;
+        fromUdTarget = &udKeywords_;
+        break;
+      case RtfField::Description:
+        target = &facts_.Description;
+        fromUdTarget = &udDescription_;
+        break;
+      case RtfField::Author:
+        target = &facts_.Author;
+        fromUdTarget = &udAuthor_;
+        break;
+      case RtfField::Created:
+        target = &facts_.Created;
+        break;
+      case RtfField::Modified:
+        target = &facts_.Modified;
+        break;
+      case RtfField::Printed:
+        target = &facts_.Printed;
+        break;
+      default:
+        return;
     }
     if (fromUdTarget != nullptr) {
       if (*fromUdTarget && !fromUd) return;
@@ -260,9 +282,9 @@ class RtfInfoWalker {
       ++pos_;
       if (c == '\'') {
         // \'hh: one byte of the code page.
-        int value = -1;
-        if (pos_ + 1 < text_.size() && RtfHexValue(text_[pos_]) >= 0 && RtfHexValue(text_[pos_ + 1]) >= 0)
-          value = RtfHexValue(text_[pos_]) * 16 + RtfHexValue(text_[pos_ + 1]);
+        const int high = pos_ < text_.size() ? fileinfo_detail::HexDigitValue(text_[pos_]) : -1;
+        const int low = pos_ + 1 < text_.size() ? fileinfo_detail::HexDigitValue(text_[pos_ + 1]) : -1;
+        const int value = high >= 0 && low >= 0 ? high * 16 + low : -1;
         if (value >= 0) pos_ += 2;
         if (Skipping() || !inFrame) return;
         Top().first = false;
@@ -282,9 +304,14 @@ class RtfInfoWalker {
         case '}':
           builders_[Top().builder].Byte(c);
           break;
-        case '~': builders_[Top().builder].Unit(0x00A0); break;
-        case '_': builders_[Top().builder].Unit(0x2011); break;
-        default: break;  // \- (optional hyphen), line ends, other symbols
+        case '~':
+          builders_[Top().builder].Unit(0x00A0);
+          break;
+        case '_':
+          builders_[Top().builder].Unit(0x2011);
+          break;
+        default:
+          break;  // \- (optional hyphen), line ends, other symbols
       }
       return;
     }
@@ -310,7 +337,8 @@ class RtfInfoWalker {
     if (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
     if (word == "bin" && hasNumber) {
       // Binary data follows: passed over whole.
-      pos_ += static_cast<std::size_t>(std::clamp<std::int64_t>(number, 0, static_cast<std::int64_t>(text_.size() - pos_)));
+      pos_ +=
+          static_cast<std::size_t>(std::clamp<std::int64_t>(number, 0, static_cast<std::int64_t>(text_.size() - pos_)));
       return;
     }
     if (Skipping() || !inFrame) return;
@@ -334,16 +362,22 @@ class RtfInfoWalker {
       skipCount_ = frame.uc;
     } else if (hasNumber) {
       std::optional<std::int32_t>* count = nullptr;
-      if (word == "version") count = &facts_.Revision;
-      else if (word == "nofwords") count = &facts_.Words;
-      else if (word == "nofpages") count = &facts_.Pages;
-      else if (word == "nofcharsws") count = &facts_.CharsWithSpaces;
-      else if (word == "nofchars") count = &facts_.Chars;
-      else if (word == "edmins") count = &facts_.EditMinutes;
+      if (word == "version")
+        count = &facts_.Revision;
+      else if (word == "nofwords")
+        count = &facts_.Words;
+      else if (word == "nofpages")
+        count = &facts_.Pages;
+      else if (word == "nofcharsws")
+        count = &facts_.CharsWithSpaces;
+      else if (word == "nofchars")
+        count = &facts_.Chars;
+      else if (word == "edmins")
+        count = &facts_.EditMinutes;
       if (count != nullptr) *count = clamp32(number);
     } else if (Collecting()) {
       static constexpr std::pair<std::string_view, std::uint16_t> kSymbols[] = {
-          {"emdash", 0x2014}, {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
+          {"emdash", 0x2014},    {"endash", 0x2013},    {"lquote", 0x2018}, {"rquote", 0x2019},
           {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"tab", 0x0009}};
       for (const auto& [name, unit] : kSymbols)
         if (word == name) builders_[frame.builder].Unit(unit);

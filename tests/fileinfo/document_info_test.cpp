@@ -110,9 +110,10 @@ TEST(PdfReader, XmpPacketInOnePass) {
   TempFolder folder;
   std::string filler;
   for (int i = 0; i < 3000000; ++i) filler += "<a/>";
-  const std::string xmp = "<?xpacket begin=\"\"?><x:xmpmeta><rdf:RDF><rdf:Description><dc:creator>\n <rdf:Seq>\n"
-                          "  <rdf:li>A. Writer</rdf:li>\n  <rdf:li>B &amp; C</rdf:li>\n </rdf:Seq>\n</dc:creator>" +
-                          filler + "<pdf:Producer><![CDATA[Tool <1>]]></pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta>";
+  const std::string xmp =
+      "<?xpacket begin=\"\"?><x:xmpmeta><rdf:RDF><rdf:Description><dc:creator>\n <rdf:Seq>\n"
+      "  <rdf:li>A. Writer</rdf:li>\n  <rdf:li>B &amp; C</rdf:li>\n </rdf:Seq>\n</dc:creator>" +
+      filler + "<pdf:Producer><![CDATA[Tool <1>]]></pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta>";
   test::PdfWriter pdf;
   pdf.Object(1, "<< /Type /Catalog /Metadata 2 0 R >>");
   pdf.Object(2, "<< /Type /Metadata /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream");
@@ -314,18 +315,31 @@ TEST(TextDocuments, RtfInformationGroup) {
     const char* title;
     const char* author;
   } cases[] = {
-      {"closing-braces.rtf",
-       "{\\rtf1{\\info{\\upr{\\title ANSI}{\\*\\ud{\\title Uni\\u233\\'e9}}}{\\author After}}}", "Uni\xC3\xA9", "After"},
+      {"closing-braces.rtf", "{\\rtf1{\\info{\\upr{\\title ANSI}{\\*\\ud{\\title Uni\\u233\\'e9}}}{\\author After}}}",
+       "Uni\xC3\xA9", "After"},
       {"ud-first.rtf", "{\\rtf1{\\info{\\upr{\\*\\ud{\\title Wide}}{\\title Narrow}}}}", "Wide", ""},
-      {"nested.rtf", "{\\rtf1{\\info{\\title A {\\b bold}{\\*\\bkmkstart x} end}{\\*\\company Co}{\\author B}}}", "A bold end", "B"},
-      {"shift-jis.rtf", "{\\rtf1\\ansi\\ansicpg932{\\info{\\title \\'93\\'8c\\'8b\\'9e}}}", "\xE6\x9D\xB1\xE4\xBA\xAC", ""},
-      {"surrogates.rtf", "{\\rtf1{\\info{\\title \\u-10179?\\u-8704?\\u-10179?x}}}", "\xF0\x9F\x98\x80\xEF\xBF\xBDx", ""},
-      {"skip-two.rtf", "{\\rtf1\\uc2{\\info{\\title \\u1055\\'3f\\'3fa\\uc0\\u1056 b}}}", "\xD0\x9F" "a\xD0\xA0" "b", ""},
-      {"escapes.rtf", "{\\rtf1{\\info{\\title a\\\\b\\{c\\}\\~d\\-e\\emdash f\\bin3 }}}x}}}", "a\\b{c}\xC2\xA0" "de\xE2\x80\x94" "fx", ""},
-      {"raw-bytes.rtf", "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\xf0}{\\creatim\\yr2019\xff}}}", "\xD0\x9F\xD1\x80", ""},
+      {"nested.rtf", "{\\rtf1{\\info{\\title A {\\b bold}{\\*\\bkmkstart x} end}{\\*\\company Co}{\\author B}}}",
+       "A bold end", "B"},
+      {"shift-jis.rtf", "{\\rtf1\\ansi\\ansicpg932{\\info{\\title \\'93\\'8c\\'8b\\'9e}}}", "\xE6\x9D\xB1\xE4\xBA\xAC",
+       ""},
+      {"surrogates.rtf", "{\\rtf1{\\info{\\title \\u-10179?\\u-8704?\\u-10179?x}}}", "\xF0\x9F\x98\x80\xEF\xBF\xBDx",
+       ""},
+      {"skip-two.rtf", "{\\rtf1\\uc2{\\info{\\title \\u1055\\'3f\\'3fa\\uc0\\u1056 b}}}",
+       "\xD0\x9F"
+       "a\xD0\xA0"
+       "b",
+       ""},
+      {"escapes.rtf", "{\\rtf1{\\info{\\title a\\\\b\\{c\\}\\~d\\-e\\emdash f\\bin3 }}}x}}}",
+       "a\\b{c}\xC2\xA0"
+       "de\xE2\x80\x94"
+       "fx",
+       ""},
+      {"raw-bytes.rtf", "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\xf0}{\\creatim\\yr2019\xff}}}",
+       "\xD0\x9F\xD1\x80", ""},
       {"cut.rtf", "{\\rtf1{\\info{\\title Cut", "Cut", ""},
       {"no-info.rtf", "{\\rtf1{\\infotext{\\title No}}}", "", ""},
-      {"deep.rtf", "{\\rtf1{\\info{\\title Deep" + std::string(100000, '{') + "x" + std::string(100000, '}') + "}}}", "Deep", ""},
+      {"deep.rtf", "{\\rtf1{\\info{\\title Deep" + std::string(100000, '{') + "x" + std::string(100000, '}') + "}}}",
+       "Deep", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,8 +349,9 @@ TEST(TextDocuments, RtfInformationGroup) {
     EXPECT_EQ(info.Format, difRTF);
   }
   // Counts and dates at any depth of the group, dates as their words.
-  TDocumentInfo counts(folder.Write("counts.rtf", "{\\rtf1{\\info{\\version3}{\\edmins2}\\nofpages4{\\nofwords5}"
-                                                  "{\\nofchars6}{\\nofcharsws7}{\\revtim\\yr2020\\mo1 }{\\printim\\yr0}}}"));
+  TDocumentInfo counts(folder.Write("counts.rtf",
+                                    "{\\rtf1{\\info{\\version3}{\\edmins2}\\nofpages4{\\nofwords5}"
+                                    "{\\nofchars6}{\\nofcharsws7}{\\revtim\\yr2020\\mo1 }{\\printim\\yr0}}}"));
   EXPECT_EQ(counts.Revision, 3);
   EXPECT_EQ(counts.EditingTime, 120);
   EXPECT_EQ(counts.PageCount, 4);
@@ -361,18 +376,23 @@ TEST(DocumentInfo, FormatOfTheReader) {
   const std::string docx = folder.Path() + "/a.docx", odt = folder.Path() + "/a.odt", epub = folder.Path() + "/a.epub";
   ASSERT_TRUE(test::ZipPackage(folder, docx, {{"docProps/core.xml", "<cp:coreProperties/>"}}));
   ASSERT_TRUE(test::ZipPackage(folder, odt, {{"meta.xml", "<office:meta/>"}}));
-  ASSERT_TRUE(test::ZipPackage(folder, epub, {{"META-INF/container.xml", "<rootfile full-path=\"p.opf\"/>"},
-                                              {"p.opf", "<package><metadata/></package>"}}));
-  const std::string doc =
-      folder.Write("a.doc", test::CompoundFile(test::PropertySetStream({test::CfbText(2, "T")}), test::PropertySetStream({})));
+  ASSERT_TRUE(test::ZipPackage(
+      folder, epub,
+      {{"META-INF/container.xml", "<rootfile full-path=\"p.opf\"/>"}, {"p.opf", "<package><metadata/></package>"}}));
+  const std::string doc = folder.Write(
+      "a.doc", test::CompoundFile(test::PropertySetStream({test::CfbText(2, "T")}), test::PropertySetStream({})));
   const struct {
     std::string path;
     TDocumentInfoFormat format;
   } cases[] = {
-      {folder.Write("a.pdf", pdf.Bytes()), difPDF},     {folder.Write("a.rtf", "{\\rtf1 x}"), difRTF},
-      {docx, difOML},                                   {odt, difODF},
-      {folder.Write("a.htm", "<title>x</title>"), difHTML}, {epub, difEPUB},
-      {doc, difCFBF},                                   {folder.Write("pdf.dat", pdf.Bytes()), difPDF},
+      {folder.Write("a.pdf", pdf.Bytes()), difPDF},
+      {folder.Write("a.rtf", "{\\rtf1 x}"), difRTF},
+      {docx, difOML},
+      {odt, difODF},
+      {folder.Write("a.htm", "<title>x</title>"), difHTML},
+      {epub, difEPUB},
+      {doc, difCFBF},
+      {folder.Write("pdf.dat", pdf.Bytes()), difPDF},
       {folder.Write("plain.txt", "just a text file"), difUnknow},
   };
   for (const auto& c : cases) {
@@ -389,10 +409,12 @@ TEST(ZipDocuments, MetadataPartsWithMillionsOfElements) {
   filler.reserve(4000000 * 4);
   for (int i = 0; i < 4000000; ++i) filler += "<a/>";
   const std::string docx = folder.Path() + "/many.docx", odt = folder.Path() + "/many.odt";
-  ASSERT_TRUE(test::ZipPackage(folder, docx, {{"docProps/core.xml", "<cp:coreProperties>" + filler +
-                                                                        "<dc:title>Late</dc:title></cp:coreProperties>"}}));
-  ASSERT_TRUE(test::ZipPackage(folder, odt, {{"meta.xml", "<office:meta><dc:title>Early</dc:title>" + filler +
-                                                              "<meta:document-statistic meta:page-count=\"3\"/></office:meta>"}}));
+  ASSERT_TRUE(test::ZipPackage(
+      folder, docx,
+      {{"docProps/core.xml", "<cp:coreProperties>" + filler + "<dc:title>Late</dc:title></cp:coreProperties>"}}));
+  ASSERT_TRUE(test::ZipPackage(folder, odt,
+                               {{"meta.xml", "<office:meta><dc:title>Early</dc:title>" + filler +
+                                                 "<meta:document-statistic meta:page-count=\"3\"/></office:meta>"}}));
   TDocumentInfo word(docx);
   EXPECT_EQ(word.MetaTitle, "Late");
   TDocumentInfo text(odt);

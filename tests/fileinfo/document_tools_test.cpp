@@ -30,12 +30,15 @@ std::string Value(const std::map<std::string, std::string>& facts, const std::st
 }
 
 // A flat OpenDocument text with the metadata of the tests, for LibreOffice to convert.
-const char* const kTitle = "Caf\xC3\xA9 \xE2\x80\x9C\xC3\x9Cn\xC3\xAF" "code\xE2\x80\x9D \xE6\x9D\xB1\xE4\xBA\xAC";
+const char* const kTitle =
+    "Caf\xC3\xA9 \xE2\x80\x9C\xC3\x9Cn\xC3\xAF"
+    "code\xE2\x80\x9D \xE6\x9D\xB1\xE4\xBA\xAC";
 std::string FlatText() {
   return std::string(
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+             "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
              "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n<office:meta><dc:title>") +
          kTitle +
@@ -61,9 +64,11 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
     std::string rtf;
   } files[] = {
       {"hex.rtf", "{\\rtf1\\ansi{\\info{\\title Caf\\'e9}{\\author A. Writer}}}"},
-      {"cyrillic.rtf", "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8}{\\author \\uc2\\u1055\\'3f\\'3f x}}}"},
-      {"unicode.rtf", "{\\rtf1\\ansi\\ansicpg1252\\uc1{\\info{\\title Caf\\u233?s}{\\subject A\\{B\\}}"
-                      "{\\keywords one, two}{\\doccomm Note}{\\author Zo\\u235\\'eb}}}"},
+      {"cyrillic.rtf",
+       "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8}{\\author \\uc2\\u1055\\'3f\\'3f x}}}"},
+      {"unicode.rtf",
+       "{\\rtf1\\ansi\\ansicpg1252\\uc1{\\info{\\title Caf\\u233?s}{\\subject A\\{B\\}}"
+       "{\\keywords one, two}{\\doccomm Note}{\\author Zo\\u235\\'eb}}}"},
   };
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
@@ -106,9 +111,12 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>");
   pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
   pdf.Object(4, "<< /Type /Page /Parent 2 0 R >>");
-  pdf.Object(5, "<< /Title (Caf\xE9 \\(menu\\)) /Author (A. Writer) /Subject (Sub) /Keywords (k1 k2) /Creator (Maker)"
-                " /Producer <FEFF00500072006F0064> /CreationDate (D:20190804103000+02'00') /ModDate (D:20200102030405Z) >>");
-  pdf.ClassicXref("/Size 6 /Root 1 0 R /Info 5 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]");
+  pdf.Object(
+      5,
+      "<< /Title (Caf\xE9 \\(menu\\)) /Author (A. Writer) /Subject (Sub) /Keywords (k1 k2) /Creator (Maker)"
+      " /Producer <FEFF00500072006F0064> /CreationDate (D:20190804103000+02'00') /ModDate (D:20200102030405Z) >>");
+  pdf.ClassicXref(
+      "/Size 6 /Root 1 0 R /Info 5 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]");
   std::vector<std::string> sources = {folder.Write("built.pdf", pdf.Bytes())};
   if (HaveTool("soffice")) {
     folder.Write("meta.fodt", FlatText());
@@ -137,8 +145,10 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     if (HaveTool("gs")) {
       // Ghostscript writes its own file, encrypted with RC4 (revision 3).
       const std::string target = source.substr(0, source.size() - 4) + "-gs.pdf";
-      RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOwnerPassword=owner -dEncryptionR=3 -dKeyLength=128 "
-                 "-sOutputFile='" + target + "' '" + source + "' 2>/dev/null");
+      RunCommand(
+          "gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOwnerPassword=owner -dEncryptionR=3 -dKeyLength=128 "
+          "-sOutputFile='" +
+          target + "' '" + source + "' 2>/dev/null");
       files.push_back(target);
     }
   }
@@ -166,13 +176,14 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
   for (const char* bits : {"40", "128", "256"}) {
     SCOPED_TRACE(bits);
     const std::string locked = folder.Path() + "/locked-" + bits + ".pdf";
-    RunCommand(std::string("qpdf --allow-weak-crypto --encrypt user owner ") + bits + " -- '" + sources.front() + "' '" +
-               locked + "' 2>/dev/null");
+    RunCommand(std::string("qpdf --allow-weak-crypto --encrypt user owner ") + bits + " -- '" + sources.front() +
+               "' '" + locked + "' 2>/dev/null");
     ASSERT_EQ(PdfInfo(locked).count("Title"), 0u);
     TDocumentInfo info(locked);
     EXPECT_EQ(info.PageCount, 2);
-    for (const std::string* text : {&info.MetaTitle, &info.MetaAuthor, &info.MetaSubject, &info.MetaKeywords,
-                                    &info.MetaApplication, &info.MetaCreatedWith, &info.MetaCreated, &info.MetaModified})
+    for (const std::string* text :
+         {&info.MetaTitle, &info.MetaAuthor, &info.MetaSubject, &info.MetaKeywords, &info.MetaApplication,
+          &info.MetaCreatedWith, &info.MetaCreated, &info.MetaModified})
       EXPECT_EQ(*text, "");
   }
 }
@@ -212,8 +223,9 @@ TEST(DocumentReferenceTools, EncryptedXmpMetadata) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.Path() + "/" + c.name;
     RunCommand("qpdf --compress-streams=n " + std::string(c.options) + " '" + source + "' '" + path + "' 2>/dev/null");
-    const std::string meta = std::string(c.name) == "clear.pdf" ? test::ReadBytes(path)
-                                                                 : RunCommand("pdfinfo -meta '" + path + "' 2>/dev/null");
+    const std::string meta = std::string(c.name) == "clear.pdf"
+                                 ? test::ReadBytes(path)
+                                 : RunCommand("pdfinfo -meta '" + path + "' 2>/dev/null");
     EXPECT_EQ(meta.find("Xmp Title") != std::string::npos, *c.title != '\0');
     TDocumentInfo info(path);
     EXPECT_EQ(info.MetaTitle, c.title);

@@ -119,12 +119,16 @@ TEST(ImageInfoTest, FormatsGiveTheirFacts) {
        test::PngFile(5, 4, 8, 3, test::PngChunk("pHYs", Be32Bytes(2835) + Be32Bytes(2835) + "\0")),
        {iifPNG, 5, 4, 8, 9, 0, 0, resolutionUnitUnknown, 1, 0}},
       {"frames.txt",
-       Gif(10, 20, kGifLoop + kGifControl + GifImage(5, 7, false, std::string("\x2C\0\0", 3)) + kGifComment +
-                       kGifControl + GifImage(0, 0, true, "ab") + GifImage(3, 0, false, std::string(600, '\x2C'))),
+       Gif(10, 20,
+           kGifLoop + kGifControl + GifImage(5, 7, false, std::string("\x2C\0\0", 3)) + kGifComment + kGifControl +
+               GifImage(0, 0, true, "ab") + GifImage(3, 0, false, std::string(600, '\x2C'))),
        {iifGIF, 10, 20, 2, 1, 0, 0, resolutionUnitUnknown, 3, 100}},
-      {"os2.bmp", Os2Bmp(640, 480, 8, std::string(768, '\0') + std::string(64, '\x11')),
+      {"os2.bmp",
+       Os2Bmp(640, 480, 8, std::string(768, '\0') + std::string(64, '\x11')),
        {iifBMP, 640, 480, 8, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
-      {"os2-tiny.bmp", Os2Bmp(1, 1, 24, std::string(4, '\0')), {iifBMP, 1, 1, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"os2-tiny.bmp",
+       Os2Bmp(1, 1, 24, std::string(4, '\0')),
+       {iifBMP, 1, 1, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"topdown.bmp", Bmp(4, -3, 40, {}), {iifBMP, 4, 3, 24, 1, 72, 96, resolutionUnitInch, 1, 100}},
       {"srgb.bmp", Bmp(4, 3, 124, "BGRs"), {iifBMP, 4, 3, 24, 1, 72, 96, resolutionUnitInch, 1, 100}},
       {"embedded.bmp", Bmp(4, 3, 124, "DEBM"), {iifBMP, 4, 3, 24, 18, 72, 96, resolutionUnitInch, 1, 100}},
@@ -192,8 +196,8 @@ TEST(ImageInfoTest, GifFramesByTheirBlocks) {
     while (data.size() < (1u << 20) + 1000) data += std::string("\x2C\0\0\x11", 4);
     return data;
   }();
-  const std::string header = std::string("GIF89a") + Le16Bytes(10) + Le16Bytes(20) + std::string("\x81\0\0", 3) +
-                             std::string(12, '\x2C');
+  const std::string header =
+      std::string("GIF89a") + Le16Bytes(10) + Le16Bytes(20) + std::string("\x81\0\0", 3) + std::string(12, '\x2C');
   const struct {
     const char* name;
     std::string bytes;
@@ -230,10 +234,12 @@ TEST(ImageInfoTest, SizesOutOfRangeReadZero) {
       {"min-height.bmp", Bmp(4, INT32_MIN, 40, {}), 4, 0},
       {"all-ones.png", test::PngFile(0xFFFFFFFFu, 0xFFFFFFFFu, 8, 2), 0, 0},
       {"high-bit.png", test::PngFile(0x80000000u, 7, 8, 2), 0, 7},
-      {"all-ones.psd", std::string("8BPS\0\x01", 6) + std::string(8, '\0') + all + all + Be16Bytes(8) + Be16Bytes(3), 0, 0},
+      {"all-ones.psd", std::string("8BPS\0\x01", 6) + std::string(8, '\0') + all + all + Be16Bytes(8) + Be16Bytes(3), 0,
+       0},
       {"all-ones.jng",
-       std::string("\x8BJNG\r\n\x1A\n", 8) + Be32Bytes(16) + "JHDR" + all + Be32Bytes(5) + std::string("\x0A\x08\0\0\0\0\0\0", 8), 0,
-       5},
+       std::string("\x8BJNG\r\n\x1A\n", 8) + Be32Bytes(16) + "JHDR" + all + Be32Bytes(5) +
+           std::string("\x0A\x08\0\0\0\0\0\0", 8),
+       0, 5},
       {"long.tif", TiffBlock(false, {{256, 4, 1, 0x80000000u, {}}, {257, 4, 1, 9, {}}}), 0, 9},
   };
   for (const auto& c : cases) {

@@ -16,7 +16,8 @@ using fileinfo_detail::AsBytes;
 
 std::string FromHex(std::string_view hex) {
   std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   return bytes;
 }
 
@@ -97,7 +98,8 @@ TEST(PdfCrypt, ObjectsOfEncryptionDictionaries) {
   using Kind = fileinfo_detail::PdfObject::Kind;
   const fileinfo_detail::PdfObject dictionary = fileinfo_detail::ParsePdfObject(
       "<< /Filter /Standard % a comment\n /V 4 /CF << /StdCF << /CFM /AESV2 /Length 16 >> >> /StrF /StdCF"
-      " /O (a\\)b\\051\\\\c) /U <41 42\n4> /P -1028 /EncryptMetadata false /Ref 12 0 R /Arr [1 (x) /N#41me] >>trailing");
+      " /O (a\\)b\\051\\\\c) /U <41 42\n4> /P -1028 /EncryptMetadata false /Ref 12 0 R /Arr [1 (x) /N#41me] "
+      ">>trailing");
   ASSERT_EQ(dictionary.Type, Kind::Dictionary);
   EXPECT_EQ(dictionary.Find("Filter")->Text, "Standard");
   EXPECT_EQ(dictionary.IntegerOf("V", 0), 4);
@@ -121,10 +123,11 @@ TEST(PdfCrypt, ObjectsOfEncryptionDictionaries) {
 TEST(PdfCrypt, HandlersThatCannotBeOpened) {
   // Another handler, an unknown crypt filter, a missing password entry: locked, and a
   // locked file decrypts nothing.
-  for (const char* text : {"<< /Filter /Adobe.PubSec /V 4 /R 4 >>",
-                           "<< /Filter /Standard /V 4 /R 4 /CF << /X << /CFM /Secret >> >> /StrF /X /StmF /X"
-                           " /O <00> /U <00> /P -4 >>",
-                           "<< /Filter /Standard /V 2 /R 3 /Length 128 /P -4 >>", "<< /Filter /Standard /V 5 /R 6 >>"}) {
+  for (const char* text :
+       {"<< /Filter /Adobe.PubSec /V 4 /R 4 >>",
+        "<< /Filter /Standard /V 4 /R 4 /CF << /X << /CFM /Secret >> >> /StrF /X /StmF /X"
+        " /O <00> /U <00> /P -4 >>",
+        "<< /Filter /Standard /V 2 /R 3 /Length 128 /P -4 >>", "<< /Filter /Standard /V 5 /R 6 >>"}) {
     SCOPED_TRACE(text);
     const fileinfo_detail::PdfSecurity security(fileinfo_detail::ParsePdfObject(text), "id");
     EXPECT_EQ(security.State(), fileinfo_detail::PdfSecurityState::Locked);

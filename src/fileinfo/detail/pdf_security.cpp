@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "fileinfo/detail/hex_digits.h"
 #include "fileinfo/detail/pdf_crypt.h"
 #include "hashes/md.h"
 #include "hashes/sha.h"
@@ -15,17 +16,12 @@ namespace {
 
 constexpr std::int32_t kPdfObjectMaxDepth = 32;
 
-bool PdfIsWhite(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; }
+bool PdfIsWhite(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
 bool PdfIsDelimiter(char c) noexcept {
   return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
          c == '%';
-}
-
-int PdfHexDigit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 class PdfObjectReader {
@@ -106,7 +102,8 @@ class PdfObjectReader {
       return object;
     }
     std::int64_t value = 0;
-    const auto [ptr, ec] = std::from_chars(word.data() + (word.front() == '+' ? 1 : 0), word.data() + word.size(), value);
+    const auto [ptr, ec] =
+        std::from_chars(word.data() + (word.front() == '+' ? 1 : 0), word.data() + word.size(), value);
     object.Type = PdfObject::Kind::Number;
     if (ec == std::errc() && ptr == word.data() + word.size()) {
       object.Number = value;
@@ -149,9 +146,9 @@ class PdfObjectReader {
     ++pos_;
     std::string name;
     while (pos_ < text_.size() && !PdfIsWhite(text_[pos_]) && !PdfIsDelimiter(text_[pos_])) {
-      if (text_[pos_] == '#' && pos_ + 2 < text_.size() && PdfHexDigit(text_[pos_ + 1]) >= 0 &&
-          PdfHexDigit(text_[pos_ + 2]) >= 0) {
-        name += static_cast<char>(PdfHexDigit(text_[pos_ + 1]) * 16 + PdfHexDigit(text_[pos_ + 2]));
+      if (text_[pos_] == '#' && pos_ + 2 < text_.size() && HexDigitValue(text_[pos_ + 1]) >= 0 &&
+          HexDigitValue(text_[pos_ + 2]) >= 0) {
+        name += static_cast<char>(HexDigitValue(text_[pos_ + 1]) * 16 + HexDigitValue(text_[pos_ + 2]));
         pos_ += 3;
       } else {
         name += text_[pos_++];
@@ -194,7 +191,8 @@ std::string Md5Of(std::string_view bytes) {
 template <typename Hash>
 std::string Sha2Of(std::string_view bytes) {
   Hash hash;
-  const THashBytes digest = hash.HashBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).GetBytes();
+  const THashBytes digest =
+      hash.HashBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).GetBytes();
   return {digest.begin(), digest.end()};
 }
 
@@ -226,9 +224,15 @@ std::string PdfRevision6Hash(std::string_view salt) {
     int sum = 0;
     for (int i = 0; i < 16; ++i) sum += static_cast<std::uint8_t>(e[static_cast<std::size_t>(i)]);
     switch (sum % 3) {
-      case 0: k = Sha2Of<THashSHA2_256>(e); break;
-      case 1: k = Sha2Of<THashSHA2_384>(e); break;
-      default: k = Sha2Of<THashSHA2_512>(e); break;
+      case 0:
+        k = Sha2Of<THashSHA2_256>(e);
+        break;
+      case 1:
+        k = Sha2Of<THashSHA2_384>(e);
+        break;
+      default:
+        k = Sha2Of<THashSHA2_512>(e);
+        break;
     }
     ++round;
     if (round > 4096) return {};  // cannot happen with a sound AES; a bound all the same
@@ -249,7 +253,9 @@ std::int64_t PdfObject::IntegerOf(std::string_view key, std::int64_t def) const 
   return value != nullptr && value->Type == Kind::Number ? value->Number : def;
 }
 
-PdfObject ParsePdfObject(std::string_view text) { return PdfObjectReader(text).Read(0); }
+PdfObject ParsePdfObject(std::string_view text) {
+  return PdfObjectReader(text).Read(0);
+}
 
 std::string PdfStringTokenBytes(std::string_view token) {
   if (token.size() >= 2 && token.front() == '<' && token.back() == '>') {
@@ -259,7 +265,7 @@ std::string PdfStringTokenBytes(std::string_view token) {
     int high = -1;
     for (const char c : token.substr(1, token.size() - 2)) {
       if (PdfIsWhite(c)) continue;
-      const int digit = std::max(PdfHexDigit(c), 0);
+      const int digit = std::max(HexDigitValue(c), 0);
       if (high < 0) {
         high = digit;
       } else {
@@ -284,15 +290,26 @@ std::string PdfStringTokenBytes(std::string_view token) {
       }
       const char c = inner[++i];
       switch (c) {
-        case 'n': bytes += '\n'; break;
-        case 'r': bytes += '\r'; break;
-        case 't': bytes += '\t'; break;
-        case 'b': bytes += '\b'; break;
-        case 'f': bytes += '\f'; break;
+        case 'n':
+          bytes += '\n';
+          break;
+        case 'r':
+          bytes += '\r';
+          break;
+        case 't':
+          bytes += '\t';
+          break;
+        case 'b':
+          bytes += '\b';
+          break;
+        case 'f':
+          bytes += '\f';
+          break;
         case '\r':
           if (i + 1 < inner.size() && inner[i + 1] == '\n') ++i;
           break;
-        case '\n': break;
+        case '\n':
+          break;
         default:
           if (c >= '0' && c <= '7') {
             int code = c - '0';
@@ -322,8 +339,10 @@ PdfSecurity::PdfSecurity(const PdfObject& encrypt, std::string_view firstId) {
   } else if (version == 4 || version == 5) {
     const PdfObject* strF = encrypt.Find("StrF");
     const PdfObject* stmF = encrypt.Find("StmF");
-    const std::optional<Method> strings = MethodOfFilter(encrypt, strF != nullptr ? std::string_view(strF->Text) : "Identity");
-    const std::optional<Method> streams = MethodOfFilter(encrypt, stmF != nullptr ? std::string_view(stmF->Text) : "Identity");
+    const std::optional<Method> strings =
+        MethodOfFilter(encrypt, strF != nullptr ? std::string_view(strF->Text) : "Identity");
+    const std::optional<Method> streams =
+        MethodOfFilter(encrypt, stmF != nullptr ? std::string_view(stmF->Text) : "Identity");
     if (!strings || !streams) return;  // a filter this reader does not know
     strings_ = *strings;
     streams_ = *streams;
@@ -331,8 +350,10 @@ PdfSecurity::PdfSecurity(const PdfObject& encrypt, std::string_view firstId) {
     return;
   }
   bool opened = false;
-  if (revision >= 2 && revision <= 4) opened = OpenRevision2To4(encrypt, firstId);
-  else if (revision == 5 || revision == 6) opened = OpenRevision5And6(encrypt, revision);
+  if (revision >= 2 && revision <= 4)
+    opened = OpenRevision2To4(encrypt, firstId);
+  else if (revision == 5 || revision == 6)
+    opened = OpenRevision5And6(encrypt, revision);
   if (opened) state_ = PdfSecurityState::Opened;
 }
 
@@ -418,7 +439,8 @@ bool PdfSecurity::Decrypt(Method method, std::int64_t object, std::int32_t gener
   // AES: the first block is the initialisation vector.
   if (bytes.size() < 16) return false;
   if (bytes.size() == 16) return true;
-  return AesCbcDecrypt(AsBytes(key), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.substr(16), true, plain);
+  return AesCbcDecrypt(AsBytes(key), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.substr(16), true,
+                       plain);
 }
 
 bool PdfSecurity::DecryptString(std::int64_t object, std::int32_t generation, std::string_view bytes,

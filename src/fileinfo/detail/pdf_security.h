@@ -45,8 +45,8 @@ PdfObject ParsePdfObject(std::string_view text);
 std::string PdfStringTokenBytes(std::string_view token);
 
 enum class PdfSecurityState : std::uint8_t {
-  Opened,   // the empty user password opens the file
-  Locked,   // encrypted and not to be opened here
+  Opened,  // the empty user password opens the file
+  Locked,  // encrypted and not to be opened here
 };
 
 class PdfSecurity {

@@ -11,7 +11,9 @@
 namespace orv::fileinfo_detail {
 namespace {
 
-char XmlPartLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char XmlPartLower(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool XmlPartSameName(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
@@ -20,7 +22,9 @@ bool XmlPartSameName(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-bool XmlPartIsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool XmlPartIsBlank(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Runs the scan over the entry; handle returns false to stop early. False when the entry
 // could not be read whole or had no bytes.
@@ -55,7 +59,8 @@ class XmlPartCollector {
     if (e.Kind == EventKind::Start) {
       for (const XmlPartCapture& capture : captures_) {
         XmlPartMatch& match = matches_[capture.query];
-        if (match.Content.size() < kXmlPartMaxContent) match.Content.append("<").append(e.Name).append(e.Attributes).append(">");
+        if (match.Content.size() < kXmlPartMaxContent)
+          match.Content.append("<").append(e.Name).append(e.Attributes).append(">");
         if (!match.HasChild && scan.Depth() == capture.depth + 1) {
           match.HasChild = true;
           match.ChildAttributes = std::string(e.Attributes);
@@ -63,7 +68,8 @@ class XmlPartCollector {
       }
       for (std::size_t q = 0; q < queries_.size(); ++q) {
         if (matches_[q].Found || !XmlPartSameName(e.Name, queries_[q].Tag)) continue;
-        if (!queries_[q].Attribute.empty() && XmlPartAttribute(e.Attributes, queries_[q].Attribute) != queries_[q].Value)
+        if (!queries_[q].Attribute.empty() &&
+            XmlPartAttribute(e.Attributes, queries_[q].Attribute) != queries_[q].Value)
           continue;
         matches_[q].Found = true;
         matches_[q].Attributes = std::string(e.Attributes);
@@ -79,7 +85,8 @@ class XmlPartCollector {
     } else if (e.Kind == EventKind::Text && !captures_.empty()) {
       std::string text;
       xml_stream::AppendText(text, e);
-      const bool blank = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+      const bool blank =
+          std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
       for (const XmlPartCapture& capture : captures_) {
         XmlPartMatch& match = matches_[capture.query];
         if (match.Content.size() < kXmlPartMaxContent) match.Content += text;
@@ -134,9 +141,9 @@ std::int32_t XmlPartInt(std::string_view text, std::int32_t def) {
 bool ScanXmlPart(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
                  std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches) {
   XmlPartCollector collector(queries, matches);
-  const bool read = XmlPartScan(zipFile, entry, maxSize, [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) {
-    return collector.Handle(scan, e);
-  });
+  const bool read = XmlPartScan(
+      zipFile, entry, maxSize,
+      [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return collector.Handle(scan, e); });
   if (!read) matches.assign(queries.size(), XmlPartMatch());
   return read;
 }
@@ -146,7 +153,8 @@ void ScanXmlText(std::string_view text, std::span<const XmlPartQuery> queries, s
   xml_stream::Scanner scan(text);
   for (;;) {
     const xml_stream::Event e = scan.Next();
-    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error || !collector.Handle(scan, e)) break;
+    if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error || !collector.Handle(scan, e))
+      break;
   }
 }
 
