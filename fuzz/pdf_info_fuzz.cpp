@@ -1,5 +1,6 @@
 // LIBS: fileinfo documents textfiles core
-// PDF page scan, cross-reference chains (tables and streams), Info and XMP on any bytes:
+// PDF page scan, cross-reference chains (tables and streams), Info (decrypted when the file
+// is encrypted) and XMP on any bytes:
 // every read ends, within its limits.
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The audio, document and picture facts readers on a file of neither kind (1 GiB of random
 // bytes named .mp3, and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv,
 // .ape, .pdf, .gif and .xbm; in the page cache after the first run), on a GIF header before
-// the same bytes, on zero-filled sparse PNG and AIFF files, on a large HTML page, and on a
-// folder of small tagged files.
+// the same bytes, on zero-filled sparse PNG and AIFF files, on a large HTML page, on office
+// packages with millions of metadata elements, and on a folder of small tagged files.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/zip.h"
 #include "fileinfo/audio_info.h"
 #include "fileinfo/document_info.h"
 #include "fileinfo/image_info.h"
@@ -113,8 +114,8 @@ void BM_RandomBytesNamedPicture(benchmark::State& state, const char* extension) 
 BENCHMARK_CAPTURE(BM_RandomBytesNamedPicture, gif, "gif")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_RandomBytesNamedPicture, xbm, "xbm")->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A GIF header before the 1 GiB of random bytes: the frame count scans the whole file in
-// blocks, the memory stays that of one block.
+// A GIF header before the 1 GiB of random bytes: the frame count walks the blocks and ends
+// at the first byte that starts none.
 void BM_GifHeaderBeforeRandomBytes(benchmark::State& state) {
   const fs::path path = Folder() / "header.gif";
   if (!fs::exists(path)) {
@@ -176,6 +177,37 @@ void BM_HtmlManyParagraphs(benchmark::State& state) {
   state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
 }
 BENCHMARK(BM_HtmlManyParagraphs)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A DOCX and an ODT of about 16 KB whose metadata part (core.xml, meta.xml) holds 4,000,000
+// empty elements before the title, 16 MB once inflated: one streaming pass over the part.
+void BM_MetadataPartManyElements(benchmark::State& state, const char* extension) {
+  const bool docx = std::string(extension) == "docx";
+  const fs::path path = Folder() / (std::string("many.") + extension);
+  if (!fs::exists(path)) {
+    const fs::path parts = Folder() / (std::string("parts-") + extension);
+    const fs::path part = parts / (docx ? "docProps/core.xml" : "meta.xml");
+    fs::create_directories(part.parent_path());
+    {
+      std::ofstream out(part, std::ios::binary);
+      out << (docx ? "<cp:coreProperties>" : "<office:meta>");
+      for (int i = 0; i < 4000000; ++i) out << "<a/>";
+      out << (docx ? "<dc:title>Late</dc:title></cp:coreProperties>" : "<dc:title>Late</dc:title></office:meta>");
+    }
+    orv::TZipperFilelist zip(path.string(), {part.string()});
+    zip.SetBaseFolder(parts.string());
+    if (!zip.Zip()) state.SkipWithError("the package could not be written");
+  }
+  state.counters["package_KiB"] = static_cast<double>(fs::file_size(path)) / 1024.0;
+  const double before = MaxRssMiB();
+  for (auto _ : state) {
+    orv::TDocumentInfo info;
+    benchmark::DoNotOptimize(info.ReadFromFile(path.string()));
+    if (info.MetaTitle != "Late") state.SkipWithError("the title was not read");
+  }
+  state.counters["maxrss_growth_MiB"] = MaxRssMiB() - before;
+}
+BENCHMARK_CAPTURE(BM_MetadataPartManyElements, docx, "docx")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_MetadataPartManyElements, odt, "odt")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::vector<std::string> FixtureFolder() {
   const fs::path dir = Folder() / "fixtures";

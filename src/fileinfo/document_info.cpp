@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/paths.h"
-#include "documents/dom.h"
-#include "documents/zip.h"
 #include "fileinfo/cfbf_reader.h"
 #include "fileinfo/detail/texts.h"
+#include "fileinfo/detail/xml_parts.h"
 #include "fileinfo/pdf_info.h"
 #include "fileinfo/read_stream.h"
+#include "fileinfo/rtf_info.h"
 #include "platform/utf8.h"
 #include "textfiles/dispatch.h"
 #include "textfiles/textfile.h"
@@ -43,54 +43,10 @@ std::int32_t Clamp32(std::int64_t value) {
 
 std::int32_t Times60(std::int32_t minutes) { return Clamp32(static_cast<std::int64_t>(minutes) * 60); }
 
-// The five predefined entities and character references of XML replaced by their
-// characters; anything else stays as written.
-std::string DocXmlEntitiesDecode(std::string_view text) {
-  if (text.find('&') == std::string_view::npos) return std::string(text);
-  static constexpr std::pair<std::string_view, char> kNamed[] = {
-      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::size_t semicolon = text[i] == '&' ? text.find(';', i + 1) : std::string_view::npos;
-    if (semicolon == std::string_view::npos || semicolon - i > 12) {
-      out += text[i];
-      continue;
-    }
-    const std::string_view name = text.substr(i + 1, semicolon - i - 1);
-    bool done = false;
-    for (const auto& [entity, c] : kNamed)
-      if (name == entity) {
-        out += c;
-        done = true;
-      }
-    if (!done && name.size() >= 2 && name[0] == '#') {
-      const bool hex = name[1] == 'x' || name[1] == 'X';
-      const std::string_view digits = name.substr(hex ? 2 : 1);
-      std::uint32_t code = 0;
-      const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-      if (!digits.empty() && ec == std::errc() && ptr == digits.data() + digits.size() && code > 0 && code <= 0x10FFFF &&
-          (code < 0xD800 || code > 0xDFFF)) {
-        utf8::Append(out, static_cast<char32_t>(code));
-        done = true;
-      }
-    }
-    if (done) i = semicolon;
-    else out += text[i];
-  }
-  return out;
+// The trimmed text of an element taken from a metadata part; empty when it was not found.
+std::string DocPartText(const fileinfo_detail::XmlPartMatch& match) {
+  return std::string(TrimView(match.Content));
 }
-
-std::string ZipEntry(const std::string& fileName, std::string_view entry, std::uint64_t limit) {
-  TZipFileExtractor zip(fileName);
-  zip.MaxEntrySize = limit;
-  std::string content;
-  if (zip.ExtractToString(entry, content) != ZipReadStatus::Ok) content.clear();
-  return content;
-}
-
-// The text of the first element of that tag, its character and entity references decoded.
-std::string TagText(TDocDOM& dom, std::string_view tag) { return DocXmlEntitiesDecode(dom.GetContentOfTag(tag, true, "")); }
 
 // What the head of an HTML page tells, as the bytes stand in the file.
 struct DocHtmlHeadFacts {
@@ -339,6 +295,7 @@ bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
   const std::string ext = fileinfo_detail::UpperAscii(ExtractFileExtNoDot(fileName));
   if (!IsRegularFile(fileName)) return false;
   FileName = fileName;
+  bool read = false;
   try {
     TDocumentInfoFormat byExtension = difUnknow;
     if (ext == "XLSX" || ext == "PPTX" || ext == "DOCX") byExtension = difOML;
@@ -348,15 +305,21 @@ bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
     else if (ext == "ODT" || ext == "ODS" || ext == "ODP") byExtension = difODF;
     else if (ext == "HTML" || ext == "HTM") byExtension = difHTML;
     else if (ext == "EPUB") byExtension = difEPUB;
-    if (byExtension != difUnknow && ReadByFormat(byExtension, fileName)) return true;
-    const TDocumentInfoFormat sniffed = SniffDocumentFormat(fileName);
-    // A PDF read by its extension is not read a second time for the same facts.
-    if (sniffed == difPDF && byExtension == difPDF) return false;
-    return ReadByFormat(sniffed, fileName);
+    read = byExtension != difUnknow && ReadByFormat(byExtension, fileName);
+    if (!read) {
+      const TDocumentInfoFormat sniffed = SniffDocumentFormat(fileName);
+      // A PDF read by its extension is not read a second time for the same facts.
+      if (sniffed != difPDF || byExtension != difPDF) read = ReadByFormat(sniffed, fileName);
+    }
   } catch (...) {
     Error = fileinfo_detail::ReaderErrorText(std::current_exception());
-    return false;
+    read = false;
   }
+  // A count below 0 (a signed field of the file) is no count: it is shown as 0.
+  for (std::int32_t* count : {&PageCount, &ParagraphCount, &CellCount, &WordCount, &CharCountWithSpaces,
+                              &CharCountWithoutSpaces, &EditingTime, &Revision})
+    if (*count < 0) *count = 0;
+  return read;
 }
 
 bool TDocumentInfo::ReadPDF(const std::string& fileName) {
@@ -382,102 +345,66 @@ bool TDocumentInfo::ReadPDF(const std::string& fileName) {
 }
 
 bool TDocumentInfo::ReadRTF(const std::string& fileName) {
+  // RTF is 7-bit text whose escapes name their code page: the bytes are read as they stand.
   std::string text;
-  (void)LoadTextFileLimited(fileName, 0, kDocumentTextLimit, 0, text);
-  Format = difRTF;
-  const std::size_t info = text.find("{\\info");
-  if (info != std::string::npos) text.erase(0, info);
-  const std::size_t close = text.find("}}");
-  text.resize(close != std::string::npos ? close + 2 : std::min<std::size_t>(text.size(), 1));
-  std::string_view rest = text;
-  for (;;) {
-    const std::size_t brace = rest.find('{');
-    std::string_view piece = rest.substr(0, brace);
-    while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\\' || piece.front() == '}')) piece.remove_prefix(1);
-    while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\\' || piece.back() == '}')) piece.remove_suffix(1);
-    const std::size_t blank = piece.find(' ');
-    const std::size_t backslash = piece.find('\\');
-    if (blank != std::string_view::npos) {
-      const std::string_view key = TrimView(piece.substr(0, blank));
-      const std::string value(TrimView(piece.substr(blank + 1)));
-      if (key == "title") MetaTitle = value;
-      else if (key == "subject") MetaSubject = value;
-      else if (key == "keywords") MetaKeywords = value;
-      else if (key == "doccomm") MetaDescription = value;
-      else if (key == "author") MetaAuthor = value;
-    } else if (backslash != std::string_view::npos) {
-      const std::string_view key = TrimView(piece.substr(0, backslash));
-      const std::string value(TrimView(piece.substr(backslash + 1)));
-      if (key == "revtim") MetaModified = value;
-      else if (key == "printim") MetaPrinted = value;
-      else if (key == "creatim") MetaCreated = value;
-    } else if (piece.size() >= 2) {
-      for (std::size_t i = 1; i < piece.size(); ++i) {
-        if (piece[i] < '0' || piece[i] > '9') continue;
-        const std::string_view key = TrimView(piece.substr(0, i));
-        std::int32_t number = 0;
-        if (!ToInt(piece.substr(i), number)) {
-          std::size_t end = i;
-          while (end < piece.size() && piece[end] >= '0' && piece[end] <= '9') ++end;
-          if (end == piece.size()) continue;
-          if (!ToInt(piece.substr(i, end - i), number)) number = 0;
-        }
-        if (key == "version") Revision = number;
-        else if (key == "nofwords") WordCount = number;
-        else if (key == "nofpages") PageCount = number;
-        else if (key == "nofcharsws") CharCountWithSpaces = number;
-        else if (key == "nofchars") CharCountWithoutSpaces = number;
-        else if (key == "edmins") EditingTime = Times60(number);
-        break;
-      }
-    }
-    if (brace == std::string_view::npos) break;
-    rest.remove_prefix(brace + 1);
+  if (const std::unique_ptr<TFileReadStream> file = TFileReadStream::Open(fileName)) {
+    text.resize(static_cast<std::size_t>(std::min<std::int64_t>(file->Size(), kDocumentTextLimit)));
+    text.resize(file->ReadAt(0, text.data(), text.size()));
   }
+  Format = difRTF;
+  TRtfInfoFacts facts = ReadRtfInfoGroup(text);
+  MetaTitle = std::move(facts.Title);
+  MetaSubject = std::move(facts.Subject);
+  MetaKeywords = std::move(facts.Keywords);
+  MetaDescription = std::move(facts.Description);
+  MetaAuthor = std::move(facts.Author);
+  MetaModified = std::move(facts.Modified);
+  MetaPrinted = std::move(facts.Printed);
+  MetaCreated = std::move(facts.Created);
+  if (facts.Revision) Revision = *facts.Revision;
+  if (facts.Words) WordCount = *facts.Words;
+  if (facts.Pages) PageCount = *facts.Pages;
+  if (facts.CharsWithSpaces) CharCountWithSpaces = *facts.CharsWithSpaces;
+  if (facts.Chars) CharCountWithoutSpaces = *facts.Chars;
+  if (facts.EditMinutes) EditingTime = Times60(*facts.EditMinutes);
   return true;
 }
 
 bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
+  using fileinfo_detail::XmlPartInt;
   bool read = false;
-  const std::string core = ZipEntry(fileName, "docProps/core.xml", kDocumentMetaEntryLimit);
-  if (!core.empty()) {
-    TDocDOM dom;
-    dom.LoadFromText(core);
-    MetaTitle = TagText(dom, "dc:title");
-    MetaAuthor = TagText(dom, "dc:creator");
-    MetaSubject = TagText(dom, "dc:subject");
-    MetaDescription = TagText(dom, "dc:description");
-    MetaCreated = TagText(dom, "dcterms:created");
-    MetaModified = TagText(dom, "dcterms:modified");
-    MetaPrinted = TagText(dom, "cp:lastPrinted");
-    MetaKeywords = TagText(dom, "cp:keywords");
-    Revision = dom.GetIntOfTag("cp:revision", 0);
+  static constexpr fileinfo_detail::XmlPartQuery kCore[] = {
+      {"dc:title"},         {"dc:creator"},     {"dc:subject"},  {"dc:description"}, {"dcterms:created"},
+      {"dcterms:modified"}, {"cp:lastPrinted"}, {"cp:keywords"}, {"cp:revision"}};
+  std::vector<fileinfo_detail::XmlPartMatch> m;
+  if (fileinfo_detail::ScanXmlPart(fileName, "docProps/core.xml", kDocumentMetaEntryLimit, kCore, m)) {
+    MetaTitle = DocPartText(m[0]);
+    MetaAuthor = DocPartText(m[1]);
+    MetaSubject = DocPartText(m[2]);
+    MetaDescription = DocPartText(m[3]);
+    MetaCreated = DocPartText(m[4]);
+    MetaModified = DocPartText(m[5]);
+    MetaPrinted = DocPartText(m[6]);
+    MetaKeywords = DocPartText(m[7]);
+    Revision = XmlPartInt(m[8].Content, 0);
     read = true;
   }
-  const std::string app = ZipEntry(fileName, "docProps/app.xml", kDocumentMetaEntryLimit);
-  if (!app.empty()) {
-    TDocDOM dom;
-    dom.LoadFromText(app);
-    MetaApplication = MetaCreatedWith = TagText(dom, "Application");
-    PageCount = dom.GetIntOfTag("Pages", 0);
-    ParagraphCount = dom.GetIntOfTag("Paragraphs", 0);
-    WordCount = dom.GetIntOfTag("Words", 0);
-    CharCountWithSpaces = dom.GetIntOfTag("CharactersWithSpaces", 0);
-    CharCountWithoutSpaces = dom.GetIntOfTag("Characters", 0);
-    EditingTime = Times60(dom.GetIntOfTag("TotalTime", 0));
+  static constexpr fileinfo_detail::XmlPartQuery kApp[] = {
+      {"Application"}, {"Pages"},     {"Paragraphs"}, {"Words"},        {"CharactersWithSpaces"},
+      {"Characters"},  {"TotalTime"}, {"Slides"},     {"TitlesOfParts"}};
+  if (fileinfo_detail::ScanXmlPart(fileName, "docProps/app.xml", kDocumentMetaEntryLimit, kApp, m)) {
+    MetaApplication = MetaCreatedWith = DocPartText(m[0]);
+    PageCount = XmlPartInt(m[1].Content, 0);
+    ParagraphCount = XmlPartInt(m[2].Content, 0);
+    WordCount = XmlPartInt(m[3].Content, 0);
+    CharCountWithSpaces = XmlPartInt(m[4].Content, 0);
+    CharCountWithoutSpaces = XmlPartInt(m[5].Content, 0);
+    EditingTime = Times60(XmlPartInt(m[6].Content, 0));
     const std::string ext = fileinfo_detail::UpperAscii(ExtractFileExtNoDot(fileName));
-    if (PageCount == 0 && ext == "PPTX") PageCount = dom.GetIntOfTag("Slides", 0);
-    if (PageCount == 0 && (ext == "XLSX" || ext == "XLSM")) {
-      TDOMNode* titles = dom.FindFirstMatching("TitlesOfParts");
-      if (titles && titles->GetFirstChild()) {
-        // The vector may follow a text node of white space.
-        for (const auto& child : titles->Children())
-          if (child->NodeType == dntNode) {
-            PageCount = child->GetAttributeInt("size", 0);
-            break;
-          }
-      }
-    }
+    if (PageCount == 0 && ext == "PPTX") PageCount = XmlPartInt(m[7].Content, 0);
+    // The size of the vector of part titles, the first element inside TitlesOfParts.
+    if (PageCount == 0 && (ext == "XLSX" || ext == "XLSM") && m[8].HasChild)
+      PageCount = XmlPartInt(fileinfo_detail::XmlPartAttribute(m[8].ChildAttributes, "size"), 0);
     read = true;
   }
   if (read) Format = difOML;
@@ -485,69 +412,74 @@ bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
 }
 
 bool TDocumentInfo::ReadODF(const std::string& fileName) {
-  const std::string meta = ZipEntry(fileName, "meta.xml", kDocumentMetaEntryLimit);
-  if (meta.empty()) return false;
+  using fileinfo_detail::XmlPartAttribute;
+  using fileinfo_detail::XmlPartInt;
+  static constexpr fileinfo_detail::XmlPartQuery kMeta[] = {
+      {"dc:title"},        {"meta:keyword"},        {"meta:creation-date"}, {"dc:date"},
+      {"meta:print-date"}, {"dc:subject"},          {"dc:description"},     {"dc:creator"},
+      {"meta:generator"},  {"meta:editing-cycles"}, {"dc:language"},        {"meta:document-statistic"}};
+  std::vector<fileinfo_detail::XmlPartMatch> m;
+  if (!fileinfo_detail::ScanXmlPart(fileName, "meta.xml", kDocumentMetaEntryLimit, kMeta, m)) return false;
   Format = difODF;
-  TDocDOM dom;
-  dom.LoadFromText(meta);
-  MetaTitle = TagText(dom, "dc:title");
-  MetaKeywords = TagText(dom, "meta:keyword");
-  MetaCreated = TagText(dom, "meta:creation-date");
-  MetaModified = TagText(dom, "dc:date");
-  MetaPrinted = TagText(dom, "meta:print-date");
-  MetaSubject = TagText(dom, "dc:subject");
-  MetaDescription = TagText(dom, "dc:description");
-  MetaAuthor = TagText(dom, "dc:creator");
-  MetaApplication = MetaCreatedWith = TagText(dom, "meta:generator");
-  Revision = dom.GetIntOfTag("meta:editing-cycles", 0);
-  Language = TagText(dom, "dc:language");
+  MetaTitle = DocPartText(m[0]);
+  MetaKeywords = DocPartText(m[1]);
+  MetaCreated = DocPartText(m[2]);
+  MetaModified = DocPartText(m[3]);
+  MetaPrinted = DocPartText(m[4]);
+  MetaSubject = DocPartText(m[5]);
+  MetaDescription = DocPartText(m[6]);
+  MetaAuthor = DocPartText(m[7]);
+  MetaApplication = MetaCreatedWith = DocPartText(m[8]);
+  Revision = XmlPartInt(m[9].Content, 0);
+  Language = DocPartText(m[10]);
   const std::string ext = fileinfo_detail::UpperAscii(ExtractFileExtNoDot(fileName));
-  if (TDOMNode* stats = dom.FindByTagName("meta:document-statistic")) {
-    PageCount = stats->GetAttributeInt("meta:page-count", 0);
-    ParagraphCount = stats->GetAttributeInt("meta:paragraph-count", 0);
-    WordCount = stats->GetAttributeInt("meta:word-count", 0);
-    CharCountWithSpaces = stats->GetAttributeInt("meta:character-count", 0);
-    CharCountWithoutSpaces = stats->GetAttributeInt("meta:non-whitespace-character-count", 0);
+  if (m[11].Found) {
+    const std::string& stats = m[11].Attributes;
+    PageCount = XmlPartInt(XmlPartAttribute(stats, "meta:page-count"), 0);
+    ParagraphCount = XmlPartInt(XmlPartAttribute(stats, "meta:paragraph-count"), 0);
+    WordCount = XmlPartInt(XmlPartAttribute(stats, "meta:word-count"), 0);
+    CharCountWithSpaces = XmlPartInt(XmlPartAttribute(stats, "meta:character-count"), 0);
+    CharCountWithoutSpaces = XmlPartInt(XmlPartAttribute(stats, "meta:non-whitespace-character-count"), 0);
     if (PageCount == 0 && ext == "ODS") {
-      PageCount = stats->GetAttributeInt("meta:table-count", 0);
-      CellCount = stats->GetAttributeInt("meta:cell-count", 0);
+      PageCount = XmlPartInt(XmlPartAttribute(stats, "meta:table-count"), 0);
+      CellCount = XmlPartInt(XmlPartAttribute(stats, "meta:cell-count"), 0);
     }
   }
   if (PageCount == 0 && ext == "ODP") {
-    const std::string content = ZipEntry(fileName, "content.xml", kDocumentContentEntryLimit);
-    if (!content.empty()) {
-      TDocDOM contentDom;
-      contentDom.LoadFromText(content);
-      TDOMNodeArray pages;
-      contentDom.FindAllByTagName("draw:page", true, pages);
-      PageCount = Clamp32(static_cast<std::int64_t>(pages.size()));
-    }
+    std::int64_t pages = 0;
+    if (fileinfo_detail::CountXmlPartElements(fileName, "content.xml", kDocumentContentEntryLimit, "draw:page", pages))
+      PageCount = Clamp32(pages);
   }
   return true;
 }
 
 bool TDocumentInfo::ReadEPUB(const std::string& fileName) {
-  const std::string container = ZipEntry(fileName, "META-INF/container.xml", kDocumentMetaEntryLimit);
-  if (container.empty()) return false;
-  TDocDOM containerDom;
-  containerDom.LoadFromText(container);
-  std::string path = containerDom.GetAttributeOfFirstMatch("rootfile", "full-path", true, "");
+  static constexpr fileinfo_detail::XmlPartQuery kContainer[] = {{"rootfile"}};
+  std::vector<fileinfo_detail::XmlPartMatch> m;
+  if (!fileinfo_detail::ScanXmlPart(fileName, "META-INF/container.xml", kDocumentMetaEntryLimit, kContainer, m))
+    return false;
+  std::string path(TrimView(fileinfo_detail::XmlPartAttribute(m[0].Attributes, "full-path")));
   if (path.empty()) return false;
   std::replace(path.begin(), path.end(), '\\', '/');
-  const std::string package = ZipEntry(fileName, path, kDocumentMetaEntryLimit);
-  if (package.empty()) return false;
-  TDocDOM dom;
-  dom.LoadFromText(package);
-  if (!dom.FindByTagName("metadata")) return false;
+  static constexpr fileinfo_detail::XmlPartQuery kPackage[] = {{"metadata"},
+                                                               {"dc:title"},
+                                                               {"dc:creator"},
+                                                               {"dc:subject"},
+                                                               {"dc:description"},
+                                                               {"dc:language"},
+                                                               {"meta", "property", "schema:numberOfPages"},
+                                                               {"description"}};
+  if (!fileinfo_detail::ScanXmlPart(fileName, path, kDocumentMetaEntryLimit, kPackage, m)) return false;
+  if (!m[0].Found) return false;
   Format = difEPUB;
-  MetaTitle = TagText(dom, "dc:title");
-  MetaAuthor = TagText(dom, "dc:creator");
-  MetaSubject = TagText(dom, "dc:subject");
-  MetaDescription = TagText(dom, "dc:description");
-  Language = TagText(dom, "dc:language");
+  MetaTitle = DocPartText(m[1]);
+  MetaAuthor = DocPartText(m[2]);
+  MetaSubject = DocPartText(m[3]);
+  MetaDescription = DocPartText(m[4]);
+  Language = DocPartText(m[5]);
   std::int32_t pages = 0;
-  PageCount = ToInt(dom.GetContentOfFirstMatch("meta[property=schema:numberOfPages]", true, ""), pages) ? pages : 0;
-  if (MetaDescription.empty()) MetaDescription = TagText(dom, "description");
+  PageCount = ToInt(TrimView(m[6].Content), pages) ? pages : 0;
+  if (MetaDescription.empty()) MetaDescription = DocPartText(m[7]);
   return true;
 }
 

@@ -37,6 +37,7 @@ class TDocumentInfo {
   bool ReadHTML(const std::string& fileName);
 
   std::string FileName;
+  // The format whose reader read the file; difUnknow when none did.
   TDocumentInfoFormat Format = difUnknow;
   std::string MetaTitle, MetaAuthor, MetaSubject, MetaDescription, MetaKeywords;
   std::string MetaCreated, MetaModified, MetaPrinted, MetaApplication, MetaCreatedWith, Language;

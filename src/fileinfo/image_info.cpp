@@ -277,6 +277,7 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
       break;
     }
     if (!ran || !result) result = RunReader(SniffImageFormat(fileName), fileName);
+    ClearFiguresOutOfRange();
     if (Width > 0 && Height > 0) {
       AspectRatio = static_cast<double>(std::max(Width, Height)) / std::min(Width, Height);
       AspectRatioText = FormatAspectRatio(Width, Height, 2, true, ":");
@@ -291,7 +292,15 @@ bool TImageInfo::ReadFromFile(const std::string& fileName) {
     Error = std::string("Error [Exception]: ") + e.what();
     result = false;
   }
+  ClearFiguresOutOfRange();
   return result;
+}
+
+void TImageInfo::ClearFiguresOutOfRange() noexcept {
+  // A size, depth, resolution or count read from an unsigned field of 2^31 or more (or a
+  // signed one below 0) is no figure of the picture: it is shown as 0.
+  for (std::int32_t* figure : {&Width, &Height, &BitDepth, &ResolutionX, &ResolutionY, &ImageCount})
+    if (*figure < 0) *figure = 0;
 }
 
 bool TImageInfo::ReadJPEG(const std::string& fileName) {
@@ -456,11 +465,27 @@ bool TImageInfo::ReadBMP(const std::string& fileName) {
   std::uint8_t f[14];
   if (!s->ReadExact(f, 14) || f[0] != 'B' || f[1] != 'M') return false;
   std::uint8_t h[60];
-  if (!s->ReadExact(h, 40)) return false;
+  if (!s->ReadExact(h, 4)) return false;
   const std::uint32_t headerSize = LE32(h);
+  if (headerSize == 12) {
+    // The OS/2 1.x core header: 16-bit width and height, planes, bit count; no resolution
+    // and no colour space.
+    if (!s->ReadExact(h + 4, 8)) return false;
+    Width = LE16(h + 4);
+    Height = LE16(h + 6);
+    BitDepth = LE16(h + 10);
+    format_ = iifBMP;
+    ImageCount = 1;
+    Quality = 100;
+    ColorMode = 1;
+    return true;
+  }
+  if (!s->ReadExact(h + 4, 36)) return false;
+  // A width below 1 and a height of -2^31 (no positive counterpart) are no sizes.
+  const std::int32_t width = static_cast<std::int32_t>(LE32(h + 4));
   const std::int32_t height = static_cast<std::int32_t>(LE32(h + 8));
-  Width = static_cast<std::int32_t>(LE32(h + 4));
-  Height = height == INT32_MIN ? INT32_MAX : (height < 0 ? -height : height);
+  Width = width > 0 ? width : 0;
+  Height = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
   BitDepth = LE16(h + 14);
   format_ = iifBMP;
   ImageCount = 1;
@@ -510,27 +535,34 @@ bool TImageInfo::ReadGIF(const std::string& fileName) {
   ColorMode = 1;
   Quality = 100;
   ImageCount = 0;
-  // Scanned in blocks with two bytes carried over, so memory stays the same for any size.
-  // A small file gets a block of its own size.
-  const std::size_t blockSize =
-      static_cast<std::size_t>(std::clamp<std::int64_t>(s->Size() - pos, 1, std::int64_t{1} << 20));
-  std::vector<std::uint8_t> block(blockSize + 2);
-  std::size_t carry = 0;
-  for (;;) {
-    const std::size_t got = s->ReadAt(pos, block.data() + carry, blockSize);
-    if (got == 0) break;
-    pos += static_cast<std::int64_t>(got);
-    const std::size_t n = carry + got;
-    const std::uint8_t* p = block.data();
-    const std::uint8_t* end = p + n;
-    while (n >= 3) {
-      p = static_cast<const std::uint8_t*>(std::memchr(p, 0x2C, static_cast<std::size_t>(end - p)));
-      if (!p || end - p < 3) break;
-      if (p[1] == 0 && p[2] == 0) ++ImageCount;
-      ++p;
+  // The blocks after the screen descriptor, one by one: an image descriptor (counted, its
+  // local colour table and data sub-blocks passed over), an extension (its sub-blocks
+  // passed over) or the trailer. A byte that starts no block, or the file's end, ends the
+  // walk; every step moves forward, so the walk reads each byte at most once.
+  s->Seek(pos);
+  const auto skipSubBlocks = [&s] {
+    for (;;) {
+      std::uint8_t size = 0;
+      if (!s->ReadExact(&size, 1) || size == 0) return;
+      s->Seek(s->Position() + size);
     }
-    carry = std::min<std::size_t>(2, n);
-    std::memmove(block.data(), block.data() + n - carry, carry);
+  };
+  for (;;) {
+    std::uint8_t introducer = 0;
+    if (!s->ReadExact(&introducer, 1)) break;
+    if (introducer == 0x2C) {
+      std::uint8_t d[10];
+      if (!s->ReadExact(d, 9)) break;
+      if (ImageCount < INT32_MAX) ++ImageCount;
+      if (d[8] & 0x80) s->Seek(s->Position() + 3 * (std::int64_t{1} << ((d[8] & 7) + 1)));
+      s->Seek(s->Position() + 1);  // the LZW code size
+      skipSubBlocks();
+    } else if (introducer == 0x21) {
+      s->Seek(s->Position() + 1);  // the label
+      skipSubBlocks();
+    } else {
+      break;
+    }
   }
   if (Width > 0 && Height > 0) {
     format_ = iifGIF;

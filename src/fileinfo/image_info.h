@@ -111,6 +111,8 @@ class TImageInfo {
 
  private:
   bool RunReader(TImageInfoFormat format, const std::string& fileName);
+  // Negative sizes, depths, resolutions and counts become 0.
+  void ClearFiguresOutOfRange() noexcept;
   // Reads one directory and the sub-directories it names; visited holds the offsets of the
   // directories read so far, each of which is read once.
   bool ReadTIFFDirectory(TReadStream& stream, bool bigEndian, std::int64_t offset, std::int32_t depth,

@@ -3,14 +3,16 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "core/bytearrays.h"
 #include "core/dates.h"
 #include "core/textshape.h"
-#include "documents/dom.h"
+#include "fileinfo/detail/pdf_security.h"
+#include "fileinfo/detail/texts.h"
+#include "fileinfo/detail/xml_parts.h"
 #include "fileinfo/read_stream.h"
 
 namespace orv {
@@ -72,11 +74,18 @@ std::string Latin1ToUtf8(std::string_view text) {
   return out;
 }
 
-int HexValue(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// A text string's bytes as text: UTF-16 after its mark, UTF-8 after its mark, otherwise
+// one character per byte.
+std::string PdfTextOfBytes(const std::string& bytes) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+      static_cast<unsigned char>(bytes[1]) == 0xFF) {
+    std::string text;
+    BytesToStringByBom(text, TByteArr(bytes.begin(), bytes.end()));
+    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) return fileinfo_detail::SanitizeUtf8(std::string_view(bytes).substr(3));
+  return Latin1ToUtf8(bytes);
 }
 
 std::uint64_t BigEndianField(const std::uint8_t* p, std::int64_t width) noexcept {
@@ -142,6 +151,8 @@ TDocumentInfoPDF::TDocumentInfoPDF(const std::string& fileName, bool readOutMeta
   if (!fileName.empty()) (void)ReadFromFile(fileName);
 }
 
+TDocumentInfoPDF::~TDocumentInfoPDF() = default;
+
 void TDocumentInfoPDF::Reset() {
   table_.clear();
   tableLength_ = 0;
@@ -152,6 +163,9 @@ void TDocumentInfoPDF::Reset() {
   MetaCreated.clear(); MetaModified.clear(); MetaApplication.clear(); MetaCreatedWith.clear();
   PDFVersion.clear();
   InfoObject = RootObject = MetadataObject = 0;
+  encrypt_.reset();
+  firstId_.clear();
+  security_.reset();
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const { return IsoTextToDateTime(MetaCreated); }
@@ -230,6 +244,7 @@ void TDocumentInfoPDF::ReadFromStream(TReadStream& stream) {
     std::int64_t offset = 0;
     if (digits > 0 && ToInt(after.substr(0, digits), offset)) {
       ReadXRef(offset);
+      OpenEncryption();
       PageCount = static_cast<std::int32_t>(
           std::min<std::int64_t>(std::int64_t{PageCount} + CountPagesInObjectStreams(), 0x7FFFFFFF));
       if (InfoObject > 0) ReadInfoDictionary(InfoObject);
@@ -337,6 +352,7 @@ void TDocumentInfoPDF::ParseXRefTable(std::string_view section, std::int64_t& pr
   }
   const TXRefTrailer parsed = ParseTrailer(trailerText);
   ApplyTrailer(parsed);
+  NoteEncryption(trailerText);
   prev = parsed.Prev;
 }
 
@@ -368,6 +384,59 @@ void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& trailer) {
   if (RootObject == 0) RootObject = trailer.Root;
 }
 
+void TDocumentInfoPDF::NoteEncryption(std::string_view dictionary) {
+  if (encrypt_ != nullptr) return;
+  const std::size_t open = dictionary.find("<<");
+  if (open == std::string_view::npos) return;
+  const fileinfo_detail::PdfObject trailer = fileinfo_detail::ParsePdfObject(dictionary.substr(open));
+  const fileinfo_detail::PdfObject* encrypt = trailer.Find("Encrypt");
+  if (encrypt == nullptr || encrypt->Type == fileinfo_detail::PdfObject::Kind::Null) return;
+  encrypt_ = std::make_unique<fileinfo_detail::PdfObject>(*encrypt);
+  if (const fileinfo_detail::PdfObject* id = trailer.Find("ID"); id != nullptr && !id->Items.empty())
+    firstId_ = id->Items.front().Text;
+}
+
+void TDocumentInfoPDF::OpenEncryption() {
+  if (encrypt_ == nullptr) return;
+  fileinfo_detail::PdfObject dictionary = *encrypt_;
+  if (dictionary.Type == fileinfo_detail::PdfObject::Kind::Reference) {
+    // The encryption dictionary is never inside an object stream and its strings are
+    // stored as they are.
+    const auto it = encrypt_->Number > 0 && encrypt_->Number < 0x7FFFFFFF
+                        ? table_.find(static_cast<std::int32_t>(encrypt_->Number))
+                        : table_.end();
+    dictionary = it != table_.end() && it->second.Kind != "o"
+                     ? fileinfo_detail::ParsePdfObject(ReadObject(static_cast<std::int32_t>(encrypt_->Number)))
+                     : fileinfo_detail::PdfObject();
+  }
+  security_ = std::make_unique<fileinfo_detail::PdfSecurity>(dictionary, firstId_);
+}
+
+bool TDocumentInfoPDF::StreamBytes(std::string_view text, std::size_t keyword, std::int64_t length, std::int32_t number,
+                                   std::string& bytes) const {
+  bytes.clear();
+  std::size_t start = keyword + 6;
+  start += text.substr(start, 2) == "\r\n" ? 2 : 1;
+  if (start >= text.size()) return false;
+  std::string_view data = text.substr(start);
+  if (length > 0 && static_cast<std::uint64_t>(length) <= data.size()) {
+    data = data.substr(0, static_cast<std::size_t>(length));
+  } else {
+    // Without a usable length the data ends at "endstream" and the line end before it.
+    data = data.substr(0, data.find("endstream"));
+    if (data.ends_with("\r\n"))
+      data.remove_suffix(2);
+    else if (data.ends_with("\n") || data.ends_with("\r"))
+      data.remove_suffix(1);
+  }
+  if (security_ == nullptr) {
+    bytes = std::string(data);
+    return true;
+  }
+  const auto it = table_.find(number);
+  return security_->DecryptStream(number, it != table_.end() ? it->second.Generation : 0, data, bytes);
+}
+
 void TDocumentInfoPDF::AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind,
                                     std::int64_t offset) {
   if (offset < 0 || offset > stream_->Size() || number < 0 || number >= 0x7FFFFFFF) return;
@@ -388,6 +457,7 @@ void TDocumentInfoPDF::ParseXRefStream(std::string_view text, std::int64_t offse
   if (open == std::string_view::npos || keyword == std::string_view::npos || keyword < open + 2) return;
   const TXRefTrailer t = ParseTrailer(StripChars(text.substr(open + 2, keyword - open - 2), "\r\n<>"));
   ApplyTrailer(t);
+  NoteEncryption(text.substr(open, keyword - open));
   prev = t.Prev;
   if (t.Length <= 0 || t.W.size() != 3) return;
   std::size_t start = keyword + 6;
@@ -468,10 +538,8 @@ bool TDocumentInfoPDF::InflateObjectStream(std::int32_t number, std::string& dat
   if (open == std::string::npos || keyword == std::string::npos || keyword < open + 2) return false;
   const TXRefTrailer t = ParseTrailer(StripChars(std::string_view(text).substr(open + 2, keyword - open - 2), "\r\n<>"));
   if (t.Length <= 0 || t.N <= 0 || t.First <= 0) return false;
-  std::size_t start = keyword + 6;
-  start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
-  if (start >= text.size()) return false;
-  if (!InflateZlibLimited(std::string_view(text).substr(start, static_cast<std::size_t>(t.Length)), kPdfMaxInflatedBytes, data))
+  std::string bytes;
+  if (!StreamBytes(text, keyword, t.Length, number, bytes) || !InflateZlibLimited(bytes, kPdfMaxInflatedBytes, data))
     return false;
   first = static_cast<std::size_t>(t.First);
   count = t.N;
@@ -545,63 +613,14 @@ std::int32_t TDocumentInfoPDF::CountPagesInObjectStreams() {
 
 std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
   if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
-    std::string hex(value.substr(1, value.size() - 2));
-    if (hex.size() % 2 != 0) hex += '0';
-    TByteArr bytes;
-    bytes.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-      const int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
-      bytes.push_back(hi < 0 || lo < 0 ? 0 : static_cast<std::uint8_t>(hi * 16 + lo));
-    }
+    const std::string bytes = fileinfo_detail::PdfStringTokenBytes(value);
     std::string text;
-    BytesToStringByBom(text, bytes);
+    BytesToStringByBom(text, TByteArr(bytes.begin(), bytes.end()));
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // the mark is no part of the text
     return text;
   }
-  if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
-    // Escapes by the literal string syntax: \n \r \t \b \f, \( \) \\, one to three
-    // octal digits, a backslash before a line end joins the lines; any other escaped
-    // character stands for itself.
-    const std::string_view inner = value.substr(1, value.size() - 2);
-    std::string bytes;
-    bytes.reserve(inner.size());
-    for (std::size_t i = 0; i < inner.size(); ++i) {
-      if (inner[i] != '\\' || i + 1 >= inner.size()) {
-        bytes += inner[i];
-        continue;
-      }
-      const char c = inner[++i];
-      switch (c) {
-        case 'n': bytes += '\n'; break;
-        case 'r': bytes += '\r'; break;
-        case 't': bytes += '\t'; break;
-        case 'b': bytes += '\b'; break;
-        case 'f': bytes += '\f'; break;
-        case '\r':
-          if (i + 1 < inner.size() && inner[i + 1] == '\n') ++i;
-          break;
-        case '\n': break;
-        default:
-          if (c >= '0' && c <= '7') {
-            int code = c - '0';
-            for (int k = 0; k < 2 && i + 1 < inner.size() && inner[i + 1] >= '0' && inner[i + 1] <= '7'; ++k)
-              code = code * 8 + (inner[++i] - '0');
-            bytes += static_cast<char>(code & 0xFF);
-          } else {
-            bytes += c;
-          }
-          break;
-      }
-    }
-    // A text string with the UTF-16 mark; otherwise single bytes.
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF) {
-      std::string text;
-      BytesToStringByBom(text, TByteArr(bytes.begin(), bytes.end()));
-      if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-      return text;
-    }
-    return Latin1ToUtf8(bytes);
-  }
+  if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
+    return PdfTextOfBytes(fileinfo_detail::PdfStringTokenBytes(value));
   return std::string(value);
 }
 
@@ -613,9 +632,26 @@ std::string TDocumentInfoPDF::DecodePDFDate(std::string_view value) {
   return FormatStamp(value);
 }
 
+std::string TDocumentInfoPDF::InfoString(std::string_view token, std::int32_t encryptedNumber,
+                                         std::int32_t generation) const {
+  const bool isString = token.size() >= 2 && ((token.front() == '(' && token.back() == ')') ||
+                                              (token.front() == '<' && token.back() == '>'));
+  if (encryptedNumber <= 0 || security_ == nullptr || !isString) return DecodePDFString(token);
+  // Never the stored bytes of an encrypted string: its plain text or nothing.
+  std::string plain;
+  if (!security_->DecryptString(encryptedNumber, generation, fileinfo_detail::PdfStringTokenBytes(token), plain))
+    return {};
+  return PdfTextOfBytes(plain);
+}
+
 void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
   if (number <= 0 || number >= tableLength_) return;
   std::string text = ReadObject(number);
+  // The strings of an object inside an object stream were decrypted with the stream.
+  const auto entry = table_.find(number);
+  const std::int32_t encryptedNumber =
+      security_ != nullptr && (entry == table_.end() || entry->second.Kind != "o") ? number : 0;
+  const std::int32_t generation = entry != table_.end() ? entry->second.Generation : 0;
   std::string_view rest = text;
   while (!rest.empty() && (rest.front() == '<' || rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
     rest.remove_prefix(1);
@@ -652,7 +688,7 @@ void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
     }
     if (ended) {
       const std::string_view cleaned = StripChars(key, "\r\n /");
-      if (!cleaned.empty()) pairs.emplace_back(std::string(cleaned), DecodePDFString(value));
+      if (!cleaned.empty()) pairs.emplace_back(std::string(cleaned), InfoString(value, encryptedNumber, generation));
       key.clear();
       value.clear();
       inValue = false;
@@ -694,28 +730,39 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
   const std::size_t start = object.find("stream");
   if (start == std::string::npos) return;
   const std::size_t end = object.find("endstream", start + 6);
-  const std::string_view data = TrimView(std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6));
-  TDocDOM dom;
-  dom.LoadFromText(data);
-  auto xmp = [&dom](std::string_view tag, bool date) {
-    TDOMNode* node = dom.FindByTagName(tag);
-    if (!node) return std::string();
-    std::string text(TrimView(node->GetText(" ")));
+  std::string_view data = TrimView(
+      std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6));
+  std::string plain;
+  if (security_ != nullptr && security_->MetadataEncrypted()) {
+    // Encrypted metadata is read only once decrypted.
+    const fileinfo_detail::PdfObject dictionary =
+        fileinfo_detail::ParsePdfObject(std::string_view(object).substr(0, start));
+    if (!StreamBytes(object, start, dictionary.IntegerOf("Length", 0), number, plain)) return;
+    data = plain;
+  }
+  // One pass over the packet, without a tree.
+  static constexpr fileinfo_detail::XmlPartQuery kXmp[] = {{"dc:title"},       {"dc:creator"},      {"dc:subject"},
+                                                           {"pdf:Keywords"},   {"xmp:CreatorTool"}, {"pdf:Producer"},
+                                                           {"xmp:CreateDate"}, {"xmp:ModifyDate"}};
+  std::vector<fileinfo_detail::XmlPartMatch> m;
+  fileinfo_detail::ScanXmlText(data, kXmp, m);
+  const auto xmp = [&m](std::size_t i, bool date) {
+    std::string text(TrimView(m[i].Texts));
     if (date) {
       if (text.size() > 19) text.resize(19);
       std::replace(text.begin(), text.end(), 'T', ' ');
     }
     return text;
   };
-  if (MetaTitle.empty()) MetaTitle = xmp("dc:title", false);
-  if (MetaAuthor.empty()) MetaAuthor = xmp("dc:creator", false);
-  if (MetaSubject.empty()) MetaSubject = xmp("dc:subject", false);
-  if (MetaKeywords.empty()) MetaKeywords = xmp("pdf:Keywords", false);
-  if (MetaApplication.empty()) MetaApplication = xmp("xmp:CreatorTool", false);
-  if (MetaCreatedWith.empty()) MetaCreatedWith = xmp("pdf:Producer", false);
-  for (auto [fact, tag] : {std::pair{&MetaCreated, "xmp:CreateDate"}, std::pair{&MetaModified, "xmp:ModifyDate"}}) {
+  if (MetaTitle.empty()) MetaTitle = xmp(0, false);
+  if (MetaAuthor.empty()) MetaAuthor = xmp(1, false);
+  if (MetaSubject.empty()) MetaSubject = xmp(2, false);
+  if (MetaKeywords.empty()) MetaKeywords = xmp(3, false);
+  if (MetaApplication.empty()) MetaApplication = xmp(4, false);
+  if (MetaCreatedWith.empty()) MetaCreatedWith = xmp(5, false);
+  for (auto [fact, index] : {std::pair{&MetaCreated, 6}, std::pair{&MetaModified, 7}}) {
     if (!fact->empty()) continue;
-    std::string value = xmp(tag, true);
+    std::string value = xmp(static_cast<std::size_t>(index), true);
     if (!value.empty()) *fact = std::move(value);
   }
 }

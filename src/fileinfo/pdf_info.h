@@ -2,7 +2,9 @@
 // parser: page objects are counted by a streaming scan of the bytes, the cross-reference
 // sections (classic tables and compressed cross-reference streams, with incremental
 // updates) are followed from "startxref" to the Info dictionary and the catalog, and the
-// catalog's uncompressed XMP metadata fills what the Info dictionary leaves empty.
+// catalog's uncompressed XMP metadata fills what the Info dictionary leaves empty. An
+// encrypted file is opened with the empty user password, as viewers open it without
+// asking; the strings and streams of one that cannot be opened so are not read.
 //
 // Files are untrusted: the Prev chain is followed with a set of visited offsets, sections
 // and objects are read in bounded blocks, inflated data is capped, and the object table is
@@ -23,6 +25,10 @@
 namespace orv {
 
 class TReadStream;
+namespace fileinfo_detail {
+struct PdfObject;
+class PdfSecurity;
+}  // namespace fileinfo_detail
 
 // Limits of the reader; outside input never makes it read or inflate more than these.
 inline constexpr std::int64_t kPdfMaxSectionBytes = 64ll << 20;  // one cross-reference section
@@ -51,6 +57,9 @@ struct TXRefTrailer {
 class TDocumentInfoPDF {
  public:
   explicit TDocumentInfoPDF(const std::string& fileName = {}, bool readOutMetaInfo = true);
+  ~TDocumentInfoPDF();
+  TDocumentInfoPDF(const TDocumentInfoPDF&) = delete;
+  TDocumentInfoPDF& operator=(const TDocumentInfoPDF&) = delete;
 
   void Reset();
   // False when no regular file of that name exists; else true (also for a file that is no
@@ -90,6 +99,17 @@ class TDocumentInfoPDF {
   void ParseXRefTable(std::string_view section, std::int64_t& prev);
   void ParseXRefStream(std::string_view text, std::int64_t offset, std::int64_t& prev);
   void ApplyTrailer(const TXRefTrailer& trailer);
+  // Takes the Encrypt entry and the first ID of the newest trailer dictionary that has one.
+  void NoteEncryption(std::string_view dictionary);
+  void OpenEncryption();
+  // A string of the Info dictionary as text, decoded by its byte order mark; a string of
+  // the encrypted object encryptedNumber (0: none) is decrypted first, and is empty when it
+  // cannot be.
+  std::string InfoString(std::string_view token, std::int32_t encryptedNumber, std::int32_t generation) const;
+  // The bytes of a stream of the object that begins at "stream" in text; empty when
+  // they cannot be decrypted.
+  bool StreamBytes(std::string_view text, std::size_t keyword, std::int64_t length, std::int32_t number,
+                   std::string& bytes) const;
   void AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind, std::int64_t offset);
   std::string ReadObject(std::int32_t number);
   std::string ReadCompressedObject(std::int32_t number, const TXRefEntry& entry);
@@ -106,6 +126,9 @@ class TDocumentInfoPDF {
   std::map<std::int32_t, TXRefEntry> table_;
   std::int32_t tableLength_ = 0;  // highest object number defined plus 1
   std::int64_t chainBytes_ = 0;   // bytes read for cross-reference sections so far
+  std::unique_ptr<fileinfo_detail::PdfObject> encrypt_;  // the trailer's Encrypt value
+  std::string firstId_;
+  std::unique_ptr<fileinfo_detail::PdfSecurity> security_;
 };
 
 // Inflates zlib data (with its header) into out, at most maxOutput bytes; false on damaged

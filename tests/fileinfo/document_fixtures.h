@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +148,35 @@ inline std::string CompoundFile(const std::string& summary, const std::string& d
   s1.resize(1024, '\0');
   s2.resize(1024, '\0');
   return header + fat + dir + s1 + s2;
+}
+
+// The "key<separator> value" lines of a tool's output (exiftool -s, pdfinfo, ffprobe).
+inline std::map<std::string, std::string> KeyValueLines(const std::string& text, char separator) {
+  std::map<std::string, std::string> facts;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t at = line.find(separator);
+    if (at == std::string::npos) continue;
+    const std::size_t value = line.find_first_not_of(' ', at + 1);
+    std::string key = line.substr(0, at);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    facts.emplace(key, value == std::string::npos ? std::string() : line.substr(value));
+  }
+  return facts;
+}
+
+// pdfinfo's facts of a file, dates in ISO form; empty when it cannot read the file.
+inline std::map<std::string, std::string> PdfInfo(const std::string& path) {
+  return KeyValueLines(RunCommand("pdfinfo -isodates '" + path + "' 2>/dev/null"), ':');
+}
+
+// pdfinfo's ISO date (2026-12-16T19:53:14Z) in the reader's form.
+inline std::string PdfInfoDate(std::string date) {
+  if (date.size() < 19) return {};
+  date.resize(19);
+  date[10] = ' ';
+  return date;
 }
 
 // A ZIP package of the named parts, written to path.

@@ -104,6 +104,25 @@ TEST(PdfReader, XrefStreamAndXmp) {
   EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
 }
 
+// The XMP packet is read in one pass: a list of creators gives their names joined by a
+// blank, references are decoded, and millions of elements before a fact build nothing.
+TEST(PdfReader, XmpPacketInOnePass) {
+  TempFolder folder;
+  std::string filler;
+  for (int i = 0; i < 3000000; ++i) filler += "<a/>";
+  const std::string xmp =
+      "<?xpacket begin=\"\"?><x:xmpmeta><rdf:RDF><rdf:Description><dc:creator>\n <rdf:Seq>\n"
+      "  <rdf:li>A. Writer</rdf:li>\n  <rdf:li>B &amp; C</rdf:li>\n </rdf:Seq>\n</dc:creator>" +
+      filler + "<pdf:Producer><![CDATA[Tool <1>]]></pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta>";
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Metadata 2 0 R >>");
+  pdf.Object(2, "<< /Type /Metadata /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream");
+  pdf.ClassicXref("/Size 3 /Root 1 0 R");
+  TDocumentInfoPDF info(folder.Write("x.pdf", pdf.Bytes()));
+  EXPECT_EQ(info.MetaAuthor, "A. Writer B & C");
+  EXPECT_EQ(info.MetaCreatedWith, "Tool <1>");
+}
+
 TEST(PdfReader, InfoInsideAnObjectStream) {
   // Rows without predictor (W 1 2 1): the Info dictionary is object 5, packed in stream 3.
   TempFolder folder;
@@ -284,6 +303,123 @@ TEST(TextDocuments, RtfAndHtml) {
   TDocumentInfo tiny(folder.Write("tiny.xyz", "%PDF"));
   EXPECT_FALSE(tiny.ReadFromFile(folder.Path() + "/tiny.xyz"));
   EXPECT_FALSE(TDocumentInfo().ReadFromFile(folder.Path() + "/missing.pdf"));
+}
+
+// The information group is walked by its nesting: texts decoded, groups inside texts
+// kept, ignorable destinations left out, the Unicode copy of {\upr ...} preferred.
+TEST(TextDocuments, RtfInformationGroup) {
+  TempFolder folder;
+  const struct {
+    const char* name;
+    std::string rtf;
+    const char* title;
+    const char* author;
+  } cases[] = {
+      {"closing-braces.rtf", "{\\rtf1{\\info{\\upr{\\title ANSI}{\\*\\ud{\\title Uni\\u233\\'e9}}}{\\author After}}}",
+       "Uni\xC3\xA9", "After"},
+      {"ud-first.rtf", "{\\rtf1{\\info{\\upr{\\*\\ud{\\title Wide}}{\\title Narrow}}}}", "Wide", ""},
+      {"nested.rtf", "{\\rtf1{\\info{\\title A {\\b bold}{\\*\\bkmkstart x} end}{\\*\\company Co}{\\author B}}}",
+       "A bold end", "B"},
+      {"shift-jis.rtf", "{\\rtf1\\ansi\\ansicpg932{\\info{\\title \\'93\\'8c\\'8b\\'9e}}}", "\xE6\x9D\xB1\xE4\xBA\xAC",
+       ""},
+      {"surrogates.rtf", "{\\rtf1{\\info{\\title \\u-10179?\\u-8704?\\u-10179?x}}}", "\xF0\x9F\x98\x80\xEF\xBF\xBDx",
+       ""},
+      {"skip-two.rtf", "{\\rtf1\\uc2{\\info{\\title \\u1055\\'3f\\'3fa\\uc0\\u1056 b}}}",
+       "\xD0\x9F"
+       "a\xD0\xA0"
+       "b",
+       ""},
+      {"escapes.rtf", "{\\rtf1{\\info{\\title a\\\\b\\{c\\}\\~d\\-e\\emdash f\\bin3 }}}x}}}",
+       "a\\b{c}\xC2\xA0"
+       "de\xE2\x80\x94"
+       "fx",
+       ""},
+      {"raw-bytes.rtf", "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\xf0}{\\creatim\\yr2019\xff}}}",
+       "\xD0\x9F\xD1\x80", ""},
+      {"cut.rtf", "{\\rtf1{\\info{\\title Cut", "Cut", ""},
+      {"no-info.rtf", "{\\rtf1{\\infotext{\\title No}}}", "", ""},
+      {"deep.rtf", "{\\rtf1{\\info{\\title Deep" + std::string(100000, '{') + "x" + std::string(100000, '}') + "}}}",
+       "Deep", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDocumentInfo info(folder.Write(c.name, c.rtf));
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaAuthor, c.author);
+    EXPECT_EQ(info.Format, difRTF);
+  }
+  // Counts and dates at any depth of the group, dates as their words.
+  TDocumentInfo counts(folder.Write("counts.rtf",
+                                    "{\\rtf1{\\info{\\version3}{\\edmins2}\\nofpages4{\\nofwords5}"
+                                    "{\\nofchars6}{\\nofcharsws7}{\\revtim\\yr2020\\mo1 }{\\printim\\yr0}}}"));
+  EXPECT_EQ(counts.Revision, 3);
+  EXPECT_EQ(counts.EditingTime, 120);
+  EXPECT_EQ(counts.PageCount, 4);
+  EXPECT_EQ(counts.WordCount, 5);
+  EXPECT_EQ(counts.CharCountWithoutSpaces, 6);
+  EXPECT_EQ(counts.CharCountWithSpaces, 7);
+  EXPECT_EQ(counts.MetaModified, "yr2020\\mo1");
+  EXPECT_EQ(counts.MetaPrinted, "yr0");
+  // Counts below 0 are no counts.
+  TDocumentInfo negative(folder.Write("negative.rtf", "{\\rtf1{\\info{\\nofpages-4}{\\edmins-1}}}"));
+  EXPECT_EQ(negative.PageCount, 0);
+  EXPECT_EQ(negative.EditingTime, 0);
+}
+
+// Each reader names the format it read; the magic test decides for files whose extension
+// no reader claims.
+TEST(DocumentInfo, FormatOfTheReader) {
+  TempFolder folder;
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog >>");
+  pdf.ClassicXref("/Size 2 /Root 1 0 R");
+  const std::string docx = folder.Path() + "/a.docx", odt = folder.Path() + "/a.odt", epub = folder.Path() + "/a.epub";
+  ASSERT_TRUE(test::ZipPackage(folder, docx, {{"docProps/core.xml", "<cp:coreProperties/>"}}));
+  ASSERT_TRUE(test::ZipPackage(folder, odt, {{"meta.xml", "<office:meta/>"}}));
+  ASSERT_TRUE(test::ZipPackage(
+      folder, epub,
+      {{"META-INF/container.xml", "<rootfile full-path=\"p.opf\"/>"}, {"p.opf", "<package><metadata/></package>"}}));
+  const std::string doc = folder.Write(
+      "a.doc", test::CompoundFile(test::PropertySetStream({test::CfbText(2, "T")}), test::PropertySetStream({})));
+  const struct {
+    std::string path;
+    TDocumentInfoFormat format;
+  } cases[] = {
+      {folder.Write("a.pdf", pdf.Bytes()), difPDF},
+      {folder.Write("a.rtf", "{\\rtf1 x}"), difRTF},
+      {docx, difOML},
+      {odt, difODF},
+      {folder.Write("a.htm", "<title>x</title>"), difHTML},
+      {epub, difEPUB},
+      {doc, difCFBF},
+      {folder.Write("pdf.dat", pdf.Bytes()), difPDF},
+      {folder.Write("plain.txt", "just a text file"), difUnknow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(TDocumentInfo(c.path).Format, c.format);
+  }
+}
+
+// Metadata parts are read in one streaming pass: millions of empty elements before the
+// facts build nothing, and the facts after them are found.
+TEST(ZipDocuments, MetadataPartsWithMillionsOfElements) {
+  TempFolder folder;
+  std::string filler;
+  filler.reserve(4000000 * 4);
+  for (int i = 0; i < 4000000; ++i) filler += "<a/>";
+  const std::string docx = folder.Path() + "/many.docx", odt = folder.Path() + "/many.odt";
+  ASSERT_TRUE(test::ZipPackage(
+      folder, docx,
+      {{"docProps/core.xml", "<cp:coreProperties>" + filler + "<dc:title>Late</dc:title></cp:coreProperties>"}}));
+  ASSERT_TRUE(test::ZipPackage(folder, odt,
+                               {{"meta.xml", "<office:meta><dc:title>Early</dc:title>" + filler +
+                                                 "<meta:document-statistic meta:page-count=\"3\"/></office:meta>"}}));
+  TDocumentInfo word(docx);
+  EXPECT_EQ(word.MetaTitle, "Late");
+  TDocumentInfo text(odt);
+  EXPECT_EQ(text.MetaTitle, "Early");
+  EXPECT_EQ(text.PageCount, 3);
 }
 
 }  // namespace document_info_test

@@ -86,7 +86,10 @@ TEST(DocProbe, LibreOfficeDocuments) {
     }
   }
   auto doc = DocFacts(folder.Path() + "/src.doc");
-  if (!doc["FileName"].empty()) EXPECT_EQ(doc["MetaAuthor"], "A. Writer");
+  if (!doc["FileName"].empty()) {
+    EXPECT_EQ(doc["MetaAuthor"], "A. Writer");
+    EXPECT_EQ(doc["Format"], "7");  // the compound file reader read it
+  }
 }
 
 }  // namespace document_probe_test

@@ -34,6 +34,31 @@ std::string Gif(std::uint16_t width, std::uint16_t height, const std::string& bo
          std::string(12, '\x2C') + body + ";";
 }
 
+// One image of a GIF: its descriptor at (x, y), a local colour table of 2 entries when
+// asked, the LZW code size and data sub-blocks of the given bytes, and the terminator.
+std::string GifImage(std::uint16_t x, std::uint16_t y, bool localTable, const std::string& data) {
+  std::string out = "\x2C" + Le16Bytes(x) + Le16Bytes(y) + Le16Bytes(4) + Le16Bytes(4);
+  out += localTable ? std::string("\x80") + std::string(6, '\x2C') : std::string(1, '\0');
+  out += '\x02';
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::string piece = data.substr(at, 255);
+    out += static_cast<char>(piece.size());
+    out += piece;
+  }
+  return out + std::string(1, '\0');
+}
+
+// A graphic control extension and a comment that holds the bytes of a descriptor.
+const std::string kGifControl = std::string("\x21\xF9\x04\x04\x0A\0\0\0", 8);
+const std::string kGifComment = std::string("\x21\xFE\x05x\x2C\0\0y\0", 9);
+const std::string kGifLoop = std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\0\0\0", 19);
+
+// An OS/2 1.x bitmap: the 12-byte core header with 16-bit sizes.
+std::string Os2Bmp(std::uint16_t width, std::uint16_t height, std::uint16_t bits, const std::string& rest) {
+  return "BM" + std::string(12, '\0') + Le32Bytes(12) + Le16Bytes(width) + Le16Bytes(height) + Le16Bytes(1) +
+         Le16Bytes(bits) + rest;
+}
+
 std::string Bmp(std::int32_t width, std::int32_t height, std::uint32_t headerSize, const std::string& colorSpace) {
   std::string header = Le32Bytes(headerSize) + Le32Bytes(static_cast<std::uint32_t>(width)) +
                        Le32Bytes(static_cast<std::uint32_t>(height)) + Le16Bytes(1) + Le16Bytes(24) + Le32Bytes(0) +
@@ -94,8 +119,16 @@ TEST(ImageInfoTest, FormatsGiveTheirFacts) {
        test::PngFile(5, 4, 8, 3, test::PngChunk("pHYs", Be32Bytes(2835) + Be32Bytes(2835) + "\0")),
        {iifPNG, 5, 4, 8, 9, 0, 0, resolutionUnitUnknown, 1, 0}},
       {"frames.txt",
-       Gif(10, 20, std::string("\x2C\0\0", 3) + "x\x2C\x01\0" + std::string("\x2C\0\0", 3)),
-       {iifGIF, 10, 20, 2, 1, 0, 0, resolutionUnitUnknown, 2, 100}},
+       Gif(10, 20,
+           kGifLoop + kGifControl + GifImage(5, 7, false, std::string("\x2C\0\0", 3)) + kGifComment + kGifControl +
+               GifImage(0, 0, true, "ab") + GifImage(3, 0, false, std::string(600, '\x2C'))),
+       {iifGIF, 10, 20, 2, 1, 0, 0, resolutionUnitUnknown, 3, 100}},
+      {"os2.bmp",
+       Os2Bmp(640, 480, 8, std::string(768, '\0') + std::string(64, '\x11')),
+       {iifBMP, 640, 480, 8, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
+      {"os2-tiny.bmp",
+       Os2Bmp(1, 1, 24, std::string(4, '\0')),
+       {iifBMP, 1, 1, 24, 1, 0, 0, resolutionUnitUnknown, 1, 100}},
       {"topdown.bmp", Bmp(4, -3, 40, {}), {iifBMP, 4, 3, 24, 1, 72, 96, resolutionUnitInch, 1, 100}},
       {"srgb.bmp", Bmp(4, 3, 124, "BGRs"), {iifBMP, 4, 3, 24, 1, 72, 96, resolutionUnitInch, 1, 100}},
       {"embedded.bmp", Bmp(4, 3, 124, "DEBM"), {iifBMP, 4, 3, 24, 18, 72, 96, resolutionUnitInch, 1, 100}},
@@ -153,13 +186,71 @@ TEST(ImageInfoTest, FilesWithoutFacts) {
   EXPECT_FALSE(info.ReadFromFile(folder.Write("short.gif", "GIF8")));
 }
 
-// The frame scan reads a large file in 1 MiB blocks: a run split by a block end counts once.
-TEST(ImageInfoTest, GifFrameRunAcrossBlocks) {
+// Frames are counted by the blocks they are made of: descriptor bytes inside image data,
+// comments or colour tables do not count, a frame anywhere on the screen does; the walk
+// ends at the trailer, at a byte that starts no block and at the file's end.
+TEST(ImageInfoTest, GifFramesByTheirBlocks) {
   TempFolder folder;
-  const std::string body = std::string((1 << 20) - 2, '\x11') + std::string("\x2C\0\0", 3) + std::string(8, '\x11');
-  TImageInfo info(folder.Write("big.gif", Gif(10, 20, body)));
-  EXPECT_EQ(info.Format(), iifGIF);
-  EXPECT_EQ(info.ImageCount, 1);
+  const std::string bigData = [] {
+    std::string data;
+    while (data.size() < (1u << 20) + 1000) data += std::string("\x2C\0\0\x11", 4);
+    return data;
+  }();
+  const std::string header =
+      std::string("GIF89a") + Le16Bytes(10) + Le16Bytes(20) + std::string("\x81\0\0", 3) + std::string(12, '\x2C');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t frames;
+  } cases[] = {
+      {"large.gif", header + GifImage(9, 9, false, bigData) + kGifComment + GifImage(1, 2, false, "x") + ";", 2},
+      {"after-trailer.gif", header + GifImage(0, 0, false, "x") + ";" + GifImage(0, 0, false, "y"), 1},
+      {"cut-in-data.gif", header + GifImage(4, 4, false, "abc") + GifImage(7, 7, true, bigData).substr(0, 5000), 2},
+      {"cut-in-descriptor.gif", header + GifImage(4, 4, false, "abc") + std::string("\x2C\0\0\0", 4), 1},
+      {"zero-filled.gif", header + std::string(4096, '\0'), 0},
+      {"garbage.gif", header + kGifControl + "\x11" + GifImage(0, 0, false, "x"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageInfo info(folder.Write(c.name, c.bytes));
+    EXPECT_EQ(info.Format(), iifGIF);
+    EXPECT_EQ(info.Width, 10);
+    EXPECT_EQ(info.ImageCount, c.frames);
+  }
+}
+
+// Sizes read from unsigned fields of 2^31 or more, or from signed fields below 0, are no
+// sizes: they read 0 and give no aspect ratio.
+TEST(ImageInfoTest, SizesOutOfRangeReadZero) {
+  TempFolder folder;
+  const std::string all = Be32Bytes(0xFFFFFFFFu);
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t width, height;
+  } cases[] = {
+      {"min-width.bmp", Bmp(INT32_MIN, 3, 40, {}), 0, 3},
+      {"negative-width.bmp", Bmp(-5, 3, 40, {}), 0, 3},
+      {"min-height.bmp", Bmp(4, INT32_MIN, 40, {}), 4, 0},
+      {"all-ones.png", test::PngFile(0xFFFFFFFFu, 0xFFFFFFFFu, 8, 2), 0, 0},
+      {"high-bit.png", test::PngFile(0x80000000u, 7, 8, 2), 0, 7},
+      {"all-ones.psd", std::string("8BPS\0\x01", 6) + std::string(8, '\0') + all + all + Be16Bytes(8) + Be16Bytes(3), 0,
+       0},
+      {"all-ones.jng",
+       std::string("\x8BJNG\r\n\x1A\n", 8) + Be32Bytes(16) + "JHDR" + all + Be32Bytes(5) +
+           std::string("\x0A\x08\0\0\0\0\0\0", 8),
+       0, 5},
+      {"long.tif", TiffBlock(false, {{256, 4, 1, 0x80000000u, {}}, {257, 4, 1, 9, {}}}), 0, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TImageInfo info(folder.Write(c.name, c.bytes));
+    EXPECT_EQ(info.Width, c.width);
+    EXPECT_EQ(info.Height, c.height);
+    EXPECT_EQ(info.AspectRatio, 0);
+    EXPECT_EQ(info.AspectRatioText, "");
+    EXPECT_GE(info.BitDepth, 0);
+  }
 }
 
 TEST(ImageInfoTest, JpegFrameWithZeroSideHasNoQuality) {

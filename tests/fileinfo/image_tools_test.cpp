@@ -111,15 +111,37 @@ TEST_F(ImageReferenceTools, FrameCounts) {
   const std::string gif = Make("anim.gif", "convert -delay 10 -size 40x30 xc:red xc:blue xc:green");
   const std::string tif = Make("pages.tif", "convert -size 40x30 xc:red xc:blue -depth 8");
   const std::string ico = Make("app.ico", "convert -size 64x64 xc:red -size 32x32 xc:blue -size 16x16 xc:green");
-  for (const auto& [path, format, count] : {std::tuple{gif, "iifGIF", 3}, {tif, "iifTIFF", 2}, {ico, "iifICO", 3}}) {
+  // Optimised frames hold only the changed rectangle, away from the left edge.
+  const std::string optimised =
+      Make("optimised.gif",
+           "convert -delay 10 -size 100x100 xc:white \\( -clone 0 -fill red -draw 'rectangle 50,50 60,60' \\) "
+           "\\( -clone 0 -fill blue -draw 'rectangle 70,20 80,30' \\) "
+           "\\( -clone 0 -fill green -draw 'rectangle 30,70 40,80' \\) -layers optimize");
+  for (const auto& [path, format, count] :
+       {std::tuple{gif, "iifGIF", 3}, {tif, "iifTIFF", 2}, {ico, "iifICO", 3}, {optimised, "iifGIF", 4}}) {
     SCOPED_TRACE(path);
     const auto facts = ProbeImage(path);
     EXPECT_EQ(facts.at("Format"), format);
     EXPECT_EQ(std::stoi(facts.at("ImageCount")), count);
     EXPECT_EQ(IdentifyCount(path), count);
   }
+  if (HaveTool("exiftool")) {
+    EXPECT_EQ(ExifTool(optimised, "FrameCount"), ProbeImage(optimised).at("ImageCount"));
+  }
   EXPECT_EQ(ProbeImage(ico).at("Width"), "64");
   EXPECT_EQ(ProbeImage(tif).at("Width") + " " + ProbeImage(tif).at("Height"), IdentifySize(tif));
+}
+
+TEST_F(ImageReferenceTools, Os2BitmapCoreHeader) {
+  // BMP2 writes the 12-byte core header of OS/2 1.x: 16-bit sizes.
+  const std::string path = Make("os2.bmp", "convert -size 640x480 gradient:red-blue -colors 256", "BMP2:");
+  const auto facts = ProbeImage(path);
+  ExpectFacts(facts, {"iifBMP", "8", "RGB", "1"});
+  EXPECT_EQ(facts.at("Width") + " " + facts.at("Height"), IdentifySize(path));
+  EXPECT_EQ(IdentifySize(path), "640 480");
+  if (HaveTool("exiftool")) {
+    EXPECT_EQ(facts.at("BitDepth"), ExifTool(path, "BitDepth"));
+  }
 }
 
 TEST_F(ImageReferenceTools, ResolutionsAgreeWithExiftool) {

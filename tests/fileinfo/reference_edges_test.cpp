@@ -22,22 +22,10 @@ namespace orv {
 namespace reference_edges_test {
 
 using test::HaveTool;
+using test::KeyValueLines;
+using test::PdfInfo;
+using test::PdfInfoDate;
 using test::RunCommand;
-
-std::map<std::string, std::string> KeyValueLines(const std::string& text, char separator) {
-  std::map<std::string, std::string> facts;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t at = line.find(separator);
-    if (at == std::string::npos) continue;
-    const std::size_t value = line.find_first_not_of(' ', at + 1);
-    std::string key = line.substr(0, at);
-    while (!key.empty() && key.back() == ' ') key.pop_back();
-    facts.emplace(key, value == std::string::npos ? std::string() : line.substr(value));
-  }
-  return facts;
-}
 
 std::map<std::string, std::string> FfProbeAudio(const std::string& path) {
   return KeyValueLines(RunCommand("ffprobe -v error -select_streams a:0 -show_entries stream=channels,sample_rate,codec_name:"
@@ -142,18 +130,6 @@ TEST(ReferenceEdges, PngCodedIconEntryDepth) {
   EXPECT_EQ(std::to_string(info.Width), exif.at("ImageWidth"));
   EXPECT_EQ(std::to_string(info.BitDepth), exif.at("BitsPerPixel"));
   EXPECT_EQ(info.ImageCount, 3);
-}
-
-std::map<std::string, std::string> PdfInfo(const std::string& path) {
-  return KeyValueLines(RunCommand("pdfinfo -isodates '" + path + "' 2>/dev/null"), ':');
-}
-
-// pdfinfo's ISO date (2026-12-16T19:53:14Z) in the reader's form.
-std::string PdfInfoDate(std::string date) {
-  if (date.size() < 19) return {};
-  date.resize(19);
-  date[10] = ' ';
-  return date;
 }
 
 TEST(ReferenceEdges, PdfWritersAndTrailingBytes) {

@@ -1,0 +1,237 @@
+// The document facts of files that LibreOffice, qpdf and Ghostscript make here, against
+// exiftool and pdfinfo: RTF information groups with escaped and Unicode texts, and PDFs
+// encrypted with RC4 and AES in every standard revision. Each table runs its tools once and
+// is skipped when they are missing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fileinfo/document_fixtures.h"
+#include "fileinfo/document_info.h"
+
+namespace orv {
+namespace document_tools_test {
+
+using test::HaveTool;
+using test::KeyValueLines;
+using test::PdfInfo;
+using test::PdfInfoDate;
+using test::RunCommand;
+
+std::map<std::string, std::string> ExifTool(const std::string& path) {
+  return KeyValueLines(RunCommand("exiftool -s -charset utf8 '" + path + "' 2>/dev/null"), ':');
+}
+
+std::string Value(const std::map<std::string, std::string>& facts, const std::string& key) {
+  const auto it = facts.find(key);
+  return it == facts.end() ? std::string() : it->second;
+}
+
+// A flat OpenDocument text with the metadata of the tests, for LibreOffice to convert.
+const char* const kTitle =
+    "Caf\xC3\xA9 \xE2\x80\x9C\xC3\x9Cn\xC3\xAF"
+    "code\xE2\x80\x9D \xE6\x9D\xB1\xE4\xBA\xAC";
+std::string FlatText() {
+  return std::string(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+             "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+             "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+             "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n<office:meta><dc:title>") +
+         kTitle +
+         "</dc:title><dc:subject>Sujet \xC3\xA9t\xC3\xA9</dc:subject><dc:description>Beschreibung \xC3\x9F"
+         "</dc:description><meta:keyword>mot-cl\xC3\xA9</meta:keyword><meta:initial-creator>Zo\xC3\xAB Writer"
+         "</meta:initial-creator><dc:creator>Zo\xC3\xAB Editor</dc:creator></office:meta>\n"
+         "<office:body><office:text><text:p>Hello</text:p></office:text></office:body></office:document>\n";
+}
+
+std::string LibreOfficeConvert(const test::TempFolder& folder, const std::string& source, const char* format) {
+  RunCommand("cd '" + folder.Path() + "' && soffice -env:UserInstallation=file://" + folder.Path() +
+             "/profile --headless --convert-to " + format + " '" + source + "' >/dev/null 2>&1");
+  return folder.Path() + "/" + source.substr(0, source.rfind('.') + 1) + format;
+}
+
+TEST(DocumentReferenceTools, RtfInformationTexts) {
+  if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  test::TempFolder folder;
+  // Escaped bytes in the document's code page, \u with its fallback, and groups nested
+  // inside the information group; each against exiftool.
+  const struct {
+    const char* name;
+    std::string rtf;
+  } files[] = {
+      {"hex.rtf", "{\\rtf1\\ansi{\\info{\\title Caf\\'e9}{\\author A. Writer}}}"},
+      {"cyrillic.rtf",
+       "{\\rtf1\\ansi\\ansicpg1251{\\info{\\title \\'cf\\'f0\\'e8}{\\author \\uc2\\u1055\\'3f\\'3f x}}}"},
+      {"unicode.rtf",
+       "{\\rtf1\\ansi\\ansicpg1252\\uc1{\\info{\\title Caf\\u233?s}{\\subject A\\{B\\}}"
+       "{\\keywords one, two}{\\doccomm Note}{\\author Zo\\u235\\'eb}}}"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::string path = folder.Write(file.name, file.rtf);
+    const auto reference = ExifTool(path);
+    TDocumentInfo info(path);
+    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+    EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+    EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+    EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+    EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+  }
+  EXPECT_EQ(TDocumentInfo(folder.Path() + "/cyrillic.rtf").MetaTitle, "\xD0\x9F\xD1\x80\xD0\xB8");
+
+  // LibreOffice's RTF: an ANSI title and its Unicode copy in {\upr{...}{\*\ud{...}}},
+  // texts as \uN with \'hh fallbacks, the author written twice.
+  if (!HaveTool("soffice")) return;
+  folder.Write("meta.fodt", FlatText());
+  const std::string rtf = LibreOfficeConvert(folder, "meta.fodt", "rtf");
+  const auto reference = ExifTool(rtf);
+  ASSERT_FALSE(Value(reference, "Subject").empty()) << "LibreOffice wrote no RTF";
+  TDocumentInfo info(rtf);
+  EXPECT_EQ(info.MetaTitle, kTitle);  // exiftool leaves {\upr ...} as it stands
+  EXPECT_NE(Value(reference, "Upr").find(kTitle), std::string::npos);
+  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+  EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+  EXPECT_EQ(info.MetaAuthor, "Zo\xC3\xAB Editor");
+  EXPECT_EQ(info.Format, difRTF);
+}
+
+TEST(DocumentReferenceTools, EncryptedPdfs) {
+  if (!HaveTool("qpdf") || !HaveTool("pdfinfo")) GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+  test::TempFolder folder;
+  // A built file with a literal string holding an escaped parenthesis and a Latin-1 byte
+  // and a UTF-16 producer; LibreOffice's PDF of the flat text when it is installed.
+  test::PdfWriter pdf("%PDF-1.4\n");
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(4, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(
+      5,
+      "<< /Title (Caf\xE9 \\(menu\\)) /Author (A. Writer) /Subject (Sub) /Keywords (k1 k2) /Creator (Maker)"
+      " /Producer <FEFF00500072006F0064> /CreationDate (D:20190804103000+02'00') /ModDate (D:20200102030405Z) >>");
+  pdf.ClassicXref(
+      "/Size 6 /Root 1 0 R /Info 5 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]");
+  std::vector<std::string> sources = {folder.Write("built.pdf", pdf.Bytes())};
+  if (HaveTool("soffice")) {
+    folder.Write("meta.fodt", FlatText());
+    sources.push_back(LibreOfficeConvert(folder, "meta.fodt", "pdf"));
+  }
+  const struct {
+    const char* suffix;
+    const char* options;
+  } methods[] = {
+      {"rc4-40", "--allow-weak-crypto --encrypt '' owner 40 --"},
+      {"rc4-128", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --"},
+      {"aes-128", "--encrypt '' owner 128 --use-aes=y --"},
+      {"aes-256", "--encrypt '' owner 256 --"},
+      {"aes-256-r5", "--encrypt '' owner 256 --force-R5 --"},
+      {"aes-128-objstm", "--object-streams=generate --encrypt '' owner 128 --use-aes=y --"},
+      {"aes-256-objstm", "--object-streams=generate --encrypt '' owner 256 --"},
+      {"aes-128-plain-metadata", "--encrypt '' owner 128 --use-aes=y --cleartext-metadata --"},
+  };
+  std::vector<std::string> files;
+  for (const std::string& source : sources) {
+    for (const auto& method : methods) {
+      const std::string target = source.substr(0, source.size() - 4) + "-" + method.suffix + ".pdf";
+      RunCommand("qpdf " + std::string(method.options) + " '" + source + "' '" + target + "' 2>/dev/null");
+      files.push_back(target);
+    }
+    if (HaveTool("gs")) {
+      // Ghostscript writes its own file, encrypted with RC4 (revision 3).
+      const std::string target = source.substr(0, source.size() - 4) + "-gs.pdf";
+      RunCommand(
+          "gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOwnerPassword=owner -dEncryptionR=3 -dKeyLength=128 "
+          "-sOutputFile='" +
+          target + "' '" + source + "' 2>/dev/null");
+      files.push_back(target);
+    }
+  }
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    const auto reference = PdfInfo(path);
+    ASSERT_EQ(Value(reference, "Encrypted").substr(0, 3), "yes");
+    TDocumentInfo info(path);
+    EXPECT_EQ(std::to_string(info.PageCount), Value(reference, "Pages"));
+    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+    EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+    EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+    EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+    EXPECT_EQ(info.MetaApplication, Value(reference, "Creator"));
+    EXPECT_EQ(info.MetaCreatedWith, Value(reference, "Producer"));
+    EXPECT_EQ(info.MetaCreated, PdfInfoDate(Value(reference, "CreationDate")));
+    EXPECT_EQ(info.MetaModified, PdfInfoDate(Value(reference, "ModDate")));
+    EXPECT_EQ(info.Error, "");
+  }
+  TDocumentInfo built(folder.Path() + "/built-aes-256.pdf");
+  EXPECT_EQ(built.MetaTitle, "Caf\xC3\xA9 (menu)");
+  EXPECT_EQ(built.MetaCreatedWith, "Prod");
+
+  // A user password: pdfinfo cannot open the file, and no stored bytes are shown.
+  for (const char* bits : {"40", "128", "256"}) {
+    SCOPED_TRACE(bits);
+    const std::string locked = folder.Path() + "/locked-" + bits + ".pdf";
+    RunCommand(std::string("qpdf --allow-weak-crypto --encrypt user owner ") + bits + " -- '" + sources.front() +
+               "' '" + locked + "' 2>/dev/null");
+    ASSERT_EQ(PdfInfo(locked).count("Title"), 0u);
+    TDocumentInfo info(locked);
+    EXPECT_EQ(info.PageCount, 2);
+    for (const std::string* text :
+         {&info.MetaTitle, &info.MetaAuthor, &info.MetaSubject, &info.MetaKeywords, &info.MetaApplication,
+          &info.MetaCreatedWith, &info.MetaCreated, &info.MetaModified})
+      EXPECT_EQ(*text, "");
+  }
+}
+
+TEST(DocumentReferenceTools, EncryptedXmpMetadata) {
+  if (!HaveTool("qpdf") || !HaveTool("pdfinfo")) GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+  // A file whose facts are only in its uncompressed XMP stream, which the encryption
+  // covers unless the metadata is left in clear; pdfinfo -meta shows the decrypted packet
+  // (and decrypts a packet left in clear too, showing bytes that mean nothing: that one is
+  // looked for in the file itself).
+  test::TempFolder folder;
+  const std::string xmp =
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">"
+      "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Xmp Title</rdf:li></rdf:Alt></dc:title>"
+      "<pdf:Producer>Xmp Producer</pdf:Producer></rdf:Description></rdf:RDF></x:xmpmeta>";
+  test::PdfWriter pdf("%PDF-1.4\n");
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(4, "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp +
+                    "\nendstream");
+  pdf.ClassicXref("/Size 5 /Root 1 0 R");
+  const std::string source = folder.Write("xmp.pdf", pdf.Bytes());
+  const struct {
+    const char* name;
+    const char* options;
+    const char* title;
+  } cases[] = {
+      {"rc4.pdf", "--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --", "Xmp Title"},
+      {"aes-128.pdf", "--encrypt '' owner 128 --use-aes=y --", "Xmp Title"},
+      {"aes-256.pdf", "--encrypt '' owner 256 --", "Xmp Title"},
+      {"clear.pdf", "--encrypt '' owner 256 --cleartext-metadata --", "Xmp Title"},
+      {"locked.pdf", "--encrypt user owner 256 --", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.Path() + "/" + c.name;
+    RunCommand("qpdf --compress-streams=n " + std::string(c.options) + " '" + source + "' '" + path + "' 2>/dev/null");
+    const std::string meta = std::string(c.name) == "clear.pdf"
+                                 ? test::ReadBytes(path)
+                                 : RunCommand("pdfinfo -meta '" + path + "' 2>/dev/null");
+    EXPECT_EQ(meta.find("Xmp Title") != std::string::npos, *c.title != '\0');
+    TDocumentInfo info(path);
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaCreatedWith, *c.title != '\0' ? "Xmp Producer" : "");
+  }
+}
+
+}  // namespace document_tools_test
+}  // namespace orv
