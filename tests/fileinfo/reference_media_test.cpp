@@ -114,8 +114,11 @@ TEST(ReferenceMedia, Mp3FramesGiveTheDuration) {
     ExpectSameDuration(info.DurationExact, ff.at("duration"), "ffprobe");
     EXPECT_NEAR(info.DurationExact, std::stod(mediainfo.at(path).at(0)) / 1000, 0.05) << "mediainfo";
     EXPECT_EQ(std::to_string(info.SampleRate), ff.at("audio.sample_rate"));
-    // Ours cuts to whole kbit/s.
-    EXPECT_NEAR(info.BitRate, std::stod(ff.at("audio.bit_rate")) / 1000, 1);
+    // Ours counts the audio frames and cuts to whole kbit/s; ffprobe also counts the header
+    // frame, which weighs more at the lowest rates (noise makes each run's rate differ).
+    const double ffRate = std::stod(ff.at("audio.bit_rate")) / 1000;
+    EXPECT_LE(info.BitRate, ffRate + 0.5);
+    EXPECT_GT(info.BitRate, ffRate - 2);
   }
 }
 
