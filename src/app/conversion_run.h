@@ -79,8 +79,10 @@ class TConversionRun {
 
  private:
   void PrepareEngine(TMorvelObj& engine, bool interactive) const;
+  // Re-reads the entry, reports why its source could not be deleted (the conversion deleted
+  // it while it held it) and opens the result.
   void FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget, std::int32_t status,
-                bool batch);
+                bool batch, const std::string& deleteError);
   void ConvertInterleaved(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress);
   void ConvertPlanned(bool onlySelected, unsigned threads);
   // Threads of a batch run over this many entries.

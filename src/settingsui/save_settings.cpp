@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 #include "core/basic.h"
 #include "core/paths.h"
 #include "core/textshape.h"
 #include "i18n/lang.h"
+#include "textfiles/detail/folder_walk.h"
 
 namespace orv {
 namespace {
@@ -226,9 +226,12 @@ bool TSaveSettingsContainer::CheckTarget(const std::string& target) const {
   if (slash == std::string::npos) return true;
   const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
   if (IsExistingDirectory(folder)) return true;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  return !error && IsExistingDirectory(folder);
+  // Made part by part, below each folder made or found, with links judged as the writer
+  // judges them.
+  std::string failure;
+  const textfiles::detail::UniqueFd made(
+      textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{true, "written"}, failure));
+  return static_cast<bool>(made);
 }
 
 bool TSaveSettingsContainer::GetTargetFileName(std::string_view sourcePath, std::string& target, bool check) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/xattr.h>
 #include <sys/stat.h>
@@ -22,6 +23,9 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+
+#include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/source_file.h"
 
 namespace orv::textfiles::detail {
 
@@ -203,33 +207,64 @@ bool Produce(int fd, const ByteProducer& produce) {
   return ok && !failed;
 }
 
-std::string FolderOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string_view::npos) return {};
-  std::string folder(path.substr(0, slash));
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder.empty() ? std::string("/") : folder;
+// The text of a write given up because the source changed between its reading and the
+// replacement of the target.
+constexpr const char* kWriteSourceChanged = "the file changed while it was converted; nothing was written";
+
+// "/proc/self/fd/N" (and a name below it): a path for the calls that take no descriptor.
+std::string DescriptorPath(int fd, std::string_view name = {}) {
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (!name.empty()) {
+    path += '/';
+    path += name;
+  }
+  return path;
 }
 
-// Temporary files being written, for the signal handler to remove. A slot is 0 when free,
-// 1 while it is filled and 2 when it names a file. A slot of a backup (the old bytes of a
-// file rewritten in place) also names the file and how far the rewrite is.
+// Temporary files being written, for the signal handler to remove them. A slot is claimed
+// (its fields being filled), then creating (the file named, about to be made or renamed into
+// place), then live (the file exists), and free again once it is gone. Once the handler has
+// begun (g_stopping), no thread claims, fills or frees a slot any more: a thread that would
+// stops for good, so the handler reads each slot while nothing changes it, and no file is
+// made that it would not see. A slot of a backup (the old bytes of a file rewritten in
+// place) also names the file and how far the rewrite is.
 constexpr int kTemporarySlots = 64;
+enum : int {
+  kSlotFree = 0,
+  kSlotClaimed = 1,
+  kSlotCreating = 2,
+  kSlotLive = 3,
+  kSlotAbandoned = 4,  // never used again: the process is ending
+};
 enum : int {
   kBackupNone = 0,       // a temporary file, or a backup whose file is not being changed
   kBackupRewriting = 1,  // the file is being rewritten: the backup holds its only old bytes
   kBackupParked = 2,     // the rewriting thread stopped for the signal handler
 };
 struct TemporarySlot {
-  std::atomic<int> state{0};
+  std::atomic<int> state{kSlotFree};
   std::atomic<int> backup{kBackupNone};
   std::atomic<pid_t> thread{0};
-  char path[PATH_MAX];
-  char target[PATH_MAX];
+  int folder = -1;               // the folder of the file (and of a backup's file)
+  char name[NAME_MAX + 1];       // the file's name in it
+  char shown[PATH_MAX];          // its path, for messages
+  char target[NAME_MAX + 1];     // a backup's file ("" for a temporary file)
+  char targetShown[PATH_MAX];
 };
 TemporarySlot g_temporaries[kTemporarySlots];
-// Set by the signal handler: a rewrite stops at its next piece and waits for the end.
+// Set by the signal handler: threads stop before they make or give up a temporary file, and
+// a rewrite stops at its next piece.
 std::atomic<bool> g_stopping{false};
+
+[[noreturn]] void StopForGood() {
+  for (;;) ::pause();
+}
+
+bool CopyName(char* to, std::size_t room, const std::string& from) {
+  if (from.size() >= room) return false;
+  std::memcpy(to, from.c_str(), from.size() + 1);
+  return true;
+}
 
 // Registers a temporary file for as long as it lives; with a target, a backup of it.
 class TemporaryRecord {
@@ -239,23 +274,47 @@ class TemporaryRecord {
   TemporaryRecord(const TemporaryRecord&) = delete;
   TemporaryRecord& operator=(const TemporaryRecord&) = delete;
 
-  // Names the file before it is created, so that no signal finds it made and not yet named.
-  void Register(const std::string& path, const std::string& target) {
+  // Names the file before it is made (or renamed into place); false when no slot is free or
+  // a name does not fit. Created (or Release) must follow.
+  bool Begin(int folder, const std::string& name, const std::string& shown, const std::string& target = {},
+             const std::string& targetShown = {}) {
     Release();
-    if (path.size() >= PATH_MAX || target.size() >= PATH_MAX) return;
     for (int k = 0; k < kTemporarySlots; ++k) {
-      int expected = 0;
-      if (!g_temporaries[k].state.compare_exchange_strong(expected, 1)) continue;
-      std::memcpy(g_temporaries[k].path, path.c_str(), path.size() + 1);
-      std::memcpy(g_temporaries[k].target, target.c_str(), target.size() + 1);
-      g_temporaries[k].backup.store(kBackupNone);
-      g_temporaries[k].state.store(2);
+      TemporarySlot& slot = g_temporaries[k];
+      int expected = kSlotFree;
+      if (!slot.state.compare_exchange_strong(expected, kSlotClaimed)) continue;
+      if (g_stopping.load()) StopForGood();
+      if (!CopyName(slot.name, sizeof slot.name, name) || !CopyName(slot.target, sizeof slot.target, target)) {
+        slot.state.store(kSlotFree);
+        return false;
+      }
+      // Paths for messages only: cut when too long.
+      std::snprintf(slot.shown, sizeof slot.shown, "%s", shown.c_str());
+      std::snprintf(slot.targetShown, sizeof slot.targetShown, "%s", targetShown.c_str());
+      slot.folder = folder;
+      slot.backup.store(kBackupNone);
+      slot.thread.store(static_cast<pid_t>(::gettid()));
+      slot.state.store(kSlotCreating);
+      // Either the handler sees the slot creating and waits for it, or this thread sees that
+      // the handler has begun and makes nothing.
+      if (g_stopping.load()) {
+        slot.state.store(kSlotAbandoned);
+        StopForGood();
+      }
       slot_ = k;
-      return;
+      return true;
     }
+    return false;
   }
+  // The file exists.
+  void Created() noexcept {
+    if (slot_ >= 0) g_temporaries[slot_].state.store(kSlotLive);
+  }
+  // The file is gone (or was never made).
   void Release() noexcept {
-    if (slot_ >= 0) g_temporaries[slot_].state.store(0);
+    if (slot_ < 0) return;
+    if (g_stopping.load()) StopForGood();
+    g_temporaries[slot_].state.store(kSlotFree);
     slot_ = -1;
   }
 
@@ -263,7 +322,7 @@ class TemporaryRecord {
   // Marks the target as being rewritten by this thread (or no longer).
   void SetRewriting(bool rewriting) {
     if (slot_ < 0) return;
-    g_temporaries[slot_].thread.store(::gettid());
+    g_temporaries[slot_].thread.store(static_cast<pid_t>(::gettid()));
     g_temporaries[slot_].backup.store(rewriting ? kBackupRewriting : kBackupNone);
   }
   // Called between pieces of the rewrite: when a signal handler waits, parks this thread
@@ -271,29 +330,67 @@ class TemporaryRecord {
   void StopPoint() {
     if (slot_ < 0 || !g_stopping.load()) return;
     g_temporaries[slot_].backup.store(kBackupParked);
-    for (;;) ::pause();
+    StopForGood();
   }
 
  private:
   int slot_ = -1;
 };
 
-void SafeWriterToStderr(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t done = ::write(STDERR_FILENO, text, left);
+void SafeWriterToStderr(const char* text, std::size_t length) {
+  while (length > 0) {
+    const ssize_t done = ::write(STDERR_FILENO, text, length);
     if (done <= 0) return;
     text += done;
-    left -= static_cast<std::size_t>(done);
+    length -= static_cast<std::size_t>(done);
   }
 }
 
-// Puts the backup's bytes back into the file; only async-signal-safe calls.
-bool SafeWriterRestoreBackup(const char* backupPath, const char* targetPath) {
+void SafeWriterToStderr(const char* text) { SafeWriterToStderr(text, std::strlen(text)); }
+
+// A path for the terminal, written from the signal handler: control characters as escapes
+// (as the batch run writes them), so that a name cannot end the line or drive the terminal.
+void SafeWriterEscapedToStderr(const char* text) {
+  char out[512];
+  std::size_t used = 0;
+  const auto put = [&](const char* piece, std::size_t n) {
+    if (used + n > sizeof out) {
+      SafeWriterToStderr(out, used);
+      used = 0;
+    }
+    std::memcpy(out + used, piece, n);
+    used += n;
+  };
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    const unsigned char c = *p;
+    if (c == '\n') {
+      put("\\n", 2);
+    } else if (c == '\r') {
+      put("\\r", 2);
+    } else if (c == '\t') {
+      put("\\t", 2);
+    } else if (c < 0x20 || c == 0x7F) {
+      const char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+      put(escape, 4);
+    } else if (c == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) {
+      const char escape[6] = {'\\', 'u', '0', '0', kHex[p[1] >> 4], kHex[p[1] & 0xF]};
+      put(escape, 6);
+      ++p;
+    } else {
+      const char byte = static_cast<char>(c);
+      put(&byte, 1);
+    }
+  }
+  SafeWriterToStderr(out, used);
+}
+
+// Puts the backup's bytes back into its file; only async-signal-safe calls.
+bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   static char buffer[1 << 16];
-  const int from = ::open(backupPath, O_RDONLY | O_CLOEXEC);
+  const int from = ::openat(slot.folder, slot.name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (from < 0) return false;
-  const int to = ::open(targetPath, O_WRONLY | O_CLOEXEC);
+  const int to = ::openat(slot.folder, slot.target, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   bool ok = to >= 0 && ::ftruncate(to, 0) == 0;
   while (ok) {
     const ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -314,30 +411,40 @@ bool SafeWriterRestoreBackup(const char* backupPath, const char* targetPath) {
   return ok;
 }
 
+void SafeWriterPause() {
+  const struct timespec step = {0, 1000000};
+  (void)::nanosleep(&step, nullptr);
+}
+
 void RemoveTemporariesAndExit(int signal) {
   g_stopping.store(true);
-  const pid_t self = ::gettid();
+  const auto self = static_cast<pid_t>(::gettid());
   for (TemporarySlot& slot : g_temporaries) {
-    if (slot.state.load() != 2) continue;
-    if (slot.backup.load() != kBackupNone) {
+    int state = slot.state.load();
+    // A file another thread is making (or renaming into place) is waited for: it exists
+    // or was given up a moment later. One this thread was making when the signal came is
+    // removed whether it was made or not.
+    for (int wait = 0; state == kSlotCreating && slot.thread.load() != self && wait < 5000; ++wait) {
+      SafeWriterPause();
+      state = slot.state.load();
+    }
+    if (state != kSlotLive && state != kSlotCreating) continue;
+    if (slot.target[0] != 0 && slot.backup.load() != kBackupNone) {
       // A file half rewritten: its old bytes go back before the backup is removed. Another
       // thread that rewrites it stops at its next piece first.
       bool still = slot.thread.load() != self;
-      for (int wait = 0; still && wait < 5000 && slot.backup.load() == kBackupRewriting; ++wait) {
-        const struct timespec step = {0, 1000000};
-        (void)::nanosleep(&step, nullptr);
-      }
+      for (int wait = 0; still && wait < 5000 && slot.backup.load() == kBackupRewriting; ++wait) SafeWriterPause();
       still = still && slot.backup.load() == kBackupRewriting;
-      if (still || !SafeWriterRestoreBackup(slot.path, slot.target)) {
+      if (still || !SafeWriterRestoreBackup(slot)) {
         SafeWriterToStderr("orvalis: stopped while rewriting ");
-        SafeWriterToStderr(slot.target);
+        SafeWriterEscapedToStderr(slot.targetShown);
         SafeWriterToStderr("; its old content is kept in ");
-        SafeWriterToStderr(slot.path);
+        SafeWriterEscapedToStderr(slot.shown);
         SafeWriterToStderr("\n");
         continue;
       }
     }
-    (void)::unlink(slot.path);
+    (void)::unlinkat(slot.folder, slot.name, 0);
   }
   (void)::raise(signal);  // the default action, restored on entry
 }
@@ -362,12 +469,17 @@ mode_t CreationMask() {
   return mask;
 }
 
-// A name no other file has yet, in the target's folder, created with O_EXCL and mode 0600.
-int CreateTemporary(std::string_view path, std::string& tempPath, TemporaryRecord& record,
-                    const std::string& target = {}) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+// Where a write goes: a folder held open and the name of the file in it.
+struct WriteTarget {
+  UniqueFd owned;  // when the folder was opened for this write
+  int folder = -1;
+  std::string shownFolder;
+  std::string name;
+  std::string Shown() const { return JoinShown(shownFolder, name); }
+};
+
+// A name no other file has yet, in the target's folder, made with O_EXCL and mode 0600.
+int CreateTemporary(const WriteTarget& t, std::string& tempName, TemporaryRecord& record) {
   static std::atomic<std::uint64_t> counter{0};
   // The process id once per process (O_EXCL settles any clash after a fork).
   static const auto pid = static_cast<std::uint64_t>(::getpid());
@@ -382,11 +494,15 @@ int CreateTemporary(std::string_view path, std::string& tempPath, TemporaryRecor
     for (int i = 0; i < 16; ++i) suffix[i] = "0123456789abcdef"[(x >> (4 * i)) & 0xF];
     suffix[16] = 0;
     // Keep the temporary name within NAME_MAX whatever the target's name is.
-    std::string stem(name.substr(0, 200));
-    tempPath = std::string(folder) + "." + stem + ".tmp-" + suffix;
-    record.Register(tempPath, target);
-    const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    tempName = "." + t.name.substr(0, 200) + ".tmp-" + suffix;
+    if (!record.Begin(t.folder, tempName, JoinShown(t.shownFolder, tempName))) {
+      errno = EMFILE;
+      return -1;
+    }
+    const int fd =
+        ::openat(t.folder, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd >= 0) {
+      record.Created();
       if (auto hook = Hooks().temporaryCreated.load(std::memory_order_acquire)) hook();
       return fd;
     }
@@ -398,8 +514,8 @@ int CreateTemporary(std::string_view path, std::string& tempPath, TemporaryRecor
   return -1;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+  const int dfd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
@@ -409,11 +525,10 @@ void SyncFolder(const std::string& folder) {
 // A new file gets the mode a file created in its folder with these permission bits would
 // get: the folder's default ACL applies to them when it has one, the creation mask
 // otherwise. (The temporary file was created with 0600 and must not keep that.)
-bool SetNewFileMode(int fd, const std::string& folder, mode_t mode) {
+bool SetNewFileMode(int fd, int folder, mode_t mode) {
   mode &= 0777;
   std::string acl(1024, '\0');
-  const ssize_t got = ::getxattr(folder.empty() ? "." : folder.c_str(), "system.posix_acl_default", acl.data(),
-                                 acl.size());
+  const ssize_t got = ::getxattr(DescriptorPath(folder).c_str(), "system.posix_acl_default", acl.data(), acl.size());
   constexpr std::size_t kHeader = 4;
   constexpr std::size_t kEntry = 8;
   if (got < static_cast<ssize_t>(kHeader + kEntry) || (static_cast<std::size_t>(got) - kHeader) % kEntry != 0) {
@@ -442,170 +557,305 @@ bool SetNewFileMode(int fd, const std::string& folder, mode_t mode) {
   return ::fchmod(fd, mode & ~CreationMask()) == 0;
 }
 
-bool AppendInPlace(const std::string& path, const ByteProducer& produce) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return Fail("", errno);
+// Whether a file of the folder lies in a shared sticky folder and belongs to another user
+// (folder_walk.h): such a file is never written.
+bool RefusedInSharedFolder(const WriteTarget& t, const struct stat& file) {
+  struct stat folder {};
+  if (::fstat(t.folder, &folder) != 0 || !IsForeignFileInSharedFolder(folder, file)) return false;
+  return !Fail("not written: " + t.Shown() + " belongs to another user and lies in a shared folder");
+}
+
+bool AppendInPlace(const WriteTarget& t, const ByteProducer& produce) {
+  UniqueFd fd(::openat(t.folder, t.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return Fail("", errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Fail("not a regular file");
-  }
-  const bool ok = Produce(fd, produce);
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail("not a regular file");
+  if (RefusedInSharedFolder(t, st)) return false;
+  const bool ok = Produce(fd.Get(), produce);
   if (!ok) {
     // Leave the file as it was before this call.
-    while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+    while (::ftruncate(fd.Get(), st.st_size) != 0 && errno == EINTR) {
     }
   }
-  return (::close(fd) == 0) && ok ? true : Fail("write failed", errno);
+  return (::close(fd.Release()) == 0) && ok ? true : Fail("write failed", errno);
 }
 
 // Copies the extended attributes (ACLs among them) of a file to an open file; best effort.
-void CopyAttributes(const std::string& from, int to) {
-  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+void CopyAttributes(const WriteTarget& t, int to) {
+  const std::string from = DescriptorPath(t.folder, t.name);
+  ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
   if (size <= 0) return;
   std::string names(static_cast<std::size_t>(size), '\0');
-  size = ::listxattr(from.c_str(), names.data(), names.size());
+  size = ::llistxattr(from.c_str(), names.data(), names.size());
   if (size <= 0) return;
   names.resize(static_cast<std::size_t>(size));
   std::string value;
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.c_str() + at;
     at += std::strlen(name) + 1;
-    const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    const ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
     if (length < 0) continue;
     value.resize(static_cast<std::size_t>(length));
-    const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+    const ssize_t got = ::lgetxattr(from.c_str(), name, value.data(), value.size());
     if (got < 0) continue;
     (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
   }
 }
 
-// Copies the whole of one file into another from their starts; false when a step failed.
-// The stop point is called before each piece.
+// Pieces in which a file is copied.
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+
+// Copies the whole of one file into another from their starts (the target may have been
+// opened for appending); false when a step failed. The stop point is called before each
+// piece.
 bool CopyBytes(int from, int to, const std::function<void()>& stopPoint = {}) {
-  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(std::size_t{1} << 20);
-  if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kCopyPiece);
   if (stopPoint) stopPoint();
-  if (::ftruncate(to, 0) != 0) return false;
-  for (;;) {
-    const ssize_t got = ::read(from, buffer.get(), std::size_t{1} << 20);
+  if (::ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(from, buffer.get(), kCopyPiece, at);
     if (got < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (got == 0) return ::fdatasync(to) == 0;
+    at += got;
     if (stopPoint) stopPoint();
     if (!WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return false;
   }
 }
 
-// A file with several names: the new bytes (complete in newFd) are copied into the file
-// itself, after its old bytes were copied to a temporary file beside it, which puts them
-// back when the copy fails or a signal ends the process meanwhile.
-bool RewriteInPlace(const std::string& path, int newFd) {
-  const int target = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (target < 0) return Fail("", errno);
-  std::string backupPath;
-  TemporaryRecord record;
-  const int backup = CreateTemporary(path, backupPath, record, path);
-  if (backup < 0) {
-    const int error = errno;
-    ::close(target);
-    return Fail("cannot create a temporary file", error);
+// Reads a whole file from its start; false when a read failed.
+bool ReadWhole(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    at += got;
   }
-  bool ok = false;
-  {
-    if (!record.Registered()) {
-      // Without a record a signal could not put the old bytes back.
-      Fail("too many files are being written at once");
-    } else if (!CopyBytes(target, backup)) {
-      Fail("cannot copy the old content aside", errno);
-    } else {
-      record.SetRewriting(true);
-      const auto stopPoint = [&record] { record.StopPoint(); };
-      if (!CopyBytes(newFd, target, stopPoint)) {
-        const int error = errno;
-        if (CopyBytes(backup, target)) {
-          Fail("write failed", error);
-        } else {
-          // The old bytes stay in the copy, which is kept.
-          ::close(backup);
-          ::close(target);
-          return Fail("write failed and the old content could not be put back; it is kept in " + backupPath, error);
-        }
-      } else {
-        ok = true;
-      }
-      record.SetRewriting(false);
-    }
-    ::close(backup);
-    ::unlink(backupPath.c_str());
-  }
-  if (::close(target) != 0 && ok) return Fail("write failed", errno);
-  return ok;
 }
 
-// Whether a chain of symbolic links from path may be followed for a write: a link in a
-// sticky folder (such as /tmp) that belongs to another user may have been planted there to
-// redirect the write, and is refused (the rule of the kernel's protected_symlinks, applied
-// whatever the kernel's setting).
-bool LinksMayBeFollowed(const std::string& given) {
-  std::string path = given;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-    std::string folder = FolderOf(path);
-    if (folder.empty()) folder = ".";
-    struct stat dir {};
-    if (::stat(folder.c_str(), &dir) != 0) return true;
-    if ((dir.st_mode & S_ISVTX) != 0 && link.st_uid != ::geteuid()) {
-      return Fail("not written through the symbolic link " + path +
-                  ": it belongs to another user and lies in a shared folder");
-    }
-    char next[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), next, sizeof next - 1);
-    if (n <= 0) return true;
-    const std::string target(next, static_cast<std::size_t>(n));
-    path = target[0] == '/' ? target : folder + "/" + target;
+// What another program appended while a file was rewritten by CopyBytes in appending
+// mode: each piece of ours lies in the file in order, and its bytes come before, between
+// (foreignBetween) or after them (foreignAfter). False when the file is not made that way.
+bool SplitForeignBytes(std::string_view file, std::string_view ours, std::string& foreignBetween,
+                       std::string& foreignAfter) {
+  if (file.size() < ours.size()) return false;
+  std::size_t budget = file.size() - ours.size();
+  std::size_t at = 0;
+  for (std::size_t piece = 0; piece < ours.size(); piece += kCopyPiece) {
+    const std::string_view mine = ours.substr(piece, kCopyPiece);
+    std::size_t skip = 0;
+    while (skip <= budget && file.substr(at + skip, mine.size()) != mine) ++skip;
+    if (skip > budget) return false;
+    foreignBetween.append(file.substr(at, skip));
+    at += skip + mine.size();
+    budget -= skip;
   }
+  foreignAfter.assign(file.substr(at));
   return true;
 }
 
-bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, const WriteChecks& checks) {
-  std::string path = given;
-  struct stat target {};
-  bool exists = ::lstat(given.c_str(), &target) == 0;
-  if (exists && S_ISLNK(target.st_mode)) {
-    if (!LinksMayBeFollowed(given)) return false;
-    // A link stands for the file it points to, which is the file written.
-    char* resolved = ::realpath(given.c_str(), nullptr);
-    if (resolved == nullptr) return Fail("cannot follow the symbolic link", errno);
-    path = resolved;
-    ::free(resolved);
-    exists = ::stat(path.c_str(), &target) == 0;
+// Waits for the lock of a file that another run may be converting; false when it stays
+// taken (after half a minute: two runs that each wait for the other's file).
+bool LockPatiently(int fd) {
+  for (int wait = 0; wait < 3000; ++wait) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locks here: nothing to wait for
+    const struct timespec step = {0, 10000000};
+    (void)::nanosleep(&step, nullptr);
   }
+  return false;
+}
+
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the name is looked at first.
+  struct stat st {};
+  if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+// A file with several names (or of another owner): the new bytes (complete in newFd) are
+// copied into the file itself. Its old bytes are first kept beside it under the name the
+// next run over the file looks for (RewriteBackupName), which puts them back when the copy
+// fails or a signal ends the process meanwhile, and which stays when the process is killed.
+// The checks are made after that copy, just before the file is changed; another program
+// that appends to the file while it is rewritten is found and its bytes are kept.
+bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks) {
+  UniqueFd target(
+      ::openat(t.folder, t.name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!target) return Fail("", errno);
+  struct stat before {};
+  if (::fstat(target.Get(), &before) != 0) return Fail("", errno);
+  if (FileIdOf(before) != FileIdOf(examined) || !S_ISREG(before.st_mode)) return Fail(kWriteSourceChanged);
+  // The source of this thread's conversion is locked already; another file is locked here,
+  // so that two runs never rewrite it at once.
+  const ConversionSource* source = CurrentConversionSource();
+  if (!(source != nullptr && source->IsOpen() && source->Id() == FileIdOf(before))) {
+    if (!LockPatiently(target.Get())) return Fail("not written: " + t.Shown() + " is being converted by another run");
+    if (::fstat(target.Get(), &before) != 0) return Fail("", errno);
+  }
+  std::string copyName;
+  TemporaryRecord copyRecord;
+  UniqueFd copy(CreateTemporary(t, copyName, copyRecord));
+  if (!copy) {
+    return Fail(copyRecord.Registered() || errno != EMFILE ? "cannot create a temporary file"
+                                                            : "too many files are being written at once",
+                errno);
+  }
+  if (!CopyBytes(target.Get(), copy.Get())) {
+    const int error = errno;
+    (void)::unlinkat(t.folder, copyName.c_str(), 0);
+    return Fail("cannot copy the old content aside", error);
+  }
+  const std::string backupName = RewriteBackupName(before);
+  const std::string backupShown = JoinShown(t.shownFolder, backupName);
+  TemporaryRecord backup;
+  if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown())) {
+    (void)::unlinkat(t.folder, copyName.c_str(), 0);
+    return Fail("too many files are being written at once");
+  }
+  if (!RenameNoReplace(t.folder, copyName, backupName)) {
+    const int error = errno;
+    backup.Release();
+    (void)::unlinkat(t.folder, copyName.c_str(), 0);
+    if (error == EEXIST) {
+      return Fail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + backupShown);
+    }
+    return Fail("cannot keep the old content aside", error);
+  }
+  backup.Created();
+  copyRecord.Release();
+  SyncFolder(t.folder);
+  const auto dropBackup = [&] {
+    (void)::unlinkat(t.folder, backupName.c_str(), 0);
+    backup.Release();
+  };
+  // As late as the rewrite allows: the conversion's own check, and nobody wrote to the file
+  // while its old bytes were copied.
+  if (checks.beforeReplace && !checks.beforeReplace()) {
+    dropBackup();
+    return false;
+  }
+  struct stat now {};
+  if (::fstat(target.Get(), &now) != 0 || now.st_size != before.st_size ||
+      now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+    dropBackup();
+    return Fail(kWriteSourceChanged);
+  }
+  struct stat written {};
+  if (::fstat(newFd, &written) != 0) {
+    dropBackup();
+    return Fail("write failed", errno);
+  }
+  backup.SetRewriting(true);
+  const auto stopPoint = [&backup] { backup.StopPoint(); };
+  bool ok = CopyBytes(newFd, target.Get(), stopPoint);
+  int error = ok ? 0 : errno;
+  std::string failure;
+  if (ok && (::fstat(target.Get(), &now) != 0 || now.st_size != written.st_size)) {
+    // Another program wrote to the file meanwhile. Bytes it appended after the new text are
+    // simply kept; bytes that went into the middle of it mean it wrote to the old text: the
+    // old text comes back, followed by what it wrote.
+    std::string file;
+    std::string ours;
+    std::string between;
+    std::string after;
+    const bool read = ReadWhole(target.Get(), file) && ReadWhole(newFd, ours);
+    if (!read || !SplitForeignBytes(file, ours, between, after) || !between.empty()) {
+      ok = false;
+      failure = kWriteSourceChanged;
+      if (read && CopyBytes(copy.Get(), target.Get()) &&
+          WriteAll(target.Get(), between) && WriteAll(target.Get(), after) && ::fdatasync(target.Get()) == 0) {
+        backup.SetRewriting(false);
+        dropBackup();
+        return Fail(failure);
+      }
+      error = errno;
+    }
+  }
+  if (!ok && failure.empty()) {
+    if (CopyBytes(copy.Get(), target.Get())) {
+      backup.SetRewriting(false);
+      dropBackup();
+      return Fail("write failed", error);
+    }
+  } else if (ok) {
+    backup.SetRewriting(false);
+    dropBackup();
+    return true;
+  }
+  // The old bytes stay in the backup, which is kept.
+  backup.SetRewriting(false);
+  backup.Release();
+  return Fail((failure.empty() ? std::string("write failed") : failure) +
+                  "; the old content could not be put back and is kept in " + backupShown,
+              failure.empty() ? error : 0);
+}
+
+// Opens the folder of a path (or takes the one this thread holds for it) and follows a link
+// in its last part, every link judged by the rule of folder_walk.h. Missing folders are made.
+bool ResolveWriteTarget(const std::string& path, WriteTarget& t) {
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    t.folder = source->Folder();
+    t.shownFolder = source->ShownFolder();
+    t.name = source->Name();
+    return true;
+  }
+  const std::string folder = FolderPartOf(path);
+  t.name = std::string(NamePartOf(path));
+  if (t.name.empty() || t.name == "." || t.name == "..") return Fail("", EISDIR);
+  t.shownFolder = folder;
+  std::string failure;
+  t.folder = PinnedFolder(folder);
+  if (t.folder < 0) {
+    t.owned.Reset(OpenFolderByParts(folder, FolderWalk{true, "written"}, failure));
+    if (!t.owned) return Fail(failure);
+    t.folder = t.owned.Get();
+  }
+  struct stat st {};
+  if (::fstatat(t.folder, t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
+  // A link stands for the file it leads to, which is the file written.
+  if (!t.owned) {
+    t.owned.Reset(::fcntl(t.folder, F_DUPFD_CLOEXEC, 0));
+    if (!t.owned) return Fail("", errno);
+  }
+  if (!FollowLinksAt(t.owned, t.shownFolder, t.name, FolderWalk{false, "written"}, failure)) return Fail(failure);
+  t.folder = t.owned.Get();
+  return true;
+}
+
+bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const WriteChecks& checks) {
+  struct stat target {};
+  const bool exists = ::fstatat(t.folder, t.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return Fail("", errno);
   if (!exists) target = {};
   if (exists && !S_ISREG(target.st_mode)) return Fail("not a regular file");
-  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail("", errno);
-
-  const std::string folder = FolderOf(path);
-  std::string tempPath;
-  TemporaryRecord record;
-  int fd = CreateTemporary(path, tempPath, record);
-  if (fd < 0 && errno == ENOENT && !exists && !folder.empty()) {
-    // The folder is missing: it is made, then the temporary file.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-      std::filesystem::create_directories(folder, ec);
-      if (ec) return Fail("cannot create the folder: " + ec.message());
-    }
-    fd = CreateTemporary(path, tempPath, record);
+  if (exists && RefusedInSharedFolder(t, target)) return false;
+  if (exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+    return Fail("", errno);
   }
-  if (fd < 0) return Fail("cannot create a temporary file", errno);
+
+  std::string tempName;
+  TemporaryRecord record;
+  const int fd = CreateTemporary(t, tempName, record);
+  if (fd < 0) {
+    return Fail(errno == EMFILE && !record.Registered() ? "too many files are being written at once"
+                                                        : "cannot create a temporary file",
+                errno);
+  }
   const auto abandon = [&](bool closed) {
     if (!closed) ::close(fd);
-    ::unlink(tempPath.c_str());
+    ::unlinkat(t.folder, tempName.c_str(), 0);
     return false;
   };
   if (!Produce(fd, produce)) {
@@ -617,15 +867,14 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
   // back, is rewritten in place: it stays the same file.
   const bool foreign = exists && target.st_uid != ::geteuid() && ::geteuid() != 0;
   if (exists && (target.st_nlink > 1 || foreign)) {
-    if (checks.beforeReplace && !checks.beforeReplace()) return abandon(false);
-    const bool ok = RewriteInPlace(path, fd);
+    const bool ok = RewriteInPlace(t, target, fd, checks);
     (void)abandon(false);
     return ok;
   }
   if (exists) {
     // The owner first: changing it clears the set-id bits the mode then sets again.
     if (::fchown(fd, target.st_uid, target.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
-    CopyAttributes(path, fd);
+    CopyAttributes(t, fd);
     if (::fchmod(fd, target.st_mode & 07777) != 0) {
       Fail("cannot set the mode", errno);
       return abandon(false);
@@ -635,7 +884,8 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
       Fail("write failed", errno);
       return abandon(false);
     }
-  } else if (!SetNewFileMode(fd, folder, checks.newFileMode >= 0 ? static_cast<mode_t>(checks.newFileMode) : 0666)) {
+  } else if (!SetNewFileMode(fd, t.folder,
+                             checks.newFileMode >= 0 ? static_cast<mode_t>(checks.newFileMode) : 0666)) {
     Fail("cannot set the mode", errno);
     return abandon(false);
   }
@@ -644,12 +894,45 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
     return abandon(true);
   }
   if (checks.beforeReplace && !checks.beforeReplace()) return abandon(true);
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+  if (!exists) {
+    // Made by someone else since it was looked at: not replaced unseen.
+    if (!RenameNoReplace(t.folder, tempName, t.name)) {
+      if (errno == EEXIST) Fail("not written: " + t.Shown() + " was made by another program meanwhile");
+      else Fail("cannot replace the file", errno);
+      return abandon(true);
+    }
+    return true;
+  }
+  if (::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0) {
+    // The old file now has the temporary name: a change of the source at the last moment
+    // still puts it back.
+    const ConversionSource* source = CurrentConversionSource();
+    if (source != nullptr && source->IsOpen() && !source->StillUnchanged(false) &&
+        ::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0) {
+      (void)::unlinkat(t.folder, tempName.c_str(), 0);
+      return Fail(kWriteSourceChanged);
+    }
+    (void)::unlinkat(t.folder, tempName.c_str(), 0);
+  } else if ((errno != EINVAL && errno != ENOSYS) ||
+             ::renameat(t.folder, tempName.c_str(), t.folder, t.name.c_str()) != 0) {
     Fail("cannot replace the file", errno);
     return abandon(true);
   }
-  if (exists) SyncFolder(folder);
+  SyncFolder(t.folder);
   return true;
+}
+
+// The folder held for a path on this thread and the name in it (the current source's own
+// for its path); false when none is held.
+bool PinnedPath(std::string_view path, int& folder, std::string& name) {
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    folder = source->Folder();
+    name = source->Name();
+    return true;
+  }
+  folder = PinnedFolder(FolderPartOf(path));
+  name = std::string(NamePartOf(path));
+  return folder >= 0 && !name.empty();
 }
 
 }  // namespace
@@ -662,8 +945,17 @@ TextFileStatus InputFile::Open(std::string_view path) {
   const std::string p(path);
   if (p.empty()) return TextFileStatus::NotFound;
   // Non-blocking, so that opening a named pipe without a writer does not wait. A folder
-  // opens too, and is told by its status.
-  fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // opens too, and is told by its status. The source of this thread's conversion is read
+  // through the descriptor it was opened and locked with.
+  int folder = -1;
+  std::string name;
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(p)) {
+    fd_ = ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0);
+  } else if (PinnedPath(p, folder, name)) {
+    fd_ = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } else {
+    fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  }
   struct stat st {};
   if (fd_ < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return TextFileStatus::NotFound;
@@ -807,9 +1099,13 @@ bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& pro
 bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce, const WriteChecks& checks) {
   t_failure.clear();
   if (path.empty()) return Fail("no file name");
-  const std::string p(path);
-  if (append && RegularFileExists(p)) return LinksMayBeFollowed(p) && AppendInPlace(p, produce);
-  return ReplaceOrCreate(p, produce, checks);
+  WriteTarget target;
+  if (!ResolveWriteTarget(std::string(path), target)) return false;
+  struct stat st {};
+  if (append && ::fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    return AppendInPlace(target, produce);
+  }
+  return ReplaceOrCreate(target, produce, checks);
 }
 
 ScopedWriteChecks::ScopedWriteChecks(WriteChecks checks) : checks_(std::move(checks)), before_(t_checks) {
@@ -829,6 +1125,45 @@ void InstallTemporaryCleanup() {
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) (void)::sigaction(signal, &action, nullptr);
   });
+}
+
+bool StatxFile(std::string_view path, unsigned mask, struct statx& sx) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    return ::statx(source->Fd(), "", AT_EMPTY_PATH, mask, &sx) == 0;
+  }
+  int folder = -1;
+  std::string name;
+  if (PinnedPath(path, folder, name)) return ::statx(folder, name.c_str(), 0, mask, &sx) == 0;
+  return ::statx(AT_FDCWD, std::string(path).c_str(), 0, mask, &sx) == 0;
+}
+
+bool StatFile(std::string_view path, struct stat& st, bool follow) {
+  int folder = -1;
+  std::string name;
+  if (PinnedPath(path, folder, name)) {
+    return ::fstatat(folder, name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  const std::string p(path);
+  return (follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st)) == 0;
+}
+
+bool SourceStillNamed(std::string_view path) {
+  const ConversionSource* source = CurrentConversionSource();
+  if (source == nullptr || !source->Names(path)) return true;
+  struct stat st {};
+  return ::fstatat(source->Folder(), source->Name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         FileIdOf(st) == source->Id();
+}
+
+bool SetWrittenFileTimes(std::string_view path, const struct timespec times[2]) {
+  int folder = -1;
+  std::string name;
+  if (PinnedPath(path, folder, name)) return ::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+  return ::utimensat(AT_FDCWD, std::string(path).c_str(), times, 0) == 0;
 }
 
 bool RegularFileExists(std::string_view path) {

@@ -3,7 +3,9 @@
 // renamed over the target; an append that fails is cut back to the old length).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstddef>
@@ -81,12 +83,19 @@ using ByteProducer = std::function<bool(const ByteSink&)>;
 // after every byte was written (and, when a file is replaced, flushed to the disk). False
 // when anything failed; the existing file is then unchanged.
 //
-// Replacing an existing file: a symbolic link is followed to its file; a file the user may
-// not write is refused; the new file gets the old one's owner and group (where permitted),
-// mode and extended attributes (ACLs included). A file with several hard links, or one of
-// another owner (unless the process is root), is not replaced but rewritten: its old bytes
-// are copied to a temporary file beside it first and copied back when the rewrite fails. A temporary file stays 0600 until it is complete; a
-// run killed by SIGINT, SIGTERM or SIGHUP removes it (InstallTemporaryCleanup).
+// The folder is opened part by part and everything happens below it (folder_walk.h): a
+// link on the way, or in the last part, is followed only by the rule for links in shared
+// folders; the folder of this thread's conversion source, or one pinned (source_file.h), is
+// taken as it is held. A file of another user in a shared sticky folder is never written.
+//
+// Replacing an existing file: a file the user may not write is refused; the new file gets
+// the old one's owner and group (where permitted), mode and extended attributes (ACLs
+// included). A file with several hard links, or one of another owner (unless the process
+// is root), is not replaced but rewritten: its old bytes are kept beside it first under the
+// name RewriteBackupName gives, put back when the rewrite fails, and left there (and found
+// by the next conversion of the file) when the process is killed. A temporary file stays
+// 0600 until it is complete; a run ended by SIGINT, SIGTERM or SIGHUP removes it
+// (InstallTemporaryCleanup).
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);
 
 // What a write checks besides the above.
@@ -123,6 +132,17 @@ const std::string& LastWriteFailure();
 // Installs handlers of SIGINT, SIGTERM and SIGHUP that remove the temporary files being
 // written and then end the process as the signal would. Once per process; idempotent.
 void InstallTemporaryCleanup();
+
+// The status of a file (statx with the mask): of this thread's conversion source through
+// its descriptor, of a file in a pinned folder below that folder; false with errno set.
+[[nodiscard]] bool StatxFile(std::string_view path, unsigned mask, struct statx& sx);
+// The same as stat (follow) or lstat, below a pinned folder when the path has one.
+[[nodiscard]] bool StatFile(std::string_view path, struct stat& st, bool follow);
+// False when path is this thread's conversion source and its name no longer leads to it.
+bool SourceStillNamed(std::string_view path);
+// Sets the access and modification times of a written file (below its pinned folder when
+// there is one; a link is not followed there).
+[[nodiscard]] bool SetWrittenFileTimes(std::string_view path, const struct timespec times[2]);
 
 // Reserves room for n bytes in text. For large buffers the memory is marked for huge pages
 // first: filling many fresh small pages costs a fault each, which is far slower than the

@@ -1,0 +1,183 @@
+#include "textfiles/detail/source_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orv::textfiles::detail {
+
+namespace {
+
+thread_local ConversionSource* t_source = nullptr;
+thread_local ScopedFolderPin* t_pins = nullptr;
+
+// Opening a file that another run replaces while it is opened is tried this often.
+constexpr int kSourceOpenAttempts = 16;
+
+bool SourceFail(std::string& failure, std::string text, int error) {
+  failure = std::move(text);
+  errno = error;
+  return false;
+}
+
+}  // namespace
+
+ConversionSource::ConversionSource() = default;
+
+ConversionSource::~ConversionSource() {
+  if (t_source == this) t_source = before_;
+}
+
+bool ConversionSource::Open(std::string_view path, const ListedFile& listed, std::string& failure) {
+  failure.clear();
+  path_ = std::string(path);
+  listedFolder_ = FolderPartOf(path_);
+  for (int attempt = 0; attempt < kSourceOpenAttempts; ++attempt) {
+    bool again = false;
+    if (OpenOnce(listed, failure, again)) {
+      before_ = t_source;
+      t_source = this;
+      return true;
+    }
+    const int error = errno;
+    fd_.Reset();
+    folder_.Reset();
+    listedFd_.Reset();
+    errno = error;
+    if (!again) return false;
+  }
+  return SourceFail(failure, "the file was replaced again and again while it was opened", EBUSY);
+}
+
+bool ConversionSource::OpenOnce(const ListedFile& listed, std::string& failure, bool& again) {
+  listedFd_.Reset(OpenFolderByParts(listedFolder_, FolderWalk{false, "read"}, failure));
+  if (!listedFd_) return false;
+  if (listed.hasFolder) {
+    struct stat st {};
+    if (::fstat(listedFd_.Get(), &st) != 0) return SourceFail(failure, std::strerror(errno), errno);
+    if (FileIdOf(st) != listed.folder) {
+      return SourceFail(failure, "the folder " + listedFolder_ + " is another folder than when the file was listed",
+                        ESTALE);
+    }
+  }
+  folder_.Reset(::fcntl(listedFd_.Get(), F_DUPFD_CLOEXEC, 0));
+  if (!folder_) return SourceFail(failure, std::strerror(errno), errno);
+  shownFolder_ = listedFolder_;
+  name_ = std::string(NamePartOf(path_));
+  struct stat first {};
+  if (name_.empty() || ::fstatat(folder_.Get(), name_.c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0) {
+    return SourceFail(failure, std::strerror(name_.empty() ? EISDIR : errno), name_.empty() ? EISDIR : errno);
+  }
+  const bool followed = S_ISLNK(first.st_mode);
+  if (followed && !FollowLinksAt(folder_, shownFolder_, name_, FolderWalk{false, "read"}, failure)) return false;
+  fd_.Reset(::openat(folder_.Get(), name_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!fd_) {
+    // A link put in its place since it was looked at: looked at again.
+    again = errno == ELOOP;
+    return SourceFail(failure, std::strerror(errno), errno);
+  }
+  if (::fstat(fd_.Get(), &status_) != 0) return SourceFail(failure, std::strerror(errno), errno);
+  if (S_ISDIR(status_.st_mode)) return SourceFail(failure, std::strerror(EISDIR), EISDIR);
+  if (!S_ISREG(status_.st_mode)) return SourceFail(failure, "not a regular file", EINVAL);
+  if (followed && listed.hasFile && FileIdOf(status_) != listed.file) {
+    return SourceFail(failure,
+                      "the symbolic link " + path_ + " leads to another file than when it was listed (" +
+                          JoinShown(shownFolder_, name_) + ")",
+                      ESTALE);
+  }
+  // Another run that converts the file holds the lock until it replaced it.
+  while (::flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat named {};
+  if (::fstat(fd_.Get(), &status_) != 0) return SourceFail(failure, std::strerror(errno), errno);
+  if (::fstatat(folder_.Get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || FileIdOf(named) != Id()) {
+    // Replaced by that run (or another program): the file now under the name is converted.
+    again = true;
+    return SourceFail(failure, "the file was replaced while it was opened", EBUSY);
+  }
+  // A file rewritten in place keeps its old content beside it until the rewrite is done: a
+  // copy found there means a rewrite was cut off, and the file may be half written.
+  if (status_.st_nlink > 1 || status_.st_uid != ::geteuid()) {
+    const std::string backup = RewriteBackupName(status_);
+    struct stat kept {};
+    if (::fstatat(folder_.Get(), backup.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0) {
+      return SourceFail(failure,
+                        "a rewrite of this file was cut off; its old content is kept in " +
+                            JoinShown(shownFolder_, backup) + " (copy it back, or remove it if the file is whole)",
+                        EEXIST);
+    }
+  }
+  shown_ = JoinShown(shownFolder_, name_);
+  return true;
+}
+
+int ConversionSource::FolderFor(std::string_view folder) const noexcept {
+  if (!IsOpen()) return -1;
+  if (folder == listedFolder_) return listedFd_.Get();
+  if (folder == shownFolder_) return folder_.Get();
+  return -1;
+}
+
+bool ConversionSource::StillUnchanged(bool named) const {
+  if (!IsOpen()) return true;
+  struct stat now {};
+  if (::fstat(fd_.Get(), &now) != 0) return false;
+  if (now.st_size != status_.st_size || now.st_mtim.tv_sec != status_.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != status_.st_mtim.tv_nsec) {
+    return false;
+  }
+  if (!named) return true;
+  struct stat current {};
+  return ::fstatat(folder_.Get(), name_.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(current) == Id();
+}
+
+bool ConversionSource::Delete(std::string_view written, std::string& failure) {
+  failure.clear();
+  if (!IsOpen()) return true;
+  const std::string writtenFolder = FolderPartOf(written);
+  const std::string writtenName(NamePartOf(written));
+  const int pinned = PinnedFolder(writtenFolder);
+  struct stat target {};
+  const int found = pinned >= 0 ? ::fstatat(pinned, writtenName.c_str(), &target, 0)
+                                : ::stat(std::string(written).c_str(), &target);
+  // The name given, which is the link when a link was listed.
+  const std::string listedName(NamePartOf(path_));
+  struct stat now {};
+  if (found != 0 || ::fstatat(listedFd_.Get(), listedName.c_str(), &now, 0) != 0) return true;
+  // The written file under the source's name (written in place, through a link, into the
+  // same folder under another spelling) is never removed.
+  if (FileIdOf(now) == FileIdOf(target)) return true;
+  if (FileIdOf(now) != Id()) {
+    return SourceFail(failure, "the source could not be deleted: another file took its name meanwhile", ESTALE);
+  }
+  if (::unlinkat(listedFd_.Get(), listedName.c_str(), 0) != 0) {
+    return SourceFail(failure, std::string("the source could not be deleted: ") + std::strerror(errno), errno);
+  }
+  return true;
+}
+
+ConversionSource* CurrentConversionSource() noexcept { return t_source; }
+
+ScopedFolderPin::ScopedFolderPin(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd), before_(t_pins) {
+  t_pins = this;
+}
+
+ScopedFolderPin::~ScopedFolderPin() {
+  if (t_pins == this) t_pins = before_;
+}
+
+int PinnedFolder(std::string_view folder) noexcept {
+  for (const ScopedFolderPin* pin = t_pins; pin != nullptr; pin = pin->before_) {
+    if (pin->fd_ >= 0 && pin->folder_ == folder) return pin->fd_;
+  }
+  return t_source != nullptr ? t_source->FolderFor(folder) : -1;
+}
+
+std::string RewriteBackupName(const struct stat& file) {
+  return ".orvalis-old-" + std::to_string(static_cast<std::uint64_t>(file.st_ino));
+}
+
+}  // namespace orv::textfiles::detail
