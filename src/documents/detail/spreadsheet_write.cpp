@@ -1,5 +1,7 @@
 #include "documents/detail/spreadsheet_write.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -134,6 +136,13 @@ CellKind TypedCellValue(TCSDataType dataType, std::string_view text, std::string
 bool WritePackage(const std::string& target, const std::vector<std::string>& folders,
                   const std::vector<PackagePart>& parts, bool storeFirst) {
   if (target.empty() || (zip_detail::PathExists(target) && !zip_detail::RegularFileExists(target))) return false;
+  // A document goes into an existing folder only.
+  const std::size_t slash = target.find_last_of('/');
+  struct stat folder {};
+  if (slash != std::string::npos &&
+      (::stat(slash == 0 ? "/" : target.substr(0, slash).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+    return false;
+  }
   // The package is made in a private folder of the system's temporary folder: nothing is
   // made by name beside the target, whose folder the safe writer opens part by part.
   const char* temporary = std::getenv("TMPDIR");

@@ -66,11 +66,10 @@ bool ReadLinkAt(int folder, const std::string& name, std::string& target) {
 
 // The link name of folder, judged by the rule: false (with the refusal) when it may not
 // be followed, or when its status cannot be read.
-bool JudgeLink(int folder, const std::string& name, const struct stat& link, const FolderWalk& walk,
-               std::string_view shownLink, std::string& failure) {
+bool JudgeLink(int folder, const struct stat& link, const FolderWalk& walk, std::string_view shownLink,
+               std::string& failure) {
   struct stat dir {};
   if (::fstat(folder, &dir) != 0) return WalkFail(failure, std::string(shownLink) + ": " + std::strerror(errno), errno);
-  (void)name;
   if (!LinkMayBeFollowed(dir, link)) return WalkFail(failure, LinkRefusal(walk, shownLink), EACCES);
   return true;
 }
@@ -146,7 +145,7 @@ int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view f
   if (direct >= 0) return direct;
   const int directError = errno;
   if (directError != ELOOP && directError != ENOSYS && directError != EPERM && directError != EXDEV &&
-      !(directError == ENOENT && walk.create)) {
+      directError != ENOTDIR && !(directError == ENOENT && walk.create)) {
     WalkFail(failure, JoinShown(shownBase, folder) + ": " + std::strerror(directError), directError);
     return -1;
   }
@@ -206,7 +205,7 @@ int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view f
       WalkFail(failure, shownPart + " is not a folder: " + std::strerror(ENOTDIR), ENOTDIR);
       return -1;
     }
-    if (!JudgeLink(dir.Get(), part, link, walk, shownPart, failure)) return -1;
+    if (!JudgeLink(dir.Get(), link, walk, shownPart, failure)) return -1;
     std::string target;
     if (++hops > kMaxLinkHops || !ReadLinkAt(dir.Get(), part, target)) {
       const int linkError = hops > kMaxLinkHops ? ELOOP : errno;
@@ -230,15 +229,22 @@ int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view f
 bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, const FolderWalk& walk,
                    std::string& failure) {
   failure.clear();
+  std::string firstLink;
   for (int hops = 0;; ++hops) {
     struct stat link {};
     if (::fstatat(folder.Get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) return true;  // a file still to be made
-      return WalkFail(failure, JoinShown(shown, name) + ": " + std::strerror(errno), errno);
+      // A file still to be made; but a link that leads nowhere is not replaced by a file.
+      if (errno == ENOENT && hops == 0) return true;
+      const int error = errno;
+      return WalkFail(failure,
+                      (hops == 0 ? JoinShown(shown, name) : "cannot follow the symbolic link " + firstLink) + ": " +
+                          std::strerror(error),
+                      error);
     }
     if (!S_ISLNK(link.st_mode)) return true;
     const std::string shownLink = JoinShown(shown, name);
-    if (!JudgeLink(folder.Get(), name, link, walk, shownLink, failure)) return false;
+    if (hops == 0) firstLink = shownLink;
+    if (!JudgeLink(folder.Get(), link, walk, shownLink, failure)) return false;
     std::string target;
     if (hops >= kMaxLinkHops || !ReadLinkAt(folder.Get(), name, target)) {
       const int error = hops >= kMaxLinkHops ? ELOOP : errno;
