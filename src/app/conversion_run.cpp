@@ -63,7 +63,7 @@ std::string ConversionRunFolderProblem(const std::string& target) {
   std::string refusal;
   const textfiles::detail::UniqueFd opened(
       textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{false, "written"}, refusal));
-  if (!opened && errno == EACCES && refusal.starts_with("not written through")) return refusal;
+  if (!opened && textfiles::detail::IsLinkRefusal(refusal)) return refusal;
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
     struct stat st {};

@@ -308,14 +308,15 @@ bool TFileListView::CheckListedPath(const std::string& path, FileFacts& facts, s
   using textfiles::detail::UniqueFd;
   const std::string_view name = textfiles::detail::NamePartOf(path);
   if (name.empty()) return true;
+  // Only a refused link is a refusal; any other failure is reported by the look-up.
+  const auto passes = [&refusal] {
+    if (textfiles::detail::IsLinkRefusal(refusal)) return false;
+    refusal.clear();
+    return true;
+  };
   std::string shownFolder = textfiles::detail::FolderPartOf(path);
   UniqueFd folder(textfiles::detail::OpenFolderByParts(shownFolder, FolderWalk{false, "read"}, refusal));
-  if (!folder) {
-    // Only a refused link is a refusal; any other failure is reported by the look-up.
-    const bool refused = errno == EACCES && refusal.starts_with("not read through");
-    if (!refused) refusal.clear();
-    return !refused;
-  }
+  if (!folder) return passes();
   struct stat st {};
   if (::fstat(folder.Get(), &st) == 0) {
     facts.hasFolder = true;
@@ -323,10 +324,7 @@ bool TFileListView::CheckListedPath(const std::string& path, FileFacts& facts, s
     facts.folderInode = static_cast<std::uint64_t>(st.st_ino);
   }
   std::string last(name);
-  if (textfiles::detail::FollowLinksAt(folder, shownFolder, last, FolderWalk{false, "read"}, refusal)) return true;
-  const bool refused = errno == EACCES && refusal.starts_with("not read through");
-  if (!refused) refusal.clear();
-  return !refused;
+  return textfiles::detail::FollowLinksAt(folder, shownFolder, last, FolderWalk{false, "read"}, refusal) || passes();
 }
 
 std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
@@ -552,7 +550,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       std::string refusal;
       textfiles::detail::UniqueFd opened(
           textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{false, "read"}, refusal));
-      if (!opened && errno == EACCES && refusal.starts_with("not read through")) {
+      if (!opened && textfiles::detail::IsLinkRefusal(refusal)) {
         AddProblem(given, refusal);
         continue;
       }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 
 #include "core/basic.h"
@@ -225,13 +226,15 @@ bool TSaveSettingsContainer::CheckTarget(const std::string& target) const {
   const std::size_t slash = target.rfind(kPathDelimiter);
   if (slash == std::string::npos) return true;
   const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
-  if (IsExistingDirectory(folder)) return true;
-  // Made part by part, below each folder made or found, with links judged as the writer
-  // judges them.
+  // Opened, or made, part by part below each folder found, with links judged as the writer
+  // judges them. A link the rule refuses is left to the writer, which says so.
+  using textfiles::detail::FolderWalk;
   std::string failure;
-  const textfiles::detail::UniqueFd made(
-      textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{true, "written"}, failure));
-  return static_cast<bool>(made);
+  textfiles::detail::UniqueFd folderFd(textfiles::detail::OpenFolderByParts(folder, FolderWalk{false, "written"}, failure));
+  if (folderFd || textfiles::detail::IsLinkRefusal(failure)) return true;
+  if (errno != ENOENT) return false;
+  folderFd.Reset(textfiles::detail::OpenFolderByParts(folder, FolderWalk{true, "written"}, failure));
+  return folderFd || textfiles::detail::IsLinkRefusal(failure);
 }
 
 bool TSaveSettingsContainer::GetTargetFileName(std::string_view sourcePath, std::string& target, bool check) {

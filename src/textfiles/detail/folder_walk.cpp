@@ -42,9 +42,11 @@ bool WalkFail(std::string& failure, std::string text, int error) {
   return false;
 }
 
+constexpr std::string_view kLinkRefusalEnd = ": it belongs to another user and lies in a shared folder";
+
 std::string LinkRefusal(const FolderWalk& walk, std::string_view link) {
   return std::string("not ") + walk.verb + " through the symbolic link " + std::string(link) +
-         ": it belongs to another user and lies in a shared folder";
+         std::string(kLinkRefusalEnd);
 }
 
 // Reads a link below folder; false with errno set.
@@ -95,6 +97,11 @@ int OpenFolderWithoutLinks(int base, std::string_view folder) {
 void UniqueFd::Reset(int fd) noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+}
+
+bool IsLinkRefusal(std::string_view failure) noexcept {
+  return failure.starts_with("not ") && failure.ends_with(kLinkRefusalEnd) &&
+         failure.find(" through the symbolic link ") != std::string_view::npos;
 }
 
 FileId FileIdOf(const struct stat& st) noexcept {

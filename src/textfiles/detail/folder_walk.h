@@ -77,6 +77,10 @@ int OpenFolderByParts(std::string_view folder, const FolderWalk& walk, std::stri
 int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view folder, const FolderWalk& walk,
                         std::string& failure);
 
+// Whether a failure of the functions below is the refusal of a link by the rule (errno is
+// EACCES then, as for any other denied access).
+bool IsLinkRefusal(std::string_view failure) noexcept;
+
 // Follows the entry name of folder while it is a symbolic link (the rule applies to each):
 // folder, shown (the folder's path for messages) and name become those of the entry the
 // chain ends at, which need not exist. False with errno and failure set.
