@@ -472,6 +472,7 @@ mode_t CreationMask() {
 // Where a write goes: a folder held open and the name of the file in it.
 struct WriteTarget {
   UniqueFd owned;  // when the folder was opened for this write
+  bool isSource = false;  // the source of this thread's conversion, rewritten
   int folder = -1;
   std::string shownFolder;
   std::string name;
@@ -806,6 +807,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
 // in its last part, every link judged by the rule of folder_walk.h. Missing folders are made.
 bool ResolveWriteTarget(const std::string& path, WriteTarget& t) {
   if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    t.isSource = true;
     t.folder = source->Folder();
     t.shownFolder = source->ShownFolder();
     t.name = source->Name();
@@ -839,6 +841,11 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
   const bool exists = ::fstatat(t.folder, t.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return Fail("", errno);
   if (!exists) target = {};
+  // The source rewritten must still be under its name.
+  const ConversionSource* source = CurrentConversionSource();
+  if (t.isSource && (!exists || source == nullptr || FileIdOf(target) != source->Id())) {
+    return Fail(kWriteSourceChanged);
+  }
   if (exists && !S_ISREG(target.st_mode)) return Fail("not a regular file");
   if (exists && RefusedInSharedFolder(t, target)) return false;
   if (exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
@@ -889,6 +896,8 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
     Fail("cannot set the mode", errno);
     return abandon(false);
   }
+  struct stat made {};
+  const FileId written = ::fstat(fd, &made) == 0 ? FileIdOf(made) : FileId{};
   if (::close(fd) != 0) {
     Fail("write failed", errno);
     return abandon(true);
@@ -904,12 +913,18 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
     return true;
   }
   if (::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0) {
-    // The old file now has the temporary name: a change of the source at the last moment
-    // still puts it back.
-    const ConversionSource* source = CurrentConversionSource();
-    if (source != nullptr && source->IsOpen() && !source->StillUnchanged(false) &&
-        ::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0) {
-      (void)::unlinkat(t.folder, tempName.c_str(), 0);
+    // The old file now has the temporary name. It must be the file looked at above, and the
+    // source must not have changed at the last moment; else the two go back, and the new
+    // file (found under the temporary name again) is removed.
+    struct stat displaced {};
+    const bool same = ::fstatat(t.folder, tempName.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      FileIdOf(displaced) == FileIdOf(target);
+    if (!same || (source != nullptr && source->IsOpen() && !source->StillUnchanged(false))) {
+      struct stat back {};
+      if (::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0 &&
+          ::fstatat(t.folder, tempName.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(back) == written) {
+        (void)::unlinkat(t.folder, tempName.c_str(), 0);
+      }
       return Fail(kWriteSourceChanged);
     }
     (void)::unlinkat(t.folder, tempName.c_str(), 0);

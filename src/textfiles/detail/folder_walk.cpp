@@ -17,6 +17,8 @@ namespace {
 constexpr int kFolderOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 // As many links as the kernel follows in one path.
 constexpr int kMaxLinkHops = 40;
+// How often a part renamed between two looks at it is looked at again.
+constexpr int kMaxRetries = 100;
 
 // The parts of a path, without empty ones and ".".
 void AppendWalkParts(std::string_view path, std::deque<std::string>& parts, bool front) {
@@ -178,6 +180,7 @@ int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view f
   }
   AppendWalkParts(folder, parts, false);
   int hops = 0;
+  int retries = 0;
   bool created = false;
   while (!parts.empty()) {
     const std::string part = parts.front();
@@ -208,17 +211,21 @@ int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view f
       WalkFail(failure, shownPart + ": " + std::strerror(errno), errno);
       return -1;
     }
+    // Renamed between the two looks (a folder again, or a link no more): looked at again.
+    if (S_ISDIR(link.st_mode) && ++retries <= kMaxRetries) continue;
     if (!S_ISLNK(link.st_mode)) {
       WalkFail(failure, shownPart + " is not a folder: " + std::strerror(ENOTDIR), ENOTDIR);
       return -1;
     }
     if (!JudgeLink(dir.Get(), link, walk, shownPart, failure)) return -1;
     std::string target;
-    if (++hops > kMaxLinkHops || !ReadLinkAt(dir.Get(), part, target)) {
-      const int linkError = hops > kMaxLinkHops ? ELOOP : errno;
+    if (hops >= kMaxLinkHops || !ReadLinkAt(dir.Get(), part, target)) {
+      const int linkError = hops >= kMaxLinkHops ? ELOOP : errno;
+      if (linkError == EINVAL && ++retries <= kMaxRetries) continue;
       WalkFail(failure, shownPart + ": " + std::strerror(linkError), linkError);
       return -1;
     }
+    ++hops;
     parts.pop_front();
     AppendWalkParts(target, parts, true);
     if (target[0] == '/') {
@@ -237,6 +244,7 @@ bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, cons
                    std::string& failure) {
   failure.clear();
   std::string firstLink;
+  int retries = 0;
   for (int hops = 0;; ++hops) {
     struct stat link {};
     if (::fstatat(folder.Get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -255,6 +263,11 @@ bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, cons
     std::string target;
     if (hops >= kMaxLinkHops || !ReadLinkAt(folder.Get(), name, target)) {
       const int error = hops >= kMaxLinkHops ? ELOOP : errno;
+      // A link no more (renamed meanwhile): looked at again.
+      if (error == EINVAL && ++retries <= kMaxRetries) {
+        --hops;
+        continue;
+      }
       return WalkFail(failure, shownLink + ": " + std::strerror(error), error);
     }
     const std::string targetFolder = FolderPartOf(target);
