@@ -479,24 +479,76 @@ struct WriteTarget {
   std::string Shown() const { return JoinShown(shownFolder, name); }
 };
 
-// A name no other file has yet, in the target's folder, made with O_EXCL and mode 0600.
-int CreateTemporary(const WriteTarget& t, std::string& tempName, TemporaryRecord& record) {
+// A name for a temporary file beside the target (".NAME.tmp-" and 16 random hex digits).
+std::string TemporaryNameFor(const WriteTarget& t) {
   static std::atomic<std::uint64_t> counter{0};
-  // The process id once per process (O_EXCL settles any clash after a fork).
+  // The process id once per process (O_EXCL and linkat settle any clash after a fork).
   static const auto pid = static_cast<std::uint64_t>(::getpid());
-  std::uint64_t seed =
+  static const std::uint64_t seed =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (pid << 32);
+  std::uint64_t x = seed + counter.fetch_add(0x9E3779B97F4A7C15ULL, std::memory_order_relaxed);
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 29;
+  char suffix[17];
+  for (int i = 0; i < 16; ++i) suffix[i] = "0123456789abcdef"[(x >> (4 * i)) & 0xF];
+  suffix[16] = 0;
+  // Keep the temporary name within NAME_MAX whatever the target's name is.
+  return "." + t.name.substr(0, 200) + ".tmp-" + suffix;
+}
+
+// Gives an open file a name in the folder: an unnamed one (O_TMPFILE) by a link, else by
+// making it. False (errno set) when it cannot; EEXIST when the name is taken.
+bool LinkUnnamed(int fd, int folder, const std::string& name) {
+  return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Whether files may be made without a name and named later (through /proc/self/fd).
+bool UnnamedFilesWork() {
+  static const bool work = ::access("/proc/self/fd", X_OK) == 0;
+  return work;
+}
+
+// Names an unnamed temporary file (tempName empty) under a fresh name beside the target,
+// the name registered for the signal handler first; a named one keeps its name. False with
+// errno set when it cannot.
+bool NameTemporary(const WriteTarget& t, int fd, std::string& tempName, TemporaryRecord& record) {
+  if (!tempName.empty()) return true;
   for (int attempt = 0; attempt < 64; ++attempt) {
-    std::uint64_t x = seed + counter.fetch_add(0x9E3779B97F4A7C15ULL, std::memory_order_relaxed);
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 29;
-    char suffix[17];
-    for (int i = 0; i < 16; ++i) suffix[i] = "0123456789abcdef"[(x >> (4 * i)) & 0xF];
-    suffix[16] = 0;
-    // Keep the temporary name within NAME_MAX whatever the target's name is.
-    tempName = "." + t.name.substr(0, 200) + ".tmp-" + suffix;
+    const std::string name = TemporaryNameFor(t);
+    if (!record.Begin(t.folder, name, JoinShown(t.shownFolder, name))) {
+      errno = EMFILE;
+      return false;
+    }
+    if (LinkUnnamed(fd, t.folder, name)) {
+      record.Created();
+      tempName = name;
+      if (auto hook = Hooks().temporaryCreated.load(std::memory_order_acquire)) hook();
+      return true;
+    }
+    const int error = errno;
+    record.Release();
+    errno = error;
+    if (error != EEXIST) return false;
+  }
+  return false;
+}
+
+// A file for new bytes in the target's folder, mode 0600. Where the file system can, it has
+// no name until it is complete (tempName stays empty; NameTemporary names it), so that a
+// run killed meanwhile leaves nothing; otherwise it is made under a fresh name, registered
+// for the signal handler before it exists.
+int CreateTemporary(const WriteTarget& t, std::string& tempName, TemporaryRecord& record) {
+  tempName.clear();
+  if (UnnamedFilesWork()) {
+    const int fd = ::openat(t.folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  }
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    tempName = TemporaryNameFor(t);
     if (!record.Begin(t.folder, tempName, JoinShown(t.shownFolder, tempName))) {
+      tempName.clear();
       errno = EMFILE;
       return -1;
     }
@@ -509,6 +561,7 @@ int CreateTemporary(const WriteTarget& t, std::string& tempName, TemporaryRecord
     }
     const int error = errno;
     record.Release();
+    tempName.clear();
     errno = error;
     if (error != EEXIST) return -1;
   }
@@ -708,6 +761,9 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   std::string copyName;
   TemporaryRecord copyRecord;
   UniqueFd copy(CreateTemporary(t, copyName, copyRecord));
+  const auto dropCopy = [&] {
+    if (!copyName.empty()) (void)::unlinkat(t.folder, copyName.c_str(), 0);
+  };
   if (!copy) {
     return Fail(copyRecord.Registered() || errno != EMFILE ? "cannot create a temporary file"
                                                             : "too many files are being written at once",
@@ -715,20 +771,24 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   }
   if (!CopyBytes(target.Get(), copy.Get())) {
     const int error = errno;
-    (void)::unlinkat(t.folder, copyName.c_str(), 0);
+    dropCopy();
     return Fail("cannot copy the old content aside", error);
   }
+  // The complete copy gets its name in one step, and only when no copy of an earlier cut
+  // off rewrite has it.
   const std::string backupName = RewriteBackupName(before);
   const std::string backupShown = JoinShown(t.shownFolder, backupName);
   TemporaryRecord backup;
   if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown())) {
-    (void)::unlinkat(t.folder, copyName.c_str(), 0);
+    dropCopy();
     return Fail("too many files are being written at once");
   }
-  if (!RenameNoReplace(t.folder, copyName, backupName)) {
+  const bool named = copyName.empty() ? LinkUnnamed(copy.Get(), t.folder, backupName)
+                                      : RenameNoReplace(t.folder, copyName, backupName);
+  if (!named) {
     const int error = errno;
     backup.Release();
-    (void)::unlinkat(t.folder, copyName.c_str(), 0);
+    dropCopy();
     if (error == EEXIST) {
       return Fail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + backupShown);
     }
@@ -862,7 +922,7 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
   }
   const auto abandon = [&](bool closed) {
     if (!closed) ::close(fd);
-    ::unlinkat(t.folder, tempName.c_str(), 0);
+    if (!tempName.empty()) ::unlinkat(t.folder, tempName.c_str(), 0);
     return false;
   };
   if (!Produce(fd, produce)) {
@@ -898,19 +958,37 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
   }
   struct stat made {};
   const FileId written = ::fstat(fd, &made) == 0 ? FileIdOf(made) : FileId{};
-  if (::close(fd) != 0) {
-    Fail("write failed", errno);
-    return abandon(true);
-  }
-  if (checks.beforeReplace && !checks.beforeReplace()) return abandon(true);
+  if (checks.beforeReplace && !checks.beforeReplace()) return abandon(false);
   if (!exists) {
     // Made by someone else since it was looked at: not replaced unseen.
-    if (!RenameNoReplace(t.folder, tempName, t.name)) {
-      if (errno == EEXIST) Fail("not written: " + t.Shown() + " was made by another program meanwhile");
-      else Fail("cannot replace the file", errno);
+    const bool linked = tempName.empty() ? LinkUnnamed(fd, t.folder, t.name)
+                                         : RenameNoReplace(t.folder, tempName, t.name);
+    const int error = errno;
+    if (::close(fd) != 0 && linked) {
+      // The bytes may not all have arrived: the file just made goes again.
+      const int closeError = errno;
+      struct stat now {};
+      if (::fstatat(t.folder, t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(now) == written) {
+        (void)::unlinkat(t.folder, t.name.c_str(), 0);
+      }
+      return Fail("write failed", closeError);
+    }
+    if (!linked) {
+      if (error == EEXIST) Fail("not written: " + t.Shown() + " was made by another program meanwhile");
+      else Fail("cannot replace the file", error);
       return abandon(true);
     }
     return true;
+  }
+  if (!NameTemporary(t, fd, tempName, record)) {
+    Fail(errno == EMFILE && !record.Registered() ? "too many files are being written at once"
+                                                  : "cannot create a temporary file",
+         errno);
+    return abandon(false);
+  }
+  if (::close(fd) != 0) {
+    Fail("write failed", errno);
+    return abandon(true);
   }
   if (::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0) {
     // The old file now has the temporary name. It must be the file looked at above, and the
