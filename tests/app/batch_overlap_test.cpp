@@ -226,15 +226,19 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
 
 // SIGTERM at moments spread over runs that rewrite many files in place on several threads
 // (some with a second name): every file keeps its old bytes or has all its new ones, and no
-// temporary file or old content stays unless a line names it.
+// temporary file or old content stays unless a line names it, whole and escaped.
 TEST(BatchOverlap, SigtermAtRandomMoments) {
   constexpr int kFiles = 240;
   std::string text;
   while (text.size() < 12000) text += "K\xF6ln und Gr\xFC\xDF" "e\r\n";
   const std::string converted = Utf16Le(text);
+  // Some names hold a terminal's control sequence, which a line naming them must not pass on.
+  const auto fileName = [](int i) {
+    return (i % 20 == 0 ? "f\x1b[7m" : "f") + std::to_string(i) + (i % 30 == 0 ? "\n.txt" : ".txt");
+  };
   const auto setup = [&](const TempTree& tree) {
     for (int i = 0; i < kFiles; ++i) {
-      const std::string name = "f" + std::to_string(i) + ".txt";
+      const std::string name = fileName(i);
       tree.File(name, text);
       if (i % 10 == 0) (void)::link(tree.Path(name).c_str(), tree.Path("h" + std::to_string(i) + ".txt").c_str());
     }
@@ -270,6 +274,7 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
     for (const std::string& name : LeftOver(tree.Root())) {
       EXPECT_NE(r.err.find(name), std::string::npos) << "trial " << trial << ": " << name << " is left unnamed";
     }
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     for (const std::string& errLine : test::OutputLines(r.err)) {
       // Only a file whose old bytes could not go back is named, with both names whole.
       EXPECT_TRUE(errLine.starts_with("orvalis: stopped while rewriting " + tree.Root() + "/") &&
@@ -277,7 +282,7 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
           << errLine;
     }
     for (int i = 0; i < kFiles; ++i) {
-      const std::string name = "f" + std::to_string(i) + ".txt";
+      const std::string name = fileName(i);
       const std::string bytes = ReadBytes(tree.Path(name));
       EXPECT_TRUE(bytes == text || bytes == converted) << "trial " << trial << ": " << name << ", " << bytes.size();
       if (i % 10 == 0) {
