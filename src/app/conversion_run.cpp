@@ -200,12 +200,13 @@ struct TEntryOutcome {
   bool replaced = false;    // characters were replaced
   std::string readWarning;  // the source was read with losses
   std::string deleteError;  // why the source could not be deleted after it was written
+  std::string written;      // the file written, as the job names it after the save
 };
 
 // Converts one entry: its source opened (part by part, as listed) and locked from before it
-// is read until its target replaced it, the target's folder held as well; the source
-// deleted afterwards when asked, while it is still held. Exceptions leave it (the caller
-// knows which failure they stand for from `stage`).
+// is read until its target replaced it, the folder of the target (as named before the
+// conversion) held as well; the source deleted afterwards when asked, while it is still
+// held. Exceptions leave it (the caller knows which failure they stand for from `stage`).
 void ConvertOpenedEntry(TMorvelObj& engine, TTargetFolders& folders, const std::string& source,
                         const std::string& target, const std::string& writtenTarget,
                         const textfiles::detail::ListedFile& listed, bool onlyTextFiles, bool deleteSource,
@@ -236,6 +237,8 @@ void ConvertOpenedEntry(TMorvelObj& engine, TTargetFolders& folders, const std::
   stage = flvStatusSavingFailed;
   outcome.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(target)) : flvStatusLoadingFailed;
   stage = flvStatusProcessingFailed;
+  outcome.written = target;
+  engine.PrepareOutputFileName(outcome.written);
   if (!IsWrittenSaveResult(outcome.status)) {
     outcome.error = engine.FailureReason;
     return;
@@ -244,7 +247,7 @@ void ConvertOpenedEntry(TMorvelObj& engine, TTargetFolders& folders, const std::
   outcome.readWarning = engine.ReadLossWarning();
   // Only a different file may replace the source: never the written file itself under
   // another name (a link, another spelling, a folder mounted twice).
-  if (deleteSource && !opened.Delete(writtenTarget, failure)) outcome.deleteError = failure;
+  if (deleteSource && !opened.Delete(outcome.written, failure)) outcome.deleteError = failure;
 }
 
 // Loads and saves one planned entry with a job; the status and why it failed (an
@@ -403,6 +406,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         replaced = outcome.replaced;
         readWarning = std::move(outcome.readWarning);
         deleteError = std::move(outcome.deleteError);
+        if (!outcome.written.empty()) written = std::move(outcome.written);
         failure = flvStatusProcessingFailed;
       }
       // A file found unchanged is written too unless the save settings say otherwise.
