@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -206,11 +207,14 @@ struct TEntryOutcome {
 // Converts one entry: its source opened (part by part, as listed) and locked from before it
 // is read until its target replaced it, the folder of the target (as named before the
 // conversion) held as well; the source deleted afterwards when asked, while it is still
-// held. Exceptions leave it (the caller knows which failure they stand for from `stage`).
+// held. Nothing reads the source by its name. approve (when set) decides after the content
+// test whether the entry is converted, and gives it its status when not. Exceptions leave
+// it (the caller knows which failure they stand for from `stage`).
 void ConvertOpenedEntry(TMorvelObj& engine, TTargetFolders& folders, const std::string& source,
                         const std::string& target, const std::string& writtenTarget,
                         const textfiles::detail::ListedFile& listed, bool onlyTextFiles, bool deleteSource,
-                        TEntryOutcome& outcome, std::int32_t& stage) {
+                        const std::function<bool(TEntryOutcome&)>& approve, TEntryOutcome& outcome,
+                        std::int32_t& stage) {
   textfiles::detail::ConversionSource opened;
   std::string failure;
   if (!opened.Open(source, listed, failure)) {
@@ -232,6 +236,7 @@ void ConvertOpenedEntry(TMorvelObj& engine, TTargetFolders& folders, const std::
     outcome.error = kConversionRunNotText;
     return;
   }
+  if (approve && !approve(outcome)) return;
   stage = flvStatusLoadingFailed;
   const bool loaded = engine.LoadFile(source);
   stage = flvStatusSavingFailed;
@@ -259,7 +264,7 @@ void ConvertEntry(TMorvelObj& engine, TTargetFolders& folders, TConversionPlanEn
   try {
     engine.SetFileListInfo(entry.info);
     ConvertOpenedEntry(engine, folders, entry.source, entry.target, entry.writtenTarget, entry.listed, onlyTextFiles,
-                       deleteSource, outcome, stage);
+                       deleteSource, {}, outcome, stage);
   } catch (...) {
     outcome.status = stage;
     outcome.error = ExceptionMessage();
@@ -375,32 +380,34 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       std::string target;
       const bool targetOk = save_.GetTargetFileName(source, target, true);
       if (interactive && progress != nullptr) progress->UpdateFile(source, target);
-      struct stat st {};
-      std::string refusal;
       std::string written = target;
       engine_.PrepareOutputFileName(written);
       if (!targetOk) {
         status = flvStatusInvalidFileName;
         error = source.size() >= PATH_MAX ? std::strerror(ENAMETOOLONG) : ConversionRunFolderProblem(target);
-      } else if (::stat(source.c_str(), &st) != 0) {
-        status = flvStatusFileNotFound;
-        error = std::strerror(errno);
-      } else if (list_.AddOnlyTextFiles && IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
-        // A file named directly is listed whatever it holds, but only text is converted
-        // while only text files are taken.
-        status = flvStatusSkippedBinary;
-        error = kConversionRunNotText;
-      } else if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
-                 !progress->AskOverwrite(target)) {
-        status = flvStatusTargetExists;
-      } else if (batch && !(refusal = ledger.Refusal(i, target)).empty()) {
-        status = flvStatusTargetExists;
-        error = refusal;
       } else {
+        // A file named directly is listed whatever it holds, but only text is converted while
+        // only text files are taken (the content test below); then the question before a
+        // file is overwritten, and the ledger.
+        const auto approve = [&](TEntryOutcome& refused) {
+          struct stat st {};
+          if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
+              !progress->AskOverwrite(target)) {
+            refused.status = flvStatusTargetExists;
+            return false;
+          }
+          std::string refusal;
+          if (batch && !(refusal = ledger.Refusal(i, target)).empty()) {
+            refused.status = flvStatusTargetExists;
+            refused.error = std::move(refusal);
+            return false;
+          }
+          return true;
+        };
         TEntryOutcome outcome;
         ConvertOpenedEntry(engine_, folders, source, target, written,
-                           ListedFileOf(list_.Items()[static_cast<std::size_t>(i)]), false,
-                           save_.OptDeleteOriginalFile(), outcome, failure);
+                           ListedFileOf(list_.Items()[static_cast<std::size_t>(i)]), list_.AddOnlyTextFiles,
+                           save_.OptDeleteOriginalFile(), approve, outcome, failure);
         status = outcome.status;
         error = std::move(outcome.error);
         replaced = outcome.replaced;

@@ -131,7 +131,9 @@ TEST(BatchOverlap, TwoRunsOverTheSameFiles) {
 // Appended before the run read the file, it is converted with the rest; after the run
 // replaced the file, it follows the new text; in between, the run reports the change and
 // leaves the file as it is, with the line. The moment is random over the time the run holds
-// the file, or the moment the run is seen rewriting a file with a second name in place.
+// the file, or the moment the run is seen rewriting a file with a second name in place; the
+// other program opens the file for each line, or keeps it open from before the run (so that
+// no lease keeps it waiting).
 TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
   std::string text;
   while (text.size() < (std::size_t{4} << 20)) text += "eine Zeile mit etwas Text darin\n";
@@ -143,10 +145,12 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
     std::string name;
     bool linked;
     bool whileRewritten;  // when the file is seen shorter than it was: the rewrite has begun
+    bool keptOpen;
   };
-  const std::vector<AppendCase> cases = {{"one name, a random moment", false, false},
-                                         {"two names, a random moment", true, false},
-                                         {"two names, while rewritten in place", true, true}};
+  const std::vector<AppendCase> cases = {{"one name, a random moment", false, false, false},
+                                         {"two names, a random moment", true, false, false},
+                                         {"two names, while rewritten in place", true, true, false},
+                                         {"two names, kept open, while rewritten in place", true, true, true}};
   std::mt19937 random(65);
   // Starts a run and returns once it is seen holding the file open.
   const auto startAndWaitForTheOpen = [](const TempTree& tree) {
@@ -185,6 +189,7 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       if (c.linked) {
         ASSERT_EQ(::link(tree.Path("f.txt").c_str(), tree.Path("g.txt").c_str()), 0);
       }
+      const int keptOpen = c.keptOpen ? ::open(tree.Path("f.txt").c_str(), O_WRONLY | O_APPEND) : -1;
       const test::StartedProgram run = startAndWaitForTheOpen(tree);
       if (c.whileRewritten) {
         siginfo_t ended {};
@@ -195,7 +200,7 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       } else {
         ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<std::int64_t>(0, heldMicros)(random)));
       }
-      const int fd = ::open(tree.Path("f.txt").c_str(), O_WRONLY | O_APPEND);
+      const int fd = keptOpen >= 0 ? keptOpen : ::open(tree.Path("f.txt").c_str(), O_WRONLY | O_APPEND);
       ASSERT_GE(fd, 0);
       ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
       ::close(fd);

@@ -138,9 +138,9 @@ bool WritePackage(const std::string& target, const std::vector<std::string>& fol
   if (target.empty() || (zip_detail::PathExists(target) && !zip_detail::RegularFileExists(target))) return false;
   // A document goes into an existing folder only.
   const std::size_t slash = target.find_last_of('/');
-  struct stat folder {};
-  if (slash != std::string::npos &&
-      (::stat(slash == 0 ? "/" : target.substr(0, slash).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+  struct stat targetFolder {};
+  if (slash != std::string::npos && (::stat(slash == 0 ? "/" : target.substr(0, slash).c_str(), &targetFolder) != 0 ||
+                                     !S_ISDIR(targetFolder.st_mode))) {
     return false;
   }
   // The package is made in a private folder of the system's temporary folder: nothing is

@@ -250,6 +250,7 @@ struct TemporarySlot {
   char shown[PATH_MAX];          // its path, for messages
   char target[NAME_MAX + 1];     // a backup's file ("" for a temporary file)
   char targetShown[PATH_MAX];
+  int targetFd = -1;             // the backup's file, open for writing (-1: opened by name)
 };
 TemporarySlot g_temporaries[kTemporarySlots];
 // Set by the signal handler: threads stop before they make or give up a temporary file, and
@@ -277,7 +278,7 @@ class TemporaryRecord {
   // Names the file before it is made (or renamed into place); false when no slot is free or
   // a name does not fit. Created (or Release) must follow.
   bool Begin(int folder, const std::string& name, const std::string& shown, const std::string& target = {},
-             const std::string& targetShown = {}) {
+             const std::string& targetShown = {}, int targetFd = -1) {
     Release();
     for (int k = 0; k < kTemporarySlots; ++k) {
       TemporarySlot& slot = g_temporaries[k];
@@ -292,6 +293,7 @@ class TemporaryRecord {
       std::snprintf(slot.shown, sizeof slot.shown, "%s", shown.c_str());
       std::snprintf(slot.targetShown, sizeof slot.targetShown, "%s", targetShown.c_str());
       slot.folder = folder;
+      slot.targetFd = targetFd;
       slot.backup.store(kBackupNone);
       slot.thread.store(static_cast<pid_t>(::gettid()));
       slot.state.store(kSlotCreating);
@@ -385,12 +387,15 @@ void SafeWriterEscapedToStderr(const char* text) {
   SafeWriterToStderr(out, used);
 }
 
-// Puts the backup's bytes back into its file; only async-signal-safe calls.
+// Puts the backup's bytes back into its file (through the descriptor it is rewritten with,
+// whose lease would keep an open by name waiting); only async-signal-safe calls.
 bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   static char buffer[1 << 16];
   const int from = ::openat(slot.folder, slot.name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (from < 0) return false;
-  const int to = ::openat(slot.folder, slot.target, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int to = slot.targetFd >= 0
+                     ? ::fcntl(slot.targetFd, F_DUPFD_CLOEXEC, 0)
+                     : ::openat(slot.folder, slot.target, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   bool ok = to >= 0 && ::ftruncate(to, 0) == 0;
   while (ok) {
     const ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -726,6 +731,33 @@ bool LockPatiently(int fd) {
   return false;
 }
 
+// A write lease of an open file for as long as the scope lasts, where the kernel grants
+// one (it may not while another program has the file open: tried for a moment). The kernel
+// tells the holder of a lease that another open waits by a signal, SIGIO unless set
+// otherwise, which would end the process: SIGURG is asked for instead, which is ignored
+// unless a program handles it.
+class LeaseHold {
+ public:
+  explicit LeaseHold(int fd) : fd_(fd) {
+    if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return;
+    for (int attempt = 0; attempt < 20 && !held_; ++attempt) {
+      held_ = ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+      if (held_ || errno != EAGAIN) break;
+      const struct timespec step = {0, 2000000};
+      (void)::nanosleep(&step, nullptr);
+    }
+  }
+  ~LeaseHold() {
+    if (held_) (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
+  }
+  LeaseHold(const LeaseHold&) = delete;
+  LeaseHold& operator=(const LeaseHold&) = delete;
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
 bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
   if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
@@ -745,19 +777,29 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
 // The checks are made after that copy, just before the file is changed; another program
 // that appends to the file while it is rewritten is found and its bytes are kept.
 bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks) {
-  UniqueFd target(
-      ::openat(t.folder, t.name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  // The source of this thread's conversion is rewritten through its own descriptor, which
+  // holds its lock already; another file is opened and locked here, so that two runs never
+  // rewrite it at once.
+  const ConversionSource* source = CurrentConversionSource();
+  const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
+  UniqueFd target(ofSource && source->Writable()
+                      ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0)
+                      : ::openat(t.folder, t.name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   if (!target) return Fail("", errno);
+  // Writes go to the end: bytes another program appends meanwhile stay in the file.
+  const int flags = ::fcntl(target.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(target.Get(), F_SETFL, flags | O_APPEND) != 0) return Fail("", errno);
   struct stat before {};
   if (::fstat(target.Get(), &before) != 0) return Fail("", errno);
   if (FileIdOf(before) != FileIdOf(examined) || !S_ISREG(before.st_mode)) return Fail(kWriteSourceChanged);
-  // The source of this thread's conversion is locked already; another file is locked here,
-  // so that two runs never rewrite it at once.
-  const ConversionSource* source = CurrentConversionSource();
-  if (!(source != nullptr && source->IsOpen() && source->Id() == FileIdOf(before))) {
+  if (!ofSource) {
     if (!LockPatiently(target.Get())) return Fail("not written: " + t.Shown() + " is being converted by another run");
     if (::fstat(target.Get(), &before) != 0) return Fail("", errno);
   }
+  // A write lease keeps every other program's open of the file waiting until the rewrite
+  // is done, so that nobody writes into it meanwhile (where one can be had: the file open
+  // nowhere else, and the user's own).
+  const LeaseHold lease(target.Get());
   std::string copyName;
   TemporaryRecord copyRecord;
   UniqueFd copy(CreateTemporary(t, copyName, copyRecord));
@@ -779,7 +821,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   const std::string backupName = RewriteBackupName(before);
   const std::string backupShown = JoinShown(t.shownFolder, backupName);
   TemporaryRecord backup;
-  if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown())) {
+  if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown(), target.Get())) {
     dropCopy();
     return Fail("too many files are being written at once");
   }
@@ -1247,6 +1289,7 @@ bool StatFile(std::string_view path, struct stat& st, bool follow) {
 bool SourceStillNamed(std::string_view path) {
   const ConversionSource* source = CurrentConversionSource();
   if (source == nullptr || !source->Names(path)) return true;
+  if (!source->NobodyWaitsToWrite()) return false;
   struct stat st {};
   return ::fstatat(source->Folder(), source->Name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
          FileIdOf(st) == source->Id();

@@ -138,7 +138,8 @@ void InstallTemporaryCleanup();
 [[nodiscard]] bool StatxFile(std::string_view path, unsigned mask, struct statx& sx);
 // The same as stat (follow) or lstat, below a pinned folder when the path has one.
 [[nodiscard]] bool StatFile(std::string_view path, struct stat& st, bool follow);
-// False when path is this thread's conversion source and its name no longer leads to it.
+// False when path is this thread's conversion source and its name no longer leads to it,
+// or another program waits to open it for writing.
 bool SourceStillNamed(std::string_view path);
 // Sets the access and modification times of a written file (below its pinned folder when
 // there is one; a link is not followed there).

@@ -32,6 +32,12 @@ struct ListedFile {
   FileId file;
 };
 
+// A folder the caller holds open for a run (see ConversionSource::Open), and its identity.
+struct HeldFolder {
+  int fd = -1;
+  FileId id;
+};
+
 class ConversionSource {
  public:
   ConversionSource();
@@ -40,20 +46,25 @@ class ConversionSource {
   ConversionSource& operator=(const ConversionSource&) = delete;
 
   // Opens path for a conversion: its folder part by part (links judged by the rule of
-  // folder_walk.h), checked to be the folder it was when listed; a link in its last part
-  // followed (by the same rule) only to the file it led to when listed; the file opened
-  // without following anything more, locked, and opened again when another run replaced
-  // it meanwhile. False with failure (and errno: ENOENT when the file is gone) when it
-  // cannot be converted; nothing is bound then.
-  [[nodiscard]] bool Open(std::string_view path, const ListedFile& listed, std::string& failure);
+  // folder_walk.h) unless the caller holds it (held, the same folder path), checked to be
+  // the folder it was when listed; a link in its last part followed (by the same rule) only
+  // to the file it led to when listed; the file opened without following anything more,
+  // locked, and opened again when another run replaced it meanwhile. A file that would be
+  // rewritten in place (several names, another owner) is opened for writing too where it
+  // may be, so that the rewrite goes through this descriptor. While another program holds
+  // a lease of the file (another run rewriting it), the open waits. False with failure (and
+  // errno: ENOENT when the file is gone) when it cannot be converted; nothing is bound then.
+  [[nodiscard]] bool Open(std::string_view path, const ListedFile& listed, std::string& failure,
+                          const HeldFolder* held = nullptr);
   bool IsOpen() const noexcept { return fd_.Get() >= 0; }
 
   const std::string& Path() const noexcept { return path_; }    // as given to Open
   const std::string& Shown() const noexcept { return shown_; }  // the file reached, for messages
   const std::string& ShownFolder() const noexcept { return shownFolder_; }
   const std::string& Name() const noexcept { return name_; }    // its name in Folder()
-  int Fd() const noexcept { return fd_.Get(); }                 // read only
-  int Folder() const noexcept { return folder_.Get(); }
+  int Fd() const noexcept { return fd_.Get(); }                 // open for writing when Writable
+  bool Writable() const noexcept { return writable_; }
+  int Folder() const noexcept { return folderFd_; }
   FileId Id() const noexcept { return FileIdOf(status_); }
   const struct stat& Status() const noexcept { return status_; }  // when it was locked
 
@@ -63,24 +74,31 @@ class ConversionSource {
   // one a link led to); -1 when it holds none for it.
   int FolderFor(std::string_view folder) const noexcept;
 
-  // Whether nobody wrote to the file since it was locked (its size and modification time);
-  // with named, also whether its name still leads to it.
+  // Whether no other program waits to open the file for writing (held back by the read
+  // lease the source holds where the kernel granted one).
+  [[nodiscard]] bool NobodyWaitsToWrite() const;
+  // Whether nobody wrote to the file since it was locked (its size and modification time)
+  // or waits to; with named, also whether its name still leads to it.
   [[nodiscard]] bool StillUnchanged(bool named) const;
   // Removes the file after its conversion wrote `written` (a path): only when that is
   // another file and the name still leads to this one. False with failure.
   [[nodiscard]] bool Delete(std::string_view written, std::string& failure);
 
  private:
-  bool OpenOnce(const ListedFile& listed, std::string& failure, bool& again);
+  bool OpenOnce(const ListedFile& listed, const HeldFolder* held, std::string& failure, bool& again);
 
   std::string path_;
   std::string listedFolder_;  // the folder part of path_
-  UniqueFd listedFd_;
+  UniqueFd ownedListed_;      // when the caller holds none
+  int listedFd_ = -1;
   std::string shownFolder_;   // the folder of the file reached
   std::string shown_;
   std::string name_;
-  UniqueFd folder_;
+  UniqueFd ownedFolder_;      // when a link led to another folder
+  int folderFd_ = -1;
   UniqueFd fd_;
+  bool writable_ = false;
+  bool leased_ = false;
   struct stat status_ {};
   ConversionSource* before_ = nullptr;
 };
