@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,38 +161,86 @@ textfiles::detail::ListedFile ListedFileOf(const TFileListViewItem& item) {
   return listed;
 }
 
-// The folders a run writes into that are not the folder of the entry's source: each is
-// opened part by part for the entry and pinned, so that the writer works below it, and
-// must be the folder it was the first time the run opened it.
-class TTargetFolders {
+// The folders a run works in: the folder of each listed file and of each target, each
+// opened part by part the first time an entry needs it (a target's made when missing) and
+// then held for the run, so that later entries work below the same descriptor whatever is
+// renamed meanwhile. A target folder not held (beyond the share of descriptors the run may
+// keep open) is opened for each entry and must be the folder it was the first time. Any
+// thread.
+class TRunFolders {
  public:
-  // Opens and pins the folder of target for the caller's scope; false with why not.
-  bool Pin(const std::string& target, textfiles::detail::UniqueFd& fd,
-           std::optional<textfiles::detail::ScopedFolderPin>& pin, std::string& failure) {
+  TRunFolders() {
+    struct rlimit limit {};
+    const rlim_t open = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    room_ = static_cast<std::size_t>(std::min<rlim_t>(open / 4, 512));
+  }
+
+  // The folder of a listed file when it is held (fd -1 otherwise: the source opens it
+  // itself, and says what is wrong with it).
+  textfiles::detail::HeldFolder Listed(const std::string& folder, const textfiles::detail::ListedFile& listed) {
+    std::lock_guard lock(mutex_);
+    const auto it = listed_.find(folder);
+    if (it != listed_.end()) return {it->second.fd.Get(), it->second.id};
+    std::string failure;
+    Held held;
+    if (listed_.size() + targets_.size() >= room_ || !Open(folder, false, held, failure)) return {};
+    // Another folder than the one listed is never held.
+    if (listed.hasFolder && held.id != listed.folder) return {};
+    const textfiles::detail::HeldFolder result{held.fd.Get(), held.id};
+    listed_.emplace(folder, std::move(held));
+    return result;
+  }
+
+  // Pins the folder of target for the caller's scope (opened into owned when not held); a
+  // folder the source holds already stays its. False with why not.
+  bool PinTarget(const std::string& target, textfiles::detail::UniqueFd& owned,
+                 std::optional<textfiles::detail::ScopedFolderPin>& pin, std::string& failure) {
     const std::string folder = textfiles::detail::FolderPartOf(target);
     if (textfiles::detail::PinnedFolder(folder) >= 0) return true;
-    fd.Reset(textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{true, "written"}, failure));
-    if (!fd) return false;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-      failure = std::strerror(errno);
-      return false;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      const auto [it, added] = seen_.try_emplace(folder, textfiles::detail::FileIdOf(st));
-      if (!added && it->second != textfiles::detail::FileIdOf(st)) {
+    std::lock_guard lock(mutex_);
+    auto it = targets_.find(folder);
+    if (it == targets_.end()) {
+      Held held;
+      if (!Open(folder, true, held, failure)) return false;
+      const auto [first, added] = seen_.try_emplace(folder, held.id);
+      if (!added && first->second != held.id) {
         failure = "not written: the folder " + folder + " is another folder than when the run began writing into it";
         return false;
       }
+      if (listed_.size() + targets_.size() >= room_) {
+        owned = std::move(held.fd);
+        pin.emplace(folder, owned.Get());
+        return true;
+      }
+      it = targets_.emplace(folder, std::move(held)).first;
     }
-    pin.emplace(folder, fd.Get());
+    pin.emplace(folder, it->second.fd.Get());
     return true;
   }
 
  private:
+  struct Held {
+    textfiles::detail::UniqueFd fd;
+    textfiles::detail::FileId id;
+  };
+
+  static bool Open(const std::string& folder, bool target, Held& held, std::string& failure) {
+    held.fd.Reset(textfiles::detail::OpenFolderByParts(
+        folder, textfiles::detail::FolderWalk{target, target ? "written" : "read"}, failure));
+    struct stat st {};
+    if (!held.fd || ::fstat(held.fd.Get(), &st) != 0) {
+      if (failure.empty()) failure = std::strerror(errno);
+      return false;
+    }
+    held.id = textfiles::detail::FileIdOf(st);
+    return true;
+  }
+
   std::mutex mutex_;
+  std::unordered_map<std::string, Held> listed_;
+  std::unordered_map<std::string, Held> targets_;
   std::unordered_map<std::string, textfiles::detail::FileId> seen_;
+  std::size_t room_ = 0;
 };
 
 // What one conversion of an entry gave.
@@ -210,21 +259,22 @@ struct TEntryOutcome {
 // held. Nothing reads the source by its name. approve (when set) decides after the content
 // test whether the entry is converted, and gives it its status when not. Exceptions leave
 // it (the caller knows which failure they stand for from `stage`).
-void ConvertOpenedEntry(TMorvelObj& engine, TTargetFolders& folders, const std::string& source,
+void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::string& source,
                         const std::string& target, const std::string& writtenTarget,
                         const textfiles::detail::ListedFile& listed, bool onlyTextFiles, bool deleteSource,
                         const std::function<bool(TEntryOutcome&)>& approve, TEntryOutcome& outcome,
                         std::int32_t& stage) {
   textfiles::detail::ConversionSource opened;
   std::string failure;
-  if (!opened.Open(source, listed, failure)) {
+  const textfiles::detail::HeldFolder held = folders.Listed(textfiles::detail::FolderPartOf(source), listed);
+  if (!opened.Open(source, listed, failure, &held)) {
     outcome.status = errno == ENOENT || errno == ENOTDIR ? flvStatusFileNotFound : flvStatusLoadingFailed;
     outcome.error = failure;
     return;
   }
   textfiles::detail::UniqueFd targetFolder;
   std::optional<textfiles::detail::ScopedFolderPin> pin;
-  if (!folders.Pin(writtenTarget, targetFolder, pin, failure)) {
+  if (!folders.PinTarget(writtenTarget, targetFolder, pin, failure)) {
     outcome.status = flvStatusSavingFailed;
     outcome.error = failure;
     return;
@@ -257,7 +307,7 @@ void ConvertOpenedEntry(TMorvelObj& engine, TTargetFolders& folders, const std::
 
 // Loads and saves one planned entry with a job; the status and why it failed (an
 // exception's text or the job's reason) go into the entry.
-void ConvertEntry(TMorvelObj& engine, TTargetFolders& folders, TConversionPlanEntry& entry, bool onlyTextFiles,
+void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry& entry, bool onlyTextFiles,
                   bool deleteSource) {
   std::int32_t stage = flvStatusProcessingFailed;
   TEntryOutcome outcome;
@@ -357,7 +407,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
                                         TConversionProgress* progress) {
   const std::int64_t count = list_.GetFileCount();
   TWriteLedger ledger;
-  TTargetFolders folders;
+  TRunFolders folders;
   if (batch) {
     for (std::int64_t i = 0; i < count; ++i) ledger.AddSource(i, list_.GetItemFileName(i));
   }
@@ -473,7 +523,7 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
   constexpr std::size_t kRun = 64;
   const bool onlyText = list_.AddOnlyTextFiles;
   const bool deleteSources = save_.OptDeleteOriginalFile();
-  TTargetFolders folders;
+  TRunFolders folders;
   std::atomic<std::size_t> next{0};
   const auto work = [&](TMorvelObj& engine) {
     for (std::size_t start = next.fetch_add(kRun); start < plan.size(); start = next.fetch_add(kRun)) {

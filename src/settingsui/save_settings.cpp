@@ -226,8 +226,9 @@ bool TSaveSettingsContainer::CheckTarget(const std::string& target) const {
   const std::size_t slash = target.rfind(kPathDelimiter);
   if (slash == std::string::npos) return true;
   const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
-  // Opened, or made, part by part below each folder found, with links judged as the writer
-  // judges them. A link the rule refuses is left to the writer, which says so.
+  if (IsExistingDirectory(folder)) return true;
+  // Made part by part below each folder found, with links judged as the writer judges them.
+  // A link the rule refuses is left to the writer, which says so.
   using textfiles::detail::FolderWalk;
   std::string failure;
   textfiles::detail::UniqueFd folderFd(textfiles::detail::OpenFolderByParts(folder, FolderWalk{false, "written"}, failure));

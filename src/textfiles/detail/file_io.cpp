@@ -481,6 +481,10 @@ struct WriteTarget {
   int folder = -1;
   std::string shownFolder;
   std::string name;
+  // What ResolveWriteTarget found under the name (lstat), when it looked: found, or errno.
+  bool looked = false;
+  int lookError = 0;
+  struct stat found {};
   std::string Shown() const { return JoinShown(shownFolder, name); }
 };
 
@@ -926,9 +930,11 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget& t) {
     if (!t.owned) return Fail(failure);
     t.folder = t.owned.Get();
   }
-  struct stat st {};
-  if (::fstatat(t.folder, t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) return true;
+  t.looked = true;
+  t.lookError = ::fstatat(t.folder, t.name.c_str(), &t.found, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  if (t.lookError != 0 || !S_ISLNK(t.found.st_mode)) return true;
   // A link stands for the file it leads to, which is the file written.
+  t.looked = false;
   if (!t.owned) {
     t.owned.Reset(::fcntl(t.folder, F_DUPFD_CLOEXEC, 0));
     if (!t.owned) return Fail("", errno);
@@ -939,9 +945,11 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget& t) {
 }
 
 bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const WriteChecks& checks) {
-  struct stat target {};
-  const bool exists = ::fstatat(t.folder, t.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) return Fail("", errno);
+  struct stat target = t.found;
+  int lookError = t.lookError;
+  if (!t.looked) lookError = ::fstatat(t.folder, t.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  const bool exists = lookError == 0;
+  if (!exists && lookError != ENOENT) return Fail("", lookError);
   if (!exists) target = {};
   // The source rewritten must still be under its name.
   const ConversionSource* source = CurrentConversionSource();
@@ -1236,9 +1244,11 @@ bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& pro
   if (path.empty()) return Fail("no file name");
   WriteTarget target;
   if (!ResolveWriteTarget(std::string(path), target)) return false;
-  struct stat st {};
-  if (append && ::fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-    return AppendInPlace(target, produce);
+  if (append) {
+    struct stat st = target.found;
+    const bool found = target.looked ? target.lookError == 0
+                                     : ::fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && S_ISREG(st.st_mode)) return AppendInPlace(target, produce);
   }
   return ReplaceOrCreate(target, produce, checks);
 }

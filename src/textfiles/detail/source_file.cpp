@@ -41,7 +41,7 @@ int SourceOpenAt(int folder, const std::string& name, int flags) {
 ConversionSource::ConversionSource() = default;
 
 ConversionSource::~ConversionSource() {
-  if (leased_) (void)::fcntl(fd_.Get(), F_SETLEASE, F_UNLCK);
+  // The lease and the lock go with the descriptor.
   if (t_source == this) t_source = before_;
 }
 
@@ -58,7 +58,6 @@ bool ConversionSource::Open(std::string_view path, const ListedFile& listed, std
       return true;
     }
     const int error = errno;
-    if (leased_) (void)::fcntl(fd_.Get(), F_SETLEASE, F_UNLCK);
     leased_ = false;
     fd_.Reset();
     writable_ = false;
