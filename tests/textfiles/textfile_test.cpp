@@ -992,7 +992,9 @@ TEST(WriteTextFile, SignalAsTheTemporaryFileIsMadeLeavesNone) {
     EXPECT_TRUE(signaled || (!replace && WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
     if (signaled) {
       EXPECT_EQ(test::EntryCount(dir.Path()), replace ? 1u : 0u);
-      if (replace) EXPECT_EQ(ReadBytes(path), "old");
+      if (replace) {
+        EXPECT_EQ(ReadBytes(path), "old");
+      }
     } else {
       EXPECT_EQ(test::EntryCount(dir.Path()), 1u);
       EXPECT_EQ(ReadBytes(path), "new text");
