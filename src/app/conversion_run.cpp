@@ -257,13 +257,15 @@ struct TEntryOutcome {
 // is read until its target replaced it, the folder of the target (as named before the
 // conversion) held as well; the source deleted afterwards when asked, while it is still
 // held. Nothing reads the source by its name. approve (when set) decides after the content
-// test whether the entry is converted, and gives it its status when not. Exceptions leave
-// it (the caller knows which failure they stand for from `stage`).
+// test whether the entry is converted, and gives it its status when not. Unless the run
+// asks the user anything (interactive), other programs' opens of the source for writing
+// wait while it is converted (WatchForWriters). Exceptions leave it (the caller knows which
+// failure they stand for from `stage`).
 void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::string& source,
                         const std::string& target, const std::string& writtenTarget,
                         const textfiles::detail::ListedFile& listed, bool onlyTextFiles, bool deleteSource,
-                        const std::function<bool(TEntryOutcome&)>& approve, TEntryOutcome& outcome,
-                        std::int32_t& stage) {
+                        bool interactive, const std::function<bool(TEntryOutcome&)>& approve,
+                        TEntryOutcome& outcome, std::int32_t& stage) {
   textfiles::detail::ConversionSource opened;
   std::string failure;
   const textfiles::detail::HeldFolder held = folders.Listed(textfiles::detail::FolderPartOf(source), listed);
@@ -287,6 +289,7 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
     return;
   }
   if (approve && !approve(outcome)) return;
+  if (!interactive) opened.WatchForWriters();
   stage = flvStatusLoadingFailed;
   const bool loaded = engine.LoadFile(source);
   stage = flvStatusSavingFailed;
@@ -314,7 +317,7 @@ void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry
   try {
     engine.SetFileListInfo(entry.info);
     ConvertOpenedEntry(engine, folders, entry.source, entry.target, entry.writtenTarget, entry.listed, onlyTextFiles,
-                       deleteSource, {}, outcome, stage);
+                       deleteSource, false, {}, outcome, stage);
   } catch (...) {
     outcome.status = stage;
     outcome.error = ExceptionMessage();
@@ -457,7 +460,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         TEntryOutcome outcome;
         ConvertOpenedEntry(engine_, folders, source, target, written,
                            ListedFileOf(list_.Items()[static_cast<std::size_t>(i)]), list_.AddOnlyTextFiles,
-                           save_.OptDeleteOriginalFile(), approve, outcome, failure);
+                           save_.OptDeleteOriginalFile(), interactive, approve, outcome, failure);
         status = outcome.status;
         error = std::move(outcome.error);
         replaced = outcome.replaced;

@@ -1,6 +1,7 @@
 // POSIX file access of the codec: positional reads, and writes that never leave a user's
-// file half-written (a new file goes to a temporary file in the target folder that is
-// renamed over the target; an append that fails is cut back to the old length).
+// file half-written (the bytes go to a temporary file in the target folder that then
+// replaces the target; an append that fails is cut back to the old length), below folders
+// opened part by part (folder_walk.h) or held by the conversion (source_file.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -158,7 +159,7 @@ bool RegularFileExists(std::string_view path);
 // largest byte count a load may hold, 0 for the default (a quarter of the physical memory).
 struct FileHooks {
   std::atomic<ssize_t (*)(int fd, const void* data, std::size_t n)> write{nullptr};
-  // Called as soon as a temporary file exists.
+  // Called as soon as a temporary file has a name.
   std::atomic<void (*)()> temporaryCreated{nullptr};
   std::atomic<std::int64_t> maxLoadSize{0};
 };

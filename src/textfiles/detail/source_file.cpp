@@ -136,11 +136,6 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
     again = true;
     return SourceFail(failure, "the file was replaced while it was opened", EBUSY);
   }
-  // A file that is replaced keeps every other program's open for writing waiting under a
-  // read lease while it is converted, so that such an open is found by the last checks
-  // (NobodyWaitsToWrite). Where the kernel grants none, the checks of its state remain.
-  leased_ = false;
-  if (!writable_ && ::fcntl(fd_.Get(), F_SETSIG, SIGURG) == 0) leased_ = ::fcntl(fd_.Get(), F_SETLEASE, F_RDLCK) == 0;
   // A file rewritten in place keeps its old content beside it until the rewrite is done: a
   // copy found there means a rewrite was cut off, and the file may be half written.
   if (status_.st_nlink > 1 || status_.st_uid != ::geteuid()) {
@@ -162,6 +157,13 @@ int ConversionSource::FolderFor(std::string_view folder) const noexcept {
   if (folder == listedFolder_) return listedFd_;
   if (folder == shownFolder_) return folderFd_;
   return -1;
+}
+
+void ConversionSource::WatchForWriters() {
+  // The lease is told by a signal when an open waits; SIGURG, ignored unless a program
+  // handles it, rather than SIGIO, which would end the process.
+  if (!IsOpen() || writable_ || leased_ || ::fcntl(fd_.Get(), F_SETSIG, SIGURG) != 0) return;
+  leased_ = ::fcntl(fd_.Get(), F_SETLEASE, F_RDLCK) == 0;
 }
 
 bool ConversionSource::NobodyWaitsToWrite() const {

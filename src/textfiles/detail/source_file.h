@@ -74,8 +74,14 @@ class ConversionSource {
   // one a link led to); -1 when it holds none for it.
   int FolderFor(std::string_view folder) const noexcept;
 
-  // Whether no other program waits to open the file for writing (held back by the read
-  // lease the source holds where the kernel granted one).
+  // From now on keeps every other program's open of the file for writing waiting, under a
+  // read lease (where the kernel grants one: the file open for writing nowhere, and the
+  // user's own), until the source is closed: such an open is then found by the last checks
+  // before the file is replaced (NobodyWaitsToWrite). Not for a file opened for writing
+  // (Writable), whose rewrite takes a write lease of its own. For conversions that ask
+  // nobody anything meanwhile: a waiting open waits for the conversion.
+  void WatchForWriters();
+  // Whether no other program waits to open the file for writing (see WatchForWriters).
   [[nodiscard]] bool NobodyWaitsToWrite() const;
   // Whether nobody wrote to the file since it was locked (its size and modification time)
   // or waits to; with named, also whether its name still leads to it.
