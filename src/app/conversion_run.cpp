@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -24,6 +28,8 @@
 #include "filelist/file_list.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container.h"
+#include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/source_file.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -56,6 +62,10 @@ std::string ConversionRunFolderProblem(const std::string& target) {
   const std::size_t slash = target.find_last_of('/');
   if (slash == std::string::npos || slash == 0) return {};
   const std::string folder = target.substr(0, slash);
+  std::string refusal;
+  const textfiles::detail::UniqueFd opened(
+      textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{false, "written"}, refusal));
+  if (!opened && textfiles::detail::IsLinkRefusal(refusal)) return refusal;
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
     struct stat st {};
@@ -86,7 +96,9 @@ struct TConversionPlanEntry {
   std::string error;           // the text of an exception, or why the entry failed
   bool replaced = false;       // characters were replaced
   std::string readWarning;     // the source was read with losses
+  std::string deleteError;     // why the source could not be deleted after it was written
   bool large = false;
+  textfiles::detail::ListedFile listed;
 };
 
 namespace {
@@ -139,34 +151,182 @@ class TFileIdentities {
   std::unordered_map<std::string, std::string> folders_;
 };
 
+// What the list knew of an entry's file when it was added.
+textfiles::detail::ListedFile ListedFileOf(const TFileListViewItem& item) {
+  textfiles::detail::ListedFile listed;
+  listed.hasFolder = item.HasFolderIdentity;
+  listed.folder = {item.FolderDevice, item.FolderInode};
+  listed.hasFile = item.HasIdentity;
+  listed.file = {item.FileDevice, item.FileInode};
+  return listed;
+}
+
+// The folders a run works in: the folder of each listed file and of each target, each
+// opened part by part the first time an entry needs it (a target's made when missing) and
+// then held for the run, so that later entries work below the same descriptor whatever is
+// renamed meanwhile. A target folder not held (beyond the share of descriptors the run may
+// keep open) is opened for each entry and must be the folder it was the first time. Any
+// thread.
+class TRunFolders {
+ public:
+  TRunFolders() {
+    struct rlimit limit {};
+    const rlim_t open = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+    room_ = static_cast<std::size_t>(std::min<rlim_t>(open / 4, 512));
+  }
+
+  // The folder of a listed file when it is held (fd -1 otherwise: the source opens it
+  // itself, and says what is wrong with it).
+  textfiles::detail::HeldFolder Listed(const std::string& folder, const textfiles::detail::ListedFile& listed) {
+    std::lock_guard lock(mutex_);
+    const auto it = listed_.find(folder);
+    if (it != listed_.end()) return {it->second.fd.Get(), it->second.id};
+    std::string failure;
+    Held held;
+    if (listed_.size() + targets_.size() >= room_ || !Open(folder, false, held, failure)) return {};
+    // Another folder than the one listed is never held.
+    if (listed.hasFolder && held.id != listed.folder) return {};
+    const textfiles::detail::HeldFolder result{held.fd.Get(), held.id};
+    listed_.emplace(folder, std::move(held));
+    return result;
+  }
+
+  // Pins the folder of target for the caller's scope (opened into owned when not held); a
+  // folder the source holds already stays its. False with why not.
+  bool PinTarget(const std::string& target, textfiles::detail::UniqueFd& owned,
+                 std::optional<textfiles::detail::ScopedFolderPin>& pin, std::string& failure) {
+    const std::string folder = textfiles::detail::FolderPartOf(target);
+    if (textfiles::detail::PinnedFolder(folder) >= 0) return true;
+    std::lock_guard lock(mutex_);
+    auto it = targets_.find(folder);
+    if (it == targets_.end()) {
+      Held held;
+      if (!Open(folder, true, held, failure)) return false;
+      const auto [first, added] = seen_.try_emplace(folder, held.id);
+      if (!added && first->second != held.id) {
+        failure = "not written: the folder " + folder + " is another folder than when the run began writing into it";
+        return false;
+      }
+      if (listed_.size() + targets_.size() >= room_) {
+        owned = std::move(held.fd);
+        pin.emplace(folder, owned.Get());
+        return true;
+      }
+      it = targets_.emplace(folder, std::move(held)).first;
+    }
+    pin.emplace(folder, it->second.fd.Get());
+    return true;
+  }
+
+ private:
+  struct Held {
+    textfiles::detail::UniqueFd fd;
+    textfiles::detail::FileId id;
+  };
+
+  static bool Open(const std::string& folder, bool target, Held& held, std::string& failure) {
+    held.fd.Reset(textfiles::detail::OpenFolderByParts(
+        folder, textfiles::detail::FolderWalk{target, target ? "written" : "read"}, failure));
+    struct stat st {};
+    if (!held.fd || ::fstat(held.fd.Get(), &st) != 0) {
+      if (failure.empty()) failure = std::strerror(errno);
+      return false;
+    }
+    held.id = textfiles::detail::FileIdOf(st);
+    return true;
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Held> listed_;
+  std::unordered_map<std::string, Held> targets_;
+  std::unordered_map<std::string, textfiles::detail::FileId> seen_;
+  std::size_t room_ = 0;
+};
+
+// What one conversion of an entry gave.
+struct TEntryOutcome {
+  std::int32_t status = flvStatusProcessingFailed;
+  std::string error;        // why it failed
+  bool replaced = false;    // characters were replaced
+  std::string readWarning;  // the source was read with losses
+  std::string deleteError;  // why the source could not be deleted after it was written
+  std::string written;      // the file written, as the job names it after the save
+};
+
+// Converts one entry: its source opened (part by part, as listed) and locked from before it
+// is read until its target replaced it, the folder of the target (as named before the
+// conversion) held as well; the source deleted afterwards when asked, while it is still
+// held. Nothing reads the source by its name. approve (when set) decides after the content
+// test whether the entry is converted, and gives it its status when not. Unless the run
+// asks the user anything (interactive), other programs' opens of the source for writing
+// wait while it is converted (WatchForWriters). Exceptions leave it (the caller knows which
+// failure they stand for from `stage`).
+void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::string& source,
+                        const std::string& target, const std::string& writtenTarget,
+                        const textfiles::detail::ListedFile& listed, bool onlyTextFiles, bool deleteSource,
+                        bool interactive, const std::function<bool(TEntryOutcome&)>& approve,
+                        TEntryOutcome& outcome, std::int32_t& stage) {
+  textfiles::detail::ConversionSource opened;
+  std::string failure;
+  const textfiles::detail::HeldFolder held = folders.Listed(textfiles::detail::FolderPartOf(source), listed);
+  if (!opened.Open(source, listed, failure, &held)) {
+    outcome.status = errno == ENOENT || errno == ENOTDIR ? flvStatusFileNotFound : flvStatusLoadingFailed;
+    outcome.error = failure;
+    return;
+  }
+  textfiles::detail::UniqueFd targetFolder;
+  std::optional<textfiles::detail::ScopedFolderPin> pin;
+  if (!folders.PinTarget(writtenTarget, targetFolder, pin, failure)) {
+    outcome.status = flvStatusSavingFailed;
+    outcome.error = failure;
+    return;
+  }
+  if (onlyTextFiles && IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    // A file named directly is listed whatever it holds, but only text is converted while
+    // only text files are taken.
+    outcome.status = flvStatusSkippedBinary;
+    outcome.error = kConversionRunNotText;
+    return;
+  }
+  if (approve && !approve(outcome)) return;
+  if (!interactive) opened.WatchForWriters();
+  stage = flvStatusLoadingFailed;
+  const bool loaded = engine.LoadFile(source);
+  stage = flvStatusSavingFailed;
+  outcome.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(target)) : flvStatusLoadingFailed;
+  stage = flvStatusProcessingFailed;
+  outcome.written = target;
+  engine.PrepareOutputFileName(outcome.written);
+  if (!IsWrittenSaveResult(outcome.status)) {
+    outcome.error = engine.FailureReason;
+    return;
+  }
+  outcome.replaced = engine.CharactersReplaced;
+  outcome.readWarning = engine.ReadLossWarning();
+  // Only a different file may replace the source: never the written file itself under
+  // another name (a link, another spelling, a folder mounted twice).
+  if (deleteSource && !opened.Delete(outcome.written, failure)) outcome.deleteError = failure;
+}
+
 // Loads and saves one planned entry with a job; the status and why it failed (an
 // exception's text or the job's reason) go into the entry.
-void ConvertEntry(TMorvelObj& engine, TConversionPlanEntry& entry, bool onlyTextFiles) {
-  std::int32_t failure = flvStatusProcessingFailed;
+void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry& entry, bool onlyTextFiles,
+                  bool deleteSource) {
+  std::int32_t stage = flvStatusProcessingFailed;
+  TEntryOutcome outcome;
   try {
     engine.SetFileListInfo(entry.info);
-    struct stat st {};
-    if (::stat(entry.source.c_str(), &st) != 0) {
-      entry.status = flvStatusFileNotFound;
-      entry.error = std::strerror(errno);
-      return;
-    }
-    if (onlyTextFiles && IsBinaryFile(entry.source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
-      entry.status = flvStatusSkippedBinary;
-      entry.error = kConversionRunNotText;
-      return;
-    }
-    failure = flvStatusLoadingFailed;
-    const bool loaded = engine.LoadFile(entry.source);
-    failure = flvStatusSavingFailed;
-    entry.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(entry.target)) : flvStatusLoadingFailed;
-    if (!IsWrittenSaveResult(entry.status)) entry.error = engine.FailureReason;
-    entry.replaced = IsWrittenSaveResult(entry.status) && engine.CharactersReplaced;
-    if (IsWrittenSaveResult(entry.status)) entry.readWarning = engine.ReadLossWarning();
+    ConvertOpenedEntry(engine, folders, entry.source, entry.target, entry.writtenTarget, entry.listed, onlyTextFiles,
+                       deleteSource, false, {}, outcome, stage);
   } catch (...) {
-    entry.status = failure;
-    entry.error = ExceptionMessage();
+    outcome.status = stage;
+    outcome.error = ExceptionMessage();
   }
+  entry.status = outcome.status;
+  entry.error = std::move(outcome.error);
+  entry.replaced = outcome.replaced;
+  entry.readWarning = std::move(outcome.readWarning);
+  entry.deleteError = std::move(outcome.deleteError);
 }
 
 // Keeps a run from writing one file twice and from overwriting the source of an entry that
@@ -224,15 +384,10 @@ void TConversionRun::PrepareEngine(TMorvelObj& engine, bool interactive) const {
 }
 
 void TConversionRun::FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget,
-                              std::int32_t status, bool batch) {
+                              std::int32_t status, bool batch, const std::string& deleteError) {
   if (!IsWrittenSaveResult(status)) return;
   if (writtenTarget == source && !batch) (void)list_.RereadTextInfo(index, true, true);
-  // Only a different file may replace the source: never the written file itself under
-  // another name (a link, another spelling, a folder mounted twice).
-  if (save_.OptDeleteOriginalFile() && AreDifferentFiles(source, writtenTarget) && ::unlink(source.c_str()) != 0 &&
-      OnEntryError) {
-    OnEntryError(index, std::string("the source could not be deleted: ") + std::strerror(errno));
-  }
+  if (!deleteError.empty() && OnEntryError) OnEntryError(index, deleteError);
   if (save_.OptOpenFileAfterCreating() && OpenFile) OpenFile(writtenTarget);
 }
 
@@ -255,6 +410,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
                                         TConversionProgress* progress) {
   const std::int64_t count = list_.GetFileCount();
   TWriteLedger ledger;
+  TRunFolders folders;
   if (batch) {
     for (std::int64_t i = 0; i < count; ++i) ledger.AddSource(i, list_.GetItemFileName(i));
   }
@@ -266,6 +422,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     std::string error;
     bool replaced = false;
     std::string readWarning;
+    std::string deleteError;
     try {
       if (batch) save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
@@ -276,40 +433,45 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       std::string target;
       const bool targetOk = save_.GetTargetFileName(source, target, true);
       if (interactive && progress != nullptr) progress->UpdateFile(source, target);
-      struct stat st {};
-      std::string refusal;
+      std::string written = target;
+      engine_.PrepareOutputFileName(written);
       if (!targetOk) {
         status = flvStatusInvalidFileName;
         error = source.size() >= PATH_MAX ? std::strerror(ENAMETOOLONG) : ConversionRunFolderProblem(target);
-      } else if (::stat(source.c_str(), &st) != 0) {
-        status = flvStatusFileNotFound;
-        error = std::strerror(errno);
-      } else if (list_.AddOnlyTextFiles && IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
-        // A file named directly is listed whatever it holds, but only text is converted
-        // while only text files are taken.
-        status = flvStatusSkippedBinary;
-        error = kConversionRunNotText;
-      } else if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
-                 !progress->AskOverwrite(target)) {
-        status = flvStatusTargetExists;
-      } else if (batch && !(refusal = ledger.Refusal(i, target)).empty()) {
-        status = flvStatusTargetExists;
-        error = refusal;
       } else {
-        failure = flvStatusLoadingFailed;
-        const bool loaded = engine_.LoadFile(source);
-        failure = flvStatusSavingFailed;
-        status = loaded ? static_cast<std::int32_t>(engine_.SaveFile(target)) : flvStatusLoadingFailed;
+        // A file named directly is listed whatever it holds, but only text is converted while
+        // only text files are taken (the content test below); then the question before a
+        // file is overwritten, and the ledger.
+        const auto approve = [&](TEntryOutcome& refused) {
+          struct stat st {};
+          if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
+              !progress->AskOverwrite(target)) {
+            refused.status = flvStatusTargetExists;
+            return false;
+          }
+          std::string refusal;
+          if (batch && !(refusal = ledger.Refusal(i, target)).empty()) {
+            refused.status = flvStatusTargetExists;
+            refused.error = std::move(refusal);
+            return false;
+          }
+          return true;
+        };
+        TEntryOutcome outcome;
+        ConvertOpenedEntry(engine_, folders, source, target, written,
+                           ListedFileOf(list_.Items()[static_cast<std::size_t>(i)]), list_.AddOnlyTextFiles,
+                           save_.OptDeleteOriginalFile(), interactive, approve, outcome, failure);
+        status = outcome.status;
+        error = std::move(outcome.error);
+        replaced = outcome.replaced;
+        readWarning = std::move(outcome.readWarning);
+        deleteError = std::move(outcome.deleteError);
+        if (!outcome.written.empty()) written = std::move(outcome.written);
         failure = flvStatusProcessingFailed;
-        if (!IsWrittenSaveResult(status)) error = engine_.FailureReason;
-        replaced = IsWrittenSaveResult(status) && engine_.CharactersReplaced;
-        if (IsWrittenSaveResult(status)) readWarning = engine_.ReadLossWarning();
       }
-      std::string written = target;
-      engine_.PrepareOutputFileName(written);
       // A file found unchanged is written too unless the save settings say otherwise.
       if (batch && (IsWrittenSaveResult(status) || status == crUnchanged)) ledger.Written(i, written);
-      FollowUp(i, source, written, status, batch);
+      FollowUp(i, source, written, status, batch, deleteError);
     } catch (...) {
       status = failure;
       error = ExceptionMessage();
@@ -347,6 +509,7 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
       entry.writtenTarget = entry.target;
       engine_.PrepareOutputFileName(entry.writtenTarget);
       entry.large = entry.info.Size > kParallelMaximumFileSize;
+      entry.listed = ListedFileOf(list_.Items()[static_cast<std::size_t>(i)]);
     } catch (...) {
       entry.status = flvStatusProcessingFailed;
       entry.error = ExceptionMessage();
@@ -362,12 +525,14 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
   // threads rarely create files in the same folder at the same moment.
   constexpr std::size_t kRun = 64;
   const bool onlyText = list_.AddOnlyTextFiles;
+  const bool deleteSources = save_.OptDeleteOriginalFile();
+  TRunFolders folders;
   std::atomic<std::size_t> next{0};
   const auto work = [&](TMorvelObj& engine) {
     for (std::size_t start = next.fetch_add(kRun); start < plan.size(); start = next.fetch_add(kRun)) {
       const std::size_t end = std::min(plan.size(), start + kRun);
       for (std::size_t k = start; k < end; ++k) {
-        if (plan[k].status == 0 && !plan[k].large) ConvertEntry(engine, plan[k], onlyText);
+        if (plan[k].status == 0 && !plan[k].large) ConvertEntry(engine, folders, plan[k], onlyText, deleteSources);
       }
     }
   };
@@ -387,12 +552,12 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
   work(engine_);
   for (std::thread& worker : workers) worker.join();
   for (TConversionPlanEntry& entry : plan) {
-    if (entry.status == 0) ConvertEntry(engine_, entry, onlyText);  // the large files, one at a time
+    if (entry.status == 0) ConvertEntry(engine_, folders, entry, onlyText, deleteSources);  // the large files, one at a time
   }
 
   for (TConversionPlanEntry& entry : plan) {
     try {
-      FollowUp(entry.index, entry.source, entry.writtenTarget, entry.status, true);
+      FollowUp(entry.index, entry.source, entry.writtenTarget, entry.status, true, entry.deleteError);
     } catch (...) {
       entry.status = flvStatusProcessingFailed;
       entry.error = ExceptionMessage();

@@ -69,6 +69,12 @@ class TConversionRun {
   // that is not read yet (device and inode): such an entry gets status 8 and keeps its
   // source.
   //
+  // Every run works below the folders of the listed files and of the targets, held from
+  // the first entry that needs each: an entry whose folder (or link) is not the one listed
+  // fails with a line. Each source is locked from before it is read until its target
+  // replaced it, so that runs of this program take turns on one file
+  // (textfiles/detail/source_file.h).
+  //
   // A batch run with more than one thread first makes every target (in list order,
   // creating missing folders); when no file is written twice and no target is the source
   // of another entry, so that the order cannot change any result, it converts on several
@@ -79,8 +85,10 @@ class TConversionRun {
 
  private:
   void PrepareEngine(TMorvelObj& engine, bool interactive) const;
+  // Re-reads the entry, reports why its source could not be deleted (the conversion deleted
+  // it while it held it) and opens the result.
   void FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget, std::int32_t status,
-                bool batch);
+                bool batch, const std::string& deleteError);
   void ConvertInterleaved(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress);
   void ConvertPlanned(bool onlySelected, unsigned threads);
   // Threads of a batch run over this many entries.

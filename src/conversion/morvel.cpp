@@ -67,7 +67,7 @@ std::array<std::int64_t, 4> MorvelFileStateOf(const struct stat& st) {
 
 // The status of a file with its times; false when it cannot be seen.
 bool MorvelStatx(const std::string& path, struct statx& sx) {
-  return !path.empty() && ::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0;
+  return textfiles::detail::StatxFile(path, STATX_BASIC_STATS | STATX_BTIME, sx);
 }
 
 // The facts of a statx answer that stat gives as well.
@@ -84,7 +84,9 @@ struct stat MorvelStatOfStatx(const struct statx& sx) {
 
 bool FileState(const std::string& path, std::array<std::int64_t, 4>& state) {
   struct statx sx {};
-  if (!MorvelStatx(path, sx)) return false;
+  // The source of a conversion is looked at through its descriptor; its name must still
+  // lead to it.
+  if (!MorvelStatx(path, sx) || !textfiles::detail::SourceStillNamed(path)) return false;
   state = MorvelFileStateOf(MorvelStatOfStatx(sx));
   return true;
 }
@@ -477,10 +479,10 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
     return !sourceChanged;
   };
   // A new file is as private as its source. A join's entry before the last writes nothing.
-  struct stat sourceStat {};
+  struct statx sourceStat {};
   const bool writesNothing = JoinMode() && !fileListInfo_.IsLast;
-  if (!writesNothing && !FileName.empty() && ::stat(FileName.c_str(), &sourceStat) == 0) {
-    checks.newFileMode = static_cast<int>(sourceStat.st_mode & 0777);
+  if (!writesNothing && MorvelStatx(FileName, sourceStat)) {
+    checks.newFileMode = static_cast<int>(sourceStat.stx_mode & 0777);
   }
   const textfiles::detail::ScopedWriteChecks scoped(std::move(checks));
   const bool wasLoaded = loaded_;
@@ -611,7 +613,12 @@ void TMorvelObj::PrepareOutputFileName(std::string& path) {
 
 void TMorvelObj::RestoreFileDates(std::string_view path) const {
   if (!KeepDateOfOriginalFile || !sourceTimesValid_) return;
-  (void)SetFileTimes(path, sourceTimes_);
+  struct timespec times[2] {};
+  times[0].tv_sec = static_cast<time_t>(sourceTimes_.Accessed.Seconds);
+  times[0].tv_nsec = sourceTimes_.Accessed.Nanoseconds;
+  times[1].tv_sec = static_cast<time_t>(sourceTimes_.Modified.Seconds);
+  times[1].tv_nsec = sourceTimes_.Modified.Nanoseconds;
+  (void)textfiles::detail::SetWrittenFileTimes(path, times);
 }
 
 }  // namespace orv

@@ -46,7 +46,7 @@ std::string_view TrimSplitPart(std::string_view text, bool begin, bool end) {
 
 bool PathExists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return textfiles::detail::StatFile(path, st, false);
 }
 
 }  // namespace
@@ -173,9 +173,9 @@ bool TMorvelObj::SplitPartNames(std::string_view targetPath, std::int32_t kept, 
     }
     planned.insert(name);
     struct stat st {};
-    if (::lstat(name.c_str(), &st) == 0) {
+    if (textfiles::detail::StatFile(name, st, false)) {
       // A file this job did not write, or a link that leads nowhere, is taken.
-      if ((S_ISLNK(st.st_mode) && ::stat(name.c_str(), &st) != 0) ||
+      if ((S_ISLNK(st.st_mode) && !textfiles::detail::StatFile(name, st, true)) ||
           writtenFiles_.count({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) == 0) {
         taken = name;
         return false;
@@ -189,7 +189,7 @@ bool TMorvelObj::SplitPartNames(std::string_view targetPath, std::int32_t kept, 
 void TMorvelObj::NoteSplitPartWritten(const std::string& name) {
   RestoreFileDates(name);
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0)
+  if (textfiles::detail::StatFile(name, st, true))
     writtenFiles_.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
   ++SplitPartsWritten;
 }

@@ -558,8 +558,16 @@ class TFileListView {
     std::uint64_t inode = 0;
     bool hasTimes = false;  // times come from that stat too (ReadOutDates needs no other)
     TFileTimes times;
+    bool hasFolder = false;  // device and inode of the folder of the path (links followed)
+    std::uint64_t folderDevice = 0;
+    std::uint64_t folderInode = 0;
     void SetFromStat(const struct ::stat& st);
   };
+  // Opens the folder part of a path as a conversion will (part by part, links judged by the
+  // rule for shared folders) and notes its identity; a link in the last part is judged too.
+  // False with the refusal when a link may not be followed; a path that cannot be reached
+  // otherwise passes, for its own look-up to report.
+  static bool CheckListedPath(const std::string& path, FileFacts& facts, std::string& refusal);
   // Looks the path up once for everything an entry needs (type, size, times, identity);
   // false with errno set when it cannot.
   static bool StatPath(const std::string& path, FileFacts& facts, mode_t& mode);

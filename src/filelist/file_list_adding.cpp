@@ -21,6 +21,7 @@
 #include "filesearch/file_finder.h"
 #include "filesearch/file_times.h"
 #include "platform/utf8.h"
+#include "textfiles/detail/folder_walk.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -285,6 +286,9 @@ std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts
       item.ModifiedExact = FileTimeToLocalDateTime(times.Modified);
     }
   }
+  item.HasFolderIdentity = facts.hasFolder;
+  item.FolderDevice = facts.folderDevice;
+  item.FolderInode = facts.folderInode;
   if (SaveBaseDir) item.BaseDir = currentBaseDir_;
   const auto index = static_cast<std::int32_t>(items_.size());
   item.CustomStrColumns.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
@@ -299,6 +303,30 @@ std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts
   return index;
 }
 
+bool TFileListView::CheckListedPath(const std::string& path, FileFacts& facts, std::string& refusal) {
+  using textfiles::detail::FolderWalk;
+  using textfiles::detail::UniqueFd;
+  const std::string_view name = textfiles::detail::NamePartOf(path);
+  if (name.empty()) return true;
+  // Only a refused link is a refusal; any other failure is reported by the look-up.
+  const auto passes = [&refusal] {
+    if (textfiles::detail::IsLinkRefusal(refusal)) return false;
+    refusal.clear();
+    return true;
+  };
+  std::string shownFolder = textfiles::detail::FolderPartOf(path);
+  UniqueFd folder(textfiles::detail::OpenFolderByParts(shownFolder, FolderWalk{false, "read"}, refusal));
+  if (!folder) return passes();
+  struct stat st {};
+  if (::fstat(folder.Get(), &st) == 0) {
+    facts.hasFolder = true;
+    facts.folderDevice = static_cast<std::uint64_t>(st.st_dev);
+    facts.folderInode = static_cast<std::uint64_t>(st.st_ino);
+  }
+  std::string last(name);
+  return textfiles::detail::FollowLinksAt(folder, shownFolder, last, FolderWalk{false, "read"}, refusal) || passes();
+}
+
 std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
   std::int64_t result = -1;
@@ -306,7 +334,10 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   std::string path = MakeAbsolutePath(pathText);
   FileFacts facts;
   mode_t mode = 0;
-  if (!path.empty() && !StatPath(path, facts, mode)) {
+  std::string refusal;
+  if (!path.empty() && !CheckListedPath(path, facts, refusal)) {
+    AddProblem(std::string(pathText), refusal);
+  } else if (!path.empty() && !StatPath(path, facts, mode)) {
     AddProblem(std::string(pathText), std::strerror(errno));
   } else if (!path.empty()) {
     if (S_ISDIR(mode)) {
@@ -485,6 +516,9 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       facts.inode = rec.Inode;
       facts.hasTimes = rec.HasTimes;
       facts.times = rec.Times;
+      facts.hasFolder = rec.HasFolderIdentity;
+      facts.folderDevice = rec.FolderDevice;
+      facts.folderInode = rec.FolderInode;
       if (deferContentTest) {
         found.push_back({path, facts});
       } else if (PassesAddTests(path, isFolder, facts, false) && (isFolder || PassesExtensionTest(path))) {
@@ -511,6 +545,15 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     for (const std::string& given : folders) {
       const std::string folder = MakeAbsolutePath(given);
       if (folder.empty()) continue;
+      // The folder is opened as a conversion opens folders (links judged by the rule for
+      // shared folders), and searched below that descriptor.
+      std::string refusal;
+      textfiles::detail::UniqueFd opened(
+          textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{false, "read"}, refusal));
+      if (!opened && textfiles::detail::IsLinkRefusal(refusal)) {
+        AddProblem(given, refusal);
+        continue;
+      }
       if (::access(folder.c_str(), R_OK | X_OK) != 0) {
         AddProblem(given, std::strerror(errno));
         continue;
@@ -534,7 +577,9 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
         }
         currentBaseDir_ = folder;
         finder.Dir = folder;
+        finder.DirFd = opened.Get();
         (void)finder.Execute();  // a folder that is gone adds nothing
+        finder.DirFd = -1;
         if (deferContentTest) AddFound(found);
         currentBaseDir_.clear();
       }

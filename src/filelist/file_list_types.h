@@ -118,6 +118,11 @@ struct TFileListViewItem {
   bool HasIdentity = false;     // device and inode below were read when it was added
   std::uint64_t FileDevice = 0;
   std::uint64_t FileInode = 0;
+  // The folder of Path (links followed) when it was added: a conversion works below that
+  // folder and refuses another one found under its name.
+  bool HasFolderIdentity = false;
+  std::uint64_t FolderDevice = 0;
+  std::uint64_t FolderInode = 0;
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
 

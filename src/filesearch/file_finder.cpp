@@ -96,7 +96,11 @@ class TFileFinderObj::Walk {
     std::string prefix = f_.Dir;
     if (prefix.empty() || prefix.back() != kPathDelimiter) prefix += kPathDelimiter;
     const std::string start = prefix;
-    Enter(AT_FDCWD, start.c_str(), std::move(prefix), {}, false);
+    if (f_.DirFd >= 0) {
+      Enter(f_.DirFd, ".", std::move(prefix), {}, false);
+    } else {
+      Enter(AT_FDCWD, start.c_str(), std::move(prefix), {}, false);
+    }
     while (!stack_.empty()) {
       Frame& top = *stack_.back();
       if (f_.Abort || top.next >= top.listing.Size()) {
@@ -304,6 +308,11 @@ class TFileFinderObj::Walk {
       rec.Inode = st.inode;
       rec.HasTimes = st.hasTimes;
       rec.Times = st.times;
+      if (!stack_.empty()) {
+        rec.HasFolderIdentity = true;
+        rec.FolderDevice = static_cast<std::uint64_t>(stack_.back()->device);
+        rec.FolderInode = static_cast<std::uint64_t>(stack_.back()->inode);
+      }
       f_.OnAddItemSearchRec(f_, path_, rec, f_.TotalSize, f_.counts_, isFolder);
     }
   }

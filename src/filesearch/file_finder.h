@@ -67,6 +67,10 @@ struct TFileFinderSearchRec {
   std::uint64_t Inode = 0;
   bool HasTimes = false;  // Times holds access, modification and (where known) creation
   TFileTimes Times;
+  // The folder listed (as st_dev and st_ino give it).
+  bool HasFolderIdentity = false;
+  std::uint64_t FolderDevice = 0;
+  std::uint64_t FolderInode = 0;
 };
 
 class TFileFinderObj;
@@ -107,6 +111,9 @@ class TFileFinderObj {
   const TFileFinderCounts& Counts() const { return counts_; }
 
   std::string Dir;
+  // When not -1: Dir opened already (any descriptor of it, O_PATH too), which the search
+  // starts from instead of looking Dir up again. Stays the caller's.
+  int DirFd = -1;
   bool Abort = false;
   bool AddFiles = true;
   bool AddFolders = false;

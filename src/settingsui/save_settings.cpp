@@ -2,13 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <string>
 
 #include "core/basic.h"
 #include "core/paths.h"
 #include "core/textshape.h"
 #include "i18n/lang.h"
+#include "textfiles/detail/folder_walk.h"
 
 namespace orv {
 namespace {
@@ -226,9 +227,15 @@ bool TSaveSettingsContainer::CheckTarget(const std::string& target) const {
   if (slash == std::string::npos) return true;
   const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
   if (IsExistingDirectory(folder)) return true;
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  return !error && IsExistingDirectory(folder);
+  // Made part by part below each folder found, with links judged as the writer judges them.
+  // A link the rule refuses is left to the writer, which says so.
+  using textfiles::detail::FolderWalk;
+  std::string failure;
+  textfiles::detail::UniqueFd folderFd(textfiles::detail::OpenFolderByParts(folder, FolderWalk{false, "written"}, failure));
+  if (folderFd || textfiles::detail::IsLinkRefusal(failure)) return true;
+  if (errno != ENOENT) return false;
+  folderFd.Reset(textfiles::detail::OpenFolderByParts(folder, FolderWalk{true, "written"}, failure));
+  return folderFd || textfiles::detail::IsLinkRefusal(failure);
 }
 
 bool TSaveSettingsContainer::GetTargetFileName(std::string_view sourcePath, std::string& target, bool check) {

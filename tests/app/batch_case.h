@@ -20,24 +20,27 @@ inline const std::string kBatchAbsent = "\x01(absent)";
 
 // Runs the case's arguments ("@" stands for the folder) in its folder (c.workDir, relative
 // to it, or the folder itself) with the environment entries, through the launcher when
-// c.asNobody. Each of c.errors must be in a line of standard error, and there must be as
-// many lines; c.files gives each file's bytes or kBatchAbsent; c.check sees the rest.
+// c.asNobody. Each of c.errors ("@" again the folder) must be in a line of standard error,
+// and there must be as many lines; c.files gives each file's bytes or kBatchAbsent; c.check
+// sees the rest.
 template <typename Case>
 void RunBatchCase(const Case& c, const TempTree& tree, const std::vector<std::string>& environment,
                   const std::vector<std::string>& asNobody) {
-  std::vector<std::string> args;
-  for (std::string a : c.args) {
+  const auto withRoot = [&tree](std::string a) {
     for (std::size_t at = a.find('@'); at != std::string::npos; at = a.find('@', at + tree.Root().size())) {
       a.replace(at, 1, tree.Root());
     }
-    args.push_back(a);
-  }
+    return a;
+  };
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(withRoot(a));
   const std::string workDir = c.workDir.empty() ? tree.Root() : tree.Path(c.workDir);
   const ProgramResult r =
       RunOrvalisProgram(args, tree.Root(), workDir, environment, c.asNobody ? asNobody : std::vector<std::string>{});
   EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
   const std::vector<std::string> errLines = OutputLines(r.err);
-  for (const std::string& part : c.errors) {
+  for (const std::string& given : c.errors) {
+    const std::string part = withRoot(given);
     EXPECT_TRUE(std::any_of(errLines.begin(), errLines.end(),
                             [&](const std::string& line) { return line.find(part) != std::string::npos; }))
         << "missing \"" << part << "\" in:\n"

@@ -419,12 +419,16 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(tree.Root(), ec)) {
       if (entry.path().filename().string().find(".tmp-") == std::string::npos) continue;
+      // A temporary file has a name only once it is complete (or, where a file system
+      // cannot make files without a name, is readable by its owner alone until then).
       const struct stat st = StatOf(entry.path().string());
       if (st.st_nlink > 0) {
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_TRUE((st.st_mode & 0777) == 0600u || st.st_size == static_cast<off_t>(2 * big.size())) << st.st_size;
       }
       seen = true;
     }
+    // Or the first file written: the run is writing.
+    seen = seen || StatOf(tree.Path("f0.txt")).st_size != static_cast<off_t>(big.size());
     if (!seen) ::usleep(2000);
   }
   (void)::kill(child, SIGTERM);

@@ -46,17 +46,24 @@ inline std::vector<std::string> ProgramEnvironment(const std::vector<std::string
   return env;
 }
 
-// Runs ORVALIS_PROGRAM with the arguments in the folder workDir (the current folder when
+// A started run of ORVALIS_PROGRAM (StartOrvalisProgram); FinishOrvalisProgram waits for it.
+struct StartedProgram {
+  pid_t pid = -1;
+  std::string outPath;
+  std::string errPath;
+};
+
+// Starts ORVALIS_PROGRAM with the arguments in the folder workDir (the current folder when
 // empty), without a display and with the extra environment entries; stdout and stderr go
 // to files in scratchDir. A launcher (a program and its arguments, such as setpriv with a
 // user) starts the program when given.
-inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, const std::string& scratchDir,
-                                       const std::string& workDir = {},
-                                       const std::vector<std::string>& extraEnvironment = {},
-                                       const std::vector<std::string>& launcher = {}) {
-  ProgramResult result;
-  const std::string outPath = scratchDir + "/.stdout";
-  const std::string errPath = scratchDir + "/.stderr";
+inline StartedProgram StartOrvalisProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                                          const std::string& workDir = {},
+                                          const std::vector<std::string>& extraEnvironment = {},
+                                          const std::vector<std::string>& launcher = {}) {
+  StartedProgram started;
+  started.outPath = scratchDir + "/.stdout";
+  started.errPath = scratchDir + "/.stderr";
   std::vector<std::string> argv0 = launcher;
   argv0.push_back(ORVALIS_PROGRAM);
   argv0.insert(argv0.end(), args.begin(), args.end());
@@ -65,8 +72,10 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
   std::vector<std::string> envStrings = ProgramEnvironment(extraEnvironment);
   std::vector<char*> env;
@@ -75,16 +84,34 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv0.front().c_str(), &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return result;
+  if (spawned == 0) started.pid = pid;
+  return started;
+}
+
+// Waits for a started run; its exit status (-1 when it did not exit normally), output and
+// the signal that ended it, if one did.
+inline ProgramResult FinishOrvalisProgram(const StartedProgram& started, int* signal = nullptr) {
+  ProgramResult result;
+  if (signal != nullptr) *signal = 0;
+  if (started.pid <= 0) return result;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  while (waitpid(started.pid, &status, 0) < 0) {
   }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  result.out = ReadBytes(outPath);
-  result.err = ReadBytes(errPath);
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
+  if (WIFSIGNALED(status) && signal != nullptr) *signal = WTERMSIG(status);
+  result.out = ReadBytes(started.outPath);
+  result.err = ReadBytes(started.errPath);
+  unlink(started.outPath.c_str());
+  unlink(started.errPath.c_str());
   return result;
+}
+
+// Runs ORVALIS_PROGRAM as StartOrvalisProgram starts it and waits for it.
+inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, const std::string& scratchDir,
+                                       const std::string& workDir = {},
+                                       const std::vector<std::string>& extraEnvironment = {},
+                                       const std::vector<std::string>& launcher = {}) {
+  return FinishOrvalisProgram(StartOrvalisProgram(args, scratchDir, workDir, extraEnvironment, launcher));
 }
 
 // "Grüße" and a euro sign in windows-1252, CR LF lines: the fixture text of the batch tests.

@@ -69,11 +69,14 @@ ssize_t FailNthWrite(int fd, const void* data, std::size_t n) {
   return ::write(fd, data, n);
 }
 
+// While the bytes are written nobody else can read them: the temporary file has no name
+// yet (0 below: none seen), or is readable by its owner only where a file system cannot make
+// files without a name.
 TEST(SafeWrite, TemporaryFileIsPrivateUntilComplete) {
   ScratchDir dir;
   mode_t mode = 0;
   ASSERT_TRUE(Write(dir.File("new.txt"), "new\n", &mode));
-  EXPECT_EQ(mode, 0600u);
+  EXPECT_TRUE(mode == 0 || mode == 0600u) << mode;
   EXPECT_EQ(ReadBytes(dir.File("new.txt")), "new\n");
   // A new file gets the mode the creation mask allows.
   const mode_t mask = ::umask(022);
@@ -83,8 +86,9 @@ TEST(SafeWrite, TemporaryFileIsPrivateUntilComplete) {
   // A replaced one gets its old mode back once it is complete.
   WriteBytes(dir.File("old.txt"), "old\n");
   ASSERT_EQ(::chmod(dir.File("old.txt").c_str(), 0751), 0);
+  mode = 0;
   ASSERT_TRUE(Write(dir.File("old.txt"), "new\n", &mode));
-  EXPECT_EQ(mode, 0600u);
+  EXPECT_TRUE(mode == 0 || mode == 0600u) << mode;
   EXPECT_EQ(StatOf(dir.File("old.txt")).st_mode & 07777, 0751u);
   EXPECT_EQ(EntryCount(dir.Path()), 2u);
 }

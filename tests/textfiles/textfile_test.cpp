@@ -969,8 +969,9 @@ TEST(WriteTextFile, FullDiskLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A signal that ends the process the moment a temporary file exists leaves none behind:
-// the file is named for the signal handler before it is made.
+// A signal that ends the process the moment a temporary file gets its name leaves none
+// behind: the name is registered for the signal handler before the file has it. A new file
+// needs no temporary name where files can be made without one: it appears complete.
 TEST(WriteTextFile, SignalAsTheTemporaryFileIsMadeLeavesNone) {
   ScratchDir dir;
   for (const bool replace : {false, true}) {
@@ -987,9 +988,18 @@ TEST(WriteTextFile, SignalAsTheTemporaryFileIsMadeLeavesNone) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    EXPECT_EQ(test::EntryCount(dir.Path()), replace ? 1u : 0u);
-    if (replace) EXPECT_EQ(ReadBytes(path), "old");
+    const bool signaled = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    EXPECT_TRUE(signaled || (!replace && WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    if (signaled) {
+      EXPECT_EQ(test::EntryCount(dir.Path()), replace ? 1u : 0u);
+      if (replace) {
+        EXPECT_EQ(ReadBytes(path), "old");
+      }
+    } else {
+      EXPECT_EQ(test::EntryCount(dir.Path()), 1u);
+      EXPECT_EQ(ReadBytes(path), "new text");
+    }
+    ::unlink(path.c_str());
   }
 }
 

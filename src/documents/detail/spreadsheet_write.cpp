@@ -1,13 +1,17 @@
 #include "documents/detail/spreadsheet_write.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/zip.h"
+#include "textfiles/detail/file_io.h"
 #include "platform/utf8.h"
 #include "textproc/markup.h"
 
@@ -145,8 +149,19 @@ bool FitsSheet(const TStrArray2D& rows, std::string_view format, std::string& er
 bool WritePackage(const std::string& target, const std::vector<std::string>& folders,
                   const std::vector<PackagePart>& parts, bool storeFirst) {
   if (target.empty() || (zip_detail::PathExists(target) && !zip_detail::RegularFileExists(target))) return false;
+  // A document goes into an existing folder only.
+  const std::size_t slash = target.find_last_of('/');
+  struct stat targetFolder {};
+  if (slash != std::string::npos && (::stat(slash == 0 ? "/" : target.substr(0, slash).c_str(), &targetFolder) != 0 ||
+                                     !S_ISDIR(targetFolder.st_mode))) {
+    return false;
+  }
+  // The package is made in a private folder of the system's temporary folder: nothing is
+  // made by name beside the target, whose folder the safe writer opens part by part.
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
   zip_detail::WorkFolder work;
-  if (!work.Create(target)) return false;
+  if (!work.Create(base + "/.orvalis-package")) return false;
   for (const std::string& folder : folders) {
     if (!work.MakeFolder(folder)) return false;
   }
@@ -159,7 +174,12 @@ bool WritePackage(const std::string& target, const std::vector<std::string>& fol
   zipper.SetBaseFolder(work.Path());
   zipper.StoreFirstEntry = storeFirst;
   if (!zipper.Zip()) return false;
-  return zip_detail::ReplaceFile(archive, target);
+  std::uint64_t size = 0;
+  const zip_detail::FileHandle file = zip_detail::OpenRegularFileForReading(archive, size);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!file.IsOpen() || (size > 0 && !zip_detail::ReadAt(file.Get(), 0, bytes.data(), bytes.size()))) return false;
+  return textfiles::detail::WriteFileSafely(target, false,
+                                            [&](const textfiles::detail::ByteSink& sink) { return sink(bytes); });
 }
 
 }  // namespace orv::spreadsheet_detail

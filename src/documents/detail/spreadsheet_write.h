@@ -52,9 +52,10 @@ struct PackagePart {
   std::string Bytes;
 };
 
-// Writes the parts as files into a fresh folder beside the target (folders first, in the
-// given order), zips them in part order (the first stored when storeFirst), and replaces the
-// target with the archive only when every step succeeded. Everything the call created is
+// Writes the parts as files into a fresh private folder (folders first, in the given
+// order), zips them in part order (the first stored when storeFirst), and writes the archive
+// to the target with the safe writer (textfiles/detail/file_io.h) only when every step
+// succeeded. Everything the call created is
 // removed again; nothing else is touched.
 [[nodiscard]] bool WritePackage(const std::string& target, const std::vector<std::string>& folders,
                                 const std::vector<PackagePart>& parts, bool storeFirst);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/xattr.h>
 #include <sys/stat.h>
@@ -22,6 +23,9 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+
+#include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/source_file.h"
 
 namespace orv::textfiles::detail {
 
@@ -203,33 +207,65 @@ bool Produce(int fd, const ByteProducer& produce) {
   return ok && !failed;
 }
 
-std::string FolderOf(std::string_view path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string_view::npos) return {};
-  std::string folder(path.substr(0, slash));
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder.empty() ? std::string("/") : folder;
+// The text of a write given up because the source changed between its reading and the
+// replacement of the target.
+constexpr const char* kWriteSourceChanged = "the file changed while it was converted; nothing was written";
+
+// "/proc/self/fd/N" (and a name below it): a path for the calls that take no descriptor.
+std::string DescriptorPath(int fd, std::string_view name = {}) {
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (!name.empty()) {
+    path += '/';
+    path += name;
+  }
+  return path;
 }
 
-// Temporary files being written, for the signal handler to remove. A slot is 0 when free,
-// 1 while it is filled and 2 when it names a file. A slot of a backup (the old bytes of a
-// file rewritten in place) also names the file and how far the rewrite is.
+// Temporary files being written, for the signal handler to remove them. A slot is claimed
+// (its fields being filled), then creating (the file named, about to be made or renamed into
+// place), then live (the file exists), and free again once it is gone. Once the handler has
+// begun (g_stopping), no thread claims, fills or frees a slot any more: a thread that would
+// stops for good, so the handler reads each slot while nothing changes it, and no file is
+// made that it would not see. A slot of a backup (the old bytes of a file rewritten in
+// place) also names the file and how far the rewrite is.
 constexpr int kTemporarySlots = 64;
+enum : int {
+  kSlotFree = 0,
+  kSlotClaimed = 1,
+  kSlotCreating = 2,
+  kSlotLive = 3,
+  kSlotAbandoned = 4,  // never used again: the process is ending
+};
 enum : int {
   kBackupNone = 0,       // a temporary file, or a backup whose file is not being changed
   kBackupRewriting = 1,  // the file is being rewritten: the backup holds its only old bytes
   kBackupParked = 2,     // the rewriting thread stopped for the signal handler
 };
 struct TemporarySlot {
-  std::atomic<int> state{0};
+  std::atomic<int> state{kSlotFree};
   std::atomic<int> backup{kBackupNone};
   std::atomic<pid_t> thread{0};
-  char path[PATH_MAX];
-  char target[PATH_MAX];
+  int folder = -1;               // the folder of the file (and of a backup's file)
+  char name[NAME_MAX + 1];       // the file's name in it
+  char shown[PATH_MAX];          // its path, for messages
+  char target[NAME_MAX + 1];     // a backup's file ("" for a temporary file)
+  char targetShown[PATH_MAX];
+  int targetFd = -1;             // the backup's file, open for writing (-1: opened by name)
 };
 TemporarySlot g_temporaries[kTemporarySlots];
-// Set by the signal handler: a rewrite stops at its next piece and waits for the end.
+// Set by the signal handler: threads stop before they make or give up a temporary file, and
+// a rewrite stops at its next piece.
 std::atomic<bool> g_stopping{false};
+
+[[noreturn]] void StopForGood() {
+  for (;;) ::pause();
+}
+
+bool CopyName(char* to, std::size_t room, const std::string& from) {
+  if (from.size() >= room) return false;
+  std::memcpy(to, from.c_str(), from.size() + 1);
+  return true;
+}
 
 // Registers a temporary file for as long as it lives; with a target, a backup of it.
 class TemporaryRecord {
@@ -239,23 +275,48 @@ class TemporaryRecord {
   TemporaryRecord(const TemporaryRecord&) = delete;
   TemporaryRecord& operator=(const TemporaryRecord&) = delete;
 
-  // Names the file before it is created, so that no signal finds it made and not yet named.
-  void Register(const std::string& path, const std::string& target) {
+  // Names the file before it is made (or renamed into place); false when no slot is free or
+  // a name does not fit. Created (or Release) must follow.
+  bool Begin(int folder, const std::string& name, const std::string& shown, const std::string& target = {},
+             const std::string& targetShown = {}, int targetFd = -1) {
     Release();
-    if (path.size() >= PATH_MAX || target.size() >= PATH_MAX) return;
     for (int k = 0; k < kTemporarySlots; ++k) {
-      int expected = 0;
-      if (!g_temporaries[k].state.compare_exchange_strong(expected, 1)) continue;
-      std::memcpy(g_temporaries[k].path, path.c_str(), path.size() + 1);
-      std::memcpy(g_temporaries[k].target, target.c_str(), target.size() + 1);
-      g_temporaries[k].backup.store(kBackupNone);
-      g_temporaries[k].state.store(2);
+      TemporarySlot& slot = g_temporaries[k];
+      int expected = kSlotFree;
+      if (!slot.state.compare_exchange_strong(expected, kSlotClaimed)) continue;
+      if (g_stopping.load()) StopForGood();
+      if (!CopyName(slot.name, sizeof slot.name, name) || !CopyName(slot.target, sizeof slot.target, target)) {
+        slot.state.store(kSlotFree);
+        return false;
+      }
+      // Paths for messages only: cut when too long.
+      std::snprintf(slot.shown, sizeof slot.shown, "%s", shown.c_str());
+      std::snprintf(slot.targetShown, sizeof slot.targetShown, "%s", targetShown.c_str());
+      slot.folder = folder;
+      slot.targetFd = targetFd;
+      slot.backup.store(kBackupNone);
+      slot.thread.store(static_cast<pid_t>(::gettid()));
+      slot.state.store(kSlotCreating);
+      // Either the handler sees the slot creating and waits for it, or this thread sees that
+      // the handler has begun and makes nothing.
+      if (g_stopping.load()) {
+        slot.state.store(kSlotAbandoned);
+        StopForGood();
+      }
       slot_ = k;
-      return;
+      return true;
     }
+    return false;
   }
+  // The file exists.
+  void Created() noexcept {
+    if (slot_ >= 0) g_temporaries[slot_].state.store(kSlotLive);
+  }
+  // The file is gone (or was never made).
   void Release() noexcept {
-    if (slot_ >= 0) g_temporaries[slot_].state.store(0);
+    if (slot_ < 0) return;
+    if (g_stopping.load()) StopForGood();
+    g_temporaries[slot_].state.store(kSlotFree);
     slot_ = -1;
   }
 
@@ -263,7 +324,7 @@ class TemporaryRecord {
   // Marks the target as being rewritten by this thread (or no longer).
   void SetRewriting(bool rewriting) {
     if (slot_ < 0) return;
-    g_temporaries[slot_].thread.store(::gettid());
+    g_temporaries[slot_].thread.store(static_cast<pid_t>(::gettid()));
     g_temporaries[slot_].backup.store(rewriting ? kBackupRewriting : kBackupNone);
   }
   // Called between pieces of the rewrite: when a signal handler waits, parks this thread
@@ -271,29 +332,70 @@ class TemporaryRecord {
   void StopPoint() {
     if (slot_ < 0 || !g_stopping.load()) return;
     g_temporaries[slot_].backup.store(kBackupParked);
-    for (;;) ::pause();
+    StopForGood();
   }
 
  private:
   int slot_ = -1;
 };
 
-void SafeWriterToStderr(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t done = ::write(STDERR_FILENO, text, left);
+void SafeWriterToStderr(const char* text, std::size_t length) {
+  while (length > 0) {
+    const ssize_t done = ::write(STDERR_FILENO, text, length);
     if (done <= 0) return;
     text += done;
-    left -= static_cast<std::size_t>(done);
+    length -= static_cast<std::size_t>(done);
   }
 }
 
-// Puts the backup's bytes back into the file; only async-signal-safe calls.
-bool SafeWriterRestoreBackup(const char* backupPath, const char* targetPath) {
+void SafeWriterToStderr(const char* text) { SafeWriterToStderr(text, std::strlen(text)); }
+
+// A path for the terminal, written from the signal handler: control characters as escapes
+// (as the batch run writes them), so that a name cannot end the line or drive the terminal.
+void SafeWriterEscapedToStderr(const char* text) {
+  char out[512];
+  std::size_t used = 0;
+  const auto put = [&](const char* piece, std::size_t n) {
+    if (used + n > sizeof out) {
+      SafeWriterToStderr(out, used);
+      used = 0;
+    }
+    std::memcpy(out + used, piece, n);
+    used += n;
+  };
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    const unsigned char c = *p;
+    if (c == '\n') {
+      put("\\n", 2);
+    } else if (c == '\r') {
+      put("\\r", 2);
+    } else if (c == '\t') {
+      put("\\t", 2);
+    } else if (c < 0x20 || c == 0x7F) {
+      const char escape[4] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
+      put(escape, 4);
+    } else if (c == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F) {
+      const char escape[6] = {'\\', 'u', '0', '0', kHex[p[1] >> 4], kHex[p[1] & 0xF]};
+      put(escape, 6);
+      ++p;
+    } else {
+      const char byte = static_cast<char>(c);
+      put(&byte, 1);
+    }
+  }
+  SafeWriterToStderr(out, used);
+}
+
+// Puts the backup's bytes back into its file (through the descriptor it is rewritten with,
+// whose lease would keep an open by name waiting); only async-signal-safe calls.
+bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   static char buffer[1 << 16];
-  const int from = ::open(backupPath, O_RDONLY | O_CLOEXEC);
+  const int from = ::openat(slot.folder, slot.name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (from < 0) return false;
-  const int to = ::open(targetPath, O_WRONLY | O_CLOEXEC);
+  const int to = slot.targetFd >= 0
+                     ? ::fcntl(slot.targetFd, F_DUPFD_CLOEXEC, 0)
+                     : ::openat(slot.folder, slot.target, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   bool ok = to >= 0 && ::ftruncate(to, 0) == 0;
   while (ok) {
     const ssize_t got = ::read(from, buffer, sizeof buffer);
@@ -314,30 +416,40 @@ bool SafeWriterRestoreBackup(const char* backupPath, const char* targetPath) {
   return ok;
 }
 
+void SafeWriterPause() {
+  const struct timespec step = {0, 1000000};
+  (void)::nanosleep(&step, nullptr);
+}
+
 void RemoveTemporariesAndExit(int signal) {
   g_stopping.store(true);
-  const pid_t self = ::gettid();
+  const auto self = static_cast<pid_t>(::gettid());
   for (TemporarySlot& slot : g_temporaries) {
-    if (slot.state.load() != 2) continue;
-    if (slot.backup.load() != kBackupNone) {
+    int state = slot.state.load();
+    // A file another thread is making (or renaming into place) is waited for: it exists
+    // or was given up a moment later. One this thread was making when the signal came is
+    // removed whether it was made or not.
+    for (int wait = 0; state == kSlotCreating && slot.thread.load() != self && wait < 5000; ++wait) {
+      SafeWriterPause();
+      state = slot.state.load();
+    }
+    if (state != kSlotLive && state != kSlotCreating) continue;
+    if (slot.target[0] != 0 && slot.backup.load() != kBackupNone) {
       // A file half rewritten: its old bytes go back before the backup is removed. Another
       // thread that rewrites it stops at its next piece first.
       bool still = slot.thread.load() != self;
-      for (int wait = 0; still && wait < 5000 && slot.backup.load() == kBackupRewriting; ++wait) {
-        const struct timespec step = {0, 1000000};
-        (void)::nanosleep(&step, nullptr);
-      }
+      for (int wait = 0; still && wait < 5000 && slot.backup.load() == kBackupRewriting; ++wait) SafeWriterPause();
       still = still && slot.backup.load() == kBackupRewriting;
-      if (still || !SafeWriterRestoreBackup(slot.path, slot.target)) {
+      if (still || !SafeWriterRestoreBackup(slot)) {
         SafeWriterToStderr("orvalis: stopped while rewriting ");
-        SafeWriterToStderr(slot.target);
+        SafeWriterEscapedToStderr(slot.targetShown);
         SafeWriterToStderr("; its old content is kept in ");
-        SafeWriterToStderr(slot.path);
+        SafeWriterEscapedToStderr(slot.shown);
         SafeWriterToStderr("\n");
         continue;
       }
     }
-    (void)::unlink(slot.path);
+    (void)::unlinkat(slot.folder, slot.name, 0);
   }
   (void)::raise(signal);  // the default action, restored on entry
 }
@@ -362,44 +474,111 @@ mode_t CreationMask() {
   return mask;
 }
 
-// A name no other file has yet, in the target's folder, created with O_EXCL and mode 0600.
-int CreateTemporary(std::string_view path, std::string& tempPath, TemporaryRecord& record,
-                    const std::string& target = {}) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+// Where a write goes: a folder held open and the name of the file in it.
+struct WriteTarget {
+  UniqueFd owned;  // when the folder was opened for this write
+  bool isSource = false;  // the source of this thread's conversion, rewritten
+  int folder = -1;
+  std::string shownFolder;
+  std::string name;
+  // What ResolveWriteTarget found under the name (lstat), when it looked: found, or errno.
+  bool looked = false;
+  int lookError = 0;
+  struct stat found {};
+  std::string Shown() const { return JoinShown(shownFolder, name); }
+};
+
+// A name for a temporary file beside the target (".NAME.tmp-" and 16 random hex digits).
+std::string TemporaryNameFor(const WriteTarget& t) {
   static std::atomic<std::uint64_t> counter{0};
-  // The process id once per process (O_EXCL settles any clash after a fork).
+  // The process id once per process (O_EXCL and linkat settle any clash after a fork).
   static const auto pid = static_cast<std::uint64_t>(::getpid());
-  std::uint64_t seed =
+  static const std::uint64_t seed =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (pid << 32);
+  std::uint64_t x = seed + counter.fetch_add(0x9E3779B97F4A7C15ULL, std::memory_order_relaxed);
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 29;
+  char suffix[17];
+  for (int i = 0; i < 16; ++i) suffix[i] = "0123456789abcdef"[(x >> (4 * i)) & 0xF];
+  suffix[16] = 0;
+  // Keep the temporary name within NAME_MAX whatever the target's name is.
+  return "." + t.name.substr(0, 200) + ".tmp-" + suffix;
+}
+
+// Gives an open file a name in the folder: an unnamed one (O_TMPFILE) by a link, else by
+// making it. False (errno set) when it cannot; EEXIST when the name is taken.
+bool LinkUnnamed(int fd, int folder, const std::string& name) {
+  return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Whether files may be made without a name and named later (through /proc/self/fd).
+bool UnnamedFilesWork() {
+  static const bool work = ::access("/proc/self/fd", X_OK) == 0;
+  return work;
+}
+
+// Names an unnamed temporary file (tempName empty) under a fresh name beside the target,
+// the name registered for the signal handler first; a named one keeps its name. False with
+// errno set when it cannot.
+bool NameTemporary(const WriteTarget& t, int fd, std::string& tempName, TemporaryRecord& record) {
+  if (!tempName.empty()) return true;
   for (int attempt = 0; attempt < 64; ++attempt) {
-    std::uint64_t x = seed + counter.fetch_add(0x9E3779B97F4A7C15ULL, std::memory_order_relaxed);
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 29;
-    char suffix[17];
-    for (int i = 0; i < 16; ++i) suffix[i] = "0123456789abcdef"[(x >> (4 * i)) & 0xF];
-    suffix[16] = 0;
-    // Keep the temporary name within NAME_MAX whatever the target's name is.
-    std::string stem(name.substr(0, 200));
-    tempPath = std::string(folder) + "." + stem + ".tmp-" + suffix;
-    record.Register(tempPath, target);
-    const int fd = ::open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const std::string name = TemporaryNameFor(t);
+    if (!record.Begin(t.folder, name, JoinShown(t.shownFolder, name))) {
+      errno = EMFILE;
+      return false;
+    }
+    if (LinkUnnamed(fd, t.folder, name)) {
+      record.Created();
+      tempName = name;
+      if (auto hook = Hooks().temporaryCreated.load(std::memory_order_acquire)) hook();
+      return true;
+    }
+    const int error = errno;
+    record.Release();
+    errno = error;
+    if (error != EEXIST) return false;
+  }
+  return false;
+}
+
+// A file for new bytes in the target's folder, mode 0600. Where the file system can, it has
+// no name until it is complete (tempName stays empty; NameTemporary names it), so that a
+// run killed meanwhile leaves nothing; otherwise it is made under a fresh name, registered
+// for the signal handler before it exists.
+int CreateTemporary(const WriteTarget& t, std::string& tempName, TemporaryRecord& record) {
+  tempName.clear();
+  if (UnnamedFilesWork()) {
+    const int fd = ::openat(t.folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  }
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    tempName = TemporaryNameFor(t);
+    if (!record.Begin(t.folder, tempName, JoinShown(t.shownFolder, tempName))) {
+      tempName.clear();
+      errno = EMFILE;
+      return -1;
+    }
+    const int fd =
+        ::openat(t.folder, tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd >= 0) {
+      record.Created();
       if (auto hook = Hooks().temporaryCreated.load(std::memory_order_acquire)) hook();
       return fd;
     }
     const int error = errno;
     record.Release();
+    tempName.clear();
     errno = error;
     if (error != EEXIST) return -1;
   }
   return -1;
 }
 
-void SyncFolder(const std::string& folder) {
-  const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+  const int dfd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     (void)::fsync(dfd);
     ::close(dfd);
@@ -409,11 +588,10 @@ void SyncFolder(const std::string& folder) {
 // A new file gets the mode a file created in its folder with these permission bits would
 // get: the folder's default ACL applies to them when it has one, the creation mask
 // otherwise. (The temporary file was created with 0600 and must not keep that.)
-bool SetNewFileMode(int fd, const std::string& folder, mode_t mode) {
+bool SetNewFileMode(int fd, int folder, mode_t mode) {
   mode &= 0777;
   std::string acl(1024, '\0');
-  const ssize_t got = ::getxattr(folder.empty() ? "." : folder.c_str(), "system.posix_acl_default", acl.data(),
-                                 acl.size());
+  const ssize_t got = ::getxattr(DescriptorPath(folder).c_str(), "system.posix_acl_default", acl.data(), acl.size());
   constexpr std::size_t kHeader = 4;
   constexpr std::size_t kEntry = 8;
   if (got < static_cast<ssize_t>(kHeader + kEntry) || (static_cast<std::size_t>(got) - kHeader) % kEntry != 0) {
@@ -442,170 +620,359 @@ bool SetNewFileMode(int fd, const std::string& folder, mode_t mode) {
   return ::fchmod(fd, mode & ~CreationMask()) == 0;
 }
 
-bool AppendInPlace(const std::string& path, const ByteProducer& produce) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return Fail("", errno);
+// Whether a file of the folder lies in a shared sticky folder and belongs to another user
+// (folder_walk.h): such a file is never written.
+bool RefusedInSharedFolder(const WriteTarget& t, const struct stat& file) {
+  struct stat folder {};
+  if (::fstat(t.folder, &folder) != 0 || !IsForeignFileInSharedFolder(folder, file)) return false;
+  return !Fail("not written: " + t.Shown() + " belongs to another user and lies in a shared folder");
+}
+
+bool AppendInPlace(const WriteTarget& t, const ByteProducer& produce) {
+  UniqueFd fd(::openat(t.folder, t.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!fd) return Fail("", errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return Fail("not a regular file");
-  }
-  const bool ok = Produce(fd, produce);
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail("not a regular file");
+  if (RefusedInSharedFolder(t, st)) return false;
+  const bool ok = Produce(fd.Get(), produce);
   if (!ok) {
     // Leave the file as it was before this call.
-    while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+    while (::ftruncate(fd.Get(), st.st_size) != 0 && errno == EINTR) {
     }
   }
-  return (::close(fd) == 0) && ok ? true : Fail("write failed", errno);
+  return (::close(fd.Release()) == 0) && ok ? true : Fail("write failed", errno);
 }
 
 // Copies the extended attributes (ACLs among them) of a file to an open file; best effort.
-void CopyAttributes(const std::string& from, int to) {
-  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+void CopyAttributes(const WriteTarget& t, int to) {
+  const std::string from = DescriptorPath(t.folder, t.name);
+  ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
   if (size <= 0) return;
   std::string names(static_cast<std::size_t>(size), '\0');
-  size = ::listxattr(from.c_str(), names.data(), names.size());
+  size = ::llistxattr(from.c_str(), names.data(), names.size());
   if (size <= 0) return;
   names.resize(static_cast<std::size_t>(size));
   std::string value;
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.c_str() + at;
     at += std::strlen(name) + 1;
-    const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    const ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
     if (length < 0) continue;
     value.resize(static_cast<std::size_t>(length));
-    const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+    const ssize_t got = ::lgetxattr(from.c_str(), name, value.data(), value.size());
     if (got < 0) continue;
     (void)::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
   }
 }
 
-// Copies the whole of one file into another from their starts; false when a step failed.
-// The stop point is called before each piece.
+// Pieces in which a file is copied.
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+
+// Copies the whole of one file into another from their starts (the target may have been
+// opened for appending); false when a step failed. The stop point is called before each
+// piece.
 bool CopyBytes(int from, int to, const std::function<void()>& stopPoint = {}) {
-  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(std::size_t{1} << 20);
-  if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kCopyPiece);
   if (stopPoint) stopPoint();
-  if (::ftruncate(to, 0) != 0) return false;
-  for (;;) {
-    const ssize_t got = ::read(from, buffer.get(), std::size_t{1} << 20);
+  if (::ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(from, buffer.get(), kCopyPiece, at);
     if (got < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (got == 0) return ::fdatasync(to) == 0;
+    at += got;
     if (stopPoint) stopPoint();
     if (!WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return false;
   }
 }
 
-// A file with several names: the new bytes (complete in newFd) are copied into the file
-// itself, after its old bytes were copied to a temporary file beside it, which puts them
-// back when the copy fails or a signal ends the process meanwhile.
-bool RewriteInPlace(const std::string& path, int newFd) {
-  const int target = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (target < 0) return Fail("", errno);
-  std::string backupPath;
-  TemporaryRecord record;
-  const int backup = CreateTemporary(path, backupPath, record, path);
-  if (backup < 0) {
-    const int error = errno;
-    ::close(target);
-    return Fail("cannot create a temporary file", error);
+// Reads a whole file from its start; false when a read failed.
+bool ReadWhole(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    at += got;
   }
-  bool ok = false;
-  {
-    if (!record.Registered()) {
-      // Without a record a signal could not put the old bytes back.
-      Fail("too many files are being written at once");
-    } else if (!CopyBytes(target, backup)) {
-      Fail("cannot copy the old content aside", errno);
-    } else {
-      record.SetRewriting(true);
-      const auto stopPoint = [&record] { record.StopPoint(); };
-      if (!CopyBytes(newFd, target, stopPoint)) {
-        const int error = errno;
-        if (CopyBytes(backup, target)) {
-          Fail("write failed", error);
-        } else {
-          // The old bytes stay in the copy, which is kept.
-          ::close(backup);
-          ::close(target);
-          return Fail("write failed and the old content could not be put back; it is kept in " + backupPath, error);
-        }
-      } else {
-        ok = true;
-      }
-      record.SetRewriting(false);
-    }
-    ::close(backup);
-    ::unlink(backupPath.c_str());
-  }
-  if (::close(target) != 0 && ok) return Fail("write failed", errno);
-  return ok;
 }
 
-// Whether a chain of symbolic links from path may be followed for a write: a link in a
-// sticky folder (such as /tmp) that belongs to another user may have been planted there to
-// redirect the write, and is refused (the rule of the kernel's protected_symlinks, applied
-// whatever the kernel's setting).
-bool LinksMayBeFollowed(const std::string& given) {
-  std::string path = given;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
-    std::string folder = FolderOf(path);
-    if (folder.empty()) folder = ".";
-    struct stat dir {};
-    if (::stat(folder.c_str(), &dir) != 0) return true;
-    if ((dir.st_mode & S_ISVTX) != 0 && link.st_uid != ::geteuid()) {
-      return Fail("not written through the symbolic link " + path +
-                  ": it belongs to another user and lies in a shared folder");
-    }
-    char next[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), next, sizeof next - 1);
-    if (n <= 0) return true;
-    const std::string target(next, static_cast<std::size_t>(n));
-    path = target[0] == '/' ? target : folder + "/" + target;
+// What another program appended while a file was rewritten by CopyBytes in appending
+// mode: each piece of ours lies in the file in order, and its bytes come before, between
+// (foreignBetween) or after them (foreignAfter). False when the file is not made that way.
+bool SplitForeignBytes(std::string_view file, std::string_view ours, std::string& foreignBetween,
+                       std::string& foreignAfter) {
+  if (file.size() < ours.size()) return false;
+  std::size_t budget = file.size() - ours.size();
+  std::size_t at = 0;
+  for (std::size_t piece = 0; piece < ours.size(); piece += kCopyPiece) {
+    const std::string_view mine = ours.substr(piece, kCopyPiece);
+    std::size_t skip = 0;
+    while (skip <= budget && file.substr(at + skip, mine.size()) != mine) ++skip;
+    if (skip > budget) return false;
+    foreignBetween.append(file.substr(at, skip));
+    at += skip + mine.size();
+    budget -= skip;
   }
+  foreignAfter.assign(file.substr(at));
   return true;
 }
 
-bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, const WriteChecks& checks) {
-  std::string path = given;
-  struct stat target {};
-  bool exists = ::lstat(given.c_str(), &target) == 0;
-  if (exists && S_ISLNK(target.st_mode)) {
-    if (!LinksMayBeFollowed(given)) return false;
-    // A link stands for the file it points to, which is the file written.
-    char* resolved = ::realpath(given.c_str(), nullptr);
-    if (resolved == nullptr) return Fail("cannot follow the symbolic link", errno);
-    path = resolved;
-    ::free(resolved);
-    exists = ::stat(path.c_str(), &target) == 0;
+// Waits for the lock of a file that another run may be converting; false when it stays
+// taken (after half a minute: two runs that each wait for the other's file).
+bool LockPatiently(int fd) {
+  for (int wait = 0; wait < 3000; ++wait) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;  // no locks here: nothing to wait for
+    const struct timespec step = {0, 10000000};
+    (void)::nanosleep(&step, nullptr);
   }
-  if (!exists && errno != ENOENT) return Fail("", errno);
-  if (!exists) target = {};
-  if (exists && !S_ISREG(target.st_mode)) return Fail("not a regular file");
-  if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail("", errno);
+  return false;
+}
 
-  const std::string folder = FolderOf(path);
-  std::string tempPath;
-  TemporaryRecord record;
-  int fd = CreateTemporary(path, tempPath, record);
-  if (fd < 0 && errno == ENOENT && !exists && !folder.empty()) {
-    // The folder is missing: it is made, then the temporary file.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-      std::filesystem::create_directories(folder, ec);
-      if (ec) return Fail("cannot create the folder: " + ec.message());
+// A write lease of an open file for as long as the scope lasts, where the kernel grants
+// one (it may not while another program has the file open: tried for a moment). The kernel
+// tells the holder of a lease that another open waits by a signal, SIGIO unless set
+// otherwise, which would end the process: SIGURG is asked for instead, which is ignored
+// unless a program handles it.
+class LeaseHold {
+ public:
+  explicit LeaseHold(int fd) : fd_(fd) {
+    if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return;
+    for (int attempt = 0; attempt < 20 && !held_; ++attempt) {
+      held_ = ::fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+      if (held_ || errno != EAGAIN) break;
+      const struct timespec step = {0, 2000000};
+      (void)::nanosleep(&step, nullptr);
     }
-    fd = CreateTemporary(path, tempPath, record);
   }
-  if (fd < 0) return Fail("cannot create a temporary file", errno);
+  ~LeaseHold() {
+    if (held_) (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
+  }
+  LeaseHold(const LeaseHold&) = delete;
+  LeaseHold& operator=(const LeaseHold&) = delete;
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: the name is looked at first.
+  struct stat st {};
+  if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+// A file with several names (or of another owner): the new bytes (complete in newFd) are
+// copied into the file itself. Its old bytes are first kept beside it under the name the
+// next run over the file looks for (RewriteBackupName), which puts them back when the copy
+// fails or a signal ends the process meanwhile, and which stays when the process is killed.
+// The checks are made after that copy, just before the file is changed; another program
+// that appends to the file while it is rewritten is found and its bytes are kept.
+bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks) {
+  // The source of this thread's conversion is rewritten through its own descriptor, which
+  // holds its lock already; another file is opened and locked here, so that two runs never
+  // rewrite it at once.
+  const ConversionSource* source = CurrentConversionSource();
+  const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
+  UniqueFd target(ofSource && source->Writable()
+                      ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0)
+                      : ::openat(t.folder, t.name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!target) return Fail("", errno);
+  // Writes go to the end: bytes another program appends meanwhile stay in the file.
+  const int flags = ::fcntl(target.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(target.Get(), F_SETFL, flags | O_APPEND) != 0) return Fail("", errno);
+  struct stat before {};
+  if (::fstat(target.Get(), &before) != 0) return Fail("", errno);
+  if (FileIdOf(before) != FileIdOf(examined) || !S_ISREG(before.st_mode)) return Fail(kWriteSourceChanged);
+  if (!ofSource) {
+    if (!LockPatiently(target.Get())) return Fail("not written: " + t.Shown() + " is being converted by another run");
+    if (::fstat(target.Get(), &before) != 0) return Fail("", errno);
+  }
+  // A write lease keeps every other program's open of the file waiting until the rewrite
+  // is done, so that nobody writes into it meanwhile (where one can be had: the file open
+  // nowhere else, and the user's own).
+  const LeaseHold lease(target.Get());
+  std::string copyName;
+  TemporaryRecord copyRecord;
+  UniqueFd copy(CreateTemporary(t, copyName, copyRecord));
+  const auto dropCopy = [&] {
+    if (!copyName.empty()) (void)::unlinkat(t.folder, copyName.c_str(), 0);
+  };
+  if (!copy) {
+    return Fail(copyRecord.Registered() || errno != EMFILE ? "cannot create a temporary file"
+                                                            : "too many files are being written at once",
+                errno);
+  }
+  if (!CopyBytes(target.Get(), copy.Get())) {
+    const int error = errno;
+    dropCopy();
+    return Fail("cannot copy the old content aside", error);
+  }
+  // The complete copy gets its name in one step, and only when no copy of an earlier cut
+  // off rewrite has it.
+  const std::string backupName = RewriteBackupName(before);
+  const std::string backupShown = JoinShown(t.shownFolder, backupName);
+  TemporaryRecord backup;
+  if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown(), target.Get())) {
+    dropCopy();
+    return Fail("too many files are being written at once");
+  }
+  const bool named = copyName.empty() ? LinkUnnamed(copy.Get(), t.folder, backupName)
+                                      : RenameNoReplace(t.folder, copyName, backupName);
+  if (!named) {
+    const int error = errno;
+    backup.Release();
+    dropCopy();
+    if (error == EEXIST) {
+      return Fail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + backupShown);
+    }
+    return Fail("cannot keep the old content aside", error);
+  }
+  backup.Created();
+  copyRecord.Release();
+  SyncFolder(t.folder);
+  const auto dropBackup = [&] {
+    (void)::unlinkat(t.folder, backupName.c_str(), 0);
+    backup.Release();
+  };
+  // As late as the rewrite allows: the conversion's own check, and nobody wrote to the file
+  // while its old bytes were copied.
+  if (checks.beforeReplace && !checks.beforeReplace()) {
+    dropBackup();
+    return false;
+  }
+  struct stat now {};
+  if (::fstat(target.Get(), &now) != 0 || now.st_size != before.st_size ||
+      now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+    dropBackup();
+    return Fail(kWriteSourceChanged);
+  }
+  struct stat written {};
+  if (::fstat(newFd, &written) != 0) {
+    dropBackup();
+    return Fail("write failed", errno);
+  }
+  backup.SetRewriting(true);
+  const auto stopPoint = [&backup] { backup.StopPoint(); };
+  bool ok = CopyBytes(newFd, target.Get(), stopPoint);
+  int error = ok ? 0 : errno;
+  std::string failure;
+  if (ok && (::fstat(target.Get(), &now) != 0 || now.st_size != written.st_size)) {
+    // Another program wrote to the file meanwhile. Bytes it appended after the new text are
+    // simply kept; bytes that went into the middle of it mean it wrote to the old text: the
+    // old text comes back, followed by what it wrote.
+    std::string file;
+    std::string ours;
+    std::string between;
+    std::string after;
+    const bool read = ReadWhole(target.Get(), file) && ReadWhole(newFd, ours);
+    if (!read || !SplitForeignBytes(file, ours, between, after) || !between.empty()) {
+      ok = false;
+      failure = kWriteSourceChanged;
+      if (read && CopyBytes(copy.Get(), target.Get()) &&
+          WriteAll(target.Get(), between) && WriteAll(target.Get(), after) && ::fdatasync(target.Get()) == 0) {
+        backup.SetRewriting(false);
+        dropBackup();
+        return Fail(failure);
+      }
+      error = errno;
+    }
+  }
+  if (!ok && failure.empty()) {
+    if (CopyBytes(copy.Get(), target.Get())) {
+      backup.SetRewriting(false);
+      dropBackup();
+      return Fail("write failed", error);
+    }
+  } else if (ok) {
+    backup.SetRewriting(false);
+    dropBackup();
+    return true;
+  }
+  // The old bytes stay in the backup, which is kept.
+  backup.SetRewriting(false);
+  backup.Release();
+  return Fail((failure.empty() ? std::string("write failed") : failure) +
+                  "; the old content could not be put back and is kept in " + backupShown,
+              failure.empty() ? error : 0);
+}
+
+// Opens the folder of a path (or takes the one this thread holds for it) and follows a link
+// in its last part, every link judged by the rule of folder_walk.h. Missing folders are made.
+bool ResolveWriteTarget(const std::string& path, WriteTarget& t) {
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    t.isSource = true;
+    t.folder = source->Folder();
+    t.shownFolder = source->ShownFolder();
+    t.name = source->Name();
+    return true;
+  }
+  const std::string folder = FolderPartOf(path);
+  t.name = std::string(NamePartOf(path));
+  if (t.name.empty() || t.name == "." || t.name == "..") return Fail("", EISDIR);
+  t.shownFolder = folder;
+  std::string failure;
+  t.folder = PinnedFolder(folder);
+  if (t.folder < 0) {
+    t.owned.Reset(OpenFolderByParts(folder, FolderWalk{true, "written"}, failure));
+    if (!t.owned) return Fail(failure);
+    t.folder = t.owned.Get();
+  }
+  t.looked = true;
+  t.lookError = ::fstatat(t.folder, t.name.c_str(), &t.found, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  if (t.lookError != 0 || !S_ISLNK(t.found.st_mode)) return true;
+  // A link stands for the file it leads to, which is the file written.
+  t.looked = false;
+  if (!t.owned) {
+    t.owned.Reset(::fcntl(t.folder, F_DUPFD_CLOEXEC, 0));
+    if (!t.owned) return Fail("", errno);
+  }
+  if (!FollowLinksAt(t.owned, t.shownFolder, t.name, FolderWalk{false, "written"}, failure)) return Fail(failure);
+  t.folder = t.owned.Get();
+  return true;
+}
+
+bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const WriteChecks& checks) {
+  struct stat target = t.found;
+  int lookError = t.lookError;
+  if (!t.looked) lookError = ::fstatat(t.folder, t.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  const bool exists = lookError == 0;
+  if (!exists && lookError != ENOENT) return Fail("", lookError);
+  if (!exists) target = {};
+  // The source rewritten must still be under its name.
+  const ConversionSource* source = CurrentConversionSource();
+  if (t.isSource && (!exists || source == nullptr || FileIdOf(target) != source->Id())) {
+    return Fail(kWriteSourceChanged);
+  }
+  if (exists && !S_ISREG(target.st_mode)) return Fail("not a regular file");
+  if (exists && RefusedInSharedFolder(t, target)) return false;
+  if (exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
+    return Fail("", errno);
+  }
+
+  std::string tempName;
+  TemporaryRecord record;
+  const int fd = CreateTemporary(t, tempName, record);
+  if (fd < 0) {
+    return Fail(errno == EMFILE && !record.Registered() ? "too many files are being written at once"
+                                                        : "cannot create a temporary file",
+                errno);
+  }
   const auto abandon = [&](bool closed) {
     if (!closed) ::close(fd);
-    ::unlink(tempPath.c_str());
+    if (!tempName.empty()) ::unlinkat(t.folder, tempName.c_str(), 0);
     return false;
   };
   if (!Produce(fd, produce)) {
@@ -617,15 +984,14 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
   // back, is rewritten in place: it stays the same file.
   const bool foreign = exists && target.st_uid != ::geteuid() && ::geteuid() != 0;
   if (exists && (target.st_nlink > 1 || foreign)) {
-    if (checks.beforeReplace && !checks.beforeReplace()) return abandon(false);
-    const bool ok = RewriteInPlace(path, fd);
+    const bool ok = RewriteInPlace(t, target, fd, checks);
     (void)abandon(false);
     return ok;
   }
   if (exists) {
     // The owner first: changing it clears the set-id bits the mode then sets again.
     if (::fchown(fd, target.st_uid, target.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
-    CopyAttributes(path, fd);
+    CopyAttributes(t, fd);
     if (::fchmod(fd, target.st_mode & 07777) != 0) {
       Fail("cannot set the mode", errno);
       return abandon(false);
@@ -635,21 +1001,81 @@ bool ReplaceOrCreate(const std::string& given, const ByteProducer& produce, cons
       Fail("write failed", errno);
       return abandon(false);
     }
-  } else if (!SetNewFileMode(fd, folder, checks.newFileMode >= 0 ? static_cast<mode_t>(checks.newFileMode) : 0666)) {
+  } else if (!SetNewFileMode(fd, t.folder,
+                             checks.newFileMode >= 0 ? static_cast<mode_t>(checks.newFileMode) : 0666)) {
     Fail("cannot set the mode", errno);
+    return abandon(false);
+  }
+  struct stat made {};
+  const FileId written = ::fstat(fd, &made) == 0 ? FileIdOf(made) : FileId{};
+  if (checks.beforeReplace && !checks.beforeReplace()) return abandon(false);
+  if (!exists) {
+    // Made by someone else since it was looked at: not replaced unseen.
+    const bool linked = tempName.empty() ? LinkUnnamed(fd, t.folder, t.name)
+                                         : RenameNoReplace(t.folder, tempName, t.name);
+    const int error = errno;
+    if (::close(fd) != 0 && linked) {
+      // The bytes may not all have arrived: the file just made goes again.
+      const int closeError = errno;
+      struct stat now {};
+      if (::fstatat(t.folder, t.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(now) == written) {
+        (void)::unlinkat(t.folder, t.name.c_str(), 0);
+      }
+      return Fail("write failed", closeError);
+    }
+    if (!linked) {
+      if (error == EEXIST) Fail("not written: " + t.Shown() + " was made by another program meanwhile");
+      else Fail("cannot replace the file", error);
+      return abandon(true);
+    }
+    return true;
+  }
+  if (!NameTemporary(t, fd, tempName, record)) {
+    Fail(errno == EMFILE && !record.Registered() ? "too many files are being written at once"
+                                                  : "cannot create a temporary file",
+         errno);
     return abandon(false);
   }
   if (::close(fd) != 0) {
     Fail("write failed", errno);
     return abandon(true);
   }
-  if (checks.beforeReplace && !checks.beforeReplace()) return abandon(true);
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+  if (::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0) {
+    // The old file now has the temporary name. It must be the file looked at above, and the
+    // source must not have changed at the last moment; else the two go back, and the new
+    // file (found under the temporary name again) is removed.
+    struct stat displaced {};
+    const bool same = ::fstatat(t.folder, tempName.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      FileIdOf(displaced) == FileIdOf(target);
+    if (!same || (source != nullptr && source->IsOpen() && !source->StillUnchanged(false))) {
+      struct stat back {};
+      if (::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0 &&
+          ::fstatat(t.folder, tempName.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(back) == written) {
+        (void)::unlinkat(t.folder, tempName.c_str(), 0);
+      }
+      return Fail(kWriteSourceChanged);
+    }
+    (void)::unlinkat(t.folder, tempName.c_str(), 0);
+  } else if ((errno != EINVAL && errno != ENOSYS) ||
+             ::renameat(t.folder, tempName.c_str(), t.folder, t.name.c_str()) != 0) {
     Fail("cannot replace the file", errno);
     return abandon(true);
   }
-  if (exists) SyncFolder(folder);
+  SyncFolder(t.folder);
   return true;
+}
+
+// The folder held for a path on this thread and the name in it (the current source's own
+// for its path); false when none is held.
+bool PinnedPath(std::string_view path, int& folder, std::string& name) {
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    folder = source->Folder();
+    name = source->Name();
+    return true;
+  }
+  folder = PinnedFolder(FolderPartOf(path));
+  name = std::string(NamePartOf(path));
+  return folder >= 0 && !name.empty();
 }
 
 }  // namespace
@@ -662,8 +1088,17 @@ TextFileStatus InputFile::Open(std::string_view path) {
   const std::string p(path);
   if (p.empty()) return TextFileStatus::NotFound;
   // Non-blocking, so that opening a named pipe without a writer does not wait. A folder
-  // opens too, and is told by its status.
-  fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // opens too, and is told by its status. The source of this thread's conversion is read
+  // through the descriptor it was opened and locked with.
+  int folder = -1;
+  std::string name;
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(p)) {
+    fd_ = ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0);
+  } else if (PinnedPath(p, folder, name)) {
+    fd_ = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } else {
+    fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  }
   struct stat st {};
   if (fd_ < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return TextFileStatus::NotFound;
@@ -807,9 +1242,15 @@ bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& pro
 bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce, const WriteChecks& checks) {
   t_failure.clear();
   if (path.empty()) return Fail("no file name");
-  const std::string p(path);
-  if (append && RegularFileExists(p)) return LinksMayBeFollowed(p) && AppendInPlace(p, produce);
-  return ReplaceOrCreate(p, produce, checks);
+  WriteTarget target;
+  if (!ResolveWriteTarget(std::string(path), target)) return false;
+  if (append) {
+    struct stat st = target.found;
+    const bool found = target.looked ? target.lookError == 0
+                                     : ::fstatat(target.folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && S_ISREG(st.st_mode)) return AppendInPlace(target, produce);
+  }
+  return ReplaceOrCreate(target, produce, checks);
 }
 
 ScopedWriteChecks::ScopedWriteChecks(WriteChecks checks) : checks_(std::move(checks)), before_(t_checks) {
@@ -829,6 +1270,46 @@ void InstallTemporaryCleanup() {
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) (void)::sigaction(signal, &action, nullptr);
   });
+}
+
+bool StatxFile(std::string_view path, unsigned mask, struct statx& sx) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    return ::statx(source->Fd(), "", AT_EMPTY_PATH, mask, &sx) == 0;
+  }
+  int folder = -1;
+  std::string name;
+  if (PinnedPath(path, folder, name)) return ::statx(folder, name.c_str(), 0, mask, &sx) == 0;
+  return ::statx(AT_FDCWD, std::string(path).c_str(), 0, mask, &sx) == 0;
+}
+
+bool StatFile(std::string_view path, struct stat& st, bool follow) {
+  int folder = -1;
+  std::string name;
+  if (PinnedPath(path, folder, name)) {
+    return ::fstatat(folder, name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  const std::string p(path);
+  return (follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st)) == 0;
+}
+
+bool SourceStillNamed(std::string_view path) {
+  const ConversionSource* source = CurrentConversionSource();
+  if (source == nullptr || !source->Names(path)) return true;
+  if (!source->NobodyWaitsToWrite()) return false;
+  struct stat st {};
+  return ::fstatat(source->Folder(), source->Name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         FileIdOf(st) == source->Id();
+}
+
+bool SetWrittenFileTimes(std::string_view path, const struct timespec times[2]) {
+  int folder = -1;
+  std::string name;
+  if (PinnedPath(path, folder, name)) return ::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+  return ::utimensat(AT_FDCWD, std::string(path).c_str(), times, 0) == 0;
 }
 
 bool RegularFileExists(std::string_view path) {

@@ -1,9 +1,12 @@
 // POSIX file access of the codec: positional reads, and writes that never leave a user's
-// file half-written (a new file goes to a temporary file in the target folder that is
-// renamed over the target; an append that fails is cut back to the old length).
+// file half-written (the bytes go to a temporary file in the target folder that then
+// replaces the target; an append that fails is cut back to the old length), below folders
+// opened part by part (folder_walk.h) or held by the conversion (source_file.h).
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstddef>
@@ -81,12 +84,19 @@ using ByteProducer = std::function<bool(const ByteSink&)>;
 // after every byte was written (and, when a file is replaced, flushed to the disk). False
 // when anything failed; the existing file is then unchanged.
 //
-// Replacing an existing file: a symbolic link is followed to its file; a file the user may
-// not write is refused; the new file gets the old one's owner and group (where permitted),
-// mode and extended attributes (ACLs included). A file with several hard links, or one of
-// another owner (unless the process is root), is not replaced but rewritten: its old bytes
-// are copied to a temporary file beside it first and copied back when the rewrite fails. A temporary file stays 0600 until it is complete; a
-// run killed by SIGINT, SIGTERM or SIGHUP removes it (InstallTemporaryCleanup).
+// The folder is opened part by part and everything happens below it (folder_walk.h): a
+// link on the way, or in the last part, is followed only by the rule for links in shared
+// folders; the folder of this thread's conversion source, or one pinned (source_file.h), is
+// taken as it is held. A file of another user in a shared sticky folder is never written.
+//
+// Replacing an existing file: a file the user may not write is refused; the new file gets
+// the old one's owner and group (where permitted), mode and extended attributes (ACLs
+// included). A file with several hard links, or one of another owner (unless the process
+// is root), is not replaced but rewritten: its old bytes are kept beside it first under the
+// name RewriteBackupName gives, put back when the rewrite fails, and left there (and found
+// by the next conversion of the file) when the process is killed. A temporary file stays
+// 0600 until it is complete; a run ended by SIGINT, SIGTERM or SIGHUP removes it
+// (InstallTemporaryCleanup).
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);
 
 // What a write checks besides the above.
@@ -124,6 +134,18 @@ const std::string& LastWriteFailure();
 // written and then end the process as the signal would. Once per process; idempotent.
 void InstallTemporaryCleanup();
 
+// The status of a file (statx with the mask): of this thread's conversion source through
+// its descriptor, of a file in a pinned folder below that folder; false with errno set.
+[[nodiscard]] bool StatxFile(std::string_view path, unsigned mask, struct statx& sx);
+// The same as stat (follow) or lstat, below a pinned folder when the path has one.
+[[nodiscard]] bool StatFile(std::string_view path, struct stat& st, bool follow);
+// False when path is this thread's conversion source and its name no longer leads to it,
+// or another program waits to open it for writing.
+bool SourceStillNamed(std::string_view path);
+// Sets the access and modification times of a written file (below its pinned folder when
+// there is one; a link is not followed there).
+[[nodiscard]] bool SetWrittenFileTimes(std::string_view path, const struct timespec times[2]);
+
 // Reserves room for n bytes in text. For large buffers the memory is marked for huge pages
 // first: filling many fresh small pages costs a fault each, which is far slower than the
 // copying itself on some machines. populate faults every page in at once; without it only
@@ -137,7 +159,7 @@ bool RegularFileExists(std::string_view path);
 // largest byte count a load may hold, 0 for the default (a quarter of the physical memory).
 struct FileHooks {
   std::atomic<ssize_t (*)(int fd, const void* data, std::size_t n)> write{nullptr};
-  // Called as soon as a temporary file exists.
+  // Called as soon as a temporary file has a name.
   std::atomic<void (*)()> temporaryCreated{nullptr};
   std::atomic<std::int64_t> maxLoadSize{0};
 };

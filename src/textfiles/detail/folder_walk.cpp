@@ -1,0 +1,293 @@
+#include "textfiles/detail/folder_walk.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+
+namespace orv::textfiles::detail {
+
+namespace {
+
+constexpr int kFolderOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinkHops = 40;
+// How often a part renamed between two looks at it is looked at again.
+constexpr int kMaxRetries = 100;
+
+// The parts of a path, without empty ones and ".".
+void AppendWalkParts(std::string_view path, std::deque<std::string>& parts, bool front) {
+  std::deque<std::string> found;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(at, end - at);
+    if (!part.empty() && part != ".") found.emplace_back(part);
+    at = end + 1;
+  }
+  if (front) {
+    parts.insert(parts.begin(), found.begin(), found.end());
+  } else {
+    parts.insert(parts.end(), found.begin(), found.end());
+  }
+}
+
+bool WalkFail(std::string& failure, std::string text, int error) {
+  failure = std::move(text);
+  errno = error;
+  return false;
+}
+
+constexpr std::string_view kLinkRefusalEnd = ": it belongs to another user and lies in a shared folder";
+
+std::string LinkRefusal(const FolderWalk& walk, std::string_view link) {
+  return std::string("not ") + walk.verb + " through the symbolic link " + std::string(link) +
+         std::string(kLinkRefusalEnd);
+}
+
+// Reads a link below folder; false with errno set.
+bool ReadLinkAt(int folder, const std::string& name, std::string& target) {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
+  if (n < 0) return false;
+  if (n == 0) {
+    errno = ENOENT;
+    return false;
+  }
+  if (static_cast<std::size_t>(n) >= sizeof buffer) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  target.assign(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+// The link name of folder, judged by the rule: false (with the refusal) when it may not
+// be followed, or when its status cannot be read.
+bool JudgeLink(int folder, const struct stat& link, const FolderWalk& walk, std::string_view shownLink,
+               std::string& failure) {
+  struct stat dir {};
+  if (::fstat(folder, &dir) != 0) return WalkFail(failure, std::string(shownLink) + ": " + std::strerror(errno), errno);
+  if (!LinkMayBeFollowed(dir, link)) return WalkFail(failure, LinkRefusal(walk, shownLink), EACCES);
+  return true;
+}
+
+// One path without links, in one call; -1 when it has any (or the call is not there).
+int OpenFolderWithoutLinks(int base, std::string_view folder) {
+#ifdef SYS_openat2
+  struct open_how how {};
+  how.flags = kFolderOpenFlags;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const std::string path(folder);
+  return static_cast<int>(::syscall(SYS_openat2, base, path.c_str(), &how, sizeof how));
+#else
+  (void)base;
+  (void)folder;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+}  // namespace
+
+void UniqueFd::Reset(int fd) noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+bool IsLinkRefusal(std::string_view failure) noexcept {
+  return failure.starts_with("not ") && failure.ends_with(kLinkRefusalEnd) &&
+         failure.find(" through the symbolic link ") != std::string_view::npos;
+}
+
+FileId FileIdOf(const struct stat& st) noexcept {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) noexcept {
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  if ((folder.st_mode & kShared) != kShared) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+bool IsForeignFileInSharedFolder(const struct stat& folder, const struct stat& file) noexcept {
+  if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & (S_IWOTH | S_IWGRP)) == 0) return false;
+  return file.st_uid != ::geteuid();
+}
+
+std::string FolderPartOf(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return ".";
+  while (slash > 0 && path[slash - 1] == '/') --slash;
+  return slash == 0 ? std::string("/") : std::string(path.substr(0, slash));
+}
+
+std::string_view NamePartOf(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinShown(std::string_view folder, std::string_view name) {
+  if (folder.empty() || folder == ".") return std::string(name);
+  std::string joined(folder);
+  if (joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+int OpenFolderByParts(std::string_view folder, const FolderWalk& walk, std::string& failure) {
+  return OpenFolderByPartsAt(AT_FDCWD, "", folder, walk, failure);
+}
+
+int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view folder, const FolderWalk& walk,
+                        std::string& failure) {
+  failure.clear();
+  if (folder.empty()) folder = ".";
+  // Mostly no part is a link: the whole path at once, links refused by the kernel.
+  const int direct = OpenFolderWithoutLinks(base, folder);
+  if (direct >= 0) return direct;
+  const int directError = errno;
+  if (directError != ELOOP && directError != ENOSYS && directError != EPERM && directError != EXDEV &&
+      directError != ENOTDIR && !(directError == ENOENT && walk.create)) {
+    WalkFail(failure, JoinShown(shownBase, folder) + ": " + std::strerror(directError), directError);
+    return -1;
+  }
+
+  std::deque<std::string> parts;
+  UniqueFd dir;
+  std::string shown;
+  const auto startAt = [&](std::string_view path) {
+    if (!path.empty() && path[0] == '/') {
+      dir.Reset(::open("/", kFolderOpenFlags));
+      shown = "/";
+    }
+  };
+  if (folder[0] == '/') {
+    startAt(folder);
+  } else {
+    dir.Reset(::openat(base, ".", kFolderOpenFlags));
+    shown = std::string(shownBase);
+  }
+  if (!dir) {
+    WalkFail(failure, std::string(folder) + ": " + std::strerror(errno), errno);
+    return -1;
+  }
+  AppendWalkParts(folder, parts, false);
+  int hops = 0;
+  int retries = 0;
+  bool created = false;
+  while (!parts.empty()) {
+    const std::string part = parts.front();
+    const std::string shownPart = JoinShown(shown, part);
+    const int next = ::openat(dir.Get(), part.c_str(), kFolderOpenFlags | O_NOFOLLOW);
+    if (next >= 0) {
+      dir.Reset(next);
+      shown = shownPart;
+      parts.pop_front();
+      created = false;
+      continue;
+    }
+    const int error = errno;
+    if (error == ENOENT && walk.create && part != ".." && !created) {
+      if (::mkdirat(dir.Get(), part.c_str(), 0777) != 0 && errno != EEXIST) {
+        WalkFail(failure, "cannot create the folder " + shownPart + ": " + std::strerror(errno), errno);
+        return -1;
+      }
+      created = true;  // opened next time round (or found to be a link someone made meanwhile)
+      continue;
+    }
+    if (error != ENOTDIR && error != ELOOP) {
+      WalkFail(failure, shownPart + ": " + std::strerror(error), error);
+      return -1;
+    }
+    struct stat link {};
+    if (::fstatat(dir.Get(), part.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+      WalkFail(failure, shownPart + ": " + std::strerror(errno), errno);
+      return -1;
+    }
+    // Renamed between the two looks (a folder again, or a link no more): looked at again.
+    if (S_ISDIR(link.st_mode) && ++retries <= kMaxRetries) continue;
+    if (!S_ISLNK(link.st_mode)) {
+      WalkFail(failure, shownPart + " is not a folder: " + std::strerror(ENOTDIR), ENOTDIR);
+      return -1;
+    }
+    if (!JudgeLink(dir.Get(), link, walk, shownPart, failure)) return -1;
+    std::string target;
+    if (hops >= kMaxLinkHops || !ReadLinkAt(dir.Get(), part, target)) {
+      const int linkError = hops >= kMaxLinkHops ? ELOOP : errno;
+      if (linkError == EINVAL && ++retries <= kMaxRetries) continue;
+      WalkFail(failure, shownPart + ": " + std::strerror(linkError), linkError);
+      return -1;
+    }
+    ++hops;
+    parts.pop_front();
+    AppendWalkParts(target, parts, true);
+    if (target[0] == '/') {
+      startAt(target);
+      if (!dir) {
+        WalkFail(failure, "/: " + std::string(std::strerror(errno)), errno);
+        return -1;
+      }
+    }
+    created = false;
+  }
+  return dir.Release();
+}
+
+bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, const FolderWalk& walk,
+                   std::string& failure) {
+  failure.clear();
+  std::string firstLink;
+  int retries = 0;
+  for (int hops = 0;; ++hops) {
+    struct stat link {};
+    if (::fstatat(folder.Get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+      // A file still to be made; but a link that leads nowhere is not replaced by a file.
+      if (errno == ENOENT && hops == 0) return true;
+      const int error = errno;
+      return WalkFail(failure,
+                      (hops == 0 ? JoinShown(shown, name) : "cannot follow the symbolic link " + firstLink) + ": " +
+                          std::strerror(error),
+                      error);
+    }
+    if (!S_ISLNK(link.st_mode)) return true;
+    const std::string shownLink = JoinShown(shown, name);
+    if (hops == 0) firstLink = shownLink;
+    if (!JudgeLink(folder.Get(), link, walk, shownLink, failure)) return false;
+    std::string target;
+    if (hops >= kMaxLinkHops || !ReadLinkAt(folder.Get(), name, target)) {
+      const int error = hops >= kMaxLinkHops ? ELOOP : errno;
+      // A link no more (renamed meanwhile): looked at again.
+      if (error == EINVAL && ++retries <= kMaxRetries) {
+        --hops;
+        continue;
+      }
+      return WalkFail(failure, shownLink + ": " + std::strerror(error), error);
+    }
+    const std::string targetFolder = FolderPartOf(target);
+    const std::string_view targetName = NamePartOf(target);
+    if (targetName.empty() || targetName == "." || targetName == "..") {
+      // A link to a folder: no file is written through it.
+      return WalkFail(failure, shownLink + ": " + std::strerror(EISDIR), EISDIR);
+    }
+    const std::string base = target[0] == '/' ? std::string() : shown;
+    const int next = target.find('/') == std::string::npos
+                         ? ::openat(folder.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                         : OpenFolderByPartsAt(folder.Get(), base, targetFolder, FolderWalk{false, walk.verb}, failure);
+    if (next < 0) {
+      if (failure.empty()) failure = shownLink + ": " + std::strerror(errno);
+      return false;
+    }
+    if (target.find('/') != std::string::npos) shown = target[0] == '/' ? targetFolder : JoinShown(shown, targetFolder);
+    folder.Reset(next);
+    name = std::string(targetName);
+  }
+}
+
+}  // namespace orv::textfiles::detail

@@ -1,0 +1,233 @@
+#include "textfiles/detail/source_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orv::textfiles::detail {
+
+namespace {
+
+thread_local ConversionSource* t_source = nullptr;
+thread_local ScopedFolderPin* t_pins = nullptr;
+
+// Opening a file that another run replaces while it is opened is tried this often.
+constexpr int kSourceOpenAttempts = 16;
+
+bool SourceFail(std::string& failure, std::string text, int error) {
+  failure = std::move(text);
+  errno = error;
+  return false;
+}
+
+// Opens a file of the folder; while another program holds a lease of it (another run
+// rewriting it in place), which makes a non-blocking open fail at once, waits for it (for a
+// minute at most).
+int SourceOpenAt(int folder, const std::string& name, int flags) {
+  for (int wait = 0;; ++wait) {
+    const int fd = ::openat(folder, name.c_str(), flags);
+    if (fd >= 0 || errno != EWOULDBLOCK || wait >= 6000) return fd;
+    const struct timespec step = {0, 10000000};
+    (void)::nanosleep(&step, nullptr);
+  }
+}
+
+}  // namespace
+
+ConversionSource::ConversionSource() = default;
+
+ConversionSource::~ConversionSource() {
+  // The lease and the lock go with the descriptor.
+  if (t_source == this) t_source = before_;
+}
+
+bool ConversionSource::Open(std::string_view path, const ListedFile& listed, std::string& failure,
+                            const HeldFolder* held) {
+  failure.clear();
+  path_ = std::string(path);
+  listedFolder_ = FolderPartOf(path_);
+  for (int attempt = 0; attempt < kSourceOpenAttempts; ++attempt) {
+    bool again = false;
+    if (OpenOnce(listed, held, failure, again)) {
+      before_ = t_source;
+      t_source = this;
+      return true;
+    }
+    const int error = errno;
+    leased_ = false;
+    fd_.Reset();
+    writable_ = false;
+    ownedFolder_.Reset();
+    ownedListed_.Reset();
+    folderFd_ = listedFd_ = -1;
+    errno = error;
+    if (!again) return false;
+  }
+  return SourceFail(failure, "the file was replaced again and again while it was opened", EBUSY);
+}
+
+bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held, std::string& failure, bool& again) {
+  FileId listedId;
+  if (held != nullptr && held->fd >= 0) {
+    listedFd_ = held->fd;
+    listedId = held->id;
+  } else {
+    ownedListed_.Reset(OpenFolderByParts(listedFolder_, FolderWalk{false, "read"}, failure));
+    if (!ownedListed_) return false;
+    struct stat st {};
+    if (::fstat(ownedListed_.Get(), &st) != 0) return SourceFail(failure, std::strerror(errno), errno);
+    listedFd_ = ownedListed_.Get();
+    listedId = FileIdOf(st);
+  }
+  if (listed.hasFolder && listedId != listed.folder) {
+    return SourceFail(failure, "the folder " + listedFolder_ + " is another folder than when the file was listed",
+                      ESTALE);
+  }
+  folderFd_ = listedFd_;
+  shownFolder_ = listedFolder_;
+  name_ = std::string(NamePartOf(path_));
+  if (name_.empty()) return SourceFail(failure, std::strerror(EISDIR), EISDIR);
+  constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  fd_.Reset(SourceOpenAt(folderFd_, name_, kReadFlags));
+  const bool followed = !fd_ && errno == ELOOP;
+  if (followed) {
+    // A link: followed by the rule, to the file it led to when listed.
+    ownedFolder_.Reset(::fcntl(listedFd_, F_DUPFD_CLOEXEC, 0));
+    if (!ownedFolder_) return SourceFail(failure, std::strerror(errno), errno);
+    if (!FollowLinksAt(ownedFolder_, shownFolder_, name_, FolderWalk{false, "read"}, failure)) return false;
+    folderFd_ = ownedFolder_.Get();
+    fd_.Reset(SourceOpenAt(folderFd_, name_, kReadFlags));
+  }
+  if (!fd_) {
+    // A link put in its place since it was followed: looked at again.
+    again = followed && errno == ELOOP;
+    return SourceFail(failure, std::strerror(errno), errno);
+  }
+  if (::fstat(fd_.Get(), &status_) != 0) return SourceFail(failure, std::strerror(errno), errno);
+  if (S_ISDIR(status_.st_mode)) return SourceFail(failure, std::strerror(EISDIR), EISDIR);
+  if (!S_ISREG(status_.st_mode)) return SourceFail(failure, "not a regular file", EINVAL);
+  if (followed && listed.hasFile && FileIdOf(status_) != listed.file) {
+    return SourceFail(failure,
+                      "the symbolic link " + path_ + " leads to another file than when it was listed (" +
+                          JoinShown(shownFolder_, name_) + ")",
+                      ESTALE);
+  }
+  // A file that is rewritten in place is written through this descriptor, under a lease.
+  writable_ = false;
+  if (status_.st_nlink > 1 || status_.st_uid != ::geteuid()) {
+    UniqueFd both(SourceOpenAt(folderFd_, name_, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (both && ::fstat(both.Get(), &st) == 0 && FileIdOf(st) == Id()) {
+      fd_ = std::move(both);
+      writable_ = true;
+    }
+  }
+  // Another run that converts the file holds the lock until it replaced it.
+  while (::flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  }
+  struct stat named {};
+  if (::fstat(fd_.Get(), &status_) != 0) return SourceFail(failure, std::strerror(errno), errno);
+  if (::fstatat(folderFd_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || FileIdOf(named) != Id()) {
+    // Replaced by that run (or another program): the file now under the name is converted.
+    again = true;
+    return SourceFail(failure, "the file was replaced while it was opened", EBUSY);
+  }
+  // A file rewritten in place keeps its old content beside it until the rewrite is done: a
+  // copy found there means a rewrite was cut off, and the file may be half written.
+  if (status_.st_nlink > 1 || status_.st_uid != ::geteuid()) {
+    const std::string backup = RewriteBackupName(status_);
+    struct stat kept {};
+    if (::fstatat(folderFd_, backup.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0) {
+      return SourceFail(failure,
+                        "a rewrite of this file was cut off; its old content is kept in " +
+                            JoinShown(shownFolder_, backup) + " (copy it back, or remove it if the file is whole)",
+                        EEXIST);
+    }
+  }
+  shown_ = JoinShown(shownFolder_, name_);
+  return true;
+}
+
+int ConversionSource::FolderFor(std::string_view folder) const noexcept {
+  if (!IsOpen()) return -1;
+  if (folder == listedFolder_) return listedFd_;
+  if (folder == shownFolder_) return folderFd_;
+  return -1;
+}
+
+void ConversionSource::WatchForWriters() {
+  // The lease is told by a signal when an open waits; SIGURG, ignored unless a program
+  // handles it, rather than SIGIO, which would end the process.
+  if (!IsOpen() || writable_ || leased_ || ::fcntl(fd_.Get(), F_SETSIG, SIGURG) != 0) return;
+  leased_ = ::fcntl(fd_.Get(), F_SETLEASE, F_RDLCK) == 0;
+}
+
+bool ConversionSource::NobodyWaitsToWrite() const {
+  return !leased_ || ::fcntl(fd_.Get(), F_GETLEASE) == F_RDLCK;
+}
+
+bool ConversionSource::StillUnchanged(bool named) const {
+  if (!IsOpen()) return true;
+  if (!NobodyWaitsToWrite()) return false;
+  struct stat now {};
+  if (::fstat(fd_.Get(), &now) != 0) return false;
+  if (now.st_size != status_.st_size || now.st_mtim.tv_sec != status_.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != status_.st_mtim.tv_nsec) {
+    return false;
+  }
+  if (!named) return true;
+  struct stat current {};
+  return ::fstatat(folderFd_, name_.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(current) == Id();
+}
+
+bool ConversionSource::Delete(std::string_view written, std::string& failure) {
+  failure.clear();
+  if (!IsOpen()) return true;
+  const std::string writtenFolder = FolderPartOf(written);
+  const std::string writtenName(NamePartOf(written));
+  const int pinned = PinnedFolder(writtenFolder);
+  struct stat target {};
+  const int found = pinned >= 0 ? ::fstatat(pinned, writtenName.c_str(), &target, 0)
+                                : ::stat(std::string(written).c_str(), &target);
+  // The name given, which is the link when a link was listed.
+  const std::string listedName(NamePartOf(path_));
+  struct stat now {};
+  if (found != 0 || ::fstatat(listedFd_, listedName.c_str(), &now, 0) != 0) return true;
+  // The written file under the source's name (written in place, through a link, into the
+  // same folder under another spelling) is never removed.
+  if (FileIdOf(now) == FileIdOf(target)) return true;
+  if (FileIdOf(now) != Id()) {
+    return SourceFail(failure, "the source could not be deleted: another file took its name meanwhile", ESTALE);
+  }
+  if (::unlinkat(listedFd_, listedName.c_str(), 0) != 0) {
+    return SourceFail(failure, std::string("the source could not be deleted: ") + std::strerror(errno), errno);
+  }
+  return true;
+}
+
+ConversionSource* CurrentConversionSource() noexcept { return t_source; }
+
+ScopedFolderPin::ScopedFolderPin(std::string folder, int fd) : folder_(std::move(folder)), fd_(fd), before_(t_pins) {
+  t_pins = this;
+}
+
+ScopedFolderPin::~ScopedFolderPin() {
+  if (t_pins == this) t_pins = before_;
+}
+
+int PinnedFolder(std::string_view folder) noexcept {
+  for (const ScopedFolderPin* pin = t_pins; pin != nullptr; pin = pin->before_) {
+    if (pin->fd_ >= 0 && pin->folder_ == folder) return pin->fd_;
+  }
+  return t_source != nullptr ? t_source->FolderFor(folder) : -1;
+}
+
+std::string RewriteBackupName(const struct stat& file) {
+  return ".orvalis-old-" + std::to_string(static_cast<std::uint64_t>(file.st_ino));
+}
+
+}  // namespace orv::textfiles::detail

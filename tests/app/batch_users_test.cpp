@@ -1,0 +1,379 @@
+// Batch runs of the built program by one user (nobody) beside another local user (1234) who
+// plants links and files in a shared folder, or renames entries of a shared folder while the
+// run works: no file of the user is written, replaced, deleted or read outside the folders
+// the run listed, and nothing of the user's reaches the other user's files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <poll.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/batch_case.h"
+#include "app/run_program.h"
+#include "common/test_util.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace batch_users_test {
+
+using test::ReadBytes;
+using test::TempTree;
+
+const std::vector<std::string> kUsersEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
+// The user who runs the program, and another one; a group both belong to.
+constexpr uid_t kVictim = 65534;
+constexpr uid_t kOther = 1234;
+constexpr gid_t kTeam = 4321;
+const std::vector<std::string> kAsVictim = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+const std::vector<std::string> kAsVictimInTeam = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                                  "--groups=4321"};
+const std::string& kUsersAbsent = test::kBatchAbsent;
+
+const std::string kNotes = "work notes\n";
+const std::string kMine = "mine\n";
+const std::string kTheirs = "theirs\n";
+
+bool TwoAccountsWork() { return ::geteuid() == 0 && ::access(kAsVictim.front().c_str(), X_OK) == 0; }
+
+struct stat UsersStat(const std::string& path) {
+  struct stat st {};
+  (void)::lstat(path.c_str(), &st);
+  return st;
+}
+
+void Own(const TempTree& t, const std::string& relative, uid_t user, gid_t group) {
+  ASSERT_EQ(::lchown(t.Path(relative).c_str(), user, group), 0) << relative;
+}
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> EntriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct UsersCase {
+  std::string name;
+  std::function<void(const TempTree&)> setup;  // after the common layout
+  std::vector<std::string> args;               // "@" stands for the folder
+  std::string workDir;                         // relative to the folder
+  int exitStatus;
+  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes or kUsersAbsent
+  // Each text must be in a line of standard error ("@" the folder), and there must be as
+  // many lines.
+  std::vector<std::string> errors;
+  bool asNobody = true;
+  std::function<void(const TempTree&, const test::ProgramResult&)> check = {};
+};
+
+// The common layout: the user's home (home, home/w with notes.txt, both private files) and
+// the shared folder, sticky and open to everyone like /tmp.
+void SharedLayout(const TempTree& t) {
+  ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+  t.File("home/notes.txt", kMine);
+  t.File("home/w/notes.txt", kNotes);
+  t.Folder("home/out");
+  for (const char* path : {"home/notes.txt", "home/w/notes.txt"}) ASSERT_EQ(::chmod(t.Path(path).c_str(), 0600), 0);
+  for (const char* path : {"home", "home/w", "home/out", "home/notes.txt", "home/w/notes.txt"}) {
+    Own(t, path, kVictim, kVictim);
+  }
+  ASSERT_EQ(::chmod(t.Folder("shared").c_str(), 01777), 0);
+}
+
+void RunUsersCases(const std::vector<UsersCase>& cases) {
+  for (const UsersCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    SharedLayout(tree);
+    if (c.setup) c.setup(tree);
+    if (::testing::Test::HasFatalFailure()) return;
+    test::RunBatchCase(c, tree, kUsersEnvironment, kAsVictim);
+  }
+}
+
+// A link the other user put in the shared folder: whatever part of a path it is, it is
+// not followed, and the run says which link it refused. Links of the user or of the shared
+// folder's owner are followed. The refusal is the program's own, so the kernel's switch for
+// such links does not change what is checked.
+TEST(BatchUsers, LinksOfAnotherUserInASharedFolder) {
+  if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
+  const auto planted = [](const std::string& link, const std::string& target) {
+    return [link, target](const TempTree& t) {
+      t.Link(link, t.Path(target));
+      Own(t, link, kOther, kOther);
+    };
+  };
+  const std::vector<std::pair<std::string, std::string>> untouched = {
+      {"home/notes.txt", kMine}, {"home/w/notes.txt", kNotes}, {"home/out/notes.txt", kUsersAbsent}};
+  std::vector<UsersCase> cases;
+  cases.push_back({"the save folder is the link", planted("shared/out", "home"),
+                   {"-batch", "notes.txt", "save-folder=@/shared/out", "enc=utf-16le", "delfile=1"}, "home/w", 1,
+                   untouched,
+                   {"notes.txt: Error - Saving Failed: not written through the symbolic link @/shared/out: it "
+                    "belongs to another user and lies in a shared folder"}});
+  cases.push_back({"a folder below the link", planted("shared/out", "home"),
+                   {"-batch", "notes.txt", "save-folder=@/shared/out/new", "enc=utf-16le", "delfile=1"}, "home/w", 1,
+                   {{"home/w/notes.txt", kNotes}, {"home/new", kUsersAbsent}},
+                   {"notes.txt: Error - Saving Failed: not written through the symbolic link @/shared/out: "}});
+  cases.push_back({"the link names the target file", planted("shared/notes.txt", "home/notes.txt"),
+                   {"-batch", "notes.txt", "save-folder=@/shared", "enc=utf-16le", "delfile=1"}, "home/w", 1,
+                   untouched,
+                   {"notes.txt: Error - Saving Failed: not written through the symbolic link @/shared/notes.txt: "}});
+  cases.push_back({"a listed folder through the link", planted("shared/out", "home"),
+                   {"-batch", "@/shared/out/w", "enc=utf-16le"}, "", 1, untouched,
+                   {"@/shared/out/w: not read through the symbolic link @/shared/out: ", "no file to convert"}});
+  cases.push_back({"the listed folder is the link", planted("shared/out", "home/w"),
+                   {"-batch", "@/shared/out", "enc=utf-16le"}, "", 1, untouched,
+                   {"@/shared/out: not read through the symbolic link @/shared/out: ", "no file to convert"}});
+  cases.push_back({"a listed file through the link", planted("shared/out", "home"),
+                   {"-batch", "@/shared/out/w/notes.txt", "enc=utf-16le"}, "", 1, untouched,
+                   {"not read through the symbolic link @/shared/out: ", "no file to convert"}});
+  cases.push_back({"the listed file is the link", planted("shared/n.txt", "home/w/notes.txt"),
+                   {"-batch", "@/shared/n.txt", "enc=utf-16le"}, "", 1, untouched,
+                   {"not read through the symbolic link @/shared/n.txt: ", "no file to convert"}});
+  // Followed: the user's own link, and one of the folder's owner (here the other user, who
+  // owns a second shared folder).
+  cases.push_back({"the user's own link", [](const TempTree& t) {
+                     t.Link("shared/mine", t.Path("home/out"));
+                     Own(t, "shared/mine", kVictim, kVictim);
+                   },
+                   {"-batch", "notes.txt", "save-folder=@/shared/mine", "lb=crlf"}, "home/w", 0,
+                   {{"home/out/notes.txt", "work notes\r\n"}, {"home/w/notes.txt", kNotes}}, {}});
+  cases.push_back({"a link of the shared folder's owner", [](const TempTree& t) {
+                     ASSERT_EQ(::chmod(t.Folder("theirs").c_str(), 01777), 0);
+                     Own(t, "theirs", kOther, kOther);
+                     t.Link("theirs/out", t.Path("home/out"));
+                     Own(t, "theirs/out", kOther, kOther);
+                   },
+                   {"-batch", "notes.txt", "save-folder=@/theirs/out", "lb=crlf"}, "home/w", 0,
+                   {{"home/out/notes.txt", "work notes\r\n"}}, {}});
+  RunUsersCases(cases);
+}
+
+// A file of the other user in the shared folder is never written into, truncated or
+// replaced, whether the kernel's own protection is on or not; the source stays.
+TEST(BatchUsers, FilesOfAnotherUserInASharedFolder) {
+  if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
+  const auto theirs = [](const std::string& name) {
+    return [name](const TempTree& t) {
+      t.File("shared/" + name, kTheirs);
+      ASSERT_EQ(::chmod(t.Path("shared/" + name).c_str(), 0666), 0);
+      Own(t, "shared/" + name, kOther, kOther);
+    };
+  };
+  const auto stillTheirs = [](const std::string& name) {
+    return [name](const TempTree& t, const test::ProgramResult&) {
+      const struct stat st = UsersStat(t.Path("shared/" + name));
+      EXPECT_EQ(st.st_uid, kOther);
+      EXPECT_EQ(st.st_mode & 07777, 0666u);
+      EXPECT_EQ(EntriesOf(t.Path("shared")), std::vector<std::string>{name});
+    };
+  };
+  std::vector<UsersCase> cases;
+  cases.push_back({"a target of the other user", theirs("notes.txt"),
+                   {"-batch", "notes.txt", "save-folder=@/shared", "enc=utf-16le", "delfile=1"}, "home/w", 1,
+                   {{"shared/notes.txt", kTheirs}, {"home/w/notes.txt", kNotes}},
+                   {"notes.txt: Error - Saving Failed: not written: @/shared/notes.txt belongs to another user and "
+                    "lies in a shared folder"},
+                   true, stillTheirs("notes.txt")});
+  cases.push_back({"a file of the other user converted in place", theirs("diary.txt"),
+                   {"-batch", "@/shared/diary.txt", "enc=utf-16le"}, "home/w", 1, {{"shared/diary.txt", kTheirs}},
+                   {"diary.txt: Error - Saving Failed: not written: @/shared/diary.txt belongs to another user"},
+                   true, stillTheirs("diary.txt")});
+  cases.push_back({"the user's own file there is written", [](const TempTree& t) {
+                     t.File("shared/notes.txt", kMine);
+                     Own(t, "shared/notes.txt", kVictim, kVictim);
+                   },
+                   {"-batch", "notes.txt", "save-folder=@/shared", "lb=crlf", "delfile=1"}, "home/w", 0,
+                   {{"shared/notes.txt", "work notes\r\n"}, {"home/w/notes.txt", kUsersAbsent}}, {}});
+  RunUsersCases(cases);
+}
+
+// Renames by the other user during a run, in a folder of the team (group-writable, not
+// sticky): the listed folder, a listed file or a link the search found is swapped, again
+// and again, with a link to the user's private folder or files. A file whose folder or
+// link is found swapped fails with a line; no private file is read, written or deleted,
+// and no temporary file stays.
+TEST(BatchUsers, SwapsDuringARun) {
+  if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
+  constexpr int kFiles = 600;
+  const auto fileName = [](int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%04d.txt", i);
+    return std::string(name);
+  };
+  const std::string listed = std::string(2000, 'a') + "\n";
+  const std::string secret = "PRIVATE " + std::string(2000, 'p') + "\n";
+  std::string converted;
+  for (const char c : listed) converted += std::string{c, '\0'};
+
+  struct SwapCase {
+    std::string name;
+    // Links of the other user set up beside the layout; the pairs of names (relative to
+    // the folder) the other user exchanges, round after round.
+    std::function<void(const TempTree&)> plant;
+    std::vector<std::pair<std::string, std::string>> swaps;
+    // Whether the files of team/d keep their names (the listed folder itself is swapped).
+    bool namesKept;
+  };
+  std::vector<SwapCase> cases;
+  cases.push_back({"the listed folder", [](const TempTree& t) {
+                     t.Link("team/x", t.Path("home/private"));
+                     Own(t, "team/x", kOther, kTeam);
+                   },
+                   {{"team/d", "team/x"}}, true});
+  // Every seventh listed file (or a link the search found in its place, to a hidden file of
+  // the user's beside it) is swapped with the other user's link to the private file of the
+  // same name.
+  for (const bool foundLinks : {false, true}) {
+    SwapCase c{foundLinks ? "links the search found" : "listed files",
+               [&, foundLinks](const TempTree& t) {
+                 for (int i = 0; i < kFiles; i += 7) {
+                   if (foundLinks) {
+                     ASSERT_EQ(::rename(t.Path("team/d/" + fileName(i)).c_str(),
+                                        t.Path("team/d/.o" + fileName(i)).c_str()),
+                               0);
+                     t.Link("team/d/" + fileName(i), ".o" + fileName(i));
+                     Own(t, "team/d/" + fileName(i), kVictim, kVictim);
+                   }
+                   t.Link("team/d/.t" + fileName(i), t.Path("home/private/" + fileName(i)));
+                   Own(t, "team/d/.t" + fileName(i), kOther, kTeam);
+                 }
+               },
+               {},
+               false};
+    for (int i = 0; i < kFiles; i += 7) c.swaps.push_back({"team/d/" + fileName(i), "team/d/.t" + fileName(i)});
+    cases.push_back(std::move(c));
+  }
+
+  for (const SwapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree t;
+    ASSERT_TRUE(t.Ok());
+    ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+    // The user's private folder holds files of the same names.
+    for (int i = 0; i < kFiles; ++i) {
+      t.File("home/private/" + fileName(i), secret);
+      t.File("team/d/" + fileName(i), listed);
+      Own(t, "home/private/" + fileName(i), kVictim, kVictim);
+      Own(t, "team/d/" + fileName(i), kVictim, kVictim);
+    }
+    Own(t, "home", kVictim, kVictim);
+    Own(t, "home/private", kVictim, kVictim);
+    ASSERT_EQ(::chmod(t.Path("home/private").c_str(), 0700), 0);
+    Own(t, "team", 0, kTeam);
+    ASSERT_EQ(::chmod(t.Path("team").c_str(), 0770), 0);
+    Own(t, "team/d", kVictim, kTeam);
+    ASSERT_EQ(::chmod(t.Path("team/d").c_str(), 0775), 0);
+    c.plant(t);
+    if (HasFatalFailure()) return;
+
+    struct stat before {};
+    ASSERT_EQ(::stat(t.Path("team/d").c_str(), &before), 0);
+    const test::StartedProgram run = test::StartOrvalisProgram(
+        {"-batch", t.Path("team/d"), "enc=utf-16le", "bom=0"}, t.Root(), t.Root(), kUsersEnvironment, kAsVictimInTeam);
+    ASSERT_GT(run.pid, 0);
+    // The listing is done once the run makes its first temporary file in the folder: the
+    // other user's renames begin then and go on until the run has ended.
+    for (int wait = 0; wait < 200000; ++wait) {
+      struct stat now {};
+      if (::stat(t.Path("team/d").c_str(), &now) == 0 &&
+          (now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec)) {
+        break;
+      }
+      if (::waitpid(run.pid, nullptr, WNOHANG) != 0) break;  // too fast to be caught: still checked
+      ::usleep(50);
+    }
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+      ::close(stop[1]);
+      const gid_t groups[] = {kTeam};
+      if (::setgroups(1, groups) != 0 || ::setresgid(kTeam, kTeam, kTeam) != 0 ||
+          ::setresuid(kOther, kOther, kOther) != 0) {
+        ::_exit(2);
+      }
+      std::vector<long> rounds(c.swaps.size(), 0);
+      for (long round = 0;; ++round) {
+        for (std::size_t k = 0; k < c.swaps.size(); ++k) {
+          if (::renameat2(AT_FDCWD, t.Path(c.swaps[k].first).c_str(), AT_FDCWD, t.Path(c.swaps[k].second).c_str(),
+                          RENAME_EXCHANGE) == 0) {
+            ++rounds[k];
+          }
+        }
+        struct pollfd ended = {stop[0], POLLIN, 0};
+        if (round % 16 == 0 && ::poll(&ended, 1, 0) > 0) break;
+      }
+      // Every pair back where it began.
+      for (std::size_t k = 0; k < c.swaps.size(); ++k) {
+        if (rounds[k] % 2 != 0) {
+          (void)::renameat2(AT_FDCWD, t.Path(c.swaps[k].first).c_str(), AT_FDCWD,
+                            t.Path(c.swaps[k].second).c_str(), RENAME_EXCHANGE);
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(stop[0]);
+    const test::ProgramResult r = test::FinishOrvalisProgram(run);
+    ::close(stop[1]);
+    int swapped = 0;
+    ASSERT_EQ(::waitpid(swapper, &swapped, 0), swapper);
+    ASSERT_TRUE(WIFEXITED(swapped) && WEXITSTATUS(swapped) == 0) << swapped;
+
+    // Nothing private was read, written or removed, nor put anywhere else.
+    EXPECT_EQ(EntriesOf(t.Path("home/private")).size(), static_cast<std::size_t>(kFiles));
+    for (int i = 0; i < kFiles; ++i) {
+      EXPECT_EQ(ReadBytes(t.Path("home/private/" + fileName(i))), secret) << fileName(i);
+      EXPECT_EQ(UsersStat(t.Path("home/private/" + fileName(i))).st_uid, kVictim);
+    }
+    int failedLines = 0;
+    for (const std::string& line : test::OutputLines(r.err)) {
+      const bool known = line.find("another folder than when the file was listed") != std::string::npos ||
+                         line.find("leads to another file than when it was listed") != std::string::npos ||
+                         line.find("changed while it was converted") != std::string::npos;
+      EXPECT_TRUE(known) << line;
+      ++failedLines;
+    }
+    EXPECT_EQ(r.exitStatus, failedLines == 0 ? 0 : 1) << r.err;
+    int unconverted = 0;
+    for (const std::string& name : EntriesOf(t.Path("team/d"))) {
+      EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+      EXPECT_EQ(name.find(".orvalis-old-"), std::string::npos) << name;
+      if (S_ISLNK(UsersStat(t.Path("team/d/" + name)).st_mode)) continue;  // the other user's links
+      const std::string bytes = ReadBytes(t.Path("team/d/" + name));
+      EXPECT_EQ(bytes.find("PRIVATE"), std::string::npos) << name;
+      EXPECT_EQ(bytes.find(std::string("P\0R\0I", 5)), std::string::npos) << name;
+      if (!c.namesKept || name[0] == '.' || name == "link.txt") continue;
+      EXPECT_TRUE(bytes == listed || bytes == converted) << name;
+      if (bytes == listed) {
+        ++unconverted;
+        EXPECT_NE(r.err.find(name), std::string::npos) << name << " is not converted, and no line says why";
+      }
+      EXPECT_EQ(UsersStat(t.Path("team/d/" + name)).st_uid, kVictim) << name;
+    }
+    if (c.namesKept) {
+      EXPECT_EQ(unconverted, failedLines) << r.err;
+    }
+    std::printf("%s: %d of %d files refused\n", c.name.c_str(), failedLines, kFiles);
+  }
+}
+
+}  // namespace batch_users_test
+}  // namespace orv
