@@ -42,12 +42,12 @@ class FlagGuard {
 // Looks for a byte order mark alone, for a file whose code page is given: the signatures
 // are tested on the first bytes, so the scan of the content stops at once. A mark sets
 // the detected code page and mark; false when the file exists but cannot be read.
-bool DetectMarkOnly(const std::string& path, TCodePageManagerObj& codePage) {
+bool DetectMarkOnly(const std::string& path, std::int32_t source, TCodePageManagerObj& codePage) {
   TextFileStatus status = TextFileStatus::Ok;
-  const std::int32_t result = DetectFileCodePage(path, true, 1, &status);
+  const bool hasMark = TextFileHasMark(path, source, &status);
   if (status != TextFileStatus::Ok && status != TextFileStatus::NotFound) return false;
-  if (result > kBomMarker) {
-    codePage.SetDetectedCodePage(result - kBomMarker);
+  if (hasMark) {
+    codePage.SetDetectedCodePage(source);
     codePage.SetDetectedBom(true);
   }
   return true;
@@ -196,7 +196,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       }
     } else {
       // A given source code page leaves only the mark to detect.
-      if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_))
+      if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, source, codePage_))
         return readFailed();
       const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
       if (DeferLoad(path, readWith, source != kCodePageAuto)) {
@@ -290,6 +290,7 @@ bool TMorvelObj::ScanDeferredLineBreak() noexcept {
   try {
     TextScanRequest request;
     request.lineBreak = true;
+    request.writeCodePage = deferredWriteCodePage_;
     TextStreamFacts facts;
     if (ScanTextFile(deferredPath_, deferredCodePage_, request, facts) != TextFileStatus::Ok || facts.tooLong)
       return false;
@@ -365,7 +366,7 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   const bool unchangedUnlessBreaks = SaveOnlyIfChanged && !changing;
   const bool lossCheck = CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true);
   // Bytes the source code page does not define are asked about as unstorable characters are.
-  const bool readLossCheck = CanStoreWithoutLossCheck && CodePageCanReadWithLosses(deferredCodePage_);
+  const bool readLossCheck = CanStoreWithoutLossCheck && CodePageCanReadWithLosses(deferredCodePage_, target);
   // A pass before the write needs the steps, so the line break of the file first; a plain
   // conversion finds it on the way and starts again in the rare file where it changes the steps.
   const bool lineBreakPending = !deferredLineBreakKnown_ && MayNeedLineBreakStep();
@@ -394,6 +395,7 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   if (lossCheck || readLossCheck || unchangedUnlessBreaks) {
     TextScanRequest request;
     request.readLosses = readLossCheck;
+    request.writeCodePage = target;
     request.lineBreakReplaced = unchangedUnlessBreaks;
     request.lineBreakFrom = steps.lineBreakFrom;
     request.lineBreakTo = steps.lineBreakTo;

@@ -183,11 +183,44 @@ inline char* Utf32Char(const unsigned char* s, std::size_t n, std::size_t& i, bo
 inline char* Utf32Unit(const unsigned char* q, bool bigEndian, char* w) noexcept {
   const char32_t cp = bigEndian ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
                                 : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
-  if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    *w = '?';
-    return w + 1;
+  return PutUtf8(w, (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) ? 0xFFFD : cp);
+}
+
+// The bytes of the well-formed sequence at s[i] (a byte of 0x80 or above): 2 to 4, or 0 when
+// the sequence there is ill-formed or cut off by the end.
+inline std::size_t WellFormedAt(const unsigned char* s, std::size_t n, std::size_t i) noexcept {
+  const unsigned b = s[i];
+  const std::size_t rest = n - i;
+  if (b < 0xC2) return 0;
+  if (b < 0xE0) return rest >= 2 && IsCont(s[i + 1]) ? 2 : 0;
+  if (b < 0xF0) {
+    if (rest < 3 || !IsCont(s[i + 2])) return 0;
+    const unsigned c = s[i + 1];
+    const bool second = b == 0xE0 ? (c >= 0xA0 && c <= 0xBF) : b == 0xED ? (c >= 0x80 && c <= 0x9F) : IsCont(c);
+    return second ? 3 : 0;
   }
-  return PutUtf8(w, cp);
+  if (b < 0xF5) {
+    if (rest < 4 || !IsCont(s[i + 2]) || !IsCont(s[i + 3])) return 0;
+    const unsigned c = s[i + 1];
+    const bool second = b == 0xF0 ? (c >= 0x90 && c <= 0xBF) : b == 0xF4 ? (c >= 0x80 && c <= 0x8F) : IsCont(c);
+    return second ? 4 : 0;
+  }
+  return 0;
+}
+
+// ASCII runs measured by Ascii, every other sequence checked on its own.
+template <std::size_t (*Ascii)(const unsigned char*, std::size_t) noexcept>
+std::size_t Utf8WellFormedRuns(const unsigned char* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+  while (i < n) {
+    i += Ascii(p + i, n - i);
+    while (i < n && p[i] >= 0x80) {
+      const std::size_t k = WellFormedAt(p, n, i);
+      if (k == 0) return i;
+      i += k;
+    }
+  }
+  return n;
 }
 
 // ---- Portable ---------------------------------------------------------------------------
@@ -1419,6 +1452,7 @@ struct KernelSet {
   char* (*utf32ToUtf8)(const unsigned char*, std::size_t, bool, char*) noexcept;
   const char* (*replace)(const char*, const char*, const char*, std::string_view, std::string_view, char*&,
                          std::int64_t&) noexcept;
+  std::size_t (*utf8WellFormed)(const unsigned char*, std::size_t) noexcept;
 };
 
 constexpr KernelSet kPortable{AsciiPrefixPortable,
@@ -1431,7 +1465,8 @@ constexpr KernelSet kPortable{AsciiPrefixPortable,
                               FindLineBreakPortable,
                               Utf8ToUtf32Portable,
                               Utf32ToUtf8Portable,
-                              ReplaceWith<FindPortable>};
+                              ReplaceWith<FindPortable>,
+                              Utf8WellFormedRuns<AsciiPrefixPortable>};
 #if defined(__x86_64__)
 constexpr KernelSet kSse2{AsciiPrefixSse2,
                           CopyAsciiSse2,
@@ -1443,15 +1478,18 @@ constexpr KernelSet kSse2{AsciiPrefixSse2,
                           FindLineBreakSse2,
                           Utf8ToUtf32Portable,
                           Utf32ToUtf8Portable,
-                          ReplaceWith<FindSse2>};
+                          ReplaceWith<FindSse2>,
+                          Utf8WellFormedRuns<AsciiPrefixSse2>};
 // AVX2 decodes single-byte pages with the SSE2 loop: gathers of the cells were slower than
 // reading them one by one, and wider ASCII blocks are rarer in mixed text.
 constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2,   BytesToUtf8Sse2, Utf8ToBytesAvx2,
                           Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2,        FindLineBreakAvx2,
-                          Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceAvx2};
+                          Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceAvx2,
+                          Utf8WellFormedRuns<AsciiPrefixAvx2>};
 constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,   BytesToUtf8Avx512, Utf8ToBytesAvx512,
                             Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512,        FindLineBreakAvx512,
-                            Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512};
+                            Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512,
+                            Utf8WellFormedRuns<AsciiPrefixAvx512>};
 #endif
 
 const KernelSet& SetOf(Isa level) noexcept {
@@ -1617,6 +1655,10 @@ char* Utf32ToUtf8(const unsigned char* p, std::size_t units, bool bigEndian, cha
 const char* ReplaceSeparators(const char* p, const char* stop, const char* end, std::string_view from,
                               std::string_view to, char*& w, std::int64_t& count) noexcept {
   return Active().replace(p, stop, end, from, to, w, count);
+}
+
+std::size_t Utf8WellFormedLength(const unsigned char* p, std::size_t n) noexcept {
+  return Active().utf8WellFormed(p, n);
 }
 
 }  // namespace orv::kernels

@@ -147,9 +147,8 @@ TEST(BatchCodec, LargeFilesAsTheWholeFile) {
        "\xDD\xF5\x90\x90\x90\x90"
        "a\xE2\x82\xAC"
        "b\n",
-       "\xDD\x90"
        "ab\n",
-       {ReplacedWarning("")}},
+       {ReadWarning(6, "UTF-8"), ReplacedWarning("")}},
   };
   for (const bool streamed : {false, true}) RunCases(cases, streamed);
 }

@@ -238,11 +238,11 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
     std::string text;
   } cases[] = {
       {"FF FE as UTF-16LE", Bytes({0xFF, 0xFE}), 1200, ""},
-      {"FF FE 00 as UTF-32LE", Bytes({0xFF, 0xFE, 0x00}), 12000, ""},
+      {"FF FE 00 as UTF-32LE", Bytes({0xFF, 0xFE, 0x00}), 12000, fffd},
       {"one UTF-32LE character with mark", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0}), 12000, "A"},
       {"one UTF-32LE character", Bytes({0x41, 0, 0, 0}), 12000, "A"},
       {"one UTF-32BE character with mark", Bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 0x41}), 12001, "A"},
-      {"UTF-32LE with a trailing byte", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0, 0x42}), 12000, "A"},
+      {"UTF-32LE with a trailing byte", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0, 0x42}), 12000, "A" + fffd},
       {"UTF-16LE odd length", Bytes({0x41, 0, 0x42}), 1200, "A" + U8({0xFFFD})},
       {"truncated UTF-16 pair", Bytes({0x3D, 0xD8}), 1200, U8({0xFFFD})},
       {"lone low surrogate", Bytes({0x00, 0xDC, 0x41, 0x00}), 1200, U8({0xFFFD, 'A'})},
@@ -250,10 +250,11 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
       {"UTF-16BE zero unit", Bytes({0, 0x41, 0, 0, 0, 0x42}), 1201, std::string("A\0B", 3)},
       {"invalid UTF-8 unchanged", Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0x28, 0xFF}), 65001, Bytes({0xC3, 0x28, 0xFF})},
       {"UTF-7 exact mark", "+/v8-A", 65000, "A"},
-      {"UTF-7 mark merged with the text", "+/v9-A", 65000, "A"},
+      {"UTF-7 mark merged with the text", "+/v9OLQ-A", 65000, U8({0x4E2D}) + "A"},
+      {"UTF-7 mark merged with padding bits that are not zero", "+/v9-A", 65000, fffd + "A"},
       {"UTF-7 mark run with a character", "+/v8BBA-", 65000, U8({0x0104})},
       {"UTF-7 ANSI mark", "+/v8-A", 64999, "A"},
-      {"ASCII high bytes", Bytes({0xE9, 0x41}), 0, " A"},
+      {"ASCII high bytes", Bytes({0xE9, 0x41}), 0, fffd + "A"},
       {"UTF-1 mark", Bytes({0xF7, 0x64, 0x4C, 0x41}), 100, "A"},
       {"no mark for 1252", Bytes({0xEF, 0xBB, 0xBF}), 1252, U8({0xEF, 0xBB, 0xBF})},
       {"pass-through id", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, Bytes({0x0E, 0xFE, 0xFF, 0x41})},
@@ -265,11 +266,12 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
       {"GB18030 lead byte at the end", "A\x81", 54936, "A" + fffd},
       {"UTF-EBCDIC lead byte at the end", "\xC1\xDD", 1211, "A?"},
       {"UTF-1 sequence cut by the end", "A\xF6\x21", 100, "A"},
-      {"UTF-7 run closed by a high byte", "+AG\x80", 65000, U8({0x80})},
+      {"UTF-7 run closed by a high byte", "+AG\x80", 65000, fffd},
+      {"UTF-7 high byte outside a run", "a\xE9", 65000, "a" + fffd},
       {"932 lead byte before a line break", "\x82\r\n", 932, fffd + "\r\n"},
       {"936 euro sign is one byte", "\x80\x41", 936, U8({0x20AC}) + "A"},
       {"949 lead byte at the end", "A\xB0", 949, "A" + fffd},
-      {"UTF-32BE surrogate and too large", Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), 12001, "??"},
+      {"UTF-32BE surrogate and too large", Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), 12001, fffd + fffd},
       {"UTF-16BE high surrogate before a letter", Bytes({0xD8, 0x3D, 0x00, 0x41}), 1201, fffd + "A"},
       {"UTF-16BE lone low surrogate", Bytes({0xDC, 0x00}), 1201, fffd},
   };
@@ -390,8 +392,9 @@ TEST(ReadTextFile, LargeFilesInPieces) {
   }
 }
 
-// ASCII reads every byte from 0x80 up as a space, whole files and ranges alike.
-TEST(ReadTextFile, AsciiBlanksHighBytes) {
+// A US-ASCII file reads every byte from 0x80 up as U+FFFD, counted, whole files and ranges
+// alike; the byte-array converter makes such bytes spaces.
+TEST(ReadTextFile, AsciiReadsHighBytesAsReplacement) {
   ScratchDir dir;
   const std::string path = dir.File("ascii");
   std::mt19937 rng(20127);
@@ -399,14 +402,28 @@ TEST(ReadTextFile, AsciiBlanksHighBytes) {
   for (char& b : bytes) b = static_cast<char>(rng() % 7 == 0 ? 0x80 + rng() % 0x80 : rng() % 0x80);
   bytes.replace(bytes.size() - 3, 3, "\xFFz\x80");
   WriteBytes(path, bytes);
-  std::string expected = bytes;
-  for (char& b : expected)
-    if (static_cast<unsigned char>(b) >= 0x80) b = ' ';
-  const std::string read = Read(path, 0);
+  std::string expected;
+  std::string blanked = bytes;
+  std::int64_t high = 0;
+  for (char& b : blanked) {
+    const bool isHigh = static_cast<unsigned char>(b) >= 0x80;
+    expected += isHigh ? std::string("\xEF\xBF\xBD") : std::string(1, b);
+    high += isHigh ? 1 : 0;
+    if (isHigh) b = ' ';
+  }
+  std::string read;
+  std::int64_t replaced = -1;
+  ASSERT_EQ(ReadTextFile(path, 0, 0, 0, read, kCodePageKeep, &replaced), TextFileStatus::Ok);
   ASSERT_EQ(read.size(), expected.size());
   EXPECT_TRUE(read == expected);
-  EXPECT_TRUE(DecodeBytesToText(0, bytes) == expected);
-  EXPECT_EQ(Read(path, 0, static_cast<std::int64_t>(bytes.size()) - 3, 0), " z ");
+  EXPECT_EQ(replaced, high);
+  EXPECT_TRUE(DecodeBytesToText(0, bytes) == blanked);
+  EXPECT_EQ(Hex(Read(path, 0, static_cast<std::int64_t>(bytes.size()) - 3, 0)), Hex("\xEF\xBF\xBDz\xEF\xBF\xBD"));
+  TextScanRequest request;
+  request.readLosses = true;
+  TextStreamFacts facts;
+  ASSERT_EQ(ScanTextFile(path, 0, request, facts), TextFileStatus::Ok);
+  EXPECT_GT(facts.bytesReplaced, 0);
 }
 
 TEST(ReadTextFile, RangeLimits) {
@@ -804,6 +821,7 @@ TEST(StreamTextFile, SameBytesAsTheWholeText) {
         request.lineBreakTo = steps.lineBreakTo;
         request.coverageCodePage = target;
         request.coverageLimit = round % 2 == 0 ? 15 : 1000;
+        request.writeCodePage = target;
         TStrArray expected;
         (void)CheckCodePageCoverage(target, whole.converted, expected, request.coverageLimit, true);
         TextStreamFacts scanned;
@@ -1034,7 +1052,7 @@ TEST(ByteArrays, Examples) {
   EXPECT_EQ(DecodeBytesToText(101, "ab"), "");
   EXPECT_EQ(DecodeBytesToText(99999, "ab"), "");
   EXPECT_EQ(Hex(DecodeBytesToText(1200, Bytes({0xFF, 0xFE, 0x41}))), Hex(U8({0xFFFD})));
-  EXPECT_EQ(DecodeBytesToText(12000, Bytes({0xFF, 0xFE, 0, 0, 0x41, 0})), "");
+  EXPECT_EQ(Hex(DecodeBytesToText(12000, Bytes({0xFF, 0xFE, 0, 0, 0x41, 0}))), Hex(U8({0xFFFD})));
   EXPECT_EQ(Hex(DecodeBytesToText(65001, Bytes({0xEF, 0xBB}))), Hex(Bytes({0xEF, 0xBB})));
   const std::uint8_t raw[] = {0xFE, 0xFF, 0x00, 0x41};
   EXPECT_EQ(DecodeBytesToText(13489, std::span<const std::uint8_t>(raw)), "A");
@@ -1096,14 +1114,13 @@ TwoReads DetectThenRead(const std::string& path, std::int32_t codePage, std::int
     }
   } else {
     TextFileStatus status = TextFileStatus::Ok;
-    const std::int32_t id = DetectFileCodePage(path, true, 1, &status);
+    r.codePage = codePage;
+    r.bom = TextFileHasMark(path, codePage, &status);
     r.ok = status == TextFileStatus::Ok || status == TextFileStatus::NotFound;
     if (!r.ok) {
       r.status = status;
       return r;
     }
-    r.bom = id > kBomMarker;
-    r.codePage = r.bom ? id - kBomMarker : 0;
   }
   r.status = ReadTextFile(path, codePage == kCodePageAuto ? r.codePage : codePage, 0, 0, r.text, writeCodePage,
                           &r.replaced);
@@ -1145,21 +1162,28 @@ TEST(ReadDetectedTextFile, SameAsDetectingThenReading) {
       {"UTF-16LE in two pieces", utf16, kCodePageAuto, kCodePageKeep, TextFileStatus::Ok, 1200, false, utf16Text, 0},
       {"windows-1252 detected", "caf\xE9 na\xEFve", kCodePageAuto, kCodePageKeep, TextFileStatus::Ok, kAnyPage, false,
        "", 0},
-      {"windows-1252 given", "caf\xE9 na\xEFve", 1252, 65001, TextFileStatus::Ok, 0, false, "caf\xC3\xA9 na\xC3\xAFve",
-       0},
-      {"a mark in a given code page", "\xEF\xBB\xBF" "a", 1252, kCodePageKeep, TextFileStatus::Ok, 65001, true,
-       "\xC3\xAF\xC2\xBB\xC2\xBF" "a", 0},
-      {"Shift-JIS with a broken pair", Bytes({0x82, 0xA0, 0x82, 0x41}), 932, 65001, TextFileStatus::Ok, 0, false,
+      {"windows-1252 given", "caf\xE9 na\xEFve", 1252, 65001, TextFileStatus::Ok, 1252, false,
+       "caf\xC3\xA9 na\xC3\xAFve", 0},
+      // A page given for a file reads the marks of other pages as text.
+      {"a mark of another page in a given code page", "\xEF\xBB\xBF" "a", 1252, kCodePageKeep, TextFileStatus::Ok,
+       1252, false, "\xC3\xAF\xC2\xBB\xC2\xBF" "a", 0},
+      {"UTF-16BE mark in windows-1252", "\xFE\xFF" "AB", 1252, 65001, TextFileStatus::Ok, 1252, false,
+       "\xC3\xBE\xC3\xBF" "AB", 0},
+      {"the mark of the given code page", Bytes({0xFF, 0xFE, 0x41, 0}), 1200, 65001, TextFileStatus::Ok, 1200, true,
+       "A", 0},
+      {"a UTF-7 signature merged with the text", "+/v9OLQ-", 65000, 65001, TextFileStatus::Ok, 65000, true,
+       U8({0x4E2D}), 0},
+      {"Shift-JIS with a broken pair", Bytes({0x82, 0xA0, 0x82, 0x41}), 932, 65001, TextFileStatus::Ok, 932, false,
        U8({0x3042}) + fffd + "A", 1},
       {"Shift-JIS detected", Bytes({0x82, 0xA0, 0x82, 0x41}), kCodePageAuto, 65001, TextFileStatus::Ok, kAnyPage,
        false, "", 0},
       {"Shift-JIS in two pieces", run + Bytes({0x82, 0x41, 0x82, 0xA0, 0x82}), 932, kCodePageKeep, TextFileStatus::Ok,
-       0, false, run + fffd + "A" + U8({0x3042}) + fffd, 2},
+       932, false, run + fffd + "A" + U8({0x3042}) + fffd, 2},
       {"empty", "", kCodePageAuto, 65001, TextFileStatus::Ok, 0, false, "", 0},
       {"one byte", "x", kCodePageAuto, 65001, TextFileStatus::Ok, 0, false, "x", 0},
       {"no decoder, detected", Bytes({0x0E, 0xFE, 0xFF, 0x41}), kCodePageAuto, 65001, TextFileStatus::NoDecoder, 101,
        true, "", 0},
-      {"no decoder, kept", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, kCodePageKeep, TextFileStatus::Ok, 101, true,
+      {"no decoder, kept", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, kCodePageKeep, TextFileStatus::Ok, 101, false,
        Bytes({0x0E, 0xFE, 0xFF, 0x41}), 0},
   };
   for (const auto& c : cases) {

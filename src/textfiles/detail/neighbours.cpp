@@ -57,6 +57,19 @@ bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string
   return HasSingleByteConverter(codePage) && AppendConverted(sbcs::SbcsToUtf8, codePage, bytes, out);
 }
 
+bool SingleByteToUtf8Replacing(std::int32_t codePage, std::string_view bytes, std::string& out,
+                               std::size_t& replaced) {
+  if (!HasSingleByteConverter(codePage)) return false;
+  std::string piece;
+  if (sbcs::SbcsToUtf8Replacing(codePage, bytes, piece, replaced) != sbcs::SbcsStatus::kConverted) return false;
+  out += piece;
+  return true;
+}
+
+bool SingleByteLeavesBytesUndefined(std::int32_t codePage) noexcept {
+  return HasSingleByteConverter(codePage) && sbcs::SbcsLeavesBytesUndefined(codePage);
+}
+
 bool Utf8ToSingleByte(std::int32_t codePage, std::string_view text, std::string& out) {
   return HasSingleByteConverter(codePage) && AppendConverted(sbcs::Utf8ToSbcs, codePage, text, out);
 }
