@@ -14,16 +14,19 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "textfiles/detail/codec.h"
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detection.h"
 #include "textfiles/detail/neighbours.h"
 #include "textfiles/detail/stream_sizes.h"
 #include "codepages/coverage.h"
 #include "textfiles/dispatch.h"
+#include "codepages/sbcs_pages.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -278,6 +281,109 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
   for (const auto& c : cases) {
     WriteBytes(path, c.bytes);
     EXPECT_EQ(Hex(Read(path, c.id)), Hex(c.text)) << c.what;
+  }
+}
+
+// UTF-8 written in another form is read as Python's "replace" reads it (each maximal part of
+// an ill-formed sequence one U+FFFD, counted); written as UTF-8 again its bytes stay.
+TEST(ReadTextFile, Utf8WrittenInAnotherFormIsChecked) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string fffd = U8({0xFFFD});
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t writeCodePage;
+    std::string text;
+    std::int64_t replaced;
+  } cases[] = {
+      {"over-long slash", "a\xC0\xAF" "b", 1200, "a" + fffd + fffd + "b", 2},
+      {"encoded surrogate", "a\xED\xA0\x80" "b", 12000, "a" + fffd + fffd + fffd + "b", 3},
+      {"stray byte", "a\xFF" "b", 1252, "a" + fffd + "b", 1},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", 1201, fffd + fffd + fffd + fffd, 4},
+      {"cut sequences", "\xE1\x80" "a\xF0\x9F\x98", 932, fffd + "a" + fffd, 2},
+      {"E0 followed by 80", "\xE0\x80\x80", 0, fffd + fffd + fffd, 3},
+      {"well formed, mark skipped", "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80\xED\x9F\xBF", 1200,
+       "a\xF0\x9F\x98\x80\xED\x9F\xBF", 0},
+      {"kept", "a\xC0\xAF\xFF", kCodePageKeep, "a\xC0\xAF\xFF", 0},
+      {"written as UTF-8 with mark", "a\xC0\xAF\xFF", 65002, "a\xC0\xAF\xFF", 0},
+      {"written by an id without converter", "a\xFF", 6, "a\xFF", 0},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      const SmallPieces pieces(piece);
+      std::string text;
+      std::int64_t replaced = -1;
+      ASSERT_EQ(ReadTextFile(path, 65001, 0, 0, text, c.writeCodePage, &replaced), TextFileStatus::Ok) << c.what;
+      EXPECT_EQ(Hex(text), Hex(c.text)) << c.what;
+      EXPECT_EQ(replaced, c.replaced) << c.what;
+      // The same text piece by piece, however the pieces cut the sequences.
+      TextPieceReader reader;
+      ASSERT_EQ(reader.Open(path, 65001, false, c.writeCodePage), TextFileStatus::Ok) << c.what;
+      std::string joined;
+      for (std::string_view part; reader.Next(part);) joined += part;
+      EXPECT_EQ(Hex(joined), Hex(c.text)) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(reader.BytesReplaced(), c.replaced) << c.what << ", pieces of " << piece;
+    }
+    EXPECT_EQ(CodePageCanReadWithLosses(65001, c.writeCodePage), c.writeCodePage != kCodePageKeep &&
+                                                                      c.writeCodePage != 65002 && c.writeCodePage != 6)
+        << c.what;
+  }
+}
+
+// No byte of a single-byte page is lost in a file's reading: each reads as text, or as one
+// U+FFFD counted as a read loss when the page leaves it undefined (the reader's decoder,
+// byte by byte; ReadTextFile itself for a few pages).
+TEST(ReadTextFile, EveryByteOfASingleBytePageReadsAsTextOrReplacement) {
+  const std::string fffd = U8({0xFFFD});
+  std::vector<std::int32_t> pages = {0, 437, 850, 852, 866, 1250, 1251, 1252, 1253, 1254,
+                                     1255, 1256, 1257, 1258, 28591, 28592, 28605};
+  for (const sbcs::SbcsPage& page : sbcs::SbcsPages())
+    if (page.id != 1211 && page.id != 54936) pages.push_back(page.id);
+  std::map<std::int32_t, int> undefinedCount;
+  for (const std::int32_t id : pages) {
+    const textfiles::detail::Converter reader = textfiles::detail::ResolveReadConverter(id, 65001);
+    int undefined = 0;
+    std::vector<std::string> lost;
+    for (int b = 0; b < 256; ++b) {
+      std::string text;
+      std::size_t replaced = 0;
+      textfiles::detail::DecodeAll(reader, std::string(1, static_cast<char>(b)), text, &replaced);
+      if (text.empty() || (replaced > 0 && text != fffd) || replaced > 1) lost.push_back(Hex(std::string(1, b)));
+      undefined += replaced == 1 ? 1 : 0;
+    }
+    EXPECT_TRUE(lost.empty()) << id << ": " << ::testing::PrintToString(lost);
+    EXPECT_EQ(CodePageCanReadWithLosses(id, 65001), undefined > 0) << id;
+    undefinedCount[id] = undefined;
+  }
+  // Pages whose undefined bytes are known.
+  EXPECT_EQ(undefinedCount[0], 128);      // US-ASCII: 0x80-0xFF
+  EXPECT_EQ(undefinedCount[20106], 128);  // a 7-bit page
+  EXPECT_EQ(undefinedCount[28593], 7);    // ISO-8859-3: A5 AE BE C3 D0 E3 F0
+  EXPECT_EQ(undefinedCount[1253], 3);     // AA D2 FF
+  EXPECT_EQ(undefinedCount[1257], 2);     // A1 A5
+  EXPECT_EQ(undefinedCount[1252], 0);
+  // The file reader agrees, whole and piece by piece.
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  WriteBytes(path, all);
+  for (const std::int32_t id : {0, 20106, 28593, 1253, 1257, 1252, 874}) {
+    for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{5}}) {
+      const SmallPieces pieces(piece);
+      std::string text;
+      std::int64_t replaced = -1;
+      ASSERT_EQ(ReadTextFile(path, id, 0, 0, text, 65001, &replaced), TextFileStatus::Ok) << id;
+      EXPECT_EQ(replaced, undefinedCount[id]) << id;
+      TextPieceReader reader;
+      ASSERT_EQ(reader.Open(path, id, false, 65001), TextFileStatus::Ok) << id;
+      std::string joined;
+      for (std::string_view part; reader.Next(part);) joined += part;
+      EXPECT_TRUE(joined == text) << id;
+      EXPECT_EQ(reader.BytesReplaced(), replaced) << id;
+    }
   }
 }
 
