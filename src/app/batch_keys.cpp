@@ -87,6 +87,7 @@ std::string ValueProblem(std::string_view key, const std::string& value) {
     return value == "0" || value == "1" || value == "front" || value == "back" ? "" : "use 1, 0, front or back";
   }
   if (key == "date") return value == "keep" || value == "auto" ? "" : "use keep or auto";
+  if (value.empty()) return {};
   if (key == "filter-size-min" || key == "filter-size-max") {
     return ParseByteSize(value, -1) >= 0 ? "" : "use a byte count such as 500, 10 kb or 2.5 MB";
   }
@@ -132,6 +133,11 @@ bool IsKnownBatchKey(std::string_view key) {
                      [key](const TBatchConversionKey& k) { return k.Key == key; });
 }
 
+std::string BatchParameterValue(std::string_view key, std::string_view value) {
+  if (key == "enc-repl" || key == "info") return std::string(value);
+  return TrimSides(value, true, true);
+}
+
 std::string BatchBomValue(std::string_view value) {
   if (value == "0") return "no";
   if (value == "1") return "yes";
@@ -165,9 +171,9 @@ bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& e
       }
     } else if (pair.Key == "filter-bom" && !value.empty() && value != "all" && value != "0" && value != "1") {
       errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use 1, 0 or all)");
-    } else if (!value.empty() && !ValueProblem(pair.Key, value).empty()) {
+    } else if (!ValueProblem(pair.Key, value).empty()) {
       errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (" + ValueProblem(pair.Key, value) + ")");
-    } else if (pair.Key == "add-folders-type" && !value.empty()) {
+    } else if (pair.Key == "add-folders-type") {
       TFileListViewAddFoldersType type = flvAddFoldersTypeAsk;
       if (!TryStrToAddFoldersType(value, type)) {
         errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use self, sub, both or ask)");

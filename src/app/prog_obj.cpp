@@ -180,7 +180,8 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
     } else {
       const std::size_t eq = s.find('=');
       const std::string key = s.substr(0, eq);
-      const std::string value = s.substr(eq + 1);
+      // One value serves the check and the run.
+      const std::string value = batch ? BatchParameterValue(key, s.substr(eq + 1)) : s.substr(eq + 1);
       working.SetValue(key, value);
       explicitPairs.AppendToValue(key, value);
       if (!BatchExcludeKeyValuesFromParameters) remaining.push_back(s);

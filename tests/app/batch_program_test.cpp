@@ -146,6 +146,21 @@ TEST(BatchProgram, KeysOfARun) {
       {"filter-onlybinaryfiles",
        {"-batch", "d", "filter-onlytextfiles=0", "filter-onlybinaryfiles=1", "info=%name%.%ext%"}, 0, {"bin.txt"},
        {}},
+      // One value, trimmed of its blanks, is checked and used.
+      {"a switch with blanks", {"-batch", "d", "search-subdirs= 1", "filter-ext= txt ", "info=%name%"}, 0,
+       {"e", "one", "two"}, {}},
+      {"a code page and a mark with blanks", {"-batch", "enc= utf-16le", "bom= 1 ", "lb=lf", "save-folder=out", "u.txt"},
+       0, {}, {{"out/u.txt", utf16U}}},
+      {"delfile with a blank", {"-batch", "delfile=1 ", "lb=lf", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a \xE2\x82\xAC b\nc\n"}, {"u.txt", kAbsent}}},
+      {"enc-repl keeps its blank", {"-batch", "enc=us-ascii", "enc-repl= ", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a   b\r\nc\r\n"}}, "u.txt: warning: " + Replaced(" ")},
+      {"an empty switch names nothing", {"-batch", "d", "search-subdirs=", "save-folder=out"}, 2, {},
+       {{"out", kAbsent}}, "=invalid value search-subdirs=\"\" (use 1 or 0)"},
+      {"an empty date names nothing", {"-batch", "date=", "save-folder=out", "u.txt"}, 2, {}, {{"out", kAbsent}},
+       "=invalid value date=\"\" (use keep or auto)"},
+      {"an empty -words names nothing", {"-batch", "d", "filter-name=one", "filter-name-words= ", "save-folder=out"}, 2,
+       {}, {{"out", kAbsent}}, "=invalid value filter-name-words=\"\" (use 1, 0, front or back)"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,21 +340,77 @@ TEST(BatchProgram, RelativePathsAndKeptDates) {
   const std::string a = tree.File("w/a.txt", kCp1252Text);
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
-  const auto r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", "date=keep", "save-name=%name%-u8", "a.txt"},
-                                   tree.Root(), tree.Path("w"));
-  EXPECT_EQ(r.exitStatus, 0) << r.err;
-  struct stat st {};
-  ASSERT_EQ(::stat(tree.Path("w/a-u8.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+  // "date" with blanks around its value keeps the date as well.
+  for (const char* date : {"date=keep", "date= keep"}) {
+    const auto r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", date, "save-name=%name%-u8", "a.txt"},
+                                     tree.Root(), tree.Path("w"));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(tree.Path("w/a-u8.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << date;
+    ASSERT_EQ(::unlink(tree.Path("w/a-u8.txt").c_str()), 0);
+  }
 }
 
-TEST(BatchProgram, NoBatchParameterShowsUsage) {
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  // Without a display (and no platform chosen for Qt) the window cannot start either.
-  const auto r = RunOrvalisProgram({"-Batch"}, tree.Root(), {}, {"QT_QPA_PLATFORM="});
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_NE(r.out.find("Usage"), std::string::npos);
+// "-h" and "--help" print the usage on standard output and give 0, also after "-batch" and
+// with a display; a switch the program does not know gives the usage on standard error and
+// 2, and nothing is converted. A window start passes Qt's own options to Qt.
+TEST(BatchProgram, Switches) {
+  const std::vector<std::string> noDisplay = {"QT_QPA_PLATFORM="};
+  // A display that does not answer: a start that tried to open the window would fail.
+  const std::vector<std::string> display = {"QT_QPA_PLATFORM=", "DISPLAY=:54321"};
+  const std::string usage = "Usage: orvalis -batch [SETTINGS.ovs] [FILE|FOLDER]... [KEY=VALUE]...\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    int exitStatus;
+    bool usageOut;
+    std::string err;  // standard error, where "USAGE" stands for the usage text
+  } cases[] = {
+      {"nothing, without a display", {}, noDisplay, 0, true,
+       "orvalis: no display to show the window on (\"-batch\" converts without one)\n"},
+      {"-h", {"-h"}, noDisplay, 0, true, ""},
+      {"--help with a display", {"--help", "f.txt"}, display, 0, true, ""},
+      {"--help after -batch", {"-batch", "--help", "f.txt", "lb=lf"}, noDisplay, 0, true, ""},
+      {"--batch", {"--batch", "f.txt", "lb=lf"}, noDisplay, 2, false, "orvalis: unknown switch \"--batch\"\nUSAGE"},
+      {"-BATCH", {"-BATCH", "f.txt", "lb=lf"}, noDisplay, 2, false, "orvalis: unknown switch \"-BATCH\"\nUSAGE"},
+      {"-Batch with a display", {"-Batch", "f.txt"}, display, 2, false, "orvalis: unknown switch \"-Batch\"\nUSAGE"},
+      {"an unknown switch in a batch run", {"-batch", "-x", "f.txt", "lb=lf"}, noDisplay, 2, false,
+       "orvalis: unknown switch \"-x\"\nUSAGE"},
+      {"Qt's options are no batch switches", {"-batch", "-reverse", "f.txt", "lb=lf"}, noDisplay, 2, false,
+       "orvalis: unknown switch \"-reverse\"\nUSAGE"},
+      {"Qt's options in a window start", {"-reverse", "-style", "fusion", "f.txt"}, noDisplay, 0, true,
+       "orvalis: no display to show the window on (\"-batch\" converts without one)\n"},
+      {"a file whose name starts with -", {"-batch", "-dash.txt", "lb=lf"}, noDisplay, 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("f.txt", "a\r\n");
+    tree.File("-dash.txt", "d\r\n");
+    std::vector<std::string> environment = kEnvironment;
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root(), environment);
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    const auto isUsage = [&](std::string_view text) {
+      return text.starts_with("Orvalis ") && text.ends_with(usage) && std::count(text.begin(), text.end(), '\n') == 2;
+    };
+    if (c.usageOut)
+      EXPECT_TRUE(isUsage(r.out)) << r.out;
+    else
+      EXPECT_EQ(r.out, "");
+    const std::size_t at = c.err.find("USAGE");
+    if (at == std::string::npos) {
+      EXPECT_EQ(r.err, c.err);
+    } else {
+      EXPECT_EQ(r.err.substr(0, at), c.err.substr(0, at));
+      EXPECT_TRUE(isUsage(std::string_view(r.err).substr(std::min(at, r.err.size())))) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(tree.Path("f.txt")), "a\r\n");
+    EXPECT_EQ(ReadBytes(tree.Path("-dash.txt")), c.exitStatus == 0 && !c.usageOut ? "d\n" : "d\r\n");
+  }
 }
 
 }  // namespace batch_program_test
