@@ -172,6 +172,12 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     FailureReason = MorvelStatObstacle(st);
     if (!FailureReason.empty()) return false;
     sourceState_ = MorvelFileStateOf(st);
+    // Bytes of a code page without a decoder are only ever copied as they are.
+    const auto noDecoder = [&](std::int32_t page) {
+      FailureReason = "no text can be read in " + GetCodePageIsoName(page, true, true) +
+                      " (its bytes are only kept as they are)";
+      return false;
+    };
     const auto readFailed = [&] {
       FailureReason = MorvelOpenObstacle(path);
       if (FailureReason.empty()) FailureReason = "read error";
@@ -192,6 +198,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       }
       if (read != TextFileStatus::Ok) {
         loadedText_.clear();
+        if (read == TextFileStatus::NoDecoder) return noDecoder(detection.codePage);
         return readFailed();
       }
     } else {
@@ -204,9 +211,11 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
         FailureReason.clear();
         return true;
       }
-      if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead) !=
-          TextFileStatus::Ok) {
+      const TextFileStatus read =
+          ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead);
+      if (read != TextFileStatus::Ok) {
         loadedText_.clear();
+        if (read == TextFileStatus::NoDecoder) return noDecoder(readWith);
         return readFailed();
       }
     }
@@ -492,9 +501,18 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
                                  !textfiles::detail::LastWriteFailure().empty();
   if (sourceChanged || (wasLoaded && !writeFailedItself && (!FileState(FileName, now) || now != sourceState_))) {
     FailureReason = "the file changed while it was converted; nothing was written";
+  } else if (FailureReason.empty() && result == crLoadingFailed) {
+    FailureReason = wasLoaded ? "read error" : "not loaded";
   } else if (FailureReason.empty()) {
-    FailureReason = result == crLoadingFailed ? (wasLoaded ? "read error" : "not loaded")
-                                              : textfiles::detail::LastWriteFailure();
+    // The write failed: the reason names the file that was not written, unless that is the
+    // source the caller names anyway or the reason names it already.
+    std::string target(targetPath);
+    PrepareOutputFileName(target);
+    const std::string absolute = MakeAbsolutePath(target);
+    if (!absolute.empty()) target = absolute;
+    FailureReason = textfiles::detail::LastWriteFailure();
+    if (target != FileName && FailureReason.find(target) == std::string::npos)
+      FailureReason = target + ": " + FailureReason;
   }
   return result;
 }

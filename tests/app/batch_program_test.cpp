@@ -277,8 +277,60 @@ TEST(BatchProgram, FailedFilesGiveExitStatusOne) {
   const std::string out = tree.Path("out");
   const auto missing = RunOrvalisProgram({"-batch", "save-folder=" + out, tree.Path("gone.txt"), a}, tree.Root());
   EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_NE(missing.err.find(tree.Path("gone.txt") + ": no such file or folder"), std::string::npos);
+  EXPECT_NE(missing.err.find(tree.Path("gone.txt") + ": No such file or directory"), std::string::npos);
   EXPECT_EQ(ReadBytes(out + "/a.txt"), "abc\n");
+}
+
+// Each message names what happened: the text written in place of characters the target
+// cannot store, the target a failed save did not write, a cause in one wording, paths made
+// absolute from the working folder. "@" stands for the working folder.
+TEST(BatchProgram, MessagesNameWhatHappened) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitStatus;
+    std::vector<std::string> err;  // the lines of standard error, without "orvalis: "
+  } cases[] = {
+      {"a replacement the target cannot store", {"-batch", "enc=latin1", "enc-repl=\xE2\x82\xAC", "save-folder=out", "u.txt"},
+       0, {"@/u.txt: warning: " + Replaced("?")}},
+      {"a replacement the target stores", {"-batch", "enc=windows-1252", "enc-repl=\xE2\x82\xAC", "save-folder=out", "j.txt"},
+       0, {"@/j.txt: warning: " + Replaced("\xE2\x82\xAC")}},
+      {"a replacement of several bytes in US-ASCII", {"-batch", "enc=us-ascii", "enc-repl=\xC3\xA9", "save-folder=out", "u.txt"},
+       0, {"@/u.txt: warning: " + Replaced("??")}},
+      {"a save into a folder where the file should be", {"-batch", "save-folder=out", "lb=lf", "a.txt"}, 1,
+       {"@/a.txt: Error - Saving Failed: @/out/a.txt: not a regular file"}},
+      {"a relative name that names nothing", {"-batch", "gone.txt", "save-folder=out", "u.txt"}, 1,
+       {"@/gone.txt: No such file or directory"}},
+      {"list lines are paths from the working folder",
+       {"-batch", "lists/files.filelist", "save-folder=out"}, 1,
+       {"@/# not a comment: No such file or directory", "@/u2.txt: No such file or directory", "no file to convert"}},
+      {"a settings file named relatively", {"-batch", "bad.ovs", "u.txt"}, 2,
+       {"invalid value in @/bad.ovs: [filelist] hiddenfiles=maybe (use 1 or 0)"}},
+      {"a code page without decoder", {"-batch", "enc-read=binary", "enc=utf-8", "save-folder=out", "u.txt"}, 1,
+       {"@/u.txt: Error - Loading Failed: no text can be read in BINARY (its bytes are only kept as they are)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("a.txt", "a\r\n");
+    tree.File("u.txt", "a \xE2\x82\xAC b\n");
+    tree.File("j.txt", "\xE6\x97\xA5\n");
+    tree.File("lists/u2.txt", "u2\n");
+    tree.File("lists/files.filelist", "# not a comment\nu2.txt\n");
+    tree.File("bad.ovs", "[filelist]\r\nhiddenfiles=maybe\r\n");
+    ASSERT_EQ(::mkdir(tree.Path("out").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.Path("out/a.txt").c_str(), 0755), 0);
+    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root());
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    std::vector<std::string> expected;
+    for (std::string line : c.err) {
+      for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + tree.Root().size()))
+        line.replace(at, 1, tree.Root());
+      expected.push_back("orvalis: " + line);
+    }
+    EXPECT_EQ(Lines(r.err), expected);
+  }
 }
 
 TEST(BatchProgram, DeleteSourceOnlyWhenAnotherFileWasWritten) {
