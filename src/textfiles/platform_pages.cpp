@@ -64,6 +64,7 @@ void BuildSingle(TablePage& page, std::int32_t id, const char16_t* high) {
       page.anyUndefined = true;
       replacing[b] = PackUtf8(0xFFFD);
     }
+    if (b >= 0x80 && (page.utf8[b - 0x80] & 0xFF) == 0xEF) page.definedCellStartsWithEf = true;
     // Code points below 0x80 are always written as themselves; the last byte of a code point wins.
     if (b >= 0x80 && high[b - 0x80] >= 0x80) kernels::SetUtf8ToByte(page.toByte, high[b - 0x80], static_cast<std::uint8_t>(b));
   }
@@ -162,14 +163,19 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
     const bool replacing = replaceUndefined && page.anyUndefined;
     for (; i < n; i += kBlock) {
       const std::size_t block = std::min(kBlock, n - i);
-      out.append(scratch, static_cast<std::size_t>(
-                              kernels::BytesToUtf8(replacing ? page.toUtf8Replacing : page.toUtf8, p + i, block, scratch) -
-                              scratch));
-    }
-    if (replacing && replaced != nullptr) {
-      for (std::size_t k = AsciiPrefixLength(p, n); k < n; ++k) {
-        if (p[k] >= 0x80 && page.undefined[p[k] - 0x80]) ++*replaced;
+      const char* end = kernels::BytesToUtf8(replacing ? page.toUtf8Replacing : page.toUtf8, p + i, block, scratch);
+      if (replacing && replaced != nullptr) {
+        if (!page.definedCellStartsWithEf) {
+          // Each EF the block's text holds starts a U+FFFD.
+          for (const char* at = scratch; (at = static_cast<const char*>(std::memchr(at, 0xEF, end - at))) != nullptr;
+               at += 3)
+            ++*replaced;
+        } else {
+          for (std::size_t k = i; k < i + block; ++k)
+            if (p[k] >= 0x80 && page.undefined[p[k] - 0x80]) ++*replaced;
+        }
       }
+      out.append(scratch, static_cast<std::size_t>(end - scratch));
     }
     return n;
   }

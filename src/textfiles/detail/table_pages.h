@@ -29,8 +29,10 @@ struct TablePage {
   // Single-byte pages: the same cells for the vector kernels, and their encoder.
   kernels::ByteToUtf8Table toUtf8{};
   // Single-byte pages that leave bytes from 0x80 up undefined: those bytes, and the cells
-  // with U+FFFD in their place (a file's reading).
+  // with U+FFFD in their place (a file's reading). When no defined cell starts with the
+  // byte EF (U+F000-U+FFFF), the U+FFFD of a text are counted by that byte.
   bool anyUndefined = false;
+  bool definedCellStartsWithEf = false;
   std::array<bool, 128> undefined{};
   kernels::ByteToUtf8Table toUtf8Replacing{};
   kernels::Utf8ToByteTable toByte;
