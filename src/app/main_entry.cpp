@@ -91,7 +91,7 @@ int RunOrvalis(int argc, char** argv) {
   // A misspelt switch must not look like a run that did its work.
   if (const std::string unknown = UnknownSwitch(parameters, batch); !unknown.empty()) {
     std::fflush(stdout);
-    std::fprintf(stderr, "orvalis: unknown switch \"%s\"\n", unknown.c_str());
+    std::fprintf(stderr, "orvalis: unknown switch \"%s\"\n", BatchTerminalLine(unknown).c_str());
     PrintUsage(stderr);
     return kBatchExitBadParameters;
   }

@@ -435,6 +435,8 @@ TEST(BatchProgram, Switches) {
       {"Qt's options in a window start", {"-reverse", "-style", "fusion", "f.txt"}, noDisplay, 0, true,
        "orvalis: no display to show the window on (\"-batch\" converts without one)\n"},
       {"a file whose name starts with -", {"-batch", "-dash.txt", "lb=lf"}, noDisplay, 0, false, ""},
+      {"a switch with control characters", {"-batch", "-\x1b[31m", "f.txt"}, noDisplay, 2, false,
+       "orvalis: unknown switch \"-\\x1b[31m\"\nUSAGE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
