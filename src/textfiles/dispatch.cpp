@@ -92,6 +92,8 @@ bool CodePageCanReadWithLosses(std::int32_t readCodePage, std::int32_t writeCode
     case CodePageClass::Ucs2:
     case CodePageClass::Utf32:
     case CodePageClass::Utf7:
+    case CodePageClass::Utf1:
+    case CodePageClass::UtfEbcdic:
     case CodePageClass::Gb18030:
     case CodePageClass::Ascii:
       return true;
@@ -246,10 +248,10 @@ void DecodeAll(const Converter& c, std::string_view bytes, std::string& out, std
       out += Utf7BytesToUtf8(bytes, replaced);
       return;
     case CodePageClass::Utf1:
-      out += Utf1BytesToUtf8(bytes);
+      out += Utf1BytesToUtf8(bytes, c.fileRead ? &count : nullptr);
       return;
     case CodePageClass::UtfEbcdic:
-      if (!UtfEbcdicToUtf8(bytes, out)) out.append(bytes);
+      if (!UtfEbcdicToUtf8(bytes, out, c.fileRead ? &count : nullptr)) out.append(bytes);
       return;
     case CodePageClass::Gb18030:
       if (!Gb18030ToUtf8(bytes, out, replaced)) out.append(bytes);

@@ -44,9 +44,9 @@ bool CodePageHasDecoder(std::int32_t codePage) noexcept;
 
 // True when a file read in readCodePage for writing in writeCodePage (kCodePageKeep: in the
 // same code page) may hold U+FFFD for bytes that are malformed or undefined in it: the
-// double-byte pages, GB18030, UTF-16, UTF-32, UTF-7, US-ASCII, the single-byte pages that
-// leave a byte undefined, and UTF-8 written in another form (UTF-8 written as UTF-8 keeps
-// its bytes as they are).
+// double-byte pages, GB18030, UTF-16, UTF-32, UTF-7, UTF-1, UTF-EBCDIC, US-ASCII, the
+// single-byte pages that leave a byte undefined, and UTF-8 written in another form (UTF-8
+// written as UTF-8 keeps its bytes as they are).
 bool CodePageCanReadWithLosses(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept;
 
 // The bytes of text in the code page. An empty text gives the empty array, also with

@@ -48,7 +48,8 @@ namespace orv {
 // TooLarge (the range is larger than a load may hold), NoDecoder: text empty.
 // Bytes that are malformed or undefined in the code page become U+FFFD (Python's "replace"
 // error handler reads them alike): in the double-byte pages, GB18030, UTF-16, UTF-32, UTF-7,
-// US-ASCII (every byte from 0x80 up) and the empty cells of the single-byte pages. UTF-8 is
+// UTF-1, UTF-EBCDIC, US-ASCII (every byte from 0x80 up) and the empty cells of the
+// single-byte pages. UTF-8 is
 // checked so when writeCodePage writes another form (not kCodePageKeep, a UTF-8 id or an id
 // without converter); written as UTF-8 again, its bytes stay as they are.
 // bytesReplaced (when given) gets the number of U+FFFD so put: above 0 the text was read

@@ -574,7 +574,7 @@ std::string Utf8ToUtf1Bytes(std::string_view text) {
   return out;
 }
 
-std::string Utf1BytesToUtf8(std::string_view bytes) {
+std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced) {
   std::string out;
   out.reserve(bytes.size() * 2);
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -605,7 +605,14 @@ std::string Utf1BytesToUtf8(std::string_view bytes) {
           Utf1ByteToValue(s[i + 3]) * k190 + Utf1ByteToValue(s[i + 4]) + 0x38E2E;
       i += 5;
     }
-    AppendScalar(out, c > utf8::kMaxCodePoint ? kReplacementChar : static_cast<char32_t>(c));
+    const bool scalar = c <= utf8::kMaxCodePoint && (c < 0xD800 || c > 0xDFFF);
+    if (!scalar && replaced != nullptr) ++*replaced;
+    AppendScalar(out, scalar ? static_cast<char32_t>(c) : kReplacementChar);
+  }
+  // A sequence the end cut off: nothing, or one U+FFFD when replacements are counted.
+  if (i < n && replaced != nullptr) {
+    AppendScalar(out, kReplacementChar);
+    ++*replaced;
   }
   return out;
 }

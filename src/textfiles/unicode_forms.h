@@ -74,7 +74,9 @@ std::uint32_t Utf1ByteToValue(std::uint8_t byte) noexcept;
 std::string Utf8ToUtf1Bytes(std::string_view text);
 // UTF-1 bytes (after any signature) to UTF-8; a sequence cut by the end gives nothing.
 // Decoded values that are no Unicode scalar value (surrogates, above U+10FFFF) give U+FFFD.
-std::string Utf1BytesToUtf8(std::string_view bytes);
+// With replaced (a file's reading), the cut sequence gives one U+FFFD too, and every U+FFFD
+// so put is counted.
+std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced = nullptr);
 
 // ---- Small helpers ----------------------------------------------------------------------
 

@@ -1141,9 +1141,9 @@ TEST(MorvelQuestion, ReadLossesAreAskedAndCounted) {
   ReadLossesAreAskedAndCounted(1);
 }
 
-// Bytes read as U+FFFD in UTF-8 written in another form, UTF-32, UTF-7, US-ASCII and a
-// single-byte page are asked about and counted on both paths; UTF-8 written as UTF-8 keeps
-// its bytes and asks nothing.
+// Bytes read as U+FFFD in UTF-8 written in another form, UTF-32, UTF-7, UTF-1, UTF-EBCDIC,
+// US-ASCII and a single-byte page are asked about and counted on both paths; UTF-8 written
+// as UTF-8 keeps its bytes and asks nothing.
 TEST(MorvelQuestion, ReadLossesOfEveryKind) {
   const std::string r = U8({0xFFFD});
   const struct {
@@ -1161,6 +1161,8 @@ TEST(MorvelQuestion, ReadLossesOfEveryKind) {
       {"UTF-7 high byte", 65000, 65001, "a\xE9\n", 1, "a" + r + "\n"},
       {"US-ASCII", 0, 65001, "a\xE9\n", 1, "a" + r + "\n"},
       {"ISO-8859-3", 28593, 65001, "a\xA5\n", 1, "a" + r + "\n"},
+      {"UTF-1 cut by the end", 100, 65001, "A\n\xF6\x21", 1, "A\n" + r},
+      {"UTF-EBCDIC lead byte at the end", 1211, 65001, "\xC1\x25\xDD", 1, "A\xC2\x85" + r},
   };
   for (const auto& c : cases) {
     for (const std::int64_t streamFrom : {std::int64_t{32} << 20, std::int64_t{1}}) {

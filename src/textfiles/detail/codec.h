@@ -21,8 +21,8 @@ struct Converter {
   bool available = false;      // the converter exists (false for PassThrough)
   const TablePage* table = nullptr;  // PlatformTable
   // A file is read: a byte the page does not define becomes U+FFFD (US-ASCII from 0x80 up,
-  // the empty cells of the single-byte pages), where the byte-array converters give a space
-  // or nothing.
+  // the empty cells of the single-byte pages, a UTF-1 sequence cut by the end, malformed
+  // UTF-EBCDIC), where the byte-array converters give a space, nothing or "?".
   bool fileRead = false;
   // UTF-8 is checked (CheckUtf8Chunk) rather than taken as it is.
   bool checkUtf8 = false;
@@ -53,8 +53,8 @@ void AppendAsciiReplacing(const unsigned char* p, std::size_t n, std::string& ou
 // Appends the text of bytes (after any mark the caller skipped); a converter that is not
 // available appends the bytes unchanged. replaced (when given) grows by the number of
 // U+FFFD the decoder put for bytes that are malformed or undefined in the page (double-byte
-// pages, GB18030, UTF-16, UTF-32 and UTF-7 always; with converter.fileRead US-ASCII and the
-// single-byte pages too; checked UTF-8).
+// pages, GB18030, UTF-16, UTF-32 and UTF-7 always; with converter.fileRead US-ASCII, the
+// single-byte pages, UTF-1 and UTF-EBCDIC too; checked UTF-8).
 void DecodeAll(const Converter& converter, std::string_view bytes, std::string& out,
                std::size_t* replaced = nullptr);
 
