@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_kernels.h"
 #include "platform/utf8.h"
+#include "textfiles/detail/codec.h"
+#include "textfiles/detail/neighbours.h"
 #include "textfiles/detail/table_pages.h"
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detection.h"
@@ -20,7 +23,7 @@ namespace {
 constexpr std::int32_t kIds[] = {0,     1,     2,     100,   101,   437,   850,   852,   866,   874,   932,
                                  936,   949,   950,   1200,  1201,  1211,  1250,  1252,  1253,  1255,  1257,
                                  10000, 12000, 12001, 12010, 13489, 13491, 20037, 28591, 28593, 28605, 54936,
-                                 64999, 65000, 65001, 99999};
+                                 64999, 65000, 65001, 99999, 20106, 20269, 20261, 617,   1564};
 
 // Ids whose decoders build their text from code points (so it is well-formed UTF-8).
 bool DecodesToScalars(std::int32_t id) {
@@ -84,6 +87,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::textfiles::detail::DecodeUtf16Chunk(reinterpret_cast<const unsigned char*>(rest.data()), rest.size(), cut & 1,
                                              false, true, pieces);
     Check(whole == pieces);
+  }
+
+  // A file's reading: UTF-8 written in another form is checked, the Unicode forms and the
+  // single-byte pages put U+FFFD for what is not valid in them; the text is well-formed
+  // UTF-8 for every page with a decoder of its own, and pieces give what the whole gives.
+  {
+    namespace d = orv::textfiles::detail;
+    const d::Converter reader = d::ResolveReadConverter(id, 1200);
+    std::string whole, pieces;
+    std::size_t wholeReplaced = 0, piecesReplaced = 0;
+    d::DecodeAll(reader, bytes, whole, &wholeReplaced);
+    if (reader.available && reader.cls != orv::CodePageClass::Gb18030 && reader.cls != orv::CodePageClass::UtfEbcdic)
+      Check(orv::utf8::IsValid(whole));
+    if (reader.cls == orv::CodePageClass::Utf8 || reader.cls == orv::CodePageClass::Ascii ||
+        (reader.cls == orv::CodePageClass::SingleByte && d::SingleByteDecodesByteWise(reader.id))) {
+      // Byte-wise decoders: any cut; UTF-8 leaves a cut sequence for the next piece.
+      std::size_t used = split;
+      if (reader.cls == orv::CodePageClass::Utf8)
+        used = d::CheckUtf8Chunk(p, split, false, pieces, piecesReplaced);
+      else
+        d::DecodeAll(reader, bytes.substr(0, split), pieces, &piecesReplaced);
+      d::DecodeAll(reader, bytes.substr(used), pieces, &piecesReplaced);
+      Check(whole == pieces && wholeReplaced == piecesReplaced);
+    }
+    if (reader.cls == orv::CodePageClass::Utf8) {
+      // Well-formed text is kept byte for byte; the kernels of every level agree on it.
+      Check((wholeReplaced == 0) == (whole == bytes));
+      const std::size_t length = orv::kernels::Utf8WellFormedLength(p, bytes.size());
+      Check((length == bytes.size()) == orv::utf8::IsValid(bytes));
+      const orv::kernels::Isa active = orv::kernels::ActiveIsa();
+      for (const auto level : {orv::kernels::Isa::Portable, orv::kernels::Isa::Sse2, orv::kernels::Isa::Avx2,
+                               orv::kernels::Isa::Avx512}) {
+        if (orv::kernels::UseIsa(level) == level) Check(orv::kernels::Utf8WellFormedLength(p, bytes.size()) == length);
+      }
+      orv::kernels::UseIsa(active);
+    }
+    if (reader.cls == orv::CodePageClass::Utf32) {
+      std::string chunked;
+      std::size_t chunkedReplaced = 0;
+      const std::size_t used = d::DecodeUtf32Chunk(p, split, reader.bigEndian, false, chunked, &chunkedReplaced);
+      d::DecodeUtf32Chunk(p + used, bytes.size() - used, reader.bigEndian, true, chunked, &chunkedReplaced);
+      Check(chunked == whole && chunkedReplaced == wholeReplaced);
+    }
   }
 
   // The raw bytes as a text: every encoder takes them, and the Unicode forms give back what

@@ -1,5 +1,6 @@
 // The inner loops of the text file codec on texts in memory: UTF-8 to and from UTF-16LE,
-// Windows-1252 to and from UTF-8, Shift-JIS (932) decoding and encoding, and detection.
+// the check of UTF-8 read for another form, Windows-1252 to and from UTF-8, Shift-JIS (932)
+// decoding and encoding, and detection.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -9,6 +10,7 @@
 
 #include "platform/utf8.h"
 #include "sample_texts.h"
+#include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detection.h"
 #include "textfiles/platform_pages.h"
 #include "textfiles/unicode_forms.h"
@@ -45,6 +47,21 @@ void BM_Utf8ToUtf16Le(benchmark::State& state) {
   Report(state, text.size());
 }
 BENCHMARK(BM_Utf8ToUtf16Le)->Unit(benchmark::kMillisecond);
+
+// The check of UTF-8 read for another form (well-formed text: nothing is copied).
+void CheckUtf8(benchmark::State& state, const std::string& sample) {
+  std::string text = sample;
+  for (auto _ : state) {
+    std::size_t replaced = 0;
+    orv::textfiles::detail::CheckUtf8Text(text, replaced);
+    benchmark::DoNotOptimize(replaced);
+  }
+  Report(state, text.size());
+}
+void BM_CheckUtf8Western(benchmark::State& state) { CheckUtf8(state, WesternText()); }
+BENCHMARK(BM_CheckUtf8Western)->Unit(benchmark::kMillisecond);
+void BM_CheckUtf8Japanese(benchmark::State& state) { CheckUtf8(state, JapaneseText()); }
+BENCHMARK(BM_CheckUtf8Japanese)->Unit(benchmark::kMillisecond);
 
 void BM_Utf16LeToUtf8(benchmark::State& state) {
   std::string bytes;

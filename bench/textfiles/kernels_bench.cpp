@@ -1,8 +1,9 @@
 // The vector kernels of the converters at each processor level (the benchmark's argument:
 // 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512; levels the machine lacks are skipped), on 1 MiB of
 // text in memory: single-byte page 1252 to and from UTF-8 with a quarter of the characters
-// non-ASCII, Shift-JIS (932) decoding, UTF-8 to and from UTF-16LE, the CR LF search and the
-// line-break detection in a text without line breaks, and LF replaced by CR LF.
+// non-ASCII, Shift-JIS (932) decoding, UTF-8 to and from UTF-16LE, the well-formed test of
+// UTF-8, the CR LF search and the line-break detection in a text without line breaks, and LF
+// replaced by CR LF.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -71,6 +72,17 @@ void BM_Utf8ToCp1252(benchmark::State& state) {
   Report(state, text.size());
 }
 
+// The length of the well-formed part of UTF-8 (all of it): the check of UTF-8 that is read
+// for another form.
+void WellFormed(benchmark::State& state, const std::string& text) {
+  if (!SetLevel(state)) return;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (auto _ : state) benchmark::DoNotOptimize(k::Utf8WellFormedLength(p, text.size()));
+  Report(state, text.size());
+}
+void BM_Utf8WellFormedMixed(benchmark::State& state) { WellFormed(state, MixedText()); }
+void BM_Utf8WellFormedJapanese(benchmark::State& state) { WellFormed(state, JapaneseText()); }
+
 void BM_Cp932ToUtf8(benchmark::State& state) {
   if (!SetLevel(state)) return;
   const std::string bytes = orv::Utf8ToPlatformPage(932, JapaneseText());
@@ -137,6 +149,8 @@ BENCHMARK(BM_Cp1252ToUtf8)->LEVELS;
 BENCHMARK(BM_Utf8ToCp1252)->LEVELS;
 BENCHMARK(BM_Cp932ToUtf8)->LEVELS;
 BENCHMARK(BM_Utf8ToUtf16Le)->LEVELS;
+BENCHMARK(BM_Utf8WellFormedMixed)->LEVELS;
+BENCHMARK(BM_Utf8WellFormedJapanese)->LEVELS;
 BENCHMARK(BM_Utf16LeToUtf8)->LEVELS;
 BENCHMARK(BM_FindCrLf)->LEVELS;
 BENCHMARK(BM_DetectLineBreakNone)->LEVELS;

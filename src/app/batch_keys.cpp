@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
-#include "core/arrays.h"
-#include "core/paths.h"
-#include "core/split.h"
 #include "core/textshape.h"
 #include "filelist/file_list_types.h"
-#include "filesearch/date_filter.h"
-#include "filesearch/file_categories.h"
+#include "filesearch/filter_values.h"
 #include "filesearch/name_filter.h"
-#include "filesearch/text_filter.h"
 
 namespace orv {
 namespace {
@@ -88,22 +83,15 @@ std::string ValueProblem(std::string_view key, const std::string& value) {
   }
   if (key == "date") return value == "keep" || value == "auto" ? "" : "use keep or auto";
   if (key == "filter-size-min" || key == "filter-size-max") {
-    return ParseByteSize(value, -1) >= 0 ? "" : "use a byte count such as 500, 10 kb or 2.5 MB";
+    return IsSizeFilterText(value) ? "" : "use a byte count such as 500, 10 kb or 2.5 MB";
   }
   if (key == "filter-date-created" || key == "filter-date-modified" || key == "filter-date-accessed") {
-    TFileDateFilterObj probe;
-    probe.SetFilters(value, {}, {});
-    return probe.StampMode(TFileDateFilterObj::kCreated) != TFileDateFilterObj::kInactive
-               ? ""
-               : "use a date, a range or a date pattern";
+    return IsDateFilterText(value) ? "" : "use a date, a range or a date pattern";
   }
   if (key == "filter-folderlevel" || key == "filter-path-level") {
-    TIntArray levels;
-    ParseIntRangeListSigned(value, false, false, 0, 0, levels);
-    const bool onlyRangeCharacters =
-        value.find_first_not_of("0123456789-,; ") == std::string::npos;
-    return onlyRangeCharacters && !levels.empty() ? "" : "use levels such as 1, 0-2 or -1";
+    return IsLevelListText(value) ? "" : "use levels such as 1, 0-2 or -1";
   }
+  if (key == "filter-bom") return IsBomFilterText(value) ? "" : "use 1, 0 or all";
   return {};
 }
 
@@ -132,6 +120,11 @@ bool IsKnownBatchKey(std::string_view key) {
                      [key](const TBatchConversionKey& k) { return k.Key == key; });
 }
 
+std::string BatchParameterValue(std::string_view key, std::string_view value) {
+  if (key == "enc-repl" || key == "info") return std::string(value);
+  return TrimSides(value, true, true);
+}
+
 std::string BatchBomValue(std::string_view value) {
   if (value == "0") return "no";
   if (value == "1") return "yes";
@@ -147,27 +140,15 @@ bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& e
       continue;
     }
     const std::string value = TrimSides(pair.Value, true, true);
-    if (pair.Key == "filter-enc" && !value.empty() && value != "all") {
-      for (const std::string& piece : TextFilterListPieces(value)) {
-        TTextFileFilterObj probe;
-        (void)probe.SetFilters(piece, "", "");
-        if (probe.EncodingMode() == TTextFileFilterObj::kOff) {
-          errors.push_back("unknown encoding \"" + piece + "\" in " + Quoted(pair.Key, pair.Value));
-        }
-      }
-    } else if (pair.Key == "filter-lb" && !value.empty() && value != "all") {
-      for (const std::string& piece : TextFilterListPieces(value)) {
-        TTextFileFilterObj probe;
-        (void)probe.SetFilters("", "", piece);
-        if (probe.LineBreakMode() == TTextFileFilterObj::kOff) {
-          errors.push_back("unknown line break \"" + piece + "\" in " + Quoted(pair.Key, pair.Value));
-        }
-      }
-    } else if (pair.Key == "filter-bom" && !value.empty() && value != "all" && value != "0" && value != "1") {
-      errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use 1, 0 or all)");
-    } else if (!value.empty() && !ValueProblem(pair.Key, value).empty()) {
+    if (pair.Key == "filter-enc") {
+      for (const std::string& piece : UnknownEncodings(value))
+        errors.push_back("unknown encoding \"" + piece + "\" in " + Quoted(pair.Key, pair.Value));
+    } else if (pair.Key == "filter-lb") {
+      for (const std::string& piece : UnknownLineBreaks(value))
+        errors.push_back("unknown line break \"" + piece + "\" in " + Quoted(pair.Key, pair.Value));
+    } else if (!ValueProblem(pair.Key, value).empty()) {
       errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (" + ValueProblem(pair.Key, value) + ")");
-    } else if (pair.Key == "add-folders-type" && !value.empty()) {
+    } else if (pair.Key == "add-folders-type") {
       TFileListViewAddFoldersType type = flvAddFoldersTypeAsk;
       if (!TryStrToAddFoldersType(value, type)) {
         errors.push_back("invalid value " + Quoted(pair.Key, pair.Value) + " (use self, sub, both or ask)");
@@ -176,19 +157,9 @@ bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& e
   }
   // Values that name nothing only together with another key, or only for the filters.
   const std::string types = TrimSides(working.GetValue("filter-type", ""), true, true);
-  if (explicitPairs.HasKey("filter-type") && !types.empty() && types != "all") {
-    std::string commas = types;
-    for (char& c : commas) {
-      if (c == '-' || c == '/' || c == ';' || c == '|') c = ',';
-    }
-    TStrArray pieces;
-    (void)SplitStringByChar(pieces, ',', commas);
-    for (const std::string& piece : pieces) {
-      const std::string id = TrimSides(piece, true, true);
-      if (!id.empty() && FileCategoryIdToNumber(id) < 0) {
-        errors.push_back("unknown file type \"" + id + "\" in " + Quoted("filter-type", types));
-      }
-    }
+  if (explicitPairs.HasKey("filter-type")) {
+    for (const std::string& id : UnknownFileTypes(types))
+      errors.push_back("unknown file type \"" + id + "\" in " + Quoted("filter-type", types));
   }
   for (const std::string prefix : {"filter-name", "filter-path"}) {
     const std::string text = TrimSides(working.GetValue(prefix, ""), true, true);

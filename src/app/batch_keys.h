@@ -45,14 +45,21 @@ extern const std::array<TBatchConversionKey, 6> kBatchConversionKeys;
 // The value the byte-order-mark control takes for a "bom" value: "0" is "no", "1" "yes".
 std::string BatchBomValue(std::string_view value);
 
+// The value of a key=value parameter as the run checks and uses it: trimmed of blanks at
+// both ends, except for "enc-repl" and "info", whose blanks are part of the text (a
+// replacement may be a space).
+std::string BatchParameterValue(std::string_view key, std::string_view value);
+
 // Appends to errors one message for each given key (explicitPairs) that no batch run reads,
-// and for each non-empty value (the last given, in working) that names nothing: a list
-// piece of "filter-enc" or "filter-lb" that is no encoding or line-break keyword, a
-// byte order mark other than "1", "0" or "all", an add-folders type other than "self",
-// "sub", "both", "ask", a switch other than "1" or "0", a "-words" value other than those
-// and "front" or "back", a "date" other than "keep" or "auto", a size that is no byte
-// count, a date filter the date filter cannot read, a level list without levels. Each message names the key and the value. True when
-// nothing was appended.
+// and for each value (the last given, in working) that names nothing: a list piece of
+// "filter-enc" or "filter-lb" that is no encoding or line-break keyword, a byte order mark
+// other than "1", "0" or "all", an add-folders type other than "self", "sub", "both",
+// "ask", a switch other than "1" or "0", a "-words" value other than those and "front" or
+// "back", a "date" other than "keep" or "auto", a size that is no byte count, a date filter
+// the date filter cannot read, a level list without levels. An empty value is refused for
+// the switches, "-words", "date" and "add-folders-type" (it names none of their choices);
+// for the other keys it means "none" or "keep". Each message names the key and the value.
+// True when nothing was appended.
 [[nodiscard]] bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                                   TStrArray& errors);
 

@@ -22,10 +22,7 @@
 #include "textfiles/textinfo.h"
 
 namespace orv {
-namespace {
 
-// A line for the terminal: control characters (of file names above all) are written as
-// escapes, so that none reaches the terminal and a line stays one line.
 std::string BatchTerminalLine(std::string_view text) {
   std::string line;
   line.reserve(text.size());
@@ -53,8 +50,6 @@ std::string BatchTerminalLine(std::string_view text) {
   }
   return line;
 }
-
-}  // namespace
 
 TBatchRun::TBatchRun()
     : engine_(std::make_unique<TMorvelObj>()),

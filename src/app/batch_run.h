@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/keyvalue.h"
 #include "core/types.h"
@@ -28,6 +29,10 @@ class TMorvelObj;
 class TSaveSettingsContainerSpr;
 class TSettingsContainerSpr;
 class TSettingsObj;
+
+// A line for the terminal: control characters (of file names above all) are written as
+// escapes ("\n", "\x1b", "\u0085"), so that none reaches the terminal and a line stays one.
+std::string BatchTerminalLine(std::string_view text);
 
 // Exit statuses of a batch run.
 inline constexpr int kBatchExitOk = 0;             // every listed file was converted

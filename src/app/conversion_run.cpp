@@ -30,6 +30,7 @@
 #include "settingsui/settings_container.h"
 #include "textfiles/detail/folder_walk.h"
 #include "textfiles/detail/source_file.h"
+#include "textfiles/dispatch.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -47,6 +48,16 @@ std::string ExceptionMessage() {
   }
 }
 
+// What a file holds in place of each character its code page cannot store: the replacement
+// as the code page's encoder writes it (a replacement it cannot store either comes out as
+// the encoder writes that).
+std::string WrittenReplacement(const TMorvelObj& engine) {
+  const std::string& replacement = engine.CodePage().ReplacementForNonStorableChars();
+  if (replacement.empty()) return replacement;
+  const std::int32_t target = engine.CodePage().GetTargetCodePage();
+  return DecodeBytesToText(target, EncodeTextToBytes(replacement, target, false));
+}
+
 // Why a file the text-only test refuses is not converted.
 constexpr const char* kConversionRunNotText = "not a text file; filter-onlytextfiles=0 converts it";
 
@@ -57,10 +68,11 @@ constexpr std::int64_t kParallelMaximumFileSize = 16 << 20;
 constexpr unsigned kMaximumThreads = 8;
 
 // Why the folder of a target cannot be made: a part of it that is a file, or the error of
-// creating the first missing folder. Empty when no reason is found.
+// creating the first missing folder. When no reason is found, the target is named.
 std::string ConversionRunFolderProblem(const std::string& target) {
+  const std::string noReason = target + ": no file can be made there";
   const std::size_t slash = target.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return {};
+  if (slash == std::string::npos || slash == 0) return noReason;
   const std::string folder = target.substr(0, slash);
   std::string refusal;
   const textfiles::detail::UniqueFd opened(
@@ -76,10 +88,14 @@ std::string ConversionRunFolderProblem(const std::string& target) {
       if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         return "cannot create the folder " + part + ": " + std::strerror(errno);
       }
-      return {};
+      // Permissions that allow it, on a file system that refuses it (read-only, /proc):
+      // the folder could not be made a moment ago, and making it again tells why.
+      if (::mkdir(part.c_str(), 0777) != 0) return "cannot create the folder " + part + ": " + std::strerror(errno);
+      (void)::rmdir(part.c_str());
+      return noReason;
     }
     if (!S_ISDIR(st.st_mode)) return part + " is not a folder: " + std::strerror(ENOTDIR);
-    if (end == std::string::npos) return {};
+    if (end == std::string::npos) return noReason;
   }
 }
 
@@ -95,6 +111,7 @@ struct TConversionPlanEntry {
   std::int32_t status = 0;     // 0 while still to be converted
   std::string error;           // the text of an exception, or why the entry failed
   bool replaced = false;       // characters were replaced
+  std::string replacedBy;      // what was written in their place
   std::string readWarning;     // the source was read with losses
   std::string deleteError;     // why the source could not be deleted after it was written
   bool large = false;
@@ -249,6 +266,7 @@ struct TEntryOutcome {
   std::string error;        // why it failed
   bool replaced = false;    // characters were replaced
   std::string readWarning;  // the source was read with losses
+  std::string replacedBy;   // what was written in place of characters the target cannot store
   std::string deleteError;  // why the source could not be deleted after it was written
   std::string written;      // the file written, as the job names it after the save
 };
@@ -302,6 +320,7 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
     return;
   }
   outcome.replaced = engine.CharactersReplaced;
+  if (outcome.replaced) outcome.replacedBy = WrittenReplacement(engine);
   outcome.readWarning = engine.ReadLossWarning();
   // Only a different file may replace the source: never the written file itself under
   // another name (a link, another spelling, a folder mounted twice).
@@ -325,6 +344,7 @@ void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry
   entry.status = outcome.status;
   entry.error = std::move(outcome.error);
   entry.replaced = outcome.replaced;
+  entry.replacedBy = std::move(outcome.replacedBy);
   entry.readWarning = std::move(outcome.readWarning);
   entry.deleteError = std::move(outcome.deleteError);
 }
@@ -421,6 +441,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     std::int32_t status = flvStatusProcessingFailed;
     std::string error;
     bool replaced = false;
+    std::string replacedBy;
     std::string readWarning;
     std::string deleteError;
     try {
@@ -464,6 +485,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         status = outcome.status;
         error = std::move(outcome.error);
         replaced = outcome.replaced;
+        replacedBy = std::move(outcome.replacedBy);
         readWarning = std::move(outcome.readWarning);
         deleteError = std::move(outcome.deleteError);
         if (!outcome.written.empty()) written = std::move(outcome.written);
@@ -479,7 +501,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     (void)list_.SetItemStatus(i, status);
     if (!error.empty() && OnEntryError) OnEntryError(i, error);
     if (!readWarning.empty() && OnEntryWarning) OnEntryWarning(i, readWarning);
-    if (replaced && OnEntryWarning) OnEntryWarning(i, ReplacedWarning());
+    if (replaced && OnEntryWarning) OnEntryWarning(i, ReplacedWarning(replacedBy));
     if (interactive && progress != nullptr && progress->Canceled()) break;
   }
 }
@@ -565,13 +587,12 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
     (void)list_.SetItemStatus(entry.index, entry.status);
     if (!entry.error.empty() && OnEntryError) OnEntryError(entry.index, entry.error);
     if (!entry.readWarning.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.readWarning);
-    if (entry.replaced && OnEntryWarning) OnEntryWarning(entry.index, ReplacedWarning());
+    if (entry.replaced && OnEntryWarning) OnEntryWarning(entry.index, ReplacedWarning(entry.replacedBy));
   }
 }
 
-std::string TConversionRun::ReplacedWarning() const {
-  return "characters the target encoding cannot store were replaced by \"" +
-         engine_.CodePage().ReplacementForNonStorableChars() + "\"";
+std::string TConversionRun::ReplacedWarning(const std::string& written) {
+  return "characters the target encoding cannot store were replaced by \"" + written + "\"";
 }
 
 unsigned TConversionRun::ThreadCount(std::int64_t entries) const {

@@ -95,7 +95,8 @@ class TConversionRun {
   unsigned ThreadCount(std::int64_t entries) const;
   // No entry's result can depend on another's: the planned entries may run in any order.
   static bool OrderFree(const std::vector<TConversionPlanEntry>& plan);
-  std::string ReplacedWarning() const;
+  // The warning for a file in which characters were replaced by the text written.
+  static std::string ReplacedWarning(const std::string& written);
 
   TMorvelObj& engine_;
   TFileListView& list_;

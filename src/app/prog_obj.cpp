@@ -70,6 +70,12 @@ TFileNameFilterOptions FilterOptions(const TKeyValueArrayObj& list, const std::s
   return options;
 }
 
+// A path as messages name it: absolute (made lexically, as the list makes its entries).
+std::string ShownPath(const std::string& path) {
+  const std::string absolute = MakeAbsolutePath(path);
+  return absolute.empty() ? path : absolute;
+}
+
 // "keep" and the empty value stand for the panel's "<keep>".
 std::string KeepOr(const TKeyValueArrayObj& list, std::string_view key) {
   const std::string value = Trimmed(list, key);
@@ -183,7 +189,7 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
     }
     if (HasFileExt(s, ProgFileExtSettings)) {
       settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
-      if (batch && !settingsLoaded) unloaded.push_back(s + ": the settings file could not be loaded");
+      if (batch && !settingsLoaded) unloaded.push_back(ShownPath(s) + ": the settings file could not be loaded");
     } else if (exists && S_ISDIR(st.st_mode)) {
       folders.push_back(WithoutTrailingDelimiter(s));
       if (!BatchExcludeFoldersFromParameters) remaining.push_back(s);
@@ -195,12 +201,12 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       continue;
     } else if (s.find('=') == std::string::npos) {
       remaining.push_back(s);
-      missing.push_back(s + ": " + (statError == ENOENT || s.empty() ? std::string("no such file or folder")
-                                                                      : std::string(std::strerror(statError))));
+      missing.push_back(ShownPath(s) + ": " + std::strerror(s.empty() ? ENOENT : statError));
     } else {
       const std::size_t eq = s.find('=');
       const std::string key = s.substr(0, eq);
-      const std::string value = s.substr(eq + 1);
+      // One value serves the check and the run.
+      const std::string value = batch ? BatchParameterValue(key, s.substr(eq + 1)) : s.substr(eq + 1);
       working.SetValue(key, value);
       explicitPairs.AppendToValue(key, value);
       if (!BatchExcludeKeyValuesFromParameters) remaining.push_back(s);

@@ -256,7 +256,8 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   // A file that is no text (a binary named by mistake) is no settings file.
   if (IsRegularSettingsFile(name) && IsBinaryFile(name, kBinaryTestReadLimit, kBinaryTestDetectLimit)) return false;
   if (name != startSettingsFileName_ && IsRegularSettingsFile(name) && document.LoadFromFile(name)) {
-    lastLoadedFile_ = name;
+    lastLoadedFile_ = MakeAbsolutePath(name);
+    if (lastLoadedFile_.empty()) lastLoadedFile_ = name;
     return true;
   }
   const TConfigPlaces& places = Places();

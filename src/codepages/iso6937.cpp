@@ -34,15 +34,23 @@ bool IsPrefix(unsigned b) {
 
 }  // namespace
 
-std::string Iso6937BytesToUtf8(std::string_view bytes, const DecodeTable& table) {
+std::string Iso6937BytesToUtf8(std::string_view bytes, const DecodeTable& table, std::size_t* replaced) {
   const std::size_t n = bytes.size();
   if (n == 0) return {};
-  std::string out(n * 3, '\0');  // no cell or pair gives more than three bytes
+  // No cell or pair gives more than three bytes, and U+FFFD has three.
+  std::string out(n * 3, '\0');
   std::size_t k = 0;
   unsigned pending = 0;
+  const auto undefined = [&] {
+    out[k++] = '\xEF';
+    out[k++] = '\xBF';
+    out[k++] = '\xBD';
+    ++*replaced;
+  };
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
     if (IsPrefix(b)) {
+      if (pending != 0 && replaced != nullptr) undefined();
       pending = b;
       continue;
     }
@@ -54,10 +62,13 @@ std::string Iso6937BytesToUtf8(std::string_view bytes, const DecodeTable& table)
         out[k++] = static_cast<char>(0x80 | (cp & 0x3F));
         continue;
       }
+      if (replaced != nullptr) undefined();
     }
     const DecodeCell& cell = table.cells[b];
+    if (cell.size == 0 && replaced != nullptr) undefined();
     for (std::uint8_t j = 0; j < cell.size; ++j) out[k++] = cell.bytes[j];
   }
+  if (pending != 0 && replaced != nullptr) undefined();
   out.resize(k);
   return out;
 }
@@ -109,5 +120,15 @@ ORV_ISO6937_PAGE(99, Iso6937BytesToUtf8)
 ORV_ISO6937_PAGE(617, SevenBitTableToUtf8)
 
 #undef ORV_ISO6937_PAGE
+
+bool Iso6937PageToUtf8Replacing(std::int32_t id, std::string_view bytes, std::string& out, std::size_t& replaced) {
+  const DecodeTable* table = id == 20269 ? &detail::kTable20269
+                             : id == 20261 ? &detail::kTable20261
+                             : id == 99    ? &detail::kTable99
+                                           : nullptr;
+  if (table == nullptr) return false;
+  out += Iso6937BytesToUtf8(bytes, *table, &replaced);
+  return true;
+}
 
 }  // namespace orv::sbcs

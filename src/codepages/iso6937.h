@@ -8,6 +8,7 @@
 // Stateless and re-entrant.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +22,14 @@ namespace orv::sbcs {
 // table as any other (a line break or a letter after a stray prefix is kept). Of several
 // prefixes in a row only the last counts; a prefix at the end gives nothing. Other bytes give
 // their table cell.
-std::string Iso6937BytesToUtf8(std::string_view bytes, const DecodeTable& table);
+// With replaced, every byte the page leaves undefined becomes U+FFFD and is counted: a
+// prefix that forms no pair (followed by another prefix or a byte it does not combine with,
+// or at the end) and a byte whose cell is empty.
+std::string Iso6937BytesToUtf8(std::string_view bytes, const DecodeTable& table, std::size_t* replaced = nullptr);
+
+// The decoder of page id (20269, 20261 or 99) with undefined bytes as U+FFFD: appends to out
+// and returns true; false for any other id.
+bool Iso6937PageToUtf8Replacing(std::int32_t id, std::string_view bytes, std::string& out, std::size_t& replaced);
 
 // Bytes 0x00-0x22 are copied; every other code point, read by ReadUtf8CodePoint, is written
 // as its prefix pair when it has one, else as the mapper's byte, else dropped. Malformed input

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 
 #include "codepages/gb18030.h"
 #include "codepages/iso6937.h"
 #include "codepages/lithuanian.h"
 #include "codepages/mac_bidi.h"
 #include "codepages/utf_ebcdic.h"
+#include "core/text_kernels.h"
 
 namespace orv::sbcs {
 
@@ -365,6 +367,82 @@ SbcsStatus SbcsToUtf8(std::int32_t id, std::string_view bytes, std::string& text
 
 SbcsStatus Utf8ToSbcs(std::int32_t id, std::string_view text, std::string& bytes) {
   return Convert(FindSbcsPage(id), &SbcsPage::encoder, text, bytes);
+}
+
+namespace {
+
+// The bytes a table page leaves undefined: those its decoder turns into nothing. Found once
+// per page, when a file is first read in it.
+struct UndefinedBytes {
+  std::array<bool, 256> byte{};
+  bool any = false;
+  bool onlyHigh = true;  // none below 0x80
+};
+
+bool IsIso6937Page(std::int32_t id) {
+  return id == 20269 || id == 20261 || id == 99;
+}
+
+const UndefinedBytes& UndefinedBytesOf(const SbcsPage& page) {
+  static std::array<UndefinedBytes, kPageCount> found;
+  static std::array<std::once_flag, kPageCount> once;
+  const auto k = static_cast<std::size_t>(&page - kPages.data());
+  std::call_once(once[k], [&] {
+    UndefinedBytes& u = found[k];
+    // The pages with decoders of their own read bytes in context, not one by one.
+    if (page.decoderKind == kOwnDecoder || !page.Available()) return;
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      if (!page.decoder(std::string_view(&c, 1)).empty()) continue;
+      u.byte[static_cast<std::size_t>(b)] = true;
+      u.any = true;
+      if (b < 0x80) u.onlyHigh = false;
+    }
+  });
+  return found[k];
+}
+
+}  // namespace
+
+SbcsStatus SbcsToUtf8Replacing(std::int32_t id, std::string_view bytes, std::string& text, std::size_t& replaced) {
+  const SbcsPage* page = FindSbcsPage(id);
+  if (page == nullptr || !page->Available()) return SbcsToUtf8(id, bytes, text);
+  std::string out;
+  if (IsIso6937Page(page->id)) {
+    (void)Iso6937PageToUtf8Replacing(page->id, bytes, out, replaced);
+    text = std::move(out);
+    return SbcsStatus::kConverted;
+  }
+  const UndefinedBytes& u = UndefinedBytesOf(*page);
+  if (!u.any) return SbcsToUtf8(id, bytes, text);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t start = 0;  // the run of defined bytes not decoded yet
+  for (std::size_t i = 0; i < n; ++i) {
+    if (u.onlyHigh) {
+      i += kernels::AsciiPrefixLength(p + i, n - i);
+      if (i == n) break;
+    }
+    if (!u.byte[p[i]]) continue;
+    if (i > start) out += page->decoder(bytes.substr(start, i - start));
+    out += "\xEF\xBF\xBD";
+    ++replaced;
+    start = i + 1;
+  }
+  if (start < n) out += page->decoder(bytes.substr(start));
+  text = std::move(out);
+  return SbcsStatus::kConverted;
+}
+
+bool SbcsLeavesBytesUndefined(std::int32_t id) noexcept {
+  const SbcsPage* page = FindSbcsPage(id);
+  if (page == nullptr || !page->Available()) return false;
+  if (IsIso6937Page(page->id)) return true;
+  try {
+    return UndefinedBytesOf(*page).any;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace orv::sbcs

@@ -10,6 +10,7 @@
 // The index is constant data; every function is re-entrant and may run on any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -68,5 +69,14 @@ enum class SbcsStatus {
 [[nodiscard]] SbcsStatus SbcsToUtf8(std::int32_t id, std::string_view bytes, std::string& text);
 // Encodes UTF-8 text into bytes of page id (replacing bytes).
 [[nodiscard]] SbcsStatus Utf8ToSbcs(std::int32_t id, std::string_view text, std::string& bytes);
+
+// Decodes as SbcsToUtf8, except that every byte the page leaves undefined becomes U+FFFD and
+// is counted in replaced: a byte whose cell is empty (every byte from 0x80 up of a 7-bit
+// page), and in the ISO 6937 pages a prefix that forms no pair. The pages with decoders of
+// their own beyond those (UTF-EBCDIC, GB18030, Mac Hebrew and Arabic) decode as SbcsToUtf8.
+[[nodiscard]] SbcsStatus SbcsToUtf8Replacing(std::int32_t id, std::string_view bytes, std::string& text,
+                                             std::size_t& replaced);
+// True when SbcsToUtf8Replacing may put U+FFFD for page id (it leaves a byte undefined).
+bool SbcsLeavesBytesUndefined(std::int32_t id) noexcept;
 
 }  // namespace orv::sbcs

@@ -18,15 +18,24 @@ bool IsTrailing(std::uint8_t i8) {
 
 }  // namespace
 
-std::string UtfEbcdicToUtf8(std::string_view bytes) {
+std::string UtfEbcdicToUtf8(std::string_view bytes, std::size_t* replaced) {
   std::size_t i = bytes.size() >= 4 && bytes.substr(0, 4) == kSignature ? 4 : 0;
   const std::size_t n = bytes.size();
   if (i >= n) return {};
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
-  // A byte gives at most two bytes of UTF-8 (a code point up to U+009F); a sequence of n
-  // bytes gives at most n.
-  std::string out(2 * (n - i), '\0');
+  // A byte gives at most two bytes of UTF-8 (a code point up to U+009F), or three (U+FFFD);
+  // a sequence of n bytes gives at most n, or three.
+  std::string out(3 * (n - i), '\0');
   std::size_t k = 0;
+  // Malformed data: "?", or U+FFFD counted in replaced when it is given.
+  const auto malformed = [&] {
+    if (replaced == nullptr) {
+      out[k++] = '?';
+      return;
+    }
+    k += detail::PutUtf8(out.data() + k, 0xFFFD);
+    ++*replaced;
+  };
   while (i < n) {
     const std::uint8_t c = detail::kEbcdicToI8[in[i]];
     if (c < 0xA0) {
@@ -35,7 +44,7 @@ std::string UtfEbcdicToUtf8(std::string_view bytes) {
       continue;
     }
     if (c < 0xC0 || c >= 0xFA) {
-      out[k++] = '?';
+      malformed();
       ++i;
       continue;
     }
@@ -49,15 +58,17 @@ std::string UtfEbcdicToUtf8(std::string_view bytes) {
     }
     if (j < length) {
       // Broken by a byte that is no trailing byte (decoding goes on there) or by the end.
-      out[k++] = '?';
+      malformed();
       i += j;
       continue;
     }
     i += length;
     if (value >= 0xD800 && value <= 0xDFFF)
-      out[k++] = '?';
+      malformed();
     else if (value != 0 && value <= 0x10FFFF)
       k += detail::PutUtf8(out.data() + k, value);
+    else if (replaced != nullptr)
+      malformed();  // an over-long zero, a value above U+10FFFF
   }
   out.resize(k);
   return out;

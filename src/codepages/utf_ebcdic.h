@@ -6,6 +6,7 @@
 // Nothing fails; the decoder marks malformed data with "?". Stateless and re-entrant.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,9 @@ namespace orv::sbcs {
 // gives one "?" and decoding resumes at that byte; a sequence cut off by the end of the input
 // gives one "?". A complete sequence gives its value (overlong forms included), "?" for a
 // surrogate, and nothing for 0 or a value above U+10FFFF. The result is valid UTF-8.
-std::string UtfEbcdicToUtf8(std::string_view bytes);
+// With replaced (a file's reading), each "?" is U+FFFD instead, 0 and a value above
+// U+10FFFF give U+FFFD as well, and every U+FFFD so put is counted.
+std::string UtfEbcdicToUtf8(std::string_view bytes, std::size_t* replaced = nullptr);
 
 // The encoder. Code points are read by ReadUtf8CodePoint; each is written in its I8 form
 // (values above U+10FFFF up to 0x1FFFFF in the five-byte form, surrogates in the form of

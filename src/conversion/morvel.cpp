@@ -42,12 +42,12 @@ class FlagGuard {
 // Looks for a byte order mark alone, for a file whose code page is given: the signatures
 // are tested on the first bytes, so the scan of the content stops at once. A mark sets
 // the detected code page and mark; false when the file exists but cannot be read.
-bool DetectMarkOnly(const std::string& path, TCodePageManagerObj& codePage) {
+bool DetectMarkOnly(const std::string& path, std::int32_t source, TCodePageManagerObj& codePage) {
   TextFileStatus status = TextFileStatus::Ok;
-  const std::int32_t result = DetectFileCodePage(path, true, 1, &status);
+  const bool hasMark = TextFileHasMark(path, source, &status);
   if (status != TextFileStatus::Ok && status != TextFileStatus::NotFound) return false;
-  if (result > kBomMarker) {
-    codePage.SetDetectedCodePage(result - kBomMarker);
+  if (hasMark) {
+    codePage.SetDetectedCodePage(source);
     codePage.SetDetectedBom(true);
   }
   return true;
@@ -174,6 +174,12 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     FailureReason = MorvelStatObstacle(st);
     if (!FailureReason.empty()) return false;
     sourceState_ = MorvelFileStateOf(st);
+    // Bytes of a code page without a decoder are only ever copied as they are.
+    const auto noDecoder = [&](std::int32_t page) {
+      FailureReason = "no text can be read in " + GetCodePageIsoName(page, true, true) +
+                      " (its bytes are only kept as they are)";
+      return false;
+    };
     const auto readFailed = [&] {
       FailureReason = MorvelOpenObstacle(path);
       if (FailureReason.empty()) FailureReason = "read error";
@@ -194,11 +200,12 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       }
       if (read != TextFileStatus::Ok) {
         loadedText_.clear();
+        if (read == TextFileStatus::NoDecoder) return noDecoder(detection.codePage);
         return readFailed();
       }
     } else {
       // A given source code page leaves only the mark to detect.
-      if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, codePage_))
+      if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, source, codePage_))
         return readFailed();
       const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
       if (DeferLoad(path, readWith, source != kCodePageAuto)) {
@@ -206,9 +213,11 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
         FailureReason.clear();
         return true;
       }
-      if (ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead) !=
-          TextFileStatus::Ok) {
+      const TextFileStatus read =
+          ReadTextFile(path, readWith, 0, 0, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead);
+      if (read != TextFileStatus::Ok) {
         loadedText_.clear();
+        if (read == TextFileStatus::NoDecoder) return noDecoder(readWith);
         return readFailed();
       }
     }
@@ -295,6 +304,7 @@ bool TMorvelObj::ScanDeferredLineBreak() noexcept {
   try {
     TextScanRequest request;
     request.lineBreak = true;
+    request.writeCodePage = deferredWriteCodePage_;
     TextStreamFacts facts;
     if (ScanTextFile(deferredPath_, deferredCodePage_, request, facts) != TextFileStatus::Ok || facts.tooLong)
       return false;
@@ -370,7 +380,7 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   const bool unchangedUnlessBreaks = SaveOnlyIfChanged && !changing;
   const bool lossCheck = CanStoreWithoutLossCheck && !IsUnicodeCodePage(target, true);
   // Bytes the source code page does not define are asked about as unstorable characters are.
-  const bool readLossCheck = CanStoreWithoutLossCheck && CodePageCanReadWithLosses(deferredCodePage_);
+  const bool readLossCheck = CanStoreWithoutLossCheck && CodePageCanReadWithLosses(deferredCodePage_, target);
   // A pass before the write needs the steps, so the line break of the file first; a plain
   // conversion finds it on the way and starts again in the rare file where it changes the steps.
   const bool lineBreakPending = !deferredLineBreakKnown_ && MayNeedLineBreakStep();
@@ -399,6 +409,7 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   if (lossCheck || readLossCheck || unchangedUnlessBreaks) {
     TextScanRequest request;
     request.readLosses = readLossCheck;
+    request.writeCodePage = target;
     request.lineBreakReplaced = unchangedUnlessBreaks;
     request.lineBreakFrom = steps.lineBreakFrom;
     request.lineBreakTo = steps.lineBreakTo;
@@ -495,9 +506,18 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
                                  !textfiles::detail::LastWriteFailure().empty();
   if (sourceChanged || (wasLoaded && !writeFailedItself && (!FileState(FileName, now) || now != sourceState_))) {
     FailureReason = "the file changed while it was converted; nothing was written";
+  } else if (FailureReason.empty() && result == crLoadingFailed) {
+    FailureReason = wasLoaded ? "read error" : "not loaded";
   } else if (FailureReason.empty()) {
-    FailureReason = result == crLoadingFailed ? (wasLoaded ? "read error" : "not loaded")
-                                              : textfiles::detail::LastWriteFailure();
+    // The write failed: the reason names the file that was not written, unless that is the
+    // source the caller names anyway or the reason names it already.
+    std::string target(targetPath);
+    PrepareOutputFileName(target);
+    const std::string absolute = MakeAbsolutePath(target);
+    if (!absolute.empty()) target = absolute;
+    FailureReason = textfiles::detail::LastWriteFailure();
+    if (target != FileName && FailureReason.find(target) == std::string::npos)
+      FailureReason = target + ": " + FailureReason;
   }
   return result;
 }

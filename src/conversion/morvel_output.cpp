@@ -298,13 +298,14 @@ bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& res
     return lineBreaks.GetCurrentChars(false);
   };
   const bool byLines = FileSplit.FileSplitLineBreakActive;
+  const std::int32_t target = codePage_.GetTargetCodePage();
   LineBreakId assumed = kLineBreakUnknown;
   std::optional<TSplitPlanner> planner;
   std::int64_t bytesReplaced = 0;
   bool planned = false;
   for (int pass = 0; pass < 2 && !planned; ++pass) {
     TextPieceReader reader;
-    if (reader.Open(deferredPath_, deferredCodePage_, false) != TextFileStatus::Ok) return false;
+    if (reader.Open(deferredPath_, deferredCodePage_, false, target) != TextFileStatus::Ok) return false;
     reader.FindLineBreak(true);
     std::string_view piece;
     bool more = reader.Next(piece);
@@ -323,7 +324,6 @@ bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& res
   if (!planned) return false;
   lineBreaks_.SetLineBreakOldFile(assumed);
 
-  const std::int32_t target = codePage_.GetTargetCodePage();
   const bool withBom = codePage_.GetWriteBom();
   BytesReplacedOnRead = bytesReplaced;
   if (CanStoreWithoutLossCheck) {
@@ -332,6 +332,7 @@ bool TMorvelObj::StreamSplit(std::string_view targetPath, TConversionResult& res
       TextScanRequest request;
       request.coverageCodePage = target;
       request.coverageLimit = kLossyListLimit;
+      request.writeCodePage = target;
       TextStreamFacts facts;
       if (ScanTextFile(deferredPath_, deferredCodePage_, request, facts) != TextFileStatus::Ok || facts.tooLong)
         return false;

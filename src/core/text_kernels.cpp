@@ -183,11 +183,44 @@ inline char* Utf32Char(const unsigned char* s, std::size_t n, std::size_t& i, bo
 inline char* Utf32Unit(const unsigned char* q, bool bigEndian, char* w) noexcept {
   const char32_t cp = bigEndian ? (char32_t(q[0]) << 24) | (char32_t(q[1]) << 16) | (char32_t(q[2]) << 8) | q[3]
                                 : (char32_t(q[3]) << 24) | (char32_t(q[2]) << 16) | (char32_t(q[1]) << 8) | q[0];
-  if (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    *w = '?';
-    return w + 1;
+  return PutUtf8(w, (cp > utf8::kMaxCodePoint || (cp >= 0xD800 && cp <= 0xDFFF)) ? 0xFFFD : cp);
+}
+
+// The bytes of the well-formed sequence at s[i] (a byte of 0x80 or above): 2 to 4, or 0 when
+// the sequence there is ill-formed or cut off by the end.
+inline std::size_t WellFormedAt(const unsigned char* s, std::size_t n, std::size_t i) noexcept {
+  const unsigned b = s[i];
+  const std::size_t rest = n - i;
+  if (b < 0xC2) return 0;
+  if (b < 0xE0) return rest >= 2 && IsCont(s[i + 1]) ? 2 : 0;
+  if (b < 0xF0) {
+    if (rest < 3 || !IsCont(s[i + 2])) return 0;
+    const unsigned c = s[i + 1];
+    const bool second = b == 0xE0 ? (c >= 0xA0 && c <= 0xBF) : b == 0xED ? (c >= 0x80 && c <= 0x9F) : IsCont(c);
+    return second ? 3 : 0;
   }
-  return PutUtf8(w, cp);
+  if (b < 0xF5) {
+    if (rest < 4 || !IsCont(s[i + 2]) || !IsCont(s[i + 3])) return 0;
+    const unsigned c = s[i + 1];
+    const bool second = b == 0xF0 ? (c >= 0x90 && c <= 0xBF) : b == 0xF4 ? (c >= 0x80 && c <= 0x8F) : IsCont(c);
+    return second ? 4 : 0;
+  }
+  return 0;
+}
+
+// ASCII runs measured by Ascii, every other sequence checked on its own.
+template <std::size_t (*Ascii)(const unsigned char*, std::size_t) noexcept>
+std::size_t Utf8WellFormedRuns(const unsigned char* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+  while (i < n) {
+    i += Ascii(p + i, n - i);
+    while (i < n && p[i] >= 0x80) {
+      const std::size_t k = WellFormedAt(p, n, i);
+      if (k == 0) return i;
+      i += k;
+    }
+  }
+  return n;
 }
 
 // ---- Portable ---------------------------------------------------------------------------
@@ -550,6 +583,93 @@ ORV_AVX2 std::size_t AsciiPrefixAvx2(const unsigned char* p, std::size_t n) noex
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
   }
   return i + AsciiPrefixSse2(p + i, n - i);
+}
+
+// The well-formed test of UTF-8 a block of 32 bytes at a time, after the lookup method of
+// Keiser and Lemire ("Validating UTF-8 in less than one instruction per byte", 2021): three
+// table look-ups by the high and low half of the byte before and the high half of the byte
+// itself flag every two-byte pattern that cannot occur, and the bytes two and three after a
+// three- or four-byte lead must be continuation bytes. A block that fails, and the rest
+// after the last whole block, go to the scalar test from the start of the character that
+// holds the block's first byte, which finds where the well-formed part ends.
+namespace utf8_blocks {
+constexpr std::uint8_t kTooShort = 1 << 0;   // lead or ASCII followed by lead or ASCII
+constexpr std::uint8_t kTooLong = 1 << 1;    // ASCII followed by a continuation byte
+constexpr std::uint8_t kOverlong3 = 1 << 2;  // E0 80-9F
+constexpr std::uint8_t kTooLarge = 1 << 3;   // F4 90-BF, F5-FF 80-BF
+constexpr std::uint8_t kSurrogate = 1 << 4;  // ED A0-BF
+constexpr std::uint8_t kOverlong2 = 1 << 5;  // C0-C1 80-BF
+constexpr std::uint8_t kTooLarge1000 = 1 << 6;  // F5-FF 80-8F
+constexpr std::uint8_t kOverlong4 = 1 << 6;     // F0 80-8F
+constexpr std::uint8_t kTwoConts = 1 << 7;      // continuation followed by continuation
+constexpr std::uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+
+// By the high half of the byte before.
+alignas(16) constexpr std::uint8_t kFirstHigh[16] = {
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+    kTwoConts, kTwoConts, kTwoConts, kTwoConts,
+    kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+// By the low half of the byte before.
+alignas(16) constexpr std::uint8_t kFirstLow[16] = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+    kCarry | kTooLarge, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000 | kSurrogate, kCarry | kTooLarge | kTooLarge1000,
+    kCarry | kTooLarge | kTooLarge1000};
+// By the high half of the byte itself.
+alignas(16) constexpr std::uint8_t kSecondHigh[16] = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
+    kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+    kTooShort, kTooShort, kTooShort, kTooShort};
+}  // namespace utf8_blocks
+
+// Where the scalar test restarts for a block that starts at i: the lead byte of a character
+// the block cuts, else i (every byte before i was found well formed).
+inline std::size_t Utf8BlockRestart(const unsigned char* p, std::size_t i) noexcept {
+  for (std::size_t k = 1; k <= 3 && k <= i; ++k) {
+    if (p[i - k] >= 0xC0) return i - k;
+    if (p[i - k] < 0x80) break;
+  }
+  return i;
+}
+
+ORV_AVX2 std::size_t Utf8WellFormedAvx2(const unsigned char* p, std::size_t n) noexcept {
+  namespace b = utf8_blocks;
+  const __m256i firstHigh = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(b::kFirstHigh)));
+  const __m256i firstLow = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(b::kFirstLow)));
+  const __m256i secondHigh =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(b::kSecondHigh)));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  // ASCII blocks take the same way: a branch on them costs more in mixed text than it saves,
+  // and a character the block before left open is found by the look-ups (a lead byte
+  // followed by ASCII). Only one that the end of the data cuts is left to the scalar test.
+  __m256i prev = _mm256_setzero_si256();
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i before = _mm256_permute2x128_si256(prev, in, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(in, before, 15);
+    const __m256i prev2 = _mm256_alignr_epi8(in, before, 14);
+    const __m256i prev3 = _mm256_alignr_epi8(in, before, 13);
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(firstHigh, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
+                         _mm256_shuffle_epi8(firstLow, _mm256_and_si256(prev1, nibble))),
+        _mm256_shuffle_epi8(secondHigh, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble)));
+    // The second and third byte after a three- or four-byte lead are continuation bytes.
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i error = _mm256_xor_si256(must23, special);
+    if (!_mm256_testz_si256(error, error)) break;
+    prev = in;
+  }
+  const std::size_t start = Utf8BlockRestart(p, i);
+  return start + Utf8WellFormedRuns<AsciiPrefixAvx2>(p + start, n - start);
 }
 
 ORV_AVX2 std::size_t CopyAsciiAvx2(const unsigned char* p, std::size_t n, char* w) noexcept {
@@ -1419,6 +1539,7 @@ struct KernelSet {
   char* (*utf32ToUtf8)(const unsigned char*, std::size_t, bool, char*) noexcept;
   const char* (*replace)(const char*, const char*, const char*, std::string_view, std::string_view, char*&,
                          std::int64_t&) noexcept;
+  std::size_t (*utf8WellFormed)(const unsigned char*, std::size_t) noexcept;
 };
 
 constexpr KernelSet kPortable{AsciiPrefixPortable,
@@ -1431,7 +1552,8 @@ constexpr KernelSet kPortable{AsciiPrefixPortable,
                               FindLineBreakPortable,
                               Utf8ToUtf32Portable,
                               Utf32ToUtf8Portable,
-                              ReplaceWith<FindPortable>};
+                              ReplaceWith<FindPortable>,
+                              Utf8WellFormedRuns<AsciiPrefixPortable>};
 #if defined(__x86_64__)
 constexpr KernelSet kSse2{AsciiPrefixSse2,
                           CopyAsciiSse2,
@@ -1443,15 +1565,18 @@ constexpr KernelSet kSse2{AsciiPrefixSse2,
                           FindLineBreakSse2,
                           Utf8ToUtf32Portable,
                           Utf32ToUtf8Portable,
-                          ReplaceWith<FindSse2>};
+                          ReplaceWith<FindSse2>,
+                          Utf8WellFormedRuns<AsciiPrefixSse2>};
 // AVX2 decodes single-byte pages with the SSE2 loop: gathers of the cells were slower than
 // reading them one by one, and wider ASCII blocks are rarer in mixed text.
 constexpr KernelSet kAvx2{AsciiPrefixAvx2, CopyAsciiAvx2,   BytesToUtf8Sse2, Utf8ToBytesAvx2,
                           Utf16ToUtf8Avx2, Utf8ToUtf16Avx2, FindAvx2,        FindLineBreakAvx2,
-                          Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceAvx2};
+                          Utf8ToUtf32Avx2, Utf32ToUtf8Avx2, ReplaceAvx2,
+                          Utf8WellFormedAvx2};
 constexpr KernelSet kAvx512{AsciiPrefixAvx512, CopyAsciiAvx512,   BytesToUtf8Avx512, Utf8ToBytesAvx512,
                             Utf16ToUtf8Avx512, Utf8ToUtf16Avx512, FindAvx512,        FindLineBreakAvx512,
-                            Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512};
+                            Utf8ToUtf32Avx512, Utf32ToUtf8Avx512, ReplaceAvx512,
+                            Utf8WellFormedAvx2};
 #endif
 
 const KernelSet& SetOf(Isa level) noexcept {
@@ -1617,6 +1742,10 @@ char* Utf32ToUtf8(const unsigned char* p, std::size_t units, bool bigEndian, cha
 const char* ReplaceSeparators(const char* p, const char* stop, const char* end, std::string_view from,
                               std::string_view to, char*& w, std::int64_t& count) noexcept {
   return Active().replace(p, stop, end, from, to, w, count);
+}
+
+std::size_t Utf8WellFormedLength(const unsigned char* p, std::size_t n) noexcept {
+  return Active().utf8WellFormed(p, n);
 }
 
 }  // namespace orv::kernels

@@ -88,8 +88,15 @@ char* Utf8ToUtf16(std::string_view text, bool bigEndian, bool ucs2, char* w) noe
 char* Utf8ToUtf32(std::string_view text, bool bigEndian, char* w) noexcept;
 
 // Writes the UTF-8 of `units` 4-byte units at p to w (room 4 units + kKernelSlack) and returns
-// the end; a surrogate or a value above U+10FFFF gives '?'.
+// the end; a surrogate or a value above U+10FFFF gives U+FFFD.
 char* Utf32ToUtf8(const unsigned char* p, std::size_t units, bool bigEndian, char* w) noexcept;
+
+// ---- Well-formed UTF-8 -------------------------------------------------------------------
+
+// The length of the longest prefix of p[0..n) that is well-formed UTF-8 (shortest forms only,
+// no surrogates, nothing above U+10FFFF): n, or where the first sequence starts that is
+// ill-formed or cut off by the end.
+std::size_t Utf8WellFormedLength(const unsigned char* p, std::size_t n) noexcept;
 
 // ---- Byte searches -----------------------------------------------------------------------
 

@@ -451,10 +451,12 @@ class TFileListView {
                  bool onlyChanged) const;
   // Reads the keys of the section (scaleWidths has no effect: widths are stored in the
   // device-independent pixels the view uses). A missing key takes its default with resetMissing, else
-  // keeps the current value. A value that names nothing (an encoding or line-break name of
-  // "filter_enc" or "filter_lb", a "filter_bom" other than 1, 0 or all, an unknown
-  // "add_folders_type") is listed in SettingsLoadProblems as "[section] key=value"; the
-  // filters drop such pieces and the folder type becomes "ask", as without the check.
+  // keeps the current value. A key the section does not have, and a value that names
+  // nothing (a switch other than 1 or 0, a size, date filter or level list the filters
+  // cannot read, a file type, encoding or line break they do not know, a "filter_bom" other
+  // than 1, 0 or all, an unknown folder type, sort algorithm, order or column) is listed in
+  // SettingsLoadProblems as "[section] key=value (what it may be)"; the value itself is
+  // read as without the check (a filter drops it, a switch takes its default).
   void LoadFromINI(const TDocINI& ini, std::string_view section, bool resetMissing, bool scaleWidths);
   // Restores the defaults of the chosen groups.
   void ResetSettings(bool filters, bool columns, bool sorting);

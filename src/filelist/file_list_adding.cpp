@@ -336,9 +336,9 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   mode_t mode = 0;
   std::string refusal;
   if (!path.empty() && !CheckListedPath(path, facts, refusal)) {
-    AddProblem(std::string(pathText), refusal);
+    AddProblem(path, refusal);
   } else if (!path.empty() && !StatPath(path, facts, mode)) {
-    AddProblem(std::string(pathText), std::strerror(errno));
+    AddProblem(path, std::strerror(errno));
   } else if (!path.empty()) {
     if (S_ISDIR(mode)) {
       const std::string folder = WithoutTrailingDelimiter(path);
@@ -356,11 +356,11 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
         result = AppendEntry(std::move(path), facts);
       } else if (!skipReason_.empty()) {
         // A file named on its own is never left out without a word.
-        AddProblem(std::string(pathText), skipReason_);
+        AddProblem(path, skipReason_);
       }
     } else if (!S_ISREG(mode)) {
       // Devices, FIFOs and sockets are never entries: reading them could block or never end.
-      AddProblem(std::string(pathText), "not a regular file");
+      AddProblem(path, "not a regular file");
     }
   }
   if (finish) FinishAdding();
@@ -551,11 +551,11 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       textfiles::detail::UniqueFd opened(
           textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{false, "read"}, refusal));
       if (!opened && textfiles::detail::IsLinkRefusal(refusal)) {
-        AddProblem(given, refusal);
+        AddProblem(folder, refusal);
         continue;
       }
       if (::access(folder.c_str(), R_OK | X_OK) != 0) {
-        AddProblem(given, std::strerror(errno));
+        AddProblem(folder, std::strerror(errno));
         continue;
       }
       if (AddFolders && foldersThemselves && DecideFolderSelf(folder)) {

@@ -7,6 +7,7 @@
 #include "core/textshape.h"
 #include "documents/ini_document.h"
 #include "filelist/file_list.h"
+#include "filesearch/filter_values.h"
 #include "filesearch/text_filter.h"
 
 namespace orv {
@@ -127,6 +128,55 @@ void LoadSortKeys(const TSectionReader& in, TFileListView& list) {
   }
 }
 
+// Every key the section holds.
+constexpr std::string_view kFileListKeys[] = {
+    "filter_name", "filter_path", "filter_path_level", "filter_size_min", "filter_size_max", "filter_date_created",
+    "filter_date_modified", "filter_date_accessed", "filter_folderlevel", "filter_extension", "filter_filetype",
+    "filter_enc", "filter_bom", "filter_lb", "onlytextfiles", "onlybinaryfiles", "subdirectories", "add_folders_type",
+    "hiddenfiles", "filtersinglefiles", "initialdir_search", "msg_rejected", "columns", "columnwidths",
+    "sort_algorithm", "sort_stable", "sort_textadjustments", "sort_spacechars", "sort_ignorablewords",
+    "sort_auto_column", "sort_auto_order"};
+
+// Why a stored value names nothing ("use 1 or 0"); empty when it names something, or when
+// the key takes any text. Unknown keys give "unknown key".
+std::string FileListValueProblem(std::string_view key, const std::string& value) {
+  for (const std::string_view prefix : {"filter_name", "filter_path"}) {
+    if (!key.starts_with(prefix)) continue;
+    for (const TOptionKey& k : kOptionKeys)
+      if (key.substr(prefix.size()) == k.suffix) return value == "0" || value == "1" ? "" : "use 1 or 0";
+  }
+  if (std::find(std::begin(kFileListKeys), std::end(kFileListKeys), key) == std::end(kFileListKeys))
+    return "unknown key";
+  for (const std::string_view flag : {"onlytextfiles", "onlybinaryfiles", "subdirectories", "hiddenfiles",
+                                      "filtersinglefiles", "msg_rejected", "sort_stable"})
+    if (key == flag) return value == "0" || value == "1" ? "" : "use 1 or 0";
+  if (key == "filter_size_min" || key == "filter_size_max")
+    return IsSizeFilterText(value) ? "" : "use a byte count such as 500, 10 kb or 2.5 MB";
+  if (key.starts_with("filter_date_")) return IsDateFilterText(value) ? "" : "use a date, a range or a date pattern";
+  if (key == "filter_folderlevel" || key == "filter_path_level")
+    return IsLevelListText(value) ? "" : "use levels such as 1, 0-2 or -1";
+  if (key == "filter_filetype") return UnknownFileTypes(value).empty() ? "" : "use all or file types such as text";
+  if (key == "filter_enc") return UnknownEncodings(value).empty() ? "" : "use encodings such as utf8 or ansi";
+  if (key == "filter_lb") return UnknownLineBreaks(value).empty() ? "" : "use line breaks such as crlf or lf";
+  if (key == "filter_bom") return IsBomFilterText(value) ? "" : "use 1, 0 or all";
+  if (key == "add_folders_type") {
+    TFileListViewAddFoldersType type = flvAddFoldersTypeAsk;
+    return TryStrToAddFoldersType(value, type) ? "" : "use self, sub, both or ask";
+  }
+  if (key == "sort_algorithm") {
+    return value == "alphabetical" || value == "natural" || value == "system" || value == "random"
+               ? ""
+               : "use alphabetical, natural, system or random";
+  }
+  if (key == "sort_auto_order") return value == "keep" || value == "asc" || value == "desc" ? "" : "use keep, asc or desc";
+  if (key == "sort_auto_column") {
+    TFileListViewColumnType kind = flvColNone;
+    std::int32_t index = 0;
+    return value == "none" || KeyToColumnType(value, kind, index) ? "" : "use none or a column key such as name";
+  }
+  return {};
+}
+
 }  // namespace
 
 void TFileListView::SaveToINI(TDocINI& ini, bool writeColumns, bool writeWidths, bool writeSettings,
@@ -182,9 +232,17 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
   (void)scaleWidths;  // widths are kept in the view's device-independent pixels
   settingsLoadProblems_.clear();
   const std::string sectionName(section);
-  const auto problem = [&](std::string_view key, const std::string& value) {
-    settingsLoadProblems_.push_back("[" + sectionName + "] " + std::string(key) + "=" + value);
-  };
+  // The filters drop a value that names nothing and the switches take their default for it:
+  // it is listed, so that the caller can refuse the file.
+  for (const TINISection& stored : ini.Sections) {
+    if (stored.Name != section) continue;
+    for (const TINIKeyValue& pair : stored.Keys) {
+      std::string value;
+      (void)ini.TryGetValue(section, pair.Key, value);
+      const std::string why = FileListValueProblem(pair.Key, value);
+      if (!why.empty()) settingsLoadProblems_.push_back("[" + sectionName + "] " + pair.Key + "=" + value + " (" + why + ")");
+    }
+  }
   const TSectionReader in(ini, section, resetMissing);
 
   ReadNameFilter(in, nameFilter_, "filter_name", nameFilter_.FilterNamePathLevelStr());
@@ -204,34 +262,6 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
     const std::string encodings = in.Text("filter_enc", "", textFilter_.FilterStrEncoding());
     const std::string bom = in.Text("filter_bom", "", textFilter_.FilterStrBOM());
     const std::string lineBreaks = in.Text("filter_lb", "", textFilter_.FilterStrLineBreakType());
-    // The filter drops pieces that name nothing; a settings file is checked as the command
-    // line is, so that the caller can refuse such a file.
-    const std::string encodingsTrimmed = TrimSides(encodings, true, true);
-    if (!encodingsTrimmed.empty() && encodingsTrimmed != "all") {
-      for (const std::string& piece : TextFilterListPieces(encodingsTrimmed)) {
-        TTextFileFilterObj probe;
-        (void)probe.SetFilters(piece, "", "");
-        if (probe.EncodingMode() == TTextFileFilterObj::kOff) {
-          problem("filter_enc", encodings);
-          break;
-        }
-      }
-    }
-    const std::string lineBreaksTrimmed = TrimSides(lineBreaks, true, true);
-    if (!lineBreaksTrimmed.empty() && lineBreaksTrimmed != "all") {
-      for (const std::string& piece : TextFilterListPieces(lineBreaksTrimmed)) {
-        TTextFileFilterObj probe;
-        (void)probe.SetFilters("", "", piece);
-        if (probe.LineBreakMode() == TTextFileFilterObj::kOff) {
-          problem("filter_lb", lineBreaks);
-          break;
-        }
-      }
-    }
-    const std::string bomTrimmed = TrimSides(bom, true, true);
-    if (!bomTrimmed.empty() && bomTrimmed != "all" && bomTrimmed != "0" && bomTrimmed != "1") {
-      problem("filter_bom", bom);
-    }
     (void)textFilter_.SetFilters(encodings, bom, lineBreaks);
   }
   if (ShowFilterOptOnlyTextFiles)
@@ -242,10 +272,7 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
   SearchSubDirectories = in.Bool("subdirectories", true, SearchSubDirectories);
   std::string foldersType;
   if (ini.TryGetValue(section, "add_folders_type", foldersType)) {
-    if (!TryStrToAddFoldersType(foldersType, AddFoldersType)) {
-      problem("add_folders_type", foldersType);
-      AddFoldersType = flvAddFoldersTypeAsk;
-    }
+    if (!TryStrToAddFoldersType(foldersType, AddFoldersType)) AddFoldersType = flvAddFoldersTypeAsk;
   } else {
     AddFoldersType = flvAddFoldersTypeAsk;
   }

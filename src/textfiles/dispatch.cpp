@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "codepages/catalogue.h"
 #include "core/text_kernels.h"
 #include "textfiles/ansi_codepage.h"
 #include "textfiles/detail/codec.h"
@@ -82,15 +83,24 @@ bool CodePageHasDecoder(std::int32_t codePage) noexcept {
   return textfiles::detail::ResolveConverter(codePage).available;
 }
 
-bool CodePageCanReadWithLosses(std::int32_t codePage) noexcept {
-  const textfiles::detail::Converter c = textfiles::detail::ResolveConverter(codePage);
+bool CodePageCanReadWithLosses(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept {
+  const textfiles::detail::Converter c = textfiles::detail::ResolveReadConverter(readCodePage, writeCodePage);
   switch (c.cls) {
+    case CodePageClass::Utf8:
+      return c.checkUtf8;
     case CodePageClass::Utf16:
     case CodePageClass::Ucs2:
+    case CodePageClass::Utf32:
+    case CodePageClass::Utf7:
+    case CodePageClass::Utf1:
+    case CodePageClass::UtfEbcdic:
     case CodePageClass::Gb18030:
+    case CodePageClass::Ascii:
       return true;
     case CodePageClass::PlatformTable:
-      return c.table->doubleByte;
+      return c.table->doubleByte || c.table->anyUndefined;
+    case CodePageClass::SingleByte:
+      return textfiles::detail::SingleByteLeavesBytesUndefined(c.id);
     default:
       return false;
   }
@@ -119,6 +129,16 @@ Converter ResolveConverter(std::int32_t codePage) noexcept {
       c.available = c.table != nullptr;
       break;
     default: c.available = true; break;
+  }
+  return c;
+}
+
+Converter ResolveReadConverter(std::int32_t codePage, std::int32_t writeCodePage) noexcept {
+  Converter c = ResolveConverter(codePage);
+  c.fileRead = true;
+  if (c.cls == CodePageClass::Utf8 && writeCodePage != kCodePageKeep) {
+    const CodePageClass written = GetCodePageClass(writeCodePage == 1 ? 2 : writeCodePage);
+    c.checkUtf8 = written != CodePageClass::Utf8 && written != CodePageClass::PassThrough;
   }
   return c;
 }
@@ -199,41 +219,67 @@ void BlankNonAsciiBytes(char* p, std::size_t n) noexcept {
   }
 }
 
+void AppendAsciiReplacing(const unsigned char* p, std::size_t n, std::string& out, std::size_t& replaced) {
+  std::size_t at = 0;
+  while (at < n) {
+    const std::size_t run = kernels::AsciiPrefixLength(p + at, n - at);
+    out.append(reinterpret_cast<const char*>(p + at), run);
+    at += run;
+    for (; at < n && p[at] >= 0x80; ++at) {
+      out.append("\xEF\xBF\xBD");
+      ++replaced;
+    }
+  }
+}
+
 void DecodeAll(const Converter& c, std::string_view bytes, std::string& out, std::size_t* replaced) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t uncounted = 0;
+  std::size_t& count = replaced != nullptr ? *replaced : uncounted;
   switch (c.cls) {
     case CodePageClass::Utf16:
     case CodePageClass::Ucs2:
       DecodeUtf16Chunk(p, bytes.size(), c.bigEndian, c.cls == CodePageClass::Ucs2, true, out, replaced);
       return;
     case CodePageClass::Utf32:
-      DecodeUtf32Chunk(p, bytes.size(), c.bigEndian, out);
+      DecodeUtf32Chunk(p, bytes.size(), c.bigEndian, true, out, replaced);
       return;
     case CodePageClass::Utf7:
-      out += Utf7BytesToUtf8(bytes);
+      out += Utf7BytesToUtf8(bytes, replaced);
       return;
     case CodePageClass::Utf1:
-      out += Utf1BytesToUtf8(bytes);
+      out += Utf1BytesToUtf8(bytes, c.fileRead ? &count : nullptr);
       return;
     case CodePageClass::UtfEbcdic:
-      if (!UtfEbcdicToUtf8(bytes, out)) out.append(bytes);
+      if (!UtfEbcdicToUtf8(bytes, out, c.fileRead ? &count : nullptr)) out.append(bytes);
       return;
     case CodePageClass::Gb18030:
       if (!Gb18030ToUtf8(bytes, out, replaced)) out.append(bytes);
       return;
     case CodePageClass::Ascii: {
+      if (c.fileRead) {
+        AppendAsciiReplacing(p, bytes.size(), out, count);
+        return;
+      }
       const std::size_t start = out.size();
       out.append(bytes);
       BlankNonAsciiBytes(out.data() + start, bytes.size());
       return;
     }
     case CodePageClass::PlatformTable:
-      DecodeTableChunk(*c.table, p, bytes.size(), true, out, replaced);
+      DecodeTableChunk(*c.table, p, bytes.size(), true, out, replaced, c.fileRead);
       return;
     case CodePageClass::SingleByte:
-      if (!SingleByteToUtf8(c.id, bytes, out)) out.append(bytes);
+      if (!(c.fileRead ? SingleByteToUtf8Replacing(c.id, bytes, out, count) : SingleByteToUtf8(c.id, bytes, out)))
+        out.append(bytes);
       return;
     case CodePageClass::Utf8:
+      if (c.checkUtf8) {
+        CheckUtf8Chunk(p, bytes.size(), true, out, count);
+        return;
+      }
+      out.append(bytes);
+      return;
     case CodePageClass::WinAnsi:
     case CodePageClass::PassThrough:
       out.append(bytes);
@@ -241,10 +287,13 @@ void DecodeAll(const Converter& c, std::string_view bytes, std::string& out, std
   }
 }
 
+bool IsMergedUtf7Signature(std::string_view bytes) noexcept {
+  return bytes.size() >= 4 && bytes.substr(0, 3) == "+/v" &&
+         (bytes[3] == '8' || bytes[3] == '9' || bytes[3] == '+' || bytes[3] == '/');
+}
+
 void DropMergedUtf7Signature(std::string_view bytes, std::string& text) {
-  if (bytes.size() >= 4 && bytes.substr(0, 3) == "+/v" &&
-      (bytes[3] == '8' || bytes[3] == '9' || bytes[3] == '+' || bytes[3] == '/') && text.starts_with("\xEF\xBB\xBF"))
-    text.erase(0, 3);
+  if (IsMergedUtf7Signature(bytes) && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
 }
 
 }  // namespace textfiles::detail

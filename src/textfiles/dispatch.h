@@ -42,10 +42,12 @@ CodePageClass GetCodePageClass(std::int32_t codePage) noexcept;
 // converter exists).
 bool CodePageHasDecoder(std::int32_t codePage) noexcept;
 
-// True when the decoder of the id puts U+FFFD for bytes that are malformed or undefined in
-// it (the double-byte pages, GB18030, UTF-16 and UCS-2 for an odd last byte), so that a
-// file may be read with losses.
-bool CodePageCanReadWithLosses(std::int32_t codePage) noexcept;
+// True when a file read in readCodePage for writing in writeCodePage (kCodePageKeep: in the
+// same code page) may hold U+FFFD for bytes that are malformed or undefined in it: the
+// double-byte pages, GB18030, UTF-16, UTF-32, UTF-7, UTF-1, UTF-EBCDIC, US-ASCII, the
+// single-byte pages that leave a byte undefined, and UTF-8 written in another form (UTF-8
+// written as UTF-8 keeps its bytes as they are).
+bool CodePageCanReadWithLosses(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept;
 
 // The bytes of text in the code page. An empty text gives the empty array, also with
 // withBom. With withBom the mark is put first: EF BB BF (65001, 65002), FF FE (1200, 13491),

@@ -54,13 +54,22 @@ void BuildSingle(TablePage& page, std::int32_t id, const char16_t* high) {
     if (cp != 0) SetCode(page, cp, static_cast<std::uint16_t>(b));
   }
   std::uint32_t cells[256];
+  std::uint32_t replacing[256];
   kernels::InitUtf8ToByteTable(page.toByte, kPlatformSubstituteByte, page.dropUnmapped);
   for (unsigned b = 0; b < 256; ++b) {
     cells[b] = b < 0x80 ? (b | (1u << 24)) : page.utf8[b - 0x80];
+    replacing[b] = cells[b];
+    if (b >= 0x80 && high[b - 0x80] == 0) {
+      page.undefined[b - 0x80] = true;
+      page.anyUndefined = true;
+      replacing[b] = PackUtf8(0xFFFD);
+    }
+    if (b >= 0x80 && (page.utf8[b - 0x80] & 0xFF) == 0xEF) page.definedCellStartsWithEf = true;
     // Code points below 0x80 are always written as themselves; the last byte of a code point wins.
     if (b >= 0x80 && high[b - 0x80] >= 0x80) kernels::SetUtf8ToByte(page.toByte, high[b - 0x80], static_cast<std::uint8_t>(b));
   }
   kernels::BuildByteToUtf8Table(cells, page.toUtf8);
+  kernels::BuildByteToUtf8Table(replacing, page.toUtf8Replacing);
 }
 
 template <std::size_t Rows>
@@ -142,7 +151,7 @@ const TablePage* FindTablePage(std::int32_t codePage) noexcept {
 }
 
 std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std::size_t n, bool final,
-                             std::string& out, std::size_t* replaced) {
+                             std::string& out, std::size_t* replaced, bool replaceUndefined) {
   // Blocks are decoded into a scratch buffer that stays in the cache and appended from
   // there: growing out by the worst case of a block would first fill three times the
   // text's size with zeros.
@@ -151,9 +160,22 @@ std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std:
   if (out.capacity() < out.size() + n) out.reserve(out.size() + n + n / 8);
   std::size_t i = 0;
   if (!page.doubleByte) {
+    const bool replacing = replaceUndefined && page.anyUndefined;
     for (; i < n; i += kBlock) {
       const std::size_t block = std::min(kBlock, n - i);
-      out.append(scratch, static_cast<std::size_t>(kernels::BytesToUtf8(page.toUtf8, p + i, block, scratch) - scratch));
+      const char* end = kernels::BytesToUtf8(replacing ? page.toUtf8Replacing : page.toUtf8, p + i, block, scratch);
+      if (replacing && replaced != nullptr) {
+        if (!page.definedCellStartsWithEf) {
+          // Each EF the block's text holds starts a U+FFFD.
+          for (const char* at = scratch; (at = static_cast<const char*>(std::memchr(at, 0xEF, end - at))) != nullptr;
+               at += 3)
+            ++*replaced;
+        } else {
+          for (std::size_t k = i; k < i + block; ++k)
+            if (p[k] >= 0x80 && page.undefined[p[k] - 0x80]) ++*replaced;
+        }
+      }
+      out.append(scratch, static_cast<std::size_t>(end - scratch));
     }
     return n;
   }

@@ -55,6 +55,16 @@ std::int64_t MarkLength(const Converter& c, const unsigned char (&head)[5], std:
   }
 }
 
+// Whether the reader of the code page takes the start of the data (head: its first five
+// bytes, zero-padded) for a mark of its own: one it skips, or a signature its decoder drops.
+bool HasOwnMark(const Converter& c, const unsigned char (&head)[5], std::int64_t size) {
+  if (!c.available) return false;
+  if (MarkLength(c, head, size) > 0) return true;
+  if (c.cls == CodePageClass::UtfEbcdic) return size >= 4 && std::memcmp(head, "\xDD\x73\x66\x73", 4) == 0;
+  return c.cls == CodePageClass::Utf7 &&
+         textfiles::detail::IsMergedUtf7Signature(std::string_view(reinterpret_cast<const char*>(head), std::min<std::int64_t>(size, 5)));
+}
+
 bool Chunkable(const Converter& c) {
   switch (c.cls) {
     case CodePageClass::Utf16:
@@ -65,6 +75,8 @@ bool Chunkable(const Converter& c) {
       return true;
     case CodePageClass::SingleByte:
       return textfiles::detail::SingleByteDecodesByteWise(c.id);
+    case CodePageClass::Utf8:
+      return c.checkUtf8;
     default:
       return false;
   }
@@ -78,12 +90,12 @@ std::size_t DecodeChunk(const Converter& c, const unsigned char* p, std::size_t 
     case CodePageClass::Utf16:
     case CodePageClass::Ucs2:
       return d::DecodeUtf16Chunk(p, n, c.bigEndian, c.cls == CodePageClass::Ucs2, final, out, &replaced);
-    case CodePageClass::Utf32: {
-      const std::size_t used = d::DecodeUtf32Chunk(p, n, c.bigEndian, out);
-      return final ? n : used;
-    }
+    case CodePageClass::Utf32:
+      return d::DecodeUtf32Chunk(p, n, c.bigEndian, final, out, &replaced);
     case CodePageClass::PlatformTable:
-      return d::DecodeTableChunk(*c.table, p, n, final, out, &replaced);
+      return d::DecodeTableChunk(*c.table, p, n, final, out, &replaced, c.fileRead);
+    case CodePageClass::Utf8:
+      return d::CheckUtf8Chunk(p, n, final, out, replaced);
     default:
       d::DecodeAll(c, std::string_view(reinterpret_cast<const char*>(p), n), out, &replaced);
       return n;
@@ -97,6 +109,8 @@ std::int64_t WorstTextSize(const Converter& c, std::int64_t n) {
     case CodePageClass::Ucs2:
       return n / 2 * 3;
     case CodePageClass::PlatformTable:
+    case CodePageClass::Ascii:  // U+FFFD for a byte
+    case CodePageClass::Utf8:
       return n * 3;
     case CodePageClass::SingleByte:
       return n * 7;  // cells of a letter with combining marks
@@ -223,7 +237,7 @@ TextFileStatus DecodeTextBytes(const Bytes& source, std::int32_t codePage, std::
                                std::size_t& replaced) {
   if (codePage == 1) codePage = 2;
   if (writeCodePage == 1) writeCodePage = 2;
-  const Converter c = textfiles::detail::ResolveConverter(codePage);
+  const Converter c = textfiles::detail::ResolveReadConverter(codePage, writeCodePage);
   if (!c.available && writeCodePage != kCodePageKeep && writeCodePage != codePage) return TextFileStatus::NoDecoder;
 
   const std::int64_t size = source.Size();
@@ -243,11 +257,22 @@ TextFileStatus DecodeTextBytes(const Bytes& source, std::int32_t codePage, std::
   // the end of the file may leave half a unit (read as U+FFFD).
   if (end < size && (c.cls == CodePageClass::Utf16 || c.cls == CodePageClass::Ucs2)) end -= (end - pos) % 2;
 
-  if (!c.available || c.cls == CodePageClass::Utf8) return source.Range(pos, end - pos, text);
-  if (c.cls == CodePageClass::Ascii) {
-    // Read straight into the text, the bytes from 0x80 up made spaces there.
+  if (!c.available || c.cls == CodePageClass::Utf8 || c.cls == CodePageClass::Ascii) {
+    // Read straight into the text, which is copied only when a byte is not valid in it.
     const TextFileStatus status = source.Range(pos, end - pos, text);
-    if (status == TextFileStatus::Ok) textfiles::detail::BlankNonAsciiBytes(text.data(), text.size());
+    if (status != TextFileStatus::Ok) return status;
+    if (c.checkUtf8) textfiles::detail::CheckUtf8Text(text, replaced);
+    if (c.cls == CodePageClass::Ascii) {
+      const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+      const std::size_t ascii = kernels::AsciiPrefixLength(p, text.size());
+      if (ascii < text.size()) {
+        std::string checked;
+        checked.reserve(text.size() + 2 * (text.size() - ascii));
+        checked.append(text, 0, ascii);
+        textfiles::detail::AppendAsciiReplacing(p + ascii, text.size() - ascii, checked, replaced);
+        text.swap(checked);
+      }
+    }
     return status;
   }
   if (Chunkable(c)) {
@@ -523,7 +548,9 @@ class PieceEncoder {
 // A file read as text piece by piece (TextPieceReader) and pumped through the steps.
 class TextSource {
  public:
-  TextFileStatus Open(std::string_view path, std::int32_t codePage) { return reader_.Open(path, codePage); }
+  TextFileStatus Open(std::string_view path, std::int32_t codePage, std::int32_t writeCodePage) {
+    return reader_.Open(path, codePage, true, writeCodePage);
+  }
 
   // Decodes the text, notes its line break when asked, converts its line breaks from -> to
   // and hands it to consume in parts cut by a TextCutter. Stops when known() says so after
@@ -617,13 +644,14 @@ struct TextPieceReader::State {
 TextPieceReader::TextPieceReader() = default;
 TextPieceReader::~TextPieceReader() = default;
 
-TextFileStatus TextPieceReader::Open(std::string_view path, std::int32_t codePage, bool readAhead) {
+TextFileStatus TextPieceReader::Open(std::string_view path, std::int32_t codePage, bool readAhead,
+                                     std::int32_t writeCodePage) {
   s_ = std::make_unique<State>();
   State& s = *s_;
   s.readAhead = readAhead;
   s.done = true;
   if (codePage == 1) codePage = 2;
-  s.c = textfiles::detail::ResolveConverter(codePage);
+  s.c = textfiles::detail::ResolveReadConverter(codePage, writeCodePage);
   if (!s.c.available) return TextFileStatus::NoDecoder;
   const TextFileStatus opened = s.file.Open(path);
   if (opened != TextFileStatus::Ok) return opened;
@@ -663,10 +691,19 @@ bool TextPieceReader::Next(std::string_view& piece) {
     s.done = final;
     s.decoded.clear();
     std::size_t used = n;
-    if (s.c.cls == CodePageClass::Utf8 ||
-        (s.c.cls == CodePageClass::Ascii && kernels::AsciiPrefixLength(data, n) == n)) {
+    std::size_t valid = n;  // the leading bytes that are the text as they are
+    if (s.c.checkUtf8) {
+      valid = kernels::Utf8WellFormedLength(data, n);
+      // A character the piece cuts off waits for the next piece.
+      bool cut = false;
+      if (valid < n && !final) (void)textfiles::detail::Utf8MaximalSubpart(data + valid, n - valid, cut);
+      if (cut) used = valid;
+    } else if (s.c.cls == CodePageClass::Ascii) {
+      valid = kernels::AsciiPrefixLength(data, n);
+    }
+    if ((s.c.cls == CodePageClass::Utf8 || s.c.cls == CodePageClass::Ascii) && valid == used) {
       // The bytes are the text.
-      piece = std::string_view(reinterpret_cast<const char*>(data), n);
+      piece = std::string_view(reinterpret_cast<const char*>(data), used);
     } else if (s.byteWise) {
       used = DecodeChunk(s.c, data, n, final, s.decoded, s.replaced);
       piece = s.decoded;
@@ -713,6 +750,7 @@ TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t code
                                     std::string& text, std::int32_t writeCodePage, std::int64_t* bytesReplaced) {
   detection = TextFileDetection{};
   const bool whole = codePage == kCodePageAuto;
+  if (!whole) detection.codePage = codePage;
   const auto failed = [&](TextFileStatus status) {
     detection.ok = status == TextFileStatus::NotFound;
     text.clear();
@@ -721,15 +759,17 @@ TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t code
   };
   const auto found = [&](std::int32_t id) {
     detection.hasBom = id > kBomMarker;
-    if (detection.hasBom || whole) detection.codePage = detection.hasBom ? id - kBomMarker : id;
+    detection.codePage = detection.hasBom ? id - kBomMarker : id;
   };
   // The detection and the read on their own, for a file too large to be held twice.
   const auto twoReads = [&] {
     TextFileStatus status = TextFileStatus::Ok;
-    const std::int32_t id = DetectFileCodePage(fileName, true, whole ? 0 : 1, &status);
+    if (whole)
+      found(DetectFileCodePage(fileName, true, 0, &status));
+    else
+      detection.hasBom = TextFileHasMark(fileName, codePage, &status);
     if (status != TextFileStatus::Ok && status != TextFileStatus::NotFound) return failed(status);
-    found(id);
-    return ReadTextFile(fileName, whole ? detection.codePage : codePage, 0, 0, text, writeCodePage, bytesReplaced);
+    return ReadTextFile(fileName, detection.codePage, 0, 0, text, writeCodePage, bytesReplaced);
   };
   std::string bytes;
   TextFileStatus status = TextFileStatus::Ok;
@@ -753,11 +793,38 @@ TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t code
     bytes = std::string();
     return twoReads();
   }
-  found(DetectBufferCodePage(bytes, true, whole ? 0 : 1));
+  if (whole) {
+    found(DetectBufferCodePage(bytes, true, 0));
+  } else {
+    unsigned char head[5] = {0, 0, 0, 0, 0};
+    std::memcpy(head, bytes.data(), std::min<std::size_t>(bytes.size(), 5));
+    detection.hasBom = HasOwnMark(textfiles::detail::ResolveConverter(codePage == 1 ? 2 : codePage), head,
+                                  static_cast<std::int64_t>(bytes.size()));
+  }
   return DecodeGuarded(text, bytesReplaced, [&](std::size_t& replaced) {
-    return DecodeTextBytes(HeldTextBytes(bytes), whole ? detection.codePage : codePage, 0, 0, text, writeCodePage,
-                           replaced);
+    return DecodeTextBytes(HeldTextBytes(bytes), detection.codePage, 0, 0, text, writeCodePage, replaced);
   });
+}
+
+bool TextFileHasMark(std::string_view fileName, std::int32_t codePage, TextFileStatus* status) {
+  TextFileStatus opened = TextFileStatus::Ok;
+  bool hasMark = false;
+  try {
+    InputFile file;
+    opened = file.Open(fileName);
+    unsigned char head[5] = {0, 0, 0, 0, 0};
+    std::size_t got = 0;
+    if (opened == TextFileStatus::Ok) {
+      if (!file.ReadAt(0, head, static_cast<std::size_t>(std::min<std::int64_t>(5, file.Size())), got))
+        opened = TextFileStatus::ReadFailed;
+      else
+        hasMark = HasOwnMark(textfiles::detail::ResolveConverter(codePage == 1 ? 2 : codePage), head, file.Size());
+    }
+  } catch (...) {
+    opened = TextFileStatus::ReadFailed;
+  }
+  if (status != nullptr) *status = opened;
+  return hasMark;
 }
 
 TextFileStatus LoadTextFile(std::string_view fileName, std::string& text) {
@@ -828,7 +895,7 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
     // A text whose line break turns out other than assumed starts again with its steps.
     do {
       TextSource text;
-      readStatus = text.Open(source, readCodePage);
+      readStatus = text.Open(source, readCodePage, writeCodePage);
       if (readStatus != TextFileStatus::Ok) return false;
       if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
       facts.charactersReplaced = 0;
@@ -860,7 +927,7 @@ bool WriteTextFileParts(std::string_view source, std::int32_t readCodePage, cons
     if (writeCodePage == 1) writeCodePage = 2;
     // Parts are written as they are read: a second thread that reads ahead gains nothing.
     TextPieceReader reader;
-    readStatus = reader.Open(source, readCodePage, false);
+    readStatus = reader.Open(source, readCodePage, false, writeCodePage);
     if (readStatus != TextFileStatus::Ok) return false;
     const bool wholeLines = PieceEncoder::NeedsWholeLines(writeCodePage, replacement);
     std::string_view piece;  // what is left of the piece read last
@@ -913,7 +980,7 @@ TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, 
     if (readCodePage == 1) readCodePage = 2;
     if (!textfiles::detail::ResolveConverter(readCodePage).available) return TextFileStatus::NoDecoder;
     TextSource text;
-    const TextFileStatus opened = text.Open(source, readCodePage);
+    const TextFileStatus opened = text.Open(source, readCodePage, request.writeCodePage);
     if (opened != TextFileStatus::Ok) return opened;
     const std::int32_t page = request.coverageCodePage;
     const bool coverage = page >= 0;

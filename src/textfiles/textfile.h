@@ -46,9 +46,14 @@ namespace orv {
 // written as if it were UTF-8.
 // Results: Ok; NotFound (no such file, or a folder: text empty); OpenFailed, ReadFailed,
 // TooLarge (the range is larger than a load may hold), NoDecoder: text empty.
-// bytesReplaced (when given) gets the number of U+FFFD the decoder put for bytes that are
-// malformed or undefined in the code page (a double-byte page, GB18030, the odd last byte
-// of UTF-16): above 0 the text was read with losses.
+// Bytes that are malformed or undefined in the code page become U+FFFD (Python's "replace"
+// error handler reads them alike): in the double-byte pages, GB18030, UTF-16, UTF-32, UTF-7,
+// UTF-1, UTF-EBCDIC, US-ASCII (every byte from 0x80 up) and the empty cells of the
+// single-byte pages. UTF-8 is
+// checked so when writeCodePage writes another form (not kCodePageKeep, a UTF-8 id or an id
+// without converter); written as UTF-8 again, its bytes stay as they are.
+// bytesReplaced (when given) gets the number of U+FFFD so put: above 0 the text was read
+// with losses.
 [[nodiscard]] TextFileStatus ReadTextFile(std::string_view fileName, std::int32_t codePage, std::int64_t startPos,
                                           std::int64_t maxBytes, std::string& text,
                                           std::int32_t writeCodePage = kCodePageKeep,
@@ -65,14 +70,20 @@ struct TextFileDetection {
 // Reads a whole file once, finds its code page in the bytes read and decodes the same
 // bytes. With codePage kCodePageAuto the detection is DetectFileCodePageAndBom's and the
 // text and status those of ReadTextFile(fileName, detection.codePage, 0, 0, text,
-// writeCodePage, bytesReplaced); with any other code page only a mark is looked for (the
-// code page of DetectFileCodePage(fileName, true, 1) when that gives the marker, else 0) and
-// the text is read with codePage. When the detection fails the status says why and nothing
-// is decoded; a missing file is detected as 0 and gives NotFound.
+// writeCodePage, bytesReplaced); with any other code page the detection is that code page,
+// hasBom is TextFileHasMark's (a mark of another page is text read in the given one), and
+// the text is read with it. When the detection fails the status says why and nothing is
+// decoded; a missing file gives NotFound.
 [[nodiscard]] TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t codePage,
                                                   TextFileDetection& detection, std::string& text,
                                                   std::int32_t writeCodePage = kCodePageKeep,
                                                   std::int64_t* bytesReplaced = nullptr);
+
+// Whether ReadTextFile in the code page takes the start of the file for a mark of that page
+// (one it skips, or a UTF-7 signature merged with the first characters, whose U+FEFF it
+// drops): a page given for a file reads the marks of other pages as text. False for a
+// missing or unreadable file (status, when given, says which).
+bool TextFileHasMark(std::string_view fileName, std::int32_t codePage, TextFileStatus* status = nullptr);
 
 // Detects the code page over the whole file (DetectFileCodePage without marker and limit)
 // and reads the whole file with it. A missing file gives the empty text and NotFound.
@@ -138,9 +149,9 @@ bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) no
 
 // Converts a whole file without holding its text: the bytes WriteTextFile(text', target,
 // writeCodePage, withBom, false, steps.replacement) would write, where text' is the text
-// ReadTextFile(source, readCodePage, 0, 0, text) gives with its line breaks converted by the
-// steps, written the same way (a temporary file renamed over the target) while the next
-// piece of the source is read and decoded. True when the target was written. readStatus is
+// ReadTextFile(source, readCodePage, 0, 0, text, writeCodePage) gives with its line breaks
+// converted by the steps, written the same way (a temporary file renamed over the target)
+// while the next piece of the source is read and decoded. True when the target was written. readStatus is
 // ReadTextFile's status: anything but Ok (a source that cannot be read, or is larger than a
 // load may hold) writes nothing, and a target stays as it was, as it does when the write
 // fails or facts.tooLong is set. facts gets the line break of the text when findLineBreak
@@ -164,9 +175,11 @@ struct TextScanRequest {
   std::int32_t coverageCodePage = -1;  // the coverage test of this page (-1: none), with codes,
   std::int32_t coverageLimit = 15;     // stopping at this many characters
   bool readLosses = false;             // whether the decoder replaces any byte (bytesReplaced)
+  std::int32_t writeCodePage = kCodePageKeep;  // the text is read for this page (see ReadTextFile)
 };
 
-// Reads and decodes a file as ReadTextFile(source, readCodePage, 0, 0) does, piece by piece
+// Reads and decodes a file as ReadTextFile(source, readCodePage, 0, 0, text,
+// request.writeCodePage) does, piece by piece
 // without holding its text, and answers the request in facts: the line break, whether a line
 // break is replaced (lineBreaksReplaced above 0), the characters the coverage test lists
 // (CheckCodePageCoverage of the converted text with codes and the limit). The status is
@@ -185,8 +198,10 @@ class TextPieceReader {
 
   // ReadTextFile's statuses: Ok, NotFound, OpenFailed, ReadFailed, TooLarge, and NoDecoder
   // for a code page without a decoder. readAhead reads the next piece on a second thread
-  // while the caller works on one: for work heavier than handing pieces over.
-  [[nodiscard]] TextFileStatus Open(std::string_view path, std::int32_t codePage, bool readAhead = true);
+  // while the caller works on one: for work heavier than handing pieces over. The text is
+  // ReadTextFile's with writeCodePage (UTF-8 written in another form is checked).
+  [[nodiscard]] TextFileStatus Open(std::string_view path, std::int32_t codePage, bool readAhead = true,
+                                    std::int32_t writeCodePage = kCodePageKeep);
   // Whether LineBreak follows the text read.
   void FindLineBreak(bool on) noexcept;
   // The next piece of the text, never empty; it may end inside a character and stays valid
@@ -212,9 +227,9 @@ struct TextPartFile {
   std::string path;
 };
 
-// Writes ranges of a file's text (ReadTextFile(source, readCodePage, 0, 0)) each to its own
-// file, as WriteTextFile(range, path, writeCodePage, withBom, false, replacement) writes it,
-// reading the source once. The ranges come in the order of the text, do not overlap and
+// Writes ranges of a file's text (ReadTextFile(source, readCodePage, 0, 0, text,
+// writeCodePage)) each to its own file, as WriteTextFile(range, path, writeCodePage, withBom,
+// false, replacement) writes it, reading the source once. The ranges come in the order of the text, do not overlap and
 // begin and end between characters. afterEach(k) runs after part k was written. True when
 // every part was written; false at the first part that was not (a read that failed sets
 // readStatus as StreamTextFile does, facts.tooLong as there), and no later part is written.

@@ -187,36 +187,17 @@ std::size_t Utf16UnpairedSurrogates(const unsigned char* p, std::size_t units, b
   return lone;
 }
 
-// Joins UTF-16 units into UTF-8 as they come: pairs become one code point, an unpaired
-// surrogate U+FFFD.
-class Utf16Joiner {
- public:
-  explicit Utf16Joiner(std::string& out) : out_(out) {}
-  void Put(char32_t u) {
-    if (high_ != 0) {
-      if (IsLowSurrogate(u)) {
-        utf8::Append(out_, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
-        high_ = 0;
-        return;
-      }
-      utf8::Append(out_, kReplacementChar);
-      high_ = 0;
-    }
-    if (IsHighSurrogate(u)) {
-      high_ = u;
-    } else {
-      utf8::Append(out_, IsLowSurrogate(u) ? kReplacementChar : u);
-    }
+// The units above U+10FFFF or in the surrogate range, which the decoder reads as U+FFFD.
+std::size_t Utf32UnitsOutOfRange(const unsigned char* p, std::size_t units, bool bigEndian) noexcept {
+  std::size_t bad = 0;
+  for (std::size_t k = 0; k < units; ++k) {
+    std::uint32_t v;
+    std::memcpy(&v, p + 4 * k, 4);
+    if (bigEndian) v = __builtin_bswap32(v);
+    bad += (v > 0x10FFFF || (v & 0xFFFFF800U) == 0xD800) ? 1 : 0;
   }
-  void Finish() {
-    if (high_ != 0) utf8::Append(out_, kReplacementChar);
-    high_ = 0;
-  }
-
- private:
-  std::string& out_;
-  char32_t high_ = 0;
-};
+  return bad;
+}
 
 }  // namespace
 
@@ -259,19 +240,78 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
   return final ? n : 2 * units;
 }
 
-std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, std::string& out) {
+std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool final, std::string& out,
+                             std::size_t* replaced) {
   const std::size_t units = n / 4;
   constexpr std::size_t kBlock = 1 << 14;
   std::size_t i = 0;
   while (i < units) {
     const std::size_t blockEnd = std::min(units, i + kBlock);
+    if (replaced != nullptr) *replaced += Utf32UnitsOutOfRange(p + 4 * i, blockEnd - i, bigEndian);
     AppendRaw(out, (blockEnd - i) * 4 + kernels::kKernelSlack, [&](char* w) {
       w = kernels::Utf32ToUtf8(p + 4 * i, blockEnd - i, bigEndian, w);
       i = blockEnd;
       return w;
     });
   }
-  return units * 4;
+  if (!final) return units * 4;
+  // The bytes of a unit the end cut off.
+  if (n % 4 != 0) {
+    out.append("\xEF\xBF\xBD");
+    if (replaced != nullptr) ++*replaced;
+  }
+  return n;
+}
+
+std::size_t Utf8MaximalSubpart(const unsigned char* p, std::size_t rest, bool& cut) noexcept {
+  const unsigned b = p[0];
+  const std::size_t need = (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+  cut = false;
+  if (need == 0) return 1;
+  std::size_t k = 1;
+  if (k < rest) {
+    const unsigned c = p[1];
+    const bool second = b == 0xE0   ? (c >= 0xA0 && c <= 0xBF)
+                        : b == 0xED ? (c >= 0x80 && c <= 0x9F)
+                        : b == 0xF0 ? (c >= 0x90 && c <= 0xBF)
+                        : b == 0xF4 ? (c >= 0x80 && c <= 0x8F)
+                                    : (c & 0xC0) == 0x80;
+    if (second) {
+      k = 2;
+      while (k < need && k < rest && (p[k] & 0xC0) == 0x80) ++k;
+    }
+  }
+  cut = k == rest && k < need;
+  return k;
+}
+
+std::size_t CheckUtf8Chunk(const unsigned char* p, std::size_t n, bool final, std::string& out,
+                           std::size_t& replaced) {
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t ok = kernels::Utf8WellFormedLength(p + i, n - i);
+    out.append(reinterpret_cast<const char*>(p + i), ok);
+    i += ok;
+    if (i == n) break;
+    bool cut = false;
+    const std::size_t part = Utf8MaximalSubpart(p + i, n - i, cut);
+    if (cut && !final) return i;
+    out.append("\xEF\xBF\xBD");
+    ++replaced;
+    i += part;
+  }
+  return n;
+}
+
+void CheckUtf8Text(std::string& text, std::size_t& replaced) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t ok = kernels::Utf8WellFormedLength(p, text.size());
+  if (ok == text.size()) return;
+  std::string checked;
+  checked.reserve(text.size() + text.size() / 8 + 16);
+  checked.append(text, 0, ok);
+  CheckUtf8Chunk(p + ok, text.size() - ok, true, checked, replaced);
+  text.swap(checked);
 }
 
 }  // namespace textfiles::detail
@@ -340,7 +380,7 @@ std::string Utf32BytesToUtf8(std::string_view bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size());
   textfiles::detail::DecodeUtf32Chunk(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bigEndian,
-                                      out);
+                                      true, out);
   return out;
 }
 
@@ -369,12 +409,94 @@ std::u16string Utf7Decode(std::string_view bytes) {
   return out;
 }
 
-std::string Utf7BytesToUtf8(std::string_view bytes) {
+std::string Utf7BytesToUtf8(std::string_view bytes, std::size_t* replaced) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  Utf16Joiner joiner(out);
-  Utf7DecodeUnits(bytes, [&](char16_t u) { joiner.Put(u); });
-  joiner.Finish();
+  std::size_t bad = 0;
+  // A unit outside a pair becomes U+FFFD, as does each malformed part of the bytes.
+  const auto put = [&](char32_t cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = kReplacementChar;
+      ++bad;
+    }
+    utf8::Append(out, cp);
+  };
+  const auto malformed = [&] {
+    utf8::Append(out, kReplacementChar);
+    ++bad;
+  };
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  bool inRun = false;
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  char32_t high = 0;  // a high surrogate waiting for its low one
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    if (inRun) {
+      const int v = kUtf7.base64Value[b];
+      if (v >= 0) {
+        buffer = (buffer << 6) | static_cast<std::uint32_t>(v);
+        bits += 6;
+        ++i;
+        if (bits >= 16) {
+          const auto u = static_cast<char32_t>((buffer >> (bits - 16)) & 0xFFFF);
+          bits -= 16;
+          buffer &= (1U << bits) - 1;
+          if (high != 0) {
+            if (IsLowSurrogate(u)) {
+              put(0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+              high = 0;
+              continue;
+            }
+            put(high);
+            high = 0;
+          }
+          if (IsHighSurrogate(u))
+            high = u;
+          else
+            put(u);
+        }
+        continue;
+      }
+      inRun = false;
+      // Bits of a unit left over, or padding bits that are not zero: the run and the byte
+      // that closes it are one malformed part.
+      if (bits >= 6 || (bits > 0 && buffer != 0)) {
+        ++i;
+        high = 0;
+        malformed();
+        continue;
+      }
+      if (high != 0 && b < 0x80) put(high);
+      high = 0;
+      if (b == '-') ++i;
+      continue;
+    }
+    ++i;
+    if (b == '+') {
+      if (i < n && s[i] == '-') {
+        ++i;
+        put('+');
+      } else if (i < n && kUtf7.base64Value[s[i]] < 0) {
+        ++i;  // "+" before a byte that can start no run
+        malformed();
+      } else {
+        inRun = true;
+        buffer = 0;
+        bits = 0;
+        high = 0;
+      }
+    } else if (b < 0x80) {
+      put(b);
+    } else {
+      malformed();
+    }
+  }
+  // A run cut off by the end inside a unit or a pair.
+  if (inRun && (high != 0 || bits >= 6 || (bits > 0 && buffer != 0))) malformed();
+  if (replaced != nullptr) *replaced += bad;
   return out;
 }
 
@@ -452,7 +574,7 @@ std::string Utf8ToUtf1Bytes(std::string_view text) {
   return out;
 }
 
-std::string Utf1BytesToUtf8(std::string_view bytes) {
+std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced) {
   std::string out;
   out.reserve(bytes.size() * 2);
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -483,7 +605,14 @@ std::string Utf1BytesToUtf8(std::string_view bytes) {
           Utf1ByteToValue(s[i + 3]) * k190 + Utf1ByteToValue(s[i + 4]) + 0x38E2E;
       i += 5;
     }
-    AppendScalar(out, c > utf8::kMaxCodePoint ? kReplacementChar : static_cast<char32_t>(c));
+    const bool scalar = c <= utf8::kMaxCodePoint && (c < 0xD800 || c > 0xDFFF);
+    if (!scalar && replaced != nullptr) ++*replaced;
+    AppendScalar(out, scalar ? static_cast<char32_t>(c) : kReplacementChar);
+  }
+  // A sequence the end cut off: nothing, or one U+FFFD when replacements are counted.
+  if (i < n && replaced != nullptr) {
+    AppendScalar(out, kReplacementChar);
+    ++*replaced;
   }
   return out;
 }

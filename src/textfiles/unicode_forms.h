@@ -11,6 +11,7 @@
 // constants built at compile time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ void AppendUtf8AsUtf16Bytes(std::string_view text, bool bigEndian, bool ucs2, st
 // ---- UTF-32 and UCS-4 ----------------------------------------------------------------
 
 // Every complete 4-byte unit as a code point; a surrogate value or a value above U+10FFFF
-// gives "?"; one to three bytes after the last complete unit are ignored.
+// gives U+FFFD, and so do one to three bytes after the last complete unit.
 std::string Utf32BytesToUtf8(std::string_view bytes, bool bigEndian);
 
 // Appends four bytes per code point of text (a value above U+10FFFF as U+FFFD).
@@ -52,9 +53,12 @@ std::string Utf7Encode(std::u16string_view units);
 // leftover bits of a run are dropped.
 std::u16string Utf7Decode(std::string_view bytes);
 
-// UTF-7 bytes straight to UTF-8: Utf7Decode with the units joined into code points (a
-// surrogate pair becomes its supplementary character, an unpaired surrogate U+FFFD).
-std::string Utf7BytesToUtf8(std::string_view bytes);
+// UTF-7 bytes straight to UTF-8, read as Python's "utf-7" codec with the "replace" error
+// handler reads them: a surrogate pair inside a run becomes its supplementary character; a
+// byte above 0x7F, a "+" before a byte that is neither base64 nor "-", a run that ends
+// inside a unit or with padding bits that are not zero (with the byte that ends it), and an
+// unpaired surrogate each become one U+FFFD, counted in replaced (when given).
+std::string Utf7BytesToUtf8(std::string_view bytes, std::size_t* replaced = nullptr);
 // UTF-8 text to UTF-7 bytes: with replaceAbove every code point above U+FFFF is written as
 // "?" first (UTF-7 and the byte-array converters), without it as a surrogate pair (UTF-7
 // ANSI in files); with withBom U+FEFF is put before the text.
@@ -70,7 +74,9 @@ std::uint32_t Utf1ByteToValue(std::uint8_t byte) noexcept;
 std::string Utf8ToUtf1Bytes(std::string_view text);
 // UTF-1 bytes (after any signature) to UTF-8; a sequence cut by the end gives nothing.
 // Decoded values that are no Unicode scalar value (surrogates, above U+10FFFF) give U+FFFD.
-std::string Utf1BytesToUtf8(std::string_view bytes);
+// With replaced (a file's reading), the cut sequence gives one U+FFFD too, and every U+FFFD
+// so put is counted.
+std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced = nullptr);
 
 // ---- Small helpers ----------------------------------------------------------------------
 

@@ -146,6 +146,21 @@ TEST(BatchProgram, KeysOfARun) {
       {"filter-onlybinaryfiles",
        {"-batch", "d", "filter-onlytextfiles=0", "filter-onlybinaryfiles=1", "info=%name%.%ext%"}, 0, {"bin.txt"},
        {}},
+      // One value, trimmed of its blanks, is checked and used.
+      {"a switch with blanks", {"-batch", "d", "search-subdirs= 1", "filter-ext= txt ", "info=%name%"}, 0,
+       {"e", "one", "two"}, {}},
+      {"a code page and a mark with blanks", {"-batch", "enc= utf-16le", "bom= 1 ", "lb=lf", "save-folder=out", "u.txt"},
+       0, {}, {{"out/u.txt", utf16U}}},
+      {"delfile with a blank", {"-batch", "delfile=1 ", "lb=lf", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a \xE2\x82\xAC b\nc\n"}, {"u.txt", kAbsent}}},
+      {"enc-repl keeps its blank", {"-batch", "enc=us-ascii", "enc-repl= ", "save-folder=out", "u.txt"}, 0, {},
+       {{"out/u.txt", "a   b\r\nc\r\n"}}, "u.txt: warning: " + Replaced(" ")},
+      {"an empty switch names nothing", {"-batch", "d", "search-subdirs=", "save-folder=out"}, 2, {},
+       {{"out", kAbsent}}, "=invalid value search-subdirs=\"\" (use 1 or 0)"},
+      {"an empty date names nothing", {"-batch", "date=", "save-folder=out", "u.txt"}, 2, {}, {{"out", kAbsent}},
+       "=invalid value date=\"\" (use keep or auto)"},
+      {"an empty -words names nothing", {"-batch", "d", "filter-name=one", "filter-name-words= ", "save-folder=out"}, 2,
+       {}, {{"out", kAbsent}}, "=invalid value filter-name-words=\"\" (use 1, 0, front or back)"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,8 +277,60 @@ TEST(BatchProgram, FailedFilesGiveExitStatusOne) {
   const std::string out = tree.Path("out");
   const auto missing = RunOrvalisProgram({"-batch", "save-folder=" + out, tree.Path("gone.txt"), a}, tree.Root());
   EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_NE(missing.err.find(tree.Path("gone.txt") + ": no such file or folder"), std::string::npos);
+  EXPECT_NE(missing.err.find(tree.Path("gone.txt") + ": No such file or directory"), std::string::npos);
   EXPECT_EQ(ReadBytes(out + "/a.txt"), "abc\n");
+}
+
+// Each message names what happened: the text written in place of characters the target
+// cannot store, the target a failed save did not write, a cause in one wording, paths made
+// absolute from the working folder. "@" stands for the working folder.
+TEST(BatchProgram, MessagesNameWhatHappened) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exitStatus;
+    std::vector<std::string> err;  // the lines of standard error, without "orvalis: "
+  } cases[] = {
+      {"a replacement the target cannot store", {"-batch", "enc=latin1", "enc-repl=\xE2\x82\xAC", "save-folder=out", "u.txt"},
+       0, {"@/u.txt: warning: " + Replaced("?")}},
+      {"a replacement the target stores", {"-batch", "enc=windows-1252", "enc-repl=\xE2\x82\xAC", "save-folder=out", "j.txt"},
+       0, {"@/j.txt: warning: " + Replaced("\xE2\x82\xAC")}},
+      {"a replacement of several bytes in US-ASCII", {"-batch", "enc=us-ascii", "enc-repl=\xC3\xA9", "save-folder=out", "u.txt"},
+       0, {"@/u.txt: warning: " + Replaced("??")}},
+      {"a save into a folder where the file should be", {"-batch", "save-folder=out", "lb=lf", "a.txt"}, 1,
+       {"@/a.txt: Error - Saving Failed: @/out/a.txt: not a regular file"}},
+      {"a relative name that names nothing", {"-batch", "gone.txt", "save-folder=out", "u.txt"}, 1,
+       {"@/gone.txt: No such file or directory"}},
+      {"list lines are paths from the working folder",
+       {"-batch", "lists/files.filelist", "save-folder=out"}, 1,
+       {"@/# not a comment: No such file or directory", "@/u2.txt: No such file or directory", "no file to convert"}},
+      {"a settings file named relatively", {"-batch", "bad.ovs", "u.txt"}, 2,
+       {"invalid value in @/bad.ovs: [filelist] hiddenfiles=maybe (use 1 or 0)"}},
+      {"a code page without decoder", {"-batch", "enc-read=binary", "enc=utf-8", "save-folder=out", "u.txt"}, 1,
+       {"@/u.txt: Error - Loading Failed: no text can be read in BINARY (its bytes are only kept as they are)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("a.txt", "a\r\n");
+    tree.File("u.txt", "a \xE2\x82\xAC b\n");
+    tree.File("j.txt", "\xE6\x97\xA5\n");
+    tree.File("lists/u2.txt", "u2\n");
+    tree.File("lists/files.filelist", "# not a comment\nu2.txt\n");
+    tree.File("bad.ovs", "[filelist]\r\nhiddenfiles=maybe\r\n");
+    ASSERT_EQ(::mkdir(tree.Path("out").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(tree.Path("out/a.txt").c_str(), 0755), 0);
+    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root());
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    std::vector<std::string> expected;
+    for (std::string line : c.err) {
+      for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + tree.Root().size()))
+        line.replace(at, 1, tree.Root());
+      expected.push_back("orvalis: " + line);
+    }
+    EXPECT_EQ(Lines(r.err), expected);
+  }
 }
 
 TEST(BatchProgram, DeleteSourceOnlyWhenAnotherFileWasWritten) {
@@ -325,21 +392,79 @@ TEST(BatchProgram, RelativePathsAndKeptDates) {
   const std::string a = tree.File("w/a.txt", kCp1252Text);
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
-  const auto r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", "date=keep", "save-name=%name%-u8", "a.txt"},
-                                   tree.Root(), tree.Path("w"));
-  EXPECT_EQ(r.exitStatus, 0) << r.err;
-  struct stat st {};
-  ASSERT_EQ(::stat(tree.Path("w/a-u8.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+  // "date" with blanks around its value keeps the date as well.
+  for (const char* date : {"date=keep", "date= keep"}) {
+    const auto r = RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-8", date, "save-name=%name%-u8", "a.txt"},
+                                     tree.Root(), tree.Path("w"));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(tree.Path("w/a-u8.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << date;
+    ASSERT_EQ(::unlink(tree.Path("w/a-u8.txt").c_str()), 0);
+  }
 }
 
-TEST(BatchProgram, NoBatchParameterShowsUsage) {
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  // Without a display (and no platform chosen for Qt) the window cannot start either.
-  const auto r = RunOrvalisProgram({"-Batch"}, tree.Root(), {}, {"QT_QPA_PLATFORM="});
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_NE(r.out.find("Usage"), std::string::npos);
+// "-h" and "--help" print the usage on standard output and give 0, also after "-batch" and
+// with a display; a switch the program does not know gives the usage on standard error and
+// 2, and nothing is converted. A window start passes Qt's own options to Qt.
+TEST(BatchProgram, Switches) {
+  const std::vector<std::string> noDisplay = {"QT_QPA_PLATFORM="};
+  // A display that does not answer: a start that tried to open the window would fail.
+  const std::vector<std::string> display = {"QT_QPA_PLATFORM=", "DISPLAY=:54321"};
+  const std::string usage = "Usage: orvalis -batch [SETTINGS.ovs] [FILE|FOLDER]... [KEY=VALUE]...\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    int exitStatus;
+    bool usageOut;
+    std::string err;  // standard error, where "USAGE" stands for the usage text
+  } cases[] = {
+      {"nothing, without a display", {}, noDisplay, 0, true,
+       "orvalis: no display to show the window on (\"-batch\" converts without one)\n"},
+      {"-h", {"-h"}, noDisplay, 0, true, ""},
+      {"--help with a display", {"--help", "f.txt"}, display, 0, true, ""},
+      {"--help after -batch", {"-batch", "--help", "f.txt", "lb=lf"}, noDisplay, 0, true, ""},
+      {"--batch", {"--batch", "f.txt", "lb=lf"}, noDisplay, 2, false, "orvalis: unknown switch \"--batch\"\nUSAGE"},
+      {"-BATCH", {"-BATCH", "f.txt", "lb=lf"}, noDisplay, 2, false, "orvalis: unknown switch \"-BATCH\"\nUSAGE"},
+      {"-Batch with a display", {"-Batch", "f.txt"}, display, 2, false, "orvalis: unknown switch \"-Batch\"\nUSAGE"},
+      {"an unknown switch in a batch run", {"-batch", "-x", "f.txt", "lb=lf"}, noDisplay, 2, false,
+       "orvalis: unknown switch \"-x\"\nUSAGE"},
+      {"Qt's options are no batch switches", {"-batch", "-reverse", "f.txt", "lb=lf"}, noDisplay, 2, false,
+       "orvalis: unknown switch \"-reverse\"\nUSAGE"},
+      {"Qt's options in a window start", {"-reverse", "-style", "fusion", "f.txt"}, noDisplay, 0, true,
+       "orvalis: no display to show the window on (\"-batch\" converts without one)\n"},
+      {"a file whose name starts with -", {"-batch", "-dash.txt", "lb=lf"}, noDisplay, 0, false, ""},
+      {"a switch with control characters", {"-batch", "-\x1b[31m", "f.txt"}, noDisplay, 2, false,
+       "orvalis: unknown switch \"-\\x1b[31m\"\nUSAGE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("f.txt", "a\r\n");
+    tree.File("-dash.txt", "d\r\n");
+    std::vector<std::string> environment = kEnvironment;
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root(), environment);
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    const auto isUsage = [&](std::string_view text) {
+      return text.starts_with("Orvalis ") && text.ends_with(usage) && std::count(text.begin(), text.end(), '\n') == 2;
+    };
+    if (c.usageOut)
+      EXPECT_TRUE(isUsage(r.out)) << r.out;
+    else
+      EXPECT_EQ(r.out, "");
+    const std::size_t at = c.err.find("USAGE");
+    if (at == std::string::npos) {
+      EXPECT_EQ(r.err, c.err);
+    } else {
+      EXPECT_EQ(r.err.substr(0, at), c.err.substr(0, at));
+      EXPECT_TRUE(isUsage(std::string_view(r.err).substr(std::min(at, r.err.size())))) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(tree.Path("f.txt")), "a\r\n");
+    EXPECT_EQ(ReadBytes(tree.Path("-dash.txt")), c.exitStatus == 0 && !c.usageOut ? "d\n" : "d\r\n");
+  }
 }
 
 }  // namespace batch_program_test

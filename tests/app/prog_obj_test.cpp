@@ -270,7 +270,7 @@ TEST(ProgObj, MissingPathsAreReportedAndTheRestRuns) {
   EXPECT_TRUE(b.prog.BatchFailed());
   EXPECT_FALSE(b.prog.ParametersUnusable());
   ASSERT_EQ(b.messages.size(), 1u);
-  EXPECT_EQ(b.messages[0], tree.Path("gone.txt") + ": no such file or folder");
+  EXPECT_EQ(b.messages[0], tree.Path("gone.txt") + ": No such file or directory");
   EXPECT_EQ(b.parameters, (TStrArray{tree.Path("gone.txt")}));
 }
 

@@ -321,7 +321,7 @@ TEST(SettingsObj, ValuesThatNameNothingAreListedWithFileSectionAndKey) {
   ASSERT_TRUE(o.settings.LoadSettings(file, false));
   ASSERT_EQ(o.settings.LoadProblems().size(), 2u);
   EXPECT_EQ(o.settings.LoadProblems()[0], file + ": [encoding] export=no-such-encoding");
-  EXPECT_EQ(o.settings.LoadProblems()[1], file + ": [filelist] filter_enc=klingon");
+  EXPECT_EQ(o.settings.LoadProblems()[1], file + ": [filelist] filter_enc=klingon (use encodings such as utf8 or ansi)");
   // Never silently UTF-8: the row keeps its default.
   EXPECT_EQ(o.options.GetValueInt(kCtrlWriteCodePage, -1), kCodePageKeep);
   // The rest of the file still applies.

@@ -1141,6 +1141,54 @@ TEST(MorvelQuestion, ReadLossesAreAskedAndCounted) {
   ReadLossesAreAskedAndCounted(1);
 }
 
+// Bytes read as U+FFFD in UTF-8 written in another form, UTF-32, UTF-7, UTF-1, UTF-EBCDIC,
+// US-ASCII and a single-byte page are asked about and counted on both paths; UTF-8 written
+// as UTF-8 keeps its bytes and asks nothing.
+TEST(MorvelQuestion, ReadLossesOfEveryKind) {
+  const std::string r = U8({0xFFFD});
+  const struct {
+    const char* what;
+    std::int32_t source;
+    std::int32_t target;
+    std::string bytes;
+    std::int64_t replaced;
+    std::string written;
+  } cases[] = {
+      {"UTF-8 into UTF-16LE", 65001, 1200, "a\xC0\xAF\n", 2, Bytes({'a', 0, 0xFD, 0xFF, 0xFD, 0xFF, '\n', 0})},
+      {"UTF-8 kept", 65001, kCodePageKeep, "a\xC0\xAF\n", 0, "a\xC0\xAF\n"},
+      {"UTF-8 into UTF-8", 65001, 65001, "a\xFF\n", 0, "a\xFF\n"},
+      {"UTF-32LE cut", 12000, 65001, Bytes({'A', 0, 0, 0, '\n', 0, 0, 0, 'B'}), 1, "A\n" + r},
+      {"UTF-7 high byte", 65000, 65001, "a\xE9\n", 1, "a" + r + "\n"},
+      {"US-ASCII", 0, 65001, "a\xE9\n", 1, "a" + r + "\n"},
+      {"ISO-8859-3", 28593, 65001, "a\xA5\n", 1, "a" + r + "\n"},
+      {"UTF-1 cut by the end", 100, 65001, "A\n\xF6\x21", 1, "A\n" + r},
+      {"UTF-EBCDIC lead byte at the end", 1211, 65001, "\xC1\x25\xDD", 1, "A\xC2\x85" + r},
+  };
+  for (const auto& c : cases) {
+    for (const std::int64_t streamFrom : {std::int64_t{32} << 20, std::int64_t{1}}) {
+      SCOPED_TRACE(std::string(c.what) + (streamFrom == 1 ? ", streamed" : ", whole"));
+      ScratchDir dir;
+      WriteBytes(dir.File("in.txt"), c.bytes);
+      TMorvelObj job;
+      job.StreamFromBytes = streamFrom;
+      Question q;
+      job.OnCanStoreLossless = Handler(q, 7);
+      job.CanStoreWithoutLossCheck = true;
+      Apply(job, {.source = c.source, .target = c.target});
+      ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+      const TConversionResult asked = job.SaveFile(dir.File("out.txt"));
+      EXPECT_EQ(asked, c.replaced > 0 ? crCanceledLossy : crUnchanged);
+      EXPECT_EQ(q.characters, c.replaced > 0 ? TStrArray{r + " (U+FFFD)"} : TStrArray{});
+
+      job.CanStoreWithoutLossCheck = false;
+      ASSERT_TRUE(job.LoadFile(dir.File("in.txt")));
+      (void)job.SaveFile(dir.File("out.txt"));
+      EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex(c.written));
+      EXPECT_EQ(job.BytesReplacedOnRead, c.replaced);
+    }
+  }
+}
+
 // Both paths write the same bytes for malformed UTF-8 with any replacement, and report the
 // replaced characters alike.
 TEST(MorvelStream, MalformedTextGivesTheBytesOfTheWholeFile) {

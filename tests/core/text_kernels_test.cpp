@@ -103,6 +103,49 @@ void ExpectSameAtEveryLevel(const char* what, Input input, Make make) {
   }
 }
 
+// Well-formed UTF-8 of every length of sequence, with one malformed spot in two of three
+// texts (anywhere, so that blocks before it pass): the well-formed length is the same at
+// every level, its part is well formed, and it is the whole text exactly when that is.
+TEST_F(KernelLevels, Utf8WellFormedLength) {
+  const auto input = [](std::mt19937& rng, std::size_t length) {
+    std::string s;
+    while (s.size() < length) {
+      const int kind = static_cast<int>(rng() % 10);
+      const char32_t cp = kind < 4   ? 0x20 + rng() % 0x5F
+                          : kind < 6 ? 0x80 + rng() % 0x780
+                          : kind < 9 ? 0x800 + rng() % 0xF800
+                                     : 0x10000 + rng() % 0x100000;
+      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+      utf8::Append(s, cp);
+    }
+    s.resize(length);  // may cut the last character
+    static const std::string_view kFaults[] = {"\x80", "\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                                               "\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98"};
+    if (!s.empty() && rng() % 3 != 0) {
+      const std::string_view fault = kFaults[rng() % std::size(kFaults)];
+      const std::size_t at = rng() % s.size();
+      s.replace(at, std::min(fault.size(), s.size() - at), fault.substr(0, s.size() - at));
+    }
+    return s;
+  };
+  ExpectSameAtEveryLevel("well-formed length", input, [](std::string_view view) {
+    const std::size_t length =
+        Utf8WellFormedLength(reinterpret_cast<const unsigned char*>(view.data()), view.size());
+    EXPECT_TRUE(utf8::IsValid(view.substr(0, length))) << Hex(view);
+    EXPECT_EQ(length == view.size(), utf8::IsValid(view)) << Hex(view);
+    return std::to_string(length);
+  });
+  ExpectSameAtEveryLevel("well-formed length of malformed text",
+                         [](std::mt19937& rng, std::size_t length) {
+                           static const std::vector<char32_t> common = {0xE9, 0x20AC, 0x3042};
+                           return RandomUtf8(rng, length, 30, common);
+                         },
+                         [](std::string_view view) {
+                           return std::to_string(Utf8WellFormedLength(
+                               reinterpret_cast<const unsigned char*>(view.data()), view.size()));
+                         });
+}
+
 TEST_F(KernelLevels, MachineLevelIsUsableAndPortableCanBeForced) {
   EXPECT_EQ(UseIsa(Isa::Portable), Isa::Portable);
   EXPECT_EQ(ActiveIsa(), Isa::Portable);

@@ -82,7 +82,7 @@ TEST(FileListSettings, ChangedValuesRoundTrip) {
   (void)list.FileSizeFilter().SetSizeStrs("8589934592", "");
   list.FileDateFilter().SetFilters("", "2024", "");
   list.FileExtensionFilter().SetCurrentExtensions("txt|csv");
-  list.FileExtensionFilter().SetFilterFileType("1,12");
+  list.FileExtensionFilter().SetFilterFileType("image,sourcecode");
   (void)list.TextFileFilter().SetFilters("utf-8", "0", "crlf");
   list.AddOnlyTextFiles = false;
   list.SearchSubDirectories = false;
@@ -111,7 +111,7 @@ TEST(FileListSettings, ChangedValuesRoundTrip) {
   EXPECT_EQ(loaded.FileSizeFilter().SizeMin(), std::int64_t{8589934592});
   EXPECT_EQ(loaded.FileDateFilter().DateModifiedStr(), "2024");
   EXPECT_EQ(loaded.FileExtensionFilter().GetCurrentExtensionsStr("|"), "TXT|CSV");
-  EXPECT_EQ(loaded.FileExtensionFilter().FilterFileType(), "1,12");
+  EXPECT_EQ(loaded.FileExtensionFilter().FilterFileType(), "image,sourcecode");
   EXPECT_EQ(loaded.TextFileFilter().CodePageId(), 65001);
   EXPECT_EQ(loaded.TextFileFilter().BOMMode(), TTextFileFilterObj::kBomForbidden);
   EXPECT_FALSE(loaded.AddOnlyTextFiles);
@@ -127,6 +127,10 @@ TEST(FileListSettings, ChangedValuesRoundTrip) {
   EXPECT_EQ(again.BuildText(), text);
 }
 
+// A key the section does not have and a value that names nothing are listed with what the
+// value may be (so that a batch run can refuse the file); the value is read as the Part
+// reads it all the same: a switch takes its default, a filter drops it, the folder type
+// becomes "ask".
 TEST(FileListSettings, OddValuesAndMissingKeys) {
   struct Case {
     const char* name;
@@ -134,22 +138,41 @@ TEST(FileListSettings, OddValuesAndMissingKeys) {
     TFileListViewAddFoldersType foldersType;
     bool subDirs;
     bool hidden;
-    const char* problem;  // "" for none
+    std::vector<std::string> problems;
   };
   const Case cases[] = {
-      {"sub", "add_folders_type=sub", flvAddFoldersTypeSub, true, false, ""},
+      {"sub", "add_folders_type=sub", flvAddFoldersTypeSub, true, false, {}},
       {"unknown folders type", "add_folders_type=x", flvAddFoldersTypeAsk, true, false,
-       "[filelist] add_folders_type=x"},
-      {"Booleans other than 1 and 0 read as the default", "subdirectories=yes\r\nhiddenfiles=true",
-       flvAddFoldersTypeAsk, true, false, ""},
+       {"[filelist] add_folders_type=x (use self, sub, both or ask)"}},
+      {"switches other than 1 and 0 read as the default", "subdirectories=2\r\nhiddenfiles=maybe\r\nonlytextfiles=yes",
+       flvAddFoldersTypeAsk, true, false,
+       {"[filelist] subdirectories=2 (use 1 or 0)", "[filelist] hiddenfiles=maybe (use 1 or 0)",
+        "[filelist] onlytextfiles=yes (use 1 or 0)"}},
+      {"a filter option", "filter_name_regex=on", flvAddFoldersTypeAsk, true, false,
+       {"[filelist] filter_name_regex=on (use 1 or 0)"}},
       {"unknown encoding", "filter_enc=utf-8|klingon", flvAddFoldersTypeAsk, true, false,
-       "[filelist] filter_enc=utf-8|klingon"},
+       {"[filelist] filter_enc=utf-8|klingon (use encodings such as utf8 or ansi)"}},
       {"unknown line break", "filter_lb=crlf;zigzag", flvAddFoldersTypeAsk, true, false,
-       "[filelist] filter_lb=crlf;zigzag"},
+       {"[filelist] filter_lb=crlf;zigzag (use line breaks such as crlf or lf)"}},
       {"byte order mark other than 1, 0, all", "filter_bom=maybe", flvAddFoldersTypeAsk, true, false,
-       "[filelist] filter_bom=maybe"},
-      {"known encodings and all", "filter_enc=utf-8, cp1252\r\nfilter_lb=all\r\nfilter_bom=all", flvAddFoldersTypeAsk,
-       true, false, ""},
+       {"[filelist] filter_bom=maybe (use 1, 0 or all)"}},
+      {"sizes, dates and levels",
+       "filter_size_min=lots\r\nfilter_size_max=10 kb\r\nfilter_date_modified=someday\r\n"
+       "filter_date_created=2020\r\nfilter_folderlevel=deep\r\nfilter_path_level=1-2",
+       flvAddFoldersTypeAsk, true, false,
+       {"[filelist] filter_size_min=lots (use a byte count such as 500, 10 kb or 2.5 MB)",
+        "[filelist] filter_date_modified=someday (use a date, a range or a date pattern)",
+        "[filelist] filter_folderlevel=deep (use levels such as 1, 0-2 or -1)"}},
+      {"file types", "filter_filetype=zzz", flvAddFoldersTypeAsk, true, false,
+       {"[filelist] filter_filetype=zzz (use all or file types such as text)"}},
+      {"sort keys", "sort_algorithm=foo\r\nsort_auto_order=down\r\nsort_auto_column=size", flvAddFoldersTypeAsk,
+       true, false,
+       {"[filelist] sort_algorithm=foo (use alphabetical, natural, system or random)",
+        "[filelist] sort_auto_order=down (use keep, asc or desc)"}},
+      {"a key the section does not have", "textfiles=7", flvAddFoldersTypeAsk, true, false,
+       {"[filelist] textfiles=7 (unknown key)"}},
+      {"known values", "filter_enc=utf-8, cp1252\r\nfilter_lb=all\r\nfilter_bom=all\r\nfilter_filetype=text,audio",
+       flvAddFoldersTypeAsk, true, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,12 +183,7 @@ TEST(FileListSettings, OddValuesAndMissingKeys) {
     EXPECT_EQ(list.AddFoldersType, c.foldersType);
     EXPECT_EQ(list.SearchSubDirectories, c.subDirs);
     EXPECT_EQ(list.AddHiddenFiles, c.hidden);
-    if (std::string(c.problem).empty()) {
-      EXPECT_TRUE(list.SettingsLoadProblems().empty());
-    } else {
-      ASSERT_EQ(list.SettingsLoadProblems().size(), 1u);
-      EXPECT_EQ(list.SettingsLoadProblems()[0], c.problem);
-    }
+    EXPECT_EQ(list.SettingsLoadProblems(), c.problems);
   }
 }
 

@@ -14,16 +14,19 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "textfiles/detail/codec.h"
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detection.h"
 #include "textfiles/detail/neighbours.h"
 #include "textfiles/detail/stream_sizes.h"
 #include "codepages/coverage.h"
 #include "textfiles/dispatch.h"
+#include "codepages/sbcs_pages.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -238,11 +241,11 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
     std::string text;
   } cases[] = {
       {"FF FE as UTF-16LE", Bytes({0xFF, 0xFE}), 1200, ""},
-      {"FF FE 00 as UTF-32LE", Bytes({0xFF, 0xFE, 0x00}), 12000, ""},
+      {"FF FE 00 as UTF-32LE", Bytes({0xFF, 0xFE, 0x00}), 12000, fffd},
       {"one UTF-32LE character with mark", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0}), 12000, "A"},
       {"one UTF-32LE character", Bytes({0x41, 0, 0, 0}), 12000, "A"},
       {"one UTF-32BE character with mark", Bytes({0, 0, 0xFE, 0xFF, 0, 0, 0, 0x41}), 12001, "A"},
-      {"UTF-32LE with a trailing byte", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0, 0x42}), 12000, "A"},
+      {"UTF-32LE with a trailing byte", Bytes({0xFF, 0xFE, 0, 0, 0x41, 0, 0, 0, 0x42}), 12000, "A" + fffd},
       {"UTF-16LE odd length", Bytes({0x41, 0, 0x42}), 1200, "A" + U8({0xFFFD})},
       {"truncated UTF-16 pair", Bytes({0x3D, 0xD8}), 1200, U8({0xFFFD})},
       {"lone low surrogate", Bytes({0x00, 0xDC, 0x41, 0x00}), 1200, U8({0xFFFD, 'A'})},
@@ -250,10 +253,11 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
       {"UTF-16BE zero unit", Bytes({0, 0x41, 0, 0, 0, 0x42}), 1201, std::string("A\0B", 3)},
       {"invalid UTF-8 unchanged", Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0x28, 0xFF}), 65001, Bytes({0xC3, 0x28, 0xFF})},
       {"UTF-7 exact mark", "+/v8-A", 65000, "A"},
-      {"UTF-7 mark merged with the text", "+/v9-A", 65000, "A"},
+      {"UTF-7 mark merged with the text", "+/v9OLQ-A", 65000, U8({0x4E2D}) + "A"},
+      {"UTF-7 mark merged with padding bits that are not zero", "+/v9-A", 65000, fffd + "A"},
       {"UTF-7 mark run with a character", "+/v8BBA-", 65000, U8({0x0104})},
       {"UTF-7 ANSI mark", "+/v8-A", 64999, "A"},
-      {"ASCII high bytes", Bytes({0xE9, 0x41}), 0, " A"},
+      {"ASCII high bytes", Bytes({0xE9, 0x41}), 0, fffd + "A"},
       {"UTF-1 mark", Bytes({0xF7, 0x64, 0x4C, 0x41}), 100, "A"},
       {"no mark for 1252", Bytes({0xEF, 0xBB, 0xBF}), 1252, U8({0xEF, 0xBB, 0xBF})},
       {"pass-through id", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, Bytes({0x0E, 0xFE, 0xFF, 0x41})},
@@ -263,19 +267,123 @@ TEST(ReadTextFile, MarksIncompleteUnitsAndMalformedBytes) {
       {"GB18030 four-byte code cut short", "A\x81\x30\x81", 54936, "A" + fffd},
       {"GB18030 broken code at the end", "A\x81\x30\x0A", 54936, "A" + fffd + "0\n"},
       {"GB18030 lead byte at the end", "A\x81", 54936, "A" + fffd},
-      {"UTF-EBCDIC lead byte at the end", "\xC1\xDD", 1211, "A?"},
-      {"UTF-1 sequence cut by the end", "A\xF6\x21", 100, "A"},
-      {"UTF-7 run closed by a high byte", "+AG\x80", 65000, U8({0x80})},
+      {"UTF-EBCDIC lead byte at the end", "\xC1\xDD", 1211, "A" + fffd},
+      {"UTF-1 sequence cut by the end", "A\xF6\x21", 100, "A" + fffd},
+      {"UTF-7 run closed by a high byte", "+AG\x80", 65000, fffd},
+      {"UTF-7 high byte outside a run", "a\xE9", 65000, "a" + fffd},
       {"932 lead byte before a line break", "\x82\r\n", 932, fffd + "\r\n"},
       {"936 euro sign is one byte", "\x80\x41", 936, U8({0x20AC}) + "A"},
       {"949 lead byte at the end", "A\xB0", 949, "A" + fffd},
-      {"UTF-32BE surrogate and too large", Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), 12001, "??"},
+      {"UTF-32BE surrogate and too large", Bytes({0, 0, 0xD8, 0, 0, 0x11, 0, 0}), 12001, fffd + fffd},
       {"UTF-16BE high surrogate before a letter", Bytes({0xD8, 0x3D, 0x00, 0x41}), 1201, fffd + "A"},
       {"UTF-16BE lone low surrogate", Bytes({0xDC, 0x00}), 1201, fffd},
   };
   for (const auto& c : cases) {
     WriteBytes(path, c.bytes);
     EXPECT_EQ(Hex(Read(path, c.id)), Hex(c.text)) << c.what;
+  }
+}
+
+// UTF-8 written in another form is read as Python's "replace" reads it (each maximal part of
+// an ill-formed sequence one U+FFFD, counted); written as UTF-8 again its bytes stay.
+TEST(ReadTextFile, Utf8WrittenInAnotherFormIsChecked) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const std::string fffd = U8({0xFFFD});
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t writeCodePage;
+    std::string text;
+    std::int64_t replaced;
+  } cases[] = {
+      {"over-long slash", "a\xC0\xAF" "b", 1200, "a" + fffd + fffd + "b", 2},
+      {"encoded surrogate", "a\xED\xA0\x80" "b", 12000, "a" + fffd + fffd + fffd + "b", 3},
+      {"stray byte", "a\xFF" "b", 1252, "a" + fffd + "b", 1},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", 1201, fffd + fffd + fffd + fffd, 4},
+      {"cut sequences", "\xE1\x80" "a\xF0\x9F\x98", 932, fffd + "a" + fffd, 2},
+      {"E0 followed by 80", "\xE0\x80\x80", 0, fffd + fffd + fffd, 3},
+      {"well formed, mark skipped", "\xEF\xBB\xBF" "a\xF0\x9F\x98\x80\xED\x9F\xBF", 1200,
+       "a\xF0\x9F\x98\x80\xED\x9F\xBF", 0},
+      {"kept", "a\xC0\xAF\xFF", kCodePageKeep, "a\xC0\xAF\xFF", 0},
+      {"written as UTF-8 with mark", "a\xC0\xAF\xFF", 65002, "a\xC0\xAF\xFF", 0},
+      {"written by an id without converter", "a\xFF", 6, "a\xFF", 0},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.bytes);
+    for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      const SmallPieces pieces(piece);
+      std::string text;
+      std::int64_t replaced = -1;
+      ASSERT_EQ(ReadTextFile(path, 65001, 0, 0, text, c.writeCodePage, &replaced), TextFileStatus::Ok) << c.what;
+      EXPECT_EQ(Hex(text), Hex(c.text)) << c.what;
+      EXPECT_EQ(replaced, c.replaced) << c.what;
+      // The same text piece by piece, however the pieces cut the sequences.
+      TextPieceReader reader;
+      ASSERT_EQ(reader.Open(path, 65001, false, c.writeCodePage), TextFileStatus::Ok) << c.what;
+      std::string joined;
+      for (std::string_view part; reader.Next(part);) joined += part;
+      EXPECT_EQ(Hex(joined), Hex(c.text)) << c.what << ", pieces of " << piece;
+      EXPECT_EQ(reader.BytesReplaced(), c.replaced) << c.what << ", pieces of " << piece;
+    }
+    EXPECT_EQ(CodePageCanReadWithLosses(65001, c.writeCodePage), c.writeCodePage != kCodePageKeep &&
+                                                                      c.writeCodePage != 65002 && c.writeCodePage != 6)
+        << c.what;
+  }
+}
+
+// No byte of a single-byte page is lost in a file's reading: each reads as text, or as one
+// U+FFFD counted as a read loss when the page leaves it undefined (the reader's decoder,
+// byte by byte; ReadTextFile itself for a few pages).
+TEST(ReadTextFile, EveryByteOfASingleBytePageReadsAsTextOrReplacement) {
+  const std::string fffd = U8({0xFFFD});
+  std::vector<std::int32_t> pages = {0, 437, 850, 852, 866, 1250, 1251, 1252, 1253, 1254,
+                                     1255, 1256, 1257, 1258, 28591, 28592, 28605};
+  for (const sbcs::SbcsPage& page : sbcs::SbcsPages())
+    if (page.id != 1211 && page.id != 54936) pages.push_back(page.id);
+  std::map<std::int32_t, int> undefinedCount;
+  for (const std::int32_t id : pages) {
+    const textfiles::detail::Converter reader = textfiles::detail::ResolveReadConverter(id, 65001);
+    int undefined = 0;
+    std::vector<std::string> lost;
+    for (int b = 0; b < 256; ++b) {
+      std::string text;
+      std::size_t replaced = 0;
+      textfiles::detail::DecodeAll(reader, std::string(1, static_cast<char>(b)), text, &replaced);
+      if (text.empty() || (replaced > 0 && text != fffd) || replaced > 1) lost.push_back(Hex(std::string(1, b)));
+      undefined += replaced == 1 ? 1 : 0;
+    }
+    EXPECT_TRUE(lost.empty()) << id << ": " << ::testing::PrintToString(lost);
+    EXPECT_EQ(CodePageCanReadWithLosses(id, 65001), undefined > 0) << id;
+    undefinedCount[id] = undefined;
+  }
+  // Pages whose undefined bytes are known.
+  EXPECT_EQ(undefinedCount[0], 128);      // US-ASCII: 0x80-0xFF
+  EXPECT_EQ(undefinedCount[20106], 128);  // a 7-bit page
+  EXPECT_EQ(undefinedCount[28593], 7);    // ISO-8859-3: A5 AE BE C3 D0 E3 F0
+  EXPECT_EQ(undefinedCount[1253], 3);     // AA D2 FF
+  EXPECT_EQ(undefinedCount[1257], 2);     // A1 A5
+  EXPECT_EQ(undefinedCount[1252], 0);
+  // The file reader agrees, whole and piece by piece.
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  WriteBytes(path, all);
+  for (const std::int32_t id : {0, 20106, 28593, 1253, 1257, 1252, 874}) {
+    for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{5}}) {
+      const SmallPieces pieces(piece);
+      std::string text;
+      std::int64_t replaced = -1;
+      ASSERT_EQ(ReadTextFile(path, id, 0, 0, text, 65001, &replaced), TextFileStatus::Ok) << id;
+      EXPECT_EQ(replaced, undefinedCount[id]) << id;
+      TextPieceReader reader;
+      ASSERT_EQ(reader.Open(path, id, false, 65001), TextFileStatus::Ok) << id;
+      std::string joined;
+      for (std::string_view part; reader.Next(part);) joined += part;
+      EXPECT_TRUE(joined == text) << id;
+      EXPECT_EQ(reader.BytesReplaced(), replaced) << id;
+    }
   }
 }
 
@@ -390,8 +498,9 @@ TEST(ReadTextFile, LargeFilesInPieces) {
   }
 }
 
-// ASCII reads every byte from 0x80 up as a space, whole files and ranges alike.
-TEST(ReadTextFile, AsciiBlanksHighBytes) {
+// A US-ASCII file reads every byte from 0x80 up as U+FFFD, counted, whole files and ranges
+// alike; the byte-array converter makes such bytes spaces.
+TEST(ReadTextFile, AsciiReadsHighBytesAsReplacement) {
   ScratchDir dir;
   const std::string path = dir.File("ascii");
   std::mt19937 rng(20127);
@@ -399,14 +508,28 @@ TEST(ReadTextFile, AsciiBlanksHighBytes) {
   for (char& b : bytes) b = static_cast<char>(rng() % 7 == 0 ? 0x80 + rng() % 0x80 : rng() % 0x80);
   bytes.replace(bytes.size() - 3, 3, "\xFFz\x80");
   WriteBytes(path, bytes);
-  std::string expected = bytes;
-  for (char& b : expected)
-    if (static_cast<unsigned char>(b) >= 0x80) b = ' ';
-  const std::string read = Read(path, 0);
+  std::string expected;
+  std::string blanked = bytes;
+  std::int64_t high = 0;
+  for (char& b : blanked) {
+    const bool isHigh = static_cast<unsigned char>(b) >= 0x80;
+    expected += isHigh ? std::string("\xEF\xBF\xBD") : std::string(1, b);
+    high += isHigh ? 1 : 0;
+    if (isHigh) b = ' ';
+  }
+  std::string read;
+  std::int64_t replaced = -1;
+  ASSERT_EQ(ReadTextFile(path, 0, 0, 0, read, kCodePageKeep, &replaced), TextFileStatus::Ok);
   ASSERT_EQ(read.size(), expected.size());
   EXPECT_TRUE(read == expected);
-  EXPECT_TRUE(DecodeBytesToText(0, bytes) == expected);
-  EXPECT_EQ(Read(path, 0, static_cast<std::int64_t>(bytes.size()) - 3, 0), " z ");
+  EXPECT_EQ(replaced, high);
+  EXPECT_TRUE(DecodeBytesToText(0, bytes) == blanked);
+  EXPECT_EQ(Hex(Read(path, 0, static_cast<std::int64_t>(bytes.size()) - 3, 0)), Hex("\xEF\xBF\xBDz\xEF\xBF\xBD"));
+  TextScanRequest request;
+  request.readLosses = true;
+  TextStreamFacts facts;
+  ASSERT_EQ(ScanTextFile(path, 0, request, facts), TextFileStatus::Ok);
+  EXPECT_GT(facts.bytesReplaced, 0);
 }
 
 TEST(ReadTextFile, RangeLimits) {
@@ -804,6 +927,7 @@ TEST(StreamTextFile, SameBytesAsTheWholeText) {
         request.lineBreakTo = steps.lineBreakTo;
         request.coverageCodePage = target;
         request.coverageLimit = round % 2 == 0 ? 15 : 1000;
+        request.writeCodePage = target;
         TStrArray expected;
         (void)CheckCodePageCoverage(target, whole.converted, expected, request.coverageLimit, true);
         TextStreamFacts scanned;
@@ -1044,7 +1168,7 @@ TEST(ByteArrays, Examples) {
   EXPECT_EQ(DecodeBytesToText(101, "ab"), "");
   EXPECT_EQ(DecodeBytesToText(99999, "ab"), "");
   EXPECT_EQ(Hex(DecodeBytesToText(1200, Bytes({0xFF, 0xFE, 0x41}))), Hex(U8({0xFFFD})));
-  EXPECT_EQ(DecodeBytesToText(12000, Bytes({0xFF, 0xFE, 0, 0, 0x41, 0})), "");
+  EXPECT_EQ(Hex(DecodeBytesToText(12000, Bytes({0xFF, 0xFE, 0, 0, 0x41, 0}))), Hex(U8({0xFFFD})));
   EXPECT_EQ(Hex(DecodeBytesToText(65001, Bytes({0xEF, 0xBB}))), Hex(Bytes({0xEF, 0xBB})));
   const std::uint8_t raw[] = {0xFE, 0xFF, 0x00, 0x41};
   EXPECT_EQ(DecodeBytesToText(13489, std::span<const std::uint8_t>(raw)), "A");
@@ -1106,14 +1230,13 @@ TwoReads DetectThenRead(const std::string& path, std::int32_t codePage, std::int
     }
   } else {
     TextFileStatus status = TextFileStatus::Ok;
-    const std::int32_t id = DetectFileCodePage(path, true, 1, &status);
+    r.codePage = codePage;
+    r.bom = TextFileHasMark(path, codePage, &status);
     r.ok = status == TextFileStatus::Ok || status == TextFileStatus::NotFound;
     if (!r.ok) {
       r.status = status;
       return r;
     }
-    r.bom = id > kBomMarker;
-    r.codePage = r.bom ? id - kBomMarker : 0;
   }
   r.status = ReadTextFile(path, codePage == kCodePageAuto ? r.codePage : codePage, 0, 0, r.text, writeCodePage,
                           &r.replaced);
@@ -1155,21 +1278,28 @@ TEST(ReadDetectedTextFile, SameAsDetectingThenReading) {
       {"UTF-16LE in two pieces", utf16, kCodePageAuto, kCodePageKeep, TextFileStatus::Ok, 1200, false, utf16Text, 0},
       {"windows-1252 detected", "caf\xE9 na\xEFve", kCodePageAuto, kCodePageKeep, TextFileStatus::Ok, kAnyPage, false,
        "", 0},
-      {"windows-1252 given", "caf\xE9 na\xEFve", 1252, 65001, TextFileStatus::Ok, 0, false, "caf\xC3\xA9 na\xC3\xAFve",
-       0},
-      {"a mark in a given code page", "\xEF\xBB\xBF" "a", 1252, kCodePageKeep, TextFileStatus::Ok, 65001, true,
-       "\xC3\xAF\xC2\xBB\xC2\xBF" "a", 0},
-      {"Shift-JIS with a broken pair", Bytes({0x82, 0xA0, 0x82, 0x41}), 932, 65001, TextFileStatus::Ok, 0, false,
+      {"windows-1252 given", "caf\xE9 na\xEFve", 1252, 65001, TextFileStatus::Ok, 1252, false,
+       "caf\xC3\xA9 na\xC3\xAFve", 0},
+      // A page given for a file reads the marks of other pages as text.
+      {"a mark of another page in a given code page", "\xEF\xBB\xBF" "a", 1252, kCodePageKeep, TextFileStatus::Ok,
+       1252, false, "\xC3\xAF\xC2\xBB\xC2\xBF" "a", 0},
+      {"UTF-16BE mark in windows-1252", "\xFE\xFF" "AB", 1252, 65001, TextFileStatus::Ok, 1252, false,
+       "\xC3\xBE\xC3\xBF" "AB", 0},
+      {"the mark of the given code page", Bytes({0xFF, 0xFE, 0x41, 0}), 1200, 65001, TextFileStatus::Ok, 1200, true,
+       "A", 0},
+      {"a UTF-7 signature merged with the text", "+/v9OLQ-", 65000, 65001, TextFileStatus::Ok, 65000, true,
+       U8({0x4E2D}), 0},
+      {"Shift-JIS with a broken pair", Bytes({0x82, 0xA0, 0x82, 0x41}), 932, 65001, TextFileStatus::Ok, 932, false,
        U8({0x3042}) + fffd + "A", 1},
       {"Shift-JIS detected", Bytes({0x82, 0xA0, 0x82, 0x41}), kCodePageAuto, 65001, TextFileStatus::Ok, kAnyPage,
        false, "", 0},
       {"Shift-JIS in two pieces", run + Bytes({0x82, 0x41, 0x82, 0xA0, 0x82}), 932, kCodePageKeep, TextFileStatus::Ok,
-       0, false, run + fffd + "A" + U8({0x3042}) + fffd, 2},
+       932, false, run + fffd + "A" + U8({0x3042}) + fffd, 2},
       {"empty", "", kCodePageAuto, 65001, TextFileStatus::Ok, 0, false, "", 0},
       {"one byte", "x", kCodePageAuto, 65001, TextFileStatus::Ok, 0, false, "x", 0},
       {"no decoder, detected", Bytes({0x0E, 0xFE, 0xFF, 0x41}), kCodePageAuto, 65001, TextFileStatus::NoDecoder, 101,
        true, "", 0},
-      {"no decoder, kept", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, kCodePageKeep, TextFileStatus::Ok, 101, true,
+      {"no decoder, kept", Bytes({0x0E, 0xFE, 0xFF, 0x41}), 101, kCodePageKeep, TextFileStatus::Ok, 101, false,
        Bytes({0x0E, 0xFE, 0xFF, 0x41}), 0},
   };
   for (const auto& c : cases) {

@@ -111,12 +111,16 @@ TEST(Utf1, RoundTripsEveryScalarValue) {
   EXPECT_TRUE(Utf1BytesToUtf8(Utf8ToUtf1Bytes(text)) == text);
 }
 
-TEST(Utf32, ReadsCompleteUnitsOnly) {
-  EXPECT_EQ(Utf32BytesToUtf8(Bytes({0x41, 0, 0, 0, 0x42}), false), "A");
-  EXPECT_EQ(Utf32BytesToUtf8(Bytes({0, 0xD8, 0, 0}), false), "?");
-  EXPECT_EQ(Utf32BytesToUtf8(Bytes({0, 0, 0x11, 0}), false), "?");
+// Units that are no Unicode scalar value and a unit the end cuts off read as U+FFFD, as
+// Python's "replace" error handler reads them.
+TEST(Utf32, ReadsBrokenUnitsAsReplacement) {
+  const std::string fffd = U8({0xFFFD});
+  EXPECT_EQ(Hex(Utf32BytesToUtf8(Bytes({0x41, 0, 0, 0, 0x42}), false)), Hex("A" + fffd));
+  EXPECT_EQ(Hex(Utf32BytesToUtf8(Bytes({0, 0xD8, 0, 0}), false)), Hex(fffd));
+  EXPECT_EQ(Hex(Utf32BytesToUtf8(Bytes({0, 0, 0x11, 0}), false)), Hex(fffd));
+  EXPECT_EQ(Hex(Utf32BytesToUtf8(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x41, 0, 0, 0}), false)), Hex(fffd + "A"));
   EXPECT_EQ(Hex(Utf32BytesToUtf8(Bytes({0, 1, 0xF6, 0x00}), true)), Hex(U8({0x1F600})));
-  EXPECT_EQ(Utf32BytesToUtf8(Bytes({0, 0, 0}), true), "");
+  EXPECT_EQ(Hex(Utf32BytesToUtf8(Bytes({0, 0, 0}), true)), Hex(fffd));
 }
 
 TEST(Utf32, WritesEveryCodePointAfterAZero) {

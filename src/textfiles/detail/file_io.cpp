@@ -1113,11 +1113,33 @@ TextFileStatus InputFile::Open(std::string_view path) {
   }
   // Devices and pipes have no size to bound the read: they are read as empty.
   size_ = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  if (!S_ISREG(st.st_mode) || size_ != 0) return TextFileStatus::Ok;
+  // A file whose size reads 0 may make its bytes as it is read: they are taken once, to its end.
+  const auto limit = static_cast<std::size_t>(MaxLoadSize()) + 1;
+  std::size_t got = 0;
+  do {
+    if (heldBytes_.size() - got < 4096) heldBytes_.resize(std::min(limit, std::max<std::size_t>(8192, 2 * got)));
+    const ssize_t done = ::read(fd_, heldBytes_.data() + got, heldBytes_.size() - got);
+    if (done < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return TextFileStatus::ReadFailed;
+    }
+    if (done == 0) break;
+    got += static_cast<std::size_t>(done);
+  } while (got < limit);
+  heldBytes_.resize(got);
+  held_ = true;
+  size_ = static_cast<std::int64_t>(got);
   return TextFileStatus::Ok;
 }
 
 bool InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t n, std::size_t& got) const {
   got = 0;
+  if (held_) {
+    if (offset < size_) got = std::min(n, static_cast<std::size_t>(size_ - offset));
+    if (got > 0) std::memcpy(buffer, heldBytes_.data() + offset, got);
+    return true;
+  }
   auto* p = static_cast<char*>(buffer);
   while (got < n) {
     const ssize_t done = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset + static_cast<std::int64_t>(got)));

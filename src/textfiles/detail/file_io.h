@@ -28,7 +28,9 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile();
 
-  // Opens a regular file. NotFound for a missing path or a folder.
+  // Opens a regular file. NotFound for a missing path or a folder. A regular file whose size
+  // reads 0 (those of /proc) is read to its end here, and Size is what it held (more than
+  // MaxLoadSize bytes are not read: Size is then MaxLoadSize + 1).
   [[nodiscard]] TextFileStatus Open(std::string_view path);
   std::int64_t Size() const noexcept { return size_; }
   // Reads up to n bytes at offset; got is what was read (less at the end of the file).
@@ -37,6 +39,8 @@ class InputFile {
  private:
   int fd_ = -1;
   std::int64_t size_ = 0;
+  bool held_ = false;  // the bytes are in heldBytes_
+  std::string heldBytes_;
 };
 
 // Reads the range [pos, end) of a file piece by piece, each piece in order and at most

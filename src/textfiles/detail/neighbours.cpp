@@ -4,6 +4,7 @@
 #include "codepages/coverage.h"
 #include "codepages/gb18030.h"
 #include "codepages/sbcs_pages.h"
+#include "codepages/utf_ebcdic.h"
 
 namespace orv::textfiles::detail {
 
@@ -57,13 +58,29 @@ bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string
   return HasSingleByteConverter(codePage) && AppendConverted(sbcs::SbcsToUtf8, codePage, bytes, out);
 }
 
+bool SingleByteToUtf8Replacing(std::int32_t codePage, std::string_view bytes, std::string& out,
+                               std::size_t& replaced) {
+  if (!HasSingleByteConverter(codePage)) return false;
+  std::string piece;
+  if (sbcs::SbcsToUtf8Replacing(codePage, bytes, piece, replaced) != sbcs::SbcsStatus::kConverted) return false;
+  out += piece;
+  return true;
+}
+
+bool SingleByteLeavesBytesUndefined(std::int32_t codePage) noexcept {
+  return HasSingleByteConverter(codePage) && sbcs::SbcsLeavesBytesUndefined(codePage);
+}
+
 bool Utf8ToSingleByte(std::int32_t codePage, std::string_view text, std::string& out) {
   return HasSingleByteConverter(codePage) && AppendConverted(sbcs::Utf8ToSbcs, codePage, text, out);
 }
 
 // The UTF-EBCDIC decoder skips the signature itself; the encoder's bytes get it put first.
-bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out) {
-  return AvailablePage(1211) != nullptr && AppendConverted(sbcs::SbcsToUtf8, 1211, bytes, out);
+bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out, std::size_t* replaced) {
+  if (AvailablePage(1211) == nullptr) return false;
+  if (replaced == nullptr) return AppendConverted(sbcs::SbcsToUtf8, 1211, bytes, out);
+  out += sbcs::UtfEbcdicToUtf8(bytes, replaced);
+  return true;
 }
 
 bool Utf8ToUtfEbcdic(std::string_view text, bool withSignature, std::string& out) {

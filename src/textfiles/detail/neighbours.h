@@ -29,8 +29,14 @@ bool SingleByteEncodesCharWise(std::int32_t codePage) noexcept;
 // The page keeps the bytes 0x00-0x7F as ASCII in both directions (as every ANSI page does).
 bool SingleBytePageKeepsAscii(std::int32_t codePage) noexcept;
 bool SingleByteToUtf8(std::int32_t codePage, std::string_view bytes, std::string& out);
+// The same, with every byte the page leaves undefined as U+FFFD, counted in replaced (a
+// file's reading); SingleByteLeavesBytesUndefined tells whether the page has such bytes.
+bool SingleByteToUtf8Replacing(std::int32_t codePage, std::string_view bytes, std::string& out,
+                               std::size_t& replaced);
+bool SingleByteLeavesBytesUndefined(std::int32_t codePage) noexcept;
 bool Utf8ToSingleByte(std::int32_t codePage, std::string_view text, std::string& out);
-bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out);
+// replaced (when given): malformed sequences as U+FFFD, counted (see codepages/utf_ebcdic.h).
+bool UtfEbcdicToUtf8(std::string_view bytes, std::string& out, std::size_t* replaced = nullptr);
 bool Utf8ToUtfEbcdic(std::string_view text, bool withSignature, std::string& out);
 // replaced (when given) grows by the number of U+FFFD the decoder put for malformed codes.
 bool Gb18030ToUtf8(std::string_view bytes, std::string& out, std::size_t* replaced = nullptr);

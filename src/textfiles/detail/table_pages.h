@@ -28,6 +28,13 @@ struct TablePage {
   std::array<std::uint32_t, 128> utf8{};
   // Single-byte pages: the same cells for the vector kernels, and their encoder.
   kernels::ByteToUtf8Table toUtf8{};
+  // Single-byte pages that leave bytes from 0x80 up undefined: those bytes, and the cells
+  // with U+FFFD in their place (a file's reading). When no defined cell starts with the
+  // byte EF (U+F000-U+FFFF), the U+FFFD of a text are counted by that byte.
+  bool anyUndefined = false;
+  bool definedCellStartsWithEf = false;
+  std::array<bool, 128> undefined{};
+  kernels::ByteToUtf8Table toUtf8Replacing{};
   kernels::Utf8ToByteTable toByte;
   // Encoder: BMP code point -> byte (single-byte pages) or code (double-byte pages, a value
   // below 0x100 being a single byte); 0 = none.
@@ -44,9 +51,11 @@ const TablePage* FindTablePage(std::int32_t codePage) noexcept;
 
 // Appends the text of the bytes p[0..n) and returns the number consumed. Unless final is
 // set, a lead byte in the last position is left for the next call. replaced (when given)
-// grows by the number of U+FFFD put for bytes the page does not define.
+// grows by the number of U+FFFD put for bytes the page does not define: always in the
+// double-byte pages; in the single-byte pages with replaceUndefined (else such a byte gives
+// nothing).
 std::size_t DecodeTableChunk(const TablePage& page, const unsigned char* p, std::size_t n, bool final,
-                             std::string& out, std::size_t* replaced = nullptr);
+                             std::string& out, std::size_t* replaced = nullptr, bool replaceUndefined = false);
 
 // Appends the bytes of text.
 void EncodeTableText(const TablePage& page, std::string_view text, std::string& out);

@@ -16,8 +16,25 @@ namespace orv::textfiles::detail {
 std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool ucs2, bool final,
                              std::string& out, std::size_t* replaced = nullptr);
 
-// Appends every complete 4-byte unit of p[0..n) and returns the bytes consumed (n - n % 4).
-std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, std::string& out);
+// Appends every complete 4-byte unit of p[0..n) and returns the bytes consumed: n - n % 4,
+// unless final is set, when one to three bytes after the last unit become one U+FFFD. A unit
+// above U+10FFFF or in the surrogate range becomes U+FFFD. replaced (when given) grows by
+// the number of U+FFFD put.
+std::size_t DecodeUtf32Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool final, std::string& out,
+                             std::size_t* replaced = nullptr);
+
+// UTF-8 read as Python's "replace" error handler reads it: appends p[0..n) with every
+// maximal part of an ill-formed sequence (Unicode's "maximal subpart") replaced by one
+// U+FFFD, counted in replaced, and returns the bytes consumed. Unless final is set, a
+// sequence cut off by the end is left for the next call.
+std::size_t CheckUtf8Chunk(const unsigned char* p, std::size_t n, bool final, std::string& out,
+                           std::size_t& replaced);
+// The same for a whole text, in place: a well-formed text is not copied.
+void CheckUtf8Text(std::string& text, std::size_t& replaced);
+// The length of the maximal subpart of the ill-formed UTF-8 sequence at p[0] (1 to 3 of the
+// rest bytes, replaced by one U+FFFD); cut tells that the bytes are the start of a
+// well-formed sequence that the end of the data cut off.
+std::size_t Utf8MaximalSubpart(const unsigned char* p, std::size_t rest, bool& cut) noexcept;
 
 // Write the UTF-16 (room: 2 bytes per byte of text + 4) or UTF-32 (room: 4 bytes per byte
 // of text) form of text to w and return the end; the rules of AppendUtf8AsUtf16Bytes and

@@ -1,0 +1,87 @@
+#include "filesearch/filter_values.h"
+
+#include "core/arrays.h"
+#include "core/paths.h"
+#include "core/split.h"
+#include "core/textshape.h"
+#include "filesearch/date_filter.h"
+#include "filesearch/file_categories.h"
+#include "filesearch/text_filter.h"
+
+namespace orv {
+
+bool IsSizeFilterText(std::string_view text) {
+  const std::string value = TrimSides(text, true, true);
+  return value.empty() || ParseByteSize(value, -1) >= 0;
+}
+
+bool IsDateFilterText(std::string_view text) {
+  const std::string value = TrimSides(text, true, true);
+  if (value.empty()) return true;
+  TFileDateFilterObj probe;
+  probe.SetFilters(value, {}, {});
+  return probe.StampMode(TFileDateFilterObj::kCreated) != TFileDateFilterObj::kInactive;
+}
+
+bool IsLevelListText(std::string_view text) {
+  const std::string value = TrimSides(text, true, true);
+  if (value.empty()) return true;
+  TIntArray levels;
+  ParseIntRangeListSigned(value, false, false, 0, 0, levels);
+  return value.find_first_not_of("0123456789-,; ") == std::string::npos && !levels.empty();
+}
+
+bool IsBomFilterText(std::string_view text) {
+  const std::string value = TrimSides(text, true, true);
+  return value.empty() || value == "all" || value == "0" || value == "1";
+}
+
+namespace {
+
+// The pieces of a text-filter list that the filter does not take.
+template <typename Probe>
+TStrArray UnknownTextFilterPieces(std::string_view list, const Probe& names) {
+  TStrArray unknown;
+  const std::string value = TrimSides(list, true, true);
+  if (value.empty() || value == "all") return unknown;
+  for (const std::string& piece : TextFilterListPieces(value)) {
+    if (!names(piece)) unknown.push_back(piece);
+  }
+  return unknown;
+}
+
+}  // namespace
+
+TStrArray UnknownEncodings(std::string_view list) {
+  return UnknownTextFilterPieces(list, [](const std::string& piece) {
+    TTextFileFilterObj probe;
+    (void)probe.SetFilters(piece, "", "");
+    return probe.EncodingMode() != TTextFileFilterObj::kOff;
+  });
+}
+
+TStrArray UnknownLineBreaks(std::string_view list) {
+  return UnknownTextFilterPieces(list, [](const std::string& piece) {
+    TTextFileFilterObj probe;
+    (void)probe.SetFilters("", "", piece);
+    return probe.LineBreakMode() != TTextFileFilterObj::kOff;
+  });
+}
+
+TStrArray UnknownFileTypes(std::string_view list) {
+  TStrArray unknown;
+  std::string commas = TrimSides(list, true, true);
+  if (commas.empty() || commas == "all") return unknown;
+  for (char& c : commas) {
+    if (c == '-' || c == '/' || c == ';' || c == '|') c = ',';
+  }
+  TStrArray pieces;
+  (void)SplitStringByChar(pieces, ',', commas);
+  for (const std::string& piece : pieces) {
+    const std::string id = TrimSides(piece, true, true);
+    if (!id.empty() && FileCategoryIdToNumber(id) < 0) unknown.push_back(id);
+  }
+  return unknown;
+}
+
+}  // namespace orv
