@@ -6,6 +6,7 @@
 
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
+#include "core/paths.h"
 #include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
 #include "settingsui/save_settings.h"
@@ -123,7 +124,7 @@ TEST(ProgObj, HideAndTraySwitchesAreHonouredOnlyWhenOn) {
   Batch b;
   b.prog.EnableParameterHide = true;
   b.Run({"-hide", "-tray"});
-  EXPECT_EQ(b.messages, (std::vector<std::string>{"-tray: no such file or folder"}));
+  EXPECT_EQ(b.messages, (std::vector<std::string>{MakeAbsolutePath("-tray") + ": No such file or directory"}));
 }
 
 TEST(ProgObj, LargeScreenLimit) {

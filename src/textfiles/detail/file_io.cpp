@@ -1119,7 +1119,9 @@ TextFileStatus InputFile::Open(std::string_view path) {
   std::size_t got = 0;
   do {
     if (heldBytes_.size() - got < 4096) heldBytes_.resize(std::min(limit, std::max<std::size_t>(8192, 2 * got)));
-    const ssize_t done = ::read(fd_, heldBytes_.data() + got, heldBytes_.size() - got);
+    // By position: a descriptor shared with the conversion's source may have been read already.
+    const ssize_t done =
+        ::pread(fd_, heldBytes_.data() + got, heldBytes_.size() - got, static_cast<off_t>(got));
     if (done < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return TextFileStatus::ReadFailed;
