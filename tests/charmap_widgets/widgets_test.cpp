@@ -628,7 +628,9 @@ TEST_F(CodePageWidgets, ShowSimilarEntriesUseTheClickedRowAndShowTheirFilter) {
     // boxes stay off.
     for (QCheckBox* box : section->findChildren<QCheckBox*>())
       EXPECT_EQ(box->isChecked(), c.tag != kSimilarRanges && c.tag != kSimilarRegion) << box->text().toStdString();
-    if (QLineEdit* field = section->findChild<QLineEdit*>()) EXPECT_TRUE(field->text().isEmpty());
+    if (QLineEdit* field = section->findChild<QLineEdit*>()) {
+      EXPECT_TRUE(field->text().isEmpty());
+    }
     CodePageDialogModel& m = dialog.Model();
     EXPECT_TRUE(m.FilterFamilyAll() && m.FilterAlphabetsAll() && m.FilterByteLengthsAll() && m.FilterBaseAll());
     EXPECT_TRUE(m.FilterRegionStr().empty());

@@ -51,16 +51,8 @@ TEST(ExportsOutside, DocumentsHaveNoEmptyParagraphForTheFinalLineBreak) {
   job.Export.AllowExportAsDocument = true;
   ASSERT_EQ(ConvertFile(job, dir / "in.txt", dir / "d.docx"), crWrittenAsExport);
   ASSERT_EQ(ConvertFile(job, dir / "in.txt", dir / "d.odt"), crWrittenAsExport);
-  constexpr const char* kParagraphs = R"(import sys, zipfile, xml.etree.ElementTree as ET
-W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
-T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
-body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml')).find(W + 'body')
-print([''.join(t.text or '' for t in p.iter(W + 't')) for p in body.findall(W + 'p')])
-text = ET.fromstring(zipfile.ZipFile(sys.argv[2]).read('content.xml')).iter(T + 'p')
-print([''.join(p.itertext()) for p in text])
-)";
   std::string out;
-  if (!test::RunPythonReader(dir, kParagraphs, " " + (dir / "d.docx") + " " + (dir / "d.odt"), out)) {
+  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, " " + (dir / "d.docx") + " " + (dir / "d.odt"), out)) {
     GTEST_SKIP() << "python3 is missing: " << out;
   }
   EXPECT_EQ(out, "['one', '', 'three']\n['one', '', 'three']\n");

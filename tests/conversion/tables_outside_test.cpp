@@ -69,15 +69,8 @@ TEST(TablesOutside, LineBreaksInsideQuotesEndNoRow) {
   test::WriteBytes(dir / "m.txt", "a\nb\nc\r\nd\n");
   EXPECT_EQ(Probe("export " + (dir / "m.txt") + " " + (dir / "m.docx")), "4\n");
   EXPECT_EQ(Probe("export " + (dir / "m.txt") + " " + (dir / "m.odt")), "4\n");
-  constexpr const char* kParagraphs = R"(import sys, zipfile, xml.etree.ElementTree as ET
-W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
-T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
-body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml')).find(W + 'body')
-print([''.join(t.text or '' for t in p.iter(W + 't')) for p in body.findall(W + 'p')])
-print([''.join(p.itertext()) for p in ET.fromstring(zipfile.ZipFile(sys.argv[2]).read('content.xml')).iter(T + 'p')])
-)";
   std::string out;
-  if (!test::RunPythonReader(dir, kParagraphs, " " + (dir / "m.docx") + " " + (dir / "m.odt"), out)) {
+  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, " " + (dir / "m.docx") + " " + (dir / "m.odt"), out)) {
     GTEST_SKIP() << "python3 is missing: " << out;
   }
   EXPECT_EQ(out, "['a', 'b', 'c', 'd']\n['a', 'b', 'c', 'd']\n");

@@ -56,11 +56,9 @@ std::map<std::string, Facts> FfProbeEach(const std::vector<std::string>& paths, 
   return result;
 }
 
-// mediainfo's general fields of each file ("|" between them), by file name.
-std::map<std::string, std::vector<std::string>> MediaInfoEach(const std::vector<std::string>& paths,
-                                                              const std::string& fields) {
-  std::string command = "mediainfo --Inform='General;%CompleteName%|" + fields + "\\n'";
-  for (const std::string& path : paths) command += " " + Quoted(path);
+// The "|"-separated lines a tool printed for several files, by their first field (the file);
+// a line ending in "|" has an empty last field.
+std::map<std::string, std::vector<std::string>> FieldsByFile(const std::string& command) {
   std::map<std::string, std::vector<std::string>> result;
   std::istringstream lines(RunCommand(command));
   std::string line;
@@ -73,6 +71,14 @@ std::map<std::string, std::vector<std::string>> MediaInfoEach(const std::vector<
     if (values.size() > 1) result[values[0]] = std::vector<std::string>(values.begin() + 1, values.end());
   }
   return result;
+}
+
+// mediainfo's general fields of each file ("|" between them), by file name.
+std::map<std::string, std::vector<std::string>> MediaInfoEach(const std::vector<std::string>& paths,
+                                                              const std::string& fields) {
+  std::string command = "mediainfo --Inform='General;%CompleteName%|" + fields + "\\n'";
+  for (const std::string& path : paths) command += " " + Quoted(path);
+  return FieldsByFile(command);
 }
 
 // A duration within 0.05 s of the reference's.
@@ -184,17 +190,7 @@ std::map<std::string, std::vector<std::string>> ExifToolEach(const std::vector<s
                                                              const std::string& fields) {
   std::string command = "exiftool -q -p '$Directory/$FileName|" + fields + "'";
   for (const std::string& path : paths) command += " " + Quoted(path);
-  std::map<std::string, std::vector<std::string>> result;
-  std::istringstream lines(RunCommand(command + " 2>/dev/null"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> values;
-    std::istringstream parts(line);
-    std::string part;
-    while (std::getline(parts, part, '|')) values.push_back(part);
-    if (values.size() > 1) result[values[0]] = std::vector<std::string>(values.begin() + 1, values.end());
-  }
-  return result;
+  return FieldsByFile(command + " 2>/dev/null");
 }
 
 TEST(ReferenceMedia, UnsynchronisedId3Tags) {
