@@ -25,6 +25,24 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 // Files of this size and more are converted piece by piece.
 constexpr std::size_t kStreamed = std::size_t{32} << 20;
 
+// The unit repeated count times, built by doubling (an append per unit is slow in the test build).
+std::string Repeated(const std::string& unit, std::size_t count) {
+  const std::size_t total = unit.size() * count;
+  std::string out;
+  out.reserve(total);
+  if (total == 0) return out;
+  out = unit;
+  while (out.size() * 2 <= total) out += out;
+  out.append(out, 0, total - out.size());
+  return out;
+}
+
+// How many units of this size, added to a text of the given size, first reach the streamed size.
+std::size_t UnitsToStream(std::size_t unitSize, std::size_t textSize = 0) {
+  if (unitSize == 0 || textSize >= kStreamed) return 0;
+  return (kStreamed - textSize + unitSize - 1) / unitSize;
+}
+
 std::string ReadWarning(int count, const std::string& page) {
   return std::to_string(count) +
          (count == 1 ? " byte sequence that is not valid " : " byte sequences that are not valid ") + page +
@@ -52,11 +70,8 @@ void RunCases(const std::vector<CodecCase>& cases, bool streamed) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     // The streamed form: the same text after a long ASCII run, so that it is the last piece.
-    std::string padding;
-    if (streamed) {
-      padding.reserve(kStreamed);
-      while (padding.size() < kStreamed) padding += c.padding;
-    }
+    const std::size_t units = streamed ? UnitsToStream(c.padding.size()) : 0;
+    const std::string padding = Repeated(c.padding, units);
     const std::string source = tree.File("f.txt", padding + c.input);
     std::vector<std::string> args = {"-batch", "save-folder=" + tree.Path("out")};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -65,9 +80,7 @@ void RunCases(const std::vector<CodecCase>& cases, bool streamed) {
         test::RunOrvalisProgram(args, tree.Root(), tree.Root(), {"ORVALIS_ANSI_CODEPAGE=" + c.ansiPage});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::string written = ReadBytes(tree.Path("out/f.txt"));
-    std::string paddingOut;
-    for (std::size_t k = 0; k < padding.size() / c.padding.size(); ++k)
-      paddingOut += c.paddingOut.empty() ? c.padding : c.paddingOut;
+    const std::string paddingOut = Repeated(c.paddingOut.empty() ? c.padding : c.paddingOut, units);
     ASSERT_EQ(written.size(), paddingOut.size() + c.output.size());
     EXPECT_TRUE(written.compare(0, paddingOut.size(), paddingOut) == 0);
     EXPECT_EQ(Hex(written.substr(paddingOut.size())), Hex(c.output));
@@ -345,10 +358,9 @@ TEST(BatchCodec, AGivenPageKeepsOnlyItsOwnMark) {
       std::string input = c.input;
       std::string output = c.output;
       if (large) {
-        while (input.size() < kStreamed) {
-          input += c.padding;
-          output += c.paddingOut;
-        }
+        const std::size_t count = UnitsToStream(c.padding.size(), input.size());
+        input += Repeated(c.padding, count);
+        output += Repeated(c.paddingOut, count);
       }
       const std::string source = tree.File("f.txt", input);
       std::vector<std::string> args = {"-batch", "save-folder=" + tree.Path("out")};

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_util.h"
 #include "documents/csv_table.h"
 #include "documents/csv_writer.h"
 #include "documents/docx.h"
@@ -46,10 +47,7 @@ std::string HexRows(const TStrArray2D& rows) {
   return out;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const std::string& path) { return test::ReadBytes(path); }
 
 // Runs a shell command in the folder; its output (stdout and stderr) and exit status.
 int RunShell(const std::string& command, std::string& out) {
