@@ -24,7 +24,7 @@ int ForEach(int argc, char** argv, const char* command, void (*print)(TReadStrea
   return ForEachStream(argc, argv, (std::string(command) + " FILE...").c_str(), print);
 }
 
-void Record(std::string& out, const TMediaInfoBaseClass& r) {
+void LosslessFacts(std::string& out, const TMediaInfoBaseClass& r) {
   Real(out, "Duration", r.Duration);
   Line(out, "Width", r.Width);
   Line(out, "Height", r.Height);
@@ -132,7 +132,7 @@ int RunRiff(int argc, char** argv) {
     }
     Line(out, "RiffKind", riff.RiffKind);
     Line(out, "FormType", riff.FormType);
-    Record(out, riff);
+    LosslessFacts(out, riff);
   });
 }
 
@@ -144,7 +144,7 @@ int RunAiff(int argc, char** argv) {
     } catch (const EStreamError& e) {
       Line(out, "Error", e.what());
     }
-    Record(out, aiff);
+    LosslessFacts(out, aiff);
   });
 }
 

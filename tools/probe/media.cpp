@@ -17,7 +17,7 @@ namespace orv::probe {
 
 namespace {
 
-void Record(std::string& out, const TMediaInfoBaseClass& m) {
+void ContainerFacts(std::string& out, const TMediaInfoBaseClass& m) {
   Line(out, "MediaKind", std::to_string(m.MediaKind));
   Line(out, "Duration", Number(m.Duration));
   Line(out, "Width", std::to_string(m.Width));
@@ -66,7 +66,7 @@ void Run(std::string& out, const char* name, const char* path) {
     Line(out, "MajorBrand", media.MajorBrand);
     Line(out, "MediaDataSize", std::to_string(media.MediaDataSize));
   }
-  Record(out, media);
+  ContainerFacts(out, media);
 }
 
 }  // namespace
