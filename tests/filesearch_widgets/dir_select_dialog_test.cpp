@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <vector>
 
 #include "app/main_setup.h"
 #include "app/prog_obj.h"
@@ -212,6 +214,39 @@ TEST_F(DirSelectDialogTest, EveryFileTypeShowsInsideTheColumn) {
         EXPECT_GE(box.left(), 0) << item.Value;
         EXPECT_LE(box.right(), viewport->width()) << item.Value;
         EXPECT_GE(box.width(), item.Control->sizeHint().width()) << item.Value;
+      }
+      form.reject();
+    };
+    (void)dialog.Execute();
+  }
+  LoadLanguage(kLangIdEN);
+}
+
+// The name, path and options boxes show their whole captions in every language: on one
+// line, or wrapped onto as many as they need.
+TEST_F(DirSelectDialogTest, EveryOptionCaptionShowsWhole) {
+  for (TLanguageId language = 0; language < kLanguageIdCount; ++language) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    TDirSelectDialog dialog(true);
+    dialog.RightToLeft = language == kLangIdAR;
+    dialog.OnShow = [&](QDialog& form) {
+      auto* column = Child<TFilterColumn>(form, "filters");
+      for (TFilterColumn::TSection section :
+           {TFilterColumn::secName, TFilterColumn::secPath, TFilterColumn::secOptions})
+        column->Section(section)->SetOpen(true);
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      std::vector<QCheckBox*> boxes = {column->SubDirsBox(), column->HiddenBox()};
+      for (bool path : {false, true})
+        for (int i = 0; i < 8; ++i) boxes.push_back(column->OptionBox(path, i));
+      QWidget* viewport = column->parentWidget();
+      for (QCheckBox* box : boxes) {
+        const auto* wrapping = dynamic_cast<const TCheckBoxML*>(box);
+        const bool whole =
+            box->width() >= box->sizeHint().width() ||
+            (wrapping != nullptr && box->height() >= wrapping->CalculatePreferredSize(box->width()).height());
+        EXPECT_TRUE(whole) << box->text().toStdString();
+        EXPECT_LE(box->mapTo(viewport, QPoint(box->width(), 0)).x(), viewport->width()) << box->text().toStdString();
       }
       form.reject();
     };

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "controls/buttons.h"
 #include "controls/collapsible_panel.h"
 #include "controls/options_panel.h"
 #include "filesearch/date_filter.h"
@@ -51,6 +52,13 @@ QLabel* WrapLabel(QWidget* parent, const std::string& text) {
   label->setWordWrap(true);
   Props(label).SetAutoSize(true);
   return label;
+}
+
+// A check box whose caption wraps when the column is narrower than it.
+QCheckBox* WrapBox(QWidget* parent, const std::string& caption, bool first) {
+  auto* box = Row(new TCheckBoxML(parent), first);
+  box->SetCaption(caption);
+  return box;
 }
 
 bool HasDigit(const std::string& text) {
@@ -144,7 +152,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
                                               Lang(150)};
     const std::array<bool, 8> states = FilterOptionBoxStates(path ? start.FilterPathOptions : start.FilterNameOptions);
     for (std::size_t i = 0; i < 8; ++i) {
-      auto* box = Row(new QCheckBox(gui::ToQ(texts[i]), tab), false);
+      QCheckBox* box = WrapBox(tab, texts[i], false);
       box->setChecked(states[i]);
       (path ? pathBoxes_ : nameBoxes_)[i] = box;
       QObject::connect(box, &QCheckBox::toggled, this, [this, path](bool) { ReadBoxes(path); });
@@ -168,12 +176,12 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
             &TFolderDialogFilters::FilterExtensionCurrent);
   sections_[secFileType]->setVisible(start.ShowFilterFileType);
   if (start.ShowFilterFileType) {
-    const std::string captions = Lang(905) + "|" + Lang(740) + "|" + Lang(760) + "|" + Lang(922) + "|" + Lang(756) +
-                                 "|Executables|" + Lang(762) + "|Spreadsheets|Source Codes|" + Lang(768) +
-                                 "|Websites|Playlists|" + Lang(839);
+    const std::string typeCaptions = Lang(905) + "|" + Lang(740) + "|" + Lang(760) + "|" + Lang(922) + "|" + Lang(756) +
+                                     "|Executables|" + Lang(762) + "|Spreadsheets|Source Codes|" + Lang(768) +
+                                     "|Websites|Playlists|" + Lang(839);
     // One box width for all (the widest caption's), set before the boxes are made: a list
     // laid out with equal shares first would keep boxes as wide as a third of its width.
-    TOptionsPanel* types = AddList(secFileType, 3, start.FilterFileType, kFilterFileTypeValues, captions,
+    TOptionsPanel* types = AddList(secFileType, 3, start.FilterFileType, kFilterFileTypeValues, typeCaptions,
                                    &TFolderDialogFilters::FilterFileType, 1);
     // The common width now (the list sets it again when resized), so that the width the three
     // columns need is known before the section is first opened.
@@ -232,10 +240,10 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
   }
 
   QWidget* options = content(secOptions);
-  subDirs_ = Row(new QCheckBox(gui::ToQ(Lang(335)), options), true);
-  hidden_ = Row(new QCheckBox(gui::ToQ(Lang(451)), options), false);
-  onlyText_ = Row(new QCheckBox(gui::ToQ(Lang(741)), options), false);
-  onlyBinary_ = Row(new QCheckBox(gui::ToQ(Lang(742)), options), false);
+  subDirs_ = WrapBox(options, Lang(335), true);
+  hidden_ = WrapBox(options, Lang(451), false);
+  onlyText_ = WrapBox(options, Lang(741), false);
+  onlyBinary_ = WrapBox(options, Lang(742), false);
   const std::array<std::pair<QCheckBox*, bool TFolderDialogFilters::*>, 4> flags = {
       {{subDirs_, &TFolderDialogFilters::SearchSubDirs},
        {hidden_, &TFolderDialogFilters::AddHiddenFiles},
