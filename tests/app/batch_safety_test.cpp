@@ -404,13 +404,15 @@ std::vector<SafetyCase> Cases() {
                        ASSERT_EQ(::utimensat(AT_FDCWD, t.Path("l1.txt").c_str(), times, 0), 0);
                        ASSERT_EQ(::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str()), 0);
                      },
-                     {"-batch", "enc=utf-8", "date=keep", given}, "", 0, {{"l1.txt", kUtf8}}, {}, false,
+                     {"-batch", "enc=utf-8", "date=keep", given}, "", 0, {}, {}, false,
                      [](const TempTree& t, const test::ProgramResult&) {
+                       // Looked at before the bytes: reading them moves the access time.
                        const struct stat st = StatOf(t.Path("l1.txt"));
                        EXPECT_EQ(st.st_atim.tv_sec, 981173106);
                        EXPECT_EQ(st.st_atim.tv_nsec, 123456789);
                        EXPECT_EQ(st.st_mtim.tv_sec, 1012709106);
                        EXPECT_EQ(st.st_mtim.tv_nsec, 987654321);
+                       EXPECT_EQ(Hex(ReadBytes(t.Path("l1.txt"))), Hex(kUtf8));
                      }});
   }
 
