@@ -29,6 +29,7 @@
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container.h"
 #include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/recovery_copies.h"
 #include "textfiles/detail/source_file.h"
 #include "textfiles/dispatch.h"
 #include "textfiles/textfile.h"
@@ -68,11 +69,17 @@ constexpr std::int64_t kParallelMaximumFileSize = 16 << 20;
 constexpr unsigned kMaximumThreads = 8;
 
 // Why the folder of a target cannot be made: a part of it that is a file, or the error of
-// creating the first missing folder. When no reason is found, the target is named.
-std::string ConversionRunFolderProblem(const std::string& target) {
+// creating the first missing folder (folderFailed set then). When no reason is found, the
+// target is named.
+std::string ConversionRunFolderProblem(const std::string& target, bool& folderFailed) {
+  folderFailed = true;
   const std::string noReason = target + ": no file can be made there";
+  const auto none = [&] {
+    folderFailed = false;
+    return noReason;
+  };
   const std::size_t slash = target.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return noReason;
+  if (slash == std::string::npos || slash == 0) return none();
   const std::string folder = target.substr(0, slash);
   std::string refusal;
   const textfiles::detail::UniqueFd opened(
@@ -82,7 +89,10 @@ std::string ConversionRunFolderProblem(const std::string& target) {
     const std::string part = folder.substr(0, end);
     struct stat st {};
     if (::stat(part.c_str(), &st) != 0) {
-      if (errno != ENOENT) return part + ": " + std::strerror(errno);
+      if (errno != ENOENT) {
+        folderFailed = errno != ENAMETOOLONG;  // a name too long is no name
+        return part + ": " + std::strerror(errno);
+      }
       const std::size_t up = part.find_last_of('/');
       const std::string parent = up == std::string::npos ? "." : (up == 0 ? "/" : part.substr(0, up));
       if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
@@ -92,10 +102,10 @@ std::string ConversionRunFolderProblem(const std::string& target) {
       // the folder could not be made a moment ago, and making it again tells why.
       if (::mkdir(part.c_str(), 0777) != 0) return "cannot create the folder " + part + ": " + std::strerror(errno);
       (void)::rmdir(part.c_str());
-      return noReason;
+      return none();
     }
     if (!S_ISDIR(st.st_mode)) return part + " is not a folder: " + std::strerror(ENOTDIR);
-    if (end == std::string::npos) return noReason;
+    if (end == std::string::npos) return none();
   }
 }
 
@@ -114,6 +124,7 @@ struct TConversionPlanEntry {
   std::string replacedBy;      // what was written in their place
   std::string readWarning;     // the source was read with losses
   std::string deleteError;     // why the source could not be deleted after it was written
+  std::string leftovers;       // the temporary files a killed run left beside it
   bool large = false;
   textfiles::detail::ListedFile listed;
 };
@@ -269,7 +280,31 @@ struct TEntryOutcome {
   std::string replacedBy;   // what was written in place of characters the target cannot store
   std::string deleteError;  // why the source could not be deleted after it was written
   std::string written;      // the file written, as the job names it after the save
+  std::string leftovers;    // the temporary files a killed run left beside the source or target
 };
+
+// The warning that names the temporary files a killed run left beside the source and beside
+// the target (in its held folder); empty when there are none.
+std::string LeftoversOf(const textfiles::detail::ConversionSource& source, const std::string& target) {
+  std::vector<std::string> left =
+      textfiles::detail::LeftoverTemporaries(source.Folder(), source.ShownFolder(), source.Name());
+  const int targetFolder = textfiles::detail::PinnedFolder(textfiles::detail::FolderPartOf(target));
+  const std::string targetName(textfiles::detail::NamePartOf(target));
+  struct stat a {};
+  struct stat b {};
+  const bool sameFolder = targetFolder >= 0 && ::fstat(targetFolder, &a) == 0 && ::fstat(source.Folder(), &b) == 0 &&
+                          textfiles::detail::FileIdOf(a) == textfiles::detail::FileIdOf(b);
+  if (targetFolder >= 0 && !(sameFolder && targetName == source.Name())) {
+    for (std::string& name : textfiles::detail::LeftoverTemporaries(
+             targetFolder, textfiles::detail::FolderPartOf(target), targetName)) {
+      left.push_back(std::move(name));
+    }
+  }
+  if (left.empty()) return {};
+  std::string text = "a run that was killed left ";
+  for (std::size_t k = 0; k < left.size(); ++k) text += (k == 0 ? "" : ", ") + left[k];
+  return text + (left.size() == 1 ? "; remove it" : "; remove them") + " once the file is as it should be";
+}
 
 // Converts one entry: its source opened (part by part, as listed) and locked from before it
 // is read until its target replaced it, the folder of the target (as named before the
@@ -299,6 +334,9 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
     outcome.error = failure;
     return;
   }
+  // Looked for before this conversion writes: none of its own are there yet, and while the
+  // source is locked no other run writes it.
+  outcome.leftovers = LeftoversOf(opened, writtenTarget);
   if (onlyTextFiles && IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
     // A file named directly is listed whatever it holds, but only text is converted while
     // only text files are taken.
@@ -347,36 +385,49 @@ void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry
   entry.replacedBy = std::move(outcome.replacedBy);
   entry.readWarning = std::move(outcome.readWarning);
   entry.deleteError = std::move(outcome.deleteError);
+  entry.leftovers = std::move(outcome.leftovers);
 }
 
 // Keeps a run from writing one file twice and from overwriting the source of an entry that
-// was not read yet.
+// was not read yet. A file is taken for a listed source or a written file only while that
+// path still leads to it: another program that replaces files meanwhile frees inodes, which
+// the next new file may get.
 class TWriteLedger {
  public:
   void AddSource(std::int64_t index, const std::string& source) {
-    (void)sources_.try_emplace(identities_.Of(source), index);
+    (void)sources_.try_emplace(identities_.Of(source), index, source);
   }
   // Why the entry may not write the target; empty when it may.
   std::string Refusal(std::int64_t index, const std::string& target) {
     const std::string identity = identities_.Of(target);
-    if (written_.count(identity) != 0) return "not written: " + target + " was written already in this run";
+    const auto written = written_.find(identity);
+    if (written != written_.end() && StillIs(written->second, identity)) {
+      return "not written: " + target + " was written already in this run";
+    }
     // A listed source is protected until its own entry was converted: an entry refused or
     // failed before keeps its file too.
     const auto it = sources_.find(identity);
-    if (it != sources_.end() && it->second != index && converted_.count(it->second) == 0) {
+    if (it != sources_.end() && it->second.first != index && converted_.count(it->second.first) == 0 &&
+        StillIs(it->second.second, identity)) {
       return "not written: " + target + " is another listed file, which is not converted";
     }
     return {};
   }
   void Written(std::int64_t index, const std::string& target) {
-    written_.insert(identities_.Of(target));
+    written_.insert_or_assign(identities_.Of(target), target);
     converted_.insert(index);
   }
 
  private:
+  // Whether the path still leads to the file of that identity (a file still to be made is
+  // named by its path, which always does).
+  bool StillIs(const std::string& path, const std::string& identity) {
+    return identity.front() != 'i' || identities_.Of(path) == identity;
+  }
+
   TFileIdentities identities_;
-  std::unordered_map<std::string, std::int64_t> sources_;
-  std::unordered_set<std::string> written_;
+  std::unordered_map<std::string, std::pair<std::int64_t, std::string>> sources_;
+  std::unordered_map<std::string, std::string> written_;
   std::unordered_set<std::int64_t> converted_;
 };
 
@@ -403,6 +454,14 @@ void TConversionRun::PrepareEngine(TMorvelObj& engine, bool interactive) const {
   engine.ForgetWrittenFiles();
 }
 
+void TConversionRun::UnusableTarget(const std::string& source, const std::string& target, std::int32_t& status,
+                                    std::string& error) {
+  bool folderFailed = false;
+  error = source.size() >= PATH_MAX ? std::strerror(ENAMETOOLONG) : ConversionRunFolderProblem(target, folderFailed);
+  // A valid name whose folder could not be made: the save failed, for the system's reason.
+  status = folderFailed ? flvStatusSavingFailed : flvStatusInvalidFileName;
+}
+
 void TConversionRun::FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget,
                               std::int32_t status, bool batch, const std::string& deleteError) {
   if (!IsWrittenSaveResult(status)) return;
@@ -415,6 +474,7 @@ void TConversionRun::ConvertFiles(bool interactive, bool onlySelected, bool batc
   const std::int64_t count = list_.GetFileCount();
   save_.FileInfoFileCount = static_cast<std::int32_t>(count);
   save_.BeginRun();
+  textfiles::detail::ForgetLeftoverScans();
   PrepareEngine(engine_, interactive);
   const unsigned threads = batch && !interactive ? ThreadCount(count) : 1;
   if (threads > 1) {
@@ -444,6 +504,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     std::string replacedBy;
     std::string readWarning;
     std::string deleteError;
+    std::string leftovers;
     try {
       if (batch) save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
@@ -457,8 +518,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
       std::string written = target;
       engine_.PrepareOutputFileName(written);
       if (!targetOk) {
-        status = flvStatusInvalidFileName;
-        error = source.size() >= PATH_MAX ? std::strerror(ENAMETOOLONG) : ConversionRunFolderProblem(target);
+        UnusableTarget(source, target, status, error);
       } else {
         // A file named directly is listed whatever it holds, but only text is converted while
         // only text files are taken (the content test below); then the question before a
@@ -488,6 +548,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         replacedBy = std::move(outcome.replacedBy);
         readWarning = std::move(outcome.readWarning);
         deleteError = std::move(outcome.deleteError);
+        leftovers = std::move(outcome.leftovers);
         if (!outcome.written.empty()) written = std::move(outcome.written);
         failure = flvStatusProcessingFailed;
       }
@@ -502,6 +563,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     if (!error.empty() && OnEntryError) OnEntryError(i, error);
     if (!readWarning.empty() && OnEntryWarning) OnEntryWarning(i, readWarning);
     if (replaced && OnEntryWarning) OnEntryWarning(i, ReplacedWarning(replacedBy));
+    if (!leftovers.empty() && OnEntryWarning) OnEntryWarning(i, leftovers);
     if (interactive && progress != nullptr && progress->Canceled()) break;
   }
 }
@@ -524,9 +586,7 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
       list_.GetItemTextInfo(i, entry.info);
       entry.source = list_.GetItemFileName(i);
       if (!save_.GetTargetFileName(entry.source, entry.target, true)) {
-        entry.status = flvStatusInvalidFileName;
-        entry.error = entry.source.size() >= PATH_MAX ? std::strerror(ENAMETOOLONG)
-                                                      : ConversionRunFolderProblem(entry.target);
+        UnusableTarget(entry.source, entry.target, entry.status, entry.error);
       }
       entry.writtenTarget = entry.target;
       engine_.PrepareOutputFileName(entry.writtenTarget);
@@ -588,6 +648,7 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
     if (!entry.error.empty() && OnEntryError) OnEntryError(entry.index, entry.error);
     if (!entry.readWarning.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.readWarning);
     if (entry.replaced && OnEntryWarning) OnEntryWarning(entry.index, ReplacedWarning(entry.replacedBy));
+    if (!entry.leftovers.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.leftovers);
   }
 }
 

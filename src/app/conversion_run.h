@@ -87,6 +87,10 @@ class TConversionRun {
   void PrepareEngine(TMorvelObj& engine, bool interactive) const;
   // Re-reads the entry, reports why its source could not be deleted (the conversion deleted
   // it while it held it) and opens the result.
+  // The status and reason of an entry whose target name could not be made: 11 when only its
+  // folder could not be made, 7 otherwise.
+  static void UnusableTarget(const std::string& source, const std::string& target, std::int32_t& status,
+                             std::string& error);
   void FollowUp(std::int64_t index, const std::string& source, const std::string& writtenTarget, std::int32_t status,
                 bool batch, const std::string& deleteError);
   void ConvertInterleaved(bool interactive, bool onlySelected, bool batch, TConversionProgress* progress);

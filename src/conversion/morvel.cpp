@@ -634,8 +634,10 @@ void TMorvelObj::PrepareOutputFileName(std::string& path) {
 void TMorvelObj::RestoreFileDates(std::string_view path) const {
   if (!KeepDateOfOriginalFile || !sourceTimesValid_) return;
   struct timespec times[2] {};
-  times[0].tv_sec = static_cast<time_t>(sourceTimes_.Accessed.Seconds);
-  times[0].tv_nsec = sourceTimes_.Accessed.Nanoseconds;
+  // The access time as the list found it: the run's own reading has moved it since.
+  const bool listed = fileListInfo_.HasAccessedTime;
+  times[0].tv_sec = static_cast<time_t>(listed ? fileListInfo_.AccessedSeconds : sourceTimes_.Accessed.Seconds);
+  times[0].tv_nsec = listed ? fileListInfo_.AccessedNanoseconds : sourceTimes_.Accessed.Nanoseconds;
   times[1].tv_sec = static_cast<time_t>(sourceTimes_.Modified.Seconds);
   times[1].tv_nsec = sourceTimes_.Modified.Nanoseconds;
   (void)textfiles::detail::SetWrittenFileTimes(path, times);

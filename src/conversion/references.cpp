@@ -10,6 +10,7 @@
 #include "conversion/morvel.h"
 #include "conversion/text_functions.h"
 #include "core/codepoints.h"
+#include "core/paths.h"
 #include "core/primitives.h"
 #include "core/sorting.h"
 #include "platform/utf8.h"
@@ -141,6 +142,8 @@ void TMorvelObj::ExpandReferencesInPath(std::string& path) {
       ExpandReferences(segment);
       segment = ReplaceAll(segment, "/", FileNameDisallowedCharReplacement);
       segment = ReplaceAll(segment, std::string_view("\0", 1), FileNameDisallowedCharReplacement);
+      // Text taken from the file: its line breaks and tabs make no name.
+      segment = BlankedNameText(segment);
       // A resolved segment never climbs out of the folder or stays in place.
       if (segment == "." || segment == "..") segment = "__";
     }

@@ -25,6 +25,11 @@ struct TItemTextInfo {
   std::int64_t Size = 0;    // file size in bytes
   std::int32_t Index = 0;   // 0-based index of the entry in the list
   bool IsLast = false;      // the entry is the last of the list
+  // The last access exactly as the list read it, before anything of the run read the file
+  // (reading moves it): the time a conversion that keeps the dates gives back.
+  bool HasAccessedTime = false;
+  std::int64_t AccessedSeconds = 0;
+  std::int32_t AccessedNanoseconds = 0;
 };
 
 // The characters a code point list names: decimal numbers, #hex and U+hex numbers, ranges

@@ -451,6 +451,14 @@ std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view 
   return out;
 }
 
+std::string BlankedNameText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return std::string(TrimBlanksView(CollapseSpaces(out)));
+}
+
 namespace {
 
 // An absolute path that MakeAbsolutePath leaves as it is: no empty, "." or ".." segment and

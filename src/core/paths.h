@@ -99,6 +99,9 @@ std::string InvalidFileNameCharsText(std::string_view separator);
 // The text made fit for a file name (name mode: "/" and NUL replaced) or a path (path mode:
 // NUL replaced). Every other character, spaces at the ends among them, stays.
 std::string ReplaceInvalidFileNameChars(std::string_view text, std::string_view replacement, bool pathMode);
+// Text that a placeholder takes from a file's content made fit for a name: each TAB, LF and
+// CR becomes a space, runs of spaces become one, and the ends are trimmed (bytes up to 32).
+std::string BlankedNameText(std::string_view text);
 // The path made absolute against the current folder, lexically (links are not resolved):
 // repeated "/" and "." segments dropped, ".." taken back against the segment before it
 // (the parent of a symbolic link's target when that segment is a link, as the system has

@@ -149,6 +149,9 @@ void TFileListView::GetItemTextInfo(std::int64_t index, TFileListViewEntryInfo& 
   info.Created = item->Created;
   info.Modified = item->ModifiedExact;
   info.Accessed = item->Accessed;
+  info.HasAccessedTime = item->HasAccessedTime;
+  info.AccessedSeconds = item->AccessedTime.Seconds;
+  info.AccessedNanoseconds = item->AccessedTime.Nanoseconds;
   info.SpareDate = 0;
   info.Size = item->Size;
   info.Index = static_cast<std::int32_t>(index);
@@ -279,9 +282,32 @@ bool TFileListView::IsInList(std::string_view path) const {
   return !files_.Empty() && FileIdentity(std::string(path), identity) && files_.Contains(identity);
 }
 
-bool TFileListView::IsListed(std::string_view path, const FileFacts& facts) const {
+bool TFileListView::IdentityStillListed(const std::pair<std::uint64_t, std::uint64_t>& identity) {
+  bool still = false;
+  for (TFileListViewItem& item : items_) {
+    if (!item.HasIdentity || item.FileDevice != identity.first || item.FileInode != identity.second) continue;
+    std::pair<std::uint64_t, std::uint64_t> now;
+    if (FileIdentity(item.Path, now) && now == identity) {
+      still = true;
+      continue;
+    }
+    // The entry's file was replaced or removed since it was listed.
+    files_.Remove(identity);
+    item.HasIdentity = FileIdentity(item.Path, now);
+    if (item.HasIdentity) {
+      item.FileDevice = now.first;
+      item.FileInode = now.second;
+      files_.Add(now);
+    }
+  }
+  return still;
+}
+
+bool TFileListView::IsListed(std::string_view path, const FileFacts& facts) {
   if (!facts.hasIdentity) return IsInList(path);
-  return paths_.Contains(path) || files_.Contains({facts.device, facts.inode});
+  if (paths_.Contains(path)) return true;
+  const std::pair<std::uint64_t, std::uint64_t> identity{facts.device, facts.inode};
+  return files_.Contains(identity) && IdentityStillListed(identity);
 }
 
 void TFileListView::RememberPath(TFileListViewItem& item, const FileFacts& facts) {

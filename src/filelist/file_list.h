@@ -591,7 +591,11 @@ class TFileListView {
   void SetDataIndexes(TFileListViewItem& item);
   void RememberPath(TFileListViewItem& item, const FileFacts& facts);
   // IsInList for a path whose facts came from its own stat: the identity is not read again.
-  bool IsListed(std::string_view path, const FileFacts& facts) const;
+  // An identity is taken for a listed entry's only while that entry's path still has it (a
+  // file replaced by another program frees its inode, which the next new file may get);
+  // entries found to have another file now take its identity.
+  bool IsListed(std::string_view path, const FileFacts& facts);
+  bool IdentityStillListed(const std::pair<std::uint64_t, std::uint64_t>& identity);
   void ReserveListedPaths(std::size_t count) {
     paths_.Reserve(count);
     files_.Reserve(count);

@@ -22,6 +22,7 @@
 #include "filesearch/file_times.h"
 #include "platform/utf8.h"
 #include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/recovery_copies.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -284,6 +285,8 @@ std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts
       item.Created = FileTimeToLocalDateTime(times.Created);
       item.Accessed = FileTimeToLocalDateTime(times.Accessed);
       item.ModifiedExact = FileTimeToLocalDateTime(times.Modified);
+      item.HasAccessedTime = true;
+      item.AccessedTime = times.Accessed;
     }
   }
   item.HasFolderIdentity = facts.hasFolder;
@@ -302,6 +305,57 @@ std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts
   recentlyAdded_.push_back(index);
   return index;
 }
+
+namespace {
+
+// Checks the ".." parts of a path given for the list by the rule for links in shared
+// folders (folder_walk.h): a ".." after a link goes up from where the link led, so a link
+// met on the way is judged as any other, and the folder reached must be the one the path
+// made absolute names (shown: the path as walked, for the message). False with the refusal.
+bool ListedParentPartsPass(std::string_view given, const std::string& absolute, std::string& shown,
+                           std::string& refusal) {
+  using textfiles::detail::FolderWalk;
+  using textfiles::detail::UniqueFd;
+  if (given.find("..") == std::string_view::npos || absolute.empty()) return true;
+  shown = std::string(given);
+  if (shown.front() != '/') {
+    char* current = ::getcwd(nullptr, 0);
+    if (current == nullptr) return true;
+    shown = std::string(current) + "/" + shown;
+    std::free(current);
+  }
+  UniqueFd reached;
+  if (!textfiles::detail::ParentPartsPassLinkRule(shown, FolderWalk{false, "read"}, refusal, reached)) return false;
+  if (!reached) return true;
+  // The parts after the last ".." are kept as they are in the absolute path: without them
+  // it names the folder the walk reached.
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at <= shown.size();) {
+    std::size_t end = shown.find('/', at);
+    if (end == std::string::npos) end = shown.size();
+    const std::string_view part = std::string_view(shown).substr(at, end - at);
+    if (part == "..") {
+      kept = 0;
+    } else if (!part.empty() && part != ".") {
+      ++kept;
+    }
+    at = end + 1;
+  }
+  std::string folder = absolute;
+  for (; kept > 0 && folder.size() > 1; --kept) folder = textfiles::detail::FolderPartOf(folder);
+  std::string failure;
+  const UniqueFd named(textfiles::detail::OpenFolderByParts(folder, FolderWalk{false, "read"}, failure));
+  struct stat a {};
+  struct stat b {};
+  if (named && ::fstat(named.Get(), &a) == 0 && ::fstat(reached.Get(), &b) == 0 &&
+      textfiles::detail::FileIdOf(a) == textfiles::detail::FileIdOf(b)) {
+    return true;
+  }
+  refusal = "the folder " + folder + " was replaced while the path was read";
+  return false;
+}
+
+}  // namespace
 
 bool TFileListView::CheckListedPath(const std::string& path, FileFacts& facts, std::string& refusal) {
   using textfiles::detail::FolderWalk;
@@ -335,7 +389,10 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   FileFacts facts;
   mode_t mode = 0;
   std::string refusal;
-  if (!path.empty() && !CheckListedPath(path, facts, refusal)) {
+  std::string walked;
+  if (!ListedParentPartsPass(pathText, path, walked, refusal)) {
+    AddProblem(walked, refusal);
+  } else if (!path.empty() && !CheckListedPath(path, facts, refusal)) {
     AddProblem(path, refusal);
   } else if (!path.empty() && !StatPath(path, facts, mode)) {
     AddProblem(path, std::strerror(errno));
@@ -484,6 +541,10 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     std::string searchRoot;  // the searched folder as the system resolves it, with a final "/"
     finder.OnAddItemSearchRec = [&](TFileFinderObj& sender, const std::string& path, const TFileFinderSearchRec& rec,
                                     std::int64_t, const TFileFinderCounts& counts, bool isFolder) {
+      // The files the writer makes beside a target for a moment (a temporary file, the kept
+      // copy of a file rewritten in place) are no input, also when a killed run left them:
+      // the conversion of their file names them.
+      if (!isFolder && textfiles::detail::IsWriterFileName(textfiles::detail::NamePartOf(path))) return;
       // A link found in a folder may have been put there by someone else to lead the run
       // to a file elsewhere: only links to the user's own files inside the searched folder
       // are followed (a link named directly always is).
@@ -548,6 +609,11 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       // The folder is opened as a conversion opens folders (links judged by the rule for
       // shared folders), and searched below that descriptor.
       std::string refusal;
+      std::string walked;
+      if (!ListedParentPartsPass(given, folder, walked, refusal)) {
+        AddProblem(walked, refusal);
+        continue;
+      }
       textfiles::detail::UniqueFd opened(
           textfiles::detail::OpenFolderByParts(folder, textfiles::detail::FolderWalk{false, "read"}, refusal));
       if (!opened && textfiles::detail::IsLinkRefusal(refusal)) {

@@ -12,6 +12,7 @@
 
 #include "core/codepoints.h"
 #include "core/dates.h"
+#include "core/filetimes.h"
 #include "core/types.h"
 
 namespace orv {
@@ -111,6 +112,8 @@ struct TFileListViewItem {
   TDateTime Created = 0;        // with ReadOutDates: creation (birth) time, local
   TDateTime Accessed = 0;       // with ReadOutDates: last access, local
   TDateTime ModifiedExact = 0;  // with ReadOutDates: last write, local
+  bool HasAccessedTime = false;  // with ReadOutDates: the last access as read, exactly
+  TFileTime AccessedTime;
   std::int32_t Status = flvStatusNew;
   bool IsFolder = false;
   std::int32_t RandomKey = 0;

@@ -86,6 +86,36 @@ struct TPiece {
   bool placeholders = false;  // the pattern's piece held a "%": what it became is not the user's literal text
 };
 
+// The placeholders that insert a file's text ("%text%", "%chars,A,B%", "%wordN%",
+// "%wordexN%", "%words,A,B%"), each replaced on its own, so that what it inserts, and only
+// that, is made fit for a name: a file's text may hold tabs and line breaks.
+std::string ReplaceContentTextPlaceholders(std::string_view text, const std::string& content) {
+  std::string out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('%', at);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string token(text.substr(open, close - open + 1));
+    std::string replaced = ReplaceAllEx(token, "%text%", content, false);
+    if (ContainsAnyCase(replaced, "%chars,")) replaced = ReplaceCharRangePlaceholder(replaced, "chars", content);
+    if (ContainsAnyCase(replaced, "%wordex")) replaced = ReplaceWordPlaceholder(replaced, "wordex", content, true);
+    if (ContainsAnyCase(replaced, "%word")) replaced = ReplaceWordPlaceholder(replaced, "word", content, false);
+    if (ContainsAnyCase(replaced, "%words")) replaced = ReplaceWordRangePlaceholder(replaced, "words", content, false);
+    out.append(text.substr(at, open - at));
+    if (replaced == token) {
+      // No placeholder of the text: its closing "%" may open the next one.
+      out += '%';
+      at = open + 1;
+      continue;
+    }
+    out += BlankedNameText(replaced);
+    at = close + 1;
+  }
+  out.append(text.substr(at));
+  return out;
+}
+
 }  // namespace
 
 bool IsKeepPlaceholder(std::string_view pattern) noexcept {
@@ -301,15 +331,7 @@ void TFileNameCreatorObj::ReplaceNumbersAndContent(std::string& text, bool numGa
   if (absGate) text = ReplaceAllEx(text, "%abs%", std::to_string(FileCount), false);
   if (Contains(text, "%width%")) text = ReplaceAll(text, "%width%", std::to_string(ImageWidth));
   if (Contains(text, "%height%")) text = ReplaceAll(text, "%height%", std::to_string(ImageHeight));
-  if (!ContentText.empty() && Contains(text, "%")) {
-    text = ReplaceAllEx(text, "%text%", ContentText, false);
-    if (ContainsAnyCase(text, "%chars,")) text = ReplaceCharRangePlaceholder(text, "chars", ContentText);
-    if (Contains(text, "%word")) {
-      if (ContainsAnyCase(text, "%wordex")) text = ReplaceWordPlaceholder(text, "wordex", ContentText, true);
-      if (ContainsAnyCase(text, "%word")) text = ReplaceWordPlaceholder(text, "word", ContentText, false);
-      if (ContainsAnyCase(text, "%words")) text = ReplaceWordRangePlaceholder(text, "words", ContentText, false);
-    }
-  }
+  if (!ContentText.empty() && Contains(text, "%")) text = ReplaceContentTextPlaceholders(text, ContentText);
 }
 
 void TFileNameCreatorObj::ReplacePlaceholders(std::string& pattern, TFileNamePatternKind kind) {

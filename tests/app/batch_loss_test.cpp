@@ -373,7 +373,7 @@ TEST(BatchLoss, FailuresNameTheirCause) {
   std::vector<LossCase> cases;
   cases.push_back({"a save folder below a file", [](const TempTree& t) { t.File("plain", "x"); },
                    {"-batch", "enc=utf-8", "save-folder=plain/sub", "l1.txt"}, 1, {{"l1.txt", kLossLatin1}},
-                   {"l1.txt: Error - Invalid Filename: " }, false,
+                   {"l1.txt: Error - Saving Failed: "}, false,
                    [](const TempTree&, const test::ProgramResult& r) {
                      EXPECT_NE(r.err.find("plain is not a folder: Not a directory"), std::string::npos) << r.err;
                    }});

@@ -5,15 +5,20 @@
 // the next run finds it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@
 namespace orv {
 namespace batch_overlap_test {
 
+using test::Hex;
 using test::ReadBytes;
 using test::TempTree;
 
@@ -346,6 +352,335 @@ TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
     return;
   }
   GTEST_SKIP() << "the kill never came during the rewrite";
+}
+
+// strace holds a chosen system call of a run back, so that a test can act while the run
+// waits there or kill it there. LeakSanitizer cannot work under it.
+const char* const kStrace = "/usr/bin/strace";
+bool StraceWorks() { return ::access(kStrace, X_OK) == 0; }
+std::vector<std::string> HeldAt(const std::string& call, const std::string& how) {
+  return {kStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":" + how};
+}
+const std::vector<std::string> kTracedEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252", "ASAN_OPTIONS=detect_leaks=0"};
+
+// The orvalis program a launcher started (strace starts other children of its own first);
+// -1 when none appears.
+pid_t ChildOf(pid_t launcher) {
+  const std::string children = "/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children";
+  for (int wait = 0; wait < 40000; ++wait) {
+    std::ifstream in(children);
+    for (pid_t child = 0; in >> child;) {
+      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+      std::string name;
+      if (comm >> name && name == "orvalis") return child;
+    }
+    ::usleep(500);
+  }
+  return -1;
+}
+
+// Waits until the condition holds (checked every half millisecond, 30 seconds at most).
+bool WaitUntil(const std::function<bool()>& condition) {
+  for (int wait = 0; wait < 60000; ++wait) {
+    if (condition()) return true;
+    ::usleep(500);
+  }
+  return false;
+}
+
+std::vector<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
+  std::vector<std::string> found;
+  for (const std::string& left : LeftOver(folder)) {
+    if (left.starts_with("." + name + ".tmp-")) found.push_back(left);
+  }
+  return found;
+}
+
+std::string NumberedCrLfLines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+std::string WithoutCr(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+// SIGKILL while a file with two names is rewritten in place (held just after it was cut to
+// nothing): every name of the file shows the cut-off rewrite from then on, also once the
+// other name is gone, so that no run converts the half-written file, writes it elsewhere or
+// deletes it; the line names the copy of the old content. Copied back and the copy removed,
+// the file converts again.
+TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
+  if (!StraceWorks()) GTEST_SKIP() << "needs strace";
+  const std::string text = NumberedCrLfLines(20000);
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("d1/a.txt", text);
+  tree.Folder("d2");
+  tree.Folder("out");
+  ASSERT_EQ(::link(tree.Path("d1/a.txt").c_str(), tree.Path("d2/b.txt").c_str()), 0);
+  const std::string copy = "d1/.orvalis-old-" + std::to_string(OverlapStat(tree.Path("d1/a.txt")).st_ino);
+  // The run's second truncation is the file's own, when its rewrite begins.
+  const test::StartedProgram run =
+      test::StartOrvalisProgram({"-batch", "lb=lf", "d1/a.txt"}, tree.Root(), tree.Root(), kTracedEnvironment,
+                                HeldAt("ftruncate", "delay_exit=10000000:when=2"));
+  ASSERT_GT(run.pid, 0);
+  const pid_t program = ChildOf(run.pid);
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WaitUntil([&] { return OverlapStat(tree.Path("d2/b.txt")).st_size == 0; }));
+  ASSERT_EQ(::kill(program, SIGKILL), 0);
+  (void)::kill(run.pid, SIGKILL);  // strace, which would wait out its delay
+  (void)test::FinishOrvalisProgram(run);
+  ASSERT_EQ(Hex(ReadBytes(tree.Path(copy))), Hex(text));
+  ASSERT_EQ(ReadBytes(tree.Path("d1/a.txt")), "");
+
+  const std::string refusal = ": Error - Loading Failed: a rewrite of this file was cut off; its old content is kept in " +
+                              tree.Path(copy) + " (copy it back and then remove the copy, or remove it if the file is whole)";
+  struct KilledCase {
+    std::string name;
+    std::function<void()> before;
+    std::vector<std::string> args;
+    std::string listed;  // the entry the line names
+  };
+  const std::vector<KilledCase> cases = {
+      {"the other name, into another folder, the source deleted", [] {},
+       {"-batch", "enc=utf-16le", "save-folder=out", "delfile=1", "d2/b.txt"}, "d2/b.txt"},
+      {"the name rewritten, the only one left", [&] { ASSERT_EQ(::unlink(tree.Path("d2/b.txt").c_str()), 0); },
+       {"-batch", "lb=lf", "d1/a.txt"}, "d1/a.txt"},
+  };
+  for (const KilledCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const auto r = test::RunOrvalisProgram(c.args, tree.Root(), tree.Root(), kOverlapEnvironment);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "orvalis: " + tree.Path(c.listed) + refusal + "\n");
+    EXPECT_EQ(ReadBytes(tree.Path("d1/a.txt")), "");
+    EXPECT_EQ(Hex(ReadBytes(tree.Path(copy))), Hex(text));
+    EXPECT_EQ(LeftOver(tree.Path("out")), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(tree.Path("out/b.txt")));
+  }
+  // Put back as the line says: the file converts again.
+  test::WriteBytes(tree.Path("d1/a.txt"), ReadBytes(tree.Path(copy)));
+  ASSERT_EQ(::unlink(tree.Path(copy).c_str()), 0);
+  const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "d1/a.txt"}, tree.Root(), tree.Root(), kOverlapEnvironment);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(ReadBytes(tree.Path("d1/a.txt")) == WithoutCr(text));
+  EXPECT_EQ(LeftOver(tree.Path("d1")), std::vector<std::string>{});
+}
+
+// SIGKILL between the moment the new file got its temporary name and the moment it replaced
+// the file: the temporary file stays. A folder search never takes it for a file to convert,
+// and each later run over the file names it.
+TEST(BatchOverlap, AKilledReplacementLeavesATemporaryTheNextRunNames) {
+  if (!StraceWorks()) GTEST_SKIP() << "needs strace";
+  const std::string text = "eins\r\nzwei\r\n";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("d/f.txt", text);
+  const test::StartedProgram run =
+      test::StartOrvalisProgram({"-batch", "lb=lf", "d/f.txt"}, tree.Root(), tree.Root(), kTracedEnvironment,
+                                HeldAt("renameat2", "delay_enter=10000000:when=1"));
+  ASSERT_GT(run.pid, 0);
+  const pid_t program = ChildOf(run.pid);
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !TemporariesOf(tree.Path("d"), "f.txt").empty(); }));
+  ASSERT_EQ(::kill(program, SIGKILL), 0);
+  (void)::kill(run.pid, SIGKILL);  // strace, which would wait out its delay
+  (void)test::FinishOrvalisProgram(run);
+  const std::vector<std::string> left = TemporariesOf(tree.Path("d"), "f.txt");
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_EQ(ReadBytes(tree.Path("d/f.txt")), text);
+  const std::string named = "orvalis: " + tree.Path("d/f.txt") + ": warning: a run that was killed left " +
+                            tree.Path("d/" + left[0]) + "; remove it once the file is as it should be\n";
+  struct LaterCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string bytes;
+  };
+  const std::vector<LaterCase> cases = {
+      {"a search with hidden files", {"-batch", "d", "filter-hiddenfiles=1", "info=%filename%"}, "f.txt\n", text},
+      {"a conversion of the file", {"-batch", "lb=lf", "d/f.txt"}, "", "eins\nzwei\n"},
+  };
+  for (const LaterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = test::RunOrvalisProgram(c.args, tree.Root(), tree.Root(), kOverlapEnvironment);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, named);
+    EXPECT_EQ(ReadBytes(tree.Path("d/f.txt")), c.bytes);
+    EXPECT_EQ(TemporariesOf(tree.Path("d"), "f.txt"), left);
+  }
+}
+
+// A file system without RENAME_EXCHANGE and O_TMPFILE (a FUSE mount, as NFS and CIFS are):
+// another program's write held just before the new file is renamed over the old one is
+// found after the rename, and the old file, with that write, comes back; without it the
+// file is converted. No temporary file stays.
+TEST(BatchOverlap, AWriteJustBeforeTheRenameOnAFileSystemWithoutExchange) {
+  if (::geteuid() != 0 || !StraceWorks() || ::access("/usr/bin/bindfs", X_OK) != 0) {
+    GTEST_SKIP() << "needs root, strace and bindfs";
+  }
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string source = tree.Folder("src");
+  const std::string mount = tree.Folder("mnt");
+  if (std::system(("/usr/bin/bindfs " + source + " " + mount + " 2>/dev/null").c_str()) != 0 ||
+      OverlapStat(mount).st_dev == OverlapStat(source).st_dev) {
+    GTEST_SKIP() << "no FUSE mount can be made here";
+  }
+  const std::string text = NumberedCrLfLines(2000);
+  const std::string line = "appended by another program\n";
+  for (const bool written : {false, true}) {
+    SCOPED_TRACE(written ? "another program appends" : "nobody writes");
+    test::WriteBytes(source + "/f.txt", text);
+    const test::StartedProgram run = test::StartOrvalisProgram(
+        {"-batch", "lb=lf", "f.txt"}, tree.Root(), mount, kTracedEnvironment,
+        written ? HeldAt("renameat", "delay_enter=3000000:when=1") : std::vector<std::string>{});
+    if (written) {
+      // The new file and the old one's second name are there: the rename is held. The other
+      // program writes to the file where it lies (as another client of a network share would).
+      ASSERT_TRUE(WaitUntil([&] { return TemporariesOf(source, "f.txt").size() == 2; }));
+      const int fd = ::open((source + "/f.txt").c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      ::close(fd);
+    }
+    const test::ProgramResult r = test::FinishOrvalisProgram(run);
+    if (written) {
+      EXPECT_EQ(r.exitStatus, 1);
+      EXPECT_EQ(r.err, "orvalis: " + mount + "/f.txt: Error - Saving Failed: the file changed while it was "
+                                             "converted; nothing was written\n");
+      EXPECT_EQ(ReadBytes(source + "/f.txt"), text + line);
+    } else {
+      EXPECT_EQ(r.exitStatus, 0) << r.err;
+      EXPECT_EQ(ReadBytes(source + "/f.txt"), WithoutCr(text));
+    }
+    EXPECT_EQ(LeftOver(source), std::vector<std::string>{});
+  }
+  EXPECT_EQ(std::system(("/usr/bin/umount " + mount).c_str()), 0);
+}
+
+// A file with two names rewritten in place while another program holds it open (so that no
+// lease keeps that program out): a write it makes into the file meanwhile is found when the
+// file is read back, and the old text comes back with that write in its place. Holding the
+// file open without writing changes nothing.
+TEST(BatchOverlap, AProgramHoldingTheFileOpenWritesDuringARewrite) {
+  if (!StraceWorks()) GTEST_SKIP() << "needs strace";
+  const std::string text = NumberedCrLfLines(20000);
+  const std::string converted = WithoutCr(text);
+  for (const bool writes : {false, true}) {
+    SCOPED_TRACE(writes ? "writes during the rewrite" : "only holds it open");
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("a.txt", text);
+    ASSERT_EQ(::link(tree.Path("a.txt").c_str(), tree.Path("b.txt").c_str()), 0);
+    const int held = ::open(tree.Path("a.txt").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    // The run's second flush is the file's own, once its new text is in.
+    const test::StartedProgram run = test::StartOrvalisProgram(
+        {"-batch", "lb=lf", "a.txt"}, tree.Root(), tree.Root(), kTracedEnvironment,
+        writes ? HeldAt("fdatasync", "delay_enter=3000000:when=2") : std::vector<std::string>{});
+    if (writes) {
+      ASSERT_TRUE(WaitUntil(
+          [&] { return OverlapStat(tree.Path("b.txt")).st_size == static_cast<off_t>(converted.size()); }));
+      ASSERT_EQ(::pwrite(held, "ZZZZZZZZ", 8, 0), 8);
+    }
+    const test::ProgramResult r = test::FinishOrvalisProgram(run);
+    ::close(held);
+    if (writes) {
+      EXPECT_EQ(r.exitStatus, 1);
+      EXPECT_EQ(r.err, "orvalis: " + tree.Path("a.txt") +
+                           ": Error - Saving Failed: the file changed while it was converted; nothing was written\n");
+      EXPECT_TRUE(ReadBytes(tree.Path("a.txt")) == "ZZZZZZZZ" + text.substr(8));
+    } else {
+      EXPECT_EQ(r.exitStatus, 0) << r.err;
+      EXPECT_TRUE(ReadBytes(tree.Path("a.txt")) == converted);
+    }
+    EXPECT_EQ(OverlapStat(tree.Path("a.txt")).st_ino, OverlapStat(tree.Path("b.txt")).st_ino);
+    EXPECT_EQ(LeftOver(tree.Root()), std::vector<std::string>{});
+    EXPECT_LT(::getxattr(tree.Path("a.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+  }
+}
+
+// Another program replaces the files of a folder (a new file renamed over each, again and
+// again) while a run searches and converts it: inodes are freed and given to the next new
+// files, and no listed file is left out or refused for an inode another entry had once.
+// Then two runs over the same files a few milliseconds apart: each file ends as both made it.
+TEST(BatchOverlap, FilesReplacedByAnotherProgramDuringARun) {
+  constexpr int kFiles = 1000;
+  const auto fileName = [](int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "f%04d", i);
+    return std::string(name);
+  };
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  for (int i = 0; i < kFiles; ++i) tree.File("d/" + fileName(i) + ".txt", "a\r\nb\r\n");
+  tree.Folder("spare");
+  int stop[2];
+  ASSERT_EQ(::pipe(stop), 0);
+  const pid_t replacer = ::fork();
+  ASSERT_GE(replacer, 0);
+  if (replacer == 0) {
+    ::close(stop[1]);
+    const std::string spare = tree.Path("spare/next");
+    for (int round = 0;; ++round) {
+      const int i = round % kFiles;
+      const int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::write(fd, "a\r\nb\r\n", 6) != 6 || ::close(fd) != 0) ::_exit(2);
+      (void)::rename(spare.c_str(), tree.Path("d/" + fileName(i) + ".txt").c_str());
+      struct pollfd ended = {stop[0], POLLIN, 0};
+      if (round % 16 == 0 && ::poll(&ended, 1, 0) > 0) ::_exit(0);
+    }
+  }
+  ::close(stop[0]);
+  const auto r = test::RunOrvalisProgram({"-batch", "d", "lb=lf", "info=%name%"}, tree.Path("spare"), tree.Root(),
+                                         kOverlapEnvironment);
+  ::close(stop[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(replacer, &status, 0), replacer);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::vector<std::string> listed = test::OutputLines(r.out);
+  std::sort(listed.begin(), listed.end());
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFiles; ++i) expected.push_back(fileName(i));
+  EXPECT_EQ(listed, expected);
+  const std::vector<std::string> lines = test::OutputLines(r.err);
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find("changed while it was converted"), std::string::npos) << line;
+  }
+  EXPECT_EQ(r.exitStatus, lines.empty() ? 0 : 1);
+
+  // Two runs over the same files, the second 10 to 20 milliseconds after the first.
+  std::mt19937 random(73);
+  for (int trial = 0; trial < 2; ++trial) {
+    TempTree two;
+    ASSERT_TRUE(two.Ok());
+    for (int i = 0; i < 300; ++i) two.File("d/" + fileName(i) + ".txt", "K\xF6ln\r\n");
+    two.Folder("a");
+    two.Folder("b");
+    const test::StartedProgram first = test::StartOrvalisProgram(
+        {"-batch", "d", "enc-read=windows-1252", "enc=utf-16le", "bom=0"}, two.Path("a"), two.Root(),
+        kOverlapEnvironment);
+    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(10000, 20000)(random)));
+    const test::StartedProgram second =
+        test::StartOrvalisProgram({"-batch", "d", "lb=lf"}, two.Path("b"), two.Root(), kOverlapEnvironment);
+    const test::ProgramResult a = test::FinishOrvalisProgram(first);
+    const test::ProgramResult b = test::FinishOrvalisProgram(second);
+    EXPECT_EQ(a.exitStatus, 0) << a.err;
+    EXPECT_EQ(b.exitStatus, 0) << b.err;
+    const std::string both = Utf16Le("K\xF6ln\n");
+    for (int i = 0; i < 300; ++i) {
+      EXPECT_EQ(Hex(ReadBytes(two.Path("d/" + fileName(i) + ".txt"))), Hex(both)) << "trial " << trial << ", " << i;
+    }
+  }
 }
 
 }  // namespace batch_overlap_test

@@ -271,7 +271,7 @@ TEST(BatchProgram, FailedFilesGiveExitStatusOne) {
   const std::string blocker = tree.File("blocker", "a file where a folder should be");
   const auto r = RunOrvalisProgram({"-batch", "enc=utf-8", "save-folder=" + blocker + "/sub", a}, tree.Root());
   EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_EQ(r.err, "orvalis: " + a + ": Error - Invalid Filename: " + blocker + " is not a folder: Not a directory\n");
+  EXPECT_EQ(r.err, "orvalis: " + a + ": Error - Saving Failed: " + blocker + " is not a folder: Not a directory\n");
 
   // A parameter that names nothing is reported; the other files are converted.
   const std::string out = tree.Path("out");

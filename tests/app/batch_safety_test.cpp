@@ -371,6 +371,55 @@ std::vector<SafetyCase> Cases() {
   cases.push_back({"replaced characters warn", [](const TempTree& t) { t.File("u.txt", "\xE2\x82\xAC\n"); },
                    {"-batch", "enc=iso-8859-1", "u.txt"}, "", 0, {{"u.txt", "?\n"}},
                    {"u.txt: warning: characters the target encoding cannot store were replaced by \"?\""}});
+  // 11. A rewrite in place by the file's owner keeps its set-user-id and set-group-id bits
+  // (the write clears them; the owner sets them again), with one name or two.
+  for (const mode_t mode : {mode_t{04755}, mode_t{02775}, mode_t{06775}}) {
+    for (const bool linked : {false, true}) {
+      char name[64];
+      std::snprintf(name, sizeof name, "mode %04o kept by the owner, %s", static_cast<unsigned>(mode),
+                    linked ? "two names" : "one name");
+      cases.push_back({name,
+                       [mode, linked](const TempTree& t) {
+                         ASSERT_EQ(::chmod(t.Root().c_str(), 0777), 0);
+                         ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kNobody, kNobody), 0);
+                         ASSERT_EQ(::chmod(t.Path("l1.txt").c_str(), mode), 0);
+                         if (linked) ASSERT_EQ(::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str()), 0);
+                       },
+                       {"-batch", "enc=utf-8", "l1.txt"}, "", 0, {{"l1.txt", kUtf8}}, {}, true,
+                       [mode, linked](const TempTree& t, const test::ProgramResult&) {
+                         const struct stat st = StatOf(t.Path("l1.txt"));
+                         EXPECT_EQ(st.st_mode & 07777, mode);
+                         EXPECT_EQ(st.st_uid, kNobody);
+                         if (linked) EXPECT_EQ(st.st_ino, StatOf(t.Path("hard.txt")).st_ino);
+                       }});
+    }
+  }
+
+  // 12. date=keep gives back both times to the nanosecond (the access time as the run found
+  // it before reading the file), named directly, with a second name, and found by a search.
+  for (const std::string given : {"l1.txt", "hard.txt", "."}) {
+    cases.push_back({"date=keep over " + given,
+                     [](const TempTree& t) {
+                       const struct timespec times[2] = {{981173106, 123456789}, {1012709106, 987654321}};
+                       ASSERT_EQ(::utimensat(AT_FDCWD, t.Path("l1.txt").c_str(), times, 0), 0);
+                       ASSERT_EQ(::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str()), 0);
+                     },
+                     {"-batch", "enc=utf-8", "date=keep", given}, "", 0, {}, {}, false,
+                     [](const TempTree& t, const test::ProgramResult&) {
+                       // Looked at before the bytes: reading them moves the access time.
+                       const struct stat st = StatOf(t.Path("l1.txt"));
+                       EXPECT_EQ(st.st_atim.tv_sec, 981173106);
+                       EXPECT_EQ(st.st_atim.tv_nsec, 123456789);
+                       EXPECT_EQ(st.st_mtim.tv_sec, 1012709106);
+                       EXPECT_EQ(st.st_mtim.tv_nsec, 987654321);
+                       EXPECT_EQ(Hex(ReadBytes(t.Path("l1.txt"))), Hex(kUtf8));
+                     }});
+  }
+
+  // 13. A save folder that cannot be made is a failed save, with the system's reason.
+  cases.push_back({"a save folder the system refuses", none, {"-batch", "enc=utf-8", "save-folder=/proc/nope", "l1.txt"},
+                   "", 1, {{"l1.txt", kLatin1}},
+                   {"l1.txt: Error - Saving Failed: cannot create the folder /proc/nope: No such file or directory"}});
   return cases;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +163,157 @@ TEST(BatchUsers, LinksOfAnotherUserInASharedFolder) {
                    },
                    {"-batch", "notes.txt", "save-folder=@/theirs/out", "lb=crlf"}, "home/w", 0,
                    {{"home/out/notes.txt", "work notes\r\n"}}, {}});
+  RunUsersCases(cases);
+}
+
+// The rule for links holds in every folder that users besides its owner and the user may
+// write to, sticky or not: by its mode bits (everyone, a group) or by an ACL entry. There a
+// link of another user, the folder's owner among them, is refused, as a target and as a
+// source; the user's own links and root's are followed.
+TEST(BatchUsers, LinksInFoldersOthersMayWrite) {
+  if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
+  // The folder drop, with its owner and mode, and a link in it made by linkOwner.
+  const auto drop = [](uid_t folderOwner, mode_t mode, const std::string& link, const std::string& target,
+                       uid_t linkOwner, gid_t group) {
+    return [=](const TempTree& t) {
+      ASSERT_EQ(::chmod(t.Folder("drop").c_str(), mode), 0);
+      Own(t, "drop", folderOwner, group);
+      t.Link("drop/" + link, t.Path(target));
+      Own(t, "drop/" + link, linkOwner, linkOwner);
+    };
+  };
+  // user::rwx user:UID:rwx group::r-x mask::rwx other::r-x
+  const auto acl = [drop](uid_t writer, uid_t linkOwner) {
+    return [=](const TempTree& t) {
+      drop(0, 0755, "notes.txt", "home/notes.txt", linkOwner, 0)(t);
+      const unsigned char entries[] = {2, 0, 0, 0,                                             //
+                                       1, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0xFF,                     //
+                                       2, 0, 7, 0, static_cast<unsigned char>(writer & 0xFF),  //
+                                       static_cast<unsigned char>(writer >> 8), 0, 0,          //
+                                       4, 0, 5, 0, 0xFF, 0xFF, 0xFF, 0xFF,                     //
+                                       0x10, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0xFF,                  //
+                                       0x20, 0, 5, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+      ASSERT_EQ(::setxattr(t.Path("drop").c_str(), "system.posix_acl_access", entries, sizeof entries, 0), 0);
+    };
+  };
+  const std::vector<std::pair<std::string, std::string>> untouched = {{"home/notes.txt", kMine},
+                                                                       {"home/w/notes.txt", kNotes}};
+  const std::string refusedTarget =
+      "notes.txt: Error - Saving Failed: not written through the symbolic link @/drop/notes.txt: it belongs to "
+      "another user and lies in a shared folder";
+  const std::vector<std::string> saveInto = {"-batch", "lb=crlf", "save-folder=@/drop", "notes.txt"};
+  std::vector<UsersCase> cases;
+  cases.push_back({"open to all, the other user's folder",
+                   drop(kOther, 0777, "notes.txt", "home/notes.txt", kOther, kOther), saveInto, "home/w", 1, untouched,
+                   {refusedTarget}});
+  cases.push_back({"open to all, root's folder", drop(0, 0777, "notes.txt", "home/notes.txt", kOther, 0), saveInto,
+                   "home/w", 1, untouched, {refusedTarget}});
+  cases.push_back({"writable by a group", drop(0, 0775, "notes.txt", "home/notes.txt", kOther, kTeam), saveInto,
+                   "home/w", 1, untouched, {refusedTarget}});
+  cases.push_back({"writable by a user an ACL names", acl(kOther, kOther), saveInto, "home/w", 1, untouched,
+                   {refusedTarget}});
+  cases.push_back({"a listed file through the link", drop(kOther, 0777, "n.txt", "home/w/notes.txt", kOther, kOther),
+                   {"-batch", "lb=crlf", "@/drop/n.txt"}, "", 1, untouched,
+                   {"not read through the symbolic link @/drop/n.txt: ", "no file to convert"}});
+  cases.push_back({"a listed folder through the link", drop(kOther, 0777, "w", "home/w", kOther, kOther),
+                   {"-batch", "lb=crlf", "@/drop/w"}, "", 1, untouched,
+                   {"@/drop/w: not read through the symbolic link @/drop/w: ", "no file to convert"}});
+  // Followed: the user's own link, root's, and any where only the user may write besides
+  // the folder's owner.
+  const std::vector<std::pair<std::string, std::string>> written = {{"home/notes.txt", "work notes\r\n"},
+                                                                     {"home/w/notes.txt", kNotes}};
+  cases.push_back({"the user's own link", drop(kOther, 0777, "notes.txt", "home/notes.txt", kVictim, kOther), saveInto,
+                   "home/w", 0, written, {}});
+  cases.push_back({"root's link", drop(kOther, 0777, "notes.txt", "home/notes.txt", 0, kOther), saveInto, "home/w", 0,
+                   written, {}});
+  cases.push_back({"writable by the user alone through an ACL", acl(kVictim, kOther), saveInto, "home/w", 0, written,
+                   {}});
+  RunUsersCases(cases);
+}
+
+// ".." after another user's link in a shared folder leads where the link led: the link is
+// judged as any other, for a file, a folder, a list line, a relative path and a target; the
+// user's own link is followed there too.
+TEST(BatchUsers, ParentPartsAfterALink) {
+  if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
+  const auto theirs = [](const TempTree& t) {
+    t.Link("shared/otherdir", t.Path("home/w"));
+    Own(t, "shared/otherdir", kOther, kOther);
+  };
+  const std::vector<std::pair<std::string, std::string>> untouched = {{"home/notes.txt", kMine},
+                                                                       {"home/w/notes.txt", kNotes}};
+  const std::string refusal =
+      ": not read through the symbolic link @/shared/otherdir: it belongs to another user and lies in a shared folder";
+  std::vector<UsersCase> cases;
+  cases.push_back({"a file", theirs, {"-batch", "enc=utf-16le", "@/shared/otherdir/../notes.txt"}, "", 1, untouched,
+                   {"@/shared/otherdir/../notes.txt" + refusal, "no file to convert"}});
+  cases.push_back({"a folder", theirs, {"-batch", "enc=utf-16le", "@/shared/otherdir/.."}, "", 1, untouched,
+                   {"@/shared/otherdir/.." + refusal, "no file to convert"}});
+  cases.push_back({"a relative path", theirs, {"-batch", "enc=utf-16le", "otherdir/../notes.txt"}, "shared", 1,
+                   untouched, {"@/shared/otherdir/../notes.txt" + refusal, "no file to convert"}});
+  cases.push_back({"a list line",
+                   [theirs](const TempTree& t) {
+                     theirs(t);
+                     t.File("home/w/list.filelist", t.Path("shared/otherdir/../notes.txt") + "\n");
+                     Own(t, "home/w/list.filelist", kVictim, kVictim);
+                   },
+                   {"-batch", "enc=utf-16le", "list.filelist"}, "home/w", 1, untouched,
+                   {"@/shared/otherdir/../notes.txt" + refusal, "no file to convert"}});
+  cases.push_back({"a target", theirs, {"-batch", "enc=utf-16le", "notes.txt", "save=@/shared/otherdir/../x.txt"},
+                   "home/w", 1, {{"home/w/notes.txt", kNotes}, {"home/x.txt", kUsersAbsent}},
+                   {"notes.txt: Error - Saving Failed: not written through the symbolic link @/shared/otherdir: "}});
+  cases.push_back({"the user's own link",
+                   [](const TempTree& t) {
+                     t.Link("shared/mine", t.Path("home/w"));
+                     Own(t, "shared/mine", kVictim, kVictim);
+                   },
+                   {"-batch", "lb=crlf", "@/shared/mine/../notes.txt"}, "", 0, {{"home/notes.txt", "mine\r\n"}}, {}});
+  RunUsersCases(cases);
+}
+
+// A copy named as this program keeps the old content of a file rewritten in place counts
+// only when it is the user's own with mode 0600: another user's file under that name, or
+// one with another mode, neither stops the rewrite nor is touched by it. A copy of the
+// user's is named, with what to do about it.
+TEST(BatchUsers, KeptCopiesOfOtherUsers) {
+  if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
+  const auto copyOf = [](const TempTree& t) {
+    return "shared/.orvalis-old-" + std::to_string(UsersStat(t.Path("shared/f.txt")).st_ino);
+  };
+  // The user's file in the shared folder, with a second name, and a copy named by its inode.
+  const auto planted = [copyOf](uid_t owner, mode_t mode) {
+    return [=](const TempTree& t) {
+      t.File("shared/f.txt", kMine);
+      Own(t, "shared/f.txt", kVictim, kVictim);
+      ASSERT_EQ(::link(t.Path("shared/f.txt").c_str(), t.Path("shared/g.txt").c_str()), 0);
+      t.File(copyOf(t), kTheirs);
+      ASSERT_EQ(::chmod(t.Path(copyOf(t)).c_str(), mode), 0);
+      Own(t, copyOf(t), owner, owner);
+    };
+  };
+  const auto copyKept = [copyOf](uid_t owner) {
+    return [=](const TempTree& t, const test::ProgramResult& r) {
+      EXPECT_EQ(ReadBytes(t.Path(copyOf(t))), kTheirs);
+      EXPECT_EQ(UsersStat(t.Path(copyOf(t))).st_uid, owner);
+      EXPECT_EQ(UsersStat(t.Path("shared/f.txt")).st_ino, UsersStat(t.Path("shared/g.txt")).st_ino);
+      EXPECT_EQ(EntriesOf(t.Path("shared")).size(), 3u);
+      if (r.exitStatus != 0) {
+        EXPECT_NE(r.err.find(" (copy it back and then remove the copy, or remove it if the file is whole)"),
+                  std::string::npos)
+            << r.err;
+      }
+    };
+  };
+  const std::vector<std::string> args = {"-batch", "lb=crlf", "@/shared/g.txt"};
+  std::vector<UsersCase> cases;
+  cases.push_back({"another user's copy", planted(kOther, 0600), args, "", 0, {{"shared/f.txt", "mine\r\n"}}, {}, true,
+                   copyKept(kOther)});
+  cases.push_back({"the user's copy with another mode", planted(kVictim, 0644), args, "", 0,
+                   {{"shared/f.txt", "mine\r\n"}}, {}, true, copyKept(kVictim)});
+  cases.push_back({"the user's own copy", planted(kVictim, 0600), args, "", 1, {{"shared/f.txt", kMine}},
+                   {"g.txt: Error - Loading Failed: a rewrite of this file was cut off; its old content is kept in "
+                    "@/shared/.orvalis-old-"},
+                   true, copyKept(kVictim)});
   RunUsersCases(cases);
 }
 
@@ -345,7 +497,9 @@ TEST(BatchUsers, SwapsDuringARun) {
     }
     int failedLines = 0;
     for (const std::string& line : test::OutputLines(r.err)) {
+      // A link of the other user in the team's folders is refused as such when it is met.
       const bool known = line.find("another folder than when the file was listed") != std::string::npos ||
+                         line.find(": not read through the symbolic link ") != std::string::npos ||
                          line.find("leads to another file than when it was listed") != std::string::npos ||
                          line.find("changed while it was converted") != std::string::npos;
       EXPECT_TRUE(known) << line;

@@ -305,6 +305,13 @@ TEST_F(ReferencesTest, PlaceholdersInTargetPathsStayInTheirSegment) {
     job_.PrepareOutputFileName(path);
     EXPECT_EQ(path, dir_.Path() + c.expected) << c.firstLine;
   }
+  // Text a file holds made fit for a name: tabs and line breaks as blanks, runs of blanks as
+  // one, the ends trimmed.
+  Load("  Report\t2024\r\n  final  \n");
+  job_.ReferencesInFileNamesActive = true;
+  std::string titled = dir_.Path() + "/%ref:file=self%/x.txt";
+  job_.PrepareOutputFileName(titled);
+  EXPECT_EQ(titled, dir_.Path() + "/Report 2024 final/x.txt");
   // Off: the path stays as given.
   job_.ReferencesInFileNamesActive = false;
   std::string path = "/x/%ref:file=self%";

@@ -218,6 +218,28 @@ TEST(FileNameCreator, ContentTextPlaceholders) {
   std::string target;
   EXPECT_TRUE(creator.GetFileName("/in/a.txt", target));
   EXPECT_EQ(target, "/o/first line-of text|fir|line-of|of|first line-of.txt");
+
+  // Text a file holds may break lines: what these placeholders insert has its tabs, line
+  // feeds and carriage returns as blanks, runs of blanks as one and no blanks at its ends.
+  // The source's own name keeps its characters.
+  struct Case {
+    const char* content;
+    const char* pattern;
+    const char* expected;
+  } const cases[] = {
+      {"  Title\r\n\tof  the\ttext \n", "%text%", "/o/Title of the text.txt"},
+      {"a\nb\nc", "%chars,1,3%", "/o/a b.txt"},
+      {"one\r\ntwo\r\n", "[%words,1,2%]", "/o/[one two].txt"},
+      {"x\ty", "%name%-%text%", "/o/t\tab-x y.txt"},
+      {"\r\n", "%text%x", "/o/x.txt"},
+  };
+  creator.RemoveDisallowedChars = true;
+  for (const Case& c : cases) {
+    creator.SetNameNew(c.pattern);
+    creator.ContentText = c.content;
+    EXPECT_TRUE(creator.GetFileName("/in/t\tab.txt", target));
+    EXPECT_EQ(target, c.expected) << c.pattern;
+  }
 }
 
 TEST(FileNameCreator, ExistingTargetGetsACounter) {

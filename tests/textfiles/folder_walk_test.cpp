@@ -17,37 +17,46 @@ namespace folder_walk_test {
 using textfiles::detail::FolderWalk;
 using textfiles::detail::UniqueFd;
 
-struct stat Status(mode_t mode, uid_t owner) {
+struct stat Status(mode_t mode, uid_t owner, gid_t group = ::getegid()) {
   struct stat st {};
   st.st_mode = mode;
   st.st_uid = owner;
+  st.st_gid = group;
   return st;
 }
 
-// The rule for links and files of another user, by the folder's mode and the owners of the
-// folder and of the link or file.
+// The rule for links and files of another user, by the folder's mode, group and owner and
+// the owner of the link or file. The folder's group is the user's own unless said otherwise.
 TEST(FolderWalk, SharedFolderRule) {
   const uid_t me = ::geteuid();
   const uid_t other = me + 1000;
   const uid_t folderOwner = me + 2000;
+  const gid_t othersGroup = 54321;  // no group of the user's
   struct RuleCase {
     const char* name;
     mode_t folderMode;
+    gid_t folderGroup;
     uid_t entryOwner;
     bool linkFollowed;
     bool fileRefused;
   };
+  const gid_t own = ::getegid();
   const RuleCase cases[] = {
-      {"sticky, writable by all, another user's", S_IFDIR | 01777, other, false, true},
-      {"sticky, writable by all, the user's own", S_IFDIR | 01777, me, true, false},
-      {"sticky, writable by all, the folder owner's", S_IFDIR | 01777, folderOwner, true, true},
-      {"sticky, writable by the group", S_IFDIR | 01770, other, true, true},
-      {"writable by all, not sticky", S_IFDIR | 0777, other, true, false},
-      {"sticky, not writable by others", S_IFDIR | 01755, other, true, false},
+      {"sticky, writable by all, another user's", S_IFDIR | 01777, own, other, false, true},
+      {"sticky, writable by all, the user's own", S_IFDIR | 01777, own, me, true, false},
+      {"sticky, writable by all, the folder owner's", S_IFDIR | 01777, own, folderOwner, true, true},
+      {"sticky, writable by the user's group", S_IFDIR | 01770, own, other, true, true},
+      {"sticky, writable by another group", S_IFDIR | 01770, othersGroup, other, false, true},
+      {"writable by all, not sticky", S_IFDIR | 0777, own, other, false, false},
+      {"writable by all, not sticky, the folder owner's", S_IFDIR | 0777, own, folderOwner, false, false},
+      {"writable by all, not sticky, root's", S_IFDIR | 0777, own, 0, true, false},
+      {"writable by another group, not sticky", S_IFDIR | 0775, othersGroup, other, false, false},
+      {"writable by the owner alone", S_IFDIR | 0755, othersGroup, other, true, false},
+      {"sticky, not writable by others", S_IFDIR | 01755, own, other, true, false},
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const struct stat folder = Status(c.folderMode, folderOwner);
+    const struct stat folder = Status(c.folderMode, folderOwner, c.folderGroup);
     EXPECT_EQ(textfiles::detail::LinkMayBeFollowed(folder, Status(S_IFLNK | 0777, c.entryOwner)), c.linkFollowed);
     EXPECT_EQ(textfiles::detail::IsForeignFileInSharedFolder(folder, Status(S_IFREG | 0666, c.entryOwner)),
               c.fileRefused);

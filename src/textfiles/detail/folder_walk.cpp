@@ -1,14 +1,20 @@
 #include "textfiles/detail/folder_walk.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <linux/openat2.h>
+#include <pwd.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace orv::textfiles::detail {
 
@@ -51,10 +57,18 @@ std::string LinkRefusal(const FolderWalk& walk, std::string_view link) {
          std::string(kLinkRefusalEnd);
 }
 
-// Reads a link below folder; false with errno set.
-bool ReadLinkAt(int folder, const std::string& name, std::string& target) {
+// Opens a link itself (not its target) below folder: its status and its text are then read
+// from one and the same link, whatever is renamed meanwhile. -1 with errno set.
+int OpenLinkItself(int folder, const std::string& name, struct stat& link) {
+  UniqueFd fd(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd || ::fstat(fd.Get(), &link) != 0) return -1;
+  return fd.Release();
+}
+
+// Reads the text of a link opened by OpenLinkItself; false with errno set.
+bool ReadLinkAt(int linkFd, std::string& target) {
   char buffer[PATH_MAX];
-  const ssize_t n = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
+  const ssize_t n = ::readlinkat(linkFd, "", buffer, sizeof buffer);
   if (n < 0) return false;
   if (n == 0) {
     errno = ENOENT;
@@ -74,8 +88,69 @@ bool JudgeLink(int folder, const struct stat& link, const FolderWalk& walk, std:
                std::string& failure) {
   struct stat dir {};
   if (::fstat(folder, &dir) != 0) return WalkFail(failure, std::string(shownLink) + ": " + std::strerror(errno), errno);
-  if (!LinkMayBeFollowed(dir, link)) return WalkFail(failure, LinkRefusal(walk, shownLink), EACCES);
+  if (!LinkMayBeFollowed(dir, link, folder)) return WalkFail(failure, LinkRefusal(walk, shownLink), EACCES);
   return true;
+}
+
+// Whether a group is the user's own: it bears the user's name, is the user's primary group
+// and names no other member (as the groups made for each user are). Looked up once a group.
+bool GroupIsTheUsersOwn(gid_t group) {
+  static std::mutex mutex;
+  static std::map<gid_t, bool> known;
+  std::lock_guard lock(mutex);
+  const auto found = known.find(group);
+  if (found != known.end()) return found->second;
+  bool own = false;
+  std::vector<char> buffer(16384);
+  struct passwd user {};
+  struct passwd* userFound = nullptr;
+  struct group entry {};
+  struct group* groupFound = nullptr;
+  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &userFound) == 0 && userFound != nullptr &&
+      user.pw_gid == group &&
+      ::getgrgid_r(group, &entry, buffer.data() + buffer.size() / 2, buffer.size() / 2, &groupFound) == 0 &&
+      groupFound != nullptr && std::strcmp(entry.gr_name, user.pw_name) == 0) {
+    own = true;
+    for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
+      own = own && std::strcmp(*member, user.pw_name) == 0;
+    }
+  }
+  known.emplace(group, own);
+  return own;
+}
+
+// What the folder's access ACL lets others write: 1 when a user or group besides the owner
+// and the user running may write, 0 when none may, -1 when the folder has no ACL.
+int AclLetsOthersWrite(int folderFd, const struct stat& folder) {
+  unsigned char acl[1024];
+  const ssize_t got = ::getxattr(("/proc/self/fd/" + std::to_string(folderFd)).c_str(), "system.posix_acl_access",
+                                 acl, sizeof acl);
+  constexpr std::size_t kHeader = 4;
+  constexpr std::size_t kEntry = 8;
+  if (got < static_cast<ssize_t>(kHeader + kEntry) || (static_cast<std::size_t>(got) - kHeader) % kEntry != 0) {
+    return -1;
+  }
+  const auto u16 = [&](std::size_t at) { return static_cast<unsigned>(acl[at] | (acl[at + 1] << 8)); };
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<unsigned>(acl[at]) | (static_cast<unsigned>(acl[at + 1]) << 8) |
+           (static_cast<unsigned>(acl[at + 2]) << 16) | (static_cast<unsigned>(acl[at + 3]) << 24);
+  };
+  constexpr unsigned kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20, kWrite = 2;
+  unsigned mask = 7;
+  for (std::size_t at = kHeader; at < static_cast<std::size_t>(got); at += kEntry) {
+    if (u16(at) == kMask) mask = u16(at + 2);
+  }
+  for (std::size_t at = kHeader; at < static_cast<std::size_t>(got); at += kEntry) {
+    const unsigned tag = u16(at);
+    const unsigned perm = u16(at + 2);
+    const unsigned id = u32(at + 4);
+    if (tag == kOther && (perm & kWrite) != 0) return 1;
+    if ((perm & mask & kWrite) == 0) continue;
+    if (tag == kUser && id != ::geteuid() && id != folder.st_uid) return 1;
+    if (tag == kGroupObj && !GroupIsTheUsersOwn(folder.st_gid)) return 1;
+    if (tag == kGroup && !GroupIsTheUsersOwn(static_cast<gid_t>(id))) return 1;
+  }
+  return 0;
 }
 
 // One path without links, in one call; -1 when it has any (or the call is not there).
@@ -110,15 +185,42 @@ FileId FileIdOf(const struct stat& st) noexcept {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) noexcept {
-  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
-  if ((folder.st_mode & kShared) != kShared) return true;
-  return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+bool FolderIsShared(const struct stat& folder, int folderFd) {
+  if ((folder.st_mode & S_IWOTH) != 0) return true;
+  // With an ACL the group bits are its mask: the entries tell who may write.
+  if ((folder.st_mode & S_IWGRP) == 0) return false;
+  const int acl = folderFd >= 0 ? AclLetsOthersWrite(folderFd, folder) : -1;
+  if (acl >= 0) return acl == 1;
+  return !GroupIsTheUsersOwn(folder.st_gid);
+}
+
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link, int folderFd) {
+  if (link.st_uid == ::geteuid() || !FolderIsShared(folder, folderFd)) return true;
+  if ((folder.st_mode & S_ISVTX) != 0) return link.st_uid == folder.st_uid;
+  return link.st_uid == 0;
 }
 
 bool IsForeignFileInSharedFolder(const struct stat& folder, const struct stat& file) noexcept {
   if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & (S_IWOTH | S_IWGRP)) == 0) return false;
   return file.st_uid != ::geteuid();
+}
+
+bool ParentPartsPassLinkRule(std::string_view path, const FolderWalk& walk, std::string& failure, UniqueFd& reached) {
+  failure.clear();
+  reached.Reset();
+  // The end of the last ".." part.
+  std::size_t end = std::string_view::npos;
+  for (std::size_t at = 0; at <= path.size();) {
+    std::size_t next = path.find('/', at);
+    if (next == std::string_view::npos) next = path.size();
+    if (path.substr(at, next - at) == "..") end = next;
+    at = next + 1;
+  }
+  if (end == std::string_view::npos) return true;
+  reached.Reset(OpenFolderByParts(path.substr(0, end), walk, failure));
+  if (reached || IsLinkRefusal(failure)) return static_cast<bool>(reached);
+  failure.clear();
+  return true;
 }
 
 std::string FolderPartOf(std::string_view path) {
@@ -207,7 +309,8 @@ int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view f
       return -1;
     }
     struct stat link {};
-    if (::fstatat(dir.Get(), part.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+    const UniqueFd linkFd(OpenLinkItself(dir.Get(), part, link));
+    if (!linkFd) {
       WalkFail(failure, shownPart + ": " + std::strerror(errno), errno);
       return -1;
     }
@@ -219,7 +322,7 @@ int OpenFolderByPartsAt(int base, std::string_view shownBase, std::string_view f
     }
     if (!JudgeLink(dir.Get(), link, walk, shownPart, failure)) return -1;
     std::string target;
-    if (hops >= kMaxLinkHops || !ReadLinkAt(dir.Get(), part, target)) {
+    if (hops >= kMaxLinkHops || !ReadLinkAt(linkFd.Get(), target)) {
       const int linkError = hops >= kMaxLinkHops ? ELOOP : errno;
       if (linkError == EINVAL && ++retries <= kMaxRetries) continue;
       WalkFail(failure, shownPart + ": " + std::strerror(linkError), linkError);
@@ -247,7 +350,8 @@ bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, cons
   int retries = 0;
   for (int hops = 0;; ++hops) {
     struct stat link {};
-    if (::fstatat(folder.Get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) {
+    const UniqueFd linkFd(OpenLinkItself(folder.Get(), name, link));
+    if (!linkFd) {
       // A file still to be made; but a link that leads nowhere is not replaced by a file.
       if (errno == ENOENT && hops == 0) return true;
       const int error = errno;
@@ -261,7 +365,7 @@ bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, cons
     if (hops == 0) firstLink = shownLink;
     if (!JudgeLink(folder.Get(), link, walk, shownLink, failure)) return false;
     std::string target;
-    if (hops >= kMaxLinkHops || !ReadLinkAt(folder.Get(), name, target)) {
+    if (hops >= kMaxLinkHops || !ReadLinkAt(linkFd.Get(), target)) {
       const int error = hops >= kMaxLinkHops ? ELOOP : errno;
       // A link no more (renamed meanwhile): looked at again.
       if (error == EINVAL && ++retries <= kMaxRetries) {

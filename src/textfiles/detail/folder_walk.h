@@ -3,11 +3,13 @@
 // reached is held by a descriptor that later work happens below (openat, renameat and the
 // like), whatever is renamed by its name afterwards.
 //
-// The rule for links in shared folders: a symbolic link in a folder that is sticky and
-// writable by everyone (such as /tmp) may have been put there by another user to lead a
-// program elsewhere; it is followed only when it belongs to the user running or to the
-// folder's owner. The rule holds for every part of a path, whatever the kernel's own
-// switch says.
+// The rule for links in shared folders: a symbolic link in a folder that users besides its
+// owner may write to (everyone, a group the user running does not have to himself, a user
+// or group an ACL entry names) may have been put there by another user to lead a program
+// elsewhere. It is followed only when it belongs to the user running, or to the folder's
+// owner where the folder is sticky (such as /tmp: the kernel's own rule), or to root where
+// it is not (there anyone who may write the folder can put any entry under any name). The
+// rule holds for every part of a path, whatever the kernel's own switch says.
 //
 // Functions only; any thread.
 #pragma once
@@ -52,9 +54,16 @@ struct FileId {
 };
 FileId FileIdOf(const struct stat& st) noexcept;
 
+// Whether users besides its owner and the user running may change a folder's entries: it
+// is writable by everyone, by its group (unless that is the user's own: named as the user,
+// his primary group, with no other member), or by a user or group an entry of its ACL names
+// (read through folderFd when it is not -1; an ACL's mask limits those entries as it limits
+// the group bits).
+bool FolderIsShared(const struct stat& folder, int folderFd = -1);
+
 // Whether a link (its own status, not its target's) in a folder may be followed (the rule
-// above).
-bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link) noexcept;
+// above); folderFd as for FolderIsShared.
+bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link, int folderFd = -1);
 
 // Whether a file lies in a sticky folder that others may write to and belongs to another
 // user: such a file may have been put there for this program to write its text into, and
@@ -86,6 +95,13 @@ bool IsLinkRefusal(std::string_view failure) noexcept;
 // chain ends at, which need not exist. False with errno and failure set.
 bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, const FolderWalk& walk,
                    std::string& failure);
+
+// Whether the ".." parts of a path lead through no link the rule refuses: the path up to
+// its last ".." part is opened part by part (a ".." after a link goes up from the folder the
+// link led to, as the system reads it). True when the path has no such part, or when the
+// walk fails for another reason (the caller's own look-up reports that), reached then -1;
+// otherwise reached holds the folder the walk ended in. False with the refusal.
+bool ParentPartsPassLinkRule(std::string_view path, const FolderWalk& walk, std::string& failure, UniqueFd& reached);
 
 // The folder part of a path ("." for a bare name, "/" for the root) and its last part.
 std::string FolderPartOf(std::string_view path);

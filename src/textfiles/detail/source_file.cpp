@@ -136,17 +136,15 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
     again = true;
     return SourceFail(failure, "the file was replaced while it was opened", EBUSY);
   }
-  // A file rewritten in place keeps its old content beside it until the rewrite is done: a
-  // copy found there means a rewrite was cut off, and the file may be half written.
-  if (status_.st_nlink > 1 || status_.st_uid != ::geteuid()) {
-    const std::string backup = RewriteBackupName(status_);
-    struct stat kept {};
-    if (::fstatat(folderFd_, backup.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0) {
-      return SourceFail(failure,
-                        "a rewrite of this file was cut off; its old content is kept in " +
-                            JoinShown(shownFolder_, backup) + " (copy it back, or remove it if the file is whole)",
-                        EEXIST);
-    }
+  // A file rewritten in place keeps its old content in a copy, and a mark naming it, until
+  // the rewrite is done: a copy still named then means a rewrite was cut off, and the file
+  // may be half written, whichever of its names it was rewritten by.
+  const std::string copy = CutOffRewriteCopy(fd_.Get(), status_, folderFd_, shownFolder_);
+  if (!copy.empty()) {
+    return SourceFail(failure,
+                      "a rewrite of this file was cut off; its old content is kept in " + copy +
+                          " (copy it back and then remove the copy, or remove it if the file is whole)",
+                      EEXIST);
   }
   shown_ = JoinShown(shownFolder_, name_);
   return true;
@@ -226,8 +224,15 @@ int PinnedFolder(std::string_view folder) noexcept {
   return t_source != nullptr ? t_source->FolderFor(folder) : -1;
 }
 
-std::string RewriteBackupName(const struct stat& file) {
-  return ".orvalis-old-" + std::to_string(static_cast<std::uint64_t>(file.st_ino));
+bool PinnedPath(std::string_view path, int& folder, std::string& name) {
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    folder = source->Folder();
+    name = source->Name();
+    return true;
+  }
+  folder = PinnedFolder(FolderPartOf(path));
+  name = std::string(NamePartOf(path));
+  return folder >= 0 && !name.empty();
 }
 
 }  // namespace orv::textfiles::detail

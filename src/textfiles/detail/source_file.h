@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/recovery_copies.h"
 
 namespace orv::textfiles::detail {
 
@@ -132,8 +133,8 @@ class ScopedFolderPin {
 // -1 when none is.
 int PinnedFolder(std::string_view folder) noexcept;
 
-// The name a file's old content is kept under, beside it, while it is rewritten in place:
-// found by the next run over the file when a rewrite was cut off.
-std::string RewriteBackupName(const struct stat& file);
+// The folder held for a path on this thread and the name in it (the current source's own
+// for its path); false when none is held.
+bool PinnedPath(std::string_view path, int& folder, std::string& name);
 
 }  // namespace orv::textfiles::detail

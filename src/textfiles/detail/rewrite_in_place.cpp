@@ -1,0 +1,281 @@
+// Rewriting a file in place: a file with several names, or one of another owner, keeps its
+// inode. Its old bytes are first kept in a copy beside it, and the file is marked as being
+// rewritten (recovery_copies.h): the copy puts them back when the rewrite fails or a signal
+// ends the process meanwhile, and copy and mark stay when the process is killed, so that
+// the next run over the file by any name finds them. The checks are made after that copy,
+// just before the file is changed; another program that writes to the file while it is
+// rewritten is found (by the file's length, and by reading it back where no lease kept
+// other programs out) and its bytes are kept.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "textfiles/detail/locks_leases.h"
+#include "textfiles/detail/recovery_copies.h"
+#include "textfiles/detail/source_file.h"
+#include "textfiles/detail/temporary_files.h"
+#include "textfiles/detail/write_steps.h"
+
+namespace orv::textfiles::detail {
+
+namespace {
+
+// Reads a whole file from its start; false when a read failed.
+bool ReadWhole(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
+// What another program appended while a file was rewritten by CopyBytes in appending
+// mode: each piece of ours lies in the file in order, and its bytes come before, between
+// (foreignBetween) or after them (foreignAfter). False when the file is not made that way.
+bool SplitForeignBytes(std::string_view file, std::string_view ours, std::string& foreignBetween,
+                       std::string& foreignAfter) {
+  if (file.size() < ours.size()) return false;
+  std::size_t budget = file.size() - ours.size();
+  std::size_t at = 0;
+  for (std::size_t piece = 0; piece < ours.size(); piece += kCopyPiece) {
+    const std::string_view mine = ours.substr(piece, kCopyPiece);
+    std::size_t skip = 0;
+    while (skip <= budget && file.substr(at + skip, mine.size()) != mine) ++skip;
+    if (skip > budget) return false;
+    foreignBetween.append(file.substr(at, skip));
+    at += skip + mine.size();
+    budget -= skip;
+  }
+  foreignAfter.assign(file.substr(at));
+  return true;
+}
+
+// The old text with the bytes another program wrote over the new one while it was copied
+// in: where the file differs from the new text (and beyond its end), the file's bytes.
+std::string OverlaidDifferences(std::string old, std::string_view ours, std::string_view file) {
+  for (std::size_t at = 0; at < file.size(); ++at) {
+    if (at < ours.size() && file[at] == ours[at]) continue;
+    if (at >= old.size()) old.resize(at + 1, '\0');
+    old[at] = file[at];
+  }
+  return old;
+}
+
+// A write by a user who is not root clears the set-user-id and set-group-id bits; the owner
+// may set them again (the kernel drops the group's when the owner is not in it).
+void KeepSetIdBits(int fd, const struct stat& before) {
+  struct stat now {};
+  if ((before.st_mode & (S_ISUID | S_ISGID)) == 0 || ::fstat(fd, &now) != 0) return;
+  if ((now.st_mode & 07777) != (before.st_mode & 07777)) (void)::fchmod(fd, before.st_mode & 07777);
+}
+
+// The path of a file in a folder for a mark: the path shown when it is absolute, else the
+// folder's own path as the system gives it.
+std::string AbsoluteShown(int folder, const std::string& shown, const std::string& name) {
+  if (!shown.empty() && shown.front() == '/') return shown;
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink(DescriptorPath(folder).c_str(), buffer, sizeof buffer - 1);
+  if (n <= 0 || buffer[0] != '/') return shown;
+  return JoinShown(std::string(buffer, static_cast<std::size_t>(n)), name);
+}
+
+}  // namespace
+
+bool CopyBytes(int from, int to, const std::function<void()>& stopPoint) {
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+  if (stopPoint) stopPoint();
+  if (::ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return false;
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(from, buffer.get(), kCopyPiece, at);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return ::fdatasync(to) == 0;
+    at += got;
+    if (stopPoint) stopPoint();
+    if (!WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) return false;
+  }
+}
+
+bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks) {
+  // The source of this thread's conversion is rewritten through its own descriptor, which
+  // holds its lock already; another file is opened and locked here, so that two runs never
+  // rewrite it at once.
+  const ConversionSource* source = CurrentConversionSource();
+  const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
+  UniqueFd target(ofSource && source->Writable()
+                      ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0)
+                      : ::openat(t.folder, t.name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!target) return WriteFail("", errno);
+  // Writes go to the end: bytes another program writes meanwhile are never overwritten
+  // unseen, they lengthen the file or differ from the new text.
+  const int flags = ::fcntl(target.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(target.Get(), F_SETFL, flags | O_APPEND) != 0) return WriteFail("", errno);
+  struct stat before {};
+  if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);
+  if (FileIdOf(before) != FileIdOf(examined) || !S_ISREG(before.st_mode)) return WriteFail(kWriteSourceChanged);
+  if (!ofSource) {
+    if (!LockPatiently(target.Get())) return WriteFail("not written: " + t.Shown() + " is being converted by another run");
+    if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);
+  }
+  if (const std::string cutOff = CutOffRewriteCopy(target.Get(), before, t.folder, t.shownFolder); !cutOff.empty()) {
+    return WriteFail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + cutOff);
+  }
+  // A write lease keeps every other program's open of the file waiting until the rewrite
+  // is done, so that nobody writes into it meanwhile (where one can be had: the file open
+  // nowhere else, and the user's own). Without one, the file is read back afterwards.
+  const LeaseHold lease(target.Get());
+  std::string copyName;
+  TemporaryRecord copyRecord;
+  UniqueFd copy(CreateTemporary(t, copyName, copyRecord));
+  const auto dropCopy = [&] {
+    if (!copyName.empty()) (void)::unlinkat(t.folder, copyName.c_str(), 0);
+  };
+  if (!copy) {
+    return WriteFail(copyRecord.Registered() || errno != EMFILE ? "cannot create a temporary file"
+                                                                : "too many files are being written at once",
+                     errno);
+  }
+  // Mode 0600 whatever the creation mask: only such a copy of the user's counts as this
+  // program's for later runs.
+  if (::fchmod(copy.Get(), 0600) != 0 || !CopyBytes(target.Get(), copy.Get())) {
+    const int error = errno;
+    dropCopy();
+    return WriteFail("cannot copy the old content aside", error);
+  }
+  // The complete copy gets its name in one step, and only when no copy of an earlier cut
+  // off rewrite has it; a name another user's file took is passed by.
+  std::string backupName;
+  std::string backupShown;
+  TemporaryRecord backup;
+  for (int attempt = 1;; ++attempt) {
+    backupName = RewriteBackupName(before) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+    backupShown = JoinShown(t.shownFolder, backupName);
+    if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown(), target.Get(),
+                      static_cast<int>(before.st_mode & 07777))) {
+      dropCopy();
+      return WriteFail("too many files are being written at once");
+    }
+    if (copyName.empty() ? LinkUnnamed(copy.Get(), t.folder, backupName)
+                         : RenameNoReplace(t.folder, copyName, backupName)) {
+      break;
+    }
+    const int error = errno;
+    backup.Release();
+    struct stat taken {};
+    if (error == EEXIST && attempt < 16 &&
+        (::fstatat(t.folder, backupName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0 || !IsOwnKeptCopy(taken))) {
+      continue;
+    }
+    dropCopy();
+    if (error == EEXIST) {
+      return WriteFail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + backupShown);
+    }
+    return WriteFail("cannot keep the old content aside", error);
+  }
+  backup.Created();
+  copyRecord.Release();
+  SyncFolder(t.folder);
+  const auto dropBackup = [&] {
+    (void)::unlinkat(t.folder, backupName.c_str(), 0);
+    backup.Release();
+    ClearRewriteMark(target.Get(), before);
+  };
+  // As late as the rewrite allows: the conversion's own check, and nobody wrote to the file
+  // while its old bytes were copied.
+  if (checks.beforeReplace && !checks.beforeReplace()) {
+    dropBackup();
+    return false;
+  }
+  struct stat now {};
+  if (::fstat(target.Get(), &now) != 0 || now.st_size != before.st_size ||
+      now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {
+    dropBackup();
+    return WriteFail(kWriteSourceChanged);
+  }
+  struct stat written {};
+  if (::fstat(newFd, &written) != 0) {
+    dropBackup();
+    return WriteFail("write failed", errno);
+  }
+  // Every name of the file shows from now on that its old bytes are in the copy, until the
+  // rewrite is done.
+  (void)MarkRewrite(target.Get(), before, AbsoluteShown(t.folder, backupShown, backupName));
+  backup.SetRewriting(true);
+  const auto stopPoint = [&backup] { backup.StopPoint(); };
+  bool ok = CopyBytes(newFd, target.Get(), stopPoint);
+  int error = ok ? 0 : errno;
+  std::string failure;
+  // Bytes another program wrote meanwhile: appended after the new text they are simply
+  // kept; anywhere else they were meant for the old text, which comes back with them.
+  std::string restored;
+  bool foreign = false;
+  if (ok && (::fstat(target.Get(), &now) != 0 || now.st_size != written.st_size || !lease.Held())) {
+    std::string file;
+    std::string ours;
+    const bool read = ReadWhole(target.Get(), file) && ReadWhole(newFd, ours);
+    if (!read) {
+      ok = false;
+      failure = kWriteSourceChanged;
+      error = errno;
+    } else if (file != ours) {
+      std::string between;
+      std::string after;
+      const bool appended = SplitForeignBytes(file, ours, between, after);
+      if (!appended || !between.empty()) {
+        foreign = true;
+        std::string old;
+        if (!ReadWhole(copy.Get(), old)) {
+          ok = false;
+          failure = kWriteSourceChanged;
+          error = errno;
+        } else {
+          restored = appended ? old + between + after : OverlaidDifferences(old, ours, file);
+        }
+      }
+    }
+  }
+  if (ok && foreign) {
+    ok = false;
+    failure = kWriteSourceChanged;
+    if (::ftruncate(target.Get(), 0) == 0 && WriteAll(target.Get(), restored) && ::fdatasync(target.Get()) == 0) {
+      KeepSetIdBits(target.Get(), before);
+      backup.SetRewriting(false);
+      dropBackup();
+      return WriteFail(failure);
+    }
+    error = errno;
+  }
+  if (!ok && failure.empty()) {
+    if (CopyBytes(copy.Get(), target.Get())) {
+      KeepSetIdBits(target.Get(), before);
+      backup.SetRewriting(false);
+      dropBackup();
+      return WriteFail("write failed", error);
+    }
+  } else if (ok) {
+    KeepSetIdBits(target.Get(), before);
+    backup.SetRewriting(false);
+    dropBackup();
+    return true;
+  }
+  // The old bytes stay in the copy, which is kept, and so does the mark.
+  backup.SetRewriting(false);
+  backup.Release();
+  return WriteFail((failure.empty() ? std::string("write failed") : failure) +
+                       "; the old content could not be put back and is kept in " + backupShown,
+                   failure.empty() ? error : 0);
+}
+
+}  // namespace orv::textfiles::detail

@@ -1,0 +1,61 @@
+// Temporary files of the safe writer: made beside their target (without a name where the
+// file system can), registered while they live so that a run stopped by SIGINT, SIGTERM or
+// SIGHUP removes them, and a file half rewritten in place gets its old bytes back from its
+// kept copy before the process ends. Internal to the writer.
+#pragma once
+
+#include <string>
+
+#include "textfiles/detail/write_steps.h"
+
+namespace orv::textfiles::detail {
+
+// Registers a temporary file for as long as it lives; with a target, the kept copy of the
+// old bytes of a file rewritten in place (its target).
+class TemporaryRecord {
+ public:
+  TemporaryRecord() = default;
+  ~TemporaryRecord() { Release(); }
+  TemporaryRecord(const TemporaryRecord&) = delete;
+  TemporaryRecord& operator=(const TemporaryRecord&) = delete;
+
+  // Names the file before it is made (or renamed into place); false when no slot is free or
+  // a name does not fit. Created (or Release) must follow.
+  // targetMode: the permission bits the target gets again after its old bytes are put back.
+  bool Begin(int folder, const std::string& name, const std::string& shown, const std::string& target = {},
+             const std::string& targetShown = {}, int targetFd = -1, int targetMode = -1);
+  // The file exists.
+  void Created() noexcept;
+  // The file is gone (or was never made).
+  void Release() noexcept;
+
+  bool Registered() const noexcept { return slot_ >= 0; }
+  // Marks the target as being rewritten by this thread (or no longer).
+  void SetRewriting(bool rewriting);
+  // Called between pieces of the rewrite: when a signal handler waits, parks this thread
+  // until the process ends.
+  void StopPoint();
+
+ private:
+  int slot_ = -1;
+};
+
+// A fresh name for a temporary file beside the target (".NAME.tmp-" and 16 random hex digits).
+std::string TemporaryNameFor(const WriteTarget& t);
+
+// Gives an open file a name in the folder: an unnamed one (O_TMPFILE) by a link, else by
+// making it. False (errno set) when it cannot; EEXIST when the name is taken.
+bool LinkUnnamed(int fd, int folder, const std::string& name);
+
+// A file for new bytes in the target's folder, mode 0600. Where the file system can, it has
+// no name until it is complete (tempName stays empty; NameTemporary names it), so that a
+// run killed meanwhile leaves nothing; otherwise it is made under a fresh name, registered
+// for the signal handler before it exists. -1 with errno set (EMFILE with no slot free).
+int CreateTemporary(const WriteTarget& t, std::string& tempName, TemporaryRecord& record);
+
+// Names an unnamed temporary file (tempName empty) under a fresh name beside the target,
+// the name registered for the signal handler first; a named one keeps its name. False with
+// errno set when it cannot.
+bool NameTemporary(const WriteTarget& t, int fd, std::string& tempName, TemporaryRecord& record);
+
+}  // namespace orv::textfiles::detail

@@ -1,0 +1,70 @@
+// The steps the files of the safe writer (file_io.h) share: writing produced bytes into a
+// descriptor, the reason a write of this thread failed, where a write goes, and the rewrite
+// of a file in place. Internal to the writer.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "textfiles/detail/file_io.h"
+#include "textfiles/detail/folder_walk.h"
+
+namespace orv::textfiles::detail {
+
+// Writes every byte (through the write hook when one is set); false with errno set.
+bool WriteAll(int fd, std::string_view bytes);
+
+// Records why this thread's write failed (the text, then the system's reason for error when
+// it is not 0) and returns false.
+bool WriteFail(std::string what, int error = 0);
+// Whether this thread's write has recorded a reason already.
+bool WriteFailureKnown();
+// Forgets the reason of this thread's last write (a new write begins).
+void ClearWriteFailure();
+
+// Writes through the producer into fd; false when a write failed (the reason recorded).
+bool ProduceInto(int fd, const ByteProducer& produce);
+
+// The text of a write given up because the source changed between its reading and the
+// replacement of the target.
+extern const char* const kWriteSourceChanged;
+
+// "/proc/self/fd/N" (and a name below it): a path for the calls that take no descriptor.
+std::string DescriptorPath(int fd, std::string_view name = {});
+
+// Flushes a folder's entries to the disk; best effort.
+void SyncFolder(int folder);
+
+// Renames within a folder unless the new name exists (EEXIST then); false with errno set.
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to);
+
+// Where a write goes: a folder held open and the name of the file in it.
+struct WriteTarget {
+  UniqueFd owned;  // when the folder was opened for this write
+  bool isSource = false;  // the source of this thread's conversion, rewritten
+  int folder = -1;
+  std::string shownFolder;
+  std::string name;
+  // What ResolveWriteTarget found under the name (lstat), when it looked: found, or errno.
+  bool looked = false;
+  int lookError = 0;
+  struct stat found {};
+  std::string Shown() const { return JoinShown(shownFolder, name); }
+};
+
+// Pieces in which a file is copied.
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
+
+// Copies the whole of one file into another from their starts (the target may have been
+// opened for appending); false when a step failed. The stop point is called before each
+// piece.
+bool CopyBytes(int from, int to, const std::function<void()>& stopPoint = {});
+
+// A file with several names (or of another owner): the new bytes (complete in newFd) are
+// copied into the file itself (rewrite_in_place.cpp).
+bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks);
+
+}  // namespace orv::textfiles::detail
