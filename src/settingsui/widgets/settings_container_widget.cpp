@@ -231,6 +231,8 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     if (tab.TabType == scTabTypeHeader && tabId > 0) Props(panel->CaptionLabel()).SetSpacingTop(15);
   }
   const bool section = tab.TabContentType == scTabContentSection;
+  Props(made.Content).SetSpacingTop(5);
+  Props(made.Content).SetSpacingBottom(5);
   if (!section) {
     made.Content->setAutoFillBackground(true);
     QPalette colours = made.Content->palette();
