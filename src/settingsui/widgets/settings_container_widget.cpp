@@ -244,21 +244,16 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     QWidget* header = static_cast<TCollapsiblePanel*>(made.Header)->Header();
     Props(header).SetSpacingTop(tab.ParentSection >= 0 && tab.ParentSection + 1 == tabId ? 4 : 10);
   }
-  if (container_.ShowOptionButtons && section && tab.TabType != scTabTypeHeader) {
-    // The expand icon on the header's far side shows and switches the open state.
-    auto* fold = static_cast<TCollapsiblePanel*>(made.Header);
-    auto* icon = new TImageCheckBox(fold->Header());
-    icon->SetIconSize(10);
-    icon->SetChecked(tab.TabOpen);
-    Props(icon).SetAlign(TAlign::alRight);
-    Props(icon).SetAutoSize(true);
-    Props(icon).SetSpacingRight(3);
+  if (section) {
+    // A section's expand icon is its panel's own arrow: it shows and switches the open
+    // state; without option buttons the header alone opens and closes it.
+    TImageCheckBox* icon = static_cast<TCollapsiblePanel*>(made.Header)->Toggle();
     icon->setObjectName(gui::ToQ("bt_tab" + std::to_string(tabId)));
-    icon->OnChange = [this, tabId, icon](QObject*) {
-      if (updating_ || container_.Busy()) return;
-      if (icon->Checked() != container_.Tab(tabId).TabOpen) container_.SetTabOpen(tabId, icon->Checked());
-    };
-    made.OptionButton = icon;
+    icon->SetIconSize(10);
+    if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader)
+      made.OptionButton = icon;
+    else
+      icon->hide();
   }
   if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader && !section) {
     // Opens and closes the tab, beside the header's own arrow.
@@ -308,7 +303,6 @@ void TSettingsContainerWidget::TabChanged(std::int32_t tabId) {
     fold->SetCaption(tab.Caption);
     fold->SetOpen(tab.TabOpen || tab.TabType == scTabTypeHeader);
   }
-  if (auto* icon = dynamic_cast<TImageCheckBox*>(made.OptionButton)) icon->SetChecked(tab.TabOpen);
   made.Outer->setVisible(tab.TabVisible);
   --updating_;
 }
