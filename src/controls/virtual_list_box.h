@@ -3,9 +3,10 @@
 // are dropped on, or to the end) and which is stored and restored as a list of integer
 // ids. The selection moves with the dragged rows. A drag carries the list's own marker
 // (CreateDragData); only a drag from this list is accepted, and only the records move: the
-// list keeps one entry per record whatever the drag's result. Delete removes the selected rows (asking
-// OnDeleteItem per row); Ctrl+A selects all when several rows may be selected. The Qt list
-// holds one empty entry per record; every row is drawn from its record. GUI thread.
+// list keeps one entry per record whatever the drag's result. Delete removes the selected
+// rows (asking OnDeleteItem per row); Ctrl+A selects all when several rows may be selected.
+// The Qt list holds one empty entry per record; every row is drawn from its record. GUI
+// thread.
 #pragma once
 
 #include <QColor>

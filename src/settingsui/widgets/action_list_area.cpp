@@ -38,14 +38,11 @@ constexpr int kPanelMinHeight = 75;
 constexpr std::int32_t kMenuSwap = 12;
 constexpr std::int32_t kMenuAddOption = 20;
 constexpr std::int32_t kMenuRemoveOption = 40;
-// The option each letter entry adds (tags 20 to 32) and removes (tags 40 to 52).
+// The option each letter entry adds (tags 20 to 32); the entries that remove one (tags 40
+// to 52) follow EditorOptionOrder().
 constexpr TActionListOptionType kAreaAddOptions[kActionListOptionLetterCount] = {
     alOptTypeCase,      alOptTypeDiacritics, alOptTypeRegex,      alOptTypeCodePoints, alOptTypeMatchAll,
     alOptTypeMatchBegin, alOptTypeMatchEnd,  alOptTypeWords,      alOptTypeWordsFront, alOptTypeWordsBack,
-    alOptTypeInclude,   alOptTypeExclude,    alOptTypeRepeat};
-constexpr TActionListOptionType kAreaRemoveOptions[kActionListOptionLetterCount] = {
-    alOptTypeCase,      alOptTypeDiacritics, alOptTypeRegex,      alOptTypeCodePoints, alOptTypeMatchBegin,
-    alOptTypeMatchEnd,  alOptTypeMatchAll,   alOptTypeWords,      alOptTypeWordsFront, alOptTypeWordsBack,
     alOptTypeInclude,   alOptTypeExclude,    alOptTypeRepeat};
 // The context menu, 0 a separator. Both letter groups read c d w p q r u b e a i x f.
 constexpr std::int32_t kAreaMenuTags[] = {
@@ -56,7 +53,8 @@ constexpr std::int32_t kAreaMenuTags[] = {
 // for other tags.
 bool AreaMenuOption(std::int32_t tag, std::int32_t first, TActionListOptionType& type) {
   if (tag < first || tag >= first + kActionListOptionLetterCount) return false;
-  type = (first == kMenuAddOption ? kAreaAddOptions : kAreaRemoveOptions)[tag - first];
+  const auto index = static_cast<std::size_t>(tag - first);
+  type = first == kMenuAddOption ? kAreaAddOptions[index] : EditorOptionOrder()[index];
   return true;
 }
 

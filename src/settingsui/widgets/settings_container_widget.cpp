@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolButton>
 #include <QWheelEvent>
 #include <string>
 
@@ -1214,7 +1213,7 @@ void TSettingsContainerWidget::AddSectionMenu(std::int32_t tabId, const TTabWidg
     }
   }
   auto* fold = dynamic_cast<TCollapsiblePanel*>(made.Header);
-  std::vector<QWidget*> targets{made.Header, made.OptionButton};
+  std::vector<QWidget*> targets{made.Header};
   if (fold) targets.insert(targets.end(), {fold->Header(), fold->Toggle(), fold->CaptionLabel()});
   for (QWidget* target : targets) {
     if (!target) continue;
