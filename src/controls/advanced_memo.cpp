@@ -88,7 +88,8 @@ void TAdvancedMemo::keyPressEvent(QKeyEvent* event) {
   }
   if (WantTabs() && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
       (event->modifiers() & Qt::ControlModifier)) {
-    focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier) && event->key() != Qt::Key_Backtab);
+    // QPlainTextEdit's own focusNextPrevChild refuses while tabs are typed: walk the chain.
+    QWidget::focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier) && event->key() != Qt::Key_Backtab);
     event->accept();
     return;
   }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "controls/advanced_memo.h"
 #include "controls/raw_panel.h"
 #include "core/primitives.h"
 #include "core/split.h"
@@ -158,7 +159,7 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
   }
   QLineEdit* edit = nullptr;
   QComboBox* combo = nullptr;
-  QPlainTextEdit* memo = nullptr;
+  TAdvancedMemo* memo = nullptr;
   std::vector<std::pair<QRadioButton*, std::string>> radios;
   QCheckBox* check = nullptr;
   QWidget* input = nullptr;
@@ -177,7 +178,10 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
       input = place(combo);
       break;
     case idkMemo:
-      memo = new QPlainTextEdit(ToQ(defaultText), content);
+      memo = new TAdvancedMemo(content);
+      memo->setPlainText(ToQ(defaultText));
+      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       Props(memo).SetAlign(TAlign::alClient);
       Props(memo).SetSpacingAround(10);

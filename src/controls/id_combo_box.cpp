@@ -46,17 +46,12 @@ std::int32_t TIDComboBox::AddItemWithTag(std::int32_t tag, std::string_view strI
 
 bool TIDComboBox::DeleteItem(std::int32_t index) {
   if (index < 0 || index >= Count()) return false;
-  const int selected = currentIndex();
   items_.erase(items_.begin() + index);
   ++silent_;
   removeItem(index);
   --silent_;
-  if (selected != index) {
-    // Another entry went: the selection stays on the entry it was on.
-    if (selected >= 0) SetIndexSilently(selected > index ? selected - 1 : selected);
-    return true;
-  }
-  int next = index < Count() ? index : index - 1;
+  // Whichever entry was selected: the entry now at the place (or the one before) is.
+  const int next = index < Count() ? index : index - 1;
   if (next >= 0) {
     SetIndexSilently(next);
     Change();

@@ -4,8 +4,8 @@
 //
 // Nothing selected reads as the integer id -1 and the none marker (NoneStrId(): one
 // character of code 0; the empty text is a valid string id). Ids need not be unique: every
-// lookup takes the first match from the top. Only the user's choice and DeleteItem of the
-// selected entry raise events (OnSelectionChange, then OnChange); selecting by id, Clear,
+// lookup takes the first match from the top. Only the user's choice and DeleteItem raise
+// events (OnSelectionChange, then OnChange); selecting by id, Clear,
 // SortItems and SetItemCaption are silent. Typed text that is no entry changes no id.
 // Captions come from the owner. GUI thread.
 #pragma once
@@ -44,9 +44,10 @@ class TIDComboBox : public QComboBox {
   std::int32_t AddItem(std::string_view caption, std::string_view strId, std::int32_t intId);
   // Appends an entry with an empty caption; the owner sets its visible text (SetItemText).
   std::int32_t AddItemWithTag(std::int32_t tag, std::string_view strId, std::int32_t intId);
-  // Removes the entry. When it was the selected one, the entry now at its place (or the one
-  // before, when it was the last) is selected with both events; another entry's removal
-  // keeps the selection. False for an index outside the entries.
+  // Removes the entry; whichever entry was selected, the entry now at its place (or the one
+  // before, when it was the last) is selected with both events. Removing the only entry
+  // leaves nothing shown, raises nothing and keeps the ids. False for an index outside the
+  // entries.
   bool DeleteItem(std::int32_t index);
   // Deletes every entry with both ids (from the last to the first); true when any went.
   bool DeleteItemById(std::string_view strId, std::int32_t intId);

@@ -1,16 +1,22 @@
 #include "controls/virtual_list_box.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <memory>
 
 #include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
+
+constexpr char kVirtualListBoxDragFormat[] = "application/x-orvalis-list-rows";
 
 class TRowDelegate : public QStyledItemDelegate {
  public:
@@ -94,7 +100,8 @@ void TVirtualListBox::SetAllowItemRearranging(bool value) {
   setDragEnabled(value);
   setAcceptDrops(value);
   viewport()->setAcceptDrops(value);
-  setDragDropMode(value ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+  // Not Qt's internal move: that would also remove the dragged entries from the Qt list.
+  setDragDropMode(value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
 }
 
 void TVirtualListBox::DeleteItems(bool unselected) {
@@ -166,16 +173,18 @@ void TVirtualListBox::ApplyOrder(const std::vector<std::size_t>& order, const st
   for (std::size_t i : order) moved.push_back(items_[i]);
   items_ = std::move(moved);
   if (!selectedAfter.empty())
-    for (int i = 0; i < count(); ++i) item(i)->setSelected(selectedAfter[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < count() && i < static_cast<int>(selectedAfter.size()); ++i)
+      item(i)->setSelected(selectedAfter[static_cast<std::size_t>(i)]);
   viewport()->update();
 }
 
 void TVirtualListBox::RearrangeTo(int target) {
   if (!allowRearranging_) return;
+  if (count() != Count()) SyncRows();
   std::vector<std::size_t> before, block, after;
   for (int i = 0; i < Count(); ++i) {
     const auto u = static_cast<std::size_t>(i);
-    if (item(i)->isSelected())
+    if (item(i) != nullptr && item(i)->isSelected())
       block.push_back(u);
     else if (target < 0 || i < target)
       before.push_back(u);
@@ -202,28 +211,57 @@ void TVirtualListBox::keyPressEvent(QKeyEvent* event) {
   QListWidget::keyPressEvent(event);
 }
 
+QMimeData* TVirtualListBox::CreateDragData() const {
+  auto* data = new QMimeData;
+  data->setData(kVirtualListBoxDragFormat, QByteArray::number(QApplication::applicationPid()) + ':' +
+                                               QByteArray::number(reinterpret_cast<quintptr>(this)));
+  return data;
+}
+
+bool TVirtualListBox::IsOwnDrag(const QMimeData* data) const {
+  if (data == nullptr) return false;
+  const std::unique_ptr<QMimeData> own(CreateDragData());
+  return data->data(kVirtualListBoxDragFormat) == own->data(kVirtualListBoxDragFormat);
+}
+
+bool TVirtualListBox::AcceptsDrag(const QDropEvent* event) const {
+  return allowRearranging_ && (event->source() == this || IsOwnDrag(event->mimeData()));
+}
+
+void TVirtualListBox::startDrag(Qt::DropActions) {
+  if (!allowRearranging_ || selectedItems().isEmpty()) return;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(CreateDragData());
+  if (QListWidgetItem* current = currentItem()) drag->setPixmap(viewport()->grab(visualItemRect(current)));
+  // The drop handler has reordered the records; whatever the result, no entry goes.
+  (void)drag->exec(Qt::MoveAction, Qt::MoveAction);
+}
+
 void TVirtualListBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (allowRearranging_ && event->source() == this)
-    event->acceptProposedAction();
-  else
+  if (AcceptsDrag(event)) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
     event->ignore();
+  }
 }
 
 void TVirtualListBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (allowRearranging_ && event->source() == this)
-    event->acceptProposedAction();
-  else
+  if (AcceptsDrag(event)) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
     event->ignore();
+  }
 }
 
 void TVirtualListBox::dropEvent(QDropEvent* event) {
-  if (!allowRearranging_ || event->source() != this) {
+  if (!AcceptsDrag(event)) {
     event->ignore();
     return;
   }
   RearrangeTo(indexAt(event->position().toPoint()).row());
-  // The rows were reordered here; Qt must not move its own entries as well.
-  event->setDropAction(Qt::CopyAction);
+  event->setDropAction(Qt::MoveAction);
   event->accept();
 }
 

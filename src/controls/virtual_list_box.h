@@ -1,9 +1,12 @@
 // TVirtualListBox: an owner-drawn list box over records with ids, whose order the user
 // changes by dragging the selected rows (they move as one block in front of the row they
 // are dropped on, or to the end) and which is stored and restored as a list of integer
-// ids. The selection moves with the dragged rows. Delete removes the selected rows (asking
-// OnDeleteItem per row); Ctrl+A selects all when several rows may be selected. The Qt list
-// holds one empty entry per record; every row is drawn from its record. GUI thread.
+// ids. The selection moves with the dragged rows. A drag carries the list's own marker
+// (CreateDragData); only a drag from this list is accepted, and only the records move: the
+// list keeps one entry per record whatever the drag's result. Delete removes the selected
+// rows (asking OnDeleteItem per row); Ctrl+A selects all when several rows may be selected.
+// The Qt list holds one empty entry per record; every row is drawn from its record. GUI
+// thread.
 #pragma once
 
 #include <QColor>
@@ -53,6 +56,10 @@ class TVirtualListBox : public QListWidget, public gui::TSizedControl {
   bool SetIdOrder(TIntArray& ids);
   // What a drop of the selected rows on row target (-1: below the last) does.
   void RearrangeTo(int target);
+  // The data a drag of the selected rows carries: the marker of this list.
+  QMimeData* CreateDragData() const;
+  // Whether the drag data came from this list.
+  bool IsOwnDrag(const QMimeData* data) const;
 
   const TVirtualListBoxItems& Items() const { return items_; }
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
@@ -85,9 +92,11 @@ class TVirtualListBox : public QListWidget, public gui::TSizedControl {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
 
  private:
   void SyncRows();
+  bool AcceptsDrag(const QDropEvent* event) const;
   void ApplyOrder(const std::vector<std::size_t>& order, const std::vector<bool>& selectedAfter);
   TVirtualListBoxItems items_;
   bool multiSelect_ = false;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "controls/advanced_memo.h"
 #include "qt_env.h"
 
 namespace orv {
@@ -178,6 +179,8 @@ TEST_F(DialogsTest, InputChoiceMemoAndOptions) {
   EXPECT_EQ(reply, "a");  // the first item, whatever the default
 
   Next([](QDialog& f) {
+    // The advanced memo, with its zoom and Ctrl+Tab.
+    ASSERT_NE(f.findChild<TAdvancedMemo*>(), nullptr);
     f.findChild<QPlainTextEdit*>()->setPlainText("line 1\nline 2");
     Button(f, "OK")->click();
   });

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -153,6 +155,44 @@ TEST(AdvancedMemoTest, CopyHandlerBlocksOrReplaces) {
   QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), "hello");
   EXPECT_EQ(memo.Text(), "");
+}
+
+TEST(AdvancedMemoTest, CtrlTabMovesTheFocusWhileTabsAreTyped) {
+  test::App();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* before = new QLineEdit(&window);
+  auto* memo = new TAdvancedMemo(&window);
+  auto* after = new QLineEdit(&window);
+  for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(memo), static_cast<QWidget*>(after)})
+    column->addWidget(w);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  memo->SetWantTabs(true);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* focus;
+    const char* typed;
+  } cases[] = {
+      {Qt::Key_Tab, Qt::NoModifier, memo, "\t"},  // a plain Tab is typed
+      {Qt::Key_Tab, Qt::ControlModifier, after, ""},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before, ""},
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, before, ""},
+  };
+  for (const Case& c : cases) {
+    memo->setFocus();
+    memo->SetText("");
+    QTest::keyClick(memo, c.key, c.modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.key << " " << c.modifiers;
+    EXPECT_EQ(memo->Text(), c.typed);
+  }
+  // Without typed tabs, Tab itself moves on.
+  memo->SetWantTabs(false);
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), after);
+  EXPECT_EQ(memo->Text(), "");
 }
 
 }  // namespace edits_test

@@ -96,15 +96,18 @@ TEST(IDComboBoxTest, TypedTextKeepsIdsAndRaisesNothing) {
   EXPECT_EQ(box.Count(), 1);  // typed text is never added
 }
 
-TEST(IDComboBoxTest, DeleteKeepsAnotherEntrysSelection) {
+TEST(IDComboBoxTest, DeleteSelectsTheEntryNowAtThePlace) {
   test::App();
   struct Case {
     const char* what;
     int selectBefore, remove;
     int expectIndex, expectId, expectEvents;
   } cases[] = {
-      {"unselected before the selection", 2, 0, 1, 30, 0},
-      {"unselected after the selection", 1, 2, 1, 20, 0},
+      // Whichever entry was selected, the one now at the place (or before it) is, with both
+      // events.
+      {"unselected before the selection", 2, 0, 0, 20, 1},
+      {"unselected last entry", 0, 2, 1, 20, 1},
+      {"unselected middle entry", 0, 1, 1, 30, 1},
       {"the selected middle entry", 1, 1, 1, 30, 1},
       {"the selected last entry", 2, 2, 1, 20, 1},
   };

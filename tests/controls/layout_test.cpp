@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
 
 #include "i18n/languages.h"
 #include "qt_env.h"
@@ -65,6 +66,24 @@ TEST(LayoutTest, AlignedChildrenStackInOrderWithSpacing) {
   // A hidden child leaves no gap.
   top1->hide();
   EXPECT_EQ(top2->geometry(), QRect(2, 3, 294, 20));
+}
+
+TEST(LayoutTest, AlignOrderLeavesOwnedWindowsAlone) {
+  test::App();
+  TWinControl parent;
+  parent.resize(200, 100);
+  auto* menu = new QMenu(&parent);
+  menu->addAction(QStringLiteral("Item"));
+  auto* first = new TBox(&parent, 10, 10);
+  auto* second = new TBox(&parent, 10, 20);
+  for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second)}) Props(w).SetAlign(TAlign::alTop);
+  parent.show();
+  SetAlignOrder(second, 0);
+  EXPECT_EQ(second->geometry().top(), 0);
+  EXPECT_EQ(first->geometry().top(), 20);
+  // The pop-up menu stays a pop-up window, hidden until it is asked for.
+  EXPECT_TRUE(menu->isWindow());
+  EXPECT_FALSE(menu->isVisible());
 }
 
 TEST(LayoutTest, AutoSizeUsesHeightForWidthAndConstraints) {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QTest>
+#include <memory>
 
 #include "qt_env.h"
 
@@ -71,6 +74,63 @@ TEST(VirtualListBoxTest, DragMovesTheSelectedBlockAndItsSelection) {
   };
   refused.RearrangeTo(0);
   EXPECT_EQ(Order(refused), (TIntArray{0, 1, 2}));
+}
+
+// A drag as the user makes it: press on a row, move past the drag distance (the list starts
+// its drag), then the drag enters, moves over and drops on the target row.
+void DragRow(TVirtualListBox& box, int from, int to) {
+  QWidget* port = box.viewport();
+  const QPoint start = box.visualItemRect(box.item(from)).center();
+  const QPoint end = box.visualItemRect(box.item(to)).center();
+  QTest::mousePress(port, Qt::LeftButton, {}, start);
+  QTest::mouseMove(port, start + QPoint(0, 2));
+  QTest::mouseMove(port, start + QPoint(0, 40));
+  QTest::mouseRelease(port, Qt::LeftButton, {}, start + QPoint(0, 40));
+  const std::unique_ptr<QMimeData> data(box.CreateDragData());
+  QDragEnterEvent enter(start, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+  QApplication::sendEvent(port, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDragMoveEvent move(end, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+  QApplication::sendEvent(port, &move);
+  ASSERT_TRUE(move.isAccepted());
+  QDropEvent drop(end, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+  QApplication::sendEvent(port, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+}
+
+TEST(VirtualListBoxTest, MouseDragsKeepOneEntryPerRecord) {
+  test::App();
+  TVirtualListBox box;
+  box.SetMultiSelect(true);
+  box.SetItemHeight(20);
+  Fill(box, 5);
+  box.resize(200, 160);
+  box.show();
+  int done = 0;
+  box.OnRearrangingDone = [&](QObject*) { ++done; };
+  DragRow(box, 3, 1);
+  EXPECT_EQ(Order(box), (TIntArray{0, 3, 1, 2, 4}));
+  EXPECT_EQ(box.count(), 5);
+  // The second drag used to find an entry missing and crash.
+  box.clearSelection();
+  DragRow(box, 0, 4);
+  EXPECT_EQ(Order(box), (TIntArray{3, 1, 2, 0, 4}));
+  EXPECT_EQ(box.count(), 5);
+  EXPECT_EQ(done, 2);
+  EXPECT_TRUE(box.item(3)->isSelected());  // the dragged row keeps its mark
+
+  // A drag from another list is not taken.
+  TVirtualListBox other;
+  Fill(other, 2);
+  const std::unique_ptr<QMimeData> foreign(other.CreateDragData());
+  EXPECT_FALSE(box.IsOwnDrag(foreign.get()));
+  QDropEvent drop(box.visualItemRect(box.item(0)).center(), Qt::MoveAction, foreign.get(), Qt::LeftButton, {});
+  QApplication::sendEvent(box.viewport(), &drop);
+  EXPECT_EQ(Order(box), (TIntArray{3, 1, 2, 0, 4}));
+  box.SetAllowItemRearranging(false);
+  box.item(4)->setSelected(true);
+  box.RearrangeTo(0);
+  EXPECT_EQ(Order(box), (TIntArray{3, 1, 2, 0, 4}));
 }
 
 TEST(VirtualListBoxTest, DeletionAsksAndReports) {

@@ -14,12 +14,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
+#include "controls/advanced_edit.h"
+#include "controls/check_panels.h"
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
 #include "controls/qt_env.h"
@@ -38,6 +39,12 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kArea = 1;
 constexpr std::int32_t kMemo = 2;
+
+// The plus button in the bottom corner of a memo row's panel.
+void ClickPlus(TExpandablePanel* panel) {
+  ASSERT_NE(panel, nullptr);
+  QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(panel->width() - 5, panel->height() - 5));
+}
 
 class AreaTest : public ::testing::Test {
  protected:
@@ -214,6 +221,38 @@ TEST_F(AreaTest, ContextMenuCommandsWorkOnTheSelectedRows) {
   area->MenuCommand(11);
   EXPECT_EQ(area->Rows().Count(), 4);
   EXPECT_TRUE(area->Changed());
+}
+
+TEST_F(AreaTest, LetterEntriesKeepTheirTagOrderAndAreCaptionedByTheirLetter) {
+  std::vector<std::int32_t> addTags, removeTags;
+  std::string addLetters, removeLetters;
+  for (QAction* item : area->ContextMenu()->actions()) {
+    const std::int32_t tag = item->data().toInt();
+    const std::string text = item->text().toStdString();
+    const std::size_t dash = text.find(" -");
+    if (tag >= 20 && tag <= 32) {
+      addTags.push_back(tag);
+      addLetters += text.at(dash + 2);
+    } else if (tag >= 40 && tag <= 52) {
+      removeTags.push_back(tag);
+      removeLetters += text.at(dash + 2);
+    }
+  }
+  EXPECT_EQ(addTags, (std::vector<std::int32_t>{20, 21, 27, 28, 29, 22, 23, 25, 26, 24, 30, 31, 32}));
+  EXPECT_EQ(removeTags, (std::vector<std::int32_t>{40, 41, 47, 48, 49, 42, 43, 44, 45, 46, 50, 51, 52}));
+  EXPECT_EQ(addLetters, "cdwpqrubeaixf");
+  EXPECT_EQ(removeLetters, "cdwpqrubeaixf");
+  // Each entry adds the letter it names: 24 "a", 25 "b" (which CASE does not take).
+  Write("m", "CASE x match t\r\n");
+  area->FillChooser();
+  Choose("m.al");
+  ASSERT_EQ(area->Rows().Count(), 1);
+  area->MenuCommand(24);
+  EXPECT_EQ(area->Rows().Rows[0].Cells[4], "-a");
+  area->MenuCommand(25);
+  EXPECT_EQ(area->Rows().Rows[0].Cells[4], "-a");
+  area->MenuCommand(46);
+  EXPECT_EQ(area->Rows().Rows[0].Cells[4], "");
 }
 
 TEST_F(AreaTest, MenuSwapsParametersAndAddsOrRemovesOptionLetters) {
@@ -398,9 +437,9 @@ TEST_F(AreaTest, WindowsLeftOpenOutliveTheArea) {
 
 TEST_F(AreaTest, MemoPlusButtonOpensAWindowThatEditsTheRow) {
   ASSERT_TRUE(model.SetValueFromStr(kMemo, "first", true));
-  auto* plus = dynamic_cast<QToolButton*>(view->MemoDialogButton(kMemo));
-  ASSERT_NE(plus, nullptr);
-  plus->click();
+  TExpandablePanel* panel = view->MemoPanel(kMemo);
+  ASSERT_NE(panel, nullptr);
+  ClickPlus(panel);
   TSettingsContainerMemoDialogSpr* window = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* memo = dynamic_cast<TSettingsContainerMemoDialogSpr*>(w); memo && memo->isVisible()) window = memo;
@@ -442,7 +481,7 @@ TEST(AreaHooksTest, HooksTheOwnerSetAreKept) {
     TSettingsContainerWidget view(model);
     model.CreateControls();
     EXPECT_TRUE(model.OnActionListSelect);
-    dynamic_cast<QToolButton*>(view.MemoDialogButton(0))->click();
+    ClickPlus(view.MemoPanel(0));
     EXPECT_EQ(opened, 0);
   }
   EXPECT_TRUE(model.OnOpenMemoDialog);

@@ -21,6 +21,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "controls/advanced_edit.h"
+#include "controls/advanced_memo.h"
 #include "controls/dialogs.h"
 #include "controls/qt_env.h"
 #include "i18n/lang.h"
@@ -114,6 +116,7 @@ TEST_F(DialogTest, MemoReportsEveryEditAndDiscardRestores) {
   };
   QPointer<TSettingsContainerMemoDialogSpr> memo = ShowSettingsContainerMemoDialog(7, "", "start", "", 0, onChange);
   EXPECT_EQ(memo->windowTitle().toStdString(), "Edit");
+  EXPECT_NE(dynamic_cast<TAdvancedMemo*>(memo->Memo()), nullptr);
   const QFont defaultFont = QPlainTextEdit().font();
   EXPECT_EQ(memo->Memo()->font().pointSize(), defaultFont.pointSize());
   memo->Memo()->moveCursor(QTextCursor::End);
@@ -483,6 +486,33 @@ TEST_F(EditorTest, SelectingARowLoadsItAndUpdateReplacesIt) {
   EXPECT_EQ(editor->Rows().Rows[1].Cells[2], "changed");
   editor->Chooser()->OnChange(kActReplace);
   EXPECT_TRUE(editor->UpdateButton()->isHidden());
+}
+
+TEST_F(EditorTest, CommandsThatChangeTheEditedRowReloadTheInputs) {
+  Open(TSettingsContainerActionListEditorSpr::kTypeDefault, "NOTE\r\nREPLACE a b -c\r\n");
+  editor->RowsView()->selectRow(1);
+  editor->EditRow(1);
+  ASSERT_EQ(editor->Panel()->Inputs().Param(0).Text, "a");
+  // Update right after a command writes the row as the command left it.
+  editor->Command(60);  // Swap Parameters
+  EXPECT_EQ(editor->Panel()->Inputs().Param(0).Text, "b");
+  EXPECT_EQ(editor->Panel()->Inputs().Param(1).Text, "a");
+  editor->Command(21);
+  EXPECT_EQ(editor->Rows().Rows[1].Cells[2], "b");
+  EXPECT_EQ(editor->Rows().Rows[1].Cells[3], "a");
+  ASSERT_TRUE(editor->Panel()->OptionBox(alOptTypeCase)->isChecked());
+  editor->Command(120);  // Remove Option -c
+  EXPECT_FALSE(editor->Panel()->OptionBox(alOptTypeCase)->isChecked());
+  editor->Command(21);
+  EXPECT_EQ(editor->Rows().Rows[1].Cells[4], "");
+  editor->Command(101);  // Add Option -d
+  EXPECT_TRUE(editor->Panel()->OptionBox(alOptTypeDiacritics)->isChecked());
+  // The edited row removed: the inputs make a new action again.
+  editor->RowsView()->selectRow(1);
+  editor->Command(50);
+  EXPECT_EQ(editor->EditedRowTag(), -1);
+  EXPECT_TRUE(editor->UpdateButton()->isHidden());
+  EXPECT_EQ(editor->Rows().Count(), 1);
 }
 
 // ---- new-action window

@@ -25,7 +25,10 @@
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/collapsible_panel.h"
+#include "controls/advanced_memo.h"
+#include "controls/csv_param_combo_box.h"
 #include "controls/edit_with_button.h"
+#include "controls/html_panel.h"
 #include "controls/id_combo_box.h"
 #include "controls/qt_env.h"
 #include "filesearch/widgets/dir_select_dialog.h"
@@ -400,7 +403,6 @@ TEST_F(SectionTabsTest, CaptionCountsTheActiveTabs) {
 
 TEST_F(SectionTabsTest, SectionMenuSwitchesAllItsTabs) {
   ASSERT_NE(view->SectionMenu(), nullptr);
-  EXPECT_EQ(view->TabOptionButton(0), nullptr);  // the section's own arrow opens it
   const QList<QAction*> items = view->SectionMenu()->actions();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text().toStdString(), Lang(53));
@@ -559,6 +561,247 @@ TEST(ContainerLayoutTest, FolderRowsChooseThroughTheFolderDialog) {
     EXPECT_EQ(model.GetValueStr(id, ""), ok ? "/" : start) << ok;
     EXPECT_EQ(edit->Value(), ok ? "/" : start);
   }
+}
+
+}  // namespace container_widget_test
+}  // namespace orv
+
+namespace orv {
+namespace container_widget_test {
+
+// The German and Arabic interface, then English again.
+class LanguagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::App(); }
+  void TearDown() override { LoadLanguage(kLangIdEN); }
+  static constexpr TLanguageId kLanguages[] = {kLangIdDE, kLangIdAR, kLangIdEN};
+};
+
+TEST_F(LanguagesTest, SortedIdCombosSortByWhatTheyShow) {
+  TSettingsContainerSpr model;
+  model.AddTab(180, "t", 0, true, true);
+  const std::int32_t sorted = model.AddComboBox(0, "bom", 3, "keep", 383, -1, false, false, false, true);
+  const std::int32_t plain = model.AddComboBox(0, "plain", 3, "keep", 383, -1, false, false, false, false);
+  for (std::int32_t id : {sorted, plain})
+    for (const auto& [intId, strId, text] : {std::tuple{2, "no", 243}, {1, "yes", 242}, {3, "keep", 171}})
+      (void)model.AddComboItem(id, intId, strId, text, false);
+  TSettingsContainerWidget view(model);
+  model.CreateControls();
+  ASSERT_TRUE(model.SetValueFromStr(sorted, "yes", true));
+  for (TLanguageId language : kLanguages) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    model.SetLanguage(language);
+    const auto* box = dynamic_cast<TIDComboBox*>(view.RowControl(sorted));
+    ASSERT_NE(box, nullptr);
+    std::vector<std::string> shown, expected{Lang(243), Lang(242), Lang(171)};
+    for (int i = 0; i < box->count(); ++i) shown.push_back(box->itemText(i).toStdString());
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << shown[0] << " " << shown[1] << " " << shown[2];
+    EXPECT_EQ(box->SelectedStrId(), "yes");
+    EXPECT_EQ(box->currentText().toStdString(), Lang(242));
+    // Each entry still carries its own ids.
+    for (int i = 0; i < box->count(); ++i)
+      EXPECT_EQ(Lang(box->GetItemStrId(i) == "no" ? 243 : box->GetItemStrId(i) == "yes" ? 242 : 171), shown[i]);
+    const auto* unsorted = dynamic_cast<TIDComboBox*>(view.RowControl(plain));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(unsorted->itemText(i).toStdString(), expected[static_cast<std::size_t>(i)]);
+  }
+  LoadLanguage(kLangIdDE);
+  model.SetLanguage(kLangIdDE);
+  const auto* box = dynamic_cast<TIDComboBox*>(view.RowControl(sorted));
+  EXPECT_EQ(box->itemText(0).toStdString(), "Beibehalten");
+  EXPECT_EQ(box->itemText(2).toStdString(), "Nein");
+}
+
+TEST_F(LanguagesTest, MemoRowsGrowByTheirStripAndReadTheMonospaceSettings) {
+  TSettingsContainerSpr model;
+  model.FontMemoMonospace = true;
+  model.FontMonospaceName = "DejaVu Sans Mono";
+  model.FontMonospaceSize = 13;
+  model.AddTab(180, "t", 0, true, true);
+  const std::int32_t memo = model.AddControl(sckMemoWithLabel, 0, 737, "", true, "notes", -1, 0, "", false, false);
+  model.EditControl(memo)->Options = {100};
+  model.SetTabActive(0, true);
+  TSettingsContainerWidget view(model);
+  view.resize(400, 500);
+  model.CreateControls();
+  view.show();
+  TExpandablePanel* panel = view.MemoPanel(memo);
+  ASSERT_NE(panel, nullptr);
+  auto* edit = dynamic_cast<TAdvancedMemo*>(view.RowControl(memo));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->parentWidget(), panel);
+  EXPECT_EQ(edit->font().family().toStdString(), "DejaVu Sans Mono");
+  EXPECT_EQ(edit->font().pointSize(), 13);
+  EXPECT_EQ(panel->height(), 100);
+  EXPECT_EQ(Props(panel).Constraints().MinHeight, 50);
+  EXPECT_EQ(panel->ResizeAreaBottom, 11);
+  EXPECT_EQ(Props(edit).BorderSpacing().Bottom, 11);
+  EXPECT_TRUE(panel->ShowButtonPlus());
+
+  // The user drags the strip below the memo down by 40 pixels, then far up.
+  const auto drag = [panel](int dy) {
+    const QPoint strip(panel->width() / 2, panel->height() - 4);
+    QTest::mousePress(panel, Qt::LeftButton, {}, strip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(strip + QPoint(0, dy)), panel->mapToGlobal(QPointF(strip + QPoint(0, dy))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(panel, &move);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, strip + QPoint(0, dy));
+    QApplication::processEvents();
+  };
+  drag(40);
+  EXPECT_EQ(panel->height(), 140);
+  EXPECT_GE(edit->height(), 140 - 11 - 2);
+  drag(-130);
+  EXPECT_EQ(panel->height(), 50);  // never below the least height
+
+  for (TLanguageId language : kLanguages) {
+    LoadLanguage(language);
+    model.SetLanguage(language);
+    EXPECT_EQ(panel->HintButtonPlus, Lang(129)) << language;
+  }
+  LoadLanguage(kLangIdDE);
+  model.SetLanguage(kLangIdDE);
+  EXPECT_EQ(panel->HintButtonPlus, "Eingabefeld vergr\xC3\xB6\xC3\x9F" "ern");
+
+  // Without a name the memo keeps the interface font.
+  TSettingsContainer plainModel;
+  plainModel.FontMemoMonospace = true;
+  plainModel.AddTab("T", "t", 0, true, true);
+  plainModel.AddControl(sckMemo, 0, -1, "", true, "m", 0, 0, "", false, false);
+  TSettingsContainerWidget plainView(plainModel);
+  plainModel.CreateControls();
+  EXPECT_EQ(plainView.RowControl(0)->font().family(), QApplication::font().family());
+}
+
+TEST_F(LanguagesTest, TabPanelsOptionButtonsAndSections) {
+  TSettingsContainerSpr model;
+  model.AddTab(180, "a", 0, true, true, scTabTypeHeader);
+  model.AddTab(360, "b", 1);
+  model.AddTab(180, "", 2, false, true, scTabTypeLabel, scTabContentSection);
+  model.AddTab(360, "c", 3);
+  model.AddTab(180, "d", 4, true, true, scTabTypeHeader);
+  model.ColorTabContentBackground = 0x00FFFF;  // yellow: red and green
+  (void)model.AddCheckBox(1, "x", false, 4, -1, false, false, -1);
+  TSettingsContainerWidget view(model);
+  view.resize(500, 600);
+  model.CreateControls();
+  view.show();
+
+  // Content areas take the container's colour, sections keep theirs.
+  auto* content = dynamic_cast<TCheckPanel*>(view.TabPanel(1))->GetContentTab();
+  EXPECT_TRUE(content->autoFillBackground());
+  EXPECT_EQ(content->palette().color(QPalette::Window), QColor(255, 255, 0));
+  EXPECT_FALSE(dynamic_cast<TCollapsiblePanel*>(view.TabPanel(2))->GetContentTab()->autoFillBackground());
+  TSettingsContainer white;
+  white.AddTab("W", "w", 0);
+  TSettingsContainerWidget whiteView(white);
+  EXPECT_EQ(dynamic_cast<TCheckPanel*>(whiteView.TabPanel(0))->GetContentTab()->palette().color(QPalette::Window),
+            QColor(Qt::white));
+
+  // A heading after the first stands 15 pixels below what is above it.
+  EXPECT_EQ(Props(dynamic_cast<TCollapsiblePanel*>(view.TabPanel(0))->CaptionLabel()).BorderSpacing().Top, 0);
+  EXPECT_EQ(Props(dynamic_cast<TCollapsiblePanel*>(view.TabPanel(4))->CaptionLabel()).BorderSpacing().Top, 15);
+  EXPECT_EQ(view.TabOptionButton(0), nullptr);
+  EXPECT_EQ(view.TabOptionButton(4), nullptr);
+
+  // The section's expand icon shows and switches its open state.
+  auto* icon = dynamic_cast<TImageCheckBox*>(view.TabOptionButton(2));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->objectName(), "bt_tab2");
+  EXPECT_EQ(icon->IconSize(), 10);
+  model.SetTabOpen(2, true);
+  EXPECT_TRUE(icon->Checked());
+  model.SetTabOpen(2, false);
+  EXPECT_FALSE(icon->Checked());
+  QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(icon->width() / 2, icon->height() / 2));
+  EXPECT_TRUE(model.Tab(2).TabOpen);
+  EXPECT_TRUE(dynamic_cast<TCollapsiblePanel*>(view.TabPanel(2))->Open());
+
+  // Option buttons: the arranger's width, at least 75 pixels, in every language.
+  for (TLanguageId language : kLanguages) {
+    LoadLanguage(language);
+    model.SetLanguage(language);
+    QApplication::processEvents();
+    auto* options = dynamic_cast<TPaddingButton*>(view.TabOptionButton(1));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->text().toStdString(), Lang(27));
+    const int caption = gui::TCanvas(QApplication::font()).TextWidth(Lang(27));
+    EXPECT_EQ(Props(options).Constraints().MinWidth, std::max(75, caption + 26)) << language;
+    EXPECT_GE(options->width(), std::max(75, caption + 26));
+  }
+}
+
+TEST_F(LanguagesTest, DescriptionLinkMenuAndCsvCaptionsFollowTheLanguage) {
+  TSettingsContainerSpr model;
+  model.URLAppendix = "?from=app";
+  model.AddTab(180, "t", 0, true, true);
+  const std::int32_t text = model.AddDescription(0, 0, false);
+  const std::int32_t csv = model.AddControl(sckCsvParamChooser, 0, 383, "", true, "sep", -1, 0, "comma", true, false);
+  model.EditControl(csv)->Options = {1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+  TSettingsContainerWidget view(model);
+  model.CreateControls();
+  auto* html = dynamic_cast<THTMLPanel*>(view.RowControl(text));
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(html->URLAppendix, "?from=app");
+  auto* chooser = dynamic_cast<TCSVParamComboBox*>(view.RowControl(csv));
+  ASSERT_NE(chooser, nullptr);
+  const auto captionOf = [chooser](const std::string& strId) {
+    for (int i = 0; i < chooser->Count(); ++i)
+      if (chooser->Item(i)->StrId == strId) return chooser->Combo()->itemText(i).toStdString();
+    return std::string("(none)");
+  };
+  ASSERT_TRUE(model.SetValueFromStr(csv, "pipe", true));
+  for (TLanguageId language : kLanguages) {
+    SCOPED_TRACE(language);
+    LoadLanguage(language);
+    model.SetLanguage(language);
+    const QList<QAction*> items = html->PopupMenu()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[0]->text().toStdString(), Lang(748));
+    EXPECT_EQ(items[1]->text().toStdString(), Lang(749));
+    EXPECT_EQ(captionOf("auto"), Lang(361));
+    EXPECT_EQ(captionOf("comma"), GetCsvSeparatorCaption(11) + " ,");
+    EXPECT_EQ(captionOf("pipe"), GetCsvSeparatorCaption(13) + " |");
+    EXPECT_EQ(chooser->SelectedStrId(), "pipe");
+  }
+  EXPECT_EQ(captionOf("pipe"), "Vertical Bar |");
+  EXPECT_EQ(captionOf("customstr-"), "Custom Character:");
+  LoadLanguage(kLangIdDE);
+  model.SetLanguage(kLangIdDE);
+  EXPECT_EQ(html->PopupMenu()->actions()[0]->text().toStdString(), "Link \xC3\xB6" "ffnen");
+  EXPECT_EQ(captionOf("auto"), "Automatisch erkennen");
+}
+
+TEST(ContainerMenuItemTest, MenuItemOpensAndClosesAllTabsAndShowsWhetherOneIsOpen) {
+  test::App();
+  TSettingsContainer model;
+  model.AddTab("Filters", "", -1, false, false, scTabTypeLabel, scTabContentSection, 2);
+  model.AddTab("Name", "name", -1);
+  model.AddTab("Size", "size", -1);
+  model.OpenWithCheckBox = false;
+  model.SetTabActive(1, true);
+  TSettingsContainerWidget view(model);
+  model.CreateControls();
+  QAction item(QStringLiteral("Open all"));
+  view.SetMenuItem(&item);
+  EXPECT_TRUE(item.isCheckable());
+  EXPECT_FALSE(item.isChecked());
+  item.trigger();
+  EXPECT_TRUE(model.Tab(0).TabOpen);  // the section holding an active tab
+  EXPECT_FALSE(model.Tab(2).TabOpen);
+  EXPECT_TRUE(item.isChecked());
+  item.trigger();
+  EXPECT_FALSE(model.IsAnyTabOpen());
+  EXPECT_FALSE(item.isChecked());
+  // Opening a tab any other way sets the mark too.
+  model.SetTabOpen(2, true);
+  EXPECT_TRUE(item.isChecked());
+  model.SetTabOpen(2, false);
+  EXPECT_FALSE(item.isChecked());
+  view.SetMenuItem(nullptr);
+  model.SetTabOpen(2, true);
+  EXPECT_FALSE(item.isChecked());
 }
 
 }  // namespace container_widget_test

@@ -138,5 +138,31 @@ TEST_F(SaveSettingsWidgetTest, LanguageRecaptionsAndMirrors) {
   EXPECT_FALSE(view.IsFlipped());
 }
 
+TEST_F(SaveSettingsWidgetTest, LongCaptionsWrapInsteadOfBeingCut) {
+  TSaveSettingsWidget view(model);
+  view.resize(160, 400);
+  view.show();
+  for (TLanguageId language : {kLangIdDE, kLangIdAR}) {
+    LoadLanguage(language);
+    model.SetLanguage(language);
+    QApplication::processEvents();
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             view.OverwriteButton(), view.NewFileButton(),
+             view.OptionBox(TSaveSettingsOption::KeepDateOfOriginalFile),
+             view.OptionBox(TSaveSettingsOption::SaveOnlyInCaseOfChange)}) {
+      SCOPED_TRACE(button->text().toStdString());
+      const int single = button->fontMetrics().height();
+      EXPECT_LE(button->width(), 160);
+      // Too long for one line of 160 pixels: the caption takes further lines.
+      if (button->fontMetrics().horizontalAdvance(button->text()) > 140) {
+        EXPECT_GE(button->height(), 2 * single);
+      }
+    }
+    EXPECT_TRUE(dynamic_cast<TCheckBoxML*>(view.OptionBox(TSaveSettingsOption::DeleteOriginalFile))->WordWrap());
+  }
+  LoadLanguage(kLangIdEN);
+  model.SetLanguage(kLangIdEN);
+}
+
 }  // namespace save_settings_widget_test
 }  // namespace orv

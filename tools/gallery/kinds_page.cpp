@@ -28,7 +28,8 @@ struct TKindRow {
 // row they belong to; Members and item lists are filled after the table.
 class TKindsColumn : public orv::gui::TWinControl {
  public:
-  TKindsColumn(QWidget* parent, std::int32_t tabTextId, std::initializer_list<TKindRow> rows)
+  // withSections adds a section tab holding a check-box tab and a heading after the rows.
+  TKindsColumn(QWidget* parent, std::int32_t tabTextId, std::initializer_list<TKindRow> rows, bool withSections = false)
       : orv::gui::TWinControl(parent) {
     model_.AddTab(tabTextId, "kinds", 0, true, true, orv::scTabTypeLabel, orv::scTabContentDefault, 1);
     std::int32_t owner = -1;  // the last row that takes members
@@ -62,6 +63,12 @@ class TKindsColumn : public orv::gui::TWinControl {
       }
       if (r.Kind == orv::sckComboBox || r.Kind == orv::sckComboBoxWithLabel)
         for (const char* item : {"?", "_", "[?]"}) model_.AddListItemEx(id, 0, item, -1, item, false);
+    }
+    if (withSections) {
+      model_.AddTab(1, "", -1, false, true, orv::scTabTypeLabel, orv::scTabContentSection, 1);
+      const std::int32_t tab = model_.AddTab(360, "encoding", -1, true, false);
+      model_.AddTab(180, "", -1, true, true, orv::scTabTypeHeader);
+      model_.SetTabActive(tab, true);
     }
     view_ = new orv::TSettingsContainerWidget(model_, this);
     Props(view_).SetAlign(TAlign::alTop);
@@ -106,7 +113,7 @@ orv::gui::TWinControl* BuildKindsPage(QWidget* parent) {
                                       {sckRadioGroupButton, 171, 3, "keep"},
                                       {sckRadioGroupButton, 242, 1, "yes"},
                                       {sckRadioGroupButton, 243, 2, "no"},
-                                      {sckIdComboBoxWithLabel, 383, 1, "yes"},
+                                      {sckIdComboBoxWithLabel, 383, 1, "yes", {}, 2},
                                       {sckComboBoxWithLabel, 97, 0, "?"},
                                       {sckNumberBox, -1, 20, "20", {0, 100, 10}},
                                       {sckNumberBoxWithLabel, 183, 7, "7", {1, 20, 1}},
@@ -133,7 +140,8 @@ orv::gui::TWinControl* BuildKindsPage(QWidget* parent) {
                                      {sckNothing43, 10},
                                      {sckNothing43, 11},
                                      {sckNothing43, 12},
-                                 });
+                                 },
+                                 true);
   for (TKindsColumn* column : {first, second, third}) {
     Props(column).SetAlign(TAlign::alLeft);
     Props(column).SetSpacingRight(8);

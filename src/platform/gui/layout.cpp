@@ -191,7 +191,9 @@ void SetAlignOrder(QWidget* widget, int index) {
   if (parent == nullptr) return;
   std::vector<QWidget*> siblings;
   for (QObject* o : parent->children())
-    if (auto* w = dynamic_cast<QWidget*>(o); w != nullptr && w != widget) siblings.push_back(w);
+    // Windows owned by the parent (pop-up menus, dialogs) are no aligned children: parenting
+    // them again would turn them into embedded widgets.
+    if (auto* w = dynamic_cast<QWidget*>(o); w != nullptr && w != widget && !w->isWindow()) siblings.push_back(w);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   // Re-parenting in order rebuilds the children list in the wanted order.
   siblings.insert(siblings.begin() + index, widget);

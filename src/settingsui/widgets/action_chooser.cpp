@@ -11,6 +11,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "controls/advanced_edit.h"
+#include "controls/advanced_memo.h"
 #include "controls/dialogs.h"
 #include "controls/monospace.h"
 #include "core/split.h"
@@ -123,10 +125,10 @@ TActionPanel::TActionPanel(QWidget* parent) : QWidget(parent), layout_(Column(th
     p.Block = new QWidget(paramRow_);
     auto* column = Column(p.Block);
     p.Label = BoldLabel(n == 0 ? "Param 1" : "Param 2", p.Block);
-    p.Memo = new QPlainTextEdit(p.Block);
+    p.Memo = new TAdvancedMemo(p.Block);
     p.Memo->setMinimumHeight(80);
     p.Memo->setFont(mono);
-    p.Edit = new QLineEdit(p.Block);
+    p.Edit = new TAdvancedEdit(p.Block);
     p.List = new QComboBox(p.Block);
     p.List->setMaxVisibleItems(30);
     p.Label->setBuddy(p.Edit);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "controls/advanced_memo.h"
 #include "controls/control_helpers.h"
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
@@ -33,20 +34,28 @@ namespace {
 constexpr int kPanelHeight = 140;
 constexpr int kPanelMinHeight = 75;
 
-// Menu tags: 12 swaps the parameters; 20 + i adds and 40 + i removes the option letter i of
-// EditorOptionOrder() (c d r u b e a w p q i x f).
+// Menu tags: 12 swaps the parameters; 20 to 32 add and 40 to 52 remove an option letter.
 constexpr std::int32_t kMenuSwap = 12;
 constexpr std::int32_t kMenuAddOption = 20;
 constexpr std::int32_t kMenuRemoveOption = 40;
-// The context menu, 0 a separator; the letter entries in the letters' own order (c d w p q
-// r u b e a i x f).
+// The option each letter entry adds (tags 20 to 32); the entries that remove one (tags 40
+// to 52) follow EditorOptionOrder().
+constexpr TActionListOptionType kAreaAddOptions[kActionListOptionLetterCount] = {
+    alOptTypeCase,      alOptTypeDiacritics, alOptTypeRegex,      alOptTypeCodePoints, alOptTypeMatchAll,
+    alOptTypeMatchBegin, alOptTypeMatchEnd,  alOptTypeWords,      alOptTypeWordsFront, alOptTypeWordsBack,
+    alOptTypeInclude,   alOptTypeExclude,    alOptTypeRepeat};
+// The context menu, 0 a separator. Both letter groups read c d w p q r u b e a i x f.
 constexpr std::int32_t kAreaMenuTags[] = {
-    1,  0,  10, 11, 0,  kMenuSwap, 20, 21, 27, 28, 29, 22, 23, 24, 25, 26, 30, 31, 32, 40, 41, 47,
+    1,  0,  10, 11, 0,  kMenuSwap, 20, 21, 27, 28, 29, 22, 23, 25, 26, 24, 30, 31, 32, 40, 41, 47,
     48, 49, 42, 43, 44, 45, 46, 50, 51, 52, 0,  5,  6,  7,  0,  8,  9,  0,  13};
 
-// The option letter of a menu tag, or -1 for other tags.
-std::int32_t AreaMenuLetter(std::int32_t tag, std::int32_t first) {
-  return tag >= first && tag < first + kActionListOptionLetterCount ? tag - first : -1;
+// The option a letter entry adds (first kMenuAddOption) or removes (kMenuRemoveOption); false
+// for other tags.
+bool AreaMenuOption(std::int32_t tag, std::int32_t first, TActionListOptionType& type) {
+  if (tag < first || tag >= first + kActionListOptionLetterCount) return false;
+  const auto index = static_cast<std::size_t>(tag - first);
+  type = first == kMenuAddOption ? kAreaAddOptions[index] : EditorOptionOrder()[index];
+  return true;
 }
 
 // The file name without folder and extension.
@@ -83,8 +92,7 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   table_->verticalHeader()->hide();
   for (const auto& [i, width] : {std::pair{0, 130}, {1, 140}, {2, 165}, {3, 165}, {4, 100}})
     table_->setColumnWidth(i, width);
-  memo_ = new QPlainTextEdit(pages_);
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo_ = new TAdvancedMemo(pages_);
   pages_->addWidget(table_);
   pages_->addWidget(memo_);
   column->addWidget(pages_);
@@ -389,12 +397,13 @@ void TActionListArea::PrepareMenu() {
       actions ? GetActionListRowOptionMasks(rows_, parseList_, true) : TActionRowOptionMasks{};
   for (QAction* item : menu_->actions()) {
     const std::int32_t tag = item->data().toInt();
-    if (const std::int32_t add = AreaMenuLetter(tag, kMenuAddOption); add >= 0) {
-      item->setVisible(HasOption(masks.CanAdd, EditorOptionOrder()[static_cast<std::size_t>(add)]));
+    TActionListOptionType type{};
+    if (AreaMenuOption(tag, kMenuAddOption, type)) {
+      item->setVisible(HasOption(masks.CanAdd, type));
       continue;
     }
-    if (const std::int32_t remove = AreaMenuLetter(tag, kMenuRemoveOption); remove >= 0) {
-      item->setVisible(HasOption(masks.CanRemove, EditorOptionOrder()[static_cast<std::size_t>(remove)]));
+    if (AreaMenuOption(tag, kMenuRemoveOption, type)) {
+      item->setVisible(HasOption(masks.CanRemove, type));
       continue;
     }
     switch (tag) {
@@ -443,11 +452,10 @@ void TActionListArea::MenuCommand(std::int32_t tag) {
       if (container_.OnCustomTabValueChange) container_.OnCustomTabValueChange(container_, controlId_, "", 0, 0);
       return;
     default: {
-      const std::int32_t add = AreaMenuLetter(tag, kMenuAddOption);
-      const std::int32_t remove = AreaMenuLetter(tag, kMenuRemoveOption);
-      if (setup_.List == nullptr || (add < 0 && remove < 0)) return;
-      const TActionListOptionType type = EditorOptionOrder()[static_cast<std::size_t>(add >= 0 ? add : remove)];
-      if (add >= 0)
+      TActionListOptionType type{};
+      const bool add = AreaMenuOption(tag, kMenuAddOption, type);
+      if (setup_.List == nullptr || (!add && !AreaMenuOption(tag, kMenuRemoveOption, type))) return;
+      if (add)
         AddActionListRowOption(rows_, parseList_, type);
       else
         RemoveActionListRowOption(rows_, parseList_, type);
@@ -469,12 +477,14 @@ void TActionListArea::SetLanguage() {
   for (QAction* item : menu_->actions()) {
     const std::int32_t tag = item->data().toInt();
     std::string text;
-    if (const std::int32_t add = AreaMenuLetter(tag, kMenuAddOption); add >= 0) {
-      item->setText(gui::ToQ(OptionMenuEntry(901, EditorOptionOrder()[static_cast<std::size_t>(add)], true)));
+    // Each entry is captioned by the letter it adds or removes.
+    TActionListOptionType type{};
+    if (AreaMenuOption(tag, kMenuAddOption, type)) {
+      item->setText(gui::ToQ(OptionMenuEntry(901, type, true)));
       continue;
     }
-    if (const std::int32_t remove = AreaMenuLetter(tag, kMenuRemoveOption); remove >= 0) {
-      item->setText(gui::ToQ(OptionMenuEntry(902, EditorOptionOrder()[static_cast<std::size_t>(remove)], true)));
+    if (AreaMenuOption(tag, kMenuRemoveOption, type)) {
+      item->setText(gui::ToQ(OptionMenuEntry(902, type, true)));
       continue;
     }
     switch (tag) {

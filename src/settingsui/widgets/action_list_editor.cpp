@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "controls/advanced_edit.h"
+#include "controls/advanced_memo.h"
 #include "controls/dialogs.h"
 #include "controls/monospace.h"
 #include "core/paths.h"
@@ -181,7 +183,7 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   nameGroup_ = new QGroupBox(left);
   auto* nameLayout = new QVBoxLayout(nameGroup_);
   nameLayout->setContentsMargins(5, 5, 0, 0);
-  nameEdit_ = new QLineEdit(nameGroup_);
+  nameEdit_ = new TAdvancedEdit(nameGroup_);
   nameLayout->addWidget(nameEdit_);
   leftLayout->addWidget(nameGroup_);
   actionGroup_ = new QGroupBox(left);
@@ -244,9 +246,8 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   for (int c = 0; c < kActionRowCells; ++c) table_->setColumnWidth(c, widths[c]);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setAccessibleName(QStringLiteral("rows"));
-  memo_ = new QPlainTextEdit(pages_);
+  memo_ = new TAdvancedMemo(pages_);
   memo_->setFont(QFont(gui::ToQ(GetMonospaceFontName("Monospace"))));
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   pages_->addWidget(table_);
   pages_->addWidget(memo_);
   rightLayout->addWidget(pages_, 1);
@@ -421,6 +422,18 @@ void TSettingsContainerActionListEditorSpr::EditRow(std::int32_t index) {
   update_->setVisible(true);
 }
 
+void TSettingsContainerActionListEditorSpr::ReloadEditedRow(bool reload) {
+  if (editedRowTag_ < 0) return;
+  for (std::int32_t i = 0; i < rows_.Count(); ++i)
+    if (rows_.Rows[static_cast<std::size_t>(i)].Tag == editedRowTag_) {
+      if (reload) EditRow(i);
+      return;
+    }
+  // The edited row is gone: the inputs make a new action again.
+  editedRowTag_ = -1;
+  update_->setVisible(false);
+}
+
 void TSettingsContainerActionListEditorSpr::ApplyInputs(std::int32_t rowTag) {
   if (list_ == nullptr) return;
   if (view_ == 0) {
@@ -530,6 +543,9 @@ void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
     else if (rows_.Count() > 0)
       Q_EMIT model_->dataChanged(model_->index(0, 0), model_->index(rows_.Count() - 1, kActionRowCells - 1));
     modified_ = true;
+    // The inputs show the edited row as it is now, so that Update never undoes the command;
+    // removing other rows leaves the inputs as they are.
+    ReloadEditedRow(!removesRows);
   };
   switch (tag) {
     case 10: (void)SaveActionList(); break;

@@ -30,6 +30,7 @@ class QTableView;
 
 namespace orv {
 
+class TAdvancedEdit;
 class TActionChooser;
 class TActionPanel;
 
@@ -87,7 +88,7 @@ class TSettingsContainerActionListEditorSpr : public QWidget {
   TActionRowsModel* RowsModel() const noexcept { return model_; }
   QTableView* RowsView() const noexcept { return table_; }
   QPlainTextEdit* TextMemo() const noexcept { return memo_; }
-  QLineEdit* NameEdit() const noexcept { return nameEdit_; }
+  TAdvancedEdit* NameEdit() const noexcept { return nameEdit_; }
   TActionChooser* Chooser() const noexcept { return chooser_; }
   TActionPanel* Panel() const noexcept { return panel_; }
   QPushButton* UpdateButton() const noexcept { return update_; }
@@ -98,6 +99,8 @@ class TSettingsContainerActionListEditorSpr : public QWidget {
   void SyncSelection();
   // Loads the row at the index into the inputs (the user selected it).
   void EditRow(std::int32_t index);
+  // The tag of the row loaded into the inputs, -1 for none.
+  std::int32_t EditedRowTag() const noexcept { return editedRowTag_; }
 
   std::function<void(TSettingsContainerActionListEditorSpr* Sender, std::int32_t AControlIndex,
                      bool AActionListNameChange)>
@@ -120,6 +123,9 @@ class TSettingsContainerActionListEditorSpr : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // After a command on the rows: loads the edited row into the inputs again (reload), or
+  // forgets it when it is gone.
+  void ReloadEditedRow(bool reload);
   void SetModified() {
     if (!loading_) modified_ = true;
   }
@@ -155,7 +161,7 @@ class TSettingsContainerActionListEditorSpr : public QWidget {
   QAction* viewText_;
   QSplitter* splitter_;
   QGroupBox* nameGroup_;
-  QLineEdit* nameEdit_;
+  TAdvancedEdit* nameEdit_;
   QGroupBox* actionGroup_;
   TActionChooser* chooser_;
   TActionPanel* panel_;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "controls/advanced_memo.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 
@@ -32,7 +33,7 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* mainFo
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  memo_ = new QPlainTextEdit(this);
+  memo_ = new TAdvancedMemo(this);
   auto* content = new QVBoxLayout;
   content->setContentsMargins(10, 10, 10, 2);
   content->addWidget(memo_);

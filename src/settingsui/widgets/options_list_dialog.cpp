@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "controls/advanced_edit.h"
+#include "controls/advanced_memo.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "settingsui/widgets/memo_dialog.h"
@@ -71,14 +73,16 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
     switch (item.Kind) {
       case 0: {
         panel->addWidget(BoldLabel(item.Caption, w));
-        auto* memo = new QPlainTextEdit(gui::ToQ(item.Value), w);
+        auto* memo = new TAdvancedMemo(w);
+        memo->setPlainText(gui::ToQ(item.Value));
         memo->setMinimumHeight(120);
         panel->addWidget(memo);
         break;
       }
       case 1: {
         QLabel* label = BoldLabel(item.Caption, w);
-        auto* edit = new QLineEdit(gui::ToQ(item.Value), w);
+        auto* edit = new TAdvancedEdit(w);
+        edit->setText(gui::ToQ(item.Value));
         label->setBuddy(edit);
         panel->addWidget(label);
         panel->addWidget(edit);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "controls/buttons.h"
 #include "core/paths.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
@@ -28,10 +29,12 @@ constexpr std::array<TSaveSettingsOption, 4> kOptionOrder = {
 TSaveSettingsWidget::TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget* parent)
     : gui::TWinControl(parent), model_(model) {
   resize(250, 150);
-  overwrite_ = new QRadioButton(this);
-  newFile_ = new QRadioButton(this);
+  // Long translated captions wrap onto further lines.
+  overwrite_ = new TRadioButtonML(this);
+  newFile_ = new TRadioButtonML(this);
   for (QRadioButton* radio : {overwrite_, newFile_}) {
     Props(radio).SetAlign(TAlign::alTop);
+    Props(radio).SetAutoSize(true);
     Props(radio).SetSpacingBottom(1);
     // The state, however it changed (a click, the keys, an assistive tool's toggle): the
     // button switched on names the choice.
@@ -78,8 +81,9 @@ TSaveSettingsWidget::TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget*
   }
   for (std::size_t k = 0; k < kOptionOrder.size(); ++k) {
     const TSaveSettingsOption option = kOptionOrder[k];
-    auto* box = new QCheckBox(this);
+    auto* box = new TCheckBoxML(this);
     Props(box).SetAlign(TAlign::alTop);
+    Props(box).SetAutoSize(true);
     Props(box).SetSpacingTop(1);
     QObject::connect(box, &QCheckBox::toggled, box, [this, option](bool checked) {
       if (!updating_) model_.UserSetOption(option, checked);
@@ -124,15 +128,15 @@ void TSaveSettingsWidget::ItemsChanged() {
 
 void TSaveSettingsWidget::CaptionsChanged() {
   const TSaveSettingsCaptions& c = model_.Captions();
-  overwrite_->setText(gui::ToQ(c.OverwriteFile));
-  newFile_->setText(gui::ToQ(c.SaveAsNewFile));
+  overwrite_->SetCaption(c.OverwriteFile);
+  newFile_->SetCaption(c.SaveAsNewFile);
   labels_[0]->setText(gui::ToQ(c.Folder));
   labels_[1]->setText(gui::ToQ(c.Name));
   labels_[2]->setText(gui::ToQ(c.Format));
-  OptionBox(TSaveSettingsOption::SaveOnlyInCaseOfChange)->setText(gui::ToQ(c.SaveOnlyInCaseOfChange));
-  OptionBox(TSaveSettingsOption::KeepDateOfOriginalFile)->setText(gui::ToQ(c.KeepDateOfOriginalFile));
-  OptionBox(TSaveSettingsOption::DeleteOriginalFile)->setText(gui::ToQ(c.DeleteOriginalFile));
-  OptionBox(TSaveSettingsOption::OpenFileAfterCreating)->setText(gui::ToQ(c.OpenFileAfterCreating));
+  OptionBox(TSaveSettingsOption::SaveOnlyInCaseOfChange)->SetCaption(c.SaveOnlyInCaseOfChange);
+  OptionBox(TSaveSettingsOption::KeepDateOfOriginalFile)->SetCaption(c.KeepDateOfOriginalFile);
+  OptionBox(TSaveSettingsOption::DeleteOriginalFile)->SetCaption(c.DeleteOriginalFile);
+  OptionBox(TSaveSettingsOption::OpenFileAfterCreating)->SetCaption(c.OpenFileAfterCreating);
   LayoutChanged();
   if (auto* spr = dynamic_cast<TSaveSettingsContainerSpr*>(&model_))
     (void)ApplyLanguageDirection(*this, spr->LanguageId(), true);

@@ -1,6 +1,7 @@
 // TSaveSettingsWidget: the view of the save settings. Two storage-mode radio buttons, the
 // folder, name and format rows (a caption on the reading-start side, an editable chooser
 // filling the rest, and a "..." button on the folder row) and the four option check boxes.
+// The radio buttons and check boxes wrap captions longer than the panel is wide.
 // What the user edits goes to the model's User... operations; what the model changes comes
 // back through TSaveSettingsView. A right-to-left interface language mirrors the panel.
 //
@@ -10,14 +11,13 @@
 #include <array>
 #include <functional>
 
+#include "controls/buttons.h"
 #include "platform/gui/layout.h"
 #include "settingsui/save_settings.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
-class QCheckBox;
 
 namespace orv {
 
@@ -34,9 +34,9 @@ class TSaveSettingsWidget : public gui::TWinControl, public TSaveSettingsView {
   QComboBox* FolderBox() const { return boxes_[0]; }
   QComboBox* NameBox() const { return boxes_[1]; }
   QComboBox* FormatBox() const { return boxes_[2]; }
-  QRadioButton* OverwriteButton() const { return overwrite_; }
-  QRadioButton* NewFileButton() const { return newFile_; }
-  QCheckBox* OptionBox(TSaveSettingsOption option) const { return options_[static_cast<std::size_t>(option)]; }
+  TRadioButtonML* OverwriteButton() const { return overwrite_; }
+  TRadioButtonML* NewFileButton() const { return newFile_; }
+  TCheckBoxML* OptionBox(TSaveSettingsOption option) const { return options_[static_cast<std::size_t>(option)]; }
   QPushButton* FolderButton() const { return folderButton_; }
 
   // TSaveSettingsView
@@ -47,13 +47,13 @@ class TSaveSettingsWidget : public gui::TWinControl, public TSaveSettingsView {
 
  private:
   TSaveSettingsContainer& model_;
-  QRadioButton* overwrite_;
-  QRadioButton* newFile_;
+  TRadioButtonML* overwrite_;
+  TRadioButtonML* newFile_;
   std::array<QWidget*, 3> rows_{};
   std::array<QLabel*, 3> labels_{};
   std::array<QComboBox*, 3> boxes_{};
   QPushButton* folderButton_;
-  std::array<QCheckBox*, 4> options_{};
+  std::array<TCheckBoxML*, 4> options_{};
   int updating_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "settingsui/widgets/settings_container_widget.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QButtonGroup>
 #include <QColor>
 #include <QComboBox>
@@ -13,18 +14,19 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QToolButton>
 #include <QWheelEvent>
 #include <string>
 
 #include "charmap/widgets/codepage_chooser.h"
 #include "codepages/catalogue.h"
 #include "controls/advanced_line_break_combo_box.h"
+#include "controls/advanced_memo.h"
 #include "controls/alignment_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
 #include "controls/collapsible_panel.h"
 #include "controls/color_edit.h"
+#include "controls/control_arranger.h"
 #include "controls/csv_param_combo_box.h"
 #include "controls/date_time_edit.h"
 #include "controls/edit_with_button.h"
@@ -69,15 +71,27 @@ bool WheelScrollsPage(std::int32_t kind) {
          (kind >= sckColorEdit && kind <= sckEditWithButton);
 }
 
-// A memo row: its plus button sits in a margin beside the text, on the side the text
-// ends.
-class TMemoRow : public QPlainTextEdit {
- public:
-  using QPlainTextEdit::QPlainTextEdit;
-  void SetButtonMargin(bool rightToLeft, int width) {
-    setViewportMargins(rightToLeft ? width : 0, 0, rightToLeft ? 0 : width, 0);
-  }
-};
+bool IsMemoKind(std::int32_t kind) { return kind == sckMemo || kind == sckMemoWithLabel; }
+
+// The height a memo row starts with: its Options[0], at least 35 (60 without).
+int MemoRowHeight(const TSettingsContainerControl& row) {
+  return row.Options.empty() ? 60 : std::max(35, row.Options[0]);
+}
+
+// A GUI colour (red in the low byte) as a QColor.
+QColor FromTColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// An option button as wide as its caption plus the arranger's margins, at least the
+// arranger's least button width.
+void FitOptionButton(TPaddingButton* button) {
+  // The layout keeps an auto-sized button at its own width: fit it while it is not.
+  Props(button).SetAutoSize(false);
+  Props(button).SetMinWidth(0);
+  TControlArranger arranger;
+  arranger.FitButton(button);
+  Props(button).SetMinWidth(button->width());
+  Props(button).SetAutoSize(true);
+}
 
 }  // namespace
 
@@ -140,9 +154,9 @@ TActionListArea* TSettingsContainerWidget::ActionListAreaOf(std::int32_t control
   return dynamic_cast<TActionListArea*>(RowControl(controlId));
 }
 
-QWidget* TSettingsContainerWidget::MemoDialogButton(std::int32_t controlId) const {
-  QWidget* memo = RowControl(controlId);
-  return memo == nullptr ? nullptr : memo->findChild<QToolButton*>(QStringLiteral("memo_plus"));
+TExpandablePanel* TSettingsContainerWidget::MemoPanel(std::int32_t controlId) const {
+  const auto it = rows_.find(controlId);
+  return it == rows_.end() ? nullptr : dynamic_cast<TExpandablePanel*>(it->second.Row);
 }
 
 QWidget* TSettingsContainerWidget::RowControl(std::int32_t controlId) const {
@@ -212,8 +226,34 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     made.Outer = panel;
     made.Header = panel;
     made.Content = panel->GetContentTab();
+    // A heading below others stands apart from them.
+    if (tab.TabType == scTabTypeHeader && tabId > 0) Props(panel->CaptionLabel()).SetSpacingTop(15);
   }
   const bool section = tab.TabContentType == scTabContentSection;
+  Props(made.Content).SetSpacingTop(5);
+  Props(made.Content).SetSpacingBottom(5);
+  if (!section) {
+    made.Content->setAutoFillBackground(true);
+    QPalette colours = made.Content->palette();
+    colours.setColor(QPalette::Window, FromTColor(container_.ColorTabContentBackground));
+    made.Content->setPalette(colours);
+  }
+  if (section && tabId > 0) {
+    // Close below the section holding it, else apart from the tab before.
+    QWidget* header = static_cast<TCollapsiblePanel*>(made.Header)->Header();
+    Props(header).SetSpacingTop(tab.ParentSection >= 0 && tab.ParentSection + 1 == tabId ? 4 : 10);
+  }
+  if (section) {
+    // A section's expand icon is its panel's own arrow: it shows and switches the open
+    // state; without option buttons the header alone opens and closes it.
+    TImageCheckBox* icon = static_cast<TCollapsiblePanel*>(made.Header)->Toggle();
+    icon->setObjectName(gui::ToQ("bt_tab" + std::to_string(tabId)));
+    icon->SetIconSize(10);
+    if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader)
+      made.OptionButton = icon;
+    else
+      icon->hide();
+  }
   if (container_.ShowOptionButtons && tab.TabType != scTabTypeHeader && !section) {
     // Opens and closes the tab, beside the header's own arrow.
     QWidget* header = tab.TabType == scTabTypeCheckBox ? static_cast<TCheckPanel*>(made.Header)->Header()
@@ -228,6 +268,7 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
     Props(button).SetSpacingRight(3);
     button->setObjectName(gui::ToQ("bt_tab" + std::to_string(tabId)));
     button->OnClick = [this, tabId](QObject*) { container_.ToggleTabOpen(tabId); };
+    FitOptionButton(button);
     made.OptionButton = button;
   }
   --updating_;
@@ -455,6 +496,8 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     }
     case sckCsvParamChooser: {
       auto* chooser = new TCSVParamComboBox(parent);
+      // Item captions in the interface language ("Auto Detect", "Vertical Bar", ...).
+      chooser->ItemTextProc = [](std::int32_t id, std::string& text) { text = GetCsvSeparatorCaption(id); };
       TCSVParamComboBox::TFlags flags{};
       for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = option(i, 0) == 1;
       chooser->SetItemOptions(flags);
@@ -584,23 +627,33 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     case sckMemo:
     case sckMemoWithLabel:
       if (row.Kind != sckCodePageChooser) {
-        auto* memo = new TMemoRow(parent);
-        memo->setTabChangesFocus(!container_.WantTabs());
+        // The memo fills a panel the user makes taller along its bottom strip, whose plus
+        // button opens the memo window.
+        auto* panel = new TExpandablePanel(parent);
+        panel->ResizeAreaBottom = 11;
+        panel->SetShowButtonPlus(true);
+        const int height = MemoRowHeight(row);
+        panel->resize(panel->width(), height);
+        gui::TSizeConstraints limits = Props(panel).Constraints();
+        limits.MinHeight = std::max(height / 2, 35);
+        Props(panel).SetConstraints(limits);
+        auto* memo = new TAdvancedMemo(panel);
+        Props(memo).SetAlign(TAlign::alClient);
+        Props(memo).SetSpacingBottom(11);
+        memo->SetWantTabs(container_.WantTabs());
+        if (container_.FontMemoMonospace && !container_.FontMonospaceName.empty()) {
+          QFont mono = memo->font();
+          mono.setFamily(gui::ToQ(container_.FontMonospaceName));
+          if (container_.FontMonospaceSize > 0) mono.setPointSize(container_.FontMonospaceSize);
+          memo->setFont(mono);
+        }
         QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
                          [memo, report] { report(gui::FromQ(memo->toPlainText()), 0); });
-        memo->setMinimumHeight(35);
-        // The plus button in the top corner opens the memo window.
-        auto* plus = new QToolButton(memo);
-        plus->setObjectName(QStringLiteral("memo_plus"));
-        plus->setText(QStringLiteral("+"));
-        plus->setAutoRaise(true);
-        plus->setFixedSize(18, 18);
-        plus->setCursor(Qt::ArrowCursor);
-        QObject::connect(plus, &QToolButton::clicked, memo, [this, memo, controlId] {
+        panel->OnButtonPlusClick = [this, memo, controlId](QObject*) {
           container_.OpenMemoDialog(controlId, memo->font().pointSize(), gui::FromQ(memo->font().family()));
-        });
-        memo->installEventFilter(this);
+        };
         made.Control = memo;
+        made.Row = panel;
         break;
       }
       [[fallthrough]];
@@ -680,8 +733,6 @@ void TSettingsContainerWidget::PlaceRow(const TSettingsContainerControl& row, TS
   Props(made.Control).SetSpacingRight(kRightSpace);
   if (dynamic_cast<gui::TSizedControl*>(made.Control) || dynamic_cast<QLabel*>(made.Control))
     Props(made.Control).SetAutoSize(true);
-  if (auto* memo = dynamic_cast<QPlainTextEdit*>(made.Control))
-    memo->setFixedHeight(row.Options.empty() ? 60 : std::max(35, row.Options[0]));
 }
 
 void TSettingsContainerWidget::CreateRows() {
@@ -755,6 +806,23 @@ void TSettingsContainerWidget::CreateRows() {
     } else {
       made = MakeRow(id, parent);
     }
+    if (IsMemoKind(row->Kind)) {
+      // The memo's panel is the row; nothing below it.
+      TSettingsRowWidgets placed{made.Row, made.Caption};
+      PlaceRow(*row, placed);
+      Props(made.Row).SetAutoSize(false);  // as tall as the user drags it
+      made.Row->resize(made.Row->width(), MemoRowHeight(*row));
+      Props(made.Row).SetSpacingBottom(0);
+      AddWheelScroll(made.Row);
+      if (made.Caption) {
+        AddWheelScroll(made.Caption);
+        gui::SetAlignOrder(made.Caption, order++);
+      }
+      gui::SetAlignOrder(made.Row, order++);
+      rows_[id] = made;
+      RowCaptionChanged(id);
+      continue;
+    }
     if (row->Kind == sckRadioGroupButton) {
       QButtonGroup*& group = groups[row->GroupIndex];
       if (!group) group = new QButtonGroup(parent);
@@ -781,7 +849,7 @@ void TSettingsContainerWidget::CreateRows() {
       if (QWidget* placed = made.Row ? made.Row : made.Control;
           container_.FindControl(id)->TabIndex == tabId && placed->parentWidget() == ContentOf(tabId))
         last = placed;
-    if (last) Props(last).SetSpacingBottom(6);
+    if (last) Props(last).SetSpacingBottom(dynamic_cast<TExpandablePanel*>(last) ? 4 : 6);
   }
   for (gui::TWinControl* outer : flipped) outer->FlipChildren(true);
   if (!flipped.empty()) AlignTexts(true);
@@ -804,6 +872,9 @@ void TSettingsContainerWidget::FillListControl(std::int32_t controlId) {
     combo->Clear();
     for (std::size_t i = 0; i < items.size(); ++i)
       combo->AddItem(container_.ItemCaption(controlId, static_cast<std::int32_t>(i)), items[i].StrId, items[i].IntId);
+    // Option 2 keeps the entries sorted by what they show in the interface language.
+    const TSettingsContainerControl* row = container_.FindControl(controlId);
+    if (row && row->Option % 2 == 0) combo->SetSorted(true);
     combo->EndUpdate();
     combo->SetSelectedStrId(selected);
   } else if (auto* free = dynamic_cast<QComboBox*>(control)) {
@@ -919,7 +990,14 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
   }
   QWidget* control = made.Control;
   if (auto* html = dynamic_cast<THTMLPanel*>(control)) {
+    html->URLAppendix = container_.URLAppendix;
+    html->URLAppendixForURLPart = container_.URLAppendixForURLPart;
     html->SetHTML(row->Caption);
+    const QList<QAction*> items = html->PopupMenu()->actions();
+    if (items.size() >= 2) {
+      items[0]->setText(gui::ToQ(Text(748)));  // "Open Link"
+      items[1]->setText(gui::ToQ(Text(749)));  // "Copy Link"
+    }
   } else if (auto* panel = dynamic_cast<TCheckPanel*>(control)) {
     panel->SetCaption(row->Caption);
   } else if (auto* fold = dynamic_cast<TCollapsiblePanel*>(control)) {
@@ -1006,6 +1084,10 @@ void TSettingsContainerWidget::ApplyKindTexts(std::int32_t controlId) {
     case sckActionList:
       static_cast<TActionListArea*>(control)->SetLanguage();
       break;
+    case sckMemo:
+    case sckMemoWithLabel:
+      if (TExpandablePanel* panel = MemoPanel(controlId)) panel->HintButtonPlus = Text(129);  // "Enlarge Input Field"
+      break;
     default:
       break;
   }
@@ -1014,10 +1096,33 @@ void TSettingsContainerWidget::ApplyKindTexts(std::int32_t controlId) {
 
 void TSettingsContainerWidget::ContainerOptionsChanged() {
   for (const TTabWidgets& tab : tabs_)
-    if (auto* button = dynamic_cast<TPaddingButton*>(tab.OptionButton))
+    if (auto* button = dynamic_cast<TPaddingButton*>(tab.OptionButton)) {
       button->SetCaption(container_.StrCaptionOptionButtons());
+      FitOptionButton(button);
+    }
   for (const auto& [id, made] : rows_)
-    if (auto* memo = dynamic_cast<QPlainTextEdit*>(made.Control)) memo->setTabChangesFocus(!container_.WantTabs());
+    if (auto* memo = dynamic_cast<TAdvancedMemo*>(made.Control)) memo->SetWantTabs(container_.WantTabs());
+}
+
+void TSettingsContainerWidget::SetMenuItem(QAction* item) {
+  if (menuItem_ == item) return;
+  if (menuItem_) QObject::disconnect(menuItem_, nullptr, this, nullptr);
+  menuItem_ = item;
+  if (!item) return;
+  item->setCheckable(true);
+  item->setChecked(container_.IsAnyTabOpen());
+  QObject::connect(item, &QAction::triggered, this, [this] {
+    container_.ToggleAllTabsOpen();
+    // The mark shows whether a tab is open, not what the click toggled.
+    if (menuItem_) menuItem_->setChecked(container_.IsAnyTabOpen());
+  });
+  QObject::connect(item, &QObject::destroyed, this, [this, item] {
+    if (menuItem_ == item) menuItem_ = nullptr;
+  });
+}
+
+void TSettingsContainerWidget::AnyTabOpenChanged(bool anyOpen) {
+  if (menuItem_) menuItem_->setChecked(anyOpen);
 }
 
 void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
@@ -1137,16 +1242,6 @@ void TSettingsContainerWidget::AddWheelScroll(QWidget* widget) {
 }
 
 bool TSettingsContainerWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) {
-    // Keeps a memo's plus button in its top corner, left of a vertical scroll bar.
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
-      if (auto* plus = memo->findChild<QToolButton*>(QStringLiteral("memo_plus"))) {
-        const int bar = memo->verticalScrollBar()->isVisible() ? memo->verticalScrollBar()->width() : 0;
-        const bool rtl = memo->layoutDirection() == Qt::RightToLeft;
-        plus->move(rtl ? 2 + bar : memo->width() - plus->width() - 2 - bar, 2);
-        if (auto* row = dynamic_cast<TMemoRow*>(memo)) row->SetButtonMargin(rtl, plus->width() + 2);
-      }
-  }
   if (qobject_cast<QPlainTextEdit*>(watched))
     return gui::TWinControl::eventFilter(watched, event);  // memos keep the wheel
   if (event->type() != QEvent::Wheel) return gui::TWinControl::eventFilter(watched, event);

@@ -25,8 +25,16 @@
 // button (kind 36) opens the folder selection dialog in the row's folder; the folder chosen
 // with OK becomes the row's value.
 //
+// A memo row (kinds 11 and 12) is an advanced memo in a panel the user makes taller by
+// dragging its bottom strip (never below half its described height, at least 35 pixels);
+// memos take the container's monospace font when FontMemoMonospace is on and a name is set.
+// Tab content areas take ColorTabContentBackground (sections keep the page's colour); a
+// section tab's header carries an expand icon that shows and switches its open state, and
+// the other tabs' option buttons are sized by the control arranger (at least 75 pixels).
+// Id combo boxes whose Option is 2 are sorted by what they show in the interface language.
+//
 // Unless the owner set them, the widget fills the container's dialog hooks: the plus button
-// of a memo row (kinds 11 and 12) opens the memo window, whose edits reach the row at once
+// of a memo row's panel opens the memo window, whose edits reach the row at once
 // (ApplyMemoText); OnActionListSelect loads a list into an action-list area (kind 44, built
 // from the ActionListArea hook). The first button of a list view's button row (kind 40)
 // opens the options-list window with an entry per column the ListViewColumns hook names.
@@ -54,12 +62,14 @@
 #include "settingsui/widgets/action_list_area.h"
 
 
+class QAction;
 class QLabel;
 class QMenu;
 
 namespace orv {
 
 class TDirSelectDialog;
+class TExpandablePanel;
 class TMultiLabel;
 class TSettingsContainerWidget;
 
@@ -113,8 +123,13 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
 
   // The action-list area of a kind-44 row (none for other rows).
   TActionListArea* ActionListAreaOf(std::int32_t controlId) const;
-  // The plus button of a memo row (none for other rows).
-  QWidget* MemoDialogButton(std::int32_t controlId) const;
+  // The panel of a memo row (kinds 11 and 12), whose plus button opens the memo window
+  // and whose bottom strip the user drags to make it taller (none for other rows).
+  TExpandablePanel* MemoPanel(std::int32_t controlId) const;
+  // A checkable menu item (not owned) whose click opens or closes all tabs
+  // (ToggleAllTabsOpen) and whose mark shows whether any tab is open; none to detach.
+  QAction* MenuItem() const { return menuItem_; }
+  void SetMenuItem(QAction* item);
 
   // The row's main control and caption label (none before the rows exist).
   QWidget* RowControl(std::int32_t controlId) const;
@@ -140,6 +155,7 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   // TSettingsContainerView
   void TabAdded(std::int32_t tabId) override;
   void TabChanged(std::int32_t tabId) override;
+  void AnyTabOpenChanged(bool anyOpen) override;
   void CreateRows() override;
   void UpdateControl(std::int32_t controlId) override;
   void FillListControl(std::int32_t controlId) override;
@@ -180,6 +196,7 @@ class TSettingsContainerWidget : public gui::TWinControl, public TSettingsContai
   std::int32_t menuSection_ = -1;
   int updating_ = 0;
   QPointer<QDialog> optionsList_;
+  QAction* menuItem_ = nullptr;
   bool ownMemoHook_ = false;
   bool ownActionListHook_ = false;
 };
