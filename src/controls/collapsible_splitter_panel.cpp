@@ -147,6 +147,15 @@ void TCollapsibleSplitterPanelSide::UpdateConstraints() {
   }
 }
 
+bool TCollapsibleSplitterPanelSide::ChildClassAllowed(const QWidget* child) const {
+  return dynamic_cast<const TCollapsibleSplitterPanelSideTab*>(child) != nullptr ||
+         dynamic_cast<const TRawPanel*>(child) != nullptr;
+}
+
+void TCollapsibleSplitterPanelSide::RefuseChild(QWidget* child) {
+  if (tab_ != nullptr) gui::SetParentKeepShown(child, tab_);
+}
+
 void TCollapsibleSplitterPanelSide::changeEvent(QEvent* event) {
   TSplitterPanelSide::changeEvent(event);
   if (event->type() == QEvent::LayoutDirectionChange) header_.Mirror(UseRightToLeftAlignment());
@@ -158,6 +167,11 @@ TCollapsibleSplitterPanel::TCollapsibleSplitterPanel(QWidget* parent) : TSplitte
 }
 
 TSplitterPanelSide* TCollapsibleSplitterPanel::NewSide() { return new TCollapsibleSplitterPanelSide(nullptr); }
+
+void TCollapsibleSplitterPanel::RefuseChild(QWidget* child) {
+  TCollapsibleSplitterPanelSide* side = Side(0) != nullptr ? Side(0) : Side(1);
+  if (side != nullptr && side->GetContentTab() != nullptr) gui::SetParentKeepShown(child, side->GetContentTab());
+}
 
 TCollapsibleSplitterPanelSide* TCollapsibleSplitterPanel::Side(int index) const {
   return dynamic_cast<TCollapsibleSplitterPanelSide*>(GetSide(index));

@@ -104,6 +104,16 @@ TContentPanel::~TContentPanel() {
   contentTab_ = nullptr;
 }
 
+bool TContentPanel::ChildClassAllowed(const QWidget* child) const {
+  if (dynamic_cast<const TRawPanel*>(child) != nullptr) return true;
+  const auto* tab = dynamic_cast<const TContentTab*>(child);
+  return tab != nullptr && tab->Fits(this);
+}
+
+void TContentPanel::RefuseChild(QWidget* child) {
+  if (contentTab_ != nullptr) gui::SetParentKeepShown(child, contentTab_);
+}
+
 void TContentPanel::CreateContentTab(TContentTab* tab) {
   if (destroying_ || contentTab_ != nullptr) {
     delete tab;
