@@ -142,7 +142,7 @@ orv::gui::TWinControl* BuildPage(QWidget* parent) {
 
   auto* multi = Top(new orv::TMultiLabel(page));
   multi->SetCaptions(Lang(1) + ": /home/user/documents/reports/2026/december.txt", Lang(2), Lang(3));
-  multi->WordWrapLeft = orv::mwtMinimizeFileName;
+  multi->SetWordWrapLeft(orv::mwtMinimizeFileName);
 
   auto* folding = Top(new orv::TCollapsibleSplitterPanel(page));
   folding->resize(600, 90);
