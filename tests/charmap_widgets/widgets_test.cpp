@@ -113,6 +113,54 @@ TEST_F(CodePageWidgets, MenuFiltersAndPicking) {
   EXPECT_FALSE(combo.MenuAction(400)->isVisible());
 }
 
+// The page as text, written by any of its names; the pseudo items by their own setters; the
+// plain change event after the specific one.
+TEST_F(CodePageWidgets, ComboTextPropertiesPseudoItemsAndChangeEvents) {
+  TCodePageComboBoxSpr combo;
+  ASSERT_TRUE(combo.SetCodePage(1252));
+  EXPECT_EQ(combo.CodePageAsStrId(), GetCodePageKey(1252));
+  EXPECT_EQ(combo.CodePageAsIsoString(), "WIN-1252");
+  EXPECT_EQ(combo.CodePageAsString(), GetCodePageDisplayName(1252, false, false));
+  EXPECT_NE(combo.CodePageAsString(), GetCodePageDisplayName(1252, true, false));  // the short form
+  struct Case {
+    const char* name;
+    std::int32_t id;
+  } names[] = {{"iso-8859-2", 28592}, {"win1251", 1251}, {"KOI8-R", 878}, {"no such page", kCodePageUtf8}};
+  for (const Case& c : names) {
+    EXPECT_TRUE(combo.SetCodePageAsString(c.name)) << c.name;
+    EXPECT_EQ(combo.CodePage(), c.id) << c.name;
+  }
+  EXPECT_TRUE(combo.SetCodePageAsStrId(GetCodePageKey(1250)));
+  EXPECT_EQ(combo.CodePage(), 1250);
+  EXPECT_TRUE(combo.SetCodePageAsIsoString("ISO-8859-15"));
+  EXPECT_EQ(combo.CodePageAsIsoString(), "ISO-8859-15");
+
+  const int plain = combo.count();
+  combo.SetShowItemKeep(true);
+  EXPECT_EQ(combo.count(), plain + 1);
+  EXPECT_EQ(combo.Model().Items()[0].Id, kCodePageKeep);
+  combo.SetShowItemAutoDetect(true);
+  EXPECT_EQ(combo.count(), plain + 2);
+  EXPECT_EQ(ShownIds(combo)[0], kCodePageAuto);  // detect before keep
+  EXPECT_EQ(ShownIds(combo)[1], kCodePageKeep);
+  EXPECT_TRUE(combo.ShowItemAutoDetect() && combo.ShowItemKeep());
+  combo.SetShowItemKeep(false);
+  EXPECT_EQ(combo.count(), plain + 1);
+  EXPECT_EQ(combo.CodePage(), 28605);  // the selection follows the page through rebuilds
+
+  std::vector<std::string> events;
+  combo.OnSelectionChange = [&](TCodePageComboBoxSpr*, std::int32_t) { events.push_back("selection"); };
+  combo.OnChange = [&](QObject* sender) {
+    EXPECT_EQ(sender, &combo);
+    events.push_back("change");
+  };
+  ASSERT_TRUE(combo.SetCodePage(1252));  // from code: silent
+  EXPECT_TRUE(events.empty());
+  combo.activated(0);
+  EXPECT_EQ(combo.CodePage(), kCodePageAuto);
+  EXPECT_EQ(events, (std::vector<std::string>{"selection", "change"}));
+}
+
 TEST_F(CodePageWidgets, CaptionsFollowTheLanguage) {
   TCodePageComboBoxWithDialogSpr chooser;
   TCodePageComboBoxSpr& combo = *chooser.ComboBox();
