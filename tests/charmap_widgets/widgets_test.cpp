@@ -285,6 +285,60 @@ TEST_F(CodePageWidgets, MapShowsTheBytesAndNames) {
   EXPECT_EQ(window.InfoLabel()->text().toStdString(), "No Code Point selected");
 }
 
+// The colours are the map's own to set; long abbreviations shrink only on request.
+TEST_F(CodePageWidgets, MapColoursAndSmallerLongStrings) {
+  TCharMap map;
+  map.resize(341, 341);
+  map.SetCodePage(0);  // US-ASCII: cells 80 to FF hold nothing
+  const auto render = [&] {
+    QImage image(map.size(), QImage::Format_ARGB32);
+    map.render(&image);
+    return image;
+  };
+  const auto centre = [&](int cell) {
+    const CharMapBox b = CharMapGridBox(cell % 16 + 1, cell / 16 + 1, map.width(), map.height());
+    return QPoint(b.Left + 3, b.Top + 3);
+  };
+  QImage image = render();
+  EXPECT_EQ(image.pixel(centre(0x80)), qRgb(0xDD, 0xDD, 0xDD));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(0xF0, 0xF0, 0xF0));
+  TCharMapColors colors = map.Colors();
+  colors.ColorUnassigned = QColor(200, 0, 0);
+  colors.ColorHeader = QColor(0, 0, 200);
+  colors.ColorBackground = QColor(0, 200, 0);
+  colors.ColorHighlighted = QColor(200, 200, 0);
+  map.SetColors(colors);
+  map.Model().SelectCell(0x41, true);
+  image = render();
+  EXPECT_EQ(image.pixel(centre(0x80)), qRgb(200, 0, 0));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(0, 0, 200));
+  EXPECT_EQ(image.pixel(centre(0x40)), qRgb(0, 200, 0));
+  EXPECT_EQ(image.pixel(centre(0x41)), qRgb(200, 200, 0));
+
+  // 1252's A0 shows the abbreviation NBSP: drawn smaller only while the option is on.
+  map.SetColors(TCharMapColors{});
+  map.SetCodePage(1252);
+  map.FontSizeAutoAdjust = false;
+  map.resize(1021, 341);  // cells wide enough for the whole abbreviation
+  map.FontSize = 12;
+  const CharMapBox nbsp = CharMapGridBox(0xA0 % 16 + 1, 0xA0 / 16 + 1, map.width(), map.height());
+  const QRect cell(nbsp.Left + 1, nbsp.Top + 1, nbsp.Right - nbsp.Left - 1, nbsp.Bottom - nbsp.Top - 1);
+  const auto inked = [&](const QImage& picture) {
+    int left = cell.right(), right = cell.left();
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (qGray(picture.pixel(x, y)) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return right - left;
+  };
+  const int smaller = inked(render());
+  map.SetFontSizeLongStringsSmaller(false);
+  EXPECT_FALSE(map.FontSizeLongStringsSmaller());
+  EXPECT_GT(inked(render()), smaller);
+}
+
 TEST_F(CodePageWidgets, MapClicksAndKeysReachTheCells) {
   TCharMapDialog window(65001, true, false);
   TCharMap& map = *window.CharMap();
