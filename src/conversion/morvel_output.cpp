@@ -85,7 +85,9 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
       const std::string writeChars = lineBreaks_.GetWriteChars();
       if (pieceChars != writeChars && (lineBreaks_.HasWriteChars() || lineBreaks_.WritesNoLineBreak())) {
         piece = ReplaceAll(piece, pieceChars, writeChars);
-        if (joinedText_.empty() && IsRealLineBreakId(writeId)) lineBreaks_.SetLineBreakOldFile(writeId);
+        // The piece (and the joined text) now holds the write line break: the actions run on
+        // the piece or on the joined text must not convert it a second time.
+        if (IsRealLineBreakId(writeId)) lineBreaks_.SetLineBreakOldFile(writeId);
       }
     }
   }

@@ -298,6 +298,33 @@ TEST(JoinOutput, AccumulatesOverTheRunAndWritesOnceAtTheLastEntry) {
   EXPECT_EQ(ReadBytes(dir.File("next.txt")), "four");
 }
 
+// Every piece gets the write line break once, whether the actions run on each piece, on the
+// joined text, or not at all.
+TEST(JoinOutput, EachPieceGetsTheWriteLineBreakOnce) {
+  ScratchDir dir;
+  WriteBytes(dir.File("1.txt"), "a\nb");
+  WriteBytes(dir.File("2.txt"), "c\nd");
+  WriteBytes(dir.File("3.txt"), "e\r\nf");
+  const struct {
+    const char* write;
+    const char* joined;
+  } breaks[] = {{"crlf", "a\r\nb\r\nc\r\nd\r\ne\r\nf"}, {"lf", "a\nb\nc\nd\ne\nf"}, {"cr", "a\rb\rc\rd\re\rf"}};
+  for (const auto& lb : breaks) {
+    for (const bool before : {true, false}) {
+      for (const bool after : {false, true}) {
+        TMorvelObj job;
+        job.ActionFilesJoin = true;
+        job.LineBreakType().Write().SetParamStr(lb.write);
+        job.FileJoin.FileJoinActionsBefore = before;
+        job.FileJoin.FileJoinActionsAfter = after;
+        (void)JoinRun(job, {dir.File("1.txt"), dir.File("2.txt"), dir.File("3.txt")}, dir.File("all.txt"));
+        EXPECT_EQ(test::Hex(ReadBytes(dir.File("all.txt"))), test::Hex(lb.joined))
+            << lb.write << " before " << before << " after " << after;
+      }
+    }
+  }
+}
+
 TEST(JoinOutput, NothingWrittenBeforeTheLastEntry) {
   ScratchDir dir;
   WriteBytes(dir.File("1.txt"), "one");
