@@ -12,6 +12,7 @@
 #include "core/textshape.h"
 #include "filelist/file_list.h"
 #include "filesearch/filter_terms.h"
+#include "settingsui/filename_creator.h"
 #include "settingsui/save_settings.h"
 
 namespace orv {
@@ -321,9 +322,6 @@ void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValu
     const std::string format = KeepOr(working, "save-format");
     panel.SetValFormat(format == "<keep>" ? KeepOr(working, "save-ext") : format);
   }
-  if (explicitPairs.HasKey("save-ext") || explicitPairs.HasKey("save-format") || explicitPairs.HasKey("save")) {
-    panel.KeepExtensionCase = true;
-  }
   if (applies("date")) panel.SetOptKeepDateOfOriginalFile(working.GetValue("date", "auto") == "keep");
   if (applies("openfile")) panel.SetOptOpenFileAfterCreating(IsOne(working, "openfile"));
   if (applies("delfile")) panel.SetOptDeleteOriginalFile(IsOne(working, "delfile"));
@@ -331,6 +329,13 @@ void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValu
   if (applies("save")) {
     const std::string save = Trimmed(working, "save");
     if (!save.empty()) (void)panel.SetValuesFromPath(save);
+  }
+  // An extension the user typed keeps its letter case; one kept from the source (also on an
+  // explicit keep) is lower-cased like any other.
+  if (explicitPairs.HasKey("save") ||
+      ((explicitPairs.HasKey("save-ext") || explicitPairs.HasKey("save-format")) &&
+       !IsKeepPlaceholder(panel.ValFormat()))) {
+    panel.KeepExtensionCase = true;
   }
 }
 
