@@ -14,6 +14,7 @@
 #include "filesearch/filter_terms.h"
 #include "settingsui/filename_creator.h"
 #include "settingsui/save_settings.h"
+#include "textproc/regex.h"
 
 namespace orv {
 namespace {
@@ -255,7 +256,17 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       fileList_->ShowFileSearchProgressDialog = false;
       fileList_->ShowFileIcons = false;
       for (const std::string& file : files) (void)fileList_->AddFile(file, false);
-      if (!folders.empty()) ApplySearchKeys(working, folders);
+      if (!folders.empty()) {
+        const std::uint64_t cutShortBefore = RegexSearchesCutShort();
+        ApplySearchKeys(working, folders);
+        // A name the filter's regular expression could not be tried on to the end was left
+        // out without knowing whether it matches: the run goes on, but does not succeed.
+        if (RegexSearchesCutShort() != cutShortBefore) {
+          Report("a regular expression of the filters took too many steps on some names and was stopped: "
+                 "files may be missing from the run");
+          batchFailed_ = true;
+        }
+      }
     }
     if (saveSettings_ != nullptr) ApplySaveKeys(working, explicitPairs, settingsLoaded);
     if (OnBatchProcess) OnBatchProcess(files, folders, remaining, working);
