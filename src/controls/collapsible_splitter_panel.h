@@ -87,7 +87,7 @@ class TCollapsibleSplitterPanelSide : public TSplitterPanelSide {
   int savedTabMinHeight_ = -1;
   TFoldHeader header_;
   TClickLabel* label_ = nullptr;
-  TCollapsibleSplitterPanelSideTab* tab_ = nullptr;
+  QPointer<TCollapsibleSplitterPanelSideTab> tab_;
 };
 
 using TCollapsibleSplitterPanelCanCollapseProc =

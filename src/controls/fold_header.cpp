@@ -79,6 +79,12 @@ void TFoldHeader::CheckMenuItem(bool checked) {
 
 TContentTab::TContentTab() : gui::TWinControl(nullptr) { Props(this).SetAlign(TAlign::alClient); }
 
+TContentTab::~TContentTab() {
+  // While the panel itself is destroyed it is no TContentPanel any more, and has let go.
+  if (auto* panel = dynamic_cast<TContentPanel*>(parentWidget()); panel != nullptr && panel->contentTab_ == this)
+    panel->contentTab_ = nullptr;
+}
+
 void TContentTab::SetParent(QWidget* parent) {
   auto* old = dynamic_cast<TContentPanel*>(parentWidget());
   bool oldDestroying = old != nullptr && old->destroying_;

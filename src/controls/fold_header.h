@@ -55,6 +55,8 @@ class TContentTab : public gui::TWinControl {
   // Parents the tab; a panel of the fitting kind without a tab adopts it (shown as the
   // panel is open), and the panel it leaves forgets it.
   void SetParent(QWidget* parent);
+  // A deleted tab leaves its panel without content tab.
+  ~TContentTab() override;
 
  protected:
   TContentTab();

@@ -109,6 +109,17 @@ TEST_F(CollapsibleSplitterTest, ContentMovesIntoTheSideTabs) {
   EXPECT_EQ(onSide->parentWidget(), panel_.Side(1)->GetContentTab());
   EXPECT_EQ(onPanel->parentWidget(), panel_.Side(0)->GetContentTab());
   EXPECT_EQ(panel_.Side(0)->Header()->parentWidget(), panel_.Side(0));
+
+  // A side whose content tab was deleted keeps working, and keeps what it is given.
+  delete panel_.Side(1)->GetContentTab();
+  EXPECT_EQ(panel_.Side(1)->GetContentTab(), nullptr);
+  panel_.SetAutoSizeSide(cspSideB);
+  panel_.SetAutoSizeSide(cspNoSide);
+  panel_.Side(1)->SetOpen(false);
+  panel_.Side(1)->SetOpen(true);
+  auto* stays = new QPushButton("z", panel_.Side(1));
+  QCoreApplication::sendPostedEvents(panel_.Side(1), QEvent::LayoutRequest);
+  EXPECT_EQ(stays->parentWidget(), panel_.Side(1));
 }
 
 }  // namespace collapsible_splitter_test

@@ -286,8 +286,8 @@ TEST(RowKindsLanguageTest, CaptionsAndArrangementFollowTheLanguage) {
   TMultiLabel* label = view.RowMultiLabel(multi);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->CaptionLeft(), Lang(349) + ":");
-  EXPECT_EQ(label->CaptionCenter, "");
-  EXPECT_EQ(label->CaptionRight, Lang(298));
+  EXPECT_EQ(label->CaptionCenter(), "");
+  EXPECT_EQ(label->CaptionRight(), Lang(298));
   EXPECT_LT(label->geometry().bottom(), view.RowControl(multi)->geometry().top() + 1);  // above the edit
 
   for (const TLanguageId language : {kLangIdDE, kLangIdAR}) {
