@@ -12,7 +12,9 @@
 #include "core/textshape.h"
 #include "filelist/file_list.h"
 #include "filesearch/filter_terms.h"
+#include "settingsui/filename_creator.h"
 #include "settingsui/save_settings.h"
+#include "textproc/regex.h"
 
 namespace orv {
 namespace {
@@ -254,7 +256,17 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       fileList_->ShowFileSearchProgressDialog = false;
       fileList_->ShowFileIcons = false;
       for (const std::string& file : files) (void)fileList_->AddFile(file, false);
-      if (!folders.empty()) ApplySearchKeys(working, folders);
+      if (!folders.empty()) {
+        const std::uint64_t cutShortBefore = RegexSearchesCutShort();
+        ApplySearchKeys(working, folders);
+        // A name the filter's regular expression could not be tried on to the end was left
+        // out without knowing whether it matches: the run goes on, but does not succeed.
+        if (RegexSearchesCutShort() != cutShortBefore) {
+          Report("a regular expression of the filters took too many steps on some names and was stopped: "
+                 "files may be missing from the run");
+          batchFailed_ = true;
+        }
+      }
     }
     if (saveSettings_ != nullptr) ApplySaveKeys(working, explicitPairs, settingsLoaded);
     if (OnBatchProcess) OnBatchProcess(files, folders, remaining, working);
@@ -321,9 +333,6 @@ void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValu
     const std::string format = KeepOr(working, "save-format");
     panel.SetValFormat(format == "<keep>" ? KeepOr(working, "save-ext") : format);
   }
-  if (explicitPairs.HasKey("save-ext") || explicitPairs.HasKey("save-format") || explicitPairs.HasKey("save")) {
-    panel.KeepExtensionCase = true;
-  }
   if (applies("date")) panel.SetOptKeepDateOfOriginalFile(working.GetValue("date", "auto") == "keep");
   if (applies("openfile")) panel.SetOptOpenFileAfterCreating(IsOne(working, "openfile"));
   if (applies("delfile")) panel.SetOptDeleteOriginalFile(IsOne(working, "delfile"));
@@ -331,6 +340,13 @@ void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValu
   if (applies("save")) {
     const std::string save = Trimmed(working, "save");
     if (!save.empty()) (void)panel.SetValuesFromPath(save);
+  }
+  // An extension the user typed keeps its letter case; one kept from the source (also on an
+  // explicit keep) is lower-cased like any other.
+  if (explicitPairs.HasKey("save") ||
+      ((explicitPairs.HasKey("save-ext") || explicitPairs.HasKey("save-format")) &&
+       !IsKeepPlaceholder(panel.ValFormat()))) {
+    panel.KeepExtensionCase = true;
   }
 }
 

@@ -98,7 +98,7 @@ void TCollapsibleSplitterPanelSide::SetMenuItem(QAction* value) {
 
 void TCollapsibleSplitterPanelSide::ApplyOpenState(bool value, bool otherOpen) {
   header_.SetToggle(value);
-  tab_->setVisible(value);
+  if (tab_) tab_->setVisible(value);
   TCollapsibleSplitterPanel* p = Panel();
   if (p != nullptr && p->CollapseBehaviorCaptionBorderSpacing == cbcbsShrink) {
     TCollapsibleSplitterPanelSide* a = p->Side(0);
@@ -128,8 +128,13 @@ void TCollapsibleSplitterPanelSide::ApplyOpenState(bool value, bool otherOpen) {
 
 void TCollapsibleSplitterPanelSide::UpdateConstraints() {
   int h = showTopBar_ ? gui::PreferredSize(header_.Bar).height() : 0;
-  gui::TLayoutProps& tabProps = Props(tab_);
   gui::TLayoutProps& own = Props(this);
+  if (!tab_) {  // without content the side needs room for its header only
+    own.SetMinHeight(h);
+    own.SetMinWidth(0);
+    return;
+  }
+  gui::TLayoutProps& tabProps = Props(tab_);
   if (open_ && !own.AutoSize()) {
     if (savedTabMinHeight_ != -1) {
       tabProps.SetMinHeight(savedTabMinHeight_);
@@ -147,6 +152,15 @@ void TCollapsibleSplitterPanelSide::UpdateConstraints() {
   }
 }
 
+bool TCollapsibleSplitterPanelSide::ChildClassAllowed(const QWidget* child) const {
+  return dynamic_cast<const TCollapsibleSplitterPanelSideTab*>(child) != nullptr ||
+         dynamic_cast<const TRawPanel*>(child) != nullptr;
+}
+
+void TCollapsibleSplitterPanelSide::RefuseChild(QWidget* child) {
+  if (tab_ != nullptr) gui::SetParentKeepShown(child, tab_);
+}
+
 void TCollapsibleSplitterPanelSide::changeEvent(QEvent* event) {
   TSplitterPanelSide::changeEvent(event);
   if (event->type() == QEvent::LayoutDirectionChange) header_.Mirror(UseRightToLeftAlignment());
@@ -158,6 +172,11 @@ TCollapsibleSplitterPanel::TCollapsibleSplitterPanel(QWidget* parent) : TSplitte
 }
 
 TSplitterPanelSide* TCollapsibleSplitterPanel::NewSide() { return new TCollapsibleSplitterPanelSide(nullptr); }
+
+void TCollapsibleSplitterPanel::RefuseChild(QWidget* child) {
+  TCollapsibleSplitterPanelSide* side = Side(0) != nullptr ? Side(0) : Side(1);
+  if (side != nullptr && side->GetContentTab() != nullptr) gui::SetParentKeepShown(child, side->GetContentTab());
+}
 
 TCollapsibleSplitterPanelSide* TCollapsibleSplitterPanel::Side(int index) const {
   return dynamic_cast<TCollapsibleSplitterPanelSide*>(GetSide(index));
@@ -242,7 +261,7 @@ void TCollapsibleSplitterPanel::SetSideOpen(int index, bool value) {
   TCollapsibleSplitterPanelSide* s = Side(index);
   TCollapsibleSplitterPanelSide* o = Side(1 - index);
   if (s == nullptr || o == nullptr) return;
-  if (!value && Props(o).AutoSize()) {
+  if (!value && Props(o).AutoSize() && o->GetContentTab() != nullptr) {
     TCollapsibleSplitterPanel* nested = nullptr;
     int controls = 0;
     for (QObject* c : o->GetContentTab()->children())
@@ -329,6 +348,16 @@ void TCollapsibleSplitterPanel::SetSideOpen(int index, bool value) {
   if (OnChange) OnChange(this);
 }
 
+namespace {
+
+// The side and its content tab (when it has one) sized by their content, or not.
+void SetSideAutoSize(TCollapsibleSplitterPanelSide* side, bool on) {
+  if (TCollapsibleSplitterPanelSideTab* tab = side->GetContentTab()) Props(tab).SetAutoSize(on);
+  Props(side).SetAutoSize(on);
+}
+
+}  // namespace
+
 void TCollapsibleSplitterPanel::SetAutoSizeSide(TCollapsibleSplitterPanelSideSelector value) {
   if (value == autoSizeSide_) return;
   TCollapsibleSplitterPanelSideSelector old = autoSizeSide_;
@@ -342,16 +371,11 @@ void TCollapsibleSplitterPanel::SetAutoSizeSide(TCollapsibleSplitterPanelSideSel
     bool sideA = value == cspSideA;
     splitter_->hide();
     ArrangeSides(!sideA);
-    Props(a->GetContentTab()).SetAutoSize(sideA);
-    Props(a).SetAutoSize(sideA);
-    Props(b->GetContentTab()).SetAutoSize(!sideA);
-    Props(b).SetAutoSize(!sideA);
+    SetSideAutoSize(a, sideA);
+    SetSideAutoSize(b, !sideA);
   } else {
     ArrangeSides(false);
-    for (TCollapsibleSplitterPanelSide* s : {a, b}) {
-      Props(s->GetContentTab()).SetAutoSize(false);
-      Props(s).SetAutoSize(false);
-    }
+    for (TCollapsibleSplitterPanelSide* s : {a, b}) SetSideAutoSize(s, false);
     splitter_->show();
   }
   if (value == cspSideB) {

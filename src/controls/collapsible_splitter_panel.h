@@ -70,6 +70,10 @@ class TCollapsibleSplitterPanelSide : public TSplitterPanelSide {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // Only the header (a TRawPanel) and the content tab sit on the side; any other widget
+  // moves into the content tab.
+  bool ChildClassAllowed(const QWidget* child) const override;
+  void RefuseChild(QWidget* child) override;
 
  private:
   friend class TCollapsibleSplitterPanel;
@@ -83,7 +87,7 @@ class TCollapsibleSplitterPanelSide : public TSplitterPanelSide {
   int savedTabMinHeight_ = -1;
   TFoldHeader header_;
   TClickLabel* label_ = nullptr;
-  TCollapsibleSplitterPanelSideTab* tab_ = nullptr;
+  QPointer<TCollapsibleSplitterPanelSideTab> tab_;
 };
 
 using TCollapsibleSplitterPanelCanCollapseProc =
@@ -112,6 +116,8 @@ class TCollapsibleSplitterPanel : public TSplitterPanel {
 
  protected:
   TSplitterPanelSide* NewSide() override;
+  // Widgets given to the panel itself go into side A's content tab (side B's without A).
+  void RefuseChild(QWidget* child) override;
   bool ApplyPosition(int& pos, bool updateRatio, bool storeFixed) override;
   void UpdatePosition() override;
   void Resize() override;

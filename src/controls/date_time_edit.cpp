@@ -13,9 +13,13 @@
 
 namespace orv {
 
-std::string DateTimePatternFromQtDateFormat(std::string_view qtFormat) {
-  std::string order;  // the letters d, m, y in the format's order
-  char separator = 0;
+namespace {
+
+// The fields of a Qt date or time format in their order, each once, and the first separator
+// between two of them: letters maps a format letter to its pattern letter (0: no field);
+// runs of a letter that give a name rather than a number are skipped.
+void ReadQtFormatFields(std::string_view qtFormat, char (*letters)(char c, std::size_t run), std::string& order,
+                        char& separator) {
   bool quoted = false;
   for (std::size_t i = 0; i < qtFormat.size(); ++i) {
     const char c = qtFormat[i];
@@ -24,28 +28,61 @@ std::string DateTimePatternFromQtDateFormat(std::string_view qtFormat) {
       continue;
     }
     if (quoted) continue;
-    const char f = c == 'd' ? 'd' : c == 'M' ? 'm' : c == 'y' ? 'y' : 0;
-    if (f != 0) {
-      std::size_t run = 1;
-      while (i + run < qtFormat.size() && qtFormat[i + run] == c) ++run;
+    std::size_t run = 1;
+    while (i + run < qtFormat.size() && qtFormat[i + run] == c) ++run;
+    if (std::isalpha(static_cast<unsigned char>(c))) {
       i += run - 1;
-      // A weekday name is no field; a month name is shown as the month's number.
-      if (f == 'd' && run >= 3) continue;
-      if (order.find(f) == std::string::npos) order += f;
-    } else if (!order.empty() && separator == 0 && order.size() < 3 && !std::isalpha(static_cast<unsigned char>(c)) &&
-               c != ' ' && c != ',') {
+      const char f = letters(c, run);
+      if (f != 0 && order.find(f) == std::string::npos) order += f;
+    } else if (!order.empty() && separator == 0 && order.size() < 3 && c != ' ' && c != ',') {
       separator = c;
     }
   }
-  for (char f : {'d', 'm', 'y'})
-    if (order.find(f) == std::string::npos) order += f;
-  if (separator == 0) separator = '.';
+}
+
+char DateFieldLetter(char c, std::size_t run) {
+  // A weekday name is no field; a month name is shown as the month's number.
+  if (c == 'd') return run >= 3 ? 0 : 'd';
+  return c == 'M' ? 'm' : c == 'y' ? 'y' : 0;
+}
+
+char TimeFieldLetter(char c, std::size_t) {
+  // AM/PM designators, time zones and fractions of a second are no fields.
+  return c == 'h' || c == 'H' ? 'h' : c == 'm' ? 'n' : c == 's' ? 's' : 0;
+}
+
+std::string PatternFields(std::string order, const char* all, char separator) {
+  for (const char* f = all; *f != 0; ++f)
+    if (order.find(*f) == std::string::npos) order += *f;
   std::string pattern;
   for (char f : order) {
     if (!pattern.empty()) pattern += separator;
     pattern += f == 'y' ? "yyyy" : std::string(2, f);
   }
-  return pattern + " hh:nn:ss";
+  return pattern;
+}
+
+}  // namespace
+
+std::string DateTimePatternFromQtFormats(std::string_view qtDateFormat, std::string_view qtTimeFormat) {
+  std::string dateOrder, timeOrder;
+  char dateSeparator = 0, timeSeparator = 0;
+  ReadQtFormatFields(qtDateFormat, DateFieldLetter, dateOrder, dateSeparator);
+  ReadQtFormatFields(qtTimeFormat, TimeFieldLetter, timeOrder, timeSeparator);
+  return PatternFields(dateOrder, "dmy", dateSeparator != 0 ? dateSeparator : '.') + " " +
+         PatternFields(timeOrder, "hns", timeSeparator != 0 ? timeSeparator : ':');
+}
+
+std::string SystemLongTimeFormat() {
+  const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  QString kept;
+  bool quoted = false;
+  for (QChar c : format) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    kept += c;
+  }
+  return gui::FromQ(kept.trimmed());
 }
 
 std::string DateTimeMaskFromPattern(std::string_view pattern) {
@@ -105,8 +142,8 @@ TDateTimeEdit::TDateTimeEdit(QWidget* parent) : QLineEdit(parent) {
   SetDateTime(Now());
 }
 
-void TDateTimeEdit::SetDateFormat(std::string_view qtShortDateFormat) {
-  pattern_ = DateTimePatternFromQtDateFormat(qtShortDateFormat);
+void TDateTimeEdit::SetDateFormat(std::string_view qtShortDateFormat, std::string_view qtLongTimeFormat) {
+  pattern_ = DateTimePatternFromQtFormats(qtShortDateFormat, qtLongTimeFormat);
   ++silent_;
   setInputMask(gui::ToQ(DateTimeMaskFromPattern(pattern_)));
   if (!std::isnan(value_)) setText(gui::ToQ(FormatDateTimeByPattern(value_, pattern_)));
@@ -116,7 +153,7 @@ void TDateTimeEdit::SetDateFormat(std::string_view qtShortDateFormat) {
 
 void TDateTimeEdit::SetFormat(TDateTimeEditFormat value) {
   format_ = value;
-  SetDateFormat(gui::FromQ(QLocale::system().dateFormat(QLocale::ShortFormat)));
+  SetDateFormat(gui::FromQ(QLocale::system().dateFormat(QLocale::ShortFormat)), SystemLongTimeFormat());
 }
 
 void TDateTimeEdit::SetDateTime(TDateTime value) {

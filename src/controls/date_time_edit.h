@@ -1,7 +1,7 @@
 // TDateTimeEdit: a masked edit for one date and time. The layout follows the order and the
-// separator of the numeric fields of the system's short date format, with a four-digit year
-// and a fixed 24-hour time "hh:nn:ss" (day and month names and AM/PM designators are not
-// used). The value is kept as a date-time and offered as a 14-digit stamp. Typing updates
+// separator of the numeric fields of the system's short date format, with a four-digit year,
+// then those of the system's long time format, always two digits each and on the 24-hour
+// clock (day and month names, AM/PM designators and time zones are not used). The value is kept as a date-time and offered as a 14-digit stamp. Typing updates
 // the value silently; finishing the edit raises OnDateTimeChange when the value changed.
 // Pasting takes the digits of the clipboard's text into the mask and leaves the clipboard
 // as it was. Values set from code raise nothing. GUI thread.
@@ -21,11 +21,15 @@ enum TDateTimeEditFormat : std::int32_t { defDefault };
 
 using TDateTimeEditChangeNotification = std::function<void(QObject* Sender, TDateTime ADateTime)>;
 
-// Pattern in the letters d, m, y, h, n, s from a short date format in Qt's notation
-// ("dd.MM.yyyy", "M/d/yy", "yyyy-MM-dd"): the date fields in their order (a month name
-// counts as the month, a weekday is left out) with their first separator ("." when there
-// is none but blanks), written "dd", "mm", "yyyy", then " hh:nn:ss".
-std::string DateTimePatternFromQtDateFormat(std::string_view qtFormat);
+// Pattern in the letters d, m, y, h, n, s from a short date format and a long time format in
+// Qt's notation ("dd.MM.yyyy", "M/d/yy", "yyyy-MM-dd"; "HH:mm:ss", "h.mm.ss AP t"): the date
+// fields in their order (a month name counts as the month, a weekday is left out) with their
+// first separator ("." when there is none but blanks), written "dd", "mm", "yyyy"; a blank;
+// the hour, minute and second in their order with their first separator (":" when there is
+// none), written "hh", "nn", "ss". Fields a format lacks follow in the usual order.
+std::string DateTimePatternFromQtFormats(std::string_view qtDateFormat, std::string_view qtTimeFormat);
+// The system's long time format in Qt's notation without its time zone.
+std::string SystemLongTimeFormat();
 // The input mask (Qt notation) of such a pattern: every field letter an optional digit
 // place ("0"), blanks shown as "_".
 std::string DateTimeMaskFromPattern(std::string_view pattern);
@@ -43,8 +47,9 @@ class TDateTimeEdit : public QLineEdit {
   void SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(std::string_view stamp);
   TDateTimeEditFormat Format() const { return format_; }
   void SetFormat(TDateTimeEditFormat value);
-  // The layout from a short date format in Qt's notation (the system's by default).
-  void SetDateFormat(std::string_view qtShortDateFormat);
+  // The layout from a short date format and a long time format in Qt's notation (the
+  // system's by default).
+  void SetDateFormat(std::string_view qtShortDateFormat, std::string_view qtLongTimeFormat);
   const std::string& Pattern() const { return pattern_; }
   // Pastes the digits of the clipboard's text; the clipboard keeps its text.
   void PasteDigits();

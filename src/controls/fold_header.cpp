@@ -79,6 +79,12 @@ void TFoldHeader::CheckMenuItem(bool checked) {
 
 TContentTab::TContentTab() : gui::TWinControl(nullptr) { Props(this).SetAlign(TAlign::alClient); }
 
+TContentTab::~TContentTab() {
+  // While the panel itself is destroyed it is no TContentPanel any more, and has let go.
+  if (auto* panel = dynamic_cast<TContentPanel*>(parentWidget()); panel != nullptr && panel->contentTab_ == this)
+    panel->contentTab_ = nullptr;
+}
+
 void TContentTab::SetParent(QWidget* parent) {
   auto* old = dynamic_cast<TContentPanel*>(parentWidget());
   bool oldDestroying = old != nullptr && old->destroying_;
@@ -102,6 +108,16 @@ TContentPanel::~TContentPanel() {
     contentTab_->setParent(nullptr);
   }
   contentTab_ = nullptr;
+}
+
+bool TContentPanel::ChildClassAllowed(const QWidget* child) const {
+  if (dynamic_cast<const TRawPanel*>(child) != nullptr) return true;
+  const auto* tab = dynamic_cast<const TContentTab*>(child);
+  return tab != nullptr && tab->Fits(this);
+}
+
+void TContentPanel::RefuseChild(QWidget* child) {
+  if (contentTab_ != nullptr) gui::SetParentKeepShown(child, contentTab_);
 }
 
 void TContentPanel::CreateContentTab(TContentTab* tab) {

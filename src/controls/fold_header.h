@@ -55,6 +55,8 @@ class TContentTab : public gui::TWinControl {
   // Parents the tab; a panel of the fitting kind without a tab adopts it (shown as the
   // panel is open), and the panel it leaves forgets it.
   void SetParent(QWidget* parent);
+  // A deleted tab leaves its panel without content tab.
+  ~TContentTab() override;
 
  protected:
   TContentTab();
@@ -67,7 +69,9 @@ class TContentTab : public gui::TWinControl {
 };
 
 // A panel with one content tab that it makes itself or adopts. On destruction a tab given
-// from outside is handed back (parent cleared); its creator deletes it.
+// from outside is handed back (parent cleared); its creator deletes it. Its own children are
+// the header (a TRawPanel) and the tab: any other widget given to the panel itself moves
+// into the content tab.
 class TContentPanel : public gui::TWinControl {
  public:
   bool Open() const { return open_; }
@@ -75,6 +79,8 @@ class TContentPanel : public gui::TWinControl {
  protected:
   explicit TContentPanel(QWidget* parent);
   ~TContentPanel() override;
+  bool ChildClassAllowed(const QWidget* child) const override;
+  void RefuseChild(QWidget* child) override;
   // Takes tab (made by the derived panel) as its own content tab.
   void CreateContentTab(TContentTab* tab);
   void ShowContent(bool visible);

@@ -1,6 +1,8 @@
 #include "controls/html_panel.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -246,7 +248,7 @@ class TRenderer {
     } else if (Value(tag, "<setendx=", 10, v)) {
       if (IntValue(v, n)) columnEdge_ = rightLimit_ - n;
     } else if (Value(tag, "<img=", 6, v)) {
-      QImage image = THTMLPanel::ImageLoader ? THTMLPanel::ImageLoader(v) : QImage();
+      const QImage image = panel_.LoadImageResource(v);
       if (image.isNull()) return;
       if (!measuring_) canvas_.DrawImage(MirrorX(x_, image.width()), y_, image);
       y_ += image.height() - lineHeight_;
@@ -276,9 +278,37 @@ class TRenderer {
 
 }  // namespace
 
-std::function<QImage(std::string_view name)> THTMLPanel::ImageLoader = [](std::string_view name) {
-  return QImage(QStringLiteral(":/images/") + gui::ToQ(name) + QStringLiteral(".png"));
-};
+QString THTMLPanel::ImageFolder = QStringLiteral(":/images");
+
+QImage THTMLPanel::LoadImageResource(std::string_view name) const {
+  const QString wanted = gui::ToQ(name);
+  if (wanted.isEmpty()) return {};
+  const QFileInfoList files = QDir(ImageFolder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+  const auto isBitmap = [](const QFileInfo& f) { return f.suffix().compare(QStringLiteral("bmp"), Qt::CaseInsensitive) == 0; };
+  // Other formats before bitmaps; of one kind, the exact name before another letter case.
+  const QFileInfo* found = nullptr;
+  int foundRank = 4;
+  for (const QFileInfo& f : files) {
+    const QString base = f.completeBaseName();
+    if (base.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+    const int rank = (isBitmap(f) ? 2 : 0) + (base == wanted ? 0 : 1);
+    if (rank < foundRank) {
+      found = &f;
+      foundRank = rank;
+    }
+  }
+  if (found == nullptr) return {};
+  QImage image(found->filePath());
+  if (image.isNull() || !isBitmap(*found) || !TransparentColorBitmapRes.isValid()) return image;
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = TransparentColorBitmapRes.rgb() & RGB_MASK;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] & RGB_MASK) == key) line[x] = 0;
+  }
+  return image;
+}
 
 THTMLPanel::THTMLPanel(QWidget* parent) : QWidget(parent) {
   resize(250, 50);
@@ -310,8 +340,7 @@ std::string THTMLPanel::PrepareHTML(std::string_view text) const {
   std::string s(text);
   if (AutoCreateLineBreaks) s = RegexReplaceAll(s, "\\r\\n", "<p>");
   if (AutoCreateLinks) {
-    // Top-level parts of 2 to 24 letters: the longer ones (".example", ".online") are real too.
-    const char* address = "([a-z0-9.-]+\\.[a-z]{2,24}/[a-z0-9.-]+)";
+    const char* address = "([a-z0-9.-]+\\.[a-z]{2,4}/[a-z0-9.-]+)";
     s = RegexReplaceAll(s, std::string(" ") + address + "\\. ", " <a=$1>$1</a>\\. ");
     s = RegexReplaceAll(s, std::string(" ") + address + "\\.$", " <a=$1>$1</a>\\.");
     s = RegexReplaceAll(s, std::string(" ") + address + " ", " <a=$1>$1</a> ");

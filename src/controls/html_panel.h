@@ -64,9 +64,16 @@ class THTMLPanel : public QWidget, public gui::TSizedControl {
   bool URLAppendixForURLCopy = false;
   THTMLPanelLinkClickNotification OnLinkClick;
 
-  // Images for "<img=name>": null when the name has none. The default loads the Qt
-  // resource ":/images/<name>.png".
-  static std::function<QImage(std::string_view name)> ImageLoader;
+  // Transparent colour of bitmap (.bmp) images; invalid (the default): drawn as they are.
+  QColor TransparentColorBitmapRes;
+  // Where "<img=name>" finds its picture: the file in this folder whose name without its
+  // extension is the name, letter case ignored, in any format Qt reads: other formats before
+  // bitmaps, and of one kind the exact name first; ":/images" (the program's resources)
+  // unless changed.
+  static QString ImageFolder;
+  // The image "<img=name>" draws: null when no file of the folder matches or it cannot be
+  // read. A bitmap gets TransparentColorBitmapRes as its transparent colour.
+  QImage LoadImageResource(std::string_view name) const;
 
   std::int32_t ContentHeight() const { return contentHeight_; }
   const std::vector<THTMLPanelArea>& LinkAreas() const { return links_; }

@@ -125,20 +125,39 @@ TMultiLabel::TMultiLabel(QWidget* parent) : QWidget(parent) {
   gui::Props(this).SetAutoSize(true);
 }
 
+namespace {
+
+template <class T>
+void SetMultiLabelValue(TMultiLabel* label, T& field, const T& value) {
+  if (field == value) return;
+  field = value;
+  label->update();
+}
+
+}  // namespace
+
+void TMultiLabel::SetCaptionLeft(std::string_view value) { SetMultiLabelValue(this, captionLeft_, std::string(value)); }
+void TMultiLabel::SetCaptionCenter(std::string_view value) {
+  SetMultiLabelValue(this, captionCenter_, std::string(value));
+}
+void TMultiLabel::SetCaptionRight(std::string_view value) { SetMultiLabelValue(this, captionRight_, std::string(value)); }
+void TMultiLabel::SetWordWrapLeft(TMultiLabelWordWrapType value) { SetMultiLabelValue(this, wordWrapLeft_, value); }
+void TMultiLabel::SetWordWrapCenter(TMultiLabelWordWrapType value) { SetMultiLabelValue(this, wordWrapCenter_, value); }
+void TMultiLabel::SetWordWrapRight(TMultiLabelWordWrapType value) { SetMultiLabelValue(this, wordWrapRight_, value); }
+
 void TMultiLabel::SetCaptions(std::string_view left, std::string_view center, std::string_view right) {
-  CaptionLeft = left;
-  CaptionCenter = center;
-  CaptionRight = right;
-  update();
+  SetCaptionLeft(left);
+  SetCaptionCenter(center);
+  SetCaptionRight(right);
 }
 
 TMultiLabel::TPlacement TMultiLabel::Arrange(const gui::TCanvas& canvas, int width, bool rightToLeft) const {
   TPlacement p;
-  std::string nearText = rightToLeft ? CaptionRight : CaptionLeft;
-  std::string farText = rightToLeft ? CaptionLeft : CaptionRight;
-  TMultiLabelWordWrapType nearType = rightToLeft ? WordWrapRight : WordWrapLeft;
-  TMultiLabelWordWrapType farType = rightToLeft ? WordWrapLeft : WordWrapRight;
-  std::string center = CaptionCenter;
+  std::string nearText = rightToLeft ? captionRight_ : captionLeft_;
+  std::string farText = rightToLeft ? captionLeft_ : captionRight_;
+  TMultiLabelWordWrapType nearType = rightToLeft ? wordWrapRight_ : wordWrapLeft_;
+  TMultiLabelWordWrapType farType = rightToLeft ? wordWrapLeft_ : wordWrapRight_;
+  std::string center = captionCenter_;
   auto w = [&](const std::string& t) { return canvas.TextWidth(t); };
   if (nearType == mwtDotsRightAndHideOthers) {
     if (w(nearText) + 10 > width - w(farText)) {

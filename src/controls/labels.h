@@ -61,12 +61,21 @@ class TMultiLabel : public QWidget, public gui::TSizedControl {
  public:
   explicit TMultiLabel(QWidget* parent = nullptr);
 
-  std::string CaptionLeft = "Left";
-  std::string CaptionCenter = "Center";
-  std::string CaptionRight = "Right";
-  TMultiLabelWordWrapType WordWrapLeft = mwtNone;
-  TMultiLabelWordWrapType WordWrapCenter = mwtNone;  // the centred caption is never shortened
-  TMultiLabelWordWrapType WordWrapRight = mwtNone;
+  // Each setter stores a changed value and repaints.
+  const std::string& CaptionLeft() const { return captionLeft_; }
+  void SetCaptionLeft(std::string_view value);
+  const std::string& CaptionCenter() const { return captionCenter_; }
+  void SetCaptionCenter(std::string_view value);
+  const std::string& CaptionRight() const { return captionRight_; }
+  void SetCaptionRight(std::string_view value);
+  TMultiLabelWordWrapType WordWrapLeft() const { return wordWrapLeft_; }
+  void SetWordWrapLeft(TMultiLabelWordWrapType value);
+  // Stored only: the centred caption is never shortened.
+  TMultiLabelWordWrapType WordWrapCenter() const { return wordWrapCenter_; }
+  void SetWordWrapCenter(TMultiLabelWordWrapType value);
+  TMultiLabelWordWrapType WordWrapRight() const { return wordWrapRight_; }
+  void SetWordWrapRight(TMultiLabelWordWrapType value);
+  // The three captions at once.
   void SetCaptions(std::string_view left, std::string_view center, std::string_view right);
 
   // What is drawn: texts and their x (empty texts are not drawn).
@@ -80,6 +89,14 @@ class TMultiLabel : public QWidget, public gui::TSizedControl {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string captionLeft_ = "Left";
+  std::string captionCenter_ = "Center";
+  std::string captionRight_ = "Right";
+  TMultiLabelWordWrapType wordWrapLeft_ = mwtNone;
+  TMultiLabelWordWrapType wordWrapCenter_ = mwtNone;
+  TMultiLabelWordWrapType wordWrapRight_ = mwtNone;
 };
 
 class TLinkLabel : public QLabel {

@@ -43,6 +43,14 @@ TSplitterPanel::~TSplitterPanel() { destroying_ = true; }
 
 TSplitterPanelSide* TSplitterPanel::NewSide() { return new TSplitterPanelSide(nullptr); }
 
+bool TSplitterPanel::ChildClassAllowed(const QWidget* child) const {
+  return dynamic_cast<const TSplitterPanelSide*>(child) != nullptr || dynamic_cast<const TStyleSplitter*>(child) != nullptr;
+}
+
+void TSplitterPanel::RefuseChild(QWidget* child) {
+  if (TSplitterPanelSide* side = sides_[0] != nullptr ? sides_[0] : sides_[1]) gui::SetParentKeepShown(child, side);
+}
+
 TSplitterPanelSide* TSplitterPanel::GetSide(int index) const {
   return index == 0 || index == 1 ? sides_[index] : nullptr;
 }
@@ -172,7 +180,7 @@ void TSplitterPanel::UpdatePosition() {
     case rbThirdOne: target = RoundHalfEven(e / 3 - t * 0.5); break;
     case rbThirdTwo: target = RoundHalfEven(e / 3 * 2 - t * 0.5); break;
   }
-  if (ClampPosition(target) && target != position_) {
+  if (ClampPosition(target) && target != PositionAsRead()) {
     position_ = target;
     (void)ApplyPosition(position_, false, false);
   }
@@ -214,12 +222,17 @@ bool TSplitterPanel::SetRatio(double value) {
   autoLayout_ = false;
   int target = RoundHalfEven(Extent() * value - Thickness() * 0.5);
   bool ok = ClampPosition(target);
-  if (ok && target != position_) {
+  if (ok && target != PositionAsRead()) {
     position_ = target;
     (void)ApplyPosition(position_, true, true);
   }
   autoLayout_ = true;
   return ok;
+}
+
+int TSplitterPanel::PositionAsRead() const {
+  // A drag moves the sides without telling the stored position.
+  return sides_[0] != nullptr && splitter_ != nullptr ? SizeOf(sides_[0]) : position_;
 }
 
 int TSplitterPanel::GetSplitterPosition() {

@@ -76,6 +76,10 @@ class TSplitterPanel : public gui::TWinControl {
   TSplitterPanel(QWidget* parent, TDeferSides);
   virtual TSplitterPanelSide* NewSide();
   void Resize() override;
+  // Only sides and the splitter sit on the panel; any other widget moves into side A (side B
+  // when A is missing).
+  bool ChildClassAllowed(const QWidget* child) const override;
+  void RefuseChild(QWidget* child) override;
   // The re-division after a resize (pending ratio, then UpdatePosition).
   void ResizeDivision();
   void CreateSides();
@@ -84,6 +88,8 @@ class TSplitterPanel : public gui::TWinControl {
   virtual bool ApplyPosition(int& pos, bool updateRatio, bool storeFixed);
   virtual void UpdatePosition();
   bool ClampPosition(int& pos) const;
+  // Side A's size as it is now (the stored position while a part is missing).
+  int PositionAsRead() const;
   void RatioFromSides();
   void StoreFixedSize();
 

@@ -9,17 +9,36 @@ namespace orv {
 using gui::Props;
 using gui::TAlign;
 
-TTabbedLabel::TTabbedLabel(QWidget* parent) : QWidget(parent), TabBorderColor(palette().color(QPalette::Dark)) {
+TTabbedLabel::TTabbedLabel(QWidget* parent) : QWidget(parent), tabBorderColor_(palette().color(QPalette::Dark)) {
   resize(250, 25);
   setCursor(Qt::PointingHandCursor);
   setMouseTracking(true);
   gui::Props(this);
 }
 
-void TTabbedLabel::SetCaption(std::string_view value) {
-  caption_ = value;
-  update();
+namespace {
+
+// Stores a changed value and repaints; resized also asks the layout for a new size.
+template <class T>
+void SetTabbedLabelValue(TTabbedLabel* label, T& field, const T& value, bool resized) {
+  if (field == value) return;
+  field = value;
+  if (resized) gui::InvalidatePreferredSize(label);
+  label->update();
 }
+
+}  // namespace
+
+void TTabbedLabel::SetCaption(std::string_view value) { SetTabbedLabelValue(this, caption_, std::string(value), false); }
+void TTabbedLabel::SetTabSelectedBold(bool value) { SetTabbedLabelValue(this, tabSelectedBold_, value, false); }
+void TTabbedLabel::SetDrawTabBorders(bool value) { SetTabbedLabelValue(this, drawTabBorders_, value, false); }
+void TTabbedLabel::SetDrawTabRects(bool value) { SetTabbedLabelValue(this, drawTabRects_, value, false); }
+void TTabbedLabel::SetTabSpacingSidewards(bool value) { SetTabbedLabelValue(this, tabSpacingSidewards_, value, true); }
+void TTabbedLabel::SetFixedTabWidth(std::int32_t value) { SetTabbedLabelValue(this, fixedTabWidth_, value, true); }
+void TTabbedLabel::SetTabSpacing(std::int32_t value) { SetTabbedLabelValue(this, tabSpacing_, value, true); }
+void TTabbedLabel::SetTabStartPosition(std::int32_t value) { SetTabbedLabelValue(this, tabStartPosition_, value, true); }
+void TTabbedLabel::SetTabAlignment(TAlignment value) { SetTabbedLabelValue(this, tabAlignment_, value, false); }
+void TTabbedLabel::SetTabBorderColor(const QColor& value) { SetTabbedLabelValue(this, tabBorderColor_, value, false); }
 
 void TTabbedLabel::SetTabs(const TStrArray& value) {
   tabs_ = value;
@@ -61,46 +80,46 @@ void TTabbedLabel::PaintTabs(gui::TCanvas& canvas) {
       else canvas.Line(x1, y1, x2, y2);
     }
   } c{canvas, rtl, w};
-  int x = TabStartPosition;
+  int x = tabStartPosition_;
   const int textY = (h - c.TextHeight("Wg")) / 2;
   edges_.clear();
   tabsStartX_ = x;
-  c.SetPenColor(TabBorderColor);
+  c.SetPenColor(tabBorderColor_);
   if (!caption_.empty()) {
     c.SetBold(true);
     c.TextOut(x, textY, caption_);
-    x += c.TextWidth(caption_) + TabSpacing;
-    tabsStartX_ = x - TabSpacing;
+    x += c.TextWidth(caption_) + tabSpacing_;
+    tabsStartX_ = x - tabSpacing_;
   }
-  if (DrawTabRects && x > 0) c.Line(0, h - 1, x, h - 1);
+  if (drawTabRects_ && x > 0) c.Line(0, h - 1, x, h - 1);
   for (int i = 0; i < TabCount(); ++i) {
     c.SetBold(false);
     const std::string& title = tabs_[i];
     int tw = c.TextWidth(title);
     int left = x;
-    if (FixedTabWidth > 0) x = i * FixedTabWidth + (FixedTabWidth - tw) / 2;
-    else if (i > 0 || TabSpacingSidewards) x += TabSpacing;
+    if (fixedTabWidth_ > 0) x = i * fixedTabWidth_ + (fixedTabWidth_ - tw) / 2;
+    else if (i > 0 || tabSpacingSidewards_) x += tabSpacing_;
     int textX = x;
-    if (i == tabIndex_ && TabSelectedBold) {
+    if (i == tabIndex_ && tabSelectedBold_) {
       c.SetBold(true);
       c.TextOut(std::max(0, x - (c.TextWidth(title) - tw) / 2), textY, title);
       c.SetBold(false);
     } else {
       c.TextOut(x, textY, title);
     }
-    x = FixedTabWidth > 0 ? (i + 1) * FixedTabWidth : textX + tw + TabSpacing;
-    if (DrawTabBorders && (DrawTabRects || i != TabCount() - 1)) {
+    x = fixedTabWidth_ > 0 ? (i + 1) * fixedTabWidth_ : textX + tw + tabSpacing_;
+    if (drawTabBorders_ && (drawTabRects_ || i != TabCount() - 1)) {
       c.Line(x, 0, x, h);
-      if (DrawTabRects && i == 0) c.Line(left, 0, left, h);
+      if (drawTabRects_ && i == 0) c.Line(left, 0, left, h);
     }
-    if (DrawTabRects) {
+    if (drawTabRects_) {
       c.Line(left, 0, x, 0);
       if (i != tabIndex_) c.Line(left, h - 1, x, h - 1);
     }
     edges_.push_back(x);
     tabsEndX_ = x;
   }
-  if (DrawTabRects) c.Line(x, h - 1, w, h - 1);
+  if (drawTabRects_) c.Line(x, h - 1, w, h - 1);
 }
 
 int TTabbedLabel::TabAt(int x) const {
@@ -115,13 +134,13 @@ QSize TTabbedLabel::CalculatePreferredSize(int forWidth) const {
   gui::TCanvas c(font());
   int h = c.TextHeight("Wg") * 3 / 2;
   int w = 0;
-  if (FixedTabWidth > 0) {
-    w = TabCount() * FixedTabWidth + TabStartPosition;
+  if (fixedTabWidth_ > 0) {
+    w = TabCount() * fixedTabWidth_ + tabStartPosition_;
   } else {
-    w = TabStartPosition;
+    w = tabStartPosition_;
     for (const std::string& t : tabs_) w += c.TextWidth(t);
-    w += TabCount() * 2 * TabSpacing;
-    if (!TabSpacingSidewards) w -= TabSpacing;
+    w += TabCount() * 2 * tabSpacing_;
+    if (!tabSpacingSidewards_) w -= tabSpacing_;
   }
   return {forWidth >= 0 ? forWidth : w, h};
 }
@@ -153,8 +172,13 @@ void TTabbedLabel::mouseMoveEvent(QMouseEvent* event) {
 TTabPanelTab::TTabPanelTab(QWidget* parent) : gui::TWinControl(nullptr) {
   Props(this).SetAlign(TAlign::alClient);
   hide();
+  if (parent != nullptr) SetParent(parent);
+}
+
+void TTabPanelTab::SetParent(QWidget* parent) {
+  if (parent == parentWidget()) return;
+  setParent(parent);
   if (auto* panel = dynamic_cast<TTabPanel*>(parent)) panel->RegisterTab(this);
-  else if (parent != nullptr) setParent(parent);
 }
 
 void TTabPanelTab::SetCaption(std::string_view value) {
@@ -201,14 +225,14 @@ TTabPanelTab* TTabPanel::AddTab(std::string_view Caption) {
   if (caption.empty()) caption = "Tab" + std::to_string(TabCount() + 1);
   auto* page = new TTabPanelTab(nullptr);
   page->caption_ = caption;
-  RegisterTab(page);
+  page->SetParent(this);
   update();
   return page;
 }
 
 void TTabPanel::RegisterTab(TTabPanelTab* page) {
-  page->hide();
-  page->setParent(this);
+  if (std::find(tabs_.begin(), tabs_.end(), page) != tabs_.end()) return;
+  if (page->parentWidget() != this) page->setParent(this);
   page->hide();
   tabs_.push_back(page);
   TStrArray titles = row_->Tabs();
@@ -217,6 +241,10 @@ void TTabPanel::RegisterTab(TTabPanelTab* page) {
   row_->SetTabs(titles);
   row_->SetTabIndex(keep < 0 ? 0 : keep);
   if (tabIndex_ == -1) SetTabIndex(TabCount() - 1);
+}
+
+void TTabPanel::AdoptChild(QWidget* child) {
+  if (auto* page = dynamic_cast<TTabPanelTab*>(child)) RegisterTab(page);
 }
 
 TTabPanelTab* TTabPanel::GetTab(int Index) const {
@@ -236,15 +264,61 @@ void TTabPanel::SetTabIndex(std::int32_t Value) {
 void TTabPanel::ShowControl(QWidget* control) {
   for (QWidget* w = control; w != nullptr && w != this; w = w->parentWidget()) {
     auto* page = dynamic_cast<TTabPanelTab*>(w);
-    if (page != nullptr && page->parentWidget() == this) {
-      if (page != GetTab(tabIndex_)) SetTabIndex(page->Index());
-      return;
-    }
+    if (page == nullptr || page->parentWidget() != this) continue;
+    if (page == GetTab(tabIndex_)) return;
+    SetTabIndex(page->Index());
+    for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget())
+      if (auto* outer = dynamic_cast<TTabPanel*>(p)) {
+        outer->ShowControl(this);
+        break;
+      }
+    return;
   }
 }
 
-void TTabPanel::SetTabsPosition(bool bottom) {
-  Props(row_).SetAlign(bottom ? TAlign::alBottom : TAlign::alTop);
+namespace {
+
+// Stores a changed option, passes it to the tab row and repaints the panel.
+template <class T, class Setter>
+void SetTabRowOption(TTabPanel* panel, const T& current, const T& value, Setter setter) {
+  if (current == value) return;
+  setter(value);
+  panel->update();
+}
+
+}  // namespace
+
+void TTabPanel::SetTabsDrawBorders(bool value) {
+  SetTabRowOption(this, TabsDrawBorders(), value, [this](bool v) { row_->SetDrawTabBorders(v); });
+}
+void TTabPanel::SetTabsDrawRects(bool value) {
+  SetTabRowOption(this, TabsDrawRects(), value, [this](bool v) { row_->SetDrawTabRects(v); });
+}
+void TTabPanel::SetTabsSpacing(std::int32_t value) {
+  SetTabRowOption(this, TabsSpacing(), value, [this](std::int32_t v) { row_->SetTabSpacing(v); });
+}
+void TTabPanel::SetTabsSpacingSidewards(bool value) {
+  SetTabRowOption(this, TabsSpacingSidewards(), value, [this](bool v) { row_->SetTabSpacingSidewards(v); });
+}
+void TTabPanel::SetTabsStartPosition(std::int32_t value) {
+  SetTabRowOption(this, TabsStartPosition(), value, [this](std::int32_t v) { row_->SetTabStartPosition(v); });
+}
+void TTabPanel::SetTabsBorderColor(const QColor& value) {
+  SetTabRowOption(this, TabsBorderColor(), value, [this](const QColor& v) { row_->SetTabBorderColor(v); });
+}
+void TTabPanel::SetTabsAlignment(TAlignment value) {
+  SetTabRowOption(this, TabsAlignment(), value, [this](TAlignment v) { row_->SetTabAlignment(v); });
+}
+void TTabPanel::SetCaption(std::string_view value) {
+  SetTabRowOption(this, Caption(), std::string(value), [this](const std::string& v) { row_->SetCaption(v); });
+}
+
+void TTabPanel::SetTabsPosition(TTabPosition value) {
+  if (value == tabsPosition_) return;
+  tabsPosition_ = value;
+  if (value == tpTop) Props(row_).SetAlign(TAlign::alTop);
+  else if (value == tpBottom) Props(row_).SetAlign(TAlign::alBottom);
+  update();
 }
 
 }  // namespace orv

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/alignment.h"
 #include "core/types.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
@@ -38,15 +39,27 @@ class TTabbedLabel : public QWidget, public gui::TSizedControl {
   // No range check and no event.
   void SetTabIndex(std::int32_t value);
 
-  bool TabSelectedBold = true;
-  bool DrawTabBorders = true;
-  bool DrawTabRects = false;
-  bool TabSpacingSidewards = false;
-  std::int32_t FixedTabWidth = 0;
-  std::int32_t TabSpacing = 15;
-  std::int32_t TabStartPosition = 0;
-  Qt::Alignment TabAlignment = Qt::AlignLeft;  // kept for the owner; the drawing ignores it
-  QColor TabBorderColor;
+  // Each setter stores a changed value and repaints; those that change the strip's width
+  // (spacing, sidewards spacing, fixed width, start position) also ask for a new size.
+  bool TabSelectedBold() const { return tabSelectedBold_; }
+  void SetTabSelectedBold(bool value);
+  bool DrawTabBorders() const { return drawTabBorders_; }
+  void SetDrawTabBorders(bool value);
+  bool DrawTabRects() const { return drawTabRects_; }
+  void SetDrawTabRects(bool value);
+  bool TabSpacingSidewards() const { return tabSpacingSidewards_; }
+  void SetTabSpacingSidewards(bool value);
+  std::int32_t FixedTabWidth() const { return fixedTabWidth_; }
+  void SetFixedTabWidth(std::int32_t value);
+  std::int32_t TabSpacing() const { return tabSpacing_; }
+  void SetTabSpacing(std::int32_t value);
+  std::int32_t TabStartPosition() const { return tabStartPosition_; }
+  void SetTabStartPosition(std::int32_t value);
+  // Kept for the owner; the drawing ignores it.
+  TAlignment TabAlignment() const { return tabAlignment_; }
+  void SetTabAlignment(TAlignment value);
+  const QColor& TabBorderColor() const { return tabBorderColor_; }
+  void SetTabBorderColor(const QColor& value);
   TTabClickNotification OnTabClick;
 
   // Lays the strip out (and draws it on a drawing canvas); fills the right edges.
@@ -66,6 +79,15 @@ class TTabbedLabel : public QWidget, public gui::TSizedControl {
   std::string caption_;
   TStrArray tabs_;
   std::int32_t tabIndex_ = -1;
+  bool tabSelectedBold_ = true;
+  bool drawTabBorders_ = true;
+  bool drawTabRects_ = false;
+  bool tabSpacingSidewards_ = false;
+  std::int32_t fixedTabWidth_ = 0;
+  std::int32_t tabSpacing_ = 15;
+  std::int32_t tabStartPosition_ = 0;
+  TAlignment tabAlignment_ = taLeftJustify;
+  QColor tabBorderColor_;
   std::vector<int> edges_;
   int tabsStartX_ = 0;
   int tabsEndX_ = 250;
@@ -77,6 +99,9 @@ class TTabPanelTab : public gui::TWinControl {
  public:
   explicit TTabPanelTab(QWidget* parent = nullptr);
 
+  // Parents the page; a TTabPanel registers it as its last page. Nothing unregisters a page
+  // from the panel it leaves.
+  void SetParent(QWidget* parent);
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string_view value);
   std::int32_t CaptionNumber() const { return captionNumber_; }
@@ -93,6 +118,9 @@ class TTabPanelTab : public gui::TWinControl {
   std::int32_t captionNumber_ = 0;
 };
 
+// Where the tab row sits; left and right leave it where it is.
+enum TTabPosition : std::int32_t { tpTop, tpBottom, tpLeft, tpRight };
+
 class TTabPanel : public gui::TWinControl {
  public:
   explicit TTabPanel(QWidget* parent = nullptr);
@@ -100,24 +128,51 @@ class TTabPanel : public gui::TWinControl {
 
   // A new page (an empty caption becomes "Tab" and the new count); the first one is selected.
   TTabPanelTab* AddTab(std::string_view Caption);
-  // Pages made by hand register by being parented here.
+  // A page joins the panel: hidden, appended with its caption as title, selected when the
+  // panel has no selection. Pages parented with plain setParent join when the panel is next
+  // laid out (or shown).
   void RegisterTab(TTabPanelTab* page);
   TTabPanelTab* GetTab(int Index) const;
   int TabCount() const { return static_cast<int>(tabs_.size()); }
   std::int32_t TabIndex() const { return tabIndex_; }
   // -1 hides the page only; out of range does nothing. Raises OnTabChange for a page.
   void SetTabIndex(std::int32_t Value);
-  // Selects the page that holds control (when it is on a hidden page).
+  // Selects the page that holds control (when it is on a hidden page) and passes the request
+  // on to the tab panel that holds this one, so that nested pages come to the front too.
   void ShowControl(QWidget* control);
   TTabbedLabel* TabRow() const { return row_; }
-  void SetTabsPosition(bool bottom);
+
+  // The tab row's options; each setter stores a changed value, passes it to the row and
+  // repaints.
+  bool TabsDrawBorders() const { return row_->DrawTabBorders(); }
+  void SetTabsDrawBorders(bool value);
+  bool TabsDrawRects() const { return row_->DrawTabRects(); }
+  void SetTabsDrawRects(bool value);
+  std::int32_t TabsSpacing() const { return row_->TabSpacing(); }
+  void SetTabsSpacing(std::int32_t value);
+  bool TabsSpacingSidewards() const { return row_->TabSpacingSidewards(); }
+  void SetTabsSpacingSidewards(bool value);
+  std::int32_t TabsStartPosition() const { return row_->TabStartPosition(); }
+  void SetTabsStartPosition(std::int32_t value);
+  const QColor& TabsBorderColor() const { return row_->TabBorderColor(); }
+  void SetTabsBorderColor(const QColor& value);
+  TAlignment TabsAlignment() const { return row_->TabAlignment(); }
+  void SetTabsAlignment(TAlignment value);
+  const std::string& Caption() const { return row_->Caption(); }
+  void SetCaption(std::string_view value);
+  TTabPosition TabsPosition() const { return tabsPosition_; }
+  void SetTabsPosition(TTabPosition value);
 
   TTabPanelChangeNotification OnTabChange;
+
+ protected:
+  void AdoptChild(QWidget* child) override;
 
  private:
   TTabbedLabel* row_ = nullptr;
   std::vector<TTabPanelTab*> tabs_;
   std::int32_t tabIndex_ = -1;
+  TTabPosition tabsPosition_ = tpTop;
 };
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLocale>
 
+#include "controls/date_time_edit.h"
 #include "controls/detail/side_part.h"
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -21,13 +22,14 @@ struct TUnit {
 constexpr TUnit kUnits[] = {{"s", "Seconds"}, {"i", "Minutes"}, {"h", "Hours"}, {"d", "Days"},
                             {"w", "Weeks"},   {"m", "Months"},  {"y", "Years"}};
 
-// The system's short date and a 24-hour time; the time is left out at midnight.
+// The system's short date and long time; the time is left out at midnight.
 std::string DateTimeToStr(TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);
   const QDate date(p.Year, p.Month, p.Day);
-  std::string text = gui::FromQ(QLocale::system().toString(date, QLocale::ShortFormat));
+  const QLocale system = QLocale::system();
+  std::string text = gui::FromQ(system.toString(date, QLocale::ShortFormat));
   if (p.Hour != 0 || p.Minute != 0 || p.Second != 0)
-    text += " " + gui::FromQ(QTime(p.Hour, p.Minute, p.Second).toString(QStringLiteral("HH:mm:ss")));
+    text += " " + gui::FromQ(system.toString(QTime(p.Hour, p.Minute, p.Second), gui::ToQ(SystemLongTimeFormat())));
   return text;
 }
 
@@ -83,15 +85,21 @@ void TTimeShiftEdit::SetHintType(TTimeShiftEditHint value) {
 }
 
 void TTimeShiftEdit::UpdateHint() {
-  if (hintType_ == tseHintNone) return;
-  const bool rounded = hintType_ == tseHintDateFromNowRounded || hintType_ == tseHintDateTillNowRounded;
-  const bool back = hintType_ == tseHintDateTillNowExact || hintType_ == tseHintDateTillNowRounded;
-  TDateTime result = 0;
-  const std::string text = back ? "-" + value_ : value_;
-  const std::string hint = TryShiftDateTime(text, Now(), rounded, result) ? DateTimeToStr(result) : std::string();
-  setToolTip(gui::ToQ(hint));
-  edit_->setToolTip(gui::ToQ(hint));
-  combo_->setToolTip(gui::ToQ(hint));
+  if (hintType_ != tseHintNone) {
+    const bool rounded = hintType_ == tseHintDateFromNowRounded || hintType_ == tseHintDateTillNowRounded;
+    const bool back = hintType_ == tseHintDateTillNowExact || hintType_ == tseHintDateTillNowRounded;
+    TDateTime result = 0;
+    const std::string text = back ? "-" + value_ : value_;
+    hint_ = TryShiftDateTime(text, Now(), rounded, result) ? DateTimeToStr(result) : std::string();
+  }
+  ShowHint();
+}
+
+void TTimeShiftEdit::ShowHint() {
+  const QString shown = hintType_ == tseHintNone ? QString() : gui::ToQ(hint_);
+  setToolTip(shown);
+  edit_->setToolTip(shown);
+  combo_->setToolTip(shown);
 }
 
 void TTimeShiftEdit::SetUnitCaptions(const std::string (&captions)[14]) {

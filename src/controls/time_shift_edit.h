@@ -31,7 +31,11 @@ class TTimeShiftEdit : public gui::TWinControl {
   // The number (when it is a whole number) and the unit's letter (when it names one).
   void SetValue(std::string_view value);
   TTimeShiftEditHint HintType() const { return hintType_; }
+  // tseHintNone shows no tooltip (the last one is kept for a later type); the others
+  // recalculate it.
   void SetHintType(TTimeShiftEditHint value);
+  // The date text the tooltip shows while HintType is not tseHintNone.
+  const std::string& Hint() const { return hint_; }
   // Fourteen texts: singular and plural of each unit, in unit order.
   void SetUnitCaptions(const std::string (&captions)[14]);
   QLineEdit* Edit() const { return edit_; }
@@ -54,9 +58,11 @@ class TTimeShiftEdit : public gui::TWinControl {
   bool reverseFlip_ = false;
   void PartChanged();
   void UpdateHint();
+  void ShowHint();
   TIDComboBox* combo_;
   QLineEdit* edit_;
   std::string value_ = "0h";
+  std::string hint_;
   TTimeShiftEditHint hintType_ = tseHintNone;
   int silent_ = 0;
 };

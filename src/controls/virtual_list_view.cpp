@@ -846,9 +846,11 @@ std::string TVirtualListView::FormatInt(const TVirtualListViewColumnInfo& info, 
     case vlvFormat100To1Percent: {
       const std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
       const std::uint64_t frac = u % 100;
+      // "0.00" with the user's decimal separator.
       std::string text = v < 0 ? "-" : "";
       text += std::to_string(u / 100);
-      text += frac < 10 ? ".0" : ".";
+      text += gui::FromQ(QLocale().decimalPoint());
+      if (frac < 10) text += '0';
       text += std::to_string(frac);
       text += " %";
       return text;

@@ -16,6 +16,7 @@
 #include "textproc/case_modes.h"
 #include "textproc/natsort.h"
 #include "textproc/placeholders_text.h"
+#include "textproc/regex.h"
 #include "textproc/regex_utils.h"
 #include "textproc/search.h"
 
@@ -247,11 +248,14 @@ void TMorvelObj::ApplyActionList(const TMorvelActionList& list) {
   LineIndexes.clear();
   docCSV_.ClearSelection();
   const std::int32_t comment = list.IndexOfCommentAction();
-  for (const TActionListActionRecord& item : list.Items()) {
+  for (std::size_t i = 0; i < list.Items().size(); ++i) {
+    const TActionListActionRecord& item = list.Items()[i];
     if (item.ActionIndex == comment) continue;
     if (!SetRepresentation(static_cast<std::uint8_t>(std::clamp(item.Mode, 0, 255)), false)) continue;
     if (item.ActionIndex < 0 || item.ActionIndex > 78) continue;
     const std::string& keyword = list.ActionDefinitions()[static_cast<std::size_t>(item.ActionIndex)].Keyword;
+    // RunActions reports the first item whose search stopped at its bound.
+    const std::uint64_t cutShortBefore = RegexSearchesCutShort();
     switch (item.Mode) {
       case repText:
         ApplyTextItem(keyword, item);
@@ -268,6 +272,8 @@ void TMorvelObj::ApplyActionList(const TMorvelActionList& list) {
       default:
         break;
     }
+    if (cutShortItem_.empty() && RegexSearchesCutShort() != cutShortBefore)
+      cutShortItem_ = "action " + std::to_string(i + 1) + " (" + keyword + ")";
   }
 }
 

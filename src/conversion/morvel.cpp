@@ -234,11 +234,16 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     if (JoinMode()) {
       // The list's first entry starts a new joined text, also after a run that never
       // reached its last entry.
-      if (fileListInfo_.Index == 0) joinedText_.clear();
+      if (fileListInfo_.Index == 0) {
+        joinedText_.clear();
+        joinFailure_.clear();
+      }
       const std::int32_t page = codePage_.DetectedCodePage();
       joinCodePagesDiffer_ = fileListInfo_.Index != 0 && (joinCodePagesDiffer_ || page != joinFirstCodePage_);
       if (fileListInfo_.Index == 0) joinFirstCodePage_ = page;
+      const bool failedBefore = !joinFailure_.empty();
       AppendJoinedFile(loadedText_);
+      if (!failedBefore && !joinFailure_.empty()) joinFailure_ = path + ": " + joinFailure_;
     }
     FailureReason.clear();
     return true;
@@ -542,6 +547,10 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       if (!fileListInfo_.IsLast) return crUnchanged;
       SetWorkingText(std::move(joinedText_));
       joinedText_.clear();
+      if (!joinFailure_.empty()) {
+        FailureReason = std::exchange(joinFailure_, std::string());
+        return crActionsFailed;
+      }
     }
     const bool runActions =
         (!join && !split) || (join && FileJoin.FileJoinActionsAfter) || (split && FileSplit.FileSplitOptActionsBefore);
@@ -580,7 +589,8 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     }
 
     if (split) {
-      if (!SaveSplitParts(targetPath, target, withBom)) return crWriteFailed;
+      splitActionsFailed_ = false;
+      if (!SaveSplitParts(targetPath, target, withBom)) return splitActionsFailed_ ? crActionsFailed : crWriteFailed;
       if (kind != okText) return crWrittenAsExport;
       // Parts under new names are written even when their text is the loaded one.
       const bool partsWritten = SplitPartsWritten > 0 && AnySplitMethodInForce(FileSplit);

@@ -61,6 +61,11 @@ enum TRepresentation : std::uint8_t {
 // At most this many unstorable characters are listed in the question before saving.
 inline constexpr std::int32_t kLossyListLimit = 15;
 
+// The failure reason of an action run in which a regular-expression search stopped at its
+// step or stack bound (after the name of the list item that met it, when one did).
+inline constexpr const char* kRegexCutShortReason =
+    "a regular-expression search took too many steps and was stopped: the text was not searched to the end";
+
 // Replies of TCanStoreLosslessFunc; any other reply cancels (the file is not written).
 inline constexpr std::int32_t kLossyReplyYes = 6;        // write, and ask again for later files
 inline constexpr std::int32_t kLossyReplyYesToAll = 10;  // write, and switch CanStoreWithoutLossCheck off
@@ -212,7 +217,9 @@ class TMorvelObj {
   // that the switch back to text joins them with the write line break) and, outside
   // SaveFile, the replacement of unstorable characters. False, with FailureReason naming
   // the item and the pattern, when an item of an active list has a regular expression that
-  // does not compile (nothing has run then), or when memory ran out.
+  // does not compile (nothing has run then), when a regular-expression search of the actions
+  // stopped at its step or stack bound (the text was not searched to the end; FailureReason
+  // names the first list item that met it), or when memory ran out.
   bool RunActions();
 
   // Moves the content to the target representation (1 to 4). The same representation or 0
@@ -241,13 +248,18 @@ class TMorvelObj {
   // placeholders are active, its placeholders replaced.
   std::string ExpandJoinText(std::string_view text);
   // Drops the text joined so far (a run that ended before its last entry).
-  void ResetJoin() noexcept { joinedText_.clear(); }
+  void ResetJoin() noexcept {
+    joinedText_.clear();
+    joinFailure_.clear();
+  }
   bool JoinMode() const noexcept { return ActionFilesJoin; }
   bool SplitMode() const noexcept { return ActionFileSplit && AnySplitMethodActive(FileSplit); }
 
   // Writes the parts of the working content (or, with no split method in force, the whole)
   // under numbered names, each atomically. False at the first part that could not be
-  // written; later parts are not written.
+  // written, or whose actions failed (SplitActionsFailed, FailureReason); later parts are not
+  // written. False before any part when the split's regular expression was not searched to
+  // the end.
   [[nodiscard]] bool SaveSplitParts(std::string_view targetPath, std::int32_t codePage, bool writeBom);
   // The names of the kept parts of a split into count parts, in order. False when one of
   // them is taken: a file there that this job did not write (taken names it).
@@ -596,6 +608,9 @@ class TMorvelObj {
 
   std::uint8_t representation_ = repText;
   std::string joinedText_;  // the run's files joined so far
+  std::string joinFailure_;  // why the actions on a piece of the join failed (the join is not written)
+  bool splitActionsFailed_ = false;  // SaveSplitParts stopped because the actions failed
+  std::string cutShortItem_;  // the first list item whose regular-expression search was cut short
   std::int32_t joinFirstCodePage_ = 0;  // the code page the join's first file was read in
   bool joinCodePagesDiffer_ = false;    // a later file of the join was read in another
   // Device and inode of the split parts written since ForgetWrittenFiles.

@@ -16,6 +16,7 @@
 #include "textfiles/detail/file_io.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
+#include "textproc/regex.h"
 
 namespace orv {
 
@@ -85,7 +86,9 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
       const std::string writeChars = lineBreaks_.GetWriteChars();
       if (pieceChars != writeChars && (lineBreaks_.HasWriteChars() || lineBreaks_.WritesNoLineBreak())) {
         piece = ReplaceAll(piece, pieceChars, writeChars);
-        if (joinedText_.empty() && IsRealLineBreakId(writeId)) lineBreaks_.SetLineBreakOldFile(writeId);
+        // The piece (and the joined text) now holds the write line break: the actions run on
+        // the piece or on the joined text must not convert it a second time.
+        if (IsRealLineBreakId(writeId)) lineBreaks_.SetLineBreakOldFile(writeId);
       }
     }
   }
@@ -98,7 +101,9 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
     // What the target cannot store stays in the piece: the write of the joined text asks
     // and replaces, and reports the loss, as for any file.
     const bool wasInSave = std::exchange(inSaveFile_, true);
-    (void)RunActions();
+    // A piece whose actions failed spoils the joined output: it is not written.
+    if (!RunActions() && joinFailure_.empty())
+      joinFailure_ = FailureReason.empty() ? std::string("the actions failed") : FailureReason;
     inSaveFile_ = wasInSave;
     (void)SetRepresentation(repText, false);
     piece = TakeWorkingText();
@@ -203,7 +208,10 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
     std::string path(targetPath);
     PrepareOutputFileName(path);
     if (actionsAfter) {
-      (void)RunActions();
+      if (!RunActions()) {
+        splitActionsFailed_ = true;
+        return false;
+      }
       // Back to the text, so that the line-break step of the actions is written.
       if ((kind == okText || kind == okImage) && !SetRepresentation(repText, false)) return false;
     }
@@ -222,8 +230,16 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
   workingIsLoaded_ = false;
   std::vector<std::string_view> parts;
   TStrArray partTexts;
+  const std::uint64_t cutShortBefore = RegexSearchesCutShort();
   MakeSplitParts(asideIsLoaded ? std::string_view(loadedText_) : std::string_view(setAside), FileSplit, lineBreaks_,
                  parts, partTexts);
+  // Parts cut at matches that were not all found: none is written.
+  const bool cutShort = RegexSearchesCutShort() != cutShortBefore;
+  if (cutShort) {
+    FailureReason = std::string("the split's ") + kRegexCutShortReason;
+    splitActionsFailed_ = true;
+    parts.clear();
+  }
   const auto count = static_cast<std::int32_t>(parts.size());
   // The parts trimmed, without those too short to be written.
   std::vector<std::string_view> kept;
@@ -233,7 +249,7 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
     kept.push_back(part);
   }
 
-  bool result = true;
+  bool result = !cutShort;
   SplitPartsWritten = 0;
   // A part may replace only a file this job wrote: the names are checked before any part
   // is written.
@@ -254,9 +270,14 @@ bool TMorvelObj::SaveSplitParts(std::string_view targetPath, std::int32_t codePa
         // Each part is read afresh, so that the line-break step converts every one.
         SetWorkingText(std::move(part));
         ResetFirstReadStates();
-        (void)RunActions();
+        const bool ran = RunActions();
         (void)SetRepresentation(repText, false);
         part = TakeWorkingText();
+        if (!ran) {
+          splitActionsFailed_ = true;
+          result = false;
+          break;
+        }
       }
       if (placeholders && part.find("%part_") != std::string::npos)
         part = ReplacePartPlaceholders(part, numberText, count);

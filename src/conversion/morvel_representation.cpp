@@ -12,6 +12,7 @@
 #include "textfiles/detail/file_io.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
+#include "textproc/regex.h"
 #include "textproc/regex_utils.h"
 
 namespace orv {
@@ -356,6 +357,9 @@ bool TMorvelObj::RunActions() {
   // A list item whose regular expression does not compile would change nothing without a
   // word: the run stops before any action, and says which.
   if (!ActionListRegexesCompile()) return false;
+  // Likewise a search stopped at its bound: its "no match" is not one.
+  const std::uint64_t cutShortBefore = RegexSearchesCutShort();
+  cutShortItem_.clear();
   try {
     if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceBeforeProcessing) ApplyPlaceholders();
     // The actions and action lists run here, in their fixed order.
@@ -382,6 +386,10 @@ bool TMorvelObj::RunActions() {
     if (lineBreaks_.NeedsConversion()) (void)SwitchRepresentation(repLines, false);
     if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceAfterProcessing) ApplyPlaceholders();
 
+    if (RegexSearchesCutShort() != cutShortBefore) {
+      FailureReason = (cutShortItem_.empty() ? std::string() : cutShortItem_ + ": ") + kRegexCutShortReason;
+      return false;
+    }
     // During SaveFile the writer replaces what the target cannot store, after the question.
     if (!inSaveFile_) ReplaceNonStorableChars();
     return true;

@@ -11,7 +11,17 @@
 
 namespace orv {
 
+namespace {
+
+thread_local std::uint64_t regexSearchesCutShort = 0;
+
+}  // namespace
+
+std::uint64_t RegexSearchesCutShort() noexcept { return regexSearchesCutShort; }
+
 namespace detail {
+
+void NoteRegexSearchCutShort() noexcept { ++regexSearchesCutShort; }
 
 // ---- UnitSet --------------------------------------------------------------------
 
@@ -291,6 +301,7 @@ void RegexEngine<Traits>::SetInput(View input) {
   if (input.size() > static_cast<std::size_t>(kMaxInputUnits)) {
     hasInput_ = false;
     inputEnd_ = 0;
+    NoteRegexSearchCutShort();
     Error(1018);
     return;
   }

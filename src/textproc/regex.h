@@ -13,7 +13,10 @@
 // together run a bounded number of steps (a base allowance plus an allowance per input
 // unit, renewed by SetInput and ExecFirst). A search that exceeds either bound records
 // code 1016 (steps) or 1017 (stack) and reports no match; an input of 2^31 - 16 units or
-// more records 1018 and is not taken. These codes have the message "Unknown Error".
+// more records 1018 and is not taken. These codes have the message "Unknown Error". Such a
+// search has not found out whether the text matches: each one is counted, per thread, in
+// RegexSearchesCutShort, so that the callers of the front-ends can tell a "no match" that
+// is not one.
 //
 // Threads: an object belongs to one thread. The program-wide defaults may be written and
 // read from any thread; each new object takes a snapshot of them.
@@ -26,6 +29,11 @@
 #include <vector>
 
 namespace orv {
+
+// The searches of this thread (either engine, any front-end) that stopped at a bound or
+// did not take their input (codes 1016, 1017, 1018), since the thread began. Compare the
+// count before and after a piece of work to learn whether a result may be incomplete.
+[[nodiscard]] std::uint64_t RegexSearchesCutShort() noexcept;
 
 // Modifier masks of TRegexEngineW::Modifiers() and TRegexEngineA::Modifiers().
 inline constexpr std::uint32_t kRegexModifierI = 1;   // letters match regardless of case

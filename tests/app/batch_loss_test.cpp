@@ -365,6 +365,17 @@ TEST(BatchLoss, ValuesThatNameNothing) {
                    {"p.ovs: the settings file could not be loaded"}});
   cases.push_back({"nothing found", [](const TempTree& t) { t.Folder("empty"); }, {"-batch", "empty", "enc=utf-8"}, 1,
                    {}, {"no file to convert"}});
+  // A name the filter's pattern could not be tried on to the end is not "no match": the other
+  // files are converted, and the run says so and fails.
+  cases.push_back({"a name filter that runs out of steps",
+                   [](const TempTree& t) {
+                     t.File("d/" + std::string(26, 'x') + ".txt", kLossLatin1);
+                     t.File("d/xxy.txt", kLossLatin1);
+                   },
+                   {"-batch", "d", "filter-name=(x+x+)+y", "filter-name-regex=1", "enc=utf-8"}, 1,
+                   {{"d/" + std::string(26, 'x') + ".txt", kLossLatin1}, {"d/xxy.txt", kLossUtf8}},
+                   {"a regular expression of the filters took too many steps on some names and was stopped: "
+                    "files may be missing from the run"}});
   RunLossCases(cases);
 }
 

@@ -113,6 +113,54 @@ TEST_F(CodePageWidgets, MenuFiltersAndPicking) {
   EXPECT_FALSE(combo.MenuAction(400)->isVisible());
 }
 
+// The page as text, written by any of its names; the pseudo items by their own setters; the
+// plain change event after the specific one.
+TEST_F(CodePageWidgets, ComboTextPropertiesPseudoItemsAndChangeEvents) {
+  TCodePageComboBoxSpr combo;
+  ASSERT_TRUE(combo.SetCodePage(1252));
+  EXPECT_EQ(combo.CodePageAsStrId(), GetCodePageKey(1252));
+  EXPECT_EQ(combo.CodePageAsIsoString(), "WIN-1252");
+  EXPECT_EQ(combo.CodePageAsString(), GetCodePageDisplayName(1252, false, false));
+  EXPECT_NE(combo.CodePageAsString(), GetCodePageDisplayName(1252, true, false));  // the short form
+  struct Case {
+    const char* name;
+    std::int32_t id;
+  } names[] = {{"iso-8859-2", 28592}, {"win1251", 1251}, {"KOI8-R", 878}, {"no such page", kCodePageUtf8}};
+  for (const Case& c : names) {
+    EXPECT_TRUE(combo.SetCodePageAsString(c.name)) << c.name;
+    EXPECT_EQ(combo.CodePage(), c.id) << c.name;
+  }
+  EXPECT_TRUE(combo.SetCodePageAsStrId(GetCodePageKey(1250)));
+  EXPECT_EQ(combo.CodePage(), 1250);
+  EXPECT_TRUE(combo.SetCodePageAsIsoString("ISO-8859-15"));
+  EXPECT_EQ(combo.CodePageAsIsoString(), "ISO-8859-15");
+
+  const int plain = combo.count();
+  combo.SetShowItemKeep(true);
+  EXPECT_EQ(combo.count(), plain + 1);
+  EXPECT_EQ(combo.Model().Items()[0].Id, kCodePageKeep);
+  combo.SetShowItemAutoDetect(true);
+  EXPECT_EQ(combo.count(), plain + 2);
+  EXPECT_EQ(ShownIds(combo)[0], kCodePageAuto);  // detect before keep
+  EXPECT_EQ(ShownIds(combo)[1], kCodePageKeep);
+  EXPECT_TRUE(combo.ShowItemAutoDetect() && combo.ShowItemKeep());
+  combo.SetShowItemKeep(false);
+  EXPECT_EQ(combo.count(), plain + 1);
+  EXPECT_EQ(combo.CodePage(), 28605);  // the selection follows the page through rebuilds
+
+  std::vector<std::string> events;
+  combo.OnSelectionChange = [&](TCodePageComboBoxSpr*, std::int32_t) { events.push_back("selection"); };
+  combo.OnChange = [&](QObject* sender) {
+    EXPECT_EQ(sender, &combo);
+    events.push_back("change");
+  };
+  ASSERT_TRUE(combo.SetCodePage(1252));  // from code: silent
+  EXPECT_TRUE(events.empty());
+  combo.activated(0);
+  EXPECT_EQ(combo.CodePage(), kCodePageAuto);
+  EXPECT_EQ(events, (std::vector<std::string>{"selection", "change"}));
+}
+
 TEST_F(CodePageWidgets, CaptionsFollowTheLanguage) {
   TCodePageComboBoxWithDialogSpr chooser;
   TCodePageComboBoxSpr& combo = *chooser.ComboBox();
@@ -235,6 +283,60 @@ TEST_F(CodePageWidgets, MapShowsTheBytesAndNames) {
   window.SearchEdit()->setText(QStringLiteral("U+3042"));
   EXPECT_FALSE(window.SearchEdit()->styleSheet().isEmpty());
   EXPECT_EQ(window.InfoLabel()->text().toStdString(), "No Code Point selected");
+}
+
+// The colours are the map's own to set; long abbreviations shrink only on request.
+TEST_F(CodePageWidgets, MapColoursAndSmallerLongStrings) {
+  TCharMap map;
+  map.resize(341, 341);
+  map.SetCodePage(0);  // US-ASCII: cells 80 to FF hold nothing
+  const auto render = [&] {
+    QImage image(map.size(), QImage::Format_ARGB32);
+    map.render(&image);
+    return image;
+  };
+  const auto centre = [&](int cell) {
+    const CharMapBox b = CharMapGridBox(cell % 16 + 1, cell / 16 + 1, map.width(), map.height());
+    return QPoint(b.Left + 3, b.Top + 3);
+  };
+  QImage image = render();
+  EXPECT_EQ(image.pixel(centre(0x80)), qRgb(0xDD, 0xDD, 0xDD));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(0xF0, 0xF0, 0xF0));
+  TCharMapColors colors = map.Colors();
+  colors.ColorUnassigned = QColor(200, 0, 0);
+  colors.ColorHeader = QColor(0, 0, 200);
+  colors.ColorBackground = QColor(0, 200, 0);
+  colors.ColorHighlighted = QColor(200, 200, 0);
+  map.SetColors(colors);
+  map.Model().SelectCell(0x41, true);
+  image = render();
+  EXPECT_EQ(image.pixel(centre(0x80)), qRgb(200, 0, 0));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(0, 0, 200));
+  EXPECT_EQ(image.pixel(centre(0x40)), qRgb(0, 200, 0));
+  EXPECT_EQ(image.pixel(centre(0x41)), qRgb(200, 200, 0));
+
+  // 1252's A0 shows the abbreviation NBSP: drawn smaller only while the option is on.
+  map.SetColors(TCharMapColors{});
+  map.SetCodePage(1252);
+  map.FontSizeAutoAdjust = false;
+  map.resize(1021, 341);  // cells wide enough for the whole abbreviation
+  map.FontSize = 12;
+  const CharMapBox nbsp = CharMapGridBox(0xA0 % 16 + 1, 0xA0 / 16 + 1, map.width(), map.height());
+  const QRect cell(nbsp.Left + 1, nbsp.Top + 1, nbsp.Right - nbsp.Left - 1, nbsp.Bottom - nbsp.Top - 1);
+  const auto inked = [&](const QImage& picture) {
+    int left = cell.right(), right = cell.left();
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (qGray(picture.pixel(x, y)) < 128) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    return right - left;
+  };
+  const int smaller = inked(render());
+  map.SetFontSizeLongStringsSmaller(false);
+  EXPECT_FALSE(map.FontSizeLongStringsSmaller());
+  EXPECT_GT(inked(render()), smaller);
 }
 
 TEST_F(CodePageWidgets, MapClicksAndKeysReachTheCells) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 #include "controls/check_panels.h"
+#include "controls/raw_panel.h"
 #include "controls/tab_panel.h"
 #include "qt_env.h"
 
@@ -101,7 +104,7 @@ TEST(TabbedLabelTest, EdgesHitsAndPreferredWidth) {
     int x, tab;
   } hits[] = {{24, 0}, {25, 1}, {64, 1}, {65, -1}};
   for (const Hit& h : hits) EXPECT_EQ(label.TabAt(h.x), h.tab) << h.x;
-  label.TabSpacingSidewards = true;
+  label.SetTabSpacingSidewards(true);
   label.PaintTabs(canvas);
   EXPECT_EQ(label.RightEdges(), (std::vector<int>{40, 80}));
 
@@ -159,6 +162,102 @@ TEST(TabPanelTest, PagesTitlesAndSelection) {
   EXPECT_EQ(panel.TabRow()->TabIndex(), 0);  // the strip keeps its highlight
   EXPECT_EQ(changes, (std::vector<int>{0, 2, 0}));
   EXPECT_EQ(third->Index(), 2);
+}
+
+// The panel's tab options reach the row (and its drawing); the row sits on top or below.
+TEST(TabPanelTest, TabOptionsPassToTheRow) {
+  test::App();
+  TTabPanel panel;
+  panel.resize(300, 150);
+  panel.AddTab("A");
+  panel.AddTab("B");
+  panel.show();
+  TTabbedLabel* row = panel.TabRow();
+  panel.SetTabsSpacing(20);
+  panel.SetTabsSpacingSidewards(true);
+  panel.SetTabsStartPosition(5);
+  panel.SetTabsDrawRects(true);
+  panel.SetTabsDrawBorders(false);
+  panel.SetTabsBorderColor(QColor(255, 0, 0));
+  panel.SetTabsAlignment(taCenter);
+  panel.SetCaption("Pages");
+  EXPECT_EQ(std::make_tuple(row->TabSpacing(), row->TabSpacingSidewards(), row->TabStartPosition(), row->DrawTabRects(),
+                            row->DrawTabBorders(), row->TabBorderColor(), row->TabAlignment(), row->Caption()),
+            std::make_tuple(20, true, 5, true, false, QColor(255, 0, 0), taCenter, std::string("Pages")));
+  EXPECT_EQ(panel.TabsSpacing(), 20);
+  // The wider spacing asks for a wider row at once.
+  gui::TCanvas canvas(row->font());
+  EXPECT_EQ(row->CalculatePreferredSize(-1).width(), 5 + canvas.TextWidth("A") + canvas.TextWidth("B") + 4 * 20);
+  QImage image(row->size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  row->render(&image);
+  EXPECT_EQ(image.pixel(0, row->height() - 1), qRgb(255, 0, 0));  // the open boxes in the border colour
+
+  EXPECT_EQ(panel.TabsPosition(), tpTop);
+  panel.SetTabsPosition(tpBottom);
+  panel.SizeChanged();
+  panel.AlignControls();
+  EXPECT_EQ(row->geometry().bottom(), panel.height() - 1);
+  panel.SetTabsPosition(tpLeft);  // left and right leave the row where it is
+  panel.AlignControls();
+  EXPECT_EQ(row->geometry().bottom(), panel.height() - 1);
+  panel.SetTabsPosition(tpTop);
+  panel.AlignControls();
+  EXPECT_EQ(row->y(), 0);
+}
+
+// Pages parented later join the panel; a control on a page of an inner panel brings both
+// pages to the front.
+TEST(TabPanelTest, LatePagesAndNestedShowControl) {
+  test::App();
+  TTabPanel outer;
+  outer.show();
+  outer.AddTab("first");
+  TTabPanelTab* second = outer.AddTab("second");
+  auto* late = new TTabPanelTab;
+  late->SetCaption("late");
+  late->SetParent(&outer);
+  EXPECT_EQ(outer.TabCount(), 3);
+  EXPECT_EQ(late->Index(), 2);
+  EXPECT_EQ(outer.TabRow()->Tabs().back(), "late");
+  auto* plain = new TTabPanelTab;
+  plain->SetCaption("plain");
+  plain->setParent(&outer);  // Qt's own parenting: the page joins once the panel is laid out
+  QCoreApplication::sendPostedEvents(&outer, QEvent::LayoutRequest);
+  EXPECT_EQ(outer.TabCount(), 4);
+  EXPECT_EQ(plain->Index(), 3);
+  EXPECT_FALSE(gui::Visible(plain));
+
+  auto* inner = new TTabPanel(second);
+  inner->AddTab("x");
+  TTabPanelTab* y = inner->AddTab("y");
+  auto* deep = new QWidget(y);
+  inner->ShowControl(deep);
+  EXPECT_EQ(inner->TabIndex(), 1);
+  EXPECT_EQ(outer.TabIndex(), 1);  // the outer page that holds the inner panel
+  EXPECT_TRUE(deep->isVisible());
+}
+
+// Content given to the check panel itself goes into its content tab.
+TEST(CheckPanelTest, ContentMovesIntoTheTab) {
+  test::App();
+  TCheckPanel panel;
+  auto* button = new QPushButton("x", &panel);
+  auto* hidden = new QPushButton("y", &panel);
+  hidden->hide();
+  panel.show();  // the check runs before the panel shows
+  EXPECT_EQ(button->parentWidget(), panel.GetContentTab());
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(hidden->parentWidget(), panel.GetContentTab());
+  EXPECT_TRUE(hidden->isHidden());  // hidden on purpose: stays hidden
+  auto* header = new TRawPanel(&panel);
+  QCoreApplication::sendPostedEvents(&panel, QEvent::LayoutRequest);
+  EXPECT_EQ(header->parentWidget(), &panel);  // a raw panel may sit on the panel
+  auto* tab = new TCheckPanelTab;
+  tab->setParent(&panel);
+  QCoreApplication::sendPostedEvents(&panel, QEvent::LayoutRequest);
+  EXPECT_EQ(tab->parentWidget(), &panel);  // a second tab is allowed, but not adopted
+  EXPECT_NE(panel.GetContentTab(), tab);
 }
 
 }  // namespace check_tab_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 
 #include "qt_env.h"
@@ -80,6 +81,45 @@ TEST_F(CollapsibleSplitterTest, BothCollapsedSideBySideAndRefusal) {
   TCollapsibleSplitterPanelSide orphan;
   orphan.SetOpen(false);
   EXPECT_TRUE(orphan.Open());  // without a panel nothing changes
+}
+
+// Back from an auto-sized side the saved ratio applies, also when the position stored before
+// equals the target (the auto-sized side was laid out without it).
+TEST(CollapsibleSplitterAutoSizeTest, BackToNoSideRestoresTheRatio) {
+  test::App();
+  TCollapsibleSplitterPanel panel;
+  panel.resize(700, 300);
+  panel.show();
+  panel.SetSplitterPosition(234);
+  ASSERT_EQ(panel.Side(0)->width(), 234);
+  EXPECT_EQ(panel.GetRatioAsInt(), 3379);
+  panel.SetAutoSizeSide(cspSideA);
+  EXPECT_NE(panel.Side(0)->width(), 234);
+  panel.SetAutoSizeSide(cspNoSide);
+  EXPECT_EQ(panel.Side(0)->width(), 234);
+  EXPECT_EQ(panel.GetRatioAsInt(), 3379);
+}
+
+// Widgets given to a side or to the panel itself go into a content tab.
+TEST_F(CollapsibleSplitterTest, ContentMovesIntoTheSideTabs) {
+  auto* onSide = new QPushButton("x", panel_.Side(1));
+  auto* onPanel = new QPushButton("y", &panel_);
+  QCoreApplication::sendPostedEvents(panel_.Side(1), QEvent::LayoutRequest);
+  QCoreApplication::sendPostedEvents(&panel_, QEvent::LayoutRequest);
+  EXPECT_EQ(onSide->parentWidget(), panel_.Side(1)->GetContentTab());
+  EXPECT_EQ(onPanel->parentWidget(), panel_.Side(0)->GetContentTab());
+  EXPECT_EQ(panel_.Side(0)->Header()->parentWidget(), panel_.Side(0));
+
+  // A side whose content tab was deleted keeps working, and keeps what it is given.
+  delete panel_.Side(1)->GetContentTab();
+  EXPECT_EQ(panel_.Side(1)->GetContentTab(), nullptr);
+  panel_.SetAutoSizeSide(cspSideB);
+  panel_.SetAutoSizeSide(cspNoSide);
+  panel_.Side(1)->SetOpen(false);
+  panel_.Side(1)->SetOpen(true);
+  auto* stays = new QPushButton("z", panel_.Side(1));
+  QCoreApplication::sendPostedEvents(panel_.Side(1), QEvent::LayoutRequest);
+  EXPECT_EQ(stays->parentWidget(), panel_.Side(1));
 }
 
 }  // namespace collapsible_splitter_test

@@ -98,24 +98,33 @@ TEST(ColorEditTest, TypedColoursAndHexForms) {
   EXPECT_EQ(box.ColorAsHexColor(), "563412");
 }
 
-TEST(DateTimeEditTest, PatternsFromDateFormats) {
+TEST(DateTimeEditTest, PatternsFromDateAndTimeFormats) {
   struct Case {
-    const char* qt;
+    const char* date;
+    const char* time;
     const char* pattern;
   } cases[] = {
-      {"dd.MM.yyyy", "dd.mm.yyyy hh:nn:ss"}, {"M/d/yy", "mm/dd/yyyy hh:nn:ss"},
-      {"yyyy-MM-dd", "yyyy-mm-dd hh:nn:ss"}, {"dddd, d MMMM yyyy", "dd.mm.yyyy hh:nn:ss"}, {"d MMM yyyy", "dd.mm.yyyy hh:nn:ss"},
-      {"d/M/yy", "dd/mm/yyyy hh:nn:ss"},
+      {"dd.MM.yyyy", "HH:mm:ss", "dd.mm.yyyy hh:nn:ss"},
+      {"M/d/yy", "h:mm:ss AP t", "mm/dd/yyyy hh:nn:ss"},  // 24-hour, no designator, no zone
+      {"yyyy-MM-dd", "HH:mm:ss t", "yyyy-mm-dd hh:nn:ss"},
+      {"dddd, d MMMM yyyy", "H.mm.ss", "dd.mm.yyyy hh.nn.ss"},  // the time's own separator
+      {"d MMM yyyy", "HH 'h' mm 'min' ss 's'", "dd.mm.yyyy hh:nn:ss"},
+      {"d/M/yy", "mm:ss", "dd/mm/yyyy nn:ss:hh"},  // a missing field follows
+      {"d/M/yy", "", "dd/mm/yyyy hh:nn:ss"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DateTimePatternFromQtDateFormat(c.qt), c.pattern) << c.qt;
+  for (const Case& c : cases) EXPECT_EQ(DateTimePatternFromQtFormats(c.date, c.time), c.pattern) << c.date << " " << c.time;
   EXPECT_EQ(DateTimeMaskFromPattern("dd.mm.yyyy hh:nn:ss"), "00.00.0000 00:00:00;_");
+  EXPECT_EQ(DateTimeMaskFromPattern("dd.mm.yyyy hh.nn.ss"), "00.00.0000 00.00.00;_");
+  EXPECT_EQ(SystemLongTimeFormat().find('t'), std::string::npos);  // no time zone
 }
 
 TEST(DateTimeEditTest, StampsTypingAndPaste) {
   test::App();
   TDateTimeEdit edit;
-  edit.SetDateFormat("dd.MM.yyyy");
+  edit.SetDateFormat("dd.MM.yyyy", "H.mm.ss");
   edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20190805143000");
+  EXPECT_EQ(edit.text(), "05.08.2019 14.30.00");
+  edit.SetDateFormat("dd.MM.yyyy", "HH:mm:ss");
   EXPECT_EQ(edit.text(), "05.08.2019 14:30:00");
   for (const char* bad : {"2019080514300a", "201908051430001"}) {
     edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(bad);
@@ -163,6 +172,18 @@ TEST(TimeShiftEditTest, ValuesUnitsAndWidths) {
   EXPECT_FALSE(box.toolTip().isEmpty());
   box.SetValue("-2d");
   EXPECT_TRUE(box.toolTip().isEmpty());  // "--2d" is no shift
+  box.SetValue("2d");
+  const QString hint = box.toolTip();
+  box.SetHintType(tseHintNone);  // no tooltip any more, on any part
+  EXPECT_TRUE(box.toolTip().isEmpty());
+  EXPECT_TRUE(box.Edit()->toolTip().isEmpty());
+  EXPECT_TRUE(box.Combo()->toolTip().isEmpty());
+  box.SetValue("3d");
+  EXPECT_TRUE(box.toolTip().isEmpty());
+  EXPECT_EQ(box.Hint(), gui::FromQ(hint));  // kept for a later type
+  box.SetHintType(tseHintDateTillNowExact);
+  EXPECT_FALSE(box.toolTip().isEmpty());
+  EXPECT_NE(box.toolTip(), hint);  // three days, not two
   const std::string captions[14] = {"Second", "Seconds", "Minute", "Minutes", "Hour", "Hours", "Day",
                                     "Days",   "Week",    "Weeks",  "Month",   "Months", "Year", "Years"};
   box.SetUnitCaptions(captions);

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <vector>
 
@@ -173,10 +174,48 @@ TEST_F(HTMLPanelTest, HintsAndPreparedText) {
   panel_.AutoCreateLineBreaks = true;
   EXPECT_EQ(panel_.PrepareHTML("see example.com/page. Next\r\nline example.org/a"),
             "see <a=example.com/page>example.com/page</a>. Next<p>line <a=example.org/a>example.org/a</a>");
-  // The program's own addresses end in a longer top-level part; a path without one stays text.
-  EXPECT_EQ(panel_.PrepareHTML("More on orvalis.example/newline"),
-            "More on <a=orvalis.example/newline>orvalis.example/newline</a>");
-  EXPECT_EQ(panel_.PrepareHTML("in folder/sub and a.b/c"), "in folder/sub and a.b/c");
+  // The top-level part has 2 to 4 letters: longer ones and a path without one stay text.
+  const struct {
+    const char* text;
+    const char* prepared;
+  } cases[] = {
+      {"at host.info/page", "at <a=host.info/page>host.info/page</a>"},
+      {"at host.online/page", "at host.online/page"},
+      {"at orvalis.example/newline", "at orvalis.example/newline"},
+      {"in folder/sub and a.b/c", "in folder/sub and a.b/c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(panel_.PrepareHTML(c.text), c.prepared) << c.text;
+}
+
+// Images come from the image folder by name in any letter case; bitmaps may have a
+// transparent colour.
+TEST_F(HTMLPanelTest, ImagesByNameInAnyCase) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QImage logo(12, 30, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(dir.filePath("Logo.png")));
+  QImage mark(4, 4, QImage::Format_RGB32);
+  mark.fill(Qt::white);
+  mark.setPixel(1, 1, qRgb(0, 0, 0));
+  ASSERT_TRUE(mark.save(dir.filePath("mark.bmp")));
+  const QString saved = THTMLPanel::ImageFolder;
+  THTMLPanel::ImageFolder = dir.path();
+
+  EXPECT_EQ(panel_.LoadImageResource("logo").size(), QSize(12, 30));
+  EXPECT_EQ(panel_.LoadImageResource("LOGO").size(), QSize(12, 30));
+  EXPECT_TRUE(panel_.LoadImageResource("log").isNull());
+  EXPECT_EQ(Render("<img=LoGo>"), 30);  // the next line begins below the image
+  EXPECT_EQ(Render("<img=none>"), Line());  // nothing drawn, nothing moved
+
+  EXPECT_EQ(panel_.LoadImageResource("Mark").pixel(0, 0), qRgb(255, 255, 255));  // opaque by default
+  panel_.TransparentColorBitmapRes = QColor(255, 255, 255);
+  const QImage clear = panel_.LoadImageResource("Mark");
+  EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0);
+  EXPECT_EQ(clear.pixel(1, 1), qRgb(0, 0, 0));
+  logo.save(dir.filePath("Mark.png"));  // another format before the bitmap
+  EXPECT_EQ(panel_.LoadImageResource("mark").size(), QSize(12, 30));
+  THTMLPanel::ImageFolder = saved;
 }
 
 }  // namespace html_panel_test

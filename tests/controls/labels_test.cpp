@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QTest>
+#include <functional>
+#include <tuple>
 
 #include "platform/gui/application.h"
 #include "qt_env.h"
@@ -56,7 +58,7 @@ TEST(MultiLabelTest, ShorteningAndMirroring) {
   test::TFixedCanvas canvas;
   TMultiLabel label;
   label.SetCaptions("abcdefghijklmnop", "", "xyz");
-  label.WordWrapLeft = mwtDotsRight;
+  label.SetWordWrapLeft(mwtDotsRight);
   TMultiLabel::TPlacement p = label.Arrange(canvas, 150, false);
   EXPECT_LE(canvas.TextWidth(p.Near) + 10, 150 - canvas.TextWidth("xyz"));  // ends 10 px before the right one
   EXPECT_EQ(p.Near, "abcdefgh...");
@@ -72,15 +74,53 @@ TEST(MultiLabelTest, ShorteningAndMirroring) {
   EXPECT_EQ(p.Near, "...");  // room 150 - 140 - 10 = 0
 
   label.SetCaptions("/home/user/docs/file.txt", "", "ab");
-  label.WordWrapLeft = mwtMinimizeFileName;
+  label.SetWordWrapLeft(mwtMinimizeFileName);
   p = label.Arrange(canvas, 200, false);
   EXPECT_EQ(p.Near, ".../docs/file.txt");
 
   label.SetCaptions("abcdefghijklmnopqrst", "mid", "xyz");
-  label.WordWrapLeft = mwtDotsRightAndHideOthers;
+  label.SetWordWrapLeft(mwtDotsRightAndHideOthers);
   p = label.Arrange(canvas, 150, false);
   EXPECT_EQ(p.Far, "");
   EXPECT_EQ(p.Center, "");
+}
+
+// Every setter repaints a changed value, and only a changed one.
+TEST(MultiLabelTest, SettersRepaint) {
+  test::App();
+  TMultiLabel label;
+  label.resize(200, 25);
+  label.show();
+  int paints = 0;
+  struct Counter : QObject {
+    int& n;
+    explicit Counter(int& count) : n(count) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++n;
+      return false;
+    }
+  } counter(paints);
+  label.installEventFilter(&counter);
+  const auto paintsAfter = [&](const std::function<void()>& change) {
+    QCoreApplication::processEvents();
+    paints = 0;
+    change();
+    QCoreApplication::processEvents();
+    return paints;
+  };
+  const std::function<void()> changes[] = {
+      [&] { label.SetCaptionLeft("left text"); },        [&] { label.SetCaptionCenter("mid"); },
+      [&] { label.SetCaptionRight("right text"); },      [&] { label.SetWordWrapLeft(mwtDotsRight); },
+      [&] { label.SetWordWrapRight(mwtMinimizeFileName); }, [&] { label.SetWordWrapCenter(mwtDotsRight); },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    EXPECT_GE(paintsAfter(changes[i]), 1) << i;
+    EXPECT_EQ(paintsAfter(changes[i]), 0) << i << ": unchanged";
+  }
+  EXPECT_EQ(std::make_tuple(label.CaptionLeft(), label.CaptionCenter(), label.CaptionRight(), label.WordWrapLeft(),
+                            label.WordWrapCenter(), label.WordWrapRight()),
+            std::make_tuple(std::string("left text"), std::string("mid"), std::string("right text"), mwtDotsRight,
+                            mwtDotsRight, mwtMinimizeFileName));
 }
 
 TEST(LinkLabelTest, AddressesFromCaptions) {

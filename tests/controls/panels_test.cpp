@@ -97,6 +97,30 @@ TEST(CollapsiblePanelTest, FreesOnlyTheTabItMade) {
   delete outside;
 }
 
+// Only the header and the content tab sit on the panel: other content moves into the tab.
+TEST(CollapsiblePanelTest, ContentMovesIntoTheTab) {
+  test::App();
+  TCollapsiblePanel panel;
+  auto* button = new QPushButton("x", &panel);
+  QCoreApplication::sendPostedEvents(&panel, QEvent::LayoutRequest);
+  EXPECT_EQ(button->parentWidget(), panel.GetContentTab());
+  panel.show();
+  EXPECT_TRUE(button->isVisible());
+  panel.SetOpen(false);
+  EXPECT_FALSE(button->isVisible());  // folds with the content
+  auto* later = new QPushButton("y");
+  later->setParent(&panel);
+  QCoreApplication::sendPostedEvents(&panel, QEvent::LayoutRequest);
+  EXPECT_EQ(later->parentWidget(), panel.GetContentTab());
+
+  // Without a content tab the widget stays where it was put.
+  TCollapsiblePanel bare;
+  delete bare.GetContentTab();
+  auto* stays = new QPushButton("z", &bare);
+  QCoreApplication::sendPostedEvents(&bare, QEvent::LayoutRequest);
+  EXPECT_EQ(stays->parentWidget(), &bare);
+}
+
 class SplitterPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -216,6 +240,29 @@ TEST(StyleSplitterTest, DotsAndDragging) {
   EXPECT_EQ(moved, 1);
   EXPECT_EQ(left->width(), 80);
   EXPECT_EQ(splitter->x(), 80);
+}
+
+// After a drag the ratio is compared with where the split stands now, not with the position
+// stored before the drag.
+TEST_F(SplitterPanelTest, RatioAfterADragMovesTheSplit) {
+  panel_.SetSplitterPosition(600);
+  TStyleSplitter* s = panel_.Splitter();
+  QTest::mousePress(s, Qt::LeftButton, {}, QPoint(2, 10));
+  QTest::mouseMove(s, QPoint(102, 10));
+  QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(102, 10));
+  ASSERT_EQ(SideA(), 700);
+  EXPECT_TRUE(panel_.SetRatio(602.5 / 1212));  // the target is the old stored position, 600
+  EXPECT_EQ(SideA(), 600);
+  EXPECT_EQ(panel_.GetSplitterPosition(), 600);
+}
+
+// Widgets given to the panel itself go into side A.
+TEST_F(SplitterPanelTest, ContentMovesIntoSideA) {
+  auto* button = new QPushButton("x", &panel_);
+  QCoreApplication::sendPostedEvents(&panel_, QEvent::LayoutRequest);
+  EXPECT_EQ(button->parentWidget(), panel_.GetSide(0));
+  EXPECT_TRUE(button->isVisible());
+  EXPECT_EQ(panel_.Splitter()->parentWidget(), &panel_);
 }
 
 TEST_F(SplitterPanelTest, DragSetsTheRatio) {

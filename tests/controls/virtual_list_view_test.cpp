@@ -349,6 +349,11 @@ TEST(VirtualListView, OptionsAndFormatsGiveTheShownTexts) {
   // A packed date of 2021-03-04 10:20:30 shows a date and a time.
   f.view.VirtualItems[0].IntCells[9] = (41LL << 25) | (3 << 21) | (4 << 16) | (10 << 11) | (20 << 5) | 15;
   EXPECT_NE(f.view.GetDisplayText(0, 10).find("10:20:30"), std::string::npos);
+  // Percents take the user's decimal separator.
+  QLocale::setDefault(QLocale(QLocale::German));
+  const std::string german = f.view.GetDisplayText(0, 4);
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(german, "123,45 %");
 }
 
 TEST(VirtualListView, CellTextsCheckRowsAndKeep64BitIntegers) {

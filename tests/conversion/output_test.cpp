@@ -298,6 +298,76 @@ TEST(JoinOutput, AccumulatesOverTheRunAndWritesOnceAtTheLastEntry) {
   EXPECT_EQ(ReadBytes(dir.File("next.txt")), "four");
 }
 
+// Every piece gets the write line break once, whether the actions run on each piece, on the
+// joined text, or not at all.
+TEST(JoinOutput, EachPieceGetsTheWriteLineBreakOnce) {
+  ScratchDir dir;
+  WriteBytes(dir.File("1.txt"), "a\nb");
+  WriteBytes(dir.File("2.txt"), "c\nd");
+  WriteBytes(dir.File("3.txt"), "e\r\nf");
+  const struct {
+    const char* write;
+    const char* joined;
+  } breaks[] = {{"crlf", "a\r\nb\r\nc\r\nd\r\ne\r\nf"}, {"lf", "a\nb\nc\nd\ne\nf"}, {"cr", "a\rb\rc\rd\re\rf"}};
+  for (const auto& lb : breaks) {
+    for (const bool before : {true, false}) {
+      for (const bool after : {false, true}) {
+        TMorvelObj job;
+        job.ActionFilesJoin = true;
+        job.LineBreakType().Write().SetParamStr(lb.write);
+        job.FileJoin.FileJoinActionsBefore = before;
+        job.FileJoin.FileJoinActionsAfter = after;
+        (void)JoinRun(job, {dir.File("1.txt"), dir.File("2.txt"), dir.File("3.txt")}, dir.File("all.txt"));
+        EXPECT_EQ(test::Hex(ReadBytes(dir.File("all.txt"))), test::Hex(lb.joined))
+            << lb.write << " before " << before << " after " << after;
+      }
+    }
+  }
+}
+
+// A search of the actions that ran out of steps on one piece, or a split pattern that did,
+// leaves the output unwritten and says why; the same settings on texts the search can
+// finish write as usual.
+TEST(JoinOutput, ASearchOutOfStepsWritesNoOutput) {
+  ScratchDir dir;
+  const std::string slow = std::string(26, 'x') + "y xxyz", quick = std::string(12, 'x') + "y xxyz";
+  WriteBytes(dir.File("slow.txt"), slow);
+  WriteBytes(dir.File("quick.txt"), quick);
+  for (const bool stalled : {false, true}) {
+    SCOPED_TRACE(stalled);
+    TMorvelObj job;
+    job.ActionFilesJoin = true;
+    ASSERT_TRUE(job.ActionListGeneral1.LoadFromText("REPLACE \"(x+x+)+yz\" Z -r\r\n", true));
+    const std::string middle = stalled ? dir.File("slow.txt") : dir.File("quick.txt");
+    std::filesystem::remove(dir.File("all.txt"));
+    const auto results = JoinRun(job, {dir.File("quick.txt"), middle, dir.File("quick.txt")}, dir.File("all.txt"));
+    EXPECT_EQ(results.back(), stalled ? crActionsFailed : crWrittenAsExport);
+    EXPECT_EQ(std::filesystem::exists(dir.File("all.txt")), !stalled);
+    if (stalled) {
+      EXPECT_EQ(job.FailureReason, middle + ": action 1 (REPLACE): " + kRegexCutShortReason);
+    }
+    // The next run of the job starts clean.
+    EXPECT_EQ(JoinRun(job, {dir.File("quick.txt")}, dir.File("next.txt")).back(), crWrittenAsExport);
+  }
+
+  // Split at a regular expression that cannot be searched to the end: no part.
+  for (const bool stalled : {false, true}) {
+    SCOPED_TRACE(stalled);
+    WriteBytes(dir.File("in.txt"), (stalled ? slow : quick) + ";tail");
+    for (const char* part : {"part-1.txt", "part-2.txt"}) std::filesystem::remove(dir.File(part));
+    TMorvelObj job;
+    job.ActionFileSplit = true;
+    job.FileSplit.FileSplitTextActive = true;
+    job.FileSplit.FileSplitTextRegex = true;
+    job.FileSplit.FileSplitTextText = "(x+x+)+yz";
+    EXPECT_EQ(Convert(job, dir.File("in.txt"), dir.File("part.txt")), stalled ? crActionsFailed : crWrittenWithChanges);
+    EXPECT_EQ(std::filesystem::exists(dir.File("part-1.txt")), !stalled);
+    if (stalled) {
+      EXPECT_EQ(job.FailureReason, std::string("the split's ") + kRegexCutShortReason);
+    }
+  }
+}
+
 TEST(JoinOutput, NothingWrittenBeforeTheLastEntry) {
   ScratchDir dir;
   WriteBytes(dir.File("1.txt"), "one");

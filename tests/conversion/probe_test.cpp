@@ -68,5 +68,20 @@ TEST(ActionsProbe, RunsAListOfEachKindOnAFixture) {
   }
 }
 
+// Joined files get the write line break once, also with the actions run on each file (the
+// other cases: JoinOutput in output_test.cpp).
+TEST(JoinProbe, EachFileGetsTheWriteLineBreakOnce) {
+  ScratchDir dir;
+  WriteBytes(dir.File("1.txt"), "a\nb");
+  WriteBytes(dir.File("2.txt"), "c\nd");
+  WriteBytes(dir.File("3.txt"), "e\nf");
+  const std::string out = dir.File("all.txt");
+  // The status is that of the last save, which writes the joined text.
+  EXPECT_EQ(RunCommand(std::string(ORVALIS_PROBE) + " join --lb crlf --actions-before '" + out + "' '" +
+                       dir.File("1.txt") + "' '" + dir.File("2.txt") + "' '" + dir.File("3.txt") + "'"),
+            "4\n");
+  EXPECT_EQ(test::Hex(test::ReadBytes(out)), test::Hex("a\r\nbc\r\nde\r\nf"));
+}
+
 }  // namespace probe_test
 }  // namespace orv

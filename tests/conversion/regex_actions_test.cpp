@@ -42,6 +42,35 @@ TEST(RegexActions, AnItemWhosePatternDoesNotCompileStopsTheRunAndIsNamed) {
   EXPECT_EQ(ReadBytes(dir.File("in.txt")), "a\nb\n");
 }
 
+// A search that ran out of steps is no "not found": the run fails, names the item and
+// writes nothing. The same list on a text the search can finish replaces as asked.
+TEST(RegexActions, ASearchOutOfStepsFailsTheRun) {
+  ScratchDir dir;
+  WriteBytes(dir.File("list.txt"), "REPLACE \"(x+x+)+yz\" Z -r\n");
+  const struct {
+    int xs;
+    const char* status;
+    bool written;
+  } cases[] = {{12, "1", true}, {26, "10", false}};
+  for (const auto& c : cases) {
+    WriteBytes(dir.File("in.txt"), std::string(static_cast<std::size_t>(c.xs), 'x') + "y xxyz");
+    std::filesystem::remove(dir.File("out.txt"));
+    const std::string output = RunCommand(std::string(ORVALIS_PROBE) + " actions '" + dir.File("list.txt") + "' '" +
+                                          dir.File("in.txt") + "' '" + dir.File("out.txt") + "' 2>&1");
+    EXPECT_TRUE(output.ends_with(std::string("\n") + c.status + "\n") || output == std::string(c.status) + "\n")
+        << output;
+    EXPECT_EQ(std::filesystem::exists(dir.File("out.txt")), c.written) << c.xs;
+    if (c.written) {
+      EXPECT_EQ(ReadBytes(dir.File("out.txt")), std::string(static_cast<std::size_t>(c.xs), 'x') + "y Z");
+    } else {
+      EXPECT_NE(output.find("action 1 (REPLACE): a regular-expression search took too many steps and was stopped: "
+                            "the text was not searched to the end"),
+                std::string::npos)
+          << output;
+    }
+  }
+}
+
 TEST(RegexActions, PatternsOnUtf8TextTakeWholeCharacters) {
   ScratchDir dir;
   const struct {

@@ -70,14 +70,25 @@ TEST(SysIconsTest, TreeShowsTopIconsAndTheSharedFolderIcon) {
   TDirTreeView view;
   TFakeShell shell;
   view.Model()->Icons().ShellQuery = [&](const std::string& q, bool e) { return shell(q, e); };
-  view.Model()->SetRoots({tree.Path("a")});
+  view.SetRoot(tree.Path("a"));  // the root's node opens at once
   const QModelIndex top = view.Model()->index(0, 0);
-  view.Model()->fetchMore(top);
   for (int row = 0; row < 2; ++row)
     EXPECT_FALSE(view.Model()->data(view.Model()->index(row, 0, top), Qt::DecorationRole).value<QIcon>().isNull());
   EXPECT_FALSE(view.Model()->data(top, Qt::DecorationRole).value<QIcon>().isNull());
   EXPECT_EQ(shell.queries.size(), 2u);  // one folder icon for both rows, the top one its own
   EXPECT_EQ(view.Model()->Icons().FolderIconIndex, 0);
+
+  // Switched off, the tree shows no icons; the nodes keep theirs for when it is back on.
+  view.SetShowFileIcons(false);
+  EXPECT_FALSE(view.ShowFileIcons());
+  EXPECT_FALSE(view.Model()->data(top, Qt::DecorationRole).isValid());
+  view.collapse(top);
+  view.expand(top);  // nodes made now get no icon
+  const QModelIndex made = view.Model()->index(0, 0, top);
+  view.SetShowFileIcons(true);
+  EXPECT_FALSE(view.Model()->data(top, Qt::DecorationRole).value<QIcon>().isNull());
+  EXPECT_FALSE(view.Model()->data(view.Model()->index(0, 0, top), Qt::DecorationRole).isValid());
+  (void)made;
 }
 
 }  // namespace sys_icons_test

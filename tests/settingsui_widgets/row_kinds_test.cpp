@@ -285,9 +285,9 @@ TEST(RowKindsLanguageTest, CaptionsAndArrangementFollowTheLanguage) {
   EXPECT_LT(edit->Edit()->x(), edit->Label()->x());  // the caption to the edit's right
   TMultiLabel* label = view.RowMultiLabel(multi);
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->CaptionLeft, Lang(349) + ":");
-  EXPECT_EQ(label->CaptionCenter, "");
-  EXPECT_EQ(label->CaptionRight, Lang(298));
+  EXPECT_EQ(label->CaptionLeft(), Lang(349) + ":");
+  EXPECT_EQ(label->CaptionCenter(), "");
+  EXPECT_EQ(label->CaptionRight(), Lang(298));
   EXPECT_LT(label->geometry().bottom(), view.RowControl(multi)->geometry().top() + 1);  // above the edit
 
   for (const TLanguageId language : {kLangIdDE, kLangIdAR}) {
@@ -307,7 +307,7 @@ TEST(RowKindsLanguageTest, CaptionsAndArrangementFollowTheLanguage) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->ColumnInfos()[0].Caption, Lang(293));
     EXPECT_EQ(dynamic_cast<TVirtualListBox*>(view.RowControl(box))->Items()[0].Caption, Lang(10));
-    EXPECT_EQ(label->CaptionLeft, Lang(349) + ":");
+    EXPECT_EQ(label->CaptionLeft(), Lang(349) + ":");
     EXPECT_EQ(model.GetValueStr(align, ""), "left");  // the value stays
   }
   // Mirrored: the caption of kind 8 stands to the edit's left.

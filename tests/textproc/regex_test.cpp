@@ -1,4 +1,5 @@
 #include "textproc/regex.h"
+#include "textproc/regex_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -625,6 +626,41 @@ TEST(RegexSafety, PathologicalPatternsEndBounded) {
     EXPECT_FALSE(w.ExecFirst(W(as)));
     EXPECT_FALSE(w.NoErrors());
   }
+}
+
+// A search stopped at its bound is counted, so that callers can tell it from "no match";
+// a search that ends by itself is not.
+TEST(RegexSafety, StoppedSearchesAreCounted) {
+  struct Case {
+    int xs;
+    bool found;
+    int pos;
+    bool cutShort;
+  } cases[] = {{12, true, 15, false}, {26, false, -1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xs);
+    const std::string text = std::string(static_cast<std::size_t>(c.xs), 'x') + "y xxyz";
+    std::uint64_t before = RegexSearchesCutShort();
+    TRegexEngineW w;
+    w.SetExpression(u"(x+x+)+yz");
+    EXPECT_EQ(w.ExecFirst(W(text)), c.found);
+    EXPECT_EQ(w.GetMatchPos(0), c.pos);
+    EXPECT_EQ(RegexSearchesCutShort() != before, c.cutShort);
+    before = RegexSearchesCutShort();
+    TRegexEngineA a;
+    a.SetExpression("(x+x+)+yz");
+    EXPECT_EQ(a.ExecFirst(text), c.found);
+    EXPECT_EQ(RegexSearchesCutShort() != before, c.cutShort);
+    before = RegexSearchesCutShort();
+    EXPECT_EQ(RegexReplaceAll(text, "(x+x+)+yz", "Z") != text, c.found);  // the front-end too
+    EXPECT_EQ(RegexSearchesCutShort() != before, c.cutShort);
+  }
+  // Each thread counts its own searches.
+  const std::uint64_t here = RegexSearchesCutShort();
+  std::uint64_t there = 1;
+  std::thread([&] { there = RegexSearchesCutShort(); }).join();
+  EXPECT_EQ(there, 0u);
+  EXPECT_EQ(RegexSearchesCutShort(), here);
 }
 
 TEST(RegexSafety, OneAllowancePerInput) {

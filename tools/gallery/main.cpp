@@ -139,10 +139,16 @@ orv::gui::TWinControl* BuildPage(QWidget* parent) {
   }
   tabs->GetTab(1)->SetCaptionNumber(12);
   tabs->SetTabIndex(1);
+  // The row's options set through the panel: a bold caption, open boxes, a start position.
+  tabs->SetCaption(Lang(13) + ":");
+  tabs->SetTabsDrawRects(true);
+  tabs->SetTabsStartPosition(6);
+  tabs->SetTabsSpacing(12);
+  tabs->SetTabsSpacingSidewards(true);
 
   auto* multi = Top(new orv::TMultiLabel(page));
   multi->SetCaptions(Lang(1) + ": /home/user/documents/reports/2026/december.txt", Lang(2), Lang(3));
-  multi->WordWrapLeft = orv::mwtMinimizeFileName;
+  multi->SetWordWrapLeft(orv::mwtMinimizeFileName);
 
   auto* folding = Top(new orv::TCollapsibleSplitterPanel(page));
   folding->resize(600, 90);

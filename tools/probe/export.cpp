@@ -5,7 +5,9 @@
 //   --table html|xml|sql   the input read as a CSV table and written by the job's table export
 //                          with its default settings (XML: rows as elements; SQL: INSERT with
 //                          the first row as names, one statement per row)
-// join OUTPUT INPUT...: joins the files into one output (one line break between them).
+// join [--lb NAME] [--actions-before] OUTPUT INPUT...: joins the files into one output as
+// they are (no trimming, nothing between them); --lb writes that line break, --actions-before
+// runs the actions (with the line-break conversion) on each file before it is appended.
 // sheet FILE: the table the XLSX, ODS or CSV (TSV, any other name) reader reads, printed as
 // CSV (comma, double quote, LF); exit 1 with the reader's reason when it reads nothing.
 #include <charconv>
@@ -154,10 +156,6 @@ int RunSheet(int argc, char** argv) {
 }
 
 int RunJoin(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: orvalis-probe join OUTPUT INPUT...\n");
-    return 2;
-  }
   TMorvelObj job;
   AllowExports(job);
   job.ActionFilesJoin = true;
@@ -165,6 +163,22 @@ int RunJoin(int argc, char** argv) {
   job.FileJoin.FileJoinTrimBegin = false;
   job.FileJoin.FileJoinTrimEnd = false;
   job.FileJoin.FileJoinInsertLinebreakBetween = false;
+  for (; argc > 0 && std::string_view(argv[0]).starts_with("--"); --argc, ++argv) {
+    const std::string_view option = argv[0];
+    if (option == "--actions-before") {
+      job.FileJoin.FileJoinActionsBefore = true;
+    } else if (option == "--lb" && argc > 1) {
+      job.LineBreakType().Write().SetParamStr(argv[1]);
+      --argc;
+      ++argv;
+    } else {
+      argc = 0;
+    }
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: orvalis-probe join [--lb NAME] [--actions-before] OUTPUT INPUT...\n");
+    return 2;
+  }
   TConversionResult result = crUnchanged;
   for (int k = 1; k < argc; ++k) {
     TItemTextInfo info;

@@ -113,7 +113,7 @@ constexpr Command kCommands[] = {
     {"export",
      "[--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] [--table html|xml|sql] INPUT OUTPUT",
      RunExport},
-    {"join", "OUTPUT INPUT...", RunJoin},
+    {"join", "[--lb NAME] [--actions-before] OUTPUT INPUT...", RunJoin},
     {"sheet", "FILE", RunSheet},
     {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]", RunActionList},
     {"ref", "TEXT FILE | --replace PATTERN TEMPLATE FILE", RunReference},

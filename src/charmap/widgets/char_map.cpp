@@ -26,28 +26,10 @@ namespace orv {
 
 namespace {
 
-constexpr QRgb kBackground = 0xFFFFFF, kHeader = 0xF0F0F0, kUnassigned = 0xDDDDDD, kMultiByteStart = 0xAADDAA,
-               kContinuation = 0xFFAEB0, kHighlighted = 0xD7EBFF, kHighlightedUnassigned = 0xC2D4E6,
-               kHighlightedMultiByteStart = 0x9CCB9C, kHighlightedContinuation = 0xE69D9E;
+// Shades 1 to 7 of sequence-start cells, plain and selected.
 constexpr QRgb kShades[7] = {0x95C996, 0xA0D3A0, 0xAADDAA, 0xB3E8B3, 0xC4F0C4, 0xD1F7D1, 0xDDFFDD};
 constexpr QRgb kHighlightedShades[7] = {0x8ABA8B, 0x94C494, 0x9CCB9C, 0xA7D9A7, 0xB8E1B8, 0xC4E8C4, 0xD0F0D0};
 constexpr QRgb kSearchFailed = 0xFFE3E6;
-
-QColor CellColour(const TCharMapCell& cell) {
-  const bool marked = cell.Selected || cell.Highlighted;
-  const bool shaded = cell.Shade >= 1 && cell.Shade <= 7;
-  switch (cell.Kind) {
-    case kCellCharacter:
-      return QColor(marked ? kHighlighted : kBackground);
-    case kCellSequenceStart:
-      if (marked) return QColor(shaded ? kHighlightedShades[cell.Shade - 1] : kHighlightedMultiByteStart);
-      return QColor(shaded ? kShades[cell.Shade - 1] : kMultiByteStart);
-    case kCellContinuation:
-      return QColor(marked ? kHighlightedContinuation : kContinuation);
-    default:
-      return QColor(marked ? kHighlightedUnassigned : kUnassigned);
-  }
-}
 
 // Text centred in the box of one cell whose top left corner is (x, y).
 void DrawInBox(QPainter& painter, int x, int y, int w, int h, const QString& text) {
@@ -60,6 +42,35 @@ std::string Hex2(int value) {
 }
 
 }  // namespace
+
+QColor TCharMap::CellColour(const TCharMapCell& cell) const {
+  const bool marked = cell.Selected || cell.Highlighted;
+  const bool shaded = cell.Shade >= 1 && cell.Shade <= 7;
+  const TCharMapColors& c = colors_;
+  switch (cell.Kind) {
+    case kCellCharacter:
+      return marked ? c.ColorHighlighted : c.ColorBackground;
+    case kCellSequenceStart:
+      if (marked) return shaded ? QColor(kHighlightedShades[cell.Shade - 1]) : c.ColorHighlightedMultiByteStart;
+      return shaded ? QColor(kShades[cell.Shade - 1]) : c.ColorMultiByteStart;
+    case kCellContinuation:
+      return marked ? c.ColorHighlightedMultiByteContinuation : c.ColorMultiByteContinuation;
+    default:
+      return marked ? c.ColorHighlightedUnassigned : c.ColorUnassigned;
+  }
+}
+
+void TCharMap::SetColors(const TCharMapColors& value) {
+  if (value == colors_) return;
+  colors_ = value;
+  update();
+}
+
+void TCharMap::SetFontSizeLongStringsSmaller(bool value) {
+  if (value == longStringsSmaller_) return;
+  longStringsSmaller_ = value;
+  update();
+}
 
 TCharMap::TCharMap(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -104,13 +115,13 @@ void TCharMap::paintEvent(QPaintEvent*) {
   const int w = width(), h = height();
   QPixmap bitmap(size() * devicePixelRatioF());
   bitmap.setDevicePixelRatio(devicePixelRatioF());
-  bitmap.fill(QColor(kBackground));
+  bitmap.fill(colors_.ColorBackground);
   QPainter painter(&bitmap);
   QFont font = this->font();
   const double cw = (w - 1) / 17.0, ch = (h - 1) / 17.0;
   if (FontSize > 0) font.setPointSize(FontSize);
   painter.setFont(font);
-  // Long abbreviations, sequence cells and the row labels of deeper levels are drawn smaller.
+  // Long abbreviations and the row labels of deeper levels are drawn smaller.
   QFont small = font;
   small.setPointSize(std::max(FontSizeAutoAdjustMin, font.pointSize() - 1));
   const auto& cells = model_.Cells();
@@ -123,7 +134,7 @@ void TCharMap::paintEvent(QPaintEvent*) {
     bool reduced = false;
     if (cell.Kind == kCellCharacter) {
       text = gui::ToQ(cell.DisplayText);
-      reduced = cell.DisplayText.size() > 3 && cell.DisplayText != cell.Text;
+      reduced = longStringsSmaller_ && cell.DisplayText.size() > 3 && cell.DisplayText != cell.Text;
     } else if (cell.Kind == kCellSequenceStart) {
       text = gui::ToQ(Hex2(i) + "..");
     } else if (cell.Kind == kCellContinuation) {
@@ -135,15 +146,15 @@ void TCharMap::paintEvent(QPaintEvent*) {
     if (reduced) painter.setFont(font);
   }
   const int headerH = static_cast<int>(std::lround(ch)), headerW = static_cast<int>(std::lround(cw));
-  painter.fillRect(0, 0, w, headerH, QColor(kHeader));
-  painter.fillRect(0, 0, headerW, h, QColor(kHeader));
+  painter.fillRect(0, 0, w, headerH, colors_.ColorHeader);
+  painter.fillRect(0, 0, headerW, h, colors_.ColorHeader);
   const int level = static_cast<int>(model_.SequencePrefix().size());
   if (level > 0) DrawInBox(painter, 0, 0, headerW, headerH, gui::ToQ(model_.CornerLabel()));
   for (int c = 1; c <= 16; ++c) {
     const CharMapBox box = CharMapGridBox(c, 0, w, h);
     DrawInBox(painter, box.Left, 0, box.Right - box.Left, headerH, QString::number(c - 1, 16).toUpper());
   }
-  if (level >= 2) {
+  if (longStringsSmaller_ && level >= 2) {
     QFont labels = font;
     labels.setPointSize(std::max(FontSizeAutoAdjustMin, font.pointSize() - level - 1));
     painter.setFont(labels);

@@ -5,6 +5,7 @@
 // box and search field). GUI thread.
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QWidget>
 #include <cstdint>
@@ -20,6 +21,20 @@ class QMenu;
 namespace orv {
 
 class TCodePageComboBoxSpr;
+
+// The colours of the map's cells and headers.
+struct TCharMapColors {
+  QColor ColorBackground{0xFF, 0xFF, 0xFF};                        // the grid and character cells
+  QColor ColorHeader{0xF0, 0xF0, 0xF0};                            // header row and column
+  QColor ColorUnassigned{0xDD, 0xDD, 0xDD};                        // cells without a character
+  QColor ColorMultiByteStart{0xAA, 0xDD, 0xAA};                    // sequence starts without a shade
+  QColor ColorMultiByteContinuation{0xFF, 0xAE, 0xB0};             // continuation bytes
+  QColor ColorHighlighted{0xD7, 0xEB, 0xFF};                       // selected or dragged characters
+  QColor ColorHighlightedUnassigned{0xC2, 0xD4, 0xE6};             // selected or dragged empty cells
+  QColor ColorHighlightedMultiByteStart{0x9C, 0xCB, 0x9C};         // ... sequence starts without a shade
+  QColor ColorHighlightedMultiByteContinuation{0xE6, 0x9D, 0x9E};  // ... continuation bytes
+  friend bool operator==(const TCharMapColors&, const TCharMapColors&) = default;
+};
 
 class TCharMap : public QWidget {
  public:
@@ -39,6 +54,13 @@ class TCharMap : public QWidget {
   int FontSize = 0;
   bool FontSizeAutoAdjust = true;
   int FontSizeAutoAdjustMin = 2;
+  // Long abbreviations of characters and the row labels below the second level are drawn
+  // one size (or one size per level) smaller.
+  bool FontSizeLongStringsSmaller() const noexcept { return longStringsSmaller_; }
+  void SetFontSizeLongStringsSmaller(bool value);
+  // The colours; a change repaints.
+  const TCharMapColors& Colors() const noexcept { return colors_; }
+  void SetColors(const TCharMapColors& value);
   // Raised with the cell index when a cell becomes selected.
   std::function<void(TCharMap*, std::int32_t)> OnSelectChar;
 
@@ -64,8 +86,12 @@ class TCharMap : public QWidget {
   void Press(QMouseEvent* event, bool doubleClick);
   void CopySelected(int format);
 
+  QColor CellColour(const TCharMapCell& cell) const;
+
   CharMapModel model_;
   QMenu* menu_ = nullptr;
+  TCharMapColors colors_;
+  bool longStringsSmaller_ = true;
 };
 
 class TCharMapDialog : public QDialog {

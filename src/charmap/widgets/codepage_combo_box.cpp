@@ -90,6 +90,24 @@ bool TCodePageComboBoxSpr::SetCodePage(std::int32_t codePage) {
   return true;
 }
 
+std::string TCodePageComboBoxSpr::CodePageAsStrId() const { return GetCodePageKey(CodePage()); }
+
+std::string TCodePageComboBoxSpr::CodePageAsIsoString() const { return GetCodePageIsoName(CodePage(), true, true); }
+
+std::string TCodePageComboBoxSpr::CodePageAsString() const { return GetCodePageDisplayName(CodePage(), false, false); }
+
+bool TCodePageComboBoxSpr::SetCodePageAsString(std::string_view name) {
+  return SetCodePage(CodePageNameToId(name, kCodePageUtf8));
+}
+
+void TCodePageComboBoxSpr::SetShowItemAutoDetect(bool value) {
+  if (value != ShowItemAutoDetect()) SetShowItems(value, ShowItemKeep());
+}
+
+void TCodePageComboBoxSpr::SetShowItemKeep(bool value) {
+  if (value != ShowItemKeep()) SetShowItems(ShowItemAutoDetect(), value);
+}
+
 void TCodePageComboBoxSpr::SetItemFilter(TCodePageFilter filter) {
   if (filter == model_.ItemFilter()) return;
   model_.SetItemFilter(filter);
@@ -109,7 +127,12 @@ bool TCodePageComboBoxSpr::ShowCodePageClearingFilters(std::int32_t codePage) {
 
 void TCodePageComboBoxSpr::Picked(int index) {
   if (silent_ > 0 || !model_.SelectIndex(index)) return;
+  ReportSelection();
+}
+
+void TCodePageComboBoxSpr::ReportSelection() {
   if (OnSelectionChange) OnSelectionChange(this, model_.CodePage());
+  if (OnChange) OnChange(this);
 }
 
 void TCodePageComboBoxSpr::UpdateMenu() {
@@ -159,7 +182,7 @@ void TCodePageComboBoxSpr::MenuClick(std::int32_t tag) {
   FillItems();
   // A filter that hid the page in use selected the first listed one: what is shown is what
   // is used, so the owner hears of it as of a pick.
-  if (model_.CodePage() != before && OnSelectionChange) OnSelectionChange(this, model_.CodePage());
+  if (model_.CodePage() != before) ReportSelection();
 }
 
 }  // namespace orv

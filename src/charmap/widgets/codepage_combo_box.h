@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "charmap/codepage_combo_model.h"
 
@@ -25,8 +27,23 @@ class TCodePageComboBoxSpr : public QComboBox {
   std::int32_t CodePage() const noexcept { return model_.CodePage(); }
   // Selects the id's item; false (nothing changes) when no item carries it. Silent.
   bool SetCodePage(std::int32_t codePage);
+  // The code page as the catalogue's key ("win1252"), as its ISO-style name in upper case
+  // with hyphens ("WIN-1252") and as its short display name.
+  std::string CodePageAsStrId() const;
+  std::string CodePageAsIsoString() const;
+  std::string CodePageAsString() const;
+  // Any display name, key, ISO-style name or alias selects its page (an unknown one UTF-8);
+  // the three text properties share this writer. Silent.
+  bool SetCodePageAsString(std::string_view name);
+  bool SetCodePageAsStrId(std::string_view name) { return SetCodePageAsString(name); }
+  bool SetCodePageAsIsoString(std::string_view name) { return SetCodePageAsString(name); }
   void SetItemFilter(TCodePageFilter filter);
   void SetShowItems(bool autoDetect, bool keep);
+  // The pseudo pages 3 (detect) and 4 (keep) first in the list; a change rebuilds the items.
+  bool ShowItemAutoDetect() const noexcept { return model_.ShowItemAutoDetect(); }
+  void SetShowItemAutoDetect(bool value);
+  bool ShowItemKeep() const noexcept { return model_.ShowItemKeep(); }
+  void SetShowItemKeep(bool value);
   // A page chosen elsewhere: clears the menu filters that hide it, then selects it.
   bool ShowCodePageClearingFilters(std::int32_t codePage);
 
@@ -46,6 +63,8 @@ class TCodePageComboBoxSpr : public QComboBox {
   // Raised after the user picked an item, with the new code page; also after a filter of the
   // menu hid the page in use and the first listed page took its place.
   std::function<void(TCodePageComboBoxSpr*, std::int32_t)> OnSelectionChange;
+  // Raised after OnSelectionChange, on the same occasions.
+  std::function<void(QObject* Sender)> OnChange;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -53,6 +72,7 @@ class TCodePageComboBoxSpr : public QComboBox {
  private:
   void MenuClick(std::int32_t tag);
   void Picked(int index);
+  void ReportSelection();
 
   CodePageComboModel model_{true};
   QMenu* menu_ = nullptr;

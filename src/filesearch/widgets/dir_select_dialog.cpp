@@ -150,7 +150,6 @@ bool TDirSelectDialog::Execute() {
   auto* tree = new TDirTreeView(&form);
   tree->setObjectName(QStringLiteral("tree"));
   tree->setAccessibleName(form.windowTitle());
-  tree->Model()->ShowHidden = Filters.AddHiddenFiles;
   tree->SetMultiSelect(MultiSelect);
   middle->addWidget(tree, 1);
   QScrollArea* scroll = nullptr;

@@ -4,8 +4,9 @@
 #include <QIcon>
 #include <QStandardPaths>
 #include <algorithm>
-#include <filesystem>
-#include <string_view>
+
+#include "core/paths.h"
+#include "filesearch/folder_functions.h"
 
 namespace orv {
 
@@ -14,54 +15,40 @@ struct TDirTreeModel::TNode {
   std::string Name;
   TNode* Parent = nullptr;
   int Row = 0;
-  bool Loaded = false;
+  bool Top = false;
+  bool HasChildren = false;  // shows an expand button
+  bool WantsIcon = false;    // made while icons were on
+  int Reads = 0;
   mutable std::int32_t Icon = -2;  // -2: not asked yet
   std::vector<std::unique_ptr<TNode>> Children;
 };
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// The sub-folders of a folder, sorted by name; an unreadable folder has none.
-std::vector<std::string> SubFolders(const std::string& path, bool hidden) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_directory(typeError)) continue;
-    std::string name = it->path().filename().string();
-    if (!hidden && !name.empty() && name[0] == '.') continue;
-    names.push_back(std::move(name));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-}  // namespace
-
-TDirTreeModel::TDirTreeModel(QObject* parent) : QAbstractItemModel(parent), root_(std::make_unique<TNode>()) {
-  root_->Loaded = true;
-}
+TDirTreeModel::TDirTreeModel(QObject* parent) : QAbstractItemModel(parent), root_(std::make_unique<TNode>()) {}
 
 TDirTreeModel::~TDirTreeModel() = default;
 
-void TDirTreeModel::SetRoots(const std::vector<std::string>& roots) {
+void TDirTreeModel::SetTopNodes(const std::vector<TTopNode>& nodes) {
   beginResetModel();
   root_->Children.clear();
-  for (const std::string& path : roots) {
+  for (const TTopNode& top : nodes) {
     auto node = std::make_unique<TNode>();
-    node->Path = path;
-    node->Name = path;
+    node->Path = top.Path;
+    node->Name = top.Caption;
     node->Parent = root_.get();
     node->Row = static_cast<int>(root_->Children.size());
+    node->Top = true;
+    node->HasChildren = true;
+    node->WantsIcon = ShowFileIcons;
     root_->Children.push_back(std::move(node));
   }
+  endResetModel();
+}
+
+void TDirTreeModel::SetShowImages(bool value) {
+  if (value == showImages_) return;
+  showImages_ = value;
+  // Every row may change its decoration: the views ask again.
+  beginResetModel();
   endResetModel();
 }
 
@@ -69,13 +56,9 @@ TDirTreeModel::TNode* TDirTreeModel::NodeOf(const QModelIndex& index) const {
   return index.isValid() ? static_cast<TNode*>(index.internalPointer()) : root_.get();
 }
 
-std::string TDirTreeModel::PathOf(const QModelIndex& index) const {
-  return index.isValid() ? NodeOf(index)->Path : "";
-}
+std::string TDirTreeModel::PathOf(const QModelIndex& index) const { return index.isValid() ? NodeOf(index)->Path : ""; }
 
-bool TDirTreeModel::Loaded(const QModelIndex& index) const {
-  return NodeOf(index)->Loaded;
-}
+int TDirTreeModel::ReadCount(const QModelIndex& index) const { return NodeOf(index)->Reads; }
 
 QModelIndex TDirTreeModel::index(int row, int column, const QModelIndex& parent) const {
   const TNode* node = NodeOf(parent);
@@ -93,9 +76,7 @@ int TDirTreeModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(NodeOf(parent)->Children.size());
 }
 
-int TDirTreeModel::columnCount(const QModelIndex&) const {
-  return 1;
-}
+int TDirTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant TDirTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -103,9 +84,8 @@ QVariant TDirTreeModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return QString::fromStdString(node->Name);
   if (role == Qt::ToolTipRole) return QString::fromStdString(node->Path);
   if (role == Qt::DecorationRole) {
-    if (node->Icon == -2 && ShowFileIcons)
-      node->Icon =
-          node->Parent == root_.get() ? icons_.GetIconIndexOfPath(node->Path) : icons_.GetFolderIconIndex(node->Path);
+    if (!node->WantsIcon || !showImages_) return {};
+    if (node->Icon == -2) node->Icon = node->Top ? icons_.GetIconIndexOfPath(node->Path) : icons_.GetFolderIconIndex(node->Path);
     return node->Icon >= 0 ? QVariant(icons_.Icon(node->Icon)) : QVariant();
   }
   return {};
@@ -113,95 +93,137 @@ QVariant TDirTreeModel::data(const QModelIndex& index, int role) const {
 
 bool TDirTreeModel::hasChildren(const QModelIndex& parent) const {
   const TNode* node = NodeOf(parent);
-  // Unread folders show an expander; reading tells.
-  return !node->Loaded || !node->Children.empty();
+  return !parent.isValid() ? !node->Children.empty() : node->HasChildren;
 }
 
-bool TDirTreeModel::canFetchMore(const QModelIndex& parent) const {
-  return !NodeOf(parent)->Loaded;
-}
-
-void TDirTreeModel::fetchMore(const QModelIndex& parent) {
-  TNode* node = NodeOf(parent);
-  if (node->Loaded) return;
-  node->Loaded = true;
-  const std::vector<std::string> names = SubFolders(node->Path, ShowHidden);
-  if (names.empty()) {
-    // No expander any more.
-    Q_EMIT dataChanged(parent, parent);
-    return;
+bool TDirTreeModel::ReadChildren(const QModelIndex& index) {
+  if (!index.isValid()) return false;
+  TNode* node = NodeOf(index);
+  ++node->Reads;
+  TDirInfoRecArr folders;
+  ListSubFolders(node->Path, folders);
+  std::sort(folders.begin(), folders.end(), [](const TDirInfoRec& a, const TDirInfoRec& b) { return a.Name < b.Name; });
+  if (!node->Children.empty()) {
+    beginRemoveRows(index, 0, static_cast<int>(node->Children.size()) - 1);
+    node->Children.clear();
+    endRemoveRows();
   }
-  beginInsertRows(parent, 0, static_cast<int>(names.size()) - 1);
-  node->Children.reserve(names.size());
-  for (const std::string& name : names) {
-    auto child = std::make_unique<TNode>();
-    child->Path = Join(node->Path, name);
-    child->Name = name;
-    child->Parent = node;
-    child->Row = static_cast<int>(node->Children.size());
-    node->Children.push_back(std::move(child));
-  }
-  endInsertRows();
-}
-
-QModelIndex TDirTreeModel::IndexOf(const std::string& path) {
-  QModelIndex at;
-  for (;;) {
-    TNode* node = NodeOf(at);
-    if (node != root_.get() && node->Path == path) return at;
-    if (!node->Loaded) fetchMore(at);
-    QModelIndex next;
-    for (const auto& child : node->Children) {
-      const std::string& p = child->Path;
-      const bool prefix =
-          path.size() > p.size() && path.compare(0, p.size(), p) == 0 && (p.back() == '/' || path[p.size()] == '/');
-      if (p == path || prefix) {
-        next = createIndex(child->Row, 0, child.get());
-        break;
-      }
+  const bool any = !folders.empty();
+  if (any) {
+    beginInsertRows(index, 0, static_cast<int>(folders.size()) - 1);
+    node->Children.reserve(folders.size());
+    for (TDirInfoRec& folder : folders) {
+      auto child = std::make_unique<TNode>();
+      child->Path = std::move(folder.Path);
+      child->Name = std::move(folder.Name);
+      child->Parent = node;
+      child->Row = static_cast<int>(node->Children.size());
+      child->HasChildren = folder.HasSubDirs;
+      child->WantsIcon = ShowFileIcons;
+      node->Children.push_back(std::move(child));
     }
-    if (!next.isValid()) return {};
-    at = next;
+    endInsertRows();
   }
+  if (node->HasChildren != any) {
+    node->HasChildren = any;
+    Q_EMIT dataChanged(index, index);
+  }
+  return any;
 }
 
 TDirTreeView::TDirTreeView(QWidget* parent) : QTreeView(parent), model_(new TDirTreeModel(this)) {
   setModel(model_);
   setHeaderHidden(true);
   setUniformRowHeights(true);  // scrolling cost independent of the number of rows
-  // Opening a folder reads it, shown or not.
-  connect(this, &QTreeView::expanded, model_, [this](const QModelIndex& index) {
-    if (model_->canFetchMore(index)) model_->fetchMore(index);
-  });
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Opening a folder reads it again, shown or not.
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { NodeExpanded(index); });
 }
 
-std::string TDirTreeView::SelectedPath() const {
-  return model_->PathOf(currentIndex());
+void TDirTreeView::NodeExpanded(const QModelIndex& index) {
+  // A folder without sub-folders does not stay open.
+  if (!model_->ReadChildren(index)) collapse(index);
+}
+
+std::string TDirTreeView::SelectedPath() const { return model_->PathOf(currentIndex()); }
+
+std::string TDirTreeView::GetRootDir() const {
+  if (root_.empty()) return {};
+  return root_.back() == '/' ? root_ : root_ + "/";
+}
+
+void TDirTreeView::SetRoot(std::string_view value) {
+  if (value == root_) return;
+  root_ = value;
+  if (root_.empty()) {
+    LoadDefaultRoots();
+    return;
+  }
+  const std::string caption = root_;
+  root_ = MakeAbsolutePath(root_);
+  model_->SetTopNodes({{caption, root_}});
+  expand(model_->index(0, 0));
+}
+
+void TDirTreeView::SetShowFileIcons(bool value) {
+  model_->ShowFileIcons = value;
+  model_->SetShowImages(value);
 }
 
 bool TDirTreeView::SelectPath(const std::string& path) {
-  std::string clean = path;
-  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
-  const QModelIndex index = model_->IndexOf(clean);
-  if (!index.isValid()) return false;
-  for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) expand(p);
-  if (MultiSelect())
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select);
+  if (path.empty()) return false;
+  const std::string rootDir = GetRootDir();
+  std::string target;
+  if (path.front() != '/' && !rootDir.empty() && IsExistingDirectory(rootDir + path))
+    target = MakeAbsolutePath(rootDir + path);
   else
-    setCurrentIndex(index);
-  scrollTo(index);
+    target = MakeAbsolutePath(path);
+  if (target.empty() || !IsExistingDirectory(target)) return false;
+  if (!rootDir.empty() && target != root_ && target.compare(0, rootDir.size(), rootDir) != 0) return false;
+
+  // From the top node that holds the path down, opening each folder on the way.
+  QModelIndex at;
+  for (int row = 0; row < model_->rowCount() && !at.isValid(); ++row) {
+    const QModelIndex top = model_->index(row, 0);
+    const std::string p = model_->PathOf(top);
+    if (p == target || (target.size() > p.size() && target.compare(0, p.size(), p) == 0 &&
+                        (p.back() == '/' || target[p.size()] == '/')))
+      at = top;
+  }
+  while (at.isValid() && model_->PathOf(at) != target) {
+    expand(at);
+    QModelIndex next;
+    for (int row = 0; row < model_->rowCount(at) && !next.isValid(); ++row) {
+      const QModelIndex child = model_->index(row, 0, at);
+      const std::string p = model_->PathOf(child);
+      if (p == target || (target.size() > p.size() && target.compare(0, p.size(), p) == 0 && target[p.size()] == '/'))
+        next = child;
+    }
+    at = next;
+  }
+  if (!at.isValid()) return false;
+  if (MultiSelect())
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::Select);
+  else
+    setCurrentIndex(at);
+  expand(at);
+  scrollTo(at);
   return true;
 }
 
 void TDirTreeView::LoadDefaultRoots() {
-  std::vector<std::string> roots;
+  std::vector<TDirTreeModel::TTopNode> tops;
   const std::string home = QDir::homePath().toStdString();
   const std::string desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
-  std::error_code ec;
-  if (!desktop.empty() && desktop != home && fs::is_directory(desktop, ec)) roots.push_back(desktop);
-  if (!home.empty() && home != "/") roots.push_back(home);
-  roots.emplace_back("/");
-  model_->SetRoots(roots);
+  if (!desktop.empty() && desktop != home && IsExistingDirectory(desktop)) tops.push_back({"Desktop", desktop});
+  if (!home.empty() && home != "/") {
+    std::string caption = home;
+    while (caption.size() > 1 && caption.back() == '/') caption.pop_back();
+    caption = caption.substr(caption.find_last_of('/') + 1);
+    tops.push_back({caption, home});
+  }
+  tops.push_back({"/", "/"});
+  model_->SetTopNodes(tops);
 }
 
 void TDirTreeView::SetMultiSelect(bool value) {

@@ -405,14 +405,42 @@ void TWinControl::resizeEvent(QResizeEvent* event) {
   SizeChanged();
 }
 
+void SetParentKeepShown(QWidget* widget, QWidget* parent) {
+  const bool hiddenOnPurpose = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+  widget->setParent(parent);
+  if (!hiddenOnPurpose) widget->show();
+}
+
+bool TWinControl::ChildClassAllowed(const QWidget*) const { return true; }
+
+void TWinControl::RefuseChild(QWidget*) {}
+
+void TWinControl::AdoptChild(QWidget*) {}
+
+void TWinControl::CheckChildClasses() {
+  if (newChildren_.empty()) return;
+  std::vector<QPointer<QWidget>> added;
+  added.swap(newChildren_);
+  for (const QPointer<QWidget>& child : added) {
+    if (!child || child->parentWidget() != this || child->isWindow()) continue;
+    if (ChildClassAllowed(child)) AdoptChild(child);
+    else RefuseChild(child);
+  }
+}
+
 bool TWinControl::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::ChildAdded:
+      if (QObject* child = static_cast<QChildEvent*>(e)->child(); child->isWidgetType())
+        newChildren_.emplace_back(static_cast<QWidget*>(child));
+      QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+      break;
     case QEvent::ChildRemoved:
       QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
       break;
     case QEvent::LayoutRequest:
     case QEvent::Show:
+      CheckChildClasses();
       AlignControls();
       break;
     default:

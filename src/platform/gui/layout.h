@@ -24,9 +24,11 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace orv::gui {
 
@@ -130,6 +132,10 @@ bool Visible(const QWidget* widget);
 // Moves a child to position index among its parent's aligned children (stacking order).
 void SetAlignOrder(QWidget* widget, int index);
 
+// Gives the widget a new parent; unless it was hidden on purpose it shows with the new parent
+// (Qt hides a widget that changes parents).
+void SetParentKeepShown(QWidget* widget, QWidget* parent);
+
 // A container that lays out its children with the rules above. Paints nothing itself.
 class TWinControl : public QWidget, public TSizedControl {
  public:
@@ -163,7 +169,20 @@ class TWinControl : public QWidget, public TSizedControl {
   // Raised after every resize, after the children are laid out.
   TNotifyEvent OnResize;
 
+  // Hands each widget given to this control since the last check to AdoptChild, or to
+  // RefuseChild when the control does not take its class. Runs by itself before the control
+  // is shown and when the event loop lays it out (Qt reports a new child while its
+  // constructor still runs, so its class can only be told afterwards).
+  void CheckChildClasses();
+
  protected:
+  // Whether a widget of the child's class may sit directly on this control (all may here).
+  virtual bool ChildClassAllowed(const QWidget* child) const;
+  // A child of a class this control does not take; it stays where it is here. Containers
+  // with a content area move it there.
+  virtual void RefuseChild(QWidget* child);
+  // A new child of a class the control takes (nothing to do here).
+  virtual void AdoptChild(QWidget* child);
   // Called after a resize and the layout of the children; raises OnResize.
   virtual void Resize();
   void resizeEvent(QResizeEvent* event) override;
@@ -174,6 +193,7 @@ class TWinControl : public QWidget, public TSizedControl {
   friend void InvalidatePreferredSize(QWidget* widget);
   void ChildChanged();
   void ApplyAnchors(QSize oldSize, QSize newSize);
+  std::vector<QPointer<QWidget>> newChildren_;
   int disableCount_ = 0;
   bool aligning_ = false;
   bool redo_ = false;

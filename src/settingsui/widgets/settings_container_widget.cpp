@@ -687,7 +687,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
   made.Control->setProperty("controlId", controlId);
   if (info.Caption == TSettingsCaptionPlace::MultiLabel) {
     made.MultiLabel = new TMultiLabel(parent);
-    made.MultiLabel->WordWrapLeft = mwtDotsRightAndHideOthers;
+    made.MultiLabel->SetWordWrapLeft(mwtDotsRightAndHideOthers);
     made.MultiLabel->SetCaptions(row.Caption, "", "");
   } else if (info.Caption != TSettingsCaptionPlace::InControl &&
              (info.Caption != TSettingsCaptionPlace::LabelWhenCaption || row.CaptionId != -1)) {

@@ -221,6 +221,9 @@ struct RegexChoice {
   std::int32_t c;
 };
 
+// Counts a search of this thread that stopped at a bound (RegexSearchesCutShort).
+void NoteRegexSearchCutShort() noexcept;
+
 // Bounds of the searches in one input: matcher steps (a base allowance and one per unit)
 // and the size of the backtracking stack.
 inline constexpr std::int64_t kBaseStepBudget = 4'000'000;

@@ -267,6 +267,7 @@ typename RegexMatcherImpl<Traits>::Result RegexMatcherImpl<Traits>::Run(std::int
       if (++steps > budget) {
         st_.steps = steps;
         Unwind(0);
+        NoteRegexSearchCutShort();
         eng_.Error(1016);
         return kAbort;
       }
@@ -546,6 +547,7 @@ typename RegexMatcherImpl<Traits>::Result RegexMatcherImpl<Traits>::Run(std::int
       if (++steps > budget) {
         st_.steps = steps;
         Unwind(0);
+        NoteRegexSearchCutShort();
         eng_.Error(1016);
         return kAbort;
       }
@@ -601,6 +603,7 @@ typename RegexMatcherImpl<Traits>::Result RegexMatcherImpl<Traits>::Run(std::int
 aborted:
   st_.steps = steps;
   Unwind(0);
+  NoteRegexSearchCutShort();
   eng_.Error(abortCode_ ? abortCode_ : 1017);
   return kAbort;
 }
