@@ -262,6 +262,8 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   }
   const TConfigPlaces& places = Places();
   if (LoadFromProgramOrConfigFolder(document, name, places, true, &lastLoadedFile_)) return true;
+  // Only start.ovs itself is the start settings, never "start.ovs.ovs".
+  if (name == startSettingsFileName_) return false;
   return LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_);
 }
 
@@ -434,8 +436,15 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
 
 TSettingsObj::TProfileName TSettingsObj::CheckProfileName(std::string_view name) const {
   if (TrimBlanksView(name).empty()) return TProfileName::Empty;
-  const std::string start = ExtractFileNameNoExt(startSettingsFileName_);
-  return utf8::LowerCase(name) == utf8::LowerCase(start) ? TProfileName::StartSettings : TProfileName::Usable;
+  if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return TProfileName::NoFileName;
+  // "start.ovs" would be saved as "start.ovs.ovs", a file the start loader must never take.
+  const std::string lower = utf8::LowerCase(name);
+  return lower == utf8::LowerCase(ExtractFileNameNoExt(startSettingsFileName_)) ||
+                 lower == utf8::LowerCase(startSettingsFileName_)
+             ? TProfileName::StartSettings
+             : TProfileName::Usable;
 }
 
 void TSettingsObj::GetProfileNames(bool includeProgramFolder, bool includeConfigFolder, TStrArray& names) const {

@@ -359,7 +359,9 @@ class TSettingsObj {
   // How a name typed for "Save as Profile" is taken.
   enum class TProfileName : std::uint8_t {
     Empty,          // nothing, or blanks only: nothing is saved
-    StartSettings,  // the start settings' own name in any case: refused, it would replace them
+    StartSettings,  // the start settings' own name ("start" or "start.ovs", any case): refused, it would
+                    // replace them or be taken for them
+    NoFileName,     // holds "/" or "..": no plain file name in the settings folder; refused
     Usable,         // saved as the name, "." and the settings extension
   };
   TProfileName CheckProfileName(std::string_view name) const;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -448,6 +449,38 @@ TEST(SettingsObj, StartSettingsAndSettingsFilesAmongTheParameters) {
   }
 }
 
+// Only start.ovs is the start settings: a profile file "start.ovs.ovs" (what a profile named
+// "start.ovs" once became) is never taken for them, in either folder.
+TEST(SettingsObj, StartSettingsAreStartOvsOnly) {
+  const struct {
+    const char* name;
+    bool start;    // start.ovs present
+    bool doubled;  // start.ovs.ovs present
+    const char* expected;  // the folder value loaded, "" for none
+  } cases[] = {
+      {"start.ovs only", true, false, "start"},
+      {"start.ovs.ovs only", false, true, ""},
+      {"both", true, true, "start"},
+  };
+  for (const bool configFolder : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (configFolder ? " in the configuration folder" : " in the program folder"));
+      Tree t;
+      const std::string folder = configFolder ? t.places.ConfigFolder : t.places.ProgramFolder;
+      if (configFolder) std::filesystem::create_directories(folder);
+      if (c.start) WriteBytes(folder + "start.ovs", WhereFrom("start"));
+      if (c.doubled) WriteBytes(folder + "start.ovs.ovs", WhereFrom("doubled"));
+      Objects o(t.places);
+      EXPECT_EQ(o.settings.LoadStartSettings({}), std::string(c.expected) != "");
+      EXPECT_EQ(o.save.ValFolder(), std::string(c.expected) != "" ? c.expected : "<keep>");
+      // The storage page's "Load" button asks for the same file.
+      EXPECT_EQ(o.settings.LoadSettings(o.settings.StartSettingsFileName(), false), std::string(c.expected) != "");
+      // The profile file stays reachable as a profile.
+      if (c.doubled) EXPECT_TRUE(o.settings.LoadSettings("start.ovs.ovs", false));
+    }
+  }
+}
+
 TEST(SettingsObj, StorageOptionsWhenLoading) {
   Tree t;
   const std::string file = t.tree.Path("s.ovs");
@@ -565,8 +598,11 @@ TEST(SettingsObj, ProfileNamesThatAreNoneOrTheStartSettings) {
     N expected;
   } cases[] = {
       {"", N::Empty},          {"   ", N::Empty},         {" \t ", N::Empty},      {"start", N::StartSettings},
-      {"START", N::StartSettings}, {"Start", N::StartSettings}, {"start.ovs", N::Usable}, {"starter", N::Usable},
-      {" start", N::Usable},   {"mine", N::Usable},
+      {"START", N::StartSettings}, {"Start", N::StartSettings}, {"start.ovs", N::StartSettings},
+      {"START.Ovs", N::StartSettings}, {"start.ovs.ovs", N::Usable}, {"starter", N::Usable},
+      {" start", N::Usable},   {"mine", N::Usable}, {"my.profile", N::Usable},
+      {"a/b", N::NoFileName},  {"/tmp/x", N::NoFileName}, {"..", N::NoFileName}, {"../x", N::NoFileName},
+      {"x..y", N::NoFileName},
   };
   for (const auto& c : cases) EXPECT_EQ(s.CheckProfileName(c.name), c.expected) << "[" << c.name << "]";
 }

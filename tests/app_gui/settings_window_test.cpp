@@ -334,10 +334,15 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
   window->Settings().OnProfilesChange = [&] { ++profileChanges; };
   Open(kSoPageSaveSettings);
   Click(Find("so_control_5"));  // a setting the start settings do not hold
+  const std::string reserved = "\" is reserved for the start settings. Please choose another name for the profile.";
+  const std::string noName = "\" cannot be used for a profile: it must not contain \"/\" or \"..\".";
   const struct {
     const char* name;
-    bool refused;  // a message says why; otherwise nothing at all happens
-  } cases[] = {{"start", true}, {"START", true}, {"   ", false}, {"", false}};
+    const std::string* reason;  // the message after the quoted name; none: nothing at all happens
+  } cases[] = {{"start", &reserved},         {"START", &reserved},        {"start.ovs", &reserved},
+               {"Start.OVS", &reserved},     {"../start", &noName},       {"sub/mine", &noName},
+               {"..", &noName},              {"/tmp/mine", &noName},      {"   ", nullptr},
+               {"", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("[") + c.name + "]");
     messages.clear();
@@ -345,15 +350,25 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
     Answer(c.name, Lang(253));
     Click(Find("so_entry_21"));
     EXPECT_EQ(forms, 1);
-    if (c.refused) {
+    if (c.reason != nullptr) {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], "The name \"" + std::string(c.name) + "\" is reserved for the start settings. "
-                             "Please choose another name for the profile.");
+      EXPECT_EQ(messages[0], "The name \"" + std::string(c.name) + *c.reason);
     } else {
       EXPECT_TRUE(messages.empty());
     }
   }
+  // In German too.
+  window->SetLanguage(kLangIdDE);
+  messages.clear();
+  Answer("a/b", Lang(253));
+  Click(Find("so_entry_21"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Der Name \u201ea/b\u201c kann nicht f\u00fcr ein Profil verwendet werden: Er darf weder "
+                         "\u201e/\u201c noch \u201e..\u201c enthalten.");
+  window->SetLanguage(kLangIdEN);
   EXPECT_EQ(test::ReadBytes(start), before);
+  EXPECT_FALSE(fs::exists(places.ConfigFolder + "start.ovs.ovs"));
+  EXPECT_FALSE(fs::exists(places.ConfigFolder + "../start.ovs"));
   EXPECT_EQ(profileChanges, 0);
   TStrArray names;
   window->Settings().GetProfileNames(true, true, names);

@@ -733,6 +733,11 @@ void TSOWindow::SaveProfile() {
       if (settings_.OnShowMessage)
         settings_.OnShowMessage(TSettingsObj::TMessageKind::Error, Lang(8), ReplaceAll(Lang(1060), "<X>", name));
       return;
+    case TSettingsObj::TProfileName::NoFileName:
+      // A path, not a name: the file would land outside the settings folder or nowhere.
+      if (settings_.OnShowMessage)
+        settings_.OnShowMessage(TSettingsObj::TMessageKind::Error, Lang(8), ReplaceAll(Lang(1061), "<X>", name));
+      return;
     case TSettingsObj::TProfileName::Usable:
       break;
   }
