@@ -10,11 +10,13 @@
 #include "core/paths.h"
 #include "core/sorting.h"
 #include "core/textshape.h"
+#include "filelist/detail/date_pattern.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/folder_functions.h"
 #include "i18n/lang.h"
+#include "platform/date_formats.h"
 #include "platform/volume_root.h"
 #include "textfiles/textinfo.h"
 
@@ -115,6 +117,8 @@ bool TryStrToAddFoldersType(std::string_view text, TFileListViewAddFoldersType& 
 }
 
 TFileListView::TFileListView() {
+  const platform::TSystemDateFormats system = platform::SystemDateFormats();
+  DateFormat = BuildDefaultDateFormat(system.ShortDate, system.LongTime);
   RegisterColumnDefaults();
   SetDisplayColumnKinds({flvColName, flvColDate, flvColSize, flvColPath});
   StatusTexts.assign(kEnglishStatusTexts.begin(), kEnglishStatusTexts.end());
@@ -345,6 +349,9 @@ void TFileListView::RefreshItemCount() {
 void TFileListView::ClearAll() {
   items_.clear();
   recentlyAdded_.clear();
+  DisplayColumns.clear();
+  ColumnOrder.clear();
+  ApplyColumns(true, true, true);
   RefreshItemCount();
 }
 

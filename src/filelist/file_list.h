@@ -254,7 +254,9 @@ class TFileListView {
   // request.
   void GetCategoryList(bool sort, TIntStrArray& list) const;
   std::string GetCategoryName(std::int32_t category, bool plural) const;
-  // Removes every entry (and what was read for them).
+  // Removes every entry (and what was read for them) and every column: DisplayColumns and
+  // ColumnOrder are emptied (the column infos stay). No veto, nothing collected, no
+  // OnDeletionDone: RemoveAll removes the entries as a command.
   void ClearAll();
 
   // ---- Rejections
@@ -512,7 +514,8 @@ class TFileListView {
   TSizeType FileSizeType = sizeTypeBestUnit;
   std::int32_t FileSizeDecimalPlaces = 3;
   bool FileSizeIncludeUnit = true;
-  std::string DateFormat = "dd.mm.yyyy hh:nn:ss";
+  // The system's short date and long time formats (BuildDefaultDateFormat) at creation.
+  std::string DateFormat;
   bool ShowEncodingAlternatives = false;
   // The text of the column info's value for the entry; empty outside the list or infos.
   std::string GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const;

@@ -152,8 +152,34 @@ TEST_F(MainWindowTest, CommandLineFilesFillTheListAndItsTextColumns) {
               {1, "Encoding", "UTF-8"},    {1, "Line Break", "LF"},   {0, "Old Path", a},
               {0, "New Path", dir + "/a-1.txt"}, {1, "Status", "New"}};
   for (const Row& r : rows) EXPECT_EQ(Cell(r.row, r.column), r.text) << r.column << " of row " << r.row;
+  EXPECT_EQ(window->FileList().DateFormat, "dd.mm.yyyy hh:nn:ss");
   // Link labels of the dialogs are drawn in the colour of the description panels' links.
   EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor(0xC3, 0x3E, 0x3E));
+}
+
+// "Remove all" (button and menu) removes the entries as the list's command: the removed
+// paths are collected, OnDeletionDone follows, and the columns stay.
+TEST_F(MainWindowTest, RemoveAllIsTheListsCommand) {
+  const std::string a = File("a.txt", "one\n");
+  const std::string b = File("b.txt", "two\n");
+  Start({});
+  for (const bool button : {true, false}) {
+    SCOPED_TRACE(button ? "button" : "menu");
+    window->FileList().AddFilesAndFolders({a, b}, {}, true);
+    ASSERT_EQ(window->FileList().GetFileCount(), 2);
+    std::vector<std::string> removed;
+    window->FileList().OnDeletionDone = [&](TFileListView& list) { removed = list.FilesRemoved(); };
+    if (button) {
+      window->Button("bt_removeall")->click();
+    } else {
+      window->Action("m_removeall")->trigger();
+    }
+    EXPECT_EQ(window->FileList().GetFileCount(), 0);
+    EXPECT_EQ(removed, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(window->FileListWidget()->model()->columnCount(), 9);
+    EXPECT_EQ(window->FilesLabel()->text().toStdString(), "Files");
+    window->FileList().OnDeletionDone = nullptr;
+  }
 }
 
 TEST_F(MainWindowTest, FileCountCaptionFollowsTheSelection) {

@@ -114,7 +114,7 @@ TEST_F(FileListReaders, RemovalDuringReadingDropsStaleResults) {
     (void)list.AddFile(tree.File("b" + std::to_string(i) + ".txt", Lines(3)), false);
   readers.Start(true);
   (void)readers.Drain(3);
-  list.ClearAll();
+  list.RemoveAll();
   for (std::int32_t i = 0; i < 20; ++i)
     (void)list.AddFile(tree.File("c" + std::to_string(i) + ".txt", Lines(9)), false);
   readers.Start(false);

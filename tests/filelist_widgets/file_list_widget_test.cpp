@@ -123,7 +123,7 @@ TEST_F(FileListWidgetTest, EmptyingTheListWhileReadingDropsStaleResults) {
   TStrArray many;
   for (int i = 0; i < 300; ++i) many.push_back(File("old" + std::to_string(i) + ".txt", "\xD0\x96\xD0\x96\n"));
   list.AddFilesAndFolders(many, {}, true);
-  list.ClearAll();
+  list.RemoveAll();
   const std::string fresh = File("fresh.txt", "plain\r\n");
   list.AddFilesAndFolders({fresh}, {}, true);
   WaitForReaders();
@@ -166,7 +166,7 @@ TEST_F(FileListWidgetTest, DeleteKeysRemoveTheSelectedTheOthersOrAll) {
       {Qt::ControlModifier, false, {"a.txt", "b.txt", "c.txt", "d.txt"}},
   };
   for (const auto& c : cases) {
-    list.ClearAll();
+    list.RemoveAll();
     list.AddFilesAndFolders(files, {}, true);
     view->RemoveOnDeleteKey = c.enabled;
     for (const int row : {0, 2})
@@ -180,7 +180,7 @@ TEST_F(FileListWidgetTest, DeleteKeysRemoveTheSelectedTheOthersOrAll) {
   }
   // With nothing selected, Shift+Delete keeps nothing.
   view->RemoveOnDeleteKey = true;
-  list.ClearAll();
+  list.RemoveAll();
   list.AddFilesAndFolders(files, {}, true);
   QTest::keyClick(view.get(), Qt::Key_Delete, Qt::ShiftModifier);
   EXPECT_EQ(list.GetFileCount(), 0);
@@ -399,7 +399,7 @@ TEST_F(FileListWidgetTest, SearchProgressWindowSpeaksTheListsLanguage) {
   t.TxtSearchedFolders = "Durchsuchte Ordner";
   t.TxtCancel = "Abbrechen";
   for (const bool addFolders : {false, true}) {
-    list.ClearAll();
+    list.RemoveAll();
     list.AddFolders = addFolders;
     list.AddFoldersType = flvAddFoldersTypeSelf;
     std::vector<std::pair<std::string, std::string>> seen;
@@ -432,7 +432,7 @@ TEST_F(FileListWidgetTest, SearchProgressWindowCanStopTheSearch) {
   EXPECT_EQ(view->SearchProgress(), nullptr);  // gone once the search ended
 
   view->OnSearchProgressShown = nullptr;
-  list.ClearAll();
+  list.RemoveAll();
   list.AddFoldersEx(true, true, {dir + "/tree"});
   EXPECT_EQ(list.GetFileCount(), 40);
 }

@@ -467,7 +467,7 @@ TEST_F(FilterDialogTest, TheNameFilterSetInTheDialogDecidesWhatAFolderSearchAdds
   TFileListWidget view(list);
   list.AddFoldersEx(true, true, {files.dir});
   EXPECT_EQ(list.GetFileCount(), 4);
-  list.ClearAll();
+  list.RemoveAll();
 
   ASSERT_TRUE(Run(
       list, [](Dialog& d) { d.FilterEdit(false)->setText("report"); }, "ok"));
@@ -478,7 +478,7 @@ TEST_F(FilterDialogTest, TheNameFilterSetInTheDialogDecidesWhatAFolderSearchAdds
   EXPECT_EQ(names, (std::vector<std::string>{"report-1.txt", "report-2.txt"}));
 
   // Sub-folders switched off in the dialog: only the top folder's match.
-  list.ClearAll();
+  list.RemoveAll();
   ASSERT_TRUE(Run(
       list, [](Dialog& d) { d.SubDirsBox()->setChecked(false); }, "ok"));
   list.AddFoldersEx(list.SearchSubDirectories, true, {files.dir});

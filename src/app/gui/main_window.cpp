@@ -172,7 +172,6 @@ void TMainWindow::CreateObjects() {
   TFileListViewSpr& list = *list_;
   ConfigureMainFileList(list);
   list.ClearAll();
-  list.ClearColumns();
   for (const TInitialColumn& c : kInitialColumns) list.AddColumn(c.Kind, c.Visible, c.Width);
   list.KeepReadOutAsLoaded();
   list.UpdateReadOutFromColumns(list.LoadedReadOut());
@@ -874,7 +873,8 @@ void TMainWindow::SearchFolderDialog() {
 
 void TMainWindow::RemoveAll() {
   if (running_) return;
-  list_->ClearAll();  // the list view's row count change refreshes the caption
+  // As a command: the removed paths are collected and OnDeletionDone follows.
+  list_->RemoveAll();  // the list view's row count change refreshes the caption
 }
 
 void TMainWindow::RemoveSelected() {
