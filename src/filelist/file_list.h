@@ -300,8 +300,10 @@ class TFileListView {
   // ---- List files
   // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark.
   [[nodiscard]] bool ExportFileList(std::string_view fileName) const;
-  // Imports the files in order, stopping at the first that fails; FinishAdding once at the
-  // end when refresh is set. True when every file was imported.
+  // Imports the files in order; FinishAdding once at the end when refresh is set. A table
+  // that cannot be read is skipped and the files after it are read: the view shows one
+  // error naming every such file (ImportFailures). A missing file ends the import. True
+  // when every file was imported.
   bool ImportFileLists(const TStrArray& fileNames, bool refresh);
   // Imports one list file by its extension (upper-cased): XLSX, ODS, CSV and TSV tables
   // give every cell that is an absolute path as a whole; HTML and HTM pages the paths
@@ -318,6 +320,8 @@ class TFileListView {
   // Why the last import that failed on a table could not read it (file: reason); emptied by
   // every ImportFileList.
   std::string LastImportFailure;
+  // The tables the last ImportFileList or ImportFileLists could not read ("file: reason").
+  TStrArray ImportFailures;
 
   // The filters of the import and export dialogs in the list's words, as "caption|patterns"
   // pairs joined by "|": list files, text files, tables and web pages, all files; a list
@@ -605,6 +609,9 @@ class TFileListView {
   }
   void AddProblem(const std::string& path, const std::string& reason);
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
+  // ImportFileList without the report and the refresh.
+  bool ImportOneFileList(std::string_view fileName);
+  void ReportImportFailures();
   bool ImportLines(const std::string& fileName);
   bool ImportTable(const std::string& fileName, const std::string& extension);
   bool ImportPlaylist(const std::string& fileName);

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPalette>
@@ -180,6 +183,38 @@ TEST_F(MainWindowTest, RemoveAllIsTheListsCommand) {
     EXPECT_EQ(window->FilesLabel()->text().toStdString(), "Files");
     window->FileList().OnDeletionDone = nullptr;
   }
+}
+
+// Several list files chosen in the import dialog: a damaged table among them is named in one
+// error message, and the files after it are still imported.
+TEST_F(MainWindowTest, ImportGoesOnPastADamagedTable) {
+  const std::string a = File("a.txt", "one\n");
+  const std::string b = File("b.txt", "two\n");
+  File("first.filelist", a + "\r\n");
+  File("broken.xlsx", "PK\x03\x04 not a sheet");
+  File("last.csv", "path\n" + b + "\n");
+  Start({});
+  TFileListWidget::OnListFileDialogShowing = [this](QFileDialog& dialog) {
+    dialog.setDirectory(QString::fromStdString(dir));
+    dialog.selectNameFilter(dialog.nameFilters().back());
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+        ->setText(QStringLiteral("\"first.filelist\" \"broken.xlsx\" \"last.csv\""));
+    static_cast<QDialog&>(dialog).accept();
+  };
+  std::vector<std::string> errors;
+  TFileListWidget::OnMessageShowing = [&errors](QMessageBox& box) {
+    errors.push_back(box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  };
+  window->ImportFileListDialog();
+  TFileListWidget::OnListFileDialogShowing = nullptr;
+  TFileListWidget::OnMessageShowing = nullptr;
+  WaitForReaders();
+  std::vector<std::string> paths;
+  for (const TFileListViewItem& item : window->FileList().Items()) paths.push_back(item.Path);
+  EXPECT_EQ(paths, (std::vector<std::string>{a, b}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Import File List\n" + dir + "/broken.xlsx: ", 0), 0u) << errors[0];
 }
 
 TEST_F(MainWindowTest, FileCountCaptionFollowsTheSelection) {
