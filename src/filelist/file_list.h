@@ -191,6 +191,11 @@ class TFileListView {
   TFileListPropertyReaders PropertyReaders;
   // Sets UseThreads off (batch runs, before anything is added).
   void DisableReaderThreads() noexcept { UseThreads = false; }
+  // The switch of one kind of reading. Switching a kind on reads what is missing of it:
+  // through its reader from the first entry (UseThreads), or at once; folder facts are read
+  // at once for the folder entries that have none. Switching off stops nothing and keeps
+  // the records.
+  void SetReadOut(TFileListViewReadKind kind, bool on);
 
   // ---- Filters (owned; their stored texts are what a reset restores)
   TFileExtensionFilterObj& FileExtensionFilter() noexcept { return extensionFilter_; }
@@ -472,7 +477,10 @@ class TFileListView {
   const TFileListViewColumnInfos& ColumnInfos() const noexcept { return columnInfos_; }
   TIntArray DisplayColumns;  // shown infos in header order
   TIntArray ColumnOrder;     // infos in use in dialog order
+  // The widths of the shown columns are spread over the list's width (the view applies it
+  // again on every resize); set through SetColumnAutoSize to apply a change at once.
   bool ColumnAutoSize = false;
+  void SetColumnAutoSize(bool value);
   // Index of the info of (kind, index); -1 without one unless create appends an empty one.
   std::int32_t FindColumn(std::int32_t kind, std::int32_t index, bool create);
   std::int32_t DefineColumn(std::int32_t kind, std::int32_t index, const TFileListViewColumnAttributes& attributes);
@@ -596,6 +604,10 @@ class TFileListView {
   bool PassesExtensionTest(const std::string& path);
   std::int64_t AppendEntry(std::string path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
+  // The folder entry's facts (ReadOutFolderInfo on and the folder readable), else -2.
+  void ReadFolderFacts(TFileListViewItem& item);
+  // The reading kinds (bits) that were just switched on read what is missing.
+  void ReadOutSwitchedOn(std::uint32_t reads);
   void RememberPath(TFileListViewItem& item, const FileFacts& facts);
   // IsInList for a path whose facts came from its own stat: the identity is not read again.
   bool IsListed(std::string_view path, const FileFacts& facts) const;

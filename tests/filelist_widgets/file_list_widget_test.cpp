@@ -13,9 +13,11 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "common/test_util.h"
 #include "controls/accessible.h"
@@ -89,6 +91,76 @@ TEST_F(FileListWidgetTest, RowsHeadersAndReadTextsFollowTheModel) {
   QHeaderView* header = view->horizontalHeader();
   EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
   EXPECT_GT(header->sectionSize(1), list.ColumnDisplayWidth(1, view->viewport()->width()));
+}
+
+// Before a file is read its text cells are blank, never "UNKNOWN" or an encoding guessed
+// from nothing; the facts show once the reader has handed them over.
+TEST_F(FileListWidgetTest, NoTextFactsAreShownBeforeTheFileIsRead) {
+  const std::string a = File("a.txt", "one\r\ntwo\r\n");
+  list.AddFilesAndFolders({a}, {}, true);
+  // The hand-over runs from the event loop; none has run yet.
+  ASSERT_FALSE(list.TextInfoOf(0)->Read);
+  EXPECT_EQ(Cell(0, 1), " ");
+  EXPECT_EQ(Cell(0, 2), " ");
+  WaitForReaders();
+  EXPECT_EQ(Cell(0, 1), "US-ASCII");
+  EXPECT_EQ(Cell(0, 2), "CRLF");
+}
+
+// While the readers work a line over the rows says what is read, in the list's words, and
+// it goes when everything is read.
+TEST_F(FileListWidgetTest, ReadingStatusShowsWhileReadersRun) {
+  list.ReadOutTextInfo = false;
+  list.ReadOutImageInfo = true;
+  list.PropertyReaders.Image = [](const std::string&, TFileListViewImageInfo& record) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    record.Width = 7;
+  };
+  list.StrRes.TxtImages = "Bilder";
+  list.StrRes.TxtReadingOut = "<X> wird ausgelesen";
+  view->resize(600, 300);
+  view->show();
+  TStrArray images;
+  for (int i = 0; i < 24; ++i) images.push_back(File("p" + std::to_string(i) + ".png", "x"));
+  list.AddFilesAndFolders(images, {}, true);
+  std::string shown;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QLabel* status = view->ReadingStatus();
+    if (status != nullptr && status->isVisible()) shown = status->text().toStdString();
+    return !shown.empty();
+  }, 5000));
+  EXPECT_EQ(shown.rfind("Bilder (", 0), 0u) << shown;
+  EXPECT_TRUE(shown.ends_with("/24) wird ausgelesen")) << shown;
+  EXPECT_EQ(view->ReadingStatus()->accessibleName().toStdString(), shown);
+  // Inside the rows' area, at its bottom.
+  const QRect area = view->viewport()->geometry();
+  EXPECT_TRUE(area.contains(view->ReadingStatus()->geometry())) << area.width();
+  WaitForReaders();
+  EXPECT_FALSE(view->ReadingStatus()->isVisible());
+  // Several kinds at once, joined.
+  TFileListViewReadingOutStatusInfoArray kinds = {{"Textdateien", 3, 10}, {"Bilder", 1, 24}};
+  EXPECT_EQ(view->ReadingStatusText(kinds), "Textdateien (3/10), Bilder (1/24) wird ausgelesen");
+}
+
+// With ColumnAutoSize the columns are spread over the list's width again whenever it changes.
+TEST_F(FileListWidgetTest, ColumnAutoSizeFollowsResizing) {
+  view->show();
+  list.SetColumnAutoSize(true);
+  QHeaderView* header = view->horizontalHeader();
+  for (const int width : {900, 1400, 700}) {
+    view->resize(width, 300);
+    QTest::qWait(1);
+    const int listWidth = view->viewport()->width();
+    // The name and path columns: wider than their captions at every one of these widths.
+    for (const int place : {0, 3})
+      EXPECT_EQ(header->sectionSize(place), list.ColumnDisplayWidth(place, listWidth))
+          << "width " << width << " place " << place;
+  }
+  const int wide = header->sectionSize(3);
+  list.SetColumnAutoSize(false);
+  view->resize(2000, 300);
+  QTest::qWait(1);
+  EXPECT_EQ(header->sectionSize(3), wide);
 }
 
 TEST_F(FileListWidgetTest, ColumnsFitTheirUsualCellTextsInEveryLanguage) {
