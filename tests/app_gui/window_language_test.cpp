@@ -87,6 +87,13 @@ TEST_F(WindowLanguageTest, EveryAdmittedLanguageReCaptionsTheWindow) {
     // The list's columns follow through the registered containers.
     EXPECT_EQ(Header(pathColumn), Lang(302));
   }
+  // The menu bar: File, Settings, Tools, then the program's own menus, in German too.
+  window->SetLanguage(kLangIdDE);
+  std::vector<std::string> bar;
+  for (QAction* menu : window->menuBar()->actions()) bar.push_back(menu->menu()->objectName().toStdString());
+  EXPECT_EQ(bar, (std::vector<std::string>{"m_file", "m_settings", "m_tools", "m_info"}));
+  EXPECT_EQ(window->menuBar()->actions()[1]->text().toStdString(), "Einstellungen");
+  EXPECT_EQ(window->menuBar()->actions()[2]->text().toStdString(), Lang(974));
   // A column the list captions itself.
   window->SetLanguage(kLangIdJA);
   EXPECT_NE(Header(0), englishName);

@@ -432,10 +432,6 @@ void TMainWindow::BuildMenus() {
   file->addSeparator();
   QAction* exit = AddAction(file, "m_exit", QKeySequence(Qt::Key_Escape), nullptr);
   QObject::connect(exit, &QAction::triggered, this, [this] { close(); });
-  QMenu* tools = menuBar()->addMenu(QString());
-  tools->setObjectName(QStringLiteral("m_tools"));
-  menus_["m_tools"] = tools;
-  AddAction(tools, "m_tools_charmap", QKeySequence(Qt::CTRL | Qt::Key_M), &TMainWindow::ShowCharMap);
   QMenu* settings = menuBar()->addMenu(QString());
   settings->setObjectName(QStringLiteral("m_settings"));
   menus_["m_settings"] = settings;
@@ -457,6 +453,11 @@ void TMainWindow::BuildMenus() {
   settings->addSeparator();
   page("m_settings_save", kSoPageSaveSettings);
   AddAction(settings, "m_settings_reset", {}, &TMainWindow::ResetSettings);
+  QMenu* tools = menuBar()->addMenu(QString());
+  tools->setObjectName(QStringLiteral("m_tools"));
+  menus_["m_tools"] = tools;
+  AddAction(tools, "m_tools_charmap", QKeySequence(Qt::CTRL | Qt::Key_M), &TMainWindow::ShowCharMap);
+  // The program object's menus follow the window's own.
   QMenu* info = menuBar()->addMenu(QString());
   info->setObjectName(QStringLiteral("m_info"));
   menus_["m_info"] = info;
