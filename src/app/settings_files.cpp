@@ -20,6 +20,7 @@ namespace orv {
 namespace {
 
 constexpr std::string_view kSectionTextFiles = "textfiles";
+constexpr std::string_view kSectionRegEx = "regex";
 constexpr std::string_view kSectionSystemIntegration = "systemintegration";
 constexpr std::string_view kSectionSettings = "settings";
 constexpr std::string_view kSectionWindowSize = "windowsize";
@@ -136,6 +137,15 @@ void TSettingsObj::WriteDocument(TConfigSaver& document) {
       document.SetValue(kSectionTextFiles, "codepage", GetCodePageDisplayName(CodePage, false, false));
     }
     if (CodePageWriteBOM) document.SetBool(kSectionTextFiles, "bom", true);
+  }
+  if (TabRegularExpressions) {
+    const auto text = [&](std::string_view key, const std::string& value, std::string_view defaultValue) {
+      if (!SaveNoDefaultValues || value != defaultValue) document.SetValue(kSectionRegEx, key, value);
+    };
+    text("modifiers", RegExModifiers, kRegExDefaultModifiers);
+    text("w", RegExWordChars, kRegExDefaultWordChars);
+    text("s", RegExSpaceChars, kRegExDefaultSpaceChars);
+    text("ls", RegExLineSeparators, kRegExDefaultLineSeparators);
   }
   if (OwnerIsProgObj) {
     if (TabShowSplashScreen && !ShowSplashScreen) document.SetBool(kSectionSystemIntegration, "showsplash", false);
@@ -345,6 +355,17 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
       }
     }
     CodePageWriteBOM = document.GetBool(kSectionTextFiles, "bom", CodePageWriteBOM);
+  }
+  if (TabRegularExpressions) {
+    const auto text = [&](std::string_view key, std::string_view defaultValue) {
+      std::string value;
+      return document.TryGetValue(kSectionRegEx, key, value) ? value : std::string(defaultValue);
+    };
+    RegExModifiers = text("modifiers", kRegExDefaultModifiers);
+    RegExWordChars = text("w", kRegExDefaultWordChars);
+    RegExSpaceChars = text("s", kRegExDefaultSpaceChars);
+    RegExLineSeparators = text("ls", kRegExDefaultLineSeparators);
+    ApplyRegExSettings(true, true, true, true);
   }
   if (TabShowSplashScreen)
     ShowSplashScreen = document.GetBool(kSectionSystemIntegration, "showsplash", ShowSplashScreen);

@@ -22,6 +22,7 @@
 #include "i18n/program_texts.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "textproc/regex.h"
 
 namespace orv {
 namespace settings_obj_test {
@@ -605,6 +606,64 @@ TEST(SettingsObj, ProfileNamesThatAreNoneOrTheStartSettings) {
       {"x..y", N::NoFileName},
   };
   for (const auto& c : cases) EXPECT_EQ(s.CheckProfileName(c.name), c.expected) << "[" << c.name << "]";
+}
+
+// The regular-expression defaults (behind TabRegularExpressions): their "regex" section,
+// left out at the defaults, read back and applied to the engines.
+TEST(SettingsObj, RegExSettingsSectionAndEngines) {
+  const TRegexDefaultsW wideBefore = TRegexEngineW::Defaults();
+  const TRegexDefaultsA bytesBefore = TRegexEngineA::Defaults();
+  Tree t;
+  const std::string file = t.tree.Path("r.ovs");
+  {
+    // Switched off: nothing written, nothing read.
+    Objects o(t.places);
+    o.settings.RegExModifiers = "i";
+    ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
+    EXPECT_EQ(ReadBytes(file).find("[regex]"), std::string::npos);
+  }
+  Objects o(t.places);
+  o.settings.TabRegularExpressions = true;
+  int applied = 0;
+  o.settings.OnRegExSettingsChange = [&] { ++applied; };
+  o.settings.SetDefaults();
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(o.settings.RegExModifiers, "sg");
+  EXPECT_EQ(TRegexEngineW::Defaults().DefaultSpaceCharacters, u" \t\n\r\f");
+  EXPECT_EQ(TRegexEngineW::Defaults().DefaultLineSeparators, u"\r\n\v\f\u2028\u2029\u0085");
+  ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
+  EXPECT_EQ(ReadBytes(file).find("[regex]"), std::string::npos);  // all at their defaults
+
+  o.settings.RegExModifiers = "idx";
+  o.settings.RegExWordChars = "abc";
+  o.settings.RegExSpaceChars = "#20#A0";
+  ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
+  const std::string saved = ReadBytes(file);
+  EXPECT_NE(saved.find("[regex]\r\nmodifiers=idx\r\nw=abc\r\ns=#20#A0\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("ls="), std::string::npos);
+
+  Objects loaded(t.places);
+  loaded.settings.TabRegularExpressions = true;
+  int loadedApplied = 0;
+  loaded.settings.OnRegExSettingsChange = [&] { ++loadedApplied; };
+  ASSERT_TRUE(loaded.settings.LoadSettings(file, false));
+  EXPECT_EQ(loadedApplied, 1);
+  EXPECT_EQ(loaded.settings.RegExModifiers, "idx");
+  EXPECT_EQ(loaded.settings.RegExLineSeparators, "#0D#0A#0B#0C#2028#2029#85");
+  const TRegexDefaultsW wide = TRegexEngineW::Defaults();
+  const TRegexDefaultsA bytes = TRegexEngineA::Defaults();
+  EXPECT_TRUE(wide.DefaultModifierI && bytes.DefaultModifierI);
+  EXPECT_TRUE(wide.DefaultModifierD);
+  EXPECT_TRUE(wide.DefaultModifierX && bytes.DefaultModifierX);
+  EXPECT_FALSE(wide.DefaultModifierS || bytes.DefaultModifierS || wide.DefaultModifierG || bytes.DefaultModifierG);
+  EXPECT_EQ(wide.DefaultWordCharacters, u"abc");
+  EXPECT_EQ(wide.DefaultSpaceCharacters, u" \u00A0");
+  // A regex object made now starts case-insensitive.
+  TRegexEngineW engine;
+  engine.SetExpression(u"ABC");
+  EXPECT_TRUE(engine.ExecFirst(u"xabc"));
+  TRegexEngineW::SetDefaults(wideBefore);
+  TRegexEngineA::SetDefaults(bytesBefore);
 }
 
 TEST(SettingsObj, ControlIdsAndTheirErrors) {
