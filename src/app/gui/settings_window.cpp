@@ -21,6 +21,7 @@
 #include "controls/color_edit.h"
 #include "controls/dialogs.h"
 #include "controls/edit_with_label.h"
+#include "controls/file_dialog.h"
 #include "controls/html_panel.h"
 #include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
@@ -864,6 +865,7 @@ void TSOWindow::SaveAsFile() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(gui::ToQ(ext));
     dialog.selectFile(gui::ToQ(Lang(12)));
+    PrepareFileDialog(dialog, FileDialogLookOf(settings_.Language(), Lang(307)));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       path = gui::FromQ(dialog.selectedFiles().front());
   }
@@ -877,7 +879,12 @@ void TSOWindow::LoadFile() {
   if (hooks_.ChooseOpenFile) {
     path = hooks_.ChooseOpenFile(Lang(736), filter);
   } else {
-    path = gui::FromQ(QFileDialog::getOpenFileName(this, gui::ToQ(Lang(736)), QString(), gui::ToQ(filter)));
+    QFileDialog dialog(this, gui::ToQ(Lang(736)), QString(), gui::ToQ(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    PrepareFileDialog(dialog, FileDialogLookOf(settings_.Language(), Lang(307)));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      path = gui::FromQ(dialog.selectedFiles().front());
   }
   if (!path.empty()) (void)settings_.LoadSettings(path, true);
 }
