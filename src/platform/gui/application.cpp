@@ -1,10 +1,16 @@
 #include "platform/gui/application.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 
 #include "platform/gui/canvas.h"
@@ -46,6 +52,40 @@ std::vector<std::string> ScreenFonts() {
   std::vector<std::string> result;
   for (const QString& f : QFontDatabase::families()) result.push_back(FromQ(f));
   return result;
+}
+
+namespace {
+
+class TProgramStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (element != CE_ComboBoxLabel || combo == nullptr || combo->editable || combo->currentText.isEmpty()) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionComboBox shown(*combo);
+    QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+    int room = field.width() - 2;
+    if (!combo->currentIcon.isNull()) room -= combo->iconSize.width() + 4;
+    const QFontMetrics metrics = painter->fontMetrics();
+    QString text = combo->currentText;
+    if (metrics.horizontalAdvance(text) > room) text = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
+    // In a mirrored combo box a name that reads left to right stays one left-to-right run.
+    if (combo->direction == Qt::RightToLeft && !combo->currentText.isRightToLeft())
+      text = QChar(0x2066) + text + QChar(0x2069);
+    shown.currentText = text;
+    QProxyStyle::drawControl(element, &shown, painter, widget);
+  }
+};
+
+}  // namespace
+
+void InstallProgramStyle() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  if (dynamic_cast<TProgramStyle*>(QApplication::style()) != nullptr) return;
+  QApplication::setStyle(new TProgramStyle);
 }
 
 }  // namespace orv::gui

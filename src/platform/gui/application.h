@@ -30,4 +30,10 @@ std::string ClipboardText();
 // Family names of the installed fonts, as the font database lists them.
 std::vector<std::string> ScreenFonts();
 
+// The program's style: the platform's own, but a combo box whose text does not fit shows its
+// beginning and cuts its end ("..."), in both reading directions: a text that reads left to
+// right keeps that order in a mirrored combo box instead of losing its first words. Set once
+// after the application object exists (the program, the gallery, the tests).
+void InstallProgramStyle();
+
 }  // namespace orv::gui
