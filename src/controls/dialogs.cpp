@@ -291,7 +291,8 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
   // No border icons: the buttons (and Escape for the cancel button) end the form.
   form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   gui::TCanvas canvas(form.font());
-  const TStrArray lines = Lines(Trimmed(message));
+  const std::string trimmed = Trimmed(message);
+  const TStrArray lines = trimmed.empty() ? TStrArray{} : Lines(trimmed);
   int w = 300;
   int h = 0;
   for (const std::string& line : lines) {
@@ -338,7 +339,6 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
       memo = new QPlainTextEdit(ToQ(defaultText), root);
       memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       across(memo, 140);
-      Props(memo).SetAnchors(gui::akLeft | gui::akTop | gui::akRight | gui::akBottom);
       break;
     case idkOptions: {
       int y = lines.empty() ? m : inputTop;
@@ -402,10 +402,12 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
   }
   const int height = buttonTop + buttonHeight + m - 2;
   if (memo != nullptr) {
-    for (QPushButton* button : {okButton, cancelButton})
-      if (button != nullptr) Props(button).SetAnchors(gui::akRight | gui::akBottom);
     root->setGeometry(0, 0, w, height);
     root->SizeChanged();
+    // Anchored once the root has its size: from now on a resize moves and stretches them.
+    Props(memo).SetAnchors(gui::akLeft | gui::akTop | gui::akRight | gui::akBottom);
+    for (QPushButton* button : {okButton, cancelButton})
+      if (button != nullptr) Props(button).SetAnchors(gui::akRight | gui::akBottom);
     form.resize(w, height);
     form.setMinimumSize(w, buttonTop);
   } else {

@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <string>
+
 namespace orv::platform {
 namespace {
 
@@ -45,16 +47,20 @@ void Convert(std::string_view format, std::string& out, int depth) {
       continue;
     }
     char f = format[++i];
-    // Flags and modifiers of glibc ("%-d", "%Ey", "%Od") change nothing here.
-    while ((f == '-' || f == '_' || f == '0' || f == '^' || f == '#' || f == 'E' || f == 'O') && i + 1 < format.size())
+    // Flags and modifiers of glibc ("%-d", "%Ey", "%Od"): "-" leaves out the leading zero.
+    bool unpadded = false;
+    while ((f == '-' || f == '_' || f == '0' || f == '^' || f == '#' || f == 'E' || f == 'O') && i + 1 < format.size()) {
+      unpadded = unpadded || f == '-';
       f = format[++i];
+    }
+    const auto field = [&out, unpadded](const char* padded) { out += unpadded ? std::string(1, padded[0]) : padded; };
     const auto nested = [&](std::string_view inner) {
       if (depth < 2) Convert(inner, out, depth + 1);
     };
     switch (f) {
-      case 'd': out += "dd"; break;
+      case 'd': field("dd"); break;
       case 'e': out += 'd'; break;
-      case 'm':
+      case 'm': field("mm"); break;
       case 'b':
       case 'B':
       case 'h': out += "mm"; break;
@@ -62,11 +68,11 @@ void Convert(std::string_view format, std::string& out, int depth) {
       case 'Y':
       case 'G': out += "yyyy"; break;
       case 'H':
-      case 'I': out += "hh"; break;
+      case 'I': field("hh"); break;
       case 'k':
       case 'l': out += 'h'; break;
-      case 'M': out += "nn"; break;
-      case 'S': out += "ss"; break;
+      case 'M': field("nn"); break;
+      case 'S': field("ss"); break;
       case 'D': nested("%m/%d/%y"); break;
       case 'F': nested("%Y-%m-%d"); break;
       case 'T':

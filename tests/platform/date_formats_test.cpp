@@ -19,7 +19,8 @@ TEST(DateFormats, StrftimeFormatsInPatternLetters) {
       {"%F", "yyyy-mm-dd"},
       {"%D", "mm/dd/yy"},
       {"%e/%m/%y", "d/mm/yy"},
-      {"%-d.%-m.%Y", "d.mm.yyyy"},
+      {"%-d.%-m.%Y", "d.m.yyyy"},
+      {"%-H:%M", "h:nn"},
       {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "yyyy\xE5\xB9\xB4mm\xE6\x9C\x88" "dd\xE6\x97\xA5"},  // zh_CN
       {"%a %d %b %Y", "dd mm yyyy"},      // names: the weekday left out, the month as its number
       {"%A, %d. %B %Y", "dd. mm yyyy"},
