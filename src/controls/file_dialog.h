@@ -1,9 +1,10 @@
 // Qt's own file dialog in the interface language and reading direction of the program. The
 // dialog's labels and buttons come from Qt's translations; what Qt takes from elsewhere is
 // set here: the window is mirrored for a right-to-left language, the "Type" column names a
-// folder with the program's word and the "Date Modified" column writes its dates in the
-// regional form of the interface language (the system's form for English), and the columns
-// of the detail view are at least as wide as their captions.
+// folder with the program's word, the "Size" and "Date Modified" columns write sizes and
+// dates in the regional form of the interface language (the system's form for English), and
+// the columns of the detail view are as wide as their captions and the texts in view. The
+// types of files stay the desktop's descriptions, in the system's language.
 //
 // A native dialog of the desktop is left as it is (the desktop speaks its own language).
 // GUI thread; call before the dialog is shown.

@@ -2,10 +2,16 @@
 #include "controls/dialogs.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,7 +19,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
+#include "controls/file_dialog.h"
 #include "platform/gui/canvas.h"
 #include "qt_env.h"
 
@@ -285,6 +293,62 @@ TEST_F(DialogsTest, QuestionBoxClosedWithoutAButtonIsNeitherYesNorNo) {
   }
   Next([](QDialog& f) { f.close(); });
   EXPECT_FALSE(AskYesNo("Frage", "Weiter?", "Ja", "Nein", false));
+}
+
+// Qt's file dialog in the interface language: a folder's type in the program's word, sizes
+// and dates in the language's regional form, columns as wide as their captions and texts,
+// mirrored with each value in its own reading order for Arabic.
+TEST_F(DialogsTest, FileDialogSpeaksTheInterfaceLanguage) {
+  char pattern[] = "/tmp/orv_filedialog_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const QString dir = QString::fromLatin1(pattern);
+  ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("sub")));
+  {
+    QFile file(dir + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'x'));
+  }
+  EXPECT_TRUE(QtLocaleName(kLangIdEN).isEmpty());
+  EXPECT_EQ(QtLocaleName(kLangIdPTBR), QStringLiteral("pt_BR"));
+  for (const TLanguageId language : {kLangIdDE, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(language));
+    const bool arabic = language == kLangIdAR;
+    const QString folderWord = arabic ? QStringLiteral("\u0645\u062C\u0644\u062F") : QStringLiteral("Ordner");
+    QFileDialog dialog(nullptr, QStringLiteral("T"), dir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    PrepareFileDialog(dialog, FileDialogLookOf(language, folderWord.toStdString()));
+    EXPECT_EQ(dialog.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    QAbstractItemModel* model = tree->model();
+    const QModelIndex root = tree->rootIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, 5000));
+    QTest::qWait(20);
+    const QLocale locale(QtLocaleName(language));
+    const auto shown = [arabic](const QString& text) {
+      return arabic ? QChar(0x2068) + text + QChar(0x2069) : text;
+    };
+    for (int row = 0; row < 2; ++row) {
+      const QString name = model->index(row, 0, root).data().toString();
+      const QFileInfo info(dir + "/" + name);
+      EXPECT_EQ(model->index(row, 3, root).data().toString(),
+                shown(locale.toString(info.lastModified(), QLocale::ShortFormat)));
+      if (name == QStringLiteral("sub")) {
+        EXPECT_EQ(model->index(row, 2, root).data().toString(), shown(folderWord));
+      } else {
+        EXPECT_EQ(model->index(row, 1, root).data().toString(), shown(locale.formattedDataSize(3000)));
+      }
+    }
+    QHeaderView* header = tree->header();
+    for (int column = 1; column < 4; ++column)
+      EXPECT_GE(header->sectionSize(column),
+                header->fontMetrics().horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()))
+          << column;
+    dialog.reject();
+  }
+  QDir(dir).removeRecursively();
 }
 
 TEST_F(DialogsTest, InputChoiceMemoAndOptions) {

@@ -156,11 +156,13 @@ TEST_F(FileListWidgetTest, ColumnAutoSizeFollowsResizing) {
       EXPECT_EQ(header->sectionSize(place), list.ColumnDisplayWidth(place, listWidth))
           << "width " << width << " place " << place;
   }
-  const int wide = header->sectionSize(3);
+  // Off: the columns take their own widths and keep them whatever the list's width.
   list.SetColumnAutoSize(false);
+  const int own = header->sectionSize(3);
+  EXPECT_EQ(own, list.ColumnDisplayWidth(3, 0));
   view->resize(2000, 300);
   QTest::qWait(1);
-  EXPECT_EQ(header->sectionSize(3), wide);
+  EXPECT_EQ(header->sectionSize(3), own);
 }
 
 TEST_F(FileListWidgetTest, ColumnsFitTheirUsualCellTextsInEveryLanguage) {

@@ -69,18 +69,21 @@ class TProgramStyle : public QProxyStyle {
     QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
     int room = field.width() - 2;
     if (!combo->currentIcon.isNull()) room -= combo->iconSize.width() + 4;
-    const QFontMetrics metrics = painter->fontMetrics();
-    QString text = combo->currentText;
-    if (metrics.horizontalAdvance(text) > room) text = metrics.elidedText(text, Qt::ElideRight, std::max(0, room));
-    // In a mirrored combo box a name that reads left to right stays one left-to-right run.
-    if (combo->direction == Qt::RightToLeft && !combo->currentText.isRightToLeft())
-      text = QChar(0x2066) + text + QChar(0x2069);
-    shown.currentText = text;
+    shown.currentText = FitComboBoxText(combo->currentText, combo->direction, painter->fontMetrics(), room);
     QProxyStyle::drawControl(element, &shown, painter, widget);
   }
 };
 
 }  // namespace
+
+QString FitComboBoxText(const QString& text, Qt::LayoutDirection direction, const QFontMetrics& metrics, int room) {
+  QString fitted = text;
+  if (metrics.horizontalAdvance(fitted) > room) fitted = metrics.elidedText(fitted, Qt::ElideRight, std::max(0, room));
+  // In a mirrored combo box a text that reads left to right stays one left-to-right run.
+  if (direction == Qt::RightToLeft && !text.isEmpty() && !text.isRightToLeft())
+    fitted = QChar(0x2066) + fitted + QChar(0x2069);
+  return fitted;
+}
 
 void InstallProgramStyle() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;

@@ -1093,9 +1093,14 @@ void TSettingsContainerWidget::AlignTexts(bool rightToLeft) {
       flow->SetFlowStyle(rightToLeft ? fsRightLeftTopBottom : fsLeftRightTopBottom);
     if (made.Caption) made.Caption->setAlignment(side | Qt::AlignVCenter);
     if (auto* label = dynamic_cast<QLabel*>(made.Control)) label->setAlignment(side | Qt::AlignVCenter);
-    if (auto* edit = dynamic_cast<QLineEdit*>(made.Control)) edit->setAlignment(side | Qt::AlignVCenter);
-    if (auto* folder = dynamic_cast<TEditWithButton*>(made.Control))
-      folder->Edit()->setAlignment(side | Qt::AlignVCenter);
+    // Values typed into edits (paths, patterns, numbers) read left to right: "/home" and
+    // "-2" keep their order at the right side of a mirrored row.
+    QLineEdit* edit = dynamic_cast<QLineEdit*>(made.Control);
+    if (auto* folder = dynamic_cast<TEditWithButton*>(made.Control)) edit = folder->Edit();
+    if (edit != nullptr) {
+      edit->setLayoutDirection(Qt::LeftToRight);
+      edit->setAlignment(side | Qt::AlignVCenter);
+    }
   }
 }
 
