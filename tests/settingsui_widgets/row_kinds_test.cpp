@@ -388,7 +388,7 @@ TEST(ListViewRowsTest, ButtonRowRemovesFromItsListView) {
 TEST(ListViewRowsTest, ButtonsFitTheirCaptionsAndValuesReadLeftToRight) {
   test::App();
   TSettingsContainerSpr model;
-  model.AddTab(15, "tab", 0, true, true);
+  model.AddTab(15, "tab", 0, true, true, scTabTypeLabel, scTabContentDefault, 1);
   const std::int32_t list = model.AddControl(sckListView, 0, -1, "", false, "", -1, 0, "", false, false);
   model.EditControl(list)->Members = {list};
   const std::int32_t buttons = model.AddControl(sckListViewButtons, 0, -1, "", false, "", -1, list, "", false, false);
@@ -396,11 +396,13 @@ TEST(ListViewRowsTest, ButtonsFitTheirCaptionsAndValuesReadLeftToRight) {
   TSettingsContainerWidget view(model);
   view.resize(330, 600);
   model.CreateControls();
+  view.show();
   for (const TLanguageId language : {kLangIdDE, kLangIdAR, kLangIdEN}) {
     SCOPED_TRACE(LanguageIdToCode(language));
     LoadLanguage(language);
     model.SetLanguage(language);
     view.AlignControls();
+    QTest::qWait(1);
     QWidget* row = view.RowControl(buttons);
     ASSERT_NE(row, nullptr);
     int lines = 0, lastTop = -1;
@@ -415,7 +417,7 @@ TEST(ListViewRowsTest, ButtonsFitTheirCaptionsAndValuesReadLeftToRight) {
       shown.push_back(button);
     }
     EXPECT_EQ(shown[2]->text().toStdString(), Lang(60));
-    if (language == kLangIdDE) EXPECT_EQ(lines, 2);  // "Ausgewählte entfernen" goes below
+    if (language == kLangIdDE) EXPECT_EQ(lines, 2);  // "Ausgew\u00e4hlte entfernen" goes below
     // The first button stands where reading starts.
     if (language == kLangIdAR) {
       EXPECT_GT(shown[0]->x(), shown[1]->x());
