@@ -368,11 +368,8 @@ void TFileListWidget::ShowReadingStatus(const TFileListViewReadingOutStatusInfoA
 }
 
 void TFileListWidget::PlaceReadingStatus() {
-  // The texts of a right-to-left language are written to be laid out left to right: the
-  // line keeps that order. It stands in the trailing bottom corner, away from the names.
+  // In the trailing bottom corner, away from the names.
   const bool rightToLeft = isRightToLeft();
-  readingStatus_->setLayoutDirection(Qt::LeftToRight);
-  readingStatus_->setAlignment(Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   const QRect area = viewport()->geometry();
   const QSize wanted = readingStatus_->sizeHint();
   const int width = std::min(wanted.width(), std::max(0, area.width() - 4));
