@@ -119,9 +119,9 @@ void SplitOption(const std::string& item, std::string& heading, std::string& cap
   caption = hasHeading ? Trimmed(std::string_view(item).substr(p + 2)) : item;
 }
 
-void BuildInputDialog(std::string_view title, std::string_view message, std::string_view okCaption,
-                      std::int32_t kind, std::string_view cancelCaption, std::string_view defaultText,
-                      const TStrArray& items, const TStrArray& descriptions, bool flag, std::string& reply) {
+void BuildInputDialog(std::string_view title, std::string_view message, std::string_view okCaption, std::int32_t kind,
+                      std::string_view cancelCaption, std::string_view defaultText, const TStrArray& items,
+                      const TStrArray& descriptions, bool flag, std::string& reply) {
   reply.clear();
   TRunTimeForm form(title);
   gui::TCanvas canvas(form.font());

@@ -1,7 +1,6 @@
 #include "controls/file_dialog.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -9,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "platform/gui/canvas.h"
 
@@ -29,7 +29,8 @@ class TFileDialogProxy : public QIdentityProxyModel {
         rightToLeft_(look.RightToLeft) {}
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (role != Qt::DisplayRole || !index.isValid() || index.column() < kFileDialogSizeColumn || index.column() > kFileDialogDateColumn)
+    if (role != Qt::DisplayRole || !index.isValid() || index.column() < kFileDialogSizeColumn ||
+        index.column() > kFileDialogDateColumn)
       return QIdentityProxyModel::data(index, role);
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
     const QModelIndex source = mapToSource(index);
@@ -67,7 +68,8 @@ void FitFileDialogColumns(QFileDialog& dialog) {
     const QString caption = tree->model()->headerData(column, Qt::Horizontal).toString();
     int wanted = metrics.horizontalAdvance(caption) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) +
                  header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 8;
-    if (column >= kFileDialogSizeColumn) wanted = std::max(wanted, static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column));
+    if (column >= kFileDialogSizeColumn)
+      wanted = std::max(wanted, static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column));
     if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
   }
 }

@@ -49,7 +49,8 @@ void Convert(std::string_view format, std::string& out, int depth) {
     char f = format[++i];
     // Flags and modifiers of glibc ("%-d", "%Ey", "%Od"): "-" leaves out the leading zero.
     bool unpadded = false;
-    while ((f == '-' || f == '_' || f == '0' || f == '^' || f == '#' || f == 'E' || f == 'O') && i + 1 < format.size()) {
+    while ((f == '-' || f == '_' || f == '0' || f == '^' || f == '#' || f == 'E' || f == 'O') &&
+           i + 1 < format.size()) {
       unpadded = unpadded || f == '-';
       f = format[++i];
     }
@@ -58,29 +59,61 @@ void Convert(std::string_view format, std::string& out, int depth) {
       if (depth < 2) Convert(inner, out, depth + 1);
     };
     switch (f) {
-      case 'd': field("dd"); break;
-      case 'e': out += 'd'; break;
-      case 'm': field("mm"); break;
+      case 'd':
+        field("dd");
+        break;
+      case 'e':
+        out += 'd';
+        break;
+      case 'm':
+        field("mm");
+        break;
       case 'b':
       case 'B':
-      case 'h': out += "mm"; break;
-      case 'y': out += "yy"; break;
+      case 'h':
+        out += "mm";
+        break;
+      case 'y':
+        out += "yy";
+        break;
       case 'Y':
-      case 'G': out += "yyyy"; break;
+      case 'G':
+        out += "yyyy";
+        break;
       case 'H':
-      case 'I': field("hh"); break;
+      case 'I':
+        field("hh");
+        break;
       case 'k':
-      case 'l': out += 'h'; break;
-      case 'M': field("nn"); break;
-      case 'S': field("ss"); break;
-      case 'D': nested("%m/%d/%y"); break;
-      case 'F': nested("%Y-%m-%d"); break;
+      case 'l':
+        out += 'h';
+        break;
+      case 'M':
+        field("nn");
+        break;
+      case 'S':
+        field("ss");
+        break;
+      case 'D':
+        nested("%m/%d/%y");
+        break;
+      case 'F':
+        nested("%Y-%m-%d");
+        break;
       case 'T':
-      case 'r': nested("%H:%M:%S"); break;
-      case 'R': nested("%H:%M"); break;
+      case 'r':
+        nested("%H:%M:%S");
+        break;
+      case 'R':
+        nested("%H:%M");
+        break;
       case 'n':
-      case 't': out += ' '; break;
-      case '%': out += '%'; break;
+      case 't':
+        out += ' ';
+        break;
+      case '%':
+        out += '%';
+        break;
       default:
         // A weekday, the am/pm mark, a time zone: left out with the blank before it.
         DropTrailingBlank(out);

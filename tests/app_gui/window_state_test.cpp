@@ -104,7 +104,9 @@ TEST_F(WindowStateTest, StartTakesStartOvsOnly) {
     bool start;
     bool doubled;
     bool hiddenFilesExpected;  // only start.ovs switches them on
-  } cases[] = {{"start.ovs only", true, false, true}, {"start.ovs.ovs only", false, true, false}, {"both", true, true, true}};
+  } cases[] = {{"start.ovs only", true, false, true},
+               {"start.ovs.ovs only", false, true, false},
+               {"both", true, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder);

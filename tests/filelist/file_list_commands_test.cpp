@@ -175,7 +175,8 @@ TEST(FileListRemove, ClearAllAlsoEmptiesTheColumnsRemoveAllIsTheCommand) {
     EXPECT_EQ(list.ColumnOrder.empty(), clear);
     EXPECT_EQ(list.ColumnInfos().size(), infos);
     EXPECT_EQ(deletions, clear ? 0 : 1);
-    EXPECT_EQ(seen, clear ? std::vector<std::string>{} : (std::vector<std::string>{tree.Path("a.txt"), tree.Path("b.txt")}));
+    const std::vector<std::string> collected = {tree.Path("a.txt"), tree.Path("b.txt")};
+    EXPECT_EQ(seen, clear ? std::vector<std::string>{} : collected);
   }
 }
 

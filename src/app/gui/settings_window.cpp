@@ -283,8 +283,9 @@ std::string TSOWindow::BuiltInText(std::int32_t entry) const {
     case 3:
     case 4:
     case 5: {
-      static constexpr const char* kModifiers[] = {" i: Case Insensitive", " d: Ignore Diacritics", " m: Multi Line",
-                                                   " s: Single Line",      " g: Greedy Mode",       " x: Extended Syntax"};
+      static constexpr const char* kModifiers[] = {" i: Case Insensitive", " d: Ignore Diacritics",
+                                                   " m: Multi Line",       " s: Single Line",
+                                                   " g: Greedy Mode",      " x: Extended Syntax"};
       return Lang(153) + kModifiers[entry];
     }
     case 6:
@@ -605,11 +606,11 @@ void TSOWindow::BuildCodePagePage() {
     };
     Register(-1, kCodePageText, kKindRadioButton, radio);
   }
-  Place(page, AddCheckBox(page.Host, 16, 383, false, [this](bool on) {
-          settings_.CodePageWriteBOM = on;
-          if (settings_.OnCodePageChange) settings_.OnCodePageChange(settings_.CodePage, settings_.CodePageWriteBOM);
-        }),
-        true);
+  QWidget* bom = AddCheckBox(page.Host, 16, 383, false, [this](bool on) {
+    settings_.CodePageWriteBOM = on;
+    if (settings_.OnCodePageChange) settings_.OnCodePageChange(settings_.CodePage, settings_.CodePageWriteBOM);
+  });
+  Place(page, bom, true);
   AddDescription(page, 17);
 }
 

@@ -2,8 +2,8 @@
 // kinds 1 to 8, 11 to 13 and 18 to 26; radio groups and the linked character box are not
 // made), then the built-in pages for the text files' default encoding, the regular
 // expressions' defaults, system integration, the interface language and the storage of
-// settings, each when its switch is on. Every change takes effect at once; there is no OK or Cancel. Not modal, stays
-// on top, Escape closes it; closing frees it.
+// settings, each when its switch is on. Every change takes effect at once; there is no OK
+// or Cancel. Not modal, stays on top, Escape closes it; closing frees it.
 //
 // The dialogs behind the system-integration buttons, the settings delete dialog and the font
 // controls belong to other parts of the program: the window calls the hooks of

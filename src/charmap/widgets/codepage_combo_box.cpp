@@ -78,7 +78,8 @@ void TCodePageComboBoxSpr::FillItems() {
   texts.reserve(static_cast<int>(model_.Items().size()));
   // Code page names read left to right also among right-to-left texts ("ASMO-449+").
   const bool rightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
-  for (const CodePageComboItem& item : model_.Items()) texts.append(gui::ToQ(IsolateLeftToRight(item.Text, rightToLeft)));
+  for (const CodePageComboItem& item : model_.Items())
+    texts.append(gui::ToQ(IsolateLeftToRight(item.Text, rightToLeft)));
   addItems(texts);
   setCurrentIndex(model_.SelectedIndex());
   --silent_;

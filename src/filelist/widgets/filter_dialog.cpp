@@ -428,7 +428,8 @@ QWidget* TFileFilterOptionsDialog::BuildTextFilesPage() {
       joined += (i == 0 ? "" : std::string(1, separator)) + IsolateLeftToRight(parts[i], rightToLeft);
     return joined;
   };
-  encodings_ = panel(Lang(360), true, FilterTextFilesEncoding, kFilterEncodingValues, names(kFilterEncodingCaptions, ','));
+  encodings_ =
+      panel(Lang(360), true, FilterTextFilesEncoding, kFilterEncodingValues, names(kFilterEncodingCaptions, ','));
   boms_ = panel(Lang(384), false, FilterTextFilesBOM, "1;0",
                 Replace(Lang(1028), "<X>", "BOM") + ";" + Replace(Lang(1029), "<X>", "BOM"));
   lineBreaks_ = panel(Lang(187), false, FilterTextFilesLineBreakType, kFilterLineBreakValues,
