@@ -37,6 +37,7 @@ void ConfigureMainFileList(TFileListView& list) {
   list.ShowEncodingAlternatives = true;
   list.CollectFilesRemoved = true;
   list.FileListExportExt = "filelist";
+  list.DateFormat = "dd.mm.yyyy hh:nn:ss";
   list.ReadOutTextInfo = true;
   list.ReadOutDates = true;
   list.PropertyReaders.Audio = ReadAudioRecord;

@@ -20,6 +20,7 @@ namespace orv {
 namespace {
 
 constexpr std::string_view kSectionTextFiles = "textfiles";
+constexpr std::string_view kSectionRegEx = "regex";
 constexpr std::string_view kSectionSystemIntegration = "systemintegration";
 constexpr std::string_view kSectionSettings = "settings";
 constexpr std::string_view kSectionWindowSize = "windowsize";
@@ -136,6 +137,15 @@ void TSettingsObj::WriteDocument(TConfigSaver& document) {
       document.SetValue(kSectionTextFiles, "codepage", GetCodePageDisplayName(CodePage, false, false));
     }
     if (CodePageWriteBOM) document.SetBool(kSectionTextFiles, "bom", true);
+  }
+  if (TabRegularExpressions) {
+    const auto text = [&](std::string_view key, const std::string& value, std::string_view defaultValue) {
+      if (!SaveNoDefaultValues || value != defaultValue) document.SetValue(kSectionRegEx, key, value);
+    };
+    text("modifiers", RegExModifiers, kRegExDefaultModifiers);
+    text("w", RegExWordChars, kRegExDefaultWordChars);
+    text("s", RegExSpaceChars, kRegExDefaultSpaceChars);
+    text("ls", RegExLineSeparators, kRegExDefaultLineSeparators);
   }
   if (OwnerIsProgObj) {
     if (TabShowSplashScreen && !ShowSplashScreen) document.SetBool(kSectionSystemIntegration, "showsplash", false);
@@ -262,6 +272,8 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   }
   const TConfigPlaces& places = Places();
   if (LoadFromProgramOrConfigFolder(document, name, places, true, &lastLoadedFile_)) return true;
+  // Only start.ovs itself is the start settings, never "start.ovs.ovs".
+  if (name == startSettingsFileName_) return false;
   return LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_);
 }
 
@@ -343,6 +355,17 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
       }
     }
     CodePageWriteBOM = document.GetBool(kSectionTextFiles, "bom", CodePageWriteBOM);
+  }
+  if (TabRegularExpressions) {
+    const auto text = [&](std::string_view key, std::string_view defaultValue) {
+      std::string value;
+      return document.TryGetValue(kSectionRegEx, key, value) ? value : std::string(defaultValue);
+    };
+    RegExModifiers = text("modifiers", kRegExDefaultModifiers);
+    RegExWordChars = text("w", kRegExDefaultWordChars);
+    RegExSpaceChars = text("s", kRegExDefaultSpaceChars);
+    RegExLineSeparators = text("ls", kRegExDefaultLineSeparators);
+    ApplyRegExSettings(true, true, true, true);
   }
   if (TabShowSplashScreen)
     ShowSplashScreen = document.GetBool(kSectionSystemIntegration, "showsplash", ShowSplashScreen);
@@ -434,8 +457,15 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
 
 TSettingsObj::TProfileName TSettingsObj::CheckProfileName(std::string_view name) const {
   if (TrimBlanksView(name).empty()) return TProfileName::Empty;
-  const std::string start = ExtractFileNameNoExt(startSettingsFileName_);
-  return utf8::LowerCase(name) == utf8::LowerCase(start) ? TProfileName::StartSettings : TProfileName::Usable;
+  if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return TProfileName::NoFileName;
+  // "start.ovs" would be saved as "start.ovs.ovs", a file the start loader must never take.
+  const std::string lower = utf8::LowerCase(name);
+  return lower == utf8::LowerCase(ExtractFileNameNoExt(startSettingsFileName_)) ||
+                 lower == utf8::LowerCase(startSettingsFileName_)
+             ? TProfileName::StartSettings
+             : TProfileName::Usable;
 }
 
 void TSettingsObj::GetProfileNames(bool includeProgramFolder, bool includeConfigFolder, TStrArray& names) const {

@@ -1,11 +1,14 @@
 #include "app/settings_obj.h"
 
+#include "core/codepoints.h"
 #include "core/numbers.h"
 #include "core/textshape.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
+#include "platform/utf8.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "textproc/regex.h"
 
 namespace orv {
 
@@ -292,8 +295,35 @@ void TSettingsObj::SetContainerLinkAppendix(std::string_view appendix, std::stri
 void TSettingsObj::SetDefaults() {
   CodePage = 65001;
   CodePageWriteBOM = false;
+  if (TabRegularExpressions) {
+    RegExModifiers = kRegExDefaultModifiers;
+    RegExWordChars = kRegExDefaultWordChars;
+    RegExSpaceChars = kRegExDefaultSpaceChars;
+    RegExLineSeparators = kRegExDefaultLineSeparators;
+    ApplyRegExSettings(true, true, true, true);
+  }
   ShowSplashScreen = true;
   alwaysOnTop_ = false;
+}
+
+void TSettingsObj::ApplyRegExSettings(bool modifiers, bool wordChars, bool spaceChars, bool lineSeparators) {
+  TRegexDefaultsW wide = TRegexEngineW::Defaults();
+  if (modifiers) {
+    const auto has = [this](char letter) { return RegExModifiers.find(letter) != std::string::npos; };
+    TRegexDefaultsA bytes = TRegexEngineA::Defaults();
+    bytes.DefaultModifierI = wide.DefaultModifierI = has('i');
+    bytes.DefaultModifierM = wide.DefaultModifierM = has('m');
+    bytes.DefaultModifierS = wide.DefaultModifierS = has('s');
+    bytes.DefaultModifierG = wide.DefaultModifierG = has('g');
+    bytes.DefaultModifierX = wide.DefaultModifierX = has('x');
+    wide.DefaultModifierD = has('d');
+    TRegexEngineA::SetDefaults(bytes);
+  }
+  if (wordChars) wide.DefaultWordCharacters = utf8::ToUtf16(DecodeHexCharCodes(RegExWordChars));
+  if (spaceChars) wide.DefaultSpaceCharacters = utf8::ToUtf16(DecodeHexCharCodes(RegExSpaceChars));
+  if (lineSeparators) wide.DefaultLineSeparators = utf8::ToUtf16(DecodeHexCharCodes(RegExLineSeparators));
+  TRegexEngineW::SetDefaults(wide);
+  if (OnRegExSettingsChange) OnRegExSettingsChange();
 }
 
 void TSettingsObj::ResetSettings(bool ask) {

@@ -7,10 +7,10 @@
 // Settings file layout (INI text, UTF-8 without byte order mark, CR LF lines, "#" comment
 // lines kept), sections in the order first written: "storage" (save-settings panel), the
 // option container's tab sections ("linebreaks", "encoding"), "filelist", the custom tabs
-// ("general"), "textfiles" (with TabCodePage), "systemintegration", "settings" (with
-// TabSaveSettings), "windowsize" (window state, written by the window layer). With
-// SaveNoDefaultValues a key whose value equals its default is left out, and a section
-// without keys does not appear.
+// ("general"), "textfiles" (with TabCodePage), "regex" (with TabRegularExpressions),
+// "systemintegration", "settings" (with TabSaveSettings), "windowsize" (window state,
+// written by the window layer). With SaveNoDefaultValues a key whose value equals its
+// default is left out, and a section without keys does not appear.
 //
 // Where files live: the program folder and the configuration folder (app/config_folder.h).
 // Start settings ("start." + the settings extension) are looked for in the program folder,
@@ -182,8 +182,21 @@ class TSettingsObj {
   bool BatchLoadStartSettingsInBatchMode = false;
   // Installed program: settings may not be stored in the program folder.
   bool IsInstalledInSystem = false;
+  // The text-file page's default encoding (TabCodePage).
   std::int32_t CodePage = 65001;
   bool CodePageWriteBOM = false;
+  // The regular-expression page's defaults (TabRegularExpressions): the modifier letters
+  // (i, d, m, s, g, x), the word characters, and the space characters and line separators
+  // as "#" and hexadecimal codes ("#20#09").
+  std::string RegExModifiers = std::string(kRegExDefaultModifiers);
+  std::string RegExWordChars = std::string(kRegExDefaultWordChars);
+  std::string RegExSpaceChars = std::string(kRegExDefaultSpaceChars);
+  std::string RegExLineSeparators = std::string(kRegExDefaultLineSeparators);
+  static constexpr std::string_view kRegExDefaultModifiers = "sg";
+  static constexpr std::string_view kRegExDefaultWordChars =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+  static constexpr std::string_view kRegExDefaultSpaceChars = "#20#09#0A#0D#0C";
+  static constexpr std::string_view kRegExDefaultLineSeparators = "#0D#0A#0B#0C#2028#2029#85";
   bool AlwaysOnTop() const noexcept { return alwaysOnTop_; }
   void SetAlwaysOnTop(bool value);
   bool ShowSplashScreen = true;
@@ -233,6 +246,10 @@ class TSettingsObj {
 
   // ---- Events
   TLanguageChangeNotification OnLanguageChange;
+  // The text-file page changed CodePage or CodePageWriteBOM.
+  std::function<void(std::int32_t newCodePage, bool writeBOM)> OnCodePageChange;
+  // The regular-expression defaults were applied to the engines.
+  TNotify OnRegExSettingsChange;
   TNotify OnSaveSettingsChange;
   TNotify OnProfilesChange;
   TLoadOrSave OnLoadSettings;
@@ -310,8 +327,15 @@ class TSettingsObj {
   void SetContainerLinkAppendix(std::string_view appendix, std::string_view urlPart);
 
   // ---- Commands
-  // CodePage 65001 without BOM, splash screen on, always-on-top off.
+  // CodePage 65001 without BOM, splash screen on, always-on-top off; with
+  // TabRegularExpressions the regular-expression defaults, applied to the engines.
   void SetDefaults();
+  // Installs the regular-expression texts as the defaults of the engines made from now on,
+  // each part by its switch: the modifier letters i, m, s, g, x in both engines and d in
+  // the wide one (on when the letter occurs); the word characters, and the space characters
+  // and line separators decoded from their "#" codes, in the wide one. Then
+  // OnRegExSettingsChange.
+  void ApplyRegExSettings(bool modifiers, bool wordChars, bool spaceChars, bool lineSeparators);
   // With ask, asks first (OnAskYesNo) and stops unless confirmed. Then SetDefaults, every
   // control and store back to its default, OnResetSettings. Storage options and language
   // stay; no file is written.
@@ -359,7 +383,9 @@ class TSettingsObj {
   // How a name typed for "Save as Profile" is taken.
   enum class TProfileName : std::uint8_t {
     Empty,          // nothing, or blanks only: nothing is saved
-    StartSettings,  // the start settings' own name in any case: refused, it would replace them
+    StartSettings,  // the start settings' own name ("start" or "start.ovs", any case): refused, it would
+                    // replace them or be taken for them
+    NoFileName,     // holds "/" or "..": no plain file name in the settings folder; refused
     Usable,         // saved as the name, "." and the settings extension
   };
   TProfileName CheckProfileName(std::string_view name) const;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,17 +120,16 @@ void SplitOption(const std::string& item, std::string& heading, std::string& cap
   caption = hasHeading ? Trimmed(std::string_view(item).substr(p + 2)) : item;
 }
 
-void BuildInputDialog(std::string_view title, std::string_view message, std::string_view okCaption,
-                      std::int32_t kind, std::string_view cancelCaption, std::string_view defaultText,
-                      const TStrArray& items, const TStrArray& descriptions, bool flag, bool classic, bool pictures,
-                      std::string& reply) {
+void BuildInputDialog(std::string_view title, std::string_view message, std::string_view okCaption, std::int32_t kind,
+                      std::string_view cancelCaption, std::string_view defaultText, const TStrArray& items,
+                      const TStrArray& descriptions, bool flag, std::string& reply) {
   reply.clear();
   TRunTimeForm form(title);
   gui::TCanvas canvas(form.font());
-  std::string msg = classic ? std::string(message) : Trimmed(message);
+  const std::string msg = Trimmed(message);
   int w = 300;
   for (const std::string& line : Lines(Trimmed(message))) w = std::max(w, canvas.TextWidth(line) + 50);
-  if (!classic) w = std::min(w, 450);
+  w = std::min(w, 450);
   if (kind == idkList || kind == idkListEdit)
     for (const std::string& item : items) w = std::max(w, canvas.TextWidth(item) + 80);
 
@@ -239,9 +239,9 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
   else if (input != nullptr) input->setAccessibleName(ToQ(title));
 
   QPushButton* cancel = nullptr;
-  QPushButton* ok = form.AddButton(strip, okCaption.empty() ? "OK" : okCaption, mrOk, true, false, pictures, true);
+  QPushButton* ok = form.AddButton(strip, okCaption.empty() ? "OK" : okCaption, mrOk, true, false, false, true);
   if (!cancelCaption.empty()) {
-    cancel = form.AddButton(strip, cancelCaption, mrCancel, false, classic, pictures, false);
+    cancel = form.AddButton(strip, cancelCaption, mrCancel, false, false, false, false);
     Props(ok).SetSpacingRight(6);
   }
   for (QPushButton* b : {cancel, ok}) {
@@ -283,13 +283,167 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
   }
 }
 
+// The input dialog with fixed positions: margin 10, spacing 8, the message at the top, the
+// input control below it across the form, the buttons under it at the right.
+void BuildClassicInputDialog(std::string_view title, std::string_view message, std::string_view okCaption,
+                             std::int32_t kind, std::string_view cancelCaption, std::string_view defaultText,
+                             const TStrArray& items, const TStrArray& descriptions, bool flag, bool pictures,
+                             std::string& reply) {
+  reply.clear();
+  constexpr int m = 10, s = 8;
+  TRunTimeForm form(title);
+  // No border icons: the buttons (and Escape for the cancel button) end the form.
+  form.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  gui::TCanvas canvas(form.font());
+  const std::string trimmed = Trimmed(message);
+  const TStrArray lines = trimmed.empty() ? TStrArray{} : Lines(trimmed);
+  int w = 300;
+  int h = 0;
+  for (const std::string& line : lines) {
+    w = std::max(w, canvas.TextWidth(line) + 50);
+    h = std::max(h, canvas.TextHeight(line));
+  }
+  if (kind == idkList || kind == idkListEdit)
+    for (const std::string& item : items) w = std::max(w, canvas.TextWidth(item) + 80);
+  gui::TWinControl* root = form.Root();
+  QLabel* label = nullptr;
+  if (!lines.empty()) {
+    label = new QLabel(ToQ(message), root);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(m, m, w - 2 * m, static_cast<int>(lines.size()) * h);
+  }
+  const int inputTop = static_cast<int>(lines.size()) * h + m + s;
+  QLineEdit* edit = nullptr;
+  QComboBox* combo = nullptr;
+  TAdvancedMemo* memo = nullptr;
+  std::vector<std::pair<QRadioButton*, std::string>> radios;
+  QWidget* input = nullptr;
+  int bottom = inputTop;  // below the input control or the last radio button
+  const auto across = [&](QWidget* control, int height) {
+    control->setGeometry(m, inputTop, w - 2 * m, height);
+    bottom = inputTop + height;
+    input = control;
+  };
+  switch (kind) {
+    case idkEdit:
+      edit = new QLineEdit(ToQ(defaultText), root);
+      if (flag) edit->setEchoMode(QLineEdit::Password);
+      across(edit, edit->sizeHint().height());
+      break;
+    case idkList:
+    case idkListEdit:
+      combo = new QComboBox(root);
+      combo->setEditable(kind == idkListEdit);
+      for (const std::string& item : items) combo->addItem(ToQ(item));
+      if (!items.empty()) combo->setCurrentIndex(0);
+      across(combo, combo->sizeHint().height());
+      break;
+    case idkMemo:
+      memo = new TAdvancedMemo(root);
+      memo->setPlainText(ToQ(defaultText));
+      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      across(memo, 140);
+      break;
+    case idkOptions: {
+      int y = lines.empty() ? m : inputTop;
+      std::string previousHeading;
+      bool anyHeading = false;
+      std::size_t nextDescription = 0;
+      const auto place = [&](QWidget* control) {
+        const int height = control->sizeHint().height();
+        control->setGeometry(m, y, w - 2 * m, height);
+        y += height;
+      };
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string heading, caption;
+        bool hasHeading = false;
+        SplitOption(items[i], heading, caption, hasHeading);
+        if (hasHeading && heading != previousHeading) {
+          if (anyHeading) y += s;
+          auto* head = new QLabel(ToQ(heading), root);
+          QFont f = head->font();
+          f.setBold(true);
+          head->setFont(f);
+          place(head);
+          if (nextDescription < descriptions.size()) {
+            auto* d = new QLabel(ToQ(descriptions[nextDescription++]), root);
+            d->setWordWrap(true);
+            d->setGeometry(m, y, w - 2 * m, d->heightForWidth(w - 2 * m));
+            y += d->height();
+          }
+          anyHeading = true;
+          previousHeading = heading;
+        }
+        auto* rb = new QRadioButton(ToQ(caption), root);
+        rb->setObjectName(QStringLiteral("rb%1").arg(i));
+        place(rb);
+        if (items[i] == defaultText) rb->setChecked(true);
+        radios.emplace_back(rb, items[i]);
+        if (input == nullptr) input = rb;
+      }
+      bottom = y;
+      break;
+    }
+    default:
+      break;
+  }
+  if (label != nullptr && input != nullptr) {
+    label->setBuddy(input);
+  } else if (input != nullptr) {
+    input->setAccessibleName(ToQ(title));
+  }
+
+  const std::string ok(okCaption.empty() ? std::string_view("OK") : okCaption);
+  const int b = std::max(85, std::max(canvas.TextWidth(cancelCaption), canvas.TextWidth(ok)) + 40);
+  const int buttonHeight = pictures ? 27 : 25;
+  const int buttonTop = bottom + m;
+  QPushButton* okButton = form.AddButton(root, ok, mrOk, true, false, pictures, true);
+  okButton->setGeometry(cancelCaption.empty() ? w - m - b : w - m - 2 * b - 10, buttonTop, b, buttonHeight);
+  QPushButton* cancelButton = nullptr;
+  if (!cancelCaption.empty()) {
+    cancelButton = form.AddButton(root, cancelCaption, mrCancel, false, true, pictures, false);
+    cancelButton->setGeometry(w - m - b, buttonTop, b, buttonHeight);
+  }
+  const int height = buttonTop + buttonHeight + m - 2;
+  if (memo != nullptr) {
+    root->setGeometry(0, 0, w, height);
+    root->SizeChanged();
+    // Anchored once the root has its size: from now on a resize moves and stretches them.
+    Props(memo).SetAnchors(gui::akLeft | gui::akTop | gui::akRight | gui::akBottom);
+    for (QPushButton* button : {okButton, cancelButton})
+      if (button != nullptr) Props(button).SetAnchors(gui::akRight | gui::akBottom);
+    form.resize(w, height);
+    form.setMinimumSize(w, buttonTop);
+  } else {
+    form.FitFixed(w, height);
+  }
+  if (edit != nullptr) edit->setFocus();
+  if (form.Run() != mrOk) return;
+  switch (kind) {
+    case idkEdit: reply = gui::FromQ(edit->text()); break;
+    case idkList:
+    case idkListEdit: reply = gui::FromQ(combo->currentText()); break;
+    case idkMemo: reply = gui::FromQ(memo->toPlainText()); break;
+    case idkOptions:
+      for (auto& [rb, item] : radios)
+        if (rb->isChecked()) {
+          reply = item;
+          break;
+        }
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void InputDialog(std::string_view Title, std::string_view Message, std::string_view OkCaption, std::int32_t Kind,
                  std::string_view CancelCaption, std::string_view DefaultText, const TStrArray& Items,
                  const TStrArray& GroupDescriptions, bool Flag, std::string& Reply) {
-  BuildInputDialog(Title, Message, OkCaption, Kind, CancelCaption, DefaultText, Items, GroupDescriptions, Flag, false,
-                   false, Reply);
+  BuildInputDialog(Title, Message, OkCaption, Kind, CancelCaption, DefaultText, Items, GroupDescriptions, Flag, Reply);
 }
 
 void InputDialogClassic(std::string_view Title, std::string_view Message, std::string_view OkCaption,
@@ -300,8 +454,8 @@ void InputDialogClassic(std::string_view Title, std::string_view Message, std::s
     Reply.clear();
     return;
   }
-  BuildInputDialog(Title, Message, OkCaption, Kind, CancelCaption, DefaultText, Items, GroupDescriptions, Flag, true,
-                   Pictures, Reply);
+  BuildClassicInputDialog(Title, Message, OkCaption, Kind, CancelCaption, DefaultText, Items, GroupDescriptions, Flag,
+                          Pictures, Reply);
 }
 
 void InputTextDialog(std::string_view Title, std::string_view Message, std::string_view OkCaption,
@@ -422,23 +576,52 @@ std::int32_t QuestionForm(std::string_view Title, std::string_view Message, std:
   return result;
 }
 
+namespace {
+
+// The platform's question: closed without a button (the close box, Escape without a cancel
+// button) it answers none of its buttons. QMessageBox would take "No" for it.
+class TQuestionBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  QAbstractButton* cancel = nullptr;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) {
+      if (cancel != nullptr) {
+        cancel->click();
+      } else {
+        QDialog::reject();
+      }
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { QDialog::closeEvent(event); }
+};
+
+}  // namespace
+
 std::int32_t QuestionBox(std::string_view Title, std::string_view Message, std::string_view YesCaption,
                          std::string_view NoCaption, std::string_view ThirdCaption) {
-  QMessageBox box(QMessageBox::Question, ToQ(Title), ToQ(Message), QMessageBox::NoButton, QApplication::activeWindow());
+  TQuestionBox box(QMessageBox::Question, ToQ(Title), ToQ(Message), QMessageBox::NoButton,
+                   QApplication::activeWindow());
   QPushButton* yes = box.addButton(ToQ(YesCaption), QMessageBox::YesRole);
   QPushButton* no = box.addButton(ToQ(NoCaption), QMessageBox::NoRole);
   QPushButton* third = nullptr;
   if (!ThirdCaption.empty()) {
     third = box.addButton(ToQ(ThirdCaption), QMessageBox::RejectRole);
     box.setEscapeButton(third);
+    box.cancel = third;
   }
   box.setDefaultButton(yes);
+  if (RunTimeFormHook) RunTimeFormHook(box);
   (void)box.exec();
   QAbstractButton* clicked = box.clickedButton();
   if (clicked == yes) return mrYes;
   if (clicked == no) return mrNo;
-  if (third != nullptr && clicked == third) return mrCancel;
-  return mrNone;
+  // The third button, or closed without a button: neither yes nor no.
+  return mrCancel;
 }
 
 bool AskYesNo(std::string_view Title, std::string_view Message, std::string_view YesCaption,

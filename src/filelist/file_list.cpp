@@ -10,11 +10,13 @@
 #include "core/paths.h"
 #include "core/sorting.h"
 #include "core/textshape.h"
+#include "filelist/detail/date_pattern.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/folder_functions.h"
 #include "i18n/lang.h"
+#include "platform/date_formats.h"
 #include "platform/volume_root.h"
 #include "textfiles/textinfo.h"
 
@@ -115,6 +117,8 @@ bool TryStrToAddFoldersType(std::string_view text, TFileListViewAddFoldersType& 
 }
 
 TFileListView::TFileListView() {
+  const platform::TSystemDateFormats system = platform::SystemDateFormats();
+  DateFormat = BuildDefaultDateFormat(system.ShortDate, system.LongTime);
   RegisterColumnDefaults();
   SetDisplayColumnKinds({flvColName, flvColDate, flvColSize, flvColPath});
   StatusTexts.assign(kEnglishStatusTexts.begin(), kEnglishStatusTexts.end());
@@ -371,6 +375,9 @@ void TFileListView::RefreshItemCount() {
 void TFileListView::ClearAll() {
   items_.clear();
   recentlyAdded_.clear();
+  DisplayColumns.clear();
+  ColumnOrder.clear();
+  ApplyColumns(true, true, true);
   RefreshItemCount();
 }
 
@@ -493,18 +500,65 @@ std::int32_t TFileListView::AddFolderInfo(std::int32_t fileCountAll, std::int32_
   return static_cast<std::int32_t>(folderInfos_.size() - 1);
 }
 
+void TFileListView::ReadFolderFacts(TFileListViewItem& item) {
+  item.FolderIndex = kDataIndexNotRead;
+  TFolderInfo info;
+  if (ReadOutFolderInfo && GetFolderInfo(item.Path, info, false)) {
+    const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
+    item.FolderIndex = AddFolderInfo(clamp(info.FileCountAll), clamp(info.FileCountDirect), clamp(info.FolderCountAll),
+                                     clamp(info.FolderCountDirect), info.Depth, info.SizeDirect);
+    item.Size = info.SizeAll;
+  }
+}
+
+void TFileListView::SetReadOut(TFileListViewReadKind kind, bool on) {
+  bool* setting = nullptr;
+  switch (kind) {
+    case flvReadFolder: setting = &ReadOutFolderInfo; break;
+    case flvReadVolume: setting = &ReadOutVolumeInfo; break;
+    case flvReadDates: setting = &ReadOutDates; break;
+    case flvReadText: setting = &ReadOutTextInfo; break;
+    case flvReadImage: setting = &ReadOutImageInfo; break;
+    case flvReadAudio: setting = &ReadOutAudioInfo; break;
+    case flvReadVideo: setting = &ReadOutVideoInfo; break;
+    case flvReadDocument: setting = &ReadOutDocumentInfo; break;
+    case flvReadAttributes: setting = &ReadOutAttributes; break;
+    case flvReadCheckSums: setting = &ReadOutCheckSums; break;
+    default: return;
+  }
+  // Switching off stops no reader and keeps the records; the folder and volume switches
+  // repeat their effect when set on again.
+  const bool turnedOn = on && (!*setting || kind == flvReadFolder || kind == flvReadVolume);
+  *setting = on;
+  if (turnedOn) ReadOutSwitchedOn(kind);
+}
+
+void TFileListView::ReadOutSwitchedOn(std::uint32_t reads) {
+  if ((reads & flvReadFolder) != 0 && ReadOutFolderInfo) {
+    for (TFileListViewItem& item : items_)
+      if (item.IsFolder && item.FolderIndex == kDataIndexNotRead) ReadFolderFacts(item);
+    if (view_ != nullptr) view_->Repaint();
+  }
+  reads &= ~static_cast<std::uint32_t>(flvReadFolder);
+  if (reads == 0 || items_.empty()) return;
+  if (UseThreads) {
+    if (readers_ != nullptr) readers_->StartKinds(reads, true);
+    return;
+  }
+  // Without threads the facts are read now, through the list's readers or ones made for it.
+  if (readers_ != nullptr) {
+    readers_->ReadAtOnce(reads);
+  } else {
+    TFileListReaders once(*this);
+    once.ReadAtOnce(reads);
+  }
+  if (view_ != nullptr) view_->Repaint();
+}
+
 void TFileListView::SetDataIndexes(TFileListViewItem& item) {
   // Folder first: its facts also give the entry's size.
   if (item.IsFolder) {
-    item.FolderIndex = kDataIndexNotRead;
-    TFolderInfo info;
-    if (ReadOutFolderInfo && GetFolderInfo(item.Path, info, false)) {
-      const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX)); };
-      item.FolderIndex =
-          AddFolderInfo(clamp(info.FileCountAll), clamp(info.FileCountDirect), clamp(info.FolderCountAll),
-                        clamp(info.FolderCountDirect), info.Depth, info.SizeDirect);
-      item.Size = info.SizeAll;
-    }
+    ReadFolderFacts(item);
   } else {
     item.FolderIndex = kDataIndexNone;
   }

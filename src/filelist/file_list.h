@@ -191,6 +191,11 @@ class TFileListView {
   TFileListPropertyReaders PropertyReaders;
   // Sets UseThreads off (batch runs, before anything is added).
   void DisableReaderThreads() noexcept { UseThreads = false; }
+  // The switch of one kind of reading. Switching a kind on reads what is missing of it:
+  // through its reader from the first entry (UseThreads), or at once; folder facts are read
+  // at once for the folder entries that have none. Switching off stops nothing and keeps
+  // the records.
+  void SetReadOut(TFileListViewReadKind kind, bool on);
 
   // ---- Filters (owned; their stored texts are what a reset restores)
   TFileExtensionFilterObj& FileExtensionFilter() noexcept { return extensionFilter_; }
@@ -254,7 +259,9 @@ class TFileListView {
   // request.
   void GetCategoryList(bool sort, TIntStrArray& list) const;
   std::string GetCategoryName(std::int32_t category, bool plural) const;
-  // Removes every entry (and what was read for them).
+  // Removes every entry (and what was read for them) and every column: DisplayColumns and
+  // ColumnOrder are emptied (the column infos stay). No veto, nothing collected, no
+  // OnDeletionDone: RemoveAll removes the entries as a command.
   void ClearAll();
 
   // ---- Rejections
@@ -298,8 +305,10 @@ class TFileListView {
   // ---- List files
   // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark.
   [[nodiscard]] bool ExportFileList(std::string_view fileName) const;
-  // Imports the files in order, stopping at the first that fails; FinishAdding once at the
-  // end when refresh is set. True when every file was imported.
+  // Imports the files in order; FinishAdding once at the end when refresh is set. A table
+  // that cannot be read is skipped and the files after it are read: the view shows one
+  // error naming every such file (ImportFailures). A missing file ends the import. True
+  // when every file was imported.
   bool ImportFileLists(const TStrArray& fileNames, bool refresh);
   // Imports one list file by its extension (upper-cased): XLSX, ODS, CSV and TSV tables
   // give every cell that is an absolute path as a whole; HTML and HTM pages the paths
@@ -316,6 +325,8 @@ class TFileListView {
   // Why the last import that failed on a table could not read it (file: reason); emptied by
   // every ImportFileList.
   std::string LastImportFailure;
+  // The tables the last ImportFileList or ImportFileLists could not read ("file: reason").
+  TStrArray ImportFailures;
 
   // The filters of the import and export dialogs in the list's words, as "caption|patterns"
   // pairs joined by "|": list files, text files, tables and web pages, all files; a list
@@ -466,7 +477,10 @@ class TFileListView {
   const TFileListViewColumnInfos& ColumnInfos() const noexcept { return columnInfos_; }
   TIntArray DisplayColumns;  // shown infos in header order
   TIntArray ColumnOrder;     // infos in use in dialog order
+  // The widths of the shown columns are spread over the list's width (the view applies it
+  // again on every resize); set through SetColumnAutoSize to apply a change at once.
   bool ColumnAutoSize = false;
+  void SetColumnAutoSize(bool value);
   // Index of the info of (kind, index); -1 without one unless create appends an empty one.
   std::int32_t FindColumn(std::int32_t kind, std::int32_t index, bool create);
   std::int32_t DefineColumn(std::int32_t kind, std::int32_t index, const TFileListViewColumnAttributes& attributes);
@@ -512,7 +526,8 @@ class TFileListView {
   TSizeType FileSizeType = sizeTypeBestUnit;
   std::int32_t FileSizeDecimalPlaces = 3;
   bool FileSizeIncludeUnit = true;
-  std::string DateFormat = "dd.mm.yyyy hh:nn:ss";
+  // The system's short date and long time formats (BuildDefaultDateFormat) at creation.
+  std::string DateFormat;
   bool ShowEncodingAlternatives = false;
   // The text of the column info's value for the entry; empty outside the list or infos.
   std::string GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const;
@@ -589,6 +604,10 @@ class TFileListView {
   bool PassesExtensionTest(const std::string& path);
   std::int64_t AppendEntry(std::string path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
+  // The folder entry's facts (ReadOutFolderInfo on and the folder readable), else -2.
+  void ReadFolderFacts(TFileListViewItem& item);
+  // The reading kinds (bits) that were just switched on read what is missing.
+  void ReadOutSwitchedOn(std::uint32_t reads);
   void RememberPath(TFileListViewItem& item, const FileFacts& facts);
   // IsInList for a path whose facts came from its own stat: the identity is not read again.
   // An identity is taken for a listed entry's only while that entry's path still has it (a
@@ -606,6 +625,9 @@ class TFileListView {
   }
   void AddProblem(const std::string& path, const std::string& reason);
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
+  // ImportFileList without the report and the refresh.
+  bool ImportOneFileList(std::string_view fileName);
+  void ReportImportFailures();
   bool ImportLines(const std::string& fileName);
   bool ImportTable(const std::string& fileName, const std::string& extension);
   bool ImportPlaylist(const std::string& fileName);

@@ -91,6 +91,23 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
   const TFileListViewDocumentInfo* document = records.Document;
   const TFileListViewAttributeInfo* attributes = records.Attributes;
   const TFileListViewCheckSumInfo* checkSums = records.CheckSums;
+  // A record the reader has not filled yet holds placeholders, not facts of the file: its
+  // cells stay blank until the facts arrive (an audio file's artist and title guessed from
+  // its name excepted). Without a record the columns show what they show for no facts.
+  const bool textPending = text != nullptr && !text->Read;
+  const TFileListViewAudioInfo* audioGuess = audio;
+  const auto filled = [](const auto* record) { return record != nullptr && record->Read ? record : nullptr; };
+  volume = filled(volume);
+  image = filled(image);
+  audio = filled(audio);
+  video = filled(video);
+  document = filled(document);
+  attributes = filled(attributes);
+  // An exact time is 0 until it was read.
+  const auto exactDate = [&date](TDateTime value) { return value == 0 ? std::string(kMissing) : date(value); };
+
+  if (textPending && column.ColType >= flvColTextEncoding && column.ColType <= flvColTextFirstChars)
+    return std::string(kMissing);
 
   // The value of a record, or a blank without the record.
   const auto of = [](const auto* record, auto&& make) -> std::string {
@@ -147,11 +164,11 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
     case flvColVolumeUsedSpace:
       return of(volume, [&](const auto& r) { return ByteSizeText(static_cast<std::int64_t>(r.SpaceConsumed)); });
     case flvColDateModified:
-      return date(item->ModifiedExact);
+      return exactDate(item->ModifiedExact);
     case flvColDateAccessed:
-      return date(item->Accessed);
+      return exactDate(item->Accessed);
     case flvColDateCreated:
-      return date(item->Created);
+      return exactDate(item->Created);
     case flvColTextEncoding:
       return text != nullptr ? CodePageText(text->Encoding, ShowEncodingAlternatives) : std::string("BINARY");
     case flvColTextBOM:
@@ -188,9 +205,9 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
     case flvColImageImgCount:
       return of(image, [&](const auto& r) { return integer(r.ImageCount); });
     case flvColAudioArtist:
-      return of(audio, [](const auto& r) { return r.Artist; });
+      return of(audioGuess, [](const auto& r) { return r.Artist; });
     case flvColAudioTitle:
-      return of(audio, [](const auto& r) { return r.Title; });
+      return of(audioGuess, [](const auto& r) { return r.Title; });
     case flvColAudioAlbum:
       return of(audio, [](const auto& r) { return r.Album; });
     case flvColAudioTrack:

@@ -177,6 +177,12 @@ void TFileListView::ApplyColumns(bool captions, bool widths, bool structure) {
   if (ReadOutCheckSums && readers_ != nullptr) readers_->StartCheckSums(true);
 }
 
+void TFileListView::SetColumnAutoSize(bool value) {
+  if (value == ColumnAutoSize) return;
+  ColumnAutoSize = value;
+  if (!holdHeader_ && view_ != nullptr) view_->ColumnsChanged(false, true, false);
+}
+
 std::int32_t TFileListView::ColumnDisplayWidth(std::int32_t place, std::int32_t listWidth) const noexcept {
   if (place < 0 || place >= static_cast<std::int32_t>(DisplayColumns.size())) return 0;
   const auto widthOf = [this](std::int32_t info) { return columnInfos_[static_cast<std::size_t>(info)].Width; };
@@ -257,21 +263,21 @@ void TFileListView::UpdateReadOutFromColumns(std::uint32_t loadedReads) {
     if (desc != nullptr) needed |= desc->Reads;
   }
   const auto want = [needed](TFileListViewReadKind kind) { return (needed & kind) != 0; };
-  bool turnedOn = false;
-  const auto assign = [&turnedOn](bool& setting, bool value) {
-    if (value && !setting) turnedOn = true;
+  std::uint32_t turnedOn = 0;
+  const auto assign = [&turnedOn](bool& setting, bool value, TFileListViewReadKind kind) {
+    if (value && !setting) turnedOn |= kind;
     setting = value;
   };
-  assign(ReadOutAttributes, want(flvReadAttributes));
-  assign(ReadOutTextInfo, want(flvReadText));
-  assign(ReadOutImageInfo, want(flvReadImage));
-  assign(ReadOutAudioInfo, want(flvReadAudio));
-  assign(ReadOutVideoInfo, want(flvReadVideo));
-  assign(ReadOutDocumentInfo, want(flvReadDocument));
-  assign(ReadOutFolderInfo, want(flvReadFolder));
-  assign(ReadOutCheckSums, want(flvReadCheckSums));
-  assign(ReadOutVolumeInfo, want(flvReadVolume));
-  if (turnedOn && UseThreads && readers_ != nullptr) readers_->Start(true);
+  assign(ReadOutAttributes, want(flvReadAttributes), flvReadAttributes);
+  assign(ReadOutTextInfo, want(flvReadText), flvReadText);
+  assign(ReadOutImageInfo, want(flvReadImage), flvReadImage);
+  assign(ReadOutAudioInfo, want(flvReadAudio), flvReadAudio);
+  assign(ReadOutVideoInfo, want(flvReadVideo), flvReadVideo);
+  assign(ReadOutDocumentInfo, want(flvReadDocument), flvReadDocument);
+  assign(ReadOutFolderInfo, want(flvReadFolder), flvReadFolder);
+  assign(ReadOutCheckSums, want(flvReadCheckSums), flvReadCheckSums);
+  assign(ReadOutVolumeInfo, want(flvReadVolume), flvReadVolume);
+  if (turnedOn != 0) ReadOutSwitchedOn(turnedOn);
 }
 
 }  // namespace orv

@@ -163,17 +163,40 @@ bool TFileListView::ExportFileListAsked(std::string_view fileName) {
 
 bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
   bool ok = true;
+  TStrArray failures;
   for (const std::string& fileName : fileNames) {
-    if (!ImportFileList(fileName, false)) {
-      ok = false;
-      break;
-    }
+    if (ImportOneFileList(fileName)) continue;
+    ok = false;
+    // A table that cannot be read is reported and the others are read; a missing file ends
+    // the import.
+    if (LastImportFailure.empty()) break;
+    failures.push_back(LastImportFailure);
   }
+  ImportFailures = failures;
+  if (!failures.empty()) LastImportFailure = failures.back();
+  ReportImportFailures();
   if (refresh && !fileNames.empty()) FinishAdding();
   return ok;
 }
 
+void TFileListView::ReportImportFailures() {
+  if (ImportFailures.empty() || view_ == nullptr) return;
+  const std::string& caption = Lang(323);
+  std::string text = caption.empty() ? std::string("Import File List") : caption;
+  for (const std::string& failure : ImportFailures) text += "\n" + failure;
+  view_->ShowError(text);
+}
+
 bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
+  const bool ok = ImportOneFileList(fileName);
+  ImportFailures.clear();
+  if (!LastImportFailure.empty()) ImportFailures.push_back(LastImportFailure);
+  ReportImportFailures();
+  if (refresh) FinishAdding();
+  return ok;
+}
+
+bool TFileListView::ImportOneFileList(std::string_view fileName) {
   LastImportFailure.clear();
   const std::string extension = utf8::UpperCase(ExtractFileExtNoDot(fileName));
   const std::string name(fileName);
@@ -191,7 +214,6 @@ bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
   } else {
     ok = ImportLines(name);
   }
-  if (refresh) FinishAdding();
   return ok;
 }
 
@@ -218,10 +240,6 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
   if (!failure.empty()) {
     // A sheet that reads as nothing is said so, instead of adding nothing without a word.
     LastImportFailure = fileName + ": " + failure;
-    if (view_ != nullptr) {
-      const std::string& caption = Lang(323);
-      view_->ShowError((caption.empty() ? std::string("Import File List") : caption) + "\n" + LastImportFailure);
-    }
     return false;
   }
   for (const TStrArray& row : rows) {

@@ -152,6 +152,8 @@ const StrResText kStrResTexts[] = {
     {&TFileListViewStrRes::TxtAllFiles, 763},
     {&TFileListViewStrRes::TxtAttributes, 439},
     {&TFileListViewStrRes::TxtTables, 752},
+    {&TFileListViewStrRes::TxtFileDate, 352},
+    {&TFileListViewStrRes::TxtReadingOut, 920},
 };
 
 // The caption of a kind in the current language (the English one without a text).

@@ -78,6 +78,70 @@ bool TFileListReaders::KindSwitchedOn(TFileListReaderKind kind) const noexcept {
   return false;
 }
 
+std::uint32_t TFileListReaders::ReadBitOf(TFileListReaderKind kind) noexcept {
+  switch (kind) {
+    case frkAudio: return flvReadAudio;
+    case frkVideo: return flvReadVideo;
+    case frkText: return flvReadText;
+    case frkCheckSums: return flvReadCheckSums;
+    case frkImage: return flvReadImage;
+    case frkDocument: return flvReadDocument;
+    case frkAttributes: return flvReadAttributes;
+    case frkVolume: return flvReadVolume;
+    case frkDates: return flvReadDates;
+  }
+  return 0;
+}
+
+bool TFileListReaders::RecordRead(TFileListReaderKind kind, std::int32_t index) const noexcept {
+  const TFileListView& l = *list_;
+  const auto readIn = [index](const auto& records) {
+    return index >= 0 && index < static_cast<std::int32_t>(records.size()) &&
+           records[static_cast<std::size_t>(index)].Read;
+  };
+  switch (kind) {
+    case frkAudio: return readIn(l.audioInfos_);
+    case frkVideo: return readIn(l.videoInfos_);
+    case frkImage: return readIn(l.imageInfos_);
+    case frkDocument: return readIn(l.documentInfos_);
+    case frkAttributes: return readIn(l.attributeInfos_);
+    case frkVolume: return readIn(l.volumeInfos_);
+    case frkText: return readIn(l.textInfos_);
+    default: return false;
+  }
+}
+
+void TFileListReaders::StartKinds(std::uint32_t reads, bool restart) {
+  if (list_ == nullptr) return;
+  for (std::int32_t kind = 0; kind < kFileListReaderKindCount; ++kind) {
+    const auto k = static_cast<TFileListReaderKind>(kind);
+    if ((reads & ReadBitOf(k)) != 0 && KindSwitchedOn(k)) StartKind(k, restart);
+  }
+}
+
+void TFileListReaders::ReadAtOnce(std::uint32_t reads) {
+  if (list_ == nullptr) return;
+  for (std::int32_t kind = 0; kind < kFileListReaderKindCount; ++kind) {
+    const auto k = static_cast<TFileListReaderKind>(kind);
+    if ((reads & ReadBitOf(k)) == 0 || !KindSwitchedOn(k)) continue;
+    ReadFn read = MakeReader(k);
+    if (!read) continue;
+    std::array<std::int32_t, 8> ids{};
+    // Records made for the jobs were read as they were made (UseThreads off).
+    for (const Job& job : k == frkCheckSums ? CollectCheckSumJobs(true, ids) : CollectJobs(k, true)) {
+      if (RecordRead(k, job.dataIndex)) continue;
+      Result result{k, generation_, job.dataIndex, job.path, Finished{}};
+      try {
+        result.payload = read(job);
+      } catch (...) {
+        result.payload = Failed(k, job);
+      }
+      Apply(result);
+    }
+  }
+  ReadingOutDone();
+}
+
 void TFileListReaders::Start(bool restart) {
   if (list_ == nullptr) return;
   for (std::int32_t kind = 0; kind < kFileListReaderKindCount; ++kind) {
@@ -593,6 +657,23 @@ void TFileListReaders::ReadingOutDone() {
   if (list_ != nullptr && list_->View() != nullptr) list_->View()->Repaint();
 }
 
+std::string TFileListReaders::Caption(TFileListReaderKind kind) const {
+  if (list_ == nullptr) return {};
+  const TFileListViewStrRes& t = list_->StrRes;
+  switch (kind) {
+    case frkAudio: return t.TxtAudioFiles;
+    case frkVideo: return t.TxtVideos;
+    case frkText: return t.TxtTextFiles;
+    case frkCheckSums: return t.TxtCheckSums;
+    case frkImage: return t.TxtImages;
+    case frkDocument: return t.TxtDocuments;
+    case frkAttributes: return t.TxtAttributes;
+    case frkVolume: return t.TxtDataMedium;
+    case frkDates: return t.TxtFileDate;
+  }
+  return {};
+}
+
 void TFileListReaders::ReportStatus() {
   if (!OnReadingOutStatus) return;
   TFileListViewReadingOutStatusInfoArray records;
@@ -602,7 +683,7 @@ void TFileListReaders::ReportStatus() {
     const KindState& state = kinds_[static_cast<std::size_t>(kind)];
     if (!state.reading) continue;
     const std::int32_t position = std::min(state.position.load(std::memory_order_relaxed) + 1, state.count);
-    records.push_back({Captions[static_cast<std::size_t>(kind)], position, state.count});
+    records.push_back({Caption(static_cast<TFileListReaderKind>(kind)), position, state.count});
     current += position;
     count += state.count;
   }

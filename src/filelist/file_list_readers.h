@@ -59,6 +59,11 @@ class TFileListReaders {
   void Start(bool restart);
   void StartKind(TFileListReaderKind kind, bool restart);
   void StartCheckSums(bool restart) { StartKind(frkCheckSums, restart); }
+  // Starts the switched-on kinds among these reading bits (TFileListViewReadKind).
+  void StartKinds(std::uint32_t reads, bool restart);
+  // Reads every missing or unread record of the switched-on kinds among these bits now, on
+  // this thread (UseThreads off), then ends as a finished reading does (ReadingOutDone).
+  void ReadAtOnce(std::uint32_t reads);
 
   // Writes up to maxResults queued results into the list; the number taken from the queue.
   std::size_t Drain(std::size_t maxResults = SIZE_MAX);
@@ -90,10 +95,10 @@ class TFileListReaders {
   std::function<void()> OnReadingOutDone;
   std::function<void(std::int32_t fileCurrent, std::int32_t fileCount, const TFileListViewReadingOutStatusInfoArray&)>
       OnReadingOutStatus;
-  // Captions of the kinds in status reports (audio, video, text, checksums, image,
-  // document, attributes, volume, dates).
-  std::array<std::string, kFileListReaderKindCount> Captions = {
-      "Audio Files", "Videos", "Text Files", "Check Sums", "Images", "Documents", "Attributes", "Data Medium", "Dates"};
+  // The caption of a kind in status reports: the list's text of it (StrRes, in the list's
+  // language): TxtAudioFiles, TxtVideos, TxtTextFiles, TxtCheckSums, TxtImages,
+  // TxtDocuments, TxtAttributes, TxtDataMedium, TxtFileDate.
+  std::string Caption(TFileListReaderKind kind) const;
 
  private:
   struct Job {
@@ -146,6 +151,10 @@ class TFileListReaders {
   void ReadingOutDone();
   void ReportStatus();
   bool KindSwitchedOn(TFileListReaderKind kind) const noexcept;
+  // The reading bit of a kind (TFileListViewReadKind).
+  static std::uint32_t ReadBitOf(TFileListReaderKind kind) noexcept;
+  // The kind's record at the index exists and is read.
+  bool RecordRead(TFileListReaderKind kind, std::int32_t index) const noexcept;
 
   TFileListView* list_;
   std::uint64_t generation_ = 1;

@@ -158,7 +158,23 @@ void TFileListView::RemoveFilesByStatus(std::int32_t status, bool withStatus) {
 
 void TFileListView::RemoveItem(std::int64_t index) {
   if (!IsValidIndex(index)) return;
-  RemoveWhere([index](std::int64_t row, const TFileListViewItem&) { return row == index; }, false);
+  const auto position = static_cast<std::size_t>(index);
+  if (OnDeleteItem) {
+    bool canDelete = true;
+    OnDeleteItem(*this, index, items_[position].ID, canDelete);
+    // A veto changes nothing: the readers go on and no OnDeletionDone follows.
+    if (!canDelete || !IsValidIndex(index)) return;
+  }
+  if (CollectFilesRemoved) filesRemoved_.push_back(items_[position].Path);
+  ForgetPath(items_[position]);
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+  TIntArray kept;
+  for (const std::int32_t added : recentlyAdded_) {
+    if (added == index) continue;
+    kept.push_back(added > index ? added - 1 : added);
+  }
+  recentlyAdded_ = std::move(kept);
+  AfterItemsRemoved();
 }
 
 void TFileListView::AfterItemsRemoved() {

@@ -146,6 +146,8 @@ struct TFileListViewStrRes {
   std::string TxtAllFiles = "All Files";
   std::string TxtAttributes = "Attributes";
   std::string TxtTables = "Tables";
+  std::string TxtFileDate = "File Date";
+  std::string TxtReadingOut = "Reading out <X>";
 };
 
 }  // namespace orv

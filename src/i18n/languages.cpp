@@ -72,4 +72,9 @@ bool IsRightToLeftLanguage(TLanguageId ALanguageId) {
   return Known(ALanguageId) && kLanguageRows[ALanguageId].rightToLeft;
 }
 
+std::string IsolateLeftToRight(std::string_view AName, bool ARightToLeft) {
+  if (!ARightToLeft || AName.empty()) return std::string(AName);
+  return "\u2066" + std::string(AName) + "\u2069";
+}
+
 }  // namespace orv

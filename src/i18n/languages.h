@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -109,6 +110,11 @@ std::string LanguageNameAtListPosition(TLanguages APosition);
 
 // True for Arabic (13) only.
 bool IsRightToLeftLanguage(TLanguageId ALanguageId);
+
+// A name that reads left to right (a code page name such as "ASMO-449+") kept whole in a
+// right-to-left line: with ARightToLeft wrapped in a left-to-right isolate (U+2066 ...
+// U+2069), so that a trailing "+" or ")" is not moved to its front; else unchanged.
+std::string IsolateLeftToRight(std::string_view AName, bool ARightToLeft);
 
 // A windowed control that can mirror its children: IsFlipped() is the state that
 // FlipChildren toggles (false for a control never flipped).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "i18n/program_texts.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "textproc/regex.h"
 
 namespace orv {
 namespace settings_obj_test {
@@ -448,6 +450,38 @@ TEST(SettingsObj, StartSettingsAndSettingsFilesAmongTheParameters) {
   }
 }
 
+// Only start.ovs is the start settings: a profile file "start.ovs.ovs" (what a profile named
+// "start.ovs" once became) is never taken for them, in either folder.
+TEST(SettingsObj, StartSettingsAreStartOvsOnly) {
+  const struct {
+    const char* name;
+    bool start;    // start.ovs present
+    bool doubled;  // start.ovs.ovs present
+    const char* expected;  // the folder value loaded, "" for none
+  } cases[] = {
+      {"start.ovs only", true, false, "start"},
+      {"start.ovs.ovs only", false, true, ""},
+      {"both", true, true, "start"},
+  };
+  for (const bool configFolder : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (configFolder ? " in the configuration folder" : " in the program folder"));
+      Tree t;
+      const std::string folder = configFolder ? t.places.ConfigFolder : t.places.ProgramFolder;
+      if (configFolder) std::filesystem::create_directories(folder);
+      if (c.start) WriteBytes(folder + "start.ovs", WhereFrom("start"));
+      if (c.doubled) WriteBytes(folder + "start.ovs.ovs", WhereFrom("doubled"));
+      Objects o(t.places);
+      EXPECT_EQ(o.settings.LoadStartSettings({}), std::string(c.expected) != "");
+      EXPECT_EQ(o.save.ValFolder(), std::string(c.expected) != "" ? c.expected : "<keep>");
+      // The storage page's "Load" button asks for the same file.
+      EXPECT_EQ(o.settings.LoadSettings(o.settings.StartSettingsFileName(), false), std::string(c.expected) != "");
+      // The profile file stays reachable as a profile.
+      if (c.doubled) EXPECT_TRUE(o.settings.LoadSettings("start.ovs.ovs", false));
+    }
+  }
+}
+
 TEST(SettingsObj, StorageOptionsWhenLoading) {
   Tree t;
   const std::string file = t.tree.Path("s.ovs");
@@ -565,10 +599,71 @@ TEST(SettingsObj, ProfileNamesThatAreNoneOrTheStartSettings) {
     N expected;
   } cases[] = {
       {"", N::Empty},          {"   ", N::Empty},         {" \t ", N::Empty},      {"start", N::StartSettings},
-      {"START", N::StartSettings}, {"Start", N::StartSettings}, {"start.ovs", N::Usable}, {"starter", N::Usable},
-      {" start", N::Usable},   {"mine", N::Usable},
+      {"START", N::StartSettings}, {"Start", N::StartSettings}, {"start.ovs", N::StartSettings},
+      {"START.Ovs", N::StartSettings}, {"start.ovs.ovs", N::Usable}, {"starter", N::Usable},
+      {" start", N::Usable},   {"mine", N::Usable}, {"my.profile", N::Usable},
+      {"a/b", N::NoFileName},  {"/tmp/x", N::NoFileName}, {"..", N::NoFileName}, {"../x", N::NoFileName},
+      {"x..y", N::NoFileName},
   };
   for (const auto& c : cases) EXPECT_EQ(s.CheckProfileName(c.name), c.expected) << "[" << c.name << "]";
+}
+
+// The regular-expression defaults (behind TabRegularExpressions): their "regex" section,
+// left out at the defaults, read back and applied to the engines.
+TEST(SettingsObj, RegExSettingsSectionAndEngines) {
+  const TRegexDefaultsW wideBefore = TRegexEngineW::Defaults();
+  const TRegexDefaultsA bytesBefore = TRegexEngineA::Defaults();
+  Tree t;
+  const std::string file = t.tree.Path("r.ovs");
+  {
+    // Switched off: nothing written, nothing read.
+    Objects o(t.places);
+    o.settings.RegExModifiers = "i";
+    ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
+    EXPECT_EQ(ReadBytes(file).find("[regex]"), std::string::npos);
+  }
+  Objects o(t.places);
+  o.settings.TabRegularExpressions = true;
+  int applied = 0;
+  o.settings.OnRegExSettingsChange = [&] { ++applied; };
+  o.settings.SetDefaults();
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(o.settings.RegExModifiers, "sg");
+  EXPECT_EQ(TRegexEngineW::Defaults().DefaultSpaceCharacters, u" \t\n\r\f");
+  EXPECT_EQ(TRegexEngineW::Defaults().DefaultLineSeparators, u"\r\n\v\f\u2028\u2029\u0085");
+  ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
+  EXPECT_EQ(ReadBytes(file).find("[regex]"), std::string::npos);  // all at their defaults
+
+  o.settings.RegExModifiers = "idx";
+  o.settings.RegExWordChars = "abc";
+  o.settings.RegExSpaceChars = "#20#A0";
+  ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
+  const std::string saved = ReadBytes(file);
+  EXPECT_NE(saved.find("[regex]\r\nmodifiers=idx\r\nw=abc\r\ns=#20#A0\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("ls="), std::string::npos);
+
+  Objects loaded(t.places);
+  loaded.settings.TabRegularExpressions = true;
+  int loadedApplied = 0;
+  loaded.settings.OnRegExSettingsChange = [&] { ++loadedApplied; };
+  ASSERT_TRUE(loaded.settings.LoadSettings(file, false));
+  EXPECT_EQ(loadedApplied, 1);
+  EXPECT_EQ(loaded.settings.RegExModifiers, "idx");
+  EXPECT_EQ(loaded.settings.RegExLineSeparators, "#0D#0A#0B#0C#2028#2029#85");
+  const TRegexDefaultsW wide = TRegexEngineW::Defaults();
+  const TRegexDefaultsA bytes = TRegexEngineA::Defaults();
+  EXPECT_TRUE(wide.DefaultModifierI && bytes.DefaultModifierI);
+  EXPECT_TRUE(wide.DefaultModifierD);
+  EXPECT_TRUE(wide.DefaultModifierX && bytes.DefaultModifierX);
+  EXPECT_FALSE(wide.DefaultModifierS || bytes.DefaultModifierS || wide.DefaultModifierG || bytes.DefaultModifierG);
+  EXPECT_EQ(wide.DefaultWordCharacters, u"abc");
+  EXPECT_EQ(wide.DefaultSpaceCharacters, u" \u00A0");
+  // A regex object made now starts case-insensitive.
+  TRegexEngineW engine;
+  engine.SetExpression(u"ABC");
+  EXPECT_TRUE(engine.ExecFirst(u"xabc"));
+  TRegexEngineW::SetDefaults(wideBefore);
+  TRegexEngineA::SetDefaults(bytesBefore);
 }
 
 TEST(SettingsObj, ControlIdsAndTheirErrors) {

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLocalSocket>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "app/conversion_options.h"
 #include "app/gui/main_window.h"
+#include "app/gui/tray_icon.h"
 #include "app/prog_obj.h"
 #include "common/test_util.h"
 #include "filelist/file_list.h"
@@ -246,6 +248,39 @@ TEST_F(InstanceTest, WindowAddsHandedOverFilesAndFolders) {
   window->ProgObj().HandleNewInstanceParams({"-batch", c}, true);
   QTest::qWait(50);
   EXPECT_EQ(window->FileList().GetFileCount(), 2);
+}
+
+// A later start brings back a window closed to the tray: shown, in front, and its tray icon
+// hidden unless the icon always stays.
+TEST_F(InstanceTest, LaterStartBringsBackAWindowFromTheTray) {
+  for (const bool alwaysVisible : {false, true}) {
+    SCOPED_TRACE(alwaysVisible ? "icon always visible" : "icon only while hidden");
+    window = NewWindow();
+    window->TrayOptions.CloseToTrayIcon = true;
+    window->TrayOptions.IconAlwaysVisible = alwaysVisible;
+    window->Start({});
+    window->show();
+    ASSERT_NE(window->TrayIcon(), nullptr);
+    EXPECT_FALSE(window->close());  // to the tray
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->TrayIcon()->Icon()->isVisible());
+    TInstanceManager first("OV", folder);
+    ASSERT_FALSE(first.CheckForOtherInstance());
+    ConnectInstanceManager(first, *window);
+    first.StartDelivering();
+    const SecondStart second = RunSecond({});
+    EXPECT_TRUE(second.other);
+    QTRY_VERIFY(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(window->TrayIcon()->Icon()->isVisible(), alwaysVisible);
+    // Visible already: only brought to the front; the icon stays as it is.
+    window->TrayIcon()->Icon()->show();
+    (void)RunSecond({});
+    QTest::qWait(20);
+    EXPECT_TRUE(window->TrayIcon()->Icon()->isVisible());
+    window->TrayIcon()->Options.CloseToTrayIcon = false;
+    window.reset();
+  }
 }
 
 TEST_F(InstanceTest, HandedOverFilesWaitForARunningConversion) {

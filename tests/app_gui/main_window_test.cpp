@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPalette>
@@ -152,8 +155,66 @@ TEST_F(MainWindowTest, CommandLineFilesFillTheListAndItsTextColumns) {
               {1, "Encoding", "UTF-8"},    {1, "Line Break", "LF"},   {0, "Old Path", a},
               {0, "New Path", dir + "/a-1.txt"}, {1, "Status", "New"}};
   for (const Row& r : rows) EXPECT_EQ(Cell(r.row, r.column), r.text) << r.column << " of row " << r.row;
+  EXPECT_EQ(window->FileList().DateFormat, "dd.mm.yyyy hh:nn:ss");
   // Link labels of the dialogs are drawn in the colour of the description panels' links.
   EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor(0xC3, 0x3E, 0x3E));
+}
+
+// "Remove all" (button and menu) removes the entries as the list's command: the removed
+// paths are collected, OnDeletionDone follows, and the columns stay.
+TEST_F(MainWindowTest, RemoveAllIsTheListsCommand) {
+  const std::string a = File("a.txt", "one\n");
+  const std::string b = File("b.txt", "two\n");
+  Start({});
+  for (const bool button : {true, false}) {
+    SCOPED_TRACE(button ? "button" : "menu");
+    window->FileList().AddFilesAndFolders({a, b}, {}, true);
+    ASSERT_EQ(window->FileList().GetFileCount(), 2);
+    std::vector<std::string> removed;
+    window->FileList().OnDeletionDone = [&](TFileListView& list) { removed = list.FilesRemoved(); };
+    if (button) {
+      window->Button("bt_removeall")->click();
+    } else {
+      window->Action("m_removeall")->trigger();
+    }
+    EXPECT_EQ(window->FileList().GetFileCount(), 0);
+    EXPECT_EQ(removed, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(window->FileListWidget()->model()->columnCount(), 9);
+    EXPECT_EQ(window->FilesLabel()->text().toStdString(), "Files");
+    window->FileList().OnDeletionDone = nullptr;
+  }
+}
+
+// Several list files chosen in the import dialog: a damaged table among them is named in one
+// error message, and the files after it are still imported.
+TEST_F(MainWindowTest, ImportGoesOnPastADamagedTable) {
+  const std::string a = File("a.txt", "one\n");
+  const std::string b = File("b.txt", "two\n");
+  File("first.filelist", a + "\r\n");
+  File("broken.xlsx", "PK\x03\x04 not a sheet");
+  File("last.csv", "path\n" + b + "\n");
+  Start({});
+  TFileListWidget::OnListFileDialogShowing = [this](QFileDialog& dialog) {
+    dialog.setDirectory(QString::fromStdString(dir));
+    dialog.selectNameFilter(dialog.nameFilters().back());
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+        ->setText(QStringLiteral("\"first.filelist\" \"broken.xlsx\" \"last.csv\""));
+    static_cast<QDialog&>(dialog).accept();
+  };
+  std::vector<std::string> errors;
+  TFileListWidget::OnMessageShowing = [&errors](QMessageBox& box) {
+    errors.push_back(box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  };
+  window->ImportFileListDialog();
+  TFileListWidget::OnListFileDialogShowing = nullptr;
+  TFileListWidget::OnMessageShowing = nullptr;
+  WaitForReaders();
+  std::vector<std::string> paths;
+  for (const TFileListViewItem& item : window->FileList().Items()) paths.push_back(item.Path);
+  EXPECT_EQ(paths, (std::vector<std::string>{a, b}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Import File List\n" + dir + "/broken.xlsx: ", 0), 0u) << errors[0];
 }
 
 TEST_F(MainWindowTest, FileCountCaptionFollowsTheSelection) {

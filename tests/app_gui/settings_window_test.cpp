@@ -22,13 +22,16 @@
 #include "controls/accessible.h"
 #include "controls/alignment_vertical_combo_box.h"
 #include "controls/buttons.h"
+#include "codepages/catalogue.h"
 #include "controls/dialogs.h"
+#include "controls/edit_with_label.h"
 #include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
 #include "controls/virtual_list_view.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/filter_dialog.h"
 #include "form_steps.h"
+#include "textproc/regex.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -122,6 +125,95 @@ TEST_F(SettingsWindowTest, MenuOpensOneWindowAtThePageAskedFor) {
   EXPECT_EQ(window->SettingsWindow().Window(), nullptr);
   EXPECT_EQ(window->Settings().DialogView, nullptr);
   EXPECT_EQ(Open(kSoPageSaveSettings)->CurrentPage(), kSoPageSaveSettings);
+}
+
+// The text-file and regular-expression pages, off in this program, built and working with
+// their switches on: captions in English, German and Arabic, changes applied at once,
+// values shown after a load.
+TEST_F(SettingsWindowTest, TextFileAndRegExPagesBehindTheirSwitches) {
+  const TRegexDefaultsW wideBefore = TRegexEngineW::Defaults();
+  const TRegexDefaultsA bytesBefore = TRegexEngineA::Defaults();
+  TSettingsObj& settings = window->Settings();
+  settings.TabCodePage = true;
+  settings.TabRegularExpressions = true;
+  window->Start({});
+  std::vector<std::pair<std::int32_t, bool>> codePages;
+  settings.OnCodePageChange = [&](std::int32_t id, bool bom) { codePages.emplace_back(id, bom); };
+  int applied = 0;
+  settings.OnRegExSettingsChange = [&] { ++applied; };
+  TSOWindow* w = Open(kSoPageCodePage);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Pages()->count(), 6);
+  EXPECT_EQ(TabText(1), Lang(740));
+  EXPECT_EQ(TabText(2), Lang(152));
+  EXPECT_EQ(TabText(3), Lang(930));
+  EXPECT_EQ(w->CurrentPage(), kSoPageCodePage);
+  // One radio button per listed code page, captioned in the interface language.
+  EXPECT_EQ(Find("rb_codepage_65002"), nullptr);
+  EXPECT_EQ(Find("rb_codepage_64999"), nullptr);
+  auto* utf8 = Find<TRadioButtonML>("rb_codepage_65001");
+  auto* cp1252 = Find<TRadioButtonML>("rb_codepage_1252");
+  ASSERT_NE(utf8, nullptr);
+  ASSERT_NE(cp1252, nullptr);
+  EXPECT_TRUE(utf8->Checked());
+  EXPECT_EQ(cp1252->Caption(), GetCodePageCaption(1252, true, false));
+  cp1252->click();
+  Click(Find("so_entry_16"));
+  EXPECT_EQ(settings.CodePage, 1252);
+  EXPECT_TRUE(settings.CodePageWriteBOM);
+  EXPECT_EQ(codePages, (std::vector<std::pair<std::int32_t, bool>>{{1252, false}, {1252, true}}));
+
+  // Modifier boxes: i, d, m, s, g, x; ticking rebuilds the letters in that order.
+  Open(kSoPageRegularExpressions);
+  EXPECT_EQ(w->CurrentPage(), kSoPageRegularExpressions);
+  EXPECT_EQ(static_cast<TCheckBoxML*>(Find("so_entry_0"))->Caption(), Lang(153) + " i: Case Insensitive");
+  EXPECT_TRUE(Checked(Find("so_entry_3")));  // s
+  EXPECT_TRUE(Checked(Find("so_entry_4")));  // g
+  EXPECT_FALSE(Checked(Find("so_entry_0")));
+  Click(Find("so_entry_0"));
+  Click(Find("so_entry_4"));
+  EXPECT_EQ(settings.RegExModifiers, "is");
+  EXPECT_TRUE(TRegexEngineW::Defaults().DefaultModifierI);
+  EXPECT_FALSE(TRegexEngineW::Defaults().DefaultModifierG);
+  auto* words = Find<TEditWithLabel>("so_entry_7");
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words->Caption(), "Word \\w:");
+  EXPECT_EQ(words->Value(), "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+  words->Edit()->setFocus();
+  words->Edit()->selectAll();
+  QTest::keyClicks(words->Edit(), "xyz");
+  EXPECT_EQ(settings.RegExWordChars, "xyz");
+  EXPECT_EQ(TRegexEngineW::Defaults().DefaultWordCharacters, u"xyz");
+  EXPECT_GE(applied, 3);
+
+  // Saved, reset and loaded: the window shows the loaded values.
+  const std::string file = dir + "/both.ovs";
+  ASSERT_TRUE(settings.SaveSettings(ssmPath, file, false));
+  const std::string saved = test::ReadBytes(file);
+  EXPECT_NE(saved.find("[textfiles]\r\ncodepage=WINDOWS-1252\r\nbom=1\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[regex]\r\nmodifiers=is\r\nw=xyz\r\n"), std::string::npos) << saved;
+  settings.ResetSettings(false);
+  EXPECT_TRUE(utf8->Checked());
+  EXPECT_EQ(words->Value(), "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+  EXPECT_TRUE(Checked(Find("so_entry_4")));
+  ASSERT_TRUE(settings.LoadSettings(file, false));
+  EXPECT_TRUE(cp1252->Checked());
+  EXPECT_TRUE(Checked(Find("so_entry_16")));
+  EXPECT_EQ(words->Value(), "xyz");
+  EXPECT_TRUE(Checked(Find("so_entry_0")));
+  EXPECT_FALSE(Checked(Find("so_entry_4")));
+
+  // German captions; Arabic keeps code page names in reading order.
+  window->SetLanguage(kLangIdDE);
+  EXPECT_EQ(TabText(1), "Textdateien");
+  EXPECT_EQ(cp1252->Caption(), GetCodePageCaption(1252, true, false));
+  EXPECT_EQ(static_cast<TCheckBoxML*>(Find("so_entry_16"))->Caption(), Lang(383));
+  window->SetLanguage(kLangIdAR);
+  EXPECT_EQ(cp1252->Caption(), "\u2066" + GetCodePageCaption(1252, true, false) + "\u2069");
+  window->SetLanguage(kLangIdEN);
+  EXPECT_EQ(cp1252->Caption(), GetCodePageCaption(1252, true, false));
+  TRegexEngineW::SetDefaults(wideBefore);
+  TRegexEngineA::SetDefaults(bytesBefore);
 }
 
 TEST_F(SettingsWindowTest, GeneralPageShowsTheRegisteredItemsAndTheCheckBoxTakesEffectAtOnce) {
@@ -334,10 +426,15 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
   window->Settings().OnProfilesChange = [&] { ++profileChanges; };
   Open(kSoPageSaveSettings);
   Click(Find("so_control_5"));  // a setting the start settings do not hold
+  const std::string reserved = "\" is reserved for the start settings. Please choose another name for the profile.";
+  const std::string noName = "\" cannot be used for a profile: it must not contain \"/\" or \"..\".";
   const struct {
     const char* name;
-    bool refused;  // a message says why; otherwise nothing at all happens
-  } cases[] = {{"start", true}, {"START", true}, {"   ", false}, {"", false}};
+    const std::string* reason;  // the message after the quoted name; none: nothing at all happens
+  } cases[] = {{"start", &reserved},         {"START", &reserved},        {"start.ovs", &reserved},
+               {"Start.OVS", &reserved},     {"../start", &noName},       {"sub/mine", &noName},
+               {"..", &noName},              {"/tmp/mine", &noName},      {"   ", nullptr},
+               {"", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("[") + c.name + "]");
     messages.clear();
@@ -345,15 +442,25 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
     Answer(c.name, Lang(253));
     Click(Find("so_entry_21"));
     EXPECT_EQ(forms, 1);
-    if (c.refused) {
+    if (c.reason != nullptr) {
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0], "The name \"" + std::string(c.name) + "\" is reserved for the start settings. "
-                             "Please choose another name for the profile.");
+      EXPECT_EQ(messages[0], "The name \"" + std::string(c.name) + *c.reason);
     } else {
       EXPECT_TRUE(messages.empty());
     }
   }
+  // In German too.
+  window->SetLanguage(kLangIdDE);
+  messages.clear();
+  Answer("a/b", Lang(253));
+  Click(Find("so_entry_21"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Der Name \u201ea/b\u201c kann nicht f\u00fcr ein Profil verwendet werden: Er darf weder "
+                         "\u201e/\u201c noch \u201e..\u201c enthalten.");
+  window->SetLanguage(kLangIdEN);
   EXPECT_EQ(test::ReadBytes(start), before);
+  EXPECT_FALSE(fs::exists(places.ConfigFolder + "start.ovs.ovs"));
+  EXPECT_FALSE(fs::exists(places.ConfigFolder + "../start.ovs"));
   EXPECT_EQ(profileChanges, 0);
   TStrArray names;
   window->Settings().GetProfileNames(true, true, names);

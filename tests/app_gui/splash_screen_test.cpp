@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/gui/main_window.h"
+#include "controls/dialogs.h"
 #include "app/prog_obj.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
@@ -136,6 +137,36 @@ TEST_F(SplashTest, ClickClosesAtOnceAndResourcesComeFirst) {
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 
   EXPECT_EQ(ShowSplashScreen(2500, QStringLiteral(":/orvalis/missing.jpg"), nullptr, 0, 0), nullptr);
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
+}
+
+// A modal window closes the splash before it shows; other windows leave it up.
+TEST_F(SplashTest, AModalWindowClosesItFirst) {
+  const QImage picture = Plain(120, 80, Qt::green);
+  TSplashScreen* splash = ShowSplashScreen(60000, {}, &picture, 0, 0);
+  ASSERT_NE(splash, nullptr);
+  QPointer<TSplashScreen> alive(splash);
+  QWidget plain;
+  plain.show();
+  QTest::qWait(1);
+  EXPECT_TRUE(splash->isVisible());
+  // Convert pressed in the first seconds: its message is modal and comes first.
+  window = NewWindow();
+  window->Start({});
+  bool splashUpWithMessage = true;
+  std::string message;
+  RunTimeFormHook = [&](QDialog& form) {
+    QTimer::singleShot(0, &form, [&] {
+      splashUpWithMessage = !alive.isNull() && alive->isVisible();
+      for (QLabel* label : form.findChildren<QLabel*>()) message += label->text().toStdString();
+      form.reject();
+    });
+  };
+  window->Convert();
+  RunTimeFormHook = nullptr;
+  EXPECT_EQ(message, Lang(1152));
+  EXPECT_FALSE(splashUpWithMessage);
+  QTRY_VERIFY(alive.isNull());
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 }
 

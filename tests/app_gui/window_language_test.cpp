@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 
 #include "app/config_folder.h"
@@ -87,6 +88,13 @@ TEST_F(WindowLanguageTest, EveryAdmittedLanguageReCaptionsTheWindow) {
     // The list's columns follow through the registered containers.
     EXPECT_EQ(Header(pathColumn), Lang(302));
   }
+  // The menu bar: File, Settings, Tools, then the program's own menus, in German too.
+  window->SetLanguage(kLangIdDE);
+  std::vector<std::string> bar;
+  for (QAction* menu : window->menuBar()->actions()) bar.push_back(menu->menu()->objectName().toStdString());
+  EXPECT_EQ(bar, (std::vector<std::string>{"m_file", "m_settings", "m_tools", "m_info"}));
+  EXPECT_EQ(window->menuBar()->actions()[1]->text().toStdString(), "Einstellungen");
+  EXPECT_EQ(window->menuBar()->actions()[2]->text().toStdString(), Lang(974));
   // A column the list captions itself.
   window->SetLanguage(kLangIdJA);
   EXPECT_NE(Header(0), englishName);
@@ -136,16 +144,37 @@ TEST_F(WindowLanguageTest, QtDialogsAndMessageButtonsSpeakTheInterfaceLanguage) 
   window->SetLanguage(kLangIdDE);
   EXPECT_NE(lookIn(), "Look in:");
   std::string shownLookIn;
-  TFileListWidget::OnListFileDialogShowing = [&shownLookIn](QFileDialog& dialog) {
-    if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel")))
-      shownLookIn = label->text().toStdString();
-    dialog.reject();
+  Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+  std::string folderType;
+  std::filesystem::create_directories(dir + "/lists/sub");
+  const auto watch = [&] {
+    TFileListWidget::OnListFileDialogShowing = [&](QFileDialog& dialog) {
+      if (auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel")))
+        shownLookIn = label->text().toStdString();
+      direction = dialog.layoutDirection();
+      dialog.setDirectory(QString::fromStdString(dir + "/lists"));
+      if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QModelIndex root = tree->rootIndex();
+        if (QTest::qWaitFor([&] { return tree->model()->rowCount(root) == 1; }, 5000))
+          folderType = tree->model()->index(0, 2, root).data().toString().toStdString();
+      }
+      dialog.reject();
+    };
   };
+  watch();
   window->ImportFileListDialog();
   TFileListWidget::OnListFileDialogShowing = nullptr;
   EXPECT_EQ(shownLookIn, lookIn());
+  // The folder's type and the direction follow the interface language.
+  EXPECT_EQ(direction, Qt::LeftToRight);
+  EXPECT_EQ(folderType, Lang(307));
 
   window->SetLanguage(kLangIdAR);
+  watch();
+  window->ImportFileListDialog();
+  TFileListWidget::OnListFileDialogShowing = nullptr;
+  EXPECT_EQ(direction, Qt::RightToLeft);
+  EXPECT_EQ(folderType, "\u2068" + Lang(307) + "\u2069");
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
   EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
   EXPECT_TRUE(window->Splitter()->GetSide(0)->IsFlipped());  // mirrored once, by the program

@@ -95,6 +95,31 @@ TEST_F(WindowStateTest, RestartBringsBackFiltersColumnsSizeAndSplitter) {
   EXPECT_NEAR(window->Splitter()->GetRatioAsInt(), ratio, 2);
 }
 
+// The window's start takes start.ovs and never a file "start.ovs.ovs" beside it (what a
+// profile named "start.ovs" used to be saved as).
+TEST_F(WindowStateTest, StartTakesStartOvsOnly) {
+  const std::string folder = window->Settings().Places().ConfigFolder;
+  const struct {
+    const char* name;
+    bool start;
+    bool doubled;
+    bool hiddenFilesExpected;  // only start.ovs switches them on
+  } cases[] = {{"start.ovs only", true, false, true},
+               {"start.ovs.ovs only", false, true, false},
+               {"both", true, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (c.start) test::WriteBytes(folder + "start.ovs", "[filelist]\r\nhiddenfiles=1\r\n");
+    if (c.doubled) test::WriteBytes(folder + "start.ovs.ovs", "[filelist]\r\nhiddenfiles=1\r\nsubdirectories=0\r\n");
+    Restart();
+    EXPECT_EQ(window->Settings().StartSettingsLoaded(), c.start);
+    EXPECT_EQ(window->FileList().AddHiddenFiles, c.hiddenFilesExpected);
+    EXPECT_TRUE(window->FileList().SearchSubDirectories);
+  }
+}
+
 TEST_F(WindowStateTest, RestartSortsAddedFilesByTheStoredColumnAndDirection) {
   fs::create_directories(dir + "/files");
   TStrArray files;

@@ -2,9 +2,16 @@
 #include "controls/dialogs.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,8 +19,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "controls/advanced_memo.h"
+#include "controls/file_dialog.h"
+#include "platform/gui/canvas.h"
 #include "qt_env.h"
 
 namespace orv {
@@ -167,6 +177,180 @@ TEST_F(DialogsTest, EscapeClosesTheInputDialogsAsCancelled) {
   Next(escape);
   InputTextDialog("T", "M", "Save", "Cancel", "", false, false, true, reply);
   EXPECT_EQ(reply, "");
+}
+
+// The classic layout places every control at fixed positions: margin 10, spacing 8, the
+// input across the form below the message, buttons of one width (caption plus 40, at least
+// 85) 10 below it, OK left of Cancel; the form ends 8 below the buttons.
+TEST_F(DialogsTest, ClassicLayoutHasFixedPositions) {
+  const gui::TCanvas canvas(QApplication::font());
+  const int h = canvas.TextHeight("Enter a name");
+  const int w = 300;
+  struct Case {
+    const char* name;
+    bool pictures;
+    const char* ok;
+    const char* cancel;
+    int buttonWidth;
+    int buttonHeight;
+  } cases[] = {
+      {"plain", false, "OK", "Cancel", 85, 25},
+      {"pictures", true, "OK", "Cancel", 85, 27},
+      {"long captions", false, "Save the profile now", "Cancel", 0, 25},
+      {"no cancel", false, "Go", "", 85, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int b = c.buttonWidth != 0 ? c.buttonWidth : canvas.TextWidth(c.ok) + 40;
+    Next([&](QDialog& f) {
+      auto* label = f.findChild<QLabel*>();
+      auto* edit = f.findChild<QLineEdit*>();
+      ASSERT_NE(label, nullptr);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(f.width(), w);
+      EXPECT_EQ(label->pos(), QPoint(10, 10));
+      EXPECT_EQ(edit->geometry().topLeft(), QPoint(10, h + 10 + 8));
+      EXPECT_EQ(edit->width(), w - 20);
+      QPushButton* ok = Button(f, c.ok);
+      ASSERT_NE(ok, nullptr);
+      const int top = edit->geometry().bottom() + 1 + 10;
+      EXPECT_EQ(ok->geometry(), QRect(*c.cancel != 0 ? w - 10 - 2 * b - 10 : w - 10 - b, top, b, c.buttonHeight));
+      EXPECT_EQ(ok->icon().isNull(), !c.pictures);
+      if (*c.cancel != 0) EXPECT_EQ(Button(f, c.cancel)->geometry(), QRect(w - 10 - b, top, b, c.buttonHeight));
+      EXPECT_EQ(f.findChildren<QPushButton*>().size(), *c.cancel != 0 ? 2 : 1);
+      EXPECT_EQ(f.height(), top + c.buttonHeight + 10 - 2);
+      EXPECT_FALSE(f.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+      ok->click();
+    });
+    std::string reply;
+    InputTextDialog("Name", "Enter a name", c.ok, c.cancel, "kept", false, c.pictures, true, reply);
+    EXPECT_EQ(reply, "kept");
+  }
+
+  // The memo (the advanced one): 140 high; the form resizable down to the buttons' top, the
+  // memo following it.
+  Next([&](QDialog& f) {
+    auto* memo = f.findChild<TAdvancedMemo*>();
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->geometry(), QRect(10, h + 18, w - 20, 140));
+    const int top = 18 + h + 140 + 10;
+    EXPECT_EQ(f.minimumSize(), QSize(w, top));
+    EXPECT_EQ(f.height(), top + 25 + 8);
+    f.resize(w + 100, f.height() + 50);
+    QTest::qWait(1);
+    EXPECT_EQ(memo->geometry(), QRect(10, h + 18, w + 80, 190));
+    EXPECT_EQ(Button(f, "Cancel")->geometry().topLeft(), QPoint(w + 100 - 10 - 85, top + 50));
+    Button(f, "OK")->click();
+  });
+  std::string reply;
+  InputMemoDialog("T", "Enter a name", "OK", "Cancel", "text", false, true, reply);
+  EXPECT_EQ(reply, "text");
+
+  // Options (kind 5): from the margin without a message, 8 before every heading but the first.
+  Next([&](QDialog& f) {
+    std::vector<QLabel*> headings;
+    for (QLabel* l : f.findChildren<QLabel*>())
+      if (l->font().bold()) headings.push_back(l);
+    ASSERT_EQ(headings.size(), 2u);
+    EXPECT_EQ(headings[0]->y(), 10);
+    auto* rb1 = f.findChild<QRadioButton*>("rb1");
+    ASSERT_NE(rb1, nullptr);
+    EXPECT_EQ(headings[1]->y(), rb1->geometry().bottom() + 1 + 8);
+    EXPECT_TRUE(rb1->isChecked());
+    f.findChild<QRadioButton*>("rb2")->setChecked(true);
+    Button(f, "OK")->click();
+  });
+  InputDialogClassic("T", "", "OK", idkOptions, "Cancel", "a||y", {"a||x", "a||y", "b||z"}, {}, false, false, reply);
+  EXPECT_EQ(reply, "b||z");
+  // Kind 6 has no classic form.
+  reply = "old";
+  InputDialogClassic("T", "", "OK", idkOptionsCheck, "Cancel", "", {"x", "box"}, {}, false, false, reply);
+  EXPECT_EQ(reply, "");
+}
+
+// The platform's question answers 6 and 7 for its two buttons only: closed with the close
+// box or Escape it answers 2 (with a third button, Escape is that button).
+TEST_F(DialogsTest, QuestionBoxClosedWithoutAButtonIsNeitherYesNorNo) {
+  struct Case {
+    const char* what;
+    const char* third;
+    std::function<void(QDialog&)> act;
+    std::int32_t result;
+  } cases[] = {
+      {"yes", "", [](QDialog& f) { Button(f, "Ja")->click(); }, 6},
+      {"no", "", [](QDialog& f) { Button(f, "Nein")->click(); }, 7},
+      {"close box", "", [](QDialog& f) { f.close(); }, 2},
+      {"escape", "", [](QDialog& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2},
+      {"third", "Abbrechen", [](QDialog& f) { Button(f, "Abbrechen")->click(); }, 2},
+      {"escape with a third", "Abbrechen", [](QDialog& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2},
+      {"close box with a third", "Abbrechen", [](QDialog& f) { f.close(); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Next([&c](QDialog& f) {
+      c.act(f);
+      if (f.isVisible()) Button(f, "Nein")->click();  // left open: a wrong answer, seen below
+    });
+    EXPECT_EQ(QuestionBox("Frage", "Weiter?", "Ja", "Nein", c.third), c.result);
+  }
+  Next([](QDialog& f) { f.close(); });
+  EXPECT_FALSE(AskYesNo("Frage", "Weiter?", "Ja", "Nein", false));
+}
+
+// Qt's file dialog in the interface language: a folder's type in the program's word, sizes
+// and dates in the language's regional form, columns as wide as their captions and texts,
+// mirrored with each value in its own reading order for Arabic.
+TEST_F(DialogsTest, FileDialogSpeaksTheInterfaceLanguage) {
+  char pattern[] = "/tmp/orv_filedialog_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const QString dir = QString::fromLatin1(pattern);
+  ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("sub")));
+  {
+    QFile file(dir + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'x'));
+  }
+  EXPECT_TRUE(QtLocaleName(kLangIdEN).isEmpty());
+  EXPECT_EQ(QtLocaleName(kLangIdPTBR), QStringLiteral("pt_BR"));
+  for (const TLanguageId language : {kLangIdDE, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(language));
+    const bool arabic = language == kLangIdAR;
+    const QString folderWord = arabic ? QStringLiteral("\u0645\u062C\u0644\u062F") : QStringLiteral("Ordner");
+    QFileDialog dialog(nullptr, QStringLiteral("T"), dir);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    PrepareFileDialog(dialog, FileDialogLookOf(language, folderWord.toStdString()));
+    EXPECT_EQ(dialog.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    dialog.show();
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    QAbstractItemModel* model = tree->model();
+    const QModelIndex root = tree->rootIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, 5000));
+    QTest::qWait(20);
+    const QLocale locale(QtLocaleName(language));
+    const auto shown = [arabic](const QString& text) {
+      return arabic ? QChar(0x2068) + text + QChar(0x2069) : text;
+    };
+    for (int row = 0; row < 2; ++row) {
+      const QString name = model->index(row, 0, root).data().toString();
+      const QFileInfo info(dir + "/" + name);
+      EXPECT_EQ(model->index(row, 3, root).data().toString(),
+                shown(locale.toString(info.lastModified(), QLocale::ShortFormat)));
+      if (name == QStringLiteral("sub")) {
+        EXPECT_EQ(model->index(row, 2, root).data().toString(), shown(folderWord));
+      } else {
+        EXPECT_EQ(model->index(row, 1, root).data().toString(), shown(locale.formattedDataSize(3000)));
+      }
+    }
+    QHeaderView* header = tree->header();
+    for (int column = 1; column < 4; ++column)
+      EXPECT_GE(header->sectionSize(column),
+                header->fontMetrics().horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()))
+          << column;
+    dialog.reject();
+  }
+  QDir(dir).removeRecursively();
 }
 
 TEST_F(DialogsTest, InputChoiceMemoAndOptions) {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <string_view>
 
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv::test {
@@ -17,6 +18,7 @@ inline QApplication& App() {
   static QApplication* app = [] {
     auto* a = new QApplication(argc, argv);
     QApplication::setFont(QFont("DejaVu Sans", 9));
+    gui::InstallProgramStyle();
     return a;
   }();
   return *app;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 
 #include "controls/alignment_combo_box.h"
@@ -9,6 +10,7 @@
 #include "controls/number_combo_box.h"
 #include "controls/size_type_combo_box.h"
 #include "controls/text_combo_box.h"
+#include "platform/gui/application.h"
 #include "qt_env.h"
 
 namespace orv {
@@ -168,6 +170,26 @@ TEST(FileFormatComboBoxTest, ExtensionsProfilesLanguages) {
   box.SetProfileByNumber(7);
   box.SetProfileByNumber(-1);
   EXPECT_EQ(box.Profile(), ffpCustom);
+}
+
+// A combo box text that does not fit keeps its beginning and ends in "..."; mirrored, a
+// text that reads left to right stays one run (the line-break names' leading "CRLF - " is
+// never the part that is lost).
+TEST(ComboBoxText, BeginningKeptInBothDirections) {
+  test::App();
+  const QFontMetrics metrics(QApplication::font());
+  const QString name = QStringLiteral("CRLF - Windows, DOS, OS/2, CP/M, Symbian, Palm, Atari (0D 0A)");
+  const int whole = metrics.horizontalAdvance(name);
+  EXPECT_EQ(gui::FitComboBoxText(name, Qt::LeftToRight, metrics, whole), name);
+  const QString cut = gui::FitComboBoxText(name, Qt::LeftToRight, metrics, whole / 2);
+  EXPECT_TRUE(cut.startsWith(QStringLiteral("CRLF - Windows"))) << cut.toStdString();
+  EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(cut), whole / 2);
+  EXPECT_EQ(gui::FitComboBoxText(name, Qt::RightToLeft, metrics, whole / 2), QChar(0x2066) + cut + QChar(0x2069));
+  const QString arabic = QStringLiteral("\u0625\u0628\u0642\u0627\u0621");
+  EXPECT_EQ(gui::FitComboBoxText(arabic, Qt::RightToLeft, metrics, 500), arabic);
+  // The program's style is the one the tests run with.
+  EXPECT_NE(QApplication::style()->inherits("QProxyStyle"), false);
 }
 
 }  // namespace value_combos_test

@@ -101,6 +101,11 @@ struct TextCase {
 
 class FileListCellTexts : public ::testing::Test {
  protected:
+  void SetUp() override {
+    list.DateFormat = "dd.mm.yyyy hh:nn:ss";
+    // Records as the readers deliver them.
+    volume.Read = text.Read = image.Read = audio.Read = video.Read = document.Read = attributes.Read = true;
+  }
   std::string TextOf(std::int32_t kind, const TFileListViewItem& item,
                      const TFileListView::TFileListViewEntryRecords& records, std::int32_t index = 0,
                      std::int64_t entry = 0) {
@@ -221,6 +226,41 @@ TEST_F(FileListCellTexts, KindsOfEntriesAndRecords) {
   }
 }
 
+// A record the reader has not filled yet shows no value: no "UNKNOWN" line break or
+// "US-ASCII" encoding before the file was read. An audio file's guessed artist and title
+// show at once; without a record the text columns show what they show for no facts.
+TEST_F(FileListCellTexts, RecordsNotReadYetShowBlanks) {
+  TFileListViewTextInfo unreadText;
+  unreadText.LineBreak = 1310;
+  TFileListViewAudioInfo guessed;
+  guessed.Artist = "Band";
+  guessed.Title = "Song";
+  TFileListViewImageInfo unreadImage;
+  TFileListViewVideoInfo unreadVideo;
+  TFileListViewVolumeInfo unreadVolume;
+  TFileListView::TFileListViewEntryRecords records;
+  records.Text = &unreadText;
+  records.Audio = &guessed;
+  records.Image = &unreadImage;
+  records.Video = &unreadVideo;
+  records.Volume = &unreadVolume;
+  TFileListViewItem item;
+  const std::pair<std::int32_t, std::string> cases[] = {
+      {flvColTextEncoding, " "},     {flvColTextBOM, " "},           {flvColTextEncodingWithBOM, " "},
+      {flvColTextLineBreakType, " "}, {flvColTextLineCount, " "},     {flvColTextCharCount, " "},
+      {flvColTextWordCount, " "},    {flvColTextFirstChars, " "},    {flvColAudioArtist, "Band"},
+      {flvColAudioTitle, "Song"},    {flvColAudioDuration, " "},     {flvColImageWidth, " "},
+      {flvColImageColorSpace, " "},  {flvColImageImgCount, " "},     {flvColVideoDuration, " "},
+      {flvColCombinedDuration, " "}, {flvColVolumeFileSystem, " "},  {flvColDateModified, " "},
+  };
+  for (const auto& [kind, expected] : cases) EXPECT_EQ(TextOf(kind, item, records), expected) << kind;
+  unreadText.Read = true;
+  EXPECT_EQ(TextOf(flvColTextLineBreakType, item, records), "CRLF");
+  records.Text = nullptr;
+  EXPECT_EQ(TextOf(flvColTextLineBreakType, item, records), "UNKNOWN");
+  EXPECT_EQ(TextOf(flvColTextEncoding, item, records), "BINARY");
+}
+
 TEST_F(FileListCellTexts, ByteSizes) {
   struct Case {
     TSizeType type;
@@ -274,7 +314,9 @@ TEST_F(FileListCellTexts, DurationsRatiosDatesAndEncodings) {
   ASSERT_TRUE(TryEncodeDateTime({2024, 3, 7, 9, 5, 1, 0}, when));
   item.Modified = when;
   EXPECT_EQ(TextOf(flvColDate, item, records), "07.03.2024 09:05:01");
-  EXPECT_EQ(TextOf(flvColDateCreated, item, records), "30.12.1899 00:00:00");  // never read
+  EXPECT_EQ(TextOf(flvColDateCreated, item, records), " ");  // never read
+  item.Created = when;
+  EXPECT_EQ(TextOf(flvColDateCreated, item, records), "07.03.2024 09:05:01");
   list.DateFormat = "yyyy-mm-dd 'at' h:nn";
   EXPECT_EQ(TextOf(flvColDate, item, records), "2024-03-07 at 9:05");
 

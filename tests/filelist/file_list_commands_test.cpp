@@ -106,6 +106,80 @@ TEST(FileListRemove, RemovedPathsCanBeAddedAgainAndOthersStayDuplicates) {
   EXPECT_EQ(Names(list), (std::vector<std::string>{"a.txt", "c.txt", "b.txt"}));
 }
 
+// A vetoed single removal changes nothing: no OnDeletionDone, nothing collected, and a
+// reader that runs is not made to start again (its generation stays).
+TEST(FileListRemove, VetoedRemoveItemChangesNothing) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  TFileListView list;
+  list.CollectFilesRemoved = true;
+  list.ReadOutTextInfo = true;
+  AddFiles(list, tree, {"a.txt", "b.txt", "c.txt"});
+  TFileListReaders readers(list);
+  int deletions = 0;
+  list.OnDeletionDone = [&](TFileListView&) { ++deletions; };
+  bool allow = false;
+  std::vector<std::int64_t> asked;
+  list.OnDeleteItem = [&](TFileListView&, std::int64_t index, std::int32_t, bool& canDelete) {
+    asked.push_back(index);
+    canDelete = allow;
+  };
+  const std::uint64_t generation = readers.Generation();
+  list.RemoveItem(1);
+  EXPECT_EQ(asked, std::vector<std::int64_t>{1});
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(deletions, 0);
+  EXPECT_TRUE(list.FilesRemoved().empty());
+  EXPECT_EQ(readers.Generation(), generation);
+  // Allowed: removed, collected, reported once, the readers start a new generation.
+  allow = true;
+  std::vector<std::string> seen;
+  list.OnDeletionDone = [&](TFileListView& sender) {
+    ++deletions;
+    seen = sender.FilesRemoved();
+  };
+  list.RemoveItem(1);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a.txt", "c.txt"}));
+  EXPECT_EQ(deletions, 1);
+  EXPECT_EQ(seen, std::vector<std::string>{tree.Path("b.txt")});
+  EXPECT_NE(readers.Generation(), generation);
+}
+
+// ClearAll empties the list and its columns without a word; RemoveAll is the command: the
+// columns stay, the removed paths are collected and OnDeletionDone follows.
+TEST(FileListRemove, ClearAllAlsoEmptiesTheColumnsRemoveAllIsTheCommand) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  for (const bool clear : {true, false}) {
+    SCOPED_TRACE(clear ? "ClearAll" : "RemoveAll");
+    TFileListView list;
+    list.CollectFilesRemoved = true;
+    AddFiles(list, tree, {"a.txt", "b.txt"});
+    (void)list.AddColumn(flvColStatus, true, 80);
+    const std::size_t infos = list.ColumnInfos().size();
+    ASSERT_EQ(list.DisplayColumns.size(), 5u);
+    ASSERT_FALSE(list.ColumnOrder.empty());
+    std::vector<std::string> seen;
+    int deletions = 0;
+    list.OnDeletionDone = [&](TFileListView& sender) {
+      ++deletions;
+      seen = sender.FilesRemoved();
+    };
+    if (clear) {
+      list.ClearAll();
+    } else {
+      list.RemoveAll();
+    }
+    EXPECT_EQ(list.GetFileCount(), 0);
+    EXPECT_EQ(list.DisplayColumns.empty(), clear);
+    EXPECT_EQ(list.ColumnOrder.empty(), clear);
+    EXPECT_EQ(list.ColumnInfos().size(), infos);
+    EXPECT_EQ(deletions, clear ? 0 : 1);
+    const std::vector<std::string> collected = {tree.Path("a.txt"), tree.Path("b.txt")};
+    EXPECT_EQ(seen, clear ? std::vector<std::string>{} : collected);
+  }
+}
+
 TEST(FileListRemove, RemoveAllIgnoresTheVetoAndResetsIds) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

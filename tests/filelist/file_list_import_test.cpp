@@ -127,6 +127,31 @@ TEST(FileListImport, AnUnreadableTableIsReported) {
     ASSERT_EQ(view.errors.size(), 1u) << c.file;
     EXPECT_NE(view.errors[0].find(list.LastImportFailure), std::string::npos) << view.errors[0];
   }
+  // Among several files: the damaged tables are named in one error, the others are read.
+  {
+    const std::string b = tree.File("b.txt", "b");
+    const std::string good1 = tree.File("one.csv", "path\n" + a + "\n");
+    const std::string good2 = tree.File("two.txt", b + "\n");
+    const std::string bad1 = tree.File("bad1.xlsx", "PK\x03\x04 not really");
+    const std::string bad2 = tree.File("bad2.ods", "");
+    TFileListView list;
+    AnsweringView view;
+    list.SetView(&view);
+    EXPECT_FALSE(list.ImportFileLists({good1, bad1, bad2, good2}, true));
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{a, b}));
+    ASSERT_EQ(list.ImportFailures.size(), 2u);
+    EXPECT_EQ(list.ImportFailures[0].rfind(bad1 + ": ", 0), 0u) << list.ImportFailures[0];
+    EXPECT_EQ(list.ImportFailures[1].rfind(bad2 + ": ", 0), 0u) << list.ImportFailures[1];
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_TRUE(view.errors[0].ends_with("\n" + list.ImportFailures[0] + "\n" + list.ImportFailures[1])) << view.errors[0];
+    // All readable: no error, true.
+    view.errors.clear();
+    TFileListView again;
+    again.SetView(&view);
+    EXPECT_TRUE(again.ImportFileLists({good1, good2}, true));
+    EXPECT_TRUE(again.ImportFailures.empty());
+    EXPECT_TRUE(view.errors.empty());
+  }
   // A readable sheet leaves no failure behind.
   TDocODSMinimal ods;
   ods.SetRows({{a}});

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/scoped_env.h"
 #include "common/test_util.h"
+#include "filelist/detail/date_pattern.h"
 #include "filelist/file_formats.h"
 #include "filelist/file_list.h"
 #include "filelist/list_paths.h"
@@ -192,6 +194,27 @@ TEST(FileListModel, RereadTextInfoAfterARewrite) {
   TFileListView noText;
   (void)noText.AddFile(tree.File("b.txt", "b"), false);
   EXPECT_FALSE(noText.RereadTextInfo(0, true, false));
+}
+
+// The default date format of a list comes from the system's short date and long time formats.
+TEST(FileListModel, DefaultDateFormatFromTheSystemFormats) {
+  const struct {
+    const char* shortDate;
+    const char* longTime;
+    const char* expected;
+  } cases[] = {
+      {"mm/dd/yy", "hh:nn:ss", "mm/dd/yyyy hh:nn:ss"},
+      {"dd.mm.yyyy", "hh:nn:ss", "dd.mm.yyyy hh:nn:ss"},
+      {"d/m/yy", "h:nn:ss", "dd/mm/yyyy h:nn:ss"},
+      {"d.m.y", "hh:nn", "dd.mm.yyyy hh:nn"},
+      {"M/d/yyyy", "h:mm:ss", "m/dd/yyyy h:mm:ss"},  // "mm" of the minutes counts: the month stays
+      {"YYYY-MM-DD", "HH:NN:SS", "yyyy-mm-dd hh:nn:ss"},
+      {"yyyy-mm-dd", "", "yyyy-mm-dd "},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BuildDefaultDateFormat(c.shortDate, c.longTime), c.expected) << c.shortDate << " " << c.longTime;
+  test::ScopedEnv locale("LC_ALL", "C");
+  EXPECT_EQ(TFileListView().DateFormat, "mm/dd/yyyy hh:nn:ss");
 }
 
 TEST(FileListModel, ClearAllEmptiesRecordsAndDuplicates) {

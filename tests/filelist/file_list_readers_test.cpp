@@ -114,7 +114,7 @@ TEST_F(FileListReaders, RemovalDuringReadingDropsStaleResults) {
     (void)list.AddFile(tree.File("b" + std::to_string(i) + ".txt", Lines(3)), false);
   readers.Start(true);
   (void)readers.Drain(3);
-  list.ClearAll();
+  list.RemoveAll();
   for (std::int32_t i = 0; i < 20; ++i)
     (void)list.AddFile(tree.File("c" + std::to_string(i) + ".txt", Lines(9)), false);
   readers.Start(false);
@@ -354,6 +354,58 @@ TEST_F(FileListReaders, DatesAndSizesOfEntriesAddedWithoutThem) {
   EXPECT_EQ(list.Items()[0].Size, 5);
   readers.Start(true);
   EXPECT_TRUE(readers.IsReadingIdle());  // nothing left to read
+}
+
+// Without threads (batch runs) a kind switched on reads what is missing at once, inside the
+// switch: entries added while it was off (-2), records made but never read, and folder facts.
+TEST_F(FileListReaders, SwitchingAKindOnWithoutThreadsReadsAtOnce) {
+  list.UseThreads = false;
+  list.ReadOutTextInfo = false;
+  list.ReadOutFolderInfo = false;
+  list.AutoSortColumn = flvColImageWidth;
+  int widths = 0;
+  list.PropertyReaders.Image = [&widths](const std::string& path, TFileListViewImageInfo& record) {
+    ++widths;
+    record.Width = path.ends_with("b.png") ? 10 : 20;
+  };
+  (void)list.AddFile(tree.File("a.png", "x"), false);
+  (void)list.AddFile(tree.File("b.png", "x"), false);
+  (void)list.AddFile(tree.File("t.txt", "one\r\ntwo"), false);
+  (void)tree.File("sub/inner.txt", "x");
+  list.AddFolders = true;
+  list.AddFilesFromFolders = false;
+  list.AddFoldersType = flvAddFoldersTypeSelf;
+  (void)list.AddFile(tree.Path("sub"), false);
+  list.FinishAdding();
+  ASSERT_EQ(list.GetFileCount(), 4);
+  const auto at = [this](const std::string& name) {
+    for (std::int32_t i = 0; i < list.GetFileCount(); ++i)
+      if (list.Items()[static_cast<std::size_t>(i)].Name == name) return i;
+    return -1;
+  };
+  ASSERT_EQ(list.Items()[static_cast<std::size_t>(at("a.png"))].ImageIndex, kDataIndexNotRead);
+  ASSERT_EQ(list.Items()[static_cast<std::size_t>(at("sub"))].FolderIndex, kDataIndexNotRead);
+
+  list.SetReadOut(flvReadImage, true);
+  EXPECT_EQ(widths, 2);
+  // Read, and sorted again by the column of the read facts.
+  EXPECT_LT(at("b.png"), at("a.png"));
+  EXPECT_EQ(TextOf(at("b.png"), flvColImageWidth), "10");
+  EXPECT_EQ(TextOf(at("a.png"), flvColImageWidth), "20");
+  list.SetReadOut(flvReadImage, true);  // nothing missing: nothing read again
+  EXPECT_EQ(widths, 2);
+
+  // A text column shown: its facts read at once.
+  (void)list.AddColumn(flvColTextLineBreakType, true, 80);
+  list.UpdateReadOutFromColumns(list.LoadedReadOut());
+  EXPECT_TRUE(list.ReadOutTextInfo);
+  ASSERT_NE(list.TextInfoOf(at("t.txt")), nullptr);
+  EXPECT_TRUE(list.TextInfoOf(at("t.txt"))->Read);
+  EXPECT_EQ(TextOf(at("t.txt"), flvColTextLineBreakType), "CRLF");
+
+  list.SetReadOut(flvReadFolder, true);
+  EXPECT_GE(list.Items()[static_cast<std::size_t>(at("sub"))].FolderIndex, 0);
+  EXPECT_EQ(list.Items()[static_cast<std::size_t>(at("sub"))].Size, 1);
 }
 
 TEST_F(FileListReaders, DestroyingTheListWhileReadingStopsTheReaders) {

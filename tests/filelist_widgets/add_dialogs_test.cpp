@@ -283,7 +283,7 @@ TEST_F(AddDialogsTest, DropThatFiltersCutShortAsksOnceWithTheCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    list.ClearAll();
+    list.RemoveAll();
     list.ResetSettings(true, false, false);
     list.AllowDublicates = false;
     list.ApplyFilterForSingleFiles = true;

@@ -306,7 +306,7 @@ TEST_F(FileListMenuTest, FolderQuestionDecidesWhatADropAdds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
-    list.ClearAll();
+    list.RemoveAll();
     list.AddFoldersType = flvAddFoldersTypeAsk;
     int asked = 0;
     std::string first;

@@ -13,9 +13,11 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "common/test_util.h"
 #include "controls/accessible.h"
@@ -91,6 +93,78 @@ TEST_F(FileListWidgetTest, RowsHeadersAndReadTextsFollowTheModel) {
   EXPECT_GT(header->sectionSize(1), list.ColumnDisplayWidth(1, view->viewport()->width()));
 }
 
+// Before a file is read its text cells are blank, never "UNKNOWN" or an encoding guessed
+// from nothing; the facts show once the reader has handed them over.
+TEST_F(FileListWidgetTest, NoTextFactsAreShownBeforeTheFileIsRead) {
+  const std::string a = File("a.txt", "one\r\ntwo\r\n");
+  list.AddFilesAndFolders({a}, {}, true);
+  // The hand-over runs from the event loop; none has run yet.
+  ASSERT_FALSE(list.TextInfoOf(0)->Read);
+  EXPECT_EQ(Cell(0, 1), " ");
+  EXPECT_EQ(Cell(0, 2), " ");
+  WaitForReaders();
+  EXPECT_EQ(Cell(0, 1), "US-ASCII");
+  EXPECT_EQ(Cell(0, 2), "CRLF");
+}
+
+// While the readers work a line over the rows says what is read, in the list's words, and
+// it goes when everything is read.
+TEST_F(FileListWidgetTest, ReadingStatusShowsWhileReadersRun) {
+  list.ReadOutTextInfo = false;
+  list.ReadOutImageInfo = true;
+  list.PropertyReaders.Image = [](const std::string&, TFileListViewImageInfo& record) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    record.Width = 7;
+  };
+  list.StrRes.TxtImages = "Bilder";
+  list.StrRes.TxtReadingOut = "<X> wird ausgelesen";
+  view->resize(600, 300);
+  view->show();
+  TStrArray images;
+  for (int i = 0; i < 24; ++i) images.push_back(File("p" + std::to_string(i) + ".png", "x"));
+  list.AddFilesAndFolders(images, {}, true);
+  std::string shown;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QLabel* status = view->ReadingStatus();
+    if (status != nullptr && status->isVisible()) shown = status->text().toStdString();
+    return !shown.empty();
+  }, 5000));
+  EXPECT_EQ(shown.rfind("Bilder (", 0), 0u) << shown;
+  EXPECT_TRUE(shown.ends_with("/24) wird ausgelesen")) << shown;
+  EXPECT_EQ(view->ReadingStatus()->accessibleName().toStdString(), shown);
+  // Inside the rows' area, at its bottom.
+  const QRect area = view->viewport()->geometry();
+  EXPECT_TRUE(area.contains(view->ReadingStatus()->geometry())) << area.width();
+  WaitForReaders();
+  EXPECT_FALSE(view->ReadingStatus()->isVisible());
+  // Several kinds at once, joined.
+  TFileListViewReadingOutStatusInfoArray kinds = {{"Textdateien", 3, 10}, {"Bilder", 1, 24}};
+  EXPECT_EQ(view->ReadingStatusText(kinds), "Textdateien (3/10), Bilder (1/24) wird ausgelesen");
+}
+
+// With ColumnAutoSize the columns are spread over the list's width again whenever it changes.
+TEST_F(FileListWidgetTest, ColumnAutoSizeFollowsResizing) {
+  view->show();
+  list.SetColumnAutoSize(true);
+  QHeaderView* header = view->horizontalHeader();
+  for (const int width : {900, 1400, 700}) {
+    view->resize(width, 300);
+    QTest::qWait(1);
+    const int listWidth = view->viewport()->width();
+    // The name and path columns: wider than their captions at every one of these widths.
+    for (const int place : {0, 3})
+      EXPECT_EQ(header->sectionSize(place), list.ColumnDisplayWidth(place, listWidth))
+          << "width " << width << " place " << place;
+  }
+  // Off: the columns take their own widths and keep them whatever the list's width.
+  list.SetColumnAutoSize(false);
+  const int own = header->sectionSize(3);
+  EXPECT_EQ(own, list.ColumnDisplayWidth(3, 0));
+  view->resize(2000, 300);
+  QTest::qWait(1);
+  EXPECT_EQ(header->sectionSize(3), own);
+}
+
 TEST_F(FileListWidgetTest, ColumnsFitTheirUsualCellTextsInEveryLanguage) {
   // Narrow columns as a window might define them; each must show its usual texts whole.
   list.ShowEncodingAlternatives = true;
@@ -123,7 +197,7 @@ TEST_F(FileListWidgetTest, EmptyingTheListWhileReadingDropsStaleResults) {
   TStrArray many;
   for (int i = 0; i < 300; ++i) many.push_back(File("old" + std::to_string(i) + ".txt", "\xD0\x96\xD0\x96\n"));
   list.AddFilesAndFolders(many, {}, true);
-  list.ClearAll();
+  list.RemoveAll();
   const std::string fresh = File("fresh.txt", "plain\r\n");
   list.AddFilesAndFolders({fresh}, {}, true);
   WaitForReaders();
@@ -166,7 +240,7 @@ TEST_F(FileListWidgetTest, DeleteKeysRemoveTheSelectedTheOthersOrAll) {
       {Qt::ControlModifier, false, {"a.txt", "b.txt", "c.txt", "d.txt"}},
   };
   for (const auto& c : cases) {
-    list.ClearAll();
+    list.RemoveAll();
     list.AddFilesAndFolders(files, {}, true);
     view->RemoveOnDeleteKey = c.enabled;
     for (const int row : {0, 2})
@@ -180,7 +254,7 @@ TEST_F(FileListWidgetTest, DeleteKeysRemoveTheSelectedTheOthersOrAll) {
   }
   // With nothing selected, Shift+Delete keeps nothing.
   view->RemoveOnDeleteKey = true;
-  list.ClearAll();
+  list.RemoveAll();
   list.AddFilesAndFolders(files, {}, true);
   QTest::keyClick(view.get(), Qt::Key_Delete, Qt::ShiftModifier);
   EXPECT_EQ(list.GetFileCount(), 0);
@@ -399,7 +473,7 @@ TEST_F(FileListWidgetTest, SearchProgressWindowSpeaksTheListsLanguage) {
   t.TxtSearchedFolders = "Durchsuchte Ordner";
   t.TxtCancel = "Abbrechen";
   for (const bool addFolders : {false, true}) {
-    list.ClearAll();
+    list.RemoveAll();
     list.AddFolders = addFolders;
     list.AddFoldersType = flvAddFoldersTypeSelf;
     std::vector<std::pair<std::string, std::string>> seen;
@@ -432,7 +506,7 @@ TEST_F(FileListWidgetTest, SearchProgressWindowCanStopTheSearch) {
   EXPECT_EQ(view->SearchProgress(), nullptr);  // gone once the search ended
 
   view->OnSearchProgressShown = nullptr;
-  list.ClearAll();
+  list.RemoveAll();
   list.AddFoldersEx(true, true, {dir + "/tree"});
   EXPECT_EQ(list.GetFileCount(), 40);
 }

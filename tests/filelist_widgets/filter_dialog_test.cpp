@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -467,7 +468,7 @@ TEST_F(FilterDialogTest, TheNameFilterSetInTheDialogDecidesWhatAFolderSearchAdds
   TFileListWidget view(list);
   list.AddFoldersEx(true, true, {files.dir});
   EXPECT_EQ(list.GetFileCount(), 4);
-  list.ClearAll();
+  list.RemoveAll();
 
   ASSERT_TRUE(Run(
       list, [](Dialog& d) { d.FilterEdit(false)->setText("report"); }, "ok"));
@@ -478,7 +479,7 @@ TEST_F(FilterDialogTest, TheNameFilterSetInTheDialogDecidesWhatAFolderSearchAdds
   EXPECT_EQ(names, (std::vector<std::string>{"report-1.txt", "report-2.txt"}));
 
   // Sub-folders switched off in the dialog: only the top folder's match.
-  list.ClearAll();
+  list.RemoveAll();
   ASSERT_TRUE(Run(
       list, [](Dialog& d) { d.SubDirsBox()->setChecked(false); }, "ok"));
   list.AddFoldersEx(list.SearchSubDirectories, true, {files.dir});
@@ -516,6 +517,41 @@ TEST_F(FilterDialogTest, RightToLeftMirrorsThePages) {
     open.CancelButton()->click();
   };
   EXPECT_EQ(d.Execute(), Dialog::kModalCancel);
+}
+
+// On a mirrored page every heading starts at the right, also the byte order mark's heading
+// whose Arabic text begins with the Latin "BOM"; encoding and line-break names keep their
+// reading order ("CR (Classic Mac/C64)" keeps its bracket at its end).
+TEST_F(FilterDialogTest, RightToLeftHeadingsAndNames) {
+  for (const bool rightToLeft : {true, false}) {
+    SCOPED_TRACE(rightToLeft ? "mirrored" : "left to right");
+    Dialog d;
+    d.ShowFilterTextFiles = true;
+    d.BidiMode = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    Dialog::OnShowing = [rightToLeft](Dialog& open) {
+      QWidget* page = open.BomPanel()->parentWidget();
+      int headings = 0;
+      for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (!label->font().bold()) continue;
+        ++headings;
+        EXPECT_EQ(label->alignment() & (Qt::AlignAbsolute | Qt::AlignHorizontal_Mask),
+                  rightToLeft ? (Qt::AlignAbsolute | Qt::AlignRight) : Qt::AlignLeft)
+            << label->text().toStdString();
+      }
+      EXPECT_EQ(headings, 3);
+      bool classicMac = false;
+      for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+        const QString text = box->text();
+        if (!text.contains(QStringLiteral("Classic Mac"))) continue;
+        classicMac = true;
+        EXPECT_EQ(text, rightToLeft ? QStringLiteral("\u2066CR (Classic Mac/C64)\u2069")
+                                    : QStringLiteral("CR (Classic Mac/C64)"));
+      }
+      EXPECT_TRUE(classicMac);
+      open.CancelButton()->click();
+    };
+    EXPECT_EQ(d.Execute(), Dialog::kModalCancel);
+  }
 }
 
 }  // namespace filter_dialog_test

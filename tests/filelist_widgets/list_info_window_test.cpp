@@ -105,7 +105,7 @@ TEST_F(ListInfoWindowTest, WindowShowsTextColumnsOnlyWhenCharactersWereCounted) 
     EXPECT_EQ(Cell(table, total, 1), "2");
     EXPECT_EQ(Cell(table, total, 3), "100.00 %");
   }
-  list.ClearAll();
+  list.RemoveAll();
   list.ReadOutTextInfo = true;
   Add({File("a.txt", "abc\n"), File("b.png", "x")});
   Creator creator(list);

@@ -215,7 +215,7 @@ TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
   }
   std::vector<int> expected = {0, 1016};
   for (int id = 1054; id <= 1120; ++id)
-    if (id != 1060) expected.push_back(id);
+    if (id != 1060 && id != 1061) expected.push_back(id);
   EXPECT_EQ(empty, expected);
   for (int id = 1; id < LangLength(); ++id) {
     const std::string& text = Lang(id);
@@ -308,23 +308,23 @@ TEST_F(LangTest, EachFillerWritesExactlyItsIds) {
     std::size_t count;
   };
   const FillerCase cases[] = {
-      {"German", FillGermanTexts, 1046},      {"Spanish", FillSpanishTexts, 1043},
-      {"French", FillFrenchTexts, 1042},      {"Danish", FillDanishTexts, 514},
-      {"Swedish", FillSwedishTexts, 569},     {"Brazilian Portuguese", FillBrazilianPortugueseTexts, 814},
-      {"Italian", FillItalianTexts, 753},     {"Dutch", FillDutchTexts, 649},
-      {"Russian", FillRussianTexts, 918},     {"Simplified Chinese", FillSimplifiedChineseTexts, 850},
-      {"Japanese", FillJapaneseTexts, 759},   {"Korean", FillKoreanTexts, 237},
-      {"Serbian", FillSerbianTexts, 598},     {"Bosnian", FillBosnianTexts, 424},
-      {"Bulgarian", FillBulgarianTexts, 617}, {"Hungarian", FillHungarianTexts, 614},
-      {"Polish", FillPolishTexts, 815},       {"Arabic", FillArabicTexts, 826},
-      {"Turkish", FillTurkishTexts, 717},
+      {"German", FillGermanTexts, 1047},      {"Spanish", FillSpanishTexts, 1044},
+      {"French", FillFrenchTexts, 1043},      {"Danish", FillDanishTexts, 515},
+      {"Swedish", FillSwedishTexts, 570},     {"Brazilian Portuguese", FillBrazilianPortugueseTexts, 815},
+      {"Italian", FillItalianTexts, 754},     {"Dutch", FillDutchTexts, 650},
+      {"Russian", FillRussianTexts, 919},     {"Simplified Chinese", FillSimplifiedChineseTexts, 851},
+      {"Japanese", FillJapaneseTexts, 760},   {"Korean", FillKoreanTexts, 238},
+      {"Serbian", FillSerbianTexts, 599},     {"Bosnian", FillBosnianTexts, 425},
+      {"Bulgarian", FillBulgarianTexts, 618}, {"Hungarian", FillHungarianTexts, 615},
+      {"Polish", FillPolishTexts, 816},       {"Arabic", FillArabicTexts, 827},
+      {"Turkish", FillTurkishTexts, 718},
   };
   const std::string mark = "\x01";
   std::set<int> english;
   for (int id = 1; id < kLangGeneralLength; ++id) {
     if (!i18n::detail::EnglishText(id).empty()) english.insert(id);
   }
-  ASSERT_EQ(english.size(), 1047u);
+  ASSERT_EQ(english.size(), 1048u);
   std::map<std::string, std::set<int>> written;
   for (const auto& c : cases) {
     auto& table = MutableLangTable();

@@ -120,5 +120,11 @@ TEST(Languages, MirroringFollowsTheDirectionOnce) {
   EXPECT_EQ(panel.flips, 2);
 }
 
+TEST(Languages, LeftToRightIsolateOnlyForRightToLeft) {
+  EXPECT_EQ(IsolateLeftToRight("ASMO-449+", true), "\u2066ASMO-449+\u2069");
+  EXPECT_EQ(IsolateLeftToRight("ASMO-449+", false), "ASMO-449+");
+  EXPECT_EQ(IsolateLeftToRight("", true), "");
+}
+
 }  // namespace languages_test
 }  // namespace orv

@@ -31,6 +31,7 @@
 #include "controls/virtual_list_box.h"
 #include "controls/virtual_list_view.h"
 #include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "settingsui/settings_container.h"
 #include "settingsui/settings_container_spr.h"
 #include "settingsui/widgets/settings_container_widget.h"
@@ -379,6 +380,56 @@ TEST(ListViewRowsTest, ButtonRowRemovesFromItsListView) {
   EXPECT_EQ(table->GetItemCount(), 2);
   view.RowControl(buttons)->findChild<QPushButton*>(QStringLiteral("lv_button4"))->click();
   EXPECT_EQ(table->GetItemCount(), 0);
+}
+
+// The list view's buttons are as wide as their captions in every language: in a narrow
+// column German captions move to a second line instead of being cut; mirrored, they start
+// at the right. Typed values (a path) keep their reading order in a mirrored row.
+TEST(ListViewRowsTest, ButtonsFitTheirCaptionsAndValuesReadLeftToRight) {
+  test::App();
+  TSettingsContainerSpr model;
+  model.AddTab(15, "tab", 0, true, true, scTabTypeLabel, scTabContentDefault, 1);
+  const std::int32_t list = model.AddControl(sckListView, 0, -1, "", false, "", -1, 0, "", false, false);
+  model.EditControl(list)->Members = {list};
+  const std::int32_t buttons = model.AddControl(sckListViewButtons, 0, -1, "", false, "", -1, list, "", false, false);
+  const std::int32_t path = model.AddControl(sckEdit, 0, -1, "", true, "path", -1, 0, "/home", false, false);
+  TSettingsContainerWidget view(model);
+  view.resize(330, 600);
+  model.CreateControls();
+  view.show();
+  for (const TLanguageId language : {kLangIdDE, kLangIdAR, kLangIdEN}) {
+    SCOPED_TRACE(LanguageIdToCode(language));
+    LoadLanguage(language);
+    model.SetLanguage(language);
+    view.AlignControls();
+    QTest::qWait(1);
+    QWidget* row = view.RowControl(buttons);
+    ASSERT_NE(row, nullptr);
+    int lines = 0, lastTop = -1;
+    std::vector<QPushButton*> shown;
+    for (std::int32_t tag = 1; tag <= 4; ++tag) {
+      auto* button = row->findChild<QPushButton*>(QStringLiteral("lv_button%1").arg(tag));
+      ASSERT_NE(button, nullptr);
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+      EXPECT_LE(button->geometry().right(), row->width()) << button->text().toStdString();
+      if (button->y() != lastTop) ++lines;
+      lastTop = button->y();
+      shown.push_back(button);
+    }
+    EXPECT_EQ(shown[2]->text().toStdString(), Lang(60));
+    if (language == kLangIdDE) EXPECT_EQ(lines, 2);  // "Ausgew\u00e4hlte entfernen" goes below
+    // The first button stands where reading starts.
+    if (language == kLangIdAR) {
+      EXPECT_GT(shown[0]->x(), shown[1]->x());
+    } else {
+      EXPECT_LT(shown[0]->x(), shown[1]->x());
+    }
+    auto* edit = dynamic_cast<QLineEdit*>(view.RowControl(path));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(edit->alignment() & (Qt::AlignAbsolute | Qt::AlignRight),
+              language == kLangIdAR ? (Qt::AlignAbsolute | Qt::AlignRight) : Qt::Alignment());
+  }
 }
 
 }  // namespace row_kinds_test

@@ -39,6 +39,7 @@
 #include "options_page.h"
 #include "i18n/languages.h"
 #include "i18n/program_texts.h"
+#include "platform/gui/application.h"
 #include "platform/gui/layout.h"
 
 namespace {
@@ -219,6 +220,7 @@ orv::TVirtualListView* BuildListView(QWidget* parent) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 9));
+  orv::gui::InstallProgramStyle();
   orv::InitProgramTexts();
 
   orv::gui::TWinControl window;

@@ -15,6 +15,7 @@
 #include "app/prog_obj.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
+#include "platform/gui/application.h"
 #include "textfiles/detail/file_io.h"
 
 namespace orv {
@@ -64,6 +65,7 @@ int RunGui(int argc, char** argv) {
   if (handedOver) return 0;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalis"));
+  gui::InstallProgramStyle();
   if (instances && !instances->Listen()) {
     std::fprintf(stderr, "orvalis: single instance not available: %s\n", instances->Error().c_str());
     instances.reset();

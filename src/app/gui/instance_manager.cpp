@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdlib>
 #include <map>
 
 #include "app/batch_keys.h"
 #include "app/gui/main_window.h"
+#include "app/gui/tray_icon.h"
 #include "app/prog_obj.h"
 #include "platform/user_ipc.h"
 
@@ -51,10 +53,14 @@ void AddWhenIdle(TMainWindow& window, const TStrArray& parameters) {
 }
 
 void BringToFront(TMainWindow& window) {
-  if (!window.isVisible() || window.isMinimized()) {
+  const bool hidden = !window.isVisible();
+  if (hidden || window.isMinimized()) {
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window.show();
   }
+  // A window brought back from the tray leaves the tray, unless its icon always stays.
+  if (TTrayIcon* tray = window.TrayIcon(); hidden && tray != nullptr && !tray->Options.IconAlwaysVisible)
+    tray->Icon()->hide();
   window.raise();
   window.activateWindow();
 }

@@ -172,7 +172,6 @@ void TMainWindow::CreateObjects() {
   TFileListViewSpr& list = *list_;
   ConfigureMainFileList(list);
   list.ClearAll();
-  list.ClearColumns();
   for (const TInitialColumn& c : kInitialColumns) list.AddColumn(c.Kind, c.Visible, c.Width);
   list.KeepReadOutAsLoaded();
   list.UpdateReadOutFromColumns(list.LoadedReadOut());
@@ -433,10 +432,6 @@ void TMainWindow::BuildMenus() {
   file->addSeparator();
   QAction* exit = AddAction(file, "m_exit", QKeySequence(Qt::Key_Escape), nullptr);
   QObject::connect(exit, &QAction::triggered, this, [this] { close(); });
-  QMenu* tools = menuBar()->addMenu(QString());
-  tools->setObjectName(QStringLiteral("m_tools"));
-  menus_["m_tools"] = tools;
-  AddAction(tools, "m_tools_charmap", QKeySequence(Qt::CTRL | Qt::Key_M), &TMainWindow::ShowCharMap);
   QMenu* settings = menuBar()->addMenu(QString());
   settings->setObjectName(QStringLiteral("m_settings"));
   menus_["m_settings"] = settings;
@@ -458,6 +453,11 @@ void TMainWindow::BuildMenus() {
   settings->addSeparator();
   page("m_settings_save", kSoPageSaveSettings);
   AddAction(settings, "m_settings_reset", {}, &TMainWindow::ResetSettings);
+  QMenu* tools = menuBar()->addMenu(QString());
+  tools->setObjectName(QStringLiteral("m_tools"));
+  menus_["m_tools"] = tools;
+  AddAction(tools, "m_tools_charmap", QKeySequence(Qt::CTRL | Qt::Key_M), &TMainWindow::ShowCharMap);
+  // The program object's menus follow the window's own.
   QMenu* info = menuBar()->addMenu(QString());
   info->setObjectName(QStringLiteral("m_info"));
   menus_["m_info"] = info;
@@ -874,7 +874,8 @@ void TMainWindow::SearchFolderDialog() {
 
 void TMainWindow::RemoveAll() {
   if (running_) return;
-  list_->ClearAll();  // the list view's row count change refreshes the caption
+  // As a command: the removed paths are collected and OnDeletionDone follows.
+  list_->RemoveAll();  // the list view's row count change refreshes the caption
 }
 
 void TMainWindow::RemoveSelected() {

@@ -5,13 +5,12 @@
 #include <QLibraryInfo>
 #include <QLocale>
 
+#include "controls/file_dialog.h"
+
 namespace orv {
 
 QString QtLocaleNameOf(TLanguageId language) {
-  if (language == kLangIdPTBR) return QStringLiteral("pt_BR");
-  if (language == kLangIdZHSIMP) return QStringLiteral("zh_CN");
-  if (language == kLangIdEN || language < 0 || language >= kLanguageIdCount) return {};
-  return QString::fromStdString(LanguageIdToIsoCode(language));
+  return QtLocaleName(language);
 }
 
 bool UseQtTranslations(QTranslator& translator, TLanguageId language) {

@@ -20,6 +20,8 @@
 #include "controls/buttons.h"
 #include "controls/color_edit.h"
 #include "controls/dialogs.h"
+#include "controls/edit_with_label.h"
+#include "controls/file_dialog.h"
 #include "controls/html_panel.h"
 #include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
@@ -39,11 +41,15 @@ constexpr std::int32_t kKindLabel = 2;
 constexpr std::int32_t kKindDescription = 3;
 constexpr std::int32_t kKindCheckBox = 5;
 constexpr std::int32_t kKindRadioButton = 6;
+constexpr std::int32_t kKindEditWithLabel = 9;
 constexpr std::int32_t kKindButton = 12;
 constexpr std::int32_t kFixedEntries = 30;
-// Text number -1: never re-captioned; -2: the entry's built-in text.
+// Text number -1: never re-captioned; -2: the entry's built-in text; -3: a code page's caption.
 constexpr std::int32_t kNoText = -1;
 constexpr std::int32_t kBuiltInText = -2;
+constexpr std::int32_t kCodePageText = -3;
+// The modifier letters of the regular-expression page's boxes 0 to 5, in this order.
+constexpr std::string_view kRegExModifierLetters = "idmsgx";
 
 // Kinds of custom controls beyond the registration operations' own.
 constexpr std::int32_t kKindDescriptionPanel = 3;
@@ -79,6 +85,8 @@ void SetCaptionOf(QWidget* control, const std::string& text) {
     panel->SetTexts(text, Lang(748), Lang(749));
   else if (auto* edit = dynamic_cast<QLineEdit*>(control))
     edit->setAccessibleName(gui::ToQ(text));
+  else if (auto* labelled = dynamic_cast<TEditWithLabel*>(control))
+    labelled->SetCaption(text);
   gui::InvalidatePreferredSize(control);
 }
 
@@ -147,6 +155,8 @@ TSOWindow::TSOWindow(TSettingsObj& settings, const TSOWindowHooks& hooks, QWidge
   layout->addWidget(pc_);
 
   for (std::int32_t t = 0; t < settings_.CustomTabCount(); ++t) BuildCustomTab(t);
+  if (settings_.TabCodePage) BuildCodePagePage();
+  if (settings_.TabRegularExpressions) BuildRegExPage();
   if (settings_.SystemIntegrationPage()) BuildSystemIntegrationPage();
   if (settings_.TabLanguage) BuildLanguagePage();
   if (settings_.TabSaveSettings) BuildSavePage();
@@ -267,6 +277,23 @@ std::string TSOWindow::BuiltInText(std::int32_t entry) const {
     return lead.empty() ? link : lead + " " + link;
   };
   switch (entry) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+      static constexpr const char* kModifiers[] = {" i: Case Insensitive", " d: Ignore Diacritics",
+                                                   " m: Multi Line",       " s: Single Line",
+                                                   " g: Greedy Mode",      " x: Extended Syntax"};
+      return Lang(153) + kModifiers[entry];
+    }
+    case 6:
+      return withLink(Lang(983));
+    case 10:
+      return withLink(Lang(1021));
+    case 17:
+      return withLink(Lang(1019));
     case 15:
     case 29:
       return withLink(Lang(1020));
@@ -560,6 +587,77 @@ void TSOWindow::SetCustomValue(QWidget* control, const TSettingsObjControl& c) {
 
 // ---- Built-in pages
 
+void TSOWindow::BuildCodePagePage() {
+  TPage& page = NewPage(kSoPageCodePage, "tab_codepage");
+  AddHeader(page, 284);
+  TIntArray ids;
+  GetCodePageIdList(false, ids);
+  for (const std::int32_t id : ids) {
+    if (id == 65002 || id == 64999) continue;
+    auto* radio = new TRadioButtonML(page.Host);
+    radio->setObjectName(QStringLiteral("rb_codepage_%1").arg(id));
+    radio->setProperty("codePage", id);
+    Place(page, radio, false);
+    gui::Props(radio).SetSpacingTop(page.Placed == 2 ? 7 : 0);
+    radio->OnChange = [this, radio, id](QObject*) {
+      if (silent_ != 0 || !radio->Checked()) return;
+      settings_.CodePage = id;
+      if (settings_.OnCodePageChange) settings_.OnCodePageChange(settings_.CodePage, settings_.CodePageWriteBOM);
+    };
+    Register(-1, kCodePageText, kKindRadioButton, radio);
+  }
+  QWidget* bom = AddCheckBox(page.Host, 16, 383, false, [this](bool on) {
+    settings_.CodePageWriteBOM = on;
+    if (settings_.OnCodePageChange) settings_.OnCodePageChange(settings_.CodePage, settings_.CodePageWriteBOM);
+  });
+  Place(page, bom, true);
+  AddDescription(page, 17);
+}
+
+void TSOWindow::BuildRegExPage() {
+  TPage& page = NewPage(kSoPageRegularExpressions, "tab_regex");
+  AddHeader(page, 154);
+  AddLabel(page, 981);
+  for (std::int32_t entry = 0; entry < 6; ++entry) {
+    QWidget* box = AddCheckBox(page.Host, entry, kBuiltInText, false, [this](bool) {
+      // The modifier text from the six boxes, in the order i, d, m, s, g, x.
+      std::string modifiers;
+      for (std::size_t i = 0; i < kRegExModifierLetters.size(); ++i)
+        if (auto* b = dynamic_cast<TCheckBoxML*>(entries_[i].Control); b != nullptr && b->Checked())
+          modifiers += kRegExModifierLetters[i];
+      settings_.RegExModifiers = modifiers;
+      settings_.ApplyRegExSettings(true, false, false, false);
+    });
+    Place(page, box, false);
+  }
+  AddDescription(page, 6);
+  AddHeader(page, 550);
+  AddLabel(page, 984);
+  const struct {
+    std::int32_t entry;
+    const char* caption;
+    std::string TSettingsObj::*value;
+  } sets[] = {{7, "Word \\w:", &TSettingsObj::RegExWordChars},
+              {8, "Space \\s:", &TSettingsObj::RegExSpaceChars},
+              {9, "LineSeparators:", &TSettingsObj::RegExLineSeparators}};
+  for (const auto& set : sets) {
+    auto* edit = new TEditWithLabel(page.Host);
+    edit->SetLabelPosition(lpLeft);
+    edit->SetLabelMinWidth(95);
+    edit->SetCaption(set.caption);
+    edit->Edit()->setAccessibleName(QString::fromUtf8(set.caption));
+    Place(page, edit, false);
+    const std::int32_t entry = set.entry;
+    edit->OnChange = [this, edit, entry, value = set.value](QObject*) {
+      if (silent_ != 0) return;
+      settings_.*value = edit->Value();
+      settings_.ApplyRegExSettings(false, entry == 7, entry == 8, entry == 9);
+    };
+    Register(entry, kNoText, kKindEditWithLabel, edit);
+  }
+  AddDescription(page, 10);
+}
+
 void TSOWindow::BuildSystemIntegrationPage() {
   TPage& page = NewPage(kSoPageSystemIntegration, "tab_systemintegration");
   const auto section = [&](std::int32_t header, std::int32_t label, std::function<void()> click) {
@@ -733,6 +831,11 @@ void TSOWindow::SaveProfile() {
       if (settings_.OnShowMessage)
         settings_.OnShowMessage(TSettingsObj::TMessageKind::Error, Lang(8), ReplaceAll(Lang(1060), "<X>", name));
       return;
+    case TSettingsObj::TProfileName::NoFileName:
+      // A path, not a name: the file would land outside the settings folder or nowhere.
+      if (settings_.OnShowMessage)
+        settings_.OnShowMessage(TSettingsObj::TMessageKind::Error, Lang(8), ReplaceAll(Lang(1061), "<X>", name));
+      return;
     case TSettingsObj::TProfileName::Usable:
       break;
   }
@@ -763,6 +866,7 @@ void TSOWindow::SaveAsFile() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(gui::ToQ(ext));
     dialog.selectFile(gui::ToQ(Lang(12)));
+    PrepareFileDialog(dialog, FileDialogLookOf(settings_.Language(), Lang(307)));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       path = gui::FromQ(dialog.selectedFiles().front());
   }
@@ -776,7 +880,12 @@ void TSOWindow::LoadFile() {
   if (hooks_.ChooseOpenFile) {
     path = hooks_.ChooseOpenFile(Lang(736), filter);
   } else {
-    path = gui::FromQ(QFileDialog::getOpenFileName(this, gui::ToQ(Lang(736)), QString(), gui::ToQ(filter)));
+    QFileDialog dialog(this, gui::ToQ(Lang(736)), QString(), gui::ToQ(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    PrepareFileDialog(dialog, FileDialogLookOf(settings_.Language(), Lang(307)));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      path = gui::FromQ(dialog.selectedFiles().front());
   }
   if (!path.empty()) (void)settings_.LoadSettings(path, true);
 }
@@ -806,6 +915,12 @@ void TSOWindow::ApplyLanguage() {
       case kSoPageSystemIntegration:
         caption = Lang(930);
         break;
+      case kSoPageCodePage:
+        caption = Lang(740);
+        break;
+      case kSoPageRegularExpressions:
+        caption = Lang(152);
+        break;
       case kSoPageLanguage:
         caption = Lang(13);
         break;
@@ -821,7 +936,14 @@ void TSOWindow::ApplyLanguage() {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const TEntry& e = entries_[i];
     if (e.Control == nullptr || e.TextId == kNoText) continue;
-    std::string text = e.TextId == kBuiltInText ? BuiltInText(static_cast<std::int32_t>(i)) : Lang(e.TextId);
+    std::string text;
+    if (e.TextId == kCodePageText) {
+      // A code page name reads left to right, also in a right-to-left window.
+      text = IsolateLeftToRight(GetCodePageCaption(e.Control->property("codePage").toInt(), true, false),
+                                IsRightToLeftLanguage(settings_.Language()));
+    } else {
+      text = e.TextId == kBuiltInText ? BuiltInText(static_cast<std::int32_t>(i)) : Lang(e.TextId);
+    }
     if (e.Dots) text += "...";
     SetCaptionOf(e.Control, text);
   }
@@ -869,6 +991,20 @@ void TSOWindow::RefreshDialogControls() {
   check(14, settings_.TrayOnClosing);
   check(25, settings_.AutoSaveOnExit());
   check(28, settings_.SaveWindowSize());
+  if (settings_.TabCodePage) {
+    if (auto* radio = findChild<TRadioButtonML*>(QStringLiteral("rb_codepage_%1").arg(settings_.CodePage)))
+      radio->SetChecked(true);
+    check(16, settings_.CodePageWriteBOM);
+  }
+  if (settings_.TabRegularExpressions) {
+    for (std::size_t i = 0; i < kRegExModifierLetters.size(); ++i)
+      check(i, settings_.RegExModifiers.find(kRegExModifierLetters[i]) != std::string::npos);
+    const std::string* values[] = {&settings_.RegExWordChars, &settings_.RegExSpaceChars,
+                                   &settings_.RegExLineSeparators};
+    for (std::size_t i = 0; i < 3; ++i)
+      if (auto* edit = dynamic_cast<TEditWithLabel*>(entries_[7 + i].Control)) edit->SetValue(*values[i]);
+    settings_.ApplyRegExSettings(true, true, true, true);
+  }
   const bool appDir = settings_.SaveToAppDir() && !settings_.IsInstalledInSystem;
   if (auto* radio = dynamic_cast<TRadioButtonML*>(entries_[appDir ? 26 : 27].Control)) radio->SetChecked(true);
   for (TRadioButtonML* radio : findChildren<TRadioButtonML*>()) {

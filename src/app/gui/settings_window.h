@@ -1,9 +1,9 @@
 // TSOWindow: the settings window. One page per custom tab of the settings object (control
 // kinds 1 to 8, 11 to 13 and 18 to 26; radio groups and the linked character box are not
-// made), then the built-in pages for
-// system integration, the interface language and the storage of settings, each when its
-// switch is on. Every change takes effect at once; there is no OK or Cancel. Not modal, stays
-// on top, Escape closes it; closing frees it.
+// made), then the built-in pages for the text files' default encoding, the regular
+// expressions' defaults, system integration, the interface language and the storage of
+// settings, each when its switch is on. Every change takes effect at once; there is no OK
+// or Cancel. Not modal, stays on top, Escape closes it; closing frees it.
 //
 // The dialogs behind the system-integration buttons, the settings delete dialog and the font
 // controls belong to other parts of the program: the window calls the hooks of
@@ -111,6 +111,9 @@ class TSOWindow : public QDialog, public TSettingsObjDialogView {
   struct TPage;
   TPage& NewPage(std::int32_t number, const char* name);
   void BuildCustomTab(std::int32_t tab);
+  // The text-file and regular-expression pages (TabCodePage, TabRegularExpressions).
+  void BuildCodePagePage();
+  void BuildRegExPage();
   void BuildSystemIntegrationPage();
   void BuildLanguagePage();
   void BuildSavePage();

@@ -1,5 +1,6 @@
 #include "app/gui/splash_screen.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -40,6 +41,8 @@ TSplashScreen::TSplashScreen(int duration, const QImage& picture)
   image_->setCursor(Qt::PointingHandCursor);
   image_->installEventFilter(this);
   image_->setGeometry(0, 0, picture.width(), picture.height());
+  // A modal window (a question, a message) must not open beneath the splash: it goes first.
+  qApp->installEventFilter(this);
 
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("SplashTimer"));
@@ -69,6 +72,13 @@ bool TSplashScreen::eventFilter(QObject* watched, QEvent* event) {
     timer_->stop();
     close();
     return true;
+  }
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+    const auto* window = static_cast<QWidget*>(watched);
+    if (window->isWindow() && window->isModal() && isVisible()) {
+      timer_->stop();
+      close();
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

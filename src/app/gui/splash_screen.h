@@ -1,6 +1,7 @@
 // TSplashScreen: the borderless picture window shown for a short time at a window start
 // while the main window is prepared. It stays above the other windows and closes itself
-// after five ticks of a fifth of its duration each, or at once when the picture is clicked.
+// after five ticks of a fifth of its duration each, at once when the picture is clicked,
+// and as soon as a modal window (a question, a message) shows, which it would hide.
 //
 // The program's pictures are JPEGs among its resources (":/orvalis/splash_en.jpg" and
 // "splash_de.jpg"), decoded through libjpeg. At most one splash window exists; it frees

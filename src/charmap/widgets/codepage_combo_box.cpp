@@ -7,6 +7,7 @@
 
 #include "charmap/widgets/char_map.h"
 #include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -75,7 +76,10 @@ void TCodePageComboBoxSpr::FillItems() {
   clear();
   QStringList texts;
   texts.reserve(static_cast<int>(model_.Items().size()));
-  for (const CodePageComboItem& item : model_.Items()) texts.append(gui::ToQ(item.Text));
+  // Code page names read left to right also among right-to-left texts ("ASMO-449+").
+  const bool rightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
+  for (const CodePageComboItem& item : model_.Items())
+    texts.append(gui::ToQ(IsolateLeftToRight(item.Text, rightToLeft)));
   addItems(texts);
   setCurrentIndex(model_.SelectedIndex());
   --silent_;

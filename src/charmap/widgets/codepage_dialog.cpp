@@ -25,6 +25,7 @@
 
 #include "charmap/widgets/char_map.h"
 #include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -95,9 +96,11 @@ class CodePageListModel : public QAbstractTableModel {
     const auto& row = Row(index.row());
     if (role == Qt::TextAlignmentRole && index.column() == 6) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
+    // Names and ranges read left to right also in a right-to-left window ("ASMO-449+").
+    const bool rightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
     switch (index.column()) {
       case 0:
-        return gui::ToQ(row.Name);
+        return gui::ToQ(IsolateLeftToRight(row.Name, rightToLeft));
       case 1:
         return gui::ToQ(row.FamilyName);
       case 2:
@@ -107,11 +110,11 @@ class CodePageListModel : public QAbstractTableModel {
       case 4:
         return gui::ToQ(ByteLengthClassCaption(row.ByteLengthClass));
       case 5:
-        return gui::ToQ(row.BaseAndRanges);
+        return gui::ToQ(IsolateLeftToRight(row.BaseAndRanges, rightToLeft));
       case 6:
         return row.CharCount < 0 ? QVariant() : QVariant(QString::number(row.CharCount));
       default:
-        return gui::ToQ(row.Aliases);
+        return gui::ToQ(IsolateLeftToRight(row.Aliases, rightToLeft));
     }
   }
   const TCodePageDialogCodePageInfoRec& Row(int listed) const {

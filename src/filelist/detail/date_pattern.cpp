@@ -65,4 +65,22 @@ std::string FormatDateTimePattern(std::string_view pattern, TDateTime value) {
   return out;
 }
 
+std::string BuildDefaultDateFormat(std::string_view shortDate, std::string_view longTime) {
+  std::string format;
+  format.reserve(shortDate.size() + longTime.size() + 1);
+  for (const char c : shortDate) format += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  format += ' ';
+  for (const char c : longTime) format += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const auto widen = [&format](std::string_view absent, std::string_view first, std::string_view wide) {
+    if (format.find(absent) != std::string::npos) return;
+    const std::size_t at = format.find(first);
+    if (at != std::string::npos) format.replace(at, first.size(), wide);
+  };
+  widen("dd", "d", "dd");
+  widen("mm", "m", "mm");
+  widen("yyyy", "yy", "yyyy");
+  widen("yyyy", "y", "yyyy");
+  return format;
+}
+
 }  // namespace orv

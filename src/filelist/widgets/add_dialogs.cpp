@@ -15,6 +15,8 @@
 #include "core/split.h"
 #include "core/textshape.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "controls/file_dialog.h"
+#include "i18n/lang.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -130,6 +132,7 @@ void TFileListWidget::ShowAddFilesDialog() {
   dialog.setDirectory(gui::ToQ(start));
   const QStringList filters = OpenDialogNameFilters(list_.FileExtensionFilter().GetOpenDialogFilter());
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  PrepareFileDialog(dialog, FileDialogLookOf(CurrentLanguageId(), list_.GetCategoryName(0, false)));
   if (OnAddFilesDialogShowing) {
     QTimer::singleShot(0, &dialog, [&dialog] {
       if (OnAddFilesDialogShowing) OnAddFilesDialogShowing(dialog);
@@ -145,8 +148,10 @@ void TFileListWidget::ShowAddFilesDialog() {
 
 namespace {
 
-// Runs a file dialog, with the tests' hook once it is up; true when confirmed.
-bool RunListFileDialog(QFileDialog& dialog) {
+// Runs a file dialog in the list's language, with the tests' hook once it is up; true when
+// confirmed.
+bool RunListFileDialog(QFileDialog& dialog, const TFileListView& list) {
+  PrepareFileDialog(dialog, FileDialogLookOf(CurrentLanguageId(), list.GetCategoryName(0, false)));
   if (TFileListWidget::OnListFileDialogShowing) {
     QTimer::singleShot(0, &dialog, [&dialog] {
       if (TFileListWidget::OnListFileDialogShowing) TFileListWidget::OnListFileDialogShowing(dialog);
@@ -164,7 +169,7 @@ TStrArray TFileListWidget::ChooseImportFiles() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setSizeGripEnabled(true);
   dialog.setNameFilters(OpenDialogNameFilters(list_.ImportDialogFilter()));
-  if (!RunListFileDialog(dialog)) return {};
+  if (!RunListFileDialog(dialog, list_)) return {};
   TStrArray files;
   for (const QString& name : dialog.selectedFiles()) files.push_back(name.toStdString());
   struct stat st {};
@@ -179,7 +184,7 @@ std::string TFileListWidget::ChooseExportFile() {
   dialog.setSizeGripEnabled(true);
   dialog.setNameFilters(OpenDialogNameFilters(list_.ExportDialogFilter()));
   dialog.selectFile(gui::ToQ(list_.StrRes.TxtFileList));
-  if (!RunListFileDialog(dialog)) return {};
+  if (!RunListFileDialog(dialog, list_)) return {};
   const QStringList names = dialog.selectedFiles();
   return names.isEmpty() ? std::string() : names.front().toStdString();
 }

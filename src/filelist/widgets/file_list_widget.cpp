@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPointer>
 #include <QStyle>
@@ -74,7 +75,12 @@ TFileListWidget::TFileListWidget(TFileListView& list, QWidget* parent)
     QMetaObject::invokeMethod(this, [this] { ResultsQueued(); }, Qt::QueuedConnection);
   };
   readers_->OnReadingOutDone = [this] {
+    if (readingStatus_ != nullptr) readingStatus_->hide();
     if (OnReadingDone) OnReadingDone();
+  };
+  readers_->OnReadingOutStatus = [this](std::int32_t, std::int32_t,
+                                        const TFileListViewReadingOutStatusInfoArray& kinds) {
+    ShowReadingStatus(kinds);
   };
   SetRowSource(this);
   list_.SetView(this);
@@ -319,6 +325,56 @@ void TFileListWidget::ColumnsChanged(bool captions, bool widths, bool structure)
     for (std::int32_t place = 0; place < places && place < header->count(); ++place)
       header->resizeSection(place, fitted(place, header->sectionSize(place)));
   }
+}
+
+void TFileListWidget::resizeEvent(QResizeEvent* event) {
+  TVirtualListView::resizeEvent(event);
+  if (list_.ColumnAutoSize) ColumnsChanged(false, true, false);
+  if (readingStatus_ != nullptr && readingStatus_->isVisible()) PlaceReadingStatus();
+}
+
+std::string TFileListWidget::ReadingStatusText(const TFileListViewReadingOutStatusInfoArray& kinds) const {
+  std::string parts;
+  for (const TFileListViewReadingOutStatusInfoRec& kind : kinds) {
+    if (!parts.empty()) parts += ", ";
+    parts += kind.Caption + " (" + std::to_string(kind.FileCurrent) + "/" + std::to_string(kind.FileCount) + ")";
+  }
+  std::string text = list_.StrRes.TxtReadingOut;
+  const std::size_t at = text.find("<X>");
+  if (at == std::string::npos) return text + " " + parts;
+  return text.replace(at, 3, parts);
+}
+
+void TFileListWidget::ShowReadingStatus(const TFileListViewReadingOutStatusInfoArray& kinds) {
+  if (kinds.empty()) return;
+  if (readingStatus_ == nullptr) {
+    // A child of the frame, not of the viewport: scrolling the rows leaves it in place.
+    readingStatus_ = new QLabel(this);
+    readingStatus_->setObjectName(QStringLiteral("la_readingstatus"));
+    readingStatus_->setAutoFillBackground(true);
+    readingStatus_->setBackgroundRole(QPalette::ToolTipBase);
+    readingStatus_->setForegroundRole(QPalette::ToolTipText);
+    readingStatus_->setFrameShape(QFrame::StyledPanel);
+    readingStatus_->setMargin(2);
+    readingStatus_->setTextFormat(Qt::PlainText);
+    readingStatus_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  const QString text = QString::fromStdString(ReadingStatusText(kinds));
+  readingStatus_->setText(text);
+  readingStatus_->setAccessibleName(text);
+  PlaceReadingStatus();
+  readingStatus_->show();
+  readingStatus_->raise();
+}
+
+void TFileListWidget::PlaceReadingStatus() {
+  // In the trailing bottom corner, away from the names.
+  const bool rightToLeft = isRightToLeft();
+  const QRect area = viewport()->geometry();
+  const QSize wanted = readingStatus_->sizeHint();
+  const int width = std::min(wanted.width(), std::max(0, area.width() - 4));
+  const int left = rightToLeft ? area.left() + 2 : area.right() - 1 - width;
+  readingStatus_->setGeometry(left, area.bottom() - 1 - wanted.height(), width, wanted.height());
 }
 
 void TFileListWidget::AddDroppedPaths(const TStrArray& paths) {

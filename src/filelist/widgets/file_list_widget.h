@@ -24,6 +24,7 @@
 
 class QDialog;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QMessageBox;
 class QTimer;
@@ -62,6 +63,12 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   std::function<void(std::int64_t index, std::int32_t id, const std::string& path)> OnDblClickItem;
   // Every reader has finished.
   std::function<void()> OnReadingDone;
+  // While readers run: a line over the bottom of the rows, "Reading out Text Files (5/12)"
+  // in the list's words (TxtReadingOut and the kinds' captions), updated at every hand-over
+  // and hidden when every reader has finished. Null before the first report.
+  QLabel* ReadingStatus() const noexcept { return readingStatus_; }
+  // The status line's text for a report.
+  std::string ReadingStatusText(const TFileListViewReadingOutStatusInfoArray& kinds) const;
   // The progress window of a running folder search (none otherwise).
   TFileSearchProgressWindow* SearchProgress() const noexcept { return searchProgress_.get(); }
   // Called after the search progress window was made (tests cancel from here).
@@ -204,6 +211,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // A cell whose text is wider than its column shows the whole text as a tooltip.
   bool viewportEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // With the list's ColumnAutoSize the columns are spread over the new width.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // TVirtualListRowSource
@@ -217,12 +226,15 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void SetClipboardText(const std::string& text);
 
   void ResultsQueued();
+  void ShowReadingStatus(const TFileListViewReadingOutStatusInfoArray& kinds);
+  void PlaceReadingStatus();
   // Selects every row and reports it as a selection by the keys does.
   void SelectAllRows();
 
   TFileListView& list_;
   std::unique_ptr<TFileListReaders> readers_;
   QTimer* drainTimer_;
+  QLabel* readingStatus_ = nullptr;
   std::unique_ptr<TFileSearchProgressWindow> searchProgress_;
   QMenu* popupMenu_ = nullptr;
   std::unique_ptr<TSysIconsImageList> fileIcons_;

@@ -19,6 +19,7 @@
 
 #include "controls/labels.h"
 #include "controls/options_panel.h"
+#include "core/split.h"
 #include "filelist/file_list.h"
 #include "filesearch/filter_terms.h"
 #include "filesearch/widgets/date_range_edit.h"
@@ -246,7 +247,14 @@ void TFileFilterOptionsDialog::Build(QWidget* parent) {
   pages_ = new QTabWidget(window_);
   layout->addWidget(pages_, 1);
   const auto addPage = [&](QWidget* page, bool scroll, const std::string& caption) {
-    if (rightToLeft) (void)ApplyTextDirection(*static_cast<gui::TWinControl*>(page), true, true);
+    if (rightToLeft) {
+      (void)ApplyTextDirection(*static_cast<gui::TWinControl*>(page), true, true);
+      // Qt places a label's text by the direction of the text itself; on a mirrored page
+      // every heading and description starts at the right, also one that begins with a
+      // Latin word ("BOM ..."), whose words keep the order they are written in.
+      for (QLabel* label : page->findChildren<QLabel*>())
+        label->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | (label->alignment() & Qt::AlignVertical_Mask));
+    }
     pages_->addTab(scroll ? Scrolled(page) : page, gui::ToQ(caption));
   };
   addPage(BuildGeneralPage(), true, StrGeneral);
@@ -409,11 +417,23 @@ QWidget* TFileFilterOptionsDialog::BuildTextFilesPage() {
     Heading(page, heading, first);
     return OptionsPanel(*this, page, 2, checked, values, captions);
   };
-  encodings_ = panel(Lang(360), true, FilterTextFilesEncoding, kFilterEncodingValues, kFilterEncodingCaptions);
+  // Encoding and line-break names read left to right also on a mirrored page: "CR (Classic
+  // Mac/C64)" keeps its closing bracket at its end.
+  const bool rightToLeft = BidiMode == Qt::RightToLeft;
+  const auto names = [rightToLeft](const std::string& captions, char separator) {
+    TStrArray parts;
+    (void)SplitStringByChar(parts, separator, captions);
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      joined += (i == 0 ? "" : std::string(1, separator)) + IsolateLeftToRight(parts[i], rightToLeft);
+    return joined;
+  };
+  encodings_ =
+      panel(Lang(360), true, FilterTextFilesEncoding, kFilterEncodingValues, names(kFilterEncodingCaptions, ','));
   boms_ = panel(Lang(384), false, FilterTextFilesBOM, "1;0",
                 Replace(Lang(1028), "<X>", "BOM") + ";" + Replace(Lang(1029), "<X>", "BOM"));
   lineBreaks_ = panel(Lang(187), false, FilterTextFilesLineBreakType, kFilterLineBreakValues,
-                      kFilterLineBreakCaptions + Lang(292));
+                      names(kFilterLineBreakCaptions, '|') + Lang(292));
   return page;
 }
 

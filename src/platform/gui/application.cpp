@@ -1,10 +1,16 @@
 #include "platform/gui/application.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
 #include <QUrl>
 
 #include "platform/gui/canvas.h"
@@ -46,6 +52,43 @@ std::vector<std::string> ScreenFonts() {
   std::vector<std::string> result;
   for (const QString& f : QFontDatabase::families()) result.push_back(FromQ(f));
   return result;
+}
+
+namespace {
+
+class TProgramStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (element != CE_ComboBoxLabel || combo == nullptr || combo->editable || combo->currentText.isEmpty()) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionComboBox shown(*combo);
+    QRect field = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget);
+    int room = field.width() - 2;
+    if (!combo->currentIcon.isNull()) room -= combo->iconSize.width() + 4;
+    shown.currentText = FitComboBoxText(combo->currentText, combo->direction, painter->fontMetrics(), room);
+    QProxyStyle::drawControl(element, &shown, painter, widget);
+  }
+};
+
+}  // namespace
+
+QString FitComboBoxText(const QString& text, Qt::LayoutDirection direction, const QFontMetrics& metrics, int room) {
+  QString fitted = text;
+  if (metrics.horizontalAdvance(fitted) > room) fitted = metrics.elidedText(fitted, Qt::ElideRight, std::max(0, room));
+  // In a mirrored combo box a text that reads left to right stays one left-to-right run.
+  if (direction == Qt::RightToLeft && !text.isEmpty() && !text.isRightToLeft())
+    fitted = QChar(0x2066) + fitted + QChar(0x2069);
+  return fitted;
+}
+
+void InstallProgramStyle() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  if (dynamic_cast<TProgramStyle*>(QApplication::style()) != nullptr) return;
+  QApplication::setStyle(new TProgramStyle);
 }
 
 }  // namespace orv::gui

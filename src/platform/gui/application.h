@@ -3,6 +3,9 @@
 // Threads: GUI thread; a QApplication must exist.
 #pragma once
 
+#include <QFontMetrics>
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,5 +32,14 @@ std::string ClipboardText();
 
 // Family names of the installed fonts, as the font database lists them.
 std::vector<std::string> ScreenFonts();
+
+// The program's style: the platform's own, but a combo box whose text does not fit shows its
+// beginning and cuts its end ("..."), in both reading directions: a text that reads left to
+// right keeps that order in a mirrored combo box instead of losing its first words. Set once
+// after the application object exists (the program, the gallery, the tests).
+void InstallProgramStyle();
+// The text the program's style shows in a combo box of that direction with room pixels for
+// it (the beginning kept, "..." at its end; a left-to-right text isolated when mirrored).
+QString FitComboBoxText(const QString& text, Qt::LayoutDirection direction, const QFontMetrics& metrics, int room);
 
 }  // namespace orv::gui

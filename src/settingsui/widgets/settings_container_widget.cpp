@@ -38,6 +38,7 @@
 #include "controls/labels.h"
 #include "controls/line_break_combo_box.h"
 #include "controls/number_combo_box.h"
+#include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
 #include "controls/size_type_combo_box.h"
 #include "controls/time_shift_edit.h"
@@ -576,21 +577,18 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       break;
     }
     case sckListViewButtons: {
-      // Four buttons, tags 1 to 4; the first opens the options-list window.
-      auto* buttons = new QWidget(parent);
-      auto* line = new QHBoxLayout(buttons);
-      line->setContentsMargins(0, 0, 0, 0);
-      line->setSpacing(4);
+      // Four buttons, tags 1 to 4; the first opens the options-list window. Each is as wide
+      // as its caption; those that do not fit beside the others go to a second line.
+      auto* buttons = new TRawFlowPanel(parent);
+      buttons->setObjectName(QStringLiteral("lv_buttons"));
       for (std::int32_t tag = 1; tag <= 4; ++tag) {
         auto* button = new QPushButton(buttons);
         button->setObjectName(QStringLiteral("lv_button%1").arg(tag));
+        gui::Props(button).SetBorderSpacing({0, 0, 4, 4, 0});
         QObject::connect(button, &QPushButton::clicked, buttons,
                          [this, controlId, tag] { ListViewButtonClick(controlId, tag); });
-        line->addWidget(button);
       }
-      line->addStretch(1);
       CaptionListViewButtons(buttons);
-      buttons->setFixedHeight(buttons->sizeHint().height());
       made.Control = buttons;
       break;
     }
@@ -1141,8 +1139,14 @@ void TSettingsContainerWidget::LanguageChanged(TLanguageId languageId) {
 void TSettingsContainerWidget::CaptionListViewButtons(QWidget* row) {
   const std::string captions[] = {Text(680) + "...", Text(32) + "...", Text(60), Text(58)};
   for (std::int32_t tag = 1; tag <= 4; ++tag)
-    if (auto* button = row->findChild<QPushButton*>(QStringLiteral("lv_button%1").arg(tag)))
+    if (auto* button = row->findChild<QPushButton*>(QStringLiteral("lv_button%1").arg(tag))) {
       button->setText(gui::ToQ(captions[tag - 1]));
+      gui::InvalidatePreferredSize(button);
+    }
+  if (auto* flow = dynamic_cast<TRawFlowPanel*>(row)) {
+    flow->FlowControls();
+    gui::InvalidatePreferredSize(flow);
+  }
 }
 
 void TSettingsContainerWidget::ListViewButtonClick(std::int32_t controlId, std::int32_t tag) {
@@ -1189,11 +1193,19 @@ void TSettingsContainerWidget::AlignTexts(bool rightToLeft) {
   // align them to the right whatever their script.
   const Qt::Alignment side = rightToLeft ? (Qt::AlignRight | Qt::AlignAbsolute) : Qt::AlignLeft;
   for (const auto& [id, made] : rows_) {
+    // The list view's buttons flow from the side where the mirrored rows begin.
+    if (auto* flow = dynamic_cast<TRawFlowPanel*>(made.Control); flow != nullptr && flow->objectName() == "lv_buttons")
+      flow->SetFlowStyle(rightToLeft ? fsRightLeftTopBottom : fsLeftRightTopBottom);
     if (made.Caption) made.Caption->setAlignment(side | Qt::AlignVCenter);
     if (auto* label = dynamic_cast<QLabel*>(made.Control)) label->setAlignment(side | Qt::AlignVCenter);
-    if (auto* edit = dynamic_cast<QLineEdit*>(made.Control)) edit->setAlignment(side | Qt::AlignVCenter);
-    if (auto* folder = dynamic_cast<TEditWithButton*>(made.Control))
-      folder->Edit()->setAlignment(side | Qt::AlignVCenter);
+    // Values typed into edits (paths, patterns, numbers) read left to right: "/home" and
+    // "-2" keep their order at the right side of a mirrored row.
+    QLineEdit* edit = dynamic_cast<QLineEdit*>(made.Control);
+    if (auto* folder = dynamic_cast<TEditWithButton*>(made.Control)) edit = folder->Edit();
+    if (edit != nullptr) {
+      edit->setLayoutDirection(Qt::LeftToRight);
+      edit->setAlignment(side | Qt::AlignVCenter);
+    }
   }
 }
 

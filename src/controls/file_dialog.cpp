@@ -1,0 +1,110 @@
+#include "controls/file_dialog.h"
+
+#include <QDateTime>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+
+#include "platform/gui/canvas.h"
+
+namespace orv {
+namespace {
+
+// The columns of Qt's file system model.
+constexpr int kFileDialogSizeColumn = 1;
+constexpr int kFileDialogTypeColumn = 2;
+constexpr int kFileDialogDateColumn = 3;
+
+class TFileDialogProxy : public QIdentityProxyModel {
+ public:
+  TFileDialogProxy(const TFileDialogLook& look, QObject* parent)
+      : QIdentityProxyModel(parent),
+        folder_(gui::ToQ(look.Folder)),
+        locale_(look.LocaleName),
+        rightToLeft_(look.RightToLeft) {}
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid() || index.column() < kFileDialogSizeColumn ||
+        index.column() > kFileDialogDateColumn)
+      return QIdentityProxyModel::data(index, role);
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    const QModelIndex source = mapToSource(index);
+    QString text;
+    if (files != nullptr && index.column() == kFileDialogTypeColumn && !folder_.isEmpty() && files->isDir(source)) {
+      text = folder_;
+    } else if (files != nullptr && index.column() == kFileDialogDateColumn && !locale_.isEmpty() &&
+               files->lastModified(source).isValid()) {
+      text = QLocale(locale_).toString(files->lastModified(source), QLocale::ShortFormat);
+    } else if (files != nullptr && index.column() == kFileDialogSizeColumn && !locale_.isEmpty() &&
+               !files->isDir(source)) {
+      text = QLocale(locale_).formattedDataSize(files->size(source));
+    } else {
+      text = QIdentityProxyModel::data(index, role).toString();
+    }
+    // A size, a type or a date keeps its own reading order in a mirrored view ("50.1 KiB").
+    if (rightToLeft_ && !text.isEmpty()) text = QChar(0x2068) + text + QChar(0x2069);
+    return text;
+  }
+
+ private:
+  QString folder_;
+  QString locale_;
+  bool rightToLeft_;
+};
+
+// The columns after the name as wide as their captions and the texts shown now (the rows in
+// view, so a large folder costs no more than a small one).
+void FitFileDialogColumns(QFileDialog& dialog) {
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (tree == nullptr || tree->model() == nullptr) return;
+  QHeaderView* header = tree->header();
+  const QFontMetrics metrics(header->font());
+  for (int column = 0; column < header->count(); ++column) {
+    const QString caption = tree->model()->headerData(column, Qt::Horizontal).toString();
+    int wanted = metrics.horizontalAdvance(caption) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                 header->style()->pixelMetric(QStyle::PM_HeaderMarkSize) + 8;
+    if (column >= kFileDialogSizeColumn)
+      wanted = std::max(wanted, static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column));
+    if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+  }
+}
+
+}  // namespace
+
+QString QtLocaleName(TLanguageId language) {
+  if (language == kLangIdPTBR) return QStringLiteral("pt_BR");
+  if (language == kLangIdZHSIMP) return QStringLiteral("zh_CN");
+  if (language == kLangIdEN || language < 0 || language >= kLanguageIdCount) return {};
+  return QString::fromStdString(LanguageIdToIsoCode(language));
+}
+
+TFileDialogLook FileDialogLookOf(TLanguageId language, const std::string& folder) {
+  return {IsRightToLeftLanguage(language), folder, QtLocaleName(language)};
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const TFileDialogLook& look) {
+  dialog.setLayoutDirection(look.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  // Room for the detail columns (Qt's own first size shows little more than the names).
+  QSize wanted(760, 480);
+  if (const QScreen* screen = dialog.screen()) wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
+  dialog.resize(dialog.size().expandedTo(wanted));
+  if (dialog.testOption(QFileDialog::DontUseNativeDialog) || dialog.findChild<QTreeView*>() != nullptr) {
+    if (!look.Folder.empty() || !look.LocaleName.isEmpty() || look.RightToLeft)
+      dialog.setProxyModel(new TFileDialogProxy(look, &dialog));
+    FitFileDialogColumns(dialog);
+    // The view restores its own widths when shown, and a folder's rows arrive after it is
+    // read: fitted again then.
+    QTimer::singleShot(0, &dialog, [&dialog] { FitFileDialogColumns(dialog); });
+    if (auto* files = dialog.findChild<QFileSystemModel*>()) {
+      QObject::connect(files, &QFileSystemModel::directoryLoaded, &dialog,
+                       [&dialog] { QTimer::singleShot(0, &dialog, [&dialog] { FitFileDialogColumns(dialog); }); });
+    }
+  }
+}
+
+}  // namespace orv
