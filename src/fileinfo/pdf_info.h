@@ -106,10 +106,10 @@ class TDocumentInfoPDF {
   // the encrypted object encryptedNumber (0: none) is decrypted first, and is empty when it
   // cannot be.
   std::string InfoString(std::string_view token, std::int32_t encryptedNumber, std::int32_t generation) const;
-  // The bytes of a stream of the object that begins at "stream" in text; empty when
-  // they cannot be decrypted.
+  // The bytes of a stream of the object that begins at "stream" in text, decrypted unless
+  // decrypt is false; empty when they cannot be decrypted.
   bool StreamBytes(std::string_view text, std::size_t keyword, std::int64_t length, std::int32_t number,
-                   std::string& bytes) const;
+                   std::string& bytes, bool decrypt = true) const;
   void AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind, std::int64_t offset);
   std::string ReadObject(std::int32_t number);
   std::string ReadCompressedObject(std::int32_t number, const TXRefEntry& entry);
@@ -120,6 +120,8 @@ class TDocumentInfoPDF {
   std::int32_t CountPagesInObjectStreams();
   void ReadInfoDictionary(std::int32_t number);
   void ReadCatalog(std::int32_t number);
+  // The Count of the catalog's page tree root; -1 when the tree or its count is not found.
+  std::int32_t PageTreeCount(std::int32_t catalog);
   void ReadXMPMetadata(std::int32_t number);
 
   TReadStream* stream_ = nullptr;

@@ -17,7 +17,7 @@ namespace document_tools_test {
 using test::HaveTool;
 using test::KeyValueLines;
 using test::PdfInfo;
-using test::PdfInfoDate;
+using test::ExpectedPdfDate;
 using test::RunCommand;
 
 std::map<std::string, std::string> ExifTool(const std::string& path) {
@@ -164,8 +164,8 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
     EXPECT_EQ(info.MetaApplication, Value(reference, "Creator"));
     EXPECT_EQ(info.MetaCreatedWith, Value(reference, "Producer"));
-    EXPECT_EQ(info.MetaCreated, PdfInfoDate(Value(reference, "CreationDate")));
-    EXPECT_EQ(info.MetaModified, PdfInfoDate(Value(reference, "ModDate")));
+    EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(reference, "CreationDate"));
+    EXPECT_EQ(info.MetaModified, ExpectedPdfDate(reference, "ModDate"));
     EXPECT_EQ(info.Error, "");
   }
   TDocumentInfo built(folder.Path() + "/built-aes-256.pdf");
@@ -181,10 +181,12 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     ASSERT_EQ(PdfInfo(locked).count("Title"), 0u);
     TDocumentInfo info(locked);
     EXPECT_EQ(info.PageCount, 2);
-    for (const std::string* text :
-         {&info.MetaTitle, &info.MetaAuthor, &info.MetaSubject, &info.MetaKeywords, &info.MetaApplication,
-          &info.MetaCreatedWith, &info.MetaCreated, &info.MetaModified})
+    for (const std::string* text : {&info.MetaTitle, &info.MetaAuthor, &info.MetaSubject, &info.MetaKeywords,
+                                    &info.MetaApplication, &info.MetaCreatedWith})
       EXPECT_EQ(*text, "");
+    // The dates of the Info dictionary cannot be read: none is given.
+    EXPECT_EQ(info.MetaCreated, "0000-00-00 00:00:00");
+    EXPECT_EQ(info.MetaModified, "0000-00-00 00:00:00");
   }
 }
 
@@ -230,6 +232,24 @@ TEST(DocumentReferenceTools, EncryptedXmpMetadata) {
     TDocumentInfo info(path);
     EXPECT_EQ(info.MetaTitle, c.title);
     EXPECT_EQ(info.MetaCreatedWith, *c.title != '\0' ? "Xmp Producer" : "");
+  }
+  // As qpdf writes them by default: the packet compressed before it is encrypted (unless it
+  // is left in clear). qpdf's own decrypted, uncompressed copy shows the packet.
+  std::string make = "cd '" + folder.Path() + "'";
+  for (const auto& c : cases)
+    make += std::string(" && qpdf ") + c.options + " xmp.pdf z-" + c.name + " && (qpdf --decrypt --qdf z-" + c.name +
+            " plain-" + c.name + " || true)";
+  RunCommand(make + " 2>/dev/null");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("z-") + c.name);
+    const std::string path = folder.Path() + "/z-" + c.name;
+    if (std::string(c.name) != "clear.pdf") ASSERT_NE(RunCommand("grep -c FlateDecode '" + path + "'"), "0\n");
+    const std::string plain = test::ReadBytes(folder.Path() + "/plain-" + c.name);
+    EXPECT_EQ(plain.find("Xmp Title") != std::string::npos, *c.title != '\0');
+    TDocumentInfo info(path);
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaCreatedWith, *c.title != '\0' ? "Xmp Producer" : "");
+    EXPECT_EQ(info.PageCount, 1);
   }
 }
 

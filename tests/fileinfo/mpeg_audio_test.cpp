@@ -42,9 +42,10 @@ TEST(MpegFrameHeader, ValidityAndLengths) {
       {"MPEG-2 L3 64k 22.05k", MpegHeader(8, 0, 0, 0, 0xF3), true, 72000 * 64 / 22050},
       {"MPEG-2.5 L3 8k 8k", MpegHeader(1, 0, 0, 2, 0xE3), true, 72000 * 8 / 8000},
       {"MPEG-1 L1 32k 44.1k", MpegHeader(1, 0, 0, 0, 0xFF), true, (12000 * 32 / 44100) * 4},
-      {"MPEG-1 L2 32k stereo", MpegHeader(1, 0, 0, 0, 0xFD), false, 0},
+      // Pairs the standard leaves out, which encoders write (ffmpeg's mono default is 384k).
+      {"MPEG-1 L2 32k stereo", MpegHeader(1, 0, 0, 0, 0xFD), true, 144000 * 32 / 44100},
       {"MPEG-1 L2 32k mono", MpegHeader(1, 3, 0, 0, 0xFD), true, 144000 * 32 / 44100},
-      {"MPEG-1 L2 384k mono", MpegHeader(14, 3, 0, 0, 0xFD), false, 0},
+      {"MPEG-1 L2 384k mono", MpegHeader(14, 3, 0, 0, 0xFD), true, 144000 * 384 / 44100},
       {"no sync", std::string("\xFF\xD0\x90\x00", 4), false, 0},
   };
   for (const Case& c : cases) {

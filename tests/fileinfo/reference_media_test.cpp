@@ -274,8 +274,9 @@ TEST(ReferenceMedia, DataSizesBeyondTheFile) {
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe") || !HaveTool("mediainfo"))
     GTEST_SKIP() << "ffmpeg or mediainfo is not installed";
   // An RF64 data size of 2^63 - 1, a WAVE and an AIFF file cut short, an MP4 whose media
-  // data claims 4 GB: the references time the WAVE files by the bytes that are there (the
-  // AIFF by its frame count) and so do we.
+  // data claims 4 GB: the references time the WAVE files by the bytes that are there and so
+  // do we. The AIFF is timed by its frames present as well (the references keep the frame
+  // count of its header, which the file no longer holds).
   test::TempFolder folder;
   const std::string dir = folder.Path() + "/";
   RunCommand("cd " + Quoted(folder.Path()) +
@@ -286,8 +287,7 @@ TEST(ReferenceMedia, DataSizesBeyondTheFile) {
   ASSERT_NE(ds64, std::string::npos);
   rf64.replace(ds64 + 16, 8, test::Le64Bytes(0x7FFFFFFFFFFFFFFFull));
   const std::vector<std::string> paths = {
-      folder.Write("huge.wav", rf64), folder.Write("short.wav", test::ReadBytes(dir + "cut.wav").substr(0, 60000)),
-      folder.Write("short.aiff", test::ReadBytes(dir + "cut.aiff").substr(0, 60000))};
+      folder.Write("huge.wav", rf64), folder.Write("short.wav", test::ReadBytes(dir + "cut.wav").substr(0, 60000))};
   const auto ffprobe = FfProbeEach(paths, "format=duration");
   const auto mediainfo = MediaInfoEach(paths, "%Duration%");
   for (const std::string& path : paths) {
@@ -297,6 +297,16 @@ TEST(ReferenceMedia, DataSizesBeyondTheFile) {
     EXPECT_NEAR(info.DurationExact, std::stod(mediainfo.at(path).at(0)) / 1000, 0.05) << "mediainfo";
     EXPECT_LT(info.BitRate, 1000);
   }
+  // 16-bit mono frames at 44.1 kHz after the sound chunk's header and its 8 bytes of offset
+  // and block size.
+  const std::string aiff = test::ReadBytes(dir + "cut.aiff").substr(0, 60000);
+  const std::size_t ssnd = aiff.find("SSND");
+  ASSERT_NE(ssnd, std::string::npos);
+  const TAudioInfo shortAiff(folder.Write("short.aiff", aiff));
+  EXPECT_NEAR(shortAiff.DurationExact, static_cast<double>((aiff.size() - ssnd - 16) / 2) / 44100, 1e-6);
+  EXPECT_EQ(shortAiff.BitRate, 706);
+  EXPECT_NEAR(std::stod(FfProbeEach({dir + "cut.aiff"}, "stream=codec_type,bit_rate").at(dir + "cut.aiff").at("audio.bit_rate")),
+              706000, 1000);
   // The movie's media data box claims nearly 4 GB; the bit rate counts the bytes there.
   std::string m4a = test::ReadBytes(dir + "cut.m4a");
   const std::size_t mdat = m4a.find("mdat");

@@ -227,11 +227,12 @@ TEST(AiffReader, CommonChunkFacts) {
   EXPECT_EQ(r.aiff.AudioBitRate, 1411);
   EXPECT_EQ(r.aiff.AudioBitDepth, 16);
 
-  // A sound data chunk that claims more than the file holds: the bit rate counts the bytes
-  // there, the duration comes from the frame count (as ffprobe and mediainfo give them).
+  // A sound data chunk that claims more than the file holds (a file cut short): the time
+  // and the rate both come from the frames present.
   AiffRead cut(Aiff(Comm(2, 441000, 16, k44100) + "SSND" + Be32Bytes(10 * 176400 + 8) + std::string(176400 + 8, '\0')));
-  EXPECT_DOUBLE_EQ(cut.aiff.Duration, 10);
-  EXPECT_EQ(cut.aiff.Bitrate, 141);
+  EXPECT_DOUBLE_EQ(cut.aiff.Duration, 1);
+  EXPECT_EQ(cut.aiff.AudioSampleCount, 44100u);
+  EXPECT_EQ(cut.aiff.Bitrate, 1411);
 
   const std::pair<std::uint16_t, std::uint32_t> masks[] = {{1, 4}, {3, 7}, {4, 0}, {6, 455}};
   for (const auto& [channels, mask] : masks)

@@ -125,11 +125,16 @@ TEST(VideoInfo, FiguresOutOfRangeShowAsZero) {
     double duration, fps;
   } const cases[] = {
       {"negative.flv", Flv(1, -10, -25, -640, -480), 0, 0, 0, 0},
-      {"huge.flv", Flv(1, 1e12, 1e300, 1e12, 480), 0, 480, 0, 1e300},
+      {"huge.flv", Flv(1, 1e12, 1e300, 1e12, 480), 0, 480, 0, 0},
       {"nan.flv", Flv(1, std::nan(""), std::nan(""), 640, 480), 640, 480, 0, 0},
       // 4,294,967,295 microseconds a frame: 4.29e9 frames last far beyond the field.
       {"slow.avi", Avi(0xFFFFFFFF, 0xFFFFFFFF, 640, 480), 640, 480, 0, 1e6 / 0xFFFFFFFF},
       {"wide.avi", Avi(40000, 100, 0xFFFFFFFF, 0x80000000), 0, 0, 4, 25},
+      // One microsecond a frame (1,000,000 frames a second) is no frame rate and times
+      // nothing; ten (100,000) is the most any reader shows.
+      {"fast.avi", Avi(1, 250, 640, 480), 640, 480, 0, 0},
+      {"limit.avi", Avi(10, 250, 640, 480), 640, 480, 250 / 100000.0, 100000},
+      {"fast.flv", Flv(1, 10, 100001, 640, 480), 640, 480, 10, 0},
   };
   for (const Case& c : cases) {
     TVideoInfo v;
