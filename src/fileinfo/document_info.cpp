@@ -379,13 +379,20 @@ bool TDocumentInfo::PackageReadable(ZipReadStatus status) {
     case ZipReadStatus::Ok:
     case ZipReadStatus::EntryNotFound:
       return true;
-    case ZipReadStatus::OpenFailed: reason = "the file cannot be opened or read"; break;
-    case ZipReadStatus::NotAnArchive: reason = "the file is not a ZIP archive"; break;
-    case ZipReadStatus::Damaged: reason = "the ZIP archive is damaged"; break;
+    case ZipReadStatus::OpenFailed:
+      reason = "the file cannot be opened or read";
+      break;
+    case ZipReadStatus::NotAnArchive:
+      reason = "the file is not a ZIP archive";
+      break;
+    case ZipReadStatus::Damaged:
+      reason = "the ZIP archive is damaged";
+      break;
     case ZipReadStatus::Unsupported:
       reason = "the ZIP archive is encrypted or compressed in a way the reader does not know";
       break;
-    case ZipReadStatus::TooLarge: return true;  // one entry above the reader's limit: the archive is fine
+    case ZipReadStatus::TooLarge:
+      return true;  // one entry above the reader's limit: the archive is fine
   }
   if (reason == nullptr) reason = "the ZIP archive cannot be read";
   packageError_ = std::string("Error [EArchiveError]: ") + reason;
@@ -400,7 +407,8 @@ bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
       {"dcterms:modified"}, {"cp:lastPrinted"}, {"cp:keywords"}, {"cp:revision"}};
   std::vector<fileinfo_detail::XmlPartMatch> m;
   ZipReadStatus status = ZipReadStatus::Ok;
-  const bool core = fileinfo_detail::ScanXmlPart(fileName, "docProps/core.xml", kDocumentMetaEntryLimit, kCore, m, &status);
+  const bool core =
+      fileinfo_detail::ScanXmlPart(fileName, "docProps/core.xml", kDocumentMetaEntryLimit, kCore, m, &status);
   if (!PackageReadable(status)) return false;
   if (core) {
     MetaTitle = DocPartText(m[0]);

@@ -463,8 +463,8 @@ void TMediaInfoISOBMFF::ReadSampleDescription(TReadStream& stream, std::int64_t 
         boxes += 36;
       }
       if (const std::int32_t count = fileinfo_detail::ShownChannelCount(channels); count > 0) AudioChannelCount = count;
-      const std::int32_t sampleRate =
-          fileinfo_detail::ShownSampleRate(rate >= 1 && rate < 4.0e9 ? static_cast<std::int64_t>(std::nearbyint(rate)) : 0);
+      const std::int32_t sampleRate = fileinfo_detail::ShownSampleRate(
+          rate >= 1 && rate < 4.0e9 ? static_cast<std::int64_t>(std::nearbyint(rate)) : 0);
       if (sampleRate > 0) AudioSampleRate = sampleRate;
       const std::int32_t described = AudioSampleRate;
       std::int32_t codecRate = 0;
@@ -767,7 +767,8 @@ void TMediaInfoISOBMFF::ReadPropertyAssociations(TReadStream& stream, std::int64
   std::int64_t at = stream.Position();
   for (std::uint32_t i = 0; i < entries && end - at >= idBytes + 1; ++i) {
     std::uint8_t entry[5];
-    if (stream.ReadAt(at, entry, static_cast<std::size_t>(idBytes + 1)) != static_cast<std::size_t>(idBytes + 1)) return;
+    if (stream.ReadAt(at, entry, static_cast<std::size_t>(idBytes + 1)) != static_cast<std::size_t>(idBytes + 1))
+      return;
     const std::uint32_t item = idBytes == 2 ? Be16(entry) : Be32(entry);
     const std::int64_t count = entry[idBytes];
     at += idBytes + 1;
@@ -776,8 +777,8 @@ void TMediaInfoISOBMFF::ReadPropertyAssociations(TReadStream& stream, std::int64
     const auto length = static_cast<std::size_t>(count * associationBytes);
     if (stream.ReadAt(at, associations, length) != length) return;
     for (std::int64_t k = 0; k < count && itemProperties_.size() < kMaxItemProperties; ++k)
-      itemProperties_.emplace_back(item, associationBytes == 2 ? (Be16(associations + 2 * k) & 0x7FFF)
-                                                               : (associations[k] & 0x7F));
+      itemProperties_.emplace_back(
+          item, associationBytes == 2 ? (Be16(associations + 2 * k) & 0x7FFF) : (associations[k] & 0x7F));
     at += count * associationBytes;
   }
 }

@@ -771,7 +771,8 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
   std::string_view data = TrimView(
       std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6));
   std::string plain, inflated;
-  const fileinfo_detail::PdfObject dictionary = fileinfo_detail::ParsePdfObject(std::string_view(object).substr(0, start));
+  const fileinfo_detail::PdfObject dictionary =
+      fileinfo_detail::ParsePdfObject(std::string_view(object).substr(0, start));
   const bool encrypted = security_ != nullptr && security_->MetadataEncrypted();
   const bool deflated = PdfFlateOnly(dictionary.Find("Filter"));
   if (encrypted || deflated) {

@@ -285,7 +285,8 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
     } else if (id == "data") {
       // All ones: the size of the ds64 chunk, or, without one, of a file written where the
       // writer could not go back to fill it in (a pipe): the data run to the file's end.
-      if (size == 0xFFFFFFFFu) size = ds64Found ? ds64DataSize : static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size() - data, 0));
+      if (size == 0xFFFFFFFFu)
+        size = ds64Found ? ds64DataSize : static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size() - data, 0));
       // Only the bytes the file holds count: a size beyond its end (a file cut short, or a
       // hostile 64-bit size) would time audio that is not there.
       dataSize =
@@ -474,7 +475,8 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
   // the time and the rate come from the frames present (the sound data begin with 8 bytes
   // of offset and block size).
   if (soundSize < soundDeclared && soundDeclared > 8 && Duration > 0) {
-    const double present = static_cast<double>(std::max<std::uint64_t>(soundSize, 8) - 8) / static_cast<double>(soundDeclared - 8);
+    const double present =
+        static_cast<double>(std::max<std::uint64_t>(soundSize, 8) - 8) / static_cast<double>(soundDeclared - 8);
     Duration *= present;
     AudioSampleCount = static_cast<std::uint32_t>(std::floor(AudioSampleCount * present));
   }

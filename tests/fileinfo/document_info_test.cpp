@@ -136,7 +136,7 @@ TEST(PdfReader, DatesAndCompressedXmp) {
   const std::string packed = test::ZlibCompress(xmp);
   const struct {
     const char* what;
-    const char* info;  // the Info dictionary, object 3; none when empty
+    const char* info;      // the Info dictionary, object 3; none when empty
     std::string metadata;  // the metadata stream, object 4; none when empty
     const char *title, *created, *modified;
   } cases[] = {
@@ -149,7 +149,8 @@ TEST(PdfReader, DatesAndCompressedXmp) {
            "\nendstream",
        "From XMP", "2021-03-04 05:06:07", ""},
       {"filter in an array", "",
-       "<< /Filter [/FlateDecode] /Length " + std::to_string(packed.size()) + " >>\nstream\r\n" + packed + "\nendstream",
+       "<< /Filter [/FlateDecode] /Length " + std::to_string(packed.size()) + " >>\nstream\r\n" + packed +
+           "\nendstream",
        "From XMP", "2021-03-04 05:06:07", ""},
       {"damaged compressed XMP", "<< /Title (Info) >>",
        "<< /Filter /FlateDecode /Length 8 >>\nstream\nnot zlib\nendstream", "Info", "0000-00-00 00:00:00",

@@ -21,10 +21,10 @@
 namespace orv {
 namespace reference_edges_test {
 
+using test::ExpectedPdfDate;
 using test::HaveTool;
 using test::KeyValueLines;
 using test::PdfInfo;
-using test::ExpectedPdfDate;
 using test::RunCommand;
 
 std::map<std::string, std::string> FfProbeAudio(const std::string& path) {

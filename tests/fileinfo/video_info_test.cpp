@@ -273,6 +273,38 @@ TEST(MpegStream, TransportStreamDurationAndProgramMap) {
   EXPECT_FALSE(TMediaInfoMPG().ReadFromStream(zs));
 }
 
+// A transport stream whose clock references step by step (90 kHz units) from first, one
+// packet each; the counter wraps as it does in a real stream.
+std::string ClockSteps(std::uint64_t first, std::uint64_t step, int count) {
+  std::string ts = TsPacket(0, 0, Pat(0x1000), true) + TsPacket(0x1000, 0, Pmt({0x02}), true);
+  for (int i = 0; i < count; ++i)
+    ts += PcrPacket(0x100, static_cast<std::uint8_t>(i),
+                    (first + step * static_cast<std::uint64_t>(i)) & ((std::uint64_t{1} << 33) - 1));
+  return ts;
+}
+
+double TransportDuration(const std::string& bytes) {
+  TMediaInfoMPG m;
+  TMemoryReadStream s(bytes);
+  (void)m.ReadFromStream(s);
+  return m.Duration;
+}
+
+TEST(MpegStream, LastClockOnThePacketGrid) {
+  // Thirty clock references 0.1 s apart: 2.9 s. A file cut inside its last packet is timed
+  // by the last whole packet, on the grid of the first.
+  const std::string ts = ClockSteps(90000, 9000, 30);
+  EXPECT_NEAR(TransportDuration(ts), 2.9, 1e-9);
+  for (const std::size_t cut : {1, 50, 187, 188})
+    EXPECT_NEAR(TransportDuration(ts.substr(0, ts.size() - cut)), 2.8, 1e-9) << cut;
+  // Bytes after the last packet that would read as a clock reference off the grid.
+  EXPECT_NEAR(TransportDuration(ts + PcrPacket(0x100, 14, 1).substr(0, 100)), 2.9, 1e-9);
+  // A clock that wraps past 2^33 within the stream is counted on; a later clock below the
+  // first one that the packets cannot span (26 hours in 32 packets) is a discontinuity.
+  EXPECT_NEAR(TransportDuration(ClockSteps((std::uint64_t{1} << 33) - 90000, 9000, 30)), 2.9, 1e-9);
+  EXPECT_EQ(TransportDuration(ClockSteps(1000000000, 9000, 15) + ClockSteps(1000, 9000, 15).substr(2 * 188)), 0);
+}
+
 std::string Pack2(std::uint64_t scr) {
   std::string p = std::string("\x00\x00\x01\xBA", 4);
   p += static_cast<char>(0x44 | ((scr >> 27) & 0x38) | ((scr >> 28) & 3));
