@@ -872,7 +872,8 @@ void TMediaInfoISOBMFF::ReadItemList(TReadStream& stream) {
           field = &Artist;
         else if (key == "ldes" || key == "desc")
           field = &Description;
-        if (field) *field = std::move(text);
+        // UTF-8 by its type: bytes that are not give U+FFFD, never invalid UTF-8.
+        if (field) *field = fileinfo_detail::SanitizeUtf8(text);
       } else if (dataType == 0) {
         std::uint8_t n[6] = {};
         const std::size_t got = stream.ReadAt(data, n, static_cast<std::size_t>(std::min<std::int64_t>(length, 6)));

@@ -233,7 +233,7 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
             std::uint8_t strf[44] = {};
             (void)stream.ReadAt(at + 76, strf, sizeof strf);
             if (std::memcmp(strf, "strf", 4) == 0) {
-              VideoCodec = fileinfo_detail::TrimBlanks(fileinfo_detail::AsChars(std::span(strh + 12, 4)));
+              VideoCodec = RiffText(fileinfo_detail::TrimBlanks(fileinfo_detail::AsChars(std::span(strh + 12, 4))));
               videoBits = Le16(strf + 22);
               videoFound = true;
             }

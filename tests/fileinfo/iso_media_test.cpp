@@ -436,6 +436,10 @@ TEST(IsoMedia, ItemListTexts) {
   EXPECT_EQ(info->Track, "");
   EXPECT_DOUBLE_EQ(info->Duration, 1);
 
+  // UTF-8 by its type: a stray byte becomes U+FFFD, never invalid UTF-8.
+  info = Read(Ftyp("M4A ") + Box("moov", Udta(Item("\xA9nam", 1, "Caf\xE9 \xC3\xA9"))) + Zeros(24));
+  EXPECT_EQ(info->Title, "Caf\xEF\xBF\xBD \xC3\xA9");
+
   // An item of size 0 ends the list instead of being read again and again.
   info = Read(Ftyp("M4A ") + Box("moov", Udta(Item("\xA9nam", 1, "A") + Zeros(40))) + Zeros(24));
   EXPECT_EQ(info->Title, "A");

@@ -224,7 +224,7 @@ TEST(RiffReader, AviAndWebP) {
   avih.replace(36, 4, Le32Bytes(480));
   std::string strh(56, '\0');
   strh.replace(0, 4, "vids");
-  strh.replace(4, 4, "XVID");
+  strh.replace(4, 4, "XVI\xC4");
   std::string bih(40, '\0');
   bih.replace(14, 2, Le16Bytes(24));
   const std::string videoList = Chunk("LIST", "strl" + Chunk("strh", strh) + Chunk("strf", bih));
@@ -234,7 +234,7 @@ TEST(RiffReader, AviAndWebP) {
   EXPECT_EQ(avi.riff.Width, 640);
   EXPECT_DOUBLE_EQ(avi.riff.VideoFramesPerSecond, 25);
   EXPECT_DOUBLE_EQ(avi.riff.Duration, 10);
-  EXPECT_EQ(avi.riff.VideoCodec, "XVID");
+  EXPECT_EQ(avi.riff.VideoCodec, "XVI\xC3\x84");  // an 8-bit code as Windows-1252
   EXPECT_EQ(avi.riff.ColorDepth, 24);
 
   const std::string odml = Chunk("LIST", "odml" + Chunk("dmlh", Le32Bytes(1000) + std::string(244, '\0')));
