@@ -21,7 +21,8 @@ using fileinfo_detail::Be64;
 
 namespace {
 
-// Image spatial extents kept for the primary item's look-up; a real file has a few.
+// Extents boxes and item property associations kept for the primary item's look-up; a
+// picture has a few, a sequence of tiles some hundreds.
 constexpr std::size_t kMaxItemProperties = 4096;
 
 // Nesting below the top level that any box of interest needs is six; more is damage.

@@ -1,10 +1,12 @@
 // The version, page count and document information of a PDF file, read without a full PDF
-// parser: page objects are counted by a streaming scan of the bytes, the cross-reference
-// sections (classic tables and compressed cross-reference streams, with incremental
-// updates) are followed from "startxref" to the Info dictionary and the catalog, and the
-// catalog's uncompressed XMP metadata fills what the Info dictionary leaves empty. An
-// encrypted file is opened with the empty user password, as viewers open it without
-// asking; the strings and streams of one that cannot be opened so are not read.
+// parser: the cross-reference sections (classic tables and compressed cross-reference
+// streams, with incremental updates) are followed from "startxref" to the Info dictionary
+// and the catalog; the page count is the Count of the catalog's page tree, or, without
+// one, page objects counted by a streaming scan of the bytes; the catalog's XMP metadata
+// (plain or deflated) fills what the Info dictionary leaves empty, and an Info dictionary
+// without a date gives "0000-00-00 00:00:00" unless the XMP has it. An encrypted file is
+// opened with the empty user password, as viewers open it without asking; the strings and
+// streams of one that cannot be opened so are not read.
 //
 // Files are untrusted: the Prev chain is followed with a set of visited offsets, sections
 // and objects are read in bounded blocks, inflated data is capped, and the object table is
