@@ -199,10 +199,12 @@ bool TAudioInfo::ReadFromStream(const std::string& fileName, TReadStream& stream
 
 void TAudioInfo::KeepFiguresInRange() {
   DurationExact = fileinfo_detail::ShownDuration(DurationExact);
-  for (std::int32_t* figure : {&BitRate, &BitDepth, &SampleRate}) *figure = fileinfo_detail::ShownCount(*figure);
-  if (ChannelCount < 0) {
+  for (std::int32_t* figure : {&BitRate, &BitDepth}) *figure = fileinfo_detail::ShownCount(*figure);
+  SampleRate = fileinfo_detail::ShownSampleRate(SampleRate);
+  if (ChannelCount != 0 && fileinfo_detail::ShownChannelCount(ChannelCount) == 0) {
     ChannelCount = 0;
     Channels = aicUnknown;
+    ChannelMask = 0;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "documents/zip.h"
 #include "fileinfo/cfbf_reader.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/detail/xml_parts.h"
@@ -292,6 +293,7 @@ bool TDocumentInfo::ReadByFormat(TDocumentInfoFormat format, const std::string& 
 
 bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
   Reset();
+  packageError_.clear();
   const std::string ext = fileinfo_detail::UpperAscii(ExtractFileExtNoDot(fileName));
   if (!IsRegularFile(fileName)) return false;
   FileName = fileName;
@@ -315,6 +317,7 @@ bool TDocumentInfo::ReadFromFile(const std::string& fileName) {
     Error = fileinfo_detail::ReaderErrorText(std::current_exception());
     read = false;
   }
+  if (Error.empty()) Error = packageError_;
   // A count below 0 (a signed field of the file) is no count: it is shown as 0.
   for (std::int32_t* count : {&PageCount, &ParagraphCount, &CellCount, &WordCount, &CharCountWithSpaces,
                               &CharCountWithoutSpaces, &EditingTime, &Revision})
@@ -370,6 +373,32 @@ bool TDocumentInfo::ReadRTF(const std::string& fileName) {
   return true;
 }
 
+bool TDocumentInfo::PackageReadable(ZipReadStatus status) {
+  const char* reason = nullptr;
+  switch (status) {
+    case ZipReadStatus::Ok:
+    case ZipReadStatus::EntryNotFound:
+      return true;
+    case ZipReadStatus::OpenFailed:
+      reason = "the file cannot be opened or read";
+      break;
+    case ZipReadStatus::NotAnArchive:
+      reason = "the file is not a ZIP archive";
+      break;
+    case ZipReadStatus::Damaged:
+      reason = "the ZIP archive is damaged";
+      break;
+    case ZipReadStatus::Unsupported:
+      reason = "the ZIP archive is encrypted or compressed in a way the reader does not know";
+      break;
+    case ZipReadStatus::TooLarge:
+      return true;  // one entry above the reader's limit: the archive is fine
+  }
+  if (reason == nullptr) reason = "the ZIP archive cannot be read";
+  packageError_ = std::string("Error [EArchiveError]: ") + reason;
+  return false;
+}
+
 bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
   using fileinfo_detail::XmlPartInt;
   bool read = false;
@@ -377,7 +406,11 @@ bool TDocumentInfo::ReadOOXML(const std::string& fileName) {
       {"dc:title"},         {"dc:creator"},     {"dc:subject"},  {"dc:description"}, {"dcterms:created"},
       {"dcterms:modified"}, {"cp:lastPrinted"}, {"cp:keywords"}, {"cp:revision"}};
   std::vector<fileinfo_detail::XmlPartMatch> m;
-  if (fileinfo_detail::ScanXmlPart(fileName, "docProps/core.xml", kDocumentMetaEntryLimit, kCore, m)) {
+  ZipReadStatus status = ZipReadStatus::Ok;
+  const bool core =
+      fileinfo_detail::ScanXmlPart(fileName, "docProps/core.xml", kDocumentMetaEntryLimit, kCore, m, &status);
+  if (!PackageReadable(status)) return false;
+  if (core) {
     MetaTitle = DocPartText(m[0]);
     MetaAuthor = DocPartText(m[1]);
     MetaSubject = DocPartText(m[2]);
@@ -419,7 +452,9 @@ bool TDocumentInfo::ReadODF(const std::string& fileName) {
       {"meta:print-date"}, {"dc:subject"},          {"dc:description"},     {"dc:creator"},
       {"meta:generator"},  {"meta:editing-cycles"}, {"dc:language"},        {"meta:document-statistic"}};
   std::vector<fileinfo_detail::XmlPartMatch> m;
-  if (!fileinfo_detail::ScanXmlPart(fileName, "meta.xml", kDocumentMetaEntryLimit, kMeta, m)) return false;
+  ZipReadStatus status = ZipReadStatus::Ok;
+  const bool meta = fileinfo_detail::ScanXmlPart(fileName, "meta.xml", kDocumentMetaEntryLimit, kMeta, m, &status);
+  if (!PackageReadable(status) || !meta) return false;
   Format = difODF;
   MetaTitle = DocPartText(m[0]);
   MetaKeywords = DocPartText(m[1]);
@@ -456,8 +491,10 @@ bool TDocumentInfo::ReadODF(const std::string& fileName) {
 bool TDocumentInfo::ReadEPUB(const std::string& fileName) {
   static constexpr fileinfo_detail::XmlPartQuery kContainer[] = {{"rootfile"}};
   std::vector<fileinfo_detail::XmlPartMatch> m;
-  if (!fileinfo_detail::ScanXmlPart(fileName, "META-INF/container.xml", kDocumentMetaEntryLimit, kContainer, m))
-    return false;
+  ZipReadStatus status = ZipReadStatus::Ok;
+  const bool container =
+      fileinfo_detail::ScanXmlPart(fileName, "META-INF/container.xml", kDocumentMetaEntryLimit, kContainer, m, &status);
+  if (!PackageReadable(status) || !container) return false;
   std::string path(TrimView(fileinfo_detail::XmlPartAttribute(m[0].Attributes, "full-path")));
   if (path.empty()) return false;
   std::replace(path.begin(), path.end(), '\\', '/');

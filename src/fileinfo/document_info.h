@@ -10,6 +10,8 @@
 
 namespace orv {
 
+enum class ZipReadStatus : std::int32_t;
+
 enum TDocumentInfoFormat : std::int32_t { difUnknow, difPDF, difRTF, difOML, difODF, difHTML, difEPUB, difCFBF };
 
 // The largest ZIP entry read for its metadata, the largest content part counted for its
@@ -44,11 +46,19 @@ class TDocumentInfo {
   std::int32_t PageCount = 0, ParagraphCount = 0, CellCount = 0, WordCount = 0;
   std::int32_t CharCountWithSpaces = 0, CharCountWithoutSpaces = 0, EditingTime = 0, Revision = 0;
   std::string PDFVersion;
+  // "Error [" + class + "]: " + message of what stopped the reading: an exception, or a
+  // package (DOCX, ODT, EPUB ...) that is no readable ZIP archive ("Error [EArchiveError]:
+  // the file is not a ZIP archive"). After a package error the first bytes are still tested
+  // for another format, whose facts are then read; the error stays.
   std::string Error;
   std::int32_t Tag = 0;
 
  private:
   bool ReadByFormat(TDocumentInfoFormat format, const std::string& fileName);
+  // Notes the result of a package's first ZIP read; false when the archive itself failed.
+  bool PackageReadable(ZipReadStatus status);
+
+  std::string packageError_;  // the text of a package that is no readable ZIP archive
 };
 
 }  // namespace orv

@@ -238,9 +238,13 @@ bool ReadJpegExif(TReadStream& stream, TExifReader& exif) {
   std::uint8_t b[4];
   if (stream.ReadAt(0, b, 2) != 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
   std::int64_t pos = 2;
-  // Every segment moves on by at least its 4 header bytes.
+  // Every fill byte moves on by one, every segment by at least its 4 header bytes.
   while (stream.ReadAt(pos, b, 4) == 4 && b[0] == 0xFF) {
     const std::uint8_t marker = b[1];
+    if (marker == 0xFF) {  // a fill byte before the marker
+      ++pos;
+      continue;
+    }
     if (marker == 0xDA || marker == 0xD9) break;
     const std::int64_t length = b[2] << 8 | b[3];
     if (length < 2) break;

@@ -356,7 +356,7 @@ bool TImageInfo::ReadJPEG(const std::string& fileName) {
       s->Seek(p + std::max<std::int64_t>(length, 2));
       prefix = ReadByte(*s);
     } else if (m == 0xFF) {
-      prefix = ReadByte(*s);
+      // A fill byte: any number of them may stand before a marker; the prefix stays.
     } else {
       const std::int64_t p = s->Position();
       const std::uint16_t length = ReadBE16(*s);

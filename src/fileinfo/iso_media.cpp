@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileinfo/detail/figures.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/mpeg_audio.h"
 
@@ -19,6 +20,10 @@ using fileinfo_detail::Be16;
 using fileinfo_detail::Be64;
 
 namespace {
+
+// Extents boxes and item property associations kept for the primary item's look-up; a
+// picture has a few, a sequence of tiles some hundreds.
+constexpr std::size_t kMaxItemProperties = 4096;
 
 // Nesting below the top level that any box of interest needs is six; more is damage.
 constexpr int kMaxBoxLevel = 8;
@@ -216,6 +221,10 @@ bool TMediaInfoISOBMFF::Read(TReadStream& stream) {
   movieTimescale_ = 0;
   fragmentedDuration_ = 0;
   fragmented_ = false;
+  primaryItem_ = 0;
+  propertyIndex_ = 0;
+  extents_.clear();
+  itemProperties_.clear();
   std::uint8_t head[12];
   if (stream.ReadAt(0, head, 12) != 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
   MajorBrand.assign(reinterpret_cast<const char*>(head + 8), 4);
@@ -223,6 +232,7 @@ bool TMediaInfoISOBMFF::Read(TReadStream& stream) {
   Opened = true;
   Walk(stream, 0, "file", 0, stream.Size());
   DeriveFragmentFacts();
+  TakePrimaryExtents();
 
   // The frame rate over the counted picture track's own duration where its media header
   // gives one: the movie's may be longer (a sound track that runs on).
@@ -268,6 +278,7 @@ void TMediaInfoISOBMFF::Walk(TReadStream& stream, int level, const std::string& 
                                     ? end
                                     : position + static_cast<std::int64_t>(size);
     stream.Seek(payload);
+    if (path == "file > meta > iprp > ipco") ++propertyIndex_;
 
     if (boxPath == "file > moov > udta > meta") {
       if (ReadMetaData) ReadItemList(stream);
@@ -303,6 +314,10 @@ void TMediaInfoISOBMFF::Walk(TReadStream& stream, int level, const std::string& 
       ReadPixelInfo(stream);
     } else if (boxPath == "file > meta > iprp > ipco > ispe") {
       ReadSpatialExtents(stream);
+    } else if (boxPath == "file > meta > pitm") {
+      ReadPrimaryItem(stream);
+    } else if (boxPath == "file > meta > iprp > ipma") {
+      ReadPropertyAssociations(stream, boxEnd);
     } else if (boxPath == "file > moov > udta" || boxPath == "file > moov > trak > mdia > minf > stbl" ||
                boxPath == "file > moov > trak > mdia > minf" || boxPath == "file > moov > trak > mdia" ||
                boxPath == "file > moov" || boxPath == "file > meta > iprp > ipco" || boxPath == "file > meta > iprp") {
@@ -448,11 +463,9 @@ void TMediaInfoISOBMFF::ReadSampleDescription(TReadStream& stream, std::int64_t 
         }
         boxes += 36;
       }
-      if (channels > 0 && channels <= std::numeric_limits<std::int32_t>::max())
-        AudioChannelCount = static_cast<std::int32_t>(channels);
-      const std::int32_t sampleRate = rate >= 1 && rate < std::numeric_limits<std::int32_t>::max()
-                                          ? static_cast<std::int32_t>(std::nearbyint(rate))
-                                          : 0;
+      if (const std::int32_t count = fileinfo_detail::ShownChannelCount(channels); count > 0) AudioChannelCount = count;
+      const std::int32_t sampleRate = fileinfo_detail::ShownSampleRate(
+          rate >= 1 && rate < 4.0e9 ? static_cast<std::int64_t>(std::nearbyint(rate)) : 0);
       if (sampleRate > 0) AudioSampleRate = sampleRate;
       const std::int32_t described = AudioSampleRate;
       std::int32_t codecRate = 0;
@@ -729,7 +742,64 @@ void TMediaInfoISOBMFF::ReadSpatialExtents(TReadStream& stream) {
     Width = static_cast<std::int32_t>(width);
     Height = static_cast<std::int32_t>(height);
   }
+  if (extents_.size() < kMaxItemProperties) extents_.emplace_back(propertyIndex_, std::make_pair(width, height));
   ++ImageCount;
+}
+
+void TMediaInfoISOBMFF::ReadPrimaryItem(TReadStream& stream) {
+  std::uint8_t b[8];
+  if (stream.Remaining() < 6 || !stream.ReadExact(b, 6)) return;
+  if (b[0] == 0) {
+    primaryItem_ = Be16(b + 4);
+  } else if (stream.ReadExact(b + 6, 2)) {
+    primaryItem_ = Be32(b + 4);
+  }
+}
+
+void TMediaInfoISOBMFF::ReadPropertyAssociations(TReadStream& stream, std::int64_t end) {
+  // Version and flags, the entry count, then per item its id (16 bits, 32 from version 1),
+  // the count of associations and each association (one byte, two with flag 1): the top
+  // bit marks an essential property, the rest is the property index.
+  std::uint8_t head[8];
+  if (end - stream.Position() < 8 || !stream.ReadExact(head, 8)) return;
+  const std::int64_t idBytes = head[0] == 0 ? 2 : 4;
+  const std::int64_t associationBytes = (head[3] & 1) ? 2 : 1;
+  const std::uint32_t entries = Be32(head + 4);
+  std::int64_t at = stream.Position();
+  for (std::uint32_t i = 0; i < entries && end - at >= idBytes + 1; ++i) {
+    std::uint8_t entry[5];
+    if (stream.ReadAt(at, entry, static_cast<std::size_t>(idBytes + 1)) != static_cast<std::size_t>(idBytes + 1))
+      return;
+    const std::uint32_t item = idBytes == 2 ? Be16(entry) : Be32(entry);
+    const std::int64_t count = entry[idBytes];
+    at += idBytes + 1;
+    if (count * associationBytes > end - at) return;
+    std::uint8_t associations[255 * 2];
+    const auto length = static_cast<std::size_t>(count * associationBytes);
+    if (stream.ReadAt(at, associations, length) != length) return;
+    for (std::int64_t k = 0; k < count && itemProperties_.size() < kMaxItemProperties; ++k)
+      itemProperties_.emplace_back(
+          item, associationBytes == 2 ? (Be16(associations + 2 * k) & 0x7FFF) : (associations[k] & 0x7F));
+    at += count * associationBytes;
+  }
+}
+
+void TMediaInfoISOBMFF::TakePrimaryExtents() {
+  // A picture in tiles (a grid) or with a coded size padded to whole blocks has extents
+  // for each coded image; the picture's own size is that of its primary item.
+  if (primaryItem_ == 0) return;
+  for (const auto& [item, property] : itemProperties_) {
+    if (item != primaryItem_) continue;
+    for (const auto& [index, size] : extents_) {
+      if (index != property || size.first == 0 || size.second == 0 ||
+          size.first > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()) ||
+          size.second > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+        continue;
+      Width = static_cast<std::int32_t>(size.first);
+      Height = static_cast<std::int32_t>(size.second);
+      return;
+    }
+  }
 }
 
 void TMediaInfoISOBMFF::ReadPixelInfo(TReadStream& stream) {
@@ -803,7 +873,8 @@ void TMediaInfoISOBMFF::ReadItemList(TReadStream& stream) {
           field = &Artist;
         else if (key == "ldes" || key == "desc")
           field = &Description;
-        if (field) *field = std::move(text);
+        // UTF-8 by its type: bytes that are not give U+FFFD, never invalid UTF-8.
+        if (field) *field = fileinfo_detail::SanitizeUtf8(text);
       } else if (dataType == 0) {
         std::uint8_t n[6] = {};
         const std::size_t got = stream.ReadAt(data, n, static_cast<std::size_t>(std::min<std::int64_t>(length, 6)));

@@ -146,8 +146,8 @@ bool TWavePackTag::ReadRiffForm(TReadStream& stream) {
 
 bool TWavePackTag::ReadBlockForm(TReadStream& stream) {
   std::uint8_t h[32] = {};
-  (void)stream.ReadAt(0, h, 32);
-  if (std::memcmp(h, "wvpk", 4) != 0) return false;
+  // A file shorter than the block header is no WavPack file (its fields would read as 0).
+  if (stream.ReadAt(0, h, 32) != 32 || std::memcmp(h, "wvpk", 4) != 0) return false;
   Version = h[9];
   Samples = Le32(h + 12);
   BSamples = Le32(h + 20);

@@ -86,7 +86,8 @@ struct TMediaInfoMatroska::Walker {
     const std::int64_t left = at < stream.Size() ? stream.Size() - at : 0;
     std::string text(static_cast<std::size_t>(std::min({size, kMaxText, static_cast<std::uint64_t>(left)})), '\0');
     text.resize(stream.ReadAt(at, text.data(), text.size()));
-    return fileinfo_detail::TrimBlanks(text);
+    // Strings are UTF-8 (or ASCII): bytes that are not give U+FFFD, never invalid UTF-8.
+    return fileinfo_detail::SanitizeUtf8(fileinfo_detail::TrimBlanks(text));
   }
 
   void AddSoftware(const std::string& text) {

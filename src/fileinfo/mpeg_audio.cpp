@@ -320,12 +320,9 @@ bool ParseMpegFrameHeader(const std::uint8_t* h, TMpegFrameHeader& header) noexc
   header.CopyrightBit = (h[3] >> 3) & 1;
   header.OriginalBit = (h[3] >> 2) & 1;
   header.Emphasis = h[3] & 3;
-  if (header.Version == 1 && header.Layer == 2) {
-    const std::int32_t rate = header.BitRate;
-    const bool single = header.ChannelMode == 3;
-    if ((rate == 32 || rate == 48 || rate == 56 || rate == 80) && !single) return false;
-    if ((rate == 224 || rate == 256 || rate == 320 || rate == 384) && single) return false;
-  }
+  // MPEG-1 Layer II pairs of bit rate and mode that the standard leaves out (mono at 224 to
+  // 384 kbit/s, stereo at 32 to 80) are written by encoders and played by decoders: every
+  // rate of the table is taken in every mode.
   if (header.Layer == 1) {
     header.Length = (12000 * header.BitRate / header.SampleRate + header.Padding) * 4;
   } else if (header.Layer == 2 || header.Version == 1) {
@@ -374,12 +371,16 @@ std::int32_t TMpegInfo::ReadFromStream(TReadStream& stream) {
     }
     TMpegFrameHeader h1, h2;
     if (!ParseMpegFrameHeader(h, h1)) continue;
+    // The frames of one stream share version, layer and sample rate: the next header and
+    // the sync after it confirm a candidate only when they agree with it, so that bytes
+    // inside the audio that happen to look like a header are not taken.
     const std::int64_t q = p + h1.Length;
     std::uint8_t next[4];
     if (q + 4 > FileSize || !bytesAt(q, next, 4) || !ParseMpegFrameHeader(next, h2)) continue;
+    if (h2.Version != h1.Version || h2.Layer != h1.Layer || h2.SampleRate != h1.SampleRate) continue;
     const std::int64_t r = q + h2.Length;
     std::uint8_t sync[2];
-    if (r + 2 > FileSize || !bytesAt(r, sync, 2) || sync[0] != 0xFF || sync[1] < 0xE0) continue;
+    if (r + 2 > FileSize || !bytesAt(r, sync, 2) || sync[0] != 0xFF || (sync[1] & 0xFE) != (h[1] & 0xFE)) continue;
     // The whole first frame at hand for its Xing header.
     if (windowStart + static_cast<std::int64_t>(windowLength) - p < std::min<std::int64_t>(h1.Length, FileSize - p)) fill(p);
     const std::size_t at = static_cast<std::size_t>(p - windowStart);
@@ -404,26 +405,36 @@ bool TMpegInfo::ComputeFigures(std::int64_t p, const TMpegFrameHeader& h1, const
                                std::span<const std::uint8_t> frameBytes) {
   const std::size_t xingOffset = h1.Version == 1 ? (h1.ChannelMode == 3 ? 21 : 36) : (h1.ChannelMode == 3 ? 13 : 21);
   bool xing = false;
-  std::uint32_t xingFrames = 0;
+  std::uint32_t xingFrames = 0, xingBytes = 0;
   if (xingOffset + 12 <= frameBytes.size() && std::memcmp(frameBytes.data() + xingOffset, "Xing", 4) == 0) {
     xing = true;
-    if (frameBytes[xingOffset + 7] & 1) xingFrames = Be32(frameBytes.data() + xingOffset + 8);
+    const std::uint8_t flags = frameBytes[xingOffset + 7];
+    if (flags & 1) xingFrames = Be32(frameBytes.data() + xingOffset + 8);
+    // The byte count follows the frame count when both are there.
+    const std::size_t bytesField = xingOffset + ((flags & 1) ? 12 : 8);
+    if ((flags & 2) && bytesField + 4 <= frameBytes.size()) xingBytes = Be32(frameBytes.data() + bytesField);
   }
-  // A VBRI header (32 bytes after the frame header, in every mode) counts the frames the
-  // same way; without it such a file would be timed by its second frame's rate alone.
+  // A VBRI header (32 bytes after the frame header, in every mode) counts the frames and
+  // bytes the same way; without it such a file would be timed by its second frame's rate.
   constexpr std::size_t kVbriOffset = 36;
-  std::uint32_t vbriFrames = 0;
-  if (!xing && kVbriOffset + 18 <= frameBytes.size() && std::memcmp(frameBytes.data() + kVbriOffset, "VBRI", 4) == 0)
+  std::uint32_t vbriFrames = 0, vbriBytes = 0;
+  if (!xing && kVbriOffset + 18 <= frameBytes.size() && std::memcmp(frameBytes.data() + kVbriOffset, "VBRI", 4) == 0) {
+    vbriBytes = Be32(frameBytes.data() + kVbriOffset + 10);
     vbriFrames = Be32(frameBytes.data() + kVbriOffset + 14);
+  }
   double bitRate = 0;
   double duration = 0;
   std::int64_t frames = 0;
   bool vbr = false;
   const std::uint32_t headerFrames = xing ? xingFrames : vbriFrames;
+  const std::uint32_t headerBytes = xing ? xingBytes : vbriBytes;
   if (headerFrames > 0) {
     // The frame count times the samples each frame holds gives the playing time exactly;
     // an average bit rate cut to whole kbit/s first would stretch it by up to a few percent.
-    const double audioBytes = static_cast<double>(FileSize - p - h1.Length);
+    // The header's byte count belongs with its frame count: the bytes after the first
+    // frame would make a cut file, or one with bytes appended, a different rate.
+    const double audioBytes =
+        headerBytes > 0 ? static_cast<double>(headerBytes) : static_cast<double>(FileSize - p - h1.Length);
     const double samplesPerFrame = h1.Layer == 1 ? 384 : h1.Layer == 3 && h1.Version != 1 ? 576 : 1152;
     duration = headerFrames * samplesPerFrame / h1.SampleRate;
     bitRate = std::trunc(audioBytes * 8 / duration / 1000);

@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kBlock = 65536;
 constexpr std::int64_t kHeadLimit = 750000;
 constexpr std::int64_t kTailWindow = 2097152;
+// The longest time between two clock references a transport stream may leave (seconds).
+constexpr double kPcrMaxInterval = 0.1;
 
 std::optional<std::int64_t> ReadSCR(const std::uint8_t* p, TMpgInfo& info) {
   if ((p[0] & 0xC0) == 0x40) {
@@ -121,19 +123,28 @@ std::optional<std::int64_t> ReadPCR(const std::uint8_t* p) {
 
 double TransportStreamDuration(TReadStream& s, std::int32_t offset, std::int32_t size) {
   const std::int64_t fileSize = s.Size();
+  // The packets lie on the grid the header test found at the start: whole packets only,
+  // so a file cut inside its last packet is searched from the packet before it.
+  const std::int64_t packets = fileSize / size;
   std::uint8_t b[21];
   std::optional<std::int64_t> first, last;
-  for (std::int64_t i = 0; i * size <= fileSize - size && i < 10000 && !first; ++i) {
+  for (std::int64_t i = 0; i < packets && i < 10000 && !first; ++i) {
     if (s.ReadAt(i * size, b, sizeof b) != sizeof b) break;
     first = ReadPCR(b + offset);
   }
-  for (std::int64_t i = 1; i <= 5000 && !last && fileSize - i * size >= 0; ++i) {
-    if (s.ReadAt(fileSize - i * size, b, sizeof b) != sizeof b) continue;
+  for (std::int64_t i = packets - 1; i >= 0 && i >= packets - 5000 && !last; --i) {
+    if (s.ReadAt(i * size, b, sizeof b) != sizeof b) continue;
     last = ReadPCR(b + offset);
   }
   if (!first || !last) return 0;
   std::int64_t l = *last;
-  if (l < *first) l += (std::int64_t{1} << 33) * 300;
+  if (l < *first) {
+    // A clock that wrapped past 2^33: the stream must be long enough to have carried a
+    // clock reference at least every 100 ms over the time the wrap gives. A later clock
+    // below the first one in a shorter stream is a discontinuity, not a wrap.
+    l += (std::int64_t{1} << 33) * 300;
+    if (static_cast<double>(l - *first) / 27000000.0 > static_cast<double>(packets) * kPcrMaxInterval) return 0;
+  }
   return static_cast<double>(l - *first) / 27000000.0;
 }
 

@@ -18,6 +18,9 @@
 namespace orv {
 namespace {
 
+// What an Info dictionary without a date gives.
+constexpr std::string_view kPdfNoDate = "0000-00-00 00:00:00";
+
 bool IsBlankOrControl(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
 
 std::string_view TrimView(std::string_view text) noexcept {
@@ -120,6 +123,14 @@ void UnfilterPngRows(std::string& data, std::size_t rowLength) {
     }
     if (row[0] > 4) row[0] = 0xFF;
   }
+}
+
+// True when a stream's Filter is FlateDecode alone (a name or an array of that one name).
+bool PdfFlateOnly(const fileinfo_detail::PdfObject* filter) {
+  using Kind = fileinfo_detail::PdfObject::Kind;
+  if (filter == nullptr) return false;
+  if (filter->Type == Kind::Array) return filter->Items.size() == 1 && PdfFlateOnly(&filter->Items.front());
+  return filter->Type == Kind::Name && filter->Text == "FlateDecode";
 }
 
 }  // namespace
@@ -227,8 +238,10 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& fileName) {
 }
 
 void TDocumentInfoPDF::ReadFromStream(TReadStream& stream) {
-  PageCount = CountPagesInStream(stream);
-  if (!ReadOutMetaInfo || stream.Size() < 35) return;
+  if (!ReadOutMetaInfo || stream.Size() < 35) {
+    PageCount = CountPagesInStream(stream);
+    return;
+  }
   stream_ = &stream;
   ReadHeader();
   // The last "startxref" near the end: writers and mail programs leave bytes after %%EOF.
@@ -236,23 +249,50 @@ void TDocumentInfoPDF::ReadFromStream(TReadStream& stream) {
   std::string tail(static_cast<std::size_t>(tailLength), '\0');
   tail.resize(stream.ReadAt(stream.Size() - tailLength, tail.data(), tail.size()));
   const std::size_t keyword = tail.rfind("startxref");
+  std::int64_t offset = -1;
   if (keyword != std::string::npos) {
     std::string_view after = std::string_view(tail).substr(keyword + 9);
     while (!after.empty() && IsBlankOrControl(after.front())) after.remove_prefix(1);
     std::size_t digits = 0;
     while (digits < after.size() && after[digits] >= '0' && after[digits] <= '9') ++digits;
-    std::int64_t offset = 0;
-    if (digits > 0 && ToInt(after.substr(0, digits), offset)) {
-      ReadXRef(offset);
-      OpenEncryption();
+    if (digits == 0 || !ToInt(after.substr(0, digits), offset)) offset = -1;
+  }
+  if (offset >= 0) {
+    ReadXRef(offset);
+    OpenEncryption();
+  }
+  // The page tree's own count: an incremental update that replaces a page object leaves
+  // the old definition in the file, where the byte scan would count it again.
+  if (const std::int32_t tree = offset >= 0 && RootObject > 0 ? PageTreeCount(RootObject) : -1; tree >= 0) {
+    PageCount = tree;
+  } else {
+    PageCount = CountPagesInStream(stream);
+    if (offset >= 0)
       PageCount = static_cast<std::int32_t>(
           std::min<std::int64_t>(std::int64_t{PageCount} + CountPagesInObjectStreams(), 0x7FFFFFFF));
-      if (InfoObject > 0) ReadInfoDictionary(InfoObject);
-      if (RootObject > 0) ReadCatalog(RootObject);
-      if (MetadataObject > 0) ReadXMPMetadata(MetadataObject);
-    }
+  }
+  if (offset >= 0) {
+    if (InfoObject > 0) ReadInfoDictionary(InfoObject);
+    if (RootObject > 0) ReadCatalog(RootObject);
+    if (MetadataObject > 0) ReadXMPMetadata(MetadataObject);
   }
   stream_ = nullptr;
+}
+
+std::int32_t TDocumentInfoPDF::PageTreeCount(std::int32_t catalog) {
+  const fileinfo_detail::PdfObject root = fileinfo_detail::ParsePdfObject(ReadObject(catalog));
+  const fileinfo_detail::PdfObject* pages = root.Find("Pages");
+  if (pages == nullptr || pages->Type != fileinfo_detail::PdfObject::Kind::Reference || pages->Number <= 0 ||
+      pages->Number >= 0x7FFFFFFF || pages->Number == catalog)
+    return -1;
+  const fileinfo_detail::PdfObject tree =
+      fileinfo_detail::ParsePdfObject(ReadObject(static_cast<std::int32_t>(pages->Number)));
+  const fileinfo_detail::PdfObject* count = tree.Find("Count");
+  if (count == nullptr || count->Type != fileinfo_detail::PdfObject::Kind::Number) return -1;
+  // A page takes more than one byte of the file: a larger count is damage.
+  const std::int64_t value = tree.IntegerOf("Count", -1);
+  if (value < 0 || value > stream_->Size() || value > 0x7FFFFFFF) return -1;
+  return static_cast<std::int32_t>(value);
 }
 
 void TDocumentInfoPDF::ReadHeader() {
@@ -413,7 +453,7 @@ void TDocumentInfoPDF::OpenEncryption() {
 }
 
 bool TDocumentInfoPDF::StreamBytes(std::string_view text, std::size_t keyword, std::int64_t length, std::int32_t number,
-                                   std::string& bytes) const {
+                                   std::string& bytes, bool decrypt) const {
   bytes.clear();
   std::size_t start = keyword + 6;
   start += text.substr(start, 2) == "\r\n" ? 2 : 1;
@@ -429,7 +469,7 @@ bool TDocumentInfoPDF::StreamBytes(std::string_view text, std::size_t keyword, s
     else if (data.ends_with("\n") || data.ends_with("\r"))
       data.remove_suffix(1);
   }
-  if (security_ == nullptr) {
+  if (security_ == nullptr || !decrypt) {
     bytes = std::string(data);
     return true;
   }
@@ -627,8 +667,6 @@ std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
 std::string TDocumentInfoPDF::DecodePDFDate(std::string_view value) {
   if (value.starts_with("D:")) value.remove_prefix(2);
   if (value.size() > 14) value = value.substr(0, 14);
-  // An absent date stays empty.
-  if (value.empty()) return {};
   return FormatStamp(value);
 }
 
@@ -732,13 +770,20 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
   const std::size_t end = object.find("endstream", start + 6);
   std::string_view data = TrimView(
       std::string_view(object).substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6));
-  std::string plain;
-  if (security_ != nullptr && security_->MetadataEncrypted()) {
-    // Encrypted metadata is read only once decrypted.
-    const fileinfo_detail::PdfObject dictionary =
-        fileinfo_detail::ParsePdfObject(std::string_view(object).substr(0, start));
-    if (!StreamBytes(object, start, dictionary.IntegerOf("Length", 0), number, plain)) return;
+  std::string plain, inflated;
+  const fileinfo_detail::PdfObject dictionary =
+      fileinfo_detail::ParsePdfObject(std::string_view(object).substr(0, start));
+  const bool encrypted = security_ != nullptr && security_->MetadataEncrypted();
+  const bool deflated = PdfFlateOnly(dictionary.Find("Filter"));
+  if (encrypted || deflated) {
+    // Encrypted metadata is read only once decrypted; a packet that is compressed as well
+    // (writers that encrypt a file compress its streams too) is then inflated.
+    if (!StreamBytes(object, start, dictionary.IntegerOf("Length", 0), number, plain, encrypted)) return;
     data = plain;
+    if (deflated) {
+      if (!InflateZlibLimited(data, kPdfMaxInflatedBytes, inflated)) return;
+      data = inflated;
+    }
   }
   // One pass over the packet, without a tree.
   static constexpr fileinfo_detail::XmlPartQuery kXmp[] = {{"dc:title"},       {"dc:creator"},      {"dc:subject"},
@@ -761,7 +806,7 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
   if (MetaApplication.empty()) MetaApplication = xmp(4, false);
   if (MetaCreatedWith.empty()) MetaCreatedWith = xmp(5, false);
   for (auto [fact, index] : {std::pair{&MetaCreated, 6}, std::pair{&MetaModified, 7}}) {
-    if (!fact->empty()) continue;
+    if (!fact->empty() && *fact != kPdfNoDate) continue;
     std::string value = xmp(static_cast<std::size_t>(index), true);
     if (!value.empty()) *fact = std::move(value);
   }

@@ -1,10 +1,12 @@
 // The version, page count and document information of a PDF file, read without a full PDF
-// parser: page objects are counted by a streaming scan of the bytes, the cross-reference
-// sections (classic tables and compressed cross-reference streams, with incremental
-// updates) are followed from "startxref" to the Info dictionary and the catalog, and the
-// catalog's uncompressed XMP metadata fills what the Info dictionary leaves empty. An
-// encrypted file is opened with the empty user password, as viewers open it without
-// asking; the strings and streams of one that cannot be opened so are not read.
+// parser: the cross-reference sections (classic tables and compressed cross-reference
+// streams, with incremental updates) are followed from "startxref" to the Info dictionary
+// and the catalog; the page count is the Count of the catalog's page tree, or, without
+// one, page objects counted by a streaming scan of the bytes; the catalog's XMP metadata
+// (plain or deflated) fills what the Info dictionary leaves empty, and an Info dictionary
+// without a date gives "0000-00-00 00:00:00" unless the XMP has it. An encrypted file is
+// opened with the empty user password, as viewers open it without asking; the strings and
+// streams of one that cannot be opened so are not read.
 //
 // Files are untrusted: the Prev chain is followed with a set of visited offsets, sections
 // and objects are read in bounded blocks, inflated data is capped, and the object table is
@@ -106,10 +108,10 @@ class TDocumentInfoPDF {
   // the encrypted object encryptedNumber (0: none) is decrypted first, and is empty when it
   // cannot be.
   std::string InfoString(std::string_view token, std::int32_t encryptedNumber, std::int32_t generation) const;
-  // The bytes of a stream of the object that begins at "stream" in text; empty when
-  // they cannot be decrypted.
+  // The bytes of a stream of the object that begins at "stream" in text, decrypted unless
+  // decrypt is false; empty when they cannot be decrypted.
   bool StreamBytes(std::string_view text, std::size_t keyword, std::int64_t length, std::int32_t number,
-                   std::string& bytes) const;
+                   std::string& bytes, bool decrypt = true) const;
   void AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind, std::int64_t offset);
   std::string ReadObject(std::int32_t number);
   std::string ReadCompressedObject(std::int32_t number, const TXRefEntry& entry);
@@ -120,6 +122,8 @@ class TDocumentInfoPDF {
   std::int32_t CountPagesInObjectStreams();
   void ReadInfoDictionary(std::int32_t number);
   void ReadCatalog(std::int32_t number);
+  // The Count of the catalog's page tree root; -1 when the tree or its count is not found.
+  std::int32_t PageTreeCount(std::int32_t catalog);
   void ReadXMPMetadata(std::int32_t number);
 
   TReadStream* stream_ = nullptr;

@@ -6,8 +6,12 @@
 #include <limits>
 #include <vector>
 
+#include "fileinfo/detail/figures.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/id3_reader.h"
+#include "platform/utf8.h"
+#include "textfiles/dispatch.h"
+#include "textfiles/unicode_forms.h"
 
 namespace orv {
 
@@ -31,6 +35,15 @@ std::string ReadText(TReadStream& stream, std::int64_t at, std::uint64_t count) 
   std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxChunkText)), '\0');
   text.resize(stream.ReadAt(at, text.data(), text.size()));
   return text;
+}
+
+// An 8-bit text of a chunk: kept when it is UTF-8 already, otherwise read in the code page
+// the format's writers used (Windows-1252 for RIFF, Mac Roman for AIFF).
+std::string RiffText(std::string_view bytes) {
+  return utf8::IsValid(bytes) ? std::string(bytes) : Cp1252BytesToUtf8(bytes);
+}
+std::string AiffText(std::string_view bytes) {
+  return utf8::IsValid(bytes) ? std::string(bytes) : DecodeBytesToText(kAiffTextCodePage, bytes);
 }
 
 // A comment joins the earlier one with a blank unless it repeats it.
@@ -177,7 +190,8 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
       if (stream.ReadAt(at, item, 8) != 8) return;
       const std::uint32_t size = Le32(item + 4);
       const std::uint64_t room = static_cast<std::uint64_t>(std::max<std::int64_t>(0, fileSize - at - 8));
-      const std::string text = fileinfo_detail::TrimBlanks(ReadText(stream, at + 8, std::min<std::uint64_t>(size, room)));
+      const std::string text =
+          RiffText(fileinfo_detail::TrimBlanks(ReadText(stream, at + 8, std::min<std::uint64_t>(size, room))));
       const std::string_view id(reinterpret_cast<const char*>(item), 4);
       const auto first = [&](std::string& field) {
         if (field.empty()) field = text;
@@ -219,7 +233,7 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
             std::uint8_t strf[44] = {};
             (void)stream.ReadAt(at + 76, strf, sizeof strf);
             if (std::memcmp(strf, "strf", 4) == 0) {
-              VideoCodec = fileinfo_detail::TrimBlanks(fileinfo_detail::AsChars(std::span(strh + 12, 4)));
+              VideoCodec = RiffText(fileinfo_detail::TrimBlanks(fileinfo_detail::AsChars(std::span(strh + 12, 4))));
               videoBits = Le16(strf + 22);
               videoFound = true;
             }
@@ -269,7 +283,10 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
       ds64DataSize = Le64(b + 8);
       ds64Found = true;
     } else if (id == "data") {
-      if (ds64Found && size == 0xFFFFFFFFu) size = ds64DataSize;
+      // All ones: the size of the ds64 chunk, or, without one, of a file written where the
+      // writer could not go back to fill it in (a pipe): the data run to the file's end.
+      if (size == 0xFFFFFFFFu)
+        size = ds64Found ? ds64DataSize : static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size() - data, 0));
       // Only the bytes the file holds count: a size beyond its end (a file cut short, or a
       // hostile 64-bit size) would time audio that is not there.
       dataSize =
@@ -281,7 +298,7 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
       const auto field = [&](std::size_t offset, std::size_t length) {
         const auto* begin = b + offset;
         const auto* end = std::find(begin, begin + length, std::uint8_t{0});
-        return fileinfo_detail::TrimBlanks(fileinfo_detail::AsChars(std::span(begin, end)));
+        return RiffText(fileinfo_detail::TrimBlanks(fileinfo_detail::AsChars(std::span(begin, end))));
       };
       const std::string description = field(0, 256), originator = field(256, 32);
       if (!description.empty()) Description = description;
@@ -324,8 +341,8 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
     if (dataFound && formatFound) {
       MediaKind = kMediaKindAudio;
       HasAudio = true;
-      AudioChannelCount = format.channels;
-      AudioSampleRate = static_cast<std::int32_t>(std::min<std::uint32_t>(format.sampleRate, INT32_MAX));
+      AudioChannelCount = fileinfo_detail::ShownChannelCount(format.channels);
+      AudioSampleRate = fileinfo_detail::ShownSampleRate(format.sampleRate);
       AudioBitDepth = format.bits;
       AudioCodec = std::string(WaveFormatName(format.tag));
       Bitrate = RoundToInt32(format.bytesPerSecond * 8.0 / 1000);
@@ -345,7 +362,8 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
       Width = static_cast<std::int32_t>(Le32(mainHeader + 32));
       Height = static_cast<std::int32_t>(Le32(mainHeader + 36));
       const std::uint32_t microseconds = Le32(mainHeader);
-      if (microseconds > 0) {
+      // A frame time giving more frames a second than any camera stores is no frame rate.
+      if (fileinfo_detail::ShownRate(microseconds > 0 ? 1000000.0 / microseconds : 0) > 0) {
         VideoFramesPerSecond = 1000000.0 / microseconds;
         VideoSampleCount = odmlFound ? odmlFrames : Le32(mainHeader + 16);
         Duration = VideoSampleCount / VideoFramesPerSecond;
@@ -356,8 +374,8 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
       }
       if (formatFound) {
         HasAudio = true;
-        AudioChannelCount = format.channels;
-        AudioSampleRate = static_cast<std::int32_t>(std::min<std::uint32_t>(format.sampleRate, INT32_MAX));
+        AudioChannelCount = fileinfo_detail::ShownChannelCount(format.channels);
+        AudioSampleRate = fileinfo_detail::ShownSampleRate(format.sampleRate);
         AudioBitDepth = format.bits;
         AudioBitRate = RoundToInt32(format.bytesPerSecond * 8.0 / 1000);
         AudioSampleCount = RoundToUInt32(AudioSampleRate * Duration);
@@ -394,14 +412,14 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
     return false;
   Opened = true;
   const std::int64_t fileSize = RiffContainerEnd(stream.Size(), Be32(head + 4));
-  std::uint64_t soundSize = 0;
+  std::uint64_t soundSize = 0, soundDeclared = 0;
   // The chunk's text: exactly its size in bytes (empty when the file ends first), zero
   // bytes as blanks.
   const auto chunkText = [&](std::int64_t data, std::uint32_t size) {
     if (static_cast<std::int64_t>(size) > fileSize - data) return std::string();
     std::string text = ReadText(stream, data, size);
     std::replace(text.begin(), text.end(), '\0', ' ');
-    return text;
+    return AiffText(text);
   };
   std::int64_t at = 12;
   for (std::int32_t chunks = 0;; ++chunks) {
@@ -414,6 +432,7 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
     const std::int64_t data = at + 8;
     if (id == "SSND") {
       // Sizes come from the file: only the bytes it holds count.
+      soundDeclared = size;
       soundSize =
           std::min<std::uint64_t>(size, static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size() - data, 0)));
     } else if (id == "NAME") {
@@ -429,15 +448,13 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
     } else if (id == "COMM") {
       std::uint8_t b[18];
       if (stream.ReadAt(data, b, 18) != 18) return false;
-      AudioChannelCount = Be16(b);
+      AudioChannelCount = fileinfo_detail::ShownChannelCount(Be16(b));
       const std::uint32_t frames = Be32(b + 2);
       AudioSampleCount = frames;
       AudioBitDepth = Be16(b + 6);
       const double rate = ExtendedToDouble(b + 8);
-      if (rate > 0) {
-        Duration = frames / rate;
-        AudioSampleRate = RoundToInt32(rate);
-      }
+      AudioSampleRate = fileinfo_detail::ShownSampleRate(RoundToInt32(rate));
+      if (rate > 0 && AudioSampleRate > 0) Duration = frames / rate;
       switch (AudioChannelCount) {
         case 1: AudioChannelMask = 4; break;
         case 2: AudioChannelMask = 3; break;
@@ -454,6 +471,15 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
   }
   for (char& c : Comment)
     if (c == '\0') c = ' ';
+  // A file cut inside its sound data holds fewer frames than the common chunk counts: both
+  // the time and the rate come from the frames present (the sound data begin with 8 bytes
+  // of offset and block size).
+  if (soundSize < soundDeclared && soundDeclared > 8 && Duration > 0) {
+    const double present =
+        static_cast<double>(std::max<std::uint64_t>(soundSize, 8) - 8) / static_cast<double>(soundDeclared - 8);
+    Duration *= present;
+    AudioSampleCount = static_cast<std::uint32_t>(std::floor(AudioSampleCount * present));
+  }
   if (soundSize > 0 && Duration > 0) {
     Bitrate = RoundToInt32(static_cast<double>(soundSize) * 8 / 1000 / Duration);
     AudioBitRate = Bitrate;

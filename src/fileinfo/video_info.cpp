@@ -258,7 +258,9 @@ bool TVideoInfo::ReadAVI(const std::string& fileName) {
     if (s.Size() < s.Position() + size) break;
     s.Seek(s.Position() + std::max<std::int64_t>(size - 4, 0));
   }
-  const double f = usPerFrame > 0 ? 1000000.0 / usPerFrame : 0;
+  // A frame time giving more frames a second than any camera stores is no frame rate, and
+  // times nothing.
+  const double f = fileinfo_detail::ShownRate(usPerFrame > 0 ? 1000000.0 / usPerFrame : 0);
   double d = 0;
   if (f > 0) d = t2 > 0 ? t2 / f : (totalFrames > 0 ? totalFrames / f : 0);
   SetDuration(d);

@@ -179,6 +179,16 @@ inline std::string PdfInfoDate(std::string date) {
   return date;
 }
 
+// The reader's date for pdfinfo's date entry key ("CreationDate", "ModDate"): pdfinfo's
+// date; "0000-00-00 00:00:00" when the Info dictionary, which pdfinfo's other entries show,
+// has none; empty without an Info dictionary.
+inline std::string ExpectedPdfDate(const std::map<std::string, std::string>& info, const std::string& key) {
+  if (const auto it = info.find(key); it != info.end()) return PdfInfoDate(it->second);
+  for (const char* entry : {"Title", "Subject", "Keywords", "Author", "Creator", "Producer", "CreationDate", "ModDate"})
+    if (info.count(entry) != 0) return "0000-00-00 00:00:00";
+  return {};
+}
+
 // A ZIP package of the named parts, written to path.
 inline bool ZipPackage(const TempFolder& folder, const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& parts) {

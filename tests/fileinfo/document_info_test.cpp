@@ -32,7 +32,7 @@ TEST(PdfReader, ClassicSectionWithInfoAndPages) {
   EXPECT_EQ(info.MetaAuthor, "A. Writer");
   EXPECT_EQ(info.MetaCreatedWith, "Caf\xC3\xA9 (v1) A");
   EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
-  EXPECT_EQ(info.MetaModified, "");  // absent: no date
+  EXPECT_EQ(info.MetaModified, "0000-00-00 00:00:00");  // absent from the Info dictionary
   // No extension: found by its first bytes.
   TDocumentInfo bare(folder.Write("noext", pdf.Bytes()));
   EXPECT_EQ(bare.MetaTitle, "Annual report");
@@ -53,7 +53,7 @@ TEST(PdfReader, LiteralStringsByTheirSyntax) {
   EXPECT_EQ(info.MetaCreated, "2019-08-04 10:30:00");
   EXPECT_EQ(info.MetaTitle, "a ) b \\ ( (c) \n\t122dq");
   EXPECT_EQ(info.MetaAuthor, "A(");
-  EXPECT_EQ(info.MetaModified, "");
+  EXPECT_EQ(info.MetaModified, "0000-00-00 00:00:00");
 }
 
 TEST(PdfReader, PageScanAcrossBlocks) {
@@ -85,6 +85,91 @@ TEST(PdfReader, IncrementalUpdateKeepsNewestAndEndsOnLoops) {
   loop.ClassicXref("/Size 2 /Info 1 0 R /Prev " + std::to_string(at));
   TDocumentInfo looped(folder.Write("loop.pdf", b));
   EXPECT_EQ(looped.MetaTitle, "Loop");
+}
+
+TEST(PdfReader, PagesByTheTreeCount) {
+  // Updates that replace the page object leave the older definitions in the file: the
+  // page tree's count is the number of pages, and the byte scan only stands in for it.
+  TempFolder folder;
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.Object(3, "<< /Type /Page /Parent 2 0 R >>");
+  std::size_t prev = pdf.ClassicXref("/Size 4 /Root 1 0 R");
+  for (int update = 0; update < 2; ++update) {
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /Annots [] >>");
+    prev = pdf.ClassicXref("/Size 4 /Root 1 0 R /Prev " + std::to_string(prev));
+  }
+  EXPECT_EQ(TDocumentInfo(folder.Write("updated.pdf", pdf.Bytes())).PageCount, 1);
+  EXPECT_EQ(TDocumentInfoPDF::CountPagesInText(pdf.Bytes()), 3);
+
+  const struct {
+    const char* what;
+    std::string pages;  // the page tree root, object 2
+    std::int32_t count;
+  } cases[] = {
+      {"count", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", 1},
+      {"no count: the scan", "<< /Type /Pages /Kids [3 0 R] >>", 2},
+      {"count by reference: the scan", "<< /Type /Pages /Kids [3 0 R] /Count 9 0 R >>", 2},
+      {"negative count: the scan", "<< /Type /Pages /Count -4 >>", 2},
+      {"count beyond the file: the scan", "<< /Type /Pages /Count 99999999 >>", 2},
+      {"empty tree", "<< /Type /Pages /Kids [] /Count 0 >>", 0},
+  };
+  for (const auto& c : cases) {
+    test::PdfWriter doc;
+    doc.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    doc.Object(2, c.pages);
+    doc.Object(3, "<< /Type /Page /Parent 2 0 R >> % /Type /Page");
+    doc.ClassicXref("/Size 4 /Root 1 0 R");
+    EXPECT_EQ(TDocumentInfo(folder.Write("tree.pdf", doc.Bytes())).PageCount, c.count) << c.what;
+  }
+}
+
+TEST(PdfReader, DatesAndCompressedXmp) {
+  // An Info dictionary without a date gives "0000-00-00 00:00:00" unless the XMP packet
+  // has the date; a file without an Info dictionary gives no date unless the XMP has it.
+  // The packet may be compressed.
+  TempFolder folder;
+  const std::string xmp =
+      "<x:xmpmeta><rdf:RDF><rdf:Description><dc:title><rdf:Alt><rdf:li>From XMP</rdf:li></rdf:Alt></dc:title>"
+      "<xmp:CreateDate>2021-03-04T05:06:07+01:00</xmp:CreateDate></rdf:Description></rdf:RDF></x:xmpmeta>";
+  const std::string packed = test::ZlibCompress(xmp);
+  const struct {
+    const char* what;
+    const char* info;      // the Info dictionary, object 3; none when empty
+    std::string metadata;  // the metadata stream, object 4; none when empty
+    const char *title, *created, *modified;
+  } cases[] = {
+      {"Info without dates", "<< /Title (Info) >>", "", "Info", "0000-00-00 00:00:00", "0000-00-00 00:00:00"},
+      {"Info and XMP", "<< /Producer (P) /ModDate (D:20200102) >>",
+       "<< /Type /Metadata /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream", "From XMP",
+       "2021-03-04 05:06:07", "2020-01-02 00:00:00"},
+      {"compressed XMP alone", "",
+       "<< /Type /Metadata /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+           "\nendstream",
+       "From XMP", "2021-03-04 05:06:07", ""},
+      {"filter in an array", "",
+       "<< /Filter [/FlateDecode] /Length " + std::to_string(packed.size()) + " >>\nstream\r\n" + packed +
+           "\nendstream",
+       "From XMP", "2021-03-04 05:06:07", ""},
+      {"damaged compressed XMP", "<< /Title (Info) >>",
+       "<< /Filter /FlateDecode /Length 8 >>\nstream\nnot zlib\nendstream", "Info", "0000-00-00 00:00:00",
+       "0000-00-00 00:00:00"},
+      {"neither", "", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    test::PdfWriter pdf;
+    const bool info = *c.info != '\0', metadata = !c.metadata.empty();
+    pdf.Object(1, metadata ? "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>" : "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Count 0 >>");
+    if (info) pdf.Object(3, c.info);
+    if (metadata) pdf.Object(4, c.metadata);
+    pdf.ClassicXref(std::string("/Size 5 /Root 1 0 R") + (info ? " /Info 3 0 R" : ""));
+    const TDocumentInfoPDF read(folder.Write("d.pdf", pdf.Bytes()));
+    EXPECT_EQ(read.MetaTitle, c.title) << c.what;
+    EXPECT_EQ(read.MetaCreated, c.created) << c.what;
+    EXPECT_EQ(read.MetaModified, c.modified) << c.what;
+  }
 }
 
 TEST(PdfReader, XrefStreamAndXmp) {

@@ -40,6 +40,84 @@ TEST(DocProbe, CompoundFileFacts) {
   EXPECT_EQ(DocFacts(folder.Path() + "/missing.doc")["Read"], "0");
 }
 
+TEST(DocProbe, PackagesThatAreNoZipArchive) {
+  // A package whose bytes are no ZIP archive says so in Error; the first bytes are still
+  // tested for another format, whose facts are then read (the error stays). A readable
+  // archive that lacks the part is no error.
+  test::TempFolder folder;
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [] /Count 3 >>");
+  pdf.Object(3, "<< /Title (Inside) >>");
+  pdf.ClassicXref("/Size 4 /Root 1 0 R /Info 3 0 R");
+  const std::string emptyZip = folder.Path() + "/empty.docx";
+  ASSERT_TRUE(test::ZipPackage(folder, emptyZip, {{"word/document.xml", "<w:document/>"}}));
+  const std::string zip = test::ReadBytes(emptyZip);
+  const std::string notZip = "Error [EArchiveError]: the file is not a ZIP archive";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char *read, *title, *pages, *error;
+  } cases[] = {
+      {"text.docx", "plain text that is no archive at all\n", "0", "", "0", notZip.c_str()},
+      {"text.odt", "plain text that is no archive at all\n", "0", "", "0", notZip.c_str()},
+      {"text.epub", "plain text that is no archive at all\n", "0", "", "0", notZip.c_str()},
+      {"pdf.xlsx", pdf.Bytes(), "0", "Inside", "3", notZip.c_str()},
+      {"rtf.pptx", "{\\rtf1{\\info{\\title Rtf Title}{\\nofpages4}}}", "1", "Rtf Title", "4", notZip.c_str()},
+      {"cut.docx", zip.substr(0, zip.size() - 10), "0", "", "0", notZip.c_str()},
+      {"empty.docx", zip, "0", "", "0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto facts = DocFacts(folder.Write(c.name, c.bytes));
+    EXPECT_EQ(facts["Read"], c.read);
+    EXPECT_EQ(facts["MetaTitle"], c.title);
+    EXPECT_EQ(facts["PageCount"], c.pages);
+    EXPECT_EQ(facts["Error"], c.error);
+  }
+}
+
+TEST(DocProbe, PdfDatesAbsentFromTheInfoDictionary) {
+  // An Info dictionary without a date gives "0000-00-00 00:00:00" (pdfinfo shows none),
+  // unless the XMP packet has the date; without an Info dictionary there is no date.
+  test::TempFolder folder;
+  const std::string xmp =
+      "<x:xmpmeta><rdf:RDF><rdf:Description><xmp:ModifyDate>2022-05-06T07:08:09Z</xmp:ModifyDate>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  const std::string stream =
+      "<< /Type /Metadata /Length " + std::to_string(xmp.size()) + " >>\nstream\n" + xmp + "\nendstream";
+  const struct {
+    const char* name;
+    bool info, metadata;
+    const char *created, *modified;
+  } cases[] = {
+      {"info.pdf", true, false, "0000-00-00 00:00:00", "0000-00-00 00:00:00"},
+      {"info-xmp.pdf", true, true, "0000-00-00 00:00:00", "2022-05-06 07:08:09"},
+      {"xmp.pdf", false, true, "", "2022-05-06 07:08:09"},
+      {"bare.pdf", false, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::PdfWriter pdf;
+    pdf.Object(1,
+               c.metadata ? "<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>" : "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [5 0 R] /Count 1 /MediaBox [0 0 200 200] >>");
+    if (c.info) pdf.Object(3, "<< /Title (Dated) /Producer (P) >>");
+    if (c.metadata) pdf.Object(4, stream);
+    pdf.Object(5, "<< /Type /Page /Parent 2 0 R >>");
+    pdf.ClassicXref(std::string("/Size 6 /Root 1 0 R") + (c.info ? " /Info 3 0 R" : ""));
+    const std::string path = folder.Write(c.name, pdf.Bytes());
+    if (test::HaveTool("pdfinfo")) {
+      const auto reference = test::PdfInfo(path);
+      EXPECT_EQ(reference.count("CreationDate") + reference.count("ModDate"), 0u);
+      EXPECT_EQ(reference.count("Producer"), c.info ? 1u : 0u);
+    }
+    auto facts = DocFacts(path);
+    EXPECT_EQ(facts["MetaCreated"], c.created);
+    EXPECT_EQ(facts["MetaModified"], c.modified);
+  }
+}
+
 TEST(DocProbe, LibreOfficeDocuments) {
   if (!test::HaveTool("soffice")) GTEST_SKIP() << "soffice is not installed";
   test::TempFolder folder;

@@ -14,10 +14,10 @@
 namespace orv {
 namespace document_tools_test {
 
+using test::ExpectedPdfDate;
 using test::HaveTool;
 using test::KeyValueLines;
 using test::PdfInfo;
-using test::PdfInfoDate;
 using test::RunCommand;
 
 std::map<std::string, std::string> ExifTool(const std::string& path) {
@@ -164,8 +164,8 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
     EXPECT_EQ(info.MetaApplication, Value(reference, "Creator"));
     EXPECT_EQ(info.MetaCreatedWith, Value(reference, "Producer"));
-    EXPECT_EQ(info.MetaCreated, PdfInfoDate(Value(reference, "CreationDate")));
-    EXPECT_EQ(info.MetaModified, PdfInfoDate(Value(reference, "ModDate")));
+    EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(reference, "CreationDate"));
+    EXPECT_EQ(info.MetaModified, ExpectedPdfDate(reference, "ModDate"));
     EXPECT_EQ(info.Error, "");
   }
   TDocumentInfo built(folder.Path() + "/built-aes-256.pdf");
@@ -181,10 +181,47 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     ASSERT_EQ(PdfInfo(locked).count("Title"), 0u);
     TDocumentInfo info(locked);
     EXPECT_EQ(info.PageCount, 2);
-    for (const std::string* text :
-         {&info.MetaTitle, &info.MetaAuthor, &info.MetaSubject, &info.MetaKeywords, &info.MetaApplication,
-          &info.MetaCreatedWith, &info.MetaCreated, &info.MetaModified})
+    for (const std::string* text : {&info.MetaTitle, &info.MetaAuthor, &info.MetaSubject, &info.MetaKeywords,
+                                    &info.MetaApplication, &info.MetaCreatedWith})
       EXPECT_EQ(*text, "");
+    // The dates of the Info dictionary cannot be read: none is given.
+    EXPECT_EQ(info.MetaCreated, "0000-00-00 00:00:00");
+    EXPECT_EQ(info.MetaModified, "0000-00-00 00:00:00");
+  }
+}
+
+TEST(DocumentReferenceTools, PageObjectsReplacedByUpdates) {
+  if (!HaveTool("qpdf") || !HaveTool("pdfinfo")) GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+  // Annotating and signing tools append a new definition of a page object with each
+  // update; the old ones stay in the file. qpdf finds nothing wrong and pdfinfo counts the
+  // page tree's pages; so do we, for files with one and with three pages, the second one
+  // also rewritten by qpdf into object streams.
+  test::TempFolder folder;
+  std::vector<std::string> files;
+  for (const int pages : {1, 3}) {
+    test::PdfWriter pdf;
+    std::string kids;
+    for (int page = 0; page < pages; ++page) kids += std::to_string(3 + page) + " 0 R ";
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2,
+               "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " /MediaBox [0 0 200 200] >>");
+    for (int page = 0; page < pages; ++page) pdf.Object(3 + page, "<< /Type /Page /Parent 2 0 R >>");
+    const std::string size = "/Size " + std::to_string(3 + pages) + " /Root 1 0 R";
+    std::size_t prev = pdf.ClassicXref(size);
+    for (int update = 0; update < 2; ++update) {
+      pdf.Object(3, "<< /Type /Page /Parent 2 0 R /Annots [] /Rotate " + std::to_string(90 * (update + 1)) + " >>");
+      prev = pdf.ClassicXref(size + " /Prev " + std::to_string(prev));
+    }
+    files.push_back(folder.Write("updated" + std::to_string(pages) + ".pdf", pdf.Bytes()));
+  }
+  const std::string packed = folder.Path() + "/packed.pdf";
+  RunCommand("qpdf --object-streams=generate '" + files.back() + "' '" + packed + "' 2>/dev/null");
+  files.push_back(packed);
+  for (const std::string& path : files) {
+    SCOPED_TRACE(path);
+    EXPECT_NE(RunCommand("qpdf --check '" + path + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    EXPECT_EQ(std::to_string(TDocumentInfo(path).PageCount), Value(PdfInfo(path), "Pages"));
   }
 }
 
@@ -230,6 +267,24 @@ TEST(DocumentReferenceTools, EncryptedXmpMetadata) {
     TDocumentInfo info(path);
     EXPECT_EQ(info.MetaTitle, c.title);
     EXPECT_EQ(info.MetaCreatedWith, *c.title != '\0' ? "Xmp Producer" : "");
+  }
+  // As qpdf writes them by default: the packet compressed before it is encrypted (unless it
+  // is left in clear). qpdf's own decrypted, uncompressed copy shows the packet.
+  std::string make = "cd '" + folder.Path() + "'";
+  for (const auto& c : cases)
+    make += std::string(" && qpdf ") + c.options + " xmp.pdf z-" + c.name + " && (qpdf --decrypt --qdf z-" + c.name +
+            " plain-" + c.name + " || true)";
+  RunCommand(make + " 2>/dev/null");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("z-") + c.name);
+    const std::string path = folder.Path() + "/z-" + c.name;
+    if (std::string(c.name) != "clear.pdf") ASSERT_NE(RunCommand("grep -c FlateDecode '" + path + "'"), "0\n");
+    const std::string plain = test::ReadBytes(folder.Path() + "/plain-" + c.name);
+    EXPECT_EQ(plain.find("Xmp Title") != std::string::npos, *c.title != '\0');
+    TDocumentInfo info(path);
+    EXPECT_EQ(info.MetaTitle, c.title);
+    EXPECT_EQ(info.MetaCreatedWith, *c.title != '\0' ? "Xmp Producer" : "");
+    EXPECT_EQ(info.PageCount, 1);
   }
 }
 

@@ -252,5 +252,62 @@ TEST_F(ImageReferenceTools, AppleIconFile) {
   EXPECT_EQ(facts.at("Height"), "256");
 }
 
+TEST_F(ImageReferenceTools, JpegFillBytes) {
+  // Any number of FF fill bytes may stand before a marker: an odd number before the frame
+  // header or before a table ended the walk short of the picture's size.
+  const std::string jpeg = test::ReadBytes(Make("red.jpg", "convert -size 64x48 xc:red -strip"));
+  const std::size_t frame = jpeg.find("\xFF\xC0"), tables = jpeg.find("\xFF\xDB");
+  ASSERT_NE(frame, std::string::npos);
+  ASSERT_NE(tables, std::string::npos);
+  const struct {
+    const char* name;
+    std::size_t at;
+    std::size_t count;
+  } cases[] = {
+      {"frame1.jpg", frame, 1}, {"frame2.jpg", frame, 2}, {"frame3.jpg", frame, 3}, {"tables1.jpg", tables, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = jpeg;
+    bytes.insert(c.at, std::string(c.count, '\xFF'));
+    const std::string path = folder_.Path() + "/" + c.name;
+    test::WriteBytes(path, bytes);
+    EXPECT_EQ(IdentifySize(path), "64 48");
+    const auto facts = ProbeImage(path);
+    ExpectFacts(facts, {"iifJPG", "24", "Unknown", "1"});
+    EXPECT_EQ(facts.at("Width"), "64");
+    EXPECT_EQ(facts.at("Height"), "48");
+  }
+}
+
+TEST_F(ImageReferenceTools, HeifPrimaryItemSize) {
+  // ImageMagick stores a 70 by 50 HEIC picture as a grid of one 70 by 64 tile: the picture's
+  // size is the extents of the primary item, the count that of all extents boxes. A
+  // thumbnail is smaller than its picture either way.
+  struct Case {
+    const char* tool;
+    const char* name;
+    std::string command;
+    const char* imageCount;  // nullptr: not checked
+  };
+  const Case cases[] = {
+      {"convert", "grid.heic", "convert -size 70x50 xc:red", "2"},
+      {"convert", "small.avif", "convert -size 70x50 xc:red", "1"},
+      {"heif-enc", "thumbnail.heic", "heif-enc -q 50 -t 32 '" + source_ + "' -o", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!HaveTool(c.tool)) continue;
+    const std::string path = Make(c.name, c.command);
+    const auto facts = ProbeImage(path);
+    EXPECT_EQ(facts.at("Result"), "True");
+    EXPECT_EQ(facts.at("Width") + " " + facts.at("Height"), IdentifySize(path));
+    if (HaveTool("exiftool")) {
+      EXPECT_EQ(facts.at("Width"), ExifTool(path, "ImageWidth"));
+      EXPECT_EQ(facts.at("Height"), ExifTool(path, "ImageHeight"));
+    }
+    if (c.imageCount) EXPECT_EQ(facts.at("ImageCount"), c.imageCount);
+  }
+}
+
 }  // namespace image_tools_test
 }  // namespace orv

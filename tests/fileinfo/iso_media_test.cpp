@@ -348,6 +348,51 @@ TEST(IsoMedia, HeifProperties) {
   EXPECT_EQ(info->MediaKind, 2);
 }
 
+TEST(IsoMedia, HeifPrimaryItemExtents) {
+  // A grid picture of 70 x 50 made of one 70 x 64 tile: the item properties give the
+  // primary item (2) its own extents box (property 3). Every extents box counts as an image.
+  const std::string tile = Box("ispe", Zeros(4) + Be32Bytes(70) + Be32Bytes(64));
+  const std::string grid = Box("ispe", Zeros(4) + Be32Bytes(70) + Be32Bytes(50));
+  const std::string ipco =
+      Box("ipco", Box("hvcC", Zeros(23)) + tile + grid + Box("pixi", Zeros(4) + "\x03\x08\x08\x08"));
+  const auto heif = [&](const std::string& pitm, const std::string& ipma) {
+    return Ftyp("heic") + Box("meta", Zeros(4) + Box("hdlr", Zeros(24)) + pitm + Box("iprp", ipco + ipma)) +
+           Box("mdat", Zeros(64));
+  };
+  // Version 0: 16-bit item ids, one-byte associations (the top bit: essential).
+  const std::string pitm0 = Box("pitm", Zeros(4) + std::string("\x00\x02", 2));
+  const std::string ipma0 = Box("ipma", Zeros(4) + Be32Bytes(2) + std::string("\x00\x01\x02\x81\x02", 5) +
+                                            std::string("\x00\x02\x02\x03\x84", 5));
+  // Version 1 with flag 1: 32-bit ids, two-byte associations; the primary item first.
+  const std::string pitm1 = Box("pitm", std::string("\x01\0\0\0", 4) + Be32Bytes(7));
+  const std::string ipma1 =
+      Box("ipma", std::string("\x01\0\0\x01", 4) + Be32Bytes(2) + Be32Bytes(7) + std::string("\x01\x80\x03", 3) +
+                      Be32Bytes(1) + std::string("\x01\x00\x02", 3));
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t width, height;
+  } cases[] = {
+      {"version 0", heif(pitm0, ipma0), 70, 50},
+      {"version 1", heif(pitm1, ipma1), 70, 50},
+      {"associations before the primary item",
+       Ftyp("heic") + Box("meta", Zeros(4) + Box("iprp", ipco + ipma0) + pitm0) + Box("mdat", Zeros(64)), 70, 50},
+      // Without the item properties, or for an item they do not name: the largest extents.
+      {"no associations", heif(pitm0, ""), 70, 64},
+      {"no primary item", heif("", ipma0), 70, 64},
+      {"another primary item", heif(Box("pitm", Zeros(4) + std::string("\x00\x09", 2)), ipma0), 70, 64},
+      {"association cut short", heif(pitm0, Box("ipma", Zeros(4) + Be32Bytes(2) + std::string("\x00\x02\x05\x03", 4))),
+       70, 64},
+  };
+  for (const auto& c : cases) {
+    auto info = Read(c.bytes);
+    EXPECT_EQ(info->Width, c.width) << c.what;
+    EXPECT_EQ(info->Height, c.height) << c.what;
+    EXPECT_EQ(info->ImageCount, 2) << c.what;
+    EXPECT_EQ(info->ColorDepth, 24) << c.what;
+  }
+}
+
 TEST(IsoMedia, ItemListTexts) {
   const std::string items = Item("\xA9nam", 1, "Title") +
                             Item(
@@ -390,6 +435,10 @@ TEST(IsoMedia, ItemListTexts) {
   EXPECT_EQ(info->Title, "");
   EXPECT_EQ(info->Track, "");
   EXPECT_DOUBLE_EQ(info->Duration, 1);
+
+  // UTF-8 by its type: a stray byte becomes U+FFFD, never invalid UTF-8.
+  info = Read(Ftyp("M4A ") + Box("moov", Udta(Item("\xA9nam", 1, "Caf\xE9 \xC3\xA9"))) + Zeros(24));
+  EXPECT_EQ(info->Title, "Caf\xEF\xBF\xBD \xC3\xA9");
 
   // An item of size 0 ends the list instead of being read again and again.
   info = Read(Ftyp("M4A ") + Box("moov", Udta(Item("\xA9nam", 1, "A") + Zeros(40))) + Zeros(24));

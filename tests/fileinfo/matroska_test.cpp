@@ -238,6 +238,10 @@ TEST(Matroska, TagsAndApplications) {
   info = Read(kEbml + El(kSegment, apps("libebml", "mkvmerge")) + std::string(16, '\0'));
   EXPECT_EQ(info->Software, "libebml mkvmerge");
 
+  // Strings that are no UTF-8: each stray byte becomes U+FFFD, never invalid UTF-8.
+  info = Read(kEbml + El(kSegment, El(kTags, Tag(0, "ARTIST", "Caf\xE9 \xC3\xA9"))) + std::string(16, '\0'));
+  EXPECT_EQ(info->Artist, "Caf\xEF\xBF\xBD \xC3\xA9");
+
   // The audio front-end: the copyright is not taken, the title falls back to the name.
   const std::string audioFile =
       kEbml +

@@ -42,9 +42,10 @@ TEST(MpegFrameHeader, ValidityAndLengths) {
       {"MPEG-2 L3 64k 22.05k", MpegHeader(8, 0, 0, 0, 0xF3), true, 72000 * 64 / 22050},
       {"MPEG-2.5 L3 8k 8k", MpegHeader(1, 0, 0, 2, 0xE3), true, 72000 * 8 / 8000},
       {"MPEG-1 L1 32k 44.1k", MpegHeader(1, 0, 0, 0, 0xFF), true, (12000 * 32 / 44100) * 4},
-      {"MPEG-1 L2 32k stereo", MpegHeader(1, 0, 0, 0, 0xFD), false, 0},
+      // Pairs the standard leaves out, which encoders write (ffmpeg's mono default is 384k).
+      {"MPEG-1 L2 32k stereo", MpegHeader(1, 0, 0, 0, 0xFD), true, 144000 * 32 / 44100},
       {"MPEG-1 L2 32k mono", MpegHeader(1, 3, 0, 0, 0xFD), true, 144000 * 32 / 44100},
-      {"MPEG-1 L2 384k mono", MpegHeader(14, 3, 0, 0, 0xFD), false, 0},
+      {"MPEG-1 L2 384k mono", MpegHeader(14, 3, 0, 0, 0xFD), true, 144000 * 384 / 44100},
       {"no sync", std::string("\xFF\xD0\x90\x00", 4), false, 0},
   };
   for (const Case& c : cases) {
@@ -75,12 +76,17 @@ TEST(MpegInfo, ConstantBitRateFigures) {
 }
 
 // A first frame holding a frame-count header ("Xing" or "VBRI") at its offset.
+// A byte count above 0 is stored too (Xing: flag 2 and the field after the frame count).
 std::string CountHeaderFrame(const std::string& header, std::size_t length, std::size_t offset, const std::string& mark,
-                             std::uint32_t frames) {
+                             std::uint32_t frames, std::uint32_t bytes = 0) {
   std::string first = header;
   first.resize(offset, '\0');
-  first += mark == "Xing" ? "Xing" + std::string("\0\0\0\x01", 4) + test::Be32Bytes(frames)
-                          : "VBRI" + std::string(10, '\0') + test::Be32Bytes(frames);
+  if (mark == "Xing") {
+    first += "Xing" + std::string("\0\0\0", 3) + static_cast<char>(bytes > 0 ? 3 : 1) + test::Be32Bytes(frames);
+    if (bytes > 0) first += test::Be32Bytes(bytes);
+  } else {
+    first += "VBRI" + std::string(6, '\0') + test::Be32Bytes(bytes) + test::Be32Bytes(frames);
+  }
   first.resize(length, '\0');
   return first;
 }
@@ -118,6 +124,13 @@ TEST(MpegInfo, FrameCountHeadersGiveTheDuration) {
       // A count that claims more frames than the file holds gives the count's duration.
       {"Xing, count above the bytes", CountHeaderFrame(MpegHeader(9), 417, 36, "Xing", 1000) + CbrFrames(100), 1000,
        1000 * 1152 / 44100.0, 12},
+      // With the header's byte count the rate no longer depends on the bytes at hand: a cut
+      // file, or one with bytes appended, keeps it.
+      {"Xing with bytes, cut", CountHeaderFrame(MpegHeader(9), 417, 36, "Xing", 1000, 1000 * 417) + CbrFrames(100),
+       1000, 1000 * 1152 / 44100.0, 127},
+      {"VBRI with bytes, padded",
+       CountHeaderFrame(MpegHeader(9), 417, 36, "VBRI", 100, 100 * 417) + CbrFrames(100) + std::string(100000, '\0'),
+       100, 100 * 1152 / 44100.0, 127},
   };
   for (const Case& c : cases) {
     const TMpegInfo info = Search(c.bytes);
@@ -156,6 +169,15 @@ TEST(MpegInfo, SearchNeedsThreeFramesInARow) {
   std::int32_t code = 0;
   EXPECT_FALSE(Search(badRate, 0, &code).Found);
   EXPECT_EQ(code, kMpegNoFrame);
+
+  // A header whose next header is of another version, layer or rate, or whose third sync
+  // is, is no frame of the stream: an MPEG-2 header 288 bytes before MPEG-1 frames.
+  const std::string lone = MpegFrame(MpegHeader(8, 0, 0, 2, 0xF3), 288);
+  const TMpegInfo after = Search(lone + CbrFrames(3));
+  EXPECT_EQ(after.FramePosition, 288);
+  EXPECT_EQ(after.SampleRate, 44100);
+  const TMpegInfo third = Search(CbrFrames(2) + MpegFrame(MpegHeader(8, 0, 0, 0, 0xFD), 417) + std::string(500, '\0'));
+  EXPECT_FALSE(third.Found);
 
   // Two frames only: the third sync is missing.
   EXPECT_FALSE(Search(CbrFrames(2)).Found);

@@ -21,10 +21,10 @@
 namespace orv {
 namespace reference_edges_test {
 
+using test::ExpectedPdfDate;
 using test::HaveTool;
 using test::KeyValueLines;
 using test::PdfInfo;
-using test::PdfInfoDate;
 using test::RunCommand;
 
 std::map<std::string, std::string> FfProbeAudio(const std::string& path) {
@@ -164,8 +164,8 @@ TEST(ReferenceEdges, PdfWritersAndTrailingBytes) {
     EXPECT_EQ(info.MetaTitle, ref.count("Title") ? ref.at("Title") : "");
     EXPECT_EQ(info.MetaAuthor, ref.count("Author") ? ref.at("Author") : "");
     EXPECT_EQ(info.MetaCreatedWith, ref.count("Producer") ? ref.at("Producer") : "");
-    EXPECT_EQ(info.MetaCreated, ref.count("CreationDate") ? PdfInfoDate(ref.at("CreationDate")) : "");
-    EXPECT_EQ(info.MetaModified, ref.count("ModDate") ? PdfInfoDate(ref.at("ModDate")) : "");
+    EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(ref, "CreationDate"));
+    EXPECT_EQ(info.MetaModified, ExpectedPdfDate(ref, "ModDate"));
   }
 }
 

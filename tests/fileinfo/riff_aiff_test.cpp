@@ -120,6 +120,66 @@ TEST(RiffReader, DataSizesBeyondTheFile) {
   EXPECT_DOUBLE_EQ(big.Duration, 28344.671);
 }
 
+// Header bytes followed by silence up to a size no test writes.
+class HeaderThenSilence final : public TReadStream {
+ public:
+  HeaderThenSilence(std::string header, std::int64_t size) : TReadStream(size), header_(std::move(header)) {}
+
+ protected:
+  void Fetch(std::int64_t position, std::uint8_t* buffer, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int64_t at = position + static_cast<std::int64_t>(i);
+      buffer[i] = at < static_cast<std::int64_t>(header_.size()) ? static_cast<std::uint8_t>(header_[at]) : 0;
+    }
+  }
+
+ private:
+  std::string header_;
+};
+
+TEST(RiffReader, StreamedSizesRunToTheEnd) {
+  // A writer on a pipe cannot go back to fill in the sizes and leaves them all ones: the
+  // data run to the file's end, also beyond 4 GiB.
+  const std::string head = "RIFF" + Le32Bytes(0xFFFFFFFF) + "WAVE" + Chunk("fmt ", Fmt(1, 1, 8000, 16)) +
+                           Chunk("LIST", "INFOISFT" + Le32Bytes(4) + "Tool") + "data" + Le32Bytes(0xFFFFFFFF);
+  RiffRead small(head + std::string(2 * 16000, '\0'));
+  EXPECT_DOUBLE_EQ(small.riff.Duration, 2);
+  EXPECT_EQ(small.riff.Software, "Tool");
+  const std::int64_t data = (std::int64_t{1} << 32) + 1000000;
+  HeaderThenSilence big(head, static_cast<std::int64_t>(head.size()) + data);
+  TMediaInfoRIFF riff;
+  ASSERT_TRUE(riff.ReadFromStream(big));
+  EXPECT_DOUBLE_EQ(riff.Duration, static_cast<double>(data * 1000 / 16000) / 1000);
+  EXPECT_EQ(riff.AudioSampleCount, static_cast<std::uint32_t>(data / 2));
+}
+
+TEST(RiffReader, FiguresBeyondTheirRange) {
+  // Sample rates and channel counts no recording has, and a frame time of 1 microsecond,
+  // are shown as 0 (the limits themselves are kept); no time is made of them.
+  const struct {
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::int32_t shownChannels, shownRate;
+  } cases[] = {{65535, 2147483647, 0, 0}, {1024, 1000000000, 1024, 1000000000}, {1025, 1000000001, 0, 0}, {0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    std::string fmt = Fmt(1, 2, 44100, 16);
+    fmt.replace(2, 2, Le16Bytes(c.channels));
+    fmt.replace(4, 4, Le32Bytes(c.rate));
+    RiffRead r(Riff(Chunk("fmt ", fmt) + Chunk("data", std::string(176400, '\0'))));
+    EXPECT_EQ(r.riff.AudioChannelCount, c.shownChannels) << c.channels;
+    EXPECT_EQ(r.riff.AudioSampleRate, c.shownRate) << c.rate;
+    EXPECT_DOUBLE_EQ(r.riff.Duration, 1) << "timed by the bytes a second";
+  }
+  std::string avih(56, '\0');
+  avih.replace(16, 4, Le32Bytes(250));
+  for (const auto& [microseconds, fps] : {std::pair{1u, 0.0}, std::pair{9u, 0.0}, std::pair{10u, 100000.0}}) {
+    avih.replace(0, 4, Le32Bytes(microseconds));
+    RiffRead avi(Riff(Chunk("LIST", "hdrl" + Chunk("avih", avih)), "AVI "));
+    EXPECT_DOUBLE_EQ(avi.riff.VideoFramesPerSecond, fps) << microseconds;
+    EXPECT_DOUBLE_EQ(avi.riff.Duration, fps > 0 ? 250 / fps : 0) << microseconds;
+  }
+}
+
 TEST(RiffReader, InfoBextAndId3Texts) {
   RiffRead r(Riff(Chunk("fmt ", Fmt(1, 2, 44100, 16)) +
                   Info({{"INAM", "Name "}, {"ICMT", "a"}, {"ICMT", "b"}, {"IART", "Odd"}, {"ICRD", "1999"}}) +
@@ -143,6 +203,17 @@ TEST(RiffReader, InfoBextAndId3Texts) {
   RiffRead bwf(Riff(Chunk("bext", bext)));
   EXPECT_EQ(bwf.riff.Description, "");
   EXPECT_EQ(bwf.riff.Author, "Origin");
+
+  // 8-bit texts are Windows-1252 unless they are UTF-8 already: never invalid UTF-8.
+  RiffRead eight(Riff(Info({{"INAM", "Caf\xE9 Cr\xE8me"}, {"IART", "Caf\xC3\xA9"}, {"ICMT", "\x80 \x9C\x81"}})));
+  EXPECT_EQ(eight.riff.Title, "Caf\xC3\xA9 Cr\xC3\xA8me");
+  EXPECT_EQ(eight.riff.Artist, "Caf\xC3\xA9");
+  EXPECT_EQ(eight.riff.Comment, "\xE2\x82\xAC \xC5\x93\xC2\x81");
+  bext.replace(0, 4, "\xE9t\xE9!");
+  bext.replace(256, 6, "\xC3\xA9tude");
+  RiffRead bwf8(Riff(Chunk("bext", bext)));
+  EXPECT_EQ(bwf8.riff.Description, "\xC3\xA9t\xC3\xA9!");
+  EXPECT_EQ(bwf8.riff.Author, "\xC3\xA9tude");
 }
 
 TEST(RiffReader, AviAndWebP) {
@@ -153,7 +224,7 @@ TEST(RiffReader, AviAndWebP) {
   avih.replace(36, 4, Le32Bytes(480));
   std::string strh(56, '\0');
   strh.replace(0, 4, "vids");
-  strh.replace(4, 4, "XVID");
+  strh.replace(4, 4, "XVI\xC4");
   std::string bih(40, '\0');
   bih.replace(14, 2, Le16Bytes(24));
   const std::string videoList = Chunk("LIST", "strl" + Chunk("strh", strh) + Chunk("strf", bih));
@@ -163,7 +234,7 @@ TEST(RiffReader, AviAndWebP) {
   EXPECT_EQ(avi.riff.Width, 640);
   EXPECT_DOUBLE_EQ(avi.riff.VideoFramesPerSecond, 25);
   EXPECT_DOUBLE_EQ(avi.riff.Duration, 10);
-  EXPECT_EQ(avi.riff.VideoCodec, "XVID");
+  EXPECT_EQ(avi.riff.VideoCodec, "XVI\xC3\x84");  // an 8-bit code as Windows-1252
   EXPECT_EQ(avi.riff.ColorDepth, 24);
 
   const std::string odml = Chunk("LIST", "odml" + Chunk("dmlh", Le32Bytes(1000) + std::string(244, '\0')));
@@ -227,17 +298,27 @@ TEST(AiffReader, CommonChunkFacts) {
   EXPECT_EQ(r.aiff.AudioBitRate, 1411);
   EXPECT_EQ(r.aiff.AudioBitDepth, 16);
 
-  // A sound data chunk that claims more than the file holds: the bit rate counts the bytes
-  // there, the duration comes from the frame count (as ffprobe and mediainfo give them).
+  // A sound data chunk that claims more than the file holds (a file cut short): the time
+  // and the rate both come from the frames present.
   AiffRead cut(Aiff(Comm(2, 441000, 16, k44100) + "SSND" + Be32Bytes(10 * 176400 + 8) + std::string(176400 + 8, '\0')));
-  EXPECT_DOUBLE_EQ(cut.aiff.Duration, 10);
-  EXPECT_EQ(cut.aiff.Bitrate, 141);
+  EXPECT_DOUBLE_EQ(cut.aiff.Duration, 1);
+  EXPECT_EQ(cut.aiff.AudioSampleCount, 44100u);
+  EXPECT_EQ(cut.aiff.Bitrate, 1411);
 
   const std::pair<std::uint16_t, std::uint32_t> masks[] = {{1, 4}, {3, 7}, {4, 0}, {6, 455}};
   for (const auto& [channels, mask] : masks)
     EXPECT_EQ(AiffRead(Aiff(Comm(channels, 100, 16, k44100), "AIFC")).aiff.AudioChannelMask, mask) << channels;
   EXPECT_EQ(AiffRead(Aiff(Comm(2, 100, 16, k44100), "AIFC")).aiff.AudioCodec, "");
   EXPECT_DOUBLE_EQ(ExtendedToDouble(reinterpret_cast<const std::uint8_t*>("\x40\x0B\xFA\0\0\0\0\0\0\0")), 8000);
+
+  // Figures beyond the shared ranges are 0 and time nothing: 2^31 - 1 Hz, 65535 channels.
+  AiffRead fast(Aiff(Comm(2, 441000, 16, std::string("\x40\x1D\xFF\xFF\xFF\xFE\0\0\0\0", 10)) + ssnd));
+  EXPECT_EQ(fast.aiff.AudioSampleRate, 0);
+  EXPECT_EQ(fast.aiff.Duration, 0);
+  EXPECT_EQ(fast.aiff.Bitrate, 0);
+  AiffRead wide(Aiff(Comm(65535, 441000, 16, k44100)));
+  EXPECT_EQ(wide.aiff.AudioChannelCount, 0);
+  EXPECT_EQ(wide.aiff.AudioSampleRate, 44100);
 }
 
 TEST(AiffReader, TextsAndEnds) {
@@ -248,6 +329,14 @@ TEST(AiffReader, TextsAndEnds) {
   EXPECT_EQ(r.aiff.Title, "First");
   EXPECT_EQ(r.aiff.Comment, "a b ");
   EXPECT_EQ(r.aiff.Copyright, "2001 Us");
+
+  // 8-bit texts are Mac Roman unless they are UTF-8 already.
+  AiffRead mac(Aiff(Chunk("NAME", "Caf\x8E Cr\x8Fme", -1, true) + Chunk("AUTH", "Caf\xC3\xA9", -1, true) +
+                    Chunk("(c) ", "\xA9 Us", -1, true) + Chunk("ANNO", std::string("\xD2q\xD3\0", 4), -1, true)));
+  EXPECT_EQ(mac.aiff.Title, "Caf\xC3\xA9 Cr\xC3\xA8me");
+  EXPECT_EQ(mac.aiff.Artist, "Caf\xC3\xA9");
+  EXPECT_EQ(mac.aiff.Copyright, "\xC2\xA9 Us");
+  EXPECT_EQ(mac.aiff.Comment, "\xE2\x80\x9Cq\xE2\x80\x9D ");
 
   AiffRead id3(Aiff(Chunk("NAME", "Name", -1, true) + Chunk("ID3 ", Id3Title("Tagged"), -1, true)));
   EXPECT_EQ(id3.aiff.Title, "Tagged");

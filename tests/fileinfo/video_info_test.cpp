@@ -125,11 +125,16 @@ TEST(VideoInfo, FiguresOutOfRangeShowAsZero) {
     double duration, fps;
   } const cases[] = {
       {"negative.flv", Flv(1, -10, -25, -640, -480), 0, 0, 0, 0},
-      {"huge.flv", Flv(1, 1e12, 1e300, 1e12, 480), 0, 480, 0, 1e300},
+      {"huge.flv", Flv(1, 1e12, 1e300, 1e12, 480), 0, 480, 0, 0},
       {"nan.flv", Flv(1, std::nan(""), std::nan(""), 640, 480), 640, 480, 0, 0},
       // 4,294,967,295 microseconds a frame: 4.29e9 frames last far beyond the field.
       {"slow.avi", Avi(0xFFFFFFFF, 0xFFFFFFFF, 640, 480), 640, 480, 0, 1e6 / 0xFFFFFFFF},
       {"wide.avi", Avi(40000, 100, 0xFFFFFFFF, 0x80000000), 0, 0, 4, 25},
+      // One microsecond a frame (1,000,000 frames a second) is no frame rate and times
+      // nothing; ten (100,000) is the most any reader shows.
+      {"fast.avi", Avi(1, 250, 640, 480), 640, 480, 0, 0},
+      {"limit.avi", Avi(10, 250, 640, 480), 640, 480, 250 / 100000.0, 100000},
+      {"fast.flv", Flv(1, 10, 100001, 640, 480), 640, 480, 10, 0},
   };
   for (const Case& c : cases) {
     TVideoInfo v;
@@ -266,6 +271,38 @@ TEST(MpegStream, TransportStreamDurationAndProgramMap) {
   m2ts[0] = '\0';
   TMemoryReadStream zs(m2ts);
   EXPECT_FALSE(TMediaInfoMPG().ReadFromStream(zs));
+}
+
+// A transport stream whose clock references step by step (90 kHz units) from first, one
+// packet each; the counter wraps as it does in a real stream.
+std::string ClockSteps(std::uint64_t first, std::uint64_t step, int count) {
+  std::string ts = TsPacket(0, 0, Pat(0x1000), true) + TsPacket(0x1000, 0, Pmt({0x02}), true);
+  for (int i = 0; i < count; ++i)
+    ts += PcrPacket(0x100, static_cast<std::uint8_t>(i),
+                    (first + step * static_cast<std::uint64_t>(i)) & ((std::uint64_t{1} << 33) - 1));
+  return ts;
+}
+
+double TransportDuration(const std::string& bytes) {
+  TMediaInfoMPG m;
+  TMemoryReadStream s(bytes);
+  (void)m.ReadFromStream(s);
+  return m.Duration;
+}
+
+TEST(MpegStream, LastClockOnThePacketGrid) {
+  // Thirty clock references 0.1 s apart: 2.9 s. A file cut inside its last packet is timed
+  // by the last whole packet, on the grid of the first.
+  const std::string ts = ClockSteps(90000, 9000, 30);
+  EXPECT_NEAR(TransportDuration(ts), 2.9, 1e-9);
+  for (const std::size_t cut : {1, 50, 187, 188})
+    EXPECT_NEAR(TransportDuration(ts.substr(0, ts.size() - cut)), 2.8, 1e-9) << cut;
+  // Bytes after the last packet that would read as a clock reference off the grid.
+  EXPECT_NEAR(TransportDuration(ts + PcrPacket(0x100, 14, 1).substr(0, 100)), 2.9, 1e-9);
+  // A clock that wraps past 2^33 within the stream is counted on; a later clock below the
+  // first one that the packets cannot span (26 hours in 32 packets) is a discontinuity.
+  EXPECT_NEAR(TransportDuration(ClockSteps((std::uint64_t{1} << 33) - 90000, 9000, 30)), 2.9, 1e-9);
+  EXPECT_EQ(TransportDuration(ClockSteps(1000000000, 9000, 15) + ClockSteps(1000, 9000, 15).substr(2 * 188)), 0);
 }
 
 std::string Pack2(std::uint64_t scr) {

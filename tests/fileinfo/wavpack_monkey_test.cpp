@@ -67,6 +67,14 @@ TEST(WavPackReader, BlockForm) {
   const std::pair<std::uint32_t, std::int32_t> rates[] = {{0, 6000}, {3, 11025}, {14, 192000}, {15, 44100}, {31, 44100}};
   for (const auto& [index, rate] : rates) EXPECT_EQ(WavPackSampleRate(index), rate) << index;
   EXPECT_FALSE(Read<TWavePackTag>("wvpX and more bytes than thirty-two").result);
+  // A file shorter than the block header is none: its missing fields are not zeros.
+  const std::string block = WvBlock(441000, 44100, kRate44100);
+  for (const std::size_t length : {4, 14, 31}) {
+    Read<TWavePackTag> cut(block.substr(0, length));
+    EXPECT_FALSE(cut.result) << length;
+    EXPECT_EQ(cut.reader.SampleRate, 0) << length;
+  }
+  EXPECT_TRUE(Read<TWavePackTag>(block.substr(0, 32)).result);
 }
 
 TEST(WavPackReader, RiffForm) {
@@ -211,6 +219,28 @@ TEST_F(LosslessFrontEnd, CopiesEachReader) {
   EXPECT_EQ(damaged.Artist, "Band");
   EXPECT_EQ(damaged.Title, "Song");
   EXPECT_EQ(damaged.Error, "");
+}
+
+TEST_F(LosslessFrontEnd, FiguresBeyondTheirRange) {
+  // The front-end holds every reader's figures to the same ranges: channel counts and
+  // sample rates no recording has are shown as 0, the limits themselves as they are.
+  const struct {
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::int32_t shownChannels, shownRate;
+    TAudioInfoChannels layout;
+  } cases[] = {{65535, 2147483647u, 0, 0, aicUnknown},
+               {1024, 1000000000u, 1024, 1000000000, aicMultiChannel},
+               {1025, 1000000001u, 0, 0, aicUnknown}};
+  for (const auto& c : cases) {
+    std::string mac = MacNew(3990, 4000, c.channels, 7);
+    mac.replace(72, 4, Le32Bytes(c.rate));
+    const TAudioInfo info = Read("range.ape", mac);
+    EXPECT_EQ(info.Format, aifAPE) << c.channels;
+    EXPECT_EQ(info.ChannelCount, c.shownChannels) << c.channels;
+    EXPECT_EQ(info.Channels, c.layout) << c.channels;
+    EXPECT_EQ(info.SampleRate, c.shownRate) << c.rate;
+  }
 }
 
 // The probe shows the record fields by name.

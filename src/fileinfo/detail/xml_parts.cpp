@@ -29,13 +29,15 @@ bool XmlPartIsBlank(char c) noexcept {
 // Runs the scan over the entry; handle returns false to stop early. False when the entry
 // could not be read whole or had no bytes.
 template <typename Handle>
-bool XmlPartScan(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize, Handle&& handle) {
+bool XmlPartScan(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize, Handle&& handle,
+                 ZipReadStatus* result = nullptr) {
   TZipFileExtractor zip(zipFile);
   zip.MaxEntrySize = maxSize;
   bool empty = true;
   const ZipReadStatus status = xml_stream::ScanZipEntry(
       zip, entry, [&](const xml_stream::Scanner& scan, const xml_stream::Event& event) { return handle(scan, event); },
       empty);
+  if (result != nullptr) *result = status;
   return status == ZipReadStatus::Ok && !empty;
 }
 
@@ -139,11 +141,11 @@ std::int32_t XmlPartInt(std::string_view text, std::int32_t def) {
 }
 
 bool ScanXmlPart(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
-                 std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches) {
+                 std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches, ZipReadStatus* status) {
   XmlPartCollector collector(queries, matches);
   const bool read = XmlPartScan(
       zipFile, entry, maxSize,
-      [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return collector.Handle(scan, e); });
+      [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return collector.Handle(scan, e); }, status);
   if (!read) matches.assign(queries.size(), XmlPartMatch());
   return read;
 }

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+namespace orv {
+enum class ZipReadStatus : std::int32_t;
+}
+
 namespace orv::fileinfo_detail {
 
 // A wanted element: a tag name, optionally with an attribute that must have a value (the
@@ -36,9 +40,11 @@ struct XmlPartMatch {
 
 // Scans the entry; false when the archive has no such entry, the entry is empty, larger
 // than maxSize or damaged (the matches are then all not found). matches gets one result
-// per query.
+// per query; status, when given, the archive's result (EntryNotFound for a missing entry,
+// NotAnArchive for a file that is no ZIP archive ...).
 bool ScanXmlPart(const std::string& zipFile, std::string_view entry, std::uint64_t maxSize,
-                 std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches);
+                 std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches,
+                 ZipReadStatus* status = nullptr);
 
 // The same over a text held in memory.
 void ScanXmlText(std::string_view text, std::span<const XmlPartQuery> queries, std::vector<XmlPartMatch>& matches);
