@@ -226,6 +226,21 @@ bool TDOMNode::HasClass(std::string_view name) const {
   return Classes.IndexOf(name, !caseSensitive_) >= 0;
 }
 
+std::string TDOMNode::EndTag() const {
+  if (!endTagRead_.empty() && TagName == endTagFor_) return endTagRead_;
+  return "</" + TagName + ">";
+}
+
+void TDOMNode::KeepEndTag(std::string_view markup) {
+  if (markup.size() == TagName.size() + 3 && markup.substr(2, TagName.size()) == TagName) {
+    endTagRead_.clear();
+    endTagFor_.clear();
+    return;
+  }
+  endTagRead_.assign(markup);
+  endTagFor_ = TagName;
+}
+
 namespace {
 
 // The pairs as name="value" (quoted as AppendQuotedAttributeValue does), each after one
@@ -278,11 +293,7 @@ void WriteMarkup(const TDOMNode& from, bool childrenOnly, std::string& out) {
       enter(*top.node->Children()[top.next++]);
       continue;
     }
-    if (top.endTag) {
-      out += "</";
-      out += top.node->TagName;
-      out += '>';
-    }
+    if (top.endTag) out += top.node->EndTag();
     stack.pop_back();
   }
 }
@@ -327,8 +338,52 @@ void TDocDOM::Clear() {
 
 namespace {
 
-// The end (one past) of the comment, CDATA section, processing instruction or document
-// type that starts at i (the text's end when it never ends); npos when none starts there.
+// The end (one past) of a document type or other declaration ("<!" and a letter) that
+// starts at i: its ">" outside quoted literals and outside its internal subset in brackets,
+// where comments and processing instructions are passed over too. When a quote or bracket
+// never closes, the first ">" outside brackets ends it. npos when nothing ends it.
+std::size_t DomDeclarationEnd(std::string_view text, std::size_t i) {
+  constexpr std::size_t none = std::string_view::npos;
+  const std::size_t n = text.size();
+  std::int32_t depth = 0;
+  for (std::size_t p = i + 2; p < n; ++p) {
+    const char c = text[p];
+    std::size_t skipTo = none;
+    if (c == '"' || c == '\'') {
+      const std::size_t close = text.find(c, p + 1);
+      if (close == none) break;
+      skipTo = close;
+    } else if (depth > 0 && text.substr(p, 4) == "<!--") {
+      const std::size_t close = text.find("-->", p + 4);
+      if (close == none) break;
+      skipTo = close + 2;
+    } else if (depth > 0 && text.substr(p, 2) == "<?") {
+      const std::size_t close = text.find("?>", p + 2);
+      if (close == none) break;
+      skipTo = close + 1;
+    }
+    if (skipTo != none) {
+      p = skipTo;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      if (depth > 0) --depth;
+    } else if (c == '>' && depth == 0) {
+      return p + 1;
+    }
+  }
+  std::int32_t brackets = 0;
+  for (std::size_t p = i + 2; p < n; ++p) {
+    if (text[p] == '[') ++brackets;
+    if (text[p] == ']') --brackets;
+    if (text[p] == '>' && brackets <= 0) return p + 1;
+  }
+  return none;
+}
+
+// The end (one past) of the comment, CDATA section, processing instruction or declaration
+// that starts at i (the text's end when a comment, CDATA section or processing instruction
+// never ends); npos when none starts there.
 std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
   constexpr std::size_t none = std::string_view::npos;
   const std::string_view rest = text.substr(i);
@@ -339,13 +394,8 @@ std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
   if (rest.starts_with("<!--")) return after(4, "-->");
   if (rest.starts_with("<![CDATA[")) return after(9, "]]>");
   if (rest.starts_with("<?")) return after(2, "?>");
-  if (rest.starts_with("<!") && rest.size() > 2 && rest[2] >= 'A' && rest[2] <= 'Z') {
-    std::int32_t brackets = 0;
-    for (std::size_t p = i + 2; p < text.size(); ++p) {
-      if (text[p] == '[') ++brackets;
-      if (text[p] == ']') --brackets;
-      if (text[p] == '>' && brackets <= 0) return p + 1;
-    }
+  if (rest.starts_with("<!") && rest.size() > 2 && ((rest[2] | 0x20) >= 'a' && (rest[2] | 0x20) <= 'z')) {
+    return DomDeclarationEnd(text, i);
   }
   return none;
 }
@@ -365,21 +415,28 @@ bool DomOpensTag(std::string_view text, std::size_t i) noexcept {
 
 // The ">" that ends the tag whose name ends before from, its attributes read as
 // ReadDomAttributes reads them: a quoted value (after "=") runs to its closing quote, so a
-// ">" or "<" inside it ends nothing; names and unquoted values end at whitespace, ">" or
-// "<". npos when a "<" outside a quoted value comes first, a quote is never closed, or the
-// text ends: the "<" opened no tag.
-std::size_t DomTagEnd(std::string_view text, std::size_t from) noexcept {
+// ">" or "<" inside it ends nothing; names end at whitespace, "/", "=", ">" or "<", unquoted
+// values at whitespace, ">" or "<" (a "/" is theirs, as HTML reads <a href=/docs/>). npos
+// when a "<" outside a quoted value comes first, a quote is never closed, or the text ends:
+// the "<" opened no tag. selfClosing: a "/" between attributes stands just before the ">".
+std::size_t DomTagEnd(std::string_view text, std::size_t from, bool& selfClosing) noexcept {
   constexpr std::size_t none = std::string_view::npos;
   const std::size_t n = text.size();
   const auto endsWord = [&](std::size_t p) { return IsDomSpace(text[p]) || text[p] == '>' || text[p] == '<'; };
+  bool slash = false;
   std::size_t p = from;
   while (p < n) {
-    if (text[p] == '>') return p;
+    if (text[p] == '>') {
+      selfClosing = slash;
+      return p;
+    }
     if (text[p] == '<') return none;
     if (IsDomSpace(text[p]) || text[p] == '/') {
+      slash = text[p] == '/';
       ++p;
       continue;
     }
+    slash = false;
     while (p < n && !endsWord(p) && text[p] != '=' && text[p] != '/') ++p;  // the name
     std::size_t q = p;
     while (q < n && IsDomSpace(text[q])) ++q;
@@ -434,16 +491,20 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   constexpr std::size_t unset = std::string_view::npos;
   const std::size_t length = text.size();
 
-  // Prolog: with "<!" or "<?" in the text, everything before the first "<" that is followed
-  // by another byte is kept aside and the scan starts there.
+  // Prolog: with "<!" or "<?" in the text, everything before the first "<" that begins no
+  // comment, processing instruction, CDATA section or declaration is kept aside, and the
+  // scan starts there. Those are passed over whole, so a "<" inside them splits nothing.
   std::size_t start = 0;
   if (text.find("<!") != unset || text.find("<?") != unset) {
     for (std::size_t p = 0; p + 1 < length; ++p) {
-      if (text[p] == '<' && text[p + 1] != '!' && text[p + 1] != '?') {
+      if (text[p] != '<') continue;
+      if (text[p + 1] != '!' && text[p + 1] != '?') {
         Prolog.assign(text.substr(0, p));
         start = p;
         break;
       }
+      const std::size_t end = DomMarkupEnd(text, p);
+      if (end != unset) p = end - 1;
     }
   }
 
@@ -471,22 +532,23 @@ bool TDocDOM::LoadFromText(std::string_view text) {
       i = markupEnd - 1;
       continue;
     }
-    std::size_t nameEnd = i + 1;
-    while (nameEnd < length && !IsDomSpace(text[nameEnd]) && text[nameEnd] != '>' && text[nameEnd] != '<') ++nameEnd;
-    const std::size_t close = DomOpensTag(text, i) ? DomTagEnd(text, nameEnd) : unset;
+    // A name ends at whitespace, "/", ">" or "<" (an end tag's after its own "/"), as HTML
+    // and XML read it.
+    std::size_t nameEnd = i + 1 + (i + 1 < length && text[i + 1] == '/' ? 1 : 0);
+    while (nameEnd < length && !IsDomSpace(text[nameEnd]) && text[nameEnd] != '>' && text[nameEnd] != '<' &&
+           text[nameEnd] != '/')
+      ++nameEnd;
+    bool selfClosing = false;
+    const std::size_t close = DomOpensTag(text, i) ? DomTagEnd(text, nameEnd, selfClosing) : unset;
     if (close == unset) {
       if (textStart == unset) textStart = i;
       continue;
     }
     endText(i);
-    std::string_view name = text.substr(i + 1, std::min(nameEnd, close) - i - 1);
-    std::string_view attributes;
-    if (nameEnd < close) {
-      attributes = text.substr(nameEnd, close - nameEnd);
-      // Whitespace around them is passed over when they are read; other control bytes
-      // belong to names and values as they do when the tag is written back.
-      while (!attributes.empty() && attributes.back() == '/') attributes.remove_suffix(1);
-    }
+    std::string_view name = text.substr(i + 1, nameEnd - i - 1);
+    // Whitespace and stray "/" around them are passed over when they are read; other
+    // control bytes belong to names and values as they do when the tag is written back.
+    const std::string_view attributes = text.substr(nameEnd, close - nameEnd);
     const std::size_t next = close + 1;
     if (name.front() == '/') {
       name.remove_prefix(1);
@@ -496,12 +558,11 @@ bool TDocDOM::LoadFromText(std::string_view text) {
       } else {
         // The elements between stay without an end tag of their own.
         for (TDOMNode* open = current; open != closed; open = open->Parent) open->ClosingType = dncNone;
+        closed->KeepEndTag(text.substr(i, next - i));
         current = closed->Parent;
       }
-    } else if (text[close - 1] == '/') {
-      std::string plain(name);
-      plain.erase(std::remove(plain.begin(), plain.end(), '/'), plain.end());
-      current->AddChild(plain, dntNode, attributes)->ClosingType = dncSelfClosing;
+    } else if (selfClosing) {
+      current->AddChild(name, dntNode, attributes)->ClosingType = dncSelfClosing;
     } else {
       current = current->AddChild(name, dntNode, attributes);
       // The content of a script or style element is text that may hold "<" and "&" as

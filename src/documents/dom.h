@@ -129,6 +129,12 @@ class TDOMNode {
   // One leading "." removed; Classes holds the name (ignoring case unless CaseSensitive).
   bool HasClass(std::string_view name) const;
 
+  // The end tag written for the element: as it was read ("</P >" for a start tag <p>) while
+  // TagName is the name it had then, else "</" + TagName + ">".
+  std::string EndTag() const;
+  // Records the end tag as read for the current TagName.
+  void KeepEndTag(std::string_view markup);
+
   // --- markup and text ---
   // The node as markup: a text node its Text; an element its tags, attributes and the
   // markup of its children; the root the markup of its children. Nothing is escaped.
@@ -180,6 +186,9 @@ class TDOMNode {
   bool caseSensitive_ = false;
   std::string id_;
   TDOMNodeOwnedArray children_;
+  // Empty when the end tag read was "</" + TagName + ">".
+  std::string endTagRead_;
+  std::string endTagFor_;  // TagName when the end tag was read
 };
 
 class TDocDOM {
