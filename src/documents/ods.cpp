@@ -112,15 +112,17 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(n), text);
     return true;
   };
+  bool tableRead = false;  // the rest is only read to know that the part is well-formed
   const auto handle = [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) -> bool {
     if (e.Kind == xml_stream::EventKind::Error) {
       ok = false;
       return false;
     }
     if (e.Kind == xml_stream::EventKind::Done) {
-      ok = !found;  // a table that never closes is no table
+      ok = !found || tableRead;
       return false;
     }
+    if (tableRead) return true;
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
       const std::int32_t depth = scan.Depth();
@@ -208,7 +210,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
           }
         }
       } else if (depth == tableDepth) {
-        return false;  // the first table is read
+        tableRead = true;  // the first table
       }
     } else if (paragraphDepth > 0 && annotationDepth == 0) {
       xml_stream::AppendText(text, e);
@@ -218,7 +220,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   bool empty = true;
   TZipFileExtractor zip(file);
   zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
-  const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty);
+  const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty, xml_stream::Check::WellFormed);
   if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
     LastZipStatus = status;
     LastError = spreadsheet_detail::ZipFailureText(status);

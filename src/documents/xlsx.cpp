@@ -211,12 +211,15 @@ class XlsxSheetReader {
   XlsxSheetReader(TStrArray2D& rows, const TStrArray& shared, std::int64_t maxCells)
       : grid_(rows, maxCells), shared_(shared) {}
 
-  // False to stop: at the end of the sheet data, or on a failure.
+  // False to stop: at the end of the part, or on a failure. What follows the sheet data is
+  // only read to the end to know that the part is well-formed.
   bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
     if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
-      ok_ = false;  // the sheet data never closed
+      broken_ = e.Kind == xml_stream::EventKind::Error;
+      if (broken_ || !closed_) ok_ = false;
       return false;
     }
+    if (closed_) return true;
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (!inData_) {
       if (e.Kind == xml_stream::EventKind::Start && name == "sheetData") {
@@ -231,7 +234,7 @@ class XlsxSheetReader {
       const std::int32_t depth = scan.Depth() + 1;
       if (depth == dataDepth_) {
         closed_ = true;
-        return false;
+        return true;
       }
       if (depth == valueDepth_) {
         valueDepth_ = 0;
@@ -257,7 +260,7 @@ class XlsxSheetReader {
   // Why it was not read.
   std::string Failure(std::int64_t maxCells) const {
     if (tooLarge_) return "the sheet holds more than " + std::to_string(maxCells) + " cells";
-    if (!inData_) return "xl/worksheets/sheet1.xml holds no sheetData";
+    if (!inData_ && !broken_) return "xl/worksheets/sheet1.xml holds no sheetData";
     return "xl/worksheets/sheet1.xml is not well-formed XML";
   }
 
@@ -323,7 +326,7 @@ class XlsxSheetReader {
 
   SheetGrid grid_;
   const TStrArray& shared_;
-  bool inData_ = false, closed_ = false, ok_ = true, tooLarge_ = false;
+  bool inData_ = false, closed_ = false, ok_ = true, tooLarge_ = false, broken_ = false;
   std::int32_t dataDepth_ = 0;
   std::int64_t row_ = -1, lastColumn_ = -1;
   // The open cell.
@@ -361,7 +364,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/sharedStrings.xml",
           [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sharedReader.On(scan, e); },
-          empty))) {
+          empty, xml_stream::Check::WellFormed))) {
     return false;
   }
   if (sharedReader.Failed()) {
@@ -371,7 +374,8 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   XlsxSheetReader sheet(rows_, shared, MaxImportCells);
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/worksheets/sheet1.xml",
-          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sheet.On(scan, e); }, empty))) {
+          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sheet.On(scan, e); }, empty,
+          xml_stream::Check::WellFormed))) {
     return false;
   }
   if (empty || !sheet.Read()) {
