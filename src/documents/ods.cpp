@@ -327,7 +327,8 @@ std::string TDocODSMinimal::BuildContentXML() {
     out += "</office:automatic-styles>";
   }
 
-  out += "<office:body><office:spreadsheet><table:table" + Attr("table:name", XmlAttrEscape(SheetName)) + ">";
+  out += "<office:body><office:spreadsheet><table:table" +
+         Attr("table:name", XmlAttrEscape(MakeValidSheetName(SheetName))) + ">";
   out += declarations;
   const TCSDataTypeArr types = GetColumnDataTypes();
   for (const TStrArray& row : rows_) {
@@ -379,7 +380,7 @@ std::string TDocODSMinimal::BuildManifestXML() const {
 }
 
 std::string TDocODSMinimal::BuildSettingsXML() const {
-  const std::string name = XmlAttrEscape(SheetName);
+  const std::string name = XmlAttrEscape(MakeValidSheetName(SheetName));
   const std::string h = std::to_string(FreezePositionHorizontal);
   const std::string v = std::to_string(FreezePositionVertical);
   std::string out(kDeclaration);
@@ -417,7 +418,7 @@ bool TDocODSMinimal::SaveToFile(std::string_view path) {
   parts.push_back({"content.xml", BuildContentXML()});
   parts.push_back({"META-INF/manifest.xml", BuildManifestXML()});
   if (NeedsSettings()) parts.push_back({"settings.xml", BuildSettingsXML()});
-  return spreadsheet_detail::WritePackage(std::string(path), {"META-INF"}, parts, true);
+  return spreadsheet_detail::WritePackage(std::string(path), {"META-INF"}, parts, true, LastError);
 }
 
 }  // namespace orv

@@ -139,28 +139,6 @@ bool ParseCellReference(std::string_view reference, std::int32_t& column, std::i
   return true;
 }
 
-std::string MakeValidXlsxSheetName(std::string_view name) {
-  std::string clean;
-  for (char c : name) clean.push_back(std::string_view(":\\/?*[]").find(c) == std::string_view::npos ? c : '_');
-  std::size_t begin = 0;
-  std::size_t end = clean.size();
-  while (begin < end && clean[begin] == '\'') ++begin;
-  while (end > begin && clean[end - 1] == '\'') --end;
-  clean = clean.substr(begin, end - begin);
-  std::size_t units = 0;
-  std::size_t pos = 0;
-  while (pos < clean.size()) {
-    const utf8::CodePoint cp = utf8::Decode(clean, pos);
-    const std::size_t width = cp.value > 0xFFFF ? 2 : 1;
-    if (units + width > 31) break;
-    units += width;
-    pos += cp.size;
-  }
-  clean.resize(pos);
-  while (!clean.empty() && clean.back() == '\'') clean.pop_back();
-  return clean.empty() ? std::string("Sheet") : clean;
-}
-
 namespace {
 
 // Shared strings: one entry per si, the text of its t elements (phonetic runs left out).
@@ -536,7 +514,7 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   LastError.clear();
   if (!spreadsheet_detail::FitsSheet(rows_, "XLSX", LastError)) return false;
   const bool styles = NeedsStyles();
-  const std::string sheetName = XmlAttrEscape(MakeValidXlsxSheetName(SheetName));
+  const std::string sheetName = XmlAttrEscape(MakeValidSheetName(SheetName));
   std::vector<spreadsheet_detail::PackagePart> parts;
 
   std::string types(kD1);
@@ -606,7 +584,7 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   }
   return spreadsheet_detail::WritePackage(std::string(path),
                                           {"_rels", "docProps", "xl", "xl/_rels", "xl/worksheets", "xl/worksheets/_rels"},
-                                          parts, false);
+                                          parts, false, LastError);
 }
 
 }  // namespace orv

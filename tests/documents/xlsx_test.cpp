@@ -258,7 +258,7 @@ TEST(XlsxCells, SheetNamesAreMadeValid) {
        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // 15 pairs: a 16th would need 32 units
   };
-  for (const Case& c : cases) EXPECT_EQ(MakeValidXlsxSheetName(c.name), c.valid) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(MakeValidSheetName(c.name), c.valid) << c.name;
 }
 
 TEST(XlsxWriter, DefaultSheet) {
@@ -419,11 +419,18 @@ TEST(XlsxWriter, ReplacesTheTargetAndTouchesNothingElse) {
   ASSERT_TRUE(back.LoadFromFile(longName));
   ::unlink(longName.c_str());
 
-  // A folder at the target, or a missing folder, is a failure that changes nothing.
+  // A folder at the target, or a file where a folder should be, is a failure that changes
+  // nothing and says why; missing folders are made.
   EXPECT_FALSE(doc.SaveToFile(dir / "out.xlsx.temp"));
+  EXPECT_EQ(doc.LastError, "not a regular file");
   EXPECT_EQ(test::ReadBytes(dir / "out.xlsx.temp/keep.txt"), "mine");
-  EXPECT_FALSE(doc.SaveToFile(dir / "missing/out.xlsx"));
+  EXPECT_FALSE(doc.SaveToFile(dir / "out.xlsx/sub.xlsx"));
+  EXPECT_NE(doc.LastError.find("Not a directory"), std::string::npos) << doc.LastError;
   EXPECT_EQ(test::ListTree(dir.Path()), (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
+  ASSERT_TRUE(doc.SaveToFile(dir / "missing/sub/out.xlsx")) << doc.LastError;
+  EXPECT_TRUE(doc.LastError.empty());
+  ASSERT_TRUE(back.LoadFromFile(dir / "missing/sub/out.xlsx"));
+  EXPECT_EQ(back.GetRows(), (TStrArray2D{{"new"}}));
 }
 
 }  // namespace xlsx_test
