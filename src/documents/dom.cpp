@@ -227,18 +227,20 @@ bool TDOMNode::HasClass(std::string_view name) const {
 }
 
 std::string TDOMNode::EndTag() const {
-  if (!endTagRead_.empty() && TagName == endTagFor_) return endTagRead_;
+  if (!endTagRead_.empty()) {
+    const std::string_view read = std::string_view(endTagRead_).substr(2);
+    const std::size_t nameEnd = std::min(read.find_first_of(" \t\r\n/>"), read.size());
+    if (EqualsIgnoreAsciiCase(read.substr(0, nameEnd), TagName)) return endTagRead_;
+  }
   return "</" + TagName + ">";
 }
 
 void TDOMNode::KeepEndTag(std::string_view markup) {
   if (markup.size() == TagName.size() + 3 && markup.substr(2, TagName.size()) == TagName) {
     endTagRead_.clear();
-    endTagFor_.clear();
-    return;
+  } else {
+    endTagRead_.assign(markup);
   }
-  endTagRead_.assign(markup);
-  endTagFor_ = TagName;
 }
 
 namespace {

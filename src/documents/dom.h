@@ -130,10 +130,12 @@ class TDOMNode {
   bool HasClass(std::string_view name) const;
 
   // The end tag written for the element: as it was read ("</P >" for a start tag <p>) while
-  // TagName is the name it had then, else "</" + TagName + ">".
+  // it names TagName (ignoring ASCII case) and no edit of tag names changed the element,
+  // else "</" + TagName + ">".
   std::string EndTag() const;
-  // Records the end tag as read for the current TagName.
+  // Records the end tag as read; ForgetEndTag drops it (an edit of the tag name).
   void KeepEndTag(std::string_view markup);
+  void ForgetEndTag() noexcept { endTagRead_.clear(); }
 
   // --- markup and text ---
   // The node as markup: a text node its Text; an element its tags, attributes and the
@@ -188,7 +190,6 @@ class TDOMNode {
   TDOMNodeOwnedArray children_;
   // Empty when the end tag read was "</" + TagName + ">".
   std::string endTagRead_;
-  std::string endTagFor_;  // TagName when the end tag was read
 };
 
 class TDocDOM {

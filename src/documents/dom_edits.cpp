@@ -101,6 +101,7 @@ void EditTagName(TDOMNode& node, const TextEdit& edit) {
   const std::string before = node.TagName;
   EditName(node.TagName, edit);
   RepairName(node.TagName, before);
+  node.ForgetEndTag();  // the end tag is written as the edit names the element
 }
 
 // An entity reference other than the five of XML (such as &nbsp; of HTML) at i.

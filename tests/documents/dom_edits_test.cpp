@@ -230,7 +230,11 @@ TEST(DomEdits, SelectorsSeeTheNodesBeforeThemAsEdited) {
       {"end tags of unedited elements as written", "<P>x</p><div>y</DIV ><b>z</B>",
        [](TDocDOM& d) { d.AppendToTagNamesSelected("b", "i"); }, "<P>x</p><div>y</DIV ><bi>z</bi>"},
       {"end tags follow a case change", "<p>x</P ><Q>y</q>", [](TDocDOM& d) { d.ChangeCaseTagNamesAll(1); },
-       "<P>x</P><Q>y</q>"},
+       "<P>x</P><Q>y</Q>"},
+      {"end tags of elements a selector left alone", "<p>x</P ><Q>y</q>",
+       [](TDocDOM& d) { d.ChangeCaseTagNamesSelected("q", 2); }, "<p>x</P ><q>y</q>"},
+      {"an end tag named another way", "<a><b>x</A>",
+       [](TDocDOM& d) { d.Document->FindByTagName("a")->TagName = "c"; }, "<c><b>x</c>"},
   };
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
