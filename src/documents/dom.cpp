@@ -340,53 +340,69 @@ void TDocDOM::Clear() {
 
 namespace {
 
+// Where the closers of comments, processing instructions and quoted literals, and ">",
+// stand last in the text: a search that would start beyond fails at once, so that many
+// declarations that never end cost no more than one pass each.
+struct DomLastClosers {
+  explicit DomLastClosers(std::string_view text)
+      : comment(text.rfind("-->")), pi(text.rfind("?>")), doubleQuote(text.rfind('"')),
+        singleQuote(text.rfind('\'')), gt(text.rfind('>')) {}
+  std::size_t comment, pi, doubleQuote, singleQuote, gt;  // npos when absent
+};
+
 // The end (one past) of a document type or other declaration ("<!" and a letter) that
 // starts at i: its ">" outside quoted literals and outside its internal subset in brackets,
-// where comments and processing instructions are passed over too. When a quote or bracket
-// never closes, the first ">" outside brackets ends it. npos when nothing ends it.
-std::size_t DomDeclarationEnd(std::string_view text, std::size_t i) {
+// where comments, processing instructions and the declarations of the subset are passed
+// over too. Anything else (a "<" outside the subset, a "[" or a tag inside it, a literal,
+// comment or processing instruction that never closes) makes it no document type as XML
+// writes one: it ends at the first ">" then. npos when no ">" follows.
+std::size_t DomDeclarationEnd(std::string_view text, std::size_t i, const DomLastClosers& last) {
   constexpr std::size_t none = std::string_view::npos;
   const std::size_t n = text.size();
-  std::int32_t depth = 0;
+  const auto closeAfter = [&](std::size_t from, std::string_view close, std::size_t lastAt) {
+    return lastAt == none || lastAt < from ? none : text.find(close, from);
+  };
+  bool inSubset = false;
   for (std::size_t p = i + 2; p < n; ++p) {
     const char c = text[p];
     std::size_t skipTo = none;
     if (c == '"' || c == '\'') {
-      const std::size_t close = text.find(c, p + 1);
+      const std::size_t close =
+          closeAfter(p + 1, std::string_view(&text[p], 1), c == '"' ? last.doubleQuote : last.singleQuote);
       if (close == none) break;
       skipTo = close;
-    } else if (depth > 0 && text.substr(p, 4) == "<!--") {
-      const std::size_t close = text.find("-->", p + 4);
-      if (close == none) break;
-      skipTo = close + 2;
-    } else if (depth > 0 && text.substr(p, 2) == "<?") {
-      const std::size_t close = text.find("?>", p + 2);
-      if (close == none) break;
-      skipTo = close + 1;
+    } else if (c == '<') {
+      if (!inSubset) break;
+      if (text.substr(p, 4) == "<!--") {
+        const std::size_t close = closeAfter(p + 4, "-->", last.comment);
+        if (close == none) break;
+        skipTo = close + 2;
+      } else if (text.substr(p, 2) == "<?") {
+        const std::size_t close = closeAfter(p + 2, "?>", last.pi);
+        if (close == none) break;
+        skipTo = close + 1;
+      } else if (text.substr(p, 2) != "<!") {
+        break;  // a declaration of the subset runs on to its ">"
+      }
     }
     if (skipTo != none) {
       p = skipTo;
     } else if (c == '[') {
-      ++depth;
+      if (inSubset) break;
+      inSubset = true;
     } else if (c == ']') {
-      if (depth > 0) --depth;
-    } else if (c == '>' && depth == 0) {
+      inSubset = false;
+    } else if (c == '>' && !inSubset) {
       return p + 1;
     }
   }
-  std::int32_t brackets = 0;
-  for (std::size_t p = i + 2; p < n; ++p) {
-    if (text[p] == '[') ++brackets;
-    if (text[p] == ']') --brackets;
-    if (text[p] == '>' && brackets <= 0) return p + 1;
-  }
-  return none;
+  return last.gt == none || last.gt < i + 2 ? none : text.find('>', i + 2) + 1;
 }
 
 // The end (one past) of the comment, CDATA section, processing instruction or declaration
 // that starts at i (the text's end when a comment, CDATA section or processing instruction
 // never ends); npos when none starts there.
-std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
+std::size_t DomMarkupEnd(std::string_view text, std::size_t i, const DomLastClosers& last) {
   constexpr std::size_t none = std::string_view::npos;
   const std::string_view rest = text.substr(i);
   const auto after = [&](std::size_t from, std::string_view close) {
@@ -397,7 +413,7 @@ std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
   if (rest.starts_with("<![CDATA[")) return after(9, "]]>");
   if (rest.starts_with("<?")) return after(2, "?>");
   if (rest.starts_with("<!") && rest.size() > 2 && ((rest[2] | 0x20) >= 'a' && (rest[2] | 0x20) <= 'z')) {
-    return DomDeclarationEnd(text, i);
+    return DomDeclarationEnd(text, i, last);
   }
   return none;
 }
@@ -496,6 +512,7 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   // Prolog: with "<!" or "<?" in the text, everything before the first "<" that begins no
   // comment, processing instruction, CDATA section or declaration is kept aside, and the
   // scan starts there. Those are passed over whole, so a "<" inside them splits nothing.
+  const DomLastClosers last(text);
   std::size_t start = 0;
   if (text.find("<!") != unset || text.find("<?") != unset) {
     for (std::size_t p = 0; p + 1 < length; ++p) {
@@ -505,7 +522,7 @@ bool TDocDOM::LoadFromText(std::string_view text) {
         start = p;
         break;
       }
-      const std::size_t end = DomMarkupEnd(text, p);
+      const std::size_t end = DomMarkupEnd(text, p, last);
       if (end != unset) p = end - 1;
     }
   }
@@ -527,7 +544,7 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     }
     // Comments, CDATA sections, processing instructions and document types are kept as
     // they stand, wherever they are.
-    const std::size_t markupEnd = DomMarkupEnd(text, i);
+    const std::size_t markupEnd = DomMarkupEnd(text, i, last);
     if (markupEnd != unset) {
       endText(i);
       current->AddMarkupChild(text.substr(i, markupEnd - i));

@@ -423,6 +423,23 @@ TEST(DomSelectorChains, LongChainsOnDeepTreesStayLinear) {
   EXPECT_FALSE(doc.Document->GetFirstChild()->MatchesSelector(std::string(2000, '*') + " " + std::string(600, '>') + "x"));
 }
 
+// Declarations that never end, or end only as broken ones, are each looked at once: a text
+// made of many reads in one pass and is written back as it was.
+TEST(DomParser, ManyBrokenDeclarationsReadInOnePass) {
+  const auto repeat = [](std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  for (const std::string& text : {repeat("<!a[>", 200000), repeat("<!a[<!--", 100000), repeat("<!a '", 100000),
+                                  "<!a[" + repeat("<!b", 200000), repeat("<!A[ \"x\" ]", 100000),
+                                  repeat("<!a[<?p", 100000), "<r>" + repeat("<!a[<!b x>", 100000)}) {
+    TDocDOM doc;
+    doc.LoadFromText(text + "<r/>");
+    EXPECT_TRUE(doc.GetAsText() == text + "<r/>") << text.substr(0, 20);
+  }
+}
+
 // Inputs that once made the markup fuzz target fail, run through the same operations.
 TEST(DomRegression, FuzzInputs) {
   const std::string folder = std::string(ORVALIS_TEST_DATA) + "/documents/fuzz";
