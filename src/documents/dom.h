@@ -130,7 +130,7 @@ class TDOMNode {
   bool HasClass(std::string_view name) const;
 
   // The end tag written for the element: as it was read ("</P >" for a start tag <p>) while
-  // it names TagName (ignoring ASCII case) and no edit of tag names changed the element,
+  // it names TagName (ignoring ASCII case) and no edit of tag names renamed the element,
   // else "</" + TagName + ">".
   std::string EndTag() const;
   // Records the end tag as read; ForgetEndTag drops it (an edit of the tag name).

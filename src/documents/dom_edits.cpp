@@ -101,7 +101,9 @@ void EditTagName(TDOMNode& node, const TextEdit& edit) {
   const std::string before = node.TagName;
   EditName(node.TagName, edit);
   RepairName(node.TagName, before);
-  node.ForgetEndTag();  // the end tag is written as the edit names the element
+  // A renamed element's end tag is written with the new name; one the edit left as it was
+  // keeps its end tag as read.
+  if (node.TagName != before) node.ForgetEndTag();
 }
 
 // An entity reference other than the five of XML (such as &nbsp; of HTML) at i.
