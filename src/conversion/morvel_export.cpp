@@ -11,6 +11,14 @@ namespace orv {
 
 namespace {
 
+// Why a package was not written, naming the file.
+std::string PackageFailure(std::string_view path, const std::string& reason) {
+  std::string target = MakeAbsolutePath(path);
+  if (target.empty()) target = path;
+  if (reason.find(target) != std::string::npos) return reason;
+  return target + ": " + (reason.empty() ? std::string("write error") : reason);
+}
+
 template <typename Sheet>
 bool SaveSheet(TMorvelObj& job, std::string_view path, std::string sheetName) {
   (void)job.SetRepresentation(repCSV, false);
@@ -23,7 +31,7 @@ bool SaveSheet(TMorvelObj& job, std::string_view path, std::string sheetName) {
   sheet.SetRows(rows);
   rows.clear();
   const bool saved = sheet.SaveToFile(path);
-  if (!saved && !sheet.LastError.empty()) job.FailureReason = sheet.LastError;
+  if (!saved) job.FailureReason = PackageFailure(path, sheet.LastError);
   return saved;
 }
 
@@ -47,12 +55,14 @@ template <typename Document>
 bool SaveDocument(TMorvelObj& job, std::string_view path) {
   (void)job.SetRepresentation(repLines, false);
   Document doc;
+  // The lines hold no empty piece after a final line break: a text that ends with one has
+  // no empty paragraph after it, while every empty line before it is one (as text
+  // programs open the text).
   const TStrArray& lines = job.WorkingLines();
-  // A text that ends with a line break has no empty paragraph after it.
-  std::size_t count = lines.size();
-  if (count > 1 && lines.back().empty()) --count;
-  for (std::size_t i = 0; i < count; ++i) AddParagraphsOfLine(doc, lines[i], i + 1 == lines.size());
-  return doc.SaveToFile(path);
+  for (std::size_t i = 0; i < lines.size(); ++i) AddParagraphsOfLine(doc, lines[i], i + 1 == lines.size());
+  const bool saved = doc.SaveToFile(path);
+  if (!saved) job.FailureReason = PackageFailure(path, doc.LastError);
+  return saved;
 }
 
 }  // namespace
@@ -60,7 +70,14 @@ bool SaveDocument(TMorvelObj& job, std::string_view path) {
 bool TMorvelObj::SaveAsImage(std::string_view text, std::string_view path) {
   TImageFileFormat format{};
   TImageExportRenderer* renderer = ImageExportRenderer();
-  if (renderer == nullptr || !ImageFormatFromExtension(path, format)) return false;
+  if (!ImageFormatFromExtension(path, format)) {
+    FailureReason = "no picture format has the extension of " + std::string(path);
+    return false;
+  }
+  if (renderer == nullptr) {
+    FailureReason = "pictures cannot be drawn here";
+    return false;
+  }
   std::string bytes;
   if (!renderer->RenderText(ImageExport, text, format, bytes)) {
     FailureReason = renderer->LastFailure();
@@ -71,11 +88,11 @@ bool TMorvelObj::SaveAsImage(std::string_view text, std::string_view path) {
 }
 
 bool TMorvelObj::SaveAsXLSX(std::string_view path) {
-  return SaveSheet<TDocXLSXMinimal>(*this, path, MakeValidXlsxSheetName(ExtractFileNameNoExt(path)));
+  return SaveSheet<TDocXLSXMinimal>(*this, path, MakeValidSheetName(ExtractFileNameNoExt(path)));
 }
 
 bool TMorvelObj::SaveAsODS(std::string_view path) {
-  return SaveSheet<TDocODSMinimal>(*this, path, ExtractFileNameNoExt(path));
+  return SaveSheet<TDocODSMinimal>(*this, path, MakeValidSheetName(ExtractFileNameNoExt(path)));
 }
 
 bool TMorvelObj::SaveAsDOCX(std::string_view path) {

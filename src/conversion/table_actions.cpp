@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "codepages/catalogue.h"
 #include "conversion/morvel.h"
 #include "core/arrays.h"
 #include "core/codepoints.h"
@@ -9,6 +10,8 @@
 #include "core/primitives.h"
 #include "core/split.h"
 #include "core/textshape.h"
+#include "textfiles/ansi_codepage.h"
+#include "textfiles/dispatch.h"
 
 namespace orv {
 
@@ -370,6 +373,40 @@ void TMorvelObj::ApplyCSVSort() {
 
 // --- table exports ------------------------------------------------------------------------------
 
+// The name under which XML readers know the encoding of a page: empty for UTF-8 (the default
+// of XML, no declaration needed) and for ids that pass the text through as it is; "UTF-16"
+// or "UTF-32" with a byte order mark, which tells the byte order.
+std::string XmlEncodingName(std::int32_t codePage, bool withBom) {
+  if (codePage == 1 || codePage == 2) codePage = GetAnsiCodePage();
+  switch (codePage) {
+    case 65001:
+    case 65002:
+      return {};
+    case 1200:
+    case 1201:
+    case 13489:
+    case 13491:
+      return withBom ? "UTF-16" : codePage == 1200 || codePage == 13491 ? "UTF-16LE" : "UTF-16BE";
+    case 12000:
+    case 12001:
+    case 12010:
+    case 12011:
+      return withBom ? "UTF-32" : codePage == 12000 || codePage == 12010 ? "UTF-32LE" : "UTF-32BE";
+    case 874: return "windows-874";
+    case 932: return "Windows-31J";
+    case 936: return "GBK";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    case 10000: return "macintosh";
+    default: break;
+  }
+  if (!IsCataloguedCodePage(codePage) || GetCodePageClass(codePage) == CodePageClass::PassThrough) return {};
+  std::string name = GetCodePageIsoName(codePage, true, true);
+  if (name.starts_with("WIN-")) name.replace(0, 4, "windows-");
+  if (name.starts_with("EBCDIC-")) name.replace(0, 7, "IBM");
+  return name;
+}
+
 void TMorvelObj::ApplyFormatCSVtoHTML() {
   if (!SetRepresentation(repCSV, false)) return;
   const std::string lineBreak = FormatCSV.HTMLLineBreaks ? lineBreaks_.GetWriteChars() : std::string();
@@ -385,8 +422,15 @@ void TMorvelObj::ApplyFormatCSVtoXML() {
   TStrArray2D rows;
   docCSV_.GetRows(rows);
   docDOM_.Clear();
-  if (FormatCSV.XMLType == 1 || FormatCSV.XMLType == 2)
+  if (FormatCSV.XMLType == 1 || FormatCSV.XMLType == 2) {
     (void)docDOM_.SaveToXML(FormatCSV.XMLRootName, FormatCSV.XMLRowName, rows, FormatCSV.XMLType == 2, lineBreak);
+    // A document written in another encoding than UTF-8 says which, or readers take its
+    // bytes for UTF-8.
+    const std::string encoding = XmlEncodingName(codePage_.GetTargetCodePage(), codePage_.GetWriteBom());
+    constexpr std::string_view kVersion = "<?xml version=\"1.0\"";
+    if (!encoding.empty() && docDOM_.Prolog.starts_with(kVersion))
+      docDOM_.Prolog.insert(kVersion.size(), " encoding=\"" + encoding + "\"");
+  }
   representation_ = repDOM;
 }
 

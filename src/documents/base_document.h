@@ -352,6 +352,9 @@ class TBaseDocument {
   std::int32_t DocumentEditingTime = 0;  // seconds
   std::string DocumentCompany;
   TDocLinkedContentArray EmbeddedContent;
+  // Why the last SaveToFile of a writer failed (an embedded file that is no picture, the
+  // target, a folder or a write); empty after one that succeeded.
+  std::string LastError;
 
  private:
   double pageWidth_ = 21.0;

@@ -261,8 +261,8 @@ class TDocCSV {
   void ApplyShortenedDataSet(bool fill);
 
   // Output; each replaces result and gives the empty text for a table without rows. SQL
-  // values are double-quoted with quotes and backslashes doubled; names that are not plain
-  // ASCII words are back-quoted.
+  // values are double-quoted with quotes and backslashes doubled, NUL written as \0; names
+  // are back-quoted, back quotes in them doubled.
   void ToHTMLTable(std::string_view lineBreak, std::string& result) const;
   void ToSQLInsert(std::string_view tableName, std::int32_t headerRow, bool oneStatement, std::string_view lineBreak,
                    std::string& result) const;

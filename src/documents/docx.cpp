@@ -653,7 +653,7 @@ bool TDocDOCX::SaveToFile(std::string_view fileName) {
     // A package pointing at a missing image is no success.
     if (!ReadWholeFile(entry.Source, add("word/media/" + entry.MediaName))) return false;
   }
-  return spreadsheet_detail::WritePackage(std::string(fileName), folders, parts, false);
+  return spreadsheet_detail::WritePackage(std::string(fileName), folders, parts, false, LastError);
 }
 
 }  // namespace orv

@@ -46,8 +46,6 @@ class TDocDOCX : public TBaseDocument {
 
   std::int32_t HeaderRelationNumber = 0;
   std::int32_t FooterRelationNumber = 0;
-  // Why the last SaveToFile failed, when it was an embedded file that is no picture.
-  std::string LastError;
 };
 
 // What an embedded picture is: size in pixels, the media part's extension and content type.

@@ -226,6 +226,23 @@ bool TDOMNode::HasClass(std::string_view name) const {
   return Classes.IndexOf(name, !caseSensitive_) >= 0;
 }
 
+std::string TDOMNode::EndTag() const {
+  if (!endTagRead_.empty()) {
+    const std::string_view read = std::string_view(endTagRead_).substr(2);
+    const std::size_t nameEnd = std::min(read.find_first_of(" \t\r\n/>"), read.size());
+    if (EqualsIgnoreAsciiCase(read.substr(0, nameEnd), TagName)) return endTagRead_;
+  }
+  return "</" + TagName + ">";
+}
+
+void TDOMNode::KeepEndTag(std::string_view markup) {
+  if (markup.size() == TagName.size() + 3 && markup.substr(2, TagName.size()) == TagName) {
+    endTagRead_.clear();
+  } else {
+    endTagRead_.assign(markup);
+  }
+}
+
 namespace {
 
 // The pairs as name="value" (quoted as AppendQuotedAttributeValue does), each after one
@@ -278,11 +295,7 @@ void WriteMarkup(const TDOMNode& from, bool childrenOnly, std::string& out) {
       enter(*top.node->Children()[top.next++]);
       continue;
     }
-    if (top.endTag) {
-      out += "</";
-      out += top.node->TagName;
-      out += '>';
-    }
+    if (top.endTag) out += top.node->EndTag();
     stack.pop_back();
   }
 }
@@ -327,9 +340,69 @@ void TDocDOM::Clear() {
 
 namespace {
 
-// The end (one past) of the comment, CDATA section, processing instruction or document
-// type that starts at i (the text's end when it never ends); npos when none starts there.
-std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
+// Where the closers of comments, processing instructions and quoted literals, and ">",
+// stand last in the text: a search that would start beyond fails at once, so that many
+// declarations that never end cost no more than one pass each.
+struct DomLastClosers {
+  explicit DomLastClosers(std::string_view text)
+      : comment(text.rfind("-->")), pi(text.rfind("?>")), doubleQuote(text.rfind('"')),
+        singleQuote(text.rfind('\'')), gt(text.rfind('>')) {}
+  std::size_t comment, pi, doubleQuote, singleQuote, gt;  // npos when absent
+};
+
+// The end (one past) of a document type or other declaration ("<!" and a letter) that
+// starts at i: its ">" outside quoted literals and outside its internal subset in brackets,
+// where comments, processing instructions and the declarations of the subset are passed
+// over too. Anything else (a "<" outside the subset, a "[" or a tag inside it, a literal,
+// comment or processing instruction that never closes) makes it no document type as XML
+// writes one: it ends at the first ">" then. npos when no ">" follows.
+std::size_t DomDeclarationEnd(std::string_view text, std::size_t i, const DomLastClosers& last) {
+  constexpr std::size_t none = std::string_view::npos;
+  const std::size_t n = text.size();
+  const auto closeAfter = [&](std::size_t from, std::string_view close, std::size_t lastAt) {
+    return lastAt == none || lastAt < from ? none : text.find(close, from);
+  };
+  bool inSubset = false;
+  for (std::size_t p = i + 2; p < n; ++p) {
+    const char c = text[p];
+    std::size_t skipTo = none;
+    if (c == '"' || c == '\'') {
+      const std::size_t close =
+          closeAfter(p + 1, std::string_view(&text[p], 1), c == '"' ? last.doubleQuote : last.singleQuote);
+      if (close == none) break;
+      skipTo = close;
+    } else if (c == '<') {
+      if (!inSubset) break;
+      if (text.substr(p, 4) == "<!--") {
+        const std::size_t close = closeAfter(p + 4, "-->", last.comment);
+        if (close == none) break;
+        skipTo = close + 2;
+      } else if (text.substr(p, 2) == "<?") {
+        const std::size_t close = closeAfter(p + 2, "?>", last.pi);
+        if (close == none) break;
+        skipTo = close + 1;
+      } else if (text.substr(p, 2) != "<!") {
+        break;  // a declaration of the subset runs on to its ">"
+      }
+    }
+    if (skipTo != none) {
+      p = skipTo;
+    } else if (c == '[') {
+      if (inSubset) break;
+      inSubset = true;
+    } else if (c == ']') {
+      inSubset = false;
+    } else if (c == '>' && !inSubset) {
+      return p + 1;
+    }
+  }
+  return last.gt == none || last.gt < i + 2 ? none : text.find('>', i + 2) + 1;
+}
+
+// The end (one past) of the comment, CDATA section, processing instruction or declaration
+// that starts at i (the text's end when a comment, CDATA section or processing instruction
+// never ends); npos when none starts there.
+std::size_t DomMarkupEnd(std::string_view text, std::size_t i, const DomLastClosers& last) {
   constexpr std::size_t none = std::string_view::npos;
   const std::string_view rest = text.substr(i);
   const auto after = [&](std::size_t from, std::string_view close) {
@@ -339,13 +412,8 @@ std::size_t DomMarkupEnd(std::string_view text, std::size_t i) {
   if (rest.starts_with("<!--")) return after(4, "-->");
   if (rest.starts_with("<![CDATA[")) return after(9, "]]>");
   if (rest.starts_with("<?")) return after(2, "?>");
-  if (rest.starts_with("<!") && rest.size() > 2 && rest[2] >= 'A' && rest[2] <= 'Z') {
-    std::int32_t brackets = 0;
-    for (std::size_t p = i + 2; p < text.size(); ++p) {
-      if (text[p] == '[') ++brackets;
-      if (text[p] == ']') --brackets;
-      if (text[p] == '>' && brackets <= 0) return p + 1;
-    }
+  if (rest.starts_with("<!") && rest.size() > 2 && ((rest[2] | 0x20) >= 'a' && (rest[2] | 0x20) <= 'z')) {
+    return DomDeclarationEnd(text, i, last);
   }
   return none;
 }
@@ -365,21 +433,28 @@ bool DomOpensTag(std::string_view text, std::size_t i) noexcept {
 
 // The ">" that ends the tag whose name ends before from, its attributes read as
 // ReadDomAttributes reads them: a quoted value (after "=") runs to its closing quote, so a
-// ">" or "<" inside it ends nothing; names and unquoted values end at whitespace, ">" or
-// "<". npos when a "<" outside a quoted value comes first, a quote is never closed, or the
-// text ends: the "<" opened no tag.
-std::size_t DomTagEnd(std::string_view text, std::size_t from) noexcept {
+// ">" or "<" inside it ends nothing; names end at whitespace, "/", "=", ">" or "<", unquoted
+// values at whitespace, ">" or "<" (a "/" is theirs, as HTML reads <a href=/docs/>). npos
+// when a "<" outside a quoted value comes first, a quote is never closed, or the text ends:
+// the "<" opened no tag. selfClosing: a "/" between attributes stands just before the ">".
+std::size_t DomTagEnd(std::string_view text, std::size_t from, bool& selfClosing) noexcept {
   constexpr std::size_t none = std::string_view::npos;
   const std::size_t n = text.size();
   const auto endsWord = [&](std::size_t p) { return IsDomSpace(text[p]) || text[p] == '>' || text[p] == '<'; };
+  bool slash = false;
   std::size_t p = from;
   while (p < n) {
-    if (text[p] == '>') return p;
+    if (text[p] == '>') {
+      selfClosing = slash;
+      return p;
+    }
     if (text[p] == '<') return none;
     if (IsDomSpace(text[p]) || text[p] == '/') {
+      slash = text[p] == '/';
       ++p;
       continue;
     }
+    slash = false;
     while (p < n && !endsWord(p) && text[p] != '=' && text[p] != '/') ++p;  // the name
     std::size_t q = p;
     while (q < n && IsDomSpace(text[q])) ++q;
@@ -434,16 +509,21 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   constexpr std::size_t unset = std::string_view::npos;
   const std::size_t length = text.size();
 
-  // Prolog: with "<!" or "<?" in the text, everything before the first "<" that is followed
-  // by another byte is kept aside and the scan starts there.
+  // Prolog: with "<!" or "<?" in the text, everything before the first "<" that begins no
+  // comment, processing instruction, CDATA section or declaration is kept aside, and the
+  // scan starts there. Those are passed over whole, so a "<" inside them splits nothing.
+  const DomLastClosers last(text);
   std::size_t start = 0;
   if (text.find("<!") != unset || text.find("<?") != unset) {
     for (std::size_t p = 0; p + 1 < length; ++p) {
-      if (text[p] == '<' && text[p + 1] != '!' && text[p + 1] != '?') {
+      if (text[p] != '<') continue;
+      if (text[p + 1] != '!' && text[p + 1] != '?') {
         Prolog.assign(text.substr(0, p));
         start = p;
         break;
       }
+      const std::size_t end = DomMarkupEnd(text, p, last);
+      if (end != unset) p = end - 1;
     }
   }
 
@@ -464,29 +544,30 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     }
     // Comments, CDATA sections, processing instructions and document types are kept as
     // they stand, wherever they are.
-    const std::size_t markupEnd = DomMarkupEnd(text, i);
+    const std::size_t markupEnd = DomMarkupEnd(text, i, last);
     if (markupEnd != unset) {
       endText(i);
       current->AddMarkupChild(text.substr(i, markupEnd - i));
       i = markupEnd - 1;
       continue;
     }
-    std::size_t nameEnd = i + 1;
-    while (nameEnd < length && !IsDomSpace(text[nameEnd]) && text[nameEnd] != '>' && text[nameEnd] != '<') ++nameEnd;
-    const std::size_t close = DomOpensTag(text, i) ? DomTagEnd(text, nameEnd) : unset;
+    // A name ends at whitespace, "/", ">" or "<" (an end tag's after its own "/"), as HTML
+    // and XML read it.
+    std::size_t nameEnd = i + 1 + (i + 1 < length && text[i + 1] == '/' ? 1 : 0);
+    while (nameEnd < length && !IsDomSpace(text[nameEnd]) && text[nameEnd] != '>' && text[nameEnd] != '<' &&
+           text[nameEnd] != '/')
+      ++nameEnd;
+    bool selfClosing = false;
+    const std::size_t close = DomOpensTag(text, i) ? DomTagEnd(text, nameEnd, selfClosing) : unset;
     if (close == unset) {
       if (textStart == unset) textStart = i;
       continue;
     }
     endText(i);
-    std::string_view name = text.substr(i + 1, std::min(nameEnd, close) - i - 1);
-    std::string_view attributes;
-    if (nameEnd < close) {
-      attributes = text.substr(nameEnd, close - nameEnd);
-      // Whitespace around them is passed over when they are read; other control bytes
-      // belong to names and values as they do when the tag is written back.
-      while (!attributes.empty() && attributes.back() == '/') attributes.remove_suffix(1);
-    }
+    std::string_view name = text.substr(i + 1, nameEnd - i - 1);
+    // Whitespace and stray "/" around them are passed over when they are read; other
+    // control bytes belong to names and values as they do when the tag is written back.
+    const std::string_view attributes = text.substr(nameEnd, close - nameEnd);
     const std::size_t next = close + 1;
     if (name.front() == '/') {
       name.remove_prefix(1);
@@ -496,12 +577,11 @@ bool TDocDOM::LoadFromText(std::string_view text) {
       } else {
         // The elements between stay without an end tag of their own.
         for (TDOMNode* open = current; open != closed; open = open->Parent) open->ClosingType = dncNone;
+        closed->KeepEndTag(text.substr(i, next - i));
         current = closed->Parent;
       }
-    } else if (text[close - 1] == '/') {
-      std::string plain(name);
-      plain.erase(std::remove(plain.begin(), plain.end(), '/'), plain.end());
-      current->AddChild(plain, dntNode, attributes)->ClosingType = dncSelfClosing;
+    } else if (selfClosing) {
+      current->AddChild(name, dntNode, attributes)->ClosingType = dncSelfClosing;
     } else {
       current = current->AddChild(name, dntNode, attributes);
       // The content of a script or style element is text that may hold "<" and "&" as

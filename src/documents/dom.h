@@ -129,6 +129,14 @@ class TDOMNode {
   // One leading "." removed; Classes holds the name (ignoring case unless CaseSensitive).
   bool HasClass(std::string_view name) const;
 
+  // The end tag written for the element: as it was read ("</P >" for a start tag <p>) while
+  // it names TagName (ignoring ASCII case) and no edit of tag names renamed the element,
+  // else "</" + TagName + ">".
+  std::string EndTag() const;
+  // Records the end tag as read; ForgetEndTag drops it (an edit of the tag name).
+  void KeepEndTag(std::string_view markup);
+  void ForgetEndTag() noexcept { endTagRead_.clear(); }
+
   // --- markup and text ---
   // The node as markup: a text node its Text; an element its tags, attributes and the
   // markup of its children; the root the markup of its children. Nothing is escaped.
@@ -180,6 +188,8 @@ class TDOMNode {
   bool caseSensitive_ = false;
   std::string id_;
   TDOMNodeOwnedArray children_;
+  // Empty when the end tag read was "</" + TagName + ">".
+  std::string endTagRead_;
 };
 
 class TDocDOM {

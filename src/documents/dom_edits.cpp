@@ -101,6 +101,9 @@ void EditTagName(TDOMNode& node, const TextEdit& edit) {
   const std::string before = node.TagName;
   EditName(node.TagName, edit);
   RepairName(node.TagName, before);
+  // A renamed element's end tag is written with the new name; one the edit left as it was
+  // keeps its end tag as read.
+  if (node.TagName != before) node.ForgetEndTag();
 }
 
 // An entity reference other than the five of XML (such as &nbsp; of HTML) at i.
@@ -197,6 +200,19 @@ std::vector<TDOMNode*> MatchingNodes(TDOMNode& root, std::string_view selector) 
   return nodes;
 }
 
+// Calls change(node) on every node that matches the selector, in pre-order, each right after
+// its test: a node's changes are made before its children and later siblings are tested, so
+// a selector sees the nodes before it as changed ("div > div" on three nested div elements
+// renamed by a prefix matches the second, then not the third, whose parent has a new name).
+template <typename Change>
+void ChangeMatchingNodes(TDOMNode& root, std::string_view selector, Change&& change) {
+  NodeSelector matcher(selector);
+  WalkPreOrder(root, [&](TDOMNode& node) {
+    if (matcher.Matches(node)) change(node);
+    return Walk::Continue;
+  });
+}
+
 void RunNodeEdit(TDocDOM& doc, Target target, const std::string_view* selector, const MaybeEdit& edit) {
   if (!edit) return;
   if (target == Target::InnerTexts) {
@@ -209,9 +225,11 @@ void RunNodeEdit(TDocDOM& doc, Target target, const std::string_view* selector, 
     });
     return;
   }
-  const std::vector<TDOMNode*> nodes =
-      selector != nullptr ? MatchingNodes(*doc.Document, *selector) : AllNodes(*doc.Document);
-  for (TDOMNode* node : nodes) EditTagName(*node, *edit);
+  if (selector != nullptr) {
+    ChangeMatchingNodes(*doc.Document, *selector, [&](TDOMNode& node) { EditTagName(node, *edit); });
+    return;
+  }
+  for (TDOMNode* node : AllNodes(*doc.Document)) EditTagName(*node, *edit);
 }
 
 struct AttrScope {
@@ -222,8 +240,14 @@ struct AttrScope {
   bool allElements = false;
 
   bool Holds() const { return all || ((!names.empty() || allAttrs) && (!selector.empty() || allElements)); }
-  std::vector<TDOMNode*> Nodes(TDocDOM& doc) const {
-    return all || allElements ? AllNodes(*doc.Document) : MatchingNodes(*doc.Document, selector);
+  // change(node) on every chosen node, as ChangeMatchingNodes orders them.
+  template <typename Change>
+  void ForEachNode(TDocDOM& doc, Change&& change) const {
+    if (all || allElements) {
+      for (TDOMNode* node : AllNodes(*doc.Document)) change(*node);
+    } else {
+      ChangeMatchingNodes(*doc.Document, selector, change);
+    }
   }
 };
 
@@ -238,8 +262,8 @@ void RunAttrEdit(TDocDOM& doc, Target target, const AttrScope& scope, const Mayb
   TStrArray names;
   const bool every = scope.all || scope.allAttrs;
   if (!every) TDocDOM::SplitNames(scope.names, names);
-  for (TDOMNode* node : scope.Nodes(doc)) {
-    TKeyValueArrayObj& list = node->Attributes;
+  scope.ForEachNode(doc, [&](TDOMNode& node) {
+    TKeyValueArrayObj& list = node.Attributes;
     const TStrArray before = onNames ? KeysOf(list) : TStrArray{};
     if (every) {
       keyvalue::ForEachTarget(list, onNames ? Targets::AllKeys : Targets::AllValues, {}, false, {}, apply);
@@ -251,7 +275,7 @@ void RunAttrEdit(TDocDOM& doc, Target target, const AttrScope& scope, const Mayb
                               apply);
     }
     if (onNames) KeepChangedKeysDistinct(list, before);
-  }
+  });
 }
 
 // --- the edits of one text, each with its guard ---
@@ -453,19 +477,19 @@ void TDocDOM::DeleteAttributes(std::string_view names, bool allAttrs, std::strin
   if (!scope.Holds()) return;
   TStrArray list;
   SplitNames(names, list);
-  for (TDOMNode* node : scope.Nodes(*this)) {
+  scope.ForEachNode(*this, [&](TDOMNode& node) {
     if (allAttrs)
-      node->Attributes.Items.clear();
+      node.Attributes.Items.clear();
     else
-      keyvalue::DeleteKeys(node->Attributes, list);
-  }
+      keyvalue::DeleteKeys(node.Attributes, list);
+  });
 }
 
 void TDocDOM::AddAttribute(std::string_view name, std::string_view value, std::string_view selector, bool allElements) {
   const std::string valid = dom_detail::IsXmlName(name) ? std::string(name) : dom_detail::ValidXmlName(name);
-  const std::vector<TDOMNode*> nodes = allElements ? AllNodes(*Document) : MatchingNodes(*Document, selector);
   const std::string markup = EscapeDomText(value);
-  for (TDOMNode* node : nodes) node->SetAttribute(valid, markup);
+  const AttrScope scope{false, "", true, selector, allElements};
+  scope.ForEachNode(*this, [&](TDOMNode& node) { node.SetAttribute(valid, markup); });
 }
 
 void TDocDOM::AddElements(std::string_view selector, std::int32_t positionKind, std::int32_t index,
@@ -599,17 +623,17 @@ void ForEachChosenAttribute(TDocDOM& doc, std::string_view names, bool allAttrs,
   TStrArray listed;
   TDocDOM::SplitNames(names, listed);
   for (std::string& name : listed) name = utf8::LowerCase(name);
-  for (TDOMNode* node : scope.Nodes(doc)) {
-    const TStrArray before = KeysOf(node->Attributes);
-    const std::size_t count = node->Attributes.Items.size();
-    for (std::size_t i = 0; i < count && i < node->Attributes.Items.size(); ++i) {
+  scope.ForEachNode(doc, [&](TDOMNode& node) {
+    const TStrArray before = KeysOf(node.Attributes);
+    const std::size_t count = node.Attributes.Items.size();
+    for (std::size_t i = 0; i < count && i < node.Attributes.Items.size(); ++i) {
       if (!allAttrs &&
-          std::find(listed.begin(), listed.end(), utf8::LowerCase(node->Attributes.Items[i].Key)) == listed.end())
+          std::find(listed.begin(), listed.end(), utf8::LowerCase(node.Attributes.Items[i].Key)) == listed.end())
         continue;
-      f(*node, i);
+      f(node, i);
     }
-    if (node->Attributes.Items.size() == before.size()) KeepChangedKeysDistinct(node->Attributes, before);
-  }
+    if (node.Attributes.Items.size() == before.size()) KeepChangedKeysDistinct(node.Attributes, before);
+  });
 }
 
 }  // namespace

@@ -135,17 +135,24 @@ class SelectorMatcher {
     return above;
   }
 
-  // Fills EarlierSibling and PreviousElement for all children of the node's parent at once.
+  // Fills EarlierSibling and PreviousElement for the children of the node's parent up to the
+  // node, going on from where an earlier test of the same parent stopped. Only siblings
+  // before the node are tested, so an edit walk in document order that changes each node
+  // after its test sees the earlier siblings as edited.
   bool SiblingTest(const TDOMNode& node, std::string_view part, Kind kind, int depth) {
     bool value;
     if (Remembered(node, part, kind, value)) return value;
-    bool earlier = false;
-    const TDOMNode* previousElement = nullptr;
-    for (const auto& child : node.Parent->Children()) {
-      Remember(*child, part, Kind::EarlierSibling, earlier);
-      Remember(*child, part, Kind::PreviousElement, previousElement != nullptr && Self(*previousElement, part, depth));
-      if (!earlier) earlier = Self(*child, part, depth);
-      if (child->NodeType != dntText) previousElement = child.get();
+    SiblingFill& fill = fills_[Key{node.Parent, part.data(), part.size(), Kind::EarlierSibling}];
+    const auto& children = node.Parent->Children();
+    while (fill.next < children.size()) {
+      const TDOMNode& child = *children[fill.next];
+      Remember(child, part, Kind::EarlierSibling, fill.earlier);
+      Remember(child, part, Kind::PreviousElement,
+               fill.previousElement != nullptr && Self(*fill.previousElement, part, depth));
+      if (&child == &node) break;  // the node itself is tested when a later sibling asks
+      ++fill.next;
+      if (!fill.earlier) fill.earlier = Self(child, part, depth);
+      if (child.NodeType != dntText) fill.previousElement = &child;
     }
     return Remembered(node, part, kind, value) && value;
   }
@@ -205,8 +212,16 @@ class SelectorMatcher {
     }
   }
 
+  // How far the sibling tests of one parent and part have gone.
+  struct SiblingFill {
+    std::size_t next = 0;  // the first child not yet filled
+    bool earlier = false;  // a child before next matches
+    const TDOMNode* previousElement = nullptr;
+  };
+
   std::string_view selector_;
   std::unordered_map<Key, bool, KeyHash> memo_;
+  std::unordered_map<Key, SiblingFill, KeyHash> fills_;
 };
 
 }  // namespace

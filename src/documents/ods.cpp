@@ -112,15 +112,17 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(n), text);
     return true;
   };
+  bool tableRead = false;  // the rest is only read to know that the part is well-formed
   const auto handle = [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) -> bool {
     if (e.Kind == xml_stream::EventKind::Error) {
       ok = false;
       return false;
     }
     if (e.Kind == xml_stream::EventKind::Done) {
-      ok = !found;  // a table that never closes is no table
+      ok = !found || tableRead;
       return false;
     }
+    if (tableRead) return true;
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
       const std::int32_t depth = scan.Depth();
@@ -208,7 +210,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
           }
         }
       } else if (depth == tableDepth) {
-        return false;  // the first table is read
+        tableRead = true;  // the first table
       }
     } else if (paragraphDepth > 0 && annotationDepth == 0) {
       xml_stream::AppendText(text, e);
@@ -218,7 +220,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   bool empty = true;
   TZipFileExtractor zip(file);
   zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
-  const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty);
+  const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty, xml_stream::Check::WellFormed);
   if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
     LastZipStatus = status;
     LastError = spreadsheet_detail::ZipFailureText(status);
@@ -325,7 +327,8 @@ std::string TDocODSMinimal::BuildContentXML() {
     out += "</office:automatic-styles>";
   }
 
-  out += "<office:body><office:spreadsheet><table:table" + Attr("table:name", XmlAttrEscape(SheetName)) + ">";
+  out += "<office:body><office:spreadsheet><table:table" +
+         Attr("table:name", XmlAttrEscape(MakeValidSheetName(SheetName))) + ">";
   out += declarations;
   const TCSDataTypeArr types = GetColumnDataTypes();
   for (const TStrArray& row : rows_) {
@@ -377,7 +380,7 @@ std::string TDocODSMinimal::BuildManifestXML() const {
 }
 
 std::string TDocODSMinimal::BuildSettingsXML() const {
-  const std::string name = XmlAttrEscape(SheetName);
+  const std::string name = XmlAttrEscape(MakeValidSheetName(SheetName));
   const std::string h = std::to_string(FreezePositionHorizontal);
   const std::string v = std::to_string(FreezePositionVertical);
   std::string out(kDeclaration);
@@ -415,7 +418,7 @@ bool TDocODSMinimal::SaveToFile(std::string_view path) {
   parts.push_back({"content.xml", BuildContentXML()});
   parts.push_back({"META-INF/manifest.xml", BuildManifestXML()});
   if (NeedsSettings()) parts.push_back({"settings.xml", BuildSettingsXML()});
-  return spreadsheet_detail::WritePackage(std::string(path), {"META-INF"}, parts, true);
+  return spreadsheet_detail::WritePackage(std::string(path), {"META-INF"}, parts, true, LastError);
 }
 
 }  // namespace orv

@@ -17,7 +17,11 @@ namespace orv {
 
 class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
  public:
-  // Replaces the rows with the cell texts of the first table. Repeated columns are filled
+  // Replaces the rows with the cell texts of the first table. A cell's text is the plain
+  // text of its paragraphs joined by LF: the text of spans, links and other markup inside a
+  // paragraph without the markup, references decoded, text:s, text:tab and text:line-break
+  // as the blanks, tab and LF they stand for, annotations left out; a cell without
+  // paragraphs gives its office:string-value. Repeated columns are filled
   // up to the spreadsheet's column limit and repeated rows up to its row limit (repeated
   // empty rows at the end, the sheet's formatting, are left out); covered cells of merged
   // ones are empty cells. False with empty rows, and LastError saying why, for a missing

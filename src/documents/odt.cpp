@@ -453,6 +453,7 @@ std::string TDocODT::ThumbnailPng() {
 
 bool TDocODT::SaveToFile(std::string_view fileName) {
   using spreadsheet_detail::PackagePart;
+  LastError.clear();
   std::vector<PackagePart> parts;
   const auto add = [&](std::string_view name) -> std::string& {
     parts.push_back({std::string(name), {}});
@@ -469,9 +470,12 @@ bool TDocODT::SaveToFile(std::string_view fileName) {
   if (AddThumbnailImage) {
     folders.emplace_back("Thumbnails");
     add("Thumbnails/thumbnail.png") = ThumbnailPng();
-    if (parts.back().Bytes.empty()) return false;
+    if (parts.back().Bytes.empty()) {
+      LastError = "the thumbnail picture cannot be made";
+      return false;
+    }
   }
-  return spreadsheet_detail::WritePackage(std::string(fileName), folders, parts, true);
+  return spreadsheet_detail::WritePackage(std::string(fileName), folders, parts, true, LastError);
 }
 
 }  // namespace orv

@@ -5,8 +5,31 @@
 
 #include "core/numbers.h"
 #include "documents/detail/spreadsheet_markup.h"
+#include "platform/utf8.h"
 
 namespace orv {
+
+std::string MakeValidSheetName(std::string_view name) {
+  std::string clean;
+  for (char c : name) clean.push_back(std::string_view(":\\/?*[]").find(c) == std::string_view::npos ? c : '_');
+  std::size_t begin = 0;
+  std::size_t end = clean.size();
+  while (begin < end && clean[begin] == '\'') ++begin;
+  while (end > begin && clean[end - 1] == '\'') --end;
+  clean = clean.substr(begin, end - begin);
+  std::size_t units = 0;
+  std::size_t pos = 0;
+  while (pos < clean.size()) {
+    const utf8::CodePoint cp = utf8::Decode(clean, pos);
+    const std::size_t width = cp.value > 0xFFFF ? 2 : 1;
+    if (units + width > 31) break;
+    units += width;
+    pos += cp.size;
+  }
+  clean.resize(pos);
+  while (!clean.empty() && clean.back() == '\'') clean.pop_back();
+  return clean.empty() ? std::string("Sheet") : clean;
+}
 
 bool TColumnSpecificationObj::HasWidthTypes() const noexcept {
   return std::any_of(Columns.begin(), Columns.end(), [](const TCSColumnRec& c) { return c.WidthType != csWidthDefault; });

@@ -87,6 +87,12 @@ struct TDocBaseSpreadsheetMinimalCellStyle {
 };
 using TDocBaseSpreadsheetMinimalCellStyles = std::vector<TDocBaseSpreadsheetMinimalCellStyle>;
 
+// The sheet name as spreadsheet programs accept it (the XLSX and ODS writers write it so):
+// ":", "\", "/", "?", "*", "[" and "]" become "_", leading and trailing apostrophes are
+// dropped, the rest is cut to 31 UTF-16 units (never inside a character), and an empty
+// result becomes "Sheet".
+std::string MakeValidSheetName(std::string_view name);
+
 class TDocBaseSpreadsheetMinimal {
  public:
   // Empties the rows, then AppendRows.

@@ -139,28 +139,6 @@ bool ParseCellReference(std::string_view reference, std::int32_t& column, std::i
   return true;
 }
 
-std::string MakeValidXlsxSheetName(std::string_view name) {
-  std::string clean;
-  for (char c : name) clean.push_back(std::string_view(":\\/?*[]").find(c) == std::string_view::npos ? c : '_');
-  std::size_t begin = 0;
-  std::size_t end = clean.size();
-  while (begin < end && clean[begin] == '\'') ++begin;
-  while (end > begin && clean[end - 1] == '\'') --end;
-  clean = clean.substr(begin, end - begin);
-  std::size_t units = 0;
-  std::size_t pos = 0;
-  while (pos < clean.size()) {
-    const utf8::CodePoint cp = utf8::Decode(clean, pos);
-    const std::size_t width = cp.value > 0xFFFF ? 2 : 1;
-    if (units + width > 31) break;
-    units += width;
-    pos += cp.size;
-  }
-  clean.resize(pos);
-  while (!clean.empty() && clean.back() == '\'') clean.pop_back();
-  return clean.empty() ? std::string("Sheet") : clean;
-}
-
 namespace {
 
 // Shared strings: one entry per si, the text of its t elements (phonetic runs left out).
@@ -211,12 +189,15 @@ class XlsxSheetReader {
   XlsxSheetReader(TStrArray2D& rows, const TStrArray& shared, std::int64_t maxCells)
       : grid_(rows, maxCells), shared_(shared) {}
 
-  // False to stop: at the end of the sheet data, or on a failure.
+  // False to stop: at the end of the part, or on a failure. What follows the sheet data is
+  // only read to the end to know that the part is well-formed.
   bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
     if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
-      ok_ = false;  // the sheet data never closed
+      broken_ = e.Kind == xml_stream::EventKind::Error;
+      if (broken_ || !closed_) ok_ = false;
       return false;
     }
+    if (closed_) return true;
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (!inData_) {
       if (e.Kind == xml_stream::EventKind::Start && name == "sheetData") {
@@ -231,7 +212,7 @@ class XlsxSheetReader {
       const std::int32_t depth = scan.Depth() + 1;
       if (depth == dataDepth_) {
         closed_ = true;
-        return false;
+        return true;
       }
       if (depth == valueDepth_) {
         valueDepth_ = 0;
@@ -257,7 +238,7 @@ class XlsxSheetReader {
   // Why it was not read.
   std::string Failure(std::int64_t maxCells) const {
     if (tooLarge_) return "the sheet holds more than " + std::to_string(maxCells) + " cells";
-    if (!inData_) return "xl/worksheets/sheet1.xml holds no sheetData";
+    if (!inData_ && !broken_) return "xl/worksheets/sheet1.xml holds no sheetData";
     return "xl/worksheets/sheet1.xml is not well-formed XML";
   }
 
@@ -323,7 +304,7 @@ class XlsxSheetReader {
 
   SheetGrid grid_;
   const TStrArray& shared_;
-  bool inData_ = false, closed_ = false, ok_ = true, tooLarge_ = false;
+  bool inData_ = false, closed_ = false, ok_ = true, tooLarge_ = false, broken_ = false;
   std::int32_t dataDepth_ = 0;
   std::int64_t row_ = -1, lastColumn_ = -1;
   // The open cell.
@@ -361,7 +342,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/sharedStrings.xml",
           [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sharedReader.On(scan, e); },
-          empty))) {
+          empty, xml_stream::Check::WellFormed))) {
     return false;
   }
   if (sharedReader.Failed()) {
@@ -371,7 +352,8 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   XlsxSheetReader sheet(rows_, shared, MaxImportCells);
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/worksheets/sheet1.xml",
-          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sheet.On(scan, e); }, empty))) {
+          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sheet.On(scan, e); }, empty,
+          xml_stream::Check::WellFormed))) {
     return false;
   }
   if (empty || !sheet.Read()) {
@@ -532,7 +514,7 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   LastError.clear();
   if (!spreadsheet_detail::FitsSheet(rows_, "XLSX", LastError)) return false;
   const bool styles = NeedsStyles();
-  const std::string sheetName = XmlAttrEscape(MakeValidXlsxSheetName(SheetName));
+  const std::string sheetName = XmlAttrEscape(MakeValidSheetName(SheetName));
   std::vector<spreadsheet_detail::PackagePart> parts;
 
   std::string types(kD1);
@@ -602,7 +584,7 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   }
   return spreadsheet_detail::WritePackage(std::string(path),
                                           {"_rels", "docProps", "xl", "xl/_rels", "xl/worksheets", "xl/worksheets/_rels"},
-                                          parts, false);
+                                          parts, false, LastError);
 }
 
 }  // namespace orv

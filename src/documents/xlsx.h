@@ -21,11 +21,6 @@ namespace orv {
 // 32-bit decimal, more than 3 letters, or a place outside the spreadsheet limits.
 [[nodiscard]] bool ParseCellReference(std::string_view reference, std::int32_t& column, std::int32_t& row);
 
-// The sheet name as spreadsheet programs accept it: ":", "\", "/", "?", "*", "[" and "]"
-// become "_", leading and trailing apostrophes are dropped, the rest is cut to 31 UTF-16
-// units (never inside a character), and an empty result becomes "Sheet".
-std::string MakeValidXlsxSheetName(std::string_view name);
-
 class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
  public:
   // Replaces the rows with the texts of the first worksheet ("xl/worksheets/sheet1.xml",

@@ -9,23 +9,7 @@
 
 namespace orv {
 
-std::string XmlEscapeContent(std::string_view text) {
-  std::string escaped = spreadsheet_detail::XmlEscape(text);
-  // U+FFFE and U+FFFF are valid UTF-8 but no XML characters.
-  if (escaped.find("\xEF\xBF") == std::string::npos) return escaped;
-  std::string out;
-  out.reserve(escaped.size());
-  for (std::size_t i = 0; i < escaped.size(); ++i) {
-    if (i + 2 < escaped.size() && escaped[i] == '\xEF' && escaped[i + 1] == '\xBF' &&
-        (escaped[i + 2] == '\xBE' || escaped[i + 2] == '\xBF')) {
-      out += ' ';
-      i += 2;
-    } else {
-      out += escaped[i];
-    }
-  }
-  return out;
-}
+std::string XmlEscapeContent(std::string_view text) { return spreadsheet_detail::XmlEscape(text); }
 
 bool HoldsNonXmlCharacters(std::string_view text) noexcept {
   for (std::size_t i = 0; i < text.size(); ++i) {

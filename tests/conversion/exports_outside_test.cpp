@@ -41,21 +41,63 @@ print(list(csv.reader(open(sys.argv[1], newline=''))))
   EXPECT_EQ(out, "[['id', 'note'], ['1', 'first line\\nsecond line'], ['2', 'PLAIN'], ['3', 'a\\rb']]\n");
 }
 
-// A text that ends with a line break gives no empty paragraph after its last line, in
-// DOCX and ODT alike; empty lines inside stay.
-TEST(ExportsOutside, DocumentsHaveNoEmptyParagraphForTheFinalLineBreak) {
+// Every line of the text is a paragraph, empty lines included, in DOCX and ODT alike; a line
+// break at the end of the text opens no paragraph after it. (LibreOffice opens these texts
+// as the same paragraphs.)
+TEST(ExportsOutside, DocumentsHaveAParagraphForEveryLine) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  test::WriteBytes(dir / "in.txt", "one\n\nthree\n");
+  const struct {
+    const char* text;
+    const char* paragraphs;
+  } cases[] = {
+      {"one\n\nthree\n", "['one', '', 'three']"},
+      {"a\n\n", "['a', '']"},
+      {"\n\n", "['', '']"},
+      {"a\r\n\r\n\r\n", "['a', '', '']"},
+      {"a", "['a']"},
+      {"\n", "['']"},
+  };
   TMorvelObj job;
   job.Export.AllowExportAsDocument = true;
-  ASSERT_EQ(ConvertFile(job, dir / "in.txt", dir / "d.docx"), crWrittenAsExport);
-  ASSERT_EQ(ConvertFile(job, dir / "in.txt", dir / "d.odt"), crWrittenAsExport);
-  std::string out;
-  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, " " + (dir / "d.docx") + " " + (dir / "d.odt"), out)) {
-    GTEST_SKIP() << "python3 is missing: " << out;
+  std::string files, expected;
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "in" + std::to_string(n++);
+    test::WriteBytes(dir / (name + ".txt"), c.text);
+    ASSERT_EQ(ConvertFile(job, dir / (name + ".txt"), dir / (name + ".docx")), crWrittenAsExport) << c.text;
+    ASSERT_EQ(ConvertFile(job, dir / (name + ".txt"), dir / (name + ".odt")), crWrittenAsExport) << c.text;
+    files += " " + (dir / (name + ".docx")) + " " + (dir / (name + ".odt"));
+    expected += std::string(c.paragraphs) + "\n" + c.paragraphs + "\n";
   }
-  EXPECT_EQ(out, "['one', '', 'three']\n['one', '', 'three']\n");
+  std::string out;
+  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out, expected);
+}
+
+// The office writers make a missing target folder as the text and picture writers do, and a
+// write that fails names the file and its reason.
+TEST(ExportsOutside, OfficeExportsMakeTheirFolderAndNameEveryFailure) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "three.txt", "a\nb\nc\n");
+  test::WriteBytes(dir / "afile", "x");
+  std::filesystem::create_directory(dir / "folder.ods");
+  TMorvelObj job;
+  job.Export.AllowExportAsDocument = true;
+  job.Export.AllowExportAsSpreadsheet = true;
+  for (const char* extension : {"docx", "odt", "xlsx", "ods", "txt"}) {
+    const std::string target = dir / (std::string("nd/sub/x.") + extension);
+    const TConversionResult written = ConvertFile(job, dir / "three.txt", target);
+    EXPECT_TRUE(IsWrittenResult(written) || written == crUnchanged) << extension << ": " << job.FailureReason;
+    EXPECT_TRUE(std::filesystem::is_regular_file(target)) << extension;
+    const std::string blocked = dir / (std::string("afile/x.") + extension);
+    EXPECT_EQ(ConvertFile(job, dir / "three.txt", blocked), crWriteFailed) << extension;
+    EXPECT_EQ(job.FailureReason.rfind(blocked + ": ", 0), 0u) << job.FailureReason;
+    EXPECT_NE(job.FailureReason.find("Not a directory"), std::string::npos) << job.FailureReason;
+  }
+  EXPECT_EQ(ConvertFile(job, dir / "three.txt", dir / "folder.ods"), crWriteFailed);
+  EXPECT_EQ(job.FailureReason, (dir / "folder.ods") + ": not a regular file");
 }
 
 // A table wider than an XLSX sheet is refused: nothing is written and the job says why.

@@ -1,6 +1,8 @@
-// Tree actions on real documents (a LibreOffice content.xml, an XHTML page, an SVG drawing,
-// an HTML page with a form, scripts and styles), run by the developer probe and read back by
-// other programs: xmllint's canonical XML, Python's ElementTree and html.parser.
+// Tree actions on documents in the shape of real ones (a LibreOffice content.xml, an XHTML
+// page, SVG drawings, an HTML page with a form, scripts and styles, a legacy HTML page with
+// unquoted attributes, a code list whose document type and comments hold tag-like text, a
+// feed with processing instructions before its root), run by the developer probe and read
+// back by other programs: xmllint's canonical XML, Python's ElementTree and html.parser.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,11 +20,12 @@ namespace markup_outside_test {
 // the same namespaces. Prints one line per difference and "checked N" at the end.
 constexpr const char* kCompare = R"PY(import sys, os, subprocess
 from html.parser import HTMLParser
+import re
 import xml.etree.ElementTree as ET
 
 probe, data, work = sys.argv[1:4]
-XML = ['content.xml', 'page.xhtml', 'drawing.svg']
-HTML = ['form.html', 'page.xhtml']
+XML = ['content.xml', 'page.xhtml', 'drawing.svg', 'codes.xml', 'feed.xml', 'icon.svg']
+HTML = ['form.html', 'page.xhtml', 'legacy.html']
 # One list of tree actions that match nothing.
 NOOP = ['\n'.join(['REPLACE_IN_INNERTEXTS ALL zzz yyy',
                    'REPLACE_IN_TAGNAMES ALL zzz yyy',
@@ -73,6 +76,24 @@ def tokens(path):
     p.close()
     return p.tokens
 
+# What a list that changes nothing keeps byte for byte: everything before the root element,
+# every comment, processing instruction and declaration, and every end tag as spelled.
+KEPT = re.compile(rb'<!--.*?-->|<\?.*?\?>|<!\[CDATA\[.*?\]\]>|<![A-Za-z](?:[^>\["\']|"[^"]*"|\'[^\']*\'|\[.*?\])*>|</[^>]*>', re.S)
+def prolog(text):
+    at = 0
+    for m in KEPT.finditer(text):
+        if text[at:m.start()].strip():
+            break
+        at = m.end()
+    return text[:at]
+def kept_bytes(name, out):
+    before, after = open(os.path.join(data, name), 'rb').read(), open(out, 'rb').read()
+    if prolog(before) != prolog(after):
+        print('%s: the prolog changed: %r' % (name, prolog(after)))
+    a, b = KEPT.findall(before), KEPT.findall(after)
+    if a != b:
+        print('%s: markup kept as read differs: %s' % (name, first_difference(a, b)))
+
 def first_difference(a, b):
     for i, (x, y) in enumerate(zip(a, b)):
         if x != y:
@@ -89,7 +110,9 @@ for name in XML:
         print('%s: xmllint cannot read the document' % name)
         continue
     for actions in NOOP:
-        code, got = c14n(run(actions, name))
+        out = run(actions, name)
+        kept_bytes(name, out)
+        code, got = c14n(out)
         if code != 0 or got != want:
             print('%s / %r: canonical XML differs (xmllint %d): %s' % (name, actions, code,
                   first_difference(want.splitlines(), got.splitlines())))
@@ -118,7 +141,10 @@ for name in XML:
 for name in HTML:
     want = tokens(os.path.join(data, name))
     for actions in NOOP + HTML_SAME:
-        got = tokens(run(actions, name))
+        out = run(actions, name)
+        if actions in NOOP:
+            kept_bytes(name, out)
+        got = tokens(out)
         if got != want:
             print('%s / %r: HTML tokens differ: %s' % (name, actions, first_difference(want, got)))
 
@@ -133,9 +159,9 @@ TEST(MarkupOutside, TreeActionsKeepRealDocumentsAsOtherReadersReadThem) {
   const std::string arguments =
       std::string(" '") + ORVALIS_PROBE + "' '" + ORVALIS_TEST_DATA + "/markup' '" + dir.path() + "'";
   if (!test::RunPythonReader(dir, kCompare, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
-  // 3 XML documents with the list that changes nothing and 2 case changes; 2 HTML readings
+  // 6 XML documents with the list that changes nothing and 2 case changes; 3 HTML readings
   // with 3 lists.
-  EXPECT_EQ(out, "checked 15\n");
+  EXPECT_EQ(out, "checked 27\n");
 }
 
 }  // namespace markup_outside_test

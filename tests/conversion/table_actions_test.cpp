@@ -550,7 +550,7 @@ TEST_F(TableActionsTest, Exports) {
       {"SQL type 0 leaves the text", table, [](TMorvelObj& j) { j.FormatCSV = {.ActionToSQL = true, .SQLType = 0}; },
        table},
       {"SQL insert with safe values", table, [](TMorvelObj& j) { j.FormatCSV = {.ActionToSQL = true}; },
-       "INSERT INTO `table` (id, name) VALUES (\"1\", \"a\"\"b\\\\c\");\n"},
+       "INSERT INTO `table` (`id`, `name`) VALUES (\"1\", \"a\"\"b\\\\c\");\n"},
       {"HTML without line breaks", "a\n",
        [](TMorvelObj& j) { j.FormatCSV = {.ActionToHTML = true, .HTMLLineBreaks = false}; },
        "<table><tr><td>a</td></tr></table>"},

@@ -10,6 +10,7 @@
 #include "documents/office_reader.h"
 #include "documents/python_reader.h"
 #include "documents/temp_folder.h"
+#include "textfiles/codepage_settings.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -213,6 +214,107 @@ print(len(tags), len(set(tags)), [c.text for c in row])
   std::string out;
   if (!test::RunPythonReader(dir, kXml, " " + (dir / "t.xml"), out)) GTEST_SKIP() << "python3 is missing: " << out;
   EXPECT_EQ(out, "6 6 ['1', '2', '3', '4', '5', '6']\n");
+}
+
+// U+FFFE, U+FFFF and control characters become blanks in every export built on XML: the
+// XML and HTML tables, and every part of the XLSX and ODS packages, which LibreOffice loads
+// with all their rows. The ODS sheet is named as the XLSX one is (":", "*", "?" and the like
+// made "_").
+TEST(TablesOutside, CharactersXmlCannotHoldBecomeBlanksInEveryExport) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "f.csv", "a,b\r\nx\xEF\xBF\xBEy,\xEF\xBF\xBF\x01z\r\nlast,row\r\n");
+  EXPECT_EQ(Probe("export --table xml " + (dir / "f.csv") + " " + (dir / "f.xml")), "1\n");
+  EXPECT_EQ(Probe("export --table html " + (dir / "f.csv") + " " + (dir / "f.html")), "1\n");
+  EXPECT_EQ(Probe("export " + (dir / "f.csv") + " " + (dir / "sx.xlsx")), "4\n");
+  EXPECT_EQ(Probe("export " + (dir / "f.csv") + " " + (dir / "so.ods")), "4\n");
+  EXPECT_EQ(Probe("export " + (dir / "f.csv") + " '" + (dir / "x:y*z?w.ods") + "'"), "4\n");
+  // Every XML part is read by expat; the cells as the XML, HTML and package parts hold them.
+  constexpr const char* kParts = R"(import sys, zipfile, xml.etree.ElementTree as ET
+xml, html, xlsx, ods, named = sys.argv[1:6]
+print([[c.text for c in row] for row in ET.parse(xml).getroot().iter('row')])
+print([[td.text for td in tr] for tr in ET.parse(html).getroot()])
+for package in (xlsx, ods, named):
+    z = zipfile.ZipFile(package)
+    for name in z.namelist():
+        if name.endswith('.xml') or name.endswith('.rels'):
+            ET.fromstring(z.read(name))
+S = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+print([''.join(t.text or '' for t in c.iter(S + 't')) for c in ET.fromstring(zipfile.ZipFile(xlsx).read(
+    'xl/worksheets/sheet1.xml')).iter(S + 'c')])
+O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
+T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
+C = '{urn:oasis:names:tc:opendocument:xmlns:config:1.0}'
+print([c.get(O + 'string-value') for c in ET.fromstring(zipfile.ZipFile(ods).read('content.xml')).iter(T + 'table-cell')])
+z = zipfile.ZipFile(named)
+print([t.get(T + 'name') for t in ET.fromstring(z.read('content.xml')).iter(T + 'table')],
+      [e.get(C + 'name') for e in ET.fromstring(z.read('settings.xml')).iter(C + 'config-item-map-entry') if e.get(C + 'name')],
+      [e.text for e in ET.fromstring(z.read('settings.xml')).iter(C + 'config-item') if e.get(C + 'name') == 'ActiveTable'])
+)";
+  std::string out;
+  const std::string arguments = " " + (dir / "f.xml") + " " + (dir / "f.html") + " " + (dir / "sx.xlsx") + " " +
+                                (dir / "so.ods") + " '" + (dir / "x:y*z?w.ods") + "'";
+  if (!test::RunPythonReader(dir, kParts, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out,
+            "[['x y', '  z'], ['last', 'row']]\n"
+            "[['a', 'b'], ['x y', '  z'], ['last', 'row']]\n"
+            "['a', 'b', 'x y', '  z', 'last', 'row']\n"
+            "['a', 'b', 'x y', '  z', 'last', 'row']\n"
+            "['x_y_z_w'] ['x_y_z_w'] ['x_y_z_w']\n");
+  std::string log;
+  if (!test::SofficeConvert(dir, "csv", {dir / "sx.xlsx", dir / "so.ods"}, dir / "lo", log)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/sx.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
+  EXPECT_EQ(PythonRows(dir, " " + (dir / "lo/sx.csv") + " " + (dir / "lo/so.csv")),
+            "[['a', 'b'], ['x y', '  z'], ['last', 'row']]\n[['a', 'b'], ['x y', '  z'], ['last', 'row']]\n");
+}
+
+// The XML export of a table written in another encoding than UTF-8 declares it, so that XML
+// readers (xmllint, with the encodings of iconv) read the same document as from UTF-8: the
+// same canonical XML for a Latin-1 file kept as it is, written in other single-byte pages or
+// in UTF-16 with and without byte order mark, and for CJK text in the Windows double-byte
+// pages.
+TEST(TablesOutside, XmlExportDeclaresTheEncodingItIsWrittenIn) {
+  if (!test::HaveTool("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "latin.csv", "name,city\r\nJos\xE9,M\xFCnchen\r\n");
+  test::WriteBytes(dir / "cjk.csv", "\xE5\x90\x8D\xE5\x89\x8D,\xE9\x83\xBD\xE5\xB8\x82\r\n"
+                                    "\xE5\xB1\xB1\xE7\x94\xB0,\xE6\x9D\xB1\xE4\xBA\xAC\r\n");
+  const auto exportXml = [&](const std::string& source, const std::string& target, std::int32_t codePage,
+                             std::int32_t bomMode) {
+    TMorvelObj job;
+    job.FormatCSV.ActionToXML = true;
+    if (codePage != 0) job.CodePage().SetTargetCodePage(codePage);
+    job.CodePage().SetBomMode(bomMode);
+    EXPECT_TRUE(job.LoadFile(dir / source)) << target;
+    EXPECT_TRUE(IsWrittenResult(job.SaveFile(dir / target))) << target << ": " << job.FailureReason;
+    return test::RunCommand("xmllint --nonet --c14n '" + (dir / target) + "' 2>&1");
+  };
+  const std::string latin = exportXml("latin.csv", "latin-utf8.xml", 65001, kBomModeNo);
+  EXPECT_NE(latin.find("<name>Jos\xC3\xA9</name>"), std::string::npos) << latin;
+  const struct {
+    const char* target;
+    std::int32_t codePage;  // 0: kept as the file was read
+    std::int32_t bomMode;
+  } latinCases[] = {{"kept.xml", 0, kBomModeKeep},
+                    {"latin1.xml", 28591, kBomModeNo},
+                    {"latin9.xml", 28605, kBomModeNo},
+                    {"win1250.xml", 1250, kBomModeNo},
+                    {"dos850.xml", 850, kBomModeNo},
+                    {"mac.xml", 10000, kBomModeNo},
+                    {"utf16-bom.xml", 1200, kBomModeYes},
+                    {"utf16be.xml", 1201, kBomModeNo},
+                    {"utf8-bom.xml", 65001, kBomModeYes}};
+  for (const auto& c : latinCases) EXPECT_EQ(exportXml("latin.csv", c.target, c.codePage, c.bomMode), latin) << c.target;
+  const std::string cjk = exportXml("cjk.csv", "cjk-utf8.xml", 65001, kBomModeNo);
+  EXPECT_NE(cjk.find("\xE5\xB1\xB1\xE7\x94\xB0"), std::string::npos) << cjk;
+  for (const std::int32_t page : {932, 936, 950, 54936}) {
+    EXPECT_EQ(exportXml("cjk.csv", "cjk" + std::to_string(page) + ".xml", page, kBomModeNo), cjk) << page;
+  }
+  EXPECT_EQ(test::ReadBytes(dir / "latin1.xml").substr(0, 45), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n");
+  EXPECT_EQ(test::ReadBytes(dir / "latin-utf8.xml").substr(0, 23), "<?xml version=\"1.0\"?>\r\n");
 }
 
 // Characters that XML cannot hold become blanks before the writers decide how to keep

@@ -323,15 +323,15 @@ TEST(CsvOutput, SqlInsert) {
   std::string text;
   csv.ToSQLInsert(" people", 0, false, "\n", text);
   EXPECT_EQ(text,
-            "INSERT INTO people (id, `first name`) VALUES (\"1\", \"a\"\"b\");\n"
-            "INSERT INTO people (id, `first name`) VALUES (\"2\", \"c\");\n");
+            "INSERT INTO `people` (`id`, `first name`) VALUES (\"1\", \"a\"\"b\");\n"
+            "INSERT INTO `people` (`id`, `first name`) VALUES (\"2\", \"c\");\n");
   csv.ToSQLInsert("my`table", 0, true, "\n", text);
   EXPECT_EQ(text,
-            "INSERT INTO `my``table`\n  (id, `first name`)\nVALUES\n  (\"1\", \"a\"\"b\"),\n  (\"2\", \"c\");");
+            "INSERT INTO `my``table`\n  (`id`, `first name`)\nVALUES\n  (\"1\", \"a\"\"b\"),\n  (\"2\", \"c\");");
   csv.ToSQLInsert("t", -1, false, "\n", text);
   EXPECT_EQ(text,
-            "INSERT INTO t VALUES (\"id\", \"first name\");\nINSERT INTO t VALUES (\"1\", \"a\"\"b\");\n"
-            "INSERT INTO t VALUES (\"2\", \"c\");\n");
+            "INSERT INTO `t` VALUES (\"id\", \"first name\");\nINSERT INTO `t` VALUES (\"1\", \"a\"\"b\");\n"
+            "INSERT INTO `t` VALUES (\"2\", \"c\");\n");
   TDocCSV header = Table({{"id"}});
   header.ToSQLInsert("t", 0, true, "\n", text);
   EXPECT_EQ(text, "");
@@ -342,7 +342,7 @@ TEST(CsvOutput, SqlValuesCannotEndEarly) {
   TDocCSV csv = Table({{"a", "b"}, {"x\\", "); DROP TABLE t; --"}});
   std::string text;
   csv.ToSQLInsert("t", 0, false, "\n", text);
-  EXPECT_EQ(text, "INSERT INTO t (a, b) VALUES (\"x\\\\\", \"); DROP TABLE t; --\");\n");
+  EXPECT_EQ(text, "INSERT INTO `t` (`a`, `b`) VALUES (\"x\\\\\", \"); DROP TABLE t; --\");\n");
 }
 
 TEST(CsvOutput, SqlUpdate) {
@@ -350,14 +350,14 @@ TEST(CsvOutput, SqlUpdate) {
   std::string text;
   csv.ToSQLUpdate("t", 0, "\n", text);
   EXPECT_EQ(text,
-            "UPDATE t SET name = \"a\", n = \"x\" WHERE id = \"1\";\n"
-            "UPDATE t SET name = \"c\", n = \"y\\\\\" WHERE id = \"4\";\n");
+            "UPDATE `t` SET `name` = \"a\", `n` = \"x\" WHERE `id` = \"1\";\n"
+            "UPDATE `t` SET `name` = \"c\", `n` = \"y\\\\\" WHERE `id` = \"4\";\n");
   TDocCSV two = Table({{"k", "v"}, {"1", "2"}});
   two.ToSQLUpdate("t", 0, "", text);
-  EXPECT_EQ(text, "UPDATE t SET v = \"2\" WHERE k = \"1\";");
+  EXPECT_EQ(text, "UPDATE `t` SET `v` = \"2\" WHERE `k` = \"1\";");
 
-  // Reserved words, names starting with a digit and empty names (given the column's number)
-  // are quoted; NUL is written escaped; an empty table name is "table".
+  // Empty names are given the column's number; NUL is written escaped; an empty table name
+  // is "table".
   TDocCSV named = Table({{"key", " ", "2nd"}, {std::string("k\0", 2), "v", "w"}});
   named.ToSQLUpdate(" ", 0, "", text);
   EXPECT_EQ(text, "UPDATE `table` SET `2` = \"v\", `2nd` = \"w\" WHERE `key` = \"k\\0\";");

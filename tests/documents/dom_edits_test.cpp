@@ -200,6 +200,47 @@ TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
+// Nodes are tested in document order, each changed right after its test: a selector sees
+// the parents and earlier siblings of a node as already changed. End tags keep their own
+// spelling while the element keeps its name.
+TEST(DomEdits, SelectorsSeeTheNodesBeforeThemAsEdited) {
+  const EditCase cases[] = {
+      {"child of a renamed parent", "<div><div><div>t</div></div></div>",
+       [](TDocDOM& d) { d.PrependToTagNamesSelected("div > div", "x"); }, "<div><xdiv><div>t</div></xdiv></div>"},
+      {"descendant of a renamed ancestor", "<a><a><a></a></a></a>",
+       [](TDocDOM& d) { d.AppendToTagNamesSelected("r a, a a", "x"); }, "<a><ax><ax></ax></ax></a>"},
+      {"next to a renamed sibling", "<r><p></p><p></p><p></p></r>",
+       [](TDocDOM& d) { d.AppendToTagNamesSelected("p + p", "x"); }, "<r><p></p><px></px><p></p></r>"},
+      {"after a sibling that kept its name", "<r><p></p><p></p><p></p></r>",
+       [](TDocDOM& d) { d.AppendToTagNamesSelected("p ~ p", "x"); }, "<r><p></p><px></px><px></px></r>"},
+      {"callback renames", "<i><i><i></i></i></i>",
+       [](TDocDOM& d) {
+         d.OnCallBackEdit = [](std::int32_t, std::string& text) { text = "b"; };
+         d.EditTagNamesByCallback(1, "i > i");
+       },
+       "<i><b><i></i></b></i>"},
+      {"attribute deleted from the parent", "<a k=\"1\"><b k=\"2\"><c k=\"3\"/></b></a>",
+       [](TDocDOM& d) { d.DeleteAttributes("k", false, "[k] > [k]", false); }, "<a k=\"1\"><b><c k=\"3\"/></b></a>"},
+      {"attribute value changed on the parent", "<a k=\"1\"><a k=\"1\"><a k=\"1\"/></a></a>",
+       [](TDocDOM& d) { d.AppendToAttributeValuesSelected("k", false, "[k=1] > a", false, "2"); },
+       "<a k=\"1\"><a k=\"12\"><a k=\"1\"/></a></a>"},
+      {"attribute added to the parent", "<r><a><a><a/></a></a></r>",
+       [](TDocDOM& d) { d.AddAttribute("k", "1", "r > a, [k] > a", false); },
+       "<r><a k=\"1\"><a k=\"1\"><a k=\"1\"/></a></a></r>"},
+      {"end tags of unedited elements as written", "<P>x</p><div>y</DIV ><b>z</B>",
+       [](TDocDOM& d) { d.AppendToTagNamesSelected("b", "i"); }, "<P>x</p><div>y</DIV ><bi>z</bi>"},
+      {"end tags follow a case change", "<p>x</P ><Q>y</q>", [](TDocDOM& d) { d.ChangeCaseTagNamesAll(1); },
+       "<P>x</P><Q>y</q>"},
+      {"an edit that changes no name", "<P>x</p>",
+       [](TDocDOM& d) { d.ReplaceInTagNamesAll("zzz", "y", true, false, false, false, false, false); }, "<P>x</p>"},
+      {"end tags of elements a selector left alone", "<p>x</P ><Q>y</q>",
+       [](TDocDOM& d) { d.ChangeCaseTagNamesSelected("q", 2); }, "<p>x</P ><q>y</q>"},
+      {"an end tag named another way", "<a><b>x</A>",
+       [](TDocDOM& d) { d.Document->FindByTagName("a")->TagName = "c"; }, "<c><b>x</c>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+}
+
 TEST(DomEdits, ElementsAreAddedAndDeleted) {
   const EditCase cases[] = {
       {"nth-child(0)", "<ul><li>a</li><li><i>b</i></li></ul>",

@@ -25,7 +25,7 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"no markup at all", ""},
       {"x<a>y</a>z", "x<a>y</a>z"},  // text after the last element kept
       {"<a><b></a>", "<a><b></a>"},
-      {"<A></a>tail<b/>", "<A></A>tail<b/>"},  // HTML's names have no case: a closes A
+      {"<A></a>tail<b/>", "<A></a>tail<b/>"},  // HTML's names have no case: a closes A
       {"<br/>", "<br/>"},
       {"<br />", "<br/>"},
       {"<img src=\"x\"/>", "<img src=\"x\"/>"},
@@ -51,8 +51,8 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"<a>unterminated <b", "<a>unterminated <b"},  // a "<" that opens no tag is text
       {"<a x=\"1\" x=\"2\">", "<a x=\"1\" x=\"2\">"},
       // Whitespace of the XML set wherever the syntax allows it.
-      {"<a\n   href=\"x\">one</a><b\tk=\"v\">u</b >", "<a href=\"x\">one</a><b k=\"v\">u</b>"},
-      {"<r\r\n a\t=\n'1'\n\tb=\"2\"\n/><s></s\n>", "<r a=\"1\" b=\"2\"/><s></s>"},
+      {"<a\n   href=\"x\">one</a><b\tk=\"v\">u</b >", "<a href=\"x\">one</a><b k=\"v\">u</b >"},
+      {"<r\r\n a\t=\n'1'\n\tb=\"2\"\n/><s></s\n>", "<r a=\"1\" b=\"2\"/><s></s\n>"},
       // Quoted values run to their closing quote, whatever they hold.
       {"<a title='<b>\"x\"</b>'>t</a>", "<a title='<b>\"x\"</b>'>t</a>"},
       {"<a t=\"x>y\" u='1/'>t</a>", "<a t=\"x>y\" u=\"1/\">t</a>"},
@@ -62,12 +62,30 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"<a href=it's>x</a>", "<a href=\"it's\">x</a>"},  // a quote inside an unquoted value
       // The content of script and style is kept as read, up to its own end tag.
       {"<script>if (a<b && c>d) x(\"</p>\");</script>", "<script>if (a<b && c>d) x(\"</p>\");</script>"},
-      {"<STYLE type=text/css>p > a { x: '<' }</style\n>", "<STYLE type=\"text/css\">p > a { x: '<' }</STYLE>"},
+      {"<STYLE type=text/css>p > a { x: '<' }</style\n>", "<STYLE type=\"text/css\">p > a { x: '<' }</style\n>"},
       {"<script><!-- x --></script><script></script>", "<script><!-- x --></script><script></script>"},
       // A "<" that opens no tag is text.
       {"<p>1 < 2 <= 3 <3</p>", "<p>1 < 2 <= 3 <3</p>"},
       {"<p>a <b c</p>", "<p>a <b c</p>"},
-      {"<p>x</P ><P>y</p>", "<p>x</p><P>y</P>"},
+      // End tags as written, whatever their case and blanks.
+      {"<p>x</P ><P>y</p>", "<p>x</P ><P>y</p>"},
+      {"<P>x</p><div>y</DIV>", "<P>x</p><div>y</DIV>"},
+      // HTML's unquoted values hold their "/"; a "/" is self-closing only between attributes
+      // and right before the ">". A name ends at "/".
+      {"<a href=/docs/>Docs</a>", "<a href=\"/docs/\">Docs</a>"},
+      {"<img src=a.png/><br class=x/>", "<img src=\"a.png/\"><br class=\"x/\">"},
+      {"<br class=x /><input checked/><a b=/>", "<br class=\"x\"/><input checked/><a b=\"/\">"},
+      {"t<td//  >x", "t<td>x"},
+      {"<a/b>t</a>", "<a b>t</a>"},
+      // Whatever stands before the first element is kept byte for byte: comments, processing
+      // instructions and declarations with tag-like text inside.
+      {"<?xml version=\"1.0\"?><!-- see <http://x/y/> --><r>a</r>", "<?xml version=\"1.0\"?><!-- see <http://x/y/> --><r>a</r>"},
+      {"<!DOCTYPE r [\n <!ENTITY e \"<a/b c=d/>\">\n <!-- ]> <x/y> -->\n <?pi <p/q> ?>\n]>\n<r>a</r>",
+       "<!DOCTYPE r [\n <!ENTITY e \"<a/b c=d/>\">\n <!-- ]> <x/y> -->\n <?pi <p/q> ?>\n]>\n<r>a</r>"},
+      {"<!doctype html><!-- <a href=x/> --><?php <b/> ?>\n<html><body>x</body></html>",
+       "<!doctype html><!-- <a href=x/> --><?php <b/> ?>\n<html><body>x</body></html>"},
+      {"<!DOCTYPE x SYSTEM \"a>b\"><r/>", "<!DOCTYPE x SYSTEM \"a>b\"><r/>"},
+      {"<!DOCTYPE x SYSTEM \"never closed><r/>", "<!DOCTYPE x SYSTEM \"never closed><r/>"},
       // Namespace prefixes as written.
       {"<r xmlns:p=\"urn:p\"><p:a p:x=\"1\"/></r>", "<r xmlns:p=\"urn:p\"><p:a p:x=\"1\"/></r>"},
   };
@@ -101,6 +119,12 @@ TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
   EXPECT_EQ(doc.Document->Child(0)->NodeType, dntText);
   EXPECT_TRUE(doc.Document->Child(0)->RawMarkup);
   EXPECT_EQ(doc.Document->Child(0)->Text, "<?xml version=\"1.0\"?>");
+  // Tag-like text in a comment or the document type's internal subset splits no prolog.
+  doc.LoadFromText("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ATTLIST r a CDATA \"<x/>\">]>\n<!-- <http://x/y/> -->\n<r/>");
+  EXPECT_EQ(doc.Prolog, "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ATTLIST r a CDATA \"<x/>\">]>\n<!-- <http://x/y/> -->\n");
+  ASSERT_EQ(doc.Document->Count(), 1);
+  EXPECT_EQ(doc.Document->Child(0)->TagName, "r");
+  doc.Prolog = "kept";
   // An element holding only a comment holds no inner text.
   TDocDOM other;
   other.LoadFromText("<a><!-- c --></a><b>t</b>");
@@ -397,6 +421,23 @@ TEST(DomSelectorChains, LongChainsOnDeepTreesStayLinear) {
   doc.CollectAttributeValues("div * * * span", "id", false, list);
   EXPECT_NE(doc.Document->FindFirstMatching("div * * * span"), nullptr);
   EXPECT_FALSE(doc.Document->GetFirstChild()->MatchesSelector(std::string(2000, '*') + " " + std::string(600, '>') + "x"));
+}
+
+// Declarations that never end, or end only as broken ones, are each looked at once: a text
+// made of many reads in one pass and is written back as it was.
+TEST(DomParser, ManyBrokenDeclarationsReadInOnePass) {
+  const auto repeat = [](std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  for (const std::string& text : {repeat("<!a[>", 200000), repeat("<!a[<!--", 100000), repeat("<!a '", 100000),
+                                  "<!a[" + repeat("<!b", 200000), repeat("<!A[ \"x\" ]", 100000),
+                                  repeat("<!a[<?p", 100000), "<r>" + repeat("<!a[<!b x>", 100000)}) {
+    TDocDOM doc;
+    doc.LoadFromText(text + "<r/>");
+    EXPECT_TRUE(doc.GetAsText() == text + "<r/>") << text.substr(0, 20);
+  }
 }
 
 // Inputs that once made the markup fuzz target fail, run through the same operations.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "documents/python_reader.h"
 #include "documents/zip_builder.h"
 
 namespace orv {
@@ -83,31 +84,79 @@ TEST(OdsReader, CellsAndRepeats) {
   }
 }
 
-// Broken markup is refused with its reason, never read past: an end tag before the first
-// table, where the path to the table is being matched, ends the read.
+// Content that is not well-formed XML is refused with its reason, never read in part, and
+// Python's XML parser refuses each of these bodies as well; the table that is read stands
+// in a well-formed body.
 TEST(OdsReader, BrokenContentIsRefusedWithItsReason) {
-  ScratchFolder dir;
+  const std::string row = "<table:table-row><table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>";
+  const std::string good = Content(row + row);
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
   struct Case {
     const char* what;
     std::string content;
-    const char* reason;
+    const char* reason;  // "" for a part that is read
   } cases[] = {
-      {"stray end tag", "<a></a></b>" + Content("<table:table-row><table:table-cell><text:p>x</text:p>"
-                                                 "</table:table-cell></table:table-row>"),
+      {"well-formed", good, ""},
+      {"stray end tag before the table", "<a></a></b>" + good.substr(good.find("?>") + 2), "not well-formed"},
+      {"stray end tag between rows", Content(row + "</table:table-row>" + row), "not well-formed"},
+      {"end tag of another element", with("x</text:p>", "x</text:span>"), "not well-formed"},
+      {"end tag in another case", with("x</text:p>", "x</TEXT:P>"), "not well-formed"},
+      {"end tag with another prefix", with("x</text:p>", "x</office:p>"), "not well-formed"},
+      {"table closed by another name", with("</table:table>", "</table:tables>"), "not well-formed"},
+      {"broken after the table", with("</table:table>", "</table:table><table:table></table:row>"),
        "not well-formed"},
-      {"no table", "<office:document-content><office:body/></office:document-content>", "no table"},
+      {"a second root element", good + "<office:document-content/>", "not well-formed"},
+      {"the root never closed", good.substr(0, good.rfind("</office:document-content>")), "not well-formed"},
+      {"a tag that never ends", good.substr(0, good.rfind("</office:document-content>")) + "</office:document-content",
+       "not well-formed"},
       {"table never closed", "<office:document-content><office:body><office:spreadsheet><table:table>",
        "not well-formed"},
+      {"no table", "<office:document-content><office:body/></office:document-content>", "no table"},
   };
+  ScratchFolder dir;
+  std::string files;
+  int n = 0;
   for (const Case& c : cases) {
+    const std::string name = "b" + std::to_string(n++) + ".xml";
+    test::WriteBytes(dir / name, c.content);
+    files += " '" + (dir / name) + "'";
     test::WriteBytes(dir / "b.ods", Package(c.content));
     TDocODSMinimal doc;
-    EXPECT_FALSE(doc.LoadFromFile(dir / "b.ods")) << c.what;
+    const bool read = doc.LoadFromFile(dir / "b.ods");
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(read) << c.what << ": " << doc.LastError;
+      EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"x"}, {"x"}})) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(read) << c.what;
     EXPECT_TRUE(doc.GetRows().empty()) << c.what;
     EXPECT_NE(doc.LastError.find(c.reason), std::string::npos) << c.what << ": " << doc.LastError;
   }
-  // Rows repeated beyond the sheet end at its last row; beyond the cells an import builds,
-  // the sheet is refused.
+  // Expat without namespace processing: the bodies declare no prefixes.
+  constexpr const char* kParse = R"(import sys, xml.parsers.expat
+for path in sys.argv[1:]:
+    try:
+        xml.parsers.expat.ParserCreate().Parse(open(path, 'rb').read(), True)
+        print('ok', end=' ')
+    except xml.parsers.expat.ExpatError:
+        print('broken', end=' ')
+)";
+  test::TempFolder py;
+  std::string out;
+  if (!test::RunPythonReader(py, kParse, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  std::string expected;
+  for (const Case& c : cases) expected += std::string_view(c.reason).find("not well-formed") == 0 ? "broken " : "ok ";
+  EXPECT_EQ(out, expected);
+}
+
+// Rows repeated beyond the sheet end at its last row; beyond the cells an import builds, the
+// sheet is refused.
+TEST(OdsReader, RepeatsAreBoundedByTheSheet) {
+  ScratchFolder dir;
   test::WriteBytes(dir / "r.ods", Package(Content("<table:table-row table:number-rows-repeated=\"2000000\">"
                                                   "<table:table-cell><text:p>x</text:p></table:table-cell>"
                                                   "</table:table-row>")));

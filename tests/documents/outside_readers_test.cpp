@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -456,6 +457,88 @@ TEST(OutsideReaders, TreeEditsKeepTheDocumentWellFormed) {
   const int status = RunShell("xmllint --noout '" + (dir / "e.xml") + "'", out);
   if (status == 127) GTEST_SKIP() << "xmllint is not installed";
   EXPECT_EQ(status, 0) << out;
+}
+
+// The SQL exports load into a MariaDB server (run once, in bootstrap mode, on a fresh data
+// folder) and read back byte for byte: names that either server reserves (PORTION and
+// CURRENT_ROLE are MariaDB's own) and names with back quotes, values with quotes,
+// backslashes, NUL and line breaks; INSERT one statement per row and as one statement, then
+// UPDATE keyed on the first column. (The bootstrap reader drops CR at line ends, so no
+// value holds one.)
+TEST(OutsideReaders, SqlLoadsIntoMariaDbByteForByte) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  std::string where;
+  if (RunShell("command -v mariadbd", where) != 0) GTEST_SKIP() << "mariadbd is not installed (mariadb-server-core)";
+  const TStrArray header = {"id",          "portion",   "current_role",   "delete_domain_id", "stats_persistent",
+                            "page_checksum", "ref_system_id", "select", "a`b", "first name", "2nd"};
+  TStrArray2D rows = {header};
+  for (int r = 1; r <= 3; ++r) {
+    TStrArray row;
+    for (std::size_t c = 0; c < header.size(); ++c) row.push_back(std::to_string(r) + "." + std::to_string(c));
+    rows.push_back(row);
+  }
+  rows[1][1] = "a\"b'c\\";
+  rows[1][2] = std::string("nul\0x\\0", 7);
+  rows[1][3] = "line\nbreak\n";
+  rows[2][4] = "\xC3\xA4\xF0\x9F\x98\x80 `x` ); DROP TABLE t; --";
+  rows[2][5] = "";
+  rows[3][6] = "\\";
+  TDocCSV csv;
+  csv.Rows = rows;
+  std::string perRow, combined, update;
+  csv.ToSQLInsert("portion", 0, false, "\r\n", perRow);
+  csv.ToSQLInsert("current_role", 0, true, "\n", combined);
+  TStrArray2D changed = rows;
+  changed[2][1] = "new \"value\"\\";
+  changed[3][7] = std::string("\0", 1);
+  csv.Rows = changed;
+  csv.ToSQLUpdate("portion", 0, "\n", update);
+  test::WriteBytes(dir / "per-row.sql", perRow);
+  test::WriteBytes(dir / "combined.sql", combined);
+  test::WriteBytes(dir / "update.sql", update);
+  std::string names;
+  for (const std::string& name : header) names += HexOf(name) + "\n";
+  test::WriteBytes(dir / "names.hex", names);
+
+  // The tables are made by the script; then the exports run as they are, and each table is
+  // read back as hex.
+  constexpr const char* kLoad = R"(import sys, os, subprocess, binascii
+work = sys.argv[1]
+names = [binascii.unhexlify(n) for n in open(os.path.join(work, 'names.hex')).read().split()]
+q = lambda n: b'`' + n.replace(b'`', b'``') + b'`'
+columns = b', '.join(q(n) + b' LONGBLOB' for n in names)
+select = lambda table, out: (b'SELECT CONCAT_WS(",", ' + b', '.join(b'HEX(' + q(n) + b')' for n in names) +
+                             b') FROM ' + q(table) + b' ORDER BY ' + q(names[0]) + b" INTO OUTFILE '" +
+                             os.path.join(work, out).encode() + b"';\n")
+part = lambda name: open(os.path.join(work, name), 'rb').read() + b'\n'
+script = (b'SET NAMES binary;\nCREATE DATABASE d;\nUSE d;\n' +
+          b'CREATE TABLE `portion` (' + columns + b') ENGINE=Aria;\n' +
+          b'CREATE TABLE `current_role` (' + columns + b') ENGINE=Aria;\n' +
+          part('per-row.sql') + part('combined.sql') + select(b'current_role', 'combined.out') +
+          part('update.sql') + select(b'portion', 'updated.out'))
+os.mkdir(os.path.join(work, 'data'))
+r = subprocess.run(['mariadbd', '--no-defaults', '--bootstrap', '--datadir=' + os.path.join(work, 'data'),
+                    '--user=' + os.environ.get('USER', 'root'), '--skip-grant-tables', '--innodb=OFF',
+                    '--default-storage-engine=Aria', '--default-tmp-storage-engine=Aria', '--skip-log-bin',
+                    '--log-error=' + os.path.join(work, 'server.log')], input=script, capture_output=True)
+if r.returncode != 0:
+    print('server failed', r.returncode, open(os.path.join(work, 'server.log')).read()[-2000:])
+for out in ('combined.out', 'updated.out'):
+    print(open(os.path.join(work, out)).read() if os.path.exists(os.path.join(work, out)) else out + ' missing')
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kLoad, " '" + dir.path() + "'", out)) GTEST_SKIP() << "python3 is missing: " << out;
+  const auto upperHexRows = [](const TStrArray2D& table) {
+    std::string text;
+    for (std::size_t r = 1; r < table.size(); ++r) {
+      for (std::size_t c = 0; c < table[r].size(); ++c) text += (c > 0 ? "," : "") + HexOf(table[r][c]);
+      text += '\n';
+    }
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+  };
+  EXPECT_EQ(out, upperHexRows(rows) + "\n" + upperHexRows(changed) + "\n");
 }
 
 // The HTML table export follows the XML builder's rule: NUL and the other characters no

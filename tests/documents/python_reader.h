@@ -25,14 +25,16 @@ inline bool RunPythonReader(const TempFolder& dir, std::string_view script, cons
   return !(::pclose(pipe) != 0 && out.find("No such file") != std::string::npos);
 }
 
-// Prints the paragraphs of a DOCX (first argument) and of an ODT (second), one Python list
-// a line, each paragraph as its text.
+// Prints the paragraphs of a DOCX (first argument) and of an ODT (second), and so on for
+// further pairs, one Python list a line, each paragraph as its text.
 inline constexpr std::string_view kDocumentParagraphsScript = R"(import sys, zipfile, xml.etree.ElementTree as ET
 W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
 T = '{urn:oasis:names:tc:opendocument:xmlns:text:1.0}'
-body = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('word/document.xml')).find(W + 'body')
-print([''.join(t.text or '' for t in p.iter(W + 't')) for p in body.findall(W + 'p')])
-print([''.join(p.itertext()) for p in ET.fromstring(zipfile.ZipFile(sys.argv[2]).read('content.xml')).iter(T + 'p')])
+for i in range(1, len(sys.argv), 2):
+    body = ET.fromstring(zipfile.ZipFile(sys.argv[i]).read('word/document.xml')).find(W + 'body')
+    print([''.join(t.text or '' for t in p.iter(W + 't')) for p in body.findall(W + 'p')])
+    content = ET.fromstring(zipfile.ZipFile(sys.argv[i + 1]).read('content.xml'))
+    print([''.join(p.itertext()) for p in content.iter(T + 'p')])
 )";
 
 }  // namespace orv::test

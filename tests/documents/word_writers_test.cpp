@@ -195,17 +195,26 @@ TEST(DocxWriter, FailuresLeaveTheTargetAlone) {
   EXPECT_FALSE(doc.SaveToFile(target));
   EXPECT_EQ(test::ReadBytes(target), "old");
 
+  EXPECT_NE(doc.LastError.find("cannot be read as a picture"), std::string::npos) << doc.LastError;
+
   doc.EmbeddedContent.clear();
   EXPECT_FALSE(doc.SaveToFile(dir.path()));
+  EXPECT_EQ(doc.LastError, "not a regular file");
   ASSERT_TRUE(doc.SaveToFile(target));
   EXPECT_EQ(EntryNames(target).size(), 8u);
   EXPECT_EQ(test::ReadBytes(target + ".temp/keep"), "mine");
   EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"t.docx", "t.docx.temp"}));
 
+  // Missing folders of the target are made; a file in their place is a failure with its
+  // reason.
   TDocODT odt;
   EXPECT_FALSE(odt.SaveToFile(dir.path()));
-  EXPECT_FALSE(odt.SaveToFile(dir / "no/such/folder/t.odt"));
+  EXPECT_EQ(odt.LastError, "not a regular file");
+  EXPECT_FALSE(odt.SaveToFile(dir / "t.docx/t.odt"));
+  EXPECT_NE(odt.LastError.find("Not a directory"), std::string::npos) << odt.LastError;
   EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"t.docx", "t.docx.temp"}));
+  ASSERT_TRUE(odt.SaveToFile(dir / "new/folder/t.odt")) << odt.LastError;
+  EXPECT_EQ(EntryNames(dir / "new/folder/t.odt").front(), "mimetype");
 }
 
 TEST(OdtWriter, TwoParagraphs) {

@@ -160,10 +160,43 @@ TEST(XlsxReader, NestedRowsAndCellsStayBounded) {
   TDocXLSXMinimal doc;
   EXPECT_FALSE(doc.LoadFromFile(dir / "n.xlsx"));
   EXPECT_TRUE(doc.GetRows().empty());
-  // One level of nesting (a single unclosed row) still reads.
-  test::WriteBytes(dir / "n.xlsx", SheetPackage(Rows("<row><c r=\"A1\"><v>1</v></c><row><c r=\"B2\"><v>2</v></c></row>")));
-  ASSERT_TRUE(doc.LoadFromFile(dir / "n.xlsx"));
-  EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"1", ""}, {"", "2"}}));
+}
+
+// A part that is not well-formed XML is refused whole, as spreadsheet programs refuse it:
+// end tags must name the element open last, anywhere in the part.
+TEST(XlsxReader, PartsThatAreNotWellFormedAreRefused) {
+  const std::string row = "<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+  const std::string shared = "<sst><si><t>a</t></si></sst>";
+  struct Case {
+    const char* what;
+    std::string sheet;
+    std::string shared;
+    const char* reason;  // "" for a package that is read
+  } cases[] = {
+      {"well-formed", Rows(row) + "<!-- after -->", shared, ""},
+      {"a row never closed", Rows("<row><c r=\"A1\"><v>1</v></c>" + row), shared, "sheet1.xml is not well-formed"},
+      {"end tag of another element", Rows("<row><c r=\"A1\"><v>1</c></row>"), shared, "sheet1.xml is not well-formed"},
+      {"broken after the sheet data", "<worksheet><sheetData>" + row + "</sheetData><mergeCells></merge></worksheet>",
+       shared, "sheet1.xml is not well-formed"},
+      {"a second root element", Rows(row) + "<worksheet/>", shared, "sheet1.xml is not well-formed"},
+      {"shared strings with a stray end tag", Rows(row), "<sst><si><t>a</t></si></t></sst>",
+       "sharedStrings.xml is not well-formed"},
+      {"shared strings never closed", Rows(row), "<sst><si><t>a</t></si>", "sharedStrings.xml is not well-formed"},
+  };
+  ScratchFolder dir;
+  for (const Case& c : cases) {
+    test::WriteBytes(dir / "w.xlsx", SheetPackage(c.sheet, c.shared));
+    TDocXLSXMinimal doc;
+    const bool read = doc.LoadFromFile(dir / "w.xlsx");
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(read) << c.what << ": " << doc.LastError;
+      EXPECT_EQ(doc.GetRows(), TStrArray2D{{"a"}}) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(read) << c.what;
+    EXPECT_TRUE(doc.GetRows().empty()) << c.what;
+    EXPECT_NE(doc.LastError.find(c.reason), std::string::npos) << c.what << ": " << doc.LastError;
+  }
 }
 
 // Each cell in the last column used to widen every row again; a long single column is the
@@ -225,7 +258,7 @@ TEST(XlsxCells, SheetNamesAreMadeValid) {
        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},  // 15 pairs: a 16th would need 32 units
   };
-  for (const Case& c : cases) EXPECT_EQ(MakeValidXlsxSheetName(c.name), c.valid) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(MakeValidSheetName(c.name), c.valid) << c.name;
 }
 
 TEST(XlsxWriter, DefaultSheet) {
@@ -386,11 +419,18 @@ TEST(XlsxWriter, ReplacesTheTargetAndTouchesNothingElse) {
   ASSERT_TRUE(back.LoadFromFile(longName));
   ::unlink(longName.c_str());
 
-  // A folder at the target, or a missing folder, is a failure that changes nothing.
+  // A folder at the target, or a file where a folder should be, is a failure that changes
+  // nothing and says why; missing folders are made.
   EXPECT_FALSE(doc.SaveToFile(dir / "out.xlsx.temp"));
+  EXPECT_EQ(doc.LastError, "not a regular file");
   EXPECT_EQ(test::ReadBytes(dir / "out.xlsx.temp/keep.txt"), "mine");
-  EXPECT_FALSE(doc.SaveToFile(dir / "missing/out.xlsx"));
+  EXPECT_FALSE(doc.SaveToFile(dir / "out.xlsx/sub.xlsx"));
+  EXPECT_NE(doc.LastError.find("Not a directory"), std::string::npos) << doc.LastError;
   EXPECT_EQ(test::ListTree(dir.Path()), (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
+  ASSERT_TRUE(doc.SaveToFile(dir / "missing/sub/out.xlsx")) << doc.LastError;
+  EXPECT_TRUE(doc.LastError.empty());
+  ASSERT_TRUE(back.LoadFromFile(dir / "missing/sub/out.xlsx"));
+  EXPECT_EQ(back.GetRows(), (TStrArray2D{{"new"}}));
 }
 
 }  // namespace xlsx_test

@@ -25,8 +25,8 @@ std::string Describe(xml_stream::Scanner& scan, const xml_stream::Event& e) {
   return "";
 }
 
-std::string ScanWhole(std::string_view text) {
-  xml_stream::Scanner scan(text);
+std::string ScanWhole(std::string_view text, xml_stream::Check check = xml_stream::Check::Lenient) {
+  xml_stream::Scanner scan(text, check);
   std::string out;
   for (;;) {
     const xml_stream::Event e = scan.Next();
@@ -36,8 +36,8 @@ std::string ScanWhole(std::string_view text) {
 }
 
 // Fed in pieces of the given size; text events cut by a piece end are joined.
-std::string ScanInPieces(std::string_view text, std::size_t piece) {
-  xml_stream::Scanner scan;
+std::string ScanInPieces(std::string_view text, std::size_t piece, xml_stream::Check check) {
+  xml_stream::Scanner scan(check);
   std::string out;
   const auto drain = [&]() -> bool {
     for (;;) {
@@ -64,10 +64,31 @@ TEST(XmlStream, PiecesGiveTheEventsOfTheWholeText) {
       "<a><!-- never closed",
       "<a b=\"unclosed><c/></a>",
       "<a></a></b><c>never read</c>",
+      "<a><b></c></a>",
+      "<a/><b/>",
   };
-  for (const std::string& text : texts) {
-    const std::string whole = ScanWhole(text);
-    for (std::size_t piece : {1u, 2u, 3u, 7u, 64u}) EXPECT_EQ(ScanInPieces(text, piece), whole) << text << " / " << piece;
+  for (const xml_stream::Check check : {xml_stream::Check::Lenient, xml_stream::Check::WellFormed}) {
+    for (const std::string& text : texts) {
+      const std::string whole = ScanWhole(text, check);
+      for (std::size_t piece : {1u, 2u, 3u, 7u, 64u})
+        EXPECT_EQ(ScanInPieces(text, piece, check), whole) << text << " / " << piece;
+    }
+  }
+  // Checking well-formedness: end tags name the element open last, one root element, every
+  // element closed. Without it, end tags are only counted.
+  const struct {
+    const char* text;
+    const char* lenient;
+    const char* wellFormed;
+  } checks[] = {
+      {"<a><b></c></a>", "S1a[]|S2b[]|E1c|E0a|D|", "S1a[]|S2b[]|X|"},
+      {"<a/><b/>", "S1a[]|E0a|S1b[]|E0b|D|", "S1a[]|E0a|X|"},
+      {"<a><b>t", "S1a[]|S2b[]|Tt|D|", "S1a[]|S2b[]|Tt|X|"},
+      {"<a:x><b/></a:x >\n", "S1a:x[]|S2b[]|E1b|E0a:x|T\n|D|", "S1a:x[]|S2b[]|E1b|E0a:x|T\n|D|"},
+  };
+  for (const auto& c : checks) {
+    EXPECT_EQ(ScanWhole(c.text), c.lenient) << c.text;
+    EXPECT_EQ(ScanWhole(c.text, xml_stream::Check::WellFormed), c.wellFormed) << c.text;
   }
   EXPECT_EQ(ScanWhole("<x:r a='1'><c/>t&amp;</x:r>"), "S1x:r[ a='1']|S2c[]|E1c|Tt&|E0x:r|D|");
   // An end tag with no element open is broken markup: the depth never goes below 0.

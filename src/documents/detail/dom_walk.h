@@ -57,8 +57,10 @@ inline bool TryDecimalInt32(std::string_view text, std::int32_t& value) noexcept
 // caseSensitive, else by their simple UTF-8 lower-case forms.
 bool SameName(std::string_view a, std::string_view b, bool caseSensitive);
 
-// A selector read once and tested on many nodes. Results are remembered between tests, so
-// the tree must not change in ways that concern earlier tests while it is in use.
+// A selector read once and tested on many nodes. Results are remembered between tests, and
+// a test looks only at the node, its ancestors and its earlier siblings (with their
+// ancestors): nodes tested in pre-order may each be changed right after their own test, and
+// every later test sees them changed. No other change is allowed while it is in use.
 class NodeSelector {
  public:
   explicit NodeSelector(std::string_view selector);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "documents/detail/dom_walk.h"
+#include "documents/xml_builder.h"
 #include "platform/utf8.h"
 #include "textproc/markup.h"
 
@@ -29,13 +30,18 @@ std::string Attr(std::string_view name, std::string_view value) {
 
 namespace {
 
-// CR always (every XML reader turns a raw CR into LF), TAB and LF in attribute values.
+// Characters XML cannot hold as blanks; CR always as a reference (every XML reader turns a
+// raw CR into LF), TAB and LF in attribute values.
 std::string EscapeWithReferences(std::string_view text, bool attribute) {
-  const std::string escaped = orv::XmlEscape(text, true);
+  std::string blanked;
+  if (HoldsNonXmlCharacters(text)) {
+    blanked = BlankNonXmlCharacters(text);
+    text = blanked;
+  }
+  const std::string escaped = orv::XmlEscape(text, false);
   std::string out;
   out.reserve(escaped.size());
   for (const char c : escaped) {
-    const auto byte = static_cast<unsigned char>(c);
     if (c == '\r') {
       out += "&#13;";
     } else if (attribute && c == '\t') {
@@ -43,7 +49,7 @@ std::string EscapeWithReferences(std::string_view text, bool attribute) {
     } else if (attribute && c == '\n') {
       out += "&#10;";
     } else {
-      out += byte < 0x20 && c != '\t' && c != '\n' ? ' ' : c;
+      out += c;
     }
   }
   return out;

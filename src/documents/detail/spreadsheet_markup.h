@@ -18,10 +18,10 @@ std::string FormatGeneral15(double value);
 // given, escaped by the caller where needed).
 std::string Attr(std::string_view name, std::string_view value);
 
-// XmlEscape with broken UTF-8 repaired, and every control character that XML 1.0 cannot
-// hold (below 0x20 except tab, LF and CR) written as a blank, so that no cell text can make
-// a part that spreadsheet programs reject. CR is written as "&#13;": XML readers turn a raw
-// one into LF.
+// XmlEscape with every character that XML 1.0 cannot hold written as a blank (bytes of
+// broken UTF-8, control characters other than tab, LF and CR, U+FFFE and U+FFFF: see
+// BlankNonXmlCharacters), so that no cell text can make a part that spreadsheet programs
+// reject. CR is written as "&#13;": XML readers turn a raw one into LF.
 std::string XmlEscape(std::string_view text);
 // The same for attribute values, with TAB and LF also as "&#9;" and "&#10;": XML readers
 // turn raw ones into blanks.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/dates.h"
 #include "core/numbers.h"
@@ -147,39 +149,49 @@ bool FitsSheet(const TStrArray2D& rows, std::string_view format, std::string& er
 }
 
 bool WritePackage(const std::string& target, const std::vector<std::string>& folders,
-                  const std::vector<PackagePart>& parts, bool storeFirst) {
-  if (target.empty() || (zip_detail::PathExists(target) && !zip_detail::RegularFileExists(target))) return false;
-  // A document goes into an existing folder only.
-  const std::size_t slash = target.find_last_of('/');
-  struct stat targetFolder {};
-  if (slash != std::string::npos && (::stat(slash == 0 ? "/" : target.substr(0, slash).c_str(), &targetFolder) != 0 ||
-                                     !S_ISDIR(targetFolder.st_mode))) {
+                  const std::vector<PackagePart>& parts, bool storeFirst, std::string& error) {
+  error.clear();
+  const auto fail = [&](std::string_view what, bool withErrno) {
+    error.assign(what);
+    if (withErrno) error += std::string(": ") + std::strerror(errno);
     return false;
+  };
+  if (target.empty()) return fail("no file name", false);
+  if (zip_detail::PathExists(target) && !zip_detail::RegularFileExists(target)) {
+    return fail("not a regular file", false);
   }
   // The package is made in a private folder of the system's temporary folder: nothing is
-  // made by name beside the target, whose folder the safe writer opens part by part.
+  // made by name beside the target, whose folder (created when missing) the safe writer
+  // opens part by part.
   const char* temporary = std::getenv("TMPDIR");
   const std::string base = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
   zip_detail::WorkFolder work;
-  if (!work.Create(base + "/.orvalis-package")) return false;
+  if (!work.Create(base + "/.orvalis-package")) return fail("cannot make a temporary folder in " + base, true);
   for (const std::string& folder : folders) {
-    if (!work.MakeFolder(folder)) return false;
+    if (!work.MakeFolder(folder)) return fail("cannot write the package's parts in " + base, true);
   }
   std::vector<std::string> files;
   for (const PackagePart& part : parts) {
-    if (!work.WriteFile(part.Name, part.Bytes, files)) return false;
+    if (!work.WriteFile(part.Name, part.Bytes, files)) return fail("cannot write the package's parts in " + base, true);
   }
   const std::string archive = work.ReserveFile("package.zip");
   TZipperFilelist zipper(archive, files);
   zipper.SetBaseFolder(work.Path());
   zipper.StoreFirstEntry = storeFirst;
-  if (!zipper.Zip()) return false;
+  if (!zipper.Zip()) return fail("cannot pack the package in " + base, true);
   std::uint64_t size = 0;
   const zip_detail::FileHandle file = zip_detail::OpenRegularFileForReading(archive, size);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!file.IsOpen() || (size > 0 && !zip_detail::ReadAt(file.Get(), 0, bytes.data(), bytes.size()))) return false;
-  return textfiles::detail::WriteFileSafely(target, false,
-                                            [&](const textfiles::detail::ByteSink& sink) { return sink(bytes); });
+  if (!file.IsOpen() || (size > 0 && !zip_detail::ReadAt(file.Get(), 0, bytes.data(), bytes.size()))) {
+    return fail("cannot read the packed package in " + base, true);
+  }
+  if (!textfiles::detail::WriteFileSafely(target, false,
+                                          [&](const textfiles::detail::ByteSink& sink) { return sink(bytes); })) {
+    error = textfiles::detail::LastWriteFailure();
+    if (error.empty()) error = "write error";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orv::spreadsheet_detail

@@ -54,10 +54,11 @@ struct PackagePart {
 
 // Writes the parts as files into a fresh private folder (folders first, in the given
 // order), zips them in part order (the first stored when storeFirst), and writes the archive
-// to the target with the safe writer (textfiles/detail/file_io.h) only when every step
-// succeeded. Everything the call created is
-// removed again; nothing else is touched.
+// to the target with the safe writer (textfiles/detail/file_io.h: missing folders of the
+// target are created) only when every step succeeded. Everything the call created in the
+// private folder is removed again; nothing else is touched. False with error saying why
+// (without the target's name).
 [[nodiscard]] bool WritePackage(const std::string& target, const std::vector<std::string>& folders,
-                                const std::vector<PackagePart>& parts, bool storeFirst);
+                                const std::vector<PackagePart>& parts, bool storeFirst, std::string& error);
 
 }  // namespace orv::spreadsheet_detail

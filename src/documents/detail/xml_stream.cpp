@@ -33,6 +33,7 @@ Event Scanner::Next() {
   if (pendingEnd_) {
     pendingEnd_ = false;
     --depth_;
+    rootClosed_ = depth_ == 0;
     event.Kind = EventKind::End;
     event.Name = pendingName_;
     return event;
@@ -116,25 +117,43 @@ Event Scanner::Next() {
     const bool empty = !closing && i > attrStart && text_[i - 1] == '/';
     event.Name = name;
     pos_ = i + 1;
+    // Broken markup: nothing after it is read.
+    const auto broken = [&] {
+      failed_ = true;
+      event = Event();
+      event.Kind = EventKind::Error;
+      return event;
+    };
     if (closing) {
-      // An end tag with no element open is broken markup: nothing after it is read.
-      if (depth_ == 0) {
-        failed_ = true;
-        event = Event();
-        event.Kind = EventKind::Error;
-        return event;
+      // The end tag must name the element open last.
+      if (depth_ == 0) return broken();
+      if (strict_) {
+        const std::size_t from = openEnds_.size() > 1 ? openEnds_[openEnds_.size() - 2] : 0;
+        if (std::string_view(openNames_).substr(from) != name) return broken();
+        openNames_.resize(from);
+        openEnds_.pop_back();
       }
       --depth_;
+      rootClosed_ = depth_ == 0;
       event.Kind = EventKind::End;
       return event;
     }
+    if (strict_ && rootClosed_) return broken();  // a second root element
     event.Kind = EventKind::Start;
     event.Attributes = text_.substr(attrStart, i - attrStart - (empty ? 1 : 0));
     ++depth_;
     if (empty) {
       pendingEnd_ = true;
       pendingName_ = name;
+    } else if (strict_) {
+      openNames_ += name;
+      openEnds_.push_back(openNames_.size());
     }
+    return event;
+  }
+  if (strict_ && finished_ && depth_ > 0) {
+    failed_ = true;  // elements never closed
+    event.Kind = EventKind::Error;
     return event;
   }
   event.Kind = finished_ ? EventKind::Done : EventKind::NeedMore;
@@ -149,8 +168,9 @@ void Scanner::Feed(std::string_view piece) {
 }
 
 ZipReadStatus ScanZipEntry(const TZipFileExtractor& zip, std::string_view entryName,
-                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty) {
-  Scanner scan;
+                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty,
+                           Check check) {
+  Scanner scan(check);
   bool stopped = false;
   empty = true;
   const auto drain = [&] {

@@ -2,15 +2,18 @@
 // character data in document order, without building a tree. Memory stays that of the text
 // itself; names are compared by their local part, so any namespace prefix is accepted.
 //
-// The scanner is lenient as the readers need it: comments, processing instructions and the
-// document type are skipped; a tag that never closes, and an end tag with no element open,
-// end the pass with an error event.
+// Comments, processing instructions and the document type are skipped. A tag that never
+// closes, and an end tag with no element open, end the pass with an error event; so do, when
+// the scanner checks well-formedness (the sheet readers: spreadsheet programs refuse such
+// parts), an end tag whose name is not that of the element open last, an element after the
+// root element, and elements still open at the end of the text.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "documents/zip.h"
 
@@ -27,12 +30,18 @@ struct Event {
   bool Cdata = false;
 };
 
+enum class Check : std::uint8_t {
+  Lenient,     // end tags are counted, not compared with the open elements
+  WellFormed,  // see above
+};
+
 class Scanner {
  public:
   // The whole text at once.
-  explicit Scanner(std::string_view text) : text_(text), finished_(true) {}
+  explicit Scanner(std::string_view text, Check check = Check::Lenient)
+      : text_(text), finished_(true), strict_(check == Check::WellFormed) {}
   // The text piece by piece: Feed, then Next until NeedMore, and Finish after the last piece.
-  Scanner() = default;
+  explicit Scanner(Check check = Check::Lenient) : strict_(check == Check::WellFormed) {}
   // Adds a piece; what was scanned is dropped, and views of earlier events become invalid.
   void Feed(std::string_view piece);
   void Finish() noexcept { finished_ = true; }
@@ -51,6 +60,11 @@ class Scanner {
   bool pendingEnd_ = false;
   std::string_view pendingName_;
   bool failed_ = false;
+  bool strict_ = false;
+  bool rootClosed_ = false;
+  // The names of the open elements, one after the other; openEnds_ holds where each ends.
+  std::string openNames_;
+  std::vector<std::size_t> openEnds_;
 };
 
 // The part after the prefix: "x:row" gives "row".
@@ -71,6 +85,7 @@ inline constexpr std::uint64_t kSheetStreamMaxEntrySize = std::uint64_t{1} << 32
 // receives every event (Done or Error last) and returns false to stop early. empty is true
 // when the entry has no bytes or does not exist. The result is the archive's.
 ZipReadStatus ScanZipEntry(const TZipFileExtractor& zip, std::string_view entryName,
-                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty);
+                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty,
+                           Check check = Check::Lenient);
 
 }  // namespace orv::xml_stream
