@@ -8,11 +8,13 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "codepages/detail/utf8_sixteen.h"
 #include "codepages/sbcs.h"
+#include "core/primitives.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -346,11 +348,11 @@ void Walk(std::string_view text, std::int32_t page, const StorableSet& singles, 
 
 }  // namespace seq
 
-// Runs the page's test over the text; false when the id has no test (nothing is read then).
-// Ids of every code point storable read nothing either.
+// Runs the test of a page's row over the text, code point by code point; false for a row
+// without a test (nothing is read then). Rows of every code point storable read nothing
+// either.
 template <class Sink>
-bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
-  const CoveragePageRow* row = TestedRow(id);
+bool WalkRow(const CoveragePageRow* row, std::string_view text, Sink& sink) {
   if (row == nullptr) return false;
   switch (row->kind) {
     case CoverageKind::kAllStorable:
@@ -377,6 +379,87 @@ bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
   }
   return false;
 }
+
+// Runs the page's test over the text; false when the id has no test.
+template <class Sink>
+bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
+  return WalkRow(TestedRow(id), text, sink);
+}
+
+// ---------------------------------------------------------------------------------------
+// The system ANSI page (ids 1 and 2). The text file codec writes and reads these ids with
+// the converters of one page (CoverageAnsiCodePage), which read every byte they write back
+// as the character it came from and never write a look-alike; a character the page lacks
+// counts as written as "?", the system's substitute, one per code point (the writer puts
+// the replacement text in its place beforehand). The round trip of a text thus gives back
+// each code point the page stores and "?" for every other, so the test compares the
+// character groups of the text (a code point with the
+// combining marks after it; a mark at the start is a group of its own) with those of its
+// round trip, position by position, and lists each group that differs as its text, without
+// a code. The groups line up one to one unless a combining mark the page lacks follows
+// another code point, whose "?" would stand as a group of its own; then every code point is
+// judged alone, as on any other page. A "?" of the text always survives, so it is never
+// listed; U+0000 is a code point like any other, so the groups after one are judged too.
+namespace ansi {
+
+// Whether the page lacks anything, and a combining mark after another code point.
+struct SplitFinder {
+  bool any = false;
+  bool splits = false;
+  bool operator()(std::uint32_t cp, std::size_t offset, std::size_t /*length*/) {
+    any = true;
+    if (offset > 0 && IsCombiningMark(cp)) {
+      splits = true;
+      return false;
+    }
+    return true;
+  }
+};
+
+// The end of the group that starts at offset with a code point of the given length.
+std::size_t AnsiGroupEnd(std::string_view text, std::size_t offset, std::size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t end = offset + length;
+  while (end < text.size()) {
+    const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + end, text.size() - end);
+    if (!IsCombiningMark(c.codePoint)) break;
+    end += c.length;
+  }
+  return end;
+}
+
+// A group as the UTF-8 forms of its code points.
+std::string AnsiGroupText(std::string_view text, std::size_t offset, std::size_t end) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::string group;
+  for (std::size_t i = offset; i < end;) {
+    const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + i, text.size() - i);
+    utf8::Append(group, c.codePoint);
+    i += c.length;
+  }
+  return group;
+}
+
+// Lists each group that starts with a code point the page lacks, once.
+class GroupLister {
+ public:
+  GroupLister(std::string_view text, TStrArray& list, std::int32_t maxCount) noexcept
+      : text_(text), list_(list), maxCount_(maxCount) {}
+
+  bool operator()(std::uint32_t /*cp*/, std::size_t offset, std::size_t length) {
+    std::string group = AnsiGroupText(text_, offset, AnsiGroupEnd(text_, offset, length));
+    if (seen_.insert(group).second) list_.push_back(std::move(group));
+    return maxCount_ < 0 || list_.size() < static_cast<std::size_t>(maxCount_);
+  }
+
+ private:
+  std::string_view text_;
+  TStrArray& list_;
+  std::int32_t maxCount_;
+  std::unordered_set<std::string> seen_;
+};
+
+}  // namespace ansi
 
 // ---------------------------------------------------------------------------------------
 // Listing.
@@ -480,9 +563,29 @@ CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept {
 
 bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
                            bool withCodes) {
+  if (codePageId == 1 || codePageId == 2)
+    return CheckCodePageCoverageAsAnsi(CoverageAnsiCodePage(), utf8Text, list, maxCount, withCodes);
   list.clear();
   Lister lister(list, maxCount, withCodes);
   if (!Walk(codePageId, utf8Text, lister)) return false;
+  return list.empty();
+}
+
+bool CheckCodePageCoverageAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, TStrArray& list,
+                                 std::int32_t maxCount, bool withCodes) {
+  list.clear();
+  if (ansiPage == 1 || ansiPage == 2) return false;
+  const CoveragePageRow* row = FindRow(ansiPage);
+  ansi::SplitFinder finder;
+  if (!WalkRow(row, utf8Text, finder)) return false;
+  if (!finder.any) return true;
+  if (finder.splits) {
+    Lister lister(list, maxCount, withCodes);
+    (void)WalkRow(row, utf8Text, lister);
+  } else {
+    ansi::GroupLister groups(utf8Text, list, maxCount);
+    (void)WalkRow(row, utf8Text, groups);
+  }
   return list.empty();
 }
 
@@ -504,10 +607,21 @@ bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexc
   return false;
 }
 
-bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,
-                            std::string& out) {
+namespace {
+
+// Puts replacement in place of what the test of the page lists; with the system ANSI page
+// given (ansiPage), of what the test of ids 1 and 2 lists when that page stands for them.
+bool ReplaceSpans(std::int32_t codePageId, std::int32_t ansiPage, std::string_view utf8Text,
+                  std::string_view replacement, std::string& out) {
   SpanCollector collector;
   if (!Walk(codePageId, utf8Text, collector) || collector.spans.empty()) return false;
+  if (ansiPage >= 0) {
+    // What the test lists goes: whole groups, when it compares groups.
+    ansi::SplitFinder finder;
+    (void)WalkRow(FindRow(ansiPage), utf8Text, finder);
+    if (!finder.splits)
+      for (auto& [offset, length] : collector.spans) length = ansi::AnsiGroupEnd(utf8Text, offset, length) - offset;
+  }
   std::string result;
   result.reserve(utf8Text.size() + collector.spans.size() * replacement.size());
   // A replacement never joins the bytes around it into another character. Deleted
@@ -536,6 +650,21 @@ bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, 
   result.append(utf8Text.substr(pos));
   out = std::move(result);
   return true;
+}
+
+}  // namespace
+
+bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,
+                            std::string& out) {
+  if (codePageId == 1 || codePageId == 2)
+    return ReplaceUnstorableCharsAsAnsi(CoverageAnsiCodePage(), utf8Text, replacement, out);
+  return ReplaceSpans(codePageId, -1, utf8Text, replacement, out);
+}
+
+bool ReplaceUnstorableCharsAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, std::string_view replacement,
+                                  std::string& out) {
+  if (ansiPage == 1 || ansiPage == 2) return false;
+  return ReplaceSpans(ansiPage, ansiPage, utf8Text, replacement, out);
 }
 
 }  // namespace orv

@@ -40,6 +40,10 @@ CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept;
 // soon as the list holds maxCount entries (at least one: maxCount 0 stops at the first).
 // Result: true when nothing was listed (always for kAllStorable); false when something was
 // listed, and false with an empty list for an id without a test.
+// Ids 1 and 2 (the system ANSI page) compare character groups, a code point with the
+// combining marks after it: each group that starts with a code point the page lacks is
+// listed once as its text, never with a code; only when a combining mark the page lacks
+// follows another code point is every code point listed alone, as on other pages.
 bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
                            bool withCodes);
 
@@ -57,11 +61,18 @@ bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexc
 // character would complete it, it and its continuation bytes are written as the code
 // points the walk reads them as (0xDD alone becomes U+00DD). Returns true
 // with the result in out; false, out untouched, when nothing needs replacing or the id has
-// no test.
+// no test. On ids 1 and 2 a listed group is replaced as a whole.
 bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,
                             std::string& out);
 
-// The code page that ids 1 and 2 are tested as: the Windows ANSI page of the user's locale
+// The tests of ids 1 and 2 with the given page standing for the system ANSI page (an id of
+// an 8-bit or double-byte page; false, with an empty list or nothing replaced, for 1 and 2).
+bool CheckCodePageCoverageAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, TStrArray& list,
+                                 std::int32_t maxCount, bool withCodes);
+bool ReplaceUnstorableCharsAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, std::string_view replacement,
+                                  std::string& out);
+
+// The code page whose converters stand for ids 1 and 2: the Windows ANSI page of the user's locale
 // language (LC_ALL, LC_CTYPE, LANG), or the page named by ORVALIS_ANSI_CODEPAGE when that is
 // an 8-bit or double-byte page that keeps ASCII. Read from the environment once.
 std::int32_t CoverageAnsiCodePage();
