@@ -392,29 +392,15 @@ bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
 // as the character it came from and never write a look-alike; a character the page lacks
 // counts as written as "?", the system's substitute, one per code point (the writer puts
 // the replacement text in its place beforehand). The round trip of a text thus gives back
-// each code point the page stores and "?" for every other, so the test compares the
-// character groups of the text (a code point with the
-// combining marks after it; a mark at the start is a group of its own) with those of its
-// round trip, position by position, and lists each group that differs as its text, without
-// a code. The groups line up one to one unless a combining mark the page lacks follows
-// another code point, whose "?" would stand as a group of its own; then every code point is
-// judged alone, as on any other page. A "?" of the text always survives, so it is never
-// listed; U+0000 is a code point like any other, so the groups after one are judged too.
+// each code point the page stores and "?" for every other, and the test compares the
+// character groups of the text (a code point with the combining marks after it; a mark at
+// the start is a group of its own) with those of its round trip: a group that starts with
+// a code point the page lacks is listed once, as its text, without a code. A group with a
+// combining mark the page lacks does not line up with its round trip (the mark's "?" is a
+// group of its own): its code points are judged alone, as on other pages. Each group is
+// judged by itself, so a text cut between lines is judged as it is whole. A "?" of the
+// text always survives, so it is never listed; U+0000 is a code point like any other.
 namespace ansi {
-
-// Whether the page lacks anything, and a combining mark after another code point.
-struct SplitFinder {
-  bool any = false;
-  bool splits = false;
-  bool operator()(std::uint32_t cp, std::size_t offset, std::size_t /*length*/) {
-    any = true;
-    if (offset > 0 && IsCombiningMark(cp)) {
-      splits = true;
-      return false;
-    }
-    return true;
-  }
-};
 
 // The end of the group that starts at offset with a code point of the given length.
 std::size_t AnsiGroupEnd(std::string_view text, std::size_t offset, std::size_t length) {
@@ -439,25 +425,6 @@ std::string AnsiGroupText(std::string_view text, std::size_t offset, std::size_t
   }
   return group;
 }
-
-// Lists each group that starts with a code point the page lacks, once.
-class GroupLister {
- public:
-  GroupLister(std::string_view text, TStrArray& list, std::int32_t maxCount) noexcept
-      : text_(text), list_(list), maxCount_(maxCount) {}
-
-  bool operator()(std::uint32_t /*cp*/, std::size_t offset, std::size_t length) {
-    std::string group = AnsiGroupText(text_, offset, AnsiGroupEnd(text_, offset, length));
-    if (seen_.insert(group).second) list_.push_back(std::move(group));
-    return maxCount_ < 0 || list_.size() < static_cast<std::size_t>(maxCount_);
-  }
-
- private:
-  std::string_view text_;
-  TStrArray& list_;
-  std::int32_t maxCount_;
-  std::unordered_set<std::string> seen_;
-};
 
 }  // namespace ansi
 
@@ -521,6 +488,79 @@ class Lister {
   std::vector<std::uint64_t> bits_;
 };
 
+namespace ansi {
+
+// Lists what the test of ids 1 and 2 lists, from the code points the page lacks in text
+// order (as its own test reports them).
+class AnsiLister {
+ public:
+  AnsiLister(std::string_view text, TStrArray& list, std::int32_t maxCount, bool withCodes) noexcept
+      : text_(text), list_(list), maxCount_(maxCount), withCodes_(withCodes) {}
+
+  bool operator()(std::uint32_t cp, std::size_t offset, std::size_t length) {
+    if (pending_ && offset < pendingEnd_) {
+      // A mark of the pending group that the page lacks: its code points are judged alone.
+      if (!pendingSplit_) {
+        pendingSplit_ = true;
+        if (!Add(MakeEntry(pendingCp_, withCodes_))) return false;
+      }
+      return Add(MakeEntry(cp, withCodes_));
+    }
+    if (!Finish()) return false;
+    // A mark the page lacks after a code point it stores.
+    if (offset > 0 && IsCombiningMark(cp)) return Add(MakeEntry(cp, withCodes_));
+    pending_ = true;
+    pendingSplit_ = false;
+    pendingCp_ = cp;
+    pendingStart_ = offset;
+    pendingEnd_ = AnsiGroupEnd(text_, offset, length);
+    return true;
+  }
+
+  // Lists the group still pending; false once the list is full.
+  bool Finish() {
+    if (!pending_) return !full_;
+    pending_ = false;
+    return pendingSplit_ || Add(AnsiGroupText(text_, pendingStart_, pendingEnd_));
+  }
+
+ private:
+  bool Add(std::string entry) {
+    if (full_) return false;
+    if (seen_.insert(entry).second) list_.push_back(std::move(entry));
+    full_ = maxCount_ >= 0 && list_.size() >= static_cast<std::size_t>(maxCount_);
+    return !full_;
+  }
+
+  std::string_view text_;
+  TStrArray& list_;
+  std::int32_t maxCount_;
+  bool withCodes_;
+  std::unordered_set<std::string> seen_;
+  bool full_ = false;
+  bool pending_ = false;  // a group that starts with a code point the page lacks
+  bool pendingSplit_ = false;
+  std::uint32_t pendingCp_ = 0;
+  std::size_t pendingStart_ = 0;
+  std::size_t pendingEnd_ = 0;
+};
+
+// The places of what the test of ids 1 and 2 lists, from the places of the code points the
+// page lacks: a group listed whole takes its marks along.
+void WholeAnsiGroups(std::string_view text, std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const auto [offset, length] = spans[k];
+    const std::uint32_t cp = sbcs::detail::ReadUtf8(p + offset, text.size() - offset).codePoint;
+    if (offset > 0 && IsCombiningMark(cp)) continue;
+    const std::size_t end = AnsiGroupEnd(text, offset, length);
+    if (k + 1 < spans.size() && spans[k + 1].first < end) continue;  // a mark the page lacks
+    spans[k].second = end - offset;
+  }
+}
+
+}  // namespace ansi
+
 // Collects the places of the unstorable code points.
 struct SpanCollector {
   std::vector<std::pair<std::size_t, std::size_t>> spans;  // byte offset and length, ascending
@@ -555,6 +595,11 @@ void AppendCoverageSegment(std::string& out, std::string_view piece, std::string
 
 }  // namespace
 
+bool CoverageNeedsWholeLines(std::int32_t codePageId) noexcept {
+  const CoverageKind kind = GetCoverageKind(codePageId);
+  return kind == CoverageKind::kSequences || kind == CoverageKind::kSystemAnsi;
+}
+
 CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept {
   if (codePageId == 1 || codePageId == 2) return CoverageKind::kSystemAnsi;
   const CoveragePageRow* row = FindRow(codePageId);
@@ -575,17 +620,9 @@ bool CheckCodePageCoverageAsAnsi(std::int32_t ansiPage, std::string_view utf8Tex
                                  std::int32_t maxCount, bool withCodes) {
   list.clear();
   if (ansiPage == 1 || ansiPage == 2) return false;
-  const CoveragePageRow* row = FindRow(ansiPage);
-  ansi::SplitFinder finder;
-  if (!WalkRow(row, utf8Text, finder)) return false;
-  if (!finder.any) return true;
-  if (finder.splits) {
-    Lister lister(list, maxCount, withCodes);
-    (void)WalkRow(row, utf8Text, lister);
-  } else {
-    ansi::GroupLister groups(utf8Text, list, maxCount);
-    (void)WalkRow(row, utf8Text, groups);
-  }
+  ansi::AnsiLister lister(utf8Text, list, maxCount, withCodes);
+  if (!WalkRow(FindRow(ansiPage), utf8Text, lister)) return false;
+  (void)lister.Finish();
   return list.empty();
 }
 
@@ -615,13 +652,7 @@ bool ReplaceSpans(std::int32_t codePageId, std::int32_t ansiPage, std::string_vi
                   std::string_view replacement, std::string& out) {
   SpanCollector collector;
   if (!Walk(codePageId, utf8Text, collector) || collector.spans.empty()) return false;
-  if (ansiPage >= 0) {
-    // What the test lists goes: whole groups, when it compares groups.
-    ansi::SplitFinder finder;
-    (void)WalkRow(FindRow(ansiPage), utf8Text, finder);
-    if (!finder.splits)
-      for (auto& [offset, length] : collector.spans) length = ansi::AnsiGroupEnd(utf8Text, offset, length) - offset;
-  }
+  if (ansiPage >= 0) ansi::WholeAnsiGroups(utf8Text, collector.spans);
   std::string result;
   result.reserve(utf8Text.size() + collector.spans.size() * replacement.size());
   // A replacement never joins the bytes around it into another character. Deleted

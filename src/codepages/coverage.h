@@ -32,6 +32,10 @@ enum class CoverageKind : std::uint8_t {
 };
 
 CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept;
+// Whether the test judges a code point together with those around it (kSequences, and the
+// letters and marks of kSystemAnsi), so that a text may be tested piece by piece only when
+// it is cut between lines.
+bool CoverageNeedsWholeLines(std::int32_t codePageId) noexcept;
 
 // The coverage test. Empties list, then reads utf8Text and lists every code point that the
 // page cannot store, each once, in the order first met: its UTF-8 form (empty above
@@ -42,8 +46,8 @@ CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept;
 // listed, and false with an empty list for an id without a test.
 // Ids 1 and 2 (the system ANSI page) compare character groups, a code point with the
 // combining marks after it: each group that starts with a code point the page lacks is
-// listed once as its text, never with a code; only when a combining mark the page lacks
-// follows another code point is every code point listed alone, as on other pages.
+// listed once as its text, never with a code; the code points of a group with a combining
+// mark the page lacks are listed alone, as on other pages.
 bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
                            bool withCodes);
 

@@ -76,8 +76,8 @@ TEST(CoverageAnsi, IdsOneAndTwoTakeTheTestOfThePageOfTheEnvironment) {
 
 // The text's character groups (a code point with the combining marks after it) are
 // compared with those of its round trip through the page: a group that differs is listed
-// once, as its text, never with a code. When a combining mark the page lacks follows
-// another code point, the groups no longer line up and every code point is judged alone.
+// once, as its text, never with a code. A group with a combining mark the page lacks does
+// not line up with its round trip: its code points are judged alone.
 TEST(CoverageAnsi, GroupsOfTheTextAgainstThoseOfItsRoundTrip) {
   const std::string a = "\xC4\x81", e = "\xC4\x93";  // U+0101, U+0113: in neither page
   const std::string acute = "\xCC\x81";               // U+0301: stored by 1258, not by 1252
@@ -101,8 +101,12 @@ TEST(CoverageAnsi, GroupsOfTheTextAgainstThoseOfItsRoundTrip) {
       {"a list of two", 1252, a + e + a, 2, true, {a, e}},
       {"groups after U+0000 are judged too", 1252, std::string("x\0", 2) + e, -1, false, {e}},
       {"a mark the page lacks splits its group: code points", 1252, "e" + acute, -1, true, {acute + " (U+0301)"}},
-      {"one split anywhere judges every code point alone", 1252, a + " e" + acute, -1, true,
-       {a + " (U+0101)", acute + " (U+0301)"}},
+      {"only the group with the mark is judged by code point", 1252, a + " e" + acute, -1, true,
+       {a, acute + " (U+0301)"}},
+      {"a letter and a mark the page lacks, each alone", 1252, a + acute + a, -1, true,
+       {a + " (U+0101)", acute + " (U+0301)", a}},
+      {"a group listed whole beside one judged by code point", 1258, a + acute + " e" + macron, -1, false,
+       {a + acute, macron}},
       {"a mark the page stores stays with its letter", 1258, "e" + acute, -1, true, {}},
       {"the whole group of a letter the page lacks", 1258, "x" + a + acute + "y" + a + acute, -1, true, {a + acute}},
       {"a group differs from its letter alone", 1258, a + " " + a + acute, -1, false, {a, a + acute}},
@@ -117,8 +121,8 @@ TEST(CoverageAnsi, GroupsOfTheTextAgainstThoseOfItsRoundTrip) {
   }
 }
 
-// What the test lists is what the writer replaces: a whole group when groups are compared,
-// else each code point.
+// What the test lists is what the writer replaces: a whole group, or each code point of a
+// group with a mark the page lacks.
 TEST(CoverageAnsi, ReplacesWhatTheTestLists) {
   const std::string a = "\xC4\x81", acute = "\xCC\x81";
   const struct {
@@ -131,6 +135,7 @@ TEST(CoverageAnsi, ReplacesWhatTheTestLists) {
       {1252, "x" + a + acute + "y", "x??y"},
       {1252, "x" + a + "y", "x?y"},
       {1252, "caf\xC3\xA9", ""},
+      {1258, "x" + a + acute + " e\xCC\x84", "x? e?"},
   };
   for (const auto& c : cases) {
     std::string out = "untouched";
