@@ -30,7 +30,6 @@
 #include "filelist/file_list.h"
 #include "harness.h"
 #include "settingsui/save_settings.h"
-#include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
 namespace {
@@ -100,11 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile(w + "/sub/deep/d.csv", "x;y\r\n1;2\r\n");
   fuzz::WriteFile(w + "/list.filelist", fields[2]);
   fuzz::WriteFile(w + "/s.ovs", fields[3]);
-  // The list is read as the import reads it.
+  // The list is read as the import reads it: lines end at CR, LF or CR LF and are taken as
+  // they stand (checked trimmed too, to be safe).
   orv::TStrArray entries;
-  (void)orv::SplitTextByOwnLineBreak(entries, orv::LoadTextFile(w + "/list.filelist"));
+  orv::TByteSet lineBreaks;
+  lineBreaks.set('\r');
+  lineBreaks.set('\n');
+  (void)orv::SplitStringByCharSet(entries, lineBreaks, orv::LoadTextFile(w + "/list.filelist"));
   for (const std::string& entry : entries) {
-    if (fuzz::MayLeave(orv::TrimSides(entry, true, true))) return 0;
+    if (fuzz::MayLeave(entry) || fuzz::MayLeave(orv::TrimSides(entry, true, true))) return 0;
   }
   const std::map<std::string, std::string> before = Snapshot();
 

@@ -11,21 +11,25 @@
 #include <string>
 #include <string_view>
 
+#include "core/split.h"
 #include "core/textshape.h"
 #include "filelist/file_list.h"
 #include "harness.h"
-#include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 65536) return 0;
   const std::string path = fuzz::ScratchFile("input.filelist");
   if (!fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size))) return 0;
-  // The lines as the import reads them.
+  // The lines as the import reads them: cut at CR, LF or CR LF, taken as they stand (checked
+  // trimmed too, to be safe).
   orv::TStrArray lines;
-  (void)orv::SplitTextByOwnLineBreak(lines, orv::LoadTextFile(path));
+  orv::TByteSet lineBreaks;
+  lineBreaks.set('\r');
+  lineBreaks.set('\n');
+  (void)orv::SplitStringByCharSet(lines, lineBreaks, orv::LoadTextFile(path));
   for (const std::string& line : lines) {
-    if (fuzz::MayLeave(orv::TrimSides(line, true, true))) return 0;
+    if (fuzz::MayLeave(line) || fuzz::MayLeave(orv::TrimSides(line, true, true))) return 0;
   }
   static const bool made = [] {
     (void)::mkdir(fuzz::ScratchFile("sub").c_str(), 0700);

@@ -1,13 +1,15 @@
-// The keys of a batch run's key=value parameters: the default key list, which keys exist,
-// the conversion keys with the option controls they set, and the checks that refuse a
-// value which would otherwise be dropped silently (an encoding or line-break name that
-// names nothing, an unknown key).
+// The keys of a batch run's key=value parameters, in one table: which keys exist, their
+// defaults, what their values may be, and the line each has in the usage. The default key
+// list, the checks that refuse a value which would otherwise be dropped silently (an
+// encoding or line-break name that names nothing, an unknown key) and the usage text are
+// all made from that table, so that they cannot differ.
 //
 // Stateless; any thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,11 +26,41 @@ inline constexpr std::string_view kBatchParameterShort = "-cl";
 inline constexpr std::string_view kHideParameter = "-hide";
 inline constexpr std::string_view kTrayParameter = "-tray";
 
+// What a key's value may be.
+enum class TBatchValueKind : std::uint8_t {
+  kText,            // any text: a pattern, a filter text, a folder, a template
+  kSavePath,        // an output path with a file extension ("save")
+  kSwitch,          // 1 or 0
+  kWords,           // 1, 0, front or back (whole words of a name or path filter)
+  kDate,            // keep or auto
+  kSize,            // a byte count
+  kDateFilter,      // a date, a range or a date pattern
+  kLevels,          // a list of folder levels
+  kBomFilter,       // 1, 0 or all
+  kEncodings,       // a list of encodings
+  kLineBreaks,      // a list of line-break keywords
+  kFileTypes,       // a list of file categories
+  kAddFoldersType,  // self, sub, both or ask
+  kConversion,      // a conversion key: the option control it sets decides
+};
+
+// One key a batch run reads.
+struct TBatchKey {
+  std::string_view Key;
+  TBatchValueKind Kind;
+  bool InDefaultList;        // the default key list holds it, with Default
+  std::string_view Default;  // the value when absent ("" the empty value)
+  std::string_view Shown;    // the value's form in the usage for kText and kConversion
+  std::string_view Help;     // what it does, for the usage
+};
+
+// Every key, in the order of the usage; the keys of the default list stand in its order.
+std::span<const TBatchKey> BatchKeys();
+
 // Fills the list with the default keys in their fixed order ("save" ... "add-folders-type").
 void FillDefaultBatchKeys(TKeyValueArrayObj& list);
 
-// A key a batch run reads: those of the default list, "filter-type", "add-files",
-// "add-folders", "date" and the conversion keys.
+// A key a batch run reads: those of the table.
 [[nodiscard]] bool IsKnownBatchKey(std::string_view key);
 
 // A conversion key, the option control it sets (app/conversion_options.h) and its value
@@ -50,17 +82,22 @@ std::string BatchBomValue(std::string_view value);
 // replacement may be a space).
 std::string BatchParameterValue(std::string_view key, std::string_view value);
 
+// Why a value of a key of the given kind names nothing, with the values it may take ("use 1
+// or 0"); empty when it names something. The value is taken as it is (trimmed by the
+// caller). An empty value is refused for the switches, "-words", "date", sizes and
+// "add-folders-type" (it names none of their choices); for the other kinds it means "none".
+// kText, kSavePath and kConversion are not judged here (empty).
+std::string BatchValueProblem(TBatchValueKind kind, std::string_view value);
+
 // Appends to errors one message for each given key (explicitPairs) that no batch run reads,
-// and for each value (the last given, in working) that names nothing: a list piece of
-// "filter-enc" or "filter-lb" that is no encoding or line-break keyword, a byte order mark
-// other than "1", "0" or "all", an add-folders type other than "self", "sub", "both",
-// "ask", a switch other than "1" or "0", a "-words" value other than those and "front" or
-// "back", a "date" other than "keep" or "auto", a size that is no byte count, a date filter
-// the date filter cannot read, a level list without levels. An empty value is refused for
-// the switches, "-words", "date" and "add-folders-type" (it names none of their choices);
-// for the other keys it means "none" or "keep". Each message names the key and the value.
-// True when nothing was appended.
+// and for each value (the last given, in working) that BatchValueProblem refuses, and for a
+// name or path filter that is no regular expression while its "-regex" key is "1". Each
+// message names the key and the value. True when nothing was appended.
 [[nodiscard]] bool CheckBatchKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                                   TStrArray& errors);
+
+// The usage: how the program is started and, withKeys, one line per key with its values,
+// what it does and its default, and what the value forms mean.
+std::string BatchUsageText(bool withKeys);
 
 }  // namespace orv

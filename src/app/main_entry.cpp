@@ -29,9 +29,9 @@ bool DisplayAvailable() {
   return Given("QT_QPA_PLATFORM") || Given("DISPLAY") || Given("WAYLAND_DISPLAY");
 }
 
-void PrintUsage(std::FILE* to) {
-  std::fprintf(to, "Orvalis %s\n", ORVALIS_VERSION);
-  std::fprintf(to, "Usage: orvalis -batch [SETTINGS.ovs] [FILE|FOLDER]... [KEY=VALUE]...\n");
+void PrintUsage(std::FILE* to, bool withKeys) {
+  const std::string text = "Orvalis " + std::string(ORVALIS_VERSION) + "\n" + BatchUsageText(withKeys);
+  std::fwrite(text.data(), 1, text.size(), to);
 }
 
 bool IsHelpSwitch(std::string_view p) {
@@ -85,19 +85,19 @@ int RunOrvalis(int argc, char** argv) {
     if (IsHelpSwitch(parameters.back())) help = true;
   }
   if (help) {
-    PrintUsage(stdout);
+    PrintUsage(stdout, true);
     return 0;
   }
   // A misspelt switch must not look like a run that did its work.
   if (const std::string unknown = UnknownSwitch(parameters, batch); !unknown.empty()) {
     std::fflush(stdout);
     std::fprintf(stderr, "orvalis: unknown switch \"%s\"\n", BatchTerminalLine(unknown).c_str());
-    PrintUsage(stderr);
+    PrintUsage(stderr, false);
     return kBatchExitBadParameters;
   }
   if (!batch) {
     if (guiEntry != nullptr && DisplayAvailable()) return guiEntry(argc, argv);
-    PrintUsage(stdout);
+    PrintUsage(stdout, false);
     if (guiEntry != nullptr) {
       std::fflush(stdout);
       std::fprintf(stderr, "orvalis: no display to show the window on (\"-batch\" converts without one)\n");

@@ -295,32 +295,17 @@ void TSettingsObj::ReadControl(const TDocINI& document, std::string_view section
 
 void TSettingsObj::ApplyDocument(TConfigSaver& document) {
   const bool startUp = !ProgObjInitialized;
-  const auto addProblems = [&](const TStrArray& problems) {
-    for (const std::string& p : problems) loadProblems_.push_back(lastLoadedFile_ + ": " + p);
-  };
-  // A switch takes "1" or "0"; any other value would silently count as its default.
-  static const std::set<std::string, std::less<>> kSettingsFileSwitchKeys = {
-      "active", "open", "delete_original_file", "open_file_after_creating", "save_only_in_case_of_change",
-      "keep_file_date", "overwrite_file"};
-  for (const TINISection& section : document.Sections) {
-    for (const TINIKeyValue& pair : section.Keys) {
-      if (kSettingsFileSwitchKeys.count(pair.Key) != 0 && pair.Value != "0" && pair.Value != "1") {
-        loadProblems_.push_back(lastLoadedFile_ + ": [" + section.Name + "] " + pair.Key + "=" + pair.Value +
-                                " (use 1 or 0)");
-      }
-    }
-  }
+  // Every value is checked here, those the stores do not read too.
+  CheckLoadedDocument(document);
   for (const TSettingsObjStore& store : stores_) {
     switch (store.Kind) {
       case kSoStoreOptionContainer:
         if (store.Container == nullptr) break;
         store.Container->LoadFromINI(document, LoadDefaultValueIfNoKey, startUp);
-        addProblems(store.Container->LoadProblems());
         break;
       case kSoStoreFileList:
         if (store.FileList == nullptr) break;
         store.FileList->LoadFromINI(document, store.Section, LoadDefaultValueIfNoKey, startUp);
-        addProblems(store.FileList->SettingsLoadProblems());
         break;
       case kSoStoreSaveSettings:
         if (store.SavePanel != nullptr) store.SavePanel->LoadFromINI(document, store.Section, LoadDefaultValueIfNoKey);

@@ -20,8 +20,13 @@
 // reported by the result and never leaves a half-written file.
 //
 // Loading checks the values as the command line does: a value that names nothing (an
-// encoding or line-break name, a byte-order-mark or add-folders choice) is not taken and is
-// listed in LoadProblems with the file, section and key, so that a batch run can refuse it.
+// encoding or line-break name, a switch other than "1" or "0", a size, date or level filter,
+// a byte-order-mark or add-folders choice, a whole number) is not taken and is listed in
+// LoadProblems with the file, section and key, so that a batch run can refuse it; so is
+// each value of a key given twice. Of a key given twice (in its section, or in a section
+// given twice) the first value counts. Blanks around a section name, a key, and a value
+// that is no text are no part of them; a text value (a pattern, a folder, a replacement,
+// a filter text) is taken as it stands.
 //
 // The windows (settings window, message boxes, questions) belong to the GUI layer: it
 // installs OnShowMessage and OnAskYesNo and listens to the events.
@@ -401,6 +406,14 @@ class TSettingsObj {
  private:
   bool FindAndRead(std::string_view fileName, TConfigSaver& document);
   void ApplyDocument(TConfigSaver& document);
+  // Checks every key and value the document holds (a key given twice, in its section or in a
+  // section given twice, too) into loadProblems_, then leaves one section per name and the
+  // first value of each key, names and non-text values without blanks at their ends.
+  void CheckLoadedDocument(TConfigSaver& document);
+  // Whether the key is one this object or a registered store reads, and how: isText for a
+  // text taken as it stands; problem says what the value may be when it names nothing.
+  [[nodiscard]] bool JudgeLoadedValue(std::string_view section, std::string_view key, const std::string& value,
+                                      bool& isText, std::string& problem) const;
   void WriteDocument(TConfigSaver& document);
   [[nodiscard]] bool WriteByMode(const TDocINI& document, TSettingsSaveMode mode, std::string_view fileName,
                                  std::string& path) const;

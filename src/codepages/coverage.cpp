@@ -8,11 +8,13 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "codepages/detail/utf8_sixteen.h"
 #include "codepages/sbcs.h"
+#include "core/primitives.h"
 #include "platform/utf8.h"
 
 namespace orv {
@@ -346,11 +348,11 @@ void Walk(std::string_view text, std::int32_t page, const StorableSet& singles, 
 
 }  // namespace seq
 
-// Runs the page's test over the text; false when the id has no test (nothing is read then).
-// Ids of every code point storable read nothing either.
+// Runs the test of a page's row over the text, code point by code point; false for a row
+// without a test (nothing is read then). Rows of every code point storable read nothing
+// either.
 template <class Sink>
-bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
-  const CoveragePageRow* row = TestedRow(id);
+bool WalkRow(const CoveragePageRow* row, std::string_view text, Sink& sink) {
   if (row == nullptr) return false;
   switch (row->kind) {
     case CoverageKind::kAllStorable:
@@ -377,6 +379,54 @@ bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
   }
   return false;
 }
+
+// Runs the page's test over the text; false when the id has no test.
+template <class Sink>
+bool Walk(std::int32_t id, std::string_view text, Sink& sink) {
+  return WalkRow(TestedRow(id), text, sink);
+}
+
+// ---------------------------------------------------------------------------------------
+// The system ANSI page (ids 1 and 2). The text file codec writes and reads these ids with
+// the converters of one page (CoverageAnsiCodePage), which read every byte they write back
+// as the character it came from and never write a look-alike; a character the page lacks
+// counts as written as "?", the system's substitute, one per code point (the writer puts
+// the replacement text in its place beforehand). The round trip of a text thus gives back
+// each code point the page stores and "?" for every other, and the test compares the
+// character groups of the text (a code point with the combining marks after it; a mark at
+// the start is a group of its own) with those of its round trip: a group that starts with
+// a code point the page lacks is listed once, as its text, without a code. A group with a
+// combining mark the page lacks does not line up with its round trip (the mark's "?" is a
+// group of its own): its code points are judged alone, as on other pages. Each group is
+// judged by itself, so a text cut between lines is judged as it is whole. A "?" of the
+// text always survives, so it is never listed; U+0000 is a code point like any other.
+namespace ansi {
+
+// The end of the group that starts at offset with a code point of the given length.
+std::size_t AnsiGroupEnd(std::string_view text, std::size_t offset, std::size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t end = offset + length;
+  while (end < text.size()) {
+    const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + end, text.size() - end);
+    if (!IsCombiningMark(c.codePoint)) break;
+    end += c.length;
+  }
+  return end;
+}
+
+// A group as the UTF-8 forms of its code points.
+std::string AnsiGroupText(std::string_view text, std::size_t offset, std::size_t end) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::string group;
+  for (std::size_t i = offset; i < end;) {
+    const sbcs::Utf8CodePoint c = sbcs::detail::ReadUtf8(p + i, text.size() - i);
+    utf8::Append(group, c.codePoint);
+    i += c.length;
+  }
+  return group;
+}
+
+}  // namespace ansi
 
 // ---------------------------------------------------------------------------------------
 // Listing.
@@ -438,6 +488,79 @@ class Lister {
   std::vector<std::uint64_t> bits_;
 };
 
+namespace ansi {
+
+// Lists what the test of ids 1 and 2 lists, from the code points the page lacks in text
+// order (as its own test reports them).
+class AnsiLister {
+ public:
+  AnsiLister(std::string_view text, TStrArray& list, std::int32_t maxCount, bool withCodes) noexcept
+      : text_(text), list_(list), maxCount_(maxCount), withCodes_(withCodes) {}
+
+  bool operator()(std::uint32_t cp, std::size_t offset, std::size_t length) {
+    if (pending_ && offset < pendingEnd_) {
+      // A mark of the pending group that the page lacks: its code points are judged alone.
+      if (!pendingSplit_) {
+        pendingSplit_ = true;
+        if (!Add(MakeEntry(pendingCp_, withCodes_))) return false;
+      }
+      return Add(MakeEntry(cp, withCodes_));
+    }
+    if (!Finish()) return false;
+    // A mark the page lacks after a code point it stores.
+    if (offset > 0 && IsCombiningMark(cp)) return Add(MakeEntry(cp, withCodes_));
+    pending_ = true;
+    pendingSplit_ = false;
+    pendingCp_ = cp;
+    pendingStart_ = offset;
+    pendingEnd_ = AnsiGroupEnd(text_, offset, length);
+    return true;
+  }
+
+  // Lists the group still pending; false once the list is full.
+  bool Finish() {
+    if (!pending_) return !full_;
+    pending_ = false;
+    return pendingSplit_ || Add(AnsiGroupText(text_, pendingStart_, pendingEnd_));
+  }
+
+ private:
+  bool Add(std::string entry) {
+    if (full_) return false;
+    if (seen_.insert(entry).second) list_.push_back(std::move(entry));
+    full_ = maxCount_ >= 0 && list_.size() >= static_cast<std::size_t>(maxCount_);
+    return !full_;
+  }
+
+  std::string_view text_;
+  TStrArray& list_;
+  std::int32_t maxCount_;
+  bool withCodes_;
+  std::unordered_set<std::string> seen_;
+  bool full_ = false;
+  bool pending_ = false;  // a group that starts with a code point the page lacks
+  bool pendingSplit_ = false;
+  std::uint32_t pendingCp_ = 0;
+  std::size_t pendingStart_ = 0;
+  std::size_t pendingEnd_ = 0;
+};
+
+// The places of what the test of ids 1 and 2 lists, from the places of the code points the
+// page lacks: a group listed whole takes its marks along.
+void WholeAnsiGroups(std::string_view text, std::vector<std::pair<std::size_t, std::size_t>>& spans) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const auto [offset, length] = spans[k];
+    const std::uint32_t cp = sbcs::detail::ReadUtf8(p + offset, text.size() - offset).codePoint;
+    if (offset > 0 && IsCombiningMark(cp)) continue;
+    const std::size_t end = AnsiGroupEnd(text, offset, length);
+    if (k + 1 < spans.size() && spans[k + 1].first < end) continue;  // a mark the page lacks
+    spans[k].second = end - offset;
+  }
+}
+
+}  // namespace ansi
+
 // Collects the places of the unstorable code points.
 struct SpanCollector {
   std::vector<std::pair<std::size_t, std::size_t>> spans;  // byte offset and length, ascending
@@ -472,6 +595,11 @@ void AppendCoverageSegment(std::string& out, std::string_view piece, std::string
 
 }  // namespace
 
+bool CoverageNeedsWholeLines(std::int32_t codePageId) noexcept {
+  const CoverageKind kind = GetCoverageKind(codePageId);
+  return kind == CoverageKind::kSequences || kind == CoverageKind::kSystemAnsi;
+}
+
 CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept {
   if (codePageId == 1 || codePageId == 2) return CoverageKind::kSystemAnsi;
   const CoveragePageRow* row = FindRow(codePageId);
@@ -480,9 +608,21 @@ CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept {
 
 bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
                            bool withCodes) {
+  if (codePageId == 1 || codePageId == 2)
+    return CheckCodePageCoverageAsAnsi(CoverageAnsiCodePage(), utf8Text, list, maxCount, withCodes);
   list.clear();
   Lister lister(list, maxCount, withCodes);
   if (!Walk(codePageId, utf8Text, lister)) return false;
+  return list.empty();
+}
+
+bool CheckCodePageCoverageAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, TStrArray& list,
+                                 std::int32_t maxCount, bool withCodes) {
+  list.clear();
+  if (ansiPage == 1 || ansiPage == 2) return false;
+  ansi::AnsiLister lister(utf8Text, list, maxCount, withCodes);
+  if (!WalkRow(FindRow(ansiPage), utf8Text, lister)) return false;
+  (void)lister.Finish();
   return list.empty();
 }
 
@@ -504,10 +644,15 @@ bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexc
   return false;
 }
 
-bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,
-                            std::string& out) {
+namespace {
+
+// Puts replacement in place of what the test of the page lists; with the system ANSI page
+// given (ansiPage), of what the test of ids 1 and 2 lists when that page stands for them.
+bool ReplaceSpans(std::int32_t codePageId, std::int32_t ansiPage, std::string_view utf8Text,
+                  std::string_view replacement, std::string& out) {
   SpanCollector collector;
   if (!Walk(codePageId, utf8Text, collector) || collector.spans.empty()) return false;
+  if (ansiPage >= 0) ansi::WholeAnsiGroups(utf8Text, collector.spans);
   std::string result;
   result.reserve(utf8Text.size() + collector.spans.size() * replacement.size());
   // A replacement never joins the bytes around it into another character. Deleted
@@ -536,6 +681,21 @@ bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, 
   result.append(utf8Text.substr(pos));
   out = std::move(result);
   return true;
+}
+
+}  // namespace
+
+bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,
+                            std::string& out) {
+  if (codePageId == 1 || codePageId == 2)
+    return ReplaceUnstorableCharsAsAnsi(CoverageAnsiCodePage(), utf8Text, replacement, out);
+  return ReplaceSpans(codePageId, -1, utf8Text, replacement, out);
+}
+
+bool ReplaceUnstorableCharsAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, std::string_view replacement,
+                                  std::string& out) {
+  if (ansiPage == 1 || ansiPage == 2) return false;
+  return ReplaceSpans(ansiPage, ansiPage, utf8Text, replacement, out);
 }
 
 }  // namespace orv

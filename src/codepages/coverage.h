@@ -32,6 +32,10 @@ enum class CoverageKind : std::uint8_t {
 };
 
 CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept;
+// Whether the test judges a code point together with those around it (kSequences, and the
+// letters and marks of kSystemAnsi), so that a text may be tested piece by piece only when
+// it is cut between lines.
+bool CoverageNeedsWholeLines(std::int32_t codePageId) noexcept;
 
 // The coverage test. Empties list, then reads utf8Text and lists every code point that the
 // page cannot store, each once, in the order first met: its UTF-8 form (empty above
@@ -40,6 +44,10 @@ CoverageKind GetCoverageKind(std::int32_t codePageId) noexcept;
 // soon as the list holds maxCount entries (at least one: maxCount 0 stops at the first).
 // Result: true when nothing was listed (always for kAllStorable); false when something was
 // listed, and false with an empty list for an id without a test.
+// Ids 1 and 2 (the system ANSI page) compare character groups, a code point with the
+// combining marks after it: each group that starts with a code point the page lacks is
+// listed once as its text, never with a code; the code points of a group with a combining
+// mark the page lacks are listed alone, as on other pages.
 bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, TStrArray& list, std::int32_t maxCount,
                            bool withCodes);
 
@@ -57,11 +65,18 @@ bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexc
 // character would complete it, it and its continuation bytes are written as the code
 // points the walk reads them as (0xDD alone becomes U+00DD). Returns true
 // with the result in out; false, out untouched, when nothing needs replacing or the id has
-// no test.
+// no test. On ids 1 and 2 a listed group is replaced as a whole.
 bool ReplaceUnstorableChars(std::int32_t codePageId, std::string_view utf8Text, std::string_view replacement,
                             std::string& out);
 
-// The code page that ids 1 and 2 are tested as: the Windows ANSI page of the user's locale
+// The tests of ids 1 and 2 with the given page standing for the system ANSI page (an id of
+// an 8-bit or double-byte page; false, with an empty list or nothing replaced, for 1 and 2).
+bool CheckCodePageCoverageAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, TStrArray& list,
+                                 std::int32_t maxCount, bool withCodes);
+bool ReplaceUnstorableCharsAsAnsi(std::int32_t ansiPage, std::string_view utf8Text, std::string_view replacement,
+                                  std::string& out);
+
+// The code page whose converters stand for ids 1 and 2: the Windows ANSI page of the user's locale
 // language (LC_ALL, LC_CTYPE, LANG), or the page named by ORVALIS_ANSI_CODEPAGE when that is
 // an 8-bit or double-byte page that keeps ASCII. Read from the environment once.
 std::int32_t CoverageAnsiCodePage();

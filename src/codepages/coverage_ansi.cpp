@@ -1,7 +1,8 @@
 // The system ANSI page on Linux: the Windows ANSI page of the locale's language. The text
 // file codec writes and reads ids 1 and 2 through the very same page with table converters
 // that never turn a character into a look-alike, so a character survives the round trip
-// exactly when that page's set holds it, and ids 1 and 2 take that page's test.
+// exactly when that page's set holds it; the test of ids 1 and 2 (coverage.cpp) compares
+// the text's character groups with those of that round trip.
 #include <charconv>
 #include <cstdlib>
 #include <initializer_list>

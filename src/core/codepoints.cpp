@@ -103,29 +103,44 @@ std::string ListItem(std::int32_t value, bool asHex, std::string_view prefix) {
 
 }  // namespace
 
-std::string CodePointsToString(std::string_view text) {
+namespace {
+
+// The conversion of a code point list. With valid given, *valid turns false when a piece of
+// the list names no character: a token that is no number or no writable code point, a range
+// without a number on both sides, or a copied character outside quotes and percent signs.
+std::string ConvertCodePointList(std::string_view text, bool* valid) {
   std::string s(TrimBlanksView(text));
   std::string out;
   const std::size_t n = s.size();
   bool inQuote = false, inPercent = false, hex = false, rangeMark = false;
   constexpr std::size_t kNoToken = std::string::npos;
   std::size_t tokenStart = kNoToken;
+  std::size_t prefixHash = kNoToken;  // the "#" written in place of the "+" of "U+"
   std::optional<std::uint32_t> previous;
+  const auto refuse = [valid] {
+    if (valid != nullptr) *valid = false;
+  };
 
   auto writeNumber = [&](std::uint32_t value) {
     if (rangeMark && previous && value >= *previous + 2) {
       for (std::uint32_t cp = *previous + 1; cp < value; ++cp)
         if (!IsSurrogate(cp)) utf8::Append(out, cp);
     }
+    if (rangeMark && !previous) refuse();
     rangeMark = false;
     utf8::Append(out, value);
     previous = value;
   };
   auto convertToken = [&](std::size_t end) {
     if (tokenStart == kNoToken) return;
-    const auto value = TokenValue(std::string_view(s).substr(tokenStart, end - tokenStart), hex);
+    const std::string_view token = std::string_view(s).substr(tokenStart, end - tokenStart);
+    const auto value = TokenValue(token, hex);
     tokenStart = kNoToken;
-    if (value && IsWritable(*value)) writeNumber(*value);
+    if (value && IsWritable(*value)) {
+      writeNumber(*value);
+    } else if (!(end == prefixHash && (token == "U" || token == "u"))) {
+      refuse();
+    }
   };
 
   for (std::size_t i = 0; i < n; ++i) {
@@ -149,19 +164,41 @@ std::string CodePointsToString(std::string_view text) {
       if (i > 0 && s[i - 1] == '\'') out += '\'';
     } else if ((b == 'U' || b == 'u') && i + 3 < n && s[i + 1] == '+') {
       s[i + 1] = '#';
+      prefixHash = i + 1;
     }
     if (IsDelimiter(b) || toggle || copied) {
       convertToken(i);
       hex = b == '#';
-      if (b == '-') rangeMark = true;
+      if (b == '-') {
+        if (rangeMark || !previous) refuse();
+        rangeMark = true;
+      }
       if (b == '%') out += '%';
     } else if (tokenStart == kNoToken) {
       tokenStart = i;
     }
-    if (copied) out += b;
+    if (copied) {
+      out += b;
+      refuse();
+    }
   }
   convertToken(n);
+  if (rangeMark || out.empty()) refuse();
   return out;
+}
+
+}  // namespace
+
+std::string CodePointsToString(std::string_view text) {
+  return ConvertCodePointList(text, nullptr);
+}
+
+bool TryCodePointsToString(std::string_view text, std::string& chars) {
+  bool valid = true;
+  std::string out = ConvertCodePointList(text, &valid);
+  if (!valid) return false;
+  chars = std::move(out);
+  return true;
 }
 
 std::string StringToCodePointList(std::string_view text, bool asHexadecimal, bool sort, bool unique, bool useRanges,

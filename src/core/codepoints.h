@@ -38,6 +38,11 @@ struct TItemTextInfo {
 // $ ( ) * + . / ? [ \ ] ^ { | } copied as they are. Tokens that are not numbers, are 0,
 // lie above U+10FFFF or are surrogates add nothing; ranges never fill in surrogates.
 std::string CodePointsToString(std::string_view text);
+// The same for a list that must name characters and nothing else (a line break given as
+// code points): false, chars untouched, when the list names no character or a piece of it
+// names none (a token that is no number, 0, above U+10FFFF or a surrogate; "-" without a
+// number on both sides; a copied character outside quotes and percent signs).
+[[nodiscard]] bool TryCodePointsToString(std::string_view text, std::string& chars);
 // The code points of the text as a list: decimal, or hexadecimal with the prefix ("U+"
 // gives at least 4 digits in pairs: U+0041, U+01F600; other prefixes at least 2: #41);
 // optionally sorted, unique (in first-occurrence order below 75 code points, ascending

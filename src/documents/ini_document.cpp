@@ -356,6 +356,10 @@ bool TDocINI::TryGetBool(std::string_view section, std::string_view key, bool& v
   return found;
 }
 
+std::string TDocINI::Unescaped(std::string_view stored) {
+  return UnescapeValue(stored);
+}
+
 bool TDocINI::TryGetInt(std::string_view section, std::string_view key, std::int32_t& value) const {
   std::string text;
   value = 0;

@@ -130,6 +130,9 @@ class TDocINI {
   // deletes nothing.
   bool DeleteKeysWithPrefix(std::string_view section, std::string_view prefix);
 
+  // A value as stored (TINIKeyValue::Value) as the value readers give it, unescaped.
+  static std::string Unescaped(std::string_view stored);
+
   // The largest file LoadFromFile reads.
   static constexpr std::uint64_t kMaxFileSize = std::uint64_t{64} << 20;
 

@@ -472,6 +472,12 @@ class TFileListView {
   // Restores the defaults of the chosen groups.
   void ResetSettings(bool filters, bool columns, bool sorting);
   const TStrArray& SettingsLoadProblems() const noexcept { return settingsLoadProblems_; }
+  // The check behind SettingsLoadProblems for one key and value: what the value may be
+  // ("use 1 or 0", "unknown key"), empty when LoadFromINI takes it.
+  static std::string SettingsValueProblem(std::string_view key, const std::string& value);
+  // A key whose value is a text taken as it stands (a name or path filter, a start folder,
+  // sort texts, the column layout); the others name a choice, a size, a date or a list.
+  static bool SettingsValueIsText(std::string_view key) noexcept;
 
   // ---- Columns (Qt-free: a view shows DisplayColumns through ColumnsChanged)
   const TFileListViewColumnInfos& ColumnInfos() const noexcept { return columnInfos_; }

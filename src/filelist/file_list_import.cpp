@@ -101,6 +101,22 @@ void ForEachLine(std::string_view text, Line line) {
   }
 }
 
+// Calls line(view) for each line of a list of paths, without its line break: a line ends at
+// LF, CR LF or CR, so that lists joined from files with different line breaks read alike.
+// Stops when line returns false.
+template <typename Line>
+void ForEachPathLine(std::string_view text, Line line) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      if (start < text.size()) (void)line(text.substr(start));
+      return;
+    }
+    if (!line(text.substr(start, end - start))) return;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
 // Removes the innermost list file from the import stack when its reading ends.
 class ImportStackEntry {
  public:
@@ -329,9 +345,10 @@ bool TFileListView::ImportLines(const std::string& fileName) {
     items_.reserve(std::max(needed, items_.capacity() * 2));
     ReserveListedPaths(items_.capacity());
   }
-  ForEachLine(text, [&](std::string_view line) {
+  // A line is a path as it stands: a name may begin or end with blanks, and a line of
+  // blanks names no file. Only an empty line holds no path.
+  ForEachPathLine(text, [&](std::string_view path) {
     if (ListFull()) return false;
-    const std::string_view path = TrimmedView(line);
     if (!path.empty()) (void)AddFile(path, false);  // reports a line that names nothing
     return true;
   });

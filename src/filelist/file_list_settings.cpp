@@ -179,6 +179,17 @@ std::string FileListValueProblem(std::string_view key, const std::string& value)
 
 }  // namespace
 
+std::string TFileListView::SettingsValueProblem(std::string_view key, const std::string& value) {
+  return FileListValueProblem(key, value);
+}
+
+bool TFileListView::SettingsValueIsText(std::string_view key) noexcept {
+  for (const std::string_view text : {"filter_name", "filter_path", "filter_extension", "initialdir_search",
+                                      "sort_spacechars", "sort_ignorablewords", "columns", "columnwidths"})
+    if (key == text) return true;
+  return false;
+}
+
 void TFileListView::SaveToINI(TDocINI& ini, bool writeColumns, bool writeWidths, bool writeSettings,
                               std::string_view section, bool onlyChanged) const {
   TSectionWriter out(ini, section, onlyChanged);
@@ -237,8 +248,7 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
   for (const TINISection& stored : ini.Sections) {
     if (stored.Name != section) continue;
     for (const TINIKeyValue& pair : stored.Keys) {
-      std::string value;
-      (void)ini.TryGetValue(section, pair.Key, value);
+      const std::string value = TDocINI::Unescaped(pair.Value);
       const std::string why = FileListValueProblem(pair.Key, value);
       if (!why.empty()) settingsLoadProblems_.push_back("[" + sectionName + "] " + pair.Key + "=" + value + " (" + why + ")");
     }

@@ -1,5 +1,8 @@
 #include "filesearch/filter_values.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/arrays.h"
 #include "core/paths.h"
 #include "core/split.h"
@@ -12,7 +15,26 @@ namespace orv {
 
 bool IsSizeFilterText(std::string_view text) {
   const std::string value = TrimSides(text, true, true);
-  return value.empty() || ParseByteSize(value, -1) >= 0;
+  // Digits, at most one decimal separator with digits after it, then a unit: the forms a
+  // size is written in. The size reader would take more (a sign, "0x300", "1e18") and read
+  // some of it as another size than meant.
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i;
+    return i > start;
+  };
+  if (!digits()) return false;
+  if (i < value.size() && (value[i] == '.' || value[i] == ',')) {
+    ++i;
+    if (!digits()) return false;
+  }
+  std::string unit;
+  for (char c : TrimBlanksView(std::string_view(value).substr(i)))
+    unit += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  constexpr std::string_view kUnits[] = {"", "b", "byte", "kb", "mb", "gb", "tb", "pb"};
+  if (std::find(std::begin(kUnits), std::end(kUnits), unit) == std::end(kUnits)) return false;
+  return ParseByteSize(value, -1) >= 0;
 }
 
 bool IsDateFilterText(std::string_view text) {

@@ -1,7 +1,7 @@
 // Whether texts given for the filters name something. The filters drop a text, or a piece
 // of a list, that names nothing; callers that must refuse such a text instead (a batch run,
 // the settings files it loads) ask here first. Every text is trimmed first; an empty text
-// (no filter) names something.
+// (no filter) names something, except a size.
 // Stateless; any thread.
 #pragma once
 
@@ -11,7 +11,9 @@
 
 namespace orv {
 
-// A byte count as the size filter reads it ("500", "10 kb", "2.5 MB").
+// A byte count as the size filter reads it ("500", "10 kb", "2.5 MB", "1,5 MB"): digits,
+// decimals after "." or ",", a unit (b, byte, kb, mb, gb, tb, pb in any case); no sign, no
+// exponent, no base prefix, not empty, and within 64 bits.
 [[nodiscard]] bool IsSizeFilterText(std::string_view text);
 // A date, a range or a date pattern the date filter reads.
 [[nodiscard]] bool IsDateFilterText(std::string_view text);

@@ -186,6 +186,8 @@ class TSaveSettingsContainer {
   // the options only while shown. With takeDefaults missing keys give the defaults, else
   // they leave the values.
   void LoadFromINI(const TDocINI& ini, std::string_view section, bool takeDefaults);
+  // One of the option keys above, which take "1" or "0".
+  static bool IsSwitchKey(std::string_view key) noexcept;
   // With skipDefaults, keys equal to their defaults are not written.
   void SaveToINI(TDocINI& ini, std::string_view section, bool skipDefaults);
 

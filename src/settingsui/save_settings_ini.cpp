@@ -31,6 +31,13 @@ bool TSaveSettingsContainer::DefaultOption(TSaveSettingsOption option) const noe
   return false;
 }
 
+bool TSaveSettingsContainer::IsSwitchKey(std::string_view key) noexcept {
+  if (key == "overwrite_file") return true;
+  for (const TOptionKey& k : kOptionKeys)
+    if (k.key == key) return true;
+  return false;
+}
+
 void TSaveSettingsContainer::LoadFromINI(const TDocINI& ini, std::string_view section, bool takeDefaults) {
   if (takeDefaults) {
     SetValFolder(ini.GetValueRaw(section, "folder", DefaultValFolder));

@@ -4,7 +4,9 @@
 
 #include "codepages/catalogue.h"
 #include "core/basic.h"
+#include "core/codepoints.h"
 #include "core/keyvalue.h"
+#include "core/quoted.h"
 #include "core/textshape.h"
 #include "textfiles/linebreaks.h"
 #include "textproc/colors.h"
@@ -17,12 +19,30 @@ constexpr std::int32_t kNoCodePage = INT32_MIN;
 // No line-break setting has the id 0.
 constexpr LineBreakId kNoLineBreak = 0;
 
-// A setting the line-break chooser can hold: a keyword or a value form ("customstr-...").
-bool IsLineBreakParam(std::string_view text) {
+// A setting the line-break chooser can hold: a keyword or a value form ("customstr-...")
+// that the chooser offers (flags in the order of TLineBreakChooserFlags; a written line
+// break is one text, not a list to read with). Code points must name characters: a list
+// that names none would write no line break at all, or read none.
+bool IsLineBreakParam(std::string_view text, const TIntArray& chooserFlags) {
   LineBreakId id = 0;
   std::string customStr;
   std::int32_t customInt = 0;
-  return ParseLineBreakParamStr(text, id, customStr, customInt);
+  if (!ParseLineBreakParamStr(text, id, customStr, customInt)) return false;
+  const auto offered = [&chooserFlags](std::size_t flag) {
+    return flag >= chooserFlags.size() || chooserFlags[flag] != 0;
+  };
+  if ((id == kLineBreakCustomStr && !offered(6)) || (id == kLineBreakCustomStrs && !offered(7)) ||
+      (id == kLineBreakCustomCp && !offered(8)) || (id == kLineBreakCustomCps && !offered(9)) ||
+      (id == kLineBreakFixedLength && !offered(10)))
+    return false;
+  std::string chars;
+  if (id == kLineBreakCustomCp) return TryCodePointsToString(customStr, chars);
+  if (id != kLineBreakCustomCps) return true;
+  TStrArray alternatives;
+  SplitQuoted(alternatives, customStr, ",", "\"");
+  return !alternatives.empty() && std::all_of(alternatives.begin(), alternatives.end(), [&chars](const std::string& a) {
+    return TryCodePointsToString(a, chars);
+  });
 }
 
 std::string LineBreakBoxKeyword(std::int32_t id) {
@@ -552,7 +572,7 @@ bool TSettingsContainer::SetValue(std::int32_t controlId, std::string_view text,
         }
         break;
       case sckAdvancedLineBreakChooser:
-        if (source == 2) accepted = IsLineBreakParam(text);
+        if (source == 2) accepted = IsLineBreakParam(text, row->Options);
         break;
       case sckListBox:
       case sckListBoxAlt:
@@ -778,10 +798,71 @@ double TSettingsContainer::GetDPIScale(bool flag) const noexcept {
   return static_cast<double>(ScreenPixelsPerInch) / 96.0;
 }
 
+bool TSettingsContainer::JudgeStoredValue(std::string_view section, std::string_view key, const std::string& value,
+                                          bool& isText, std::string& problem) const {
+  isText = false;
+  problem.clear();
+  for (std::int32_t tabId = 0; tabId < TabCount(); ++tabId) {
+    const TSettingsContainerTab& tab = tabs_[static_cast<std::size_t>(tabId)];
+    if (tab.INISection.empty() || tab.INISection != section) continue;
+    if ((key == "active" && tab.TabType != scTabTypeLabel) || key == "open") {
+      if (value != "0" && value != "1") problem = "use 1 or 0";
+      return true;
+    }
+    for (std::int32_t id = 0; id < ControlCount(); ++id) {
+      const TSettingsContainerControl& row = controls_[static_cast<std::size_t>(id)];
+      if (!row.Used || row.TabIndex != tabId || !row.Store || row.INIKey.empty()) continue;
+      if (row.Kind == sckActionList && key == "default") {
+        isText = true;
+        return true;
+      }
+      if (row.INIKey != key) continue;
+      const TSettingsValueForm form = SettingsControlKindInfo(row.Kind).Form;
+      switch (form) {
+        case TSettingsValueForm::Text:
+        case TSettingsValueForm::FreeText:
+        case TSettingsValueForm::DateTime:
+        case TSettingsValueForm::ListOrder:
+        case TSettingsValueForm::ActionList:
+        case TSettingsValueForm::None:
+          isText = true;
+          break;
+        default:
+          break;
+      }
+      if (isText) return true;
+      std::int32_t number = 0;
+      if (IntegerOfLoadedText(id, value, number)) return true;
+      if (form == TSettingsValueForm::Flag) {
+        problem = "use 1 or 0";
+      } else if (form == TSettingsValueForm::CodePage) {
+        problem = "unknown encoding";
+      } else if (form == TSettingsValueForm::LineBreak || row.Kind == sckAdvancedLineBreakChooser) {
+        problem = "unknown line break";
+      } else if (form == TSettingsValueForm::IdCombo && !ListItems(id).empty()) {
+        problem = "use";
+        const auto& items = ListItems(id);
+        for (std::size_t i = 0; i < items.size(); ++i)
+          problem += (i == 0 ? " " : i + 1 == items.size() ? " or " : ", ") + items[i].StrId;
+      } else {
+        problem = "names nothing";
+      }
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 bool TSettingsContainer::IntegerOfLoadedText(std::int32_t controlId, const std::string& text,
                                              std::int32_t& value) const {
   const TSettingsContainerControl& row = controls_[static_cast<std::size_t>(controlId)];
-  if (row.Kind == sckAdvancedLineBreakChooser && !IsLineBreakParam(text)) return false;
+  if (row.Kind == sckAdvancedLineBreakChooser && !IsLineBreakParam(text, row.Options)) return false;
+  // A check box takes "1" or "0"; any other text would read as unchecked.
+  if (SettingsControlKindInfo(row.Kind).Form == TSettingsValueForm::Flag) {
+    const std::string trimmed = TrimSides(text, true, true);
+    if (trimmed != "0" && trimmed != "1") return false;
+  }
   if (TrimmedInteger(text, value)) return true;
   value = 0;
   switch (SettingsControlKindInfo(row.Kind).Form) {

@@ -379,6 +379,12 @@ class TSettingsContainer {
   void SaveToINI(TDocINI& ini, bool skipDefaults) const;
   // What the last LoadFromINI did not take, one text per value: section, key and value.
   const TStrArray& LoadProblems() const noexcept { return loadProblems_; }
+  // Whether a key of a settings file is this container's ("active" or "open" of a tab's
+  // section, or a stored row's key), and how LoadFromINI takes its value: isText for a text
+  // the row takes as it stands; otherwise problem says what the value may be when it names
+  // nothing (empty when it is taken). A check box and "active"/"open" take "1" or "0".
+  [[nodiscard]] bool JudgeStoredValue(std::string_view section, std::string_view key, const std::string& value,
+                                      bool& isText, std::string& problem) const;
 
   // Screen pixels per inch / 96 with the flag, when that is neither 96 nor 0; else 1.
   double GetDPIScale(bool flag) const noexcept;

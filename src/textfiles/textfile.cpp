@@ -502,7 +502,7 @@ class PieceEncoder {
 
   static bool NeedsWholeLines(std::int32_t writeCodePage, std::string_view replacement) {
     const bool replace = replacement != kNoReplacement && IsLossy(writeCodePage);
-    return EncoderNeedsWholeLines(writeCodePage) || (replace && GetCoverageKind(writeCodePage) == CoverageKind::kSequences);
+    return EncoderNeedsWholeLines(writeCodePage) || (replace && CoverageNeedsWholeLines(writeCodePage));
   }
 
   bool operator()(std::string_view piece) {
@@ -984,7 +984,7 @@ TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, 
     if (opened != TextFileStatus::Ok) return opened;
     const std::int32_t page = request.coverageCodePage;
     const bool coverage = page >= 0;
-    const bool wholeLines = coverage && GetCoverageKind(page) == CoverageKind::kSequences;
+    const bool wholeLines = coverage && CoverageNeedsWholeLines(page);
     TStrArray found;
     const auto test = [&](std::string_view piece) {
       if (!coverage || piece.empty() || static_cast<std::int32_t>(facts.unstorable.size()) >= request.coverageLimit)

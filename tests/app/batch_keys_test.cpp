@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/batch_keys.h"
 
 namespace orv {
@@ -70,6 +74,18 @@ TEST(BatchKeys, ChecksRefuseValuesThatWouldBeDropped) {
       {"filter-size-min", "2.5 MB", true},
       {"filter-size-min", "-5", false},
       {"filter-size-max", "1 kilo", false},
+      // A byte count and nothing else: no sign, exponent or base prefix, and not empty.
+      {"filter-size-min", "1,5 MB", true},
+      {"filter-size-min", "0", true},
+      {"filter-size-min", "10 KB", true},
+      {"filter-size-min", "", false},
+      {"filter-size-max", "0x300", false},
+      {"filter-size-max", "1e18", false},
+      {"filter-size-min", "-0", false},
+      {"filter-size-min", "1e-3", false},
+      {"filter-size-min", "+5", false},
+      {"filter-size-min", "5.", false},
+      {"filter-size-min", "99999999999 TB", false},
       {"filter-folderlevel", "0-2,5", true},
       {"filter-folderlevel", "-1", true},
       {"filter-path-level", "x", false},
@@ -94,6 +110,51 @@ TEST(BatchKeys, ChecksRefuseValuesThatWouldBeDropped) {
       EXPECT_NE(errors[0].find(c.key), std::string::npos);
       EXPECT_NE(errors[0].find(c.value), std::string::npos);
     }
+  }
+}
+
+// The usage is made from the table the checks use: one line per key with its default, and
+// every choice it shows is one the check takes.
+TEST(BatchKeys, TheUsageShowsEveryKeyWithTheValuesTheCheckTakes) {
+  const std::string usage = BatchUsageText(true);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < usage.size();) {
+    const std::size_t end = usage.find('\n', start);
+    lines.push_back(usage.substr(start, end - start));
+    start = end + 1;
+  }
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 100u) << line;
+  TKeyValueArrayObj defaults;
+  FillDefaultBatchKeys(defaults);
+  for (const TBatchKey& key : BatchKeys()) {
+    SCOPED_TRACE(std::string(key.Key));
+    const std::string prefix = "  " + std::string(key.Key) + "=";
+    const auto isKeyLine = [&prefix](const std::string& l) { return l.starts_with(prefix); };
+    const auto line = std::find_if(lines.begin(), lines.end(), isKeyLine);
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isKeyLine), 1);
+    if (defaults.HasKey(key.Key)) {
+      const std::string value = defaults.GetValue(key.Key, "?");
+      // The file list puts its own default in place of the list's "0".
+      const std::string shown = key.Key == "filter-onlytextfiles" ? "1" : value.empty() ? "none" : value;
+      EXPECT_TRUE(line->ends_with("(default: " + shown + ")")) << *line;
+    }
+    const std::string values = line->substr(prefix.size(), line->find(' ', prefix.size()) - prefix.size());
+    if (key.Kind == TBatchValueKind::kConversion || key.Kind == TBatchValueKind::kText ||
+        key.Kind == TBatchValueKind::kSavePath || values.find('|') == std::string::npos) {
+      continue;
+    }
+    std::vector<std::string> words;
+    for (std::size_t start = 0;;) {
+      const std::size_t bar = values.find('|', start);
+      words.push_back(values.substr(start, bar - start));
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    for (const std::string& word : words) EXPECT_EQ(BatchValueProblem(key.Kind, word), "") << word;
+    for (const char* other : {"2", "yes", "on", "Self"}) EXPECT_NE(BatchValueProblem(key.Kind, other), "") << other;
+    // An empty value is a choice only where it means no filter.
+    EXPECT_EQ(BatchValueProblem(key.Kind, "").empty(), key.Kind == TBatchValueKind::kBomFilter);
   }
 }
 

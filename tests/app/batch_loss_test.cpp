@@ -352,7 +352,7 @@ TEST(BatchLoss, ValuesThatNameNothing) {
                    {"-batch", "d", "filter-name-regex=1", "filter-name=[", "enc=utf-8"}, 2, {{"d/a.txt", kLossLatin1}},
                    {"invalid regular expression filter-name=\"[\""}});
   const std::vector<std::pair<std::string, std::string>> profiles = {
-      {"[savesettings]\ndelete_original_file=ture\n", "delete_original_file=ture"},
+      {"[storage]\ndelete_original_file=ture\n", "delete_original_file=ture"},
       {"[encoding]\nactive=yes please\n", "active=yes please"},
   };
   for (const auto& [text, shown] : profiles) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_keys.h"
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -413,38 +414,38 @@ TEST(BatchProgram, RelativePathsAndKeptDates) {
   }
 }
 
-// "-h" and "--help" print the usage on standard output and give 0, also after "-batch" and
-// with a display; a switch the program does not know gives the usage on standard error and
-// 2, and nothing is converted. A window start passes Qt's own options to Qt.
+// "-h" and "--help" print the usage with every key on standard output and give 0, also
+// after "-batch" and with a display; a switch the program does not know gives the short
+// usage on standard error and 2, and nothing is converted. A window start passes Qt's own
+// options to Qt.
 TEST(BatchProgram, Switches) {
   const std::vector<std::string> noDisplay = {"QT_QPA_PLATFORM="};
   // A display that does not answer: a start that tried to open the window would fail.
   const std::vector<std::string> display = {"QT_QPA_PLATFORM=", "DISPLAY=:54321"};
-  const std::string usage = "Usage: orvalis -batch [SETTINGS.ovs] [FILE|FOLDER]... [KEY=VALUE]...\n";
   const struct {
     const char* name;
     std::vector<std::string> args;
     std::vector<std::string> environment;
     int exitStatus;
-    bool usageOut;
-    std::string err;  // standard error, where "USAGE" stands for the usage text
+    int usageOut;     // standard output: 0 nothing, 1 the short usage, 2 the usage with the keys
+    std::string err;  // standard error, where "USAGE" stands for the short usage
   } cases[] = {
-      {"nothing, without a display", {}, noDisplay, 0, true,
+      {"nothing, without a display", {}, noDisplay, 0, 1,
        "orvalis: no display to show the window on (\"-batch\" converts without one)\n"},
-      {"-h", {"-h"}, noDisplay, 0, true, ""},
-      {"--help with a display", {"--help", "f.txt"}, display, 0, true, ""},
-      {"--help after -batch", {"-batch", "--help", "f.txt", "lb=lf"}, noDisplay, 0, true, ""},
-      {"--batch", {"--batch", "f.txt", "lb=lf"}, noDisplay, 2, false, "orvalis: unknown switch \"--batch\"\nUSAGE"},
-      {"-BATCH", {"-BATCH", "f.txt", "lb=lf"}, noDisplay, 2, false, "orvalis: unknown switch \"-BATCH\"\nUSAGE"},
-      {"-Batch with a display", {"-Batch", "f.txt"}, display, 2, false, "orvalis: unknown switch \"-Batch\"\nUSAGE"},
-      {"an unknown switch in a batch run", {"-batch", "-x", "f.txt", "lb=lf"}, noDisplay, 2, false,
+      {"-h", {"-h"}, noDisplay, 0, 2, ""},
+      {"--help with a display", {"--help", "f.txt"}, display, 0, 2, ""},
+      {"--help after -batch", {"-batch", "--help", "f.txt", "lb=lf"}, noDisplay, 0, 2, ""},
+      {"--batch", {"--batch", "f.txt", "lb=lf"}, noDisplay, 2, 0, "orvalis: unknown switch \"--batch\"\nUSAGE"},
+      {"-BATCH", {"-BATCH", "f.txt", "lb=lf"}, noDisplay, 2, 0, "orvalis: unknown switch \"-BATCH\"\nUSAGE"},
+      {"-Batch with a display", {"-Batch", "f.txt"}, display, 2, 0, "orvalis: unknown switch \"-Batch\"\nUSAGE"},
+      {"an unknown switch in a batch run", {"-batch", "-x", "f.txt", "lb=lf"}, noDisplay, 2, 0,
        "orvalis: unknown switch \"-x\"\nUSAGE"},
-      {"Qt's options are no batch switches", {"-batch", "-reverse", "f.txt", "lb=lf"}, noDisplay, 2, false,
+      {"Qt's options are no batch switches", {"-batch", "-reverse", "f.txt", "lb=lf"}, noDisplay, 2, 0,
        "orvalis: unknown switch \"-reverse\"\nUSAGE"},
-      {"Qt's options in a window start", {"-reverse", "-style", "fusion", "f.txt"}, noDisplay, 0, true,
+      {"Qt's options in a window start", {"-reverse", "-style", "fusion", "f.txt"}, noDisplay, 0, 1,
        "orvalis: no display to show the window on (\"-batch\" converts without one)\n"},
-      {"a file whose name starts with -", {"-batch", "-dash.txt", "lb=lf"}, noDisplay, 0, false, ""},
-      {"a switch with control characters", {"-batch", "-\x1b[31m", "f.txt"}, noDisplay, 2, false,
+      {"a file whose name starts with -", {"-batch", "-dash.txt", "lb=lf"}, noDisplay, 0, 0, ""},
+      {"a switch with control characters", {"-batch", "-\x1b[31m", "f.txt"}, noDisplay, 2, 0,
        "orvalis: unknown switch \"-\\x1b[31m\"\nUSAGE"},
   };
   for (const auto& c : cases) {
@@ -457,11 +458,13 @@ TEST(BatchProgram, Switches) {
     environment.insert(environment.end(), c.environment.begin(), c.environment.end());
     const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root(), environment);
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
-    const auto isUsage = [&](std::string_view text) {
-      return text.starts_with("Orvalis ") && text.ends_with(usage) && std::count(text.begin(), text.end(), '\n') == 2;
+    const auto isUsage = [&](std::string_view text, bool withKeys) {
+      return text.starts_with("Orvalis ") &&
+             text.find("\nUsage: orvalis -batch [SETTINGS.ovs]...") == text.find('\n') &&
+             text.ends_with(withKeys ? BatchUsageText(true) : BatchUsageText(false));
     };
-    if (c.usageOut)
-      EXPECT_TRUE(isUsage(r.out)) << r.out;
+    if (c.usageOut != 0)
+      EXPECT_TRUE(isUsage(r.out, c.usageOut == 2)) << r.out;
     else
       EXPECT_EQ(r.out, "");
     const std::size_t at = c.err.find("USAGE");
@@ -469,10 +472,10 @@ TEST(BatchProgram, Switches) {
       EXPECT_EQ(r.err, c.err);
     } else {
       EXPECT_EQ(r.err.substr(0, at), c.err.substr(0, at));
-      EXPECT_TRUE(isUsage(std::string_view(r.err).substr(std::min(at, r.err.size())))) << r.err;
+      EXPECT_TRUE(isUsage(std::string_view(r.err).substr(std::min(at, r.err.size())), false)) << r.err;
     }
     EXPECT_EQ(ReadBytes(tree.Path("f.txt")), "a\r\n");
-    EXPECT_EQ(ReadBytes(tree.Path("-dash.txt")), c.exitStatus == 0 && !c.usageOut ? "d\n" : "d\r\n");
+    EXPECT_EQ(ReadBytes(tree.Path("-dash.txt")), c.exitStatus == 0 && c.usageOut == 0 ? "d\n" : "d\r\n");
   }
 }
 

@@ -3,8 +3,10 @@
 // that cannot be used stops the run before anything is written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "app/run_program.h"
 #include "common/test_util.h"
@@ -132,6 +134,99 @@ TEST(SettingsBatch, AProfileThatCannotBeUsedStopsTheRun) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(Exists(out));
     EXPECT_EQ(ReadBytes(a), kCp1252Text);
+  }
+}
+
+// Values that name something else, or nothing, in the parameters, a settings file or a
+// list file: the run stops with status 2 before anything is read or written (a list line
+// that names nothing fails its line with status 1), and says which value; the values that
+// do name something are taken as meant.
+TEST(SettingsBatch, ValuesThatNameNothingStopTheRunAndTouchNoFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string out = tree.Path("out");
+  const std::string a = tree.File("in/a.txt", kCp1252Text);
+  const std::string settings = tree.Path("s.ovs");
+  const std::string list = tree.Path("l.filelist");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // besides "-batch", "save-folder=out" and the file or list
+    std::string settingsFile;       // given as the first parameter when not empty
+    std::string listFile;           // converted instead of a.txt when not empty
+    int exitStatus;
+    std::vector<std::string> messages;  // texts stderr must hold
+    std::string written = {};           // out/a.txt, when the run converts
+  };
+  const Case cases[] = {
+      // Line breaks whose code points name no character, also to read with.
+      {"code points that are no number", {"lb=customcp-abc", "lb-read=customcp-13x"}, "", "", 2,
+       {"invalid value lb=\"customcp-abc\"", "invalid value lb-read=\"customcp-13x\""}},
+      {"code points out of range or surrogates", {"lb=customcp-1114112", "lb-read=customcps-\"55296\",10"}, "", "", 2,
+       {"lb=\"customcp-1114112\"", "lb-read=\"customcps-\"55296\",10\""}},
+      {"a sign before a code point", {"lb=customcp--1", "lb-read=customcp-+13"}, "", "", 2,
+       {"lb=\"customcp--1\"", "lb-read=\"customcp-+13\""}},
+      {"an exponent", {"lb=customcp-1e3"}, "", "", 2, {"lb=\"customcp-1e3\""}},
+      // Sizes: a byte count and nothing else, not even empty.
+      {"empty sizes", {"filter-size-min=", "filter-size-max= "}, "", "", 2,
+       {"filter-size-min=\"\" (use a byte count", "filter-size-max=\"\" (use a byte count"}},
+      {"a base prefix and an exponent", {"filter-size-min=0x300", "filter-size-max=1e18"}, "", "", 2,
+       {"filter-size-min=\"0x300\"", "filter-size-max=\"1e18\""}},
+      {"a sign and a negative exponent", {"filter-size-min=-0", "filter-size-max=1e-3"}, "", "", 2,
+       {"filter-size-min=\"-0\"", "filter-size-max=\"1e-3\""}},
+      // Settings files: every value is checked, also a key or section given twice.
+      {"switches of a settings file", {},
+       "[encoding]\r\nwarning=abc\r\n[systemintegration]\r\nshowsplash=yes\r\n[storage]\r\nkeep_file_date=2\r\n"
+       "[general]\r\nask_for_selected_files=-1\r\n",
+       "", 2,
+       {"[encoding] warning=abc (use 1 or 0)", "[systemintegration] showsplash=yes (use 1 or 0)",
+        "[storage] keep_file_date=2 (use 1 or 0)", "[general] ask_for_selected_files=-1 (use 1 or 0)"}},
+      {"an empty switch", {}, "[encoding]\r\nwarning=\r\n", "", 2, {"[encoding] warning= (use 1 or 0)"}},
+      {"a key given twice", {}, "[encoding]\r\nactive=1\r\nimport=latin1\r\nimport=bogus\r\n", "", 2,
+       {"[encoding] import=bogus (unknown encoding)"}},
+      {"a section given twice", {}, "[linebreaks]\r\nactive=1\r\nexport=lf\r\n[linebreaks]\r\nexport=zigzag\r\n", "",
+       2, {"[linebreaks] export=zigzag (unknown line break)"}},
+      {"sizes and code points of a settings file", {},
+       "[linebreaks]\r\nactive=1\r\nexport=customcp-abc\r\n"
+       "[filelist]\r\nfilter_size_min=\r\nfilter_size_max=1e18\r\n",
+       "",
+       2,
+       {"[linebreaks] export=customcp-abc (unknown line break)", "[filelist] filter_size_min= (use a byte count",
+        "[filelist] filter_size_max=1e18 (use a byte count"}},
+      // A list line is a path as it stands.
+      {"a list line with a blank before the name", {}, "", " " + a + "\n", 1, {": No such file or directory"}},
+      {"a list line of blanks", {}, "", "   \n", 1, {"   : No such file or directory"}},
+      // One rule for blanks: around keys and values that name a choice they are no part of
+      // them; the first value of a key given twice counts.
+      {"blanks around keys and values", {},
+       "[linebreaks]\r\nactive= 1\r\nexport= lf \r\n[encoding]\r\nactive =1\r\nimport = windows-1252\r\n"
+       "export=utf-8\r\nexport=utf-16le\r\n[storage]\r\nname=<keep>\r\n",
+       "", 0, {}, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\nzwei\n"},
+      {"code points that name characters",
+       {"enc-read=windows-1252", "lb=customcp-#0A", "lb-read=customcps-\"13,10\",10"},
+       "",
+       "", 0, {}, "Gr\xFC\xDF" "e \x80" "5\nzwei\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-batch"};
+    if (!c.settingsFile.empty()) args.push_back(tree.File("s.ovs", c.settingsFile));
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("save-folder=" + out);
+    args.push_back(c.listFile.empty() ? tree.Path("in") : tree.File("l.filelist", c.listFile));
+    const auto r = RunOrvalisProgram(args, tree.Root(), tree.Root());
+    EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
+    for (const std::string& message : c.messages) EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(a), kCp1252Text);
+    if (c.written.empty()) {
+      EXPECT_FALSE(Exists(out));
+    } else {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(Hex(ReadBytes(out + "/a.txt")), Hex(c.written));
+      ASSERT_EQ(unlink((out + "/a.txt").c_str()), 0);
+      ASSERT_EQ(rmdir(out.c_str()), 0);
+    }
+    unlink(settings.c_str());
+    unlink(list.c_str());
   }
 }
 

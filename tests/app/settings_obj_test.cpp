@@ -322,7 +322,7 @@ TEST(SettingsObj, ValuesThatNameNothingAreListedWithFileSectionAndKey) {
   Objects o(t.places);
   ASSERT_TRUE(o.settings.LoadSettings(file, false));
   ASSERT_EQ(o.settings.LoadProblems().size(), 2u);
-  EXPECT_EQ(o.settings.LoadProblems()[0], file + ": [encoding] export=no-such-encoding");
+  EXPECT_EQ(o.settings.LoadProblems()[0], file + ": [encoding] export=no-such-encoding (unknown encoding)");
   EXPECT_EQ(o.settings.LoadProblems()[1], file + ": [filelist] filter_enc=klingon (use encodings such as utf8 or ansi)");
   // Never silently UTF-8: the row keeps its default.
   EXPECT_EQ(o.options.GetValueInt(kCtrlWriteCodePage, -1), kCodePageKeep);
@@ -334,6 +334,27 @@ TEST(SettingsObj, ValuesThatNameNothingAreListedWithFileSectionAndKey) {
   WriteBytes(good, "[encoding]\r\nactive=1\r\nexport=utf-8\r\n");
   ASSERT_TRUE(o.settings.LoadSettings(good, false));
   EXPECT_TRUE(o.settings.LoadProblems().empty());
+}
+
+// Every value of a file is checked, also those of a key or section given twice; of those
+// the first counts, for switches too. Blanks around names and around values that name a
+// choice are no part of them; a text keeps its blanks.
+TEST(SettingsObj, RepeatedKeysAndBlanksFollowOneRule) {
+  Tree t;
+  const std::string file = t.tree.Path("twice.ovs");
+  WriteBytes(file,
+             "[ encoding ]\r\n active =1\r\nexport = utf-16le \r\nexport=bogus\r\nreplacement= x \r\n"
+             "[encoding]\r\nactive=0\r\nwarning=0\r\nwarning=maybe\r\n"
+             "[storage]\r\nfolder= /tmp/a \r\n");
+  Objects o(t.places);
+  ASSERT_TRUE(o.settings.LoadSettings(file, false));
+  EXPECT_EQ(o.settings.LoadProblems(), (TStrArray{file + ": [encoding] export=bogus (unknown encoding)",
+                                                  file + ": [encoding] warning=maybe (use 1 or 0)"}));
+  EXPECT_TRUE(o.options.GetTabActive(kTabEncoding));
+  EXPECT_EQ(o.options.GetValueInt(kCtrlWriteCodePage, -1), 1200);
+  EXPECT_EQ(o.options.GetValueStr(kCtrlReplacement, ""), " x ");
+  EXPECT_FALSE(o.options.GetValueBool(kCtrlWarning, true));
+  EXPECT_EQ(o.save.ValFolder(), " /tmp/a ");
 }
 
 TEST(SettingsObj, WholeNumbersReadBackAs64Bit) {

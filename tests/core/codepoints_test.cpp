@@ -68,6 +68,51 @@ TEST(CodePointsToString, UnicodeLimits) {
   EXPECT_EQ(utf8::Length(all), 0x10FFFFu - 0x800u);
 }
 
+// A list that must name characters: every piece names one, or the list is refused.
+TEST(TryCodePointsToString, NamesCharactersOrNothing) {
+  struct Case {
+    const char* list;
+    bool ok;
+    std::string expected;
+  } const cases[] = {
+      {"13,10", true, "\r\n"},
+      {" 13 10 ", true, "\r\n"},
+      {"#0D#0A", true, "\r\n"},
+      {"U+000D;u+000A", true, "\r\n"},
+      {"U+0041-U+0043", true, "ABC"},
+      {"65 - 67", true, "ABC"},
+      {"133", true, "\xC2\x85"},
+      {"'|',13", true, "|\r"},
+      {"%tab%", true, "%tab%"},
+      {"1114111", true, "\xF4\x8F\xBF\xBF"},
+      {"", false, ""},
+      {"   ", false, ""},
+      {"abc", false, ""},
+      {"13x", false, ""},
+      {"1e3", false, ""},
+      {"0", false, ""},
+      {"1114112", false, ""},
+      {"55296", false, ""},
+      {"#D800", false, ""},
+      {"-1", false, ""},
+      {"13--10", false, ""},
+      {"13-", false, ""},
+      {"+13", false, ""},
+      {"13,abc,10", false, ""},
+      {"65-2147483647", false, ""},
+      {"#", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string chars = "untouched";
+    EXPECT_EQ(TryCodePointsToString(c.list, chars), c.ok) << c.list;
+    EXPECT_EQ(chars, c.ok ? c.expected : "untouched") << c.list;
+    // What the list names is what CodePointsToString makes of it.
+    if (c.ok) {
+      EXPECT_EQ(CodePointsToString(c.list), c.expected) << c.list;
+    }
+  }
+}
+
 TEST(StringToCodePointList, Forms) {
   EXPECT_EQ(StringToCodePointList("A\n", true, false, false, false, " ", "#"), "#41 #0A");
   EXPECT_EQ(StringToCodePointList("A\n", false, false, false, false, " ", ""), "65 10");

@@ -59,8 +59,9 @@ TEST(FileListImport, EachFormatGivesThePathsOfItsFixture) {
       {"l.emp", "1|2|3|4|5|6|7\n1|2|3|4|5|6|7|" + b + "|9\n", {b}},
       // The eighth field ends the line, or is empty.
       {"last.emp", "1|2|3|4|5|6|7|" + a + "\r\n1|2|3|4|5|6|7||" + b + "\r\n", {a}},
-      // Lines cut at the list's own break (CR here), blanks and tabs trimmed.
-      {"cr.txt", "\t" + a + " \r\r " + b, {a, b}},
+      // Lines end at CR, LF or CR LF; empty lines hold no path.
+      {"cr.txt", a + "\r\r" + b, {a, b}},
+      {"mixed.txt", b + "\n\r\n" + a + "\r\n", {b, a}},
       {"list.FileList", a + "\n", {a}},
       {"noext", "\n" + b + "\n", {b}},
   };
@@ -69,6 +70,44 @@ TEST(FileListImport, EachFormatGivesThePathsOfItsFixture) {
     TFileListView list;
     EXPECT_TRUE(list.ImportFileList(file, true)) << c.file;
     EXPECT_EQ(Paths(list), c.paths) << c.file;
+  }
+}
+
+// A line of a list is a path as it stands: blanks at its ends are part of the name, and a
+// line that names nothing (a blank line too) is reported, never dropped or read as a name
+// it does not hold.
+TEST(FileListImport, ALineIsThePathItHolds) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string x = tree.File("x.txt", "x");
+  const std::string lead = tree.File(" x.txt", "lead");
+  const std::string trail = tree.File("y.txt ", "trail");
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> paths;
+    std::vector<std::string> reported;  // the lines that name nothing (a relative one is
+                                        // reported from the working folder)
+  };
+  const Case cases[] = {
+      {"a blank before the name", tree.Path(" x.txt") + "\n", {lead}, {}},
+      {"a blank after the name", tree.Path("y.txt ") + "\r\n", {trail}, {}},
+      {"a tab before a listed name", "\t" + x + "\n", {}, {"/\t" + x}},
+      {"names with blanks that are not there", tree.Path("y.txt") + "\n" + x + " \n", {},
+       {tree.Path("y.txt"), x + " "}},
+      {"a line of blanks", x + "\n   \n", {x}, {"/   "}},
+      {"empty lines", "\n\n" + x + "\r\n\r\n", {x}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = tree.File("l.filelist", c.content);
+    TFileListView list;
+    std::vector<std::string> reported;
+    list.OnAddProblem = [&reported](const std::string& path, const std::string&) { reported.push_back(path); };
+    EXPECT_TRUE(list.ImportFileList(file, true));
+    EXPECT_EQ(Paths(list), c.paths);
+    ASSERT_EQ(reported.size(), c.reported.size());
+    for (std::size_t i = 0; i < reported.size(); ++i) EXPECT_TRUE(reported[i].ends_with(c.reported[i])) << reported[i];
   }
 }
 

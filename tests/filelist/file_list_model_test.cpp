@@ -250,14 +250,14 @@ TEST(FileListImport, ExportThenImportKeepsOrder) {
   EXPECT_EQ(test::ReadBytes(tree.Path("empty.filelist")), "");
 }
 
-TEST(FileListImport, LineReaderDetectsEncodingAndTrims) {
+TEST(FileListImport, LineReaderDetectsEncoding) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string a = tree.File("a.txt", "a");
   const std::string folder = tree.Folder("dir");
   tree.File("dir/in.txt", "x");
-  // UTF-16LE with byte order mark, CR LF lines, blanks around the paths, a missing path.
-  std::string utf8 = "  " + a + " \r\n\t" + tree.Path("missing.txt") + "\r\n" + folder + "\r\n";
+  // UTF-16LE with byte order mark, CR LF lines, a missing path.
+  std::string utf8 = a + "\r\n" + tree.Path("missing.txt") + "\r\n" + folder + "\r\n";
   std::string utf16 = "\xFF\xFE";
   for (char c : utf8) utf16 += std::string{c, '\0'};
   const std::string list16 = tree.File("paths.txt", utf16);

@@ -267,14 +267,23 @@ TEST_F(ValuesTest, SetValueFromStrByKind) {
   EXPECT_FALSE(c.SetValue(kBom, "", 9, false, 1));
 
   // Advanced line-break chooser: the text as it is, when the chooser can hold it.
-  for (const char* setting : {"crlf", "keep", "auto", "nochar", "customstr-;;", "fixedlength-80"}) {
+  for (const char* setting : {"crlf", "keep", "auto", "nochar", "customstr-;;", "customcp-#0D#0A"}) {
     EXPECT_TRUE(c.SetValueFromStr(kWriteLineBreak, setting, false)) << setting;
     EXPECT_EQ(c.GetValueStr(kWriteLineBreak, ""), setting);
     EXPECT_EQ(c.GetValueInt(kWriteLineBreak, -1), 0);
   }
-  for (const char* typo : {"crlff", "13", "", "unknown"})
-    EXPECT_FALSE(c.SetValueFromStr(kWriteLineBreak, typo, false)) << typo;
-  EXPECT_EQ(c.GetValueStr(kWriteLineBreak, ""), "fixedlength-80");
+  // Typos, code points that name no character, and the forms the chooser does not offer:
+  // a written line break is one text, not a list to read with or a line length.
+  for (const char* refused : {"crlff", "13", "", "unknown", "customcp-abc", "customcp-", "customcp-1114112",
+                              "customcp-55296", "customcp--1", "customcp-+13", "customcps-13,10", "customstrs-a,b",
+                              "fixedlength-80"})
+    EXPECT_FALSE(c.SetValueFromStr(kWriteLineBreak, refused, false)) << refused;
+  EXPECT_EQ(c.GetValueStr(kWriteLineBreak, ""), "customcp-#0D#0A");
+  // Reading takes several line breaks at once; each group must name characters.
+  for (const char* setting : {"customcps-\"13,10\",10,13", "customstrs-a,b", "customcp-13", "fixedlength-80"})
+    EXPECT_TRUE(c.SetValueFromStr(kReadLineBreak, setting, false)) << setting;
+  for (const char* refused : {"customcps-\"1114112\"", "customcps-13,,10", "customcps-", "customcp-abc"})
+    EXPECT_FALSE(c.SetValueFromStr(kReadLineBreak, refused, false)) << refused;
 
   // Edit: text and its integer.
   EXPECT_TRUE(c.SetValueFromStr(kReplacement, "_", false));
