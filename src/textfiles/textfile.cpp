@@ -18,6 +18,7 @@
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detection.h"
 #include "textfiles/linebreaks.h"
+#include "textfiles/unicode_forms.h"
 
 namespace orv {
 
@@ -401,19 +402,12 @@ bool IsUtfEbcdicSignature(const unsigned char* p, std::size_t n) {
 // decoder in its first state. 0 when there is no such place.
 std::size_t ByteCut(const Converter& c, const unsigned char* p, std::size_t n) {
   switch (c.cls) {
-    case CodePageClass::Utf1: {
-      // The lead byte fixes the length of its sequence.
-      std::size_t i = 0;
-      std::size_t last = 0;
-      while (i < n) {
-        const unsigned char b = p[i];
-        const std::size_t length = b < 0xA0 ? 1 : b < 0xF6 ? 2 : b < 0xFC ? 3 : 5;
-        if (i + length > n) break;
-        i += length;
-        last = i;
-      }
-      return last;
-    }
+    case CodePageClass::Utf1:
+      // After a byte that no lead byte takes (a control character or space): it is a
+      // character of its own, and any sequence before it ended there.
+      for (std::size_t i = n; i > 0; --i)
+        if (p[i - 1] < 0xA0 && !IsUtf1Trail(p[i - 1])) return i;
+      return 0;
     case CodePageClass::UtfEbcdic:
       // After an EBCDIC line end, unless a signature follows (the decoder skips one at the start).
       for (std::size_t i = n; i > 0; --i) {
@@ -861,6 +855,34 @@ bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_
       return textfiles::detail::EncodeText(codePage, body, withBom, textfiles::detail::EncodeTarget::File, sink);
     });
   } catch (...) {
+    return false;
+  }
+}
+
+bool CopyTextFileBytes(std::string_view source, std::string_view target, TextFileStatus& readStatus) {
+  readStatus = TextFileStatus::Ok;
+  try {
+    InputFile file;
+    readStatus = file.Open(source);
+    if (readStatus != TextFileStatus::Ok) return false;
+    bool readFailed = false;
+    const bool written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
+      textfiles::detail::PieceReader pieces(file, 0, file.Size(), kReadChunk, 0);
+      for (bool last = false; !last;) {
+        const unsigned char* data = nullptr;
+        std::size_t n = 0;
+        if (!pieces.Next(0, data, n, last)) {
+          readFailed = true;
+          return false;
+        }
+        if (n > 0 && !sink(std::string_view(reinterpret_cast<const char*>(data), n))) return false;
+      }
+      return true;
+    });
+    if (readFailed) readStatus = TextFileStatus::ReadFailed;
+    return written && !readFailed;
+  } catch (...) {
+    if (readStatus == TextFileStatus::Ok) readStatus = TextFileStatus::TooLarge;
     return false;
   }
 }

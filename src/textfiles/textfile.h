@@ -115,6 +115,14 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 [[nodiscard]] bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_t codePage, bool withBom,
                                  bool append, std::string_view replacement);
 
+// Writes the bytes of source unchanged to target (which may be source itself) as
+// WriteTextFile writes: a temporary file in the target's folder replaces the target once
+// every byte is in it. For a text written back, unchanged, in the code page it was read in:
+// bytes the page leaves undefined stay as they were instead of becoming U+FFFD. readStatus is
+// that of reading the source (anything but Ok: nothing is written). True when the target
+// was written.
+[[nodiscard]] bool CopyTextFileBytes(std::string_view source, std::string_view target, TextFileStatus& readStatus);
+
 // What a streamed conversion does to the text between reading and writing: the line
 // breaks lineBreakFrom become lineBreakTo (ConvertLineBreaks; nothing when from is empty or
 // equals to), then the characters the target cannot store become replacement as
