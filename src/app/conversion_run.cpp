@@ -300,7 +300,8 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
     outcome.error = failure;
     return;
   }
-  if (onlyTextFiles && IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+  if (onlyTextFiles &&
+      IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit, engine.CodePage().SourceCodePage())) {
     // A file named directly is listed whatever it holds, but only text is converted while
     // only text files are taken.
     outcome.status = flvStatusSkippedBinary;

@@ -403,11 +403,8 @@ bool IsUtfEbcdicSignature(const unsigned char* p, std::size_t n) {
 std::size_t ByteCut(const Converter& c, const unsigned char* p, std::size_t n) {
   switch (c.cls) {
     case CodePageClass::Utf1:
-      // After a byte that no lead byte takes (a control character or space): it is a
-      // character of its own, and any sequence before it ended there.
-      for (std::size_t i = n; i > 0; --i)
-        if (p[i - 1] < 0xA0 && !IsUtf1Trail(p[i - 1])) return i;
-      return 0;
+      // The lead byte and the bytes that may follow it fix where each sequence ends.
+      return Utf1WholeSequences(p, n);
     case CodePageClass::UtfEbcdic:
       // After an EBCDIC line end, unless a signature follows (the decoder skips one at the start).
       for (std::size_t i = n; i > 0; --i) {
@@ -1034,10 +1031,15 @@ TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, 
   }
 }
 
-bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit) {
+bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit,
+                  std::int32_t codePage) {
   std::string text;
-  const TextFileStatus status = readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text)
-                                              : LoadTextFile(fileName, text);
+  TextFileStatus status = TextFileStatus::Ok;
+  if (codePage != kCodePageAuto && CodePageHasDecoder(codePage))
+    status = ReadTextFile(fileName, codePage, 0, std::max<std::int64_t>(readLimit, 0), text);
+  else
+    status = readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text)
+                           : LoadTextFile(fileName, text);
   if (status != TextFileStatus::Ok) return false;
   std::size_t length = text.size();
   if (readLimit > 0 && length > 1000) length -= 10;

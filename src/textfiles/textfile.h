@@ -250,7 +250,10 @@ struct TextPartFile {
 // feed, vertical tab, form feed, carriage return, 0x15 and 0x1A. readLimit 0 reads the whole
 // file (LoadTextFile); otherwise LoadTextFileLimited(fileName, 0, readLimit, detectLimit)
 // reads it and, when the text is longer than 1000 bytes, its last 10 bytes are not
-// examined. False for a missing, empty or unreadable file.
-bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit);
+// examined. False for a missing, empty or unreadable file. A code page with a decoder (not
+// kCodePageAuto) reads the file in that page instead of the detected one: a file whose page
+// is given is judged by its characters in that page.
+bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit,
+                  std::int32_t codePage = kCodePageAuto);
 
 }  // namespace orv

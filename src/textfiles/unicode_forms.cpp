@@ -577,8 +577,46 @@ std::string Utf8ToUtf1Bytes(std::string_view text) {
   return out;
 }
 
+namespace {
+
 bool IsUtf1Trail(std::uint8_t byte) noexcept {
   return (byte >= 0x21 && byte <= 0x7E) || byte >= 0xA0;
+}
+
+// One UTF-1 sequence at s[i] of n bytes: its length; broken when a byte that cannot follow
+// its lead ends it before its length (length then counts the bytes before that byte), cut
+// when the end of the data does.
+struct Utf1Sequence {
+  std::size_t length = 1;
+  bool broken = false;
+  bool cut = false;
+};
+
+Utf1Sequence ReadUtf1Sequence(const unsigned char* s, std::size_t i, std::size_t n) noexcept {
+  Utf1Sequence q;
+  const unsigned b = s[i];
+  if (b < 0xA0) return q;
+  const std::size_t length = b < 0xF6 ? 2 : b < 0xFC ? 3 : 5;
+  // The second byte of A0 is the code point itself (A0-FF); the other leads take values
+  // 0-189 (bytes 21-7E and A0-FF).
+  std::size_t k = 1;
+  while (k < length && i + k < n && (b == 0xA0 ? s[i + k] >= 0xA0 : IsUtf1Trail(s[i + k]))) ++k;
+  q.length = k;
+  q.cut = k < length && i + k == n;
+  q.broken = k < length && !q.cut;
+  return q;
+}
+
+}  // namespace
+
+std::size_t Utf1WholeSequences(const unsigned char* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+  while (i < n) {
+    const Utf1Sequence q = ReadUtf1Sequence(p, i, n);
+    if (q.cut) break;
+    i += q.length;
+  }
+  return i;
 }
 
 std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced) {
@@ -594,35 +632,25 @@ std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced) {
   std::size_t i = 0;
   while (i < n) {
     const unsigned b = s[i];
-    if (b < 0xA0) {
-      utf8::Append(out, b);
-      ++i;
-      continue;
+    const Utf1Sequence q = ReadUtf1Sequence(s, i, n);
+    if (q.cut) {
+      // Cut by the end: nothing, or one U+FFFD when replacements are counted.
+      if (replaced != nullptr) bad();
+      break;
     }
-    const std::size_t length = b < 0xF6 ? 2 : b < 0xFC ? 3 : 5;
-    // The second byte of A0 is the code point itself (A0-FF); the other leads take values
-    // 0-189 (bytes 21-7E and A0-FF). A byte that cannot follow ends the sequence before it.
-    std::size_t k = 1;
-    while (k < length && i + k < n && (b == 0xA0 ? s[i + k] >= 0xA0 : IsUtf1Trail(s[i + k]))) ++k;
-    if (k < length) {
-      if (i + k == n) {
-        // Cut by the end: nothing, or one U+FFFD when replacements are counted.
-        if (replaced != nullptr) bad();
-        break;
-      }
+    i += q.length;
+    if (q.broken) {
       bad();
-      i += k;
       continue;
     }
-    std::uint64_t c;
+    std::uint64_t c = b;
     if (b == 0xA0) {
-      c = s[i + 1];
-    } else {
+      c = s[i - 1];
+    } else if (b > 0xA0) {
       c = b < 0xF6 ? b - 0xA1 : b < 0xFC ? b - 0xF6 : b - 0xFC;
-      for (std::size_t t = 1; t < length; ++t) c = c * k190 + Utf1ByteToValue(s[i + t]);
+      for (std::size_t t = i - q.length + 1; t < i; ++t) c = c * k190 + Utf1ByteToValue(s[t]);
       c += b < 0xF6 ? 0x100 : b < 0xFC ? 0x4016 : 0x38E2E;
     }
-    i += length;
     if (c > utf8::kMaxCodePoint || (c >= 0xD800 && c <= 0xDFFF))
       bad();
     else
