@@ -543,8 +543,7 @@ void ReplaceCoverageSpans(std::string_view utf8Text, std::string_view replacemen
 std::string_view SubstituteCharacter(std::int32_t codePageId) {
   // The question mark; on the few 7-bit pages without one, the question mark of their script,
   // else the control character made for the purpose, SUB.
-  static constexpr std::string_view kCandidates[] = {"?", "\xD8\x9F" /* U+061F */, "\xD5\x9E" /* U+055E */,
-                                                     "\x1A"};
+  static constexpr std::string_view kCandidates[] = {"?", "\xD8\x9F" /* U+061F */, "\xD5\x9E" /* U+055E */, "\x1A"};
   for (const std::string_view candidate : kCandidates) {
     SpanCollector collector;
     if (Walk(codePageId, candidate, collector) && collector.spans.empty()) return candidate;

@@ -60,8 +60,9 @@ std::string_view SubstituteCharacter(std::int32_t codePageId);
 std::string StorableReplacement(std::int32_t codePageId, std::string_view replacement);
 
 // Puts replacement, made storable by StorableReplacement, in place of every code point that
-// the coverage test lists, where it stands: a storable occurrence of a character elsewhere in the text is kept (on the pages
-// with letter-accent sequences an accent may be storable in one place and not in another),
+// the coverage test lists, where it stands: a storable occurrence of a character elsewhere
+// in the text is kept (on the pages with letter-accent sequences an accent may be storable
+// in one place and not in another),
 // and a malformed byte is replaced itself rather than the character it reads as. After a
 // combining dot above that no expected accent follows, the dot is replaced. A lead byte cut
 // off from its continuation bytes stays what it read as: where the text after a replaced

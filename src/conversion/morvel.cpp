@@ -418,7 +418,9 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
     return true;
   }
   // The text is written back unchanged in its code page with its mark: the file's own bytes.
+  // The file's line break is found as a stream finds it on the way.
   const auto unchangedBytes = [&] {
+    (void)ScanDeferredLineBreak();
     lineStepDone();
     result = SaveUnchangedBytes(targetPath);
     (void)EndStreamedSave(TextFileStatus::Ok, true);
@@ -476,8 +478,10 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   stepsFor(lineBreaks_.LineBreakOldFile(), steps);
   // Bytes read as U+FFFD, and in the end no line break replaced: nothing changed after all.
   if (written && readStatus == TextFileStatus::Ok && !changing && facts.lineBreaksReplaced == 0 &&
-      facts.bytesReplaced > 0)
+      facts.bytesReplaced > 0) {
+    deferredLineBreakKnown_ = true;  // the stream read the whole text
     return unchangedBytes();
+  }
   lineStepDone();
   if (const auto failed = EndStreamedSave(readStatus, written)) {
     result = *failed;

@@ -412,8 +412,7 @@ std::int32_t DetectScan::Result() const noexcept {
   }
   // Broken units in a form: one for 128 bytes that are not zero (rounded), and no more than
   // the most the scan follows.
-  const std::uint64_t allowed =
-      std::min<std::uint64_t>(kMostBrokenUnits, (position_ - (c0 + c1 + c2 + c3) + 64) / 128);
+  const std::uint64_t allowed = std::min<std::uint64_t>(kMostBrokenUnits, (position_ - (c0 + c1 + c2 + c3) + 64) / 128);
   const bool utf16le = !le.fault && le.unpaired <= allowed, utf16be = !be.fault && be.unpaired <= allowed;
   const bool utf32le = bad32le_ <= allowed, utf32be = bad32be_ <= allowed;
   // The rules of the zero positions, each standing when the data decode in its form.

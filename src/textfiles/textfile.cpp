@@ -863,19 +863,20 @@ bool CopyTextFileBytes(std::string_view source, std::string_view target, TextFil
     readStatus = file.Open(source);
     if (readStatus != TextFileStatus::Ok) return false;
     bool readFailed = false;
-    const bool written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
-      textfiles::detail::PieceReader pieces(file, 0, file.Size(), kReadChunk, 0);
-      for (bool last = false; !last;) {
-        const unsigned char* data = nullptr;
-        std::size_t n = 0;
-        if (!pieces.Next(0, data, n, last)) {
-          readFailed = true;
-          return false;
-        }
-        if (n > 0 && !sink(std::string_view(reinterpret_cast<const char*>(data), n))) return false;
-      }
-      return true;
-    });
+    const bool written =
+        textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
+          textfiles::detail::PieceReader pieces(file, 0, file.Size(), kReadChunk, 0);
+          for (bool last = false; !last;) {
+            const unsigned char* data = nullptr;
+            std::size_t n = 0;
+            if (!pieces.Next(0, data, n, last)) {
+              readFailed = true;
+              return false;
+            }
+            if (n > 0 && !sink(std::string_view(reinterpret_cast<const char*>(data), n))) return false;
+          }
+          return true;
+        });
     if (readFailed) readStatus = TextFileStatus::ReadFailed;
     return written && !readFailed;
   } catch (...) {
@@ -1031,15 +1032,14 @@ TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, 
   }
 }
 
-bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit,
-                  std::int32_t codePage) {
+bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit, std::int32_t codePage) {
   std::string text;
   TextFileStatus status = TextFileStatus::Ok;
   if (codePage != kCodePageAuto && CodePageHasDecoder(codePage))
     status = ReadTextFile(fileName, codePage, 0, std::max<std::int64_t>(readLimit, 0), text);
   else
-    status = readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text)
-                           : LoadTextFile(fileName, text);
+    status =
+        readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text) : LoadTextFile(fileName, text);
   if (status != TextFileStatus::Ok) return false;
   std::size_t length = text.size();
   if (readLimit > 0 && length > 1000) length -= 10;
