@@ -263,10 +263,10 @@ std::string FromHex(std::string_view hex) {
   return out;
 }
 
-// Random byte strings in UTF-8, UTF-32 and UTF-7 (unicode_reads_reference.py makes them, most
-// of them malformed somewhere) are read as Python's codecs read them with "replace": the
-// same text in the written files, one warning line with Python's count for each file that
-// holds a replacement, and none for the others.
+// Random byte strings in UTF-8, UTF-32, UTF-7 and UTF-16 (unicode_reads_reference.py makes
+// them, most of them malformed somewhere) are read as Python's codecs read them with
+// "replace": the same text in the written files, one warning line with Python's count for
+// each file that holds a replacement, and none for the others.
 TEST(BatchCodec, RandomBytesReadAsPythonReadsThem) {
   if (!test::HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
   TempTree tree;
@@ -284,6 +284,8 @@ TEST(BatchCodec, RandomBytesReadAsPythonReadsThem) {
       {"utf32le", "utf-32le", "utf-8", "UTF-32LE"},
       {"utf32be", "utf-32be", "utf-16be", "UTF-32BE"},
       {"utf7", "utf-7", "utf-8", "UTF-7"},
+      {"utf16le", "utf-16le", "utf-8", "UTF-16LE"},
+      {"utf16be", "utf-16be", "utf-32le", "UTF-16BE"},
   };
   for (const auto& f : forms) {
     SCOPED_TRACE(f.form);
