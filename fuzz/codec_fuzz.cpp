@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "codepages/coverage.h"
 #include "core/text_kernels.h"
 #include "platform/utf8.h"
 #include "textfiles/detail/codec.h"
+#include "textfiles/detail/detect_scan.h"
 #include "textfiles/detail/neighbours.h"
 #include "textfiles/detail/table_pages.h"
 #include "textfiles/detail/unicode_kernels.h"
@@ -130,6 +132,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       d::DecodeUtf32Chunk(p + used, bytes.size() - used, reader.bigEndian, true, chunked, &chunkedReplaced);
       Check(chunked == whole && chunkedReplaced == wholeReplaced);
     }
+  }
+
+  // UTF-1 read in two parts cut where Utf1WholeSequences says gives what the whole gives, the
+  // count of broken sequences included.
+  {
+    std::size_t wholeReplaced = 0, piecesReplaced = 0;
+    const std::string whole = orv::Utf1BytesToUtf8(bytes, &wholeReplaced);
+    Check(orv::utf8::IsValid(whole));
+    const std::size_t used = orv::Utf1WholeSequences(p, split);
+    Check(used <= split);
+    const std::string pieces =
+        orv::Utf1BytesToUtf8(bytes.substr(0, used), &piecesReplaced) + orv::Utf1BytesToUtf8(bytes.substr(used), &piecesReplaced);
+    Check(whole == pieces && wholeReplaced == piecesReplaced);
+  }
+  // Detection in two pieces answers as at once (the broken units of the Unicode forms are
+  // counted across the cut).
+  {
+    orv::textfiles::detail::DetectScan whole, pieces;
+    whole.Feed(p, bytes.size());
+    pieces.Feed(p, split);
+    pieces.Feed(p + split, bytes.size() - split);
+    Check(whole.Result() == pieces.Result());
+  }
+  // A replacement made storable is storable, one substitute for each character it lacks.
+  if (orv::utf8::IsValid(bytes) && orv::GetCoverageKind(id) != orv::CoverageKind::kNoTest) {
+    const std::string replacement = orv::StorableReplacement(id, bytes);
+    orv::TStrArray unstorable;
+    Check(orv::CheckCodePageCoverage(id, replacement, unstorable, 1, false));
   }
 
   // The raw bytes as a text: every encoder takes them, and the Unicode forms give back what

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/conversion_options.h"
+#include "codepages/coverage.h"
 #include "conversion/morvel.h"
 #include "core/enums.h"
 #include "filelist/file_list.h"
@@ -50,13 +51,13 @@ std::string ExceptionMessage() {
 }
 
 // What a file holds in place of each character its code page cannot store: the replacement
-// as the code page's encoder writes it (a replacement it cannot store either comes out as
-// the encoder writes that).
+// as the code page's encoder writes it (each character of it the page cannot store either
+// is the page's substitute).
 std::string WrittenReplacement(const TMorvelObj& engine) {
   const std::string& replacement = engine.CodePage().ReplacementForNonStorableChars();
   if (replacement.empty()) return replacement;
   const std::int32_t target = engine.CodePage().GetTargetCodePage();
-  return DecodeBytesToText(target, EncodeTextToBytes(replacement, target, false));
+  return DecodeBytesToText(target, EncodeTextToBytes(StorableReplacement(target, replacement), target, false));
 }
 
 // Why a file the text-only test refuses is not converted.
@@ -337,7 +338,8 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
   // Looked for before this conversion writes: none of its own are there yet, and while the
   // source is locked no other run writes it.
   outcome.leftovers = LeftoversOf(opened, writtenTarget);
-  if (onlyTextFiles && IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+  if (onlyTextFiles &&
+      IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit, engine.CodePage().SourceCodePage())) {
     // A file named directly is listed whatever it holds, but only text is converted while
     // only text files are taken.
     outcome.status = flvStatusSkippedBinary;
@@ -353,13 +355,19 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
   stage = flvStatusProcessingFailed;
   outcome.written = target;
   engine.PrepareOutputFileName(outcome.written);
+  const auto warnings = [&] {
+    outcome.replaced = engine.CharactersReplaced;
+    if (outcome.replaced) outcome.replacedBy = WrittenReplacement(engine);
+    outcome.readWarning = engine.ReadLossWarning();
+  };
   if (!IsWrittenSaveResult(outcome.status)) {
     outcome.error = engine.FailureReason;
+    // A file found unchanged is written too (unless the save settings say otherwise): what
+    // its text lost on the way is said as for any other.
+    if (outcome.status == crUnchanged) warnings();
     return;
   }
-  outcome.replaced = engine.CharactersReplaced;
-  if (outcome.replaced) outcome.replacedBy = WrittenReplacement(engine);
-  outcome.readWarning = engine.ReadLossWarning();
+  warnings();
   // Only a different file may replace the source: never the written file itself under
   // another name (a link, another spelling, a folder mounted twice).
   if (deleteSource && !opened.Delete(outcome.written, failure)) outcome.deleteError = failure;

@@ -646,13 +646,9 @@ bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexc
 
 namespace {
 
-// Puts replacement in place of what the test of the page lists; with the system ANSI page
-// given (ansiPage), of what the test of ids 1 and 2 lists when that page stands for them.
-bool ReplaceSpans(std::int32_t codePageId, std::int32_t ansiPage, std::string_view utf8Text,
-                  std::string_view replacement, std::string& out) {
-  SpanCollector collector;
-  if (!Walk(codePageId, utf8Text, collector) || collector.spans.empty()) return false;
-  if (ansiPage >= 0) ansi::WholeAnsiGroups(utf8Text, collector.spans);
+// Puts replacement in place of the spans of text that the collector found.
+void ReplaceCoverageSpans(std::string_view utf8Text, std::string_view replacement, SpanCollector& collector,
+                          std::string& out) {
   std::string result;
   result.reserve(utf8Text.size() + collector.spans.size() * replacement.size());
   // A replacement never joins the bytes around it into another character. Deleted
@@ -680,6 +676,40 @@ bool ReplaceSpans(std::int32_t codePageId, std::int32_t ansiPage, std::string_vi
   }
   result.append(utf8Text.substr(pos));
   out = std::move(result);
+}
+
+}  // namespace
+
+std::string_view SubstituteCharacter(std::int32_t codePageId) {
+  // The question mark; on the few 7-bit pages without one, the question mark of their script,
+  // else the control character made for the purpose, SUB.
+  static constexpr std::string_view kCandidates[] = {"?", "\xD8\x9F" /* U+061F */, "\xD5\x9E" /* U+055E */, "\x1A"};
+  for (const std::string_view candidate : kCandidates) {
+    SpanCollector collector;
+    if (Walk(codePageId, candidate, collector) && collector.spans.empty()) return candidate;
+  }
+  return {};
+}
+
+std::string StorableReplacement(std::int32_t codePageId, std::string_view replacement) {
+  std::string out(replacement);
+  SpanCollector collector;
+  if (!Walk(codePageId, replacement, collector) || collector.spans.empty()) return out;
+  ReplaceCoverageSpans(replacement, SubstituteCharacter(codePageId), collector, out);
+  return out;
+}
+
+namespace {
+
+// Puts replacement, made storable first, in place of what the test of the page lists; with the
+// system ANSI page given (ansiPage), of what the test of ids 1 and 2 lists when that page
+// stands for them.
+bool ReplaceSpans(std::int32_t codePageId, std::int32_t ansiPage, std::string_view utf8Text,
+                  std::string_view replacement, std::string& out) {
+  SpanCollector collector;
+  if (!Walk(codePageId, utf8Text, collector) || collector.spans.empty()) return false;
+  if (ansiPage >= 0) ansi::WholeAnsiGroups(utf8Text, collector.spans);
+  ReplaceCoverageSpans(utf8Text, StorableReplacement(codePageId, replacement), collector, out);
   return true;
 }
 

@@ -56,9 +56,21 @@ bool CheckCodePageCoverage(std::int32_t codePageId, std::string_view utf8Text, T
 // False for ids without a test, true for kAllStorable.
 bool IsCodePointStorable(std::int32_t codePageId, std::uint32_t codePoint) noexcept;
 
-// Puts replacement in place of every code point that the coverage test lists, where it
-// stands: a storable occurrence of a character elsewhere in the text is kept (on the pages
-// with letter-accent sequences an accent may be storable in one place and not in another),
+// The character a page writes in place of one it cannot store: "?"; on the few 7-bit pages
+// without it, the question mark of their script (U+061F, U+055E), else SUB (U+001A). Every
+// page with a test stores one of them; empty for a page without a test.
+std::string_view SubstituteCharacter(std::int32_t codePageId);
+
+// The replacement text as a page can write it: each code point of it that the page cannot
+// store (judged alone, as the coverage test lists it) becomes the page's substitute
+// character, one for each such code point. Pages without a test and those that store
+// everything give replacement unchanged.
+std::string StorableReplacement(std::int32_t codePageId, std::string_view replacement);
+
+// Puts replacement, made storable by StorableReplacement, in place of every code point that
+// the coverage test lists, where it stands: a storable occurrence of a character elsewhere
+// in the text is kept (on the pages with letter-accent sequences an accent may be storable
+// in one place and not in another),
 // and a malformed byte is replaced itself rather than the character it reads as. After a
 // combining dot above that no expected accent follows, the dot is replaced. A lead byte cut
 // off from its continuation bytes stays what it read as: where the text after a replaced

@@ -16,6 +16,11 @@ bool IsTrailing(std::uint8_t i8) {
   return i8 >= 0xA0 && i8 <= 0xBF;
 }
 
+// The length of the I8 form of a value.
+std::size_t ShortestLength(std::uint32_t value) {
+  return value < 0xA0 ? 1 : value < 0x400 ? 2 : value < 0x4000 ? 3 : value < 0x40000 ? 4 : 5;
+}
+
 }  // namespace
 
 std::string UtfEbcdicToUtf8(std::string_view bytes, std::size_t* replaced) {
@@ -65,10 +70,12 @@ std::string UtfEbcdicToUtf8(std::string_view bytes, std::size_t* replaced) {
     i += length;
     if (value >= 0xD800 && value <= 0xDFFF)
       malformed();
+    else if (replaced != nullptr && length > ShortestLength(value))
+      malformed();  // an over-long form (of zero too) is no character in a file
     else if (value != 0 && value <= 0x10FFFF)
       k += detail::PutUtf8(out.data() + k, value);
     else if (replaced != nullptr)
-      malformed();  // an over-long zero, a value above U+10FFFF
+      malformed();  // a value above U+10FFFF
   }
   out.resize(k);
   return out;

@@ -18,8 +18,9 @@ namespace orv::sbcs {
 // gives one "?" and decoding resumes at that byte; a sequence cut off by the end of the input
 // gives one "?". A complete sequence gives its value (overlong forms included), "?" for a
 // surrogate, and nothing for 0 or a value above U+10FFFF. The result is valid UTF-8.
-// With replaced (a file's reading), each "?" is U+FFFD instead, 0 and a value above
-// U+10FFFF give U+FFFD as well, and every U+FFFD so put is counted.
+// With replaced (a file's reading), each "?" is U+FFFD instead, an over-long form (a
+// sequence longer than its value needs, of 0 too) and a value above U+10FFFF give U+FFFD as
+// well, and every U+FFFD so put is counted.
 std::string UtfEbcdicToUtf8(std::string_view bytes, std::size_t* replaced = nullptr);
 
 // The encoder. Code points are read by ReadUtf8CodePoint; each is written in its I8 form

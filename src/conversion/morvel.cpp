@@ -167,6 +167,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
 
     codePage_.SetDetectedCodePage(kCodePageNotDetected);
     codePage_.SetDetectedBom(false);
+    codePage_.SetDetectedSevenBit(true);
     BytesReplacedOnRead = 0;
     // Nothing is read of a file that cannot be loaded whole. Whether it can be opened is
     // asked only when a read failed: the read opens it anyway.
@@ -208,6 +209,15 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       if (source == kCodePageAuto ? !codePage_.DetectFile(path) : !DetectMarkOnly(path, source, codePage_))
         return readFailed();
       const std::int32_t readWith = source == kCodePageAuto ? codePage_.DetectedCodePage() : source;
+      // Keep writes a file read as US-ASCII in UTF-8 only when it holds 7-bit bytes alone.
+      if (readWith == 0 && codePage_.TargetCodePage() == kCodePageKeep) {
+        TextScanRequest request;
+        request.readLosses = true;
+        request.writeCodePage = 0;
+        TextStreamFacts facts;
+        if (ScanTextFile(path, 0, request, facts) != TextFileStatus::Ok) return readFailed();
+        codePage_.SetDetectedSevenBit(facts.bytesReplaced == 0);
+      }
       if (DeferLoad(path, readWith, source != kCodePageAuto)) {
         loaded_ = true;
         FailureReason.clear();
@@ -223,6 +233,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     }
     // Keep (4) then means the code page the file was read with.
     if (source != kCodePageAuto) codePage_.SetDetectedCodePage(source);
+    if (codePage_.DetectedCodePage() == 0 && BytesReplacedOnRead > 0) codePage_.SetDetectedSevenBit(false);
 
     workingIsLoaded_ = !JoinMode();
     lineBreaks_.SetLineBreakOldFile(DetectLineBreakInText(loadedText_));
@@ -411,11 +422,21 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
     result = crUnchanged;
     return true;
   }
+  // The text is written back unchanged in its code page with its mark: the file's own bytes.
+  // The file's line break is found as a stream finds it on the way.
+  const auto unchangedBytes = [&] {
+    (void)ScanDeferredLineBreak();
+    lineStepDone();
+    result = SaveUnchangedBytes(targetPath);
+    (void)EndStreamedSave(TextFileStatus::Ok, true);
+    return true;
+  };
+  if (!changing && (deferredLineBreakKnown_ ? !breaksChange(steps) : !MayNeedLineBreakStep())) return unchangedBytes();
   if (lossCheck || readLossCheck || unchangedUnlessBreaks) {
     TextScanRequest request;
     request.readLosses = readLossCheck;
     request.writeCodePage = target;
-    request.lineBreakReplaced = unchangedUnlessBreaks;
+    request.lineBreakReplaced = !changing;
     request.lineBreakFrom = steps.lineBreakFrom;
     request.lineBreakTo = steps.lineBreakTo;
     request.coverageCodePage = lossCheck ? target : -1;
@@ -435,6 +456,7 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
       result = crUnchanged;
       return true;
     }
+    if (!changing && facts.lineBreaksReplaced == 0) return unchangedBytes();
     TStrArray lost = lossCheck ? facts.unstorable : TStrArray();
     if (readLossCheck && facts.bytesReplaced > 0) AddReadLoss(lost);
     if (!lost.empty() && !AskBeforeLoss(targetPath, target, lost)) {
@@ -459,6 +481,12 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
     CharactersReplaced = facts.charactersReplaced > 0;
   // The steps the text was written with.
   stepsFor(lineBreaks_.LineBreakOldFile(), steps);
+  // Bytes read as U+FFFD, and in the end no line break replaced: nothing changed after all.
+  if (written && readStatus == TextFileStatus::Ok && !changing && facts.lineBreaksReplaced == 0 &&
+      facts.bytesReplaced > 0) {
+    deferredLineBreakKnown_ = true;  // the stream read the whole text
+    return unchangedBytes();
+  }
   lineStepDone();
   if (const auto failed = EndStreamedSave(readStatus, written)) {
     result = *failed;
@@ -570,7 +598,13 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       if (!CheckCodePageCoverage(target, text, lost, 1, true)) target = kCodePageUtf8;
     }
     const bool sameContent = representation_ == repText && (workingIsLoaded_ || text == loadedText_);
-    if (SaveOnlyIfChanged && kind == okText && !split && !changing && sameContent) return crUnchanged;
+    if (SaveOnlyIfChanged && kind == okText && !split && !changing && sameContent) {
+      BytesReplacedOnRead = 0;
+      return crUnchanged;
+    }
+    // Written back unchanged in its code page with its mark: the file's own bytes, so that
+    // bytes the page cannot read are kept rather than written as its substitute.
+    if (kind == okText && !split && !join && !changing && sameContent) return SaveUnchangedBytes(targetPath);
 
     if (kind != okText && !split) {
       std::string path(targetPath);
@@ -612,6 +646,22 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     // Nothing reaches the disk but through the atomic writer, so nothing was changed.
     return crWriteFailed;
   }
+}
+
+TConversionResult TMorvelObj::SaveUnchangedBytes(std::string_view targetPath) {
+  std::string path(targetPath);
+  PrepareOutputFileName(path);
+  TextFileStatus readStatus = TextFileStatus::Ok;
+  const bool written = CopyTextFileBytes(FileName, path, readStatus);
+  BytesReplacedOnRead = 0;
+  CharactersReplaced = false;
+  if (readStatus != TextFileStatus::Ok) {
+    FailureReason = "read error";
+    return crLoadingFailed;
+  }
+  if (!written) return crWriteFailed;
+  RestoreFileDates(path);
+  return crUnchanged;
 }
 
 bool TMorvelObj::AskBeforeLoss(std::string_view targetPath, std::int32_t targetCodePage, const TStrArray& characters) {

@@ -130,7 +130,8 @@ class TMorvelObj {
   bool CharactersReplaced = false;
   // The text of the last LoadFile (read in SaveFile for a large file) holds this many
   // U+FFFD that the decoder put for bytes malformed or undefined in the source code page:
-  // above 0 the file was read with losses.
+  // above 0 the file was read with losses. SaveFile sets it to 0 when it wrote nothing, or
+  // wrote the file's own bytes (its text unchanged in its own code page).
   std::int64_t BytesReplacedOnRead = 0;
   // The warning for a file read with losses; empty when nothing was replaced.
   std::string ReadLossWarning() const;
@@ -469,6 +470,10 @@ class TMorvelObj {
   static void AddReadLoss(TStrArray& characters);
   // False when the stream gave way to the whole text (nothing was written); result otherwise.
   bool StreamSave(std::string_view targetPath, TConversionResult& result);
+  // Writes the source's own bytes to the target: its text is written back unchanged in the
+  // code page and with the mark it was read with, so nothing the page cannot read is lost.
+  // crUnchanged, or the failure of the read or the write.
+  TConversionResult SaveUnchangedBytes(std::string_view targetPath);
   // SaveFile without the check of the source and the failure's reason.
   TConversionResult SaveChecked(std::string_view targetPath);
   // Moves the text holder out (representation text); the holder is left empty.

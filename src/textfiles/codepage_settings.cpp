@@ -62,7 +62,7 @@ bool TCodePageManagerObj::DetectFile(std::string_view fileName) {
 std::int32_t TCodePageManagerObj::GetTargetCodePage() const noexcept {
   constexpr std::int32_t kKeep = 4, kAscii = 0, kUtf8 = 65001;
   if (targetCodePage_ != kKeep) return targetCodePage_;
-  return detectedCodePage_ == kAscii ? kUtf8 : detectedCodePage_;
+  return detectedCodePage_ == kAscii && detectedSevenBit_ ? kUtf8 : detectedCodePage_;
 }
 
 bool TCodePageManagerObj::GetWriteBom() const noexcept {

@@ -46,13 +46,17 @@ class TCodePageManagerObj {
   void SetDetectedCodePage(std::int32_t value) noexcept { detectedCodePage_ = value; }
   bool DetectedBom() const noexcept { return detectedBom_; }
   void SetDetectedBom(bool value) noexcept { detectedBom_ = value; }
+  // Whether a file read as US-ASCII (0) holds 7-bit bytes only; false for one read with
+  // bytes from 0x80 up (given as US-ASCII), which keep writes in US-ASCII.
+  bool DetectedSevenBit() const noexcept { return detectedSevenBit_; }
+  void SetDetectedSevenBit(bool value) noexcept { detectedSevenBit_ = value; }
 
   // Detects code page and byte order mark of the file (DetectFileCodePageAndBom) and
   // stores them; when the detection fails (the file exists but cannot be read) both stay
   // and the result is false.
   [[nodiscard]] bool DetectFile(std::string_view fileName);
   // The target, except for keep (4): the detected page, and UTF-8 (65001) for a US-ASCII
-  // (0) file.
+  // (0) file of 7-bit bytes only.
   std::int32_t GetTargetCodePage() const noexcept;
   // Modes 0 and 1 true, 2 false, 3 the detected state, any other false.
   bool GetWriteBom() const noexcept;
@@ -71,6 +75,7 @@ class TCodePageManagerObj {
   std::int32_t bomMode_;
   std::int32_t detectedCodePage_ = kCodePageNotDetected;
   bool detectedBom_ = false;
+  bool detectedSevenBit_ = true;
 };
 
 // The id that the system ANSI code page (1) stands for: always 2 (WIN-ANSI).

@@ -66,6 +66,11 @@ DetectScan::DetectScan(std::int32_t ansiPage, bool wholeData) noexcept : wholeDa
   if (page != nullptr && page->doubleByte) dbcs_ = page;
 }
 
+void DetectScan::Bad32(bool& fault, std::uint64_t& bad, std::uint64_t units) noexcept {
+  bad += units;
+  if (bad > kMostBrokenUnits) fault = true;
+}
+
 void DetectScan::WalkDoubleByte(const unsigned char* p, std::size_t n) noexcept {
   const TablePage& page = *dbcs_;
   for (std::size_t i = 0; i < n && !dbcsFault_; ++i) {
@@ -190,11 +195,14 @@ constexpr bool IsKeyByte(unsigned char b) noexcept { return b < 0x20 && (b < 0x0
 void WalkUnit16(DetectScan::Utf16Walk& w, unsigned char low, unsigned char high) noexcept {
   if (w.pendingHigh) {
     w.pendingHigh = false;
-    if ((high & 0xFC) != 0xDC) w.fault = true;
+    if ((high & 0xFC) != 0xDC) {
+      w.Unpaired();
+      w.pendingHigh = (high & 0xFC) == 0xD8;
+    }
   } else if ((high & 0xFC) == 0xD8) {
     w.pendingHigh = true;
   } else if ((high & 0xFC) == 0xDC) {
-    w.fault = true;
+    w.Unpaired();
   }
   const int key = IsKeyByte(high) && (high | low) != 0 ? high : -1;
   if (key >= 0 && key == w.lastKey) ++w.smallPairs;
@@ -211,20 +219,22 @@ bool Unit32Fault(unsigned char b1, unsigned char b2, unsigned char top) noexcept
 // One group of four bytes: one UTF-32 unit, two UTF-16 units.
 void DetectScan::Group(const unsigned char* g) noexcept {
   if ((g[0] | g[1] | g[2] | g[3]) != 0) nonZeroUnit32_ = true;
-  if (Unit32Fault(g[1], g[2], g[3])) fault32le_ = true;
-  if (Unit32Fault(g[2], g[1], g[0])) fault32be_ = true;
+  if (Unit32Fault(g[1], g[2], g[3])) Bad32(fault32le_, bad32le_, 1);
+  if (Unit32Fault(g[2], g[1], g[0])) Bad32(fault32be_, bad32be_, 1);
   WalkUnit16(le16_, g[0], g[1]);
   WalkUnit16(le16_, g[2], g[3]);
   WalkUnit16(be16_, g[1], g[0]);
   WalkUnit16(be16_, g[3], g[2]);
 }
 
-// Bytes that start a group and hold no zero or other key byte: no UTF-32 unit, no unit for
-// a pair, no low surrogate.
-void DetectScan::BlockWithoutKeyBytes() noexcept {
-  nonZeroUnit32_ = fault32le_ = fault32be_ = true;
-  le16_.fault = le16_.fault || le16_.pendingHigh;
-  be16_.fault = be16_.fault || be16_.pendingHigh;
+// Bytes that start a group (units32 groups) and hold no zero or other key byte and no
+// surrogate where one counts: no UTF-32 unit, no unit for a pair, no low surrogate.
+void DetectScan::BlockWithoutKeyBytes(unsigned units32) noexcept {
+  nonZeroUnit32_ = true;
+  if (!fault32le_) Bad32(fault32le_, bad32le_, units32);
+  if (!fault32be_) Bad32(fault32be_, bad32be_, units32);
+  if (le16_.pendingHigh) le16_.Unpaired();
+  if (be16_.pendingHigh) be16_.Unpaired();
   le16_.pendingHigh = be16_.pendingHigh = false;
   le16_.lastKey = be16_.lastKey = -1;
 }
@@ -256,20 +266,24 @@ void DetectScan::Block(const unsigned char* p) noexcept {
   // Zero bytes are key bytes: without key bytes only the faults move.
   const unsigned small = static_cast<unsigned>(_mm_movemask_epi8(KeyBytes(v)));
   if (small == 0) {
-    BlockWithoutKeyBytes();
+    BlockWithoutKeyBytes(4);
     return;
   }
   const unsigned zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
   if (zero != 0xFFFF) nonZeroUnit32_ = true;
   if (!fault32le_ || !fault32be_) {
+    // A unit is broken when its top byte is not zero or the byte below it is above 0x10
+    // (no surrogate is here where one counts).
     const unsigned upTo10 = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x10)), v)));
-    if ((zero & 0x8888) != 0x8888 || (upTo10 & 0x4444) != 0x4444) fault32le_ = true;
-    if ((zero & 0x1111) != 0x1111 || (upTo10 & 0x2222) != 0x2222) fault32be_ = true;
+    const unsigned badLe = ((~zero >> 3) | (~upTo10 >> 2)) & 0x1111u;
+    const unsigned badBe = (~zero | (~upTo10 >> 1)) & 0x1111u;
+    if (badLe != 0 && !fault32le_) Bad32(fault32le_, bad32le_, PopCount64(badLe));
+    if (badBe != 0 && !fault32be_) Bad32(fault32be_, bad32be_, PopCount64(badBe));
   }
   // No surrogate here: a high surrogate waiting from before is unpaired.
-  if (le16_.pendingHigh) le16_.fault = true;
-  if (be16_.pendingHigh) be16_.fault = true;
+  if (le16_.pendingHigh) le16_.Unpaired();
+  if (be16_.pendingHigh) be16_.Unpaired();
   le16_.pendingHigh = be16_.pendingHigh = false;
   // Units with a key high byte that are not U+0000: the high byte's bit (odd bits for
   // UTF-16LE, even bits for UTF-16BE). A pair is such a unit whose high byte equals that of
@@ -317,7 +331,7 @@ void DetectScan::Block64(const unsigned char* p) noexcept {
   }
   if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(unusual[0], unusual[1]), _mm_or_si128(unusual[2], unusual[3]))) ==
       0) {
-    BlockWithoutKeyBytes();
+    BlockWithoutKeyBytes(16);
     return;
   }
   const __m128i f8 = _mm_set1_epi8(static_cast<char>(0xF8)), d8 = _mm_set1_epi8(static_cast<char>(0xD8));
@@ -329,7 +343,7 @@ void DetectScan::Block64(const unsigned char* p) noexcept {
   const std::uint64_t small =
       Mask64(unusual, [](__m128i x, int) { return x; }) & ~Mask64(v, [](__m128i x, int) { return x; });
   if (small == 0) {
-    BlockWithoutKeyBytes();
+    BlockWithoutKeyBytes(16);
     return;
   }
   const __m128i zeroVector = _mm_setzero_si128();
@@ -340,11 +354,13 @@ void DetectScan::Block64(const unsigned char* p) noexcept {
     const std::uint64_t upTo10 =
         Mask64(v, [&](__m128i x, int) { return _mm_cmpeq_epi8(_mm_min_epu8(x, limit), x); });
     constexpr std::uint64_t k0 = 0x1111111111111111ULL;
-    if ((zero & (k0 << 3)) != (k0 << 3) || (upTo10 & (k0 << 2)) != (k0 << 2)) fault32le_ = true;
-    if ((zero & k0) != k0 || (upTo10 & (k0 << 1)) != (k0 << 1)) fault32be_ = true;
+    const std::uint64_t badLe = ((~zero >> 3) | (~upTo10 >> 2)) & k0;
+    const std::uint64_t badBe = (~zero | (~upTo10 >> 1)) & k0;
+    if (badLe != 0 && !fault32le_) Bad32(fault32le_, bad32le_, PopCount64(badLe));
+    if (badBe != 0 && !fault32be_) Bad32(fault32be_, bad32be_, PopCount64(badBe));
   }
-  if (le16_.pendingHigh) le16_.fault = true;
-  if (be16_.pendingHigh) be16_.fault = true;
+  if (le16_.pendingHigh) le16_.Unpaired();
+  if (be16_.pendingHigh) be16_.Unpaired();
   le16_.pendingHigh = be16_.pendingHigh = false;
   // As in Block, over sixty-four bytes: bit j of same says byte j equals byte j - 2.
   const std::uint64_t same = Mask64(v, [&](__m128i x, int k) {
@@ -394,8 +410,11 @@ std::int32_t DetectScan::Result() const noexcept {
     WalkUnit16(le, group_[0], group_[1]);
     WalkUnit16(be, group_[1], group_[0]);
   }
-  const bool utf16le = !le.fault, utf16be = !be.fault;
-  const bool utf32le = !fault32le_, utf32be = !fault32be_;
+  // Broken units in a form: one for 128 bytes that are not zero (rounded), and no more than
+  // the most the scan follows.
+  const std::uint64_t allowed = std::min<std::uint64_t>(kMostBrokenUnits, (position_ - (c0 + c1 + c2 + c3) + 64) / 128);
+  const bool utf16le = !le.fault && le.unpaired <= allowed, utf16be = !be.fault && be.unpaired <= allowed;
+  const bool utf32le = bad32le_ <= allowed, utf32be = bad32be_ <= allowed;
   // The rules of the zero positions, each standing when the data decode in its form.
   if (c0 == 0 && c1 > 0 && c2 == 0 && c3 > 0 && utf16le) return 1200;
   if (c0 > 0 && c1 == 0 && c2 > 0 && c3 == 0 && utf16be) return 1201;

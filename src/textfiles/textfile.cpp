@@ -18,6 +18,7 @@
 #include "textfiles/detail/unicode_kernels.h"
 #include "textfiles/detection.h"
 #include "textfiles/linebreaks.h"
+#include "textfiles/unicode_forms.h"
 
 namespace orv {
 
@@ -401,19 +402,9 @@ bool IsUtfEbcdicSignature(const unsigned char* p, std::size_t n) {
 // decoder in its first state. 0 when there is no such place.
 std::size_t ByteCut(const Converter& c, const unsigned char* p, std::size_t n) {
   switch (c.cls) {
-    case CodePageClass::Utf1: {
-      // The lead byte fixes the length of its sequence.
-      std::size_t i = 0;
-      std::size_t last = 0;
-      while (i < n) {
-        const unsigned char b = p[i];
-        const std::size_t length = b < 0xA0 ? 1 : b < 0xF6 ? 2 : b < 0xFC ? 3 : 5;
-        if (i + length > n) break;
-        i += length;
-        last = i;
-      }
-      return last;
-    }
+    case CodePageClass::Utf1:
+      // The lead byte and the bytes that may follow it fix where each sequence ends.
+      return Utf1WholeSequences(p, n);
     case CodePageClass::UtfEbcdic:
       // After an EBCDIC line end, unless a signature follows (the decoder skips one at the start).
       for (std::size_t i = n; i > 0; --i) {
@@ -865,6 +856,35 @@ bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_
   }
 }
 
+bool CopyTextFileBytes(std::string_view source, std::string_view target, TextFileStatus& readStatus) {
+  readStatus = TextFileStatus::Ok;
+  try {
+    InputFile file;
+    readStatus = file.Open(source);
+    if (readStatus != TextFileStatus::Ok) return false;
+    bool readFailed = false;
+    const bool written =
+        textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
+          textfiles::detail::PieceReader pieces(file, 0, file.Size(), kReadChunk, 0);
+          for (bool last = false; !last;) {
+            const unsigned char* data = nullptr;
+            std::size_t n = 0;
+            if (!pieces.Next(0, data, n, last)) {
+              readFailed = true;
+              return false;
+            }
+            if (n > 0 && !sink(std::string_view(reinterpret_cast<const char*>(data), n))) return false;
+          }
+          return true;
+        });
+    if (readFailed) readStatus = TextFileStatus::ReadFailed;
+    return written && !readFailed;
+  } catch (...) {
+    if (readStatus == TextFileStatus::Ok) readStatus = TextFileStatus::TooLarge;
+    return false;
+  }
+}
+
 bool CanStreamTextFile(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept {
   (void)writeCodePage;  // every encoder takes its text in pieces cut where StreamCuts says
   if (readCodePage == 1) readCodePage = 2;
@@ -1012,10 +1032,14 @@ TextFileStatus ScanTextFile(std::string_view source, std::int32_t readCodePage, 
   }
 }
 
-bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit) {
+bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit, std::int32_t codePage) {
   std::string text;
-  const TextFileStatus status = readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text)
-                                              : LoadTextFile(fileName, text);
+  TextFileStatus status = TextFileStatus::Ok;
+  if (codePage != kCodePageAuto && CodePageHasDecoder(codePage))
+    status = ReadTextFile(fileName, codePage, 0, std::max<std::int64_t>(readLimit, 0), text);
+  else
+    status =
+        readLimit > 0 ? LoadTextFileLimited(fileName, 0, readLimit, detectLimit, text) : LoadTextFile(fileName, text);
   if (status != TextFileStatus::Ok) return false;
   std::size_t length = text.size();
   if (readLimit > 0 && length > 1000) length -= 10;

@@ -115,6 +115,14 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 [[nodiscard]] bool WriteTextFile(std::string_view text, std::string_view fileName, std::int32_t codePage, bool withBom,
                                  bool append, std::string_view replacement);
 
+// Writes the bytes of source unchanged to target (which may be source itself) as
+// WriteTextFile writes: a temporary file in the target's folder replaces the target once
+// every byte is in it. For a text written back, unchanged, in the code page it was read in:
+// bytes the page leaves undefined stay as they were instead of becoming U+FFFD. readStatus is
+// that of reading the source (anything but Ok: nothing is written). True when the target
+// was written.
+[[nodiscard]] bool CopyTextFileBytes(std::string_view source, std::string_view target, TextFileStatus& readStatus);
+
 // What a streamed conversion does to the text between reading and writing: the line
 // breaks lineBreakFrom become lineBreakTo (ConvertLineBreaks; nothing when from is empty or
 // equals to), then the characters the target cannot store become replacement as
@@ -242,7 +250,10 @@ struct TextPartFile {
 // feed, vertical tab, form feed, carriage return, 0x15 and 0x1A. readLimit 0 reads the whole
 // file (LoadTextFile); otherwise LoadTextFileLimited(fileName, 0, readLimit, detectLimit)
 // reads it and, when the text is longer than 1000 bytes, its last 10 bytes are not
-// examined. False for a missing, empty or unreadable file.
-bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit);
+// examined. False for a missing, empty or unreadable file. A code page with a decoder (not
+// kCodePageAuto) reads the file in that page instead of the detected one: a file whose page
+// is given is judged by its characters in that page.
+bool IsBinaryFile(std::string_view fileName, std::int64_t readLimit, std::int64_t detectLimit,
+                  std::int32_t codePage = kCodePageAuto);
 
 }  // namespace orv

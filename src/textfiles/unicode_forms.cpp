@@ -219,7 +219,9 @@ std::size_t SafeUtf8Cut(std::string_view text, std::size_t k) noexcept {
 std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool ucs2, bool final,
                              std::string& out, std::size_t* replaced) {
   std::size_t units = n / 2;
-  if (!final && units > 0 && IsHighSurrogate(LoadUnit(p + 2 * (units - 1), bigEndian))) --units;
+  // A high surrogate in the last unit waits for its partner; at the end of the data, when a
+  // byte of a unit follows it, the two are one broken pair (one U+FFFD, as Python reads it).
+  if ((!final || n % 2 != 0) && units > 0 && IsHighSurrogate(LoadUnit(p + 2 * (units - 1), bigEndian))) --units;
   if (out.capacity() < out.size() + units) out.reserve(out.size() + units + units / 4);
   constexpr std::size_t kBlock = 1 << 15;  // units per step; output grows step by step
   std::size_t i = 0;
@@ -232,7 +234,8 @@ std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndi
     });
     if (replaced != nullptr) *replaced += Utf16UnpairedSurrogates(p + 2 * from, i - from, bigEndian);
   }
-  // A last byte without its partner stands for a broken unit.
+  // A last byte without its partner stands for a broken unit (after a high surrogate, for
+  // the broken pair).
   if (final && n % 2 != 0) {
     out.append("\xEF\xBF\xBD");
     if (replaced != nullptr) ++*replaced;
@@ -574,45 +577,84 @@ std::string Utf8ToUtf1Bytes(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool IsUtf1Trail(std::uint8_t byte) noexcept {
+  return (byte >= 0x21 && byte <= 0x7E) || byte >= 0xA0;
+}
+
+// One UTF-1 sequence at s[i] of n bytes: its length; broken when a byte that cannot follow
+// its lead ends it before its length (length then counts the bytes before that byte), cut
+// when the end of the data does.
+struct Utf1Sequence {
+  std::size_t length = 1;
+  bool broken = false;
+  bool cut = false;
+};
+
+Utf1Sequence ReadUtf1Sequence(const unsigned char* s, std::size_t i, std::size_t n) noexcept {
+  Utf1Sequence q;
+  const unsigned b = s[i];
+  if (b < 0xA0) return q;
+  const std::size_t length = b < 0xF6 ? 2 : b < 0xFC ? 3 : 5;
+  // The second byte of A0 is the code point itself (A0-FF); the other leads take values
+  // 0-189 (bytes 21-7E and A0-FF).
+  std::size_t k = 1;
+  while (k < length && i + k < n && (b == 0xA0 ? s[i + k] >= 0xA0 : IsUtf1Trail(s[i + k]))) ++k;
+  q.length = k;
+  q.cut = k < length && i + k == n;
+  q.broken = k < length && !q.cut;
+  return q;
+}
+
+}  // namespace
+
+std::size_t Utf1WholeSequences(const unsigned char* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+  while (i < n) {
+    const Utf1Sequence q = ReadUtf1Sequence(p, i, n);
+    if (q.cut) break;
+    i += q.length;
+  }
+  return i;
+}
+
 std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced) {
   std::string out;
   out.reserve(bytes.size() * 2);
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  constexpr std::uint64_t k190 = 190, k190p2 = k190 * k190, k190p3 = k190p2 * k190, k190p4 = k190p3 * k190;
+  constexpr std::uint64_t k190 = 190;
+  const auto bad = [&] {
+    AppendScalar(out, kReplacementChar);
+    if (replaced != nullptr) ++*replaced;
+  };
   std::size_t i = 0;
   while (i < n) {
     const unsigned b = s[i];
-    std::uint64_t c;
-    if (b < 0xA0) {
-      c = b;
-      i += 1;
-    } else if (b == 0xA0) {
-      if (n - i < 2) break;
-      c = s[i + 1];
-      i += 2;
-    } else if (b <= 0xF5) {
-      if (n - i < 2) break;
-      c = (b - 0xA1) * k190 + Utf1ByteToValue(s[i + 1]) + 0x100;
-      i += 2;
-    } else if (b <= 0xFB) {
-      if (n - i < 3) break;
-      c = (b - 0xF6) * k190p2 + Utf1ByteToValue(s[i + 1]) * k190 + Utf1ByteToValue(s[i + 2]) + 0x4016;
-      i += 3;
-    } else {
-      if (n - i < 5) break;
-      c = (b - 0xFC) * k190p4 + Utf1ByteToValue(s[i + 1]) * k190p3 + Utf1ByteToValue(s[i + 2]) * k190p2 +
-          Utf1ByteToValue(s[i + 3]) * k190 + Utf1ByteToValue(s[i + 4]) + 0x38E2E;
-      i += 5;
+    const Utf1Sequence q = ReadUtf1Sequence(s, i, n);
+    if (q.cut) {
+      // Cut by the end: nothing, or one U+FFFD when replacements are counted.
+      if (replaced != nullptr) bad();
+      break;
     }
-    const bool scalar = c <= utf8::kMaxCodePoint && (c < 0xD800 || c > 0xDFFF);
-    if (!scalar && replaced != nullptr) ++*replaced;
-    AppendScalar(out, scalar ? static_cast<char32_t>(c) : kReplacementChar);
-  }
-  // A sequence the end cut off: nothing, or one U+FFFD when replacements are counted.
-  if (i < n && replaced != nullptr) {
-    AppendScalar(out, kReplacementChar);
-    ++*replaced;
+    i += q.length;
+    if (q.broken) {
+      bad();
+      continue;
+    }
+    std::uint64_t c = b;
+    if (b == 0xA0) {
+      c = s[i - 1];
+    } else if (b > 0xA0) {
+      c = b < 0xF6 ? b - 0xA1 : b < 0xFC ? b - 0xF6 : b - 0xFC;
+      for (std::size_t t = i - q.length + 1; t < i; ++t) c = c * k190 + Utf1ByteToValue(s[t]);
+      c += b < 0xF6 ? 0x100 : b < 0xFC ? 0x4016 : 0x38E2E;
+    }
+    if (c > utf8::kMaxCodePoint || (c >= 0xD800 && c <= 0xDFFF))
+      bad();
+    else
+      utf8::Append(out, static_cast<char32_t>(c));
   }
   return out;
 }

@@ -73,10 +73,17 @@ std::uint32_t Utf1ByteToValue(std::uint8_t byte) noexcept;
 // UTF-8 text to UTF-1 bytes, code point by code point (no signature).
 std::string Utf8ToUtf1Bytes(std::string_view text);
 // UTF-1 bytes (after any signature) to UTF-8; a sequence cut by the end gives nothing.
+// A lead byte followed by a byte that cannot follow it (A0 by a byte below A0, the other
+// leads by a byte outside 21-7E and A0-FF, whose value is not 0-189) gives one U+FFFD, and
+// decoding goes on at that byte.
 // Decoded values that are no Unicode scalar value (surrogates, above U+10FFFF) give U+FFFD.
 // With replaced (a file's reading), the cut sequence gives one U+FFFD too, and every U+FFFD
 // so put is counted.
 std::string Utf1BytesToUtf8(std::string_view bytes, std::size_t* replaced = nullptr);
+// The bytes of p[0..n), from the start of a sequence, that Utf1BytesToUtf8 reads as whole
+// sequences (broken ones included): all but a sequence the end cuts off, so that the bytes
+// may be decoded in two parts as in one.
+std::size_t Utf1WholeSequences(const unsigned char* p, std::size_t n) noexcept;
 
 // ---- Small helpers ----------------------------------------------------------------------
 

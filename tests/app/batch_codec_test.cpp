@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -260,10 +263,10 @@ std::string FromHex(std::string_view hex) {
   return out;
 }
 
-// Random byte strings in UTF-8, UTF-32 and UTF-7 (unicode_reads_reference.py makes them, most
-// of them malformed somewhere) are read as Python's codecs read them with "replace": the
-// same text in the written files, one warning line with Python's count for each file that
-// holds a replacement, and none for the others.
+// Random byte strings in UTF-8, UTF-32, UTF-7 and UTF-16 (unicode_reads_reference.py makes
+// them, most of them malformed somewhere) are read as Python's codecs read them with
+// "replace": the same text in the written files, one warning line with Python's count for
+// each file that holds a replacement, and none for the others.
 TEST(BatchCodec, RandomBytesReadAsPythonReadsThem) {
   if (!test::HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
   TempTree tree;
@@ -281,6 +284,8 @@ TEST(BatchCodec, RandomBytesReadAsPythonReadsThem) {
       {"utf32le", "utf-32le", "utf-8", "UTF-32LE"},
       {"utf32be", "utf-32be", "utf-16be", "UTF-32BE"},
       {"utf7", "utf-7", "utf-8", "UTF-7"},
+      {"utf16le", "utf-16le", "utf-8", "UTF-16LE"},
+      {"utf16be", "utf-16be", "utf-32le", "UTF-16BE"},
   };
   for (const auto& f : forms) {
     SCOPED_TRACE(f.form);
@@ -430,6 +435,461 @@ TEST(BatchCodec, ReadWarningOnThreads) {
   EXPECT_EQ(run.err, "orvalis: " + tree.Path("f17.txt") + ": warning: " + ReadWarning(1, "WIN-932") + "\n");
   EXPECT_EQ(Hex(ReadBytes(tree.Path("out/f17.txt"))), Hex("x" + kReplacement + "Ay\n"));
   EXPECT_EQ(Hex(ReadBytes(tree.Path("out/f16.txt"))), Hex("\xE3\x81\x82\n"));
+}
+
+}  // namespace batch_codec_test
+}  // namespace orv
+
+namespace orv {
+namespace batch_codec_test {
+
+// Bytes given by their values (NUL included).
+std::string B(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+// One conversion of a codec family's table through the program: the file's bytes and the
+// keys, the bytes written and the warnings (the count of bytes read as U+FFFD, and the text
+// written for characters the target cannot store).
+struct FamilyRow {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;
+  std::string output;
+  int readLosses = 0;
+  const char* page = "";             // the encoding read, as the read warning names it
+  const char* replacedBy = nullptr;  // the replaced warning, when there is one
+  const char* python = nullptr;      // "READ WRITE FROM TO": the same conversion in Python
+  bool large = false;                // also as a file converted piece by piece
+  std::string padding = "a";
+  std::string paddingOut;
+};
+
+// Rows that Python's codecs can convert give Python's bytes and count (codec_rows_reference.py;
+// one run for the table).
+void CheckAgainstPython(const std::vector<FamilyRow>& rows) {
+  if (!test::HaveTool("python3")) {
+    std::cerr << "python3 is not installed: the rows are not checked against Python's codecs\n";
+    return;
+  }
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  std::string lines;
+  std::vector<const FamilyRow*> checked;
+  for (const FamilyRow& row : rows) {
+    if (row.python == nullptr) continue;
+    std::string hex;
+    for (const unsigned char b : row.input) {
+      char buffer[3];
+      std::snprintf(buffer, sizeof buffer, "%02x", b);
+      hex += buffer;
+    }
+    lines += std::string(row.python) + " " + hex + "\n";
+    checked.push_back(&row);
+  }
+  if (checked.empty()) return;
+  const std::string rowsPath = tree.File("rows.txt", lines);
+  const std::string script = std::string(ORVALIS_SOURCE_DIR) + "/tests/app/codec_rows_reference.py";
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + rowsPath + "' '" + tree.Path("python.txt") + "'").c_str()), 0);
+  std::istringstream results(ReadBytes(tree.Path("python.txt")));
+  for (const FamilyRow* row : checked) {
+    int count = -1;
+    std::string outputHex;
+    ASSERT_TRUE(results >> count >> outputHex) << row->name;
+    EXPECT_EQ(count, row->readLosses) << row->name << ": Python's count";
+    EXPECT_EQ(Hex(FromHex(outputHex)), Hex(row->output)) << row->name << ": Python's bytes";
+  }
+}
+
+// Checks the rows against Python where it has the codecs, then runs them: every row as a
+// small file, the large ones also converted piece by piece.
+void RunFamily(const std::vector<FamilyRow>& rows) {
+  CheckAgainstPython(rows);
+  std::vector<CodecCase> small, large;
+  for (const FamilyRow& row : rows) {
+    CodecCase c{row.name, row.args, row.input, row.output, {}, "1252", row.padding, row.paddingOut};
+    if (row.readLosses > 0) c.warnings.push_back(ReadWarning(row.readLosses, row.page));
+    if (row.replacedBy != nullptr) c.warnings.push_back(ReplacedWarning(row.replacedBy));
+    small.push_back(c);
+    if (row.large) large.push_back(c);
+  }
+  RunCases(small, false);
+  RunCases(large, true);
+}
+
+const std::string kR = kReplacement;
+
+// The single-byte pages and US-ASCII. A file written back in its own page with nothing else
+// changed keeps its bytes, those the page leaves undefined included, and says nothing; when
+// its line breaks change, those bytes are written as "?" and both warnings are given. A
+// replacement the target cannot store is written as its substitute, once per character.
+TEST(BatchCodecFamilies, SingleBytePages) {
+  const std::string greek = "caf\xE9 \xAA na\xEFve\n";
+  const std::string zhe = "x\xD0\x96y\n";
+  RunFamily({
+      {"windows-1253 AA, nothing else changes", {"enc-read=windows-1253"}, greek, greek, 0, "", nullptr, nullptr, true},
+      {"windows-1253 named as the target", {"enc-read=windows-1253", "enc=windows-1253"}, greek, greek},
+      {"windows-1253 with its line breaks replaced",
+       {"enc-read=windows-1253", "lb=crlf"},
+       greek,
+       "caf\xE9 ? na\xEFve\r\n",
+       1,
+       "WIN-1253",
+       "?",
+       "cp1253 cp1253 0a 0d0a"},
+      {"windows-1253 with a line-break step and no line break",
+       {"enc-read=windows-1253", "lb=crlf"},
+       "caf\xE9 \xAA",
+       "caf\xE9 \xAA",
+       0,
+       "",
+       nullptr,
+       nullptr,
+       true},
+      {"ISO-8859-3 A5 kept", {"enc-read=iso-8859-3"}, "x\xA5y\n", "x\xA5y\n"},
+      {"ISO-8859-3 A5 into UTF-8",
+       {"enc-read=iso-8859-3", "enc=utf-8"},
+       "x\xA5y\n",
+       "x" + kR + "y\n",
+       1,
+       "ISO-8859-3",
+       nullptr,
+       "iso8859_3 utf-8 - -"},
+      {"US-ASCII with a high byte kept",
+       {"enc-read=us-ascii"},
+       "a\x80"
+       "b\n",
+       "a\x80"
+       "b\n",
+       0,
+       "",
+       nullptr,
+       nullptr,
+       true},
+      {"US-ASCII named as the target",
+       {"enc-read=us-ascii", "enc=us-ascii"},
+       "a\x80"
+       "b\n",
+       "a\x80"
+       "b\n"},
+      {"US-ASCII with a high byte stays US-ASCII",
+       {"enc-read=us-ascii", "lb=crlf"},
+       "a\x80"
+       "b\n",
+       "a?b\r\n",
+       1,
+       "US-ASCII",
+       "?",
+       "ascii ascii 0a 0d0a",
+       true},
+      {"US-ASCII into UTF-8",
+       {"enc-read=us-ascii", "enc=utf-8"},
+       "a\x80"
+       "b\n",
+       "a" + kR + "b\n",
+       1,
+       "US-ASCII",
+       nullptr,
+       "ascii utf-8 - -"},
+      {"an unstorable replacement into windows-1252",
+       {"enc=windows-1252", "enc-repl=\xD0\x96"},
+       zhe,
+       "x?y\n",
+       0,
+       "",
+       "?",
+       "utf-8 cp1252 - -"},
+      {"an unstorable replacement into US-ASCII",
+       {"enc=us-ascii", "enc-repl=\xE2\x82\xAC"},
+       zhe,
+       "x?y\n",
+       0,
+       "",
+       "?",
+       "utf-8 ascii - -"},
+      {"an unstorable replacement into Latin-1",
+       {"enc=iso-8859-1", "enc-repl=\xF0\x9F\x98\x80"},
+       zhe,
+       "x?y\n",
+       0,
+       "",
+       "?",
+       "utf-8 latin-1 - -"},
+      {"an unstorable replacement into EBCDIC",
+       {"enc=cp037", "enc-repl=\xD0\x96"},
+       zhe,
+       "\xA7\x6F\xA8\x25",
+       0,
+       "",
+       "?",
+       "utf-8 cp037 - -"},
+      {"a page without a question mark",
+       {"enc=iso-646-inis", "enc-repl=\xD0\x96"},
+       zhe,
+       "x\x1Ay\n",
+       0,
+       "",
+       "\\x1a"},  // the warning line shows a control character escaped
+  });
+}
+
+// The double-byte pages and GB18030. A broken pair is its lead byte alone (the byte after it
+// is read again), as Python reads it; a pair in rows the published tables leave out (932
+// F0-F9, 950 C6A1-C8FE) is no character either.
+TEST(BatchCodecFamilies, DoubleBytePages) {
+  RunFamily({
+      {"932 undefined pair kept", {"enc-read=cp932"}, "x\x82\x41y\n", "x\x82\x41y\n"},
+      {"932 undefined pair with the line breaks replaced",
+       {"enc-read=cp932", "lb=crlf"},
+       "x\x82\x41y\n",
+       "x?Ay\r\n",
+       1,
+       "WIN-932",
+       "?",
+       "cp932 cp932 0a 0d0a"},
+      {"932 lead byte before a lead byte of the user rows",
+       {"enc-read=cp932", "enc=utf-8"},
+       "A\x81\xF8Z",
+       "A" + kR + kR + "Z",
+       2,
+       "WIN-932"},
+      {"950 lead byte before C7", {"enc-read=cp950", "enc=utf-8"}, "A\x81\xC7Z", "A" + kR + kR + "Z", 2, "WIN-950"},
+      {"950 lead byte before C7 and a line feed",
+       {"enc-read=cp950", "enc=utf-8"},
+       "A\x81\xC7\n",
+       "A" + kR + kR + "\n",
+       2,
+       "WIN-950",
+       nullptr,
+       "cp950 utf-8 - -"},
+      {"949 lead byte before a space kept", {"enc-read=cp949"}, "x\x81 y\n", "x\x81 y\n"},
+      {"949 lead byte before a space into UTF-16LE",
+       {"enc-read=cp949", "enc=utf-16le"},
+       "x\x81 y\n",
+       B({'x', 0, 0xFD, 0xFF, ' ', 0, 'y', 0, '\n', 0}),
+       1,
+       "WIN-949",
+       nullptr,
+       "cp949 utf-16-le - -"},
+      {"936 undefined pair into UTF-8",
+       {"enc-read=cp936", "enc=utf-8"},
+       "ab\x81\x39"
+       "cd\n",
+       "ab" + kR + "9cd\n",
+       1,
+       "WIN-936",
+       nullptr,
+       "gbk utf-8 - -"},
+      {"an unstorable replacement into 932",
+       {"enc=cp932", "enc-repl=\xE2\x82\xAC"},
+       "x\xE2\x82\xAC"
+       "y\n",
+       "x?y\n",
+       0,
+       "",
+       "?",
+       "utf-8 cp932 - -"},
+      {"GB18030 broken pair kept",
+       {"enc-read=gb18030"},
+       "a\xA1\x7F"
+       "b\n",
+       "a\xA1\x7F"
+       "b\n"},
+      {"GB18030 broken pair with the line breaks replaced",
+       {"enc-read=gb18030", "lb=crlf"},
+       "a\xA1\x7F"
+       "b\n",
+       "a\x84\x31\xA4\x37\x7F"
+       "b\r\n",
+       1,
+       "GB18030",
+       nullptr,
+       "gb18030 gb18030 0a 0d0a"},
+  });
+}
+
+// The prose of a small file in a Unicode form without mark, one unit of it broken.
+std::string ProseWithBrokenUnit(const char* codec, const std::string& broken) {
+  std::string prose;
+  while (prose.size() < 450) prose += "The quick brown fox jumps over the lazy dog. ";
+  prose.resize(450);
+  std::string out;
+  const bool wide = std::string(codec).find("32") != std::string::npos;
+  const bool big = std::string(codec).find("be") != std::string::npos;
+  for (const char ch : prose) {
+    std::string unit(wide ? 4 : 2, '\0');
+    unit[big ? unit.size() - 1 : 0] = ch;
+    out += unit;
+  }
+  out.replace(out.size() / 2 / broken.size() * broken.size(), broken.size(), broken);
+  return out;
+}
+
+// The Unicode forms: a unit that is no character is one U+FFFD, a high surrogate cut off by
+// the end with half a unit after it one more, as Python reads them; a file written back in
+// its own form keeps its bytes; a file without mark with one broken unit is still text of
+// its form (detected so, or given), not a binary file.
+TEST(BatchCodecFamilies, UnicodeForms) {
+  std::string proseUtf8;
+  while (proseUtf8.size() < 450) proseUtf8 += "The quick brown fox jumps over the lazy dog. ";
+  proseUtf8.resize(450);
+  // The broken unit stands in place of character 225.
+  const std::string proseOut = proseUtf8.substr(0, 225) + kR + proseUtf8.substr(226);
+  const std::string le16 = ProseWithBrokenUnit("utf-16le", B({0x00, 0xD8}));
+  const std::string be16 = ProseWithBrokenUnit("utf-16be", B({0xD8, 0x00}));
+  const std::string le32 = ProseWithBrokenUnit("utf-32le", B({0x00, 0xD8, 0x00, 0x00}));
+  const std::string be32 = ProseWithBrokenUnit("utf-32be", B({0x00, 0x11, 0x00, 0x00}));
+  const std::string pair = B({'A', 0, 0x00, 0xD8, 'B', 0});
+  const std::string a16 = B({'a', 0});
+  RunFamily({
+      {"UTF-16LE with mark and a lone surrogate kept",
+       {},
+       B({0xFF, 0xFE, 'A', 0, 0x00, 0xD8, 'B', 0, '\n', 0}),
+       B({0xFF, 0xFE, 'A', 0, 0x00, 0xD8, 'B', 0, '\n', 0})},
+      {"UTF-16LE named as the target",
+       {"enc-read=utf-16le", "enc=utf-16le"},
+       pair,
+       pair,
+       0,
+       "",
+       nullptr,
+       nullptr,
+       true,
+       a16},
+      {"UTF-16BE with its line breaks replaced",
+       {"enc-read=utf-16be", "lb=crlf"},
+       B({0, 'A', 0xD8, 0x00, 0, 'B', 0, '\n'}),
+       B({0, 'A', 0xFF, 0xFD, 0, 'B', 0, '\r', 0, '\n'}),
+       1,
+       "UTF-16BE",
+       nullptr,
+       "utf-16-be utf-16-be 0a 0d0a"},
+      {"UTF-16LE cut after a high surrogate",
+       {"enc-read=utf-16le", "enc=utf-8"},
+       B({'A', 0, 0x60, 0xD8, 0xDC}),
+       "A" + kR,
+       1,
+       "UTF-16LE",
+       nullptr,
+       "utf-16-le utf-8 - -",
+       true,
+       a16,
+       "a"},
+      {"UTF-16LE high surrogate and a letter cut",
+       {"enc-read=utf-16le", "enc=utf-8"},
+       B({'A', 0, 0x00, 0xD8, 0x41}),
+       "A" + kR,
+       1,
+       "UTF-16LE",
+       nullptr,
+       "utf-16-le utf-8 - -"},
+      {"UTF-16LE two high surrogates and half a unit",
+       {"enc-read=utf-16le", "enc=utf-8"},
+       B({'A', 0, 0x00, 0xD8, 0x00, 0xD8, 0x41}),
+       "A" + kR + kR,
+       2,
+       "UTF-16LE",
+       nullptr,
+       "utf-16-le utf-8 - -"},
+      {"UTF-16BE cut after a high surrogate",
+       {"enc-read=utf-16be", "enc=utf-8"},
+       B({0, 'A', 0xD8, 0x00, 0x41}),
+       "A" + kR,
+       1,
+       "UTF-16BE",
+       nullptr,
+       "utf-16-be utf-8 - -"},
+      {"UTF-32LE surrogate unit kept",
+       {"enc-read=utf-32le"},
+       B({'A', 0, 0, 0, 0, 0xD8, 0, 0, 'B', 0, 0, 0}),
+       B({'A', 0, 0, 0, 0, 0xD8, 0, 0, 'B', 0, 0, 0})},
+      {"UTF-32LE surrogate unit into UTF-8",
+       {"enc-read=utf-32le", "enc=utf-8"},
+       B({'A', 0, 0, 0, 0, 0xD8, 0, 0, 'B', 0, 0, 0}),
+       "A" + kR + "B",
+       1,
+       "UTF-32LE",
+       nullptr,
+       "utf-32-le utf-8 - -"},
+      {"UTF-16LE without mark, one lone surrogate, given",
+       {"enc-read=utf-16le", "enc=utf-8"},
+       le16,
+       proseOut,
+       1,
+       "UTF-16LE",
+       nullptr,
+       "utf-16-le utf-8 - -"},
+      {"UTF-16LE without mark, one lone surrogate, detected",
+       {"enc=utf-8"},
+       le16,
+       proseOut,
+       1,
+       "UTF-16LE",
+       nullptr,
+       "utf-16-le utf-8 - -"},
+      {"UTF-16BE without mark, one lone surrogate, detected",
+       {"enc=utf-8"},
+       be16,
+       proseOut,
+       1,
+       "UTF-16BE",
+       nullptr,
+       "utf-16-be utf-8 - -"},
+      {"UTF-32LE without mark, one surrogate unit, detected",
+       {"enc=utf-8"},
+       le32,
+       proseOut,
+       1,
+       "UTF-32LE",
+       nullptr,
+       "utf-32-le utf-8 - -"},
+      {"UTF-32BE without mark, one unit above U+10FFFF, detected",
+       {"enc=utf-8"},
+       be32,
+       proseOut,
+       1,
+       "UTF-32BE",
+       nullptr,
+       "utf-32-be utf-8 - -"},
+  });
+}
+
+// UTF-1 and UTF-EBCDIC (no Python codec): a UTF-1 lead byte before a byte that cannot follow
+// it is one U+FFFD and that byte is read again; a UTF-EBCDIC over-long form is one U+FFFD.
+TEST(BatchCodecFamilies, Utf1AndUtfEbcdic) {
+  RunFamily({
+      {"UTF-1 lead byte before a line feed",
+       {"enc-read=utf-1", "enc=utf-8"},
+       "A\xA1\nB",
+       "A" + kR + "\nB",
+       1,
+       "UTF-1",
+       nullptr,
+       nullptr,
+       true},
+      {"UTF-1 kept", {"enc-read=utf-1"}, "A\xA1\nB", "A\xA1\nB"},
+      {"UTF-1 with its line breaks replaced",
+       {"enc-read=utf-1", "lb=crlf"},
+       "A\xA1\nB",
+       "A\xF7\x65\xAD\r\nB",
+       1,
+       "UTF-1"},
+      {"UTF-EBCDIC over-long A",
+       {"enc-read=utf-ebcdic", "enc=utf-8"},
+       "\xC1\x76\x42\xC1",
+       "A" + kR + "A",
+       1,
+       "UTF-EBCDIC"},
+      {"UTF-EBCDIC kept", {"enc-read=utf-ebcdic"}, "\xC1\x76\x42\xC1\x15", "\xC1\x76\x42\xC1\x15"},
+      {"UTF-EBCDIC with its line breaks replaced",
+       {"enc-read=utf-ebcdic", "lb=crlf"},
+       "\xC1\x76\x42\xC1\x15",
+       "\xC1\xDD\x73\x73\x71\xC1\x0D\x15",
+       1,
+       "UTF-EBCDIC"},
+  });
 }
 
 }  // namespace batch_codec_test

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Random byte strings in UTF-8, UTF-32 and UTF-7, and what Python's codecs read in them.
+"""Random byte strings in UTF-8, UTF-32, UTF-7 and UTF-16, and what Python's codecs read in them.
 
 Usage: unicode_reads_reference.py FOLDER SEED COUNT
 
@@ -21,6 +21,8 @@ FORMS = [
     ("utf32le", "utf-32-le", "utf-8"),
     ("utf32be", "utf-32-be", "utf-16-be"),
     ("utf7", "utf-7", "utf-8"),
+    ("utf16le", "utf-16-le", "utf-8"),
+    ("utf16be", "utf-16-be", "utf-32-le"),
 ]
 
 replacements = 0
@@ -93,6 +95,26 @@ def random_utf32(rng, byteorder):
     return bytes(out)
 
 
+def random_utf16(rng, byteorder):
+    out = bytearray()
+    for _ in range(rng.randint(1, 8)):
+        kind = rng.random()
+        if kind < 0.5:
+            out += random_char(rng).encode("utf-16-le" if byteorder == "little" else "utf-16-be")
+        elif kind < 0.7:  # a surrogate alone
+            out += rng.randint(0xD800, 0xDFFF).to_bytes(2, byteorder)
+        else:
+            out += rng.randint(0, 0x7F).to_bytes(2, byteorder)
+    # The end cuts a unit, often after a high surrogate.
+    if rng.random() < 0.5:
+        if rng.random() < 0.5:
+            out += rng.randint(0xD800, 0xDBFF).to_bytes(2, byteorder)
+        out.append(rng.randint(0, 255))
+    if out[:2] in (b"\xff\xfe", b"\xfe\xff"):
+        out[0:2] = (0x41).to_bytes(2, byteorder)
+    return bytes(out)
+
+
 BASE64 = b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
 
 
@@ -127,6 +149,10 @@ def make(form, rng):
         return random_utf32(rng, "little")
     if form == "utf32be":
         return random_utf32(rng, "big")
+    if form == "utf16le":
+        return random_utf16(rng, "little")
+    if form == "utf16be":
+        return random_utf16(rng, "big")
     return random_utf7(rng)
 
 

@@ -276,6 +276,55 @@ TEST(CoverageFrame, ReplacesWhereCharactersStand) {
   EXPECT_EQ(out, kEuro + kEuro);
 }
 
+// A replacement the page cannot store becomes the page's substitute ("?", or on the pages
+// without it the question mark of their script or SUB), once for each of its characters, on
+// every page with a test; the others keep it.
+TEST(CoverageFrame, ReplacementsThePageCannotStore) {
+  const std::string zhe = U8({0x416});
+  const struct {
+    const char* what;
+    std::int32_t id;
+    std::string replacement;
+    std::string expected;
+  } cases[] = {
+      {"storable", 1252, kEuro, kEuro},
+      {"a Cyrillic letter in windows-1252", 1252, zhe, "?"},
+      {"each character once", 1252, "a" + zhe + kEuro + U8({0x1F600}) + "b", "a?" + kEuro + "?b"},
+      {"US-ASCII, one for the character, not for each byte", 0, kEuro + U8({0x1F600}), "??"},
+      {"Latin-1", 28591, U8({0x3A9}), "?"},
+      {"EBCDIC", 20037, zhe, "?"},
+      {"double-byte page", 932, kEuro, "?"},
+      {"an accent alone on a page of letter-accent sequences", 776, U8({0x301}), "?"},
+      {"system ANSI page", 2, U8({0x1F600}), "?"},
+      {"a page with the Arabic question mark", 449, "?", U8({0x61F})},
+      {"a page with the Armenian question mark", 34005, zhe, U8({0x55E})},
+      {"a page without a question mark", 20149, zhe + zhe, "\x1A\x1A"},
+      {"UCS-2 above U+FFFF", 13491, U8({0x1F600}), "?"},
+      {"every code point storable", 65001, zhe, zhe},
+      {"no test", 3, zhe, zhe},
+      {"empty", 1252, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StorableReplacement(c.id, c.replacement), c.expected) << c.what;
+    // The text replaced with it holds that substitute.
+    std::string out;
+    if (ReplaceUnstorableChars(c.id, U8({0x101}), c.replacement, out) && c.id != 776)
+      EXPECT_EQ(out, c.expected) << c.what;
+  }
+  // Every catalogued page with a test has a substitute, so no replacement vanishes; nearly
+  // all of them "?".
+  int others = 0;
+  for (const std::int32_t id : CataloguedCodePageIds()) {
+    const CoverageKind kind = GetCoverageKind(id);
+    if (kind == CoverageKind::kNoTest || kind == CoverageKind::kAllStorable) continue;
+    const std::string substitute = StorableReplacement(id, U8({0x10FFFF}));
+    EXPECT_EQ(substitute, SubstituteCharacter(id)) << id;
+    EXPECT_TRUE(CanStoreText(id, substitute) && !substitute.empty()) << id;
+    if (substitute != "?") ++others;
+  }
+  EXPECT_EQ(others, 10);
+}
+
 // The slow way: one code point at a time by the reading rule, each judged alone.
 struct Reference {
   TStrArray list;
@@ -294,7 +343,7 @@ Reference SlowCoverage(std::int32_t page, std::string_view text) {
       std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(c.codePoint));
       const std::string entry = (c.codePoint > 0x10FFFF ? std::string() : U8({c.codePoint})) + code;
       if (seen.insert(entry).second) r.list.push_back(entry);
-      r.replaced += "?";
+      r.replaced += SubstituteCharacter(page);
     }
     i += c.length;
   }

@@ -109,6 +109,35 @@ TEST(SbcsUtfEbcdic, Cases) {
   EXPECT_EQ(Hex(Utf8ToUtfEbcdic("\xF7\xBF\xBF\xBF", false)), Hex("\xEE\x73\x73\x73\x73"));
 }
 
+// Read from a file (replacements counted), a sequence longer than its value needs is no
+// character: one U+FFFD, counted. The shortest forms read as they did; the byte-array
+// converter still reads an over-long form as its value.
+TEST(SbcsUtfEbcdic, OverLongFormsInAFile) {
+  const std::string fffd = Utf8(U"\uFFFD");
+  for (const Form& f : kForms) {
+    if (f.codePoint == 0xFEFF) continue;
+    std::size_t replaced = 0;
+    EXPECT_EQ(Hex(UtfEbcdicToUtf8(f.bytes, &replaced)), Hex(Utf8(std::u32string(1, f.codePoint))));
+    EXPECT_EQ(replaced, 0u) << Hex(f.bytes);
+  }
+  const struct {
+    const char* what;
+    std::string_view bytes;
+    std::string text;
+  } cases[] = {
+      {"B in two bytes", "\x76\x43", fffd},
+      {"A in two bytes between two A", "\xC1\x76\x42\xC1", "A" + fffd + "A"},
+      {"U+03FF in three bytes", "\xB7\x73\x73", fffd},
+      {"NUL in two bytes", "\x74\x41\xC1", fffd + "A"},
+  };
+  for (const auto& c : cases) {
+    std::size_t replaced = 0;
+    EXPECT_EQ(Hex(UtfEbcdicToUtf8(c.bytes, &replaced)), Hex(c.text)) << c.what;
+    EXPECT_EQ(replaced, 1u) << c.what;
+  }
+  EXPECT_EQ(UtfEbcdicToUtf8("\xC1\x76\x42\xC1"), "AAA");
+}
+
 // Whatever the bytes, the result is valid UTF-8 and every valid byte after a malformed
 // sequence still decodes.
 TEST(SbcsUtfEbcdic, RandomBytesGiveValidText) {

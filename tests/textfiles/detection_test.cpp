@@ -186,9 +186,17 @@ struct PlainForm {
   long smallPairs = 0;
 };
 
-// UTF-16 units from the start (a unit or pair cut by the end is no fault).
+// Broken units a form may hold: one for 128 bytes that are not zero (rounded), at most 16.
+std::size_t AllowedBrokenUnits(const std::string& d, std::size_t n) {
+  const auto zeros = static_cast<std::size_t>(std::count(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(n), '\0'));
+  return std::min<std::size_t>(16, (n - zeros + 64) / 128);
+}
+
+// UTF-16 units from the start (a unit or pair cut by the end is no fault); the form decodes
+// with few unpaired surrogates.
 PlainForm PlainUtf16(const std::string& d, std::size_t n, bool bigEndian) {
   PlainForm f;
+  std::size_t unpaired = 0;
   int lastKey = -1;
   for (std::size_t i = 0; i + 1 < n; i += 2) {
     const unsigned b0 = static_cast<unsigned char>(d[i]), b1 = static_cast<unsigned char>(d[i + 1]);
@@ -201,25 +209,28 @@ PlainForm PlainUtf16(const std::string& d, std::size_t n, bool bigEndian) {
       if (next >= 0xDC00 && next <= 0xDFFF)
         i += 2;
       else
-        f.valid = false;
+        ++unpaired;
       continue;
     }
-    if (u >= 0xDC00 && u <= 0xDFFF) f.valid = false;
+    if (u >= 0xDC00 && u <= 0xDFFF) ++unpaired;
     const unsigned high = u >> 8;
     const int key = u >= 1 && high < 0x20 && (high < 9 || high > 13) ? static_cast<int>(high) : -1;
     if (key >= 0 && key == lastKey) ++f.smallPairs;
     lastKey = key;
   }
+  f.valid = unpaired <= AllowedBrokenUnits(d, n);
   return f;
 }
 
+// With few units above U+10FFFF or in the surrogate range.
 bool PlainUtf32(const std::string& d, std::size_t n, bool bigEndian) {
+  std::size_t bad = 0;
   for (std::size_t i = 0; i + 3 < n; i += 4) {
     std::uint32_t u = 0;
     for (int k = 0; k < 4; ++k) u |= std::uint32_t{static_cast<unsigned char>(d[i + k])} << (bigEndian ? 24 - 8 * k : 8 * k);
-    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+    if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) ++bad;
   }
-  return true;
+  return bad <= AllowedBrokenUnits(d, n);
 }
 
 std::int32_t ReferenceDetect(const std::string& d, std::int64_t maxBytes) {
@@ -420,6 +431,56 @@ TEST(DetectBufferCodePage, UnicodeFormsWithoutMarkAndBinaryData) {
       {"all zero bytes", std::string(64, '\0'), 0},
   };
   for (const auto& c : others) EXPECT_EQ(DetectBufferCodePage(c.data, false, 0), c.expected) << c.what << ": " << Hex(c.data);
+}
+
+// Text in a Unicode form without mark stays text of that form with a few units that are no
+// character (one for 128 bytes that are not zero, rounded, and 16 at most): the reader puts
+// U+FFFD there. More of them make the form fail, as in random data. Whole and in pieces
+// alike.
+TEST(DetectBufferCodePage, UnicodeFormsWithAFewBrokenUnits) {
+  const struct {
+    Form form;
+    std::int32_t id;
+    std::string broken;  // a unit that is no character in the form
+  } forms[] = {
+      {Form::Le16, 1200, Bytes({0x00, 0xD8})},
+      {Form::Be16, 1201, Bytes({0xD8, 0x00})},
+      {Form::Le16, 1200, Bytes({0x00, 0xDC})},
+      {Form::Le32, 12000, Bytes({0x00, 0xD8, 0x00, 0x00})},
+      {Form::Be32, 12001, Bytes({0x00, 0x11, 0x00, 0x00})},
+  };
+  for (const std::size_t length : {std::size_t{450}, std::size_t{8000}}) {
+    std::u32string prose;
+    while (prose.size() < length) prose += U"The quick brown fox jumps over the lazy dog. ";
+    prose.resize(length);
+    for (const auto& f : forms) {
+      const std::string text = Encode(prose, f.form);
+      const std::size_t unit = f.broken.size();
+      const std::size_t units = text.size() / unit;
+      // Each broken unit stands in place of a letter and has as many zero bytes.
+      const std::size_t most = AllowedBrokenUnits(text, text.size());
+      ASSERT_EQ(most, length < 1000 ? 4u : 16u);
+      for (const std::size_t count : {std::size_t{1}, std::size_t{2}, most, most + 1, units / 20}) {
+        SCOPED_TRACE(std::to_string(count) + " broken units in " + std::to_string(units));
+        std::string data = text;
+        // Spread evenly, each in place of a unit of the text.
+        for (std::size_t k = 0; k < count; ++k) data.replace((k * units / count + 1) * unit, unit, f.broken);
+        const bool allowed = count <= most;
+        const std::int32_t got = DetectBufferCodePage(data, false, 0);
+        if (allowed)
+          EXPECT_EQ(got, f.id) << Hex(data.substr(0, 64));
+        else
+          EXPECT_NE(got, f.id) << Hex(data.substr(0, 64));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+        textfiles::detail::DetectScan whole, pieces;
+        whole.Feed(bytes, data.size());
+        for (std::size_t at = 0; at < data.size(); at += 7)
+          pieces.Feed(bytes + at, std::min<std::size_t>(7, data.size() - at));
+        EXPECT_EQ(whole.Result() == f.id, allowed);
+        EXPECT_EQ(pieces.Result(), whole.Result()) << "in pieces";
+      }
+    }
+  }
 }
 
 // With a double-byte ANSI page, data that page cannot read cleanly is not given id 1 but a

@@ -414,6 +414,22 @@ TEST(ReadTextFile, CountsBytesReadAsReplacement) {
       {"an unpaired surrogate at a piece end", beUnits + Bytes({0xD8, 0x00, 0x00, 'b'}), 1201,
        std::string(beUnits.size() / 2, 'a') + fffd + "b", 1},
       {"single-byte page", Bytes({0x81, 0x41}), 1252, U8({0x81, 'A'}), 0},
+      // A high surrogate that the end cuts off with half a unit after it is one broken pair,
+      // as Python reads it; a high surrogate before it is one more.
+      {"UTF-16LE cut after a high surrogate", Bytes({0x60, 0xD8, 0xDC}), 1200, fffd, 1},
+      {"UTF-16LE high surrogate and a letter cut", Bytes({0x00, 0xD8, 0x41}), 1200, fffd, 1},
+      {"UTF-16LE two high surrogates and half a unit", Bytes({0x00, 0xD8, 0x00, 0xD8, 0x41}), 1200, fffd + fffd, 2},
+      {"UTF-16BE cut after a high surrogate", Bytes({0xD8, 0x00, 0x41}), 1201, fffd, 1},
+      {"UCS-2 cut after a high surrogate", Bytes({0x00, 0xD8, 0x41}), 13491, fffd, 1},
+      // A UTF-1 lead byte takes no byte that cannot follow it: that byte is read again.
+      {"UTF-1 lead byte before a line feed", "A\xA1\nB", 100, "A" + fffd + "\nB", 1},
+      {"UTF-1 A0 before a byte below A0", "\xA0\x41\xA0\xE9", 100, fffd + "A" + U8({0xE9}), 1},
+      {"UTF-1 three-byte lead before a space", "\xF6\x21 x", 100, fffd + " x", 1},
+      {"UTF-1 well formed", "\xA1\x21\xF5\xFF\xF6\x21\x21\xFC\x21\x39\x6E\x6C", 100,
+       U8({0x100, 0x4015, 0x4016, 0x10FFFF}), 0},
+      // UTF-EBCDIC over-long forms are no characters.
+      {"UTF-EBCDIC over-long A", "\xC1\x76\x42\xC1", 1211, "A" + fffd + "A", 1},
+      {"UTF-EBCDIC over-long NUL", "\x74\x41\xC1", 1211, fffd + "A", 1},
   };
   for (const auto& c : cases) {
     WriteBytes(path, c.bytes);
@@ -427,6 +443,42 @@ TEST(ReadTextFile, CountsBytesReadAsReplacement) {
     TextStreamFacts facts;
     ASSERT_EQ(ScanTextFile(path, c.id, request, facts), TextFileStatus::Ok) << c.what;
     EXPECT_EQ(facts.bytesReplaced > 0, c.replaced > 0) << c.what;
+  }
+}
+
+// UTF-1 and UTF-EBCDIC are read piece by piece between characters: the pieces cut only
+// where no sequence, broken ones included, spans the cut, so any piece size reads the text
+// and counts the broken sequences as the whole file does.
+TEST(TextPieceReader, Utf1AndUtfEbcdicPiecesCutBetweenCharacters) {
+  ScratchDir dir;
+  const std::string path = dir.File("f");
+  const struct {
+    std::int32_t id;
+    std::string unit;  // repeated
+  } cases[] = {
+      // A broken three-byte lead, a line feed, U+0100, an A0 before a letter, a space, U+4016.
+      {100, "\xF6\x0A\xA1\x21\x41\xA0\x41\x20\xF6\x21\x21"},
+      // A, an over-long A, NL, A, a lead byte broken by NL, LF.
+      {1211, "\xC1\x76\x42\x15\xC1\xDD\x15\x25"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (int k = 0; k < 40; ++k) bytes += c.unit;
+    WriteBytes(path, bytes);
+    std::string whole;
+    std::int64_t replaced = 0;
+    ASSERT_EQ(ReadTextFile(path, c.id, 0, 0, whole, kCodePageKeep, &replaced), TextFileStatus::Ok) << c.id;
+    ASSERT_GT(replaced, 0) << c.id;
+    for (const std::size_t piece : {1, 2, 3, 5, 7, 16}) {
+      const SmallPieces pieces(piece);
+      TextPieceReader reader;
+      ASSERT_EQ(reader.Open(path, c.id, false), TextFileStatus::Ok) << c.id;
+      std::string joined;
+      for (std::string_view part; reader.Next(part);) joined += part;
+      EXPECT_FALSE(reader.TooLong()) << c.id;
+      EXPECT_EQ(Hex(joined), Hex(whole)) << c.id << ", pieces of " << piece;
+      EXPECT_EQ(reader.BytesReplaced(), replaced) << c.id << ", pieces of " << piece;
+    }
   }
 }
 
@@ -1139,6 +1191,13 @@ TEST(IsBinaryFile, Cases) {
   EXPECT_FALSE(IsBinaryFile(path, 0, 0));
   WriteBytes(path, std::string("a\0b\0c\0", 6));  // UTF-16LE without mark
   EXPECT_FALSE(IsBinaryFile(path, 10000, 100000));
+  // The same with one unpaired surrogate among 450 units: text, read with U+FFFD there.
+  std::string units;
+  while (units.size() < 900) units += std::string("a\0b\0 \0", 6);
+  units.replace(400, 2, std::string("\0\xD8", 2));
+  WriteBytes(path, units);
+  EXPECT_FALSE(IsBinaryFile(path, 10000, 100000));
+  EXPECT_FALSE(IsBinaryFile(path, 0, 0));
   WriteBytes(path, "tab\tff\f\x15\x1A" "end\x7F");
   EXPECT_FALSE(IsBinaryFile(path, 0, 0));
   WriteBytes(path, "bell\x07");

@@ -14,9 +14,15 @@ std::int32_t SignatureCodePage(const unsigned char (&head)[5], std::int64_t size
 
 // One pass over the examined bytes: zero bytes per position modulo 4, the all-ASCII flag,
 // the structural UTF-8 test and whether the bytes decode as UTF-16 and UTF-32 of either
-// byte order, fed piece by piece in order.
+// byte order, fed piece by piece in order. A form decodes when few of its units are no
+// character (an unpaired surrogate, a UTF-32 unit above U+10FFFF or in the surrogate range):
+// at most one for 128 bytes that are not zero (rounded: one from 64 such bytes on), and at
+// most kMostBrokenUnits. Text with a stray broken unit is still text of its form (the reader
+// puts U+FFFD there); random bytes hold far more.
 class DetectScan {
  public:
+  static constexpr std::uint64_t kMostBrokenUnits = 16;
+
   // ansiPage: the page id 1 stands for. When it is a double-byte page, the bytes are also
   // walked in it: data that it cannot read cleanly (a byte or pair it does not define, or a
   // lead byte at the end of the whole data) is not given id 1 but 1252, or 28591 when 1252
@@ -30,10 +36,14 @@ class DetectScan {
 
   // One byte order of UTF-16, walked unit by unit.
   struct Utf16Walk {
-    bool fault = false;        // an unpaired surrogate
+    bool fault = false;        // more than kMostBrokenUnits unpaired surrogates
     bool pendingHigh = false;  // the last unit was a high surrogate
     int lastKey = -1;          // high byte of the last unit when below 0x20 (not U+0000)
     std::uint64_t smallPairs = 0;  // units whose key equals the key of the unit before
+    std::uint64_t unpaired = 0;    // unpaired surrogates so far
+    void Unpaired() noexcept {
+      if (++unpaired > kMostBrokenUnits) fault = true;
+    }
   };
 
  private:
@@ -43,7 +53,8 @@ class DetectScan {
   void Group(const unsigned char* g) noexcept;
   void Block(const unsigned char* p) noexcept;
   void Block64(const unsigned char* p) noexcept;
-  void BlockWithoutKeyBytes() noexcept;
+  void BlockWithoutKeyBytes(unsigned units32) noexcept;
+  static void Bad32(bool& fault, std::uint64_t& bad, std::uint64_t units) noexcept;
   void WalkDoubleByte(const unsigned char* p, std::size_t n) noexcept;
   std::uint64_t SurrogatePositions(std::uint64_t k0) const noexcept;
 
@@ -55,7 +66,8 @@ class DetectScan {
   // The Unicode forms, over whole four-byte groups from the start; the bytes of an
   // unfinished group wait in group_.
   Utf16Walk le16_, be16_;
-  bool fault32le_ = false, fault32be_ = false;
+  bool fault32le_ = false, fault32be_ = false;  // more than kMostBrokenUnits broken UTF-32 units
+  std::uint64_t bad32le_ = 0, bad32be_ = 0;
   bool nonZeroUnit32_ = false;
   unsigned char group_[4] = {0, 0, 0, 0};
   unsigned groupFill_ = 0;

@@ -11,8 +11,8 @@ namespace orv::textfiles::detail {
 // Appends the UTF-8 form of the UTF-16 units in p[0..n) and returns the number of bytes
 // consumed. Unless final is set, an odd last byte and a high surrogate in the last unit are
 // left for the next call; with final an odd last byte becomes U+FFFD (counted in replaced,
-// when given) and a lone high surrogate becomes U+FFFD (U+FFFD for ucs2 too: it is no
-// supplementary character).
+// when given; a high surrogate just before it is part of that one U+FFFD) and a lone high
+// surrogate becomes U+FFFD (U+FFFD for ucs2 too: it is no supplementary character).
 std::size_t DecodeUtf16Chunk(const unsigned char* p, std::size_t n, bool bigEndian, bool ucs2, bool final,
                              std::string& out, std::size_t* replaced = nullptr);
 
