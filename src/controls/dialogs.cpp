@@ -120,6 +120,36 @@ void SplitOption(const std::string& item, std::string& heading, std::string& cap
   caption = hasHeading ? Trimmed(std::string_view(item).substr(p + 2)) : item;
 }
 
+// The controls of an input dialog that give its reply; unused ones stay null.
+struct InputControls {
+  QLineEdit* edit = nullptr;
+  QComboBox* combo = nullptr;
+  TAdvancedMemo* memo = nullptr;
+  std::vector<std::pair<QRadioButton*, std::string>> radios;
+  QCheckBox* check = nullptr;
+};
+
+// The reply of a confirmed input dialog of the kind.
+std::string InputReply(std::int32_t kind, const InputControls& c) {
+  std::string reply;
+  switch (kind) {
+    case idkEdit: return gui::FromQ(c.edit->text());
+    case idkList:
+    case idkListEdit: return gui::FromQ(c.combo->currentText());
+    case idkMemo: return gui::FromQ(c.memo->toPlainText());
+    case idkOptions:
+    case idkOptionsCheck:
+      for (const auto& [rb, item] : c.radios)
+        if (rb->isChecked()) {
+          reply = item;
+          break;
+        }
+      if (kind == idkOptionsCheck) reply += c.check != nullptr && c.check->isChecked() ? "|||1" : "|||0";
+      return reply;
+    default: return reply;
+  }
+}
+
 void BuildInputDialog(std::string_view title, std::string_view message, std::string_view okCaption, std::int32_t kind,
                       std::string_view cancelCaption, std::string_view defaultText, const TStrArray& items,
                       const TStrArray& descriptions, bool flag, std::string& reply) {
@@ -265,22 +295,7 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
   }
   if (edit != nullptr) edit->setFocus();
   if (form.Run() != mrOk) return;
-  switch (kind) {
-    case idkEdit: reply = gui::FromQ(edit->text()); break;
-    case idkList:
-    case idkListEdit: reply = gui::FromQ(combo->currentText()); break;
-    case idkMemo: reply = gui::FromQ(memo->toPlainText()); break;
-    case idkOptions:
-    case idkOptionsCheck:
-      for (auto& [rb, item] : radios)
-        if (rb->isChecked()) {
-          reply = item;
-          break;
-        }
-      if (kind == idkOptionsCheck) reply += check != nullptr && check->isChecked() ? "|||1" : "|||0";
-      break;
-    default: break;
-  }
+  reply = InputReply(kind, {edit, combo, memo, std::move(radios), check});
 }
 
 // The input dialog with fixed positions: margin 10, spacing 8, the message at the top, the
@@ -422,20 +437,7 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
   }
   if (edit != nullptr) edit->setFocus();
   if (form.Run() != mrOk) return;
-  switch (kind) {
-    case idkEdit: reply = gui::FromQ(edit->text()); break;
-    case idkList:
-    case idkListEdit: reply = gui::FromQ(combo->currentText()); break;
-    case idkMemo: reply = gui::FromQ(memo->toPlainText()); break;
-    case idkOptions:
-      for (auto& [rb, item] : radios)
-        if (rb->isChecked()) {
-          reply = item;
-          break;
-        }
-      break;
-    default: break;
-  }
+  reply = InputReply(kind, {edit, combo, memo, std::move(radios), nullptr});
 }
 
 }  // namespace

@@ -9,33 +9,25 @@ no line-break step). OUTPUT gets one line for each: "REPLACEMENTS OUTPUT_HEX", t
 U+FFFD the read with "replace" put (each malformed or undefined byte sequence one) and the
 bytes written with "replace" (each character the write codec cannot store "?").
 """
-import codecs
+import os
 import sys
 
-replacements = 0
-
-
-def counting(exc):
-    global replacements
-    replacements += 1
-    return ("\ufffd", exc.end)
-
-
-codecs.register_error("counting_replace", counting)
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import unicode_reads_reference as reads  # noqa: E402  (registers "counting_replace")
 
 
 def main():
-    global replacements
     rows, output = sys.argv[1], sys.argv[2]
     lines = []
     with open(rows) as f:
         for line in f:
             read, write, lb_from, lb_to, data = line.split()
-            replacements = 0
+            reads.replacements = 0
             text = bytes.fromhex(data).decode(read, "counting_replace")
             if lb_from != "-":
                 text = text.replace(bytes.fromhex(lb_from).decode("utf-8"), bytes.fromhex(lb_to).decode("utf-8"))
-            lines.append("%d %s" % (replacements, text.encode(write, "replace").hex()))
+            lines.append("%d %s" % (reads.replacements, text.encode(write, "replace").hex()))
     with open(output, "w") as f:
         f.write("\n".join(lines) + "\n")
 
