@@ -471,6 +471,7 @@ TEST_F(AreaTest, LanguageSwitchRecaptionsAndMirrorsKeepingTheList) {
 
 TEST(AreaHooksTest, HooksTheOwnerSetAreKept) {
   test::App();
+  LoadLanguage(kLangIdEN);
   TSettingsContainer model;
   std::int32_t opened = -1;
   model.OnOpenMemoDialog = [&](std::int32_t id, const std::string&, std::int32_t, const std::string&,
@@ -482,6 +483,23 @@ TEST(AreaHooksTest, HooksTheOwnerSetAreKept) {
     model.CreateControls();
     EXPECT_TRUE(model.OnActionListSelect);
     ClickPlus(view.MemoPanel(0));
+    EXPECT_EQ(opened, 0);
+
+    // Without the mouse: the memo's context menu ends with the plus button's entry.
+    opened = -1;
+    auto* memo = qobject_cast<QPlainTextEdit*>(view.RowControl(0));
+    ASSERT_NE(memo, nullptr);
+    QString last;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      QAction* entry = menu->actions().back();
+      last = entry->text();
+      menu->setActiveAction(entry);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    Q_EMIT memo->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(last.toStdString(), "Enlarge Input Field");
     EXPECT_EQ(opened, 0);
   }
   EXPECT_TRUE(model.OnOpenMemoDialog);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+#include <memory>
 #include <string>
 
 #include "charmap/widgets/codepage_chooser.h"
@@ -650,6 +651,16 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         panel->OnButtonPlusClick = [this, memo, controlId](QObject*) {
           container_.OpenMemoDialog(controlId, memo->font().pointSize(), gui::FromQ(memo->font().family()));
         };
+        // The painted plus button is for the mouse; the memo's context menu (Menu key,
+        // Shift+F10, screen readers) opens the memo window too.
+        memo->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(memo, &QWidget::customContextMenuRequested, memo, [this, memo, panel](const QPoint& at) {
+          std::unique_ptr<QMenu> menu(memo->createStandardContextMenu(at));
+          menu->addSeparator();
+          QAction* enlarge = menu->addAction(gui::ToQ(Text(129)));  // "Enlarge Input Field"
+          if (menu->exec(memo->viewport()->mapToGlobal(at)) == enlarge && panel->OnButtonPlusClick)
+            panel->OnButtonPlusClick(panel);
+        });
         made.Control = memo;
         made.Row = panel;
         break;
