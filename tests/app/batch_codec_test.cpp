@@ -64,7 +64,7 @@ struct CodecCase {
   std::vector<std::string> warnings;  // after "PATH: warning: ", in order
   std::string ansiPage = "1252";
   std::string padding = "a";  // repeated before the text for the streamed form
-  std::string paddingOut;     // what one padding becomes (empty: the same bytes)
+  std::string paddingOut = {};  // what one padding becomes (empty: the same bytes)
 };
 
 void RunCases(const std::vector<CodecCase>& cases, bool streamed) {
@@ -464,7 +464,7 @@ struct FamilyRow {
   const char* python = nullptr;      // "READ WRITE FROM TO": the same conversion in Python
   bool large = false;                // also as a file converted piece by piece
   std::string padding = "a";
-  std::string paddingOut;
+  std::string paddingOut = {};
 };
 
 // Rows that Python's codecs can convert give Python's bytes and count (codec_rows_reference.py;

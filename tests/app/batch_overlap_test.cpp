@@ -388,6 +388,20 @@ bool WaitUntil(const std::function<bool()>& condition) {
   return false;
 }
 
+// Runs the program with the call held back and kills it (and strace, which would wait out its
+// delay) once the condition holds; false when the run never got there.
+bool KilledWhileHeld(const std::vector<std::string>& args, const std::string& folder,
+                     const std::vector<std::string>& held, const std::function<bool()>& condition) {
+  const test::StartedProgram run = test::StartOrvalisProgram(args, folder, folder, kTracedEnvironment, held);
+  if (run.pid <= 0) return false;
+  const pid_t program = ChildOf(run.pid);
+  const bool reached = program > 0 && WaitUntil(condition);
+  if (program > 0) (void)::kill(program, SIGKILL);
+  (void)::kill(run.pid, SIGKILL);
+  (void)test::FinishOrvalisProgram(run);
+  return reached;
+}
+
 std::vector<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
   std::vector<std::string> found;
   for (const std::string& left : LeftOver(folder)) {
@@ -426,16 +440,8 @@ TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
   ASSERT_EQ(::link(tree.Path("d1/a.txt").c_str(), tree.Path("d2/b.txt").c_str()), 0);
   const std::string copy = "d1/.orvalis-old-" + std::to_string(OverlapStat(tree.Path("d1/a.txt")).st_ino);
   // The run's second truncation is the file's own, when its rewrite begins.
-  const test::StartedProgram run =
-      test::StartOrvalisProgram({"-batch", "lb=lf", "d1/a.txt"}, tree.Root(), tree.Root(), kTracedEnvironment,
-                                HeldAt("ftruncate", "delay_exit=10000000:when=2"));
-  ASSERT_GT(run.pid, 0);
-  const pid_t program = ChildOf(run.pid);
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(WaitUntil([&] { return OverlapStat(tree.Path("d2/b.txt")).st_size == 0; }));
-  ASSERT_EQ(::kill(program, SIGKILL), 0);
-  (void)::kill(run.pid, SIGKILL);  // strace, which would wait out its delay
-  (void)test::FinishOrvalisProgram(run);
+  ASSERT_TRUE(KilledWhileHeld({"-batch", "lb=lf", "d1/a.txt"}, tree.Root(), HeldAt("ftruncate", "delay_exit=10000000:when=2"),
+                              [&] { return OverlapStat(tree.Path("d2/b.txt")).st_size == 0; }));
   ASSERT_EQ(Hex(ReadBytes(tree.Path(copy))), Hex(text));
   ASSERT_EQ(ReadBytes(tree.Path("d1/a.txt")), "");
 
@@ -483,16 +489,8 @@ TEST(BatchOverlap, AKilledReplacementLeavesATemporaryTheNextRunNames) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   tree.File("d/f.txt", text);
-  const test::StartedProgram run =
-      test::StartOrvalisProgram({"-batch", "lb=lf", "d/f.txt"}, tree.Root(), tree.Root(), kTracedEnvironment,
-                                HeldAt("renameat2", "delay_enter=10000000:when=1"));
-  ASSERT_GT(run.pid, 0);
-  const pid_t program = ChildOf(run.pid);
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(WaitUntil([&] { return !TemporariesOf(tree.Path("d"), "f.txt").empty(); }));
-  ASSERT_EQ(::kill(program, SIGKILL), 0);
-  (void)::kill(run.pid, SIGKILL);  // strace, which would wait out its delay
-  (void)test::FinishOrvalisProgram(run);
+  ASSERT_TRUE(KilledWhileHeld({"-batch", "lb=lf", "d/f.txt"}, tree.Root(), HeldAt("renameat2", "delay_enter=10000000:when=1"),
+                              [&] { return !TemporariesOf(tree.Path("d"), "f.txt").empty(); }));
   const std::vector<std::string> left = TemporariesOf(tree.Path("d"), "f.txt");
   ASSERT_EQ(left.size(), 1u);
   ASSERT_EQ(ReadBytes(tree.Path("d/f.txt")), text);

@@ -383,14 +383,18 @@ std::vector<SafetyCase> Cases() {
                          ASSERT_EQ(::chmod(t.Root().c_str(), 0777), 0);
                          ASSERT_EQ(::chown(t.Path("l1.txt").c_str(), kNobody, kNobody), 0);
                          ASSERT_EQ(::chmod(t.Path("l1.txt").c_str(), mode), 0);
-                         if (linked) ASSERT_EQ(::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str()), 0);
+                         if (linked) {
+                           ASSERT_EQ(::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str()), 0);
+                         }
                        },
                        {"-batch", "enc=utf-8", "l1.txt"}, "", 0, {{"l1.txt", kUtf8}}, {}, true,
                        [mode, linked](const TempTree& t, const test::ProgramResult&) {
                          const struct stat st = StatOf(t.Path("l1.txt"));
                          EXPECT_EQ(st.st_mode & 07777, mode);
                          EXPECT_EQ(st.st_uid, kNobody);
-                         if (linked) EXPECT_EQ(st.st_ino, StatOf(t.Path("hard.txt")).st_ino);
+                         if (linked) {
+                           EXPECT_EQ(st.st_ino, StatOf(t.Path("hard.txt")).st_ino);
+                         }
                        }});
     }
   }

@@ -498,7 +498,9 @@ TEST(SettingsObj, StartSettingsAreStartOvsOnly) {
       // The storage page's "Load" button asks for the same file.
       EXPECT_EQ(o.settings.LoadSettings(o.settings.StartSettingsFileName(), false), std::string(c.expected) != "");
       // The profile file stays reachable as a profile.
-      if (c.doubled) EXPECT_TRUE(o.settings.LoadSettings("start.ovs.ovs", false));
+      if (c.doubled) {
+        EXPECT_TRUE(o.settings.LoadSettings("start.ovs.ovs", false));
+      }
     }
   }
 }
