@@ -212,16 +212,16 @@ void TVirtualListBox::keyPressEvent(QKeyEvent* event) {
 }
 
 QMimeData* TVirtualListBox::CreateDragData() const {
-  auto* data = new QMimeData;
-  data->setData(kVirtualListBoxDragFormat, QByteArray::number(QApplication::applicationPid()) + ':' +
+  auto* mime = new QMimeData;
+  mime->setData(kVirtualListBoxDragFormat, QByteArray::number(QApplication::applicationPid()) + ':' +
                                                QByteArray::number(reinterpret_cast<quintptr>(this)));
-  return data;
+  return mime;
 }
 
-bool TVirtualListBox::IsOwnDrag(const QMimeData* data) const {
-  if (data == nullptr) return false;
+bool TVirtualListBox::IsOwnDrag(const QMimeData* mime) const {
+  if (mime == nullptr) return false;
   const std::unique_ptr<QMimeData> own(CreateDragData());
-  return data->data(kVirtualListBoxDragFormat) == own->data(kVirtualListBoxDragFormat);
+  return mime->data(kVirtualListBoxDragFormat) == own->data(kVirtualListBoxDragFormat);
 }
 
 bool TVirtualListBox::AcceptsDrag(const QDropEvent* event) const {

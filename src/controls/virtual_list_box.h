@@ -59,7 +59,7 @@ class TVirtualListBox : public QListWidget, public gui::TSizedControl {
   // The data a drag of the selected rows carries: the marker of this list.
   QMimeData* CreateDragData() const;
   // Whether the drag data came from this list.
-  bool IsOwnDrag(const QMimeData* data) const;
+  bool IsOwnDrag(const QMimeData* mime) const;
 
   const TVirtualListBoxItems& Items() const { return items_; }
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }

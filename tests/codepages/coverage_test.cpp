@@ -308,8 +308,9 @@ TEST(CoverageFrame, ReplacementsThePageCannotStore) {
     EXPECT_EQ(StorableReplacement(c.id, c.replacement), c.expected) << c.what;
     // The text replaced with it holds that substitute.
     std::string out;
-    if (ReplaceUnstorableChars(c.id, U8({0x101}), c.replacement, out) && c.id != 776)
+    if (ReplaceUnstorableChars(c.id, U8({0x101}), c.replacement, out) && c.id != 776) {
       EXPECT_EQ(out, c.expected) << c.what;
+    }
   }
   // Every catalogued page with a test has a substitute, so no replacement vanishes; nearly
   // all of them "?".

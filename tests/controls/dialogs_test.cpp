@@ -216,7 +216,9 @@ TEST_F(DialogsTest, ClassicLayoutHasFixedPositions) {
       const int top = edit->geometry().bottom() + 1 + 10;
       EXPECT_EQ(ok->geometry(), QRect(*c.cancel != 0 ? w - 10 - 2 * b - 10 : w - 10 - b, top, b, c.buttonHeight));
       EXPECT_EQ(ok->icon().isNull(), !c.pictures);
-      if (*c.cancel != 0) EXPECT_EQ(Button(f, c.cancel)->geometry(), QRect(w - 10 - b, top, b, c.buttonHeight));
+      if (*c.cancel != 0) {
+        EXPECT_EQ(Button(f, c.cancel)->geometry(), QRect(w - 10 - b, top, b, c.buttonHeight));
+      }
       EXPECT_EQ(f.findChildren<QPushButton*>().size(), *c.cancel != 0 ? 2 : 1);
       EXPECT_EQ(f.height(), top + c.buttonHeight + 10 - 2);
       EXPECT_FALSE(f.windowFlags().testFlag(Qt::WindowCloseButtonHint));

@@ -278,7 +278,9 @@ TEST(DocumentReferenceTools, EncryptedXmpMetadata) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("z-") + c.name);
     const std::string path = folder.Path() + "/z-" + c.name;
-    if (std::string(c.name) != "clear.pdf") ASSERT_NE(RunCommand("grep -c FlateDecode '" + path + "'"), "0\n");
+    if (std::string(c.name) != "clear.pdf") {
+      ASSERT_NE(RunCommand("grep -c FlateDecode '" + path + "'"), "0\n");
+    }
     const std::string plain = test::ReadBytes(folder.Path() + "/plain-" + c.name);
     EXPECT_EQ(plain.find("Xmp Title") != std::string::npos, *c.title != '\0');
     TDocumentInfo info(path);

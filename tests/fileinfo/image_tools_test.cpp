@@ -305,7 +305,9 @@ TEST_F(ImageReferenceTools, HeifPrimaryItemSize) {
       EXPECT_EQ(facts.at("Width"), ExifTool(path, "ImageWidth"));
       EXPECT_EQ(facts.at("Height"), ExifTool(path, "ImageHeight"));
     }
-    if (c.imageCount) EXPECT_EQ(facts.at("ImageCount"), c.imageCount);
+    if (c.imageCount) {
+      EXPECT_EQ(facts.at("ImageCount"), c.imageCount);
+    }
   }
 }
 

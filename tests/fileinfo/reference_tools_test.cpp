@@ -233,7 +233,9 @@ TEST(LosslessReferenceTools, EncodedFiles) {
         << c.name;
     EXPECT_EQ(ours["ChannelCount"], channels) << c.name;
     EXPECT_NEAR(std::stod(ours["DurationExact"]), 3.0, 0.05) << c.name;
-    if (c.bitRate > 0) EXPECT_EQ(std::stoi(ours["BitRate"]), c.bitRate) << c.name;
+    if (c.bitRate > 0) {
+      EXPECT_EQ(std::stoi(ours["BitRate"]), c.bitRate) << c.name;
+    }
   }
 }
 

@@ -101,7 +101,9 @@ TEST(ShellLink, EveryTruncationGivesTheTargetOrNothing) {
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
       const std::string target = ParseShellLink(Span(bytes.substr(0, cut))).TargetPath();
       // A path is either complete or missing, never a piece read past the end.
-      if (!target.empty()) EXPECT_EQ(target, c.target) << c.what << " cut at " << cut;
+      if (!target.empty()) {
+        EXPECT_EQ(target, c.target) << c.what << " cut at " << cut;
+      }
     }
   }
 }
@@ -225,7 +227,9 @@ TEST(ShellLink, AgreesWithTheReferenceReader) {
     ASSERT_TRUE(reference.count(key)) << c.what;
     const TShellLinkFacts facts = ParseShellLink(Span(BuildLink(c.spec)));
     EXPECT_EQ(facts.TargetPath(), reference.at(key)) << c.what;
-    if (reference.count("Relative path")) EXPECT_EQ(facts.RelativePath, reference.at("Relative path")) << c.what;
+    if (reference.count("Relative path")) {
+      EXPECT_EQ(facts.RelativePath, reference.at("Relative path")) << c.what;
+    }
     if (reference.count("Command line arguments")) {
       EXPECT_EQ(facts.Arguments, reference.at("Command line arguments")) << c.what;
     }

@@ -192,7 +192,9 @@ TEST(FileListAdding, FolderSearchKnowsOtherNamesOfOneFile) {
       EXPECT_EQ(item.ModifiedExact, FileTimeToLocalDateTime(times.Modified));
       EXPECT_EQ(item.Created, FileTimeToLocalDateTime(times.Created));
       // Listing a folder after it was added may touch its access time.
-      if (!item.IsFolder) EXPECT_EQ(item.Accessed, FileTimeToLocalDateTime(times.Accessed));
+      if (!item.IsFolder) {
+        EXPECT_EQ(item.Accessed, FileTimeToLocalDateTime(times.Accessed));
+      }
       if (item.IsFolder) {
         ++folders;
       } else if (item.Name != "g.txt") {

@@ -206,7 +206,7 @@ TEST(FileListRemove, ByFolderStatusBinaryAndExistence) {
   list.UseThreads = false;
   list.ReadOutTextInfo = true;
   const std::string binary(64, '\0');
-  for (const std::string& name : {"x/a.txt", "x/b.txt", "X/c.txt", "y/d.txt"})
+  for (const char* name : {"x/a.txt", "x/b.txt", "X/c.txt", "y/d.txt"})
     (void)list.AddFile(tree.File(name, "text"), false);
   (void)list.AddFile(tree.File("x/e.bin", binary), false);
   list.FinishAdding();
@@ -222,7 +222,7 @@ TEST(FileListRemove, ByFolderStatusBinaryAndExistence) {
 
   TFileListView folders;
   folders.SetView(&view);
-  for (const std::string& name : {"x/a.txt", "x/b.txt", "X/c.txt", "y/d.txt"})
+  for (const char* name : {"x/a.txt", "x/b.txt", "X/c.txt", "y/d.txt"})
     (void)folders.AddFile(tree.Path(name), false);
   view.current = 0;
   folders.RemoveFilesFromOtherFolders();  // "X" differs from "x"

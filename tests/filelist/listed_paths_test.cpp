@@ -50,7 +50,9 @@ TEST(ListedPaths, CountTableMatchesAReferenceUnderCollisions) {
           const auto* slot = table.Find(hashOf(k), [&](std::uint32_t stored) { return stored == k; });
           const auto it = reference.find(k);
           ASSERT_EQ(slot == nullptr, it == reference.end()) << "key " << k << ", step " << step;
-          if (slot != nullptr) ASSERT_EQ(slot->count, it->second) << "key " << k;
+          if (slot != nullptr) {
+            ASSERT_EQ(slot->count, it->second) << "key " << k;
+          }
         }
       }
     }

@@ -331,7 +331,9 @@ TEST_F(FinderTree, RecordsCarryIdentityAndTimesOfWhatEntriesLeadTo) {
     EXPECT_TRUE(rec.HasTimes);
     EXPECT_EQ(rec.Times.Modified, times.Modified);
     // Listing a folder after its record was made may touch its access time.
-    if (!S_ISDIR(st.st_mode)) EXPECT_EQ(rec.Times.Accessed, times.Accessed);
+    if (!S_ISDIR(st.st_mode)) {
+      EXPECT_EQ(rec.Times.Accessed, times.Accessed);
+    }
     EXPECT_EQ(rec.Times.HasCreated, times.HasCreated);
     EXPECT_EQ(rec.Times.Created, times.Created);
     EXPECT_EQ(rec.Modified, times.Modified);

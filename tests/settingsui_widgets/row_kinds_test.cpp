@@ -417,7 +417,9 @@ TEST(ListViewRowsTest, ButtonsFitTheirCaptionsAndValuesReadLeftToRight) {
       shown.push_back(button);
     }
     EXPECT_EQ(shown[2]->text().toStdString(), Lang(60));
-    if (language == kLangIdDE) EXPECT_EQ(lines, 2);  // "Ausgew\u00e4hlte entfernen" goes below
+    if (language == kLangIdDE) {
+      EXPECT_EQ(lines, 2);  // "Ausgew\u00e4hlte entfernen" goes below
+    }
     // The first button stands where reading starts.
     if (language == kLangIdAR) {
       EXPECT_GT(shown[0]->x(), shown[1]->x());

@@ -128,11 +128,11 @@ TSettingsContainerWidget::TSettingsContainerWidget(TSettingsContainer& container
     container_.OnOpenMemoDialog = [this](std::int32_t controlId, const std::string& title, std::int32_t fontSize,
                                          const std::string& fontName, const std::string& text) {
       // The window may outlive this widget, never the container.
-      TSettingsContainer& container = container_;
+      TSettingsContainer& owner = container_;
       (void)ShowSettingsContainerMemoDialog(
           controlId, title, text, fontName, fontSize,
-          [&container](TSettingsContainerMemoDialogSpr*, std::int32_t id, const std::string& edited) {
-            container.ApplyMemoText(id, edited);
+          [&owner](TSettingsContainerMemoDialogSpr*, std::int32_t id, const std::string& edited) {
+            owner.ApplyMemoText(id, edited);
           },
           window());
     };
