@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -379,6 +381,13 @@ pid_t ChildOf(pid_t launcher) {
   return -1;
 }
 
+// Whether the process waits in the given system call (as a call held by strace does).
+bool InSystemCall(pid_t pid, long call) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return in >> number && number == call;
+}
+
 // Waits until the condition holds (checked every half millisecond, 30 seconds at most).
 bool WaitUntil(const std::function<bool()>& condition) {
   for (int wait = 0; wait < 60000; ++wait) {
@@ -533,19 +542,29 @@ TEST(BatchOverlap, AWriteJustBeforeTheRenameOnAFileSystemWithoutExchange) {
       OverlapStat(mount).st_dev == OverlapStat(source).st_dev) {
     GTEST_SKIP() << "no FUSE mount can be made here";
   }
+  // Unmounted however the test ends.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> mounted(
+      &mount, [](const std::string* folder) { (void)std::system(("/usr/bin/umount " + *folder).c_str()); });
   const std::string text = NumberedCrLfLines(2000);
   const std::string line = "appended by another program\n";
   for (const bool written : {false, true}) {
     SCOPED_TRACE(written ? "another program appends" : "nobody writes");
-    test::WriteBytes(source + "/f.txt", text);
+    // A file of its own for each case: the mount may still hold the attributes an earlier
+    // case left on a name.
+    const std::string name = written ? "w.txt" : "n.txt";
+    test::WriteBytes(source + "/" + name, text);
     const test::StartedProgram run = test::StartOrvalisProgram(
-        {"-batch", "lb=lf", "f.txt"}, tree.Root(), mount, kTracedEnvironment,
+        {"-batch", "lb=lf", name}, tree.Root(), mount, kTracedEnvironment,
         written ? HeldAt("renameat", "delay_enter=3000000:when=1") : std::vector<std::string>{});
     if (written) {
-      // The new file and the old one's second name are there: the rename is held. The other
-      // program writes to the file where it lies (as another client of a network share would).
-      ASSERT_TRUE(WaitUntil([&] { return TemporariesOf(source, "f.txt").size() == 2; }));
-      const int fd = ::open((source + "/f.txt").c_str(), O_WRONLY | O_APPEND);
+      // The program waits in the rename, past its last look at the file, with the new file
+      // and the old one's second name beside it. The other program writes to the file where
+      // it lies (as another client of a network share would).
+      const pid_t program = ChildOf(run.pid);
+      ASSERT_GT(program, 0);
+      ASSERT_TRUE(WaitUntil([&] { return InSystemCall(program, SYS_renameat); }));
+      ASSERT_EQ(TemporariesOf(source, name).size(), 2u);
+      const int fd = ::open((source + "/" + name).c_str(), O_WRONLY | O_APPEND);
       ASSERT_GE(fd, 0);
       ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
       ::close(fd);
@@ -553,16 +572,15 @@ TEST(BatchOverlap, AWriteJustBeforeTheRenameOnAFileSystemWithoutExchange) {
     const test::ProgramResult r = test::FinishOrvalisProgram(run);
     if (written) {
       EXPECT_EQ(r.exitStatus, 1);
-      EXPECT_EQ(r.err, "orvalis: " + mount + "/f.txt: Error - Saving Failed: the file changed while it was "
-                                             "converted; nothing was written\n");
-      EXPECT_EQ(ReadBytes(source + "/f.txt"), text + line);
+      EXPECT_EQ(r.err, "orvalis: " + mount + "/" + name +
+                           ": Error - Saving Failed: the file changed while it was converted; nothing was written\n");
+      EXPECT_EQ(ReadBytes(source + "/" + name), text + line);
     } else {
       EXPECT_EQ(r.exitStatus, 0) << r.err;
-      EXPECT_EQ(ReadBytes(source + "/f.txt"), WithoutCr(text));
+      EXPECT_EQ(ReadBytes(source + "/" + name), WithoutCr(text));
     }
     EXPECT_EQ(LeftOver(source), std::vector<std::string>{});
   }
-  EXPECT_EQ(std::system(("/usr/bin/umount " + mount).c_str()), 0);
 }
 
 // A file with two names rewritten in place while another program holds it open (so that no
