@@ -129,6 +129,34 @@ struct InputControls {
   QCheckBox* check = nullptr;
 };
 
+// The edit, list or memo of an input dialog of the kind, made in the parent and kept in c;
+// null for the option kinds, whose controls each layout places itself.
+QWidget* NewInputControl(std::int32_t kind, QWidget* parent, std::string_view defaultText, const TStrArray& items,
+                         bool flag, InputControls& c) {
+  switch (kind) {
+    case idkEdit:
+      c.edit = new QLineEdit(ToQ(defaultText), parent);
+      if (flag) c.edit->setEchoMode(QLineEdit::Password);
+      return c.edit;
+    case idkList:
+    case idkListEdit:
+      c.combo = new QComboBox(parent);
+      c.combo->setEditable(kind == idkListEdit);
+      for (const std::string& item : items) c.combo->addItem(ToQ(item));
+      if (!items.empty()) c.combo->setCurrentIndex(0);
+      return c.combo;
+    case idkMemo:
+      c.memo = new TAdvancedMemo(parent);
+      c.memo->setPlainText(ToQ(defaultText));
+      c.memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      c.memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      c.memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      return c.memo;
+    default:
+      return nullptr;
+  }
+}
+
 // The reply of a confirmed input dialog of the kind.
 std::string InputReply(std::int32_t kind, const InputControls& c) {
   std::string reply;
@@ -174,11 +202,11 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
   pal.setColor(QPalette::Window, Qt::white);
   content->setPalette(pal);
 
-  auto place = [&](QWidget* c) {
-    Props(c).SetAlign(TAlign::alTop);
-    Props(c).SetAutoSize(true);
-    Props(c).SetSpacingAround(10);
-    return c;
+  auto place = [&](QWidget* control) {
+    Props(control).SetAlign(TAlign::alTop);
+    Props(control).SetAutoSize(true);
+    Props(control).SetSpacingAround(10);
+    return control;
   };
   QLabel* label = nullptr;
   if (!Trimmed(msg).empty()) {
@@ -187,36 +215,18 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
     label->setTextFormat(Qt::PlainText);
     place(label);
   }
-  QLineEdit* edit = nullptr;
-  QComboBox* combo = nullptr;
-  TAdvancedMemo* memo = nullptr;
-  std::vector<std::pair<QRadioButton*, std::string>> radios;
-  QCheckBox* check = nullptr;
-  QWidget* input = nullptr;
+  InputControls c;
+  QWidget* input = NewInputControl(kind, content, defaultText, items, flag, c);
   switch (kind) {
     case idkEdit:
-      edit = new QLineEdit(ToQ(defaultText), content);
-      if (flag) edit->setEchoMode(QLineEdit::Password);
-      input = place(edit);
-      break;
     case idkList:
     case idkListEdit:
-      combo = new QComboBox(content);
-      combo->setEditable(kind == idkListEdit);
-      for (const std::string& item : items) combo->addItem(ToQ(item));
-      if (!items.empty()) combo->setCurrentIndex(0);
-      input = place(combo);
+      place(input);
       break;
     case idkMemo:
-      memo = new TAdvancedMemo(content);
-      memo->setPlainText(ToQ(defaultText));
-      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-      Props(memo).SetAlign(TAlign::alClient);
-      Props(memo).SetSpacingAround(10);
-      memo->resize(w, 120);
-      input = memo;
+      Props(c.memo).SetAlign(TAlign::alClient);
+      Props(c.memo).SetSpacingAround(10);
+      c.memo->resize(w, 120);
       break;
     case idkOptions:
     case idkOptionsCheck: {
@@ -252,13 +262,13 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
         if (i > 0 || afterHeading) Props(rb).SetSpacingTop(3);
         if (i + 1 < items.size()) Props(rb).SetSpacingBottom(3);
         if (items[i] == defaultText) rb->setChecked(true);
-        radios.emplace_back(rb, items[i]);
+        c.radios.emplace_back(rb, items[i]);
         if (input == nullptr) input = rb;
       }
       if (kind == idkOptionsCheck && !items.empty()) {
-        check = new QCheckBox(ToQ(items.back()), content);
-        check->setChecked(flag);
-        place(check);
+        c.check = new QCheckBox(ToQ(items.back()), content);
+        c.check->setChecked(flag);
+        place(c.check);
       }
       break;
     }
@@ -285,7 +295,7 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
   }
   if (cancel != nullptr) gui::SetAlignOrder(cancel, 0);  // the first of the right-aligned: OK stands to its left
 
-  if (memo != nullptr) {
+  if (c.memo != nullptr) {
     form.Fit(w + 20);
     form.resize(form.width(), std::max(form.height(), 225));
     form.setMinimumSize(w, 225);
@@ -293,9 +303,9 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
     form.Fit(w + 20);
     form.setMinimumWidth(w + 20);
   }
-  if (edit != nullptr) edit->setFocus();
+  if (c.edit != nullptr) c.edit->setFocus();
   if (form.Run() != mrOk) return;
-  reply = InputReply(kind, {edit, combo, memo, std::move(radios), check});
+  reply = InputReply(kind, c);
 }
 
 // The input dialog with fixed positions: margin 10, spacing 8, the message at the top, the
@@ -329,10 +339,7 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
     label->setGeometry(m, m, w - 2 * m, static_cast<int>(lines.size()) * h);
   }
   const int inputTop = static_cast<int>(lines.size()) * h + m + s;
-  QLineEdit* edit = nullptr;
-  QComboBox* combo = nullptr;
-  TAdvancedMemo* memo = nullptr;
-  std::vector<std::pair<QRadioButton*, std::string>> radios;
+  InputControls c;
   QWidget* input = nullptr;
   int bottom = inputTop;  // below the input control or the last radio button
   const auto across = [&](QWidget* control, int height) {
@@ -340,27 +347,15 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
     bottom = inputTop + height;
     input = control;
   };
+  QWidget* made = NewInputControl(kind, root, defaultText, items, flag, c);
   switch (kind) {
     case idkEdit:
-      edit = new QLineEdit(ToQ(defaultText), root);
-      if (flag) edit->setEchoMode(QLineEdit::Password);
-      across(edit, edit->sizeHint().height());
-      break;
     case idkList:
     case idkListEdit:
-      combo = new QComboBox(root);
-      combo->setEditable(kind == idkListEdit);
-      for (const std::string& item : items) combo->addItem(ToQ(item));
-      if (!items.empty()) combo->setCurrentIndex(0);
-      across(combo, combo->sizeHint().height());
+      across(made, made->sizeHint().height());
       break;
     case idkMemo:
-      memo = new TAdvancedMemo(root);
-      memo->setPlainText(ToQ(defaultText));
-      memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-      across(memo, 140);
+      across(made, 140);
       break;
     case idkOptions: {
       int y = lines.empty() ? m : inputTop;
@@ -396,7 +391,7 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
         rb->setObjectName(QStringLiteral("rb%1").arg(i));
         place(rb);
         if (items[i] == defaultText) rb->setChecked(true);
-        radios.emplace_back(rb, items[i]);
+        c.radios.emplace_back(rb, items[i]);
         if (input == nullptr) input = rb;
       }
       bottom = y;
@@ -423,11 +418,11 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
     cancelButton->setGeometry(w - m - b, buttonTop, b, buttonHeight);
   }
   const int height = buttonTop + buttonHeight + m - 2;
-  if (memo != nullptr) {
+  if (c.memo != nullptr) {
     root->setGeometry(0, 0, w, height);
     root->SizeChanged();
     // Anchored once the root has its size: from now on a resize moves and stretches them.
-    Props(memo).SetAnchors(gui::akLeft | gui::akTop | gui::akRight | gui::akBottom);
+    Props(c.memo).SetAnchors(gui::akLeft | gui::akTop | gui::akRight | gui::akBottom);
     for (QPushButton* button : {okButton, cancelButton})
       if (button != nullptr) Props(button).SetAnchors(gui::akRight | gui::akBottom);
     form.resize(w, height);
@@ -435,9 +430,9 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
   } else {
     form.FitFixed(w, height);
   }
-  if (edit != nullptr) edit->setFocus();
+  if (c.edit != nullptr) c.edit->setFocus();
   if (form.Run() != mrOk) return;
-  reply = InputReply(kind, {edit, combo, memo, std::move(radios), nullptr});
+  reply = InputReply(kind, c);
 }
 
 }  // namespace
