@@ -655,7 +655,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         // Shift+F10, screen readers) opens the memo window too.
         memo->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(memo, &QWidget::customContextMenuRequested, memo, [this, memo, panel](const QPoint& at) {
-          std::unique_ptr<QMenu> menu(memo->createStandardContextMenu(at));
+          std::unique_ptr<QMenu> menu(memo->CreateContextMenu(at));
           menu->addSeparator();
           QAction* enlarge = menu->addAction(gui::ToQ(Text(129)));  // "Enlarge Input Field"
           if (menu->exec(memo->viewport()->mapToGlobal(at)) == enlarge && panel->OnButtonPlusClick)
