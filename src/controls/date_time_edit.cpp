@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -210,14 +214,17 @@ bool TDateTimeEdit::Parse() {
 }
 
 void TDateTimeEdit::PasteDigits() {
-  const std::string digits = KeepOrRemoveDigits(gui::FromQ(QApplication::clipboard()->text()), false);
-  if (digits.empty()) return;
-  // Each digit goes to the next digit place of the mask from the selection's start (or the
-  // cursor) on; places the digits do not reach keep theirs. Positions count UTF-16 units,
-  // as the text does, so a separator of several bytes takes one place.
+  PutDigits(QApplication::clipboard()->text(), hasSelectedText() ? selectionStart() : cursorPosition());
+}
+
+void TDateTimeEdit::PutDigits(const QString& text, int position) {
+  const std::string digits = KeepOrRemoveDigits(gui::FromQ(text), false);
+  if (digits.empty() || isReadOnly()) return;
+  // Positions count UTF-16 units, as the text does, so a separator of several bytes takes
+  // one place.
   const QString pattern = gui::ToQ(pattern_);
   QString shown = displayText();
-  int pos = hasSelectedText() ? selectionStart() : cursorPosition();
+  int pos = position;
   const auto isPlace = [&](int i) { return QStringView(u"dmyhns").contains(pattern.at(i)); };
   for (char d : digits) {
     while (pos < pattern.size() && !isPlace(pos)) ++pos;
@@ -227,6 +234,24 @@ void TDateTimeEdit::PasteDigits() {
   }
   setText(shown);
   setCursorPosition(pos);
+}
+
+void TDateTimeEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  for (QAction* action : menu->actions())
+    if (QObject::disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
+      connect(action, &QAction::triggered, this, [this] { PasteDigits(); });
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TDateTimeEdit::dropEvent(QDropEvent* event) {
+  if (isReadOnly() || !event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  PutDigits(event->mimeData()->text(), cursorPositionAt(event->position().toPoint()));
+  event->acceptProposedAction();
 }
 
 void TDateTimeEdit::keyPressEvent(QKeyEvent* event) {

@@ -58,7 +58,9 @@ class TDateTimeEdit : public QLineEdit {
   void SetDateFormat(std::string_view qtShortDateFormat, std::string_view qtLongTimeFormat);
   const std::string& Pattern() const { return pattern_; }
   // Pastes the digits of the clipboard's text from the selection's start, else from the
-  // cursor, over the digit places that follow; the clipboard keeps its text.
+  // cursor, over the digit places that follow; the clipboard keeps its text. Ctrl+V,
+  // Shift+Insert and the context menu's Paste do this; text dropped on the edit goes the
+  // same way from the place it is dropped at.
   void PasteDigits();
 
   TDateTimeEditChangeNotification OnDateTimeChange;
@@ -67,9 +69,13 @@ class TDateTimeEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   bool Parse();
+  // The digits of text into the digit places from position on; the others keep theirs.
+  void PutDigits(const QString& text, int position);
   TDateTimeEditFormat format_ = defDefault;
   TDateTime value_ = 0;
   std::string pattern_;

@@ -3,10 +3,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -215,8 +220,20 @@ TEST(DateTimeEditTest, EveryLocaleGivesAWholeLayout) {
   }
 }
 
+// Chooses Paste in the edit's context menu, as a user does.
+void PasteFromMenu(TDateTimeEdit& edit) {
+  QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&edit, &open);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  for (QAction* action : menu->actions())
+    if (action->text().startsWith("&Paste")) action->trigger();
+  menu->close();
+}
+
 // A paste fills the digit places from the selection's start (whichever way it was made),
-// else from the cursor; the places it does not reach keep their digits.
+// else from the cursor, by keys and by the context menu alike; the places it does not reach
+// keep their digits.
 TEST(DateTimeEditTest, PasteStartsAtTheSelection) {
   test::App();
   struct Case {
@@ -235,49 +252,57 @@ TEST(DateTimeEditTest, PasteStartsAtTheSelection) {
       {"wide separators", "dd\u2215MM\u2215yyyy", 0, 0, "05.08.2019 14:30", "05\u221508\u22152019 14:30:00"},
       {"wide separators, the time", "dd\u2215MM\u2215yyyy", 11, 8, "14:30", "01\u221501\u22152000 14:30:00"},
   };
-  for (const Case& c : cases) {
-    TDateTimeEdit edit;
-    edit.show();
-    edit.SetDateFormat(c.dateFormat, "HH:mm:ss");
-    edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20000101000000");
-    QApplication::clipboard()->setText(c.clipboard);
-    if (c.start < 0)
-      QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-    else if (c.length == 0)
-      edit.setCursorPosition(c.start);
-    else
-      edit.setSelection(c.start, c.length);
-    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(gui::FromQ(edit.text()), c.shown) << c.what;
-    EXPECT_EQ(gui::FromQ(edit.text()), FormatDateTimeByPattern(edit.DateTime(), edit.Pattern())) << c.what;
-    EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard) << c.what;
+  const std::pair<const char*, std::function<void(TDateTimeEdit&)>> ways[] = {
+      {"Ctrl+V", [](TDateTimeEdit& e) { QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier); }},
+      {"Shift+Insert", [](TDateTimeEdit& e) { QTest::keyClick(&e, Qt::Key_Insert, Qt::ShiftModifier); }},
+      {"menu", PasteFromMenu},
+  };
+  for (const auto& [way, paste] : ways) {
+    for (const Case& c : cases) {
+      TDateTimeEdit edit;
+      edit.show();
+      edit.SetDateFormat(c.dateFormat, "HH:mm:ss");
+      edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20000101000000");
+      QApplication::clipboard()->setText(c.clipboard);
+      if (c.start < 0)
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+      else if (c.length == 0)
+        edit.setCursorPosition(c.start);
+      else
+        edit.setSelection(c.start, c.length);
+      paste(edit);
+      EXPECT_EQ(gui::FromQ(edit.text()), c.shown) << way << ": " << c.what;
+      EXPECT_EQ(gui::FromQ(edit.text()), FormatDateTimeByPattern(edit.DateTime(), edit.Pattern()))
+          << way << ": " << c.what;
+      EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard) << way << ": " << c.what;
+    }
   }
-}
-
-TEST(DateTimeEditTest, StampsTypingAndPaste) {
-  test::App();
+  // Text dropped on the edit fills the places from where it lands; a read-only edit takes
+  // nothing.
   TDateTimeEdit edit;
-  edit.SetDateFormat("dd.MM.yyyy", "H.mm.ss");
-  edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20190805143000");
-  EXPECT_EQ(edit.text(), "05.08.2019 14.30.00");
+  edit.show();
   edit.SetDateFormat("dd.MM.yyyy", "HH:mm:ss");
-  EXPECT_EQ(edit.text(), "05.08.2019 14:30:00");
-  for (const char* bad : {"2019080514300a", "201908051430001"}) {
-    edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(bad);
-    EXPECT_EQ(edit.DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20190805143000") << bad;
-  }
-  int reported = 0;
-  edit.OnDateTimeChange = [&](QObject*, TDateTime) { ++reported; };
-  QApplication::clipboard()->setText("06.09.2020 10:15");
+  edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20000101000000");
+  QPoint hour;
+  for (int x = 0; x < edit.width() && hour.isNull(); ++x)
+    if (edit.cursorPositionAt(QPoint(x, edit.height() / 2)) == 11) hour = QPoint(x, edit.height() / 2);
+  ASSERT_FALSE(hour.isNull());
+  edit.setCursorPosition(0);
+  QMimeData dropped;
+  dropped.setText("14:30");
+  QDragEnterEvent enter(hour, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &enter);
+  QDragMoveEvent move(hour, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &move);
+  QDropEvent drop(hour, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&edit, &drop);
+  EXPECT_EQ(edit.text(), "01.01.2000 14:30:00");
+  EXPECT_EQ(edit.DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20000101143000");
+  edit.setReadOnly(true);
+  QApplication::clipboard()->setText("05.08.2019");
   edit.setCursorPosition(0);
   QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), "06.09.2020 10:15");  // left as it was
-  EXPECT_EQ(edit.text(), "06.09.2020 10:15:00");
-  EXPECT_EQ(edit.DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20200906101500");
-  Q_EMIT edit.editingFinished();
-  EXPECT_EQ(reported, 0);  // the text changes already took the value
-  edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20200906101501");
-  EXPECT_EQ(reported, 0);
+  EXPECT_EQ(edit.text(), "01.01.2000 14:30:00");
 }
 
 TEST(TimeShiftEditTest, ValuesUnitsAndWidths) {

@@ -80,9 +80,6 @@ int MemoRowHeight(const TSettingsContainerControl& row) {
   return row.Options.empty() ? 60 : std::max(35, row.Options[0]);
 }
 
-// A GUI colour (red in the low byte) as a QColor.
-QColor FromTColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 // An option button as wide as its caption plus the arranger's margins, at least the
 // arranger's least button width.
 void FitOptionButton(TPaddingButton* button) {
@@ -237,7 +234,9 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
   if (!section) {
     made.Content->setAutoFillBackground(true);
     QPalette colours = made.Content->palette();
-    colours.setColor(QPalette::Window, FromTColor(container_.ColorTabContentBackground));
+    colours.setColor(
+        QPalette::Window,
+        gui::ColorToQColor(static_cast<std::uint32_t>(container_.ColorTabContentBackground), made.Content->palette()));
     made.Content->setPalette(colours);
   }
   if (section && tabId > 0) {
