@@ -256,6 +256,11 @@ void TCollapsibleSplitterPanel::SetSplitterOrientation(TSplitterPanelOrientation
   TCollapsibleSplitterPanelSide* b = Side(1);
   if (busy_ || a == nullptr || b == nullptr || splitter_ == nullptr || (a->open_ && b->open_)) {
     orientationSwitched_ = false;
+    // Stacked, a side needs room for its header above its content's minimum.
+    if (a != nullptr && b != nullptr && !busy_) {
+      a->UpdateConstraints();
+      b->UpdateConstraints();
+    }
     TSplitterPanel::SetSplitterOrientation(value);
     if (autoSizeSide_ == cspSideB) ArrangeSides(true);  // the auto-sized side stays docked
     return;

@@ -125,6 +125,17 @@ TEST_F(CollapsibleSplitterTest, OrientationBothWaysWithBothSidesOpen) {
   EXPECT_NEAR(panel_.GetRatioAsInt(), ratio, 20);
 }
 
+// Stacked, a small side A still holds its header and its content's minimum height.
+TEST_F(CollapsibleSplitterTest, StackedSidesHoldHeaderAndContent) {
+  panel_.resize(700, 600);
+  panel_.SetRatioAsInt(500);
+  panel_.SetSplitterOrientation(soVertical);
+  TCollapsibleSplitterPanelSide* a = panel_.Side(0);
+  EXPECT_TRUE(test::Tiled(panel_));
+  EXPECT_GE(a->height(), a->Header()->height() + 50);
+  EXPECT_LE(a->GetContentTab()->geometry().bottom(), a->height() - 1);
+}
+
 // While a side is folded, the orientation asked for is the one the panel takes when both
 // sides are open again; the folded layout is made for it where the collapse behaviour lets it.
 TEST_F(CollapsibleSplitterTest, OrientationWhileFolded) {

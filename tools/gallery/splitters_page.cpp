@@ -18,7 +18,10 @@ using orv::gui::Props;
 using orv::gui::TAlign;
 
 void Caption(QWidget* side, int textId) {
+  // Framed on the base colour, so that each side's extent shows.
   auto* text = new QLabel(QString::fromStdString(Lang(textId)), side);
+  text->setFrameShape(QFrame::Box);
+  text->setBackgroundRole(QPalette::Base);
   text->setAutoFillBackground(true);
   Props(text).SetAlign(TAlign::alClient);
   Props(text).SetSpacingAround(2);
