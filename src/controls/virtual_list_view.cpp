@@ -75,14 +75,28 @@ std::string JoinTable(const TStrArray2D& table, std::string_view fieldSep) {
   return out;
 }
 
-// MS-DOS packed date and time; empty for values that name no valid date or time.
+// The user's long time format without its time zone: a packed file time has none.
+QString FileTimeFormat(const QLocale& locale) {
+  const QString format = locale.timeFormat(QLocale::LongFormat);
+  QString kept;
+  bool quoted = false;
+  for (QChar c : format) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    kept += c;
+  }
+  return kept.trimmed();
+}
+
+// MS-DOS packed date and time in the user's short date and long time, both written by the
+// same locale (so with one kind of digits); empty for values that name no valid date or time.
 std::string FormatPackedFileDate(std::uint32_t v) {
   QDate date(static_cast<int>(1980 + (v >> 25)), static_cast<int>((v >> 21) & 15), static_cast<int>((v >> 16) & 31));
   QTime time(static_cast<int>((v >> 11) & 31), static_cast<int>((v >> 5) & 63), static_cast<int>((v & 31) * 2));
   if (!date.isValid() || !time.isValid()) return {};
-  QLocale locale;
+  const QLocale locale;
   QString text = locale.toString(date, QLocale::ShortFormat);
-  if (time != QTime(0, 0)) text += " " + time.toString("HH:mm:ss");
+  if (time != QTime(0, 0)) text += " " + locale.toString(time, FileTimeFormat(locale));
   return text.toStdString();
 }
 
