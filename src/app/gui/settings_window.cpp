@@ -31,6 +31,7 @@
 #include "core/textshape.h"
 #include "filelist/widgets/columns_dialog.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -525,7 +526,7 @@ void TSOWindow::BuildCustomTab(std::int32_t tab) {
       continue;
     }
     if (caption != nullptr) {
-      caption->setBuddy(control);
+      gui::LinkCaption(caption, control);
       captionLabels_.emplace_back(c.Id, caption);
     }
     if (row == nullptr) {
@@ -974,6 +975,7 @@ void TSOWindow::ApplyLanguage() {
   for (const auto& [id, label] : captionLabels_) {
     const TSettingsObjControl& c = settings_.Controls()[static_cast<std::size_t>(id)];
     label->setText(gui::ToQ(c.CaptionId >= 0 ? Lang(c.CaptionId) : std::string()));
+    if (QWidget* control = label->buddy()) gui::LinkCaption(label, control);
     gui::InvalidatePreferredSize(label);
   }
 }
