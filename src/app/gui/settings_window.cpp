@@ -91,8 +91,20 @@ void SetCaptionOf(QWidget* control, const std::string& text) {
   gui::InvalidatePreferredSize(control);
 }
 
+// Labels of the pages stand at the edge the window reads from, whatever the language of
+// their text (an English heading in a mirrored page stands at the right, as the Arabic
+// ones do): Qt would align a label by its text's own direction.
+constexpr char kPageLabelProperty[] = "orvPageLabel";
+
+void AlignPageLabel(QLabel* label, bool rightToLeft) {
+  label->setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                      (label->alignment() & Qt::AlignVertical_Mask));
+}
+
 QLabel* NewLabel(QWidget* parent, bool bold) {
   auto* label = new QLabel(parent);
+  label->setProperty(kPageLabelProperty, true);
+  AlignPageLabel(label, false);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
   if (bold) {
@@ -1021,6 +1033,8 @@ void TSOWindow::ApplyDialogDirection(TLanguageId id) {
   if (rightToLeft == rightToLeft_) return;
   rightToLeft_ = rightToLeft;
   setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  for (QLabel* label : findChildren<QLabel*>())
+    if (label->property(kPageLabelProperty).toBool()) AlignPageLabel(label, rightToLeft);
   for (TRawPanel* row : rows_) (void)ApplyTextDirection(*row, rightToLeft, false);
   for (TRawFlowPanel* flow : flows_) flow->SetFlowStyle(rightToLeft ? fsTopBottomRightLeft : fsTopBottomLeftRight);
 }
