@@ -22,6 +22,7 @@
 #include <chrono>
 #include <limits>
 
+#include "controls/date_time_edit.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/paths.h"
@@ -75,19 +76,6 @@ std::string JoinTable(const TStrArray2D& table, std::string_view fieldSep) {
   return out;
 }
 
-// The user's long time format without its time zone: a packed file time has none.
-QString FileTimeFormat(const QLocale& locale) {
-  const QString format = locale.timeFormat(QLocale::LongFormat);
-  QString kept;
-  bool quoted = false;
-  for (QChar c : format) {
-    if (c == QLatin1Char('\'')) quoted = !quoted;
-    if (!quoted && c == QLatin1Char('t')) continue;
-    kept += c;
-  }
-  return kept.trimmed();
-}
-
 // MS-DOS packed date and time in the user's short date and long time, both written by the
 // same locale (so with one kind of digits); empty for values that name no valid date or time.
 std::string FormatPackedFileDate(std::uint32_t v) {
@@ -96,7 +84,8 @@ std::string FormatPackedFileDate(std::uint32_t v) {
   if (!date.isValid() || !time.isValid()) return {};
   const QLocale locale;
   QString text = locale.toString(date, QLocale::ShortFormat);
-  if (time != QTime(0, 0)) text += " " + locale.toString(time, FileTimeFormat(locale));
+  // Without the zone: a packed file time has none.
+  if (time != QTime(0, 0)) text += " " + locale.toString(time, LongTimeFormatWithoutZone(locale));
   return text.toStdString();
 }
 
