@@ -120,8 +120,12 @@ std::string TimeFormatWithoutZone(std::string_view qtTimeFormat) {
   return gui::FromQ(kept);
 }
 
+QString LongTimeFormatWithoutZone(const QLocale& locale) {
+  return gui::ToQ(TimeFormatWithoutZone(gui::FromQ(locale.timeFormat(QLocale::LongFormat))));
+}
+
 std::string SystemLongTimeFormat() {
-  return TimeFormatWithoutZone(gui::FromQ(QLocale::system().timeFormat(QLocale::LongFormat)));
+  return gui::FromQ(LongTimeFormatWithoutZone(QLocale::system()));
 }
 
 std::string DateTimeMaskFromPattern(std::string_view pattern) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QLocale>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ std::string DateTimePatternFromQtFormats(std::string_view qtDateFormat, std::str
 std::string TimeFormatWithoutZone(std::string_view qtTimeFormat);
 // The system's long time format so.
 std::string SystemLongTimeFormat();
+// A locale's long time format so.
+QString LongTimeFormatWithoutZone(const QLocale& locale);
 // The input mask (Qt notation) of such a pattern: every field letter an optional digit
 // place ("0"), blanks shown as "_".
 std::string DateTimeMaskFromPattern(std::string_view pattern);
