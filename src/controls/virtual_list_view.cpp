@@ -28,6 +28,7 @@
 #include "core/paths.h"
 #include "core/textshape.h"
 #include "documents/text_table.h"
+#include "platform/gui/canvas.h"
 #include "platform/utf8.h"
 #include "textproc/natsort.h"
 
