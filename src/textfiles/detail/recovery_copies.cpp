@@ -373,6 +373,7 @@ bool HashWholeFile(int fd, std::int64_t& size, std::string& hash) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   const std::unique_ptr<std::uint8_t[]> buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
   THashSHA2_256 sha;
+  sha.Reset();
   size = 0;
   for (;;) {
     const ssize_t got = ::pread(fd, buffer.get(), kPiece, size);
