@@ -81,7 +81,8 @@ std::vector<KillPoint> PointsOf(const std::string& trace, const std::string& fil
   std::size_t last = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     // The program's own arguments are no step of its way.
-    if (first == calls.size() && calls[i].name != "execve" && calls[i].line.find(fileName + "\"") != std::string::npos) {
+    if (first == calls.size() && calls[i].name != "execve" &&
+        calls[i].line.find(fileName + "\"") != std::string::npos) {
       first = i;
     }
     if (calls[i].line.find("\"" + root + "/") != std::string::npos) last = i;
@@ -201,8 +202,7 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
   const std::string traced = PointFolder(0);
   MakeKillFixture(s, traced);
   const std::string trace = scratch + "/trace";
-  const auto r = RunKillCase(s, scratch, {"lb=lf", ConvertedName(s, traced)},
-                             {kKillStrace, "-f", "-qq", "-o", trace});
+  const auto r = RunKillCase(s, scratch, {"lb=lf", ConvertedName(s, traced)}, {kKillStrace, "-f", "-qq", "-o", trace});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   ASSERT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, traced))), Hex(kNewText));
   const std::vector<KillPoint> points = PointsOf(ReadBytes(trace), "f.txt", s.work);
@@ -219,8 +219,8 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
     const std::vector<std::string> args = {"-batch", "lb=lf", ConvertedName(s, point)};
     (void)test::FinishOrvalisProgram(
         test::StartOrvalisProgram(args, scratch, s.work, kKillEnvironment,
-                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call,
-                                   "-e", "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
+                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call, "-e",
+                                   "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
         &signal);
     if (signal == SIGKILL) ++reached;
     const std::string bytes = ReadBytes(s.real + "/" + OtherName(s, point));
@@ -248,8 +248,8 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
     if (::testing::Test::HasFatalFailure()) return;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%s: %zu points, %d reached, %d left the file cut, %.1f s\n", s.name.c_str(), points.size(), reached,
-              cut, seconds);
+  std::printf("%s: %zu points, %d reached, %d left the file cut, %.1f s\n", s.name.c_str(), points.size(), reached, cut,
+              seconds);
   // The trace is the run's own: nearly every point is reached again.
   EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
   if (leaseGaps > 0) {
@@ -257,7 +257,9 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
   }
 }
 
-bool KillPointsWork() { return ::access(kKillStrace, X_OK) == 0; }
+bool KillPointsWork() {
+  return ::access(kKillStrace, X_OK) == 0;
+}
 
 TEST(BatchKillPoints, AFileWithTwoNamesRewrittenInPlace) {
   if (!KillPointsWork()) GTEST_SKIP() << "needs strace";

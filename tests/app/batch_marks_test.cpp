@@ -37,7 +37,9 @@ const std::string kOld = "eins\r\nzwei\r\n";
 const std::string kNew = "eins\nzwei\n";
 const std::string kRecords = "/Halvern/Orvalis/cut-off-rewrites";
 
-bool MarksStraceWorks() { return ::access(kMarksStrace, X_OK) == 0; }
+bool MarksStraceWorks() {
+  return ::access(kMarksStrace, X_OK) == 0;
+}
 
 struct stat MarksStat(const std::string& path) {
   struct stat st {};
@@ -45,7 +47,9 @@ struct stat MarksStat(const std::string& path) {
   return st;
 }
 
-bool HasMark(const std::string& path) { return ::getxattr(path.c_str(), kMarkAttribute, nullptr, 0) >= 0; }
+bool HasMark(const std::string& path) {
+  return ::getxattr(path.c_str(), kMarkAttribute, nullptr, 0) >= 0;
+}
 
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -66,7 +70,8 @@ std::vector<std::string> MarksEnvironment(const std::string& stateHome, const st
 }
 
 // strace with each of the injections ("fsetxattr:error=EOPNOTSUPP"), and only those calls traced.
-std::vector<std::string> Injecting(const std::vector<std::string>& injections, const std::vector<std::string>& paths = {}) {
+std::vector<std::string> Injecting(const std::vector<std::string>& injections,
+                                   const std::vector<std::string>& paths = {}) {
   std::vector<std::string> launcher = {kMarksStrace, "-f", "-qq", "-o", "/dev/null"};
   std::string calls;
   for (const std::string& injection : injections) {
@@ -138,8 +143,8 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
   const auto privateState = [](const TempTree& t) { return MarksEnvironment(t.Folder("state")); };
   const auto noAttributes = [](const TempTree&) { return Injecting({kNoAttributes}); };
   const std::vector<NoMarkCase> cases = {
-      {"no state folder (the home is no folder)",
-       [](const TempTree&) { return MarksEnvironment("", "/proc/version"); }, noAttributes,
+      {"no state folder (the home is no folder)", [](const TempTree&) { return MarksEnvironment("", "/proc/version"); },
+       noAttributes,
        "no extended attribute (Operation not supported) and no record: /proc/version/.local/state" + kRecords +
            ": Not a directory"},
       {"a state folder another user owns",
@@ -149,10 +154,9 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
          EXPECT_EQ(::chmod(state.c_str(), 0777), 0);
          return MarksEnvironment(state);
        },
-       noAttributes, "no extended attribute (Operation not supported) and no record: @/state may be changed by another user",
-       true},
-      {"the state folder's file system is full",
-       privateState,
+       noAttributes,
+       "no extended attribute (Operation not supported) and no record: @/state may be changed by another user", true},
+      {"the state folder's file system is full", privateState,
        [](const TempTree& t) {
          // The record's writes fail, and so do the attributes of the file (traced by its path).
          return Injecting({kNoAttributes, "write:error=ENOSPC"},
@@ -189,8 +193,8 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
     }
     if (const std::size_t at = why.find('@'); at != std::string::npos) why.replace(at, 1, tree.Root());
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err, "orvalis: " + tree.Path("A/f.txt") + ": Error - Saving Failed: not written: " +
-                         tree.Path("A/f.txt") +
+    EXPECT_EQ(r.err, "orvalis: " + tree.Path("A/f.txt") +
+                         ": Error - Saving Failed: not written: " + tree.Path("A/f.txt") +
                          " has other names or another owner and would be rewritten in place, but no mark of the "
                          "rewrite can be kept: " +
                          why + "\n");
@@ -311,8 +315,8 @@ TEST(BatchMarks, AStoppedRewriteTakesItsMarkAway) {
     long number;
     int nth;  // with an attribute; a record's own flush comes before the file's
   };
-  const std::vector<Step> steps = {{"linkat", SYS_linkat, 1}, {"ftruncate", SYS_ftruncate, 2},
-                                   {"fdatasync", SYS_fdatasync, 2}};
+  const std::vector<Step> steps = {
+      {"linkat", SYS_linkat, 1}, {"ftruncate", SYS_ftruncate, 2}, {"fdatasync", SYS_fdatasync, 2}};
   for (const bool record : {false, true}) {
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(record ? "a record, " : "an attribute, ") + step.call);

@@ -1,8 +1,9 @@
 // Rewriting a file in place: a file with several names, or one of another owner, keeps its
 // inode. Its old bytes are first kept in a copy beside it, and the file is marked as being
-// rewritten (recovery_copies.h): the copy puts them back when the rewrite fails or a signal
-// ends the process meanwhile, and copy and mark stay when the process is killed, so that
-// the next run over the file by any name finds them. The checks are made after that copy,
+// rewritten (recovery_copies.h) before that copy is named; a file that cannot be marked is
+// not rewritten. The copy puts the old bytes back when the rewrite fails or a signal ends
+// the process meanwhile, and copy and mark stay when the process is killed, so that the next
+// run over the file by any name finds them. The checks are made after that copy,
 // just before the file is changed; another program that writes to the file while it is
 // rewritten is found (by the file's length, and by reading it back where no lease kept
 // other programs out) and its bytes are kept.
@@ -187,7 +188,9 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     mark.copy = AbsoluteShown(t.folder, backupShown, backupName);
     std::string why;
     if (mark.copy.empty() || mark.copy.front() != '/') why = "the folder's path is not known";
-    if (why.empty() && MarkRewrite(target.Get(), mark, place, why)) backup.SetMarked(place.recordFolder, place.recordName);
+    if (why.empty() && MarkRewrite(target.Get(), mark, place, why)) {
+      backup.SetMarked(place.recordFolder, place.recordName);
+    }
     if (!why.empty()) {
       backup.Release();
       dropCopy();
