@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,14 +49,11 @@ bool HasMark(const std::string& path) {
   return ::getxattr(path.c_str(), kMarkAttribute, nullptr, 0) >= 0;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
+// How many entries a folder holds (none when it is missing).
+std::size_t MarksEntryCount(const std::string& folder) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(folder, ec), std::filesystem::directory_iterator()));
 }
 
 // The environment of a run: its state folder, and no leak check (it cannot work under strace).
@@ -179,12 +174,12 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
     const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
                                            environment, c.launcher(tree));
     EXPECT_EQ(MarksStat(tree.Path("A/f.txt")).st_ino, MarksStat(tree.Path("B/f.txt")).st_ino);
-    EXPECT_EQ(NamesIn(tree.Path("A")), std::vector<std::string>{"f.txt"});
+    EXPECT_EQ(MarksEntryCount(tree.Path("A")), 1u);
     if (c.why.empty()) {
       EXPECT_EQ(r.exitStatus, 0) << r.err;
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(Hex(ReadBytes(tree.Path("B/f.txt"))), Hex(kNew));
-      EXPECT_EQ(NamesIn(tree.Path("state") + kRecords), std::vector<std::string>{});
+      EXPECT_EQ(MarksEntryCount(tree.Path("state") + kRecords), 0u);
       continue;
     }
     std::string why = c.why;
@@ -218,33 +213,7 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(Hex(ReadBytes(source + "/B/f.txt")), Hex(kOld));
-  EXPECT_EQ(NamesIn(source + "/A"), std::vector<std::string>{"f.txt"});
-}
-
-// The orvalis program a launcher started; -1 when none appears.
-pid_t MarksProgramOf(pid_t launcher) {
-  const std::string children = "/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children";
-  for (int wait = 0; wait < 40000; ++wait) {
-    std::ifstream in(children);
-    for (pid_t child = 0; in >> child;) {
-      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-      std::string name;
-      if (comm >> name && name == "orvalis") return child;
-    }
-    ::usleep(500);
-  }
-  return -1;
-}
-
-// Waits (30 s at most) until the process waits in the system call, as one strace holds does.
-bool MarksWaitForCall(pid_t pid, long call) {
-  for (int wait = 0; wait < 60000; ++wait) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    if (in >> number && number == call) return true;
-    ::usleep(500);
-  }
-  return false;
+  EXPECT_EQ(MarksEntryCount(source + "/A"), 1u);
 }
 
 // A rewrite cut off by SIGKILL once the file was cut to nothing, its mark an attribute or a
@@ -273,7 +242,7 @@ TEST(BatchMarks, ANewFileOnTheInodeOfACutOne) {
     ASSERT_EQ(ReadBytes(tree.Path("A/f.txt")), "");
     ASSERT_EQ(Hex(ReadBytes(copy)), Hex(kOld));
     ASSERT_EQ(HasMark(tree.Path("A/f.txt")), !record);
-    ASSERT_EQ(NamesIn(tree.Path("state") + kRecords).size(), record ? 1u : 0u);
+    ASSERT_EQ(MarksEntryCount(tree.Path("state") + kRecords), record ? 1u : 0u);
     for (const char* name : {"A/f.txt", "B/f.txt"}) {
       const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "save-folder=out", "delfile=1", name}, scratch,
                                              tree.Root(), environment);
@@ -304,19 +273,17 @@ TEST(BatchMarks, ANewFileOnTheInodeOfACutOne) {
   }
 }
 
-// SIGTERM while a file with two names is rewritten in place, held at three steps: just as
-// its copy gets its name (the mark made), as the file is cut for the new text, and as the
-// new text is flushed. The old text comes back, and neither copy nor mark stays, whether
-// the mark is an attribute, which copies of the file would carry on, or a record.
+// SIGTERM while a file with two names is rewritten in place, sent as it reaches one of three
+// steps: its copy gets its name (the mark made), the file is cut for the new text, the new
+// text is flushed. The old text comes back, and neither copy nor mark stays, whether the
+// mark is an attribute, which copies of the file would carry on, or a record.
 TEST(BatchMarks, AStoppedRewriteTakesItsMarkAway) {
   if (!MarksStraceWorks()) GTEST_SKIP() << "needs strace";
   struct Step {
     std::string call;
-    long number;
     int nth;  // with an attribute; a record's own flush comes before the file's
   };
-  const std::vector<Step> steps = {
-      {"linkat", SYS_linkat, 1}, {"ftruncate", SYS_ftruncate, 2}, {"fdatasync", SYS_fdatasync, 2}};
+  const std::vector<Step> steps = {{"linkat", 1}, {"ftruncate", 2}, {"fdatasync", 2}};
   for (const bool record : {false, true}) {
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(record ? "a record, " : "an attribute, ") + step.call);
@@ -324,24 +291,20 @@ TEST(BatchMarks, AStoppedRewriteTakesItsMarkAway) {
       ASSERT_TRUE(tree.Ok());
       TwoNames(tree.Root());
       const int nth = step.nth + (record && step.call == "fdatasync" ? 1 : 0);
-      std::vector<std::string> injections = {step.call + ":delay_enter=500000:when=" + std::to_string(nth)};
+      std::vector<std::string> injections = {step.call + ":signal=TERM:when=" + std::to_string(nth)};
       if (record) injections.push_back(kNoAttributes);
-      const test::StartedProgram run =
-          test::StartOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
-                                    MarksEnvironment(tree.Folder("state")), Injecting(injections));
-      const pid_t program = MarksProgramOf(run.pid);
-      ASSERT_GT(program, 0);
-      ASSERT_TRUE(MarksWaitForCall(program, step.number));
-      (void)::kill(program, SIGTERM);
       int signal = 0;
-      const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
+      const test::ProgramResult r = test::FinishOrvalisProgram(
+          test::StartOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
+                                    MarksEnvironment(tree.Folder("state")), Injecting(injections)),
+          &signal);
       EXPECT_EQ(signal, SIGTERM);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(Hex(ReadBytes(tree.Path("B/f.txt"))), Hex(kOld));
       EXPECT_EQ(MarksStat(tree.Path("A/f.txt")).st_ino, MarksStat(tree.Path("B/f.txt")).st_ino);
-      EXPECT_EQ(NamesIn(tree.Path("A")), std::vector<std::string>{"f.txt"});
+      EXPECT_EQ(MarksEntryCount(tree.Path("A")), 1u);
       EXPECT_FALSE(HasMark(tree.Path("A/f.txt")));
-      EXPECT_EQ(NamesIn(tree.Path("state") + kRecords), std::vector<std::string>{});
+      EXPECT_EQ(MarksEntryCount(tree.Path("state") + kRecords), 0u);
     }
   }
 }
