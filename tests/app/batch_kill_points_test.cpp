@@ -12,16 +12,15 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/bind_mount.h"
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -278,21 +277,14 @@ TEST(BatchKillPoints, AFileWithOneNameReplaced) {
 }
 
 TEST(BatchKillPoints, AFileReplacedOnAMountWithoutExchange) {
-  if (!KillPointsWork() || ::geteuid() != 0 || ::access("/usr/bin/bindfs", X_OK) != 0) {
-    GTEST_SKIP() << "needs strace, root and bindfs";
-  }
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string scratch = tree.Folder("scratch");
   const std::string source = tree.Folder("src");
   const std::string mount = tree.Folder("mnt");
-  if (std::system(("/usr/bin/bindfs " + source + " " + mount + " 2>/dev/null").c_str()) != 0 ||
-      KillStat(mount).st_dev == KillStat(source).st_dev) {
-    GTEST_SKIP() << "no FUSE mount can be made here";
-  }
-  // Unmounted however the test ends.
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> mounted(
-      &mount, [](const std::string* folder) { (void)std::system(("/usr/bin/umount " + *folder).c_str()); });
+  const test::BindMount mounted(source, mount);
+  if (!mounted.Ok()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount";
   EnumerateKillPoints({"one name on a mount without exchange", mount, source, false}, scratch);
 }
 

@@ -11,13 +11,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/bind_mount.h"
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -101,26 +100,6 @@ std::string RecordNameOf(const std::string& path) {
   return name;
 }
 
-// A FUSE mount of a folder, unmounted at the end of the scope; Ok() false where none can be made.
-class MarksMount {
- public:
-  MarksMount(const std::string& source, const std::string& mount, const std::string& options) : mount_(mount) {
-    mounted_ = ::geteuid() == 0 && ::access("/usr/bin/bindfs", X_OK) == 0 &&
-               std::system(("/usr/bin/bindfs " + options + " " + source + " " + mount + " 2>/dev/null").c_str()) == 0 &&
-               MarksStat(mount).st_dev != MarksStat(source).st_dev;
-  }
-  ~MarksMount() {
-    if (mounted_) (void)std::system(("/usr/bin/umount " + mount_).c_str());
-  }
-  MarksMount(const MarksMount&) = delete;
-  MarksMount& operator=(const MarksMount&) = delete;
-  bool Ok() const { return mounted_; }
-
- private:
-  std::string mount_;
-  bool mounted_ = false;
-};
-
 // Where no mark can be made (no extended attribute, and no record: no state folder of the
 // user's own that can be written, or no birth time to name a record by), a file with two
 // names is not rewritten in place: the line says why, and both names keep the old text.
@@ -202,7 +181,7 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
   const std::string source = tree.Folder("src");
   const std::string mount = tree.Folder("mnt");
   TwoNames(source);
-  MarksMount mounted(source, mount, "--xattr-none");
+  const test::BindMount mounted(source, mount, "--xattr-none");
   if (!mounted.Ok()) GTEST_SKIP() << "no FUSE mount can be made here";
   const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), mount,
                                          MarksEnvironment(tree.Folder("state")));
