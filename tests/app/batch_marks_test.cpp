@@ -149,6 +149,12 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     TwoNames(tree.Root());
+    if (c.why.find("@RECORD") != std::string::npos || c.why.empty()) {
+      if (RecordNameOf(tree.Path("A/f.txt")).empty()) {
+        std::printf("skipped, the file system keeps no birth times: %s\n", c.name.c_str());
+        continue;
+      }
+    }
     const std::vector<std::string> environment = c.environment(tree);
     const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
                                            environment, c.launcher(tree));
@@ -206,6 +212,10 @@ TEST(BatchMarks, ANewFileOnTheInodeOfACutOne) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     TwoNames(tree.Root());
+    if (record && RecordNameOf(tree.Path("A/f.txt")).empty()) {
+      std::printf("skipped, the file system keeps no birth times for a record\n");
+      continue;
+    }
     const std::string scratch = tree.Folder("scratch");
     const std::vector<std::string> environment = MarksEnvironment(tree.Folder("state"));
     const ino_t inode = MarksStat(tree.Path("A/f.txt")).st_ino;
@@ -269,6 +279,10 @@ TEST(BatchMarks, AStoppedRewriteTakesItsMarkAway) {
       TempTree tree;
       ASSERT_TRUE(tree.Ok());
       TwoNames(tree.Root());
+      if (record && RecordNameOf(tree.Path("A/f.txt")).empty()) {
+        std::printf("skipped, the file system keeps no birth times for a record\n");
+        continue;
+      }
       const int nth = step.nth + (record && step.call == "fdatasync" ? 1 : 0);
       std::vector<std::string> injections = {step.call + ":signal=TERM:when=" + std::to_string(nth)};
       if (record) injections.push_back(kNoAttributes);
