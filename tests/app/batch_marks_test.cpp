@@ -100,6 +100,13 @@ std::string RecordNameOf(const std::string& path) {
   return name;
 }
 
+// Whether the file system of the tree keeps birth times, which name records; says so when not.
+bool RecordsCanBeNamed(const TempTree& tree) {
+  if (!RecordNameOf(tree.Path("A/f.txt")).empty()) return true;
+  std::printf("skipped, the file system keeps no birth times for a record\n");
+  return false;
+}
+
 // Where no mark can be made (no extended attribute, and no record: no state folder of the
 // user's own that can be written, or no birth time to name a record by), a file with two
 // names is not rewritten in place: the line says why, and both names keep the old text.
@@ -212,10 +219,7 @@ TEST(BatchMarks, ANewFileOnTheInodeOfACutOne) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     TwoNames(tree.Root());
-    if (record && RecordNameOf(tree.Path("A/f.txt")).empty()) {
-      std::printf("skipped, the file system keeps no birth times for a record\n");
-      continue;
-    }
+    if (record && !RecordsCanBeNamed(tree)) continue;
     const std::string scratch = tree.Folder("scratch");
     const std::vector<std::string> environment = MarksEnvironment(tree.Folder("state"));
     const ino_t inode = MarksStat(tree.Path("A/f.txt")).st_ino;
@@ -279,10 +283,7 @@ TEST(BatchMarks, AStoppedRewriteTakesItsMarkAway) {
       TempTree tree;
       ASSERT_TRUE(tree.Ok());
       TwoNames(tree.Root());
-      if (record && RecordNameOf(tree.Path("A/f.txt")).empty()) {
-        std::printf("skipped, the file system keeps no birth times for a record\n");
-        continue;
-      }
+      if (record && !RecordsCanBeNamed(tree)) continue;
       const int nth = step.nth + (record && step.call == "fdatasync" ? 1 : 0);
       std::vector<std::string> injections = {step.call + ":signal=TERM:when=" + std::to_string(nth)};
       if (record) injections.push_back(kNoAttributes);
