@@ -11,8 +11,8 @@ namespace orv {
 
 class TMediaInfoDTS : public TMediaInfoBaseClass {
  public:
-  // False when the file is missing, does not start with the sync word or its first header
-  // is cut short.
+  // False when the file is missing, does not start with the sync word (after any ID3v2
+  // tags, as taggers put them in front) or its first header is cut short.
   bool ReadFromFile(const std::string& fileName);
   bool ReadFromStream(TReadStream& stream);
 
