@@ -153,7 +153,9 @@ TAudioInfoFormat DetectAudioFileFormat(TReadStream& stream) {
       case aifAAC:
       case aifAC3:
       case aifDTS:
+      case aifDTSHD:
       case aifWV:
+      case aifAPE:
       case aifFLAC:
       case aifOGG:
         return format;

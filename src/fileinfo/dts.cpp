@@ -157,10 +157,11 @@ bool TMediaInfoDTSHD::ReadFromStream(TReadStream& stream) {
 
 bool TMediaInfoDTSHD::ReadChunks(TReadStream& stream) {
   std::uint8_t b[21];
-  if (stream.ReadAt(0, b, 12) != 12 || std::memcmp(b, "DTSHDHDR\0\0\0\0", 12) != 0) return false;
+  const std::int64_t start = fileinfo_detail::LeadingID3v2Bytes(stream);
+  if (stream.ReadAt(start, b, 12) != 12 || std::memcmp(b, "DTSHDHDR\0\0\0\0", 12) != 0) return false;
   const std::int64_t size = stream.Size();
-  if (size < 16) return false;
-  std::int64_t position = 0;
+  if (size - start < 16) return false;
+  std::int64_t position = start;
   for (;;) {
     std::uint8_t h[16];
     if (stream.ReadAt(position, h, 16) != 16) return false;

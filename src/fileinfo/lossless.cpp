@@ -239,7 +239,8 @@ bool TMonkeysAudioTag::ReadFromStream(TReadStream& stream) {
 
 bool TMonkeysAudioTag::ReadHeader(TReadStream& stream) {
   std::uint8_t head[6];
-  stream.Seek(0);
+  // Taggers and rippers put ID3v2 tags in front of the header too.
+  stream.Seek(fileinfo_detail::LeadingID3v2Bytes(stream));
   if (!stream.ReadExact(head, 6) || std::memcmp(head, "MAC ", 4) != 0) return false;
   Version = Le16(head + 4);
   {

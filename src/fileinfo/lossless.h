@@ -1,6 +1,6 @@
-// WavPack (RIFF-wrapped and block form, the latter also behind ID3v2 tags) and Monkey's
-// Audio files: the stream facts of the header at the start and the APE tag at the end. A
-// file without a tag still gives its stream facts. Stream errors of the header read pass
+// WavPack (RIFF-wrapped and block form) and Monkey's Audio files, the latter two also
+// behind ID3v2 tags: the stream facts of the header at the start and the APE tag at the
+// end. A file without a tag still gives its stream facts. Stream errors of the header read pass
 // to the caller. One thread at a time.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fileinfo/detail/figures.h"
+#include "fileinfo/detail/id3v2_frames.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/detail/vorbis_texts.h"
 
@@ -43,12 +44,11 @@ std::int32_t ToInt32(double value) noexcept {
 }  // namespace
 
 std::int64_t GetID3v2Size(TReadStream& stream) {
-  stream.Seek(0);
-  std::uint8_t h[10] = {};
-  const std::size_t got = stream.Read(h, 10);
-  if (got < 10 || std::memcmp(h, "ID3", 3) != 0) return 0;
-  const std::int64_t size = 10 + std::int64_t{fileinfo_detail::Syncsafe32(h + 6)};
-  return size > stream.Size() ? 0 : size;
+  // The same rule as every reader that skips such tags: a footer and tags that follow
+  // one another count too.
+  const std::int64_t size = fileinfo_detail::LeadingID3v2Bytes(stream);
+  stream.Seek(std::min<std::int64_t>(10, stream.Size()));
+  return size;
 }
 
 std::string FormatTagDataSize(std::int64_t size) {
@@ -300,10 +300,14 @@ double TMediaInfoOGG::ScanTheoraDuration(TReadStream& stream) const {
   for (std::size_t i = 0; i + 42 <= head.size() && entries.size() < 10; ++i) {
     const std::uint8_t* p = head.data() + i;
     if (std::memcmp(p, kCapture, 4) == 0) serial = Le32(p + 14);
-    if (p[0] == 0x01 && p[1] == 'v' && p[2] == 'o') entries.push_back({serial, Le32(p + 12), 1, 0});
-    if (p[0] == 0x80 && p[1] == 't' && p[2] == 'h')
-      entries.push_back({serial, fileinfo_detail::Be32(p + 22), fileinfo_detail::Be32(p + 26),
-                         static_cast<std::uint32_t>(((p[40] & 3) << 3) | (p[41] >> 5))});
+    // Rates outside the ranges of sample and frame rates (damaged headers) time nothing.
+    if (p[0] == 0x01 && p[1] == 'v' && p[2] == 'o' && fileinfo_detail::ShownSampleRate(Le32(p + 12)) > 0)
+      entries.push_back({serial, Le32(p + 12), 1, 0});
+    const std::uint32_t numerator = fileinfo_detail::Be32(p + 22), denominator = fileinfo_detail::Be32(p + 26);
+    if (p[0] == 0x80 && p[1] == 't' && p[2] == 'h' && denominator > 0 &&
+        fileinfo_detail::ShownRate(static_cast<double>(numerator) / denominator) > 0)
+      entries.push_back(
+          {serial, numerator, denominator, static_cast<std::uint32_t>(((p[40] & 3) << 3) | (p[41] >> 5))});
   }
   const std::int64_t tailStart = std::max<std::int64_t>(0, stream.Size() - 65536);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(stream.Size() - tailStart));

@@ -228,6 +228,21 @@ TEST_F(AudioInfoTest, StreamsBehindId3v2Tags) {
   const std::string wv = "wvpk" + test::Le32Bytes(24 + 32) + std::string("\x10\x04\0\0", 4) + test::Le32Bytes(88200) +
                          test::Le32Bytes(0) + test::Le32Bytes(88200) + test::Le32Bytes(9u << 23) +
                          std::string(36, '\0');
+  const std::string mac = "MAC " + std::string("\x96\x0F\0\0", 4) + test::Le32Bytes(52) + test::Le32Bytes(24) +
+                          std::string(36, '\0') + std::string("\xA0\x0F\0\0", 4) + test::Le32Bytes(73728) +
+                          test::Le32Bytes(4410) + test::Le32Bytes(7) + std::string("\x10\0\x02\0", 4) +
+                          test::Le32Bytes(44100) + std::string(100, '\0');
+  // A DTS-HD header chunk and an audio presentation header: 48 kHz, 96,000 samples, C L R.
+  const auto chunk = [](std::string_view id, std::string_view data) {
+    return std::string(id) + test::Be32Bytes(0) + test::Be32Bytes(static_cast<std::uint32_t>(data.size())) +
+           std::string(data);
+  };
+  std::string presentation(21, '\0');
+  presentation.replace(3, 3, std::string("\x00\xBB\x80", 3));
+  presentation.replace(13, 4, test::Be32Bytes(96000));
+  presentation.replace(17, 2, std::string("\x00\x03", 2));
+  const std::string dtshd = chunk("DTSHDHDR", std::string(8, '\0')) + chunk("AUPR-HDR", presentation) +
+                            chunk("STRMDATA", std::string(64, '\0'));
   const std::string tag = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "Ripped")) + std::string(40, '\0'));
   std::string footed = Id3v2Tag(4, Id3v2Frame(4, "TPE1", TextData(3, "Band")), 0x10);
   footed += "3DI" + footed.substr(3, 7);
@@ -241,6 +256,8 @@ TEST_F(AudioInfoTest, StreamsBehindId3v2Tags) {
       {"e.ac3", eac3, aifAC3},
       {"a.dts", dts, aifDTS},
       {"a.wv", wv, aifWV},
+      {"a.ape", mac, aifAPE},
+      {"a.dtshd", dtshd, aifDTSHD},
   };
   for (const auto& s : streams) {
     bool result = false;
@@ -255,8 +272,8 @@ TEST_F(AudioInfoTest, StreamsBehindId3v2Tags) {
         EXPECT_EQ(tagged.SampleRate, plain.SampleRate);
         EXPECT_EQ(tagged.ChannelCount, plain.ChannelCount);
         EXPECT_DOUBLE_EQ(tagged.DurationExact, plain.DurationExact);
-        if (s.format != aifWV) {
-          EXPECT_EQ(tagged.BitRate, plain.BitRate);  // WavPack's counts the whole file
+        if (s.format != aifWV && s.format != aifAPE) {
+          EXPECT_EQ(tagged.BitRate, plain.BitRate);  // WavPack's and Monkey's count the whole file
         }
       }
     }
@@ -397,7 +414,9 @@ TEST(AudioInfo, SignaturesBehindId3v2Tags) {
       {"OggS", aifOGG},
       {"\xFF\xFB", aifMP3},
       {"\xFF\xF3", aifMP3},
-      {"MAC ", aifMP3},
+      {"MAC ", aifAPE},
+      {std::string("DTSHDHDR\0\0\0\0", 12), aifDTSHD},
+      {"MThd", aifMP3},
       {std::string("RIFF\0\0\0\0WAVE", 12), aifMP3},
       {"", aifMP3},
   };

@@ -259,6 +259,14 @@ TEST(OggReader, RatesOutsideTheirRangeTimeNothing) {
   const std::string speex = "Speex   " + std::string(28, '\0') + Le32Bytes(0xFFFFFFFF) + std::string(8, '\0') +
                             Le32Bytes(1) + std::string(28, '\0');
   EXPECT_EQ(ReadOgg(OggPage(speex) + OggPage(CommentBlock({"ALBUM=Sp"})) + OggPage("x", 32000)).Duration, 0);
+  // Theora: a frame rate beyond any camera's.
+  for (const std::uint32_t numerator : {0xFFFFFFFFu, 25u}) {
+    const std::string id = std::string("\x80theora", 7) + std::string("\x03\x02\x01", 3) +
+                           std::string("\x00\x14\x00\x0F", 4) + std::string(8, '\0') + Be32Bytes(numerator) +
+                           Be32Bytes(1) + std::string(12, '\0');
+    const TMediaInfoOGG theora = ReadOgg(OggPage(id, 0, 7) + OggPage("comments", 0, 7) + OggPage("frames", 50, 7));
+    EXPECT_DOUBLE_EQ(theora.Duration, numerator == 25 ? 2.0 : 0.0) << numerator;
+  }
 }
 
 TEST(OggReader, CutFilesTimedByTheirLastWholePage) {
