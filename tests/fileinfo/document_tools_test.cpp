@@ -30,6 +30,21 @@ std::string Value(const std::map<std::string, std::string>& facts, const std::st
   return it == facts.end() ? std::string() : it->second;
 }
 
+// The facts of the PDF file against pdfinfo's reading of it.
+void ExpectPdfInfoFacts(const std::string& path, const std::map<std::string, std::string>& reference) {
+  TDocumentInfo info(path);
+  EXPECT_EQ(std::to_string(info.PageCount), Value(reference, "Pages"));
+  EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+  EXPECT_EQ(info.MetaApplication, Value(reference, "Creator"));
+  EXPECT_EQ(info.MetaCreatedWith, Value(reference, "Producer"));
+  EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(reference, "CreationDate"));
+  EXPECT_EQ(info.MetaModified, ExpectedPdfDate(reference, "ModDate"));
+  EXPECT_EQ(info.Error, "");
+}
+
 // A flat OpenDocument text with the metadata of the tests, for LibreOffice to convert.
 const char* const kTitle =
     "Caf\xC3\xA9 \xE2\x80\x9C\xC3\x9Cn\xC3\xAF"
@@ -157,17 +172,7 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     SCOPED_TRACE(path);
     const auto reference = PdfInfo(path);
     ASSERT_EQ(Value(reference, "Encrypted").substr(0, 3), "yes");
-    TDocumentInfo info(path);
-    EXPECT_EQ(std::to_string(info.PageCount), Value(reference, "Pages"));
-    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
-    EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
-    EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
-    EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
-    EXPECT_EQ(info.MetaApplication, Value(reference, "Creator"));
-    EXPECT_EQ(info.MetaCreatedWith, Value(reference, "Producer"));
-    EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(reference, "CreationDate"));
-    EXPECT_EQ(info.MetaModified, ExpectedPdfDate(reference, "ModDate"));
-    EXPECT_EQ(info.Error, "");
+    ExpectPdfInfoFacts(path, reference);
   }
   TDocumentInfo built(folder.Path() + "/built-aes-256.pdf");
   EXPECT_EQ(built.MetaTitle, "Caf\xC3\xA9 (menu)");
@@ -332,13 +337,7 @@ TEST(DocumentReferenceTools, CrossReferenceFormsAndTextStrings) {
               std::string::npos);
     const auto reference = PdfInfo(path);
     ASSERT_EQ(reference.count("Pages"), 1u);
-    TDocumentInfo read(path);
-    EXPECT_EQ(std::to_string(read.PageCount), Value(reference, "Pages"));
-    EXPECT_EQ(read.MetaTitle, Value(reference, "Title"));
-    EXPECT_EQ(read.MetaAuthor, Value(reference, "Author"));
-    EXPECT_EQ(read.MetaSubject, Value(reference, "Subject"));
-    EXPECT_EQ(read.MetaKeywords, Value(reference, "Keywords"));
-    EXPECT_EQ(read.MetaCreatedWith, Value(reference, "Producer"));
+    ExpectPdfInfoFacts(path, reference);
   }
   // The texts themselves, so that a changed pdfinfo is noticed.
   TDocumentInfo classic(base + "classic.pdf");
