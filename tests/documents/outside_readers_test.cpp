@@ -48,7 +48,9 @@ std::string HexRows(const TStrArray2D& rows) {
   return out;
 }
 
-std::string ReadAll(const std::string& path) { return test::ReadBytes(path); }
+std::string ReadAll(const std::string& path) {
+  return test::ReadBytes(path);
+}
 
 // Runs a shell command in the folder; its output (stdout and stderr) and exit status.
 int RunShell(const std::string& command, std::string& out) {
@@ -67,8 +69,9 @@ int RunShell(const std::string& command, std::string& out) {
 TEST(OutsideReaders, CsvCellsWithLineBreaksStayInTheirRow) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  const TStrArray2D rows = {{"id", "note"},       {"1", "first line\nsecond line"}, {"2", "cr\ronly"},
-                            {"3", "crlf\r\nx"},   {"4", "plain"},                    {"5", "\n"},
+  const TStrArray2D rows = {{"id", "note"},     {"1", "first line\nsecond line"},
+                            {"2", "cr\ronly"},  {"3", "crlf\r\nx"},
+                            {"4", "plain"},     {"5", "\n"},
                             {"6", "q\"uote\nx"}};
   std::string arguments, expected;
   for (const char* rowEnd : {"\r\n", "\n", "\r"}) {
@@ -96,9 +99,9 @@ for path in sys.argv[1:]:
 TEST(OutsideReaders, WordDocumentsKeepBlanksAndTabs) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  const TStrArray lines = {"def f(x):",     "    return x  # two spaces", "\tif tab:", "        pass  ",
-                           " one leading",  "a   b\t\tc",                 "",          "  ",
-                           "end \t"};
+  const TStrArray lines = {
+      "def f(x):", "    return x  # two spaces", "\tif tab:", "        pass  ", " one leading", "a   b\t\tc", "", "  ",
+      "end \t"};
   TDocDOCX docx;
   TDocODT odt;
   for (const std::string& line : lines) {
@@ -108,8 +111,8 @@ TEST(OutsideReaders, WordDocumentsKeepBlanksAndTabs) {
   ASSERT_TRUE(docx.SaveToFile(dir / "code_docx.docx"));
   ASSERT_TRUE(odt.SaveToFile(dir / "code_odt.odt"));
   std::string log;
-  if (!test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "code_docx.docx", dir / "code_odt.odt"},
-                            dir / "out", log)) {
+  if (!test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "code_docx.docx", dir / "code_odt.odt"}, dir / "out",
+                            log)) {
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   }
   std::string expected;
@@ -306,6 +309,40 @@ TEST(OutsideReaders, SheetsWrittenByLibreOfficeReadBack) {
   EXPECT_EQ(HexRows(rows), HexRows(expected));
 }
 
+// SpreadsheetML's string escape both ways: cells that look like escapes, and characters XML
+// cannot hold, arrive as they are in LibreOffice; LibreOffice's escapes are read as it
+// meant them.
+TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const TStrArray2D ours = {{"_x000D_ end", "_x0009_tab", "a_x0001_b", "_x005F_x0041_"},
+                            {"x_x00e9_", "__x0041__",
+                             "a\x01"
+                             "b",
+                             "\x1F_x"}};
+  TDocXLSXMinimal xlsx;
+  xlsx.SetRows(ours);
+  ASSERT_TRUE(xlsx.SaveToFile(dir / "ours.xlsx"));
+  // Cells that LibreOffice writes in the escape.
+  test::WriteBytes(dir / "theirs.csv", "_x0041_,a_x0001_b,x_x00e9_\n");
+  std::string log, more;
+  if (!test::SofficeConvert(dir, "csv", {dir / "ours.xlsx"}, dir / "lo", log) ||
+      !test::SofficeConvert(dir, "xlsx", {dir / "theirs.csv"}, dir / "lo", more)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/ours.csv") || !std::filesystem::exists(dir / "lo/theirs.xlsx")) {
+    GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui): " << log << more;
+  }
+  TDocCSV csv;
+  ASSERT_TRUE(csv.LoadFromFile(dir / "lo/ours.csv"));
+  TStrArray2D lo;
+  csv.GetRows(lo);
+  EXPECT_EQ(HexRows(lo), HexRows(ours)) << ReadAll(dir / "lo/ours.csv");
+  TDocXLSXMinimal theirs;
+  ASSERT_TRUE(theirs.LoadFromFile(dir / "lo/theirs.xlsx")) << theirs.LastError;
+  EXPECT_EQ(HexRows(theirs.GetRows()), HexRows({{"_x0041_", "a_x0001_b", "x_x00e9_"}}));
+}
+
 // A sheet with merged cells and repeated rows, written by hand as other programs write it,
 // reads as LibreOffice reads it: covered cells are empty cells, repeated rows repeat.
 TEST(OutsideReaders, OdsMergedCellsAndRepeatedRowsReadAsLibreOfficeReadsThem) {
@@ -470,8 +507,17 @@ TEST(OutsideReaders, SqlLoadsIntoMariaDbByteForByte) {
   ASSERT_TRUE(dir.ok());
   std::string where;
   if (RunShell("command -v mariadbd", where) != 0) GTEST_SKIP() << "mariadbd is not installed (mariadb-server-core)";
-  const TStrArray header = {"id",          "portion",   "current_role",   "delete_domain_id", "stats_persistent",
-                            "page_checksum", "ref_system_id", "select", "a`b", "first name", "2nd"};
+  const TStrArray header = {"id",
+                            "portion",
+                            "current_role",
+                            "delete_domain_id",
+                            "stats_persistent",
+                            "page_checksum",
+                            "ref_system_id",
+                            "select",
+                            "a`b",
+                            "first name",
+                            "2nd"};
   TStrArray2D rows = {header};
   for (int r = 1; r <= 3; ++r) {
     TStrArray row;
@@ -547,7 +593,11 @@ TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
   TDocCSV csv;
-  csv.Rows = {{std::string("a\0b", 3), "c\x01\x1F" "d", "tab\tx"}, {"\xEF\xBF\xBE", "<&>", "ok"}};
+  csv.Rows = {{std::string("a\0b", 3),
+               "c\x01\x1F"
+               "d",
+               "tab\tx"},
+              {"\xEF\xBF\xBE", "<&>", "ok"}};
   std::string html;
   csv.ToHTMLTable("\n", html);
   test::WriteBytes(dir / "t.html", html);

@@ -30,6 +30,17 @@ std::string XmlAttrEscape(std::string_view text);
 // pass; a reference to a character XML cannot hold stays as it is.
 std::string XmlDecodeText(std::string_view text);
 
+// A cell text in SpreadsheetML's own escape (the form its strings take in XLSX parts): a
+// "_" that begins "_x", four hexadecimal digits and "_" is written "_x005F_", and each
+// character XML cannot hold (control characters other than tab, LF and CR; U+FFFE, U+FFFF)
+// as "_x" + its four hexadecimal digits + "_", which spreadsheet programs read back as that
+// character. Bytes of broken UTF-8 stay (XmlEscape blanks them); the caller XML-escapes.
+std::string XlsxEscapeString(std::string_view text);
+// The reverse, for the text of a string read from an XLSX part: each "_xHHHH_" (digits in
+// either case) becomes the character of its UTF-16 unit, two that form a surrogate pair one
+// character; a lone surrogate stays as written.
+std::string XlsxUnescapeString(std::string_view text);
+
 // True for a whole decimal number that fits 32 bits: an optional "-" or "+" and digits only.
 bool IsWholeInt32Text(std::string_view text) noexcept;
 
