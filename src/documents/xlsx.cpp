@@ -154,7 +154,10 @@ class XlsxSharedStringsReader {
   explicit XlsxSharedStringsReader(TStrArray& shared) : shared_(shared) {}
 
   bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
-    if (e.Kind == xml_stream::EventKind::Error) failed_ = true;
+    if (e.Kind == xml_stream::EventKind::Error) {
+      failed_ = true;
+      reason_ = scan.ErrorReason();
+    }
     if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) return false;
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
@@ -185,9 +188,11 @@ class XlsxSharedStringsReader {
     return true;
   }
   bool Failed() const noexcept { return failed_; }
+  const std::string& Reason() const noexcept { return reason_; }
 
  private:
   TStrArray& shared_;
+  std::string reason_;
   std::int32_t siDepth_ = 0, tDepth_ = 0, phoneticDepth_ = 0;
   std::string entry_, t_;  // the entry so far, the text of its open t element
   bool failed_ = false;
@@ -205,6 +210,7 @@ class XlsxSheetReader {
   bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
     if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
       broken_ = e.Kind == xml_stream::EventKind::Error;
+      if (broken_) reason_ = scan.ErrorReason();
       if (broken_ || !closed_) ok_ = false;
       return false;
     }
@@ -253,7 +259,7 @@ class XlsxSheetReader {
   std::string Failure(std::int64_t maxCells) const {
     if (tooLarge_) return "the sheet holds more than " + std::to_string(maxCells) + " cells";
     if (!inData_ && !broken_) return "xl/worksheets/sheet1.xml holds no sheetData";
-    return "xl/worksheets/sheet1.xml is not well-formed XML";
+    return "xl/worksheets/sheet1.xml is not well-formed XML: " + reason_;
   }
 
  private:
@@ -326,6 +332,7 @@ class XlsxSheetReader {
   // The open cell.
   std::int32_t cellDepth_ = 0, valueDepth_ = 0, inlineDepth_ = 0, inlineTextDepth_ = 0, phoneticDepth_ = 0;
   bool valueSeen_ = false, inlineSeen_ = false, cellPlaced_ = true;
+  std::string reason_;                                     // why the part is not well-formed
   std::string type_, reference_, value_, inlineText_, t_;  // t_: the text of the open t element
   std::int64_t cellRow_ = 0, cellColumn_ = 0;
 };
@@ -362,7 +369,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
     return false;
   }
   if (sharedReader.Failed()) {
-    LastError = "xl/sharedStrings.xml is not well-formed XML";
+    LastError = "xl/sharedStrings.xml is not well-formed XML: " + sharedReader.Reason();
     return false;
   }
   XlsxSheetReader sheet(rows_, shared, MaxImportCells);

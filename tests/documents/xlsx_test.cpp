@@ -227,6 +227,16 @@ TEST(XlsxReader, PartsThatAreNotWellFormedAreRefused) {
       {"shared strings with a stray end tag", Rows(row), "<sst><si><t>a</t></si></t></sst>",
        "sharedStrings.xml is not well-formed"},
       {"shared strings never closed", Rows(row), "<sst><si><t>a</t></si>", "sharedStrings.xml is not well-formed"},
+      {"an undefined entity in a shared string", Rows(row), "<sst><si><t>a&nbsp;</t></si></sst>",
+       "sharedStrings.xml is not well-formed XML: the undefined entity &nbsp; (line 1)"},
+      {"a bare & in a value", Rows("<row><c r=\"A1\" t=\"str\"><v>a & b</v></c></row>"), shared,
+       "sheet1.xml is not well-formed XML: an \"&\" that begins no reference"},
+      {"an attribute twice", Rows("<row><c r=\"A1\" r=\"B1\" t=\"s\"><v>0</v></c></row>"), shared,
+       "the attribute r given twice"},
+      {"an unquoted attribute", Rows("<row><c r=A1 t=\"s\"><v>0</v></c></row>"), shared, "without quotes"},
+      {"a control character", Rows(row), "<sst><si><t>a\x01</t></si></sst>", "the control character 0x01"},
+      {"a UTF-16 part", "\xFF\xFE" + Rows(row), shared, "UTF-16"},
+      {"junk after the root, line 3", Rows(row) + "\n\njunk", shared, "text after the root element (line 3)"},
   };
   ScratchFolder dir;
   for (const Case& c : cases) {

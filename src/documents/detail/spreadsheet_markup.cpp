@@ -56,12 +56,12 @@ std::string EscapeWithReferences(std::string_view text, bool attribute) {
   return out;
 }
 
-bool AllowedInXml(std::uint32_t cp) noexcept {
+}  // namespace
+
+bool IsXmlChar(std::uint32_t cp) noexcept {
   return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
          (cp >= 0x10000 && cp <= 0x10FFFF);
 }
-
-}  // namespace
 
 std::string XmlEscape(std::string_view text) {
   return EscapeWithReferences(text, false);
@@ -99,7 +99,7 @@ std::string XmlDecodeText(std::string_view text) {
       std::uint32_t cp = 0;
       if (end != std::string_view::npos && end > start && end - start <= 8) {
         const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + end, cp, hex ? 16 : 10);
-        if (ec == std::errc() && ptr == text.data() + end && AllowedInXml(cp)) {
+        if (ec == std::errc() && ptr == text.data() + end && IsXmlChar(cp)) {
           utf8::Append(out, cp);
           i = end + 1;
           done = true;

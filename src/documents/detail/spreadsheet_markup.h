@@ -41,6 +41,9 @@ std::string XlsxEscapeString(std::string_view text);
 // character; a lone surrogate stays as written.
 std::string XlsxUnescapeString(std::string_view text);
 
+// A character XML 1.0 can hold: tab, LF, CR, U+0020-U+D7FF, U+E000-U+FFFD, U+10000-U+10FFFF.
+bool IsXmlChar(std::uint32_t cp) noexcept;
+
 // True for a whole decimal number that fits 32 bits: an optional "-" or "+" and digits only.
 bool IsWholeInt32Text(std::string_view text) noexcept;
 
