@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "documents/detail/dom_walk.h"
+#include "documents/detail/office_namespaces.h"
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/spreadsheet_read.h"
 #include "documents/detail/spreadsheet_write.h"
@@ -74,10 +75,15 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   }
   // One pass over the content: the first table at document-content/body/spreadsheet/table.
   // A cell's text is its paragraphs joined by LF, with text:s, text:tab and
-  // text:line-break expanded; annotations are no part of it.
+  // text:line-break expanded; annotations, notes and shapes (a frame's text box among them)
+  // anchored in the cell are no part of it, as in spreadsheet programs.
   static constexpr std::string_view kPath[] = {"document-content", "body", "spreadsheet", "table"};
   std::int32_t matched = 0;  // steps of the path open so far
-  std::int32_t tableDepth = 0, rowDepth = 0, cellDepth = 0, paragraphDepth = 0, annotationDepth = 0;
+  std::int32_t tableDepth = 0, rowDepth = 0, cellDepth = 0, paragraphDepth = 0;
+  std::int32_t leftOutDepth = 0;  // an annotation, note or shape in the cell, with all it holds
+  // Prefixes of the drawing namespaces, as the root declares them (and as they are usually
+  // written): their elements are shapes.
+  TStrArray shapePrefixes = {"draw", "dr3d"};
   bool covered = false;        // the cell is hidden under a merged one: an empty cell
   std::int64_t rowsTotal = 0;  // rows with their repeats
   std::int32_t paragraphs = 0;
@@ -129,6 +135,12 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
       const std::int32_t depth = scan.Depth();
+      if (depth == 1) {
+        xml_stream::ForEachAttribute(e.Attributes, [&](std::string_view attribute, const std::string& value) {
+          if (attribute.starts_with("xmlns:") && (value == office_ns::kOdfDrawing || value == office_ns::kOdfDr3d))
+            shapePrefixes.emplace_back(attribute.substr(6));
+        });
+      }
       if (!found) {
         if (depth == matched + 1 && matched < 4 && name == kPath[matched]) {
           if (++matched == 4) {
@@ -138,10 +150,13 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         }
         return true;
       }
-      if (annotationDepth > 0) return true;
+      if (leftOutDepth > 0) return true;
       if (cellDepth > 0) {
-        if (name == "annotation") {
-          annotationDepth = depth;
+        const std::size_t colon = e.Name.find(':');
+        const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : e.Name.substr(0, colon);
+        if (name == "annotation" || name == "note" ||
+            std::find(shapePrefixes.begin(), shapePrefixes.end(), prefix) != shapePrefixes.end()) {
+          leftOutDepth = depth;
         } else if (paragraphDepth == 0 && (name == "p" || name == "h")) {
           paragraphDepth = depth;
           if (paragraphs++ > 0) text += '\n';
@@ -190,9 +205,9 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         return true;
       }
       const std::int32_t depth = scan.Depth() + 1;
-      if (depth == annotationDepth) {
-        annotationDepth = 0;
-      } else if (annotationDepth > 0) {
+      if (depth == leftOutDepth) {
+        leftOutDepth = 0;
+      } else if (leftOutDepth > 0) {
         return true;
       } else if (depth == paragraphDepth) {
         paragraphDepth = 0;
@@ -215,7 +230,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       } else if (depth == tableDepth) {
         tableRead = true;  // the first table
       }
-    } else if (paragraphDepth > 0 && annotationDepth == 0) {
+    } else if (paragraphDepth > 0 && leftOutDepth == 0) {
       xml_stream::AppendText(text, e);
     }
     return true;

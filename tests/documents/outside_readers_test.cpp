@@ -343,6 +343,75 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
   EXPECT_EQ(HexRows(theirs.GetRows()), HexRows({{"_x0041_", "a_x0001_b", "x_x00e9_"}}));
 }
 
+// Shapes anchored in a cell (a frame's text box, a custom shape, a frame in a paragraph, under
+// a prefix of the document's own choosing), notes and annotations are no part of the cell's
+// text; links are. LibreOffice reads the cells so too.
+TEST(OutsideReaders, OdsCellsLeaveShapesNotesAndAnnotationsOut) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const auto cell = [](const std::string& inner) {
+    return "<table:table-cell office:value-type=\"string\">" + inner + "</table:table-cell>";
+  };
+  const std::string frame =
+      "<draw:frame draw:z-index=\"0\" svg:width=\"2cm\" svg:height=\"1cm\" svg:x=\"0cm\" svg:y=\"0cm\">"
+      "<draw:text-box><text:p>shape text</text:p><text:p>more</text:p></draw:text-box></draw:frame>";
+  const std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:d=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "office:version=\"1.2\"><office:body><office:spreadsheet><table:table table:name=\"S\">"
+      "<table:table-column table:number-columns-repeated=\"6\"/><table:table-row>" +
+      cell(frame + "<text:p>cellvalue</text:p>") +
+      cell(
+          "<text:p>a<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
+          "</text:note-citation><text:note-body><text:p>fn</text:p></text:note-body></text:note>b</text:p>") +
+      cell(
+          "<draw:custom-shape draw:z-index=\"1\" svg:width=\"1cm\" svg:height=\"1cm\" svg:x=\"0cm\" svg:y=\"0cm\">"
+          "<text:p>custom</text:p></draw:custom-shape><text:p>v</text:p>") +
+      cell("<text:p>x" + frame + "y</text:p>") +
+      cell(
+          "<d:frame svg:width=\"2cm\" svg:height=\"1cm\"><d:text-box><text:p>own prefix</text:p></d:text-box></d:frame>"
+          "<text:p><text:a xlink:href=\"http://e.org/\">link</text:a></text:p>") +
+      cell(
+          "<office:annotation><dc:creator>me</dc:creator><text:p>note</text:p></office:annotation><text:p>val</"
+          "text:p>") +
+      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+  std::filesystem::create_directories(dir / "pkg/META-INF");
+  test::WriteBytes(dir / "pkg/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  test::WriteBytes(dir / "pkg/content.xml", content);
+  test::WriteBytes(dir / "pkg/META-INF/manifest.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                   "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+                   "<manifest:file-entry manifest:full-path=\"/\" "
+                   "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
+                   "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
+  TZipperFilelist zipper(dir / "s.ods",
+                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
+  zipper.SetBaseFolder(dir / "pkg");
+  zipper.StoreFirstEntry = true;
+  ASSERT_TRUE(zipper.Zip());
+  TDocODSMinimal ods;
+  ASSERT_TRUE(ods.LoadFromFile(dir / "s.ods")) << ods.LastError;
+  const TStrArray2D expected = {{"cellvalue", "ab", "v", "xy", "link", "val"}};
+  EXPECT_EQ(HexRows(ods.GetRows()), HexRows(expected));
+
+  std::string log;
+  if (!test::SofficeConvert(dir, "csv", {dir / "s.ods"}, dir / "lo", log)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/s.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
+  TDocCSV csv;
+  ASSERT_TRUE(csv.LoadFromFile(dir / "lo/s.csv"));
+  TStrArray2D lo;
+  csv.GetRows(lo);
+  EXPECT_EQ(HexRows(lo), HexRows(expected)) << ReadAll(dir / "lo/s.csv");
+}
+
 // A sheet with merged cells and repeated rows, written by hand as other programs write it,
 // reads as LibreOffice reads it: covered cells are empty cells, repeated rows repeat.
 TEST(OutsideReaders, OdsMergedCellsAndRepeatedRowsReadAsLibreOfficeReadsThem) {

@@ -442,7 +442,12 @@ std::string_view LocalName(std::string_view qualifiedName) noexcept {
   return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
 
-bool FindAttribute(std::string_view attributes, std::string_view localName, std::string& value) {
+namespace {
+
+// The attributes in order, each as its name and its raw value, up to the first that is not
+// written name="value"; visit returns false to stop.
+template <typename Visit>
+void ForEachRawAttribute(std::string_view attributes, Visit&& visit) {
   std::size_t i = 0;
   while (i < attributes.size()) {
     while (i < attributes.size() && IsXmlStreamBlank(attributes[i])) ++i;
@@ -450,20 +455,37 @@ bool FindAttribute(std::string_view attributes, std::string_view localName, std:
     while (i < attributes.size() && attributes[i] != '=' && !IsXmlStreamBlank(attributes[i])) ++i;
     const std::string_view name = attributes.substr(nameStart, i - nameStart);
     while (i < attributes.size() && IsXmlStreamBlank(attributes[i])) ++i;
-    if (i >= attributes.size() || attributes[i] != '=') return false;
+    if (i >= attributes.size() || attributes[i] != '=') return;
     ++i;
     while (i < attributes.size() && IsXmlStreamBlank(attributes[i])) ++i;
-    if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\'')) return false;
+    if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\'')) return;
     const char quote = attributes[i++];
     const std::size_t end = attributes.find(quote, i);
-    if (end == std::string_view::npos) return false;
-    if (!name.empty() && LocalName(name) == localName) {
-      value = spreadsheet_detail::XmlDecodeText(attributes.substr(i, end - i));
-      return true;
-    }
+    if (end == std::string_view::npos) return;
+    if (!name.empty() && !visit(name, attributes.substr(i, end - i))) return;
     i = end + 1;
   }
-  return false;
+}
+
+}  // namespace
+
+bool FindAttribute(std::string_view attributes, std::string_view localName, std::string& value) {
+  bool found = false;
+  ForEachRawAttribute(attributes, [&](std::string_view name, std::string_view raw) {
+    if (LocalName(name) != localName) return true;
+    value = spreadsheet_detail::XmlDecodeText(raw);
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+void ForEachAttribute(std::string_view attributes,
+                      const std::function<void(std::string_view, const std::string&)>& visit) {
+  ForEachRawAttribute(attributes, [&](std::string_view name, std::string_view raw) {
+    visit(name, spreadsheet_detail::XmlDecodeText(raw));
+    return true;
+  });
 }
 
 void AppendText(std::string& out, const Event& text) {

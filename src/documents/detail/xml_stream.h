@@ -95,6 +95,10 @@ std::string_view LocalName(std::string_view qualifiedName) noexcept;
 
 // The decoded value of the first attribute whose local name is localName; false when none.
 bool FindAttribute(std::string_view attributes, std::string_view localName, std::string& value);
+// Calls visit(qualified name, decoded value) for each attribute in order, up to the first
+// that is not written name="value" (or with single quotes).
+void ForEachAttribute(std::string_view attributes,
+                      const std::function<void(std::string_view, const std::string&)>& visit);
 
 // Character data appended decoded: entity and character references resolved, line ends
 // (CR LF, CR) read as LF as XML readers do. CDATA is appended as it stands, line ends aside.
