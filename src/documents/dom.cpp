@@ -1,6 +1,7 @@
 #include "documents/dom.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/primitives.h"
 #include "core/textshape.h"
@@ -797,21 +798,47 @@ bool dom_detail::IsXmlName(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The characters of an escaped text that writable refuses as character references, of a
+// name as "_".
+std::string DomWritable(std::string text, const std::function<bool(char32_t)>& writable, bool name) {
+  if (!writable) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    if (!cp.wellFormed || writable(cp.value)) {
+      out.append(text, i, cp.size);
+    } else if (name) {
+      out += '_';
+    } else {
+      char reference[16];
+      std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(cp.value));
+      out += reference;
+    }
+    i += cp.size;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table, bool asAttributes,
-                        std::string_view lineBreak) {
+                        std::string_view lineBreak, const std::function<bool(char32_t)>& writable) {
   Document->ClearChildren();
   html_ = false;
   Prolog = "<?xml version=\"1.0\"?>";
   Prolog += lineBreak.empty() ? std::string_view("\r\n") : lineBreak;
   // The tree holds markup as it is written: names are made valid, texts and values escaped.
-  TDOMNode* root = Document->AddChild(dom_detail::ValidXmlName(rootTag), dntNode, "");
+  TDOMNode* root = Document->AddChild(DomWritable(dom_detail::ValidXmlName(rootTag), writable, true), dntNode, "");
   if (table.size() < 2) return false;
   // Names from the header: valid, never reserved ("xml" in any case starts the names of XML
   // itself and of namespace declarations), and unique within a row, as attributes or as
   // elements (two columns "a b" and "a:b" are not one field).
   TStrArray header;
   for (const std::string& text : table.front()) {
-    std::string name = dom_detail::ValidXmlName(text);
+    std::string name = DomWritable(dom_detail::ValidXmlName(text), writable, true);
     if (name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l') {
       name.insert(0, 1, '_');
     }
@@ -825,7 +852,7 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
     }
     header.push_back(std::move(name));
   }
-  const std::string rowName = dom_detail::ValidXmlName(rowTag);
+  const std::string rowName = DomWritable(dom_detail::ValidXmlName(rowTag), writable, true);
   const bool indent = !lineBreak.empty();
   const std::string indent1 = std::string(lineBreak) + "  ";
   const std::string indent2 = std::string(lineBreak) + "    ";
@@ -837,11 +864,12 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
     const std::size_t columns = std::min(header.size(), row.size());
     if (asAttributes) {
       for (std::size_t c = 0; c < columns; ++c)
-        rowNode->SetAttribute(header[c], spreadsheet_detail::XmlAttrEscape(row[c]));
+        rowNode->SetAttribute(header[c], DomWritable(spreadsheet_detail::XmlAttrEscape(row[c]), writable, false));
     } else {
       if (indent) rowNode->AddTextChild(indent2);
       for (std::size_t c = 0; c < columns; ++c) {
-        rowNode->AddChild(header[c], dntNode, "")->AddTextChild(spreadsheet_detail::XmlEscape(row[c]));
+        rowNode->AddChild(header[c], dntNode, "")
+            ->AddTextChild(DomWritable(spreadsheet_detail::XmlEscape(row[c]), writable, false));
         if (indent) rowNode->AddTextChild(c + 1 == header.size() ? indent1 : indent2);
       }
     }

@@ -234,10 +234,11 @@ class TDocDOM {
   // Replaces the document by an XML rendering of a table: row 0 names the attributes (or
   // child elements) of one rowTag element per further row. Names that are no XML names are
   // made valid ("_" for characters a name cannot hold, before a leading digit); texts and
-  // values are escaped. False, with the declaration and an empty root element, when the
-  // table has fewer than two rows.
+  // values are escaped. A character writable refuses (one the document's encoding cannot
+  // hold) is written as a character reference in texts and values, as "_" in names. False,
+  // with the declaration and an empty root element, when the table has fewer than two rows.
   bool SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table, bool asAttributes,
-                 std::string_view lineBreak);
+                 std::string_view lineBreak, const std::function<bool(char32_t)>& writable = {});
 
   bool CaseSensitive() const noexcept { return caseSensitive_; }
   // Stores the value and passes it to the whole tree when it changes.

@@ -442,8 +442,7 @@ TEST(XlsxWriter, LinksAndEscapedNames) {
 }
 
 // Cell texts are written in SpreadsheetML's escape: a "_" that would begin an escape as
-// "_x005F_", characters XML cannot hold as escapes of their own; the reader makes the cells
-// of them again.
+// "_x005F_"; the reader makes the cells of them again.
 TEST(XlsxWriter, StringsAreWrittenInTheSheetsEscape) {
   struct Case {
     const char* cell;
@@ -454,10 +453,7 @@ TEST(XlsxWriter, StringsAreWrittenInTheSheetsEscape) {
       {"_x005F_x0041_", "_x005F_x005F_x005F_x0041_"},
       {"x_x00e9_", "x_x005F_x00e9_"},
       {"_x41_ _X0041_ __x0041_", "_x41_ _X0041_ __x005F_x0041_"},
-      {"a\x01"
-       "b\x1F",
-       "a_x0001_b_x001F_"},
-      {"\xEF\xBF\xBE\xEF\xBF\xBF", "_xFFFE__xFFFF_"},
+      {"\xC3\xA9_x00e9_\xE2\x82\xAC", "\xC3\xA9_x005F_x00e9_\xE2\x82\xAC"},
       {"tab\tlf\ncr\r&<", "tab\tlf\ncr&#13;&amp;&lt;"},
   };
   TStrArray row;

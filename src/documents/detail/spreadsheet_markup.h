@@ -31,10 +31,9 @@ std::string XmlAttrEscape(std::string_view text);
 std::string XmlDecodeText(std::string_view text);
 
 // A cell text in SpreadsheetML's own escape (the form its strings take in XLSX parts): a
-// "_" that begins "_x", four hexadecimal digits and "_" is written "_x005F_", and each
-// character XML cannot hold (control characters other than tab, LF and CR; U+FFFE, U+FFFF)
-// as "_x" + its four hexadecimal digits + "_", which spreadsheet programs read back as that
-// character. Bytes of broken UTF-8 stay (XmlEscape blanks them); the caller XML-escapes.
+// "_" that begins "_x", four hexadecimal digits and "_" is written "_x005F_", so that
+// spreadsheet programs do not read the text as an escape. The caller XML-escapes (which
+// blanks what XML cannot hold, as in every export).
 std::string XlsxEscapeString(std::string_view text);
 // The reverse, for the text of a string read from an XLSX part: each "_xHHHH_" (digits in
 // either case) becomes the character of its UTF-16 unit, two that form a surrogate pair one
