@@ -318,6 +318,23 @@ TEST(TablesOutside, XmlExportDeclaresTheEncodingItIsWrittenIn) {
   EXPECT_EQ(test::ReadBytes(dir / "latin-utf8.xml").substr(0, 23), "<?xml version=\"1.0\"?>\r\n");
 }
 
+// Number formats change only cells that are numbers of the import format: a cell with text
+// around its digits stays as it is, whole. Read back by Python's csv.
+TEST(TablesOutside, FormatCellsLeavesTextsThatAreNoNumbers) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "n.csv", "5 apples;5x;5;1.234,5;Total: 1.234,5 EUR;-,5; 7 \n");
+  test::WriteBytes(dir / "f.list", "FORMAT_CELLS ALL 0.00 |,|.\n");
+  EXPECT_EQ(Probe("actions " + (dir / "f.list") + " " + (dir / "n.csv") + " " + (dir / "out.csv")), "1\n");
+  EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "5 apples;5x;5.00;1234.50;Total: 1.234,5 EUR;-0.50;7.00\n");
+  constexpr const char* kRows = R"(import sys, csv
+print(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=';')))
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kRows, " " + (dir / "out.csv"), out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out, "[['5 apples', '5x', '5.00', '1234.50', 'Total: 1.234,5 EUR', '-0.50', '7.00']]\n");
+}
+
 // Through the probe: the bytes of a Windows page that its common tables lack are read as the
 // C1 controls (and windows-1255's 0xCA as U+05BA), and the export in that page writes them as
 // references; a page that XML readers do not read gets UTF-8.
