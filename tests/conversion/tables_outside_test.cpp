@@ -26,15 +26,16 @@ std::string Probe(const std::string& arguments) {
   return test::RunCommand(kProbe + " " + arguments + " 2>&1");
 }
 
-// Prints the rows of each CSV file named as Python's csv module reads them.
+// Prints the rows of each CSV file named after the field separator as Python's csv module
+// reads them.
 constexpr const char* kCsvRows = R"(import sys, csv
-for name in sys.argv[1:]:
-    print(list(csv.reader(open(name, newline='', encoding='utf-8'))))
+for name in sys.argv[2:]:
+    print(list(csv.reader(open(name, newline='', encoding='utf-8'), delimiter=sys.argv[1])))
 )";
 
-std::string PythonRows(const test::TempFolder& dir, const std::string& files) {
+std::string PythonRows(const test::TempFolder& dir, const std::string& files, const std::string& separator = ",") {
   std::string out;
-  if (!test::RunPythonReader(dir, kCsvRows, files, out)) return "python3 is missing";
+  if (!test::RunPythonReader(dir, kCsvRows, " '" + separator + "'" + files, out)) return "python3 is missing";
   return out;
 }
 
@@ -327,12 +328,8 @@ TEST(TablesOutside, FormatCellsLeavesTextsThatAreNoNumbers) {
   test::WriteBytes(dir / "f.list", "FORMAT_CELLS ALL 0.00 |,|.\n");
   EXPECT_EQ(Probe("actions " + (dir / "f.list") + " " + (dir / "n.csv") + " " + (dir / "out.csv")), "1\n");
   EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "5 apples;5x;5.00;1234.50;Total: 1.234,5 EUR;-0.50;7.00\n");
-  constexpr const char* kRows = R"(import sys, csv
-print(list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter=';')))
-)";
-  std::string out;
-  if (!test::RunPythonReader(dir, kRows, " " + (dir / "out.csv"), out)) GTEST_SKIP() << "python3 is missing: " << out;
-  EXPECT_EQ(out, "[['5 apples', '5x', '5.00', '1234.50', 'Total: 1.234,5 EUR', '-0.50', '7.00']]\n");
+  EXPECT_EQ(PythonRows(dir, " " + (dir / "out.csv"), ";"),
+            "[['5 apples', '5x', '5.00', '1234.50', 'Total: 1.234,5 EUR', '-0.50', '7.00']]\n");
 }
 
 // Through the probe: the bytes of a Windows page that its common tables lack are read as the

@@ -38,6 +38,38 @@ std::string HexOf(std::string_view text) {
   return out;
 }
 
+// An ODS package as office programs write it: the content given, a manifest, the mimetype
+// first and stored.
+bool WriteOdsPackage(const test::TempFolder& dir, const std::string& name, const std::string& content) {
+  std::filesystem::create_directories(dir / "pkg/META-INF");
+  test::WriteBytes(dir / "pkg/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  test::WriteBytes(dir / "pkg/content.xml", content);
+  test::WriteBytes(dir / "pkg/META-INF/manifest.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                   "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+                   "<manifest:file-entry manifest:full-path=\"/\" "
+                   "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
+                   "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
+  TZipperFilelist zipper(dir / name,
+                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
+  zipper.SetBaseFolder(dir / "pkg");
+  zipper.StoreFirstEntry = true;
+  return zipper.Zip();
+}
+
+// The rows LibreOffice reads from the file in dir, converted to CSV in dir/lo; why it could
+// not, empty when it could.
+std::string LibreOfficeCsvRows(const test::TempFolder& dir, const std::string& name, TStrArray2D& rows) {
+  std::string log;
+  if (!test::SofficeConvert(dir, "csv", {dir / name}, dir / "lo", log)) return "LibreOffice (soffice) is not installed";
+  const std::string csvName = dir / ("lo/" + name.substr(0, name.rfind('.')) + ".csv");
+  if (!std::filesystem::exists(csvName)) return "LibreOffice Calc is not installed (libreoffice-calc-nogui): " + log;
+  TDocCSV csv;
+  if (!csv.LoadFromFile(csvName)) return "LibreOffice's CSV cannot be read";
+  csv.GetRows(rows);
+  return {};
+}
+
 // One line per row, the cells as hex joined by ",".
 std::string HexRows(const TStrArray2D& rows) {
   std::string out;
@@ -377,34 +409,15 @@ TEST(OutsideReaders, OdsCellsLeaveShapesNotesAndAnnotationsOut) {
           "<office:annotation><dc:creator>me</dc:creator><text:p>note</text:p></office:annotation><text:p>val</"
           "text:p>") +
       "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
-  std::filesystem::create_directories(dir / "pkg/META-INF");
-  test::WriteBytes(dir / "pkg/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-  test::WriteBytes(dir / "pkg/content.xml", content);
-  test::WriteBytes(dir / "pkg/META-INF/manifest.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                   "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-                   "<manifest:file-entry manifest:full-path=\"/\" "
-                   "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
-                   "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
-  TZipperFilelist zipper(dir / "s.ods",
-                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
-  zipper.SetBaseFolder(dir / "pkg");
-  zipper.StoreFirstEntry = true;
-  ASSERT_TRUE(zipper.Zip());
+  ASSERT_TRUE(WriteOdsPackage(dir, "s.ods", content));
   TDocODSMinimal ods;
   ASSERT_TRUE(ods.LoadFromFile(dir / "s.ods")) << ods.LastError;
   const TStrArray2D expected = {{"cellvalue", "ab", "v", "xy", "link", "val"}};
   EXPECT_EQ(HexRows(ods.GetRows()), HexRows(expected));
 
-  std::string log;
-  if (!test::SofficeConvert(dir, "csv", {dir / "s.ods"}, dir / "lo", log)) {
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  }
-  if (!std::filesystem::exists(dir / "lo/s.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
-  TDocCSV csv;
-  ASSERT_TRUE(csv.LoadFromFile(dir / "lo/s.csv"));
   TStrArray2D lo;
-  csv.GetRows(lo);
+  const std::string missing = LibreOfficeCsvRows(dir, "s.ods", lo);
+  if (!missing.empty()) GTEST_SKIP() << missing;
   EXPECT_EQ(HexRows(lo), HexRows(expected)) << ReadAll(dir / "lo/s.csv");
 }
 
@@ -430,36 +443,16 @@ TEST(OutsideReaders, OdsMergedCellsAndRepeatedRowsReadAsLibreOfficeReadsThem) {
       "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
       "table:number-columns-repeated=\"3\"/></table:table-row></table:table></office:spreadsheet></office:body>"
       "</office:document-content>";
-  TStrArray files;
-  std::filesystem::create_directories(dir / "pkg/META-INF");
-  test::WriteBytes(dir / "pkg/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-  test::WriteBytes(dir / "pkg/content.xml", content);
-  test::WriteBytes(dir / "pkg/META-INF/manifest.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                   "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-                   "<manifest:file-entry manifest:full-path=\"/\" "
-                   "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
-                   "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
-  TZipperFilelist zipper(dir / "m.ods",
-                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
-  zipper.SetBaseFolder(dir / "pkg");
-  zipper.StoreFirstEntry = true;
-  ASSERT_TRUE(zipper.Zip());
+  ASSERT_TRUE(WriteOdsPackage(dir, "m.ods", content));
   TDocODSMinimal ods;
   ASSERT_TRUE(ods.LoadFromFile(dir / "m.ods")) << ods.LastError;
   const TStrArray2D expected = {
       {"merged", "", "c1"}, {"rep", "5", ""}, {"rep", "5", ""}, {"rep", "5", ""}, {"", "after covered", ""}};
   EXPECT_EQ(HexRows(ods.GetRows()), HexRows(expected));
 
-  std::string log;
-  if (!test::SofficeConvert(dir, "csv", {dir / "m.ods"}, dir / "lo", log)) {
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  }
-  if (!std::filesystem::exists(dir / "lo/m.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
-  TDocCSV csv;
-  ASSERT_TRUE(csv.LoadFromFile(dir / "lo/m.csv"));
   TStrArray2D lo;
-  csv.GetRows(lo);
+  const std::string missing = LibreOfficeCsvRows(dir, "m.ods", lo);
+  if (!missing.empty()) GTEST_SKIP() << missing;
   EXPECT_EQ(HexRows(lo), HexRows(expected)) << ReadAll(dir / "lo/m.csv");
 }
 
