@@ -36,6 +36,7 @@ enum : int {
   kBackupNone = 0,       // a temporary file, or a backup whose file is not being changed
   kBackupRewriting = 1,  // the file is being rewritten: the backup holds its only old bytes
   kBackupParked = 2,     // the rewriting thread stopped for the signal handler
+  kBackupMovedAside = 3,  // the target's own file under a name of ours while it is replaced
 };
 struct TemporarySlot {
   std::atomic<int> state{kSlotFree};
@@ -144,6 +145,22 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   return ok;
 }
 
+// Puts a file moved aside back under its target's name, which must be free; only
+// async-signal-safe calls.
+bool SafeWriterPutBack(const TemporarySlot& slot) {
+  if (::renameat2(slot.folder, slot.name, slot.folder, slot.target, RENAME_NOREPLACE) == 0) return true;
+  if (errno == ENOENT) return true;  // not moved yet
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::linkat(slot.folder, slot.name, slot.folder, slot.target, 0) == 0) {
+    (void)::unlinkat(slot.folder, slot.name, 0);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  struct stat st;
+  return ::fstatat(slot.folder, slot.target, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+         ::renameat(slot.folder, slot.name, slot.folder, slot.target) == 0;
+}
+
 void SafeWriterPause() {
   const struct timespec step = {0, 1000000};
   (void)::nanosleep(&step, nullptr);
@@ -162,6 +179,16 @@ void RemoveTemporariesAndExit(int signal) {
       state = slot.state.load();
     }
     if (state != kSlotLive && state != kSlotCreating) continue;
+    if (slot.backup.load() == kBackupMovedAside) {
+      if (!SafeWriterPutBack(slot)) {
+        SafeWriterToStderr("orvalis: stopped while replacing ");
+        SafeWriterEscapedToStderr(slot.targetShown);
+        SafeWriterToStderr("; its old file is kept in ");
+        SafeWriterEscapedToStderr(slot.shown);
+        SafeWriterToStderr("\n");
+      }
+      continue;
+    }
     if (slot.target[0] != 0 && slot.backup.load() != kBackupNone) {
       // A file half rewritten: its old bytes go back before the backup is removed. Another
       // thread that rewrites it stops at its next piece first.
@@ -255,6 +282,11 @@ void TemporaryRecord::SetRewriting(bool rewriting) {
   if (slot_ < 0) return;
   g_temporaries[slot_].thread.store(static_cast<pid_t>(::gettid()));
   g_temporaries[slot_].backup.store(rewriting ? kBackupRewriting : kBackupNone);
+}
+
+void TemporaryRecord::SetMovedAside(bool movedAside) {
+  if (slot_ < 0) return;
+  g_temporaries[slot_].backup.store(movedAside ? kBackupMovedAside : kBackupNone);
 }
 
 void TemporaryRecord::StopPoint() {

@@ -32,6 +32,9 @@ class TemporaryRecord {
   bool Registered() const noexcept { return slot_ >= 0; }
   // Marks the target as being rewritten by this thread (or no longer).
   void SetRewriting(bool rewriting);
+  // The file is the target's own, moved aside while it is replaced (or no longer): a signal
+  // handler puts it back under the target's name when that is free, and never removes it.
+  void SetMovedAside(bool movedAside);
   // Called between pieces of the rewrite: when a signal handler waits, parks this thread
   // until the process ends.
   void StopPoint();
