@@ -41,14 +41,14 @@ inline std::vector<std::string> HeldAt(const std::string& call, const std::strin
 // -1 when none appears.
 inline pid_t ChildOf(pid_t launcher) {
   const std::string children = "/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children";
-  for (int wait = 0; wait < 40000; ++wait) {
+  for (int wait = 0; wait < 20000; ++wait) {
     std::ifstream in(children);
     for (pid_t child = 0; in >> child;) {
       std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
       std::string name;
       if (comm >> name && name == "orvalis") return child;
     }
-    ::usleep(500);
+    ::usleep(1000);
   }
   return -1;
 }
@@ -81,7 +81,7 @@ inline bool WaitUntil(const std::function<bool()>& condition,
 }
 
 // Waits until the condition holds without a break for `steady` (a moment of a call that
-// strace stops only briefly does not count).
+// strace stops only briefly does not count), looking every 2 ms.
 inline bool WaitUntilSteady(const std::function<bool()>& condition, std::chrono::milliseconds steady,
                             std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
@@ -96,7 +96,7 @@ inline bool WaitUntilSteady(const std::function<bool()>& condition, std::chrono:
       return true;
     }
     if (now >= end) return false;
-    ::usleep(500);
+    ::usleep(2000);
   }
 }
 

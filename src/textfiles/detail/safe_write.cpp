@@ -276,12 +276,9 @@ bool ReplaceWithoutExchange(const WriteTarget& t, const struct stat& target, std
   if (!RenameNoReplace(t.folder, tempName, t.name)) {
     const int error = errno;
     if (error != EEXIST) return putBack() ? WriteFail("cannot replace the file", error) : keptAside(std::strerror(error));
-    // Another program put a file under the name meanwhile: it stays, and the old file it
-    // replaced goes as it would have gone.
-    asideRecord.SetMovedAside(false);
-    (void)::unlinkat(t.folder, aside.c_str(), 0);
-    asideRecord.Release();
-    return WriteFail(kWriteSourceChanged);
+    // Another program put a file under the name meanwhile (saved one, or made one as it
+    // opened the name it found missing): it stays, and so does the old file.
+    return keptAside("not written: another program put a file under its name meanwhile");
   }
   tempName.clear();
   if (watched && !sourceAsBefore(moved, true)) {
