@@ -486,8 +486,9 @@ TEST(BatchOverlap, AKilledReplacementLeavesATemporaryTheNextRunNames) {
 // there. Another program's write into the old file just before that move, or a file it saves
 // under the name (a new file renamed over it) while the run waits in the move or in the step
 // that gives the new file the name, is found: the old file with that write comes back, or
-// the other program's file stays, and the run says so. SIGTERM in the move puts the old file
-// back. Without them the file is converted. No temporary file stays.
+// the other program's file stays (the old one kept beside it, named), and the run says so.
+// SIGTERM in the move puts the old file back. Without them the file is converted. No other
+// temporary file stays.
 TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
   if (!StraceWorks() || !test::BindfsInstalled()) GTEST_SKIP() << "needs strace and bindfs";
   TempTree tree;
@@ -502,11 +503,13 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
   // Which renameat moves the old file aside, and which linkat gives the new one the name.
   test::WriteBytes(source + "/r.txt", text);
   const std::vector<test::TracedCall> calls =
-      test::RecordedCalls({"-batch", "lb=lf", "r.txt"}, mount, "renameat,linkat", tree.Root());
+      test::RecordedCalls({"-batch", "lb=lf", "r.txt"}, mount, "renameat,linkat,newfstatat", tree.Root());
   const int moveAside = test::FindCall(calls, "renameat", "\"r.txt\", ");
   const int place = test::FindCall(calls, "linkat", ", \"r.txt\", 0)");
   ASSERT_GE(moveAside, 0);
   ASSERT_GE(place, 0);
+  const int lookAside = test::FindCall(calls, "newfstatat", "", static_cast<std::size_t>(moveAside) + 1);
+  ASSERT_GE(lookAside, 0);
   enum class Other { kNothing, kAppends, kSaves };
   struct RenameCase {
     std::string name;
@@ -522,7 +525,10 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
       {"nobody else", -1, "", Other::kNothing, 0, "", WithoutCr(text)},
       {"a write held before the move", moveAside, "delay_enter=1000000", Other::kAppends, 0, changed, text + line},
       {"a save held before the move", moveAside, "delay_enter=1000000", Other::kSaves, 0, changed, saved},
-      {"a save held before the new file takes the name", place, "delay_enter=1000000", Other::kSaves, 0, changed, saved},
+      {"a save held before the new file takes the name", place, "delay_enter=1000000", Other::kSaves, 0,
+       ": Error - Saving Failed: not written: another program put a file under its name meanwhile; the file that was "
+       "under its name is kept in ",
+       saved},
       {"SIGTERM in the move", moveAside, "signal=TERM", Other::kNothing, SIGTERM, "", text},
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -560,11 +566,43 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
     if (c.signal == 0) {
       EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1);
     }
-    EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + mount + "/" + name + c.err);
     const std::string bytes = ReadBytes(source + "/" + name);
     EXPECT_TRUE(bytes == c.bytes) << Hex(bytes.substr(0, 100)) << " ... (" << bytes.size() << " bytes)";
-    EXPECT_EQ(LeftOver(source), std::vector<std::string>{});
+    if (!c.err.ends_with(" is kept in ")) {
+      EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + mount + "/" + name + c.err);
+      EXPECT_EQ(LeftOver(source), std::vector<std::string>{});
+      continue;
+    }
+    // The old file, whole, under the name the line gives.
+    const std::vector<std::string> left = LeftOver(source);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(r.err, "orvalis: " + mount + "/" + name + c.err + mount + "/" + left[0] + "\n");
+    EXPECT_TRUE(ReadBytes(source + "/" + left[0]) == text);
+    ASSERT_EQ(::unlink((source + "/" + left[0]).c_str()), 0);
   }
+  // SIGKILL once the old file is aside: the name is missing, and a run over it names the files
+  // the killed run left, the old file whole among them.
+  test::WriteBytes(source + "/k.txt", text);
+  const test::TracedCall& killedAt = calls[static_cast<std::size_t>(lookAside)];
+  int signal = 0;
+  (void)test::FinishOrvalisProgram(
+      test::StartOrvalisProgram({"-batch", "lb=lf", "k.txt"}, tree.Root(), mount, kTracedEnvironment,
+                                HeldAt(killedAt.name, "signal=KILL:when=" + std::to_string(killedAt.index))),
+      &signal);
+  ASSERT_EQ(signal, SIGKILL);
+  ASSERT_FALSE(std::filesystem::exists(source + "/k.txt"));
+  const std::vector<std::string> left = TemporariesOf(source, "k.txt");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(ReadBytes(source + "/" + left[0]) == text || ReadBytes(source + "/" + left[1]) == text);
+  const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "k.txt"}, tree.Root(), mount, kOverlapEnvironment);
+  EXPECT_EQ(r.exitStatus, 1);
+  const std::vector<std::string> lines = test::OutputLines(r.err);
+  ASSERT_FALSE(lines.empty());
+  const std::string named = "orvalis: " + mount + "/k.txt: No such file or directory; a run that was killed while it "
+                            "replaced the file left ";
+  EXPECT_TRUE(lines[0] == named + mount + "/" + left[0] + ", " + mount + "/" + left[1] + ", one of which is the file" ||
+              lines[0] == named + mount + "/" + left[1] + ", " + mount + "/" + left[0] + ", one of which is the file")
+      << r.err;
 }
 
 // A file with two names that another program holds open is not rewritten in place (that
