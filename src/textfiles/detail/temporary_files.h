@@ -1,7 +1,7 @@
 // Temporary files of the safe writer: made beside their target (without a name where the
 // file system can), registered while they live so that a run stopped by SIGINT, SIGTERM or
 // SIGHUP removes them, and a file half rewritten in place gets its old bytes back from its
-// kept copy before the process ends. Internal to the writer.
+// kept copy, and loses its mark, before the process ends. Internal to the writer.
 #pragma once
 
 #include <string>
@@ -35,6 +35,9 @@ class TemporaryRecord {
   // The file is the target's own, moved aside while it is replaced (or no longer): a signal
   // handler puts it back under the target's name when that is free, and never removes it.
   void SetMovedAside(bool movedAside);
+  // The target carries the mark of its rewrite (and the record, when recordFolder is not
+  // -1): the signal handler removes it with the backup.
+  void SetMarked(int recordFolder, const std::string& recordName);
   // Called between pieces of the rewrite: when a signal handler waits, parks this thread
   // until the process ends.
   void StopPoint();
