@@ -70,16 +70,15 @@ struct stat InterleaveStat(const std::string& path) {
   return st;
 }
 
-// The files a run left beside the file: temporary files and kept copies.
-std::vector<std::string> WriterLeftovers(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos || name.starts_with(".orvalis-old-")) names.push_back(name);
-  }
-  return names;
-}
+// A temporary tree with a scratch folder, and its folder src mounted through bindfs on mnt
+// (mounted.Ok() is false where no FUSE mount can be made).
+struct TreeWithMount {
+  TempTree tree;
+  std::string scratch = tree.Folder("scratch");
+  std::string source = tree.Folder("src");
+  std::string mount = tree.Folder("mnt");
+  test::ScopedFuseMount mounted{test::BindfsCommand(source, mount), mount};
+};
 
 enum class Kind {
   kInPlace,          // a file with two names (a.txt, b.txt), rewritten in place
@@ -287,7 +286,7 @@ std::string CheckPoint(Kind kind, Action action, const PointResult& p, const std
       InterleaveStat(folder + "/b.txt").st_ino != InterleaveStat(folder + "/a.txt").st_ino) {
     return "the two names are two files";
   }
-  for (const std::string& left : WriterLeftovers(physical)) {
+  for (const std::string& left : test::WriterFilesIn(physical)) {
     if (p.run.err.find(left) == std::string::npos) return left + " is left unnamed";
   }
   if (::getxattr((folder + "/a.txt").c_str(), "user.orvalis.rewriting", nullptr, 0) >= 0) return "the mark stayed";
@@ -300,12 +299,13 @@ std::string CheckPoint(Kind kind, Action action, const PointResult& p, const std
 TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
   if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
   const auto start = std::chrono::steady_clock::now();
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  const std::string scratch = tree.Folder("scratch");
-  const std::string source = tree.Folder("src");
-  const std::string mount = tree.Folder("mnt");
-  const test::ScopedFuseMount mounted(test::BindfsCommand(source, mount), mount);
+  const TreeWithMount t;
+  ASSERT_TRUE(t.tree.Ok());
+  const TempTree& tree = t.tree;
+  const std::string& scratch = t.scratch;
+  const std::string& source = t.source;
+  const std::string& mount = t.mount;
+  const test::ScopedFuseMount& mounted = t.mounted;
   struct KindSetup {
     Kind kind;
     std::string name;
@@ -390,19 +390,17 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
 // says so and writes nothing.
 TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
   if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  const std::string scratch = tree.Folder("scratch");
-  const std::string source = tree.Folder("src");
-  const std::string mount = tree.Folder("mnt");
-  const test::ScopedFuseMount mounted(test::BindfsCommand(source, mount), mount);
+  const TreeWithMount t;
+  ASSERT_TRUE(t.tree.Ok());
+  const TempTree& tree = t.tree;
+  const std::string& scratch = t.scratch;
   struct Where {
     std::string name;
     std::string folder;    // as the run sees it
     std::string physical;  // on the disk
   };
   std::vector<Where> places = {{"ext4", tree.Folder("local"), ""}};
-  if (mounted.Ok()) places.push_back({"a mount without exchange", mount, source});
+  if (t.mounted.Ok()) places.push_back({"a mount without exchange", t.mount, t.source});
   const std::string split = ": Error - Saving Failed: not written: the file got another name while it was converted, "
                             "which a new file in its place would not have\n";
   for (Where& place : places) {
@@ -451,7 +449,7 @@ TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
       EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + folder + "/a.txt" + c.err);
       EXPECT_EQ(Hex(ReadBytes(folder + "/a.txt")), Hex(c.bytes));
       EXPECT_EQ(InterleaveStat(folder + "/a.txt").st_ino, InterleaveStat(folder + "/c.txt").st_ino);
-      EXPECT_EQ(WriterLeftovers(place.physical + "/c" + std::to_string(k)), std::vector<std::string>{});
+      EXPECT_EQ(test::WriterFilesIn(place.physical + "/c" + std::to_string(k)), std::vector<std::string>{});
     }
   }
 }
@@ -514,7 +512,7 @@ TEST(BatchInterleave, FileSystemsWithoutModes) {
       EXPECT_EQ(made.err, "orvalis: " + path + ": warning: " + c.folder + "/f-new.txt: " + warning);
       EXPECT_EQ(ReadBytes(c.folder + "/f-new.txt"), kOld);
     }
-    EXPECT_EQ(WriterLeftovers(c.folder), std::vector<std::string>{});
+    EXPECT_EQ(test::WriterFilesIn(c.folder), std::vector<std::string>{});
   }
 }
 

@@ -30,6 +30,7 @@ namespace orv {
 namespace batch_kill_points_test {
 
 using test::Hex;
+using test::WriterFilesIn;
 using test::ReadBytes;
 using test::TempTree;
 
@@ -89,18 +90,6 @@ std::vector<KillPoint> PointsOf(const std::string& trace, const std::string& fil
   std::vector<KillPoint> points;
   for (std::size_t i = first; i <= last && i < calls.size(); ++i) points.push_back({calls[i].name, calls[i].nth});
   return points;
-}
-
-// The names of a folder's entries that the writer gives its own files.
-std::vector<std::string> WriterFilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos || name.starts_with(".orvalis-old-")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // One kind of write, enumerated point by point in folders of the work folder ("p001" ...).

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/run_program.h"
+#include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 
@@ -217,32 +218,6 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
   EXPECT_EQ(NamesIn(source + "/A"), std::vector<std::string>{"f.txt"});
 }
 
-// The orvalis program a launcher started; -1 when none appears.
-pid_t MarksProgramOf(pid_t launcher) {
-  const std::string children = "/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children";
-  for (int wait = 0; wait < 40000; ++wait) {
-    std::ifstream in(children);
-    for (pid_t child = 0; in >> child;) {
-      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-      std::string name;
-      if (comm >> name && name == "orvalis") return child;
-    }
-    ::usleep(500);
-  }
-  return -1;
-}
-
-// Waits (30 s at most) until the process waits in the system call, as one strace holds does.
-bool MarksWaitForCall(pid_t pid, long call) {
-  for (int wait = 0; wait < 60000; ++wait) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    if (in >> number && number == call) return true;
-    ::usleep(500);
-  }
-  return false;
-}
-
 // A rewrite cut off by SIGKILL once the file was cut to nothing, its mark an attribute or a
 // record: every run by either name refuses the file and writes nothing. Then the file's
 // names are deleted and a new file gets its inode number: it converts (the record or the
@@ -325,9 +300,9 @@ TEST(BatchMarks, AStoppedRewriteTakesItsMarkAway) {
       const test::StartedProgram run =
           test::StartOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
                                     MarksEnvironment(tree.Folder("state")), Injecting(injections));
-      const pid_t program = MarksProgramOf(run.pid);
+      const pid_t program = test::ChildOf(run.pid);
       ASSERT_GT(program, 0);
-      ASSERT_TRUE(MarksWaitForCall(program, step.number));
+      ASSERT_TRUE(test::WaitUntil([&] { return test::InSystemCall(program, step.number); }));
       (void)::kill(program, SIGTERM);
       int signal = 0;
       const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);

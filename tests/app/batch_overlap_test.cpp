@@ -53,16 +53,6 @@ struct stat OverlapStat(const std::string& path) {
   return st;
 }
 
-// The names in a folder that a run left behind: its temporary files and kept old contents.
-std::vector<std::string> LeftOver(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos || name.starts_with(".orvalis-old-")) names.push_back(name);
-  }
-  return names;
-}
-
 // Whether a process has the file open.
 bool OverlapOpenedBy(pid_t pid, const std::string& path) {
   std::error_code ec;
@@ -140,7 +130,7 @@ TEST(BatchOverlap, TwoRunsOverTheSameFiles) {
         EXPECT_EQ(OverlapStat(tree.Path(name)).st_ino, OverlapStat(tree.Path("second-" + name)).st_ino);
       }
     }
-    EXPECT_EQ(LeftOver(tree.Root()), std::vector<std::string>{});
+    EXPECT_EQ(test::WriterFilesIn(tree.Root()), std::vector<std::string>{});
   }
 }
 
@@ -240,7 +230,7 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       if (c.linked) {
         EXPECT_EQ(OverlapStat(tree.Path("f.txt")).st_ino, OverlapStat(tree.Path("g.txt")).st_ino);
       }
-      EXPECT_EQ(LeftOver(tree.Root()), std::vector<std::string>{});
+      EXPECT_EQ(test::WriterFilesIn(tree.Root()), std::vector<std::string>{});
     }
     std::printf("%s: appended before the read %d, while converted %d, after the write %d\n", c.name.c_str(), seen[0],
                 seen[1], seen[2]);
@@ -294,7 +284,7 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
     const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
     if (signal == SIGTERM) ++stopped;
     EXPECT_TRUE(signal == SIGTERM || r.exitStatus == 0) << "trial " << trial << ": " << r.err;
-    for (const std::string& name : LeftOver(tree.Root())) {
+    for (const std::string& name : test::WriterFilesIn(tree.Root())) {
       EXPECT_NE(r.err.find(name), std::string::npos) << "trial " << trial << ": " << name << " is left unnamed";
     }
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
@@ -345,7 +335,7 @@ TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
       continue;
     }
     const std::string backup = ".orvalis-old-" + std::to_string(inode);
-    EXPECT_EQ(LeftOver(tree.Path("d")), std::vector<std::string>{backup});
+    EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{backup});
     EXPECT_TRUE(ReadBytes(tree.Path("d/" + backup)) == text);
     for (const char* name : {"f.txt", "h.txt"}) {
       SCOPED_TRACE(name);
@@ -368,7 +358,7 @@ TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
 
 std::vector<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
   std::vector<std::string> found;
-  for (const std::string& left : LeftOver(folder)) {
+  for (const std::string& left : test::WriterFilesIn(folder)) {
     if (left.starts_with("." + name + ".tmp-")) found.push_back(left);
   }
   return found;
@@ -431,7 +421,7 @@ TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
     EXPECT_EQ(r.err, "orvalis: " + tree.Path(c.listed) + refusal + "\n");
     EXPECT_EQ(ReadBytes(tree.Path("d1/a.txt")), "");
     EXPECT_EQ(Hex(ReadBytes(tree.Path(copy))), Hex(text));
-    EXPECT_EQ(LeftOver(tree.Path("out")), std::vector<std::string>{});
+    EXPECT_EQ(test::WriterFilesIn(tree.Path("out")), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(tree.Path("out/b.txt")));
   }
   // Put back as the line says: the file converts again.
@@ -441,7 +431,7 @@ TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(ReadBytes(tree.Path("d1/a.txt")) == WithoutCr(text));
-  EXPECT_EQ(LeftOver(tree.Path("d1")), std::vector<std::string>{});
+  EXPECT_EQ(test::WriterFilesIn(tree.Path("d1")), std::vector<std::string>{});
 }
 
 // SIGKILL between the moment the new file got its temporary name and the moment it replaced
@@ -570,11 +560,11 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
     EXPECT_TRUE(bytes == c.bytes) << Hex(bytes.substr(0, 100)) << " ... (" << bytes.size() << " bytes)";
     if (!c.err.ends_with(" is kept in ")) {
       EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + mount + "/" + name + c.err);
-      EXPECT_EQ(LeftOver(source), std::vector<std::string>{});
+      EXPECT_EQ(test::WriterFilesIn(source), std::vector<std::string>{});
       continue;
     }
     // The old file, whole, under the name the line gives.
-    const std::vector<std::string> left = LeftOver(source);
+    const std::vector<std::string> left = test::WriterFilesIn(source);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(r.err, "orvalis: " + mount + "/" + name + c.err + mount + "/" + left[0] + "\n");
     EXPECT_TRUE(ReadBytes(source + "/" + left[0]) == text);
@@ -690,7 +680,7 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
     EXPECT_EQ(OverlapStat(folder + "/a.txt").st_ino, OverlapStat(folder + "/b.txt").st_ino);
     if (c.err != "*") {
       EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + folder + "/a.txt" + c.err);
-      EXPECT_EQ(LeftOver(folder), std::vector<std::string>{});
+      EXPECT_EQ(test::WriterFilesIn(folder), std::vector<std::string>{});
       EXPECT_LT(::getxattr((folder + "/a.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
       continue;
     }
