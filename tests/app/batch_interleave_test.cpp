@@ -6,18 +6,18 @@
 // meet on their own: a name added while a file is converted, and file systems without modes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -117,7 +117,7 @@ std::vector<TracedCall> RunSteps(const std::vector<TracedCall>& calls) {
   std::vector<TracedCall> steps;
   std::size_t from = 0;
   while (from < calls.size() && !(calls[from].name == "openat" &&
-                                   calls[from].line.find("\"a.txt\", O_RDONLY|O_NOCTTY") != std::string::npos)) {
+                                  calls[from].line.find("\"a.txt\", O_RDONLY|O_NOCTTY") != std::string::npos)) {
     ++from;
   }
   if (from == calls.size()) return steps;
@@ -129,7 +129,8 @@ std::vector<TracedCall> RunSteps(const std::vector<TracedCall>& calls) {
   };
   const auto result = [](const std::string& line) {
     const std::size_t equals = line.rfind(" = ");
-    return equals == std::string::npos ? std::string() : line.substr(equals + 3, line.find(' ', equals + 3) - equals - 3);
+    return equals == std::string::npos ? std::string()
+                                       : line.substr(equals + 3, line.find(' ', equals + 3) - equals - 3);
   };
   bool read = false;
   bool reading = false;
@@ -178,9 +179,9 @@ const char* const kStepCalls =
 // One point: a run held at one step while the other program acts, and what came of it.
 struct PointResult {
   test::ProgramResult run;
-  bool held = false;      // the run was seen waiting in the step
-  bool late = false;      // it no longer waited there once the other program had acted (or waited)
-  bool acted = false;     // the other program's action succeeded
+  bool held = false;   // the run was seen waiting in the step
+  bool late = false;   // it no longer waited there once the other program had acted (or waited)
+  bool acted = false;  // the other program's action succeeded
 };
 
 constexpr int kHoldMicros = 300000;
@@ -197,7 +198,7 @@ PointResult RunPoint(const TracedCall& step, Action action, const std::string& f
   // Done, or waiting in the kernel (for the run's lease).
   (void)test::WaitUntilSteady(
       [&] {
-        siginfo_t info {};
+        siginfo_t info{};
         return (::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                 info.si_pid != 0) ||
                test::ProcessState(other) == 'S';
@@ -222,15 +223,15 @@ std::string ExpectedAfterAction(Kind kind, Action action, bool acted, bool ok, c
   switch (action) {
     case Action::kWrites: {
       const std::string before = Overlaid(kOld, kWriteAt, kWritten);
-      wrong = !acted  ? oneOf(a, {ok ? kNew : kOld})
-              : ok    ? oneOf(a, {CrLfToLf(before), Overlaid(kNew, kWriteAt, kWritten)})
-                      : oneOf(a, {before});
+      wrong = !acted ? oneOf(a, {ok ? kNew : kOld})
+              : ok   ? oneOf(a, {CrLfToLf(before), Overlaid(kNew, kWriteAt, kWritten)})
+                     : oneOf(a, {before});
       break;
     }
     case Action::kCuts:
-      wrong = !acted  ? oneOf(a, {ok ? kNew : kOld})
-              : ok    ? oneOf(a, {CrLfToLf(kOld.substr(0, kCutAt)), kNew.substr(0, kCutAt)})
-                      : oneOf(a, {kOld.substr(0, kCutAt)});
+      wrong = !acted ? oneOf(a, {ok ? kNew : kOld})
+              : ok   ? oneOf(a, {CrLfToLf(kOld.substr(0, kCutAt)), kNew.substr(0, kCutAt)})
+                     : oneOf(a, {kOld.substr(0, kCutAt)});
       break;
     case Action::kSaves:
       // The saved file is never touched once it has the name.
@@ -243,7 +244,8 @@ std::string ExpectedAfterAction(Kind kind, Action action, bool acted, bool ok, c
       break;
     case Action::kLinks:
       wrong = oneOf(a, {ok ? kNew : kOld});
-      if (wrong.empty() && acted && InterleaveStat(folder + "/c.txt").st_ino != InterleaveStat(folder + "/a.txt").st_ino) {
+      if (wrong.empty() && acted &&
+          InterleaveStat(folder + "/c.txt").st_ino != InterleaveStat(folder + "/a.txt").st_ino) {
         wrong = "the new name is another file, holding " + Hex(ReadBytes(folder + "/c.txt"));
       }
       break;
@@ -257,8 +259,8 @@ std::string CheckPoint(Kind kind, Action action, const PointResult& p, const std
   const std::string a = ReadBytes(folder + "/a.txt");
   const bool ok = p.run.exitStatus == 0 && p.run.err.empty();
   const std::vector<std::string> lines = test::OutputLines(p.run.err);
-  const bool reported = p.run.exitStatus == 1 && lines.size() == 1 &&
-                        lines[0].starts_with("orvalis: " + folder + "/a.txt: Error - ");
+  const bool reported =
+      p.run.exitStatus == 1 && lines.size() == 1 && lines[0].starts_with("orvalis: " + folder + "/a.txt: Error - ");
   if (!ok && !reported) return "exit " + std::to_string(p.run.exitStatus) + ": " + p.run.err;
   const auto oneOf = [&](const std::string& bytes, std::initializer_list<std::string> allowed) {
     for (const std::string& x : allowed) {
@@ -401,8 +403,9 @@ TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
   };
   std::vector<Where> places = {{"ext4", tree.Folder("local"), ""}};
   if (t.mounted.Ok()) places.push_back({"a mount without exchange", t.mount, t.source});
-  const std::string split = ": Error - Saving Failed: not written: the file got another name while it was converted, "
-                            "which a new file in its place would not have\n";
+  const std::string split =
+      ": Error - Saving Failed: not written: the file got another name while it was converted, "
+      "which a new file in its place would not have\n";
   for (Where& place : places) {
     SCOPED_TRACE(place.name);
     if (place.physical.empty()) place.physical = place.folder;

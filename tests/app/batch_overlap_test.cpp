@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run_program.h"
 #include "app/fuse_mount.h"
+#include "app/run_program.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -529,10 +529,10 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
     const std::string name = "c" + std::to_string(k) + ".txt";
     test::WriteBytes(source + "/" + name, text);
     const test::TracedCall* held = c.call >= 0 ? &calls[static_cast<std::size_t>(c.call)] : nullptr;
-    const test::StartedProgram run = test::StartOrvalisProgram(
-        {"-batch", "lb=lf", name}, tree.Root(), mount, kTracedEnvironment,
-        held != nullptr ? HeldAt(held->name, c.how + ":when=" + std::to_string(held->index))
-                        : std::vector<std::string>{});
+    const test::StartedProgram run =
+        test::StartOrvalisProgram({"-batch", "lb=lf", name}, tree.Root(), mount, kTracedEnvironment,
+                                  held != nullptr ? HeldAt(held->name, c.how + ":when=" + std::to_string(held->index))
+                                                  : std::vector<std::string>{});
     if (c.other != Other::kNothing) {
       // The other program acts while the run waits in that call: it writes to the old file
       // where it lies (as another client of a network share would), or saves a new file
@@ -588,7 +588,8 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
   EXPECT_EQ(r.exitStatus, 1);
   const std::vector<std::string> lines = test::OutputLines(r.err);
   ASSERT_FALSE(lines.empty());
-  const std::string named = "orvalis: " + mount + "/k.txt: No such file or directory; a run that was killed while it "
+  const std::string named = "orvalis: " + mount +
+                            "/k.txt: No such file or directory; a run that was killed while it "
                             "replaced the file left ";
   EXPECT_TRUE(lines[0] == named + mount + "/" + left[0] + ", " + mount + "/" + left[1] + ", one of which is the file" ||
               lines[0] == named + mount + "/" + left[1] + ", " + mount + "/" + left[0] + ", one of which is the file")
@@ -616,8 +617,8 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
   // file (the first after the file is marked).
   tree.File("r/a.txt", text);
   ASSERT_EQ(::link(tree.Path("r/a.txt").c_str(), tree.Path("r/b.txt").c_str()), 0);
-  const std::vector<test::TracedCall> calls = test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, tree.Path("r"),
-                                                                  "fcntl,fdatasync,fsetxattr", tree.Root());
+  const std::vector<test::TracedCall> calls =
+      test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, tree.Path("r"), "fcntl,fdatasync,fsetxattr", tree.Root());
   const int lease = test::FindCall(calls, "fcntl", "F_SETLEASE, F_WRLCK");
   const int marked = test::FindCall(calls, "fsetxattr", "user.orvalis.rewriting");
   ASSERT_GE(lease, 0);
@@ -628,11 +629,16 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
   const std::string copiedInWhen = "when=" + std::to_string(calls[static_cast<std::size_t>(copiedIn)].index);
   const std::vector<std::string> waitsForItsLease = HeldAt("fcntl", "delay_enter=1000000:" + leaseWhen);
   const std::vector<std::string> noLeaseHeldAfterTheCopy = {
-      test::kStrace, "--seccomp-bpf", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fcntl,fdatasync",
-      "-e", "inject=fcntl:error=EINVAL:" + leaseWhen, "-e", "inject=fdatasync:delay_enter=1000000:" + copiedInWhen};
+      test::kStrace, "--seccomp-bpf",
+      "-f",          "-qq",
+      "-o",          "/dev/null",
+      "-e",          "trace=fcntl,fdatasync",
+      "-e",          "inject=fcntl:error=EINVAL:" + leaseWhen,
+      "-e",          "inject=fdatasync:delay_enter=1000000:" + copiedInWhen};
   const std::vector<std::string> noLease = HeldAt("fcntl", "error=EINVAL:" + leaseWhen);
-  const std::string open = ": Error - Saving Failed: not written: another program has the file open (a file with "
-                           "several names is rewritten in place only while no other program has it open)\n";
+  const std::string open =
+      ": Error - Saving Failed: not written: another program has the file open (a file with "
+      "several names is rewritten in place only while no other program has it open)\n";
   struct OpenCase {
     std::string name;
     int holds;  // how the other program has the file open from before the run (-1: not)
@@ -660,9 +666,9 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
     ASSERT_EQ(::link((folder + "/a.txt").c_str(), (folder + "/b.txt").c_str()), 0);
     const std::string copy = folder + "/.orvalis-old-" + std::to_string(OverlapStat(folder + "/a.txt").st_ino);
     const int held = c.holds >= 0 ? ::open((folder + "/a.txt").c_str(), c.holds) : -1;
-    const test::StartedProgram run = test::StartOrvalisProgram(
-        {"-batch", "lb=lf", "a.txt"}, tree.Root(), folder, c.launcher.empty() ? kOverlapEnvironment : kTracedEnvironment,
-        c.launcher);
+    const test::StartedProgram run =
+        test::StartOrvalisProgram({"-batch", "lb=lf", "a.txt"}, tree.Root(), folder,
+                                  c.launcher.empty() ? kOverlapEnvironment : kTracedEnvironment, c.launcher);
     if (c.meanwhile) {
       const pid_t program = ChildOf(run.pid);
       ASSERT_GT(program, 0);
@@ -692,12 +698,14 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
     const auto later = test::RunOrvalisProgram({"-batch", "lb=lf", "b.txt"}, tree.Root(), folder, kOverlapEnvironment);
     EXPECT_EQ(later.exitStatus, 1);
     EXPECT_NE(later.err.find("b.txt: Error - Loading Failed: a rewrite of this file was cut off; its old content is "
-                             "kept in " + copy),
+                             "kept in " +
+                             copy),
               std::string::npos)
         << later.err;
   }
   // Closed, the file converts.
-  const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "a.txt"}, tree.Root(), tree.Path("c0"), kOverlapEnvironment);
+  const auto r =
+      test::RunOrvalisProgram({"-batch", "lb=lf", "a.txt"}, tree.Root(), tree.Path("c0"), kOverlapEnvironment);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_TRUE(ReadBytes(tree.Path("c0/a.txt")) == converted);
 }

@@ -37,11 +37,12 @@ class ScopedFuseMount {
 };
 
 // bindfs over source on point.
-inline std::string BindfsCommand(const std::string& source, const std::string& point,
-                                 const std::string& options = {}) {
+inline std::string BindfsCommand(const std::string& source, const std::string& point, const std::string& options = {}) {
   return "/usr/bin/bindfs " + options + (options.empty() ? "" : " ") + source + " " + point;
 }
 
-inline bool BindfsInstalled() { return ::access("/usr/bin/bindfs", X_OK) == 0; }
+inline bool BindfsInstalled() {
+  return ::access("/usr/bin/bindfs", X_OK) == 0;
+}
 
 }  // namespace orv::test

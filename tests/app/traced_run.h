@@ -23,16 +23,19 @@
 namespace orv::test {
 
 inline const char* const kStrace = "/usr/bin/strace";
-inline bool StraceWorks() { return ::access(kStrace, X_OK) == 0; }
+inline bool StraceWorks() {
+  return ::access(kStrace, X_OK) == 0;
+}
 
-inline const std::vector<std::string> kTracedEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252", "ASAN_OPTIONS=detect_leaks=0"};
+inline const std::vector<std::string> kTracedEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252",
+                                                            "ASAN_OPTIONS=detect_leaks=0"};
 
 // A launcher that holds the calls of one kind as `how` says (an inject= expression:
 // "delay_enter=3000000:when=2", "signal=TERM:when=1"). Only that kind stops the run, except
 // where a signal is sent, which strace does not do from a seccomp filter's stop.
 inline std::vector<std::string> HeldAt(const std::string& call, const std::string& how) {
-  std::vector<std::string> launcher = {kStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-                                       "inject=" + call + ":" + how};
+  std::vector<std::string> launcher = {
+      kStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":" + how};
   if (how.find("signal=") == std::string::npos) launcher.insert(launcher.begin() + 1, "--seccomp-bpf");
   return launcher;
 }
@@ -102,7 +105,8 @@ inline bool WaitUntilSteady(const std::function<bool()>& condition, std::chrono:
 
 // Waits until the process is held by its tracer in the given call (not only passing
 // through it, nor waiting in it for the kernel); false after the timeout.
-inline bool WaitUntilHeldIn(pid_t pid, long call, std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) {
+inline bool WaitUntilHeldIn(pid_t pid, long call,
+                            std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) {
   return WaitUntilSteady([&] { return InSystemCall(pid, call) && ProcessState(pid) == 't'; },
                          std::chrono::milliseconds(20), timeout);
 }
@@ -153,14 +157,14 @@ inline std::vector<TracedCall> TracedCalls(const std::string& log) {
 // The number of a system call by the name strace gives it; -1 for one not listed here.
 inline long SystemCallNumber(const std::string& name) {
   static const std::map<std::string, long> numbers = {
-      {"openat", SYS_openat},       {"close", SYS_close},           {"flock", SYS_flock},
-      {"fcntl", SYS_fcntl},         {"ftruncate", SYS_ftruncate},   {"write", SYS_write},
-      {"pwrite64", SYS_pwrite64},   {"pread64", SYS_pread64},       {"fdatasync", SYS_fdatasync},
-      {"fsync", SYS_fsync},         {"fsetxattr", SYS_fsetxattr},   {"fremovexattr", SYS_fremovexattr},
-      {"fgetxattr", SYS_fgetxattr}, {"linkat", SYS_linkat},         {"renameat", SYS_renameat},
-      {"renameat2", SYS_renameat2}, {"unlinkat", SYS_unlinkat},     {"newfstatat", SYS_newfstatat},
-      {"fstat", SYS_fstat},         {"statx", SYS_statx},           {"faccessat2", SYS_faccessat2},
-      {"fchmod", SYS_fchmod},       {"fchown", SYS_fchown},         {"utimensat", SYS_utimensat},
+      {"openat", SYS_openat},       {"close", SYS_close},         {"flock", SYS_flock},
+      {"fcntl", SYS_fcntl},         {"ftruncate", SYS_ftruncate}, {"write", SYS_write},
+      {"pwrite64", SYS_pwrite64},   {"pread64", SYS_pread64},     {"fdatasync", SYS_fdatasync},
+      {"fsync", SYS_fsync},         {"fsetxattr", SYS_fsetxattr}, {"fremovexattr", SYS_fremovexattr},
+      {"fgetxattr", SYS_fgetxattr}, {"linkat", SYS_linkat},       {"renameat", SYS_renameat},
+      {"renameat2", SYS_renameat2}, {"unlinkat", SYS_unlinkat},   {"newfstatat", SYS_newfstatat},
+      {"fstat", SYS_fstat},         {"statx", SYS_statx},         {"faccessat2", SYS_faccessat2},
+      {"fchmod", SYS_fchmod},       {"fchown", SYS_fchown},       {"utimensat", SYS_utimensat},
   };
   const auto it = numbers.find(name);
   return it == numbers.end() ? -1 : it->second;
@@ -171,9 +175,9 @@ inline long SystemCallNumber(const std::string& name) {
 inline std::vector<TracedCall> RecordedCalls(const std::vector<std::string>& args, const std::string& folder,
                                              const std::string& callSet, const std::string& scratch) {
   const std::string log = scratch + "/.calls";
-  (void)FinishOrvalisProgram(StartOrvalisProgram(
-      args, scratch, folder, kTracedEnvironment,
-      {kStrace, "--seccomp-bpf", "-f", "-qq", "-o", log, "-e", "trace=" + callSet}));
+  (void)FinishOrvalisProgram(
+      StartOrvalisProgram(args, scratch, folder, kTracedEnvironment,
+                          {kStrace, "--seccomp-bpf", "-f", "-qq", "-o", log, "-e", "trace=" + callSet}));
   std::string text = ReadBytes(log);
   ::unlink(log.c_str());
   return TracedCalls(text);

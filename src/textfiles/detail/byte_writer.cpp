@@ -159,7 +159,9 @@ void WriteWarn(std::string what) {
   t_warning += what;
 }
 
-std::string TakeWriteWarning() { return std::exchange(t_warning, std::string()); }
+std::string TakeWriteWarning() {
+  return std::exchange(t_warning, std::string());
+}
 
 bool WriteFailureKnown() { return !t_failure.empty(); }
 

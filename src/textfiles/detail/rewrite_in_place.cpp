@@ -117,8 +117,9 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   // rewritten: that program may write into it at any moment.
   const LeaseHold lease(target.Get());
   if (lease.Get() == LeaseHold::State::kBusy) {
-    return WriteFail("not written: another program has the file open (a file with several names is rewritten "
-                     "in place only while no other program has it open)");
+    return WriteFail(
+        "not written: another program has the file open (a file with several names is rewritten "
+        "in place only while no other program has it open)");
   }
   std::string copyName;
   TemporaryRecord copyRecord;
@@ -171,7 +172,9 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     mark.copy = AbsoluteShown(t.folder, backupShown, backupName);
     std::string why;
     if (mark.copy.empty() || mark.copy.front() != '/') why = "the folder's path is not known";
-    if (why.empty() && MarkRewrite(target.Get(), mark, place, why)) backup.SetMarked(place.recordFolder, place.recordName);
+    if (why.empty() && MarkRewrite(target.Get(), mark, place, why)) {
+      backup.SetMarked(place.recordFolder, place.recordName);
+    }
     if (!why.empty()) {
       backup.Release();
       dropCopy();

@@ -228,8 +228,7 @@ bool ReplaceWithoutExchange(const WriteTarget& t, const struct stat& target, std
   const auto sourceAsBefore = [&](const struct stat& base, bool timeCounts) {
     struct stat now {};
     return source->NobodyWaitsToWrite() && ::fstat(source->Fd(), &now) == 0 && now.st_size == base.st_size &&
-           (!timeCounts ||
-            (now.st_mtim.tv_sec == base.st_mtim.tv_sec && now.st_mtim.tv_nsec == base.st_mtim.tv_nsec));
+           (!timeCounts || (now.st_mtim.tv_sec == base.st_mtim.tv_sec && now.st_mtim.tv_nsec == base.st_mtim.tv_nsec));
   };
   std::string aside;
   TemporaryRecord asideRecord;
@@ -275,7 +274,9 @@ bool ReplaceWithoutExchange(const WriteTarget& t, const struct stat& target, std
   if (!refusal.empty()) return putBack() ? WriteFail(refusal) : keptAside(refusal);
   if (!RenameNoReplace(t.folder, tempName, t.name)) {
     const int error = errno;
-    if (error != EEXIST) return putBack() ? WriteFail("cannot replace the file", error) : keptAside(std::strerror(error));
+    if (error != EEXIST) {
+      return putBack() ? WriteFail("cannot replace the file", error) : keptAside(std::strerror(error));
+    }
     // Another program put a file under the name meanwhile (saved one, or made one as it
     // opened the name it found missing): it stays, and so does the old file.
     return keptAside("not written: another program put a file under its name meanwhile");
@@ -469,7 +470,9 @@ bool MoveAside(int folder, const std::string& name, const std::string& aside) {
   return ::renameat(folder, name.c_str(), folder, aside.c_str()) == 0;
 }
 
-bool NoModesHere(int error) { return error == ENOSYS || error == EOPNOTSUPP || error == EPERM; }
+bool NoModesHere(int error) {
+  return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
 
 bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce) {
   static const WriteChecks kNone;

@@ -35,9 +35,9 @@ enum : int {
   kSlotAbandoned = 4,  // never used again: the process is ending
 };
 enum : int {
-  kBackupNone = 0,       // a temporary file, or a backup whose file is not being changed
-  kBackupRewriting = 1,  // the file is being rewritten: the backup holds its only old bytes
-  kBackupParked = 2,     // the rewriting thread stopped for the signal handler
+  kBackupNone = 0,        // a temporary file, or a backup whose file is not being changed
+  kBackupRewriting = 1,   // the file is being rewritten: the backup holds its only old bytes
+  kBackupParked = 2,      // the rewriting thread stopped for the signal handler
   kBackupMovedAside = 3,  // the target's own file under a name of ours while it is replaced
 };
 struct TemporarySlot {
