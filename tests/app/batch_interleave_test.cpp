@@ -382,6 +382,7 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   EXPECT_EQ(failures, std::vector<std::string>{});
   EXPECT_LT(notHeld, static_cast<int>(points.size()) / 10);
+  if (!mounted.Ok()) GTEST_SKIP() << "the kind on a mount without exchange needs a FUSE mount (root)";
 }
 
 // A second name made for a file while a run converts it. Made after the run opened the file
@@ -455,6 +456,7 @@ TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
       EXPECT_EQ(test::WriterFilesIn(place.physical + "/c" + std::to_string(k)), std::vector<std::string>{});
     }
   }
+  if (!t.mounted.Ok()) GTEST_SKIP() << "the mount without exchange needs a FUSE mount (root)";
 }
 
 // File systems that keep no modes: a FAT image through fusefat (chmod and chown: ENOSYS), a
@@ -517,6 +519,7 @@ TEST(BatchInterleave, FileSystemsWithoutModes) {
     }
     EXPECT_EQ(test::WriterFilesIn(c.folder), std::vector<std::string>{});
   }
+  if (!fatMount.Ok() || !denyMount.Ok()) GTEST_SKIP() << "fusefat and bindfs need FUSE mounts (root) and fusefat";
 }
 
 }  // namespace batch_interleave_test

@@ -59,6 +59,9 @@ int OpenPastLeases(int folder, const std::string& name, int flags) {
   }
 }
 
+const char* const kLeasedElsewhere =
+    "another program holds a lease of the file (it may be rewriting it) and keeps it from being opened";
+
 LeaseHold::LeaseHold(int fd) : fd_(fd) {
   if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return;
   // Another open may be about to end (a run of this program that waits for the lock opens

@@ -26,6 +26,9 @@ namespace orv::textfiles::detail {
 // minute at most, then EWOULDBLOCK). -1 with errno set.
 int OpenPastLeases(int folder, const std::string& name, int flags);
 
+// Why a file that OpenPastLeases could not open (EWOULDBLOCK) is not converted.
+extern const char* const kLeasedElsewhere;
+
 // A write lease of an open file for as long as the scope lasts, where the kernel grants
 // one. The kernel tells the holder of a lease that another open waits by a signal, SIGIO
 // unless set otherwise, which would end the process: SIGURG is asked for instead, which is

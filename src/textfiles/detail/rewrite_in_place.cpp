@@ -94,10 +94,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   if (ofSource && !source->ReopenForWriting(failure)) return WriteFail(failure);
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   UniqueFd target(ofSource ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0) : OpenPastLeases(t.folder, t.name, kFlags));
-  if (!target && errno == EWOULDBLOCK) {
-    return WriteFail("not written: another program holds a lease of " + t.Shown() +
-                     " (it may be rewriting it) and keeps it from being opened for writing");
-  }
+  if (!target && errno == EWOULDBLOCK) return WriteFail("not written: " + t.Shown() + ": " + kLeasedElsewhere);
   if (!target) return WriteFail("", errno);
   struct stat before {};
   if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);

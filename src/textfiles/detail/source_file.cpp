@@ -98,7 +98,7 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
   if (!fd_) {
     // A link put in its place since it was followed: looked at again.
     again = followed && errno == ELOOP;
-    return SourceFail(failure, std::strerror(errno), errno);
+    return SourceFail(failure, errno == EWOULDBLOCK ? kLeasedElsewhere : std::strerror(errno), errno);
   }
   if (::fstat(fd_.Get(), &status_) != 0) return SourceFail(failure, std::strerror(errno), errno);
   if (S_ISDIR(status_.st_mode)) return SourceFail(failure, std::strerror(EISDIR), EISDIR);
@@ -168,12 +168,10 @@ bool ConversionSource::ReopenForWriting(std::string& failure) {
     (void)::fcntl(fd_.Get(), F_SETLEASE, F_UNLCK);
     leased_ = false;
   }
-  UniqueFd both(::openat(folderFd_, name_.c_str(), kSourceWriteFlags));
+  UniqueFd both(OpenPastLeases(folderFd_, name_, kSourceWriteFlags));
   if (!both) {
     return SourceFail(failure,
-                      errno == EWOULDBLOCK ? "not written: another program holds a lease of the file (it may be "
-                                             "rewriting it) and keeps it from being opened for writing"
-                                           : std::strerror(errno),
+                      errno == EWOULDBLOCK ? "not written: " + std::string(kLeasedElsewhere) : std::strerror(errno),
                       errno);
   }
   struct stat st {};

@@ -129,7 +129,9 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
                      ? ::fcntl(slot.targetFd, F_DUPFD_CLOEXEC, 0)
                      : ::openat(slot.folder, slot.target, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   bool ok = to >= 0 && ::ftruncate(to, 0) == 0;
-  while (ok) {
+  // From the start, wherever the rewrite had got to: the descriptor's offset is the
+  // rewrite's, and a write there would leave a hole before the old bytes.
+  for (off_t written = 0; ok;) {
     const ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
@@ -137,10 +139,11 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
       break;
     }
     for (ssize_t at = 0; ok && at < got;) {
-      const ssize_t done = ::write(to, buffer + at, static_cast<std::size_t>(got - at));
+      const ssize_t done = ::pwrite(to, buffer + at, static_cast<std::size_t>(got - at), written);
       if (done < 0 && errno == EINTR) continue;
       ok = done > 0;
       at += ok ? done : 0;
+      written += ok ? done : 0;
     }
   }
   // The writes cleared the set-id bits of a file of the user's.
