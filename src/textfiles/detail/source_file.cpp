@@ -170,9 +170,8 @@ bool ConversionSource::ReopenForWriting(std::string& failure) {
   }
   UniqueFd both(OpenPastLeases(folderFd_, name_, kSourceWriteFlags));
   if (!both) {
-    return SourceFail(failure,
-                      errno == EWOULDBLOCK ? "not written: " + std::string(kLeasedElsewhere) : std::strerror(errno),
-                      errno);
+    return SourceFail(
+        failure, errno == EWOULDBLOCK ? "not written: " + std::string(kLeasedElsewhere) : std::strerror(errno), errno);
   }
   struct stat st {};
   if (::fstat(both.Get(), &st) != 0) return SourceFail(failure, std::strerror(errno), errno);
