@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/fuse_mount.h"
+#include "app/bind_mount.h"
 #include "app/run_program.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
@@ -77,7 +77,7 @@ struct TreeWithMount {
   std::string scratch = tree.Folder("scratch");
   std::string source = tree.Folder("src");
   std::string mount = tree.Folder("mnt");
-  test::ScopedFuseMount mounted{test::BindfsCommand(source, mount), mount};
+  test::BindMount mounted{source, mount};
 };
 
 enum class Kind {
@@ -307,7 +307,7 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
   const std::string& scratch = t.scratch;
   const std::string& source = t.source;
   const std::string& mount = t.mount;
-  const test::ScopedFuseMount& mounted = t.mounted;
+  const test::BindMount& mounted = t.mounted;
   struct KindSetup {
     Kind kind;
     std::string name;
@@ -477,8 +477,8 @@ TEST(BatchInterleave, FileSystemsWithoutModes) {
     ASSERT_EQ(::truncate(image.c_str(), 4 << 20), 0);
     ASSERT_EQ(std::system(("/sbin/mkfs.vfat " + image + " >/dev/null 2>&1").c_str()), 0);
   }
-  const test::ScopedFuseMount fatMount(fatTools ? "/usr/bin/fusefat -o rw+ " + image + " " + fat : "false", fat);
-  const test::ScopedFuseMount denyMount(test::BindfsCommand(tree.Folder("denied"), denying, "--chmod-deny"), denying);
+  const test::FatMount fatMount(fatTools ? image : tree.Path("no-image"), fat);
+  const test::BindMount denyMount(tree.Folder("denied"), denying, "--chmod-deny");
   struct ModeCase {
     std::string name;
     std::string folder;

@@ -12,16 +12,15 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/bind_mount.h"
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -82,7 +81,8 @@ std::vector<KillPoint> PointsOf(const std::string& trace, const std::string& fil
   std::size_t last = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     // The program's own arguments are no step of its way.
-    if (first == calls.size() && calls[i].name != "execve" && calls[i].line.find(fileName + "\"") != std::string::npos) {
+    if (first == calls.size() && calls[i].name != "execve" &&
+        calls[i].line.find(fileName + "\"") != std::string::npos) {
       first = i;
     }
     if (calls[i].line.find("\"" + root + "/") != std::string::npos) last = i;
@@ -214,8 +214,7 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
   const std::string traced = PointFolder(0);
   MakeKillFixture(s, traced);
   const std::string trace = scratch + "/trace";
-  const auto r = RunKillCase(s, scratch, {"lb=lf", ConvertedName(s, traced)},
-                             {kKillStrace, "-f", "-qq", "-o", trace});
+  const auto r = RunKillCase(s, scratch, {"lb=lf", ConvertedName(s, traced)}, {kKillStrace, "-f", "-qq", "-o", trace});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   ASSERT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, traced))), Hex(kNewText));
   const std::vector<KillPoint> points = PointsOf(ReadBytes(trace), "f.txt", s.work);
@@ -231,8 +230,8 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
     const std::vector<std::string> args = {"-batch", "lb=lf", ConvertedName(s, point)};
     (void)test::FinishOrvalisProgram(
         test::StartOrvalisProgram(args, scratch, s.work, kKillEnvironment,
-                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call,
-                                   "-e", "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
+                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call, "-e",
+                                   "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
         &signal);
     if (signal == SIGKILL) ++reached;
     const std::string bytes = ReadBytes(s.real + "/" + OtherName(s, point));
@@ -252,13 +251,15 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
     if (::testing::Test::HasFatalFailure()) return;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%s: %zu points, %d reached, %d left the file cut, %.1f s\n", s.name.c_str(), points.size(), reached,
-              cut, seconds);
+  std::printf("%s: %zu points, %d reached, %d left the file cut, %.1f s\n", s.name.c_str(), points.size(), reached, cut,
+              seconds);
   // The trace is the run's own: nearly every point is reached again.
   EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
 }
 
-bool KillPointsWork() { return ::access(kKillStrace, X_OK) == 0; }
+bool KillPointsWork() {
+  return ::access(kKillStrace, X_OK) == 0;
+}
 
 TEST(BatchKillPoints, AFileWithTwoNamesRewrittenInPlace) {
   if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
@@ -277,21 +278,14 @@ TEST(BatchKillPoints, AFileWithOneNameReplaced) {
 }
 
 TEST(BatchKillPoints, AFileReplacedOnAMountWithoutExchange) {
-  if (!KillPointsWork() || ::geteuid() != 0 || ::access("/usr/bin/bindfs", X_OK) != 0) {
-    GTEST_SKIP() << "needs strace, root and bindfs";
-  }
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string scratch = tree.Folder("scratch");
   const std::string source = tree.Folder("src");
   const std::string mount = tree.Folder("mnt");
-  if (std::system(("/usr/bin/bindfs " + source + " " + mount + " 2>/dev/null").c_str()) != 0 ||
-      KillStat(mount).st_dev == KillStat(source).st_dev) {
-    GTEST_SKIP() << "no FUSE mount can be made here";
-  }
-  // Unmounted however the test ends.
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> mounted(
-      &mount, [](const std::string* folder) { (void)std::system(("/usr/bin/umount " + *folder).c_str()); });
+  const test::BindMount mounted(source, mount);
+  if (!mounted.Ok()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount";
   EnumerateKillPoints({"one name on a mount without exchange", mount, source, false}, scratch);
 }
 

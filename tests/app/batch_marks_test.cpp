@@ -7,19 +7,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/bind_mount.h"
 #include "app/run_program.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
@@ -38,7 +35,9 @@ const std::string kOld = "eins\r\nzwei\r\n";
 const std::string kNew = "eins\nzwei\n";
 const std::string kRecords = "/Halvern/Orvalis/cut-off-rewrites";
 
-bool MarksStraceWorks() { return ::access(kMarksStrace, X_OK) == 0; }
+bool MarksStraceWorks() {
+  return ::access(kMarksStrace, X_OK) == 0;
+}
 
 struct stat MarksStat(const std::string& path) {
   struct stat st {};
@@ -46,16 +45,15 @@ struct stat MarksStat(const std::string& path) {
   return st;
 }
 
-bool HasMark(const std::string& path) { return ::getxattr(path.c_str(), kMarkAttribute, nullptr, 0) >= 0; }
+bool HasMark(const std::string& path) {
+  return ::getxattr(path.c_str(), kMarkAttribute, nullptr, 0) >= 0;
+}
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
+// How many entries a folder holds (none when it is missing).
+std::size_t MarksEntryCount(const std::string& folder) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(folder, ec), std::filesystem::directory_iterator()));
 }
 
 // The environment of a run: its state folder, and no leak check (it cannot work under strace).
@@ -67,7 +65,8 @@ std::vector<std::string> MarksEnvironment(const std::string& stateHome, const st
 }
 
 // strace with each of the injections ("fsetxattr:error=EOPNOTSUPP"), and only those calls traced.
-std::vector<std::string> Injecting(const std::vector<std::string>& injections, const std::vector<std::string>& paths = {}) {
+std::vector<std::string> Injecting(const std::vector<std::string>& injections,
+                                   const std::vector<std::string>& paths = {}) {
   std::vector<std::string> launcher = {kMarksStrace, "-f", "-qq", "-o", "/dev/null"};
   std::string calls;
   for (const std::string& injection : injections) {
@@ -102,25 +101,12 @@ std::string RecordNameOf(const std::string& path) {
   return name;
 }
 
-// A FUSE mount of a folder, unmounted at the end of the scope; Ok() false where none can be made.
-class MarksMount {
- public:
-  MarksMount(const std::string& source, const std::string& mount, const std::string& options) : mount_(mount) {
-    mounted_ = ::geteuid() == 0 && ::access("/usr/bin/bindfs", X_OK) == 0 &&
-               std::system(("/usr/bin/bindfs " + options + " " + source + " " + mount + " 2>/dev/null").c_str()) == 0 &&
-               MarksStat(mount).st_dev != MarksStat(source).st_dev;
-  }
-  ~MarksMount() {
-    if (mounted_) (void)std::system(("/usr/bin/umount " + mount_).c_str());
-  }
-  MarksMount(const MarksMount&) = delete;
-  MarksMount& operator=(const MarksMount&) = delete;
-  bool Ok() const { return mounted_; }
-
- private:
-  std::string mount_;
-  bool mounted_ = false;
-};
+// Whether the file system of the tree keeps birth times, which name records; says so when not.
+bool RecordsCanBeNamed(const TempTree& tree) {
+  if (!RecordNameOf(tree.Path("A/f.txt")).empty()) return true;
+  std::printf("skipped, the file system keeps no birth times for a record\n");
+  return false;
+}
 
 // Where no mark can be made (no extended attribute, and no record: no state folder of the
 // user's own that can be written, or no birth time to name a record by), a file with two
@@ -139,8 +125,8 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
   const auto privateState = [](const TempTree& t) { return MarksEnvironment(t.Folder("state")); };
   const auto noAttributes = [](const TempTree&) { return Injecting({kNoAttributes}); };
   const std::vector<NoMarkCase> cases = {
-      {"no state folder (the home is no folder)",
-       [](const TempTree&) { return MarksEnvironment("", "/proc/version"); }, noAttributes,
+      {"no state folder (the home is no folder)", [](const TempTree&) { return MarksEnvironment("", "/proc/version"); },
+       noAttributes,
        "no extended attribute (Operation not supported) and no record: /proc/version/.local/state" + kRecords +
            ": Not a directory"},
       {"a state folder another user owns",
@@ -150,10 +136,9 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
          EXPECT_EQ(::chmod(state.c_str(), 0777), 0);
          return MarksEnvironment(state);
        },
-       noAttributes, "no extended attribute (Operation not supported) and no record: @/state may be changed by another user",
-       true},
-      {"the state folder's file system is full",
-       privateState,
+       noAttributes,
+       "no extended attribute (Operation not supported) and no record: @/state may be changed by another user", true},
+      {"the state folder's file system is full", privateState,
        [](const TempTree& t) {
          // The record's writes fail, and so do the attributes of the file (traced by its path).
          return Injecting({kNoAttributes, "write:error=ENOSPC"},
@@ -172,16 +157,22 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     TwoNames(tree.Root());
+    if (c.why.find("@RECORD") != std::string::npos || c.why.empty()) {
+      if (RecordNameOf(tree.Path("A/f.txt")).empty()) {
+        std::printf("skipped, the file system keeps no birth times: %s\n", c.name.c_str());
+        continue;
+      }
+    }
     const std::vector<std::string> environment = c.environment(tree);
     const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
                                            environment, c.launcher(tree));
     EXPECT_EQ(MarksStat(tree.Path("A/f.txt")).st_ino, MarksStat(tree.Path("B/f.txt")).st_ino);
-    EXPECT_EQ(NamesIn(tree.Path("A")), std::vector<std::string>{"f.txt"});
+    EXPECT_EQ(MarksEntryCount(tree.Path("A")), 1u);
     if (c.why.empty()) {
       EXPECT_EQ(r.exitStatus, 0) << r.err;
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(Hex(ReadBytes(tree.Path("B/f.txt"))), Hex(kNew));
-      EXPECT_EQ(NamesIn(tree.Path("state") + kRecords), std::vector<std::string>{});
+      EXPECT_EQ(MarksEntryCount(tree.Path("state") + kRecords), 0u);
       continue;
     }
     std::string why = c.why;
@@ -190,8 +181,8 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
     }
     if (const std::size_t at = why.find('@'); at != std::string::npos) why.replace(at, 1, tree.Root());
     EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err, "orvalis: " + tree.Path("A/f.txt") + ": Error - Saving Failed: not written: " +
-                         tree.Path("A/f.txt") +
+    EXPECT_EQ(r.err, "orvalis: " + tree.Path("A/f.txt") +
+                         ": Error - Saving Failed: not written: " + tree.Path("A/f.txt") +
                          " has other names or another owner and would be rewritten in place, but no mark of the "
                          "rewrite can be kept: " +
                          why + "\n");
@@ -204,7 +195,7 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
   const std::string source = tree.Folder("src");
   const std::string mount = tree.Folder("mnt");
   TwoNames(source);
-  MarksMount mounted(source, mount, "--xattr-none");
+  const test::BindMount mounted(source, mount, "--xattr-none");
   if (!mounted.Ok()) GTEST_SKIP() << "no FUSE mount can be made here";
   const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), mount,
                                          MarksEnvironment(tree.Folder("state")));
@@ -215,7 +206,7 @@ TEST(BatchMarks, NoRewriteInPlaceWithoutAMark) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(Hex(ReadBytes(source + "/B/f.txt")), Hex(kOld));
-  EXPECT_EQ(NamesIn(source + "/A"), std::vector<std::string>{"f.txt"});
+  EXPECT_EQ(MarksEntryCount(source + "/A"), 1u);
 }
 
 // A rewrite cut off by SIGKILL once the file was cut to nothing, its mark an attribute or a
@@ -229,6 +220,7 @@ TEST(BatchMarks, ANewFileOnTheInodeOfACutOne) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     TwoNames(tree.Root());
+    if (record && !RecordsCanBeNamed(tree)) continue;
     const std::string scratch = tree.Folder("scratch");
     const std::vector<std::string> environment = MarksEnvironment(tree.Folder("state"));
     const ino_t inode = MarksStat(tree.Path("A/f.txt")).st_ino;
@@ -244,7 +236,7 @@ TEST(BatchMarks, ANewFileOnTheInodeOfACutOne) {
     ASSERT_EQ(ReadBytes(tree.Path("A/f.txt")), "");
     ASSERT_EQ(Hex(ReadBytes(copy)), Hex(kOld));
     ASSERT_EQ(HasMark(tree.Path("A/f.txt")), !record);
-    ASSERT_EQ(NamesIn(tree.Path("state") + kRecords).size(), record ? 1u : 0u);
+    ASSERT_EQ(MarksEntryCount(tree.Path("state") + kRecords), record ? 1u : 0u);
     for (const char* name : {"A/f.txt", "B/f.txt"}) {
       const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "save-folder=out", "delfile=1", name}, scratch,
                                              tree.Root(), environment);
@@ -275,44 +267,39 @@ TEST(BatchMarks, ANewFileOnTheInodeOfACutOne) {
   }
 }
 
-// SIGTERM while a file with two names is rewritten in place, held at three steps: just as
-// its copy gets its name (the mark made), as the file is cut for the new text, and as the
-// new text is flushed. The old text comes back, and neither copy nor mark stays, whether
-// the mark is an attribute, which copies of the file would carry on, or a record.
+// SIGTERM while a file with two names is rewritten in place, sent as it reaches one of three
+// steps: its copy gets its name (the mark made), the file is cut for the new text, the new
+// text is flushed. The old text comes back, and neither copy nor mark stays, whether the
+// mark is an attribute, which copies of the file would carry on, or a record.
 TEST(BatchMarks, AStoppedRewriteTakesItsMarkAway) {
   if (!MarksStraceWorks()) GTEST_SKIP() << "needs strace";
   struct Step {
     std::string call;
-    long number;
     int nth;  // with an attribute; a record's own flush comes before the file's
   };
-  const std::vector<Step> steps = {{"linkat", SYS_linkat, 1}, {"ftruncate", SYS_ftruncate, 2},
-                                   {"fdatasync", SYS_fdatasync, 2}};
+  const std::vector<Step> steps = {{"linkat", 1}, {"ftruncate", 2}, {"fdatasync", 2}};
   for (const bool record : {false, true}) {
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(record ? "a record, " : "an attribute, ") + step.call);
       TempTree tree;
       ASSERT_TRUE(tree.Ok());
       TwoNames(tree.Root());
+      if (record && !RecordsCanBeNamed(tree)) continue;
       const int nth = step.nth + (record && step.call == "fdatasync" ? 1 : 0);
-      std::vector<std::string> injections = {step.call + ":delay_enter=500000:when=" + std::to_string(nth)};
+      std::vector<std::string> injections = {step.call + ":signal=TERM:when=" + std::to_string(nth)};
       if (record) injections.push_back(kNoAttributes);
-      const test::StartedProgram run =
-          test::StartOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
-                                    MarksEnvironment(tree.Folder("state")), Injecting(injections));
-      const pid_t program = test::ChildOf(run.pid);
-      ASSERT_GT(program, 0);
-      ASSERT_TRUE(test::WaitUntil([&] { return test::InSystemCall(program, step.number); }));
-      (void)::kill(program, SIGTERM);
       int signal = 0;
-      const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
+      const test::ProgramResult r = test::FinishOrvalisProgram(
+          test::StartOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, tree.Folder("scratch"), tree.Root(),
+                                    MarksEnvironment(tree.Folder("state")), Injecting(injections)),
+          &signal);
       EXPECT_EQ(signal, SIGTERM);
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(Hex(ReadBytes(tree.Path("B/f.txt"))), Hex(kOld));
       EXPECT_EQ(MarksStat(tree.Path("A/f.txt")).st_ino, MarksStat(tree.Path("B/f.txt")).st_ino);
-      EXPECT_EQ(NamesIn(tree.Path("A")), std::vector<std::string>{"f.txt"});
+      EXPECT_EQ(MarksEntryCount(tree.Path("A")), 1u);
       EXPECT_FALSE(HasMark(tree.Path("A/f.txt")));
-      EXPECT_EQ(NamesIn(tree.Path("state") + kRecords), std::vector<std::string>{});
+      EXPECT_EQ(MarksEntryCount(tree.Path("state") + kRecords), 0u);
     }
   }
 }

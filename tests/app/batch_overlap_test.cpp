@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fuse_mount.h"
+#include "app/bind_mount.h"
 #include "app/run_program.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
@@ -480,13 +480,13 @@ TEST(BatchOverlap, AKilledReplacementLeavesATemporaryTheNextRunNames) {
 // SIGTERM in the move puts the old file back. Without them the file is converted. No other
 // temporary file stays.
 TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
-  if (!StraceWorks() || !test::BindfsInstalled()) GTEST_SKIP() << "needs strace and bindfs";
+  if (!StraceWorks()) GTEST_SKIP() << "needs strace";
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string source = tree.Folder("src");
   const std::string mount = tree.Folder("mnt");
-  const test::ScopedFuseMount mounted(test::BindfsCommand(source, mount), mount);
-  if (!mounted.Ok()) GTEST_SKIP() << "no FUSE mount can be made here (needs root)";
+  const test::BindMount mounted(source, mount);
+  if (!mounted.Ok()) GTEST_SKIP() << "needs a bindfs mount (root, bindfs, FUSE)";
   const std::string text = NumberedCrLfLines(2000);
   const std::string line = "appended by another program\n";
   const std::string saved = "saved by an editor\n";

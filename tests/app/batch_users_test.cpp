@@ -343,7 +343,8 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
   };
   const std::string copyName = "team/.orvalis-old-";
   const std::vector<PlantCase> cases = {
-      {"the path of a private file of the user's", false, [](const TempTree& t, ino_t) { return t.Path("home/secret"); }},
+      {"the path of a private file of the user's", false,
+       [](const TempTree& t, ino_t) { return t.Path("home/secret"); }},
       {"a mark in the program's form naming a private file of the user's", false,
        programsForm("home/secret", kSecret)},
       {"a mark naming a file of the user's under a copy's name, with other bytes", false,

@@ -77,7 +77,9 @@ bool ParseSizeAndHash(std::string_view value, std::int64_t& size, std::string& h
   return true;
 }
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+  return std::strerror(error);
+}
 
 // The state folder of the records: $XDG_STATE_HOME, else ~/.local/state, then the program's
 // own part; empty when the user has no home.
@@ -91,8 +93,8 @@ const std::string& RecordFolderPath() {
       char buffer[4096];
       struct passwd user {};
       struct passwd* found = nullptr;
-      if ((home == nullptr || home[0] != '/') &&
-          ::getpwuid_r(::geteuid(), &user, buffer, sizeof buffer, &found) == 0 && found != nullptr) {
+      if ((home == nullptr || home[0] != '/') && ::getpwuid_r(::geteuid(), &user, buffer, sizeof buffer, &found) == 0 &&
+          found != nullptr) {
         home = user.pw_dir;
       }
       if (home == nullptr || home[0] != '/') return std::string();
@@ -270,7 +272,7 @@ CopyVerdict CheckKeptCopy(const RewriteMark& mark, const struct stat& file, stru
   if (!fd) {
     if (errno == ENOENT || errno == ENOTDIR) return CopyVerdict::kGone;
     return errno == EIO || errno == ENOMEM || errno == EMFILE || errno == ENFILE ? CopyVerdict::kUnreadable
-                                                                                : CopyVerdict::kNotOurs;
+                                                                                 : CopyVerdict::kNotOurs;
   }
   if (::fstat(fd.Get(), &copy) != 0) return CopyVerdict::kUnreadable;
   if (!S_ISREG(copy.st_mode) || copy.st_uid != ::geteuid() || (copy.st_mode & 07777) != 0600 || copy.st_nlink != 1 ||
@@ -305,8 +307,8 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, LeftoverScan> g_scans;
 std::string_view TemporaryTarget(std::string_view name) noexcept {
   if (name.size() < 1 + kTemporaryInfix.size() + kTemporaryDigits || name.front() != '.') return {};
   const std::string_view digits = name.substr(name.size() - kTemporaryDigits);
-  const std::string_view infix = name.substr(name.size() - kTemporaryDigits - kTemporaryInfix.size(),
-                                             kTemporaryInfix.size());
+  const std::string_view infix =
+      name.substr(name.size() - kTemporaryDigits - kTemporaryInfix.size(), kTemporaryInfix.size());
   if (infix != kTemporaryInfix || !AllHexDigits(digits)) return {};
   return name.substr(1, name.size() - 1 - kTemporaryInfix.size() - kTemporaryDigits);
 }
@@ -440,10 +442,9 @@ std::string CutOffRewriteCopy(int fd, const struct stat& st) {
   // A mark of another file (carried over by a copy of this one, or left on an inode number
   // used again), or one this program did not write, does not count; nor does a record
   // without the birth time its name was made from.
-  const bool sameFile = ParseRewriteMark(text, mark) && mark.inode == st.st_ino &&
-                        (place.attribute || mark.hasBirth) &&
-                        (!mark.hasBirth || !born ||
-                         (mark.birthSeconds == seconds && mark.birthNanoseconds == nanoseconds));
+  const bool sameFile =
+      ParseRewriteMark(text, mark) && mark.inode == st.st_ino && (place.attribute || mark.hasBirth) &&
+      (!mark.hasBirth || !born || (mark.birthSeconds == seconds && mark.birthNanoseconds == nanoseconds));
   struct stat copy {};
   const CopyVerdict verdict = sameFile ? CheckKeptCopy(mark, st, copy) : CopyVerdict::kNotOurs;
   if (verdict == CopyVerdict::kUnreadable) return mark.copy;

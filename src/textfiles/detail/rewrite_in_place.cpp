@@ -1,9 +1,10 @@
 // Rewriting a file in place: a file with several names, or one of another owner, keeps its
 // inode. Its old bytes are first kept in a copy beside it, and the file is marked as being
-// rewritten (recovery_copies.h): the copy puts them back when the rewrite fails or a signal
-// ends the process meanwhile, and copy and mark stay when the process is killed, so that
-// the next run over the file by any name finds them. The checks are made after that copy,
-// just before the file is changed.
+// rewritten (recovery_copies.h) before that copy is named; a file that cannot be marked is
+// not rewritten. The copy puts the old bytes back when the rewrite fails or a signal ends
+// the process meanwhile, and copy and mark stay when the process is killed, so that the next
+// run over the file by any name finds them. The checks are made after that copy, just
+// before the file is changed.
 //
 // Nobody else writes to the file meanwhile: the rewrite holds a write lease, which keeps
 // every other program's open waiting until it is done, and a file that another program has
