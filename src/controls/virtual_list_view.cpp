@@ -88,9 +88,8 @@ std::string FormatPackedFileDate(std::uint32_t v) {
 
 }  // namespace
 
-// Cell texts keep their own reading direction in a right-to-left view: a path or a number
-// there is a left-to-right island, so a leading "/" does not move to the far side. Selected
-// lines take ColorHighlight while the view has the focus.
+// Selected lines take ColorHighlight while the view has the focus. (The program's style keeps
+// each cell's own reading direction in a mirrored view.)
 class TCellDelegate : public QStyledItemDelegate {
  public:
   explicit TCellDelegate(TVirtualListView* view) : QStyledItemDelegate(view), view_(view) {}
@@ -100,8 +99,6 @@ class TCellDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::initStyleOption(option, index);
     option->palette.setColor(QPalette::Active, QPalette::Highlight,
                              gui::ColorToQColor(view_->ColorHighlight, view_->palette()));
-    if (option->direction == Qt::RightToLeft && !option->text.isEmpty())
-      option->text = QChar(0x2068) + option->text + QChar(0x2069);  // first strong isolate
   }
 
  private:

@@ -1,19 +1,19 @@
 #include "platform/gui/application.h"
 
-#include <algorithm>
-
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/gui/canvas.h"
 
@@ -24,7 +24,9 @@ void ProcessPendingMessages() {
   QCoreApplication::processEvents();
 }
 
-int PixelsPerInch() { return 96; }
+int PixelsPerInch() {
+  return 96;
+}
 
 namespace {
 std::function<bool(std::string_view)>& UrlHandler() {
@@ -33,7 +35,9 @@ std::function<bool(std::string_view)>& UrlHandler() {
 }
 }  // namespace
 
-void SetOpenURLHandler(std::function<bool(std::string_view url)> handler) { UrlHandler() = std::move(handler); }
+void SetOpenURLHandler(std::function<bool(std::string_view url)> handler) {
+  UrlHandler() = std::move(handler);
+}
 
 bool OpenURL(std::string_view url) {
   if (url.empty()) return false;
@@ -82,10 +86,53 @@ std::vector<std::string> ScreenFonts() {
 
 namespace {
 
+// A painter on a widget takes the application's direction, which stays left to right while
+// the layer mirrors chosen windows: what the style draws takes the direction of the control
+// it draws instead, so that a mirrored menu, tab or header aligns and orders its texts as a
+// right-to-left one (Qt's styles leave that to the painter for menu entries).
+class TPainterDirection {
+ public:
+  TPainterDirection(QPainter* painter, const QStyleOption* option)
+      : painter_(painter), before_(painter != nullptr ? painter->layoutDirection() : Qt::LeftToRight) {
+    if (painter_ != nullptr && option != nullptr) painter_->setLayoutDirection(option->direction);
+  }
+  ~TPainterDirection() {
+    if (painter_ != nullptr) painter_->setLayoutDirection(before_);
+  }
+  TPainterDirection(const TPainterDirection&) = delete;
+  TPainterDirection& operator=(const TPainterDirection&) = delete;
+
+ private:
+  QPainter* painter_;
+  Qt::LayoutDirection before_;
+};
+
 class TProgramStyle : public QProxyStyle {
  public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    const TPainterDirection direction(painter, option);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override {
+    const TPainterDirection direction(painter, option);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
+    const TPainterDirection direction(painter, option);
+    if (element == CE_ItemViewItem) {
+      // A cell of a mirrored view (a file or folder name, a path, a code page's name) reads
+      // in its own direction: ".cache" stays ".cache" among right-to-left texts.
+      const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+      if (item != nullptr && item->direction == Qt::RightToLeft && !item->text.isEmpty()) {
+        QStyleOptionViewItem shown(*item);
+        shown.text = IsolateText(item->text);
+        QProxyStyle::drawControl(element, &shown, painter, widget);
+        return;
+      }
+    }
     const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     if (element != CE_ComboBoxLabel || combo == nullptr || combo->editable || combo->currentText.isEmpty()) {
       QProxyStyle::drawControl(element, option, painter, widget);
@@ -101,6 +148,10 @@ class TProgramStyle : public QProxyStyle {
 };
 
 }  // namespace
+
+QString IsolateText(const QString& text) {
+  return QChar(0x2068) + text + QChar(0x2069);
+}
 
 QString FitComboBoxText(const QString& text, Qt::LayoutDirection direction, const QFontMetrics& metrics, int room) {
   QString fitted = text;

@@ -6,7 +6,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QString>
-
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,7 +41,15 @@ std::vector<std::string> ScreenFonts();
 // box is named by the caption. Call it again after the caption's text changed.
 void LinkCaption(QLabel* caption, QWidget* control);
 
-// The program's style: the platform's own, but a combo box whose text does not fit shows its
+// The text as a first-strong isolate (U+2068 ... U+2069): it reads in the direction of its
+// own first letter wherever it stands, so a file name among right-to-left texts keeps its
+// order.
+QString IsolateText(const QString& text);
+
+// The program's style: the platform's own, but everything it draws takes the direction of
+// its control (menus, tabs and headers of mirrored windows read right to left although the
+// application stays left to right), the cells of mirrored item views read in their own
+// direction (IsolateText), and a combo box whose text does not fit shows its
 // beginning and cuts its end ("..."), in both reading directions: a text that reads left to
 // right keeps that order in a mirrored combo box instead of losing its first words. Set once
 // after the application object exists (the program, the gallery, the tests).
