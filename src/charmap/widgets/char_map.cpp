@@ -20,6 +20,7 @@
 #include "codepages/catalogue.h"
 #include "controls/canvas_text.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -369,7 +370,7 @@ TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bo
     combo_ = new TCodePageComboBoxSpr(this);
     combo_->ShowPopUpMenuCharMap = false;
     combo_->SetCodePage(codePage);
-    combo_->setAccessibleName(gui::ToQ(Lang(422)));
+    gui::NameField(combo_, gui::ToQ(Lang(422)));
     combo_->OnSelectionChange = [this](TCodePageComboBoxSpr*, std::int32_t id) {
       charMap_->SetCodePage(id);
       setWindowTitle(gui::ToQ(GetCodePageIsoName(id, true, true)));

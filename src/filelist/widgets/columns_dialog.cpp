@@ -14,6 +14,7 @@
 
 #include "controls/id_combo_box.h"
 #include "controls/virtual_list_view.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -32,7 +33,10 @@ QLabel* Heading(const std::string& text, QWidget* parent) {
 
 TFileListViewColumnsDialog::TFileListViewColumnsDialog(TFileListView& list, bool showColumns, bool showSortAlgo,
                                                        bool showAutoSort, QWidget* parent)
-    : list_(list), parent_(parent), showColumns_(showColumns), showSortAlgo_(showSortAlgo),
+    : list_(list),
+      parent_(parent),
+      showColumns_(showColumns),
+      showSortAlgo_(showSortAlgo),
       showAutoSort_(showAutoSort) {}
 
 TFileListViewColumnsDialog::~TFileListViewColumnsDialog() {
@@ -67,7 +71,8 @@ TFileListViewColumnVisInfoArray TFileListViewColumnsDialog::GetColumns() const {
 void TFileListViewColumnsDialog::FillColumnList() {
   if (columnList_ == nullptr) return;
   columnList_->Clear();
-  for (const TColInfoRec& row : rows_) columnList_->AddItemSixStringsChecked(row.Visible, row.InfoIndex, row.Caption, row.Category);
+  for (const TColInfoRec& row : rows_)
+    columnList_->AddItemSixStringsChecked(row.Visible, row.InfoIndex, row.Caption, row.Category);
   columnList_->RefreshItemCount();
 }
 
@@ -77,7 +82,8 @@ void TFileListViewColumnsDialog::FillAutoSortColumns() {
   autoColumn_->Clear();
   autoColumn_->AddItem(list_.StrRes.TxtInactive, "none", 0);
   for (const TColInfoRec& row : rows_)
-    if (row.ColType != flvColNumbering) autoColumn_->AddItem(row.Caption, ColumnTypeToKey(row.ColType, row.Index), row.InfoIndex);
+    if (row.ColType != flvColNumbering)
+      autoColumn_->AddItem(row.Caption, ColumnTypeToKey(row.ColType, row.Index), row.InfoIndex);
   autoColumn_->SetSelectedStrId(selected);
 }
 
@@ -119,8 +125,8 @@ void TFileListViewColumnsDialog::Build() {
   auto* box = new QVBoxLayout(inner);
   if (showSortAlgo_) {
     box->addWidget(Heading(t.TxtSortingAlgorithm, inner));
-    const std::string captions[4] = {t.TxtAlphabetical + " (1-10-5)", t.TxtNatural + " (1-5-10)",
-                                     t.TxtSystemAlgorithm, t.TxtRandomlyMixed};
+    const std::string captions[4] = {t.TxtAlphabetical + " (1-10-5)", t.TxtNatural + " (1-5-10)", t.TxtSystemAlgorithm,
+                                     t.TxtRandomlyMixed};
     for (int i = 0; i < 4; ++i) {
       sortTypes_[i] = new QRadioButton(gui::ToQ(captions[i]), inner);
       box->addWidget(sortTypes_[i]);
@@ -130,7 +136,8 @@ void TFileListViewColumnsDialog::Build() {
     box->addSpacing(10);
     box->addWidget(Heading(t.TxtTextSorting, inner));
     ignoreCase_ = new QCheckBox(gui::ToQ(t.TxtIgnoreCase + " (a = A)"), inner);
-    ignoreDiacritics_ = new QCheckBox(gui::ToQ(t.TxtIgnoreDiacritics + " (\xC3\xA1/\xC4\x83/\xC3\xA3/\xC4\x81/\xC3\xA4/\xC4\x85/... = a)"), inner);
+    ignoreDiacritics_ = new QCheckBox(
+        gui::ToQ(t.TxtIgnoreDiacritics + " (\xC3\xA1/\xC4\x83/\xC3\xA3/\xC4\x81/\xC3\xA4/\xC4\x85/... = a)"), inner);
     ignoreWords_ = new QCheckBox(gui::ToQ(t.TxtIgnoreWords), inner);
     wordsEdit_ = new QLineEdit(inner);
     wordsEdit_->setAccessibleName(gui::ToQ(t.TxtIgnoreWords));
@@ -161,9 +168,9 @@ void TFileListViewColumnsDialog::Build() {
     if (showSortAlgo_) box->addSpacing(15);
     box->addWidget(Heading(t.TxtAutomaticSorting, inner));
     autoColumn_ = new TIDComboBox(inner);
-    autoColumn_->setAccessibleName(gui::ToQ(t.TxtAutomaticSorting));
+    gui::NameField(autoColumn_, gui::ToQ(t.TxtAutomaticSorting));
     autoOrder_ = new TIDComboBox(inner);
-    autoOrder_->setAccessibleName(gui::ToQ(t.TxtSorting));
+    gui::NameField(autoOrder_, gui::ToQ(t.TxtSorting));
     // Only the listed choices: no text of one's own.
     autoColumn_->SetAllowEditing(false);
     autoOrder_->SetAllowEditing(false);

@@ -406,6 +406,7 @@ QWidget* TFileFilterOptionsDialog::BuildDatePage() {
     Heading(page, *headings[i], i == 0);
     dates_[i] = Stack(new TDateRangeEdit(page));
     dates_[i]->SetValue(*values[i]);
+    dates_[i]->SetCaption(*headings[i]);
   }
   return page;
 }

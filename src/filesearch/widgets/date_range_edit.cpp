@@ -19,6 +19,7 @@
 #include "core/textshape.h"
 #include "filesearch/date_filter.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -157,8 +158,7 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
     std::string units[14];
     for (int i = 0; i < 14; ++i) units[i] = Lang(613 + i);
     span->SetUnitCaptions(units);
-    span->setAccessibleName(QString::fromStdString(Lang(older ? 641 : 640)));
-    label->setBuddy(span);
+    gui::LinkCaption(label, span);
     Props(row).SetMinHeight(span->sizeHint().height());
     (older ? older_ : younger_) = span;
     (older ? olderRow_ : youngerRow_) = row;
@@ -202,7 +202,7 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
     }
     Props(input).SetAlign(TAlign::alClient);
     Props(input).SetMinHeight(input->sizeHint().height());
-    label->setBuddy(input);
+    gui::LinkCaption(label, input);
     Props(row).SetMinHeight(input->sizeHint().height());
   }
   // One width for the seven labels: 60 up to ten characters, else 5.75 a character, plus 3.
@@ -212,6 +212,7 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
   for (QLabel* label : labels) label->setFixedWidth(std::max(75, labelWidth));
   kept_ = Top(new QLineEdit(this));
   kept_->setAccessibleName(QString::fromStdString(Lang(169)));
+  SetCaption("");
 
   mode_->OnChange = [this](QObject*) {
     UpdateVisibility();
@@ -236,6 +237,13 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
   });
   QObject::connect(kept_, &QLineEdit::textChanged, this, [this](const QString&) { Changed(); });
   SetValue("");
+}
+
+void TDateRangeEdit::SetCaption(std::string_view caption) {
+  const std::string lead = caption.empty() ? std::string() : std::string(caption) + " - ";
+  if (!caption.empty()) gui::NameField(mode_, gui::ToQ(caption));
+  gui::NameField(from_, gui::ToQ(lead + Lang(638)));
+  gui::NameField(to_, gui::ToQ(lead + Lang(637)));
 }
 
 void TDateRangeEdit::Changed() {

@@ -34,6 +34,10 @@ class TDateRangeEdit : public gui::TWinControl {
 
   std::string Value() const;
   void SetValue(std::string_view value);
+  // What a screen reader hears for the mode list ("Date Created") and, after it, for the two
+  // date edits ("Date Created - After Date"); without a caption the edits are named by
+  // their roles alone.
+  void SetCaption(std::string_view caption);
 
   TIDComboBox* ModeList() const { return mode_; }
   TDateTimeEdit* FromDate() const { return from_; }

@@ -3,8 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +25,7 @@
 #include "filesearch/widgets/date_range_edit.h"
 #include "filesearch/widgets/size_edit.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -117,8 +118,8 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
     : gui::TWinControl(parent), filters_(filters) {
   const TFolderDialogFilters start = filters;  // the handlers below come after the values
   const std::array<std::string, kSectionCount> captions = {
-      Lang(293),      Lang(363), Lang(301), Lang(369), Lang(297), owners.Created, owners.Modified,
-      owners.Accessed, Lang(27),  Lang(358), Lang(295), Lang(360), Lang(384),     Lang(187)};
+      Lang(293),       Lang(363), Lang(301), Lang(369), Lang(297), owners.Created, owners.Modified,
+      owners.Accessed, Lang(27),  Lang(358), Lang(295), Lang(360), Lang(384),      Lang(187)};
   for (TSection i : kSectionOrder) {
     auto* panel = new TCollapsiblePanel(this);
     panel->SetCaption(captions[static_cast<std::size_t>(i)]);
@@ -162,8 +163,9 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
     });
     BuildOptionMenu(path);
   }
-  WrapLabel(content(secPath), owners.CheckFolderNamesPathLevels);
+  QLabel* pathLevelCaption = WrapLabel(content(secPath), owners.CheckFolderNamesPathLevels);
   pathLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterPathLevel), content(secPath)), false);
+  gui::LinkCaption(pathLevelCaption, pathLevel_);
   pathLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 1-3;7"));
   QObject::connect(pathLevel_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterPathLevel = text.toStdString(); });
@@ -212,9 +214,9 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
   QObject::connect(extension_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterExtensionCurrent = text.toStdString(); });
 
-  WrapLabel(content(secFolderLevel), owners.AddOnlyFilesFolderLevels);
+  QLabel* folderLevelCaption = WrapLabel(content(secFolderLevel), owners.AddOnlyFilesFolderLevels);
   folderLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterFolderLevelStr), content(secFolderLevel)), false);
-  folderLevel_->setAccessibleName(gui::ToQ(Lang(369)));
+  gui::LinkCaption(folderLevelCaption, folderLevel_);
   folderLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 2;4;6-9"));
   QObject::connect(folderLevel_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterFolderLevelStr = text.toStdString(); });
@@ -235,6 +237,7 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
   for (std::size_t i = 0; i < 3; ++i) {
     auto* edit = Row(new TDateRangeEdit(content(static_cast<TSection>(secCreated + i))), true);
     edit->SetValue(start.*dateTexts[i]);
+    edit->SetCaption(i == 0 ? owners.Created : i == 1 ? owners.Modified : owners.Accessed);
     edit->OnChange = [this, edit, field = dateTexts[i]](QObject*) { filters_.*field = edit->Value(); };
     dates_[i] = edit;
   }

@@ -8,6 +8,7 @@
 
 #include "core/paths.h"
 #include "core/textshape.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -115,6 +116,7 @@ void TSizeEdit::SetCaption(std::string_view value) {
   label_->setText(gui::ToQ(caption_));
   label_->setVisible(!caption_.empty());
   if (caption_.empty()) edit_->setAccessibleName(QString());
+  gui::NameField(units_, label_->text());  // the unit list belongs to the same caption
 }
 
 void TSizeEdit::SetControlSpacing(int value) {

@@ -7,13 +7,19 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
+#include <QTextEdit>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "platform/gui/canvas.h"
 
@@ -45,28 +51,76 @@ bool OpenURL(std::string_view url) {
   return QDesktopServices::openUrl(QUrl(ToQ(url)));
 }
 
-void LinkCaption(QLabel* caption, QWidget* control) {
-  if (caption == nullptr || control == nullptr) return;
-  caption->setBuddy(control);
-  QWidget* target = control;
-  while (target->focusProxy() != nullptr) target = target->focusProxy();
-  const QString text = caption->text();
-  QWidget* beside = target->parentWidget();
-  if (target != control && beside != nullptr && beside != caption->parentWidget()) {
+namespace {
+
+// A widget a screen reader stops at to read or change a value: edits, lists, boxes, sliders.
+// The edit field of a combo box or spin box belongs to its box.
+bool IsEntryField(const QWidget* w) {
+  const QWidget* parent = w->parentWidget();
+  if (qobject_cast<const QLineEdit*>(w) != nullptr)
+    return qobject_cast<const QComboBox*>(parent) == nullptr &&
+           qobject_cast<const QAbstractSpinBox*>(parent) == nullptr;
+  if (auto* text = qobject_cast<const QPlainTextEdit*>(w)) return !text->isReadOnly();
+  if (auto* text = qobject_cast<const QTextEdit*>(w)) return !text->isReadOnly();
+  return qobject_cast<const QComboBox*>(w) != nullptr || qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
+         qobject_cast<const QSlider*>(w) != nullptr ||
+         (qobject_cast<const QAbstractItemView*>(w) != nullptr && qobject_cast<const QHeaderView*>(w) == nullptr);
+}
+
+// Whether a caption of its own names the field or the part of `control` that holds it (the
+// row labels of a composite control, not hidden copies).
+bool HasOwnCaption(const QWidget* field, const QWidget* control) {
+  for (const QWidget* w = field; w != nullptr && w != control; w = w->parentWidget()) {
+    const QWidget* beside = w->parentWidget();
+    if (beside == nullptr) return false;
+    for (const QLabel* label : beside->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      if (label->buddy() == w && label->objectName() != QLatin1String("orv_caption_copy")) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void NameField(QWidget* field, const QString& name) {
+  if (field == nullptr) return;
+  if (QWidget* beside = field->parentWidget()) {
     // One hidden copy per widget, found again through the widget.
-    auto* copy = qobject_cast<QLabel*>(target->property("orvCaptionCopy").value<QObject*>());
+    auto* copy = qobject_cast<QLabel*>(field->property("orvCaptionCopy").value<QObject*>());
     if (copy == nullptr) {
       copy = new QLabel(beside);
       copy->setObjectName(QStringLiteral("orv_caption_copy"));
       copy->setTextFormat(Qt::PlainText);
       copy->hide();
-      copy->setBuddy(target);
-      target->setProperty("orvCaptionCopy", QVariant::fromValue<QObject*>(copy));
+      copy->setBuddy(field);
+      field->setProperty("orvCaptionCopy", QVariant::fromValue<QObject*>(copy));
     }
-    copy->setText(text);
+    copy->setText(name);
+  } else {
+    field->setAccessibleName(name);
   }
-  if (auto* combo = qobject_cast<QComboBox*>(target); combo != nullptr && combo->lineEdit() != nullptr)
-    combo->lineEdit()->setAccessibleName(text);
+  if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->lineEdit() != nullptr)
+    combo->lineEdit()->setAccessibleName(name);
+}
+
+void LinkCaption(QLabel* caption, QWidget* control) {
+  if (caption == nullptr || control == nullptr) return;
+  caption->setBuddy(control);
+  QWidget* target = control;
+  while (target->focusProxy() != nullptr) target = target->focusProxy();
+  // The widget that takes the control's focus, and the other fields of a composite control
+  // (a unit list beside a number, the custom text of a line-break chooser) that no caption
+  // of their own names.
+  std::vector<QWidget*> fields{target};
+  for (QWidget* w : control->findChildren<QWidget*>())
+    if (w != target && IsEntryField(w) && !HasOwnCaption(w, control)) fields.push_back(w);
+  const QString text = caption->text();
+  for (QWidget* field : fields) {
+    if (field->parentWidget() != caption->parentWidget()) {
+      NameField(field, text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->lineEdit() != nullptr) {
+      combo->lineEdit()->setAccessibleName(text);
+    }
+  }
 }
 
 void SetClipboardText(std::string_view text) {

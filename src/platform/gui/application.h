@@ -35,11 +35,17 @@ std::vector<std::string> ScreenFonts();
 
 // Links a caption to the control it names: the caption becomes the control's buddy, and
 // the widget that takes the control's focus (the control, or the edit or combo box inside a
-// composite control) reports the caption as its label, as a screen reader asks for it. Qt
-// finds that relation only for a label beside the widget, so a widget inside a composite
-// control gets a hidden copy of the caption beside it; the edit field of an editable combo
-// box is named by the caption. Call it again after the caption's text changed.
+// composite control) reports the caption as its label, as a screen reader asks for it, and
+// so does every other field inside a composite control that has no caption of its own (the
+// unit list beside a number). Qt finds that relation only for a label beside the widget, so
+// a widget that does not stand beside the caption gets a hidden copy of it (NameField); the
+// edit field of an editable combo box is named by the caption. Call it again after the
+// caption's text changed.
 void LinkCaption(QLabel* caption, QWidget* control);
+// Names a field that has no caption on screen, as a screen reader hears it: a hidden label
+// beside it that labels it (on Linux a combo box's own name is its value), and the edit field
+// of an editable combo box. Call it again for a new text.
+void NameField(QWidget* field, const QString& name);
 
 // The text as a first-strong isolate (U+2068 ... U+2069): it reads in the direction of its
 // own first letter wherever it stands, so a file name among right-to-left texts keeps its

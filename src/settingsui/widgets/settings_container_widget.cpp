@@ -74,7 +74,9 @@ bool WheelScrollsPage(std::int32_t kind) {
          (kind >= sckColorEdit && kind <= sckEditWithButton);
 }
 
-bool IsMemoKind(std::int32_t kind) { return kind == sckMemo || kind == sckMemoWithLabel; }
+bool IsMemoKind(std::int32_t kind) {
+  return kind == sckMemo || kind == sckMemoWithLabel;
+}
 
 // The height a memo row starts with: its Options[0], at least 35 (60 without).
 int MemoRowHeight(const TSettingsContainerControl& row) {
@@ -1031,6 +1033,9 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
     control->setAccessibleName(gui::ToQ(row->Caption + (row->CaptionRight.empty() ? "" : " " + row->CaptionRight)));
   else if (!made.Caption)
     control->setAccessibleName(caption);
+  // A combo box reads its value as its name: a caption without a label of its own labels it
+  // as a caption would (its edit field too).
+  if (!made.Caption && qobject_cast<QComboBox*>(control) != nullptr) gui::NameField(control, caption);
   control->setToolTip(gui::ToQ(row->Hint));
   if (row->Kind == sckIdComboBox || row->Kind == sckIdComboBoxWithLabel || row->Kind == sckComboBox ||
       row->Kind == sckComboBoxWithLabel)

@@ -1,0 +1,198 @@
+// What a screen reader hears for each field of the program's windows: every edit, combo box,
+// spin box, slider, list, tree and table of the main window, the settings window, the folder
+// dialog and the code page dialog is named, by its own accessible name or by the caption
+// that labels it, in every admitted language.
+#include <cxxabi.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTextEdit>
+#include <QTimer>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/gui/main_window.h"
+#include "app/gui/settings_window.h"
+#include "charmap/widgets/codepage_chooser.h"
+#include "charmap/widgets/codepage_dialog.h"
+#include "controls/date_time_edit.h"
+#include "controls/id_combo_box.h"
+#include "controls/time_shift_edit.h"
+#include "filelist/widgets/columns_dialog.h"
+#include "filelist/widgets/file_list_widget.h"
+#include "filelist/widgets/filter_dialog.h"
+#include "filesearch/widgets/date_range_edit.h"
+#include "filesearch/widgets/filter_column.h"
+#include "filesearch/widgets/size_edit.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
+#include "window_fixture.h"
+
+namespace orv {
+namespace accessible_names_test {
+
+// What a screen reader announces as the field's name: its own accessible name, else the
+// caption of its label relation.
+std::string HeardName(QWidget* widget) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+  if (face == nullptr) return {};
+  // A combo box's accessible name on Linux is its current value, not a name: only a label
+  // names it.
+  if (qobject_cast<QComboBox*>(widget) == nullptr) {
+    const QString own = face->text(QAccessible::Name);
+    if (!own.trimmed().isEmpty()) return own.toStdString();
+  }
+  for (const auto& label : face->relations(QAccessible::Label))
+    if (!label.first->text(QAccessible::Name).trimmed().isEmpty())
+      return label.first->text(QAccessible::Name).toStdString();
+  return {};
+}
+
+bool IsField(QWidget* widget) {
+  if (qobject_cast<QHeaderView*>(widget) != nullptr) return false;
+  // The edit of a box made read-only goes with the next deferred deletion.
+  if (auto* box = qobject_cast<QComboBox*>(widget->parentWidget());
+      box != nullptr && qobject_cast<QLineEdit*>(widget) != nullptr && box->lineEdit() != widget)
+    return false;
+  if (auto* text = qobject_cast<QTextEdit*>(widget)) return !text->isReadOnly();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) return !text->isReadOnly();
+  return qobject_cast<QComboBox*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr ||
+         qobject_cast<QAbstractSpinBox*>(widget) != nullptr || qobject_cast<QSlider*>(widget) != nullptr ||
+         qobject_cast<QAbstractItemView*>(widget) != nullptr;
+}
+
+// The fields of a window without a name, one a line: the classes and object names from the
+// window down to the field, and the field's text.
+std::string UnnamedFields(QWidget* window) {
+  std::string unnamed;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (widget->window() != window || !IsField(widget)) continue;
+    // A combo box's own edit field and a spin box's edit are reached through the box.
+    QWidget* parent = widget->parentWidget();
+    if (qobject_cast<QLineEdit*>(widget) != nullptr && qobject_cast<QAbstractSpinBox*>(parent) != nullptr) continue;
+    if (!HeardName(widget).empty()) continue;
+    std::string where;
+    for (QWidget* w = widget; w != nullptr && w != window; w = w->parentWidget()) {
+      int status = 0;
+      char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+      where = std::string(name != nullptr ? name : typeid(*w).name()) + "[" + w->objectName().toStdString() + "]" +
+              (where.empty() ? "" : "/") + where;
+      std::free(name);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) where += " '" + edit->text().toStdString() + "'";
+    if (auto* box = qobject_cast<QComboBox*>(widget)) where += " '" + box->currentText().toStdString() + "'";
+    unnamed += where + "\n";
+  }
+  return unnamed;
+}
+
+class AccessibleNamesTest : public test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    window = NewWindow();
+    window->Start({});
+    window->show();
+  }
+  void TearDown() override {
+    TFileListWidget::OnSearchFolderDialogShowing = nullptr;
+    TFileFilterOptionsDialog::OnShowing = nullptr;
+    TFileListViewColumnsDialog::OnShowing = nullptr;
+    WindowTest::TearDown();
+  }
+};
+
+constexpr TLanguageId kLanguages[] = {kLangIdEN, kLangIdDE, kLangIdAR};
+
+TEST_F(AccessibleNamesTest, EveryFieldOfTheMainAndTheSettingsWindowIsNamed) {
+  for (const TLanguageId id : kLanguages) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    EXPECT_EQ(UnnamedFields(window.get()), "");
+    window->SettingsWindow().ShowSettingsDialog(0);
+    ASSERT_NE(window->SettingsWindow().Window(), nullptr);
+    EXPECT_EQ(UnnamedFields(window->SettingsWindow().Window()), "");
+    window->SettingsWindow().Window()->close();
+  }
+}
+
+TEST_F(AccessibleNamesTest, EveryFieldOfTheFolderAndTheCodePageDialogIsNamed) {
+  for (const TLanguageId id : kLanguages) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    std::string folder = "not shown";
+    std::vector<std::string> heard;
+    TFileListWidget::OnSearchFolderDialogShowing = [&](QDialog& form) {
+      folder = UnnamedFields(&form);
+      // What the parts of composite fields are heard as: the caption of their row or section.
+      if (auto* column = dynamic_cast<TFilterColumn*>(form.findChild<QWidget*>(QStringLiteral("filters")))) {
+        TDateRangeEdit* created = column->DateEdit(0);
+        heard = {HeardName(column->SizeMax()->UnitList()),
+                 HeardName(column->PathLevelEdit()),
+                 HeardName(created->ModeList()),
+                 HeardName(created->FromDate()),
+                 HeardName(created->ToDate()),
+                 HeardName(created->ComponentList(1)->lineEdit())};
+        for (QWidget* part : created->OlderThan()->findChildren<QWidget*>())
+          if (IsField(part) && part->window() == &form) heard.push_back(HeardName(part));
+      }
+      form.reject();
+    };
+    window->SearchFolderDialog();
+    EXPECT_EQ(folder, "");
+    const std::string older = Lang(641) + ":";
+    EXPECT_EQ(heard, (std::vector<std::string>{"Max:", Lang(459), Lang(433), Lang(433) + " - " + Lang(638),
+                                               Lang(433) + " - " + Lang(637), Lang(623) + ":", older, older}));
+
+    TCodePageComboBoxWithDialogSpr* chooser = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (auto* c = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(w); c != nullptr && chooser == nullptr) chooser = c;
+    ASSERT_NE(chooser, nullptr);
+    std::string codePages = "not shown";
+    chooser->OnDialogShowing = [&](TCodePageDialogSpr& dialog) {
+      dialog.OnShowing = [&](TCodePageDialogWindow& form) {
+        QTimer::singleShot(0, &form, [&] {
+          codePages = UnnamedFields(&form);
+          form.reject();
+        });
+      };
+    };
+    (void)chooser->ExecuteDialog();
+    chooser->OnDialogShowing = nullptr;
+    EXPECT_EQ(codePages, "");
+  }
+}
+
+// The list's own dialogs (its filters, with the date editors of the folder dialog, and its
+// columns) are named the same way.
+TEST_F(AccessibleNamesTest, EveryFieldOfTheListsFilterAndColumnDialogIsNamed) {
+  for (const TLanguageId id : kLanguages) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    std::string filters = "not shown", columns = "not shown";
+    TFileFilterOptionsDialog::OnShowing = [&](TFileFilterOptionsDialog& dialog) {
+      filters = UnnamedFields(dialog.Window());
+      dialog.Window()->reject();
+    };
+    (void)window->FileListWidget()->ShowFilterDialog();
+    EXPECT_EQ(filters, "");
+    TFileListViewColumnsDialog::OnShowing = [&](TFileListViewColumnsDialog& dialog) {
+      columns = UnnamedFields(dialog.Window());
+      dialog.Window()->reject();
+    };
+    (void)window->FileListWidget()->ShowColumnsDialog();
+    EXPECT_EQ(columns, "");
+  }
+}
+
+}  // namespace accessible_names_test
+}  // namespace orv
