@@ -76,7 +76,7 @@ void TCharMap::SetFontSizeLongStringsSmaller(bool value) {
 TCharMap::TCharMap(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setAccessibleName(QStringLiteral("Character Map"));
+  setAccessibleName(gui::ToQ(Lang(422)));
   resize(256, 256);
   model_.SetCodePage(0);
   model_.OnSelectChar = [this](std::int32_t position) {
