@@ -11,6 +11,7 @@
 #include "platform/utf8.h"
 #include "textfiles/codepage_settings.h"
 #include "textproc/natsort.h"
+#include "textproc/regex.h"
 #include "textproc/search.h"
 
 namespace orv {
@@ -291,13 +292,18 @@ bool CodePageDialogModel::RowPasses(const TCodePageDialogCodePageInfoRec& row, s
                       (row.ByteLengthClass == kByteLengthVariable && row.Id == kCodePageUtf7);
     if (!Contains(filterPositions_, full ? "full" : "open")) return false;
   }
+  // A regular expression stopped at its step bound has not told whether the text matches:
+  // such a row stays listed rather than being left out as if it did not match.
+  const auto matches = [](const std::string& text, bool isRegex, const TStrArray& terms, bool start, bool end) {
+    const std::uint64_t cutShortBefore = RegexSearchesCutShort();
+    return TextMatchesAnyFilter(text, isRegex, false, terms, false, false, false, start, end, false) ||
+           RegexSearchesCutShort() != cutShortBefore;
+  };
   if (!filterNameStr_.empty() &&
-      !TextMatchesAnyFilter(row.SearchNames, FilterNameIsRegEx, false, filterNameTerms_, false, false, false,
-                            FilterNameMatchStart, FilterNameMatchEnd, false))
+      !matches(row.SearchNames, FilterNameIsRegEx, filterNameTerms_, FilterNameMatchStart, FilterNameMatchEnd))
     return false;
   if (!filterRegionStr_.empty() &&
-      !TextMatchesAnyFilter(row.RegionUpper, FilterRegionIsRegEx, false, filterRegionTerms_, false, false, false,
-                            FilterRegionMatchStart, FilterRegionMatchEnd, false))
+      !matches(row.RegionUpper, FilterRegionIsRegEx, filterRegionTerms_, FilterRegionMatchStart, FilterRegionMatchEnd))
     return false;
   if (!filterSupportedRanges_.empty() &&
       !TextMatchesAllFilters(row.BaseAndRanges, false, false, filterSupportedRangesTerms_, false, false, false, false,

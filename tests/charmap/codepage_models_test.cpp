@@ -9,6 +9,7 @@
 #include "charmap/codepage_rows.h"
 #include "codepages/catalogue.h"
 #include "i18n/lang.h"
+#include "textproc/regex.h"
 
 namespace orv {
 namespace codepage_models_test {
@@ -205,12 +206,39 @@ TEST_F(CodePageDialogModelTest, NameSearch) {
   for (std::int32_t i : model.ListedRows()) ids.insert(model.Rows()[i].Id);
   EXPECT_TRUE(ids.count(65001));
   EXPECT_TRUE(ids.count(CodePageNameToId("KOI8-R", -1)));
+}
 
-  // A pattern that backtracks without end is cut by the engine's step bound and matches nothing.
-  model.SetFilterName("(((.*)*)*)*X$");
-  model.FilterNameIsRegEx = true;
-  model.ApplyFilters();
-  EXPECT_LT(model.ListedRows().size(), model.Rows().size());
+// A name or region search whose regular expression stops at the engine's step bound on a row
+// has not told whether the row matches: the row stays listed. "(.+)+#" backtracks past the
+// bound on the rest of a long text that starts with `stopped`, before the search reaches the
+// word; on every other row it fails at once.
+TEST_F(CodePageDialogModelTest, SearchStoppedAtTheStepBoundKeepsTheRow) {
+  struct TCase {
+    bool region;
+    const char* stopped;  // the start of the rows on which the search stops
+  };
+  const TCase cases[] = {{false, "W"}, {true, "CYRILLIC - VOLGAIC"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.stopped);
+    CodePageDialogModel model;
+    const auto listed = [&model, &c](const std::string& filter, bool regex) {
+      (c.region ? model.FilterRegionIsRegEx : model.FilterNameIsRegEx) = regex;
+      (c.region ? model.SetFilterRegion(filter) : model.SetFilterName(filter));
+      model.ApplyFilters();
+      std::set<std::string> rows;
+      for (std::int32_t i : model.ListedRows())
+        rows.insert(c.region ? model.Rows()[i].RegionUpper : model.Rows()[i].SearchNames);
+      return rows;
+    };
+    const std::set<std::string> plain = listed("CYRILLIC", false);
+    ASSERT_TRUE(
+        std::any_of(plain.begin(), plain.end(), [&c](const std::string& row) { return row.starts_with(c.stopped); }));
+    const std::uint64_t cutShortBefore = RegexSearchesCutShort();
+    const std::set<std::string> found = listed(std::string("^") + c.stopped + "(.+)+#|CYRILLIC", true);
+    EXPECT_GT(RegexSearchesCutShort(), cutShortBefore) << "the pattern no longer meets the bound";
+    for (const std::string& row : plain) EXPECT_TRUE(found.count(row)) << row;
+    for (const std::string& row : found) EXPECT_TRUE(plain.count(row) || row.starts_with(c.stopped)) << row;
+  }
 }
 
 TEST_F(CodePageDialogModelTest, PositionsAndUtf7) {
