@@ -14,8 +14,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -95,6 +99,39 @@ std::string UnnamedFields(QWidget* window) {
   return unnamed;
 }
 
+// The entries of every list, tree and table (a combo box's drop-down list too) that have no
+// name, one a line: the view's class and the entry. A screen reader reads an entry by its
+// name alone. The first 300 entries of each level are looked at.
+std::string UnnamedEntries(QWidget* window) {
+  std::string unnamed;
+  for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+    if (qobject_cast<QHeaderView*>(view) != nullptr) continue;
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(view);
+    // What an active screen reader is told when a list is filled anew (this test's
+    // accessibility is not active): the entries it knew are gone.
+    if (QAccessibleTableInterface* table = root != nullptr ? root->tableInterface() : nullptr) {
+      QAccessibleTableModelChangeEvent reset(view, QAccessibleTableModelChangeEvent::ModelReset);
+      table->modelChange(&reset);
+    }
+    std::vector<QAccessibleInterface*> open{root};
+    while (!open.empty()) {
+      QAccessibleInterface* face = open.back();
+      open.pop_back();
+      if (face == nullptr) continue;
+      const QAccessible::Role role = face->role();
+      if ((role == QAccessible::ListItem || role == QAccessible::TreeItem || role == QAccessible::Cell) &&
+          face->text(QAccessible::Name).trimmed().isEmpty()) {
+        std::string entry = face->text(QAccessible::Description).toStdString();
+        if (QAccessibleTableCellInterface* cell = face->tableCellInterface())
+          entry = "row " + std::to_string(cell->rowIndex()) + " column " + std::to_string(cell->columnIndex());
+        unnamed += std::string(view->metaObject()->className()) + " " + entry + "\n";
+      }
+      for (int i = 0; i < std::min(face->childCount(), 300); ++i) open.push_back(face->child(i));
+    }
+  }
+  return unnamed;
+}
+
 class AccessibleNamesTest : public test::WindowTest {
  protected:
   void SetUp() override {
@@ -122,6 +159,51 @@ TEST_F(AccessibleNamesTest, EveryFieldOfTheMainAndTheSettingsWindowIsNamed) {
     ASSERT_NE(window->SettingsWindow().Window(), nullptr);
     EXPECT_EQ(UnnamedFields(window->SettingsWindow().Window()), "");
     window->SettingsWindow().Window()->close();
+  }
+}
+
+// Every entry of the file list (its cells once the files were read), of the drop-down lists,
+// the folder tree, the code page table and the column list has a name.
+TEST_F(AccessibleNamesTest, EveryEntryOfEveryListIsNamed) {
+  std::filesystem::create_directories(dir + "/files/.cache");
+  for (const char* name : {"a.txt", "b b.txt"}) std::ofstream(dir + "/files/" + name) << "x\n";
+  TFileListView& list = window->FileListWidget()->List();
+  (void)list.AddFile(dir + "/files/a.txt", false);
+  (void)list.AddFile(dir + "/files/b b.txt", true);
+  // The encoding, byte order mark and line-break cells are filled once the files were read.
+  for (int i = 0; i < 100 && UnnamedEntries(window.get()) != ""; ++i) QTest::qWait(20);
+  for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    EXPECT_EQ(UnnamedEntries(window.get()), "");
+    std::string folder = "not shown", columns = "not shown", codePages = "not shown";
+    TFileListWidget::OnSearchFolderDialogShowing = [&](QDialog& form) {
+      folder = UnnamedEntries(&form);
+      form.reject();
+    };
+    window->SearchFolderDialog();
+    EXPECT_EQ(folder, "");
+    TFileListViewColumnsDialog::OnShowing = [&](TFileListViewColumnsDialog& dialog) {
+      columns = UnnamedEntries(dialog.Window());
+      dialog.Window()->reject();
+    };
+    (void)window->FileListWidget()->ShowColumnsDialog();
+    EXPECT_EQ(columns, "");
+    TCodePageComboBoxWithDialogSpr* chooser = nullptr;
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (auto* c = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(w); c != nullptr && chooser == nullptr) chooser = c;
+    ASSERT_NE(chooser, nullptr);
+    chooser->OnDialogShowing = [&](TCodePageDialogSpr& dialog) {
+      dialog.OnShowing = [&](TCodePageDialogWindow& form) {
+        QTimer::singleShot(0, &form, [&] {
+          codePages = UnnamedEntries(&form);
+          form.reject();
+        });
+      };
+    };
+    (void)chooser->ExecuteDialog();
+    chooser->OnDialogShowing = nullptr;
+    EXPECT_EQ(codePages, "");
   }
 }
 
