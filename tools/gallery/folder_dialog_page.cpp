@@ -13,6 +13,12 @@ int RunFolderDialogPage(const char* mode) {
   orv::LoadLanguage(rtl ? orv::kLangIdAR : german ? orv::kLangIdDE : orv::kLangIdEN);
   orv::TDirSelectDialog dialog(std::strcmp(mode, "plain") != 0);
   dialog.RightToLeft = rtl;
+  // The captions the file list gives the dialog, in the language loaded.
+  dialog.StrCreated = orv::Lang(433);
+  dialog.StrModified = orv::Lang(434);
+  dialog.StrAccessed = orv::Lang(435);
+  dialog.StrCheckFolderNames_PathLevels = orv::Lang(459);
+  dialog.StrAddOnlyFiles_FolderLevels = orv::Lang(460);
   dialog.InitialDir = QDir::homePath().toStdString();
   dialog.MultiSelect = true;
   dialog.Filters.ShowFilterFileType = true;
