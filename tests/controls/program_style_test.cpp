@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -99,6 +100,57 @@ TEST(ProgramStyleTest, CellsOfMirroredViewsReadInTheirOwnDirection) {
     // Both texts stand at the cell's right edge: the shorter one's ink is the longer one's
     // right part exactly when the longer one reads, from left to right, ... + shorter.
     EXPECT_TRUE(EndsWithInk(longer, draw(c.shorter), cell));
+  }
+}
+
+// A heading of a mirrored page stands at the right whatever the language of its text, and an
+// English one at the left again when the page reads left to right; a label made to stand
+// elsewhere keeps its place. Checked before the page is shown and when a shown page turns.
+TEST(ProgramStyleTest, LabelsStandAtTheEdgeTheirPageReadsFrom) {
+  App();
+  struct TLabelCase {
+    const char* description;
+    QString text;
+    bool wordWrap;
+    int leftToRightSide;  // -1 at the left, 1 at the right (Qt's default: by the text's direction)
+  };
+  const TLabelCase cases[] = {
+      {"English heading", QStringLiteral("File Processing"), false, -1},
+      {"wrapped English description", QStringLiteral("Ask whether only these files should be processed"), true, -1},
+      {"Arabic heading", QStringLiteral("\u0627\u0644\u0645\u0644\u0641"), false, 1},
+  };
+  // Where the label's ink stands: -1 at the left, 1 at the right.
+  const auto side = [](QLabel& label) {
+    const QImage image = label.grab().toImage();
+    const auto [first, last] = InkColumns(image, image.rect());
+    EXPECT_GE(first, 0);
+    return first < image.width() - 1 - last ? -1 : 1;
+  };
+  for (const bool turnWhileShown : {false, true}) {
+    for (const TLabelCase& c : cases) {
+      SCOPED_TRACE(std::string(c.description) + (turnWhileShown ? ", turned while shown" : ""));
+      QWidget page;
+      page.resize(600, 60);
+      if (!turnWhileShown) page.setLayoutDirection(Qt::RightToLeft);
+      auto* label = new QLabel(c.text, &page);
+      label->setWordWrap(c.wordWrap);
+      label->setGeometry(0, 0, 600, 40);
+      page.show();
+      if (turnWhileShown) page.setLayoutDirection(Qt::RightToLeft);
+      EXPECT_EQ(side(*label), 1);
+      page.setLayoutDirection(Qt::LeftToRight);
+      EXPECT_EQ(side(*label), c.leftToRightSide);
+    }
+  }
+  // Alignments a page chose stay as they are in both directions.
+  for (const Qt::Alignment chosen : {Qt::Alignment(Qt::AlignHCenter), Qt::Alignment(Qt::AlignLeft | Qt::AlignAbsolute),
+                                     Qt::Alignment(Qt::AlignRight)}) {
+    QWidget page;
+    auto* label = new QLabel(QStringLiteral("Size"), &page);
+    label->setAlignment(chosen | Qt::AlignVCenter);
+    page.show();
+    page.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(label->alignment(), chosen | Qt::AlignVCenter);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -161,8 +162,46 @@ class TPainterDirection {
   Qt::LayoutDirection before_;
 };
 
+// A label standing at its leading edge (Qt's default alignment) stands at the right of a
+// mirrored widget, whatever the language of its text: Qt would align it by its text's own
+// direction, so an English heading of a mirrored page would stand at the left. Left to
+// right, it has Qt's default again. A label made to stand elsewhere keeps that.
+constexpr char kReadingEdgeProperty[] = "orvReadingEdge";
+
+void AlignAtReadingEdge(QLabel* label) {
+  const Qt::Alignment now = label->alignment();
+  const Qt::Alignment horizontal = now & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+  const bool mirroredByUs =
+      label->property(kReadingEdgeProperty).toBool() && horizontal == (Qt::AlignRight | Qt::AlignAbsolute);
+  if (horizontal != Qt::AlignLeft && !mirroredByUs) {
+    label->setProperty(kReadingEdgeProperty, false);
+    return;
+  }
+  const bool mirrored = label->layoutDirection() == Qt::RightToLeft;
+  label->setProperty(kReadingEdgeProperty, mirrored);
+  const Qt::Alignment wanted =
+      (mirrored ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft) | (now & Qt::AlignVertical_Mask);
+  if (wanted != now) label->setAlignment(wanted);
+}
+
 class TProgramStyle : public QProxyStyle {
  public:
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      label->installEventFilter(this);
+      AlignAtReadingEdge(label);
+    }
+  }
+  void unpolish(QWidget* widget) override {
+    if (qobject_cast<QLabel*>(widget) != nullptr) widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutDirectionChange)
+      if (auto* label = qobject_cast<QLabel*>(watched)) AlignAtReadingEdge(label);
+    return QProxyStyle::eventFilter(watched, event);
+  }
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     const TPainterDirection direction(painter, option);

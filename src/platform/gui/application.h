@@ -55,7 +55,8 @@ QString IsolateText(const QString& text);
 // The program's style: the platform's own, but everything it draws takes the direction of
 // its control (menus, tabs and headers of mirrored windows read right to left although the
 // application stays left to right), the cells of mirrored item views read in their own
-// direction (IsolateText), and a combo box whose text does not fit shows its
+// direction (IsolateText), a label at its leading edge stands at the right of a mirrored
+// widget whatever the language of its text, and a combo box whose text does not fit shows its
 // beginning and cuts its end ("..."), in both reading directions: a text that reads left to
 // right keeps that order in a mirrored combo box instead of losing its first words. Set once
 // after the application object exists (the program, the gallery, the tests).
