@@ -2,32 +2,27 @@
 // spin box, slider, list, tree and table of the main window, the settings window, the folder
 // dialog and the code page dialog is named, by its own accessible name or by the caption
 // that labels it, in every admitted language.
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QSlider>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "app/gui/main_window.h"
 #include "app/gui/settings_window.h"
 #include "charmap/widgets/codepage_chooser.h"
 #include "charmap/widgets/codepage_dialog.h"
+#include "controls/accessible.h"
 #include "controls/date_time_edit.h"
 #include "controls/id_combo_box.h"
 #include "controls/time_shift_edit.h"
@@ -44,60 +39,9 @@
 namespace orv {
 namespace accessible_names_test {
 
-// What a screen reader announces as the field's name: its own accessible name, else the
-// caption of its label relation.
-std::string HeardName(QWidget* widget) {
-  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-  if (face == nullptr) return {};
-  // A combo box's accessible name on Linux is its current value, not a name: only a label
-  // names it.
-  if (qobject_cast<QComboBox*>(widget) == nullptr) {
-    const QString own = face->text(QAccessible::Name);
-    if (!own.trimmed().isEmpty()) return own.toStdString();
-  }
-  for (const auto& label : face->relations(QAccessible::Label))
-    if (!label.first->text(QAccessible::Name).trimmed().isEmpty())
-      return label.first->text(QAccessible::Name).toStdString();
-  return {};
-}
-
-bool IsField(QWidget* widget) {
-  if (qobject_cast<QHeaderView*>(widget) != nullptr) return false;
-  // The edit of a box made read-only goes with the next deferred deletion.
-  if (auto* box = qobject_cast<QComboBox*>(widget->parentWidget());
-      box != nullptr && qobject_cast<QLineEdit*>(widget) != nullptr && box->lineEdit() != widget)
-    return false;
-  if (auto* text = qobject_cast<QTextEdit*>(widget)) return !text->isReadOnly();
-  if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) return !text->isReadOnly();
-  return qobject_cast<QComboBox*>(widget) != nullptr || qobject_cast<QLineEdit*>(widget) != nullptr ||
-         qobject_cast<QAbstractSpinBox*>(widget) != nullptr || qobject_cast<QSlider*>(widget) != nullptr ||
-         qobject_cast<QAbstractItemView*>(widget) != nullptr;
-}
-
-// The fields of a window without a name, one a line: the classes and object names from the
-// window down to the field, and the field's text.
-std::string UnnamedFields(QWidget* window) {
-  std::string unnamed;
-  for (QWidget* widget : window->findChildren<QWidget*>()) {
-    if (widget->window() != window || !IsField(widget)) continue;
-    // A combo box's own edit field and a spin box's edit are reached through the box.
-    QWidget* parent = widget->parentWidget();
-    if (qobject_cast<QLineEdit*>(widget) != nullptr && qobject_cast<QAbstractSpinBox*>(parent) != nullptr) continue;
-    if (!HeardName(widget).empty()) continue;
-    std::string where;
-    for (QWidget* w = widget; w != nullptr && w != window; w = w->parentWidget()) {
-      int status = 0;
-      char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
-      where = std::string(name != nullptr ? name : typeid(*w).name()) + "[" + w->objectName().toStdString() + "]" +
-              (where.empty() ? "" : "/") + where;
-      std::free(name);
-    }
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) where += " '" + edit->text().toStdString() + "'";
-    if (auto* box = qobject_cast<QComboBox*>(widget)) where += " '" + box->currentText().toStdString() + "'";
-    unnamed += where + "\n";
-  }
-  return unnamed;
-}
+using test::HeardName;
+using test::IsField;
+using test::UnnamedFields;
 
 // The entries of every list, tree and table (a combo box's drop-down list too) that have no
 // name, one a line: the view's class and the entry. A screen reader reads an entry by its

@@ -1,24 +1,25 @@
 // The container's action-list area and dialog hooks: lists chosen, edited, stored, renamed
 // and deleted through the area, read back from the container, the rows and the files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
-#include <QMenu>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QTableView>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
+#include "controls/accessible.h"
 #include "controls/advanced_edit.h"
 #include "controls/check_panels.h"
 #include "controls/dialogs.h"
@@ -30,6 +31,7 @@
 #include "settingsui/settings_container_spr.h"
 #include "settingsui/widgets/action_chooser.h"
 #include "settingsui/widgets/memo_dialog.h"
+#include "settingsui/widgets/new_action_dialog.h"
 #include "settingsui/widgets/settings_container_widget.h"
 
 namespace orv {
@@ -265,9 +267,9 @@ TEST_F(AreaTest, MenuSwapsParametersAndAddsOrRemovesOptionLetters) {
   for (QAction* item : area->ContextMenu()->actions())
     if (item->isVisible() && !item->isSeparator()) shown.push_back(item->text().toStdString());
   // REPLACE takes c, d, r and w; the row carries c. The entries stand in the letters' order.
-  const std::vector<std::string> letters = {
-      "Swap Parameters",           "Add Option -d (ignore diacritics)", "Add Option -w (whole words)",
-      "Add Option -r (regex)",     "Remove Option -c (case)"};
+  const std::vector<std::string> letters = {"Swap Parameters", "Add Option -d (ignore diacritics)",
+                                            "Add Option -w (whole words)", "Add Option -r (regex)",
+                                            "Remove Option -c (case)"};
   auto first = std::find(shown.begin(), shown.end(), letters.front());
   ASSERT_NE(first, shown.end());
   EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(letters.size())), letters);
@@ -392,6 +394,27 @@ TEST_F(AreaTest, DeleteAsksThenRemovesTheFileOrEmptiesTheDefault) {
   EXPECT_NE(asked.back().find("\"Default\""), std::string::npos);
   EXPECT_EQ(area->DefaultText(), "");
   EXPECT_EQ(area->Rows().Count(), 0);
+}
+
+// A screen reader hears every field of the area and of its new-action window by a name in
+// the interface language; nothing on screen captions the area.
+TEST_F(AreaTest, EveryFieldOfTheAreaAndItsNewActionWindowIsNamed) {
+  for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
+    SCOPED_TRACE(id);
+    LoadLanguage(id);
+    area->SetLanguage();
+    EXPECT_EQ(test::UnnamedFields(view.get()), "");
+    EXPECT_EQ(test::HeardName(area->findChild<QTableView*>()), Lang(880) + " " + Lang(315));
+    area->ButtonClick(1);
+    QPointer<TSettingsContainerActionListNewActionDialogSpr> dialog = area->LastNewActionDialog();
+    ASSERT_NE(dialog, nullptr);
+    for (const std::int32_t action : {kActReplace, kActSet, kActNote}) {
+      dialog->Chooser()->SetSelectedAction(action);
+      EXPECT_EQ(test::UnnamedFields(dialog), "") << action;
+    }
+    dialog->close();
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(AreaTest, NewActionGoesIntoTheShownView) {

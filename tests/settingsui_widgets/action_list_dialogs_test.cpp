@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "controls/accessible.h"
 #include "controls/advanced_edit.h"
 #include "controls/advanced_memo.h"
 #include "controls/dialogs.h"
@@ -376,6 +377,26 @@ TEST_F(EditorTest, ArabicMirrorsTheWindows) {
   LoadLanguage(kLangIdEN);
   editor->SetLanguage();
   EXPECT_EQ(editor->layoutDirection(), Qt::LeftToRight);
+}
+
+// A screen reader hears every field of the editor by a name in the interface language: the
+// rows and the text of the list by the strip's caption and the view ("Actions as List").
+TEST_F(EditorTest, EveryFieldIsNamedInTheInterfaceLanguage) {
+  for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
+    SCOPED_TRACE(id);
+    LoadLanguage(id);
+    Open(TSettingsContainerActionListEditorSpr::kTypeDefault, "NOTE\r\n");
+    EXPECT_EQ(test::UnnamedFields(editor), "");
+    QWidget* rows = editor->findChild<QTableView*>();
+    QWidget* text = editor->findChild<QPlainTextEdit*>();
+    ASSERT_NE(rows, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(test::HeardName(rows), Lang(880) + " " + Lang(315));
+    EXPECT_EQ(test::HeardName(text), Lang(880) + " " + Lang(737));
+    editor->Command(12);
+    QApplication::processEvents();
+  }
+  LoadLanguage(kLangIdEN);
 }
 
 TEST_F(EditorTest, SwitchingViewsKeepsTheModifiedFlagAndTheList) {

@@ -84,6 +84,11 @@ bool HasOwnCaption(const QWidget* field, const QWidget* control) {
 
 void NameField(QWidget* field, const QString& name) {
   if (field == nullptr) return;
+  // Qt reports no label relation for a list, tree or table: it is named itself.
+  if (qobject_cast<QAbstractItemView*>(field) != nullptr) {
+    field->setAccessibleName(name);
+    return;
+  }
   if (QWidget* beside = field->parentWidget()) {
     // One hidden copy per widget, found again through the widget.
     auto* copy = qobject_cast<QLabel*>(field->property("orvCaptionCopy").value<QObject*>());
@@ -116,7 +121,7 @@ void LinkCaption(QLabel* caption, QWidget* control) {
     if (w != target && IsEntryField(w) && !HasOwnCaption(w, control)) fields.push_back(w);
   const QString text = caption->text();
   for (QWidget* field : fields) {
-    if (field->parentWidget() != caption->parentWidget()) {
+    if (field->parentWidget() != caption->parentWidget() || qobject_cast<QAbstractItemView*>(field) != nullptr) {
       NameField(field, text);
     } else if (auto* combo = qobject_cast<QComboBox*>(field); combo != nullptr && combo->lineEdit() != nullptr) {
       combo->lineEdit()->setAccessibleName(text);

@@ -44,7 +44,8 @@ std::vector<std::string> ScreenFonts();
 void LinkCaption(QLabel* caption, QWidget* control);
 // Names a field that has no caption on screen, as a screen reader hears it: a hidden label
 // beside it that labels it (on Linux a combo box's own name is its value), and the edit field
-// of an editable combo box. Call it again for a new text.
+// of an editable combo box; a list, tree or table, for which Qt reports no label, takes the
+// name as its own. Call it again for a new text.
 void NameField(QWidget* field, const QString& name);
 
 // The text as a first-strong isolate (U+2068 ... U+2069): it reads in the direction of its

@@ -18,13 +18,13 @@
 #include "core/split.h"
 #include "core/textshape.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "textproc/regex_utils.h"
 
 namespace orv {
 
 namespace {
-
 
 QLabel* BoldLabel(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -106,6 +106,8 @@ void TActionChooser::SetSelectedAction(std::int32_t index) {
 
 void TActionChooser::SetLanguage() {
   if (list_ == nullptr) return;
+  // The list has no caption of its own on screen: a screen reader hears it as "Action".
+  if (combo_ != nullptr) gui::NameField(combo_, gui::ToQ(Lang(878)));
   for (std::size_t i = 0; i < shown_.size(); ++i) {
     const QString caption = gui::ToQ(TActionInputs::ActionCaption(*list_, mode_, shown_[i]));
     if (combo_ != nullptr) combo_->setItemText(static_cast<int>(i), caption);
@@ -164,8 +166,9 @@ TActionPanel::TActionPanel(QWidget* parent) : QWidget(parent), layout_(Column(th
   optionLabel_ = BoldLabel("", optionBlock_);
   optionLayout->addWidget(optionLabel_);
   static const char* const kNames[kActionListOptionLetterCount] = {
-      "cb_case",      "cb_diacritics",  "cb_words",     "cb_words_front", "cb_words_back", "cb_regex",  "cb_codepoints",
-      "cb_match_begin", "cb_match_end", "cb_match_all", "cb_repeat",      "cb_include",    "cb_exclude"};
+      "cb_case",   "cb_diacritics", "cb_words",       "cb_words_front", "cb_words_back",
+      "cb_regex",  "cb_codepoints", "cb_match_begin", "cb_match_end",   "cb_match_all",
+      "cb_repeat", "cb_include",    "cb_exclude"};
   for (std::int32_t i = 0; i < kActionListOptionLetterCount; ++i) {
     auto* box = new QCheckBox(kNames[i], optionBlock_);
     box->setObjectName(kNames[i]);
@@ -278,7 +281,8 @@ void TActionPanel::SetLanguage() {
   }
   optionLabel_->setText(gui::ToQ(Lang(27)));
   for (std::int32_t i = 0; i < kActionListOptionLetterCount; ++i)
-    options_[static_cast<std::size_t>(i)]->setText(gui::ToQ(inputs_.OptionCaption(static_cast<TActionListOptionType>(i))));
+    options_[static_cast<std::size_t>(i)]->setText(
+        gui::ToQ(inputs_.OptionCaption(static_cast<TActionListOptionType>(i))));
   TByteSet blank;
   blank.set(' ');
   options_[alOptTypeCodePoints]->setToolTip(
@@ -314,6 +318,9 @@ void TActionPanel::Refresh() {
     p.List->setVisible(list);
     p.Edit->setVisible(!memo && !list && in.Type != alParamTypeNone);
     p.Label->setBuddy(memo ? static_cast<QWidget*>(p.Memo) : list ? static_cast<QWidget*>(p.List) : p.Edit);
+    // Whichever of the three fields the action shows, a screen reader hears it by the label.
+    for (QWidget* field : {static_cast<QWidget*>(p.Memo), static_cast<QWidget*>(p.List), static_cast<QWidget*>(p.Edit)})
+      gui::NameField(field, p.Label->text());
     if (memo && p.Memo->toPlainText().toStdString() != in.Text) p.Memo->setPlainText(gui::ToQ(in.Text));
     if (!memo && !list && p.Edit->text().toStdString() != in.Text) p.Edit->setText(gui::ToQ(in.Text));
     const QSignalBlocker block(p.List);

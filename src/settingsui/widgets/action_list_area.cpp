@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -19,9 +19,10 @@
 #include "controls/control_helpers.h"
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
-#include "i18n/lang.h"
 #include "core/textshape.h"
+#include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "platform/gui/application.h"
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container.h"
 #include "settingsui/widgets/action_list_editor.h"
@@ -41,13 +42,13 @@ constexpr std::int32_t kMenuRemoveOption = 40;
 // The option each letter entry adds (tags 20 to 32); the entries that remove one (tags 40
 // to 52) follow EditorOptionOrder().
 constexpr TActionListOptionType kAreaAddOptions[kActionListOptionLetterCount] = {
-    alOptTypeCase,      alOptTypeDiacritics, alOptTypeRegex,      alOptTypeCodePoints, alOptTypeMatchAll,
-    alOptTypeMatchBegin, alOptTypeMatchEnd,  alOptTypeWords,      alOptTypeWordsFront, alOptTypeWordsBack,
-    alOptTypeInclude,   alOptTypeExclude,    alOptTypeRepeat};
+    alOptTypeCase,       alOptTypeDiacritics, alOptTypeRegex, alOptTypeCodePoints, alOptTypeMatchAll,
+    alOptTypeMatchBegin, alOptTypeMatchEnd,   alOptTypeWords, alOptTypeWordsFront, alOptTypeWordsBack,
+    alOptTypeInclude,    alOptTypeExclude,    alOptTypeRepeat};
 // The context menu, 0 a separator. Both letter groups read c d w p q r u b e a i x f.
-constexpr std::int32_t kAreaMenuTags[] = {
-    1,  0,  10, 11, 0,  kMenuSwap, 20, 21, 27, 28, 29, 22, 23, 25, 26, 24, 30, 31, 32, 40, 41, 47,
-    48, 49, 42, 43, 44, 45, 46, 50, 51, 52, 0,  5,  6,  7,  0,  8,  9,  0,  13};
+constexpr std::int32_t kAreaMenuTags[] = {1,  0,  10, 11, 0,  kMenuSwap, 20, 21, 27, 28, 29, 22, 23, 25,
+                                          26, 24, 30, 31, 32, 40,        41, 47, 48, 49, 42, 43, 44, 45,
+                                          46, 50, 51, 52, 0,  5,         6,  7,  0,  8,  9,  0,  13};
 
 // The option a letter entry adds (first kMenuAddOption) or removes (kMenuRemoveOption); false
 // for other tags.
@@ -156,11 +157,17 @@ QPushButton* TActionListArea::Button(std::int32_t tag) const {
   return tag >= 1 && tag <= 4 ? buttons_[static_cast<std::size_t>(tag - 1)] : nullptr;
 }
 
-std::string TActionListArea::DefaultText() const { return container_.GetActionListDefault(controlId_); }
+std::string TActionListArea::DefaultText() const {
+  return container_.GetActionListDefault(controlId_);
+}
 
-void TActionListArea::SetDefaultText(const std::string& text) { container_.SetActionListDefault(controlId_, text); }
+void TActionListArea::SetDefaultText(const std::string& text) {
+  container_.SetActionListDefault(controlId_, text);
+}
 
-std::string TActionListArea::FilePath(const std::string& name) const { return setup_.Folder + name; }
+std::string TActionListArea::FilePath(const std::string& name) const {
+  return setup_.Folder + name;
+}
 
 void TActionListArea::FillChooser() {
   const std::string selected = chooser_->SelectedStrId();
@@ -407,15 +414,33 @@ void TActionListArea::PrepareMenu() {
       continue;
     }
     switch (tag) {
-      case kMenuSwap: item->setVisible(actions && ActionListRowsCanSwapParams(rows_, parseList_)); break;
-      case 5: case 10: item->setVisible(selected); break;
-      case 6: item->setVisible(selected && !rows_.AllSelected()); break;
-      case 7: item->setVisible(any); break;
-      case 8: item->setVisible(!rows); break;
-      case 9: item->setVisible(rows); break;
-      case 11: item->setVisible(rows && !QApplication::clipboard()->text().trimmed().isEmpty()); break;
-      case 13: item->setVisible(changed_); break;
-      default: break;
+      case kMenuSwap:
+        item->setVisible(actions && ActionListRowsCanSwapParams(rows_, parseList_));
+        break;
+      case 5:
+      case 10:
+        item->setVisible(selected);
+        break;
+      case 6:
+        item->setVisible(selected && !rows_.AllSelected());
+        break;
+      case 7:
+        item->setVisible(any);
+        break;
+      case 8:
+        item->setVisible(!rows);
+        break;
+      case 9:
+        item->setVisible(rows);
+        break;
+      case 11:
+        item->setVisible(rows && !QApplication::clipboard()->text().trimmed().isEmpty());
+        break;
+      case 13:
+        item->setVisible(changed_);
+        break;
+      default:
+        break;
     }
   }
   HideRedundantMenuSeparators(menu_);
@@ -425,11 +450,21 @@ void TActionListArea::MenuCommand(std::int32_t tag) {
   SyncSelection();
   const std::int32_t before = rows_.Count();
   switch (tag) {
-    case 5: rows_.DeleteSelected(); break;
-    case 6: rows_.DeleteUnselected(); break;
-    case 7: rows_.Clear(); break;
-    case 8: SetViewMode(0); return;
-    case 9: SetViewMode(1); return;
+    case 5:
+      rows_.DeleteSelected();
+      break;
+    case 6:
+      rows_.DeleteUnselected();
+      break;
+    case 7:
+      rows_.Clear();
+      break;
+    case 8:
+      SetViewMode(0);
+      return;
+    case 9:
+      SetViewMode(1);
+      return;
     case 10: {
       if (setup_.List == nullptr) return;
       const std::string text = ActionListRowsToText(rows_, parseList_, true);
@@ -474,6 +509,10 @@ void TActionListArea::SetLanguage() {
   buttons_[1]->setText(QString::fromStdString(Lang(883) + "..."));
   buttons_[2]->setText(QString::fromStdString(Lang(32) + "..."));
   buttons_[3]->setText(QString::fromStdString(Lang(48)));
+  // No caption names the area on screen: a screen reader hears its fields as the editor's.
+  gui::NameField(chooser_, gui::ToQ(Lang(881)));
+  gui::NameField(table_, gui::ToQ(Lang(880) + " " + Lang(315)));
+  gui::NameField(memo_, gui::ToQ(Lang(880) + " " + Lang(737)));
   for (QAction* item : menu_->actions()) {
     const std::int32_t tag = item->data().toInt();
     std::string text;
@@ -488,21 +527,39 @@ void TActionListArea::SetLanguage() {
       continue;
     }
     switch (tag) {
-      case 1: text = Lang(897) + "..."; break;
-      case 5: text = Lang(60); break;
-      case 6: text = Lang(63); break;
-      case 7: text = Lang(58); break;
-      case 8: case 9: {
+      case 1:
+        text = Lang(897) + "...";
+        break;
+      case 5:
+        text = Lang(60);
+        break;
+      case 6:
+        text = Lang(63);
+        break;
+      case 7:
+        text = Lang(58);
+        break;
+      case 8:
+      case 9: {
         text = Lang(106);
         const std::size_t at = text.find("<X>");
         if (at != std::string::npos) text.replace(at, 3, Lang(tag == 8 ? 315 : 737));
         break;
       }
-      case 10: text = Lang(42); break;
-      case 11: text = Lang(43); break;
-      case 13: text = Lang(80); break;
-      case kMenuSwap: text = Lang(900); break;
-      default: continue;
+      case 10:
+        text = Lang(42);
+        break;
+      case 11:
+        text = Lang(43);
+        break;
+      case 13:
+        text = Lang(80);
+        break;
+      case kMenuSwap:
+        text = Lang(900);
+        break;
+      default:
+        continue;
     }
     item->setText(QString::fromStdString(text));
   }

@@ -5,9 +5,9 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,15 +32,15 @@
 #include "core/textshape.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "platform/gui/application.h"
+#include "platform/gui/canvas.h"
 #include "settingsui/widgets/action_chooser.h"
 #include "settingsui/widgets/memo_dialog.h"
 #include "textfiles/textfile.h"
-#include "platform/gui/canvas.h"
 
 namespace orv {
 
 namespace {
-
 
 // The options column of the action rows (the letters such as "-cw").
 constexpr int kActionRowsModelOptionsColumn = 4;
@@ -82,8 +82,12 @@ constexpr std::int32_t kColumnTextIds[kActionRowCells] = {878, 903, 899, 899, 27
 TActionRowsModel::TActionRowsModel(TActionRows& rows, const TBaseActionList*& list, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), list_(list) {}
 
-int TActionRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_.Count(); }
-int TActionRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kActionRowCells; }
+int TActionRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_.Count();
+}
+int TActionRowsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kActionRowCells;
+}
 
 QVariant TActionRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rows_.Count() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -112,11 +116,20 @@ Qt::ItemFlags TActionRowsModel::flags(const QModelIndex& index) const {
   const TActionListActionDefinition& d = list_->ActionDefinitions()[static_cast<std::size_t>(row.Id)];
   bool editable = false;
   switch (index.column()) {
-    case 1: editable = d.ScopeType != alScopeTypeAll && d.ScopeType != alScopeTypeComment; break;
-    case 2: editable = d.Param1Type != alParamTypeNone; break;
-    case 3: editable = d.Param2Type != alParamTypeNone; break;
-    case 4: editable = TBaseActionList::CountOptionTypes(d.OptionTypes, true, true) > 0; break;
-    default: break;
+    case 1:
+      editable = d.ScopeType != alScopeTypeAll && d.ScopeType != alScopeTypeComment;
+      break;
+    case 2:
+      editable = d.Param1Type != alParamTypeNone;
+      break;
+    case 3:
+      editable = d.Param2Type != alParamTypeNone;
+      break;
+    case 4:
+      editable = TBaseActionList::CountOptionTypes(d.OptionTypes, true, true) > 0;
+      break;
+    default:
+      break;
   }
   return editable ? f | Qt::ItemIsEditable : f;
 }
@@ -245,7 +258,6 @@ TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWi
   const int widths[kActionRowCells] = {130, 140, 175, 175, 80};
   for (int c = 0; c < kActionRowCells; ++c) table_->setColumnWidth(c, widths[c]);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->setAccessibleName(QStringLiteral("rows"));
   memo_ = new TAdvancedMemo(pages_);
   memo_->setFont(QFont(gui::ToQ(GetMonospaceFontName("Monospace"))));
   pages_->addWidget(table_);
@@ -341,8 +353,10 @@ void TSettingsContainerActionListEditorSpr::Execute(std::int32_t registrationInd
   UpdateCaption();
   chooser_->SetActionList(list, mode);
   panel_->SetActionList(list, mode, chooser_->SelectedAction());
-  if (lastSize.Valid) setGeometry(lastSize.Left, lastSize.Top, lastSize.Width, lastSize.Height);
-  else CenterOnMainForm(this, mainForm_);
+  if (lastSize.Valid)
+    setGeometry(lastSize.Left, lastSize.Top, lastSize.Width, lastSize.Height);
+  else
+    CenterOnMainForm(this, mainForm_);
   show();
   const int total = splitter_->width();
   if (lastSize.Valid && lastSize.SplitterRatio > 0 && total > 0) {
@@ -386,6 +400,9 @@ void TSettingsContainerActionListEditorSpr::SetLanguage() {
   add_->setText(gui::ToQ(Lang(680)));
   update_->setText(gui::ToQ(Lang(37)));
   tabCaption_->setText(gui::ToQ(Lang(880)));
+  // The rows and the text are heard as the strip reads: "Actions as List", "Actions as Text".
+  gui::NameField(table_, gui::ToQ(Lang(880) + " " + Lang(315)));
+  gui::NameField(memo_, gui::ToQ(Lang(880) + " " + Lang(737)));
   tabs_->setTabText(0, gui::ToQ(Lang(315)));
   tabs_->setTabText(1, gui::ToQ(Lang(737)));
   saveButton_->setText(gui::ToQ(Lang(253)));
@@ -505,8 +522,7 @@ bool TSettingsContainerActionListEditorSpr::SaveActionList() {
   bool nameChanged = false;
   if (listType_ == kTypeNew || listType_ == kTypeFile) {
     if (!WriteTextFile(content, target, 65001, false, false, "?")) {
-      MessageForm(Lang(8),
-                  Lang(219) + "\n\n" + target + "\n\n" + (FileExists(target) ? Lang(226) : Lang(221)),
+      MessageForm(Lang(8), Lang(219) + "\n\n" + target + "\n\n" + (FileExists(target) ? Lang(226) : Lang(221)),
                   Lang(241));
       return false;
     }
@@ -548,7 +564,9 @@ void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
     ReloadEditedRow(!removesRows);
   };
   switch (tag) {
-    case 10: (void)SaveActionList(); break;
+    case 10:
+      (void)SaveActionList();
+      break;
     case 11:
       nameGroup_->setVisible(true);
       nameEdit_->clear();
@@ -562,11 +580,21 @@ void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
       modified_ = false;
       close();
       break;
-    case 14: close(); break;
-    case 20: ApplyInputs(-1); break;
-    case 21: ApplyInputs(editedRowTag_); break;
-    case 30: SetDialogMode(0); break;
-    case 31: SetDialogMode(1); break;
+    case 14:
+      close();
+      break;
+    case 20:
+      ApplyInputs(-1);
+      break;
+    case 21:
+      ApplyInputs(editedRowTag_);
+      break;
+    case 30:
+      SetDialogMode(0);
+      break;
+    case 31:
+      SetDialogMode(1);
+      break;
     case 40: {
       if (list_ == nullptr) break;
       SyncSelection();
@@ -582,10 +610,18 @@ void TSettingsContainerActionListEditorSpr::Command(std::int32_t tag) {
       if (rows_.Count() != before) modified_ = true;
       break;
     }
-    case 50: considerRows([this] { rows_.DeleteSelected(); }, true); break;
-    case 51: considerRows([this] { rows_.DeleteUnselected(); }, true); break;
-    case 52: considerRows([this] { rows_.Clear(); }, true); break;
-    case 60: considerRows([this] { (void)SwapActionListRowParams(rows_, *list_); }); break;
+    case 50:
+      considerRows([this] { rows_.DeleteSelected(); }, true);
+      break;
+    case 51:
+      considerRows([this] { rows_.DeleteUnselected(); }, true);
+      break;
+    case 52:
+      considerRows([this] { rows_.Clear(); }, true);
+      break;
+    case 60:
+      considerRows([this] { (void)SwapActionListRowParams(rows_, *list_); });
+      break;
     default:
       if (tag >= 100 && tag < 100 + kActionListOptionLetterCount) {
         const TActionListOptionType type = EditorOptionOrder()[static_cast<std::size_t>(tag - 100)];
@@ -664,7 +700,8 @@ void TSettingsContainerActionListEditorSpr::closeEvent(QCloseEvent* event) {
   size.Width = width();
   const QList<int> sizes = splitter_->sizes();
   const int total = sizes.value(0) + sizes.value(1);
-  size.SplitterRatio = total > 0 ? static_cast<std::int32_t>(static_cast<std::int64_t>(sizes.value(0)) * 10000 / total) : 0;
+  size.SplitterRatio =
+      total > 0 ? static_cast<std::int32_t>(static_cast<std::int64_t>(sizes.value(0)) * 10000 / total) : 0;
   if (OnUnregister) OnUnregister(this, registrationIndex_, size);
   event->accept();
 }
