@@ -131,6 +131,7 @@ TEST_F(DialogTest, MemoReportsEveryEditAndDiscardRestores) {
   QPointer<TSettingsContainerMemoDialogSpr> second =
       ShowSettingsContainerMemoDialog(2, "Notes", "x", "DejaVu Sans Mono", 17, onChange);
   EXPECT_EQ(second->windowTitle().toStdString(), "Notes");
+  EXPECT_EQ(test::HeardName(second->Memo()), "Notes");  // by the caption, for a screen reader
   EXPECT_EQ(second->Memo()->font().pointSize(), 17);
   second->Memo()->moveCursor(QTextCursor::End);
   QTest::keyClicks(second->Memo(), "y");

@@ -10,6 +10,7 @@
 #include "controls/advanced_memo.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "platform/gui/application.h"
 
 namespace orv {
 
@@ -68,6 +69,8 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* mainFo
 void TSettingsContainerMemoDialogSpr::Fill(std::int32_t controlIndex, std::string_view caption, std::string_view text,
                                            std::string_view fontName, std::int32_t fontSize) {
   if (!caption.empty()) setWindowTitle(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
+  // The text is heard by the window's caption, the only text on screen that names it.
+  gui::NameField(memo_, windowTitle());
   controlIndex_ = controlIndex;
   initialText_ = std::string(text);
   filling_ = true;
