@@ -131,11 +131,13 @@ bool TFileListView::ItemMatchesFilters(std::int64_t index) {
   if (ShowFilterTextFiles && !textFilter_.AllowAllFiles() && !textFilter_.IsFileAllowed(item->Path)) return false;
   if (AddOnlyTextFiles || AddOnlyBinaryFiles) {
     bool binary = false;
-    const TFileListViewTextInfo* text = TextInfoOf(index);
+    // The text record was read in the detected page.
+    const std::int32_t page = ContentTestCodePage();
+    const TFileListViewTextInfo* text = page == kCodePageAuto ? TextInfoOf(index) : nullptr;
     if (text != nullptr && text->Read) {
       binary = text->Encoding == 6;
     } else {
-      binary = IsBinaryFile(item->Path, kBinaryTestReadLimit, kBinaryTestDetectLimit);
+      binary = IsBinaryFile(item->Path, kBinaryTestReadLimit, kBinaryTestDetectLimit, page);
     }
     if (AddOnlyTextFiles && binary) return false;
     if (AddOnlyBinaryFiles && !binary) return false;
