@@ -472,21 +472,14 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   TextFileStatus readStatus = TextFileStatus::Ok;
   TextStreamFacts facts;
   // In its own code page and mark the text changes only where a line break is replaced:
-  // when the stream replaced none, the target is left as it was and gets the file's own
-  // bytes instead, as a whole text unchanged does (bytes the page cannot read stay).
-  bool ownBytes = false;
-  if (!changing) {
-    streamedWriteWanted_ = [&] {
-      ownBytes = facts.lineBreaksReplaced == 0;
-      return !ownBytes;
-    };
-  }
+  // when the stream replaced none, it writes nothing, and the target gets the file's own
+  // bytes, as a whole text unchanged does (bytes the page cannot read stay).
+  steps.onlyIfLineBreaksReplaced = !changing;
   const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, steps, findOnTheWay,
                                       readStatus, facts, lineBreakPending ? stepsFor : LineBreakStepsFor());
-  streamedWriteWanted_ = nullptr;  // the writes below are wanted (StreamTextFile throws nothing)
   if (facts.tooLong) return false;
   if (findOnTheWay) lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
-  if (ownBytes && !written && readStatus == TextFileStatus::Ok) {
+  if (facts.noLineBreakReplaced) {
     deferredLineBreakKnown_ = true;  // the stream read the whole text
     return unchangedBytes();
   }
@@ -527,7 +520,6 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
   textfiles::detail::WriteChecks checks;
   bool sourceChanged = false;
   checks.beforeReplace = [this, &sourceChanged] {
-    if (streamedWriteWanted_ && !streamedWriteWanted_()) return false;
     std::array<std::int64_t, 4> now{};
     sourceChanged = !FileState(FileName, now) || now != sourceState_;
     return !sourceChanged;

@@ -586,9 +586,6 @@ class TMorvelObj {
   // The loaded file before it was read (device, inode, size, modification time in ns), to
   // see whether it changed before its target replaces it.
   std::array<std::int64_t, 4> sourceState_{};
-  // Asked by SaveFile's write checks while a streamed save writes, once every byte is
-  // written: false leaves the target as it was (the save then writes something else).
-  std::function<bool()> streamedWriteWanted_;
 
   std::string loadedText_;
   // Loaded, but the text not read yet: the file and code page to read it from.

@@ -126,11 +126,14 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 // What a streamed conversion does to the text between reading and writing: the line
 // breaks lineBreakFrom become lineBreakTo (ConvertLineBreaks; nothing when from is empty or
 // equals to), then the characters the target cannot store become replacement as
-// WriteTextFile replaces them.
+// WriteTextFile replaces them. With onlyIfLineBreaksReplaced nothing is written unless the
+// steps replaced a line break (for a text written back in its own code page and mark, which
+// is then the file's own text).
 struct TextStreamSteps {
   std::string lineBreakFrom;
   std::string lineBreakTo;
   std::string replacement{kNoReplacement};
+  bool onlyIfLineBreaksReplaced = false;
 };
 
 // What a stream or a scan found out about the text.
@@ -149,6 +152,9 @@ struct TextStreamFacts {
   // code page whose converters need whole lines): nothing was written; convert the whole
   // text instead.
   bool tooLong = false;
+  // steps.onlyIfLineBreaksReplaced, and the whole text was read without a line break
+  // replaced: nothing was written.
+  bool noLineBreakReplaced = false;
 };
 
 // True when StreamTextFile converts from the code page into the other one: the source code

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -180,6 +181,16 @@ TEST(ConversionRun, OnlySelectedEntriesKeepTheOthersStatus) {
   EXPECT_EQ(r.list.Items()[1].Status, flvStatusCanceled);
 }
 
+// Where two byte strings part, with a few bytes from there on (files of megabytes are not
+// shown whole); empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin());
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+         std::to_string(at) + ": " + test::Hex(a.substr(at, 16)) + " against " + test::Hex(b.substr(at, 16));
+}
+
 // One in-place conversion through a run: what a batch run shows of it.
 struct InPlaceOutcome {
   std::int32_t status = 0;
@@ -258,6 +269,8 @@ TEST(ConversionRunStreamed, InPlaceAsTheWholeFile) {
       {"windows-1253, named as the target", keys("windows-1253", "auto", "lf", "windows-1253"), greek, ""},
       {"windows-1253, LF to CR LF", keys("windows-1253", "auto", "crlf"), greek, "caf\xE9 ? na\xEFve\r\n",
        flvStatusModified, lost(1, "WIN-1253") + kQ},
+      {"windows-1253, CR LF after LF in a later piece, kept as CR LF", keys("windows-1253", "auto", "crlf"),
+       greek + std::string(std::size_t{3} << 20, 'x') + greekCrLf, ""},
       {"932, an undefined pair", keys("cp932", "auto", "lf"), "x\x82\x41y\n", ""},
       {"932, a pair of the NEC rows written again", keys("cp932", "auto", "lf"), "\xED\x40\xEE\xEF\n", ""},
       {"936, an undefined pair", keys("cp936", "auto", "crlf"),
@@ -301,7 +314,7 @@ TEST(ConversionRunStreamed, InPlaceAsTheWholeFile) {
     const std::string folder = "r" + std::to_string(n++) + "/";
     const InPlaceOutcome whole = ConvertInPlace(tree, row, folder + "whole.txt", folder + "whole.txt", INT64_MAX);
     EXPECT_EQ(whole.status, row.status);
-    EXPECT_EQ(test::Hex(whole.bytes), test::Hex(row.output.empty() ? row.input : row.output));
+    EXPECT_EQ(FirstDifference(whole.bytes, row.output.empty() ? row.input : row.output), "");
     EXPECT_EQ(whole.errors, "");
     EXPECT_EQ(whole.warnings, row.warnings);
     // Piece by piece, by its own name and by the second name of a file with two.
@@ -314,11 +327,11 @@ TEST(ConversionRunStreamed, InPlaceAsTheWholeFile) {
       }
       const InPlaceOutcome streamed = ConvertInPlace(tree, row, file, linked ? folder + "other-name.txt" : file, 1);
       EXPECT_EQ(streamed.status, whole.status);
-      EXPECT_EQ(test::Hex(streamed.bytes), test::Hex(whole.bytes));
+      EXPECT_EQ(FirstDifference(streamed.bytes, whole.bytes), "");
       EXPECT_EQ(streamed.errors, whole.errors);
       EXPECT_EQ(streamed.warnings, whole.warnings);
       if (linked) {
-        EXPECT_EQ(ReadBytes(tree.Path(folder + "other-name.txt")), streamed.bytes);
+        EXPECT_EQ(FirstDifference(ReadBytes(tree.Path(folder + "other-name.txt")), streamed.bytes), "");
       }
     }
   }
