@@ -472,14 +472,14 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   TextFileStatus readStatus = TextFileStatus::Ok;
   TextStreamFacts facts;
   // In its own code page and mark the text changes only where a line break is replaced:
-  // when the stream replaced none, it writes nothing, and the target gets the file's own
-  // bytes, as a whole text unchanged does (bytes the page cannot read stay).
-  steps.onlyIfLineBreaksReplaced = !changing;
+  // without one, the target gets the file's own bytes, as a whole text unchanged does
+  // (bytes the page cannot read stay).
+  steps.ownBytesUnlessBreaksReplaced = !changing;
   const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, steps, findOnTheWay,
                                       readStatus, facts, lineBreakPending ? stepsFor : LineBreakStepsFor());
   if (facts.tooLong) return false;
   if (findOnTheWay) lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
-  if (facts.noLineBreakReplaced) {
+  if (facts.ownBytes) {
     deferredLineBreakKnown_ = true;  // the stream read the whole text
     return unchangedBytes();
   }

@@ -99,6 +99,17 @@ bool CodePagesConvertAlike(std::int32_t a, std::int32_t b) noexcept {
   }
 }
 
+bool CodePageWritesCleanTextAsRead(std::int32_t codePage) noexcept {
+  switch (GetCodePageClass(codePage)) {
+    case CodePageClass::Utf8:
+    case CodePageClass::Utf16:
+    case CodePageClass::Utf32:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool CodePageCanReadWithLosses(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept {
   const textfiles::detail::Converter c = textfiles::detail::ResolveReadConverter(readCodePage, writeCodePage);
   switch (c.cls) {

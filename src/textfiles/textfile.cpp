@@ -928,8 +928,9 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
             stepsFor ? &stepsFor : nullptr, &assumed);
         if (pumped != PumpResult::Done) return false;
         // Given up before the new file is completed and flushed.
-        facts.noLineBreakReplaced = steps.onlyIfLineBreaksReplaced && facts.lineBreaksReplaced == 0;
-        return !facts.noLineBreakReplaced && encode.Finish();
+        facts.ownBytes = steps.ownBytesUnlessBreaksReplaced && facts.lineBreaksReplaced == 0 &&
+                         (facts.bytesReplaced > 0 || !CodePageWritesCleanTextAsRead(readCodePage));
+        return !facts.ownBytes && encode.Finish();
       });
     } while (pumped == PumpResult::LineBreakChanged);
     if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;

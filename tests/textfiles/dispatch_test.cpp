@@ -151,5 +151,21 @@ TEST(Dispatch, IdsThatConvertAlike) {
   for (const std::int32_t id : {3, 4, 6, 7, 101, 102, 99999}) EXPECT_FALSE(CodePagesConvertAlike(id, 65001)) << id;
 }
 
+// The Unicode forms write a text they read cleanly as the bytes it was read from; UCS-2
+// (supplementary characters read as "?") and UTF-7 (several forms of one text) do not.
+TEST(Dispatch, PagesThatWriteCleanTextAsRead) {
+  const std::string text = "a" + test::U8({0xE9, 0x20AC, 0x3042, 0x1F600, 0xFEFF}) + "\r\n";
+  std::set<std::int32_t> pages;
+  for (const std::int32_t id : CataloguedCodePageIds()) {
+    if (!CodePageWritesCleanTextAsRead(id)) continue;
+    pages.insert(id);
+    const TByteArray bytes = EncodeTextToBytes(text, id, false);
+    const std::string read = DecodeBytesToText(id, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Hex(read), Hex(text)) << id;
+    EXPECT_EQ(EncodeTextToBytes(read, id, false), bytes) << id;
+  }
+  EXPECT_EQ(pages, (std::set<std::int32_t>{1200, 1201, 12000, 12001, 12010, 12011, 65001, 65002}));
+}
+
 }  // namespace dispatch_test
 }  // namespace orv
