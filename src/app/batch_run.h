@@ -70,7 +70,7 @@ class TBatchRun {
   // what the keys leave out); false, with the reason, for a value a control refuses.
   bool ApplyConversionKeys(const TKeyValueArrayObj& keyValues, std::string& failure);
   void Error(const std::string& line);
-  bool LoadSettingsFile(const std::string& path);
+  bool LoadSettingsFile(const std::string& path, std::string& failure);
 
   std::unique_ptr<TMorvelObj> engine_;
   std::unique_ptr<TFileListViewSpr> list_;

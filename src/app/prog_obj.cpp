@@ -190,8 +190,12 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       continue;
     }
     if (HasFileExt(s, ProgFileExtSettings)) {
-      settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
-      if (batch && !settingsLoaded) unloaded.push_back(ShownPath(s) + ": the settings file could not be loaded");
+      std::string failure;
+      settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s, failure) : false;
+      if (batch && !settingsLoaded) {
+        unloaded.push_back(ShownPath(s) + ": the settings file could not be loaded" +
+                           (failure.empty() ? std::string() : ": " + failure));
+      }
     } else if (exists && S_ISDIR(st.st_mode)) {
       folders.push_back(WithoutTrailingDelimiter(s));
       if (!BatchExcludeFoldersFromParameters) remaining.push_back(s);
@@ -255,17 +259,16 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       }
       fileList_->ShowFileSearchProgressDialog = false;
       fileList_->ShowFileIcons = false;
+      // A name the filter's regular expression could not be tried on to the end (in a folder,
+      // or named directly while the filters judge single files) was left out without knowing
+      // whether it matches: the run goes on, but does not succeed.
+      const std::uint64_t cutShortBefore = RegexSearchesCutShort();
       for (const std::string& file : files) (void)fileList_->AddFile(file, false);
-      if (!folders.empty()) {
-        const std::uint64_t cutShortBefore = RegexSearchesCutShort();
-        ApplySearchKeys(working, folders);
-        // A name the filter's regular expression could not be tried on to the end was left
-        // out without knowing whether it matches: the run goes on, but does not succeed.
-        if (RegexSearchesCutShort() != cutShortBefore) {
-          Report("a regular expression of the filters took too many steps on some names and was stopped: "
-                 "files may be missing from the run");
-          batchFailed_ = true;
-        }
+      if (!folders.empty()) ApplySearchKeys(working, folders);
+      if (RegexSearchesCutShort() != cutShortBefore) {
+        Report("a regular expression of the filters took too many steps on some names and was stopped: "
+               "files may be missing from the run");
+        batchFailed_ = true;
       }
     }
     if (saveSettings_ != nullptr) ApplySaveKeys(working, explicitPairs, settingsLoaded);
@@ -340,13 +343,6 @@ void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValu
   if (applies("save")) {
     const std::string save = Trimmed(working, "save");
     if (!save.empty()) (void)panel.SetValuesFromPath(save);
-  }
-  // An extension the user typed keeps its letter case; one kept from the source (also on an
-  // explicit keep) is lower-cased like any other.
-  if (explicitPairs.HasKey("save") ||
-      ((explicitPairs.HasKey("save-ext") || explicitPairs.HasKey("save-format")) &&
-       !IsKeepPlaceholder(panel.ValFormat()))) {
-    panel.KeepExtensionCase = true;
   }
 }
 

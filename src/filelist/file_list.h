@@ -98,6 +98,8 @@ class TFileListViewView {
   virtual bool AskRemoveFilteredOut() { return false; }
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
+  // A note for the user (FilterUndecidedNote).
+  virtual void ShowNote(const std::string& text) {}
   // A question with the buttons Yes and No; true for Yes. Without a window: No.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) { return false; }
 };
@@ -270,6 +272,11 @@ class TFileListView {
   void ClearAll();
 
   // ---- Rejections
+  // A regular expression of the name or path filter can stop at its step bound before it
+  // tells whether a path passes. Such a path is not added (counted as the filter's
+  // rejection) and such an entry is not removed as filtered out; at the end of the adding
+  // or removal the view shows this note with their number.
+  static std::string FilterUndecidedNote(std::int64_t count, bool kept);
   std::int64_t RejectedCount(TFileListViewRejectReason reason) const noexcept;
   // The total of the six filter reasons.
   std::int64_t FilterRejectedTotal() const noexcept;
@@ -323,14 +330,15 @@ class TFileListView {
   // line; any other file one path per line (encoding detected, lines trimmed). "file:///"
   // URIs count as paths. Paths only go to AddFile. A list file that is being imported
   // already (the same file, by device and inode) is skipped, so lists that name themselves
-  // or each other are read once. False when the file is missing or larger than 256 MiB, and
-  // when a table cannot be read as one: then LastImportFailure names the file and the reason
-  // and the view shows it (ShowError).
+  // or each other are read once. False when the file is missing, and when it cannot be read
+  // (no regular file, larger than 256 MiB, a read error, a table that cannot be read as one):
+  // then LastImportFailure names the file and the reason, and the view shows it (ShowError)
+  // or, without a view, OnAddProblem reports it.
   bool ImportFileList(std::string_view fileName, bool refresh);
-  // Why the last import that failed on a table could not read it (file: reason); emptied by
+  // Why the last import that failed could not read its file (file: reason); emptied by
   // every ImportFileList.
   std::string LastImportFailure;
-  // The tables the last ImportFileList or ImportFileLists could not read ("file: reason").
+  // The files the last ImportFileList or ImportFileLists could not read ("file: reason").
   TStrArray ImportFailures;
 
   // The filters of the import and export dialogs in the list's words, as "caption|patterns"
@@ -364,14 +372,16 @@ class TFileListView {
   void RemoveAll();
   // Entries whose text facts name code page 6; entries not read yet stay.
   void RemoveBinaryFiles();
-  // Entries that fail the current filters and adding switches (ItemMatchesFilters).
+  // Entries that fail the current filters and adding switches (ItemMatchesFilters); an
+  // entry the name or path filter cannot judge stays (FilterUndecidedNote).
   void RemoveFilteredOut();
   void RemoveNonexistentFiles();
   // Entries whose status equals (withStatus) or differs from the code.
   void RemoveFilesByStatus(std::int32_t status, bool withStatus);
   // One entry; nothing outside the list.
   void RemoveItem(std::int64_t index);
-  // The entry passes the kind switches, filters, hidden-file and content switches.
+  // The entry passes the kind switches, filters, hidden-file and content switches (false
+  // also when the name or path filter cannot tell).
   bool ItemMatchesFilters(std::int64_t index);
 
   // ---- Filter changes (filter dialog, folder search dialog)
@@ -386,7 +396,8 @@ class TFileListView {
   std::int32_t GetActiveFilterCount() const;
   // OnFilterChange with GetActiveFilterCount.
   void NotifyFilterChange();
-  // Some entry fails ItemMatchesFilters (reads files as the text and content tests need).
+  // Some entry fails the filters (reads files as the text and content tests need); an entry
+  // the name or path filter cannot judge does not count.
   bool HasFilteredOutItems();
   // When some entry fails the filters, asks the view and removes them on yes.
   void AskRemoveFilteredOut();
@@ -611,6 +622,28 @@ class TFileListView {
   void SearchFolders(bool searchSubDirectories, bool finish, const TStrArray& folders, bool foldersThemselves);
   // Tests 4a to 4d for a path; false when rejected (counted where the reason counts).
   bool PassesAddTests(const std::string& path, bool isFolder, const FileFacts& facts, bool importAllowed);
+  // A name or path filter's verdict on a path; one the filter could not reach counts in
+  // filterUndecided_.
+  bool FilterAllows(const TFileNameFilterObj& filter, bool allowed);
+  enum class TFilterVerdict { kPass, kFail, kUndecided };
+  TFilterVerdict ItemFilterVerdict(std::int64_t index);
+  // Adding operations in progress; the outermost one, outside a group, ends with the note
+  // about the paths the filters could not judge (NoteFilterUndecided).
+  class UndecidedScope {
+   public:
+    explicit UndecidedScope(TFileListView& list) : list_(list) { ++list_.undecidedDepth_; }
+    ~UndecidedScope() {
+      if (--list_.undecidedDepth_ == 0 && !list_.inGroup_) list_.NoteFilterUndecided();
+    }
+    UndecidedScope(const UndecidedScope&) = delete;
+    UndecidedScope& operator=(const UndecidedScope&) = delete;
+
+   private:
+    TFileListView& list_;
+  };
+  // Shows FilterUndecidedNote for the paths counted in filterUndecided_ and clears it.
+  void NoteFilterUndecided() noexcept { ShowFilterUndecidedNote(std::exchange(filterUndecided_, 0), false); }
+  void ShowFilterUndecidedNote(std::int64_t count, bool kept) noexcept;
   // Test 4e; false (counted) when the extension filter rejects it.
   bool PassesExtensionTest(const std::string& path);
   // ReadCodePage's answer, kCodePageAuto without one.
@@ -640,6 +673,9 @@ class TFileListView {
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
   // ImportFileList without the report and the refresh.
   bool ImportOneFileList(std::string_view fileName);
+  // A list file that is not read: LastImportFailure and a problem line name it and the
+  // reason (nothing for an empty reason: a missing file). Always false.
+  bool RefuseImport(const std::string& fileName, const std::string& reason);
   void ReportImportFailures();
   bool ImportLines(const std::string& fileName);
   bool ImportTable(const std::string& fileName, const std::string& extension);
@@ -695,6 +731,8 @@ class TFileListView {
   TFileListViewAddFoldersType rememberedChoice_ = flvAddFoldersTypeAsk;
   bool cancelAdding_ = false;  // the folder question was cancelled: the rest of this adding stops
   std::int32_t addDepth_ = 0;
+  std::int32_t undecidedDepth_ = 0;
+  std::int64_t filterUndecided_ = 0;  // paths the name or path filter could not judge
   bool inGroup_ = false;
   bool searching_ = false;
   bool searchProgressShown_ = false;

@@ -113,14 +113,12 @@ TEST(BatchProgram, KeysOfARun) {
       {"save-format wins over save-ext", {"-batch", "save-folder=out", "save-ext=txt", "save-format=csv", "u.txt"}, 0,
        {}, {{"out/u.csv", u}, {"out/u.txt", kAbsent}}},
       {"save", {"-batch", "save=out/%name%-x.dat", "u.txt"}, 0, {}, {{"out/u-x.dat", u}}},
-      // A kept extension is lower-cased, also when keep is given; a typed one is written as typed.
+      // The extension written is lower-cased however it is kept or given (more in batch_values_test).
       {"save-ext=<keep> lower-cases the kept extension",
        {"-batch", "save-folder=out", "save-ext=<keep>", "Q1 report.TXT"}, 0, {},
        {{"out/Q1 report.txt", "q1\r\n"}, {"out/Q1 report.TXT", kAbsent}}},
       {"save-ext=keep as well", {"-batch", "save-folder=out", "save-ext=keep", "Q1 report.TXT"}, 0, {},
        {{"out/Q1 report.txt", "q1\r\n"}, {"out/Q1 report.TXT", kAbsent}}},
-      {"a typed save-ext keeps its case", {"-batch", "save-folder=out", "save-ext=TXT", "Q1 report.TXT"}, 0, {},
-       {{"out/Q1 report.TXT", "q1\r\n"}, {"out/Q1 report.txt", kAbsent}}},
       {"search-subdirs=0", {"-batch", "d", "search-subdirs=0", "lb=lf", "save-folder=out"}, 0, {},
        {{"out/one.txt", "a b\nc\n"}, {"out/two.txt", kAbsent}, {"out/sub/two.txt", kAbsent}}},
       {"keep-subdirs=1", {"-batch", "d", "filter-ext=txt", "keep-subdirs=1", "lb=lf", "save-folder=out"}, 0, {},

@@ -2,6 +2,8 @@
 // list and its text columns; Convert writes the targets, sets the statuses and asks the
 // overwrite, lossy and only-selected questions; Cancel stops after the current file; while
 // a run goes on the window takes no other command.
+#include "app/gui/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,10 +11,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
@@ -22,7 +24,6 @@
 
 #include "app/config_folder.h"
 #include "app/conversion_options.h"
-#include "app/gui/main_window.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
 #include "controls/dialogs.h"
@@ -270,6 +271,34 @@ TEST_F(MainWindowTest, ConvertWritesTargetsAndStatuses) {
   EXPECT_TRUE(window->Action("m_convert")->isEnabled());
 }
 
+// The window names a result as a batch run does: the extension written is in lower case
+// however it is given or kept.
+TEST_F(MainWindowTest, TheExtensionWrittenIsLowerCaseAsInABatchRun) {
+  const std::string source = File("Q1 report.TXT", "q\n");
+  Start({source});
+  ConvertToUtf8WithBom();
+  const struct {
+    const char* name;
+    const char* format;
+    const char* written;
+    const char* notWritten;
+  } cases[] = {
+      {"%name%-a", "Dat", "Q1 report-a.dat", "Q1 report-a.Dat"},
+      {"%name%-b", "%ext%", "Q1 report-b.txt", "Q1 report-b.TXT"},
+      {"%name%-c", "%EXT%", "Q1 report-c.txt", "Q1 report-c.TXT"},
+      {"%name%-d", "<keep>", "Q1 report-d.txt", "Q1 report-d.TXT"},
+  };
+  for (const auto& c : cases) {
+    window->SaveSettings().SetValName(c.name);
+    window->SaveSettings().SetValFormat(c.format);
+    window->Convert();
+    EXPECT_EQ(Statuses(), (TIntArray{flvStatusModified})) << c.format;
+    EXPECT_EQ(test::ReadBytes(dir + "/" + c.written), kBom + "q\n") << c.format;
+    EXPECT_FALSE(fs::exists(dir + "/" + c.notWritten)) << c.format;
+  }
+  EXPECT_EQ(test::ReadBytes(source), "q\n");
+}
+
 TEST_F(MainWindowTest, OverwriteQuestionWithRememberedDecisions) {
   struct Case {
     const char* name;
@@ -487,6 +516,27 @@ TEST_F(MainWindowTest, StartedFromAnArchiveWarnsOnce) {
   NextForm("OK");
   Start({});
   EXPECT_TRUE(forms.empty());
+}
+
+// A name filter of the start settings whose regular expression stops at its step bound on
+// one name: that file is left out, and the window says so instead of dropping it silently.
+TEST_F(MainWindowTest, AFilterThatCannotJudgeANameSaysSo) {
+  File("config/start.ovs", "[filelist]\r\nfilter_name=<r>(x+x+)+yz\r\n");
+  window->Settings().SetPlaces({dir + "/program/", dir + "/config/"});
+  fs::create_directories(dir + "/in");
+  File("in/" + std::string(26, 'x') + "y xxyz.txt", "a\n");
+  const std::string quick = File("in/" + std::string(12, 'x') + "y xxyz.txt", "a\n");
+  std::vector<std::string> notes;
+  TFileListWidget::OnMessageShowing = [&notes](QMessageBox& box) {
+    notes.push_back(box.windowTitle().toStdString() + ": " + box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  };
+  Start({dir + "/in"});
+  TFileListWidget::OnMessageShowing = nullptr;
+  std::vector<std::string> paths;
+  for (const TFileListViewItem& item : window->FileList().Items()) paths.push_back(item.Path);
+  EXPECT_EQ(paths, (std::vector<std::string>{quick}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"Note: " + TFileListView::FilterUndecidedNote(1, false)}));
 }
 
 TEST_F(MainWindowTest, NewPathFollowsTheSaveSettings) {
