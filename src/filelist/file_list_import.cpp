@@ -16,6 +16,8 @@
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
 #include "platform/utf8.h"
+#include "textfiles/detection.h"
+#include "textfiles/dispatch.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -25,6 +27,7 @@ namespace {
 // The largest list file read as text; a larger one is refused before it is loaded.
 constexpr std::int64_t kMaxListFileSize = std::int64_t{256} << 20;
 constexpr const char* kListFileTooLarge = "larger than 256 MiB, the most a list file may hold; not read";
+constexpr const char* kListLineNotText = "names no file: the list line holds units that are no character";
 
 // A regular file no larger than the bound (its facts in facts). Otherwise false with the
 // reason, which is empty for a file that does not exist: a missing list ends an import.
@@ -150,12 +153,73 @@ class ImportStackEntry {
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& stack_;
 };
 
-// The text of a line list. A list in UTF-16 or UTF-32 is decoded as a whole; any other is
-// taken as its bytes, line by line: a line in UTF-8 is UTF-8, and a line in another
-// encoding names a file by those very bytes, as the file system has them (one such line
-// must not make every UTF-8 line of the list read as another code page). False with the
-// reason when the list cannot be read whole.
-bool ReadImportedList(const std::string& fileName, std::string& text, std::string& refusal) {
+// The Unicode form of a list in UTF-16 or UTF-32 (1200, 1201, 12000, 12001) and the size of
+// its mark: by the mark, else, for a list holding NUL bytes, by detection; 0 for a list taken
+// as its bytes. A NUL alone does not make a list wide: its other lines stay the bytes they
+// name.
+std::int32_t WideListCodePage(std::string_view bytes, std::size_t& markSize) {
+  markSize = 0;
+  constexpr std::pair<std::string_view, std::int32_t> kMarks[] = {
+      {{"\xFF\xFE\0\0", 4}, 12000}, {{"\0\0\xFE\xFF", 4}, 12001}, {"\xFF\xFE", 1200}, {"\xFE\xFF", 1201}};
+  for (const auto& [mark, page] : kMarks) {
+    if (bytes.starts_with(mark)) {
+      markSize = mark.size();
+      return page;
+    }
+  }
+  if (bytes.find('\0') == std::string_view::npos) return 0;
+  const std::int32_t page = DetectBufferCodePage(bytes, false, 0);
+  return page == 1200 || page == 1201 || page == 12000 || page == 12001 ? page : 0;
+}
+
+// The text of a wide list, decoded line by line: badLines gets the numbers (from 0, as
+// ForEachPathLine counts them) of the lines holding units that are no character, which
+// name no file (a U+FFFD put for them could name another one).
+std::string DecodeWideList(std::string_view bytes, std::int32_t page, std::vector<std::size_t>& badLines) {
+  const std::size_t unit = page == 12000 || page == 12001 ? 4 : 2;
+  const bool bigEndian = page == 1201 || page == 12001;
+  const auto unitIs = [&](std::size_t at, char c) {
+    for (std::size_t i = 0; i < unit; ++i) {
+      const char want = (bigEndian ? i == unit - 1 : i == 0) ? c : '\0';
+      if (bytes[at + i] != want) return false;
+    }
+    return true;
+  };
+  std::string text;
+  text.reserve(bytes.size());
+  std::size_t line = 0;
+  std::size_t start = 0;
+  const auto piece = [&](std::size_t end) {
+    if (end == start) return;
+    std::size_t replaced = 0;
+    text += DecodeBytesToTextAsIs(
+        page, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + start, end - start), replaced);
+    if (replaced > 0) badLines.push_back(line);
+  };
+  std::size_t at = 0;
+  for (; at + unit <= bytes.size(); at += unit) {
+    const bool cr = unitIs(at, '\r');
+    if (!cr && !unitIs(at, '\n')) continue;
+    piece(at);
+    text += cr ? '\r' : '\n';
+    if (cr && at + 2 * unit <= bytes.size() && unitIs(at + unit, '\n')) {
+      at += unit;
+      text += '\n';
+    }
+    ++line;
+    start = at + unit;
+  }
+  if (start < bytes.size()) piece(bytes.size());
+  return text;
+}
+
+// The text of a line list. A list in UTF-16 or UTF-32 is decoded (badLines as
+// DecodeWideList gives them); any other is taken as its bytes, line by line: a line in
+// UTF-8 is UTF-8, and a line in another encoding names a file by those very bytes, as the
+// file system has them (one such line must not make every UTF-8 line of the list read as
+// another code page). False with the reason when the list cannot be read whole.
+bool ReadImportedList(const std::string& fileName, std::string& text, std::vector<std::size_t>& badLines,
+                      std::string& refusal) {
   std::string bytes;
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -177,10 +241,9 @@ bool ReadImportedList(const std::string& fileName, std::string& text, std::strin
   }
   ::close(fd);
   if (!refusal.empty()) return false;
-  const bool wide =
-      bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.find('\0') != std::string::npos;
-  if (wide) {
-    text = LoadTextFile(fileName);
+  std::size_t markSize = 0;
+  if (const std::int32_t page = WideListCodePage(bytes, markSize); page != 0) {
+    text = DecodeWideList(std::string_view(bytes).substr(markSize), page, badLines);
   } else {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
     text = std::move(bytes);
@@ -380,7 +443,8 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   imported_.push_back(key);
   ImportStackEntry entry(importing_, key);
   std::string text;
-  if (!ReadImportedList(fileName, text, refusal)) return RefuseImport(fileName, refusal);
+  std::vector<std::size_t> badLines;
+  if (!ReadImportedList(fileName, text, badLines, refusal)) return RefuseImport(fileName, refusal);
   // Room for every line at once (growing geometrically, so that many small lists stay
   // linear): growing the array step by step moves every entry again.
   const std::size_t lineCount = static_cast<std::size_t>(CountLineBreaks(text, DetectLineBreakInText(text))) + 1;
@@ -392,9 +456,18 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   }
   // A line is a path as it stands: a name may begin or end with blanks, and a line of
   // blanks names no file. Only an empty line holds no path.
+  std::size_t line = 0;
+  auto bad = badLines.begin();
   ForEachPathLine(text, [&](std::string_view path) {
     if (ListFull()) return false;
-    if (!path.empty()) (void)AddFile(path, false);  // reports a line that names nothing
+    if (bad != badLines.end() && *bad == line) {
+      ++bad;
+      const std::string shown = MakeAbsolutePath(path);
+      AddProblem(shown.empty() ? std::string(path) : shown, kListLineNotText);
+    } else if (!path.empty()) {
+      (void)AddFile(path, false);  // reports a line that names nothing
+    }
+    ++line;
     return true;
   });
   return true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,19 @@ std::string Utf16(std::string_view ascii, bool bigEndian) {
   return bytes;
 }
 
+// Bytes given by their values (NUL included).
+std::string B(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+std::string Repeated(const std::string& unit, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += unit;
+  return out;
+}
+
 // A list file of the size given, all of it a hole: nothing is written to the disk.
 void SparseList(const TempTree& t, const std::string& name, off_t size) {
   const std::string path = t.File(name);
@@ -99,6 +113,56 @@ TEST(BatchValues, ListLinesThatNameNoFileAndListsTooLarge) {
                      {{"l1.txt", kValuesLatin1}},
                      {"@/l1.txt\\x00junk: no path holds a NUL byte", "no file to convert"}});
   }
+  // A NUL elsewhere leaves the list its bytes: a Latin-1 line still names the file of those
+  // bytes, not the one its letters would name in UTF-8.
+  cases.push_back({"a NUL beside a line in Latin-1",
+                   [&](const TempTree& t) {
+                     t.File("K\xF6ln.txt", kValuesLatin1);
+                     t.File("K\xC3\xB6ln.txt", kValuesLatin1);
+                     t.File("l.filelist", "K\xF6ln.txt\nl1.txt" + nul + "\n");
+                   },
+                   {"-batch", "enc=utf-8", "l.filelist"},
+                   1,
+                   {{"K\xF6ln.txt", kValuesUtf8}, {"K\xC3\xB6ln.txt", kValuesLatin1}},
+                   {"@/l1.txt\\x00: no path holds a NUL byte"}});
+  // A unit that is no character names no file: read as U+FFFD it would name another one.
+  const std::string notText = "names no file: the list line holds units that are no character";
+  const std::string fffd =
+      "a\xEF\xBF\xBD"
+      "b.txt";
+  const struct {
+    const char* name;
+    std::string list;  // around the relative names "a?b.txt" and "l1.txt"
+  } wideRows[] = {
+      {"a lone surrogate in a UTF-16LE list",
+       Utf16("a", false) + B({0x00, 0xD8}) + Utf16("b.txt\r\nl1.txt\r\n", false).substr(2)},
+      {"a lone surrogate in a UTF-16BE list without mark (detected by the rest of the list)",
+       Utf16("a", true).substr(2) + B({0xDC, 0x00}) + Utf16("b.txt\n" + Repeated("./", 40) + "l1.txt", true).substr(2)},
+      {"a unit above U+10FFFF in a UTF-32LE list",
+       B({0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0,   0, 0x11, 0, 'b',  0, 0, 0, '.', 0, 0, 0,
+          't',  0,    0, 0, 'x', 0, 0, 0, 't', 0, 0,    0, '\n', 0, 0, 0, 'l', 0, 0, 0,
+          '1',  0,    0, 0, '.', 0, 0, 0, 't', 0, 0,    0, 'x',  0, 0, 0, 't', 0, 0, 0})},
+  };
+  for (const auto& row : wideRows) {
+    cases.push_back({row.name,
+                     [&, list = row.list](const TempTree& t) {
+                       t.File(fffd, kValuesLatin1);
+                       t.File("w.filelist", list);
+                     },
+                     {"-batch", "enc=utf-8", "w.filelist"},
+                     1,
+                     {{fffd, kValuesLatin1}, {"l1.txt", kValuesUtf8}},
+                     {"@/" + fffd + ": " + notText}});
+  }
+  cases.push_back({"half a unit at the end of a UTF-16LE list",
+                   [&](const TempTree& t) {
+                     t.File("l1.tx", kValuesLatin1);
+                     t.File("w.filelist", Utf16("l1.tx", false) + "\x74");
+                   },
+                   {"-batch", "enc=utf-8", "w.filelist"},
+                   1,
+                   {{"l1.tx", kValuesLatin1}, {"l1.txt", kValuesLatin1}},
+                   {"@/l1.tx\xEF\xBF\xBD: " + notText, "no file to convert"}});
   cases.push_back(
       {"a list above the limit alone",
        [](const TempTree& t) { SparseList(t, "big.filelist", kListLimit + 1); },
