@@ -379,6 +379,11 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
       {"LF lines", "[encoding]\n\nactive=1\n\x1B\n", "line 4 holds the byte 0x1B"},
       {"CR lines", "[encoding]\r\r\x02\r", "line 3 holds the byte 0x02"},
       {"a UTF-16 file", Utf16("[encoding]\r\nactive=1\x01\r\n", false), "line 2 holds the byte 0x01"},
+      // Text enough around it that the file reads as text: the byte alone refuses it.
+      {"0x01 in a value of a long file",
+       Repeated("# a comment of a file long enough to read as text\r\n", 200) +
+           "[encoding]\r\nactive=1\r\nexport=us-ascii\r\nreplacement=\x01\r\n",
+       "line 204 holds the byte 0x01"},
   };
   std::vector<ValuesCase> cases;
   for (const auto& row : rows) {
@@ -388,6 +393,25 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
                      2,
                      {{"l1.txt", kValuesLatin1}},
                      {"@/s.ovs: the settings file could not be loaded: " + row.reason}});
+  }
+  // Found in the configuration folder rather than the working folder: refused alike, and the
+  // file found is named.
+  {
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("l1.txt", kValuesLatin1);
+    tree.File("cfg/Halvern/Orvalis/s.ovs", "[encoding]\r\nactive=1\r\nexport=us-ascii\r\nreplacement=\x01\r\n");
+    const ValuesCase found{"a file of the configuration folder",
+                           nullptr,
+                           {"-batch", "s.ovs", "save-folder=out", "l1.txt"},
+                           2,
+                           {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
+                           {"@/s.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/s.ovs: line 4 holds "
+                            "the byte 0x01"}};
+    SCOPED_TRACE(found.name);
+    std::vector<std::string> environment = kValuesEnvironment;
+    environment.push_back("XDG_CONFIG_HOME=" + tree.Path("cfg"));
+    test::RunBatchCase(found, tree, environment, {});
   }
   cases.push_back({"a missing file",
                    nullptr,
