@@ -139,6 +139,9 @@ bool TSettingsObj::WriteByMode(const TDocINI& document, TSettingsSaveMode mode, 
   TDocINI previous;
   TDocINI copy = document;
   if (previous.LoadFromFile(path)) CarryComments(previous, copy);
+  // Every value at its default leaves nothing to write, and an empty file loads as no
+  // settings file at all: a section header alone loads as those defaults.
+  if (copy.BuildText().empty()) copy.AddSection(kSectionSettings, false);
   return copy.SaveToFile(path);
 }
 
