@@ -305,7 +305,8 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   // A file that is no text (a binary named by mistake) is no settings file, wherever it is
   // found. The start settings are the program's own file: a character its window stored
   // must not cost every setting at the next start.
-  if (IsRegularSettingsFile(name)) {
+  const bool fromWorkingFolder = name != startSettingsFileName_ && IsRegularSettingsFile(name);
+  if (fromWorkingFolder) {
     loadFailure_ = NoSettingsText(name);
     if (!loadFailure_.empty()) return false;
   }
@@ -316,7 +317,7 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
     lastLoadedFile_.clear();
     return false;
   };
-  if (name != startSettingsFileName_ && IsRegularSettingsFile(name) && document.LoadFromFile(name)) {
+  if (fromWorkingFolder && document.LoadFromFile(name)) {
     lastLoadedFile_ = MakeAbsolutePath(name);
     if (lastLoadedFile_.empty()) lastLoadedFile_ = name;
     return true;

@@ -395,23 +395,44 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
                      {"@/s.ovs: the settings file could not be loaded: " + row.reason}});
   }
   // Found in the configuration folder rather than the working folder: refused alike, and the
-  // file found is named.
-  {
+  // file found is named. The start settings are never read from the working folder: a file
+  // of that name there, whatever it holds, is neither read nor judged.
+  const struct {
+    std::string configFile;  // in the configuration folder
+    std::string content;
+    std::string workingFile;  // in the working folder, holding 0x01
+    ValuesCase run;
+  } configRows[] = {
+      {"s.ovs",
+       "[encoding]\r\nactive=1\r\nexport=us-ascii\r\nreplacement=\x01\r\n",
+       "",
+       {"a file of the configuration folder",
+        nullptr,
+        {"-batch", "s.ovs", "save-folder=out", "l1.txt"},
+        2,
+        {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
+        {"@/s.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/s.ovs: line 4 holds "
+         "the byte 0x01"}}},
+      {"start.ovs",
+       "[encoding]\r\nactive=1\r\nimport=windows-1252\r\nexport=utf-8\r\n",
+       "start.ovs",
+       {"the start settings beside a working-folder file of their name",
+        nullptr,
+        {"-batch", "start.ovs", "save-folder=out", "save-name=%name%", "l1.txt"},
+        0,
+        {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesUtf8}},
+        {}}},
+  };
+  for (const auto& row : configRows) {
+    SCOPED_TRACE(row.run.name);
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     tree.File("l1.txt", kValuesLatin1);
-    tree.File("cfg/Halvern/Orvalis/s.ovs", "[encoding]\r\nactive=1\r\nexport=us-ascii\r\nreplacement=\x01\r\n");
-    const ValuesCase found{"a file of the configuration folder",
-                           nullptr,
-                           {"-batch", "s.ovs", "save-folder=out", "l1.txt"},
-                           2,
-                           {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
-                           {"@/s.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/s.ovs: line 4 holds "
-                            "the byte 0x01"}};
-    SCOPED_TRACE(found.name);
+    tree.File("cfg/Halvern/Orvalis/" + row.configFile, row.content);
+    if (!row.workingFile.empty()) tree.File(row.workingFile, "[encoding]\r\n\x01\r\n");
     std::vector<std::string> environment = kValuesEnvironment;
     environment.push_back("XDG_CONFIG_HOME=" + tree.Path("cfg"));
-    test::RunBatchCase(found, tree, environment, {});
+    test::RunBatchCase(row.run, tree, environment, {});
   }
   cases.push_back({"a missing file",
                    nullptr,
