@@ -503,8 +503,9 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
       // A profile is read as its name and the extension as the program writes it: a file
       // whose extension differs in letter case (Work.OVS) would be offered and not found.
       if (name == startSettingsFileName_ || !name.ends_with("." + progFileExtSettings_)) continue;
-      const std::string profile = ExtractFileNameNoExt(name);
-      if (profile.empty() || profile == "." || profile == "..") continue;
+      // Only a name the load takes ("  ", "." and ".." are none).
+      const TProfileName kind = CheckProfileName(ExtractFileNameNoExt(name));
+      if (kind == TProfileName::Empty || kind == TProfileName::NoFileName) continue;
       const std::string path = folder + name;
       if (IsRegularSettingsFile(path)) files.push_back(path);
     }

@@ -523,7 +523,7 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
 // a file whose extension differs in letter case, nor the file of the bare name beside it.
 TEST_F(SettingsWindowTest, ProfilesOfferedAreTheFilesTheyLoad) {
   const std::string off = "[general]\r\nask_for_selected_files=0\r\n";
-  for (const char* name : {"Work.OVS", "START.OVS", "start.OVS", "Other.Ovs", "..ovs", "...ovs"})
+  for (const char* name : {"Work.OVS", "START.OVS", "start.OVS", "Other.Ovs", "..ovs", "...ovs", "  .ovs"})
     test::WriteBytes(places.ConfigFolder + name, off);
   test::WriteBytes(places.ConfigFolder + "mine.ovs", off);
   test::WriteBytes(places.ConfigFolder + "mine", "[general]\r\nask_for_selected_files=1\r\n");
@@ -587,7 +587,7 @@ TEST_F(SettingsWindowTest, OddProfileNamesAreSavedOfferedAndLoaded) {
     std::string profile;
     QString shown;  // the menu item's text; empty: not saved
   } cases[] = {
-      {"unicode", "\xC3\x9Cber \xE2\x9C\x93", QString::fromUtf8("\xC3\x9Cber \xE2\x9C\x93")},
+      {"unicode", "\xC3\x9C" "ber \xE2\x9C\x93", QString::fromUtf8("\xC3\x9C" "ber \xE2\x9C\x93")},
       {"blanks at its ends", " both ", QStringLiteral(" both ")},
       {"a leading dot", ".dot", QStringLiteral(".dot")},
       {"an ampersand", "R&D", QStringLiteral("R&&D")},
