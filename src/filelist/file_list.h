@@ -682,6 +682,11 @@ class TFileListView {
   bool ImportPlaylist(const std::string& fileName);
   bool ImportEmp(const std::string& fileName);
   bool ImportQuoted(const std::string& fileName, char open, char close);
+  // A path of a list: added, unless the list was read with losses (bytes that are no
+  // character read as U+FFFD) and the path holds U+FFFD; such a path names no file.
+  void AddListedPath(std::string_view path, bool readWithLosses);
+  // Reports a list's path that names no file because it holds units that are no character.
+  void RefuseListedPath(std::string_view path);
   bool ListFull() const noexcept { return static_cast<std::int64_t>(items_.size()) >= kFileListMaxEntries; }
   // Forgets an entry in the duplicate set.
   void ForgetPath(const TFileListViewItem& item);

@@ -28,6 +28,19 @@ namespace {
 constexpr std::int64_t kMaxListFileSize = std::int64_t{256} << 20;
 constexpr const char* kListFileTooLarge = "larger than 256 MiB, the most a list file may hold; not read";
 constexpr const char* kListLineNotText = "names no file: the list line holds units that are no character";
+constexpr std::string_view kListReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
+
+// The text of a list in the encoding detected for it, as LoadTextFile reads it; withLosses
+// tells whether bytes that are no character in it were read as U+FFFD.
+bool ReadDetectedList(const std::string& fileName, std::string& text, bool& withLosses) {
+  TextFileStatus status = TextFileStatus::Ok;
+  const std::int32_t codePage = DetectFileCodePage(fileName, false, 0, &status);
+  std::int64_t replaced = 0;
+  if (status == TextFileStatus::Ok) status = ReadTextFile(fileName, codePage, 0, 0, text, kCodePageKeep, &replaced);
+  withLosses = replaced > 0;
+  if (status != TextFileStatus::Ok) text.clear();
+  return status == TextFileStatus::Ok;
+}
 
 // A regular file no larger than the bound (its facts in facts). Otherwise false with the
 // reason, which is empty for a file that does not exist: a missing list ends an import.
@@ -343,6 +356,7 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   TStrArray2D rows;
   std::string failure;
+  bool withLosses = false;
   if (extension == "XLSX") {
     TDocXLSXMinimal table;
     if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
@@ -353,7 +367,9 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
     failure = table.LastError;
   } else {
     TDocCSV table;
-    if (table.LoadFromFile(fileName)) {
+    std::string text;
+    if (ReadDetectedList(fileName, text, withLosses)) {
+      table.LoadFromText(text);
       table.GetRows(rows);
     } else {
       failure = "the file cannot be read";
@@ -367,7 +383,7 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
       if (cell.find('/') == std::string::npos) continue;
       const std::string path = TrimSides(cell, true, true);
       // The whole cell must be the path: "see /a.txt" names nothing.
-      if (IsAbsolutePathText(path)) (void)AddFile(FromFileUri(path), false);
+      if (IsAbsolutePathText(path)) AddListedPath(FromFileUri(path), withLosses);
     }
   }
   return true;
@@ -376,9 +392,12 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
 bool TFileListView::ImportQuoted(const std::string& fileName, char open, char close) {
   std::string refusal;
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
-  for (const std::string& path : DelimitedPaths(LoadTextFile(fileName), open, close)) {
+  std::string text;
+  bool withLosses = false;
+  (void)ReadDetectedList(fileName, text, withLosses);
+  for (const std::string& path : DelimitedPaths(text, open, close)) {
     if (ListFull()) break;
-    if (!path.empty()) (void)AddFile(path, false);
+    if (!path.empty()) AddListedPath(path, withLosses);
   }
   return true;
 }
@@ -388,7 +407,9 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   const std::size_t slash = fileName.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-  const std::string text = LoadTextFile(fileName);
+  std::string text;
+  bool withLosses = false;
+  (void)ReadDetectedList(fileName, text, withLosses);
   const bool suspended = finishSuspended_;
   finishSuspended_ = true;
   ForEachLine(text, [&](std::string_view line) {
@@ -398,7 +419,7 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
     std::string path = FromFileUri(line);
     // A relative entry lies beside the playlist.
     if (path.empty() || path[0] != '/') path = folder + path;
-    (void)AddFile(path, false);
+    AddListedPath(path, withLosses);
     return true;
   });
   finishSuspended_ = suspended;
@@ -409,7 +430,9 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
 bool TFileListView::ImportEmp(const std::string& fileName) {
   std::string refusal;
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
-  const std::string text = LoadTextFile(fileName);
+  std::string text;
+  bool withLosses = false;
+  (void)ReadDetectedList(fileName, text, withLosses);
   ForEachLine(text, [&](std::string_view line) {
     if (ListFull()) return false;
     // The eighth field, between the seventh and the eighth "|" (or the line's end).
@@ -421,10 +444,24 @@ bool TFileListView::ImportEmp(const std::string& fileName) {
     if (start == std::string_view::npos) return true;
     const std::size_t end = line.find('|', start);
     const std::string_view path = line.substr(start, end == std::string_view::npos ? end : end - start);
-    if (!path.empty()) (void)AddFile(path, false);
+    if (!path.empty()) AddListedPath(path, withLosses);
     return true;
   });
   return true;
+}
+
+void TFileListView::AddListedPath(std::string_view path, bool readWithLosses) {
+  // U+FFFD read in place of units that are no character would name another file.
+  if (readWithLosses && path.find(kListReplacementChar) != std::string_view::npos) {
+    RefuseListedPath(path);
+  } else {
+    (void)AddFile(path, false);
+  }
+}
+
+void TFileListView::RefuseListedPath(std::string_view path) {
+  const std::string shown = MakeAbsolutePath(path);
+  AddProblem(shown.empty() ? std::string(path) : shown, kListLineNotText);
 }
 
 bool TFileListView::ImportLines(const std::string& fileName) {
@@ -462,8 +499,7 @@ bool TFileListView::ImportLines(const std::string& fileName) {
     if (ListFull()) return false;
     if (bad != badLines.end() && *bad == line) {
       ++bad;
-      const std::string shown = MakeAbsolutePath(path);
-      AddProblem(shown.empty() ? std::string(path) : shown, kListLineNotText);
+      RefuseListedPath(path);
     } else if (!path.empty()) {
       (void)AddFile(path, false);  // reports a line that names nothing
     }
