@@ -28,6 +28,7 @@ namespace {
 constexpr std::int64_t kMaxListFileSize = std::int64_t{256} << 20;
 constexpr const char* kListFileTooLarge = "larger than 256 MiB, the most a list file may hold; not read";
 constexpr const char* kListLineNotText = "names no file: the list line holds units that are no character";
+constexpr const char* kListLineBreakInName = "a name holding a line break is no line of a list; nothing was written";
 constexpr std::string_view kListReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
 
 // The text of a list in the encoding detected for it, as LoadTextFile reads it; withLosses
@@ -267,9 +268,24 @@ bool ReadImportedList(const std::string& fileName, std::string& text, std::vecto
 }  // namespace
 
 bool TFileListView::ExportFileList(std::string_view fileName) const {
+  // Split at its line break, the name would come back as other names, perhaps of other files.
+  if (!UnwritablePath().empty()) return false;
   std::string text;
   for (const TFileListViewItem& item : items_) text.append(item.Path).append("\r\n");
   return WriteTextFile(text, fileName, 65001, false, false, "?");
+}
+
+std::string TFileListView::UnwritablePath() const {
+  for (const TFileListViewItem& item : items_)
+    if (item.Path.find_first_of("\r\n") != std::string::npos) return item.Path;
+  return {};
+}
+
+std::string TFileListView::ExportFailure() const {
+  const std::string& text = Lang(206);
+  std::string failure = text.empty() ? std::string("File could not be created.") : text;
+  if (const std::string path = UnwritablePath(); !path.empty()) failure += "\n" + path + ": " + kListLineBreakInName;
+  return failure;
 }
 
 bool TFileListView::ExportFileListAsked(std::string_view fileName) {
@@ -278,10 +294,7 @@ bool TFileListView::ExportFileListAsked(std::string_view fileName) {
   const std::string name(fileName);
   if (::lstat(name.c_str(), &st) == 0 && (view_ == nullptr || !view_->AskOverwrite(name))) return false;
   if (ExportFileList(fileName)) return true;
-  if (view_ != nullptr) {
-    const std::string& text = Lang(206);
-    view_->ShowError(text.empty() ? std::string("File could not be created.") : text);
-  }
+  if (view_ != nullptr) view_->ShowError(ExportFailure());
   return false;
 }
 

@@ -291,5 +291,44 @@ TEST(FileListExport, ReplacesAFileOnlyAfterTheQuestionAndReportsFailure) {
   EXPECT_EQ(view.errors[0], "File could not be created.");
 }
 
+// A name is written as its bytes, whatever their encoding, and read back as the same name;
+// a name holding a line break would come back as other names (here of other files): the
+// export writes nothing, keeps the old list and names the entry.
+TEST(FileListExport, ANameNoLineCanHoldWritesNoList) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string latin1 = tree.File("K\xF6ln.txt", "l");
+  tree.File("a", "other");
+  tree.File("b.txt", "other");
+  const std::string target = tree.File("old.filelist", "old");
+  TFileListView list;
+  AnsweringView view;
+  view.agree = true;
+  list.SetView(&view);
+  (void)list.AddFile(latin1, true);
+  ASSERT_TRUE(list.ExportFileListAsked(target));
+  EXPECT_EQ(test::Hex(test::ReadBytes(target)), test::Hex(latin1 + "\r\n"));
+  TFileListView imported;
+  EXPECT_TRUE(imported.ImportFileList(target, true));
+  EXPECT_EQ(Paths(imported), (std::vector<std::string>{latin1}));
+
+  for (const char* name : {"a\nb.txt", "a\rb.txt"}) {
+    SCOPED_TRACE(test::Hex(name));
+    const std::string odd = tree.File(name, "x");
+    TFileListView withBreak;
+    withBreak.SetView(&view);
+    view.errors.clear();
+    (void)withBreak.AddFile(latin1, true);
+    (void)withBreak.AddFile(odd, true);
+    EXPECT_FALSE(withBreak.ExportFileListAsked(target));
+    EXPECT_EQ(test::ReadBytes(target), latin1 + "\r\n");
+    EXPECT_EQ(view.errors, (std::vector<std::string>{"File could not be created.\n" + odd +
+                                                     ": a name holding a line break is no line of a list; nothing was "
+                                                     "written"}));
+    EXPECT_FALSE(withBreak.ExportFileList(tree.Path("new.filelist")));
+    EXPECT_EQ(::access(tree.Path("new.filelist").c_str(), F_OK), -1);
+  }
+}
+
 }  // namespace file_list_import_test
 }  // namespace orv

@@ -906,7 +906,7 @@ void TMainWindow::ExportFileListDialog() {
   // The save dialog asks before an existing file is replaced.
   const std::string name = listView_->ChooseExportFile();
   if (name.empty()) return;
-  if (!list_->ExportFileList(name)) MessageForm(Lang(1), Lang(206), Lang(241));
+  if (!list_->ExportFileList(name)) MessageForm(Lang(1), list_->ExportFailure(), Lang(241));
 }
 
 void TMainWindow::ShowCharMap() {
