@@ -72,12 +72,6 @@ TFileNameFilterOptions FilterOptions(const TKeyValueArrayObj& list, const std::s
   return options;
 }
 
-// A path as messages name it: absolute (made lexically, as the list makes its entries).
-std::string ShownPath(const std::string& path) {
-  const std::string absolute = MakeAbsolutePath(path);
-  return absolute.empty() ? path : absolute;
-}
-
 // "keep" and the empty value stand for the panel's "<keep>".
 std::string KeepOr(const TKeyValueArrayObj& list, std::string_view key) {
   const std::string value = Trimmed(list, key);
@@ -191,7 +185,9 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
     }
     if (HasFileExt(s, ProgFileExtSettings)) {
       settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
-      if (batch && !settingsLoaded) unloaded.push_back(ShownPath(s) + ": the settings file could not be loaded");
+      if (batch && !settingsLoaded) {
+        unloaded.push_back(AbsolutePathAsGiven(s) + ": the settings file could not be loaded");
+      }
     } else if (exists && S_ISDIR(st.st_mode)) {
       folders.push_back(WithoutTrailingDelimiter(s));
       if (!BatchExcludeFoldersFromParameters) remaining.push_back(s);
@@ -203,7 +199,7 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       continue;
     } else if (s.find('=') == std::string::npos) {
       remaining.push_back(s);
-      missing.push_back(ShownPath(s) + ": " + std::strerror(s.empty() ? ENOENT : statError));
+      missing.push_back(AbsolutePathAsGiven(s) + ": " + std::strerror(s.empty() ? ENOENT : statError));
     } else {
       const std::size_t eq = s.find('=');
       const std::string key = s.substr(0, eq);

@@ -113,14 +113,12 @@ TEST(BatchProgram, KeysOfARun) {
       {"save-format wins over save-ext", {"-batch", "save-folder=out", "save-ext=txt", "save-format=csv", "u.txt"}, 0,
        {}, {{"out/u.csv", u}, {"out/u.txt", kAbsent}}},
       {"save", {"-batch", "save=out/%name%-x.dat", "u.txt"}, 0, {}, {{"out/u-x.dat", u}}},
-      // A kept extension is lower-cased, also when keep is given; a typed one is written as typed.
+      // The extension written is lower-cased however it is kept or given (more in batch_values_test).
       {"save-ext=<keep> lower-cases the kept extension",
        {"-batch", "save-folder=out", "save-ext=<keep>", "Q1 report.TXT"}, 0, {},
        {{"out/Q1 report.txt", "q1\r\n"}, {"out/Q1 report.TXT", kAbsent}}},
       {"save-ext=keep as well", {"-batch", "save-folder=out", "save-ext=keep", "Q1 report.TXT"}, 0, {},
        {{"out/Q1 report.txt", "q1\r\n"}, {"out/Q1 report.TXT", kAbsent}}},
-      {"a typed save-ext keeps its case", {"-batch", "save-folder=out", "save-ext=TXT", "Q1 report.TXT"}, 0, {},
-       {{"out/Q1 report.TXT", "q1\r\n"}, {"out/Q1 report.txt", kAbsent}}},
       {"search-subdirs=0", {"-batch", "d", "search-subdirs=0", "lb=lf", "save-folder=out"}, 0, {},
        {{"out/one.txt", "a b\nc\n"}, {"out/two.txt", kAbsent}, {"out/sub/two.txt", kAbsent}}},
       {"keep-subdirs=1", {"-batch", "d", "filter-ext=txt", "keep-subdirs=1", "lb=lf", "save-folder=out"}, 0, {},
@@ -314,6 +312,16 @@ TEST(BatchProgram, MessagesNameWhatHappened) {
       {"list lines are paths from the working folder",
        {"-batch", "lists/files.filelist", "save-folder=out"}, 1,
        {"@/# not a comment: No such file or directory", "@/u2.txt: No such file or directory", "no file to convert"}},
+      // As the system reads them (and cat names them): "a.txt/../u.txt" is no path to u.txt.
+      {"paths through a file name nothing",
+       {"-batch", "lb=crlf", "a.txt/../u.txt", "a.txt/", "@/a.txt/./../lists", "nope/../u.txt"}, 1,
+       {"@/a.txt/../u.txt: Not a directory", "@/a.txt/: Not a directory", "@/a.txt/./../lists: Not a directory",
+        "@/nope/../u.txt: No such file or directory", "no file to convert"}},
+      {"a settings file through a file", {"-batch", "lb=crlf", "a.txt/../bad.ovs", "u.txt"}, 2,
+       {"@/a.txt/../bad.ovs: the settings file could not be loaded"}},
+      {"a list line through a file names nothing", {"-batch", "lb=crlf", "lists/through.filelist"}, 1,
+       {"@/a.txt/../u.txt: Not a directory", "@/lists/../nope/../u.txt: No such file or directory",
+        "no file to convert"}},
       {"a settings file named relatively", {"-batch", "bad.ovs", "u.txt"}, 2,
        {"invalid value in @/bad.ovs: [filelist] hiddenfiles=maybe (use 1 or 0)"}},
       {"a code page without decoder", {"-batch", "enc-read=binary", "enc=utf-8", "save-folder=out", "u.txt"}, 1,
@@ -328,10 +336,13 @@ TEST(BatchProgram, MessagesNameWhatHappened) {
     tree.File("j.txt", "\xE6\x97\xA5\n");
     tree.File("lists/u2.txt", "u2\n");
     tree.File("lists/files.filelist", "# not a comment\nu2.txt\n");
+    tree.File("lists/through.filelist", "a.txt/../u.txt\nlists/../nope/../u.txt\n");
     tree.File("bad.ovs", "[filelist]\r\nhiddenfiles=maybe\r\n");
     ASSERT_EQ(::mkdir(tree.Path("out").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(tree.Path("out/a.txt").c_str(), 0755), 0);
-    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root());
+    std::vector<std::string> args;
+    for (std::string a : c.args) args.push_back(a.starts_with('@') ? tree.Root() + a.substr(1) : a);
+    const auto r = RunOrvalisProgram(args, tree.Root(), tree.Root());
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
     std::vector<std::string> expected;
     for (std::string line : c.err) {
