@@ -60,13 +60,13 @@ constexpr BatchKeyRow kBatchKeyRows[] = {
     {{"filter-path-words", K::kWords, true, "0", {}, "filter-path: whole words, word start, end"}, {}},
     {{"filter-path-diacritics", K::kSwitch, true, "0", {}, "filter-path: ignore diacritics"}, {}},
     {{"filter-path-regex", K::kSwitch, true, "0", {}, "filter-path: a regular expression"}, {}},
-    {{"filter-path-level", K::kLevels, true, "", {}, "filter-path: the path levels it looks at"}, {}},
+    {{"filter-path-level", K::kLevels, true, "", {}, "filter-path: the folders of a path it looks at"}, {}},
     {{"filter-size-min", K::kSize, true, "", {}, "smallest file taken"}, {}},
     {{"filter-size-max", K::kSize, true, "", {}, "largest file taken"}, {}},
     {{"filter-date-created", K::kDateFilter, true, "", {}, "creation dates taken"}, {}},
     {{"filter-date-modified", K::kDateFilter, true, "", {}, "modification dates taken"}, {}},
     {{"filter-date-accessed", K::kDateFilter, true, "", {}, "access dates taken"}, {}},
-    {{"filter-folderlevel", K::kLevels, true, "", {}, "folder levels searched (0: the folder named)"}, {}},
+    {{"filter-folderlevel", K::kLevels, true, "", {}, "depths of the folders whose files are taken"}, {}},
     {{"filter-enc", K::kEncodings, true, "", {}, "encodings taken: utf8;latin1"}, {}},
     {{"filter-bom", K::kBomFilter, true, "", {}, "byte order mark taken"}, {}},
     {{"filter-lb", K::kLineBreaks, true, "", {}, "line breaks taken: crlf;lf"}, {}},
@@ -266,7 +266,7 @@ std::string BatchValueProblem(TBatchValueKind kind, std::string_view value) {
     case K::kDateFilter:
       return IsDateFilterText(value) ? "" : "use a date, a range or a date pattern";
     case K::kLevels:
-      return IsLevelListText(value) ? "" : "use levels such as 1, 0-2 or -1";
+      return IsLevelListText(value) ? "" : std::string(kLevelListHint);
     case K::kEncodings: {
       const TStrArray unknown = UnknownEncodings(value);
       return unknown.empty() ? "" : "unknown encoding \"" + unknown.front() + "\"";
@@ -354,6 +354,10 @@ std::string BatchUsageText(bool withKeys) {
       "LIST: several line breaks, customstrs-TEXT,TEXT... or customcps-CODEPOINTS,... (a group of\n"
       "  several code points in double quotes: customcps-\"13,10\",10).\n"
       "SIZE: a byte count such as 500, 10 kb or 2.5 MB.\n"
+      "LEVELS: numbers and ranges from 0 up (1, 0-2, 1;3), counted from the root /, not from the\n"
+      "  folder named: filter-folderlevel counts the folders a file lies in (/a.txt 0, /home/a.txt 1,\n"
+      "  /home/me/a.txt 2); filter-path-level numbers the folders of a path (in /home/me/ home is 0,\n"
+      "  me 1).\n"
       "Exit status: 0 every file converted, 1 a file or a step failed, 2 the parameters cannot be\n"
       "used (nothing is converted then).\n";
   return text;

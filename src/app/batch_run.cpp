@@ -77,7 +77,9 @@ TBatchRun::TBatchRun()
   ConfigureMainSettingsObj(*settings_);
   RegisterMainSettings(*settings_, *save_, *options_, *list_);
   settings_->BatchMode = true;
-  prog_->OnLoadSettingsFile = [this](const std::string& path) { return LoadSettingsFile(path); };
+  prog_->OnLoadSettingsFile = [this](const std::string& path, std::string& failure) {
+    return LoadSettingsFile(path, failure);
+  };
 }
 
 TBatchRun::~TBatchRun() = default;
@@ -92,8 +94,11 @@ void TBatchRun::Error(const std::string& line) {
   std::fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
-bool TBatchRun::LoadSettingsFile(const std::string& path) {
-  if (!settings_->LoadSettings(path, false)) return false;
+bool TBatchRun::LoadSettingsFile(const std::string& path, std::string& failure) {
+  if (!settings_->LoadSettings(path, false)) {
+    failure = settings_->LoadFailure();
+    return false;
+  }
   for (const std::string& problem : settings_->LoadProblems()) {
     settingsProblems_.push_back("invalid value in " + problem);
   }

@@ -67,7 +67,7 @@ class TBatchRun {
   void CheckConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                            TStrArray& errors);
   void Error(const std::string& line);
-  bool LoadSettingsFile(const std::string& path);
+  bool LoadSettingsFile(const std::string& path, std::string& failure);
 
   std::unique_ptr<TMorvelObj> engine_;
   std::unique_ptr<TFileListViewSpr> list_;

@@ -184,9 +184,11 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       continue;
     }
     if (HasFileExt(s, ProgFileExtSettings)) {
-      settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s) : false;
+      std::string failure;
+      settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s, failure) : false;
       if (batch && !settingsLoaded) {
-        unloaded.push_back(AbsolutePathAsGiven(s) + ": the settings file could not be loaded");
+        unloaded.push_back(AbsolutePathAsGiven(s) + ": the settings file could not be loaded" +
+                           (failure.empty() ? std::string() : ": " + failure));
       }
     } else if (exists && S_ISDIR(st.st_mode)) {
       folders.push_back(WithoutTrailingDelimiter(s));
@@ -336,13 +338,6 @@ void THvnProgObj::ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValu
   if (applies("save")) {
     const std::string save = Trimmed(working, "save");
     if (!save.empty()) (void)panel.SetValuesFromPath(save);
-  }
-  // An extension the user typed keeps its letter case; one kept from the source (also on an
-  // explicit keep) is lower-cased like any other.
-  if (explicitPairs.HasKey("save") ||
-      ((explicitPairs.HasKey("save-ext") || explicitPairs.HasKey("save-format")) &&
-       !IsKeepPlaceholder(panel.ValFormat()))) {
-    panel.KeepExtensionCase = true;
   }
 }
 

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "app/settings_obj.h"
@@ -71,6 +74,33 @@ bool IsRegularSettingsFile(const std::string& path) {
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Why a file named as a settings file holds no settings: the first control character of its
+// text, which no settings file holds (a binary file named by mistake), with its line; else
+// what keeps it from being read.
+std::string UnreadableSettingsFile(const std::string& path, bool binary) {
+  if (binary) {
+    const std::string text = LoadTextFile(path);
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+      if (c < 0x20 && !(c >= 0x09 && c <= 0x0D) && c != 0x15 && c != 0x1A) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", c);
+        return "line " + std::to_string(line) + " holds the byte " + byte +
+               ", a control character no settings file holds";
+      }
+    }
+    return "not a text file";
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_size == 0) return "the file is empty";
+  if (static_cast<std::uint64_t>(st.st_size) > TDocINI::kMaxFileSize) return "larger than 64 MiB";
+  return "the file cannot be read";
 }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
@@ -259,12 +289,16 @@ bool TSettingsObj::SaveOnExit() {
 
 bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document) {
   lastLoadedFile_.clear();
+  loadFailure_.clear();
   if (fileName.empty()) return false;
   const std::string name(fileName);
   // The start settings are never taken from the working folder: a file planted there would
   // otherwise apply to every start from it.
   // A file that is no text (a binary named by mistake) is no settings file.
-  if (IsRegularSettingsFile(name) && IsBinaryFile(name, kBinaryTestReadLimit, kBinaryTestDetectLimit)) return false;
+  if (IsRegularSettingsFile(name) && IsBinaryFile(name, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+    loadFailure_ = UnreadableSettingsFile(name, true);
+    return false;
+  }
   if (name != startSettingsFileName_ && IsRegularSettingsFile(name) && document.LoadFromFile(name)) {
     lastLoadedFile_ = MakeAbsolutePath(name);
     if (lastLoadedFile_.empty()) lastLoadedFile_ = name;
@@ -273,8 +307,12 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   const TConfigPlaces& places = Places();
   if (LoadFromProgramOrConfigFolder(document, name, places, true, &lastLoadedFile_)) return true;
   // Only start.ovs itself is the start settings, never "start.ovs.ovs".
-  if (name == startSettingsFileName_) return false;
-  return LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_);
+  if (name != startSettingsFileName_ &&
+      LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_)) {
+    return true;
+  }
+  if (name != startSettingsFileName_) loadFailure_ = UnreadableSettingsFile(name, false);
+  return false;
 }
 
 void TSettingsObj::ReadControl(const TDocINI& document, std::string_view section, TSettingsObjControl& control,
@@ -387,12 +425,30 @@ bool TSettingsObj::LoadSettings(std::string_view fileName, bool showMessage) {
   loadProblems_.clear();
   TConfigSaver document;
   const bool found = FindAndRead(fileName, document);
+  return FinishLoad(found, document, showMessage, fileName == startSettingsFileName_);
+}
+
+bool TSettingsObj::LoadProfile(std::string_view name, bool showMessage) {
+  loadProblems_.clear();
+  lastLoadedFile_.clear();
+  loadFailure_.clear();
+  TConfigSaver document;
+  // Only the file the profile lists name: NAME.ovs in the folders they are listed from,
+  // never a file of that name in the working folder.
+  const TProfileName kind = CheckProfileName(name);
+  const bool found = kind != TProfileName::Empty && kind != TProfileName::NoFileName &&
+                     LoadFromProgramOrConfigFolder(document, std::string(name) + "." + progFileExtSettings_, Places(),
+                                                   true, &lastLoadedFile_);
+  return FinishLoad(found, document, showMessage, false);
+}
+
+bool TSettingsObj::FinishLoad(bool found, TConfigSaver& document, bool showMessage, bool startSettings) {
   if (found) ApplyDocument(document);
   if (showMessage) {
     if (found) {
       Message(TMessageKind::Information, 1, 235);
     } else {
-      Message(TMessageKind::Error, 8, fileName == startSettingsFileName_ ? 1009 : 207);
+      Message(TMessageKind::Error, 8, startSettings ? 1009 : 207);
     }
   }
   return found;
@@ -426,8 +482,11 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
     if (dir == nullptr) return;
     while (const dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name == startSettingsFileName_ || !HasFileExt(name, progFileExtSettings_)) continue;
-      if (ExtractFileNameNoExt(name).empty()) continue;
+      // A profile is read as its name and the extension as the program writes it: a file
+      // whose extension differs in letter case (Work.OVS) would be offered and not found.
+      if (name == startSettingsFileName_ || !name.ends_with("." + progFileExtSettings_)) continue;
+      const std::string profile = ExtractFileNameNoExt(name);
+      if (profile.empty() || profile == "." || profile == "..") continue;
       const std::string path = folder + name;
       if (IsRegularSettingsFile(path)) files.push_back(path);
     }
@@ -442,7 +501,8 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
 
 TSettingsObj::TProfileName TSettingsObj::CheckProfileName(std::string_view name) const {
   if (TrimBlanksView(name).empty()) return TProfileName::Empty;
-  if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
+  // A file name of its own in the settings folder: "x..y" is one, "." and ".." are none.
+  if (name == "." || name == ".." || name.find('/') != std::string_view::npos ||
       name.find('\0') != std::string_view::npos)
     return TProfileName::NoFileName;
   // "start.ovs" would be saved as "start.ovs.ovs", a file the start loader must never take.

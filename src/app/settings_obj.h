@@ -355,6 +355,10 @@ class TSettingsObj {
   // the same with "." and the extension appended. The start settings name is looked for
   // only in the two folders. False, applying nothing, when no file was read.
   [[nodiscard]] bool LoadSettings(std::string_view fileName, bool showMessage);
+  // Loads the profile of that name (as GetProfileNames gives it): the name, "." and the
+  // settings extension, in the program folder, else the configuration folder; never a file
+  // of the working folder. As LoadSettings otherwise.
+  [[nodiscard]] bool LoadProfile(std::string_view name, bool showMessage);
   // The start settings (unless a batch run skips them), then every parameter with the
   // settings extension, in order; sets StartSettingsLoaded.
   bool LoadStartSettings(const TStrArray& parameters);
@@ -378,8 +382,8 @@ class TSettingsObj {
   // Closing: the start settings with AutoSaveOnExit, else only the storage options and the
   // window state with SaveWindowSize, else nothing; never in a batch run. True when written.
   bool SaveOnExit();
-  // Full paths of the settings files of the two folders without the start settings, sorted
-  // ignoring case.
+  // Full paths of the settings files of the two folders (NAME and the settings extension,
+  // written as the program writes it) without the start settings, sorted ignoring case.
   TStrArray ListSettingsFiles(bool includeProgramFolder, bool includeConfigFolder) const;
   // Their names without folder and extension, descending ignoring case, each once.
   void GetProfileNames(bool includeProgramFolder, bool includeConfigFolder, TStrArray& names) const;
@@ -390,7 +394,8 @@ class TSettingsObj {
     Empty,          // nothing, or blanks only: nothing is saved
     StartSettings,  // the start settings' own name ("start" or "start.ovs", any case): refused, it would
                     // replace them or be taken for them
-    NoFileName,     // holds "/" or "..": no plain file name in the settings folder; refused
+    NoFileName,     // holds "/" or NUL, or is "." or "..": no file name of its own in the settings
+                    // folder; refused
     Usable,         // saved as the name, "." and the settings extension
   };
   TProfileName CheckProfileName(std::string_view name) const;
@@ -398,6 +403,9 @@ class TSettingsObj {
   const std::string& LastLoadedFile() const noexcept { return lastLoadedFile_; }
   // What the last LoadSettings did not take: "<file>: [section] key=value" per value.
   const TStrArray& LoadProblems() const noexcept { return loadProblems_; }
+  // Why the last LoadSettings read no file, in the system's words where it has some ("No
+  // such file or directory", "line 3 holds the byte 0x01 ..."); empty after a load.
+  const std::string& LoadFailure() const noexcept { return loadFailure_; }
 
   // ---- Language file
   // Writes "lang.cfg" (program folder in portable mode, else configuration folder).
@@ -405,6 +413,9 @@ class TSettingsObj {
 
  private:
   bool FindAndRead(std::string_view fileName, TConfigSaver& document);
+  // Applies a document found, then the message of a load when asked (startSettings: the
+  // one for missing start settings); the result is found.
+  bool FinishLoad(bool found, TConfigSaver& document, bool showMessage, bool startSettings);
   void ApplyDocument(TConfigSaver& document);
   // Checks every key and value the document holds (a key given twice, in its section or in a
   // section given twice, too) into loadProblems_, then leaves one section per name and the
@@ -439,6 +450,7 @@ class TSettingsObj {
   std::vector<TSettingsObjPendingValue> pending_;
   std::string lastLoadedFile_;
   TStrArray loadProblems_;
+  std::string loadFailure_;
 };
 
 }  // namespace orv

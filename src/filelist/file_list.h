@@ -318,14 +318,15 @@ class TFileListView {
   // line; any other file one path per line (encoding detected, lines trimmed). "file:///"
   // URIs count as paths. Paths only go to AddFile. A list file that is being imported
   // already (the same file, by device and inode) is skipped, so lists that name themselves
-  // or each other are read once. False when the file is missing or larger than 256 MiB, and
-  // when a table cannot be read as one: then LastImportFailure names the file and the reason
-  // and the view shows it (ShowError).
+  // or each other are read once. False when the file is missing, and when it cannot be read
+  // (no regular file, larger than 256 MiB, a read error, a table that cannot be read as one):
+  // then LastImportFailure names the file and the reason, and the view shows it (ShowError)
+  // or, without a view, OnAddProblem reports it.
   bool ImportFileList(std::string_view fileName, bool refresh);
-  // Why the last import that failed on a table could not read it (file: reason); emptied by
+  // Why the last import that failed could not read its file (file: reason); emptied by
   // every ImportFileList.
   std::string LastImportFailure;
-  // The tables the last ImportFileList or ImportFileLists could not read ("file: reason").
+  // The files the last ImportFileList or ImportFileLists could not read ("file: reason").
   TStrArray ImportFailures;
 
   // The filters of the import and export dialogs in the list's words, as "caption|patterns"
@@ -634,6 +635,9 @@ class TFileListView {
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
   // ImportFileList without the report and the refresh.
   bool ImportOneFileList(std::string_view fileName);
+  // A list file that is not read: LastImportFailure and a problem line name it and the
+  // reason (nothing for an empty reason: a missing file). Always false.
+  bool RefuseImport(const std::string& fileName, const std::string& reason);
   void ReportImportFailures();
   bool ImportLines(const std::string& fileName);
   bool ImportTable(const std::string& fileName, const std::string& extension);

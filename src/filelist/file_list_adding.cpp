@@ -390,7 +390,10 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   mode_t mode = 0;
   std::string refusal;
   std::string walked;
-  if (!ListedParentPartsPass(pathText, path, walked, refusal)) {
+  if (pathText.find('\0') != std::string_view::npos) {
+    // The system would read the path only up to its NUL and take another file for it.
+    AddProblem(path.empty() ? std::string(pathText) : path, "no path holds a NUL byte");
+  } else if (!ListedParentPartsPass(pathText, path, walked, refusal)) {
     AddProblem(walked, refusal);
   } else if (!path.empty() && !CheckListedPath(path, facts, refusal)) {
     AddProblem(path, refusal);

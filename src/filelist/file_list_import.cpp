@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "core/paths.h"
 #include "core/textshape.h"
@@ -23,11 +24,27 @@ namespace {
 
 // The largest list file read as text; a larger one is refused before it is loaded.
 constexpr std::int64_t kMaxListFileSize = std::int64_t{256} << 20;
+constexpr const char* kListFileTooLarge = "larger than 256 MiB, the most a list file may hold; not read";
 
-// A regular file no larger than the bound.
-bool ListFileUsable(const std::string& fileName) {
+// A regular file no larger than the bound (its facts in facts). Otherwise false with the
+// reason, which is empty for a file that does not exist: a missing list ends an import.
+bool ListFileUsable(const std::string& fileName, std::string& refusal, struct stat* facts = nullptr) {
   struct stat st {};
-  return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxListFileSize;
+  refusal.clear();
+  if (::stat(fileName.c_str(), &st) != 0) {
+    if (errno != ENOENT) refusal = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    refusal = "not a regular file";
+    return false;
+  }
+  if (st.st_size > kMaxListFileSize) {
+    refusal = kListFileTooLarge;
+    return false;
+  }
+  if (facts != nullptr) *facts = st;
+  return true;
 }
 
 int HexValue(char c) {
@@ -136,24 +153,39 @@ class ImportStackEntry {
 // The text of a line list. A list in UTF-16 or UTF-32 is decoded as a whole; any other is
 // taken as its bytes, line by line: a line in UTF-8 is UTF-8, and a line in another
 // encoding names a file by those very bytes, as the file system has them (one such line
-// must not make every UTF-8 line of the list read as another code page).
-std::string ImportedListText(const std::string& fileName) {
+// must not make every UTF-8 line of the list read as another code page). False with the
+// reason when the list cannot be read whole.
+bool ReadImportedList(const std::string& fileName, std::string& text, std::string& refusal) {
   std::string bytes;
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    refusal = std::strerror(errno);
+    return false;
+  }
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || static_cast<std::int64_t>(bytes.size()) + got > kMaxListFileSize) break;
+    if (got < 0) refusal = std::strerror(errno);
+    if (got <= 0) break;
+    // A list that grew since it was looked at is not read in part.
+    if (static_cast<std::int64_t>(bytes.size()) + got > kMaxListFileSize) {
+      refusal = kListFileTooLarge;
+      break;
+    }
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  const bool wide = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
-                    bytes.find('\0') != std::string::npos;
-  if (wide) return LoadTextFile(fileName);
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-  return bytes;
+  if (!refusal.empty()) return false;
+  const bool wide =
+      bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.find('\0') != std::string::npos;
+  if (wide) {
+    text = LoadTextFile(fileName);
+  } else {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    text = std::move(bytes);
+  }
+  return true;
 }
 
 }  // namespace
@@ -233,8 +265,17 @@ bool TFileListView::ImportOneFileList(std::string_view fileName) {
   return ok;
 }
 
+bool TFileListView::RefuseImport(const std::string& fileName, const std::string& reason) {
+  if (reason.empty()) return false;
+  LastImportFailure = fileName + ": " + reason;
+  // A run without a view (batch mode) reports it here.
+  AddProblem(fileName, reason);
+  return false;
+}
+
 bool TFileListView::ImportTable(const std::string& fileName, const std::string& extension) {
-  if (!ListFileUsable(fileName)) return false;
+  std::string refusal;
+  if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   TStrArray2D rows;
   std::string failure;
   if (extension == "XLSX") {
@@ -253,11 +294,8 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
       failure = "the file cannot be read";
     }
   }
-  if (!failure.empty()) {
-    // A sheet that reads as nothing is said so, instead of adding nothing without a word.
-    LastImportFailure = fileName + ": " + failure;
-    return false;
-  }
+  // A sheet that reads as nothing is said so, instead of adding nothing without a word.
+  if (!failure.empty()) return RefuseImport(fileName, failure);
   for (const TStrArray& row : rows) {
     for (const std::string& cell : row) {
       if (ListFull()) return true;
@@ -271,7 +309,8 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
 }
 
 bool TFileListView::ImportQuoted(const std::string& fileName, char open, char close) {
-  if (!ListFileUsable(fileName)) return false;
+  std::string refusal;
+  if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   for (const std::string& path : DelimitedPaths(LoadTextFile(fileName), open, close)) {
     if (ListFull()) break;
     if (!path.empty()) (void)AddFile(path, false);
@@ -280,7 +319,8 @@ bool TFileListView::ImportQuoted(const std::string& fileName, char open, char cl
 }
 
 bool TFileListView::ImportPlaylist(const std::string& fileName) {
-  if (!ListFileUsable(fileName)) return false;
+  std::string refusal;
+  if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   const std::size_t slash = fileName.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
   const std::string text = LoadTextFile(fileName);
@@ -302,7 +342,8 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
 }
 
 bool TFileListView::ImportEmp(const std::string& fileName) {
-  if (!ListFileUsable(fileName)) return false;
+  std::string refusal;
+  if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   const std::string text = LoadTextFile(fileName);
   ForEachLine(text, [&](std::string_view line) {
     if (ListFull()) return false;
@@ -323,7 +364,8 @@ bool TFileListView::ImportEmp(const std::string& fileName) {
 
 bool TFileListView::ImportLines(const std::string& fileName) {
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxListFileSize) return false;
+  std::string refusal;
+  if (!ListFileUsable(fileName, refusal, &st)) return RefuseImport(fileName, refusal);
   const std::pair<std::uint64_t, std::uint64_t> key{static_cast<std::uint64_t>(st.st_dev),
                                                     static_cast<std::uint64_t>(st.st_ino)};
   // A list that is being read already (it names itself, or lists name each other in a
@@ -335,7 +377,8 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   if (std::find(imported_.begin(), imported_.end(), key) != imported_.end()) return true;
   imported_.push_back(key);
   ImportStackEntry entry(importing_, key);
-  const std::string text = ImportedListText(fileName);
+  std::string text;
+  if (!ReadImportedList(fileName, text, refusal)) return RefuseImport(fileName, refusal);
   // Room for every line at once (growing geometrically, so that many small lists stay
   // linear): growing the array step by step moves every entry again.
   const std::size_t lineCount = static_cast<std::size_t>(CountLineBreaks(text, DetectLineBreakInText(text))) + 1;

@@ -154,7 +154,7 @@ std::string FileListValueProblem(std::string_view key, const std::string& value)
     return IsSizeFilterText(value) ? "" : "use a byte count such as 500, 10 kb or 2.5 MB";
   if (key.starts_with("filter_date_")) return IsDateFilterText(value) ? "" : "use a date, a range or a date pattern";
   if (key == "filter_folderlevel" || key == "filter_path_level")
-    return IsLevelListText(value) ? "" : "use levels such as 1, 0-2 or -1";
+    return IsLevelListText(value) ? "" : std::string(kLevelListHint);
   if (key == "filter_filetype") return UnknownFileTypes(value).empty() ? "" : "use all or file types such as text";
   if (key == "filter_enc") return UnknownEncodings(value).empty() ? "" : "use encodings such as utf8 or ansi";
   if (key == "filter_lb") return UnknownLineBreaks(value).empty() ? "" : "use line breaks such as crlf or lf";

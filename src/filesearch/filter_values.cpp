@@ -5,6 +5,7 @@
 
 #include "core/arrays.h"
 #include "core/paths.h"
+#include "core/primitives.h"
 #include "core/split.h"
 #include "core/textshape.h"
 #include "filesearch/date_filter.h"
@@ -48,9 +49,19 @@ bool IsDateFilterText(std::string_view text) {
 bool IsLevelListText(std::string_view text) {
   const std::string value = TrimSides(text, true, true);
   if (value.empty()) return true;
-  TIntArray levels;
-  ParseIntRangeListSigned(value, false, false, 0, 0, levels);
-  return value.find_first_not_of("0123456789-,; ") == std::string::npos && !levels.empty();
+  if (value.find_first_not_of("0123456789-,; ") != std::string::npos) return false;
+  // Every piece must name levels a path has: no level lies below 0, so a negative number
+  // (or a range reaching below 0) would make a filter that matches nothing.
+  bool any = false;
+  TStrArray pieces;
+  SplitString(pieces, ",", ReplaceAll(value, ";", ","));
+  for (const std::string& piece : pieces) {
+    if (TrimBlanksView(piece).empty()) continue;
+    TIntIntArray ranges;
+    if (!ParseIntRangeIntervals(piece, ranges) || ranges.size() != 1 || ranges.front().Int1 < 0) return false;
+    any = true;
+  }
+  return any;
 }
 
 bool IsBomFilterText(std::string_view text) {

@@ -17,8 +17,11 @@ namespace orv {
 [[nodiscard]] bool IsSizeFilterText(std::string_view text);
 // A date, a range or a date pattern the date filter reads.
 [[nodiscard]] bool IsDateFilterText(std::string_view text);
-// A list of folder levels ("1", "0-2", "-1").
+// A list of folder levels ("1", "0-2", "1;3"): numbers and ranges from 0 up, separated by
+// "," or ";". A negative level names no folder (levels count from 0 at the root).
 [[nodiscard]] bool IsLevelListText(std::string_view text);
+// What a level list may be, for the message that refuses one.
+inline constexpr std::string_view kLevelListHint = "use levels from 0 up, such as 1, 0-2 or 1;3";
 // A byte order mark filter: "all", "1" or "0".
 [[nodiscard]] bool IsBomFilterText(std::string_view text);
 

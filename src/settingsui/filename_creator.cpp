@@ -437,13 +437,15 @@ bool TFileNameCreatorObj::CreateFileName(std::string& target) {
     ReplacePlaceholders(name, fnpName);
   }
 
-  const bool keepExtension = IsKeepPlaceholder(extensionNew_);
   std::string extension = extensionNew_;
-  if (keepExtension) {
+  if (IsKeepPlaceholder(extension)) {
     extension = extensionOld_;
   } else {
     ReplacePlaceholders(extension, fnpExtension);
   }
+  // The source's own extension, however it was kept ("<keep>", "%ext%", "%EXT%", or written
+  // out as it is).
+  const bool keepExtension = !extension.empty() && extension == extensionOld_;
   bool lowered = false;
   if (ExtensionAlwaysLowerCase) {
     std::string lower = utf8::LowerCase(extension);

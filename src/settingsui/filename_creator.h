@@ -95,6 +95,10 @@ class TFileNameCreatorObj {
 
   std::int32_t FileNumber = 1;  // number of the file within the run, from 1
   std::int32_t FileCount = 1;   // number of files in the run
+  // The extension written is in lower case, whether it is kept ("<keep>", "%ext%") or
+  // written out ("Dat" gives "dat"); only where the lowered path would differ from the
+  // source's own path by letter case alone does the source's extension stay as it is (on a
+  // disk that ignores case the two name one file).
   bool ExtensionAlwaysLowerCase = true;
   bool KeepSubDirs = false;  // reproduce the source's sub-folders below KeepSubDirsBaseDir
   bool RemoveDisallowedChars = true;

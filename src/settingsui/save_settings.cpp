@@ -250,7 +250,6 @@ bool TSaveSettingsContainer::GetTargetFileName(std::string_view sourcePath, std:
   const std::size_t space = format.find(' ');
   if (space != std::string::npos) format.resize(space);
   creator_.SetExtensionNew(format);
-  if (KeepExtensionCase) creator_.ExtensionAlwaysLowerCase = false;
   creator_.FileCount = FileInfoFileCount;
   creator_.FileNumber = FileInfoFileNumber;
   creator_.KeepSubDirs = OptKeepSubDirs;

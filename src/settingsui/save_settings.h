@@ -171,10 +171,6 @@ class TSaveSettingsContainer {
   // entry's status "Invalid Filename"), and with check also when its missing folder could not
   // be created (CreateFolderIfNotExists).
   [[nodiscard]] bool GetTargetFileName(std::string_view sourcePath, std::string& target, bool check);
-  // An extension the user wrote (a command-line parameter) is kept as written instead of
-  // lower-cased: on a file system that tells letter cases apart the lowered one names
-  // another file.
-  bool KeepExtensionCase = false;
   // The command line's single output path: folder, name and format, or name and format of
   // a path without folder. False, changing nothing, for a path without extension.
   [[nodiscard]] bool SetValuesFromPath(std::string_view path);

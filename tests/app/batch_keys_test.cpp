@@ -1,10 +1,10 @@
+#include "app/batch_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "app/batch_keys.h"
 
 namespace orv {
 namespace batch_keys_test {
@@ -87,7 +87,14 @@ TEST(BatchKeys, ChecksRefuseValuesThatWouldBeDropped) {
       {"filter-size-min", "5.", false},
       {"filter-size-min", "99999999999 TB", false},
       {"filter-folderlevel", "0-2,5", true},
-      {"filter-folderlevel", "-1", true},
+      {"filter-folderlevel", "1;3, 0 - 2", true},
+      {"filter-folderlevel", "5-3", true},
+      // No level lies below 0: a negative one would take nothing.
+      {"filter-folderlevel", "-1", false},
+      {"filter-folderlevel", "1,-2", false},
+      {"filter-folderlevel", "-2-1", false},
+      {"filter-path-level", "1-", false},
+      {"filter-path-level", ",", false},
       {"filter-path-level", "x", false},
       {"filter-date-modified", "before-2000", true},
       {"filter-date-created", "sometime", false},

@@ -110,7 +110,8 @@ TEST(BatchLoss, ListedAndUnlistedFilesKeepTheirBytes) {
                    {"-batch", "2.txt", "3.txt", "1.txt", "save-name=%num%", "lb=crlf", "delfile=1"}, 1,
                    {{"1.txt", "ONE\n"}, {"2.txt", "TWO\n"}, {"3.txt", "THREE\n"}},
                    {"2.txt: Canceled", "3.txt: Canceled", "1.txt: Canceled"}});
-  // An explicit extension keeps its letter case: notes.txt is another file.
+  // The extension written is lower-cased, except where that would only change the letter
+  // case of the source's own name: notes.txt is another file.
   cases.push_back({"an extension written in capitals", [](const TempTree& t) {
                      t.File("notes.TXT", kLossLatin1);
                      t.File("notes.txt", "unlisted\n");
@@ -122,7 +123,7 @@ TEST(BatchLoss, ListedAndUnlistedFilesKeepTheirBytes) {
                      t.File("out/notes.txt", "unlisted\n");
                    },
                    {"-batch", "notes.TXT", "save-ext=TXT", "save-folder=out", "delfile=1", "enc=utf-8"}, 0,
-                   {{"out/notes.TXT", kLossUtf8}, {"out/notes.txt", "unlisted\n"}, {"notes.TXT", kLossAbsent}}, {}});
+                   {{"out/notes.txt", kLossUtf8}, {"out/notes.TXT", kLossAbsent}, {"notes.TXT", kLossAbsent}}, {}});
   // ".." after a link is the parent of the link's target, as for the system.
   const auto linked = [](const TempTree& t) {
     t.File("A/a.txt", kLossLatin1);
@@ -362,7 +363,7 @@ TEST(BatchLoss, ValuesThatNameNothing) {
   }
   cases.push_back({"a binary file as profile", [](const TempTree& t) { t.File("p.ovs", kLossBinary); },
                    {"-batch", "p.ovs", "enc=utf-8", "l1.txt"}, 2, {{"l1.txt", kLossLatin1}},
-                   {"p.ovs: the settings file could not be loaded"}});
+                   {"p.ovs: the settings file could not be loaded: line 1 holds the byte 0x02"}});
   cases.push_back({"nothing found", [](const TempTree& t) { t.Folder("empty"); }, {"-batch", "empty", "enc=utf-8"}, 1,
                    {}, {"no file to convert"}});
   // A name the filter's pattern could not be tried on to the end is not "no match": the other

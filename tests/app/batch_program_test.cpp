@@ -318,7 +318,7 @@ TEST(BatchProgram, MessagesNameWhatHappened) {
        {"@/a.txt/../u.txt: Not a directory", "@/a.txt/: Not a directory", "@/a.txt/./../lists: Not a directory",
         "@/nope/../u.txt: No such file or directory", "no file to convert"}},
       {"a settings file through a file", {"-batch", "lb=crlf", "a.txt/../bad.ovs", "u.txt"}, 2,
-       {"@/a.txt/../bad.ovs: the settings file could not be loaded"}},
+       {"@/a.txt/../bad.ovs: the settings file could not be loaded: Not a directory"}},
       {"a list line through a file names nothing", {"-batch", "lb=crlf", "lists/through.filelist"}, 1,
        {"@/a.txt/../u.txt: Not a directory", "@/lists/../nope/../u.txt: No such file or directory",
         "no file to convert"}},

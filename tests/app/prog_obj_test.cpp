@@ -1,3 +1,5 @@
+#include "app/prog_obj.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "app/main_setup.h"
-#include "app/prog_obj.h"
 #include "core/paths.h"
 #include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
@@ -364,7 +365,7 @@ TEST(ProgObj, SaveKeysAfterASettingsFile) {
   const std::string settings = tree.File("profile.ovs", "[storage]\r\n");
   Batch b;
   TStrArray loaded;
-  b.prog.OnLoadSettingsFile = [&](const std::string& path) {
+  b.prog.OnLoadSettingsFile = [&](const std::string& path, std::string&) {
     loaded.push_back(path);
     b.save.SetValFolder("/from/settings");
     b.save.SetValName("%name%-s");
@@ -381,13 +382,16 @@ TEST(ProgObj, SaveKeysAfterASettingsFile) {
   // A settings file that does not load stops the run: with every save key at its default
   // the files would be rewritten in place.
   Batch failing;
-  failing.prog.OnLoadSettingsFile = [](const std::string&) { return false; };
+  failing.prog.OnLoadSettingsFile = [](const std::string&, std::string& failure) {
+    failure = "the reason";
+    return false;
+  };
   failing.save.SetValFolder("/before");
   failing.Run({tree.Path("broken.ovs")});
   EXPECT_TRUE(failing.prog.ParametersUnusable());
   EXPECT_EQ(failing.save.ValFolder(), "/before");
   ASSERT_EQ(failing.messages.size(), 1u);
-  EXPECT_EQ(failing.messages[0], tree.Path("broken.ovs") + ": the settings file could not be loaded");
+  EXPECT_EQ(failing.messages[0], tree.Path("broken.ovs") + ": the settings file could not be loaded: the reason");
 }
 
 TEST(ProgObj, SaveKeyTakesAWholeOutputPath) {

@@ -618,7 +618,7 @@ TEST(SettingsObj, ProfileNamesThatAreNoneOrTheStartSettings) {
   TSettingsObj s;
   s.SetProgFileExtSettings("ovs");
   const struct {
-    const char* name;
+    std::string_view name;
     N expected;
   } cases[] = {
       {"", N::Empty},          {"   ", N::Empty},         {" \t ", N::Empty},      {"start", N::StartSettings},
@@ -626,7 +626,9 @@ TEST(SettingsObj, ProfileNamesThatAreNoneOrTheStartSettings) {
       {"START.Ovs", N::StartSettings}, {"start.ovs.ovs", N::Usable}, {"starter", N::Usable},
       {" start", N::Usable},   {"mine", N::Usable}, {"my.profile", N::Usable},
       {"a/b", N::NoFileName},  {"/tmp/x", N::NoFileName}, {"..", N::NoFileName}, {"../x", N::NoFileName},
-      {"x..y", N::NoFileName},
+      {".", N::NoFileName},    {"x/", N::NoFileName},     {std::string_view("a\0b", 3), N::NoFileName},
+      // Dots are characters of a name like any other; only "." and ".." name no file.
+      {"x..y", N::Usable},     {"...", N::Usable},        {". ", N::Usable},       {"..x", N::Usable},
   };
   for (const auto& c : cases) EXPECT_EQ(s.CheckProfileName(c.name), c.expected) << "[" << c.name << "]";
 }

@@ -2,6 +2,8 @@
 // list and its text columns; Convert writes the targets, sets the statuses and asks the
 // overwrite, lossy and only-selected questions; Cancel stops after the current file; while
 // a run goes on the window takes no other command.
+#include "app/gui/main_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,10 +11,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
@@ -22,7 +24,6 @@
 
 #include "app/config_folder.h"
 #include "app/conversion_options.h"
-#include "app/gui/main_window.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
 #include "controls/dialogs.h"
@@ -268,6 +269,34 @@ TEST_F(MainWindowTest, ConvertWritesTargetsAndStatuses) {
   EXPECT_FALSE(window->Running());
   EXPECT_TRUE(window->ConvertButton()->isEnabled());
   EXPECT_TRUE(window->Action("m_convert")->isEnabled());
+}
+
+// The window names a result as a batch run does: the extension written is in lower case
+// however it is given or kept.
+TEST_F(MainWindowTest, TheExtensionWrittenIsLowerCaseAsInABatchRun) {
+  const std::string source = File("Q1 report.TXT", "q\n");
+  Start({source});
+  ConvertToUtf8WithBom();
+  const struct {
+    const char* name;
+    const char* format;
+    const char* written;
+    const char* notWritten;
+  } cases[] = {
+      {"%name%-a", "Dat", "Q1 report-a.dat", "Q1 report-a.Dat"},
+      {"%name%-b", "%ext%", "Q1 report-b.txt", "Q1 report-b.TXT"},
+      {"%name%-c", "%EXT%", "Q1 report-c.txt", "Q1 report-c.TXT"},
+      {"%name%-d", "<keep>", "Q1 report-d.txt", "Q1 report-d.TXT"},
+  };
+  for (const auto& c : cases) {
+    window->SaveSettings().SetValName(c.name);
+    window->SaveSettings().SetValFormat(c.format);
+    window->Convert();
+    EXPECT_EQ(Statuses(), (TIntArray{flvStatusModified})) << c.format;
+    EXPECT_EQ(test::ReadBytes(dir + "/" + c.written), kBom + "q\n") << c.format;
+    EXPECT_FALSE(fs::exists(dir + "/" + c.notWritten)) << c.format;
+  }
+  EXPECT_EQ(test::ReadBytes(source), "q\n");
 }
 
 TEST_F(MainWindowTest, OverwriteQuestionWithRememberedDecisions) {

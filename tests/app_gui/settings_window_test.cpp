@@ -18,11 +18,11 @@
 
 #include "app/main_settings.h"
 #include "charmap/widgets/codepage_chooser.h"
+#include "codepages/catalogue.h"
 #include "common/test_util.h"
 #include "controls/accessible.h"
 #include "controls/alignment_vertical_combo_box.h"
 #include "controls/buttons.h"
-#include "codepages/catalogue.h"
 #include "controls/dialogs.h"
 #include "controls/edit_with_label.h"
 #include "controls/raw_flow_panel.h"
@@ -427,14 +427,15 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
   Open(kSoPageSaveSettings);
   Click(Find("so_control_5"));  // a setting the start settings do not hold
   const std::string reserved = "\" is reserved for the start settings. Please choose another name for the profile.";
-  const std::string noName = "\" cannot be used for a profile: it must not contain \"/\" or \"..\".";
+  const std::string noName =
+      "\" cannot be used for a profile: it must not contain \"/\" and must not be \".\" or \"..\".";
   const struct {
     const char* name;
     const std::string* reason;  // the message after the quoted name; none: nothing at all happens
-  } cases[] = {{"start", &reserved},         {"START", &reserved},        {"start.ovs", &reserved},
-               {"Start.OVS", &reserved},     {"../start", &noName},       {"sub/mine", &noName},
-               {"..", &noName},              {"/tmp/mine", &noName},      {"   ", nullptr},
-               {"", nullptr}};
+  } cases[] = {{"start", &reserved},     {"START", &reserved},  {"start.ovs", &reserved},
+               {"Start.OVS", &reserved}, {"../start", &noName}, {"sub/mine", &noName},
+               {"..", &noName},          {".", &noName},        {"/tmp/mine", &noName},
+               {"   ", nullptr},         {"", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("[") + c.name + "]");
     messages.clear();
@@ -455,17 +456,77 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
   Answer("a/b", Lang(253));
   Click(Find("so_entry_21"));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Der Name \u201ea/b\u201c kann nicht f\u00fcr ein Profil verwendet werden: Er darf weder "
-                         "\u201e/\u201c noch \u201e..\u201c enthalten.");
+  EXPECT_EQ(messages[0],
+            "Der Name \u201ea/b\u201c kann nicht f\u00fcr ein Profil verwendet werden: Er darf kein "
+            "\u201e/\u201c enthalten und nicht \u201e.\u201c oder \u201e..\u201c lauten.");
   window->SetLanguage(kLangIdEN);
   EXPECT_EQ(test::ReadBytes(start), before);
   EXPECT_FALSE(fs::exists(places.ConfigFolder + "start.ovs.ovs"));
   EXPECT_FALSE(fs::exists(places.ConfigFolder + "../start.ovs"));
+  EXPECT_FALSE(fs::exists(places.ConfigFolder + "..ovs"));
   EXPECT_EQ(profileChanges, 0);
   TStrArray names;
   window->Settings().GetProfileNames(true, true, names);
   EXPECT_TRUE(names.empty()) << names.size();
   EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("m_settings_profiles_0")), nullptr);
+}
+
+// A profile is offered only where loading it opens it: NAME.ovs in the settings folders, not
+// a file whose extension differs in letter case, nor the file of the bare name beside it.
+TEST_F(SettingsWindowTest, ProfilesOfferedAreTheFilesTheyLoad) {
+  const std::string off = "[general]\r\nask_for_selected_files=0\r\n";
+  for (const char* name : {"Work.OVS", "START.OVS", "start.OVS", "Other.Ovs", "..ovs", "...ovs"})
+    test::WriteBytes(places.ConfigFolder + name, off);
+  test::WriteBytes(places.ConfigFolder + "mine.ovs", off);
+  test::WriteBytes(places.ConfigFolder + "mine", "[general]\r\nask_for_selected_files=1\r\n");
+  test::WriteBytes(places.ProgramFolder + "x..y.ovs", off);
+  window->Start({});
+  QMenu* menu = window->findChild<QMenu*>(QStringLiteral("m_settings"));
+  std::vector<std::string> offered;
+  for (QAction* a : menu->actions())
+    if (a->objectName().startsWith(QStringLiteral("m_settings_profiles_")) && !a->isSeparator())
+      offered.push_back(a->text().toStdString());
+  EXPECT_EQ(offered, (std::vector<std::string>{"x..y", "mine"}));
+
+  // From the menu.
+  Open(0);
+  ASSERT_TRUE(Checked(Find("so_control_5")));
+  window->findChild<QAction*>(QStringLiteral("m_settings_profiles_1"))->trigger();
+  EXPECT_FALSE(Checked(Find("so_control_5")));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], Lang(235));
+
+  // "Load Profile...": the same names, and the one chosen loads.
+  window->Settings().ResetSettings(false);
+  ASSERT_TRUE(Checked(Find("so_control_5")));
+  std::vector<std::string> choices;
+  RunTimeFormHook = [&choices](QDialog& form) {
+    QTimer::singleShot(0, &form, [&form, &choices] {
+      auto* combo = form.findChild<QComboBox*>();
+      ASSERT_NE(combo, nullptr);
+      for (int i = 0; i < combo->count(); ++i) choices.push_back(combo->itemText(i).toStdString());
+      combo->setCurrentText(QStringLiteral("x..y"));
+      for (QPushButton* b : form.findChildren<QPushButton*>())
+        if (b->text().toStdString() == Lang(276)) b->click();
+    });
+  };
+  Open(kSoPageSaveSettings);
+  Click(Find("so_entry_22"));
+  EXPECT_EQ(choices, (std::vector<std::string>{"x..y", "mine"}));
+  Open(0);
+  EXPECT_FALSE(Checked(Find("so_control_5")));
+
+  // A name with dots inside is a name like any other: saved, offered and loaded.
+  messages.clear();
+  Answer("a..b", Lang(253));
+  Click(Find("so_entry_21"));
+  EXPECT_EQ(messages, (std::vector<std::string>{Lang(234)}));
+  EXPECT_TRUE(fs::exists(places.ConfigFolder + "a..b.ovs"));
+  TStrArray names;
+  window->Settings().GetProfileNames(true, true, names);
+  EXPECT_EQ(names, (TStrArray{"x..y", "mine", "a..b"}));
+  EXPECT_TRUE(window->Settings().LoadProfile("a..b", false));
+  EXPECT_FALSE(window->Settings().LoadProfile("Work", false));
 }
 
 TEST_F(SettingsWindowTest, EscapeClosesTheProfileDialogsWithoutAnAnswer) {

@@ -2,6 +2,7 @@
 // command's question and error report.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ namespace file_list_import_test {
 using test::TempTree;
 
 using test::Paths;
+
+// ASCII text as UTF-16LE units, without byte order mark.
+std::string Utf16LeUnits(std::string_view ascii) {
+  std::string bytes;
+  for (char c : ascii) bytes += std::string(1, c) + '\0';
+  return bytes;
+}
 
 TEST(FileListImport, EachFormatGivesThePathsOfItsFixture) {
   TempTree tree;
@@ -97,6 +105,12 @@ TEST(FileListImport, ALineIsThePathItHolds) {
        {tree.Path("y.txt"), x + " "}},
       {"a line of blanks", x + "\n   \n", {x}, {"/   "}},
       {"empty lines", "\n\n" + x + "\r\n\r\n", {x}, {}},
+      // No path holds a NUL: the system would read the name only up to it.
+      {"a NUL after a listed name", x + std::string("\0.bak\n", 6) + x + "\n", {x}, {x + std::string("\0.bak", 5)}},
+      {"U+0000 in a UTF-16 list",
+       "\xFF\xFE" + Utf16LeUnits(x + std::string("\0\n", 2)),
+       {},
+       {x + std::string("\0", 1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +119,7 @@ TEST(FileListImport, ALineIsThePathItHolds) {
     std::vector<std::string> reported;
     list.OnAddProblem = [&reported](const std::string& path, const std::string&) { reported.push_back(path); };
     EXPECT_TRUE(list.ImportFileList(file, true));
+    EXPECT_TRUE(list.LastImportFailure.empty()) << list.LastImportFailure;
     EXPECT_EQ(Paths(list), c.paths);
     ASSERT_EQ(reported.size(), c.reported.size());
     for (std::size_t i = 0; i < reported.size(); ++i) EXPECT_TRUE(reported[i].ends_with(c.reported[i])) << reported[i];
@@ -150,12 +165,21 @@ TEST(FileListImport, AnUnreadableTableIsReported) {
     std::string file;
     std::string content;
     std::string reason;
+    off_t size = -1;  // made this large (a hole) when not -1
   } cases[] = {
       {"bad.xlsx", "PK\x03\x04 not really", "not a ZIP archive"},
       {"bad.ods", "", "not a ZIP archive"},
+      // Lists above 256 MiB are not read, in any format, and the error says so.
+      {"big.filelist", "", "larger than 256 MiB", (off_t{256} << 20) + 1},
+      {"big.txt", "", "larger than 256 MiB", off_t{1} << 30},
+      {"big.csv", "", "larger than 256 MiB", (off_t{256} << 20) + 1},
+      {"big.m3u", "", "larger than 256 MiB", (off_t{256} << 20) + 1},
   };
   for (const Case& c : cases) {
     const std::string file = tree.File(c.file, c.content);
+    if (c.size >= 0) {
+      ASSERT_EQ(::truncate(file.c_str(), c.size), 0);
+    }
     TFileListView list;
     AnsweringView view;
     list.SetView(&view);

@@ -162,7 +162,11 @@ TEST(FileListSettings, OddValuesAndMissingKeys) {
        flvAddFoldersTypeAsk, true, false,
        {"[filelist] filter_size_min=lots (use a byte count such as 500, 10 kb or 2.5 MB)",
         "[filelist] filter_date_modified=someday (use a date, a range or a date pattern)",
-        "[filelist] filter_folderlevel=deep (use levels such as 1, 0-2 or -1)"}},
+        "[filelist] filter_folderlevel=deep (use levels from 0 up, such as 1, 0-2 or 1;3)"}},
+      // No folder lies at a level below 0: such a level would make a filter that takes nothing.
+      {"levels below 0", "filter_folderlevel=-1\r\nfilter_path_level=0,-2-1", flvAddFoldersTypeAsk, true, false,
+       {"[filelist] filter_folderlevel=-1 (use levels from 0 up, such as 1, 0-2 or 1;3)",
+        "[filelist] filter_path_level=0,-2-1 (use levels from 0 up, such as 1, 0-2 or 1;3)"}},
       {"sizes that are no byte count", "filter_size_min=\r\nfilter_size_max=0x300\r\nfilter_size_min=-0",
        flvAddFoldersTypeAsk, true, false,
        {"[filelist] filter_size_min= (use a byte count such as 500, 10 kb or 2.5 MB)",

@@ -329,25 +329,41 @@ TEST(FileNameCreator, MissingNameIsAnInvalidTarget) {
   }
 }
 
-TEST(FileNameCreator, KeptExtensionKeepsItsCaseWhenOnlyTheCaseWouldDiffer) {
+// The extension written is lower-cased however it is kept or written; only where that would
+// change the source's own path in letter case alone does the source's extension stay (on a
+// disk that ignores case the two are one file).
+TEST(FileNameCreator, TheExtensionWrittenIsLowerCase) {
+  const struct {
+    const char* folder;
+    const char* name;
+    const char* extension;
+    const char* source;
+    const char* target;
+  } cases[] = {
+      {"<keep>", "<keep>", "<keep>", "/in/report.TXT", "/in/report.TXT"},
+      {"/IN", "<keep>", "<keep>", "/in/Report.TXT", "/IN/Report.TXT"},
+      {"/out", "<keep>", "<keep>", "/in/report.TXT", "/out/report.txt"},
+      {"<keep>", "%name%-1", "<keep>", "/in/report.TXT", "/in/report-1.txt"},
+      {"<keep>", "%name%-1", "%ext%", "/in/report.TXT", "/in/report-1.txt"},
+      {"<keep>", "%name%-1", "%EXT%", "/in/report.TXT", "/in/report-1.txt"},
+      {"<keep>", "%name%-1", "%ext,1,2%", "/in/report.TXT", "/in/report-1.tx"},
+      {"<keep>", "%name%-1", "Dat", "/in/report.TXT", "/in/report-1.dat"},
+      {"<keep>", "<keep>", "%ext%", "/in/report.TXT", "/in/report.TXT"},
+      {"<keep>", "<keep>", "%EXT%", "/in/report.TXT", "/in/report.TXT"},
+      {"<keep>", "<keep>", "TXT", "/in/report.TXT", "/in/report.TXT"},
+      {"<keep>", "<keep>", "Txt", "/in/report.TXT", "/in/report.txt"},
+      {"<keep>", "<keep>", "txt", "/in/report.TXT", "/in/report.txt"},
+      {"<keep>", "<keep>", "Dat", "/in/report.TXT", "/in/report.dat"},
+  };
   TFileNameCreatorObj creator;
-  creator.SetFolderNew("<keep>");
-  creator.SetNameNew("<keep>");
-  creator.SetExtensionNew("<keep>");
-  std::string target;
-  EXPECT_TRUE(creator.GetFileName("/in/report.TXT", target));
-  EXPECT_EQ(target, "/in/report.TXT");
-  creator.SetFolderNew("/IN");
-  EXPECT_TRUE(creator.GetFileName("/in/Report.TXT", target));
-  EXPECT_EQ(target, "/IN/Report.TXT");
-  creator.SetFolderNew("/out");
-  EXPECT_TRUE(creator.GetFileName("/in/report.TXT", target));
-  EXPECT_EQ(target, "/out/report.txt");
-  // A made extension follows ExtensionAlwaysLowerCase as before.
-  creator.SetFolderNew("<keep>");
-  creator.SetExtensionNew("TXT");
-  EXPECT_TRUE(creator.GetFileName("/in/report.TXT", target));
-  EXPECT_EQ(target, "/in/report.txt");
+  for (const auto& c : cases) {
+    creator.SetFolderNew(c.folder);
+    creator.SetNameNew(c.name);
+    creator.SetExtensionNew(c.extension);
+    std::string target;
+    EXPECT_TRUE(creator.GetFileName(c.source, target));
+    EXPECT_EQ(target, c.target) << c.folder << " " << c.name << " " << c.extension << " " << c.source;
+  }
 }
 
 TEST(FileNameCreator, OneTimeStampPerRun) {

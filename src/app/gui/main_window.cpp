@@ -487,7 +487,7 @@ void TMainWindow::BuildProfilesMenu() {
     item->setObjectName(gui::ToQ("m_settings_profiles_" + std::to_string(i)));
     const std::string name = names[i];
     QObject::connect(item, &QAction::triggered, this, [this, name] {
-      if (!running_) (void)settings_->LoadSettings(name, true);
+      if (!running_) (void)settings_->LoadProfile(name, true);
     });
     profileItems_.push_back(item);
   }

@@ -852,7 +852,7 @@ void TSOWindow::LoadProfile() {
   }
   std::string name;
   InputChoiceDialog(Lang(1007), Lang(1008), Lang(276), Lang(249), names, "", false, false, name);
-  if (!name.empty()) (void)settings_.LoadSettings(name + "." + settings_.ProgFileExtSettings(), true);
+  if (!name.empty()) (void)settings_.LoadProfile(name, true);
 }
 
 void TSOWindow::SaveAsFile() {

@@ -1,0 +1,350 @@
+// Batch runs of the built program on values and names: list lines that name no file and
+// list files too large to read, the blanks of settings-file texts, the letter case of the
+// extension written, folder levels and the usage that explains them, and settings files
+// that hold no text.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/batch_case.h"
+#include "app/run_program.h"
+#include "common/test_util.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace batch_values_test {
+
+using test::TempTree;
+
+const std::vector<std::string> kValuesEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
+const std::string kValuesLatin1 = "K\xF6ln\n";
+const std::string kValuesUtf8 = "K\xC3\xB6ln\n";
+const std::string& kValuesAbsent = test::kBatchAbsent;
+
+struct ValuesCase {
+  std::string name;
+  std::function<void(const TempTree&)> setup;
+  std::vector<std::string> args;  // "@" stands for the folder
+  int exitStatus;
+  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes or kValuesAbsent
+  // Each text must be in a line of standard error, and there must be as many lines.
+  std::vector<std::string> errors;
+  std::function<void(const TempTree&, const test::ProgramResult&)> check = {};
+  bool asNobody = false;
+  std::string workDir = {};
+};
+
+// Every case starts from a folder holding l1.txt in Latin-1.
+void RunValuesCases(const std::vector<ValuesCase>& cases) {
+  for (const ValuesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("l1.txt", kValuesLatin1);
+    if (c.setup) c.setup(tree);
+    test::RunBatchCase(c, tree, kValuesEnvironment, {});
+  }
+}
+
+// ASCII text as UTF-16 (little or big endian) with its byte order mark.
+std::string Utf16(std::string_view ascii, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+  }
+  return bytes;
+}
+
+// A list file of the size given, all of it a hole: nothing is written to the disk.
+void SparseList(const TempTree& t, const std::string& name, off_t size) {
+  const std::string path = t.File(name);
+  ASSERT_EQ(::truncate(path.c_str(), size), 0);
+}
+
+constexpr off_t kListLimit = off_t{256} << 20;
+
+// No path holds a NUL byte: a list line with one names no file, whatever follows the NUL,
+// in every encoding of the list. A list above the size limit is not read, and the run says
+// which list and why.
+TEST(BatchValues, ListLinesThatNameNoFileAndListsTooLarge) {
+  const std::string nul("\0", 1);
+  std::vector<ValuesCase> cases;
+  cases.push_back({"a NUL in a UTF-8 line",
+                   [&](const TempTree& t) { t.File("l.filelist", t.Path("l1.txt") + nul + "junk\n"); },
+                   {"-batch", "enc=utf-8", "l.filelist"},
+                   1,
+                   {{"l1.txt", kValuesLatin1}},
+                   {"@/l1.txt\\x00junk: no path holds a NUL byte", "no file to convert"}});
+  cases.push_back({"a NUL at the end of a relative line, among names in UTF-8",
+                   [&](const TempTree& t) {
+                     t.File("K\xC3\xB6ln.txt", kValuesLatin1);
+                     t.File("l.filelist", "K\xC3\xB6ln.txt\nl1.txt" + nul + "\n");
+                   },
+                   {"-batch", "enc=utf-8", "l.filelist"},
+                   1,
+                   {{"K\xC3\xB6ln.txt", kValuesUtf8}, {"l1.txt", kValuesLatin1}},
+                   {"@/l1.txt\\x00: no path holds a NUL byte"}});
+  for (const bool bigEndian : {false, true}) {
+    cases.push_back({std::string("U+0000 in a UTF-16") + (bigEndian ? "BE" : "LE") + " list",
+                     [&, bigEndian](const TempTree& t) {
+                       t.File("w.filelist", Utf16(t.Path("l1.txt") + nul + "junk\r\n", bigEndian));
+                     },
+                     {"-batch", "enc=utf-8", "w.filelist"},
+                     1,
+                     {{"l1.txt", kValuesLatin1}},
+                     {"@/l1.txt\\x00junk: no path holds a NUL byte", "no file to convert"}});
+  }
+  cases.push_back(
+      {"a list above the limit alone",
+       [](const TempTree& t) { SparseList(t, "big.filelist", kListLimit + 1); },
+       {"-batch", "enc=utf-8", "big.filelist"},
+       1,
+       {},
+       {"@/big.filelist: larger than 256 MiB, the most a list file may hold; not read", "no file to convert"}});
+  cases.push_back({"a list above the limit beside a file",
+                   [](const TempTree& t) { SparseList(t, "big.filelist", kListLimit + 1); },
+                   {"-batch", "enc=utf-8", "big.filelist", "l1.txt"},
+                   1,
+                   {{"l1.txt", kValuesUtf8}},
+                   {"@/big.filelist: larger than 256 MiB"}});
+  cases.push_back({"a list above the limit named by another list",
+                   [](const TempTree& t) {
+                     SparseList(t, "big.filelist", kListLimit + 100);
+                     t.File("outer.filelist", "big.filelist\nl1.txt\n");
+                   },
+                   {"-batch", "enc=utf-8", "outer.filelist"},
+                   1,
+                   {{"l1.txt", kValuesUtf8}},
+                   {"@/big.filelist: larger than 256 MiB"}});
+  RunValuesCases(cases);
+}
+
+// Settings-file texts: the output patterns folder, name and format lose the blanks at their
+// ends, as save-folder, save-name and save-ext do on the command line; the replacement
+// text and the name filter keep theirs (enc-repl keeps its blanks on the command line too,
+// filter-name does not).
+TEST(BatchValues, BlanksOfTextValues) {
+  const auto settings = [](std::string text) {
+    return [text](const TempTree& t) {
+      std::string body = text;
+      for (std::size_t at = body.find('@'); at != std::string::npos; at = body.find('@', at + t.Root().size()))
+        body.replace(at, 1, t.Root());
+      t.File("s.ovs", body);
+      t.File("d/a b.txt", "ab\n");
+      t.File("d/ab.txt", "ab\n");
+    };
+  };
+  const auto listed = [](std::string expected) {
+    return [expected](const TempTree&, const test::ProgramResult& r) { EXPECT_EQ(r.out, expected); };
+  };
+  std::vector<ValuesCase> cases;
+  cases.push_back({"folder, name and format of a settings file",
+                   settings("[storage]\r\nfolder=@/o1 \r\n"
+                            "name= %name%-x \r\nformat= csv\t\r\n"),
+                   {"-batch", "s.ovs", "enc=utf-8", "l1.txt"},
+                   0,
+                   {{"o1/l1-x.csv", kValuesUtf8}, {"o1 ", kValuesAbsent}, {"l1.txt", kValuesLatin1}},
+                   {}});
+  cases.push_back({"save-folder, save-name and save-ext",
+                   settings(""),
+                   {"-batch", "save-folder=@/o2 ", "save-name= %name%-y", "save-ext=csv ", "enc=utf-8", "l1.txt"},
+                   0,
+                   {{"o2/l1-y.csv", kValuesUtf8}, {"o2 ", kValuesAbsent}},
+                   {}});
+  cases.push_back({"the replacement of a settings file",
+                   settings("[encoding]\r\nactive=1\r\nexport=us-ascii\r\nreplacement= R \r\n"),
+                   {"-batch", "s.ovs", "save-folder=out", "save-name=keep", "l1.txt"},
+                   0,
+                   {{"out/l1.txt", "K R ln\n"}},
+                   {"@/l1.txt: warning: characters the target encoding cannot store were replaced by \" R \""}});
+  cases.push_back({"enc-repl",
+                   settings(""),
+                   {"-batch", "enc=us-ascii", "enc-repl= R ", "save-folder=out", "l1.txt"},
+                   0,
+                   {{"out/l1.txt", "K R ln\n"}},
+                   {"replaced by \" R \""}});
+  cases.push_back({"the name filter of a settings file",
+                   settings("[filelist]\r\nfilter_name= b\r\n"),
+                   {"-batch", "s.ovs", "d", "info=%name%"},
+                   0,
+                   {},
+                   {},
+                   listed("a b\n")});
+  cases.push_back({"filter-name",
+                   settings(""),
+                   {"-batch", "filter-name= b", "d", "info=%name%"},
+                   0,
+                   {},
+                   {},
+                   [](const TempTree&, const test::ProgramResult& r) {
+                     EXPECT_NE(r.out.find("a b\n"), std::string::npos);
+                     EXPECT_NE(r.out.find("ab\n"), std::string::npos);
+                   }});
+  RunValuesCases(cases);
+}
+
+// The extension written is in lower case however it is kept or given, in a settings file
+// as on the command line; only a file rewritten under its own name keeps its extension.
+TEST(BatchValues, TheExtensionWrittenIsLowerCase) {
+  const std::string source = "Q1 report.TXT";
+  const auto fixture = [source](const TempTree& t) {
+    t.File(source, "q\r\n");
+    t.File("dat.ovs", "[storage]\r\nname=%name%-n\r\nformat=Dat\r\n");
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> keys;
+    std::string written;  // relative path
+    std::string notWritten;
+  } rows[] = {
+      {"%ext%", {"save-ext=%ext%", "save-name=%name%-n"}, "Q1 report-n.txt", "Q1 report-n.TXT"},
+      {"%EXT%", {"save-ext=%EXT%", "save-name=%name%-n"}, "Q1 report-n.txt", "Q1 report-n.TXT"},
+      {"<keep>", {"save-ext=<keep>", "save-name=%name%-n"}, "Q1 report-n.txt", "Q1 report-n.TXT"},
+      {"keep into another folder", {"save-folder=out"}, "out/Q1 report.txt", "out/Q1 report.TXT"},
+      {"written with capitals", {"save-ext=Dat", "save-name=%name%-n"}, "Q1 report-n.dat", "Q1 report-n.Dat"},
+      {"the source's extension written out",
+       {"save-ext=TXT", "save-name=%name%-n"},
+       "Q1 report-n.txt",
+       "Q1 report-n.TXT"},
+      {"%ext% in a longer extension",
+       {"save-ext=%ext%.Bak", "save-name=%name%-n"},
+       "Q1 report-n.txt.bak",
+       "Q1 report-n.TXT.Bak"},
+      {"save", {"save=@/out/fixed.TXT"}, "out/fixed.txt", "out/fixed.TXT"},
+      {"a settings file", {"dat.ovs"}, "Q1 report-n.dat", "Q1 report-n.Dat"},
+      // The lowered name would be the source's own but for its case: the file is rewritten in
+      // place under its name.
+      {"%ext% in place", {"save-ext=%ext%"}, "Q1 report.TXT", "Q1 report.txt"},
+      {"<keep> in place", {}, "Q1 report.TXT", "Q1 report.txt"},
+      // A lower-case extension given is what the user asked for: another file.
+      {"txt in place", {"save-ext=txt"}, "Q1 report.txt", ""},
+  };
+  std::vector<ValuesCase> cases;
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"-batch", "lb=lf"};
+    args.insert(args.end(), row.keys.begin(), row.keys.end());
+    args.push_back(source);
+    std::vector<std::pair<std::string, std::string>> files = {{row.written, "q\n"}};
+    if (!row.notWritten.empty()) files.push_back({row.notWritten, kValuesAbsent});
+    if (row.written != source) files.push_back({source, "q\r\n"});
+    cases.push_back({row.name, fixture, args, 0, files, {}});
+  }
+  RunValuesCases(cases);
+}
+
+// Folder levels count from the root: the usage says so, a level of a file's depth takes it,
+// and a level no folder has is refused with a hint that offers only levels that can match.
+TEST(BatchValues, FolderLevelsCountFromTheRoot) {
+  const auto usage = test::RunOrvalisProgram({"-h"}, ::testing::TempDir());
+  EXPECT_EQ(usage.exitStatus, 0);
+  EXPECT_NE(usage.out.find("counted from the root /, not from the\n  folder named"), std::string::npos) << usage.out;
+  EXPECT_NE(usage.out.find("(/a.txt 0, /home/a.txt 1,\n  /home/me/a.txt 2)"), std::string::npos) << usage.out;
+  EXPECT_EQ(usage.out.find("0: the folder named"), std::string::npos);
+  const std::size_t levels = usage.out.find("LEVELS: ");
+  ASSERT_NE(levels, std::string::npos);
+  EXPECT_EQ(usage.out.substr(levels, usage.out.find("\nExit status", levels) - levels).find("-1"), std::string::npos);
+
+  const auto fixture = [](const TempTree& t) {
+    t.File("d/top.txt", "t\n");
+    t.File("d/sub/deep.txt", "d\n");
+  };
+  {
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    fixture(tree);
+    for (const char* file : {"d/top.txt", "d/sub/deep.txt"}) {
+      const std::string path = tree.Path(file);
+      const std::string level = std::to_string(std::count(path.begin(), path.end(), '/') - 1);
+      const auto r = test::RunOrvalisProgram({"-batch", "d", "filter-folderlevel=" + level, "info=%name%"}, tree.Root(),
+                                             tree.Root(), kValuesEnvironment);
+      EXPECT_EQ(r.exitStatus, 0) << r.err;
+      EXPECT_EQ(r.out, std::string(file) == "d/top.txt" ? "top\n" : "deep\n") << level;
+    }
+  }
+  const auto printed = [](std::string expected) {
+    return [expected](const TempTree&, const test::ProgramResult& r) { EXPECT_EQ(r.out, expected); };
+  };
+  const std::string hint = "(use levels from 0 up, such as 1, 0-2 or 1;3)";
+  std::vector<ValuesCase> cases;
+  cases.push_back({"0 is the root, not the folder named",
+                   fixture,
+                   {"-batch", "d", "filter-folderlevel=0", "info=%name%"},
+                   1,
+                   {},
+                   {"no file to convert"},
+                   printed("")});
+  for (const char* value : {"-1", "1,-2", "x", "1-"}) {
+    cases.push_back({std::string("filter-folderlevel=") + value,
+                     fixture,
+                     {"-batch", "d", std::string("filter-folderlevel=") + value, "info=%name%"},
+                     2,
+                     {},
+                     {"invalid value filter-folderlevel=\"" + std::string(value) + "\" " + hint},
+                     printed("")});
+  }
+  cases.push_back({"filter_folderlevel of a settings file",
+                   [&](const TempTree& t) {
+                     fixture(t);
+                     t.File("s.ovs", "[filelist]\r\nfilter_folderlevel=-1\r\n");
+                   },
+                   {"-batch", "s.ovs", "d", "info=%name%"},
+                   2,
+                   {},
+                   {"[filelist] filter_folderlevel=-1 " + hint},
+                   printed("")});
+  RunValuesCases(cases);
+}
+
+// A settings file that cannot be used names why: the line and the byte of a control
+// character (in any line, a comment too, and in any encoding of the file), or the system's
+// reason.
+TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
+  const std::string nul("\0", 1);
+  const struct {
+    const char* name;
+    std::string content;  // of s.ovs
+    std::string reason;
+  } rows[] = {
+      {"0x01 in a comment", "[encoding]\r\n# a \x01 comment\r\nactive=1\r\n", "line 2 holds the byte 0x01"},
+      {"NUL in a value", "[encoding]\r\nactive=1\r\nexport=utf-8" + nul + "\r\n", "line 3 holds the byte 0x00"},
+      {"LF lines", "[encoding]\n\nactive=1\n\x1B\n", "line 4 holds the byte 0x1B"},
+      {"CR lines", "[encoding]\r\r\x02\r", "line 3 holds the byte 0x02"},
+      {"a UTF-16 file", Utf16("[encoding]\r\nactive=1\x01\r\n", false), "line 2 holds the byte 0x01"},
+  };
+  std::vector<ValuesCase> cases;
+  for (const auto& row : rows) {
+    cases.push_back({row.name,
+                     [content = row.content](const TempTree& t) { t.File("s.ovs", content); },
+                     {"-batch", "s.ovs", "enc=utf-8", "l1.txt"},
+                     2,
+                     {{"l1.txt", kValuesLatin1}},
+                     {"@/s.ovs: the settings file could not be loaded: " + row.reason}});
+  }
+  cases.push_back({"a missing file",
+                   nullptr,
+                   {"-batch", "s.ovs", "enc=utf-8", "l1.txt"},
+                   2,
+                   {{"l1.txt", kValuesLatin1}},
+                   {"@/s.ovs: the settings file could not be loaded: No such file or directory"}});
+  cases.push_back({"an empty file",
+                   [](const TempTree& t) { t.File("s.ovs", ""); },
+                   {"-batch", "s.ovs", "enc=utf-8", "l1.txt"},
+                   2,
+                   {{"l1.txt", kValuesLatin1}},
+                   {"@/s.ovs: the settings file could not be loaded: the file is empty"}});
+  cases.push_back({"a folder",
+                   [](const TempTree& t) { t.Folder("s.ovs"); },
+                   {"-batch", "s.ovs", "enc=utf-8", "l1.txt"},
+                   2,
+                   {{"l1.txt", kValuesLatin1}},
+                   {"@/s.ovs: the settings file could not be loaded: not a regular file"}});
+  RunValuesCases(cases);
+}
+
+}  // namespace batch_values_test
+}  // namespace orv
