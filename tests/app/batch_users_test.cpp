@@ -253,9 +253,8 @@ TEST(BatchUsers, LinksInFoldersOthersMayWrite) {
 // to the user (an ACL entry, a group, an ACL entry of a group): the owner's link there is
 // followed, and refused as soon as a third account may write.
 TEST(BatchUsers, EveryAccountThatMayWriteCounts) {
-  if (!TwoAccountsWork() || ::access("/usr/bin/unshare", X_OK) != 0 ||
-      std::system("/usr/bin/unshare --mount --propagation private /bin/true 2>/dev/null") != 0) {
-    GTEST_SKIP() << "needs root, setpriv and a mount namespace to run as a user of a database of its own";
+  if (!TwoAccountsWork() || ::access("/usr/bin/unshare", X_OK) != 0) {
+    GTEST_SKIP() << "needs root, setpriv and unshare to run as a user of a database of its own";
   }
   // The accounts: the user (65534, group 65534 named as the user), the other user (1234) and
   // a third account (1235); the group "team" (4321).
@@ -266,6 +265,29 @@ TEST(BatchUsers, EveryAccountThatMayWriteCounts) {
     std::string usersGroupMembers;  // of the group named as the user
     std::string teamMembers;
   };
+  // The database in db/ of the tree, and a script that runs a program as the user with the
+  // groups it gives him, in a mount namespace where it stands for /etc/passwd and /etc/group.
+  const auto withDatabase = [](const TempTree& t, const Database& db) {
+    t.File("db/passwd", "root:x:0:0:root:/root:/bin/sh\norvrun:x:65534:65534::/nonexistent:/usr/sbin/nologin\n"
+                        "orvother:x:1234:" + std::to_string(db.otherPrimary) + "::/nonexistent:/usr/sbin/nologin\n"
+                        "orvthird:x:1235:" + std::to_string(db.thirdPrimary) + "::/nonexistent:/usr/sbin/nologin\n");
+    t.File("db/group", "root:x:0:\norvrun:x:65534:" + db.usersGroupMembers + "\norvother:x:1234:\norvthird:x:1235:\n" +
+                           "team:x:4321:" + db.teamMembers + "\n");
+    t.File("db/as-user.sh", "/usr/bin/mount --bind '" + t.Path("db/passwd") + "' /etc/passwd &&\n" +
+                                "/usr/bin/mount --bind '" + t.Path("db/group") + "' /etc/group &&\n" +
+                                "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --init-groups \"$@\"\n");
+    return std::vector<std::string>{"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh",
+                                    t.Path("db/as-user.sh")};
+  };
+  {
+    TempTree probe;
+    ASSERT_TRUE(probe.Ok());
+    std::string command;
+    for (const std::string& part : withDatabase(probe, {})) command += part + " ";
+    if (std::system((command + "/usr/bin/getent passwd orvthird >/dev/null 2>&1").c_str()) != 0) {
+      GTEST_SKIP() << "the user and group database cannot be replaced for one run here (no mount namespace)";
+    }
+  }
   struct WriterCase {
     std::string name;
     Database db;
@@ -279,77 +301,27 @@ TEST(BatchUsers, EveryAccountThatMayWriteCounts) {
   const std::vector<AclEntry> forTheUser = {{1, 7}, {2, 7, kVictim}, {4, 5}, {0x10, 7}, {0x20, 5}};
   const std::vector<AclEntry> forTheTeam = {{1, 7}, {4, 5}, {8, 7, kTeam}, {0x10, 7}, {0x20, 5}};
   const std::vector<WriterCase> cases = {
-      {"the user's group, another account's primary group",
-       {65534, 1235, "", ""},
-       kVictim,
-       65534,
-       kGroupWrites,
-       {},
+      {"the user's group, another account's primary group", {65534, 1235, "", ""}, kVictim, 65534, kGroupWrites, {},
        false},
-      {"the user's group, listing another account",
-       {1234, 1235, "orvother", ""},
-       kVictim,
-       65534,
-       kGroupWrites,
-       {},
+      {"the user's group, listing another account", {1234, 1235, "orvother", ""}, kVictim, 65534, kGroupWrites, {},
        false},
       {"the user's group, held by the user alone", {}, kVictim, 65534, kGroupWrites, {}, true},
-      {"an ACL entry of a group that is another account's primary group",
-       {kTeam, 1235, "", ""},
-       kVictim,
-       0,
-       0755,
-       forTheTeam,
-       false},
+      {"an ACL entry of a group that is another account's primary group", {kTeam, 1235, "", ""}, kVictim, 0, 0755,
+       forTheTeam, false},
       {"another user's folder, opened to the user by an ACL entry", {}, kOther, 0, 0755, forTheUser, true},
-      {"another user's folder, opened by a group of the two",
-       {1234, 1235, "", "orvrun,orvother"},
-       kOther,
-       kTeam,
-       kGroupWrites,
-       {},
-       true},
-      {"another user's folder, opened by an ACL entry of a group of the two",
-       {1234, 1235, "", "orvrun,orvother"},
-       kOther,
-       0,
-       0755,
-       forTheTeam,
-       true},
-      {"another user's folder, opened by an ACL to the user and a third account",
-       {},
-       kOther,
-       0,
-       0755,
-       {{1, 7}, {2, 7, kVictim}, {2, 7, kThird}, {4, 5}, {0x10, 7}, {0x20, 5}},
-       false},
-      {"another user's folder, opened by a group with a third member",
-       {1234, 1235, "", "orvrun,orvother,orvthird"},
-       kOther,
-       kTeam,
-       kGroupWrites,
-       {},
-       false},
+      {"another user's folder, opened by a group of the two", {1234, 1235, "", "orvrun,orvother"}, kOther, kTeam,
+       kGroupWrites, {}, true},
+      {"another user's folder, opened by an ACL entry of a group of the two", {1234, 1235, "", "orvrun,orvother"},
+       kOther, 0, 0755, forTheTeam, true},
+      {"another user's folder, opened by an ACL to the user and a third account", {}, kOther, 0, 0755,
+       {{1, 7}, {2, 7, kVictim}, {2, 7, kThird}, {4, 5}, {0x10, 7}, {0x20, 5}}, false},
+      {"another user's folder, opened by a group with a third member", {1234, 1235, "", "orvrun,orvother,orvthird"},
+       kOther, kTeam, kGroupWrites, {}, false},
       {"another user's folder, opened by a group that is a third account's primary group",
-       {1234, kTeam, "", "orvrun,orvother"},
-       kOther,
-       kTeam,
-       kGroupWrites,
-       {},
-       false},
-      {"a third member whose own ACL entry lets him only read",
-       {1234, 1235, "", "orvrun,orvother,orvthird"},
-       kOther,
-       kTeam,
-       kGroupWrites,
-       {{1, 7}, {2, 5, kThird}, {4, 7}, {0x10, 7}, {0x20, 5}},
-       true},
-      {"another user's folder, opened by a group nobody can tell the holders of",
-       {},
-       kOther,
-       4999,
-       kGroupWrites,
-       {},
+       {1234, kTeam, "", "orvrun,orvother"}, kOther, kTeam, kGroupWrites, {}, false},
+      {"a third member whose own ACL entry lets him only read", {1234, 1235, "", "orvrun,orvother,orvthird"}, kOther,
+       kTeam, kGroupWrites, {{1, 7}, {2, 5, kThird}, {4, 7}, {0x10, 7}, {0x20, 5}}, true},
+      {"another user's folder, opened by a group nobody can tell the holders of", {}, kOther, 4999, kGroupWrites, {},
        false},
   };
   const std::vector<std::string> saveInto = {"-batch", "lb=crlf", "save-folder=@/drop", "notes.txt"};
@@ -358,48 +330,20 @@ TEST(BatchUsers, EveryAccountThatMayWriteCounts) {
     TempTree t;
     ASSERT_TRUE(t.Ok());
     SharedLayout(t);
-    t.File("db/passwd",
-           "root:x:0:0:root:/root:/bin/sh\n"
-           "orvrun:x:65534:65534::/nonexistent:/usr/sbin/nologin\n"
-           "orvother:x:1234:" +
-               std::to_string(c.db.otherPrimary) +
-               "::/nonexistent:/usr/sbin/nologin\n"
-               "orvthird:x:1235:" +
-               std::to_string(c.db.thirdPrimary) + "::/nonexistent:/usr/sbin/nologin\n");
-    t.File("db/group", "root:x:0:\norvrun:x:65534:" + c.db.usersGroupMembers +
-                           "\norvother:x:1234:\norvthird:x:1235:\n" + "team:x:4321:" + c.db.teamMembers + "\n");
+    const std::vector<std::string> asUser = withDatabase(t, c.db);
     ASSERT_EQ(::chmod(t.Folder("drop").c_str(), c.mode), 0);
     Own(t, "drop", c.folderOwner, c.folderGroup);
     if (!c.acl.empty()) SetAcl(t, "drop", c.acl);
     t.Link("drop/notes.txt", t.Path("home/notes.txt"));
     Own(t, "drop/notes.txt", kOther, kOther);
     if (HasFatalFailure()) return;
-    const std::vector<std::string> asUser = {
-        "/bin/sh",
-        "-c",
-        "/usr/bin/mount --bind \"$1\" /etc/passwd && /usr/bin/mount --bind \"$2\" /etc/group && shift 2 && "
-        "exec \"$@\"",
-        "sh",
-        t.Path("db/passwd"),
-        t.Path("db/group"),
-        "/usr/bin/setpriv",
-        "--reuid=65534",
-        "--regid=65534",
-        "--init-groups"};
-    std::vector<std::string> launcher = {"/usr/bin/unshare", "--mount", "--propagation", "private"};
-    launcher.insert(launcher.end(), asUser.begin(), asUser.end());
-    const UsersCase run =
-        c.followed
-            ? UsersCase{"", {}, saveInto, "home/w", 0, {{"home/notes.txt", "work notes\r\n"}}, {}}
-            : UsersCase{"",
-                        {},
-                        saveInto,
-                        "home/w",
-                        1,
-                        {{"home/notes.txt", kMine}},
-                        {"notes.txt: Error - Saving Failed: not written through the symbolic link @/drop/notes.txt: it "
-                         "belongs to another user and lies in a shared folder"}};
-    test::RunBatchCase(run, t, kUsersEnvironment, launcher);
+    const std::string refused =
+        "notes.txt: Error - Saving Failed: not written through the symbolic link @/drop/notes.txt: it belongs to "
+        "another user and lies in a shared folder";
+    const UsersCase run = c.followed
+                              ? UsersCase{"", {}, saveInto, "home/w", 0, {{"home/notes.txt", "work notes\r\n"}}, {}}
+                              : UsersCase{"", {}, saveInto, "home/w", 1, {{"home/notes.txt", kMine}}, {refused}};
+    test::RunBatchCase(run, t, kUsersEnvironment, asUser);
   }
 }
 
