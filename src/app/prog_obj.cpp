@@ -253,17 +253,16 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       }
       fileList_->ShowFileSearchProgressDialog = false;
       fileList_->ShowFileIcons = false;
+      // A name the filter's regular expression could not be tried on to the end (in a folder,
+      // or named directly while the filters judge single files) was left out without knowing
+      // whether it matches: the run goes on, but does not succeed.
+      const std::uint64_t cutShortBefore = RegexSearchesCutShort();
       for (const std::string& file : files) (void)fileList_->AddFile(file, false);
-      if (!folders.empty()) {
-        const std::uint64_t cutShortBefore = RegexSearchesCutShort();
-        ApplySearchKeys(working, folders);
-        // A name the filter's regular expression could not be tried on to the end was left
-        // out without knowing whether it matches: the run goes on, but does not succeed.
-        if (RegexSearchesCutShort() != cutShortBefore) {
-          Report("a regular expression of the filters took too many steps on some names and was stopped: "
-                 "files may be missing from the run");
-          batchFailed_ = true;
-        }
+      if (!folders.empty()) ApplySearchKeys(working, folders);
+      if (RegexSearchesCutShort() != cutShortBefore) {
+        Report("a regular expression of the filters took too many steps on some names and was stopped: "
+               "files may be missing from the run");
+        batchFailed_ = true;
       }
     }
     if (saveSettings_ != nullptr) ApplySaveKeys(working, explicitPairs, settingsLoaded);

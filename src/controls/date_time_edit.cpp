@@ -73,8 +73,8 @@ std::string DateTimePatternFromQtFormats(std::string_view qtDateFormat, std::str
          PatternFields(timeOrder, "hns", timeSeparator != 0 ? timeSeparator : ':');
 }
 
-std::string SystemLongTimeFormat() {
-  const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+QString LongTimeFormatWithoutZone(const QLocale& locale) {
+  const QString format = locale.timeFormat(QLocale::LongFormat);
   QString kept;
   bool quoted = false;
   for (QChar c : format) {
@@ -82,7 +82,11 @@ std::string SystemLongTimeFormat() {
     if (!quoted && c == QLatin1Char('t')) continue;
     kept += c;
   }
-  return gui::FromQ(kept.trimmed());
+  return kept.trimmed();
+}
+
+std::string SystemLongTimeFormat() {
+  return gui::FromQ(LongTimeFormatWithoutZone(QLocale::system()));
 }
 
 std::string DateTimeMaskFromPattern(std::string_view pattern) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QLocale>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ using TDateTimeEditChangeNotification = std::function<void(QObject* Sender, TDat
 std::string DateTimePatternFromQtFormats(std::string_view qtDateFormat, std::string_view qtTimeFormat);
 // The system's long time format in Qt's notation without its time zone.
 std::string SystemLongTimeFormat();
+// A locale's long time format in Qt's notation without its time zone.
+QString LongTimeFormatWithoutZone(const QLocale& locale);
 // The input mask (Qt notation) of such a pattern: every field letter an optional digit
 // place ("0"), blanks shown as "_".
 std::string DateTimeMaskFromPattern(std::string_view pattern);

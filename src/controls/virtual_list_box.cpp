@@ -72,8 +72,18 @@ void TVirtualListBox::SetItemHeight(std::int32_t value) {
 void TVirtualListBox::SyncRows() {
   while (count() > Count()) delete takeItem(count() - 1);
   while (count() < Count()) addItem(QString());
+  SyncCaptions();
   viewport()->update();
   gui::InvalidatePreferredSize(this);
+}
+
+void TVirtualListBox::SyncCaptions() {
+  // The rows are drawn from the records; the Qt entries carry the captions for screen
+  // readers and keyboard search.
+  for (int i = 0; i < count() && i < Count(); ++i) {
+    const QString caption = gui::ToQ(items_[static_cast<std::size_t>(i)].Caption);
+    if (item(i)->text() != caption) item(i)->setText(caption);
+  }
 }
 
 std::int32_t TVirtualListBox::AddItem(std::string_view caption, std::int32_t intId, std::string_view strId,
@@ -138,6 +148,7 @@ void TVirtualListBox::GetIdOrder(TIntArray& ids) const {
 void TVirtualListBox::SetItemCaption(std::int32_t index, std::string_view caption) {
   if (index < 0 || index >= Count()) return;
   items_[static_cast<std::size_t>(index)].Caption = std::string(caption);
+  SyncCaptions();
   viewport()->update();
 }
 
@@ -172,6 +183,7 @@ void TVirtualListBox::ApplyOrder(const std::vector<std::size_t>& order, const st
   moved.reserve(order.size());
   for (std::size_t i : order) moved.push_back(items_[i]);
   items_ = std::move(moved);
+  SyncCaptions();
   if (!selectedAfter.empty())
     for (int i = 0; i < count() && i < static_cast<int>(selectedAfter.size()); ++i)
       item(i)->setSelected(selectedAfter[static_cast<std::size_t>(i)]);

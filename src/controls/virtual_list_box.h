@@ -5,8 +5,8 @@
 // (CreateDragData); only a drag from this list is accepted, and only the records move: the
 // list keeps one entry per record whatever the drag's result. Delete removes the selected
 // rows (asking OnDeleteItem per row); Ctrl+A selects all when several rows may be selected.
-// The Qt list holds one empty entry per record; every row is drawn from its record. GUI
-// thread.
+// The Qt list holds one entry per record, captioned as the record (what screen readers
+// read); every row is drawn from its record. GUI thread.
 #pragma once
 
 #include <QColor>
@@ -96,6 +96,7 @@ class TVirtualListBox : public QListWidget, public gui::TSizedControl {
 
  private:
   void SyncRows();
+  void SyncCaptions();
   bool AcceptsDrag(const QDropEvent* event) const;
   void ApplyOrder(const std::vector<std::size_t>& order, const std::vector<bool>& selectedAfter);
   TVirtualListBoxItems items_;

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <limits>
 
+#include "controls/date_time_edit.h"
 #include "core/dates.h"
 #include "core/numbers.h"
 #include "core/paths.h"
@@ -75,14 +76,16 @@ std::string JoinTable(const TStrArray2D& table, std::string_view fieldSep) {
   return out;
 }
 
-// MS-DOS packed date and time; empty for values that name no valid date or time.
+// MS-DOS packed date and time in the user's short date and long time, both written by the
+// same locale (so with one kind of digits); empty for values that name no valid date or time.
 std::string FormatPackedFileDate(std::uint32_t v) {
   QDate date(static_cast<int>(1980 + (v >> 25)), static_cast<int>((v >> 21) & 15), static_cast<int>((v >> 16) & 31));
   QTime time(static_cast<int>((v >> 11) & 31), static_cast<int>((v >> 5) & 63), static_cast<int>((v & 31) * 2));
   if (!date.isValid() || !time.isValid()) return {};
-  QLocale locale;
+  const QLocale locale;
   QString text = locale.toString(date, QLocale::ShortFormat);
-  if (time != QTime(0, 0)) text += " " + time.toString("HH:mm:ss");
+  // Without the zone: a packed file time has none.
+  if (time != QTime(0, 0)) text += " " + locale.toString(time, LongTimeFormatWithoutZone(locale));
   return text.toStdString();
 }
 

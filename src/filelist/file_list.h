@@ -97,6 +97,8 @@ class TFileListViewView {
   virtual bool AskRemoveFilteredOut() { return false; }
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
+  // A note for the user (FilterUndecidedNote).
+  virtual void ShowNote(const std::string& text) {}
   // A question with the buttons Yes and No; true for Yes. Without a window: No.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) { return false; }
 };
@@ -265,6 +267,11 @@ class TFileListView {
   void ClearAll();
 
   // ---- Rejections
+  // A regular expression of the name or path filter can stop at its step bound before it
+  // tells whether a path passes. Such a path is not added (counted as the filter's
+  // rejection) and such an entry is not removed as filtered out; at the end of the adding
+  // or removal the view shows this note with their number.
+  static std::string FilterUndecidedNote(std::int64_t count, bool kept);
   std::int64_t RejectedCount(TFileListViewRejectReason reason) const noexcept;
   // The total of the six filter reasons.
   std::int64_t FilterRejectedTotal() const noexcept;
@@ -360,14 +367,16 @@ class TFileListView {
   void RemoveAll();
   // Entries whose text facts name code page 6; entries not read yet stay.
   void RemoveBinaryFiles();
-  // Entries that fail the current filters and adding switches (ItemMatchesFilters).
+  // Entries that fail the current filters and adding switches (ItemMatchesFilters); an
+  // entry the name or path filter cannot judge stays (FilterUndecidedNote).
   void RemoveFilteredOut();
   void RemoveNonexistentFiles();
   // Entries whose status equals (withStatus) or differs from the code.
   void RemoveFilesByStatus(std::int32_t status, bool withStatus);
   // One entry; nothing outside the list.
   void RemoveItem(std::int64_t index);
-  // The entry passes the kind switches, filters, hidden-file and content switches.
+  // The entry passes the kind switches, filters, hidden-file and content switches (false
+  // also when the name or path filter cannot tell).
   bool ItemMatchesFilters(std::int64_t index);
 
   // ---- Filter changes (filter dialog, folder search dialog)
@@ -382,7 +391,8 @@ class TFileListView {
   std::int32_t GetActiveFilterCount() const;
   // OnFilterChange with GetActiveFilterCount.
   void NotifyFilterChange();
-  // Some entry fails ItemMatchesFilters (reads files as the text and content tests need).
+  // Some entry fails the filters (reads files as the text and content tests need); an entry
+  // the name or path filter cannot judge does not count.
   bool HasFilteredOutItems();
   // When some entry fails the filters, asks the view and removes them on yes.
   void AskRemoveFilteredOut();
@@ -607,6 +617,28 @@ class TFileListView {
   void SearchFolders(bool searchSubDirectories, bool finish, const TStrArray& folders, bool foldersThemselves);
   // Tests 4a to 4d for a path; false when rejected (counted where the reason counts).
   bool PassesAddTests(const std::string& path, bool isFolder, const FileFacts& facts, bool importAllowed);
+  // A name or path filter's verdict on a path; one the filter could not reach counts in
+  // filterUndecided_.
+  bool FilterAllows(const TFileNameFilterObj& filter, bool allowed);
+  enum class TFilterVerdict { kPass, kFail, kUndecided };
+  TFilterVerdict ItemFilterVerdict(std::int64_t index);
+  // Adding operations in progress; the outermost one, outside a group, ends with the note
+  // about the paths the filters could not judge (NoteFilterUndecided).
+  class UndecidedScope {
+   public:
+    explicit UndecidedScope(TFileListView& list) : list_(list) { ++list_.undecidedDepth_; }
+    ~UndecidedScope() {
+      if (--list_.undecidedDepth_ == 0 && !list_.inGroup_) list_.NoteFilterUndecided();
+    }
+    UndecidedScope(const UndecidedScope&) = delete;
+    UndecidedScope& operator=(const UndecidedScope&) = delete;
+
+   private:
+    TFileListView& list_;
+  };
+  // Shows FilterUndecidedNote for the paths counted in filterUndecided_ and clears it.
+  void NoteFilterUndecided() noexcept { ShowFilterUndecidedNote(std::exchange(filterUndecided_, 0), false); }
+  void ShowFilterUndecidedNote(std::int64_t count, bool kept) noexcept;
   // Test 4e; false (counted) when the extension filter rejects it.
   bool PassesExtensionTest(const std::string& path);
   std::int64_t AppendEntry(std::string path, const FileFacts& facts);
@@ -693,6 +725,8 @@ class TFileListView {
   TFileListViewAddFoldersType rememberedChoice_ = flvAddFoldersTypeAsk;
   bool cancelAdding_ = false;  // the folder question was cancelled: the rest of this adding stops
   std::int32_t addDepth_ = 0;
+  std::int32_t undecidedDepth_ = 0;
+  std::int64_t filterUndecided_ = 0;  // paths the name or path filter could not judge
   bool inGroup_ = false;
   bool searching_ = false;
   bool searchProgressShown_ = false;

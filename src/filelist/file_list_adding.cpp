@@ -182,11 +182,11 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     CountRejected(flvRejectSize);
     return false;
   }
-  if (!nameFilter_.AllowAllNames() && !nameFilter_.IsNameAllowed(path)) {
+  if (!nameFilter_.AllowAllNames() && !FilterAllows(nameFilter_, nameFilter_.IsNameAllowed(path))) {
     CountRejected(flvRejectName);
     return false;
   }
-  if (!pathFilter_.AllowAllPaths() && !pathFilter_.IsPathAllowed(path)) {
+  if (!pathFilter_.AllowAllPaths() && !FilterAllows(pathFilter_, pathFilter_.IsPathAllowed(path))) {
     CountRejected(flvRejectPath);
     return false;
   }
@@ -213,6 +213,11 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     return false;
   }
   return true;
+}
+
+bool TFileListView::FilterAllows(const TFileNameFilterObj& filter, bool allowed) {
+  if (filter.LastTestUndecided()) ++filterUndecided_;
+  return allowed;
 }
 
 bool TFileListView::PassesExtensionTest(const std::string& path) {
@@ -383,6 +388,7 @@ bool TFileListView::CheckListedPath(const std::string& path, FileFacts& facts, s
 
 std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  UndecidedScope undecided(*this);
   std::int64_t result = -1;
   // Entries hold absolute paths, so that every spelling of a file is one entry.
   std::string path = MakeAbsolutePath(pathText);
@@ -430,6 +436,7 @@ std::int64_t TFileListView::AddFile(std::string_view pathText, bool finish) {
 void TFileListView::AddPaths(const TStrArray& files, const TStrArray& folders, bool finish) {
   if (files.empty() && folders.empty()) return;
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  UndecidedScope undecided(*this);
   for (const std::string& folder : folders) {
     if (cancelAdding_) break;
     (void)AddFile(folder, false);
@@ -449,6 +456,7 @@ void TFileListView::AddFilesAndFolders(const TStrArray& files, const TStrArray& 
 void TFileListView::AddFromStrings(const TStrArray& paths, bool finish) {
   if (paths.empty()) return;
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  UndecidedScope undecided(*this);
   for (const std::string& path : paths) {
     if (cancelAdding_) break;
     (void)AddFile(path, false);
@@ -472,6 +480,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
                                   bool foldersThemselves) {
   if ((!AddFiles && !AddFolders) || folders.empty()) return;
   AddScope scope(addDepth_, cancelAdding_, inGroup_);
+  UndecidedScope undecided(*this);
   bool subFolderEntries = false;
   if (AddFolders) {
     if (cancelAdding_) return;
@@ -648,6 +657,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
         finder.Dir = folder;
         finder.DirFd = opened.Get();
         (void)finder.Execute();  // a folder that is gone adds nothing
+        filterUndecided_ += finder.Counts().FilterUndecided;
         finder.DirFd = -1;
         if (deferContentTest) AddFound(found);
         currentBaseDir_.clear();
@@ -685,6 +695,23 @@ void TFileListView::EndAddingGroup() {
   searchCanceled_ = false;
   cancelAdding_ = false;
   if (AddFoldersType == flvAddFoldersTypeAsk) rememberedChoice_ = flvAddFoldersTypeAsk;
+  if (undecidedDepth_ == 0) NoteFilterUndecided();
+}
+
+std::string TFileListView::FilterUndecidedNote(std::int64_t count, bool kept) {
+  const bool one = count == 1;
+  return "A regular expression of the name or path filter took too many steps on " + std::to_string(count) +
+         (one ? " path" : " paths") + " and was stopped before it could tell whether " +
+         (one ? "it passes: it was " : "they pass: they were ") + (kept ? "kept in the list." : "not added.");
+}
+
+void TFileListView::ShowFilterUndecidedNote(std::int64_t count, bool kept) noexcept {
+  if (count <= 0 || view_ == nullptr) return;
+  try {
+    view_->ShowNote(FilterUndecidedNote(count, kept));
+  } catch (...) {
+    // Only the note is lost.
+  }
 }
 
 }  // namespace orv

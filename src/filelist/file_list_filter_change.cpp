@@ -31,7 +31,7 @@ void TFileListView::NotifyFilterChange() {
 
 bool TFileListView::HasFilteredOutItems() {
   for (std::int64_t i = 0; i < static_cast<std::int64_t>(items_.size()); ++i)
-    if (!ItemMatchesFilters(i)) return true;
+    if (ItemFilterVerdict(i) == TFilterVerdict::kFail) return true;
   return false;
 }
 

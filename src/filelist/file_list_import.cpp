@@ -210,6 +210,7 @@ bool TFileListView::ExportFileListAsked(std::string_view fileName) {
 }
 
 bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
+  UndecidedScope undecided(*this);
   bool ok = true;
   TStrArray failures;
   for (const std::string& fileName : fileNames) {
@@ -236,6 +237,7 @@ void TFileListView::ReportImportFailures() {
 }
 
 bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
+  UndecidedScope undecided(*this);
   const bool ok = ImportOneFileList(fileName);
   ImportFailures.clear();
   if (!LastImportFailure.empty()) ImportFailures.push_back(LastImportFailure);

@@ -115,20 +115,36 @@ void TFileListView::RemoveBinaryFiles() {
       false);
 }
 
-bool TFileListView::ItemMatchesFilters(std::int64_t index) {
+TFileListView::TFilterVerdict TFileListView::ItemFilterVerdict(std::int64_t index) {
   const TFileListViewItem* item = Item(index);
-  if (item == nullptr) return false;
-  if (item->IsFolder ? !AddFolders : !AddFiles) return false;
-  if (!item->IsFolder && !sizeFilter_.AllowAllSizes() && !sizeFilter_.IsSizeAllowed(item->Size)) return false;
-  if (!nameFilter_.AllowAllNames() && !nameFilter_.IsNameAllowed(item->Path)) return false;
-  if (!item->IsFolder && !extensionFilter_.GetAllowAll() && !extensionFilter_.IsFileAllowed(item->Ext, false)) {
-    return false;
+  if (item == nullptr) return TFilterVerdict::kFail;
+  if (item->IsFolder ? !AddFolders : !AddFiles) return TFilterVerdict::kFail;
+  if (!item->IsFolder && !sizeFilter_.AllowAllSizes() && !sizeFilter_.IsSizeAllowed(item->Size)) {
+    return TFilterVerdict::kFail;
   }
-  if (!pathFilter_.AllowAllPaths() && !pathFilter_.IsPathAllowed(item->Path)) return false;
-  if (!dateFilter_.AllowAllDates() && !dateFilter_.IsFileAllowed(item->Path)) return false;
-  if (item->Hidden && !AddHiddenFiles) return false;
-  if (item->IsFolder) return true;
-  if (ShowFilterTextFiles && !textFilter_.AllowAllFiles() && !textFilter_.IsFileAllowed(item->Path)) return false;
+  // A name or path the filter cannot judge leaves the verdict open while every other test
+  // passes.
+  bool undecided = false;
+  const auto judged = [&undecided](const TFileNameFilterObj& filter, bool allowed) {
+    undecided = undecided || filter.LastTestUndecided();
+    return allowed || filter.LastTestUndecided();
+  };
+  if (!nameFilter_.AllowAllNames() && !judged(nameFilter_, nameFilter_.IsNameAllowed(item->Path))) {
+    return TFilterVerdict::kFail;
+  }
+  if (!item->IsFolder && !extensionFilter_.GetAllowAll() && !extensionFilter_.IsFileAllowed(item->Ext, false)) {
+    return TFilterVerdict::kFail;
+  }
+  if (!pathFilter_.AllowAllPaths() && !judged(pathFilter_, pathFilter_.IsPathAllowed(item->Path))) {
+    return TFilterVerdict::kFail;
+  }
+  if (!dateFilter_.AllowAllDates() && !dateFilter_.IsFileAllowed(item->Path)) return TFilterVerdict::kFail;
+  if (item->Hidden && !AddHiddenFiles) return TFilterVerdict::kFail;
+  const TFilterVerdict passed = undecided ? TFilterVerdict::kUndecided : TFilterVerdict::kPass;
+  if (item->IsFolder) return passed;
+  if (ShowFilterTextFiles && !textFilter_.AllowAllFiles() && !textFilter_.IsFileAllowed(item->Path)) {
+    return TFilterVerdict::kFail;
+  }
   if (AddOnlyTextFiles || AddOnlyBinaryFiles) {
     bool binary = false;
     const TFileListViewTextInfo* text = TextInfoOf(index);
@@ -137,14 +153,26 @@ bool TFileListView::ItemMatchesFilters(std::int64_t index) {
     } else {
       binary = IsBinaryFile(item->Path, kBinaryTestReadLimit, kBinaryTestDetectLimit);
     }
-    if (AddOnlyTextFiles && binary) return false;
-    if (AddOnlyBinaryFiles && !binary) return false;
+    if (AddOnlyTextFiles && binary) return TFilterVerdict::kFail;
+    if (AddOnlyBinaryFiles && !binary) return TFilterVerdict::kFail;
   }
-  return true;
+  return passed;
+}
+
+bool TFileListView::ItemMatchesFilters(std::int64_t index) {
+  return ItemFilterVerdict(index) == TFilterVerdict::kPass;
 }
 
 void TFileListView::RemoveFilteredOut() {
-  RemoveWhere([this](std::int64_t row, const TFileListViewItem&) { return !ItemMatchesFilters(row); }, false);
+  std::int64_t undecided = 0;
+  RemoveWhere(
+      [this, &undecided](std::int64_t row, const TFileListViewItem&) {
+        const TFilterVerdict verdict = ItemFilterVerdict(row);
+        if (verdict == TFilterVerdict::kUndecided) ++undecided;
+        return verdict == TFilterVerdict::kFail;
+      },
+      false);
+  ShowFilterUndecidedNote(undecided, true);
 }
 
 void TFileListView::RemoveNonexistentFiles() {

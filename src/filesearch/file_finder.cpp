@@ -226,7 +226,7 @@ class TFileFinderObj::Walk {
                     bool haveStat) {
     ++f_.counts_.FoldersSeen;
     if (f_.AddFolders) {
-      bool accepted = !pathActive_ || f_.FilePathFilter.IsPathAllowed(path_);
+      bool accepted = !pathActive_ || PathAllowed();
       if (accepted && dateActive_)
         accepted = Stat(frame, i, sx, haveStat) && f_.FileDateFilter.IsFileTimesAllowed(FileTimesOf(sx));
       if (accepted) {
@@ -256,11 +256,11 @@ class TFileFinderObj::Walk {
       if (f_.UpperCaseExtensions) extension = utf8::UpperCase(extension);
       if (!f_.FileExtensionFilter.IsFileAllowed(extension, false)) return;
     }
-    if (nameActive_ && !f_.FileNameFilter.IsNameAllowed(name)) return;
+    if (nameActive_ && !Allowed(f_.FileNameFilter, f_.FileNameFilter.IsNameAllowed(name))) return;
     if (!Stat(frame, i, sx, haveStat)) return;
     const auto size = static_cast<std::int64_t>(sx.stx_size);
     if (sizeActive_ && !f_.FileSizeFilter.IsSizeAllowed(size)) return;
-    if (pathActive_ && !f_.FilePathFilter.IsPathAllowed(path_)) return;
+    if (pathActive_ && !PathAllowed()) return;
     if (dateActive_ && !f_.FileDateFilter.IsFileTimesAllowed(FileTimesOf(sx))) return;
     if (textActive_ || f_.AddOnlyTextFiles || f_.AddOnlyBinaryFiles) {
       // The contents are read by path; beyond the length a path may have, through the file's
@@ -276,6 +276,13 @@ class TFileFinderObj::Walk {
     f_.TotalSize += size;
     Accept(name, hidden, isLink, false, EntryStatOf(sx, false));
   }
+
+  // A filter's verdict on the entry; one the filter could not reach is counted.
+  bool Allowed(const TFileNameFilterObj& filter, bool allowed) {
+    if (filter.LastTestUndecided()) ++f_.counts_.FilterUndecided;
+    return allowed;
+  }
+  bool PathAllowed() { return Allowed(f_.FilePathFilter, f_.FilePathFilter.IsPathAllowed(path_)); }
 
   void Accept(std::string_view name, bool hidden, bool isLink, bool isFolder, const EntryStat& st) {
     const bool needDate = wantDetails_ || f_.OnAddItemDetails;

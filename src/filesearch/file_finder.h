@@ -49,6 +49,9 @@ struct TFileFinderCounts {
   std::int64_t FilesSeen = 0;
   std::int64_t FoldersAdded = 0;
   std::int64_t FoldersSeen = 0;
+  // Entries left out because the name or path filter could not tell whether they pass (a
+  // regular expression stopped at its bound: TFileNameFilterObj::LastTestUndecided).
+  std::int64_t FilterUndecided = 0;
 };
 
 // What the folder listing says of an accepted entry.

@@ -7,6 +7,7 @@
 #include "core/textshape.h"
 #include "filesearch/detail/text_matching.h"
 #include "platform/utf8.h"
+#include "textproc/regex.h"
 
 namespace orv {
 
@@ -373,14 +374,17 @@ void TFileNameFilterObj::FreeRegexes() {
 }
 
 bool TFileNameFilterObj::IsNameAllowed(std::string_view path) {
+  lastUndecided_ = false;
   return allowAllNames_ || Matches(path);
 }
 
 bool TFileNameFilterObj::IsPathAllowed(std::string_view path) {
+  lastUndecided_ = false;
   return allowAllPaths_ || Matches(path);
 }
 
 bool TFileNameFilterObj::Matches(std::string_view path) {
+  lastUndecided_ = false;
   if (!folderLevels_.empty() && !std::binary_search(folderLevels_.begin(), folderLevels_.end(), CountPathLevels(path)))
     return false;
   if (filter_.empty()) return !inverse_;
@@ -402,22 +406,41 @@ bool TFileNameFilterObj::Matches(std::string_view path) {
     if (mode_ == kRegex) wide = utf8::ToUtf16(text);
   }
 
+  // A term whose search stopped at a bound is neither true nor false: its group is then
+  // undecided unless another of its terms fails, and the whole test unless a group matches.
   bool result = false;
+  bool undecided = false;
   for (std::size_t g = 0; g < filter_.size() && !result; ++g) {
     bool groupMatches = true;
+    bool groupUndecided = false;
     bool anyTested = false;
     for (std::size_t t = 0; t < filter_[g].size(); ++t) {
       if (mode_ == kRegex && !regexes_[g][t]) continue;  // a term without expression takes no part
       anyTested = true;
       bool abort = false;
+      const std::uint64_t cutShortBefore = RegexSearchesCutShort();
       const bool matched = TermMatches(g, t, text, wide, path, abort);
       if (abort) return false;
+      if (RegexSearchesCutShort() != cutShortBefore) {
+        groupUndecided = true;
+        continue;
+      }
       if (matched == filter_[g][t].TermNegated) {
         groupMatches = false;
         break;
       }
     }
-    result = groupMatches && anyTested;
+    if (groupMatches && anyTested) {
+      if (groupUndecided) {
+        undecided = true;
+      } else {
+        result = true;
+      }
+    }
+  }
+  if (undecided && !result) {
+    lastUndecided_ = true;
+    return false;
   }
   return inverse_ ? !result : result;
 }

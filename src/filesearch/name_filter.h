@@ -96,7 +96,12 @@ class TFileNameFilterObj {
   // The argument is a full path or a bare name. True when nothing is set, else Matches.
   [[nodiscard]] bool IsNameAllowed(std::string_view path);
   [[nodiscard]] bool IsPathAllowed(std::string_view path);
+  // False, with LastTestUndecided set, when a regular-expression search of a term stopped at
+  // its step or stack bound and the other terms do not settle the result without it.
   [[nodiscard]] bool Matches(std::string_view path);
+  // The last Matches (IsNameAllowed, IsPathAllowed) could not tell whether the path passes:
+  // its false is no verdict. The callers leave such a path out and say so.
+  bool LastTestUndecided() const { return lastUndecided_; }
 
   std::int32_t FilterKind() const { return kind_; }
   const std::string& FilterNameStr() const { return text_; }
@@ -157,6 +162,7 @@ class TFileNameFilterObj {
   bool inverse_ = false;
   bool allowAllNames_ = true;
   bool allowAllPaths_ = true;
+  bool lastUndecided_ = false;
 };
 
 // Helpers of the path filter, exposed for tests.

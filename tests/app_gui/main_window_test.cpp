@@ -518,6 +518,27 @@ TEST_F(MainWindowTest, StartedFromAnArchiveWarnsOnce) {
   EXPECT_TRUE(forms.empty());
 }
 
+// A name filter of the start settings whose regular expression stops at its step bound on
+// one name: that file is left out, and the window says so instead of dropping it silently.
+TEST_F(MainWindowTest, AFilterThatCannotJudgeANameSaysSo) {
+  File("config/start.ovs", "[filelist]\r\nfilter_name=<r>(x+x+)+yz\r\n");
+  window->Settings().SetPlaces({dir + "/program/", dir + "/config/"});
+  fs::create_directories(dir + "/in");
+  File("in/" + std::string(26, 'x') + "y xxyz.txt", "a\n");
+  const std::string quick = File("in/" + std::string(12, 'x') + "y xxyz.txt", "a\n");
+  std::vector<std::string> notes;
+  TFileListWidget::OnMessageShowing = [&notes](QMessageBox& box) {
+    notes.push_back(box.windowTitle().toStdString() + ": " + box.text().toStdString());
+    QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  };
+  Start({dir + "/in"});
+  TFileListWidget::OnMessageShowing = nullptr;
+  std::vector<std::string> paths;
+  for (const TFileListViewItem& item : window->FileList().Items()) paths.push_back(item.Path);
+  EXPECT_EQ(paths, (std::vector<std::string>{quick}));
+  EXPECT_EQ(notes, (std::vector<std::string>{"Note: " + TFileListView::FilterUndecidedNote(1, false)}));
+}
+
 TEST_F(MainWindowTest, NewPathFollowsTheSaveSettings) {
   const std::string a = File("a.txt", "x\n");
   Start({a});

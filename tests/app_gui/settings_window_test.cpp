@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,8 +14,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "app/main_settings.h"
 #include "charmap/widgets/codepage_chooser.h"
@@ -31,6 +34,7 @@
 #include "filelist/file_list.h"
 #include "filelist/widgets/filter_dialog.h"
 #include "form_steps.h"
+#include "i18n/languages.h"
 #include "textproc/regex.h"
 #include "window_fixture.h"
 
@@ -255,6 +259,50 @@ TEST_F(SettingsWindowTest, GeneralPageShowsTheRegisteredItemsAndTheCheckBoxTakes
   window->Settings().ResetSettings(false);
   EXPECT_TRUE(Checked(ask));
   EXPECT_EQ(changes.size(), 1u);
+}
+
+// A mirrored page puts every heading and description at its right edge, whatever the
+// language of the text: Arabic leaves some of the General page in English. Measured on the
+// drawn labels: the space left free beside a text on its page lies on the far side.
+TEST_F(SettingsWindowTest, MirroredPagesPutEveryLabelAtTheReadingEdge) {
+  window->Start({});
+  TSOWindow* w = Open(0);
+  w->show();
+  // The free space on either side of the label's text within the label's parent.
+  const auto gaps = [](QLabel* label) {
+    const QImage image = label->grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) {  // the dark text on the light page
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    const int parentWidth = label->parentWidget()->width();
+    return std::pair<int, int>(label->x() + left, parentWidth - 1 - (label->x() + right));
+  };
+  for (const TLanguageId language : {kLangIdAR, kLangIdEN, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(language));
+    window->SetLanguage(language);
+    QTest::qWait(20);
+    const bool rightToLeft = language == kLangIdAR;
+    int measured = 0;
+    bool englishHeading = false;
+    for (QLabel* label : w->Pages()->widget(0)->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty() || label->buddy() != nullptr) continue;
+      const auto [left, right] = gaps(label);
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_LE(rightToLeft ? right : left, 16);  // the page's margin
+      EXPECT_LE(rightToLeft ? right : left, rightToLeft ? left : right);
+      ++measured;
+      if (label->text().toStdString() == "File Processing") {
+        englishHeading = true;
+        EXPECT_GT(rightToLeft ? left : right, 100);
+      }
+    }
+    EXPECT_GE(measured, 3);
+    EXPECT_TRUE(englishHeading);
+  }
 }
 
 // A screen reader switches the check boxes and radio buttons of every page through their

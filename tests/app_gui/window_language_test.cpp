@@ -3,8 +3,10 @@
 // stored with "Save Language".
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,6 +38,7 @@
 #include "i18n/lang.h"
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container_spr.h"
+#include "settingsui/widgets/save_settings_widget.h"
 #include "settingsui/widgets/settings_container_widget.h"
 #include "window_fixture.h"
 
@@ -225,6 +229,49 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
   EXPECT_TRUE(leftHalf(add));
   EXPECT_FALSE(leftHalf(convert));
   EXPECT_EQ(window->menuBar()->layoutDirection(), Qt::LeftToRight);
+}
+
+// What a screen reader hears in the window, in every admitted language: the widget that takes
+// the focus of each option row and storage row is labelled by the row's caption (Linux
+// reads a combo box's value as its name, and its label through the relation), the storage
+// combo boxes' edit fields are named by their captions, and the file table by its words.
+TEST_F(WindowLanguageTest, ScreenReadersHearEveryCaptionOfTheWindow) {
+  window->Start({});
+  window->show();
+  const auto labelOf = [](QWidget* widget) -> std::string {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (face == nullptr) return {};
+    const auto labels = face->relations(QAccessible::Label);
+    return labels.isEmpty() ? std::string() : labels.front().first->text(QAccessible::Name).toStdString();
+  };
+  const auto focusTarget = [](QWidget* widget) {
+    while (widget->focusProxy() != nullptr) widget = widget->focusProxy();
+    return widget;
+  };
+  for (const TLanguageId id : kAdmitted) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    TSettingsContainerWidget* options = window->OptionsWidget();
+    for (const std::int32_t row : {kCtrlReadLineBreak, kCtrlWriteLineBreak, kCtrlReadCodePage, kCtrlWriteCodePage}) {
+      QWidget* target = focusTarget(options->RowControl(row));
+      EXPECT_NE(qobject_cast<QComboBox*>(target), nullptr) << row;
+      EXPECT_EQ(labelOf(target), options->RowCaption(row)->text().toStdString()) << row;
+      EXPECT_FALSE(labelOf(target).empty()) << row;
+    }
+    int storageBoxes = 0;
+    for (QComboBox* box : window->SaveSettingsWidget()->findChildren<QComboBox*>()) {
+      const std::string label = labelOf(box);
+      EXPECT_FALSE(label.empty());
+      if (box->lineEdit() == nullptr) continue;
+      ++storageBoxes;
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(box->lineEdit())->text(QAccessible::Name).toStdString(), label);
+    }
+    EXPECT_EQ(storageBoxes, 3);
+    EXPECT_EQ(window->FileListWidget()->accessibleName().toStdString(), Lang(313));
+  }
+  // The copies of the captions that carry those relations are never shown.
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->objectName() == "orv_caption_copy") EXPECT_FALSE(label->isVisible());
 }
 
 TEST_F(WindowLanguageTest, OptionTabTextsKeepTheirHeightAfterASwitch) {

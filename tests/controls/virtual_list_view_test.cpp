@@ -349,6 +349,25 @@ TEST(VirtualListView, OptionsAndFormatsGiveTheShownTexts) {
   // A packed date of 2021-03-04 10:20:30 shows a date and a time.
   f.view.VirtualItems[0].IntCells[9] = (41LL << 25) | (3 << 21) | (4 << 16) | (10 << 11) | (20 << 5) | 15;
   EXPECT_NE(f.view.GetDisplayText(0, 10).find("10:20:30"), std::string::npos);
+  // The user's short date and long time (without a zone), in the locale's own digits.
+  f.view.VirtualItems[0].IntCells[9] = (39LL << 25) | (8 << 21) | (5 << 16) | (14 << 11) | (30 << 5);
+  const struct {
+    const char* locale;
+    std::string shown;
+  } dates[] = {
+      {"fi_FI", "5.8.2019 14.30.00"},
+      {"de_DE", "05.08.19 14:30:00"},
+      {"en_US", "8/5/19 2:30:00 PM"},
+      {"ja_JP", "2019/08/05 14\u664230\u520600\u79D2"},
+      // Arabic-Indic digits in the date and in the time; the date's marks stay.
+      {"ar_EG", "\u0665\u200F/\u0668\u200F/\u0662\u0660\u0661\u0669 \u0662:\u0663\u0660:\u0660\u0660 \u0645"},
+  };
+  for (const auto& d : dates) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(d.locale)));
+    const std::string shown = f.view.GetDisplayText(0, 10);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(shown, d.shown) << d.locale;
+  }
   // Percents take the user's decimal separator.
   QLocale::setDefault(QLocale(QLocale::German));
   const std::string german = f.view.GetDisplayText(0, 4);

@@ -71,6 +71,37 @@ TEST(RegexActions, ASearchOutOfStepsFailsTheRun) {
   }
 }
 
+// The probe's folder search and replacement say so too, with exit code 1, instead of giving
+// a result that looks complete.
+TEST(RegexActions, ProbeSearchesOutOfStepsFail) {
+  ScratchDir dir;
+  const std::string x12 = std::string(12, 'x') + "y xxyz";
+  const std::string x26 = std::string(26, 'x') + "y xxyz";
+  std::filesystem::create_directories(dir.File("names"));
+  WriteBytes(dir.File("names/" + x12 + ".txt"), "a");
+  WriteBytes(dir.File("x12.txt"), x12);
+  WriteBytes(dir.File("x26.txt"), x26);
+  const struct {
+    std::string command;
+    std::string output;
+    int exitCode;
+  } cases[] = {
+      {"find '" + dir.File("names") + "' --name '(x+x+)+yz' --regex", dir.File("names/" + x12 + ".txt") + "\n", 0},
+      {"ref --replace '(x+x+)+yz' Z '" + dir.File("x12.txt") + "'", std::string(12, 'x') + "y Z", 0},
+      {"ref --replace '(x+x+)+yz' Z '" + dir.File("x26.txt") + "'", "", 1},
+      // With the 26-x name beside it, the search cannot tell about that name.
+      {"find '" + dir.File("names") + "' --name '(x+x+)+yz' --regex --count", "1\n", 1},
+  };
+  for (const auto& c : cases) {
+    if (c.command.starts_with("find") && c.exitCode == 1) WriteBytes(dir.File("names/" + x26 + ".txt"), "a");
+    const std::string out =
+        RunCommand(std::string(ORVALIS_PROBE) + " " + c.command + " 2>'" + dir.File("err.txt") + "'; echo $?");
+    const std::string err = ReadBytes(dir.File("err.txt"));
+    EXPECT_EQ(out, c.output + std::to_string(c.exitCode) + "\n") << c.command;
+    EXPECT_EQ(err.find("took too many steps") != std::string::npos, c.exitCode == 1) << c.command << ": " << err;
+  }
+}
+
 TEST(RegexActions, PatternsOnUtf8TextTakeWholeCharacters) {
   ScratchDir dir;
   const struct {

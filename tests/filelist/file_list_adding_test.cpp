@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,96 @@ TEST(FileListAdding, AddFoldersTypeKeywords) {
     }
   }
   EXPECT_EQ(AddFoldersTypeToStr(static_cast<TFileListViewAddFoldersType>(9)), "ask");
+}
+
+// A regular expression that stops at its step bound cannot tell whether a name matches
+// ((x+x+)+yz on 26 x's and "y xxyz" matches, but takes too many steps; on 12 x's it finishes):
+// the path is left out of every way of adding, the entry stays in a removal, and the view is
+// told once per operation.
+class NoteView : public TFileListViewView {
+ public:
+  std::vector<std::string> notes;
+  void ShowNote(const std::string& text) override { notes.push_back(text); }
+};
+
+TEST(FileListAdding, NamesTheFilterCannotJudgeAreLeftOutWithANote) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string x26 = std::string(26, 'x') + "y xxyz";
+  const std::string x12 = std::string(12, 'x') + "y xxyz";
+  const std::string slow = tree.File("names/" + x26 + ".txt", "a");
+  const std::string quick = tree.File("names/" + x12 + ".txt", "a");
+  const std::string plain = tree.File("names/plain.txt", "a");
+  const std::string slowFolder = tree.File("paths/" + x26 + "/a.txt", "a");
+  const std::string quickFolder = tree.File("paths/" + x12 + "/a.txt", "a");
+  TFileNameFilterOptions regex;
+  regex.IsRegex = true;
+  struct Case {
+    const char* description;
+    bool path;  // the path filter, else the name filter
+    const char* filter;
+    TFileNameFilterOptions options;
+    std::vector<std::string> searched;  // what a folder search adds
+    bool everyWay;                      // also dropped and removed (each way runs a search out of steps)
+  };
+  const Case cases[] = {
+      {"a term with its own options", false, "<r>(x+x+)+yz", {}, {quick}, true},
+      {"the filter's option", false, "(x+x+)+yz", regex, {quick}, false},
+      {"inverted: an open verdict is not turned into a pass", false, "-<r>(x+x+)+yz", {}, {plain}, true},
+      {"another group matches: the verdict is settled", false, "<r>(x+x+)+yz|<r>xxy", {}, {quick, slow}, false},
+      {"path filter", true, "<r>(x+x+)+yz", {}, {quickFolder}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    // Only where another group matches is the slow name's verdict settled (and it is added).
+    const bool settled = std::find(c.searched.begin(), c.searched.end(), slow) != c.searched.end();
+    const std::string folder = tree.Path(c.path ? "paths" : "names");
+    const auto setFilter = [&c](TFileListView& list) {
+      (c.path ? list.FilePathFilter() : list.FileNameFilter()).SetFilter(c.filter, c.options, "");
+    };
+    const std::string note = TFileListView::FilterUndecidedNote(1, false);
+
+    // The folder search.
+    TFileListView searched;
+    NoteView searchView;
+    searched.SetView(&searchView);
+    searched.ShowFileSearchProgressDialog = false;
+    setFilter(searched);
+    (void)searched.AddFile(folder, true);
+    auto found = Paths(searched);
+    std::sort(found.begin(), found.end());
+    auto expected = c.searched;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(searchView.notes, settled ? std::vector<std::string>{} : std::vector<std::string>{note});
+    if (!c.everyWay) continue;
+
+    // Files dropped one by one, with the filters judging single files: one note for the drop.
+    TFileListView dropped;
+    NoteView dropView;
+    dropped.SetView(&dropView);
+    dropped.ApplyFilterForSingleFiles = true;
+    setFilter(dropped);
+    const std::vector<std::string> files =
+        c.path ? std::vector<std::string>{slowFolder, quickFolder} : std::vector<std::string>{slow, quick, plain};
+    dropped.AddDroppedFiles(files, true);
+    EXPECT_FALSE(dropped.IsInList(c.path ? slowFolder : slow));
+    EXPECT_EQ(dropView.notes, std::vector<std::string>{note});
+
+    // Entries listed before the filter was set: a removal keeps the one it cannot judge.
+    TFileListView listed;
+    NoteView listedView;
+    listed.SetView(&listedView);
+    for (const std::string& file : files) ASSERT_GE(listed.AddFile(file, false), 0);
+    setFilter(listed);
+    listed.RemoveFilteredOut();
+    EXPECT_TRUE(listed.IsInList(c.path ? slowFolder : slow));
+    EXPECT_EQ(listedView.notes, std::vector<std::string>{TFileListView::FilterUndecidedNote(1, true)});
+    EXPECT_FALSE(listed.ItemMatchesFilters(0));
+  }
+  EXPECT_EQ(TFileListView::FilterUndecidedNote(3, false),
+            "A regular expression of the name or path filter took too many steps on 3 paths and was stopped before "
+            "it could tell whether they pass: they were not added.");
 }
 
 }  // namespace file_list_adding_test

@@ -121,6 +121,13 @@ TEST(DirTreeViewTest, SelectPathOpensTheWayAndResolvesRelativePaths) {
   EXPECT_TRUE(found);
   EXPECT_EQ(selected, tree.Path("r/d"));
 
+  // A folder made below a node that is open already is found: the node is read again.
+  for (const char* made : {"r/a/b/made", "r/made", "r/a/b/c/made/deeper"}) {
+    ASSERT_TRUE(view.SelectPath(tree.Path("r/a/b/c")));
+    std::filesystem::create_directories(tree.Path(made));
+    EXPECT_TRUE(view.SelectPath(tree.Path(made))) << made;
+    EXPECT_EQ(view.SelectedPath(), tree.Path(made)) << made;
+  }
   // A new root replaces the nodes; the empty root brings the default top nodes back.
   view.SetRoot(tree.Path("r/a"));
   EXPECT_FALSE(view.SelectPath(tree.Path("r/d")));
@@ -130,6 +137,11 @@ TEST(DirTreeViewTest, SelectPathOpensTheWayAndResolvesRelativePaths) {
   EXPECT_EQ(view.GetRootDir(), "");
   EXPECT_EQ(view.Model()->data(view.Model()->index(view.Model()->rowCount() - 1, 0), Qt::DisplayRole).toString(),
             "/");
+  // Below the default top nodes too (the folder dialog's tree).
+  ASSERT_TRUE(view.SelectPath(tree.Path("r/a")));
+  std::filesystem::create_directory(tree.Path("r/a/newer"));
+  EXPECT_TRUE(view.SelectPath(tree.Path("r/a/newer")));
+  EXPECT_EQ(view.SelectedPath(), tree.Path("r/a/newer"));
 }
 
 TEST(DirTreeViewTest, ManySubFoldersOpenInOneRead) {

@@ -347,6 +347,30 @@ TEST_F(TranslationsTest, LinksAndLineBreaksOfTheSecondGroup) {
   }
 }
 
+// The languages of the third group link as the English texts do, with two exceptions: the
+// Simplified Chinese ZIP warning points to the German help page, and the Japanese feedback
+// paragraph has no link.
+TEST_F(TranslationsTest, LinksOfTheThirdGroup) {
+  using i18n::detail::kAddressContactPage;
+  using i18n::detail::kAddressZipHelpPage;
+  using i18n::detail::kAddressZipHelpPageDe;
+  const std::string contact = "<a=" + S(kAddressContactPage) + ">" + S(kAddressContactPage) + "</a>";
+  for (TLanguageId language : {kLangIdRU, kLangIdZHSIMP, kLangIdJA, kLangIdKO, kLangIdSR, kLangIdBS, kLangIdBG,
+                               kLangIdHU, kLangIdPL, kLangIdAR, kLangIdTR}) {
+    SCOPED_TRACE(testing::Message() << "language " << language);
+    LoadLanguage(language);
+    const std::string zipPage = S(language == kLangIdZHSIMP ? kAddressZipHelpPageDe : kAddressZipHelpPage);
+    EXPECT_NE(Lang(1052).find(zipPage), std::string::npos);
+    EXPECT_EQ(Lang(1052).find(S(kAddressZipHelpPageDe)) != std::string::npos, language == kLangIdZHSIMP);
+    if (language == kLangIdJA) {
+      EXPECT_NE(Lang(1046), english_[1046]);
+      EXPECT_EQ(Lang(1046).find("<a="), std::string::npos);
+    } else {
+      EXPECT_NE(Lang(1046).find(contact), std::string::npos);
+    }
+  }
+}
+
 // Serbian is written in Cyrillic letters, Bosnian in Latin ones.
 TEST_F(TranslationsTest, SerbianIsCyrillicAndBosnianLatin) {
   const auto hasCyrillic = [](std::string_view text) {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 
+#include "controls/accessible.h"
 #include "controls/alignment_combo_box.h"
 #include "controls/buttons.h"
 #include "controls/color_edit.h"
@@ -192,6 +193,10 @@ TEST_F(RowKindsTest, WhatTheControlsHoldReachesTheModel) {
   list->setCurrentRow(2);
   list->RearrangeTo(0);
   EXPECT_EQ(boxModel.JoinListOrder(box, false), "c|a|b");
+  // A screen reader reads each entry's caption, in the order shown.
+  std::vector<std::string> read;
+  for (int row = 0; row < 3; ++row) read.push_back(test::AccessibleCellText(list, row, 0).toStdString());
+  EXPECT_EQ(read, (std::vector<std::string>{"c", "a", "b"}));
 }
 
 TEST_F(RowKindsTest, ValuesTheModelRefusesStayOut) {
@@ -307,7 +312,10 @@ TEST(RowKindsLanguageTest, CaptionsAndArrangementFollowTheLanguage) {
     auto* table = dynamic_cast<TVirtualListView*>(view.RowControl(view38));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->ColumnInfos()[0].Caption, Lang(293));
-    EXPECT_EQ(dynamic_cast<TVirtualListBox*>(view.RowControl(box))->Items()[0].Caption, Lang(10));
+    auto* list = dynamic_cast<TVirtualListBox*>(view.RowControl(box));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Items()[0].Caption, Lang(10));
+    EXPECT_EQ(test::AccessibleCellText(list, 0, 0).toStdString(), Lang(10));
     EXPECT_EQ(label->CaptionLeft(), Lang(349) + ":");
     EXPECT_EQ(model.GetValueStr(align, ""), "left");  // the value stays
   }

@@ -6,7 +6,10 @@
 // ref TEXT FILE: the text with its "%ref:" placeholders resolved against FILE loaded in a
 // conversion job.
 // ref --replace PATTERN TEMPLATE FILE: FILE's text with every match of the regular
-// expression replaced by the template, whose placeholders are resolved per match.
+// expression replaced by the template, whose placeholders are resolved per match; nothing
+// on stdout and exit code 1 when a search stopped at its step bound (the text was not
+// searched to the end).
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "conversion/action_list.h"
 #include "conversion/morvel.h"
 #include "textfiles/textfile.h"
+#include "textproc/regex.h"
 
 namespace orv::probe {
 
@@ -152,8 +156,14 @@ int RunReference(int argc, char** argv) {
   }
   job.ReferencesActive = true;
   if (replace) {
-    Write(job.ReplaceWithReferences(job.LoadedText(), argv[1], argv[2], true, false, false, false, false, false, false,
-                                    true, false, false, true));
+    const std::uint64_t cutShortBefore = RegexSearchesCutShort();
+    const std::string text = job.ReplaceWithReferences(job.LoadedText(), argv[1], argv[2], true, false, false, false,
+                                                       false, false, false, true, false, false, true);
+    if (RegexSearchesCutShort() != cutShortBefore) {
+      std::fprintf(stderr, "orvalis-probe ref: %s\n", kRegexCutShortReason);
+      return 1;
+    }
+    Write(text);
     return 0;
   }
   std::string text = argv[0];

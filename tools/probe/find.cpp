@@ -1,4 +1,5 @@
 // orvalis-probe find: searches a folder with the file finder and prints the paths found.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,7 +12,9 @@ namespace orv::probe {
 // find DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case]
 //      [--size-min TEXT] [--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat]
 //      [--count]: one path per line in the order found (or only the count of files with
-// --count); the filter texts are those of the file search.
+// --count); the filter texts are those of the file search. Exit code 1, with a message on
+// stderr, when a regular expression of the filters stopped at its step bound on some
+// entries: they are missing from the result, which is therefore not the search's.
 int RunFind(int argc, char** argv) {
   if (argc < 1) {
     std::fprintf(stderr, "usage: orvalis-probe find DIR [options]\n");
@@ -71,6 +74,14 @@ int RunFind(int argc, char** argv) {
     return 2;
   }
   if (countOnly) std::printf("%lld\n", static_cast<long long>(finder.Counts().FilesAdded));
+  std::fflush(stdout);
+  if (const std::int64_t undecided = finder.Counts().FilterUndecided; undecided > 0) {
+    std::fprintf(stderr,
+                 "orvalis-probe find: a regular expression of the filters took too many steps on %lld entries and "
+                 "was stopped: they are left out\n",
+                 static_cast<long long>(undecided));
+    return 1;
+  }
   return 0;
 }
 

@@ -31,6 +31,7 @@
 #include "core/textshape.h"
 #include "filelist/widgets/columns_dialog.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -90,8 +91,20 @@ void SetCaptionOf(QWidget* control, const std::string& text) {
   gui::InvalidatePreferredSize(control);
 }
 
+// Labels of the pages stand at the edge the window reads from, whatever the language of
+// their text (an English heading in a mirrored page stands at the right, as the Arabic
+// ones do): Qt would align a label by its text's own direction.
+constexpr char kPageLabelProperty[] = "orvPageLabel";
+
+void AlignPageLabel(QLabel* label, bool rightToLeft) {
+  label->setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                      (label->alignment() & Qt::AlignVertical_Mask));
+}
+
 QLabel* NewLabel(QWidget* parent, bool bold) {
   auto* label = new QLabel(parent);
+  label->setProperty(kPageLabelProperty, true);
+  AlignPageLabel(label, false);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
   if (bold) {
@@ -525,7 +538,7 @@ void TSOWindow::BuildCustomTab(std::int32_t tab) {
       continue;
     }
     if (caption != nullptr) {
-      caption->setBuddy(control);
+      gui::LinkCaption(caption, control);
       captionLabels_.emplace_back(c.Id, caption);
     }
     if (row == nullptr) {
@@ -974,6 +987,7 @@ void TSOWindow::ApplyLanguage() {
   for (const auto& [id, label] : captionLabels_) {
     const TSettingsObjControl& c = settings_.Controls()[static_cast<std::size_t>(id)];
     label->setText(gui::ToQ(c.CaptionId >= 0 ? Lang(c.CaptionId) : std::string()));
+    if (QWidget* control = label->buddy()) gui::LinkCaption(label, control);
     gui::InvalidatePreferredSize(label);
   }
 }
@@ -1019,6 +1033,8 @@ void TSOWindow::ApplyDialogDirection(TLanguageId id) {
   if (rightToLeft == rightToLeft_) return;
   rightToLeft_ = rightToLeft;
   setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  for (QLabel* label : findChildren<QLabel*>())
+    if (label->property(kPageLabelProperty).toBool()) AlignPageLabel(label, rightToLeft);
   for (TRawPanel* row : rows_) (void)ApplyTextDirection(*row, rightToLeft, false);
   for (TRawFlowPanel* flow : flows_) flow->SetFlowStyle(rightToLeft ? fsTopBottomRightLeft : fsTopBottomLeftRight);
 }

@@ -430,6 +430,13 @@ void TFileListWidget::ShowError(const std::string& text) {
   RunMessage(box);
 }
 
+void TFileListWidget::ShowNote(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, QString::fromStdString(list_.StrRes.TxtNote), QString::fromStdString(text),
+                  QMessageBox::NoButton, this);
+  box.addButton(QString::fromStdString(list_.StrRes.TxtOK), QMessageBox::AcceptRole);
+  RunMessage(box);
+}
+
 bool TFileListWidget::AskAddFolders(const std::string& folder, std::int32_t& choice, bool& remember) {
   const TFileListViewStrRes& t = list_.StrRes;
   std::string path = folder;

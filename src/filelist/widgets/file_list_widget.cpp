@@ -60,7 +60,7 @@ TStrArray LocalPathsOfUrls(const QList<QUrl>& urls) {
 
 TFileListWidget::TFileListWidget(TFileListView& list, QWidget* parent)
     : TVirtualListView(parent), list_(list), readers_(std::make_unique<TFileListReaders>(list)) {
-  setAccessibleName(QStringLiteral("File list"));
+  setAccessibleName(QString::fromStdString(list.StrRes.TxtFileList));
   SetMultiSelect(true);
   // Selected rows are dragged to another place (MoveSelectedRows); dropped files are added.
   SetAllowItemRearranging(true);
@@ -289,6 +289,8 @@ void TFileListWidget::StartReaders() {
 }
 
 void TFileListWidget::ColumnsChanged(bool captions, bool widths, bool structure) {
+  // The list's words changed (a language switch re-captions the header): its name too.
+  if (captions) setAccessibleName(QString::fromStdString(list_.StrRes.TxtFileList));
   const auto& infos = list_.ColumnInfos();
   const auto places = static_cast<std::int32_t>(list_.DisplayColumns.size());
   const int listWidth = viewport()->width();

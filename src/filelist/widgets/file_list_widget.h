@@ -97,6 +97,7 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // The export's question before replacing a file (Yes/No) and its failure message.
   bool AskOverwrite(const std::string& fileName) override;
   void ShowError(const std::string& text) override;
+  void ShowNote(const std::string& text) override;
   // After a filter change: the question whether to remove the entries the filters reject.
   bool AskRemoveFilteredOut() override;
   // Yes and No in the list's words; Escape and closing mean No.

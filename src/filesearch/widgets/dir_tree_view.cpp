@@ -190,15 +190,22 @@ bool TDirTreeView::SelectPath(const std::string& path) {
                         (p.back() == '/' || target[p.size()] == '/')))
       at = top;
   }
-  while (at.isValid() && model_->PathOf(at) != target) {
-    expand(at);
-    QModelIndex next;
-    for (int row = 0; row < model_->rowCount(at) && !next.isValid(); ++row) {
-      const QModelIndex child = model_->index(row, 0, at);
+  const auto childOnTheWay = [this, &target](const QModelIndex& parent) {
+    for (int row = 0; row < model_->rowCount(parent); ++row) {
+      const QModelIndex child = model_->index(row, 0, parent);
       const std::string p = model_->PathOf(child);
       if (p == target || (target.size() > p.size() && target.compare(0, p.size(), p) == 0 && target[p.size()] == '/'))
-        next = child;
+        return child;
     }
+    return QModelIndex();
+  };
+  while (at.isValid() && model_->PathOf(at) != target) {
+    // A node that is open already is not read by expanding it: a folder made since it was
+    // read is found by reading it again.
+    const bool wasOpen = isExpanded(at);
+    expand(at);
+    QModelIndex next = childOnTheWay(at);
+    if (!next.isValid() && wasOpen && model_->ReadChildren(at)) next = childOnTheWay(at);
     at = next;
   }
   if (!at.isValid()) return false;

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionComboBox>
@@ -37,6 +39,30 @@ bool OpenURL(std::string_view url) {
   if (url.empty()) return false;
   if (UrlHandler()) return UrlHandler()(url);
   return QDesktopServices::openUrl(QUrl(ToQ(url)));
+}
+
+void LinkCaption(QLabel* caption, QWidget* control) {
+  if (caption == nullptr || control == nullptr) return;
+  caption->setBuddy(control);
+  QWidget* target = control;
+  while (target->focusProxy() != nullptr) target = target->focusProxy();
+  const QString text = caption->text();
+  QWidget* beside = target->parentWidget();
+  if (target != control && beside != nullptr && beside != caption->parentWidget()) {
+    // One hidden copy per widget, found again through the widget.
+    auto* copy = qobject_cast<QLabel*>(target->property("orvCaptionCopy").value<QObject*>());
+    if (copy == nullptr) {
+      copy = new QLabel(beside);
+      copy->setObjectName(QStringLiteral("orv_caption_copy"));
+      copy->setTextFormat(Qt::PlainText);
+      copy->hide();
+      copy->setBuddy(target);
+      target->setProperty("orvCaptionCopy", QVariant::fromValue<QObject*>(copy));
+    }
+    copy->setText(text);
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(target); combo != nullptr && combo->lineEdit() != nullptr)
+    combo->lineEdit()->setAccessibleName(text);
 }
 
 void SetClipboardText(std::string_view text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,14 @@ std::string ClipboardText();
 
 // Family names of the installed fonts, as the font database lists them.
 std::vector<std::string> ScreenFonts();
+
+// Links a caption to the control it names: the caption becomes the control's buddy, and
+// the widget that takes the control's focus (the control, or the edit or combo box inside a
+// composite control) reports the caption as its label, as a screen reader asks for it. Qt
+// finds that relation only for a label beside the widget, so a widget inside a composite
+// control gets a hidden copy of the caption beside it; the edit field of an editable combo
+// box is named by the caption. Call it again after the caption's text changed.
+void LinkCaption(QLabel* caption, QWidget* control);
 
 // The program's style: the platform's own, but a combo box whose text does not fit shows its
 // beginning and cuts its end ("..."), in both reading directions: a text that reads left to

@@ -12,6 +12,7 @@
 #include "controls/buttons.h"
 #include "core/paths.h"
 #include "i18n/languages.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -53,7 +54,7 @@ TSaveSettingsWidget::TSaveSettingsWidget(TSaveSettingsContainer& model, QWidget*
     boxes_[i] = new QComboBox(row);
     boxes_[i]->setEditable(true);
     boxes_[i]->setMaxVisibleItems(16);
-    labels_[i]->setBuddy(boxes_[i]);
+    gui::LinkCaption(labels_[i], boxes_[i]);
     rows_[i] = row;
     QObject::connect(boxes_[i], &QComboBox::currentTextChanged, boxes_[i], [this, i](const QString& text) {
       if (updating_) return;
@@ -122,6 +123,7 @@ void TSaveSettingsWidget::ItemsChanged() {
     boxes_[i]->setEditText(text);
   }
   boxes_[2]->setEditable(model_.AllowCustomFormat());
+  gui::LinkCaption(labels_[2], boxes_[2]);  // a new edit field is named too
   --updating_;
   ValuesChanged();
 }
@@ -133,6 +135,7 @@ void TSaveSettingsWidget::CaptionsChanged() {
   labels_[0]->setText(gui::ToQ(c.Folder));
   labels_[1]->setText(gui::ToQ(c.Name));
   labels_[2]->setText(gui::ToQ(c.Format));
+  for (std::size_t i = 0; i < 3; ++i) gui::LinkCaption(labels_[i], boxes_[i]);
   OptionBox(TSaveSettingsOption::SaveOnlyInCaseOfChange)->SetCaption(c.SaveOnlyInCaseOfChange);
   OptionBox(TSaveSettingsOption::KeepDateOfOriginalFile)->SetCaption(c.KeepDateOfOriginalFile);
   OptionBox(TSaveSettingsOption::DeleteOriginalFile)->SetCaption(c.DeleteOriginalFile);

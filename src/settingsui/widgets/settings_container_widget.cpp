@@ -48,6 +48,7 @@
 #include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "settingsui/widgets/memo_dialog.h"
 #include "settingsui/widgets/options_list_dialog.h"
@@ -704,7 +705,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
     made.Caption = new QLabel(row.Kind == sckRadioGroup && row.Option == 1 ? made.Control : parent);
     made.Caption->setTextFormat(Qt::PlainText);
     made.Caption->setWordWrap(true);
-    made.Caption->setBuddy(made.Control);
+    gui::LinkCaption(made.Caption, made.Control);
   }
   return made;
 }
@@ -992,7 +993,10 @@ void TSettingsContainerWidget::RowCaptionChanged(std::int32_t controlId) {
   if (it == rows_.end() || !row) return;
   const TSettingsRowWidgets& made = it->second;
   const QString caption = gui::ToQ(row->Caption);
-  if (made.Caption) made.Caption->setText(caption);
+  if (made.Caption) {
+    made.Caption->setText(caption);
+    gui::LinkCaption(made.Caption, made.Control);
+  }
   if (made.MultiLabel) {
     made.MultiLabel->SetCaptions(row->Caption, "", row->CaptionRight);
     made.MultiLabel->update();
