@@ -381,17 +381,9 @@ TEST(BatchOverlap, AFileReplacedWhileAnotherRunListsIt) {
       tree.File("d/g.txt", text);
       std::vector<std::string> listing = {"-batch", tree.Path("d"), "lb=crlf"};
       listing.insert(listing.end(), c.keys.begin(), c.keys.end());
-      const std::vector<std::string> held = {kStrace,
-                                             "-f",
-                                             "-qq",
-                                             "-o",
-                                             "/dev/null",
-                                             "-P",
-                                             tree.Path("d/f.txt"),
-                                             "-e",
-                                             "trace=openat",
-                                             "-e",
-                                             "inject=openat:delay_exit=" + std::to_string(holdMs * 1000) + ":when=1"};
+      const std::vector<std::string> held = {
+          test::kStrace, "-f", "-qq", "-o", "/dev/null", "-P", tree.Path("d/f.txt"), "-e", "trace=openat",
+          "-e", "inject=openat:delay_exit=" + std::to_string(holdMs * 1000) + ":when=1"};
       const auto started = std::chrono::steady_clock::now();
       const test::StartedProgram run =
           test::StartOrvalisProgram(listing, tree.Folder("a"), tree.Root(), kTracedEnvironment, held);
@@ -407,7 +399,7 @@ TEST(BatchOverlap, AFileReplacedWhileAnotherRunListsIt) {
       EXPECT_EQ(r.exitStatus, 0) << r.err;
       EXPECT_EQ(other.err + r.err, "");
       for (const char* name : {"d/f.txt", "d/g.txt"}) EXPECT_EQ(Hex(ReadBytes(tree.Path(name))), Hex(both)) << name;
-      EXPECT_EQ(LeftOver(tree.Path("d")), std::vector<std::string>{});
+      EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{});
     }
     EXPECT_TRUE(interleaved) << "the other run never ended while the listing run was held";
   }
