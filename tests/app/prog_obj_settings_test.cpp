@@ -32,6 +32,21 @@ void LoadEnglishTexts() {
   (void)loaded;
 }
 
+// A settings object of the main program with its two folders in a test tree.
+struct TSettingsInTree {
+  TSettingsInTree() : places{tree.Path("prog/"), tree.Path("config/")} {
+    LoadEnglishTexts();
+    EXPECT_TRUE(tree.Ok());
+    EXPECT_EQ(::mkdir(places.ProgramFolder.c_str(), 0755), 0);
+    EXPECT_EQ(::mkdir(places.ConfigFolder.c_str(), 0755), 0);
+    ConfigureMainSettingsObj(settings);
+    settings.SetPlaces(places);
+  }
+  TempTree tree;
+  TConfigPlaces places;
+  TSettingsObj settings;
+};
+
 // Every switch and option goes to the settings object's member of the same name without
 // "Settings"; the identity goes along.
 TEST(ProgObjSettings, HandsItsSwitchesToTheSettingsObject) {
@@ -91,16 +106,10 @@ TEST(ProgObjSettings, HandsItsSwitchesToTheSettingsObject) {
 // The settings object's events come out as the program object's; its storage options and
 // always-on-top option are followed.
 TEST(ProgObjSettings, PassesTheSettingsObjectsEventsOn) {
-  LoadEnglishTexts();
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  const TConfigPlaces places{tree.Path("prog/"), tree.Path("config/")};
-  ASSERT_EQ(::mkdir(places.ProgramFolder.c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(places.ConfigFolder.c_str(), 0755), 0);
+  TSettingsInTree in;
+  TSettingsObj& settings = in.settings;
+  TempTree& tree = in.tree;
   THvnProgObj prog;
-  TSettingsObj settings;
-  ConfigureMainSettingsObj(settings);
-  settings.SetPlaces(places);
   const std::int32_t tab = settings.AddCustomTab(15, "general");
   const std::int32_t box = settings.AddCheckBox(tab, 708, false, "box", true, -1, false, 0, 0);
   prog.SetSettingsObj(settings);
@@ -146,15 +155,9 @@ TEST(ProgObjSettings, PassesTheSettingsObjectsEventsOn) {
 
 // The start language: "lang.cfg" first, else the system's codes, an admitted language only.
 TEST(ProgObjSettings, InitLanguageChoosesTheStartLanguage) {
-  LoadEnglishTexts();
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  const TConfigPlaces places{tree.Path("prog/"), tree.Path("config/")};
-  ASSERT_EQ(::mkdir(places.ProgramFolder.c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(places.ConfigFolder.c_str(), 0755), 0);
-  TSettingsObj settings;
-  ConfigureMainSettingsObj(settings);
-  settings.SetPlaces(places);
+  TSettingsInTree in;
+  TSettingsObj& settings = in.settings;
+  const TConfigPlaces& places = in.places;
   struct Case {
     const char* stored;  // nullptr: no lang.cfg
     const char* systemName;

@@ -184,9 +184,7 @@ TEST(FileListImport, UpdateBracket) {
   done.clear();
   list.RemoveAll();
   view.calls.clear();
-  const std::string playlist = tree.File("p.m3u", a + "
-" + b + "
-");
+  const std::string playlist = tree.File("p.m3u", a + "\n" + b + "\n");
   EXPECT_TRUE(list.ImportFileList(playlist, false));
   EXPECT_EQ(view.calls, (std::vector<std::string>{"begin", "rows 2", "readers", "end"}));
   EXPECT_EQ(done.size(), 1u);

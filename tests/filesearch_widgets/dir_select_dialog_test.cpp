@@ -167,7 +167,8 @@ TEST_F(DirSelectDialogTest, EveryCaptionPropertyShows) {
       {"StrDeactivateAll", &TDirSelectDialog::StrDeactivateAll},
       {"StrActivateOnlyThisOption", &TDirSelectDialog::StrActivateOnlyThisOption},
   };
-  for (const auto& [name, field] : properties) dialog.*field = std::string("[") + name + "]";
+  // "<X>" stays in every text, so that what the column puts in for it shows too.
+  for (const auto& [name, field] : properties) dialog.*field = std::string("[") + name + "]<X>";
   std::string shown;
   dialog.OnShow = [&shown](QDialog& form) {
     const auto add = [&shown](const QString& text) { shown += text.toStdString() + "\n"; };
