@@ -23,6 +23,8 @@
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
+#include "hashes/sha.h"
+#include "textfiles/detail/recovery_copies.h"
 
 namespace orv {
 namespace batch_users_test {
@@ -271,10 +273,9 @@ TEST(BatchUsers, ParentPartsAfterALink) {
   RunUsersCases(cases);
 }
 
-// A copy named as this program keeps the old content of a file rewritten in place counts
-// only when it is the user's own with mode 0600: another user's file under that name, or
-// one with another mode, neither stops the rewrite nor is touched by it. A copy of the
-// user's is named, with what to do about it.
+// A copy named as this program keeps the old content of a file rewritten in place, with no
+// mark naming it, stands for no rewrite that began: whoever's it is and whatever its mode,
+// it neither stops the rewrite nor is touched by it.
 TEST(BatchUsers, KeptCopiesOfOtherUsers) {
   if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
   const auto copyOf = [](const TempTree& t) {
@@ -292,16 +293,11 @@ TEST(BatchUsers, KeptCopiesOfOtherUsers) {
     };
   };
   const auto copyKept = [copyOf](uid_t owner) {
-    return [=](const TempTree& t, const test::ProgramResult& r) {
+    return [=](const TempTree& t, const test::ProgramResult&) {
       EXPECT_EQ(ReadBytes(t.Path(copyOf(t))), kTheirs);
       EXPECT_EQ(UsersStat(t.Path(copyOf(t))).st_uid, owner);
       EXPECT_EQ(UsersStat(t.Path("shared/f.txt")).st_ino, UsersStat(t.Path("shared/g.txt")).st_ino);
       EXPECT_EQ(EntriesOf(t.Path("shared")).size(), 3u);
-      if (r.exitStatus != 0) {
-        EXPECT_NE(r.err.find(" (copy it back and then remove the copy, or remove it if the file is whole)"),
-                  std::string::npos)
-            << r.err;
-      }
     };
   };
   const std::vector<std::string> args = {"-batch", "lb=crlf", "@/shared/g.txt"};
@@ -310,11 +306,118 @@ TEST(BatchUsers, KeptCopiesOfOtherUsers) {
                    copyKept(kOther)});
   cases.push_back({"the user's copy with another mode", planted(kVictim, 0644), args, "", 0,
                    {{"shared/f.txt", "mine\r\n"}}, {}, true, copyKept(kVictim)});
-  cases.push_back({"the user's own copy", planted(kVictim, 0600), args, "", 1, {{"shared/f.txt", kMine}},
-                   {"g.txt: Error - Loading Failed: a rewrite of this file was cut off; its old content is kept in "
-                    "@/shared/.orvalis-old-"},
+  cases.push_back({"the user's own copy", planted(kVictim, 0600), args, "", 0, {{"shared/f.txt", "mine\r\n"}}, {},
                    true, copyKept(kVictim)});
   RunUsersCases(cases);
+}
+
+// Marks another member of the team plants, by that member's own account, on a team file of
+// the user (an extended attribute, or a record in a state folder others may write): none
+// makes the user's run refuse the file or name a file of the user's to copy over it. The
+// file converts, every file of the user's stays as it was, and a planted attribute goes.
+TEST(BatchUsers, MarksPlantedByAnotherMember) {
+  if (!TwoAccountsWork() || ::access("/usr/bin/python3", X_OK) != 0) {
+    GTEST_SKIP() << "needs root, setpriv and python3 to run as two users";
+  }
+  const auto sha256 = [](const std::string& bytes) {
+    return THashSHA2_256().HashBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).ToHex();
+  };
+  const std::string kSecret = "secret\n";
+  struct PlantCase {
+    std::string name;
+    bool record;  // in the state folder, else as the attribute
+    // The mark's text, in the tree (the team file's inode known).
+    std::function<std::string(const TempTree&, ino_t)> text;
+  };
+  const auto programsForm = [&](const std::string& copy, const std::string& old) {
+    return [=](const TempTree& t, ino_t inode) {
+      textfiles::detail::RewriteMark mark;
+      mark.inode = inode;
+      mark.oldSize = static_cast<std::int64_t>(old.size());
+      mark.oldHash = sha256(old);
+      mark.newSize = 0;
+      mark.newHash = sha256("");
+      mark.copy = t.Path(copy);
+      return textfiles::detail::FormatRewriteMark(mark);
+    };
+  };
+  const std::string copyName = "team/.orvalis-old-";
+  const std::vector<PlantCase> cases = {
+      {"the path of a private file of the user's", false,
+       [](const TempTree& t, ino_t) { return t.Path("home/secret"); }},
+      {"a mark in the program's form naming a private file of the user's", false,
+       programsForm("home/secret", kSecret)},
+      {"a mark naming a file of the user's under a copy's name, with other bytes", false,
+       [&](const TempTree& t, ino_t inode) {
+         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+       }},
+      {"a record in a state folder the other member may write", true,
+       [&](const TempTree& t, ino_t inode) {
+         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+       }},
+  };
+  for (const PlantCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree t;
+    ASSERT_TRUE(t.Ok());
+    ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+    t.File("home/secret", kSecret);
+    ASSERT_EQ(::chmod(t.Path("home/secret").c_str(), 0600), 0);
+    Own(t, "home/secret", kVictim, kVictim);
+    Own(t, "home", kVictim, kVictim);
+    ASSERT_EQ(::chmod(t.Path("home").c_str(), 0700), 0);
+    t.File("team/t.txt", kMine);
+    Own(t, "team", 0, kTeam);
+    ASSERT_EQ(::chmod(t.Path("team").c_str(), 02775), 0);
+    Own(t, "team/t.txt", kVictim, kTeam);
+    ASSERT_EQ(::chmod(t.Path("team/t.txt").c_str(), 0664), 0);
+    const ino_t inode = UsersStat(t.Path("team/t.txt")).st_ino;
+    // A file of the user's under the name a kept copy of the team file would have, with
+    // bytes the other member does not know.
+    const std::string copy = copyName + std::to_string(inode);
+    t.File(copy, kSecret);
+    ASSERT_EQ(::chmod(t.Path(copy).c_str(), 0600), 0);
+    Own(t, copy, kVictim, kVictim);
+    // The other member writes the mark.
+    const std::string state = t.Folder("state");
+    Own(t, "state", kOther, kOther);
+    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    t.File("plant/mark", c.text(t, inode));
+    std::string target = t.Path("team/t.txt");
+    if (c.record) {
+      struct statx sx {};
+      ASSERT_EQ(::statx(AT_FDCWD, target.c_str(), 0, STATX_BTIME, &sx), 0);
+      if ((sx.stx_mask & STATX_BTIME) == 0) GTEST_SKIP() << "no birth times here";
+      char name[96];
+      std::snprintf(name, sizeof name, "%llu-%lld.%09u", static_cast<unsigned long long>(inode),
+                    static_cast<long long>(sx.stx_btime.tv_sec), static_cast<unsigned>(sx.stx_btime.tv_nsec));
+      target = state + "/Halvern/Orvalis/cut-off-rewrites/" + name;
+    }
+    const std::string plant =
+        "/usr/bin/setpriv --reuid=1234 --regid=4321 --groups=4321 /usr/bin/python3 -c '"
+        "import os, sys\n"
+        "mark = open(sys.argv[2], \"rb\").read()\n"
+        "if sys.argv[3] == \"record\":\n"
+        "    os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)\n"
+        "    open(sys.argv[1], \"wb\").write(mark)\n"
+        "else:\n"
+        "    os.setxattr(sys.argv[1], \"user.orvalis.rewriting\", mark)\n"
+        "print(\"planted\")' " +
+        target + " " + t.Path("plant/mark") + (c.record ? " record" : " attribute") + " 2>&1";
+    ASSERT_EQ(test::RunCommand(plant), "planted\n");
+    std::vector<std::string> environment = kUsersEnvironment;
+    environment.push_back("XDG_STATE_HOME=" + state);
+    const auto r =
+        test::RunOrvalisProgram({"-batch", "lb=crlf", "team/t.txt"}, t.Folder("scratch"), t.Root(), environment,
+                                kAsVictimInTeam);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(t.Path("team/t.txt")), "mine\r\n");
+    EXPECT_EQ(ReadBytes(t.Path("home/secret")), kSecret);
+    EXPECT_EQ(ReadBytes(t.Path(copy)), kSecret);
+    EXPECT_EQ(UsersStat(t.Path(copy)).st_uid, kVictim);
+    EXPECT_LT(::getxattr(t.Path("team/t.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+  }
 }
 
 // A file of the other user in the shared folder is never written into, truncated or

@@ -96,9 +96,10 @@ using ByteProducer = std::function<bool(const ByteSink&)>;
 // Replacing an existing file: a file the user may not write is refused; the new file gets
 // the old one's owner and group (where permitted), mode and extended attributes (ACLs
 // included). A file with several hard links, or one of another owner (unless the process
-// is root), is not replaced but rewritten: its old bytes are kept beside it first under the
-// name RewriteBackupName gives, put back when the rewrite fails, and left there (and found
-// by the next conversion of the file) when the process is killed. A temporary file stays
+// is root), is not replaced but rewritten, and only where the rewrite can be marked: its old
+// bytes are kept beside it first under the name RewriteBackupName gives, put back when the
+// rewrite fails, and left there with the mark (and found by the next conversion of the file)
+// when the process is killed (recovery_copies.h). A temporary file stays
 // 0600 until it is complete; a run ended by SIGINT, SIGTERM or SIGHUP removes it
 // (InstallTemporaryCleanup).
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);

@@ -1,8 +1,9 @@
 // Rewriting a file in place: a file with several names, or one of another owner, keeps its
 // inode. Its old bytes are first kept in a copy beside it, and the file is marked as being
-// rewritten (recovery_copies.h): the copy puts them back when the rewrite fails or a signal
-// ends the process meanwhile, and copy and mark stay when the process is killed, so that
-// the next run over the file by any name finds them. The checks are made after that copy,
+// rewritten (recovery_copies.h) before that copy is named; a file that cannot be marked is
+// not rewritten. The copy puts the old bytes back when the rewrite fails or a signal ends
+// the process meanwhile, and copy and mark stay when the process is killed, so that the next
+// run over the file by any name finds them. The checks are made after that copy,
 // just before the file is changed; another program that writes to the file while it is
 // rewritten is found (by the file's length, and by reading it back where no lease kept
 // other programs out) and its bytes are kept.
@@ -129,7 +130,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     if (!LockPatiently(target.Get())) return WriteFail("not written: " + t.Shown() + " is being converted by another run");
     if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);
   }
-  if (const std::string cutOff = CutOffRewriteCopy(target.Get(), before, t.folder, t.shownFolder); !cutOff.empty()) {
+  if (const std::string cutOff = CutOffRewriteCopy(target.Get(), before); !cutOff.empty()) {
     return WriteFail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + cutOff);
   }
   // A write lease keeps every other program's open of the file waiting until the rewrite
@@ -154,18 +155,49 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     dropCopy();
     return WriteFail("cannot copy the old content aside", error);
   }
-  // The complete copy gets its name in one step, and only when no copy of an earlier cut
-  // off rewrite has it; a name another user's file took is passed by.
+  // The mark records the old bytes as the copy holds them, and the new ones.
+  RewriteMark mark;
+  mark.inode = before.st_ino;
+  mark.hasBirth = FileBirth(target.Get(), mark.birthSeconds, mark.birthNanoseconds);
+  if (!HashWholeFile(copy.Get(), mark.oldSize, mark.oldHash) || !HashWholeFile(newFd, mark.newSize, mark.newHash)) {
+    const int error = errno;
+    dropCopy();
+    return WriteFail("cannot copy the old content aside", error);
+  }
+  if (mark.oldSize != before.st_size) {
+    dropCopy();
+    return WriteFail(kWriteSourceChanged);
+  }
+  // The file is marked before its copy has a name, and the copy loses its name before the
+  // mark goes: a copy without a mark never stands for a rewrite that began. A name that
+  // another copy (one no mark names, or another user's file) took is passed by.
   std::string backupName;
   std::string backupShown;
   TemporaryRecord backup;
+  MarkPlace place;
   for (int attempt = 1;; ++attempt) {
     backupName = RewriteBackupName(before) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
     backupShown = JoinShown(t.shownFolder, backupName);
+    struct stat taken {};
+    if (attempt < 16 && ::fstatat(t.folder, backupName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
     if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown(), target.Get(),
                       static_cast<int>(before.st_mode & 07777))) {
       dropCopy();
       return WriteFail("too many files are being written at once");
+    }
+    mark.copy = AbsoluteShown(t.folder, backupShown, backupName);
+    std::string why;
+    if (mark.copy.empty() || mark.copy.front() != '/') why = "the folder's path is not known";
+    if (why.empty() && MarkRewrite(target.Get(), mark, place, why)) {
+      backup.SetMarked(place.recordFolder, place.recordName);
+    }
+    if (!why.empty()) {
+      backup.Release();
+      dropCopy();
+      return WriteFail("not written: " + t.Shown() +
+                       " has other names or another owner and would be rewritten in place, but no mark of the "
+                       "rewrite can be kept: " +
+                       why);
     }
     if (copyName.empty() ? LinkUnnamed(copy.Get(), t.folder, backupName)
                          : RenameNoReplace(t.folder, copyName, backupName)) {
@@ -173,15 +205,9 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     }
     const int error = errno;
     backup.Release();
-    struct stat taken {};
-    if (error == EEXIST && attempt < 16 &&
-        (::fstatat(t.folder, backupName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0 || !IsOwnKeptCopy(taken))) {
-      continue;
-    }
+    if (error == EEXIST && attempt < 16) continue;
+    ClearRewriteMark(target.Get(), place);
     dropCopy();
-    if (error == EEXIST) {
-      return WriteFail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + backupShown);
-    }
     return WriteFail("cannot keep the old content aside", error);
   }
   backup.Created();
@@ -190,7 +216,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   const auto dropBackup = [&] {
     (void)::unlinkat(t.folder, backupName.c_str(), 0);
     backup.Release();
-    ClearRewriteMark(target.Get(), before);
+    ClearRewriteMark(target.Get(), place);
   };
   // As late as the rewrite allows: the conversion's own check, and nobody wrote to the file
   // while its old bytes were copied.
@@ -209,9 +235,6 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     dropBackup();
     return WriteFail("write failed", errno);
   }
-  // Every name of the file shows from now on that its old bytes are in the copy, until the
-  // rewrite is done.
-  (void)MarkRewrite(target.Get(), before, AbsoluteShown(t.folder, backupShown, backupName));
   backup.SetRewriting(true);
   const auto stopPoint = [&backup] { backup.StopPoint(); };
   bool ok = CopyBytes(newFd, target.Get(), stopPoint);

@@ -139,7 +139,7 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
   // A file rewritten in place keeps its old content in a copy, and a mark naming it, until
   // the rewrite is done: a copy still named then means a rewrite was cut off, and the file
   // may be half written, whichever of its names it was rewritten by.
-  const std::string copy = CutOffRewriteCopy(fd_.Get(), status_, folderFd_, shownFolder_);
+  const std::string copy = CutOffRewriteCopy(fd_.Get(), status_);
   if (!copy.empty()) {
     return SourceFail(failure,
                       "a rewrite of this file was cut off; its old content is kept in " + copy +

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include "textfiles/detail/recovery_copies.h"
 
 namespace orv::textfiles::detail {
 
@@ -48,6 +51,9 @@ struct TemporarySlot {
   char targetShown[PATH_MAX];
   int targetFd = -1;             // the backup's file, open for writing (-1: opened by name)
   int targetMode = -1;           // its permission bits, set again once its bytes are back
+  std::atomic<bool> marked{false};  // the backup's file may carry a mark (recovery_copies.h)
+  int recordFolder = -1;            // and the mark's record, if it has one
+  char recordName[NAME_MAX + 1];
 };
 TemporarySlot g_temporaries[kTemporarySlots];
 // Set by the signal handler: threads stop before they make or give up a temporary file, and
@@ -144,6 +150,14 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   return ok;
 }
 
+// Removes the mark of a backup's file once its old bytes are back (or were never touched)
+// and the backup is gone, so that no copy of the file (cp -a, rsync -X) carries it on.
+void SafeWriterClearMark(const TemporarySlot& slot) {
+  if (!slot.marked.load()) return;
+  if (slot.targetFd >= 0) (void)::fremovexattr(slot.targetFd, kRewriteMarkAttribute);
+  if (slot.recordFolder >= 0 && slot.recordName[0] != 0) (void)::unlinkat(slot.recordFolder, slot.recordName, 0);
+}
+
 void SafeWriterPause() {
   const struct timespec step = {0, 1000000};
   (void)::nanosleep(&step, nullptr);
@@ -178,6 +192,7 @@ void RemoveTemporariesAndExit(int signal) {
       }
     }
     (void)::unlinkat(slot.folder, slot.name, 0);
+    if (slot.target[0] != 0) SafeWriterClearMark(slot);
   }
   (void)::raise(signal);  // the default action, restored on entry
 }
@@ -208,6 +223,9 @@ bool TemporaryRecord::Begin(int folder, const std::string& name, const std::stri
     slot.folder = folder;
     slot.targetFd = targetFd;
     slot.targetMode = targetMode;
+    slot.recordFolder = -1;
+    slot.recordName[0] = 0;
+    slot.marked.store(false);
     slot.backup.store(kBackupNone);
     slot.thread.store(static_cast<pid_t>(::gettid()));
     slot.state.store(kSlotCreating);
@@ -255,6 +273,13 @@ void TemporaryRecord::SetRewriting(bool rewriting) {
   if (slot_ < 0) return;
   g_temporaries[slot_].thread.store(static_cast<pid_t>(::gettid()));
   g_temporaries[slot_].backup.store(rewriting ? kBackupRewriting : kBackupNone);
+}
+
+void TemporaryRecord::SetMarked(int recordFolder, const std::string& recordName) {
+  if (slot_ < 0) return;
+  TemporarySlot& slot = g_temporaries[slot_];
+  slot.recordFolder = CopyName(slot.recordName, sizeof slot.recordName, recordName) ? recordFolder : -1;
+  slot.marked.store(true);
 }
 
 void TemporaryRecord::StopPoint() {

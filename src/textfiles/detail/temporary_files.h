@@ -1,7 +1,7 @@
 // Temporary files of the safe writer: made beside their target (without a name where the
 // file system can), registered while they live so that a run stopped by SIGINT, SIGTERM or
 // SIGHUP removes them, and a file half rewritten in place gets its old bytes back from its
-// kept copy before the process ends. Internal to the writer.
+// kept copy, and loses its mark, before the process ends. Internal to the writer.
 #pragma once
 
 #include <string>
@@ -32,6 +32,9 @@ class TemporaryRecord {
   bool Registered() const noexcept { return slot_ >= 0; }
   // Marks the target as being rewritten by this thread (or no longer).
   void SetRewriting(bool rewriting);
+  // The target carries the mark of its rewrite (and the record, when recordFolder is not
+  // -1): the signal handler removes it with the backup.
+  void SetMarked(int recordFolder, const std::string& recordName);
   // Called between pieces of the rewrite: when a signal handler waits, parks this thread
   // until the process ends.
   void StopPoint();

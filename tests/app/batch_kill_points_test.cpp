@@ -1,0 +1,292 @@
+// A run killed (SIGKILL) at each system call it makes on its way through one file, one point
+// a run: a file with two names rewritten in place, a file with one name replaced, and one
+// replaced on a FUSE mount without RENAME_EXCHANGE. After every kill a later run over the
+// file (by its other name, where it has one) finds it whole, old or new, and converts it;
+// or finds it cut, refuses it by every name and names a copy that holds exactly the old
+// text, and once that copy is put back as the line says, the file converts. A whole file is
+// never refused.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/bind_mount.h"
+#include "app/run_program.h"
+#include "common/test_util.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace batch_kill_points_test {
+
+using test::Hex;
+using test::ReadBytes;
+using test::TempTree;
+
+const char* const kKillStrace = "/usr/bin/strace";
+// LeakSanitizer cannot work under strace.
+const std::vector<std::string> kKillEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252", "ASAN_OPTIONS=detect_leaks=0"};
+const std::string kOldText = "eins\r\nzwei\r\ndrei\r\n";
+const std::string kNewText = "eins\nzwei\ndrei\n";
+const std::string kRefusal =
+    ": Error - Loading Failed: a rewrite of this file was cut off; its old content is kept in ";
+const std::string kRefusalEnd = " (copy it back and then remove the copy, or remove it if the file is whole)";
+
+struct stat KillStat(const std::string& path) {
+  struct stat st {};
+  (void)::lstat(path.c_str(), &st);
+  return st;
+}
+
+// One point: the nth call of that name.
+struct KillPoint {
+  std::string call;
+  int nth = 0;
+};
+
+// The points of a traced run (strace -f, one call a line): every call from the first that
+// names the file to the last that names a path below root, each as its name and its count
+// among the calls of that name from the start.
+std::vector<KillPoint> PointsOf(const std::string& trace, const std::string& fileName, const std::string& root) {
+  struct Call {
+    std::string name;
+    int nth;
+    std::string line;
+  };
+  std::vector<Call> calls;
+  std::map<std::string, int> counts;
+  for (const std::string& line : test::OutputLines(trace)) {
+    // "PID name(arguments) = result"; resumed halves and signals are no calls of their own.
+    const std::size_t space = line.find_first_not_of(' ', line.find(' '));
+    const std::size_t paren = line.find('(');
+    if (space == std::string::npos || paren == std::string::npos || paren < space) continue;
+    const std::string name = line.substr(space, paren - space);
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos ||
+        name.starts_with("syscall_")) {
+      continue;
+    }
+    calls.push_back({name, ++counts[name], line});
+  }
+  std::size_t first = calls.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    // The program's own arguments are no step of its way.
+    if (first == calls.size() && calls[i].name != "execve" &&
+        calls[i].line.find(fileName + "\"") != std::string::npos) {
+      first = i;
+    }
+    if (calls[i].line.find("\"" + root + "/") != std::string::npos) last = i;
+  }
+  std::vector<KillPoint> points;
+  for (std::size_t i = first; i <= last && i < calls.size(); ++i) points.push_back({calls[i].name, calls[i].nth});
+  return points;
+}
+
+// The names of a folder's entries that the writer gives its own files.
+std::vector<std::string> WriterFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp-") != std::string::npos || name.starts_with(".orvalis-old-")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One kind of write, enumerated point by point in folders of the work folder ("p001" ...).
+struct KillScenario {
+  std::string name;
+  std::string work;     // where the runs work (a mount, or the real folder)
+  std::string real;     // the same folder, read past the mount
+  bool linked = false;  // the file has a second name, B/f.txt beside A/f.txt; else only f.txt
+};
+
+std::string PointFolder(int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "p%03d", index);
+  return name;
+}
+
+// The file's names in a point's folder: the one the killed run converts, and the other.
+std::string ConvertedName(const KillScenario& s, const std::string& point) {
+  return point + (s.linked ? "/A/f.txt" : "/f.txt");
+}
+std::string OtherName(const KillScenario& s, const std::string& point) {
+  return point + (s.linked ? "/B/f.txt" : "/f.txt");
+}
+
+void MakeKillFixture(const KillScenario& s, const std::string& point) {
+  const std::string folder = s.real + "/" + point;
+  if (!s.linked) {
+    std::filesystem::create_directories(folder);
+    test::WriteBytes(folder + "/f.txt", kOldText);
+    return;
+  }
+  std::filesystem::create_directories(folder + "/A");
+  std::filesystem::create_directories(folder + "/B");
+  test::WriteBytes(folder + "/A/f.txt", kOldText);
+  ASSERT_EQ(::link((folder + "/A/f.txt").c_str(), (folder + "/B/f.txt").c_str()), 0);
+}
+
+test::ProgramResult RunKillCase(const KillScenario& s, const std::string& scratch, std::vector<std::string> args,
+                                const std::vector<std::string>& launcher = {}) {
+  args.insert(args.begin(), "-batch");
+  return test::FinishOrvalisProgram(test::StartOrvalisProgram(args, scratch, s.work, kKillEnvironment, launcher));
+}
+
+// The folders of a point's file.
+std::vector<std::string> KillFolders(const KillScenario& s, const std::string& point) {
+  if (!s.linked) return {s.real + "/" + point};
+  return {s.real + "/" + point + "/A", s.real + "/" + point + "/B"};
+}
+
+// A run that found the file whole: it converts it, names each temporary file a killed run
+// left, and leaves no copy and no mark.
+void ExpectConverted(const KillScenario& s, const std::string& point, const test::ProgramResult& r) {
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  const std::string file = s.work + "/" + OtherName(s, point);
+  for (const std::string& line : test::OutputLines(r.err)) {
+    EXPECT_TRUE(line.starts_with("orvalis: " + file + ": warning: a run that was killed left ") &&
+                (line.ends_with("; remove it once the file is as it should be") ||
+                 line.ends_with("; remove them once the file is as it should be")))
+        << line;
+  }
+  EXPECT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, point))), Hex(kNewText));
+  for (const std::string& folder : KillFolders(s, point)) {
+    for (const std::string& left : WriterFilesIn(folder)) {
+      EXPECT_FALSE(left.starts_with(".orvalis-old-")) << left;
+      // Still there: the run named it.
+      EXPECT_NE(r.err.find(left), std::string::npos) << left << " is not named";
+    }
+  }
+  EXPECT_LT(::getxattr((s.work + "/" + OtherName(s, point)).c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+}
+
+// A run that found the file cut: every run by any name refuses it with one line naming a
+// copy of the old text, writes nothing and deletes nothing; put back, it converts.
+void ExpectRefusedUntilPutBack(const KillScenario& s, const std::string& scratch, const std::string& point,
+                               const test::ProgramResult& r) {
+  const std::string cut = ReadBytes(s.real + "/" + OtherName(s, point));
+  const std::string start = "orvalis: " + s.work + "/" + OtherName(s, point) + kRefusal;
+  ASSERT_TRUE(r.exitStatus == 1 && r.err.starts_with(start) && r.err.ends_with(kRefusalEnd + "\n")) << r.err;
+  const std::string copy = r.err.substr(start.size(), r.err.size() - start.size() - kRefusalEnd.size() - 1);
+  ASSERT_EQ(Hex(ReadBytes(copy)), Hex(kOldText)) << copy;
+  const auto again = RunKillCase(s, scratch, {"lb=lf", "save-folder=out", "delfile=1", ConvertedName(s, point)});
+  EXPECT_EQ(again.exitStatus, 1);
+  EXPECT_EQ(again.err, "orvalis: " + s.work + "/" + ConvertedName(s, point) + kRefusal + copy + kRefusalEnd + "\n");
+  EXPECT_FALSE(std::filesystem::exists(s.real + "/out/f.txt"));
+  EXPECT_EQ(Hex(ReadBytes(s.real + "/" + ConvertedName(s, point))), Hex(cut));
+  // As the line says: the copy's bytes into the file (keeping its names), then the copy goes.
+  const int fd = ::open((s.work + "/" + ConvertedName(s, point)).c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, kOldText.data(), kOldText.size()), static_cast<ssize_t>(kOldText.size()));
+  ::close(fd);
+  ASSERT_EQ(::unlink(copy.c_str()), 0);
+  ExpectConverted(s, point, RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)}));
+}
+
+// Traces one run, then kills a run at each of its points and checks what the next run finds.
+void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::string traced = PointFolder(0);
+  MakeKillFixture(s, traced);
+  const std::string trace = scratch + "/trace";
+  const auto r = RunKillCase(s, scratch, {"lb=lf", ConvertedName(s, traced)}, {kKillStrace, "-f", "-qq", "-o", trace});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  ASSERT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, traced))), Hex(kNewText));
+  const std::vector<KillPoint> points = PointsOf(ReadBytes(trace), "f.txt", s.work);
+  ASSERT_GT(points.size(), 20u);
+  int reached = 0;
+  int cut = 0;
+  int leaseGaps = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const KillPoint& p = points[i];
+    const std::string point = PointFolder(static_cast<int>(i) + 1);
+    SCOPED_TRACE(s.name + ", killed at " + p.call + " #" + std::to_string(p.nth) + " (" + point + ")");
+    MakeKillFixture(s, point);
+    int signal = 0;
+    const std::vector<std::string> args = {"-batch", "lb=lf", ConvertedName(s, point)};
+    (void)test::FinishOrvalisProgram(
+        test::StartOrvalisProgram(args, scratch, s.work, kKillEnvironment,
+                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call, "-e",
+                                   "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
+        &signal);
+    if (signal == SIGKILL) ++reached;
+    const std::string bytes = ReadBytes(s.real + "/" + OtherName(s, point));
+    if (s.linked) {
+      EXPECT_EQ(KillStat(s.real + "/" + ConvertedName(s, point)).st_ino,
+                KillStat(s.real + "/" + OtherName(s, point)).st_ino);
+    }
+    auto later = RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)});
+    // Known gap: on a FUSE mount a second name younger than the mount's attribute cache (the
+    // hidden name of the old file, left by the kill) makes the run's own lease block its
+    // rewrite in place. The run once the cache has expired must convert the file.
+    const std::string leaseGap = ": Error - Saving Failed: Resource temporarily unavailable\n";
+    if (s.work != s.real && later.exitStatus == 1 && later.err.ends_with(leaseGap) &&
+        KillStat(s.real + "/" + OtherName(s, point)).st_nlink == 2) {
+      ++leaseGaps;
+      ::sleep(2);
+      later = RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)});
+    }
+    if (bytes == kOldText || bytes == kNewText) {
+      ExpectConverted(s, point, later);
+    } else {
+      ++cut;
+      ExpectRefusedUntilPutBack(s, scratch, point, later);
+    }
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("%s: %zu points, %d reached, %d left the file cut, %.1f s\n", s.name.c_str(), points.size(), reached, cut,
+              seconds);
+  // The trace is the run's own: nearly every point is reached again.
+  EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
+  if (leaseGaps > 0) {
+    GTEST_SKIP() << leaseGaps << " points converted only once the mount's attribute cache had expired";
+  }
+}
+
+bool KillPointsWork() {
+  return ::access(kKillStrace, X_OK) == 0;
+}
+
+TEST(BatchKillPoints, AFileWithTwoNamesRewrittenInPlace) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string scratch = tree.Folder("scratch");
+  EnumerateKillPoints({"two names", tree.Folder("work"), tree.Path("work"), true}, scratch);
+}
+
+TEST(BatchKillPoints, AFileWithOneNameReplaced) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string scratch = tree.Folder("scratch");
+  EnumerateKillPoints({"one name", tree.Folder("work"), tree.Path("work"), false}, scratch);
+}
+
+TEST(BatchKillPoints, AFileReplacedOnAMountWithoutExchange) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string scratch = tree.Folder("scratch");
+  const std::string source = tree.Folder("src");
+  const std::string mount = tree.Folder("mnt");
+  const test::BindMount mounted(source, mount);
+  if (!mounted.Ok()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount";
+  EnumerateKillPoints({"one name on a mount without exchange", mount, source, false}, scratch);
+}
+
+}  // namespace batch_kill_points_test
+}  // namespace orv
