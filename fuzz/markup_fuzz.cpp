@@ -26,13 +26,15 @@ std::size_t TreeBytes(const orv::TDOMNode& root) {
   return total;
 }
 
-// Whether a text node (not kept markup) holds a "<".
+// Whether a text node (not kept markup, not raw text) holds a "<".
 bool TextHoldsLooseMarkup(const orv::TDOMNode& root) {
   std::vector<const orv::TDOMNode*> stack = {&root};
   while (!stack.empty()) {
     const orv::TDOMNode* node = stack.back();
     stack.pop_back();
-    if (node->NodeType == orv::dntText && !node->RawMarkup && node->Text.find('<') != std::string::npos) return true;
+    if (node->NodeType == orv::dntText && !node->RawMarkup && !node->RawText &&
+        node->Text.find('<') != std::string::npos)
+      return true;
     for (const auto& child : node->Children()) stack.push_back(child.get());
   }
   return false;

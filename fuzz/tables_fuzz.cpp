@@ -1,11 +1,10 @@
 // LIBS: documents textproc core platform
 // Number formats and cell-number texts come from the user's actions: any separators,
 // pattern and number text format without a fault, a text the formatter changes carries the
-// pattern's texts around it, and with a usable import format a recognised number is digits with at most a sign and one
-// decimal character. Any selection text selects cells of the table only: the mask keeps
-// the table's shape, and a text with its inverse selects every cell or none.
-// Input: import decimal separator, thousands separator, pattern, number text, selection
-// text, value list; NUL-separated.
+// pattern's texts around it, and with a usable import format a recognised number is the
+// whole text and digits with at most a sign and one decimal character. Any selection text selects cells of the table
+// only: the mask keeps the table's shape, and a text with its inverse selects every cell or none. Input: import decimal
+// separator, thousands separator, pattern, number text, selection text, value list; NUL-separated.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string number;
   if (formatter.ImportFormat.FormatValid && formatter.ParseNumber(fields[3], kind, number)) {
     fuzz::Check(kind == 1 || kind == 2);
+    // The whole text is the number: outside its digits only blanks, a sign and a fraction's
+    // leading separator, so re-formatting loses no text.
+    const std::string_view text = fields[3];
+    const std::size_t first = text.find_first_of("0123456789"), last = text.find_last_of("0123456789");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (i >= first && i <= last) continue;
+      const auto c = static_cast<unsigned char>(text[i]);
+      fuzz::Check(c <= 0x20 || (i < first && (c == '-' || c == ',' || c == '.')));
+    }
     std::size_t others = 0;
     for (std::size_t i = 0; i < number.size(); ++i) {
       const char c = number[i];

@@ -29,6 +29,7 @@
 #include "filelist/file_list.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container.h"
+#include "textfiles/detail/file_io.h"
 #include "textfiles/detail/folder_walk.h"
 #include "textfiles/detail/recovery_copies.h"
 #include "textfiles/detail/source_file.h"
@@ -126,6 +127,7 @@ struct TConversionPlanEntry {
   std::string readWarning;     // the source was read with losses
   std::string deleteError;     // why the source could not be deleted after it was written
   std::string leftovers;       // the temporary files a killed run left beside it
+  std::string writeWarning;    // what the write had to be warned of
   bool large = false;
   textfiles::detail::ListedFile listed;
 };
@@ -282,6 +284,7 @@ struct TEntryOutcome {
   std::string deleteError;  // why the source could not be deleted after it was written
   std::string written;      // the file written, as the job names it after the save
   std::string leftovers;    // the temporary files a killed run left beside the source or target
+  std::string writeWarning;  // what the write had to be warned of (a mode the file system does not keep)
 };
 
 // The warning that names the temporary files a killed run left beside the source and beside
@@ -351,7 +354,9 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
   stage = flvStatusLoadingFailed;
   const bool loaded = engine.LoadFile(source);
   stage = flvStatusSavingFailed;
+  (void)textfiles::detail::TakeWriteWarning();
   outcome.status = loaded ? static_cast<std::int32_t>(engine.SaveFile(target)) : flvStatusLoadingFailed;
+  outcome.writeWarning = textfiles::detail::TakeWriteWarning();
   stage = flvStatusProcessingFailed;
   outcome.written = target;
   engine.PrepareOutputFileName(outcome.written);
@@ -394,6 +399,7 @@ void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry
   entry.readWarning = std::move(outcome.readWarning);
   entry.deleteError = std::move(outcome.deleteError);
   entry.leftovers = std::move(outcome.leftovers);
+  entry.writeWarning = std::move(outcome.writeWarning);
 }
 
 // Keeps a run from writing one file twice and from overwriting the source of an entry that
@@ -513,6 +519,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     std::string readWarning;
     std::string deleteError;
     std::string leftovers;
+    std::string writeWarning;
     try {
       if (batch) save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
       save_.FileInfoFileNumber = static_cast<std::int32_t>(i + 1);
@@ -557,6 +564,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         readWarning = std::move(outcome.readWarning);
         deleteError = std::move(outcome.deleteError);
         leftovers = std::move(outcome.leftovers);
+        writeWarning = std::move(outcome.writeWarning);
         if (!outcome.written.empty()) written = std::move(outcome.written);
         failure = flvStatusProcessingFailed;
       }
@@ -572,6 +580,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     if (!readWarning.empty() && OnEntryWarning) OnEntryWarning(i, readWarning);
     if (replaced && OnEntryWarning) OnEntryWarning(i, ReplacedWarning(replacedBy));
     if (!leftovers.empty() && OnEntryWarning) OnEntryWarning(i, leftovers);
+    if (!writeWarning.empty() && OnEntryWarning) OnEntryWarning(i, writeWarning);
     if (interactive && progress != nullptr && progress->Canceled()) break;
   }
 }
@@ -657,6 +666,7 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
     if (!entry.readWarning.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.readWarning);
     if (entry.replaced && OnEntryWarning) OnEntryWarning(entry.index, ReplacedWarning(entry.replacedBy));
     if (!entry.leftovers.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.leftovers);
+    if (!entry.writeWarning.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.writeWarning);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/prog_obj.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,6 +18,8 @@
 #include "filesearch/filter_terms.h"
 #include "settingsui/filename_creator.h"
 #include "settingsui/save_settings.h"
+#include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/recovery_copies.h"
 #include "textproc/regex.h"
 
 namespace orv {
@@ -79,6 +82,22 @@ TFileNameFilterOptions FilterOptions(const TKeyValueArrayObj& list, const std::s
 std::string ShownPath(const std::string& path) {
   const std::string absolute = MakeAbsolutePath(path);
   return absolute.empty() ? path : absolute;
+}
+
+// For a file named that is missing: the files a run killed while it replaced the file left
+// beside its name (the old file moved aside, the new one not yet named), one of which is the
+// file; empty when there are none.
+std::string KilledReplacementLeftovers(const std::string& path) {
+  const std::string shown = ShownPath(path);
+  const std::string folder = textfiles::detail::FolderPartOf(shown);
+  const textfiles::detail::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return {};
+  const std::vector<std::string> left =
+      textfiles::detail::LeftoverTemporaries(fd.Get(), folder, std::string(textfiles::detail::NamePartOf(shown)));
+  if (left.empty()) return {};
+  std::string text = "; a run that was killed while it replaced the file left ";
+  for (std::size_t k = 0; k < left.size(); ++k) text += (k == 0 ? "" : ", ") + left[k];
+  return text + (left.size() == 1 ? ", which is the file" : ", one of which is the file");
 }
 
 // "keep" and the empty value stand for the panel's "<keep>".
@@ -301,7 +320,8 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       continue;
     } else if (s.find('=') == std::string::npos) {
       remaining.push_back(s);
-      missing.push_back(ShownPath(s) + ": " + std::strerror(s.empty() ? ENOENT : statError));
+      missing.push_back(ShownPath(s) + ": " + std::strerror(s.empty() ? ENOENT : statError) +
+                        (statError == ENOENT ? KilledReplacementLeftovers(s) : std::string()));
     } else {
       const std::size_t eq = s.find('=');
       const std::string key = s.substr(0, eq);

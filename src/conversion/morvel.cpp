@@ -1,5 +1,4 @@
 #include "conversion/morvel.h"
-#include "conversion/split_planner.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-
 #include <utility>
 
 #include "codepages/catalogue.h"
 #include "codepages/coverage.h"
+#include "conversion/split_planner.h"
 #include "core/filetimes.h"
 #include "core/paths.h"
 #include "textfiles/detail/file_io.h"
@@ -177,8 +176,8 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     sourceState_ = MorvelFileStateOf(st);
     // Bytes of a code page without a decoder are only ever copied as they are.
     const auto noDecoder = [&](std::int32_t page) {
-      FailureReason = "no text can be read in " + GetCodePageIsoName(page, true, true) +
-                      " (its bytes are only kept as they are)";
+      FailureReason =
+          "no text can be read in " + GetCodePageIsoName(page, true, true) + " (its bytes are only kept as they are)";
       return false;
     };
     const auto readFailed = [&] {
@@ -192,8 +191,8 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       // Loaded whole: one read gives the code page (or, for a given one, the mark alone)
       // and the text.
       TextFileDetection detection;
-      const TextFileStatus read = ReadDetectedTextFile(path, source, detection, loadedText_,
-                                                       codePage_.TargetCodePage(), &BytesReplacedOnRead);
+      const TextFileStatus read =
+          ReadDetectedTextFile(path, source, detection, loadedText_, codePage_.TargetCodePage(), &BytesReplacedOnRead);
       if (!detection.ok) return readFailed();
       if (source == kCodePageAuto || detection.hasBom) {
         codePage_.SetDetectedCodePage(detection.codePage);
@@ -306,8 +305,8 @@ bool TMorvelObj::DeferLoad(const std::string& path, std::int32_t readWith, bool 
 void TMorvelObj::ReadDeferredText() noexcept {
   if (!deferredLoad_) return;
   deferredLoad_ = false;
-  if (ReadTextFile(deferredPath_, deferredCodePage_, 0, 0, loadedText_, deferredWriteCodePage_,
-                   &BytesReplacedOnRead) != TextFileStatus::Ok) {
+  if (ReadTextFile(deferredPath_, deferredCodePage_, 0, 0, loadedText_, deferredWriteCodePage_, &BytesReplacedOnRead) !=
+      TextFileStatus::Ok) {
     loadedText_.clear();
     loaded_ = false;
     return;
@@ -535,8 +534,8 @@ TConversionResult TMorvelObj::SaveFile(std::string_view targetPath) {
   std::array<std::int64_t, 4> now{};
   // A write that failed on its own (a full disk while a file was rewritten in place) has
   // changed the file's time itself: its own reason is given then.
-  const bool writeFailedItself = result == crWriteFailed && !sourceChanged &&
-                                 !textfiles::detail::LastWriteFailure().empty();
+  const bool writeFailedItself =
+      result == crWriteFailed && !sourceChanged && !textfiles::detail::LastWriteFailure().empty();
   if (sourceChanged || (wasLoaded && !writeFailedItself && (!FileState(FileName, now) || now != sourceState_))) {
     FailureReason = "the file changed while it was converted; nothing was written";
   } else if (FailureReason.empty() && result == crLoadingFailed) {
@@ -586,7 +585,7 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     const TOutputKind kind = OutputKindFromExtension(targetPath);
     if ((kind == okText || kind == okImage || split) && !SetRepresentation(repText, false)) return crActionsFailed;
 
-    std::int32_t target = codePage_.GetTargetCodePage();
+    std::int32_t target = WriteCodePage();
     const bool withBom = codePage_.GetWriteBom();
     const bool changing = codePage_.IsChanging();
     const std::string_view text = representation_ == repText ? WorkingText() : std::string_view();
@@ -629,7 +628,7 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       // Parts under new names are written even when their text is the loaded one.
       const bool partsWritten = SplitPartsWritten > 0 && AnySplitMethodInForce(FileSplit);
       return (!changing && sameContent && !partsWritten) ? crUnchanged
-                                                        : (join ? crWrittenAsExport : crWrittenWithChanges);
+                                                         : (join ? crWrittenAsExport : crWrittenWithChanges);
     }
     std::string path(targetPath);
     PrepareOutputFileName(path);
@@ -683,8 +682,8 @@ std::string TMorvelObj::ReadLossWarning() const {
   if (BytesReplacedOnRead <= 0) return {};
   const bool one = BytesReplacedOnRead == 1;
   return std::to_string(BytesReplacedOnRead) + (one ? " byte sequence that is" : " byte sequences that are") +
-         " not valid " + GetCodePageIsoName(codePage_.DetectedCodePage(), true, true) +
-         (one ? " was" : " were") + " read as U+FFFD";
+         " not valid " + GetCodePageIsoName(codePage_.DetectedCodePage(), true, true) + (one ? " was" : " were") +
+         " read as U+FFFD";
 }
 
 void TMorvelObj::PrepareOutputFileName(std::string& path) {
@@ -693,7 +692,7 @@ void TMorvelObj::PrepareOutputFileName(std::string& path) {
 
 void TMorvelObj::RestoreFileDates(std::string_view path) const {
   if (!KeepDateOfOriginalFile || !sourceTimesValid_) return;
-  struct timespec times[2] {};
+  struct timespec times[2]{};
   // The access time as the list found it: the run's own reading has moved it since.
   const bool listed = fileListInfo_.HasAccessedTime;
   times[0].tv_sec = static_cast<time_t>(listed ? fileListInfo_.AccessedSeconds : sourceTimes_.Accessed.Seconds);

@@ -31,16 +31,16 @@
 #include "conversion/join_split.h"
 #include "conversion/numbering.h"
 #include "conversion/references.h"
-#include "conversion/text_action_settings.h"
 #include "conversion/table_actions.h"
+#include "conversion/text_action_settings.h"
 #include "core/codepoints.h"
 #include "core/filetimes.h"
 #include "core/types.h"
 #include "documents/csv_table.h"
 #include "documents/dom.h"
 #include "textfiles/codepage_settings.h"
-#include "textfiles/file_status.h"
 #include "textfiles/csvsep_settings.h"
+#include "textfiles/file_status.h"
 #include "textfiles/linebreaks_settings.h"
 
 namespace orv {
@@ -235,6 +235,8 @@ class TMorvelObj {
   // page settings' replacement (nothing for the full Unicode forms, nor when the
   // replacement is kNoReplacement).
   void ReplaceNonStorableChars();
+  // The page the content is written in: the target's, or the one the XML export chose.
+  std::int32_t WriteCodePage() const;
 
   // The text representation's placeholders replaced (ExpandPlaceholders).
   void ApplyPlaceholders();
@@ -593,6 +595,9 @@ class TMorvelObj {
   std::string deferredPath_;
   std::int32_t deferredCodePage_ = 0;
   std::int32_t deferredWriteCodePage_ = 0;
+  // The page the table export's XML is written in (-1: the target's), for the file whose
+  // actions made it.
+  std::int32_t exportWriteCodePage_ = -1;
   bool deferredLineBreakKnown_ = false;  // LineBreakOldFile is the file's, not its first piece's
   std::string workingText_;
   bool workingIsLoaded_ = false;  // the text holder is loadedText_ itself (not copied)
@@ -612,10 +617,10 @@ class TMorvelObj {
   bool linesNone_ = false;  // deferred lines: there is no line (not even an empty one)
 
   std::uint8_t representation_ = repText;
-  std::string joinedText_;  // the run's files joined so far
-  std::string joinFailure_;  // why the actions on a piece of the join failed (the join is not written)
-  bool splitActionsFailed_ = false;  // SaveSplitParts stopped because the actions failed
-  std::string cutShortItem_;  // the first list item whose regular-expression search was cut short
+  std::string joinedText_;              // the run's files joined so far
+  std::string joinFailure_;             // why the actions on a piece of the join failed (the join is not written)
+  bool splitActionsFailed_ = false;     // SaveSplitParts stopped because the actions failed
+  std::string cutShortItem_;            // the first list item whose regular-expression search was cut short
   std::int32_t joinFirstCodePage_ = 0;  // the code page the join's first file was read in
   bool joinCodePagesDiffer_ = false;    // a later file of the join was read in another
   // Device and inode of the split parts written since ForgetWrittenFiles.

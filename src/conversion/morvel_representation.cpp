@@ -163,10 +163,9 @@ bool TMorvelObj::ExplodeWorkingText(bool mayDefer) {
   linesFinalBreak_ = false;
   linesNone_ = false;
   linesJoined_.clear();
-  const bool singleBreak = mayDefer && !lineBreaks_.IsMultiType() &&
-                           lineBreaks_.GetCurrentType() != kLineBreakFixedLength &&
-                           !lineBreaks_.ExplodeWithQuotes().Active &&
-                           IsBorderFreeLineBreak(lineBreaks_.GetCurrentChars(false));
+  const bool singleBreak =
+      mayDefer && !lineBreaks_.IsMultiType() && lineBreaks_.GetCurrentType() != kLineBreakFixedLength &&
+      !lineBreaks_.ExplodeWithQuotes().Active && IsBorderFreeLineBreak(lineBreaks_.GetCurrentChars(false));
   if (!singleBreak) {
     const bool cut = lineBreaks_.Explode(workingLines_, WorkingText(), 1);
     if (cut && lineBreaks_.GetCurrentType() != kLineBreakFixedLength) TakeFinalLineBreak();
@@ -331,9 +330,9 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
 }
 
 bool TMorvelObj::ActionListRegexesCompile() {
-  for (const TMorvelActionList* list : {&ActionListText, &ActionListLines, &ActionListCSV, &ActionListXML,
-                                        &ActionListGeneral1, &ActionListGeneral2, &ActionListGeneral3,
-                                        &ActionListBatch}) {
+  for (const TMorvelActionList* list :
+       {&ActionListText, &ActionListLines, &ActionListCSV, &ActionListXML, &ActionListGeneral1, &ActionListGeneral2,
+        &ActionListGeneral3, &ActionListBatch}) {
     if (!list->Active) continue;
     for (std::size_t i = 0; i < list->Items().size(); ++i) {
       const TActionListActionRecord& item = list->Items()[i];
@@ -354,6 +353,7 @@ bool TMorvelObj::ActionListRegexesCompile() {
 
 bool TMorvelObj::RunActions() {
   ReadDeferredText();
+  exportWriteCodePage_ = -1;
   // A list item whose regular expression does not compile would change nothing without a
   // word: the run stops before any action, and says which.
   if (!ActionListRegexesCompile()) return false;
@@ -378,7 +378,8 @@ bool TMorvelObj::RunActions() {
     runList(ActionListXML);
     if (FormatCSV.ActionToHTML) ApplyFormatCSVtoHTML();
     if (FormatCSV.ActionToSQL) ApplyFormatCSVtoSQL();
-    for (const TMorvelActionList* list : {&ActionListGeneral1, &ActionListGeneral2, &ActionListGeneral3, &ActionListBatch})
+    for (const TMorvelActionList* list :
+         {&ActionListGeneral1, &ActionListGeneral2, &ActionListGeneral3, &ActionListBatch})
       runList(*list);
     ApplyTextTransliteration();
 
@@ -398,8 +399,12 @@ bool TMorvelObj::RunActions() {
   }
 }
 
+std::int32_t TMorvelObj::WriteCodePage() const {
+  return exportWriteCodePage_ >= 0 ? exportWriteCodePage_ : codePage_.GetTargetCodePage();
+}
+
 void TMorvelObj::ReplaceNonStorableChars() {
-  const std::int32_t target = codePage_.GetTargetCodePage();
+  const std::int32_t target = WriteCodePage();
   if (IsUnicodeCodePage(target, true)) return;
   const std::string& replacement = codePage_.ReplacementForNonStorableChars();
   if (replacement == kNoReplacement) return;

@@ -4,6 +4,7 @@
 
 #include "codepages/catalogue.h"
 #include "conversion/morvel.h"
+#include "conversion/xml_export_encoding.h"
 #include "core/arrays.h"
 #include "core/codepoints.h"
 #include "core/numbers.h"
@@ -233,14 +234,13 @@ void TMorvelObj::ApplyCSVWriting() {
       {&s.UpperCaseWords, wtUpperCaseWords},
       {&s.RandomCase, wtRandomCase},
       {&s.UpperCaseFirst, wtUpperCaseFirstLetter}};
-  const bool any = std::any_of(std::begin(modes), std::end(modes),
-                               [](const auto& m) { return CanChoose(m.first->Scope); });
+  const bool any =
+      std::any_of(std::begin(modes), std::end(modes), [](const auto& m) { return CanChoose(m.first->Scope); });
   if (!any || !SetRepresentation(repCSV, false)) return;
   for (const auto& [mode, type] : modes) {
     if (!mode->On || !CanChoose(mode->Scope)) continue;
     const Chosen c = Choose(docCSV_, mode->Scope);
-    if (!c.None())
-      (void)docCSV_.ChangeCaseOfCells(type, c.allColumns, c.columns, false, c.rows, c.allRows, false);
+    if (!c.None()) (void)docCSV_.ChangeCaseOfCells(type, c.allColumns, c.columns, false, c.rows, c.allRows, false);
   }
 }
 
@@ -271,8 +271,12 @@ void TMorvelObj::ApplyCSVInsert() {
                                   c.allRows, false);
 }
 
-void TMorvelObj::ApplyCSVPrepend() { AddToCells(CSVActions.Prepend, true); }
-void TMorvelObj::ApplyCSVAppend() { AddToCells(CSVActions.Append, false); }
+void TMorvelObj::ApplyCSVPrepend() {
+  AddToCells(CSVActions.Prepend, true);
+}
+void TMorvelObj::ApplyCSVAppend() {
+  AddToCells(CSVActions.Append, false);
+}
 
 void TMorvelObj::AddToCells(const TCSVActionSettings::TextTo& s, bool front) {
   const std::string text = Expanded(s.Text);
@@ -373,40 +377,6 @@ void TMorvelObj::ApplyCSVSort() {
 
 // --- table exports ------------------------------------------------------------------------------
 
-// The name under which XML readers know the encoding of a page: empty for UTF-8 (the default
-// of XML, no declaration needed) and for ids that pass the text through as it is; "UTF-16"
-// or "UTF-32" with a byte order mark, which tells the byte order.
-std::string XmlEncodingName(std::int32_t codePage, bool withBom) {
-  if (codePage == 1 || codePage == 2) codePage = GetAnsiCodePage();
-  switch (codePage) {
-    case 65001:
-    case 65002:
-      return {};
-    case 1200:
-    case 1201:
-    case 13489:
-    case 13491:
-      return withBom ? "UTF-16" : codePage == 1200 || codePage == 13491 ? "UTF-16LE" : "UTF-16BE";
-    case 12000:
-    case 12001:
-    case 12010:
-    case 12011:
-      return withBom ? "UTF-32" : codePage == 12000 || codePage == 12010 ? "UTF-32LE" : "UTF-32BE";
-    case 874: return "windows-874";
-    case 932: return "Windows-31J";
-    case 936: return "GBK";
-    case 949: return "CP949";
-    case 950: return "CP950";
-    case 10000: return "macintosh";
-    default: break;
-  }
-  if (!IsCataloguedCodePage(codePage) || GetCodePageClass(codePage) == CodePageClass::PassThrough) return {};
-  std::string name = GetCodePageIsoName(codePage, true, true);
-  if (name.starts_with("WIN-")) name.replace(0, 4, "windows-");
-  if (name.starts_with("EBCDIC-")) name.replace(0, 7, "IBM");
-  return name;
-}
-
 void TMorvelObj::ApplyFormatCSVtoHTML() {
   if (!SetRepresentation(repCSV, false)) return;
   const std::string lineBreak = FormatCSV.HTMLLineBreaks ? lineBreaks_.GetWriteChars() : std::string();
@@ -414,6 +384,7 @@ void TMorvelObj::ApplyFormatCSVtoHTML() {
   docCSV_.ToHTMLTable(lineBreak, html);
   SetWorkingText(std::move(html));
   representation_ = repText;
+  exportWriteCodePage_ = -1;
 }
 
 void TMorvelObj::ApplyFormatCSVtoXML() {
@@ -423,19 +394,23 @@ void TMorvelObj::ApplyFormatCSVtoXML() {
   docCSV_.GetRows(rows);
   docDOM_.Clear();
   if (FormatCSV.XMLType == 1 || FormatCSV.XMLType == 2) {
-    (void)docDOM_.SaveToXML(FormatCSV.XMLRootName, FormatCSV.XMLRowName, rows, FormatCSV.XMLType == 2, lineBreak);
-    // A document written in another encoding than UTF-8 says which, or readers take its
-    // bytes for UTF-8.
-    const std::string encoding = XmlEncodingName(codePage_.GetTargetCodePage(), codePage_.GetWriteBom());
+    // Written in an encoding XML readers read, with what it cannot hold as references; a
+    // document in another encoding than UTF-8 says which, or readers take its bytes for
+    // UTF-8.
+    const XmlExportEncoding encoding = ChooseXmlExportEncoding(codePage_.GetTargetCodePage(), codePage_.GetWriteBom());
+    (void)docDOM_.SaveToXML(FormatCSV.XMLRootName, FormatCSV.XMLRowName, rows, FormatCSV.XMLType == 2, lineBreak,
+                            encoding.Writable);
     constexpr std::string_view kVersion = "<?xml version=\"1.0\"";
-    if (!encoding.empty() && docDOM_.Prolog.starts_with(kVersion))
-      docDOM_.Prolog.insert(kVersion.size(), " encoding=\"" + encoding + "\"");
+    if (!encoding.Name.empty() && docDOM_.Prolog.starts_with(kVersion))
+      docDOM_.Prolog.insert(kVersion.size(), " encoding=\"" + encoding.Name + "\"");
+    exportWriteCodePage_ = encoding.CodePage;
   }
   representation_ = repDOM;
 }
 
 void TMorvelObj::ApplyFormatCSVtoSQL() {
   if (!SetRepresentation(repCSV, false)) return;
+  exportWriteCodePage_ = -1;
   const std::string lineBreak = lineBreaks_.GetWriteChars();
   std::string sql;
   switch (FormatCSV.SQLType) {

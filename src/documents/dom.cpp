@@ -1,6 +1,7 @@
 #include "documents/dom.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/primitives.h"
 #include "core/textshape.h"
@@ -18,7 +19,9 @@ std::int32_t AppendNodeToArray(TDOMNodeArray& list, TDOMNode* node) {
 
 namespace {
 
-constexpr bool IsDomSpace(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool IsDomSpace(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Reads attribute text into pairs: names separated by XML whitespace (a stray "/" between
 // them is passed over), "=" with whitespace around it, values in double or single quotes
@@ -88,7 +91,9 @@ TDOMNode::TDOMNode(TDOMNode* parent, std::string_view tagName, TDOMNodeType node
   }
 }
 
-TDOMNode::~TDOMNode() { ClearChildren(); }
+TDOMNode::~TDOMNode() {
+  ClearChildren();
+}
 
 void TDOMNode::ClearChildren() noexcept {
   // Each node is destroyed only after its children were moved out, so no destructor
@@ -108,11 +113,19 @@ TDOMNode* TDOMNode::AddChild(std::string_view tagName, TDOMNodeType nodeType, st
   return children_.back().get();
 }
 
-TDOMNode* TDOMNode::AddTextChild(std::string_view text) { return AddChild(text, dntText, ""); }
+TDOMNode* TDOMNode::AddTextChild(std::string_view text) {
+  return AddChild(text, dntText, "");
+}
 
 TDOMNode* TDOMNode::AddMarkupChild(std::string_view markup) {
   TDOMNode* node = AddChild(markup, dntText, "");
   node->RawMarkup = true;
+  return node;
+}
+
+TDOMNode* TDOMNode::AddRawTextChild(std::string_view text) {
+  TDOMNode* node = AddChild(text, dntText, "");
+  node->RawText = true;
   return node;
 }
 
@@ -200,7 +213,9 @@ void TDOMNode::SetID(std::string_view value) {
   Attributes.SetValueIgnoreCase("id", value);
 }
 
-bool TDOMNode::HasAttribute(std::string_view name) const noexcept { return Attributes.HasKey(name); }
+bool TDOMNode::HasAttribute(std::string_view name) const noexcept {
+  return Attributes.HasKey(name);
+}
 
 std::string TDOMNode::GetAttribute(std::string_view name) const {
   const std::int32_t index = caseSensitive_ ? Attributes.IndexOfKey(name) : Attributes.IndexOfKeyIgnoreCase(name);
@@ -212,7 +227,9 @@ std::int32_t TDOMNode::GetAttributeInt(std::string_view name, std::int32_t def) 
   return dom_detail::TryDecimalInt32(TrimBlanksView(GetAttribute(name)), value) ? value : def;
 }
 
-void TDOMNode::SetAttribute(std::string_view name, std::string_view value) { Attributes.SetValue(name, value); }
+void TDOMNode::SetAttribute(std::string_view name, std::string_view value) {
+  Attributes.SetValue(name, value);
+}
 
 bool TDOMNode::IsValuelessAttribute(std::string_view name) const noexcept {
   for (const std::string& valueless : ValuelessAttributes)
@@ -336,6 +353,7 @@ TDocDOM::~TDocDOM() = default;
 void TDocDOM::Clear() {
   Document->ClearChildren();
   Prolog.clear();
+  html_ = true;
 }
 
 namespace {
@@ -345,8 +363,11 @@ namespace {
 // declarations that never end cost no more than one pass each.
 struct DomLastClosers {
   explicit DomLastClosers(std::string_view text)
-      : comment(text.rfind("-->")), pi(text.rfind("?>")), doubleQuote(text.rfind('"')),
-        singleQuote(text.rfind('\'')), gt(text.rfind('>')) {}
+      : comment(text.rfind("-->")),
+        pi(text.rfind("?>")),
+        doubleQuote(text.rfind('"')),
+        singleQuote(text.rfind('\'')),
+        gt(text.rfind('>')) {}
   std::size_t comment, pi, doubleQuote, singleQuote, gt;  // npos when absent
 };
 
@@ -427,8 +448,8 @@ namespace {
 bool DomOpensTag(std::string_view text, std::size_t i) noexcept {
   if (i + 1 >= text.size()) return false;
   const auto next = static_cast<unsigned char>(text[i + 1]);
-  return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '_' || next == ':' ||
-         next == '/' || next >= 0x80;
+  return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '_' || next == ':' || next == '/' ||
+         next >= 0x80;
 }
 
 // The ">" that ends the tag whose name ends before from, its attributes read as
@@ -486,23 +507,129 @@ TDOMNode* DomElementToClose(TDOMNode* current, std::string_view name) {
   return nullptr;
 }
 
-// The start of the end tag of a raw text element (HTML's script and style) named name whose
-// content starts at from: "</" and the name in any case, then whitespace, "/" or ">".
-std::size_t DomRawTextEnd(std::string_view text, std::size_t from, std::string_view name) {
-  for (std::size_t at = text.find("</", from); at != std::string_view::npos; at = text.find("</", at + 2)) {
-    const std::size_t after = at + 2 + name.size();
-    if (after < text.size() && EqualsIgnoreAsciiCase(text.substr(at + 2, name.size()), name) &&
-        (IsDomSpace(text[after]) || text[after] == '/' || text[after] == '>'))
-      return at;
-  }
-  return std::string_view::npos;
-}
-
 bool IsDomRawTextElement(std::string_view name) noexcept {
   return EqualsIgnoreAsciiCase(name, "script") || EqualsIgnoreAsciiCase(name, "style");
 }
 
+// Whether "<" at i begins "<" + (with slash "/") + name in any case, followed by what ends
+// a tag name in HTML (whitespace, "/" or ">").
+bool DomTagNameAt(std::string_view text, std::size_t i, bool slash, std::string_view name) noexcept {
+  const std::size_t at = i + (slash ? 2 : 1);
+  const std::size_t after = at + name.size();
+  if (after >= text.size() || (slash && text[i + 1] != '/')) return false;
+  const char c = text[after];
+  return EqualsIgnoreAsciiCase(text.substr(at, name.size()), name) &&
+         (IsDomSpace(c) || c == '\f' || c == '/' || c == '>');
+}
+
+// The start of the end tag that ends the content of a raw text element named name, the
+// content starting at from; npos when none does. Style's content (and any other raw text)
+// ends at the first "</" and its name. A script's follows HTML's script data states: after
+// "<!--" the text is escaped, where "<script" begins a double escaped part in which
+// "</script" ends nothing (it returns to the escaped part), and "-->" returns to plain
+// script data.
+std::size_t DomRawTextEnd(std::string_view text, std::size_t from, std::string_view name) {
+  constexpr std::size_t none = std::string_view::npos;
+  if (!EqualsIgnoreAsciiCase(name, "script")) {
+    for (std::size_t at = text.find("</", from); at != none; at = text.find("</", at + 2))
+      if (DomTagNameAt(text, at, true, name)) return at;
+    return none;
+  }
+  enum class State { Data, Escaped, DoubleEscaped } state = State::Data;
+  int dashes = 0;  // "-" just before, up to two, in the escaped states
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (state == State::Data) {
+      if (c != '<') continue;
+      if (DomTagNameAt(text, i, true, name)) return i;
+      if (text.substr(i, 4) == "<!--") {
+        state = State::Escaped;
+        dashes = 2;
+        i += 3;
+      }
+      continue;
+    }
+    if (c == '-') {
+      dashes = std::min(dashes + 1, 2);
+      continue;
+    }
+    const int before = dashes;
+    dashes = 0;
+    if (c == '>' && before == 2) {
+      state = State::Data;
+    } else if (c == '<' && state == State::Escaped) {
+      if (DomTagNameAt(text, i, true, name)) return i;
+      if (DomTagNameAt(text, i, false, "script")) state = State::DoubleEscaped;
+    } else if (c == '<' && DomTagNameAt(text, i, true, "script")) {
+      state = State::Escaped;
+      i += 7;  // the name: its end is read in the escaped state
+    }
+  }
+  return none;
+}
+
+// Whether an element under parent is in HTML's foreign content (svg or math, outside their
+// integration points), where script and style are elements like any other.
+bool DomInForeignContent(const TDOMNode* parent) noexcept {
+  static constexpr std::string_view kHtmlInside[] = {
+      "foreignObject", "desc", "title", "annotation-xml", "mi", "mo", "mn", "ms", "mtext"};
+  for (const TDOMNode* node = parent; node != nullptr && node->Parent != nullptr; node = node->Parent) {
+    if (EqualsIgnoreAsciiCase(node->TagName, "svg") || EqualsIgnoreAsciiCase(node->TagName, "math")) return true;
+    for (const std::string_view name : kHtmlInside)
+      if (EqualsIgnoreAsciiCase(node->TagName, name)) return false;
+  }
+  return false;
+}
+
+// Whether the text begins with an XML declaration (after a byte order mark and whitespace).
+bool DomDeclaresXml(std::string_view text) noexcept {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty() && IsDomSpace(text.front())) text.remove_prefix(1);
+  return text.size() > 5 && text.starts_with("<?xml") && IsDomSpace(text[5]);
+}
+
+// How a text whose first element is first (its markup before starts at before) is read:
+// HTML or XML, as the head of dom.h says.
+bool DomReadsAsHtml(std::string_view before, const TDOMNode& first) {
+  if (EqualsIgnoreAsciiCase(first.TagName, "html")) return true;
+  // A document type before the first element names its root.
+  for (std::size_t p = 0; p + 1 < before.size(); ++p) {
+    if (before[p] != '<') continue;
+    const std::string_view rest = before.substr(p);
+    std::string_view close;
+    if (rest.starts_with("<!--")) {
+      close = "-->";
+    } else if (rest.starts_with("<?")) {
+      close = "?>";
+    } else if (rest.size() > 9 && EqualsIgnoreAsciiCase(rest.substr(0, 9), "<!doctype") && IsDomSpace(rest[9])) {
+      std::size_t n = 9;
+      while (n < rest.size() && IsDomSpace(rest[n])) ++n;
+      std::size_t end = n;
+      while (end < rest.size() && !IsDomSpace(rest[end]) && rest[end] != '>' && rest[end] != '[') ++end;
+      return EqualsIgnoreAsciiCase(rest.substr(n, end - n), "html");
+    } else {
+      continue;
+    }
+    const std::size_t at = before.find(close, p + 2);
+    if (at == std::string_view::npos) break;
+    p = at;
+  }
+  if (DomDeclaresXml(before)) return false;
+  if (first.TagName.find(':') != std::string::npos) return false;
+  for (const TKeyValueArrayObjItem& item : first.Attributes.Items)
+    if (item.Key == "xmlns" || item.Key.starts_with("xmlns:")) return false;
+  return true;
+}
+
 }  // namespace
+
+bool TDOMNode::HoldsAsRawText(std::string_view text) const {
+  std::string written(text);
+  written += "</";
+  written += TagName;
+  written += '>';
+  return DomRawTextEnd(written, 0, TagName) == text.size();
+}
 
 bool TDocDOM::LoadFromText(std::string_view text) {
   Document->ClearChildren();
@@ -531,6 +658,8 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   // stands, and a "<" that opens no tag as text, so that a document written back unchanged
   // reads as it did.
   TDOMNode* current = Document.get();
+  bool kindKnown = false;
+  html_ = true;
   std::size_t textStart = unset;  // first byte of a text run
   const auto endText = [&](std::size_t at) {
     if (textStart == unset) return;
@@ -580,21 +709,29 @@ bool TDocDOM::LoadFromText(std::string_view text) {
         closed->KeepEndTag(text.substr(i, next - i));
         current = closed->Parent;
       }
-    } else if (selfClosing) {
-      current->AddChild(name, dntNode, attributes)->ClosingType = dncSelfClosing;
     } else {
-      current = current->AddChild(name, dntNode, attributes);
-      // The content of a script or style element is text that may hold "<" and "&" as
-      // they are: it is kept as read, up to its end tag.
-      const std::size_t rawEnd = IsDomRawTextElement(name) ? DomRawTextEnd(text, next, name) : unset;
-      if (rawEnd != unset) {
-        if (rawEnd > next) current->AddMarkupChild(text.substr(next, rawEnd - next));
+      TDOMNode* element = current->AddChild(name, dntNode, attributes);
+      if (!kindKnown) {
+        html_ = DomReadsAsHtml(text.substr(0, i), *element);
+        kindKnown = true;
+      }
+      if (selfClosing) {
+        element->ClosingType = dncSelfClosing;
+      } else if (html_ && IsDomRawTextElement(name) && !DomInForeignContent(current)) {
+        // The content of an HTML script or style element is text that may hold "<" and "&"
+        // as they are: it is kept as read, up to its end tag or the end of the text.
+        current = element;
+        const std::size_t rawEnd = std::min(DomRawTextEnd(text, next, name), length);
+        if (rawEnd > next) current->AddRawTextChild(text.substr(next, rawEnd - next));
         i = rawEnd - 1;
         continue;
+      } else {
+        current = element;
       }
     }
     i = close;
   }
+  if (!kindKnown) html_ = !DomDeclaresXml(text);
   // Text after the last tag (after the root element, say) is kept too; so is text after a
   // prolog, which reads the same way again.
   if (textStart != unset && (Document->Count() > 0 || start > 0)) current->AddTextChild(text.substr(textStart));
@@ -614,7 +751,9 @@ bool TDocDOM::LoadFromFile(std::string_view fileName) {
   return LoadFromText(text);
 }
 
-std::string TDocDOM::GetAsText() const { return Prolog + Document->GetOuterXML(); }
+std::string TDocDOM::GetAsText() const {
+  return Prolog + Document->GetOuterXML();
+}
 
 namespace {
 
@@ -659,20 +798,47 @@ bool dom_detail::IsXmlName(std::string_view text) {
   return true;
 }
 
-bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table,
-                        bool asAttributes, std::string_view lineBreak) {
+namespace {
+
+// The characters of an escaped text that writable refuses as character references, of a
+// name as "_".
+std::string DomWritable(std::string text, const std::function<bool(char32_t)>& writable, bool name) {
+  if (!writable) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    if (!cp.wellFormed || writable(cp.value)) {
+      out.append(text, i, cp.size);
+    } else if (name) {
+      out += '_';
+    } else {
+      char reference[16];
+      std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(cp.value));
+      out += reference;
+    }
+    i += cp.size;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table, bool asAttributes,
+                        std::string_view lineBreak, const std::function<bool(char32_t)>& writable) {
   Document->ClearChildren();
+  html_ = false;
   Prolog = "<?xml version=\"1.0\"?>";
   Prolog += lineBreak.empty() ? std::string_view("\r\n") : lineBreak;
   // The tree holds markup as it is written: names are made valid, texts and values escaped.
-  TDOMNode* root = Document->AddChild(dom_detail::ValidXmlName(rootTag), dntNode, "");
+  TDOMNode* root = Document->AddChild(DomWritable(dom_detail::ValidXmlName(rootTag), writable, true), dntNode, "");
   if (table.size() < 2) return false;
   // Names from the header: valid, never reserved ("xml" in any case starts the names of XML
   // itself and of namespace declarations), and unique within a row, as attributes or as
   // elements (two columns "a b" and "a:b" are not one field).
   TStrArray header;
   for (const std::string& text : table.front()) {
-    std::string name = dom_detail::ValidXmlName(text);
+    std::string name = DomWritable(dom_detail::ValidXmlName(text), writable, true);
     if (name.size() >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l') {
       name.insert(0, 1, '_');
     }
@@ -686,7 +852,7 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
     }
     header.push_back(std::move(name));
   }
-  const std::string rowName = dom_detail::ValidXmlName(rowTag);
+  const std::string rowName = DomWritable(dom_detail::ValidXmlName(rowTag), writable, true);
   const bool indent = !lineBreak.empty();
   const std::string indent1 = std::string(lineBreak) + "  ";
   const std::string indent2 = std::string(lineBreak) + "    ";
@@ -697,11 +863,13 @@ bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const
     TDOMNode* rowNode = root->AddChild(rowName, dntNode, "");
     const std::size_t columns = std::min(header.size(), row.size());
     if (asAttributes) {
-      for (std::size_t c = 0; c < columns; ++c) rowNode->SetAttribute(header[c], spreadsheet_detail::XmlAttrEscape(row[c]));
+      for (std::size_t c = 0; c < columns; ++c)
+        rowNode->SetAttribute(header[c], DomWritable(spreadsheet_detail::XmlAttrEscape(row[c]), writable, false));
     } else {
       if (indent) rowNode->AddTextChild(indent2);
       for (std::size_t c = 0; c < columns; ++c) {
-        rowNode->AddChild(header[c], dntNode, "")->AddTextChild(spreadsheet_detail::XmlEscape(row[c]));
+        rowNode->AddChild(header[c], dntNode, "")
+            ->AddTextChild(DomWritable(spreadsheet_detail::XmlEscape(row[c]), writable, false));
         if (indent) rowNode->AddTextChild(c + 1 == header.size() ? indent1 : indent2);
       }
     }

@@ -9,9 +9,18 @@
 // The scanner keeps what it reads, so that a document written back without edits reads as
 // it did: whitespace of the XML set ends a tag name and parts attributes, quoted attribute
 // values run to their closing quote, HTML's unquoted values and attributes without a value
-// are kept, the content of script and style elements is kept as read, end tags of nothing
-// open and a "<" that opens no tag stay as written, and elements open at the end of the
-// text stay without an end tag.
+// are kept, end tags of nothing open and a "<" that opens no tag stay as written, and
+// elements open at the end of the text stay without an end tag.
+//
+// XML or HTML: a text is read as HTML when its first element is html (in any case) or a
+// document type of that name stands before it; else as XML when it begins with an XML
+// declaration (after a byte order mark), has a document type of another name, or its first
+// element has a prefixed name or declares a namespace; anything else (a fragment of a page)
+// is HTML. Only in HTML are script and style raw text elements, as HTML reads them: their
+// content is character data up to the end tag (a script's as HTML's script data escapes
+// say, so "</script>" inside "<!-- <script> ... -->" ends nothing), kept as read and the
+// element's one text; inside svg and math they are elements like any other. In XML they
+// are elements like any other everywhere.
 //
 // Outside documents may nest without limit (an unclosed tag nests everything after it), so
 // nothing here recurses over the tree: parsing, serialising, the walks of the queries,
@@ -76,6 +85,8 @@ class TDOMNode {
   TDOMNode* AddTextChild(std::string_view text);
   // A text node with RawMarkup set.
   TDOMNode* AddMarkupChild(std::string_view markup);
+  // A text node with RawText set.
+  TDOMNode* AddRawTextChild(std::string_view text);
   // Inserts the node at index (clamped to 0 .. Count) and takes it over; false (node left
   // with the caller) when it is null.
   bool InsertChild(std::int32_t index, std::unique_ptr<TDOMNode>&& node);
@@ -99,8 +110,12 @@ class TDOMNode {
   const TDOMNodeOwnedArray& Children() const noexcept { return children_; }
   TDOMNode* GetFirstChild() const noexcept { return children_.empty() ? nullptr : children_.front().get(); }
   bool HasNoChildren() const noexcept { return children_.empty(); }
-  // Exactly one child and it is a text node (no kept markup): the element is a text holder.
+  // Exactly one child and it is a text node (raw text included, kept markup not): the
+  // element is a text holder.
   bool HasSingleTextChild() const noexcept;
+  // Whether raw text (RawText) of this element may be replaced by text: the text written
+  // as the element's content ends where the element's end tag follows, and not before.
+  bool HoldsAsRawText(std::string_view text) const;
   // Index among the parent's children; -1 without a parent.
   std::int32_t GetPosition() const noexcept;
   std::int32_t Position() const noexcept { return GetPosition(); }
@@ -162,8 +177,7 @@ class TDOMNode {
   std::string GetInnerXMLOfFirstMatch(std::string_view selector);
   // The workers of TDocDOM's collectors: append to the list without emptying it.
   void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
-  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
-                              TStrArray& list) const;
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list) const;
 
   // Frees every descendant that matches the selector, with its subtree (the node itself is
   // not tested; matches are found on the tree as it stood before the call).
@@ -171,16 +185,20 @@ class TDOMNode {
 
   // Published plain fields.
   TDOMNodeClosingType ClosingType = dncDefault;
-  std::string Text;        // the character data of a text node; empty otherwise
+  std::string Text;  // the character data of a text node; empty otherwise
   // A text node holding markup kept as read (a comment, CDATA section, processing
-  // instruction, document type, an end tag of nothing open, or the content of a script or
-  // style element): written unchanged, no inner text of any element.
+  // instruction, document type, an end tag of nothing open): written unchanged, no inner
+  // text of any element.
   bool RawMarkup = false;
+  // A text node holding the content of an HTML raw text element (script, style): character
+  // data without references, written as it stands, and the element's inner text. Edits keep
+  // a text that would end the element early (an end tag inside it) as it was.
+  bool RawText = false;
   TDOMNode* Parent = nullptr;  // not owned; null for a root and a node not inserted
   TKeyValueArrayObj Attributes;
-  TStrArrayObj Classes;    // from the "class" attribute as found at creation
+  TStrArrayObj Classes;           // from the "class" attribute as found at creation
   TStrArray ValuelessAttributes;  // names of the attributes read without a value
-  std::string TagName;     // as written, case kept; empty for text nodes and the root
+  std::string TagName;            // as written, case kept; empty for text nodes and the root
   TDOMNodeType NodeType = dntNode;
 
  private:
@@ -201,8 +219,12 @@ class TDocDOM {
 
   // Frees every node under the root and empties the prolog.
   void Clear();
-  // Parses markup into the tree (the previous tree is freed first); always true.
+  // Parses markup into the tree (the previous tree is freed first); always true. Whether
+  // the text was read as HTML or XML is IsHtml afterwards.
   bool LoadFromText(std::string_view text);
+  // The last text loaded was read as HTML (see the head of this file); true for a new or
+  // cleared document.
+  bool IsHtml() const noexcept { return html_; }
   // Reads the file as text (encoding detected over the whole file, result UTF-8) and parses
   // it. A missing file parses as the empty text (true); false with an empty tree when the
   // file exists but cannot be read.
@@ -212,10 +234,11 @@ class TDocDOM {
   // Replaces the document by an XML rendering of a table: row 0 names the attributes (or
   // child elements) of one rowTag element per further row. Names that are no XML names are
   // made valid ("_" for characters a name cannot hold, before a leading digit); texts and
-  // values are escaped. False, with the declaration and an empty root element, when the
-  // table has fewer than two rows.
+  // values are escaped. A character writable refuses (one the document's encoding cannot
+  // hold) is written as a character reference in texts and values, as "_" in names. False,
+  // with the declaration and an empty root element, when the table has fewer than two rows.
   bool SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table, bool asAttributes,
-                 std::string_view lineBreak);
+                 std::string_view lineBreak, const std::function<bool(char32_t)>& writable = {});
 
   bool CaseSensitive() const noexcept { return caseSensitive_; }
   // Stores the value and passes it to the whole tree when it changes.
@@ -243,8 +266,7 @@ class TDocDOM {
   // Empties list, then the inner text of every matching text holder in pre-order.
   void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
   // Empties list, then the value of attrName of every matching node that has it.
-  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
-                              TStrArray& list) const;
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list) const;
 
 #include "documents/dom_edit_members.inc"
 
@@ -255,6 +277,7 @@ class TDocDOM {
 
  private:
   bool caseSensitive_ = false;
+  bool html_ = true;
 };
 
 }  // namespace orv

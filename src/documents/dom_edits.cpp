@@ -110,8 +110,8 @@ void EditTagName(TDOMNode& node, const TextEdit& edit) {
 bool IsForeignEntityAt(std::string_view text, std::size_t i) {
   std::size_t p = i + 1;
   if (p >= text.size() || !std::isalpha(static_cast<unsigned char>(text[p]))) return false;
-  while (p < text.size() && (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '.' || text[p] == '-' ||
-                             text[p] == '_'))
+  while (p < text.size() &&
+         (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '.' || text[p] == '-' || text[p] == '_'))
     ++p;
   if (p >= text.size() || text[p] != ';') return false;
   const std::string_view name = text.substr(i + 1, p - i - 1);
@@ -179,6 +179,20 @@ void EditDecodedText(std::string& markup, const std::function<void(std::string&)
   if (text != before) markup = EscapeDomText(text);
 }
 
+// The inner text of a text holder edited: raw text (an HTML script's or style's) as it
+// stands, kept as it was when the edited text would end the element early; any other as
+// the characters it stands for.
+void EditInnerText(TDOMNode& holder, const std::function<void(std::string&)>& apply) {
+  TDOMNode& child = *holder.GetFirstChild();
+  if (!child.RawText) {
+    EditDecodedText(child.Text, apply);
+    return;
+  }
+  std::string text = child.Text;
+  apply(text);
+  if (text != child.Text && holder.HoldsAsRawText(text)) child.Text = std::move(text);
+}
+
 // Every node in pre-order, the root included.
 std::vector<TDOMNode*> AllNodes(TDOMNode& root) {
   std::vector<TDOMNode*> nodes;
@@ -220,7 +234,7 @@ void RunNodeEdit(TDocDOM& doc, Target target, const std::string_view* selector, 
     if (selector != nullptr) matcher.emplace(*selector);
     WalkPreOrder(*doc.Document, [&](TDOMNode& node) {
       if (!node.HasSingleTextChild()) return Walk::Continue;
-      if (!matcher || matcher->Matches(node)) EditDecodedText(node.GetFirstChild()->Text, edit->apply);
+      if (!matcher || matcher->Matches(node)) EditInnerText(node, edit->apply);
       return Walk::SkipChildren;
     });
     return;

@@ -26,7 +26,9 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
 
 // Characters of the pattern: code points, a combining mark kept with the one before.
 std::vector<std::string_view> SplitCharacters(std::string_view text) {
@@ -101,12 +103,14 @@ void TNumberFormatterImportFormat::SetFormat(std::string_view decimalSeparator, 
     }
   }
   SpecialDecimalSeparator = DecimalSeparator != "," && DecimalSeparator != ".";
-  SpecialThousandSeparator = ThousandSeparator != " " && ThousandSeparator != "'" && ThousandSeparator != "," &&
-                             ThousandSeparator != ".";
+  SpecialThousandSeparator =
+      ThousandSeparator != " " && ThousandSeparator != "'" && ThousandSeparator != "," && ThousandSeparator != ".";
   FormatValid = DecimalSeparator != ThousandSeparator;
 }
 
-TNumberFormatterExportFormat::TNumberFormatterExportFormat(std::string_view pattern) { SetFormatStr(pattern); }
+TNumberFormatterExportFormat::TNumberFormatterExportFormat(std::string_view pattern) {
+  SetFormatStr(pattern);
+}
 
 void TNumberFormatterExportFormat::SetFormatStr(std::string_view pattern) {
   formatStr_ = pattern;
@@ -221,7 +225,17 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
   if (first == text.size()) return false;
   const std::size_t last = text.find_last_of("0123456789");
   std::string number(text.substr(first, last - first + 1));
-  const bool negative = first > 0 && text[first - 1] == '-';
+  // A number is the whole text: before its first digit only a fraction's "," or "." (",5"),
+  // a minus sign before them and blanks may stand, after its last digit only blanks; so
+  // "5 apples" or "5x" is no number, and no part of a text is lost.
+  const bool fractionMark = first > 0 && (text[first - 1] == ',' || text[first - 1] == '.');
+  std::size_t lead = first - (fractionMark ? 1 : 0);
+  const bool negative = lead > 0 && text[lead - 1] == '-';
+  if (negative) --lead;
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  if (!std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lead), blank) ||
+      !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(last) + 1, text.end(), blank))
+    return false;
   auto withSign = [&](std::string& t) {
     if (negative) t.insert(0, "-");
   };
@@ -274,10 +288,11 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
   if (decimals > 1 || static_cast<std::size_t>(thousands) > (number.size() - 1) / 4) return false;
 
   const std::int32_t separators = decimals + thousands + others;
+  if (fractionMark && separators != 0) return false;
   if (separators == 0) {
-    if (first > 0 && (text[first - 1] == ',' || text[first - 1] == '.')) {
+    if (fractionMark) {
       if (!in.AutoDetectDecimalSeparator && in.DecimalSeparator != text.substr(first - 1, 1)) return false;
-      numberText = "0." + number;
+      numberText = (negative ? "-0." : "0.") + number;
       kind = 2;
       return true;
     }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "documents/detail/dom_walk.h"
+#include "documents/detail/office_namespaces.h"
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/spreadsheet_read.h"
 #include "documents/detail/spreadsheet_write.h"
 #include "documents/detail/xml_stream.h"
-#include "documents/detail/dom_walk.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/dom.h"
 #include "textproc/markup.h"
@@ -46,7 +47,8 @@ std::int64_t OdsRepeatCount(std::string_view attributes, std::string_view name =
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   const std::size_t last = text.find_last_not_of(" \t\r\n");
   std::int32_t n = 1;
-  if (first == std::string::npos || !dom_detail::TryDecimalInt32(std::string_view(text).substr(first, last - first + 1), n)) {
+  if (first == std::string::npos ||
+      !dom_detail::TryDecimalInt32(std::string_view(text).substr(first, last - first + 1), n)) {
     return 1;
   }
   return std::max<std::int32_t>(n, 1);
@@ -73,10 +75,15 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   }
   // One pass over the content: the first table at document-content/body/spreadsheet/table.
   // A cell's text is its paragraphs joined by LF, with text:s, text:tab and
-  // text:line-break expanded; annotations are no part of it.
+  // text:line-break expanded; annotations, notes and shapes (a frame's text box among them)
+  // anchored in the cell are no part of it, as in spreadsheet programs.
   static constexpr std::string_view kPath[] = {"document-content", "body", "spreadsheet", "table"};
   std::int32_t matched = 0;  // steps of the path open so far
-  std::int32_t tableDepth = 0, rowDepth = 0, cellDepth = 0, paragraphDepth = 0, annotationDepth = 0;
+  std::int32_t tableDepth = 0, rowDepth = 0, cellDepth = 0, paragraphDepth = 0;
+  std::int32_t leftOutDepth = 0;  // an annotation, note or shape in the cell, with all it holds
+  // Prefixes of the drawing namespaces, as the root declares them (and as they are usually
+  // written): their elements are shapes.
+  TStrArray shapePrefixes = {"draw", "dr3d"};
   bool covered = false;        // the cell is hidden under a merged one: an empty cell
   std::int64_t rowsTotal = 0;  // rows with their repeats
   std::int32_t paragraphs = 0;
@@ -112,10 +119,12 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     row.Cells.insert(row.Cells.end(), static_cast<std::size_t>(n), text);
     return true;
   };
-  bool tableRead = false;  // the rest is only read to know that the part is well-formed
+  bool tableRead = false;    // the rest is only read to know that the part is well-formed
+  std::string brokenReason;  // why the part is not well-formed
   const auto handle = [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) -> bool {
     if (e.Kind == xml_stream::EventKind::Error) {
       ok = false;
+      brokenReason = scan.ErrorReason();
       return false;
     }
     if (e.Kind == xml_stream::EventKind::Done) {
@@ -126,6 +135,12 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
       const std::int32_t depth = scan.Depth();
+      if (depth == 1) {
+        xml_stream::ForEachAttribute(e.Attributes, [&](std::string_view attribute, const std::string& value) {
+          if (attribute.starts_with("xmlns:") && (value == office_ns::kOdfDrawing || value == office_ns::kOdfDr3d))
+            shapePrefixes.emplace_back(attribute.substr(6));
+        });
+      }
       if (!found) {
         if (depth == matched + 1 && matched < 4 && name == kPath[matched]) {
           if (++matched == 4) {
@@ -135,10 +150,13 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         }
         return true;
       }
-      if (annotationDepth > 0) return true;
+      if (leftOutDepth > 0) return true;
       if (cellDepth > 0) {
-        if (name == "annotation") {
-          annotationDepth = depth;
+        const std::size_t colon = e.Name.find(':');
+        const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : e.Name.substr(0, colon);
+        if (name == "annotation" || name == "note" ||
+            std::find(shapePrefixes.begin(), shapePrefixes.end(), prefix) != shapePrefixes.end()) {
+          leftOutDepth = depth;
         } else if (paragraphDepth == 0 && (name == "p" || name == "h")) {
           paragraphDepth = depth;
           if (paragraphs++ > 0) text += '\n';
@@ -187,9 +205,9 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         return true;
       }
       const std::int32_t depth = scan.Depth() + 1;
-      if (depth == annotationDepth) {
-        annotationDepth = 0;
-      } else if (annotationDepth > 0) {
+      if (depth == leftOutDepth) {
+        leftOutDepth = 0;
+      } else if (leftOutDepth > 0) {
         return true;
       } else if (depth == paragraphDepth) {
         paragraphDepth = 0;
@@ -212,7 +230,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       } else if (depth == tableDepth) {
         tableRead = true;  // the first table
       }
-    } else if (paragraphDepth > 0 && annotationDepth == 0) {
+    } else if (paragraphDepth > 0 && leftOutDepth == 0) {
       xml_stream::AppendText(text, e);
     }
     return true;
@@ -220,7 +238,8 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   bool empty = true;
   TZipFileExtractor zip(file);
   zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
-  const ZipReadStatus status = xml_stream::ScanZipEntry(zip, "content.xml", handle, empty, xml_stream::Check::WellFormed);
+  const ZipReadStatus status =
+      xml_stream::ScanZipEntry(zip, "content.xml", handle, empty, xml_stream::Check::WellFormed);
   if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
     LastZipStatus = status;
     LastError = spreadsheet_detail::ZipFailureText(status);
@@ -235,7 +254,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     } else if (blankBudget < 0) {
       LastError = "the sheet asks for more blanks than the import reads";
     } else if (!ok) {
-      LastError = "content.xml is not well-formed XML";
+      LastError = "content.xml is not well-formed XML: " + brokenReason;
     } else {
       LastError = "content.xml holds no table at office:body/office:spreadsheet/table:table";
     }
@@ -287,11 +306,12 @@ std::string TDocODSMinimal::GetCellStyleName(TCSAlignment alignment, bool wrap) 
 
 std::string TDocODSMinimal::BuildContentXML() {
   std::string out(kDeclaration);
-  out += "<office:document-content office:version=\"1.2\" "
-         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" ";
+  out +=
+      "<office:document-content office:version=\"1.2\" "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" ";
   if (CreateLinks) out += "xmlns:xlink=\"" + std::string(kNsXlink) + "\" ";
   out += "xmlns:fo=\"" + std::string(kNsFo) + "\">";
 
@@ -340,8 +360,8 @@ std::string TDocODSMinimal::BuildContentXML() {
       if (CreateLinks && spreadsheet_detail::SplitLinkCell(x, before, target, linkText, remainder)) {
         std::replace(target.begin(), target.end(), '\\', '/');
         out += "<table:table-cell office:value-type=\"string\"><text:p>" + XmlEscape(before) + "<text:a" +
-               Attr("xlink:href", XmlAttrEscape(target)) + ">" + XmlEscape(linkText) + "</text:a>" + XmlEscape(remainder) +
-               "</text:p></table:table-cell>";
+               Attr("xlink:href", XmlAttrEscape(target)) + ">" + XmlEscape(linkText) + "</text:a>" +
+               XmlEscape(remainder) + "</text:p></table:table-cell>";
         continue;
       }
       std::string valueType = "string";
@@ -349,18 +369,28 @@ std::string TDocODSMinimal::BuildContentXML() {
       if (!CreateLinks || x.find("<a href=\"") == std::string::npos || x.find("\">") == std::string::npos ||
           x.find("</a>") == std::string::npos) {
         switch (spreadsheet_detail::TypedCellValue(dataType, x, value)) {
-          case CellKind::Number: valueType = "float"; break;
-          case CellKind::Percentage: valueType = "percentage"; break;
-          case CellKind::Date: valueType = "date"; break;
-          case CellKind::Boolean: valueType = "boolean"; break;
-          default: break;  // text, and formulas, which this format gets as their text
+          case CellKind::Number:
+            valueType = "float";
+            break;
+          case CellKind::Percentage:
+            valueType = "percentage";
+            break;
+          case CellKind::Date:
+            valueType = "date";
+            break;
+          case CellKind::Boolean:
+            valueType = "boolean";
+            break;
+          default:
+            break;  // text, and formulas, which this format gets as their text
         }
       }
       const char* valueAttribute = valueType == "string"    ? "office:string-value"
                                    : valueType == "date"    ? "office:date-value"
                                    : valueType == "boolean" ? "office:boolean-value"
                                                             : "office:value";
-      out += "<table:table-cell" + Attr("office:value-type", valueType) + Attr(valueAttribute, XmlAttrEscape(value)) + "/>";
+      out += "<table:table-cell" + Attr("office:value-type", valueType) + Attr(valueAttribute, XmlAttrEscape(value)) +
+             "/>";
     }
     out += "</table:table-row>";
   }
@@ -371,10 +401,12 @@ std::string TDocODSMinimal::BuildContentXML() {
 std::string TDocODSMinimal::BuildManifestXML() const {
   std::string out(kDeclaration);
   out += "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">";
-  out += "<manifest:file-entry manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\" "
-         "manifest:version=\"1.2\" manifest:full-path=\"/\"/>";
+  out +=
+      "<manifest:file-entry manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\" "
+      "manifest:version=\"1.2\" manifest:full-path=\"/\"/>";
   out += "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>";
-  if (NeedsSettings()) out += "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"settings.xml\"/>";
+  if (NeedsSettings())
+    out += "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"settings.xml\"/>";
   out += "</manifest:manifest>";
   return out;
 }
@@ -387,9 +419,10 @@ std::string TDocODSMinimal::BuildSettingsXML() const {
   out += "<office:document-settings" + Attr("xmlns:office", kNsOffice) + Attr("xmlns:xlink", kNsXlink) +
          Attr("xmlns:config", "urn:oasis:names:tc:opendocument:xmlns:config:1.0") + Attr("xmlns:ooo", kNsOoo) +
          Attr("office:version", "1.2") + ">";
-  out += "<office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
-         "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
-         "<config:config-item-map-named config:name=\"Tables\">";
+  out +=
+      "<office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
+      "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
+      "<config:config-item-map-named config:name=\"Tables\">";
   out += "<config:config-item-map-entry" + Attr("config:name", name) + ">";
   out += ConfigItem("CursorPositionX", "int", "0");
   out += ConfigItem("CursorPositionY", "int", "0");
@@ -405,8 +438,9 @@ std::string TDocODSMinimal::BuildSettingsXML() const {
   out += ConfigItem("ZoomValue", "int", std::to_string(Zoom));
   out += "</config:config-item-map-entry></config:config-item-map-named>";
   out += ConfigItem("ActiveTable", "string", name);
-  out += "</config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set>"
-         "</office:settings></office:document-settings>";
+  out +=
+      "</config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set>"
+      "</office:settings></office:document-settings>";
   return out;
 }
 

@@ -20,7 +20,8 @@ class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
   // Replaces the rows with the cell texts of the first table. A cell's text is the plain
   // text of its paragraphs joined by LF: the text of spans, links and other markup inside a
   // paragraph without the markup, references decoded, text:s, text:tab and text:line-break
-  // as the blanks, tab and LF they stand for, annotations left out; a cell without
+  // as the blanks, tab and LF they stand for, annotations, notes and shapes (elements of the
+  // drawing namespaces, a frame's text box among them) left out; a cell without
   // paragraphs gives its office:string-value. Repeated columns are filled
   // up to the spreadsheet's column limit and repeated rows up to its row limit (repeated
   // empty rows at the end, the sheet's formatting, are left out); covered cells of merged

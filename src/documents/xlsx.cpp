@@ -12,8 +12,8 @@
 #include "documents/detail/xml_stream.h"
 #include "documents/detail/zip_file_io.h"
 #include "documents/dom.h"
-#include "textproc/markup.h"
 #include "platform/utf8.h"
+#include "textproc/markup.h"
 
 namespace orv {
 
@@ -127,10 +127,17 @@ bool ParseCellReference(std::string_view reference, std::int32_t& column, std::i
   const auto code = [&](std::size_t i) { return static_cast<std::int64_t>(static_cast<unsigned char>(letters[i])); };
   std::int64_t col;
   switch (letters.size()) {
-    case 1: col = code(0) - 65; break;
-    case 2: col = (code(0) - 64) * 26 + (code(1) - 64) - 1; break;
-    case 3: col = (code(0) - 64) * 676 + (code(1) - 64) * 26 + (code(2) - 64) - 1; break;
-    default: return false;
+    case 1:
+      col = code(0) - 65;
+      break;
+    case 2:
+      col = (code(0) - 64) * 26 + (code(1) - 64) - 1;
+      break;
+    case 3:
+      col = (code(0) - 64) * 676 + (code(1) - 64) * 26 + (code(2) - 64) - 1;
+      break;
+    default:
+      return false;
   }
   const std::int64_t r = static_cast<std::int64_t>(number) - 1;
   if (col < 0 || r < 0 || col >= kSpreadsheetMaxColumns || r >= kSpreadsheetMaxRows) return false;
@@ -147,7 +154,10 @@ class XlsxSharedStringsReader {
   explicit XlsxSharedStringsReader(TStrArray& shared) : shared_(shared) {}
 
   bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
-    if (e.Kind == xml_stream::EventKind::Error) failed_ = true;
+    if (e.Kind == xml_stream::EventKind::Error) {
+      failed_ = true;
+      reason_ = scan.ErrorReason();
+    }
     if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) return false;
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
@@ -158,10 +168,14 @@ class XlsxSharedStringsReader {
         phoneticDepth_ = scan.Depth();
       } else if (siDepth_ > 0 && tDepth_ == 0 && name == "t") {
         tDepth_ = scan.Depth();
+        t_.clear();
       }
     } else if (e.Kind == xml_stream::EventKind::End) {
       const std::int32_t depth = scan.Depth() + 1;  // of the element that ends
-      if (depth == tDepth_) tDepth_ = 0;
+      if (depth == tDepth_) {
+        tDepth_ = 0;
+        if (phoneticDepth_ == 0) entry_ += spreadsheet_detail::XlsxUnescapeString(t_);
+      }
       if (depth == phoneticDepth_) phoneticDepth_ = 0;
       if (depth == siDepth_) {
         siDepth_ = 0;
@@ -169,16 +183,18 @@ class XlsxSharedStringsReader {
         entry_.clear();
       }
     } else if (tDepth_ > 0 && phoneticDepth_ == 0) {
-      xml_stream::AppendText(entry_, e);
+      xml_stream::AppendText(t_, e);
     }
     return true;
   }
   bool Failed() const noexcept { return failed_; }
+  const std::string& Reason() const noexcept { return reason_; }
 
  private:
   TStrArray& shared_;
+  std::string reason_;
   std::int32_t siDepth_ = 0, tDepth_ = 0, phoneticDepth_ = 0;
-  std::string entry_;
+  std::string entry_, t_;  // the entry so far, the text of its open t element
   bool failed_ = false;
 };
 
@@ -194,6 +210,7 @@ class XlsxSheetReader {
   bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
     if (e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error) {
       broken_ = e.Kind == xml_stream::EventKind::Error;
+      if (broken_) reason_ = scan.ErrorReason();
       if (broken_ || !closed_) ok_ = false;
       return false;
     }
@@ -218,7 +235,10 @@ class XlsxSheetReader {
         valueDepth_ = 0;
         valueSeen_ = true;
       }
-      if (depth == inlineTextDepth_) inlineTextDepth_ = 0;
+      if (depth == inlineTextDepth_) {
+        inlineTextDepth_ = 0;
+        if (phoneticDepth_ == 0) inlineText_ += spreadsheet_detail::XlsxUnescapeString(t_);
+      }
       if (depth == phoneticDepth_) phoneticDepth_ = 0;
       if (depth == inlineDepth_) inlineDepth_ = 0;
       if (depth == cellDepth_) {
@@ -229,7 +249,7 @@ class XlsxSheetReader {
       }
     } else if (cellDepth_ > 0) {
       if (valueDepth_ > 0) xml_stream::AppendText(value_, e);
-      if (inlineTextDepth_ > 0 && phoneticDepth_ == 0) xml_stream::AppendText(inlineText_, e);
+      if (inlineTextDepth_ > 0 && phoneticDepth_ == 0) xml_stream::AppendText(t_, e);
     }
     return true;
   }
@@ -239,7 +259,7 @@ class XlsxSheetReader {
   std::string Failure(std::int64_t maxCells) const {
     if (tooLarge_) return "the sheet holds more than " + std::to_string(maxCells) + " cells";
     if (!inData_ && !broken_) return "xl/worksheets/sheet1.xml holds no sheetData";
-    return "xl/worksheets/sheet1.xml is not well-formed XML";
+    return "xl/worksheets/sheet1.xml is not well-formed XML: " + reason_;
   }
 
  private:
@@ -251,6 +271,7 @@ class XlsxSheetReader {
       if (inlineDepth_ > 0 && name == "t" && inlineTextDepth_ == 0) {
         inlineTextDepth_ = depth;
         inlineSeen_ = true;
+        t_.clear();
       }
     } else if (name == "row") {
       std::string r;
@@ -287,7 +308,8 @@ class XlsxSheetReader {
     std::string text;
     if (type_ == "s") {
       std::int32_t index = -1;
-      if (dom_detail::TryDecimalInt32(value_, index) && index >= 0 && static_cast<std::size_t>(index) < shared_.size()) {
+      if (dom_detail::TryDecimalInt32(value_, index) && index >= 0 &&
+          static_cast<std::size_t>(index) < shared_.size()) {
         text = shared_[static_cast<std::size_t>(index)];
       }
     } else if (type_ == "inlineStr") {
@@ -310,7 +332,8 @@ class XlsxSheetReader {
   // The open cell.
   std::int32_t cellDepth_ = 0, valueDepth_ = 0, inlineDepth_ = 0, inlineTextDepth_ = 0, phoneticDepth_ = 0;
   bool valueSeen_ = false, inlineSeen_ = false, cellPlaced_ = true;
-  std::string type_, reference_, value_, inlineText_;
+  std::string reason_;                                     // why the part is not well-formed
+  std::string type_, reference_, value_, inlineText_, t_;  // t_: the text of the open t element
   std::int64_t cellRow_ = 0, cellColumn_ = 0;
 };
 
@@ -341,12 +364,12 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   bool empty = true;
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/sharedStrings.xml",
-          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sharedReader.On(scan, e); },
-          empty, xml_stream::Check::WellFormed))) {
+          [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sharedReader.On(scan, e); }, empty,
+          xml_stream::Check::WellFormed))) {
     return false;
   }
   if (sharedReader.Failed()) {
-    LastError = "xl/sharedStrings.xml is not well-formed XML";
+    LastError = "xl/sharedStrings.xml is not well-formed XML: " + sharedReader.Reason();
     return false;
   }
   XlsxSheetReader sheet(rows_, shared, MaxImportCells);
@@ -426,7 +449,8 @@ std::string TDocXLSXMinimal::BuildSheetXML() {
       out += "<row>";
     }
     for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string reference = SpreadsheetCellName(static_cast<std::int32_t>(c + 1), static_cast<std::int32_t>(r + 1));
+      const std::string reference =
+          SpreadsheetCellName(static_cast<std::int32_t>(c + 1), static_cast<std::int32_t>(r + 1));
       const TCSDataType dataType = c < types.size() ? types[c] : csDataDefault;
       const TCSAlignment alignment = c < alignments.size() ? alignments[c] : csAlignDefault;
       const bool wrap = c < columns.Columns.size() && columns.Columns[c].Wrap;
@@ -449,8 +473,12 @@ std::string TDocXLSXMinimal::BuildSheetXML() {
             cellType = "b";
             text = value == "true" ? "1" : "0";
             break;
-          case CellKind::Formula: cellType = "str"; break;
-          default: cellType = "inlineStr"; break;  // text, and dates, which this format writes as text
+          case CellKind::Formula:
+            cellType = "str";
+            break;
+          default:
+            cellType = "inlineStr";
+            break;  // text, and dates, which this format writes as text
         }
       }
       out += "<c" + Attr("r", reference) + Attr("t", cellType);
@@ -463,7 +491,8 @@ std::string TDocXLSXMinimal::BuildSheetXML() {
         // Blanks at either end are kept only with xml:space.
         const bool outerBlank = !text.empty() && (std::isspace(static_cast<unsigned char>(text.front())) ||
                                                   std::isspace(static_cast<unsigned char>(text.back())));
-        out += (outerBlank ? "<is><t xml:space=\"preserve\">" : "<is><t>") + XmlEscape(text) + "</t></is>";
+        out += (outerBlank ? "<is><t xml:space=\"preserve\">" : "<is><t>") +
+               XmlEscape(spreadsheet_detail::XlsxEscapeString(text)) + "</t></is>";
       } else {
         out += "<v>" + XmlEscape(text) + "</v>";
       }
@@ -523,15 +552,19 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   types += "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>";
   types += "<Override" + Attr("PartName", "/xl/worksheets/sheet1.xml") +
            Attr("ContentType", "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml") + " />";
-  types += "<Override PartName=\"/xl/workbook.xml\" "
-           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
-  types += "<Override PartName=\"/docProps/app.xml\" "
-           "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>";
-  types += "<Override PartName=\"/docProps/core.xml\" "
-           "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
+  types +=
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+  types +=
+      "<Override PartName=\"/docProps/app.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>";
+  types +=
+      "<Override PartName=\"/docProps/core.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
   if (styles) {
-    types += "<Override PartName=\"/xl/styles.xml\" "
-             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    types +=
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
   }
   types += "</Types>";
   parts.push_back({"[Content_Types].xml", std::move(types)});
@@ -545,15 +578,17 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   parts.push_back({"_rels/.rels", std::move(rels)});
 
   std::string core(kD2);
-  core += "<cp:coreProperties" + Attr("xmlns:cp", kNsCore) + Attr("xmlns:dc", kNsDc) + Attr("xmlns:dcterms", kNsDcTerms) +
-          Attr("xmlns:dcmitype", kNsDcmiType) + Attr("xmlns:xsi", kNsXsi) + "></cp:coreProperties>";
+  core += "<cp:coreProperties" + Attr("xmlns:cp", kNsCore) + Attr("xmlns:dc", kNsDc) +
+          Attr("xmlns:dcterms", kNsDcTerms) + Attr("xmlns:dcmitype", kNsDcmiType) + Attr("xmlns:xsi", kNsXsi) +
+          "></cp:coreProperties>";
   parts.push_back({"docProps/core.xml", std::move(core)});
 
   std::string app(kD2);
   app += "<Properties" + Attr("xmlns", kNsExtended) + Attr("xmlns:vt", kNsVTypes) + ">";
-  app += "<TotalTime>0</TotalTime><DocSecurity>0</DocSecurity><TitlesOfParts>"
-         "<vt:vector size=\"1\" baseType=\"lpstr\"><vt:lpstr>" +
-         sheetName + "</vt:lpstr></vt:vector></TitlesOfParts></Properties>";
+  app +=
+      "<TotalTime>0</TotalTime><DocSecurity>0</DocSecurity><TitlesOfParts>"
+      "<vt:vector size=\"1\" baseType=\"lpstr\"><vt:lpstr>" +
+      sheetName + "</vt:lpstr></vt:vector></TitlesOfParts></Properties>";
   parts.push_back({"docProps/app.xml", std::move(app)});
 
   std::string bookRels(kD2);
@@ -582,9 +617,9 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
     links += "</Relationships>";
     parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels", std::move(links)});
   }
-  return spreadsheet_detail::WritePackage(std::string(path),
-                                          {"_rels", "docProps", "xl", "xl/_rels", "xl/worksheets", "xl/worksheets/_rels"},
-                                          parts, false, LastError);
+  return spreadsheet_detail::WritePackage(
+      std::string(path), {"_rels", "docProps", "xl", "xl/_rels", "xl/worksheets", "xl/worksheets/_rels"}, parts, false,
+      LastError);
 }
 
 }  // namespace orv

@@ -1,9 +1,11 @@
 #include "fileinfo/ape_tag.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <new>
 
+#include "core/paths.h"
 #include "fileinfo/detail/texts.h"
 
 namespace orv {
@@ -17,19 +19,21 @@ std::string TrimTrailingBelow21(std::string text) {
   return text;
 }
 
-// "1,234.567": three decimals, thousands grouped.
+// "1,234.567": three decimals, thousands grouped, with the program's separators whatever
+// the C locale's numeric settings are.
 std::string FormatGrouped3(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  std::string digits(buffer);
-  const std::size_t dot = digits.find('.');
-  std::string whole = digits.substr(0, dot);
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3).ptr;
+  const std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t point = std::min(digits.find('.'), digits.size());
+  const std::string_view whole = digits.substr(0, point);
   std::string grouped;
   for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += kThousandSeparator;
     grouped += whole[i];
   }
-  return grouped + digits.substr(dot);
+  if (point < digits.size()) grouped.append(1, kDecimalSeparator).append(digits.substr(point + 1));
+  return grouped;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/textshape.h"
 #include "fileinfo/audio_containers.h"
 #include "fileinfo/detail/figures.h"
+#include "fileinfo/detail/id3v2_frames.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/mpeg_audio.h"
 #include "platform/utf8.h"
@@ -72,10 +73,9 @@ TAudioInfoFormat AudioFormatForExtension(std::string_view extension) noexcept {
   return aifUnknow;
 }
 
-TAudioInfoFormat DetectAudioFileFormat(TReadStream& stream) {
-  if (stream.Size() < 20) return aifUnknow;
-  std::uint8_t b[16];
-  if (stream.ReadAt(0, b, 16) != 16) return aifUnknow;
+namespace {
+
+TAudioInfoFormat AudioFormatOfSignature(const std::uint8_t (&b)[16]) noexcept {
   const auto is = [&](std::size_t at, std::string_view text) {
     return std::memcmp(b + at, text.data(), text.size()) == 0;
   };
@@ -105,9 +105,7 @@ TAudioInfoFormat DetectAudioFileFormat(TReadStream& stream) {
     case 'F':
       if (is(0, "FORM") && (is(8, "AIFF") || is(8, "AIFC"))) return aifAIF;
       break;
-    case 'I':
-      if (is(0, "ID3")) return aifMP3;
-      break;
+
     case 'M':
       if (is(0, "MAC ")) return aifAPE;
       if (is(0, "MThd")) return aifMIDI;
@@ -137,6 +135,35 @@ TAudioInfoFormat DetectAudioFileFormat(TReadStream& stream) {
       break;
   }
   return aifUnknow;
+}
+
+}  // namespace
+
+TAudioInfoFormat DetectAudioFileFormat(TReadStream& stream) {
+  if (stream.Size() < 20) return aifUnknow;
+  std::uint8_t b[16];
+  if (stream.ReadAt(0, b, 16) != 16) return aifUnknow;
+  if (std::memcmp(b, "ID3", 3) != 0) return AudioFormatOfSignature(b);
+  // An ID3v2 tag in front: MPEG audio, unless the stream after it is one of the formats
+  // whose readers skip such a tag too (taggers and rippers put it before any of them).
+  const std::int64_t tags = fileinfo_detail::LeadingID3v2Bytes(stream);
+  std::uint8_t after[16] = {};
+  if (tags > 0 && stream.ReadAt(tags, after, 16) >= 4) {
+    switch (const TAudioInfoFormat format = AudioFormatOfSignature(after)) {
+      case aifAAC:
+      case aifAC3:
+      case aifDTS:
+      case aifDTSHD:
+      case aifWV:
+      case aifAPE:
+      case aifFLAC:
+      case aifOGG:
+        return format;
+      default:
+        break;
+    }
+  }
+  return aifMP3;
 }
 
 std::int32_t RoundDuration(double seconds) noexcept {
@@ -295,7 +322,8 @@ bool TAudioInfo::ReadMP3(TReadStream& stream) {
 bool TAudioInfo::ReadAAC(TReadStream& stream) {
   static constexpr std::int32_t kRates[13] = {96000, 88200, 64000, 48000, 44100, 32000, 24000,
                                               22050, 16000, 12000, 11025, 8000,  7350};
-  std::int64_t position = 0;
+  // Taggers and rippers put ID3v2 tags in front of the frames.
+  std::int64_t position = fileinfo_detail::LeadingID3v2Bytes(stream);
   std::int64_t total = 0;
   std::int32_t sampleRate = 0;
   std::int32_t channels = 0;
@@ -331,19 +359,23 @@ bool TAudioInfo::ReadAC3(TReadStream& stream) {
   static constexpr std::int32_t kBitRates[19] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
                                                  192, 224, 256, 320, 384, 448, 512, 576, 640};
   static constexpr std::int32_t kChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
+  // Taggers and rippers put ID3v2 tags in front of the frames; the time counts the bytes
+  // after them.
+  const std::int64_t start = fileinfo_detail::LeadingID3v2Bytes(stream);
+  const std::int64_t bytes = stream.Size() - start;
   std::uint8_t h[7];
-  if (stream.Size() < 7 || stream.ReadAt(0, h, 7) != 7) return false;
+  if (bytes < 7 || stream.ReadAt(start, h, 7) != 7) return false;
   if (h[0] != 0x0B || h[1] != 0x77) return false;
   // The bit stream id tells AC-3 (up to 10) from E-AC-3 (11 to 16), whose header differs;
   // a later id is read as nothing.
   const std::uint8_t bitStreamId = h[5] >> 3;
-  if (bitStreamId > 10) return bitStreamId <= 16 && ReadEAC3(stream);
+  if (bitStreamId > 10) return bitStreamId <= 16 && ReadEAC3(stream, start);
   static constexpr std::int32_t kRates[4] = {48000, 44100, 32000, 0};
   SampleRate = kRates[h[4] >> 6];
   const std::int32_t code = h[4] & 0x3F;
   const std::int32_t bitRate = code <= 37 ? kBitRates[code / 2] : 0;
   if (bitRate > 0) {
-    DurationExact = static_cast<double>(stream.Size()) * 8 / (bitRate * 1000.0);
+    DurationExact = static_cast<double>(bytes) * 8 / (bitRate * 1000.0);
     BitRate = bitRate;
   }
   ChannelCount = kChannels[h[6] >> 5];
@@ -353,7 +385,7 @@ bool TAudioInfo::ReadAC3(TReadStream& stream) {
   return true;
 }
 
-bool TAudioInfo::ReadEAC3(TReadStream& stream) {
+bool TAudioInfo::ReadEAC3(TReadStream& stream, std::int64_t start) {
   // Each sync frame: stream type (0 independent, 1 dependent, 2 independent converted from
   // AC-3), substream id, frame size in 16-bit words less one, sample rate code, blocks per
   // frame code, coding mode and the low-frequency channel.
@@ -370,7 +402,7 @@ bool TAudioInfo::ReadEAC3(TReadStream& stream) {
   };
   std::uint8_t h[5];
   Frame first;
-  if (!frameAt(0, first, h) || (first.type != 0 && first.type != 2) || first.substream != 0) return false;
+  if (!frameAt(start, first, h) || (first.type != 0 && first.type != 2) || first.substream != 0) return false;
   const std::uint8_t rateCode = h[4] >> 6, blocksCode = (h[4] >> 4) & 3;
   static constexpr std::int32_t kRates[3] = {48000, 44100, 32000};
   static constexpr std::int32_t kHalfRates[3] = {24000, 22050, 16000};
@@ -390,7 +422,7 @@ bool TAudioInfo::ReadEAC3(TReadStream& stream) {
   for (int n = 0; n < 64; ++n) {
     Frame next;
     std::uint8_t b[5];
-    if (!frameAt(unitBytes, next, b)) break;
+    if (!frameAt(start + unitBytes, next, b)) break;
     if (next.type != 1) {
       if (next.substream == 0) break;
       independent = next.substream;
@@ -399,7 +431,8 @@ bool TAudioInfo::ReadEAC3(TReadStream& stream) {
     }
     unitBytes += next.bytes;
   }
-  DurationExact = static_cast<double>(stream.Size()) / static_cast<double>(unitBytes) * samplesPerFrame / sampleRate;
+  DurationExact =
+      static_cast<double>(stream.Size() - start) / static_cast<double>(unitBytes) * samplesPerFrame / sampleRate;
   BitRate = RoundDuration(static_cast<double>(unitBytes) * 8 * sampleRate / samplesPerFrame / 1000);
   SampleRate = sampleRate;
   ChannelCount = extended ? 0 : channels;

@@ -87,7 +87,7 @@ class TAudioInfo {
   bool ReadMP3(TReadStream& stream);
   bool ReadAAC(TReadStream& stream);
   bool ReadAC3(TReadStream& stream);
-  bool ReadEAC3(TReadStream& stream);
+  bool ReadEAC3(TReadStream& stream, std::int64_t start);
   bool ReadMIDI(TReadStream& stream);
   // Readers of audio_info_readers.cpp.
   bool ReadFLAC(TReadStream& stream);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "fileinfo/detail/id3v2_frames.h"
+
 namespace orv {
 
 namespace {
@@ -112,9 +114,11 @@ bool TMediaInfoDTS::ReadFromStream(TReadStream& stream) {
 }
 
 bool TMediaInfoDTS::ReadHeader(TReadStream& stream) {
-  if (stream.Size() < 16) return false;
+  const std::int64_t start = fileinfo_detail::LeadingID3v2Bytes(stream);
+  const std::int64_t bytes = stream.Size() - start;
+  if (bytes < 16) return false;
   std::uint8_t b[16];
-  if (stream.ReadAt(0, b, 11) != 11 || std::memcmp(b, kSync, 4) != 0) return false;
+  if (stream.ReadAt(start, b, 11) != 11 || std::memcmp(b, kSync, 4) != 0) return false;
   const bool crc = (b[4] >> 1) & 1;
   const std::uint32_t blocks = ((b[4] & 1u) << 6) | (b[5] >> 2);
   const std::uint32_t frameSize = ((b[5] & 3u) << 12) | (std::uint32_t{b[6]} << 4) | (b[7] >> 4);
@@ -126,9 +130,9 @@ bool TMediaInfoDTS::ReadHeader(TReadStream& stream) {
   AudioBitRate = DTSBitRate(rate);
   SetChannels(*this, amode, lff);
   // The header goes on: its CRC when present, then three more bytes.
-  if (stream.Size() < 11 + (crc ? 2 : 0) + 3) return false;
+  if (bytes < 11 + (crc ? 2 : 0) + 3) return false;
   if (AudioSampleRate > 0 && frameSize != 0) {
-    const double frames = static_cast<double>(stream.Size()) / (frameSize + 1);
+    const double frames = static_cast<double>(bytes) / (frameSize + 1);
     Duration = frames * ((blocks + 1) * 32.0 / AudioSampleRate);
     const double samples = std::nearbyint(AudioSampleRate * Duration);
     AudioSampleCount = samples >= 0 && samples < 4294967296.0 ? static_cast<std::uint32_t>(samples) : 0;
@@ -153,10 +157,11 @@ bool TMediaInfoDTSHD::ReadFromStream(TReadStream& stream) {
 
 bool TMediaInfoDTSHD::ReadChunks(TReadStream& stream) {
   std::uint8_t b[21];
-  if (stream.ReadAt(0, b, 12) != 12 || std::memcmp(b, "DTSHDHDR\0\0\0\0", 12) != 0) return false;
+  const std::int64_t start = fileinfo_detail::LeadingID3v2Bytes(stream);
+  if (stream.ReadAt(start, b, 12) != 12 || std::memcmp(b, "DTSHDHDR\0\0\0\0", 12) != 0) return false;
   const std::int64_t size = stream.Size();
-  if (size < 16) return false;
-  std::int64_t position = 0;
+  if (size - start < 16) return false;
+  std::int64_t position = start;
   for (;;) {
     std::uint8_t h[16];
     if (stream.ReadAt(position, h, 16) != 16) return false;

@@ -11,8 +11,8 @@ namespace orv {
 
 class TMediaInfoDTS : public TMediaInfoBaseClass {
  public:
-  // False when the file is missing, does not start with the sync word or its first header
-  // is cut short.
+  // False when the file is missing, does not start with the sync word (after any ID3v2
+  // tags, as taggers put them in front) or its first header is cut short.
   bool ReadFromFile(const std::string& fileName);
   bool ReadFromStream(TReadStream& stream);
 
@@ -22,8 +22,8 @@ class TMediaInfoDTS : public TMediaInfoBaseClass {
 
 class TMediaInfoDTSHD : public TMediaInfoBaseClass {
  public:
-  // False when the file is missing, does not start with the header chunk or a chunk is
-  // cut short (the facts read so far stay).
+  // False when the file is missing, does not start with the header chunk (after any ID3v2
+  // tags) or a chunk is cut short (the facts read so far stay).
   bool ReadFromFile(const std::string& fileName);
   bool ReadFromStream(TReadStream& stream);
 

@@ -1,6 +1,6 @@
 #include "fileinfo/exif_reader.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <set>
 
@@ -34,10 +34,11 @@ std::string TrimBelow33(std::string text) {
   return text.substr(first, last - first);
 }
 
+// Fifteen significant digits with a point, whatever the C locale's numeric settings are.
 std::string GeneralFloat(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  return buffer;
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15).ptr;
+  return std::string(buffer, end);
 }
 
 }  // namespace

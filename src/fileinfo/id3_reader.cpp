@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -43,9 +44,12 @@ std::string TID3Reader::DecodeText(std::uint8_t encoding, std::span<const std::u
     case 2:
       codePage = 1201;
       break;
-    case 3:
-      codePage = 65001;
-      break;
+    case 3: {
+      // Stray bytes become U+FFFD, as in every other tag format.
+      std::string_view text = fileinfo_detail::AsChars(bytes);
+      if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+      return fileinfo_detail::SanitizeUtf8(text);
+    }
     default:
       return {};
   }
@@ -81,7 +85,9 @@ bool TID3Reader::Read(TReadStream& stream, std::int64_t start) {
     TMemoryReadStream body(std::span<const std::uint8_t>(plain.data(), plain.size()));
     std::int64_t frames = 0;
     if (extendedHeader && plain.size() >= 4) frames = 4 + std::int64_t{Be32(plain.data())};
-    ReadFrames(body, frames, body.Size(), version, false);
+    // The plain bytes end where the tag ends only when the stream holds all of it.
+    const bool whole = static_cast<std::int64_t>(raw.size()) == tagSize;
+    ReadFrames(body, frames, whole ? body.Size() : std::numeric_limits<std::int64_t>::max(), version, false);
     stream.Seek(std::min(start + 10 + tagSize, stream.Size()));
     return true;
   }
@@ -92,8 +98,7 @@ bool TID3Reader::Read(TReadStream& stream, std::int64_t start) {
     if (stream.ReadAt(frames, e, 4) == 4)
       frames += version == 3 ? 4 + std::int64_t{Be32(e)} : std::int64_t{Syncsafe32(e)};
   }
-  // The loop compares with the size that leaves out the 10-byte header.
-  ReadFrames(stream, frames, start + tagSize, version, unsynchronised);
+  ReadFrames(stream, frames, start + 10 + tagSize, version, unsynchronised);
   return true;
 }
 
@@ -114,13 +119,18 @@ void TID3Reader::ReadFrames(TReadStream& stream, std::int64_t position, std::int
       {"TCOM", &TID3Reader::Author},     {"TCM", &TID3Reader::Author},       {"TIT3", &TID3Reader::Description},
       {"TT3", &TID3Reader::Description}, {"TSSE", &TID3Reader::Software},    {"TSS", &TID3Reader::Software}};
 
+  // Frames are read while their header fits in the tag; a frame's data end at the tag's
+  // end whatever its size field says, so a damaged size never reads the audio after it.
   stream.Seek(position);
-  for (;;) {
+  while (end - stream.Position() >= headerLength) {
     const std::int64_t frameStart = stream.Position();
     std::uint8_t f[10];
     if (!stream.ReadExact(f, static_cast<std::size_t>(headerLength)) || f[0] == 0) break;
     const std::string_view id(reinterpret_cast<const char*>(f), version == 2 ? 3 : 4);
-    const std::int64_t size = version == 2 ? Be24(f + 3) : version == 3 ? Be32(f + 4) : Syncsafe32(f + 4);
+    const std::int64_t size = std::min<std::int64_t>(version == 2   ? Be24(f + 3)
+                                                     : version == 3 ? Be32(f + 4)
+                                                                    : Syncsafe32(f + 4),
+                                                     end - stream.Position());
     const bool comment = id == "COMM" || id == "COM";
     const auto field = std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& x) { return x.id == id; });
     if (size != 0 && (comment || field != std::end(kFields))) {
@@ -147,7 +157,6 @@ void TID3Reader::ReadFrames(TReadStream& stream, std::int64_t position, std::int
     const std::int64_t next = frameStart + headerLength + size;
     if (stream.Size() < next) break;
     stream.Seek(next);
-    if (next > end) break;
   }
 }
 

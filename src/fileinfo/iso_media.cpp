@@ -224,6 +224,7 @@ bool TMediaInfoISOBMFF::Read(TReadStream& stream) {
   primaryItem_ = 0;
   propertyIndex_ = 0;
   extents_.clear();
+  depths_.clear();
   itemProperties_.clear();
   std::uint8_t head[12];
   if (stream.ReadAt(0, head, 12) != 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
@@ -786,8 +787,15 @@ void TMediaInfoISOBMFF::ReadPropertyAssociations(TReadStream& stream, std::int64
 
 void TMediaInfoISOBMFF::TakePrimaryExtents() {
   // A picture in tiles (a grid) or with a coded size padded to whole blocks has extents
-  // for each coded image; the picture's own size is that of its primary item.
+  // for each coded image; the picture's own size is that of its primary item. Its depth
+  // likewise: an alpha plane has pixel information of its own, often listed last.
   if (primaryItem_ == 0) return;
+  for (const auto& [item, property] : itemProperties_) {
+    if (item != primaryItem_) continue;
+    for (const auto& [index, depth] : depths_) {
+      if (index == property) ColorDepth = depth;
+    }
+  }
   for (const auto& [item, property] : itemProperties_) {
     if (item != primaryItem_) continue;
     for (const auto& [index, size] : extents_) {
@@ -808,6 +816,7 @@ void TMediaInfoISOBMFF::ReadPixelInfo(TReadStream& stream) {
   const std::size_t got = stream.Read(b + 5, b[4]);
   ColorDepth = 0;
   for (std::size_t i = 0; i < got; ++i) ColorDepth += b[5 + i];
+  if (depths_.size() < kMaxItemProperties) depths_.emplace_back(propertyIndex_, ColorDepth);
 }
 
 void TMediaInfoISOBMFF::ReadItemList(TReadStream& stream) {

@@ -61,8 +61,8 @@ class TMediaInfoISOBMFF : public TMediaInfoBaseClass {
   void ReadSpatialExtents(TReadStream& stream);
   void ReadPrimaryItem(TReadStream& stream);
   void ReadPropertyAssociations(TReadStream& stream, std::int64_t end);
-  // The extents of the primary item, when the item properties name one of the image
-  // spatial extents boxes for it.
+  // The extents and the pixel information of the primary item, when the item properties
+  // name one of those boxes for it.
   void TakePrimaryExtents();
   void ReadPixelInfo(TReadStream& stream);
   void ReadItemList(TReadStream& stream);
@@ -74,11 +74,13 @@ class TMediaInfoISOBMFF : public TMediaInfoBaseClass {
   std::uint32_t movieTimescale_ = 0;
   std::uint64_t fragmentedDuration_ = 0;  // of the movie extends header, in the movie's scale
   bool fragmented_ = false;
-  // HEIF items: the primary item, the spatial extents by property index (1-based over the
-  // property container's boxes) and the property indexes associated with each item.
+  // HEIF items: the primary item, the spatial extents and pixel depths by property index
+  // (1-based over the property container's boxes) and the property indexes associated with
+  // each item.
   std::uint32_t primaryItem_ = 0;
   std::int32_t propertyIndex_ = 0;
   std::vector<std::pair<std::int32_t, std::pair<std::uint32_t, std::uint32_t>>> extents_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> depths_;  // bits per pixel by property index
   std::vector<std::pair<std::uint32_t, std::int32_t>> itemProperties_;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fileinfo/detail/id3v2_frames.h"
 #include "fileinfo/detail/texts.h"
 
 namespace orv {
@@ -24,14 +25,15 @@ std::int64_t MonkeysTotalSamples(std::uint32_t frames, std::uint64_t blocksPerFr
   return total <= static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(total) : 0;
 }
 
-// The channel count of the first block's channel info sub-block; 0 when it has none. The
-// block's metadata sub-blocks follow its 32-byte header: an id byte (0x80: the size takes
-// three bytes, 0x40: the last byte is padding) and the size in 16-bit words.
-std::int32_t WavPackInfoChannels(TReadStream& stream, std::uint32_t blockSize) {
-  const std::int64_t end = std::min<std::int64_t>(8 + std::int64_t{blockSize}, stream.Size());
-  std::int64_t at = 32;
-  // A block holds a handful of sub-blocks; the walk ends after 256 of them.
-  for (int count = 0; count < 256 && end - at >= 2; ++count) {
+// The bytes of the first sub-block with that id in the metadata of the block at start
+// (its 32-byte header first); false when the block has none. A sub-block is an id byte
+// (0x80: the size takes three bytes, 0x40: the last byte is padding) and its size in 16-bit
+// words; a block holds a handful of them, and the walk ends after 256.
+bool WavPackSubBlock(TReadStream& stream, std::int64_t start, std::uint32_t blockSize, std::uint8_t wanted,
+                     std::uint8_t (&bytes)[8], std::size_t& count) {
+  const std::int64_t end = std::min<std::int64_t>(start + 8 + std::int64_t{blockSize}, stream.Size());
+  std::int64_t at = start + 32;
+  for (int n = 0; n < 256 && end - at >= 2; ++n) {
     std::uint8_t h[4] = {};
     if (stream.ReadAt(at, h, 4) < 2) break;
     const std::uint8_t id = h[0];
@@ -45,16 +47,34 @@ std::int32_t WavPackInfoChannels(TReadStream& stream, std::uint32_t blockSize) {
     length *= 2;
     const std::int64_t used = (id & 0x40) && length > 0 ? length - 1 : length;
     if (used > end - data) break;
-    if ((id & 0x3F) == 0x0D) {
-      if (used < 1 || used > 7) return 0;
-      std::uint8_t b[7] = {};
-      if (stream.ReadAt(data, b, static_cast<std::size_t>(used)) != static_cast<std::size_t>(used)) return 0;
-      // Six or seven bytes carry 12 bits of channel count less one; fewer the count itself.
-      return used >= 6 ? (b[0] | ((b[2] & 0x0F) << 8)) + 1 : b[0];
+    if ((id & 0x3F) == wanted) {
+      if (used > static_cast<std::int64_t>(sizeof bytes)) return false;
+      count = static_cast<std::size_t>(used);
+      return stream.ReadAt(data, bytes, count) == count;
     }
     at = data + length;
   }
-  return 0;
+  return false;
+}
+
+// The channel count of the first block's channel info sub-block (0x0D); 0 when it has none.
+std::int32_t WavPackInfoChannels(TReadStream& stream, std::int64_t start, std::uint32_t blockSize) {
+  std::uint8_t b[8] = {};
+  std::size_t used = 0;
+  if (!WavPackSubBlock(stream, start, blockSize, 0x0D, b, used) || used < 1 || used > 7) return 0;
+  // Six or seven bytes carry 12 bits of channel count less one; fewer the count itself.
+  return used >= 6 ? (b[0] | ((b[2] & 0x0F) << 8)) + 1 : b[0];
+}
+
+// A rate outside the table of rate indexes: the sample rate sub-block (0x27) of the first
+// block, three bytes or four with 7 more bits; 0 when it has none.
+std::int32_t WavPackCustomRate(TReadStream& stream, std::int64_t start, std::uint32_t blockSize) {
+  std::uint8_t b[8] = {};
+  std::size_t used = 0;
+  if (!WavPackSubBlock(stream, start, blockSize, 0x27, b, used) || (used != 3 && used != 4)) return 0;
+  std::int32_t rate = b[0] | (b[1] << 8) | (b[2] << 16);
+  if (used == 4) rate |= (b[3] & 0x7F) << 24;
+  return rate;
 }
 
 }  // namespace
@@ -62,7 +82,7 @@ std::int32_t WavPackInfoChannels(TReadStream& stream, std::uint32_t blockSize) {
 std::int32_t WavPackSampleRate(std::uint32_t index) noexcept {
   static constexpr std::int32_t kRates[15] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
                                               32000, 44100, 48000, 64000, 88200, 96000, 192000};
-  return index < 15 ? kRates[index] : 44100;
+  return index < 15 ? kRates[index] : 0;
 }
 
 std::string MonkeysCompressionName(std::int32_t level) {
@@ -91,8 +111,10 @@ bool TWavePackTag::ReadHeader(TReadStream& stream) {
   (void)stream.ReadAt(0, magic, 4);
   stream.Seek(0);
   if (std::memcmp(magic, "RIFF", 4) == 0) return ReadRiffForm(stream);
-  if (std::memcmp(magic, "wvpk", 4) == 0) return ReadBlockForm(stream);
-  return false;
+  if (std::memcmp(magic, "wvpk", 4) == 0) return ReadBlockForm(stream, 0);
+  // Taggers and rippers put ID3v2 tags in front of the blocks too.
+  const std::int64_t tags = fileinfo_detail::LeadingID3v2Bytes(stream);
+  return tags > 0 && ReadBlockForm(stream, tags);
 }
 
 bool TWavePackTag::ReadRiffForm(TReadStream& stream) {
@@ -144,26 +166,31 @@ bool TWavePackTag::ReadRiffForm(TReadStream& stream) {
   return success;
 }
 
-bool TWavePackTag::ReadBlockForm(TReadStream& stream) {
+bool TWavePackTag::ReadBlockForm(TReadStream& stream, std::int64_t start) {
   std::uint8_t h[32] = {};
   // A file shorter than the block header is no WavPack file (its fields would read as 0).
-  if (stream.ReadAt(0, h, 32) != 32 || std::memcmp(h, "wvpk", 4) != 0) return false;
+  if (stream.ReadAt(start, h, 32) != 32 || std::memcmp(h, "wvpk", 4) != 0) return false;
   Version = h[9];
   Samples = Le32(h + 12);
   BSamples = Le32(h + 20);
   const std::uint32_t flags = Le32(h + 24);
+  const std::uint32_t blockSize = Le32(h + 4);
   ChannelCount = (flags & 0x4) ? 1 : 2;
   // A multichannel stream names its channel count in the first block's channel info.
-  if (const std::int32_t channels = WavPackInfoChannels(stream, Le32(h + 4)); channels > 0) ChannelCount = channels;
+  if (const std::int32_t channels = WavPackInfoChannels(stream, start, blockSize); channels > 0)
+    ChannelCount = channels;
   Bits = static_cast<std::int32_t>((flags & 3) + 1) * 8;
-  SampleRate = WavPackSampleRate((flags >> 23) & 0x1F);
+  // A rate outside the table (176.4 kHz, 22,222 Hz) comes with index 15 and a sub-block of
+  // its own; without one the rate is unknown, and so is the duration.
+  const std::uint32_t rateIndex = (flags >> 23) & 0x1F;
+  SampleRate = rateIndex < 15 ? WavPackSampleRate(rateIndex) : WavPackCustomRate(stream, start, blockSize);
   Encoder = (flags & 0x8) ? "hybrid lossy" : "lossless";
   std::uint32_t total = Le32(h + 12);
-  if (total == 0 || total == 0xFFFFFFFFu) total = CountBlockSamples(stream);
-  Duration = total > 0 ? static_cast<double>(total) / SampleRate : 0;
+  if (total == 0 || total == 0xFFFFFFFFu) total = CountBlockSamples(stream, start);
+  Duration = total > 0 && SampleRate > 0 ? static_cast<double>(total) / SampleRate : 0;
   if (total > 0) Bitrate = RoundToInt32(static_cast<double>(FileSize) * 8 * SampleRate / total);
   std::vector<std::uint8_t> after(4096);
-  after.resize(stream.ReadAt(32, after.data(), after.size()));
+  after.resize(stream.ReadAt(start + 32, after.data(), after.size()));
   for (std::size_t i = 0; i + 2 < after.size() && i <= 4092; ++i) {
     if (after[i] != 0x65 || after[i + 1] != 0x02) continue;
     switch (after[i + 2]) {
@@ -178,9 +205,9 @@ bool TWavePackTag::ReadBlockForm(TReadStream& stream) {
   return true;
 }
 
-std::uint32_t TWavePackTag::CountBlockSamples(TReadStream& stream) const {
+std::uint32_t TWavePackTag::CountBlockSamples(TReadStream& stream, std::int64_t start) const {
   std::uint32_t total = 0;
-  std::int64_t at = 0;
+  std::int64_t at = start;
   const std::int64_t size = stream.Size();
   // Each block moves at least its 32 header bytes on; a short or foreign header, or a block
   // smaller than its header, ends the count.
@@ -212,7 +239,8 @@ bool TMonkeysAudioTag::ReadFromStream(TReadStream& stream) {
 
 bool TMonkeysAudioTag::ReadHeader(TReadStream& stream) {
   std::uint8_t head[6];
-  stream.Seek(0);
+  // Taggers and rippers put ID3v2 tags in front of the header too.
+  stream.Seek(fileinfo_detail::LeadingID3v2Bytes(stream));
   if (!stream.ReadExact(head, 6) || std::memcmp(head, "MAC ", 4) != 0) return false;
   Version = Le16(head + 4);
   {

@@ -1,6 +1,7 @@
-// WavPack (RIFF-wrapped and block form) and Monkey's Audio files: the stream facts of the
-// header at the start and the APE tag at the end. A file without a tag still gives its
-// stream facts. Stream errors of the header read pass to the caller. One thread at a time.
+// WavPack (RIFF-wrapped and block form) and Monkey's Audio files, the latter two also
+// behind ID3v2 tags: the stream facts of the header at the start and the APE tag at the
+// end. A file without a tag still gives its stream facts. Stream errors of the header read pass
+// to the caller. One thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 
 namespace orv {
 
-// The sample rate of a WavPack rate index (44100 above 14).
+// The sample rate of a WavPack rate index; 0 above 14 (the index of a rate outside the
+// table, which the block names in a sub-block).
 std::int32_t WavPackSampleRate(std::uint32_t index) noexcept;
 // "Fast" ... "BrainDead" for 0 to 6000 in steps of 1000, else the number.
 std::string MonkeysCompressionName(std::int32_t level);
@@ -41,8 +43,9 @@ class TWavePackTag : public TAPEv2Tag {
  private:
   bool ReadHeader(TReadStream& stream);
   bool ReadRiffForm(TReadStream& stream);
-  bool ReadBlockForm(TReadStream& stream);
-  std::uint32_t CountBlockSamples(TReadStream& stream) const;
+  // The blocks begin at start (after any ID3v2 tags).
+  bool ReadBlockForm(TReadStream& stream, std::int64_t start);
+  std::uint32_t CountBlockSamples(TReadStream& stream, std::int64_t start) const;
 };
 
 class TMonkeysAudioTag : public TAPEv2Tag {

@@ -160,7 +160,10 @@ std::int32_t TID3v2Tag::ReadUnsynchronisedFrames(TReadStream& stream) {
     if (plain.size() < 4) return kTagStreamEnded;
     body.Seek(4 + std::int64_t{Be32(plain.data())});
   }
-  return ReadFramesUpTo(body, body.Size());
+  // The plain bytes end where the tag ends only when the stream holds all of it: frames
+  // that reach past a cut stream end it.
+  const bool whole = static_cast<std::int64_t>(raw.size()) == std::int64_t{Size} - 10;
+  return ReadFramesUpTo(body, whole ? body.Size() : std::numeric_limits<std::int64_t>::max());
 }
 
 std::int32_t TID3v2Tag::ReadHeader(TReadStream& stream) {
@@ -193,13 +196,15 @@ std::int32_t TID3v2Tag::ReadHeader(TReadStream& stream) {
 }
 
 std::int32_t TID3v2Tag::ReadFrames(TReadStream& stream) {
-  return ReadFramesUpTo(stream, Size);
+  return ReadFramesUpTo(stream, Footer ? Size - 10 : Size);
 }
 
 std::int32_t TID3v2Tag::ReadFramesUpTo(TReadStream& stream, std::int64_t end) {
   const std::size_t headerLength = Version == 2 ? 6 : 10;
   const std::size_t idLength = Version == 2 ? 3 : 4;
-  while (stream.Position() < end && stream.Position() < stream.Size()) {
+  // Frames are read while their header fits in the tag; a frame's data end at the tag's
+  // end whatever its size field says, so a damaged size never reads the audio after it.
+  while (end - stream.Position() >= static_cast<std::int64_t>(headerLength) && stream.Position() < stream.Size()) {
     std::uint8_t h[10];
     if (!stream.ReadExact(h, headerLength)) return kTagStreamEnded;
     for (std::size_t i = 0; i < idLength; ++i) {
@@ -210,13 +215,14 @@ std::int32_t TID3v2Tag::ReadFramesUpTo(TReadStream& stream, std::int64_t end) {
     frame.ID.assign(reinterpret_cast<const char*>(h), idLength);
     frame.Size = Version == 2 ? Be24(h + 3) : Version == 3 ? Be32(h + 4) : Syncsafe32(h + 4);
     frame.Header.assign(h, h + headerLength);
-    if (frame.Size > 0) {
+    const std::int64_t held = std::min<std::int64_t>(frame.Size, end - stream.Position());
+    if (held > 0) {
       // A size past the end of the stream is refused before anything is held.
-      if (frame.Size > stream.Remaining()) return kTagStreamEnded;
-      if (frame.Size > kID3v2MaxFrameData) {
-        stream.Seek(stream.Position() + frame.Size);
+      if (held > stream.Remaining()) return kTagStreamEnded;
+      if (held > kID3v2MaxFrameData) {
+        stream.Seek(stream.Position() + held);
       } else {
-        frame.Data.resize(static_cast<std::size_t>(frame.Size));
+        frame.Data.resize(static_cast<std::size_t>(held));
         if (!stream.ReadExact(frame.Data.data(), frame.Data.size())) return kTagStreamEnded;
         const std::uint16_t flags = Version == 2 ? 0 : static_cast<std::uint16_t>((h[8] << 8) | h[9]);
         (void)fileinfo_detail::ID3v2FrameData(Version, flags, Unsynchronisation, frame.Data);
@@ -243,9 +249,13 @@ std::string TID3v2Tag::DecodeText(std::uint8_t encoding, std::span<const std::ui
     case 2:
       text = DecodeBytesToText(1201, WithoutFinalZeroPair(span));
       break;
-    case 3:
-      text.assign(fileinfo_detail::AsChars(span));
+    case 3: {
+      // Stray bytes become U+FFFD, as in every other tag format; a byte order mark goes.
+      std::string_view bytes = fileinfo_detail::AsChars(span);
+      if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+      text = fileinfo_detail::SanitizeUtf8(bytes);
       break;
+    }
     default:
       return {};
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "fileinfo/detail/figures.h"
+#include "fileinfo/detail/id3v2_frames.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/detail/vorbis_texts.h"
 
@@ -22,6 +24,18 @@ std::int64_t SignedLe64(const std::uint8_t* p) noexcept {
 
 double RoundHalfEven(double value) noexcept { return std::nearbyint(value); }
 
+// Whether the page whose capture pattern stands at `at` of the bytes (which run to the end
+// of the file) lies wholly within them: header, segment table and body. A page cut off by
+// the end of a file carries the granule position of samples the file does not hold.
+bool OggPageWhole(const std::vector<std::uint8_t>& bytes, std::size_t at) noexcept {
+  if (bytes.size() - at < 27) return false;
+  const std::size_t segments = bytes[at + 26];
+  if (bytes.size() - at - 27 < segments) return false;
+  std::size_t body = 0;
+  for (std::size_t i = 0; i < segments; ++i) body += bytes[at + 27 + i];
+  return bytes.size() - at - 27 - segments >= body;
+}
+
 std::int32_t ToInt32(double value) noexcept {
   if (!(value > -2147483648.0 && value < 2147483647.0)) return 0;
   return static_cast<std::int32_t>(value);
@@ -30,12 +44,11 @@ std::int32_t ToInt32(double value) noexcept {
 }  // namespace
 
 std::int64_t GetID3v2Size(TReadStream& stream) {
-  stream.Seek(0);
-  std::uint8_t h[10] = {};
-  const std::size_t got = stream.Read(h, 10);
-  if (got < 10 || std::memcmp(h, "ID3", 3) != 0) return 0;
-  const std::int64_t size = 10 + std::int64_t{fileinfo_detail::Syncsafe32(h + 6)};
-  return size > stream.Size() ? 0 : size;
+  // The same rule as every reader that skips such tags: a footer and tags that follow
+  // one another count too.
+  const std::int64_t size = fileinfo_detail::LeadingID3v2Bytes(stream);
+  stream.Seek(std::min<std::int64_t>(10, stream.Size()));
+  return size;
 }
 
 std::string FormatTagDataSize(std::int64_t size) {
@@ -247,10 +260,8 @@ std::int64_t OggLastPageGranule(TReadStream& stream) {
   tail.resize(stream.ReadAt(start, tail.data(), tail.size()));
   for (std::size_t k = tail.size(); k >= 4; --k) {
     const std::size_t at = k - 4;
-    if (std::memcmp(tail.data() + at, kCapture, 4) != 0) continue;
-    std::uint8_t header[14] = {};
-    (void)stream.ReadAt(start + static_cast<std::int64_t>(at), header, sizeof header);
-    return SignedLe64(header + 6);
+    if (std::memcmp(tail.data() + at, kCapture, 4) != 0 || !OggPageWhole(tail, at)) continue;
+    return SignedLe64(tail.data() + at + 6);
   }
   return 0;
 }
@@ -258,7 +269,8 @@ std::int64_t OggLastPageGranule(TReadStream& stream) {
 double TMediaInfoOGG::GetDuration() const noexcept {
   switch (Codec) {
     case kOggCodecVorbis: {
-      const std::uint32_t rate = Le32(VorbisHeader.data() + 12);
+      // A rate outside the range of sample rates (a damaged header) times nothing.
+      const std::int32_t rate = fileinfo_detail::ShownSampleRate(Le32(VorbisHeader.data() + 12));
       if (LastGranule > 0) return rate > 0 ? static_cast<double>(LastGranule) / rate : 0;
       // No granule position: an estimate from the nominal bit rate.
       const std::uint32_t nominal = Le32(VorbisHeader.data() + 20);
@@ -269,7 +281,7 @@ double TMediaInfoOGG::GetDuration() const noexcept {
     case kOggCodecOpus:
       return LastGranule > 0 ? static_cast<double>(LastGranule) / 48000 : 0;
     case kOggCodecSpeex: {
-      const std::uint32_t rate = Le32(SpeexHeader.data() + 36);
+      const std::int32_t rate = fileinfo_detail::ShownSampleRate(Le32(SpeexHeader.data() + 36));
       return LastGranule > 0 && rate > 0 ? static_cast<double>(LastGranule) / rate : 0;
     }
     default:
@@ -288,10 +300,14 @@ double TMediaInfoOGG::ScanTheoraDuration(TReadStream& stream) const {
   for (std::size_t i = 0; i + 42 <= head.size() && entries.size() < 10; ++i) {
     const std::uint8_t* p = head.data() + i;
     if (std::memcmp(p, kCapture, 4) == 0) serial = Le32(p + 14);
-    if (p[0] == 0x01 && p[1] == 'v' && p[2] == 'o') entries.push_back({serial, Le32(p + 12), 1, 0});
-    if (p[0] == 0x80 && p[1] == 't' && p[2] == 'h')
-      entries.push_back({serial, fileinfo_detail::Be32(p + 22), fileinfo_detail::Be32(p + 26),
-                         static_cast<std::uint32_t>(((p[40] & 3) << 3) | (p[41] >> 5))});
+    // Rates outside the ranges of sample and frame rates (damaged headers) time nothing.
+    if (p[0] == 0x01 && p[1] == 'v' && p[2] == 'o' && fileinfo_detail::ShownSampleRate(Le32(p + 12)) > 0)
+      entries.push_back({serial, Le32(p + 12), 1, 0});
+    const std::uint32_t numerator = fileinfo_detail::Be32(p + 22), denominator = fileinfo_detail::Be32(p + 26);
+    if (p[0] == 0x80 && p[1] == 't' && p[2] == 'h' && denominator > 0 &&
+        fileinfo_detail::ShownRate(static_cast<double>(numerator) / denominator) > 0)
+      entries.push_back(
+          {serial, numerator, denominator, static_cast<std::uint32_t>(((p[40] & 3) << 3) | (p[41] >> 5))});
   }
   const std::int64_t tailStart = std::max<std::int64_t>(0, stream.Size() - 65536);
   std::vector<std::uint8_t> tail(static_cast<std::size_t>(stream.Size() - tailStart));
@@ -299,7 +315,7 @@ double TMediaInfoOGG::ScanTheoraDuration(TReadStream& stream) const {
   double best = 0;
   for (std::size_t k = tail.size() + 1; k-- > 27;) {
     const std::uint8_t* p = tail.data() + (k - 27);
-    if (std::memcmp(p, kCapture, 4) != 0) continue;
+    if (std::memcmp(p, kCapture, 4) != 0 || !OggPageWhole(tail, k - 27)) continue;
     const std::uint32_t pageSerial = Le32(p + 14);
     const std::int64_t granule = SignedLe64(p + 6);
     if (granule <= 0) continue;

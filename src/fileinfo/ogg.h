@@ -16,8 +16,9 @@
 
 namespace orv {
 
-// 10 plus the syncsafe size of an ID3v2 header at offset 0; 0 without one or when it would
-// pass the end. The position is left after the 10 bytes.
+// The bytes the ID3v2 tags at offset 0 take (10 plus the syncsafe size, a footer and tags
+// that follow directly included); 0 without one or when one would pass the end. The
+// position is left after the first 10 bytes.
 std::int64_t GetID3v2Size(TReadStream& stream);
 
 // "1023 Byte", "1.00 KB", "1.50 MB" ... (two decimals, powers of 1024).

@@ -7,13 +7,13 @@
 #include <charconv>
 #include <cstring>
 
-#include "core/bytearrays.h"
 #include "core/dates.h"
 #include "core/textshape.h"
 #include "fileinfo/detail/pdf_security.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/detail/xml_parts.h"
 #include "fileinfo/read_stream.h"
+#include "textfiles/dispatch.h"
 
 namespace orv {
 namespace {
@@ -62,33 +62,58 @@ std::vector<std::int64_t> IntList(std::string_view text) {
   return list;
 }
 
-std::string Latin1ToUtf8(std::string_view text) {
+// PDFDocEncoding (ISO 32000-1, D.2): Latin-1 but for 0x18-0x1F and 0x7F-0xA0; 0 marks
+// the bytes it leaves undefined.
+constexpr std::uint16_t kPdfDocLow[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+constexpr std::uint16_t kPdfDocHigh[34] = {0,      0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044,
+                                           0x2039, 0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019,
+                                           0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160, 0x0178, 0x017D,
+                                           0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0,      0x20AC};  // 0x7F-0xA0
+static_assert(sizeof kPdfDocHigh / sizeof kPdfDocHigh[0] == 0xA0 - 0x7F + 1);
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string PdfDocEncodingToUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(text.size());
-  for (const char ch : text) {
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    std::uint32_t code = c;
+    if (c >= 0x18 && c <= 0x1F)
+      code = kPdfDocLow[c - 0x18];
+    else if (c >= 0x7F && c <= 0xA0)
+      code = kPdfDocHigh[c - 0x7F];
+    else if (c == 0xAD)
+      code = 0;
+    AppendUtf8(out, code == 0 && c != 0 ? 0xFFFD : code);
   }
   return out;
 }
 
-// A text string's bytes as text: UTF-16 after its mark, UTF-8 after its mark, otherwise
-// one character per byte.
-std::string PdfTextOfBytes(const std::string& bytes) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
-      static_cast<unsigned char>(bytes[1]) == 0xFF) {
-    std::string text;
-    BytesToStringByBom(text, TByteArr(bytes.begin(), bytes.end()));
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return text;
+// A text string's bytes as text, the same for literal and hexadecimal strings: UTF-16
+// after its byte order mark (big-endian, or little-endian as some writers put it), UTF-8
+// after its mark, otherwise PDFDocEncoding.
+std::string PdfTextOfBytes(std::string_view bytes) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (bytes.size() >= 2 && ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0xFF && at(1) == 0xFE))) {
+    const bool bigEndian = at(0) == 0xFE;
+    std::string_view units = bytes.substr(2);
+    units = units.substr(0, units.size() & ~std::size_t{1});
+    return DecodeBytesToText(bigEndian ? 1201 : 1200, units);  // a lone last byte is dropped
   }
-  if (bytes.starts_with("\xEF\xBB\xBF")) return fileinfo_detail::SanitizeUtf8(std::string_view(bytes).substr(3));
-  return Latin1ToUtf8(bytes);
+  if (bytes.starts_with("\xEF\xBB\xBF")) return fileinfo_detail::SanitizeUtf8(bytes.substr(3));
+  return PdfDocEncodingToUtf8(bytes);
 }
 
 std::uint64_t BigEndianField(const std::uint8_t* p, std::int64_t width) noexcept {
@@ -131,6 +156,18 @@ bool PdfFlateOnly(const fileinfo_detail::PdfObject* filter) {
   if (filter == nullptr) return false;
   if (filter->Type == Kind::Array) return filter->Items.size() == 1 && PdfFlateOnly(&filter->Items.front());
   return filter->Type == Kind::Name && filter->Text == "FlateDecode";
+}
+
+// The decoded bytes of a stream: as stored without a Filter, inflated when FlateDecode is
+// its only filter; false for other filters and damaged data.
+bool PdfStreamData(const fileinfo_detail::PdfObject& dictionary, std::string_view stored, std::string& out) {
+  using Kind = fileinfo_detail::PdfObject::Kind;
+  const fileinfo_detail::PdfObject* filter = dictionary.Find("Filter");
+  if (filter == nullptr || filter->Type == Kind::Null || (filter->Type == Kind::Array && filter->Items.empty())) {
+    out.assign(stored);
+    return out.size() <= kPdfMaxInflatedBytes;
+  }
+  return PdfFlateOnly(filter) && InflateZlibLimited(stored, kPdfMaxInflatedBytes, out);
 }
 
 }  // namespace
@@ -349,20 +386,34 @@ std::string TDocumentInfoPDF::ReadXRefSection(std::int64_t offset) {
 }
 
 void TDocumentInfoPDF::ReadXRef(std::int64_t offset) {
-  // The Prev chain, iteratively, each section once.
+  // The Prev chain, iteratively, each section once. A classic section of a hybrid file
+  // names a cross-reference stream (XRefStm) for the objects its table leaves out: read
+  // after the table and before the older sections, so the table's rows win over the
+  // stream's and both over the older sections'.
   std::set<std::int64_t> visited;
-  while (offset >= 0 && offset < stream_->Size() && static_cast<std::int32_t>(visited.size()) < kPdfMaxSections &&
-         chainBytes_ < kPdfMaxChainBytes && visited.insert(offset).second) {
+  const auto readable = [&](std::int64_t at) {
+    return at >= 0 && at < stream_->Size() && static_cast<std::int32_t>(visited.size()) < kPdfMaxSections &&
+           chainBytes_ < kPdfMaxChainBytes && visited.insert(at).second;
+  };
+  while (readable(offset)) {
     const std::string section = ReadXRefSection(offset);
-    std::int64_t prev = 0;
-    if (section.starts_with("xref")) ParseXRefTable(section, prev);
-    else ParseXRefStream(section, offset, prev);
+    std::int64_t prev = 0, xrefStream = 0;
+    if (section.starts_with("xref")) {
+      ParseXRefTable(section, prev, xrefStream);
+      if (xrefStream > 0 && readable(xrefStream)) {
+        std::int64_t ignored = 0;
+        const std::string hidden = ReadXRefSection(xrefStream);
+        if (!hidden.starts_with("xref")) ParseXRefStream(hidden, xrefStream, ignored);
+      }
+    } else {
+      ParseXRefStream(section, offset, prev);
+    }
     if (prev <= 0) break;
     offset = prev;
   }
 }
 
-void TDocumentInfoPDF::ParseXRefTable(std::string_view section, std::int64_t& prev) {
+void TDocumentInfoPDF::ParseXRefTable(std::string_view section, std::int64_t& prev, std::int64_t& xrefStream) {
   section = TrimView(section.substr(4));
   std::string_view body = section, trailerText;
   const std::size_t trailer = section.find("trailer");
@@ -394,6 +445,7 @@ void TDocumentInfoPDF::ParseXRefTable(std::string_view section, std::int64_t& pr
   ApplyTrailer(parsed);
   NoteEncryption(trailerText);
   prev = parsed.Prev;
+  xrefStream = parsed.XRefStm;
 }
 
 TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
@@ -406,6 +458,8 @@ TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
     text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
     if (piece.starts_with("Info ")) t.Info = clamp32(intAfter(piece, 5));
     else if (piece.starts_with("Prev ")) t.Prev = intAfter(piece, 5);
+    else if (piece.starts_with("XRefStm "))
+      t.XRefStm = intAfter(piece, 8);
     else if (piece.starts_with("Size ")) t.Size = clamp32(intAfter(piece, 5));
     else if (piece.starts_with("Length ")) t.Length = clamp32(intAfter(piece, 7));
     else if (piece.starts_with("Root ")) t.Root = clamp32(intAfter(piece, 5));
@@ -503,8 +557,11 @@ void TDocumentInfoPDF::ParseXRefStream(std::string_view text, std::int64_t offse
   std::size_t start = keyword + 6;
   start += text.substr(start, 2) == "\r\n" ? 2 : 1;
   if (start >= text.size()) return;
+  // Writers that append an update to such a file (exiftool) store its rows unfiltered.
   std::string data;
-  if (!InflateZlibLimited(text.substr(start, static_cast<std::size_t>(t.Length)), kPdfMaxInflatedBytes, data)) return;
+  if (!PdfStreamData(fileinfo_detail::ParsePdfObject(text.substr(open, keyword - open)),
+                     text.substr(start, static_cast<std::size_t>(t.Length)), data))
+    return;
   std::int64_t fieldsLength = 0;
   for (const std::int64_t w : t.W) {
     if (w < 0 || w > 16) return;
@@ -579,7 +636,8 @@ bool TDocumentInfoPDF::InflateObjectStream(std::int32_t number, std::string& dat
   const TXRefTrailer t = ParseTrailer(StripChars(std::string_view(text).substr(open + 2, keyword - open - 2), "\r\n<>"));
   if (t.Length <= 0 || t.N <= 0 || t.First <= 0) return false;
   std::string bytes;
-  if (!StreamBytes(text, keyword, t.Length, number, bytes) || !InflateZlibLimited(bytes, kPdfMaxInflatedBytes, data))
+  if (!StreamBytes(text, keyword, t.Length, number, bytes) ||
+      !PdfStreamData(fileinfo_detail::ParsePdfObject(std::string_view(text).substr(open, keyword - open)), bytes, data))
     return false;
   first = static_cast<std::size_t>(t.First);
   count = t.N;
@@ -652,14 +710,8 @@ std::int32_t TDocumentInfoPDF::CountPagesInObjectStreams() {
 }
 
 std::string TDocumentInfoPDF::DecodePDFString(std::string_view value) {
-  if (value.size() >= 2 && value.front() == '<' && value.back() == '>') {
-    const std::string bytes = fileinfo_detail::PdfStringTokenBytes(value);
-    std::string text;
-    BytesToStringByBom(text, TByteArr(bytes.begin(), bytes.end()));
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // the mark is no part of the text
-    return text;
-  }
-  if (value.size() >= 2 && value.front() == '(' && value.back() == ')')
+  if (value.size() >= 2 &&
+      ((value.front() == '<' && value.back() == '>') || (value.front() == '(' && value.back() == ')')))
     return PdfTextOfBytes(fileinfo_detail::PdfStringTokenBytes(value));
   return std::string(value);
 }

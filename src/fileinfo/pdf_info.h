@@ -1,8 +1,9 @@
 // The version, page count and document information of a PDF file, read without a full PDF
-// parser: the cross-reference sections (classic tables and compressed cross-reference
-// streams, with incremental updates) are followed from "startxref" to the Info dictionary
-// and the catalog; the page count is the Count of the catalog's page tree, or, without
-// one, page objects counted by a streaming scan of the bytes; the catalog's XMP metadata
+// parser: the cross-reference sections (classic tables, cross-reference streams, and both
+// in hybrid files, with incremental updates) are followed from "startxref" to the Info
+// dictionary and the catalog; text strings are UTF-16 or UTF-8 after a byte order mark and
+// PDFDocEncoding without one; the page count is the Count of the catalog's page tree, or,
+// without one, page objects counted by a streaming scan of the bytes; the catalog's XMP metadata
 // (plain or deflated) fills what the Info dictionary leaves empty, and an Info dictionary
 // without a date gives "0000-00-00 00:00:00" unless the XMP has it. An encrypted file is
 // opened with the empty user password, as viewers open it without asking; the strings and
@@ -52,6 +53,7 @@ struct TXRefEntry {
 
 struct TXRefTrailer {
   std::int64_t Prev = 0;
+  std::int64_t XRefStm = 0;  // the cross-reference stream of a hybrid file's classic section
   std::int32_t Info = 0, Size = 0, Length = 0, Root = 0, Columns = 0, Predictor = 0, N = 0, First = 0;
   std::vector<std::int64_t> W, Index;
 };
@@ -98,7 +100,8 @@ class TDocumentInfoPDF {
   void ReadXRef(std::int64_t offset);
   std::string ReadUntil(std::int64_t offset, std::string_view marker, std::int64_t limit, bool& found);
   std::string ReadXRefSection(std::int64_t offset);
-  void ParseXRefTable(std::string_view section, std::int64_t& prev);
+  // prev and xrefStream take the trailer's Prev and XRefStm.
+  void ParseXRefTable(std::string_view section, std::int64_t& prev, std::int64_t& xrefStream);
   void ParseXRefStream(std::string_view text, std::int64_t offset, std::int64_t& prev);
   void ApplyTrailer(const TXRefTrailer& trailer);
   // Takes the Encrypt entry and the first ID of the newest trailer dictionary that has one.

@@ -114,13 +114,6 @@ std::string LowerId(const std::uint8_t* id) {
   return text;
 }
 
-// The end of the chunks: the container's declared end, or the file's end when the size
-// is 0, all ones or past the file.
-std::int64_t RiffContainerEnd(std::int64_t fileSize, std::uint32_t formSize) noexcept {
-  if (formSize == 0 || formSize == 0xFFFFFFFFu) return fileSize;
-  return std::min<std::int64_t>(fileSize, 8 + std::int64_t{formSize});
-}
-
 // Enough for any real file; a walk past it is a file of empty or tiny chunks.
 constexpr std::int32_t kRiffAiffMaxChunks = 1 << 16;
 
@@ -172,9 +165,10 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
   FormType = form == "WEBP" ? 2 : form == "WAVE" ? 0 : form == "AVI " ? 1 : 3;
   Opened = true;
 
-  // The walk stays inside the container: a RIFF size of 0 or all ones (streamed files,
-  // RF64) leaves the file's end.
-  const std::int64_t fileSize = RiffContainerEnd(stream.Size(), Le32(head + 4));
+  // The walk goes to the file's end, not to the end the RIFF size declares: writers leave
+  // that size stale (4, or without chunks appended later), and streamed files and RF64
+  // put 0 or all ones there.
+  const std::int64_t fileSize = stream.Size();
   WaveFormat format;
   std::uint64_t dataSize = 0, ds64DataSize = 0;
   std::uint8_t mainHeader[44] = {};
@@ -411,7 +405,8 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
   if (std::memcmp(head, "FORM", 4) != 0 || (std::memcmp(head + 8, "AIFF", 4) != 0 && std::memcmp(head + 8, "AIFC", 4) != 0))
     return false;
   Opened = true;
-  const std::int64_t fileSize = RiffContainerEnd(stream.Size(), Be32(head + 4));
+  // The walk goes to the file's end, whatever the form's size says (as for RIFF).
+  const std::int64_t fileSize = stream.Size();
   std::uint64_t soundSize = 0, soundDeclared = 0;
   // The chunk's text: exactly its size in bytes (empty when the file ends first), zero
   // bytes as blanks.

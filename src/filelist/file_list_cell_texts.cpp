@@ -1,6 +1,7 @@
 // The text of each column kind for an entry, made anew from the entry and its records.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "codepages/catalogue.h"
 #include "core/dates.h"
@@ -31,14 +32,16 @@ std::string AspectRatioText(std::int32_t width, std::int32_t height) {
   return FormatAspectRatio(width, height, 0, false, ":");
 }
 
-// "#.##": at most two decimals, no trailing zeros.
+// "#.##": at most two decimals, no trailing zeros, with the program's decimal separator
+// whatever the C locale's numeric settings are.
 std::string FramesPerSecondText(double fps) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", fps);
-  std::string text(buffer);
+  char buffer[400];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, fps, std::chars_format::fixed, 2).ptr;
+  std::string text(buffer, end);
   while (!text.empty() && text.back() == '0') text.pop_back();
   if (!text.empty() && text.back() == '.') text.pop_back();
   if (text == "-0") text = "0";
+  std::replace(text.begin(), text.end(), '.', kDecimalSeparator);
   return text;
 }
 

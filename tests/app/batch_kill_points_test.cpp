@@ -29,6 +29,7 @@ namespace orv {
 namespace batch_kill_points_test {
 
 using test::Hex;
+using test::WriterFilesIn;
 using test::ReadBytes;
 using test::TempTree;
 
@@ -89,18 +90,6 @@ std::vector<KillPoint> PointsOf(const std::string& trace, const std::string& fil
   std::vector<KillPoint> points;
   for (std::size_t i = first; i <= last && i < calls.size(); ++i) points.push_back({calls[i].name, calls[i].nth});
   return points;
-}
-
-// The names of a folder's entries that the writer gives its own files.
-std::vector<std::string> WriterFilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos || name.starts_with(".orvalis-old-")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // One kind of write, enumerated point by point in folders of the work folder ("p001" ...).
@@ -195,6 +184,30 @@ void ExpectRefusedUntilPutBack(const KillScenario& s, const std::string& scratch
   ExpectConverted(s, point, RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)}));
 }
 
+// A run killed while the old file was moved aside (a file system without exchange): the name
+// is missing, and a run over it names the files the killed run left beside it, each the old
+// or the new text whole, the old one among them. Given its name again, the file converts.
+void ExpectMissingButNamed(const KillScenario& s, const std::string& scratch, const std::string& point,
+                           const test::ProgramResult& r) {
+  const std::string named = "orvalis: " + s.work + "/" + OtherName(s, point) +
+                            ": No such file or directory; a run that was killed while it replaced the file left ";
+  const std::vector<std::string> lines = test::OutputLines(r.err);
+  ASSERT_TRUE(r.exitStatus == 1 && !lines.empty() && lines[0].starts_with(named)) << r.err;
+  std::string old;
+  for (const std::string& left : WriterFilesIn(s.real + "/" + point)) {
+    EXPECT_NE(lines[0].find(s.work + "/" + point + "/" + left), std::string::npos) << left << " is not named";
+    const std::string bytes = ReadBytes(s.real + "/" + point + "/" + left);
+    EXPECT_TRUE(bytes == kOldText || bytes == kNewText) << left << ": " << Hex(bytes);
+    if (bytes == kOldText) old = left;
+  }
+  ASSERT_FALSE(old.empty());
+  ASSERT_EQ(::rename((s.real + "/" + point + "/" + old).c_str(), (s.real + "/" + OtherName(s, point)).c_str()), 0);
+  for (const std::string& left : WriterFilesIn(s.real + "/" + point)) {
+    ASSERT_EQ(::unlink((s.real + "/" + point + "/" + left).c_str()), 0);
+  }
+  ExpectConverted(s, point, RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)}));
+}
+
 // Traces one run, then kills a run at each of its points and checks what the next run finds.
 void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
   const auto started = std::chrono::steady_clock::now();
@@ -208,7 +221,6 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
   ASSERT_GT(points.size(), 20u);
   int reached = 0;
   int cut = 0;
-  int leaseGaps = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const KillPoint& p = points[i];
     const std::string point = PointFolder(static_cast<int>(i) + 1);
@@ -227,18 +239,10 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
       EXPECT_EQ(KillStat(s.real + "/" + ConvertedName(s, point)).st_ino,
                 KillStat(s.real + "/" + OtherName(s, point)).st_ino);
     }
-    auto later = RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)});
-    // Known gap: on a FUSE mount a second name younger than the mount's attribute cache (the
-    // hidden name of the old file, left by the kill) makes the run's own lease block its
-    // rewrite in place. The run once the cache has expired must convert the file.
-    const std::string leaseGap = ": Error - Saving Failed: Resource temporarily unavailable\n";
-    if (s.work != s.real && later.exitStatus == 1 && later.err.ends_with(leaseGap) &&
-        KillStat(s.real + "/" + OtherName(s, point)).st_nlink == 2) {
-      ++leaseGaps;
-      ::sleep(2);
-      later = RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)});
-    }
-    if (bytes == kOldText || bytes == kNewText) {
+    const auto later = RunKillCase(s, scratch, {"lb=lf", OtherName(s, point)});
+    if (!s.linked && !std::filesystem::exists(s.real + "/" + OtherName(s, point))) {
+      ExpectMissingButNamed(s, scratch, point, later);
+    } else if (bytes == kOldText || bytes == kNewText) {
       ExpectConverted(s, point, later);
     } else {
       ++cut;
@@ -251,9 +255,6 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
               seconds);
   // The trace is the run's own: nearly every point is reached again.
   EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
-  if (leaseGaps > 0) {
-    GTEST_SKIP() << leaseGaps << " points converted only once the mount's attribute cache had expired";
-  }
 }
 
 bool KillPointsWork() {

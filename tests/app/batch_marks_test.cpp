@@ -18,6 +18,7 @@
 
 #include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 

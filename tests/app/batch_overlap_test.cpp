@@ -25,16 +25,25 @@
 #include <string>
 #include <vector>
 
+#include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 
 namespace orv {
 namespace batch_overlap_test {
 
+using test::ChildOf;
+using test::HeldAt;
 using test::Hex;
+using test::InSystemCall;
+using test::KilledWhileHeld;
+using test::kTracedEnvironment;
 using test::ReadBytes;
+using test::StraceWorks;
 using test::TempTree;
+using test::WaitUntil;
 
 const std::vector<std::string> kOverlapEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
 
@@ -42,16 +51,6 @@ struct stat OverlapStat(const std::string& path) {
   struct stat st {};
   (void)::lstat(path.c_str(), &st);
   return st;
-}
-
-// The names in a folder that a run left behind: its temporary files and kept old contents.
-std::vector<std::string> LeftOver(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(".tmp-") != std::string::npos || name.starts_with(".orvalis-old-")) names.push_back(name);
-  }
-  return names;
 }
 
 // Whether a process has the file open.
@@ -131,7 +130,7 @@ TEST(BatchOverlap, TwoRunsOverTheSameFiles) {
         EXPECT_EQ(OverlapStat(tree.Path(name)).st_ino, OverlapStat(tree.Path("second-" + name)).st_ino);
       }
     }
-    EXPECT_EQ(LeftOver(tree.Root()), std::vector<std::string>{});
+    EXPECT_EQ(test::WriterFilesIn(tree.Root()), std::vector<std::string>{});
   }
 }
 
@@ -140,8 +139,8 @@ TEST(BatchOverlap, TwoRunsOverTheSameFiles) {
 // replaced the file, it follows the new text; in between, the run reports the change and
 // leaves the file as it is, with the line. The moment is random over the time the run holds
 // the file, or the moment the run is seen rewriting a file with a second name in place; the
-// other program opens the file for each line, or keeps it open from before the run (so that
-// no lease keeps it waiting).
+// other program opens the file for each line (a rewrite in place keeps it waiting), or
+// keeps it open from before the run: a file with a second name is then not rewritten at all.
 TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
   std::string text;
   while (text.size() < (std::size_t{4} << 20)) text += "eine Zeile mit etwas Text darin\n";
@@ -220,7 +219,8 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
         ++seen[bytes == converted ? 0 : 2];
       } else {
         EXPECT_EQ(r.exitStatus, 1);
-        EXPECT_NE(r.err.find("f.txt: Error - Saving Failed: the file changed while it was converted"),
+        EXPECT_NE(r.err.find(c.keptOpen ? "f.txt: Error - Saving Failed: not written: another program has the file open"
+                                        : "f.txt: Error - Saving Failed: the file changed while it was converted"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(test::OutputLines(r.err).size(), 1u) << r.err;
@@ -230,7 +230,7 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       if (c.linked) {
         EXPECT_EQ(OverlapStat(tree.Path("f.txt")).st_ino, OverlapStat(tree.Path("g.txt")).st_ino);
       }
-      EXPECT_EQ(LeftOver(tree.Root()), std::vector<std::string>{});
+      EXPECT_EQ(test::WriterFilesIn(tree.Root()), std::vector<std::string>{});
     }
     std::printf("%s: appended before the read %d, while converted %d, after the write %d\n", c.name.c_str(), seen[0],
                 seen[1], seen[2]);
@@ -284,7 +284,7 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
     const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
     if (signal == SIGTERM) ++stopped;
     EXPECT_TRUE(signal == SIGTERM || r.exitStatus == 0) << "trial " << trial << ": " << r.err;
-    for (const std::string& name : LeftOver(tree.Root())) {
+    for (const std::string& name : test::WriterFilesIn(tree.Root())) {
       EXPECT_NE(r.err.find(name), std::string::npos) << "trial " << trial << ": " << name << " is left unnamed";
     }
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
@@ -335,7 +335,7 @@ TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
       continue;
     }
     const std::string backup = ".orvalis-old-" + std::to_string(inode);
-    EXPECT_EQ(LeftOver(tree.Path("d")), std::vector<std::string>{backup});
+    EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{backup});
     EXPECT_TRUE(ReadBytes(tree.Path("d/" + backup)) == text);
     for (const char* name : {"f.txt", "h.txt"}) {
       SCOPED_TRACE(name);
@@ -356,64 +356,9 @@ TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
   GTEST_SKIP() << "the kill never came during the rewrite";
 }
 
-// strace holds a chosen system call of a run back, so that a test can act while the run
-// waits there or kill it there. LeakSanitizer cannot work under it.
-const char* const kStrace = "/usr/bin/strace";
-bool StraceWorks() { return ::access(kStrace, X_OK) == 0; }
-std::vector<std::string> HeldAt(const std::string& call, const std::string& how) {
-  return {kStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":" + how};
-}
-const std::vector<std::string> kTracedEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252", "ASAN_OPTIONS=detect_leaks=0"};
-
-// The orvalis program a launcher started (strace starts other children of its own first);
-// -1 when none appears.
-pid_t ChildOf(pid_t launcher) {
-  const std::string children = "/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children";
-  for (int wait = 0; wait < 40000; ++wait) {
-    std::ifstream in(children);
-    for (pid_t child = 0; in >> child;) {
-      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-      std::string name;
-      if (comm >> name && name == "orvalis") return child;
-    }
-    ::usleep(500);
-  }
-  return -1;
-}
-
-// Whether the process waits in the given system call (as a call held by strace does).
-bool InSystemCall(pid_t pid, long call) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return in >> number && number == call;
-}
-
-// Waits until the condition holds (checked every half millisecond, 30 seconds at most).
-bool WaitUntil(const std::function<bool()>& condition) {
-  for (int wait = 0; wait < 60000; ++wait) {
-    if (condition()) return true;
-    ::usleep(500);
-  }
-  return false;
-}
-
-// Runs the program with the call held back and kills it (and strace, which would wait out its
-// delay) once the condition holds; false when the run never got there.
-bool KilledWhileHeld(const std::vector<std::string>& args, const std::string& folder,
-                     const std::vector<std::string>& held, const std::function<bool()>& condition) {
-  const test::StartedProgram run = test::StartOrvalisProgram(args, folder, folder, kTracedEnvironment, held);
-  if (run.pid <= 0) return false;
-  const pid_t program = ChildOf(run.pid);
-  const bool reached = program > 0 && WaitUntil(condition);
-  if (program > 0) (void)::kill(program, SIGKILL);
-  (void)::kill(run.pid, SIGKILL);
-  (void)test::FinishOrvalisProgram(run);
-  return reached;
-}
-
 std::vector<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
   std::vector<std::string> found;
-  for (const std::string& left : LeftOver(folder)) {
+  for (const std::string& left : test::WriterFilesIn(folder)) {
     if (left.starts_with("." + name + ".tmp-")) found.push_back(left);
   }
   return found;
@@ -476,7 +421,7 @@ TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
     EXPECT_EQ(r.err, "orvalis: " + tree.Path(c.listed) + refusal + "\n");
     EXPECT_EQ(ReadBytes(tree.Path("d1/a.txt")), "");
     EXPECT_EQ(Hex(ReadBytes(tree.Path(copy))), Hex(text));
-    EXPECT_EQ(LeftOver(tree.Path("out")), std::vector<std::string>{});
+    EXPECT_EQ(test::WriterFilesIn(tree.Path("out")), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(tree.Path("out/b.txt")));
   }
   // Put back as the line says: the file converts again.
@@ -486,7 +431,7 @@ TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(ReadBytes(tree.Path("d1/a.txt")) == WithoutCr(text));
-  EXPECT_EQ(LeftOver(tree.Path("d1")), std::vector<std::string>{});
+  EXPECT_EQ(test::WriterFilesIn(tree.Path("d1")), std::vector<std::string>{});
 }
 
 // SIGKILL between the moment the new file got its temporary name and the moment it replaced
@@ -527,102 +472,242 @@ TEST(BatchOverlap, AKilledReplacementLeavesATemporaryTheNextRunNames) {
 }
 
 // A file system without RENAME_EXCHANGE and O_TMPFILE (a FUSE mount, as NFS and CIFS are):
-// another program's write held just before the new file is renamed over the old one is
-// found after the rename, and the old file, with that write, comes back; without it the
-// file is converted. No temporary file stays.
-TEST(BatchOverlap, AWriteJustBeforeTheRenameOnAFileSystemWithoutExchange) {
-  if (::geteuid() != 0 || !StraceWorks() || ::access("/usr/bin/bindfs", X_OK) != 0) {
-    GTEST_SKIP() << "needs root, strace and bindfs";
-  }
+// what is under the name is moved aside before the new file takes the name, and looked at
+// there. Another program's write into the old file just before that move, or a file it saves
+// under the name (a new file renamed over it) while the run waits in the move or in the step
+// that gives the new file the name, is found: the old file with that write comes back, or
+// the other program's file stays (the old one kept beside it, named), and the run says so.
+// SIGTERM in the move puts the old file back. Without them the file is converted. No other
+// temporary file stays.
+TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
+  if (!StraceWorks()) GTEST_SKIP() << "needs strace";
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string source = tree.Folder("src");
   const std::string mount = tree.Folder("mnt");
-  if (std::system(("/usr/bin/bindfs " + source + " " + mount + " 2>/dev/null").c_str()) != 0 ||
-      OverlapStat(mount).st_dev == OverlapStat(source).st_dev) {
-    GTEST_SKIP() << "no FUSE mount can be made here";
-  }
-  // Unmounted however the test ends.
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> mounted(
-      &mount, [](const std::string* folder) { (void)std::system(("/usr/bin/umount " + *folder).c_str()); });
+  const test::BindMount mounted(source, mount);
+  if (!mounted.Ok()) GTEST_SKIP() << "needs a bindfs mount (root, bindfs, FUSE)";
   const std::string text = NumberedCrLfLines(2000);
   const std::string line = "appended by another program\n";
-  for (const bool written : {false, true}) {
-    SCOPED_TRACE(written ? "another program appends" : "nobody writes");
+  const std::string saved = "saved by an editor\n";
+  // Which renameat moves the old file aside, and which linkat gives the new one the name.
+  test::WriteBytes(source + "/r.txt", text);
+  const std::vector<test::TracedCall> calls =
+      test::RecordedCalls({"-batch", "lb=lf", "r.txt"}, mount, "renameat,linkat,newfstatat", tree.Root());
+  const int moveAside = test::FindCall(calls, "renameat", "\"r.txt\", ");
+  const int place = test::FindCall(calls, "linkat", ", \"r.txt\", 0)");
+  ASSERT_GE(moveAside, 0);
+  ASSERT_GE(place, 0);
+  const int lookAside = test::FindCall(calls, "newfstatat", "", static_cast<std::size_t>(moveAside) + 1);
+  ASSERT_GE(lookAside, 0);
+  enum class Other { kNothing, kAppends, kSaves };
+  struct RenameCase {
+    std::string name;
+    int call;  // the call held (-1: none)
+    std::string how;
+    Other other;
+    int signal;
+    std::string err;  // after the file's path
+    std::string bytes;
+  };
+  const std::string changed = ": Error - Saving Failed: the file changed while it was converted; nothing was written\n";
+  const std::vector<RenameCase> cases = {
+      {"nobody else", -1, "", Other::kNothing, 0, "", WithoutCr(text)},
+      {"a write held before the move", moveAside, "delay_enter=1000000", Other::kAppends, 0, changed, text + line},
+      {"a save held before the move", moveAside, "delay_enter=1000000", Other::kSaves, 0, changed, saved},
+      {"a save held before the new file takes the name", place, "delay_enter=1000000", Other::kSaves, 0,
+       ": Error - Saving Failed: not written: another program put a file under its name meanwhile; the file that was "
+       "under its name is kept in ",
+       saved},
+      {"SIGTERM in the move", moveAside, "signal=TERM", Other::kNothing, SIGTERM, "", text},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const RenameCase& c = cases[k];
+    SCOPED_TRACE(c.name);
     // A file of its own for each case: the mount may still hold the attributes an earlier
     // case left on a name.
-    const std::string name = written ? "w.txt" : "n.txt";
+    const std::string name = "c" + std::to_string(k) + ".txt";
     test::WriteBytes(source + "/" + name, text);
-    const test::StartedProgram run = test::StartOrvalisProgram(
-        {"-batch", "lb=lf", name}, tree.Root(), mount, kTracedEnvironment,
-        written ? HeldAt("renameat", "delay_enter=3000000:when=1") : std::vector<std::string>{});
-    if (written) {
-      // The program waits in the rename, past its last look at the file, with the new file
-      // and the old one's second name beside it. The other program writes to the file where
-      // it lies (as another client of a network share would).
+    const test::TracedCall* held = c.call >= 0 ? &calls[static_cast<std::size_t>(c.call)] : nullptr;
+    const test::StartedProgram run =
+        test::StartOrvalisProgram({"-batch", "lb=lf", name}, tree.Root(), mount, kTracedEnvironment,
+                                  held != nullptr ? HeldAt(held->name, c.how + ":when=" + std::to_string(held->index))
+                                                  : std::vector<std::string>{});
+    if (c.other != Other::kNothing) {
+      // The other program acts while the run waits in that call: it writes to the old file
+      // where it lies (as another client of a network share would), or saves a new file
+      // under the name through the mount.
       const pid_t program = ChildOf(run.pid);
       ASSERT_GT(program, 0);
-      ASSERT_TRUE(WaitUntil([&] { return InSystemCall(program, SYS_renameat); }));
-      ASSERT_EQ(TemporariesOf(source, name).size(), 2u);
-      const int fd = ::open((source + "/" + name).c_str(), O_WRONLY | O_APPEND);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-      ::close(fd);
+      ASSERT_TRUE(test::WaitUntilHeldIn(program, test::SystemCallNumber(held->name)));
+      if (c.other == Other::kAppends) {
+        const int fd = ::open((source + "/" + name).c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(fd);
+      } else {
+        test::WriteBytes(mount + "/.edit", saved);
+        ASSERT_EQ(::rename((mount + "/.edit").c_str(), (mount + "/" + name).c_str()), 0);
+      }
     }
-    const test::ProgramResult r = test::FinishOrvalisProgram(run);
-    if (written) {
-      EXPECT_EQ(r.exitStatus, 1);
-      EXPECT_EQ(r.err, "orvalis: " + mount + "/" + name +
-                           ": Error - Saving Failed: the file changed while it was converted; nothing was written\n");
-      EXPECT_EQ(ReadBytes(source + "/" + name), text + line);
-    } else {
-      EXPECT_EQ(r.exitStatus, 0) << r.err;
-      EXPECT_EQ(ReadBytes(source + "/" + name), WithoutCr(text));
+    int signal = 0;
+    const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
+    EXPECT_EQ(signal, c.signal);
+    if (c.signal == 0) {
+      EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1);
     }
-    EXPECT_EQ(LeftOver(source), std::vector<std::string>{});
+    const std::string bytes = ReadBytes(source + "/" + name);
+    EXPECT_TRUE(bytes == c.bytes) << Hex(bytes.substr(0, 100)) << " ... (" << bytes.size() << " bytes)";
+    if (!c.err.ends_with(" is kept in ")) {
+      EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + mount + "/" + name + c.err);
+      EXPECT_EQ(test::WriterFilesIn(source), std::vector<std::string>{});
+      continue;
+    }
+    // The old file, whole, under the name the line gives.
+    const std::vector<std::string> left = test::WriterFilesIn(source);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(r.err, "orvalis: " + mount + "/" + name + c.err + mount + "/" + left[0] + "\n");
+    EXPECT_TRUE(ReadBytes(source + "/" + left[0]) == text);
+    ASSERT_EQ(::unlink((source + "/" + left[0]).c_str()), 0);
   }
+  // SIGKILL once the old file is aside: the name is missing, and a run over it names the files
+  // the killed run left, the old file whole among them.
+  test::WriteBytes(source + "/k.txt", text);
+  const test::TracedCall& killedAt = calls[static_cast<std::size_t>(lookAside)];
+  int signal = 0;
+  (void)test::FinishOrvalisProgram(
+      test::StartOrvalisProgram({"-batch", "lb=lf", "k.txt"}, tree.Root(), mount, kTracedEnvironment,
+                                HeldAt(killedAt.name, "signal=KILL:when=" + std::to_string(killedAt.index))),
+      &signal);
+  ASSERT_EQ(signal, SIGKILL);
+  ASSERT_FALSE(std::filesystem::exists(source + "/k.txt"));
+  const std::vector<std::string> left = TemporariesOf(source, "k.txt");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(ReadBytes(source + "/" + left[0]) == text || ReadBytes(source + "/" + left[1]) == text);
+  const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "k.txt"}, tree.Root(), mount, kOverlapEnvironment);
+  EXPECT_EQ(r.exitStatus, 1);
+  const std::vector<std::string> lines = test::OutputLines(r.err);
+  ASSERT_FALSE(lines.empty());
+  const std::string named = "orvalis: " + mount +
+                            "/k.txt: No such file or directory; a run that was killed while it "
+                            "replaced the file left ";
+  EXPECT_TRUE(lines[0] == named + mount + "/" + left[0] + ", " + mount + "/" + left[1] + ", one of which is the file" ||
+              lines[0] == named + mount + "/" + left[1] + ", " + mount + "/" + left[0] + ", one of which is the file")
+      << r.err;
 }
 
-// A file with two names rewritten in place while another program holds it open (so that no
-// lease keeps that program out): a write it makes into the file meanwhile is found when the
-// file is read back, and the old text comes back with that write in its place. Holding the
-// file open without writing changes nothing.
-TEST(BatchOverlap, AProgramHoldingTheFileOpenWritesDuringARewrite) {
+// A file with two names that another program holds open is not rewritten in place (that
+// program could write into it at any moment): the run says so and leaves the file as it is,
+// with what that program writes meanwhile where it wrote it, also past the end of the new
+// text, or cut; closed, the file converts. Where no lease can be had at all (a file system
+// without them, here a lease call made to fail), the file is read back after its rewrite: a
+// write found there leaves the file as it is, that write where it was made, and its old
+// content in the copy the line names, which a later run by the other name names too.
+TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
   if (!StraceWorks()) GTEST_SKIP() << "needs strace";
   const std::string text = NumberedCrLfLines(20000);
   const std::string converted = WithoutCr(text);
-  for (const bool writes : {false, true}) {
-    SCOPED_TRACE(writes ? "writes during the rewrite" : "only holds it open");
-    TempTree tree;
-    ASSERT_TRUE(tree.Ok());
-    tree.File("a.txt", text);
-    ASSERT_EQ(::link(tree.Path("a.txt").c_str(), tree.Path("b.txt").c_str()), 0);
-    const int held = ::open(tree.Path("a.txt").c_str(), O_RDWR);
-    ASSERT_GE(held, 0);
-    // The run's second flush is the file's own, once its new text is in.
-    const test::StartedProgram run = test::StartOrvalisProgram(
-        {"-batch", "lb=lf", "a.txt"}, tree.Root(), tree.Root(), kTracedEnvironment,
-        writes ? HeldAt("fdatasync", "delay_enter=3000000:when=2") : std::vector<std::string>{});
-    if (writes) {
-      ASSERT_TRUE(WaitUntil(
-          [&] { return OverlapStat(tree.Path("b.txt")).st_size == static_cast<off_t>(converted.size()); }));
-      ASSERT_EQ(::pwrite(held, "ZZZZZZZZ", 8, 0), 8);
+  const off_t pastTheNewEnd = static_cast<off_t>(text.size()) - 100;
+  const auto overlaid = [](std::string bytes, std::size_t at, std::string_view with) {
+    return bytes.replace(at, with.size(), with);
+  };
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  // Which fcntl asks for the write lease, and which flush ends the new text's copy into the
+  // file (the first after the file is marked).
+  tree.File("r/a.txt", text);
+  ASSERT_EQ(::link(tree.Path("r/a.txt").c_str(), tree.Path("r/b.txt").c_str()), 0);
+  const std::vector<test::TracedCall> calls =
+      test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, tree.Path("r"), "fcntl,fdatasync,fsetxattr", tree.Root());
+  const int lease = test::FindCall(calls, "fcntl", "F_SETLEASE, F_WRLCK");
+  const int marked = test::FindCall(calls, "fsetxattr", "user.orvalis.rewriting");
+  ASSERT_GE(lease, 0);
+  ASSERT_GE(marked, 0);
+  const int copiedIn = test::FindCall(calls, "fdatasync", "", static_cast<std::size_t>(marked));
+  ASSERT_GE(copiedIn, 0);
+  const std::string leaseWhen = "when=" + std::to_string(calls[static_cast<std::size_t>(lease)].index);
+  const std::string copiedInWhen = "when=" + std::to_string(calls[static_cast<std::size_t>(copiedIn)].index);
+  const std::vector<std::string> waitsForItsLease = HeldAt("fcntl", "delay_enter=1000000:" + leaseWhen);
+  const std::vector<std::string> noLeaseHeldAfterTheCopy = {
+      test::kStrace, "--seccomp-bpf",
+      "-f",          "-qq",
+      "-o",          "/dev/null",
+      "-e",          "trace=fcntl,fdatasync",
+      "-e",          "inject=fcntl:error=EINVAL:" + leaseWhen,
+      "-e",          "inject=fdatasync:delay_enter=1000000:" + copiedInWhen};
+  const std::vector<std::string> noLease = HeldAt("fcntl", "error=EINVAL:" + leaseWhen);
+  const std::string open =
+      ": Error - Saving Failed: not written: another program has the file open (a file with "
+      "several names is rewritten in place only while no other program has it open)\n";
+  struct OpenCase {
+    std::string name;
+    int holds;  // how the other program has the file open from before the run (-1: not)
+    std::vector<std::string> launcher;
+    std::function<void(int fd)> meanwhile;  // what it does while the run waits
+    std::string err;                        // after the file's path; "*" for the read-back line
+    std::string bytes;
+  };
+  const std::vector<OpenCase> cases = {
+      {"open for reading", O_RDONLY, {}, {}, open, text},
+      {"open for writing, written past the new end", O_RDWR, waitsForItsLease,
+       [&](int fd) { ASSERT_EQ(::pwrite(fd, "ZZZZ", 4, pastTheNewEnd), 4); }, open,
+       overlaid(text, static_cast<std::size_t>(pastTheNewEnd), "ZZZZ")},
+      {"open for writing, cut", O_RDWR, waitsForItsLease, [](int fd) { ASSERT_EQ(::ftruncate(fd, 1000), 0); }, open,
+       text.substr(0, 1000)},
+      {"no lease to be had, nobody writes", -1, noLease, {}, "", converted},
+      {"no lease to be had, written while the new text goes in", -1, noLeaseHeldAfterTheCopy,
+       [](int fd) { ASSERT_EQ(::pwrite(fd, "ZZZZ", 4, 8), 4); }, "*", overlaid(converted, 8, "ZZZZ")},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const OpenCase& c = cases[k];
+    SCOPED_TRACE(c.name);
+    const std::string folder = tree.Folder("c" + std::to_string(k));
+    tree.File("c" + std::to_string(k) + "/a.txt", text);
+    ASSERT_EQ(::link((folder + "/a.txt").c_str(), (folder + "/b.txt").c_str()), 0);
+    const std::string copy = folder + "/.orvalis-old-" + std::to_string(OverlapStat(folder + "/a.txt").st_ino);
+    const int held = c.holds >= 0 ? ::open((folder + "/a.txt").c_str(), c.holds) : -1;
+    const test::StartedProgram run =
+        test::StartOrvalisProgram({"-batch", "lb=lf", "a.txt"}, tree.Root(), folder,
+                                  c.launcher.empty() ? kOverlapEnvironment : kTracedEnvironment, c.launcher);
+    if (c.meanwhile) {
+      const pid_t program = ChildOf(run.pid);
+      ASSERT_GT(program, 0);
+      ASSERT_TRUE(test::WaitUntilHeldIn(
+          program, test::SystemCallNumber(c.launcher == waitsForItsLease ? "fcntl" : "fdatasync")));
+      const int fd = held >= 0 ? held : ::open((folder + "/b.txt").c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      c.meanwhile(fd);
+      if (fd != held) ::close(fd);
     }
     const test::ProgramResult r = test::FinishOrvalisProgram(run);
-    ::close(held);
-    if (writes) {
-      EXPECT_EQ(r.exitStatus, 1);
-      EXPECT_EQ(r.err, "orvalis: " + tree.Path("a.txt") +
-                           ": Error - Saving Failed: the file changed while it was converted; nothing was written\n");
-      EXPECT_TRUE(ReadBytes(tree.Path("a.txt")) == "ZZZZZZZZ" + text.substr(8));
-    } else {
-      EXPECT_EQ(r.exitStatus, 0) << r.err;
-      EXPECT_TRUE(ReadBytes(tree.Path("a.txt")) == converted);
+    if (held >= 0) ::close(held);
+    EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1);
+    EXPECT_TRUE(ReadBytes(folder + "/a.txt") == c.bytes) << ReadBytes(folder + "/a.txt").size();
+    EXPECT_EQ(OverlapStat(folder + "/a.txt").st_ino, OverlapStat(folder + "/b.txt").st_ino);
+    if (c.err != "*") {
+      EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + folder + "/a.txt" + c.err);
+      EXPECT_EQ(test::WriterFilesIn(folder), std::vector<std::string>{});
+      EXPECT_LT(::getxattr((folder + "/a.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+      continue;
     }
-    EXPECT_EQ(OverlapStat(tree.Path("a.txt")).st_ino, OverlapStat(tree.Path("b.txt")).st_ino);
-    EXPECT_EQ(LeftOver(tree.Root()), std::vector<std::string>{});
-    EXPECT_LT(::getxattr(tree.Path("a.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+    EXPECT_EQ(r.err, "orvalis: " + folder +
+                         "/a.txt: Error - Saving Failed: another program wrote to the file while it was rewritten; "
+                         "the file is left as it is now, and its old content is kept in " +
+                         copy + "\n");
+    EXPECT_TRUE(ReadBytes(copy) == text);
+    const auto later = test::RunOrvalisProgram({"-batch", "lb=lf", "b.txt"}, tree.Root(), folder, kOverlapEnvironment);
+    EXPECT_EQ(later.exitStatus, 1);
+    EXPECT_NE(later.err.find("b.txt: Error - Loading Failed: a rewrite of this file was cut off; its old content is "
+                             "kept in " +
+                             copy),
+              std::string::npos)
+        << later.err;
   }
+  // Closed, the file converts.
+  const auto r =
+      test::RunOrvalisProgram({"-batch", "lb=lf", "a.txt"}, tree.Root(), tree.Path("c0"), kOverlapEnvironment);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_TRUE(ReadBytes(tree.Path("c0/a.txt")) == converted);
 }
 
 // Another program replaces the files of a folder (a new file renamed over each, again and

@@ -1,6 +1,7 @@
-// A bindfs mount of a folder for the tests of file systems without RENAME_EXCHANGE,
-// O_TMPFILE (and, with --xattr-none, extended attributes), as NFS, CIFS and other FUSE
-// mounts are; unmounted at the end of its scope, however the test ends.
+// FUSE mounts for the tests of other file systems, unmounted at the end of their scope,
+// however the test ends: a bindfs mount of a folder, without RENAME_EXCHANGE, O_TMPFILE (and,
+// with --xattr-none, extended attributes), as NFS, CIFS and other FUSE mounts are; a FAT
+// image through fusefat, which keeps no modes, owners or links.
 #pragma once
 
 #include <sys/stat.h>
@@ -11,28 +12,46 @@
 
 namespace orv::test {
 
-class BindMount {
+// A mount that a FUSE program makes on an existing folder.
+class FuseMount {
  public:
-  // Mounts source at mount (both existing folders) with bindfs and its options; Ok() is
-  // false where that cannot be done (no root, no bindfs, no FUSE).
-  BindMount(const std::string& source, const std::string& mount, const std::string& options = {}) : mount_(mount) {
+  // Runs the program with its arguments (paths without blanks); Ok() is false where that
+  // cannot be done (no root, no such program, no FUSE) or the folder did not change its file
+  // system (the one of `beside`, what is mounted).
+  FuseMount(const std::string& program, const std::string& arguments, const std::string& mount,
+            const std::string& beside)
+      : mount_(mount) {
     struct stat a {};
     struct stat b {};
-    mounted_ = ::geteuid() == 0 && ::access("/usr/bin/bindfs", X_OK) == 0 &&
-               std::system(("/usr/bin/bindfs " + options + " " + source + " " + mount + " 2>/dev/null").c_str()) == 0 &&
-               ::stat(mount.c_str(), &a) == 0 && ::stat(source.c_str(), &b) == 0 && a.st_dev != b.st_dev;
+    mounted_ = ::geteuid() == 0 && ::access(program.c_str(), X_OK) == 0 &&
+               std::system((program + " " + arguments + " >/dev/null 2>&1").c_str()) == 0 &&
+               ::stat(mount.c_str(), &a) == 0 && ::stat(beside.c_str(), &b) == 0 && a.st_dev != b.st_dev;
   }
-  ~BindMount() {
+  ~FuseMount() {
     if (mounted_) (void)std::system(("/usr/bin/umount " + mount_).c_str());
   }
-  BindMount(const BindMount&) = delete;
-  BindMount& operator=(const BindMount&) = delete;
+  FuseMount(const FuseMount&) = delete;
+  FuseMount& operator=(const FuseMount&) = delete;
 
   bool Ok() const { return mounted_; }
 
  private:
   std::string mount_;
   bool mounted_ = false;
+};
+
+// Mounts source at mount (both existing folders) with bindfs and its options.
+class BindMount : public FuseMount {
+ public:
+  BindMount(const std::string& source, const std::string& mount, const std::string& options = {})
+      : FuseMount("/usr/bin/bindfs", options + " " + source + " " + mount, mount, source) {}
+};
+
+// Mounts a FAT image at mount with fusefat, for writing (chmod and chown fail with ENOSYS).
+class FatMount : public FuseMount {
+ public:
+  FatMount(const std::string& image, const std::string& mount)
+      : FuseMount("/usr/bin/fusefat", "-o rw+ " + image + " " + mount, mount, image) {}
 };
 
 }  // namespace orv::test

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -112,6 +114,19 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
                                        const std::vector<std::string>& extraEnvironment = {},
                                        const std::vector<std::string>& launcher = {}) {
   return FinishOrvalisProgram(StartOrvalisProgram(args, scratchDir, workDir, extraEnvironment, launcher));
+}
+
+// The names in a folder that the safe writer gives its own files (temporary files, kept
+// copies of old content), sorted: what a run left behind.
+inline std::vector<std::string> WriterFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".tmp-") != std::string::npos || name.starts_with(".orvalis-old-")) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // "Grüße" and a euro sign in windows-1252, CR LF lines: the fixture text of the batch tests.

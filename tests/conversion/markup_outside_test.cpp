@@ -164,5 +164,84 @@ TEST(MarkupOutside, TreeActionsKeepRealDocumentsAsOtherReadersReadThem) {
   EXPECT_EQ(out, "checked 27\n");
 }
 
+// Script and style through the probe: in XML documents (a GtkBuilder file, a style sheet
+// that writes HTML) they hold elements that edits reach; in HTML their content is raw text
+// that ends as HTML ends it, and the element's one text for edits and collects. Read back by
+// expat (element names) and html5lib (the script's or style's text).
+TEST(MarkupOutside, ScriptAndStyleAreRawTextOnlyInHtml) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string upper = "WRITE_TAGNAMES ALL UPPERCASE";
+  const struct {
+    const char* name;
+    std::string markup;
+    std::string list;
+    std::string written;
+    const char* readBack;  // XML: element names apart by blanks; HTML: the raw text read
+  } cases[] = {
+      {"st.ui",
+       "<?xml version=\"1.0\"?>\n<interface><object class=\"GtkButton\" id=\"b1\"><style><class "
+       "name=\"suggested-action\"/></style></object></interface>\n",
+       upper,
+       "<?xml version=\"1.0\"?>\n<INTERFACE><OBJECT class=\"GtkButton\" id=\"b1\"><STYLE><CLASS "
+       "name=\"suggested-action\"/></STYLE></OBJECT></INTERFACE>\n",
+       "INTERFACE OBJECT STYLE CLASS"},
+      {"page.xsl",
+       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template "
+       "match=\"/\"><style><xsl:value-of select=\"css\"/></style></xsl:template></xsl:stylesheet>",
+       "REPLACE_IN_ATTRIBUTEVALUES ALL css rules",
+       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template "
+       "match=\"/\"><style><xsl:value-of select=\"rules\"/></style></xsl:template></xsl:stylesheet>",
+       "xsl:stylesheet xsl:template style xsl:value-of"},
+      {"escaped.html", "<script><!-- document.write(\"<script></script>\"); --></script>", upper,
+       "<SCRIPT><!-- document.write(\"<script></script>\"); --></SCRIPT>",
+       "<!-- document.write(\"<script></script>\"); -->"},
+      {"var.html", "<script>var a=1;</script>", "REPLACE_IN_INNERTEXTS script a=1 a=2", "<script>var a=2;</script>",
+       "var a=2;"},
+      {"css.html", "<style>p{color:red}</style>", "WRITE_INNERTEXTS style UPPERCASE", "<style>P{COLOR:RED}</style>",
+       "P{COLOR:RED}"},
+      {"less.html", "<script>if (a<b && c) x();</script>", "REPLACE_IN_INNERTEXTS script x() y()",
+       "<script>if (a<b && c) y();</script>", "if (a<b && c) y();"},
+  };
+  std::string xmlFiles, htmlFiles, expected;
+  for (const auto& c : cases) {
+    test::WriteBytes(dir / c.name, c.markup);
+    test::WriteBytes(dir / "list.txt", c.list + "\n");
+    const std::string out = dir / (std::string("out-") + c.name);
+    EXPECT_EQ(test::RunCommand(std::string(ORVALIS_PROBE) + " actions " + (dir / "list.txt") + " " + (dir / c.name) +
+                               " " + out + " 2>&1"),
+              "1\n")
+        << c.name;
+    EXPECT_EQ(test::ReadBytes(out), c.written) << c.name;
+    (std::string_view(c.name).ends_with(".html") ? htmlFiles : xmlFiles) += " " + out;
+  }
+  for (const auto& c : cases)
+    if (!std::string_view(c.name).ends_with(".html")) expected += std::string(c.readBack) + "\n";
+  for (const auto& c : cases)
+    if (std::string_view(c.name).ends_with(".html")) expected += std::string(c.readBack) + "\n";
+  // The reference command collects the raw text as the script's text.
+  EXPECT_EQ(
+      test::RunCommand(std::string(ORVALIS_PROBE) + " ref '%ref:xml=script%' " + (dir / "var.html") + " 2>/dev/null"),
+      "var a=1;\n");
+
+  const std::string python = test::PythonWithModule("html5lib");
+  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  constexpr std::string_view kRead = R"PY(import sys, html5lib, xml.parsers.expat
+xml_files, html_files = sys.argv[1].split(), sys.argv[2].split()
+for path in xml_files:
+    names = []
+    p = xml.parsers.expat.ParserCreate()
+    p.StartElementHandler = lambda name, attrs: names.append(name)
+    p.Parse(open(path, 'rb').read(), True)
+    print(' '.join(names))
+for path in html_files:
+    fragment = html5lib.parseFragment(open(path, encoding='utf-8').read(), namespaceHTMLElements=False)
+    print(fragment[0].text)
+)PY";
+  std::string out;
+  ASSERT_TRUE(test::RunPythonReader(dir, kRead, " '" + xmlFiles + "' '" + htmlFiles + "'", out, python));
+  EXPECT_EQ(out, expected);
+}
+
 }  // namespace markup_outside_test
 }  // namespace orv

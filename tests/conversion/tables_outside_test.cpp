@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "codepages/catalogue.h"
 #include "common/test_util.h"
 #include "conversion/morvel.h"
 #include "documents/office_reader.h"
 #include "documents/python_reader.h"
 #include "documents/temp_folder.h"
+#include "platform/utf8.h"
 #include "textfiles/codepage_settings.h"
+#include "textfiles/dispatch.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -23,15 +26,16 @@ std::string Probe(const std::string& arguments) {
   return test::RunCommand(kProbe + " " + arguments + " 2>&1");
 }
 
-// Prints the rows of each CSV file named as Python's csv module reads them.
+// Prints the rows of each CSV file named after the field separator as Python's csv module
+// reads them.
 constexpr const char* kCsvRows = R"(import sys, csv
-for name in sys.argv[1:]:
-    print(list(csv.reader(open(name, newline='', encoding='utf-8'))))
+for name in sys.argv[2:]:
+    print(list(csv.reader(open(name, newline='', encoding='utf-8'), delimiter=sys.argv[1])))
 )";
 
-std::string PythonRows(const test::TempFolder& dir, const std::string& files) {
+std::string PythonRows(const test::TempFolder& dir, const std::string& files, const std::string& separator = ",") {
   std::string out;
-  if (!test::RunPythonReader(dir, kCsvRows, files, out)) return "python3 is missing";
+  if (!test::RunPythonReader(dir, kCsvRows, " '" + separator + "'" + files, out)) return "python3 is missing";
   return out;
 }
 
@@ -71,7 +75,8 @@ TEST(TablesOutside, LineBreaksInsideQuotesEndNoRow) {
   EXPECT_EQ(Probe("export " + (dir / "m.txt") + " " + (dir / "m.docx")), "4\n");
   EXPECT_EQ(Probe("export " + (dir / "m.txt") + " " + (dir / "m.odt")), "4\n");
   std::string out;
-  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, " " + (dir / "m.docx") + " " + (dir / "m.odt"), out)) {
+  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, " " + (dir / "m.docx") + " " + (dir / "m.odt"),
+                             out)) {
     GTEST_SKIP() << "python3 is missing: " << out;
   }
   EXPECT_EQ(out, "['a', 'b', 'c', 'd']\n['a', 'b', 'c', 'd']\n");
@@ -280,8 +285,9 @@ TEST(TablesOutside, XmlExportDeclaresTheEncodingItIsWrittenIn) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
   test::WriteBytes(dir / "latin.csv", "name,city\r\nJos\xE9,M\xFCnchen\r\n");
-  test::WriteBytes(dir / "cjk.csv", "\xE5\x90\x8D\xE5\x89\x8D,\xE9\x83\xBD\xE5\xB8\x82\r\n"
-                                    "\xE5\xB1\xB1\xE7\x94\xB0,\xE6\x9D\xB1\xE4\xBA\xAC\r\n");
+  test::WriteBytes(dir / "cjk.csv",
+                   "\xE5\x90\x8D\xE5\x89\x8D,\xE9\x83\xBD\xE5\xB8\x82\r\n"
+                   "\xE5\xB1\xB1\xE7\x94\xB0,\xE6\x9D\xB1\xE4\xBA\xAC\r\n");
   const auto exportXml = [&](const std::string& source, const std::string& target, std::int32_t codePage,
                              std::int32_t bomMode) {
     TMorvelObj job;
@@ -298,16 +304,12 @@ TEST(TablesOutside, XmlExportDeclaresTheEncodingItIsWrittenIn) {
     const char* target;
     std::int32_t codePage;  // 0: kept as the file was read
     std::int32_t bomMode;
-  } latinCases[] = {{"kept.xml", 0, kBomModeKeep},
-                    {"latin1.xml", 28591, kBomModeNo},
-                    {"latin9.xml", 28605, kBomModeNo},
-                    {"win1250.xml", 1250, kBomModeNo},
-                    {"dos850.xml", 850, kBomModeNo},
-                    {"mac.xml", 10000, kBomModeNo},
-                    {"utf16-bom.xml", 1200, kBomModeYes},
-                    {"utf16be.xml", 1201, kBomModeNo},
-                    {"utf8-bom.xml", 65001, kBomModeYes}};
-  for (const auto& c : latinCases) EXPECT_EQ(exportXml("latin.csv", c.target, c.codePage, c.bomMode), latin) << c.target;
+  } latinCases[] = {
+      {"kept.xml", 0, kBomModeKeep},        {"latin1.xml", 28591, kBomModeNo}, {"latin9.xml", 28605, kBomModeNo},
+      {"win1250.xml", 1250, kBomModeNo},    {"dos850.xml", 850, kBomModeNo},   {"mac.xml", 10000, kBomModeNo},
+      {"utf16-bom.xml", 1200, kBomModeYes}, {"utf16be.xml", 1201, kBomModeNo}, {"utf8-bom.xml", 65001, kBomModeYes}};
+  for (const auto& c : latinCases)
+    EXPECT_EQ(exportXml("latin.csv", c.target, c.codePage, c.bomMode), latin) << c.target;
   const std::string cjk = exportXml("cjk.csv", "cjk-utf8.xml", 65001, kBomModeNo);
   EXPECT_NE(cjk.find("\xE5\xB1\xB1\xE7\x94\xB0"), std::string::npos) << cjk;
   for (const std::int32_t page : {932, 936, 950, 54936}) {
@@ -315,6 +317,177 @@ TEST(TablesOutside, XmlExportDeclaresTheEncodingItIsWrittenIn) {
   }
   EXPECT_EQ(test::ReadBytes(dir / "latin1.xml").substr(0, 45), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n");
   EXPECT_EQ(test::ReadBytes(dir / "latin-utf8.xml").substr(0, 23), "<?xml version=\"1.0\"?>\r\n");
+}
+
+// Number formats change only cells that are numbers of the import format: a cell with text
+// around its digits stays as it is, whole. Read back by Python's csv.
+TEST(TablesOutside, FormatCellsLeavesTextsThatAreNoNumbers) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "n.csv", "5 apples;5x;5;1.234,5;Total: 1.234,5 EUR;-,5; 7 \n");
+  test::WriteBytes(dir / "f.list", "FORMAT_CELLS ALL 0.00 |,|.\n");
+  EXPECT_EQ(Probe("actions " + (dir / "f.list") + " " + (dir / "n.csv") + " " + (dir / "out.csv")), "1\n");
+  EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "5 apples;5x;5.00;1234.50;Total: 1.234,5 EUR;-0.50;7.00\n");
+  EXPECT_EQ(PythonRows(dir, " " + (dir / "out.csv"), ";"),
+            "[['5 apples', '5x', '5.00', '1234.50', 'Total: 1.234,5 EUR', '-0.50', '7.00']]\n");
+}
+
+// Through the probe: the bytes of a Windows page that its common tables lack are read as the
+// C1 controls (and windows-1255's 0xCA as U+05BA), and the export in that page writes them as
+// references; a page that XML readers do not read gets UTF-8.
+TEST(TablesOutside, XmlExportWritesWhatTheDeclaredTableLacksAsReferences) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const struct {
+    const char* page;
+    std::string file;     // bytes in the page: the column name c and a cell
+    std::string prolog;   // of the export
+    std::string written;  // the cell's text in the export, bytes
+  } cases[] = {
+      {"windows-1252", "c\nx\x81\x8D\x8F\x90\x9D\x80\n", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+       "x&#x81;&#x8D;&#x8F;&#x90;&#x9D;\x80"},
+      {"windows-1255", "c\n\xCA\xE0&\n", "<?xml version=\"1.0\" encoding=\"windows-1255\"?>", "&#x5BA;\xE0&amp;"},
+      {"windows-1253", "c\n\x81\xC1\n", "<?xml version=\"1.0\" encoding=\"windows-1253\"?>", "&#x81;\xC1"},
+      {"ibm037", "\x83\x25\x81\xC1\x25", "<?xml version=\"1.0\"?>", "aA"},  // EBCDIC: UTF-8
+      {"cp864", "c\n%\x25\n", "<?xml version=\"1.0\"?>", "%%"},             // expat reads no "%" of it
+  };
+  std::string files, expected;
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string in = dir / ("t" + std::to_string(n) + ".csv"), out = dir / ("t" + std::to_string(n) + ".xml");
+    test::WriteBytes(in, c.file);
+    EXPECT_EQ(Probe(std::string("export --table xml --read-enc ") + c.page + " --enc " + c.page + " " + in + " " + out),
+              "1\n")
+        << c.page;
+    const std::string xml = test::ReadBytes(out);
+    EXPECT_EQ(xml, c.prolog + "\n<root>\n  <row>\n    <c>" + c.written + "</c>\n  </row>\n</root>") << c.page;
+    files += " " + out;
+    ++n;
+  }
+  constexpr std::string_view kRead = R"PY(import sys, xml.parsers.expat
+for path in sys.argv[1:]:
+    p, out = xml.parsers.expat.ParserCreate(), []
+    p.CharacterDataHandler = out.append
+    p.Parse(open(path, 'rb').read(), True)
+    print(ascii(''.join(out).strip()))
+)PY";
+  std::string out;
+  if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out, "'x\\x81\\x8d\\x8f\\x90\\x9d\\u20ac'\n'\\u05ba\\u05d0&'\n'\\x81\\u0391'\n'aA'\n'%%'\n");
+}
+
+// The XML export to every target encoding, read back by Python's expat (and by xmllint,
+// libxml2 with iconv): every character of the table arrives, in texts and in attribute
+// values (xmllint reads the documents that declare an encoding). Each page's own characters
+// (every byte of a single-byte page) and some that few pages hold make the table; what the declared encoding's readers
+// lack (windows-1252's 0x81, windows-1255's 0xCA, the C1 controls of the other Windows pages, the cells where a DOS or
+// Mac page's common table differs) goes as a reference, and targets the readers do not read at all are written in
+// UTF-8.
+TEST(TablesOutside, XmlExportToEveryEncodingReadsBackAsItWasWritten) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const auto isXmlChar = [](char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+  };
+  // Characters the CSV reading would take for separators, quotes or line breaks stay out.
+  const std::u32string kOut = U",;|\t\"'\r\n";
+  const std::u32string kFew = U"&<>\u00E9\u0081\u008D\u05BA\u20AC\u2206\uF8FF\u65E5\U0001F600";
+  std::string listing;
+  std::int32_t pages = 0;
+  std::string declaredIds;
+  for (const std::int32_t page : CataloguedCodePageIds()) {
+    if (page == kCodePageAuto || page == kCodePageKeep || page == kCodePageBinary || page == 5) continue;
+    std::u32string chars = kFew;
+    if (GetCodePageByteLength(page) == 1) {
+      for (int b = 0x20; b < 0x100; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        const std::string text = DecodeBytesToText(page, std::string_view(one));
+        if (text.empty() || utf8::Decode(text, 0).size != text.size()) continue;
+        const char32_t c = utf8::Decode(text, 0).value;
+        if (isXmlChar(c) && kOut.find(c) == std::u32string::npos && chars.find(c) == std::u32string::npos) chars += c;
+      }
+    }
+    std::string column = "c\n", row, expected;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const std::string c = utf8::Encode(chars[i]);
+      column += c + "\n";
+      row += (i > 0 ? "," : "") + c;
+      expected += c + "\n";
+    }
+    std::string header;
+    for (std::size_t i = 0; i < chars.size(); ++i) header += (i > 0 ? ",c" : "c") + std::to_string(i);
+    const std::string name = std::to_string(page);
+    test::WriteBytes(dir / (name + "-col.csv"), column);
+    test::WriteBytes(dir / (name + "-row.csv"), header + "\n" + row + "\n");
+    test::WriteBytes(dir / (name + ".expected"), expected);
+    for (const char* form : {"col", "row"}) {
+      TMorvelObj job;
+      job.FormatCSV.ActionToXML = true;
+      job.FormatCSV.XMLType = std::string_view(form) == "col" ? 1 : 2;
+      job.CodePage().SetSourceCodePage(kCodePageUtf8);
+      job.CodePage().SetTargetCodePage(page);
+      job.CodePage().SetBomMode(kBomModeNo);
+      const std::string source = dir / (name + "-" + form + ".csv");
+      ASSERT_TRUE(job.LoadFile(source)) << page;
+      EXPECT_EQ(job.SaveFile(dir / (name + "-" + form + ".xml")), crWrittenWithChanges) << page;
+      EXPECT_FALSE(job.CharactersReplaced) << page;
+    }
+    std::string head = test::ReadBytes(dir / (name + "-col.xml")).substr(0, 100);
+    std::erase(head, '\0');  // UTF-16's
+    if (head.find("encoding=") != std::string::npos) declaredIds += " " + name;
+    listing += " " + name;
+    ++pages;
+  }
+  constexpr std::string_view kReader = R"PY(import sys, os, subprocess, xml.parsers.expat
+folder, lint = sys.argv[1], sys.argv[2] == '1'
+def read(data):
+    cells, texts = [], []
+    p = xml.parsers.expat.ParserCreate()
+    def start(name, attrs):
+        texts.append('')
+        if name == 'row' and attrs: cells.extend(attrs[k] for k in sorted(attrs, key=lambda k: int(k[1:])))
+    def data_(d):
+        if texts: texts[-1] += d
+    def end(name):
+        t = texts.pop()
+        if name == 'c': cells.append(t)
+    p.StartElementHandler, p.CharacterDataHandler, p.EndElementHandler = start, data_, end
+    p.Parse(data, True)
+    return cells
+for page in sys.argv[3:]:
+    want = open(os.path.join(folder, page + '.expected'), encoding='utf-8', newline='').read().split('\n')[:-1]
+    for form in ('col', 'row'):
+        path = os.path.join(folder, page + '-' + form + '.xml')
+        data = open(path, 'rb').read()
+        try:
+            got = read(data)
+        except xml.parsers.expat.ExpatError as e:
+            print('%s %s: expat: %s' % (page, form, e)); continue
+        if got != want:
+            bad = [(w, g) for w, g in zip(want, got) if w != g][:3]
+            print('%s %s: expat read %d cells of %d, first differences %r' % (page, form, len(got), len(want), bad))
+        if lint and b'encoding=' in data[:120].replace(b'\x00', b''):
+            r = subprocess.run(['xmllint', '--nonet', '--encode', 'UTF-8', path], capture_output=True)
+            if r.returncode != 0:
+                print('%s %s: xmllint: %r' % (page, form, r.stderr[:200])); continue
+            if read(r.stdout) != want:
+                print('%s %s: xmllint reads other characters' % (page, form))
+print('read', len(sys.argv) - 3)
+)PY";
+  std::string out;
+  const std::string lint = test::HaveTool("xmllint") ? "1" : "0";
+  if (!test::RunPythonReader(dir, kReader, " '" + dir.path() + "' " + lint + listing, out)) {
+    GTEST_SKIP() << "python3 is missing: " << out;
+  }
+  EXPECT_EQ(out, "read " + std::to_string(pages) + "\n");
+  // Written in the target encoding (UTF-8 needs no declaration): US-ASCII, the ANSI page, the
+  // DOS, ISO, KOI8 and Windows pages and the two Mac pages XML readers know, UTF-16.
+  EXPECT_EQ(declaredIds,
+            " 0 1 2 154 437 620 737 775 850 852 855 856 857 858 860 861 862 863 865 866 869 874 878 1051 1125 1168 "
+            "1170 1200 1201 1250 1251 1252 1253 1254 1255 1256 1257 1258 10000 10007 13489 13491 28591 28592 28593 "
+            "28594 28595 28596 28597 28598 28599 28600 28601 28603 28604 28605 28606");
+  if (lint == "0") GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: read by expat only";
 }
 
 // Characters that XML cannot hold become blanks before the writers decide how to keep

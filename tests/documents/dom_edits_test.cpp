@@ -73,6 +73,49 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
+// The raw text of an HTML script or style is its element's one text: edited as it stands
+// (no references read or written), and kept as it was where the edit would end the element
+// early. In XML, script and style hold markup like any element.
+TEST(DomEdits, RawTextIsTheInnerTextOfScriptAndStyle) {
+  const auto replace = [](const char* selector, const char* search, const char* with) {
+    return [=](TDocDOM& d) {
+      d.ReplaceInInnerTextsSelected(selector, search, with, true, false, false, false, false, false, false, false);
+    };
+  };
+  const EditCase cases[] = {
+      {"replace in a script", "<script>var a=1;</script>", replace("script", "a=1", "a=2"),
+       "<script>var a=2;</script>"},
+      {"upper case of a style", "<style>p{color:red}</style>", [](TDocDOM& d) { d.ChangeCaseInnerTextsAll(1); },
+       "<style>P{COLOR:RED}</style>"},
+      {"no references", "<script>if (a<b && c) x('&amp;');</script>", replace("script", "&", "+"),
+       "<script>if (a<b ++ c) x('+amp;');</script>"},
+      {"written as it stands", "<script>x</script>", replace("script", "x", "a<b && c>\"d\""),
+       "<script>a<b && c>\"d\"</script>"},
+      {"an end tag would end it", "<script>x</script>", replace("script", "x", "</SCRIPT >"), "<script>x</script>"},
+      {"a style's end tag", "<style>x</style>", replace("style", "x", "a</style>b"), "<style>x</style>"},
+      {"another end tag is text", "<style>x</style>", replace("style", "x", "</script>"), "<style></script></style>"},
+      {"an escape that never ends", "<script>x</script>", replace("script", "x", "<!--<script>"), "<script>x</script>"},
+      {"an escape that ends", "<script>x</script>", replace("script", "x", "<!--<script></script>-->"),
+       "<script><!--<script></script>--></script>"},
+      {"prepend", "<p>t</p><script>s</script>", [](TDocDOM& d) { d.PrependToInnerTextsAll("<"); },
+       "<p>&lt;t</p><script><s</script>"},
+      {"XML's script holds markup", "<?xml version=\"1.0\"?><r><script>a<b>x</b></script></r>", replace("*", "x", "y"),
+       "<?xml version=\"1.0\"?><r><script>a<b>y</b></script></r>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+
+  TDocDOM doc;
+  doc.LoadFromText("<script>s</script><style>t</style>");
+  std::string seen;
+  doc.OnCallBackEdit = [&](std::int32_t, std::string& text) {
+    seen += text;
+    text += "</script>";
+  };
+  doc.EditInnerTextsByCallback(1, "*");
+  EXPECT_EQ(seen, "st");
+  EXPECT_EQ(doc.GetAsText(), "<script>s</script><style>t</script></style>");
+}
+
 // Every text edit member, called for All, for a Selected scope that takes everything and
 // for one that takes nothing.
 struct Member {
@@ -192,8 +235,8 @@ TEST(DomEdits, NamesAnEditWritesAreMadeValid) {
       {"valueless attribute, another edited", "<input checked value=\"a\">",
        [](TDocDOM& d) { d.AppendToAttributeValuesSelected("value", false, "input", false, "b"); },
        "<input checked value=\"ab\">"},
-      {"valueless attribute given a value", "<input checked>",
-       [](TDocDOM& d) { d.AppendToAttributeValuesAll("x"); }, "<input checked=\"x\">"},
+      {"valueless attribute given a value", "<input checked>", [](TDocDOM& d) { d.AppendToAttributeValuesAll("x"); },
+       "<input checked=\"x\">"},
       {"valueless attribute upper-cased", "<input checked>", [](TDocDOM& d) { d.ChangeCaseAttributeNamesAll(1); },
        "<input CHECKED>"},
   };
@@ -235,8 +278,8 @@ TEST(DomEdits, SelectorsSeeTheNodesBeforeThemAsEdited) {
        [](TDocDOM& d) { d.ReplaceInTagNamesAll("zzz", "y", true, false, false, false, false, false); }, "<P>x</p>"},
       {"end tags of elements a selector left alone", "<p>x</P ><Q>y</q>",
        [](TDocDOM& d) { d.ChangeCaseTagNamesSelected("q", 2); }, "<p>x</P ><q>y</q>"},
-      {"an end tag named another way", "<a><b>x</A>",
-       [](TDocDOM& d) { d.Document->FindByTagName("a")->TagName = "c"; }, "<c><b>x</c>"},
+      {"an end tag named another way", "<a><b>x</A>", [](TDocDOM& d) { d.Document->FindByTagName("a")->TagName = "c"; },
+       "<c><b>x</c>"},
   };
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "documents/python_reader.h"
+#include "documents/temp_folder.h"
 #include "documents/zip_builder.h"
 
 namespace orv {
@@ -40,7 +42,7 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"<?xml version=\"1.0\"?>\r\n<r a = \"1\"  b='2'/>", "<?xml version=\"1.0\"?>\r\n<r a=\"1\" b=\"2\"/>"},
       {"<p>a<br>b</p>", "<p>a<br>b</p>"},  // br closed by its parent's end tag
       {"<a>1 > 0</a>", "<a>1 > 0</a>"},
-      {"<a>>x</a>", "<a>>x</a>"},  // a ">" outside a tag is text
+      {"<a>>x</a>", "<a>>x</a>"},                // a ">" outside a tag is text
       {"<a x=\">\">t</a>", "<a x=\">\">t</a>"},  // a quoted value runs to its closing quote
       {"<a>&amp;&lt;</a>", "<a>&amp;&lt;</a>"},
       {"<a><b><c></a>", "<a><b><c></a>"},
@@ -57,7 +59,8 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"<a title='<b>\"x\"</b>'>t</a>", "<a title='<b>\"x\"</b>'>t</a>"},
       {"<a t=\"x>y\" u='1/'>t</a>", "<a t=\"x>y\" u=\"1/\">t</a>"},
       // HTML: unquoted values and attributes without a value.
-      {"<input type=checkbox checked><option selected value=2>", "<input type=\"checkbox\" checked><option selected value=\"2\">"},
+      {"<input type=checkbox checked><option selected value=2>",
+       "<input type=\"checkbox\" checked><option selected value=\"2\">"},
       {"<td width=50 nowrap>c</td>", "<td width=\"50\" nowrap>c</td>"},
       {"<a href=it's>x</a>", "<a href=\"it's\">x</a>"},  // a quote inside an unquoted value
       // The content of script and style is kept as read, up to its own end tag.
@@ -79,7 +82,8 @@ TEST(DomParser, MarkupIsWrittenBackAsTheScannerReadsIt) {
       {"<a/b>t</a>", "<a b>t</a>"},
       // Whatever stands before the first element is kept byte for byte: comments, processing
       // instructions and declarations with tag-like text inside.
-      {"<?xml version=\"1.0\"?><!-- see <http://x/y/> --><r>a</r>", "<?xml version=\"1.0\"?><!-- see <http://x/y/> --><r>a</r>"},
+      {"<?xml version=\"1.0\"?><!-- see <http://x/y/> --><r>a</r>",
+       "<?xml version=\"1.0\"?><!-- see <http://x/y/> --><r>a</r>"},
       {"<!DOCTYPE r [\n <!ENTITY e \"<a/b c=d/>\">\n <!-- ]> <x/y> -->\n <?pi <p/q> ?>\n]>\n<r>a</r>",
        "<!DOCTYPE r [\n <!ENTITY e \"<a/b c=d/>\">\n <!-- ]> <x/y> -->\n <?pi <p/q> ?>\n]>\n<r>a</r>"},
       {"<!doctype html><!-- <a href=x/> --><?php <b/> ?>\n<html><body>x</body></html>",
@@ -120,8 +124,10 @@ TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
   EXPECT_TRUE(doc.Document->Child(0)->RawMarkup);
   EXPECT_EQ(doc.Document->Child(0)->Text, "<?xml version=\"1.0\"?>");
   // Tag-like text in a comment or the document type's internal subset splits no prolog.
-  doc.LoadFromText("<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ATTLIST r a CDATA \"<x/>\">]>\n<!-- <http://x/y/> -->\n<r/>");
-  EXPECT_EQ(doc.Prolog, "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ATTLIST r a CDATA \"<x/>\">]>\n<!-- <http://x/y/> -->\n");
+  doc.LoadFromText(
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ATTLIST r a CDATA \"<x/>\">]>\n<!-- <http://x/y/> -->\n<r/>");
+  EXPECT_EQ(doc.Prolog,
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ATTLIST r a CDATA \"<x/>\">]>\n<!-- <http://x/y/> -->\n");
   ASSERT_EQ(doc.Document->Count(), 1);
   EXPECT_EQ(doc.Document->Child(0)->TagName, "r");
   doc.Prolog = "kept";
@@ -139,8 +145,9 @@ TEST(DomParser, TreeShapeIdsClassesAndClosingTypes) {
 
 TEST(DomParser, HtmlAttributesAndRawTextInTheTree) {
   TDocDOM doc;
-  doc.LoadFromText("<form id=f><input type=checkbox checked class=\"a\tb\"><script>if (a<b) x();</script>"
-                   "<style>p>a{}</style><p>t</p></form>");
+  doc.LoadFromText(
+      "<form id=f><input type=checkbox checked class=\"a\tb\"><script>if (a<b) x();</script>"
+      "<style>p>a{}</style><p>t</p></form>");
   TDOMNode* input = doc.FindByTagName("input");
   ASSERT_NE(input, nullptr);
   EXPECT_EQ(input->GetAttribute("type"), "checkbox");
@@ -150,16 +157,124 @@ TEST(DomParser, HtmlAttributesAndRawTextInTheTree) {
   EXPECT_FALSE(input->IsValuelessAttribute("type"));
   EXPECT_TRUE(input->HasClass("b"));
   EXPECT_EQ(doc.FindByTagName("form")->ID(), "f");
-  // Script and style hold their content as kept markup: no element, no inner text.
+  // Script and style hold their content as raw text: no element, and it is their one text.
   TDOMNode* script = doc.FindByTagName("script");
   ASSERT_NE(script, nullptr);
   ASSERT_EQ(script->Count(), 1);
-  EXPECT_TRUE(script->GetFirstChild()->RawMarkup);
+  EXPECT_TRUE(script->GetFirstChild()->RawText);
+  EXPECT_FALSE(script->GetFirstChild()->RawMarkup);
+  EXPECT_TRUE(script->HasSingleTextChild());
   EXPECT_EQ(script->GetInnerXML(), "if (a<b) x();");
   EXPECT_EQ(doc.FindByTagName("b"), nullptr);
   TStrArray texts;
   doc.CollectInnerTexts("*", false, true, texts);
-  EXPECT_EQ(texts, TStrArray{"t"});
+  EXPECT_EQ(texts, (TStrArray{"if (a<b) x();", "p>a{}", "t"}));
+  EXPECT_EQ(doc.Document->GetText("|"), "if (a<b) x();|p>a{}|t");
+}
+
+// Script and style are raw text elements only in HTML: XML documents (a declaration, a
+// document type of another root, a prefixed or namespaced first element) hold elements in
+// them; in HTML, svg and math hold them as elements too, outside their integration points.
+TEST(DomParser, ScriptAndStyleAreRawTextOnlyInHtml) {
+  struct Case {
+    const char* markup;
+    bool html;
+    bool element;     // b is an element of the tree
+    TStrArray texts;  // inner texts of script and style
+  } cases[] = {
+      {"<?xml version=\"1.0\"?>\n<interface><object><style><b name=\"x\"/></style></object></interface>",
+       false,
+       true,
+       {}},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><t><script>x<b>y</b></script></t>", false, true, {}},
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\"><style>a<b/></style></svg>", false, true, {}},
+      {"<xsl:stylesheet version=\"1.0\"><style>p<b/></style></xsl:stylesheet>", false, true, {}},
+      {"<!DOCTYPE svg><svg><script>a<b>c</b></script></svg>", false, true, {}},
+      {"<?xml version=\"1.0\"?><t><style>x</style></t>", false, false, {"x"}},  // XML's text holder
+      {"<!DOCTYPE html><script>if (a<b) x();</script>", true, false, {"if (a<b) x();"}},
+      {"<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><style>p<b{}</style></html>",
+       true,
+       false,
+       {"p<b{}"}},
+      {"<!-- <!DOCTYPE svg> --><div><style>x<b>y</style></div>", true, false, {"x<b>y"}},
+      {"<p>fragment</p><script>a<b</script>", true, false, {"a<b"}},
+      {"<html><body><svg><style>a<b>c</b></style></svg><style>d<b></style></body></html>", true, true, {"d<b>"}},
+      {"<svg><foreignObject><style>a<b</style></foreignObject></svg>", true, false, {"a<b"}},
+      {"<math><mi><script>a<b</script></mi></math>", true, false, {"a<b"}},
+  };
+  for (const Case& c : cases) {
+    TDocDOM doc;
+    doc.LoadFromText(c.markup);
+    EXPECT_EQ(doc.IsHtml(), c.html) << c.markup;
+    EXPECT_EQ(doc.FindByTagName("b") != nullptr, c.element) << c.markup;
+    TStrArray texts;
+    doc.CollectInnerTexts("script, style", false, false, texts);
+    EXPECT_EQ(texts, c.texts) << c.markup;
+    EXPECT_EQ(doc.GetAsText(), c.markup);
+  }
+  TDocDOM doc;
+  doc.LoadFromText("<?xml version=\"1.0\"?>");
+  EXPECT_FALSE(doc.IsHtml());
+  doc.Clear();
+  EXPECT_TRUE(doc.IsHtml());
+}
+
+// Where a script ends, as HTML's script data states say: "</script>" inside
+// "<!-- ... <script> ... -->" ends nothing. html5lib, where installed, reads every case so.
+TEST(DomParser, ScriptEndsWhereHtmlEndsIt) {
+  struct Case {
+    const char* markup;
+    const char* text;  // the script's (or style's) raw text
+  } cases[] = {
+      {"<script><!-- document.write(\"<script></script>\"); --></script><p>x</p>",
+       "<!-- document.write(\"<script></script>\"); -->"},
+      {"<script><!--<script>--></script><p>y</p>", "<!--<script>-->"},
+      {"<script><!-- a </script> b", "<!-- a "},
+      {"<script><!--<script></script>--></script><p>z</p>", "<!--<script></script>-->"},
+      {"<script><!--></script><p></p>", "<!-->"},
+      {"<script><!---></script>", "<!--->"},
+      {"<script><!--<script>x</script>y</script>z", "<!--<script>x</script>y"},
+      {"<script>a<!-b</script>", "a<!-b"},
+      {"<script><!--<scripts></script>", "<!--<scripts>"},
+      {"<SCRIPT><!-- <Script> --></sCrIpT>", "<!-- <Script> -->"},
+      {"<script><!--<script>--x</script>y</script>", "<!--<script>--x</script>y"},
+      {"<script><!--<script/></script>--></script>", "<!--<script/></script>-->"},
+      {"<script><!-- <script\t></script\n>--></script >", "<!-- <script\t></script\n>-->"},
+      {"<script><!--<script>--!></script>", "<!--<script>--!></script>"},  // never ends
+      {"<script>never ended <p>", "never ended <p>"},
+      {"<style><!--</style>", "<!--"},  // style has no escapes
+      {"<script>x</scriptx></script>", "x</scriptx>"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    TDocDOM doc;
+    doc.LoadFromText(c.markup);
+    const TDOMNode* element = doc.Document->Child(0);
+    ASSERT_NE(element, nullptr) << c.markup;
+    ASSERT_TRUE(element->HasSingleTextChild()) << c.markup;
+    EXPECT_TRUE(element->GetFirstChild()->RawText) << c.markup;
+    EXPECT_EQ(element->GetFirstChild()->Text, c.text) << c.markup;
+    EXPECT_EQ(doc.GetAsText(), c.markup);
+    expected += std::string(c.text) + "\x1F";
+  }
+
+  const std::string python = test::PythonWithModule("html5lib");
+  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  std::string input;
+  for (const Case& c : cases) input += std::string(c.markup) + "\x1E";
+  test::WriteBytes(dir / "cases", input);
+  constexpr std::string_view kReader = R"PY(import sys, html5lib
+out = ''
+for markup in open(sys.argv[1], encoding='utf-8', newline='').read().split('\x1e')[:-1]:
+    fragment = html5lib.parseFragment(markup, namespaceHTMLElements=False)
+    out += fragment[0].text + '\x1f'
+sys.stdout.write(out)
+)PY";
+  std::string out;
+  ASSERT_TRUE(test::RunPythonReader(dir, kReader, " " + (dir / "cases"), out, python));
+  EXPECT_EQ(out, expected);
 }
 
 // Hostile nesting: every unclosed tag nests what follows. Nothing may recurse over the tree.
@@ -280,8 +395,9 @@ TEST(DomTable, SaveToXml) {
             "<?xml version=\"1.0\"?>\r\n<root>\r\n  <row>\r\n    <a>1</a>\r\n    <b>2</b>\r\n  </row>\r\n</root>");
   // Attribute names equal once cleaned are kept apart.
   ASSERT_TRUE(doc.SaveToXML("root", "row", {{"a", "a", "b"}, {"1", "2"}, {"3", "4", "5"}}, true, ""));
-  EXPECT_EQ(doc.GetAsText(),
-            "<?xml version=\"1.0\"?>\r\n<root><row a=\"1\" a_2=\"2\"></row><row a=\"3\" a_2=\"4\" b=\"5\"></row></root>");
+  EXPECT_EQ(
+      doc.GetAsText(),
+      "<?xml version=\"1.0\"?>\r\n<root><row a=\"1\" a_2=\"2\"></row><row a=\"3\" a_2=\"4\" b=\"5\"></row></root>");
   ASSERT_TRUE(doc.SaveToXML("t", "r", {{"a", "b"}, {"1"}}, false, "\n"));
   EXPECT_EQ(doc.GetAsText(), "<?xml version=\"1.0\"?>\n<t>\n  <r>\n    <a>1</a>\n    </r>\n</t>");
   EXPECT_FALSE(doc.SaveToXML("root", "row", {{"a", "b"}}, false, ""));
@@ -420,7 +536,8 @@ TEST(DomSelectorChains, LongChainsOnDeepTreesStayLinear) {
   TStrArray list;
   doc.CollectAttributeValues("div * * * span", "id", false, list);
   EXPECT_NE(doc.Document->FindFirstMatching("div * * * span"), nullptr);
-  EXPECT_FALSE(doc.Document->GetFirstChild()->MatchesSelector(std::string(2000, '*') + " " + std::string(600, '>') + "x"));
+  EXPECT_FALSE(
+      doc.Document->GetFirstChild()->MatchesSelector(std::string(2000, '*') + " " + std::string(600, '>') + "x"));
 }
 
 // Declarations that never end, or end only as broken ones, are each looked at once: a text
@@ -431,9 +548,9 @@ TEST(DomParser, ManyBrokenDeclarationsReadInOnePass) {
     for (int i = 0; i < times; ++i) text += piece;
     return text;
   };
-  for (const std::string& text : {repeat("<!a[>", 200000), repeat("<!a[<!--", 100000), repeat("<!a '", 100000),
-                                  "<!a[" + repeat("<!b", 200000), repeat("<!A[ \"x\" ]", 100000),
-                                  repeat("<!a[<?p", 100000), "<r>" + repeat("<!a[<!b x>", 100000)}) {
+  for (const std::string& text :
+       {repeat("<!a[>", 200000), repeat("<!a[<!--", 100000), repeat("<!a '", 100000), "<!a[" + repeat("<!b", 200000),
+        repeat("<!A[ \"x\" ]", 100000), repeat("<!a[<?p", 100000), "<r>" + repeat("<!a[<!b x>", 100000)}) {
     TDocDOM doc;
     doc.LoadFromText(text + "<r/>");
     EXPECT_TRUE(doc.GetAsText() == text + "<r/>") << text.substr(0, 20);

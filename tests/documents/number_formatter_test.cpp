@@ -24,21 +24,33 @@ TEST(NumberFormatter, FormatNumber) {
       {"auto", "auto", "0.0", "1 234,5", "1234.5"},
       {"", "", "0.0", "1 234,5", "1234.5"},
       {"system", "system", "0.00", "1,234.5", "1234.50"},
-      {".", ".", "0.00", "1.5", "1.5"},         // equal separators: not usable
-      {"auto", "", "0.00", "1.5", "1.5"},       // both detected but not equal texts: not usable
+      {".", ".", "0.00", "1.5", "1.5"},    // equal separators: not usable
+      {"auto", "", "0.00", "1.5", "1.5"},  // both detected but not equal texts: not usable
       {"auto", ",", "0.00", "1,234.5", "1234.50"},
       {",", ".", "EUR #,##0", "1234", "EUR 1,234"},
       {",", ".", "000", "7", "007"},
       {",", ".", ".00", "0,5", ".50"},
-      {",", ".", "0.00", "Total: 1.234,5 EUR", "1234.50"},
+      // Only the whole text is a number: nothing around it is dropped.
+      {",", ".", "0.00", "Total: 1.234,5 EUR", "Total: 1.234,5 EUR"},
+      {",", ".", "0.00", "5 apples", "5 apples"},
+      {",", ".", "0.00", "5x", "5x"},
+      {",", ".", "0.00", "x5", "x5"},
+      {",", ".", "0.00", "+5", "+5"},
+      {",", ".", "0.00", "5.", "5."},
+      {",", ".", "0.00", "- 5", "- 5"},
+      {",", ".", "0.00", "1,5 %", "1,5 %"},
+      {",", ".", "0.00", ",5,000", ",5,000"},
+      {",", ".", "0.00", " 1.234,5\t", "1234.50"},  // blanks around a number
       {",", ".", "0.00", ",5", "0.50"},
+      {",", ".", "0.00", "-,5", "-0.50"},
+      {",", ".", "0.00", ".5", ".5"},  // not the decimal separator
       {",", ".", "#,##0 kg", "-1234567", "-1,234,567 kg"},
-      {",", ".", "000", "-7", "-007"},          // the sign stays in front of padding
+      {",", ".", "000", "-7", "-007"},             // the sign stays in front of padding
       {",", ".", "#,##0", "-123456", "-123,456"},  // and of grouping
       {",", ".", "0", "1,5", "2"},
       {",", ".", "0", "-2,5", "-3"},
       {",", ".", "#,##0", "99999999999999999999", "99999999999999999999"},  // beyond 64 bits
-      {",", ".", "0", "5000000000,5", "5000000000,5"},  // beyond 32 bits when rounded
+      {",", ".", "0", "5000000000,5", "5000000000,5"},                      // beyond 32 bits when rounded
       {",", ".", "0.00", "5000000000,5", "5000000000.50"},
       {";", ".", "0.00", "1.234;5", "1234.50"},  // a special decimal separator
       {",", "'", "#'##0.0", "1'234'567,26", "1'234'567.3"},
@@ -107,9 +119,10 @@ TEST(NumberFormatter, ParseNumberKinds) {
   const TNumberFormatter formatter(",", ".", "0");
   std::int32_t kind = 0;
   std::string number;
-  ASSERT_TRUE(formatter.ParseNumber("x -1.234 y", kind, number));
+  ASSERT_TRUE(formatter.ParseNumber(" -1.234 ", kind, number));
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(number, "-1234");
+  EXPECT_FALSE(formatter.ParseNumber("x -1.234 y", kind, number));
   ASSERT_TRUE(formatter.ParseNumber("1.234.567,5", kind, number));
   EXPECT_EQ(kind, 2);
   EXPECT_EQ(number, "1234567,5");
@@ -128,7 +141,10 @@ TEST(NumberFormatter, ParseNumberKinds) {
     std::int32_t kind;
     const char* number;
   } cases[] = {
-      {".:", "", "tauto\xD5" "6,891.235.535.\xB5", false, 0, ""},
+      {".:", "",
+       "tauto\xD5"
+       "6,891.235.535.\xB5",
+       false, 0, ""},
       {"auto", "auto", "6,891.235.535", false, 0, ""},
       {"auto", "auto", "6.891.235.535", true, 1, "6891235535"},
       {"auto", "auto", "1 234,5", true, 2, "1234,5"},

@@ -47,32 +47,37 @@ TEST(OdsReader, CellsAndRepeats) {
     std::string rows;
     TStrArray2D expected;
   } cases[] = {
-      {"repeats", "<table:table-row><table:table-cell><text:p>A</text:p></table:table-cell><table:table-cell "
-                  "table:number-columns-repeated=\"3\"><text:p>B</text:p></table:table-cell><table:table-cell><text:p>C"
-                  "</text:p></table:table-cell></table:table-row>",
+      {"repeats",
+       "<table:table-row><table:table-cell><text:p>A</text:p></table:table-cell><table:table-cell "
+       "table:number-columns-repeated=\"3\"><text:p>B</text:p></table:table-cell><table:table-cell><text:p>C"
+       "</text:p></table:table-cell></table:table-row>",
        {{"A", "B", "B", "B", "C"}}},
-      {"bad repeat counts", "<table:table-row><table:table-cell table:number-columns-repeated=\"x\"><text:p>a</text:p>"
-                            "</table:table-cell><table:table-cell table:number-columns-repeated=\"-4\"/>"
-                            "<table:table-cell table:number-columns-repeated=\" 2 \"><text:p>b</text:p>"
-                            "</table:table-cell></table:table-row>",
+      {"bad repeat counts",
+       "<table:table-row><table:table-cell table:number-columns-repeated=\"x\"><text:p>a</text:p>"
+       "</table:table-cell><table:table-cell table:number-columns-repeated=\"-4\"/>"
+       "<table:table-cell table:number-columns-repeated=\" 2 \"><text:p>b</text:p>"
+       "</table:table-cell></table:table-row>",
        {{"a", "", "b", "b"}}},
       {"empty rows", "<table:table-row/><table:table-row><table:table-cell/></table:table-row>", {{}, {""}}},
-      {"string value", "<table:table-row><table:table-cell office:string-value=\"v &amp; w\"/><table:table-cell "
-                       "office:string-value=\"ignored\"><text:p>p</text:p></table:table-cell></table:table-row>",
+      {"string value",
+       "<table:table-row><table:table-cell office:string-value=\"v &amp; w\"/><table:table-cell "
+       "office:string-value=\"ignored\"><text:p>p</text:p></table:table-cell></table:table-row>",
        {{"v & w", "p"}}},
       // A covered cell (under a merged one) is an empty cell in its place, its text unread.
-      {"covered cells", "<table:table-row><table:table-cell table:number-columns-spanned=\"2\"><text:p>m</text:p>"
-                        "</table:table-cell><table:covered-table-cell><text:p>hidden</text:p>"
-                        "</table:covered-table-cell><table:table-cell><text:p>c1</text:p></table:table-cell>"
-                        "</table:table-row><table:table-row><table:covered-table-cell "
-                        "table:number-columns-repeated=\"2\"/><table:table-cell><text:p>x</text:p>"
-                        "</table:table-cell></table:table-row>",
+      {"covered cells",
+       "<table:table-row><table:table-cell table:number-columns-spanned=\"2\"><text:p>m</text:p>"
+       "</table:table-cell><table:covered-table-cell><text:p>hidden</text:p>"
+       "</table:covered-table-cell><table:table-cell><text:p>c1</text:p></table:table-cell>"
+       "</table:table-row><table:table-row><table:covered-table-cell "
+       "table:number-columns-repeated=\"2\"/><table:table-cell><text:p>x</text:p>"
+       "</table:table-cell></table:table-row>",
        {{"m", "", "c1"}, {"", "", "x"}}},
-      {"repeated rows", "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell><text:p>rep</text:p>"
-                        "</table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"2\"/>"
-                        "<table:table-row table:number-rows-repeated=\"x\"><table:table-cell><text:p>z</text:p>"
-                        "</table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"9\">"
-                        "<table:table-cell table:number-columns-repeated=\"5\"/></table:table-row>",
+      {"repeated rows",
+       "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell><text:p>rep</text:p>"
+       "</table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"2\"/>"
+       "<table:table-row table:number-rows-repeated=\"x\"><table:table-cell><text:p>z</text:p>"
+       "</table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"9\">"
+       "<table:table-cell table:number-columns-repeated=\"5\"/></table:table-row>",
        {{"rep"}, {"rep"}, {"rep"}, {}, {}, {"z"}}},
   };
   ScratchFolder dir;
@@ -95,27 +100,60 @@ TEST(OdsReader, BrokenContentIsRefusedWithItsReason) {
     text.replace(text.find(from), from.size(), to);
     return text;
   };
+  const auto cell = [&](const std::string& start) { return with("<table:table-cell>", start); };
   struct Case {
     const char* what;
     std::string content;
     const char* reason;  // "" for a part that is read
+    bool expatReads;     // expat takes it (every part that is read, and two more)
   } cases[] = {
-      {"well-formed", good, ""},
-      {"stray end tag before the table", "<a></a></b>" + good.substr(good.find("?>") + 2), "not well-formed"},
-      {"stray end tag between rows", Content(row + "</table:table-row>" + row), "not well-formed"},
-      {"end tag of another element", with("x</text:p>", "x</text:span>"), "not well-formed"},
-      {"end tag in another case", with("x</text:p>", "x</TEXT:P>"), "not well-formed"},
-      {"end tag with another prefix", with("x</text:p>", "x</office:p>"), "not well-formed"},
-      {"table closed by another name", with("</table:table>", "</table:tables>"), "not well-formed"},
-      {"broken after the table", with("</table:table>", "</table:table><table:table></table:row>"),
-       "not well-formed"},
-      {"a second root element", good + "<office:document-content/>", "not well-formed"},
-      {"the root never closed", good.substr(0, good.rfind("</office:document-content>")), "not well-formed"},
+      {"well-formed", good, "", true},
+      {"a comment, a processing instruction and a reference", with("x</text:p>", "<!-- c -->&#x78;<?pi d?></text:p>"),
+       "", true},
+      // What XML parsers refuse: each would read as some other text, or as none.
+      {"an undefined entity", with("x</text:p>", "x&foo;</text:p>"), "the undefined entity &foo;", false},
+      {"a bare &", with("x</text:p>", "x & y</text:p>"), "an \"&\" that begins no reference", false},
+      {"an & without its ;", with("x</text:p>", "x&amp</text:p>"), "an \"&\" that begins no reference", false},
+      {"< in an attribute value", cell("<table:table-cell table:style-name=\"a<b\">"), "\"<\" in an attribute value",
+       false},
+      {"an attribute twice", cell("<table:table-cell table:a=\"1\" table:a=\"2\">"), "table:a given twice", false},
+      {"an unquoted attribute", cell("<table:table-cell table:a=1>"), "without quotes", false},
+      {"an attribute without a value", cell("<table:table-cell checked>"), "checked without a value", false},
+      {"attributes not apart", cell("<table:table-cell table:a=\"1\"table:b=\"2\">"), "not apart", false},
+      {"&#0;", with("x</text:p>", "x&#0;</text:p>"), "the character reference &#0;", false},
+      {"&#x1;", with("x</text:p>", "x&#x1;</text:p>"), "the character reference &#x1;", false},
+      {"byte 0x01", with("x</text:p>", "x\x01</text:p>"), "the control character 0x01", false},
+      {"bytes FF FE in text", with("x</text:p>", "x\xFF\xFE</text:p>"), "the byte 0xFF", false},
+      {"a UTF-16 byte order mark", "\xFF\xFE" + good, "UTF-16", false},
+      {"junk after the root", good + "junk", "text after the root element", false},
+      {"text before the root", with("?>", "?>x"), "text before the root element", false},
+      {"]]> in text", with("x</text:p>", "x]]></text:p>"), "\"]]>\" in text", false},
+      {"a comment holding --", with("x</text:p>", "x<!-- a -- b --></text:p>"), "a comment holding", false},
+      {"a declaration not at the start", " " + good, "an XML declaration that does not begin the part", false},
+      {"a tag name that is no name", with("<text:p>x</text:p>", "<1p>x</1p>"), "no XML name", false},
+      {"an end tag holding more", with("x</text:p>", "x</text:p a=\"1\">"), "more than its name", false},
+      {"no root element", "<?xml version=\"1.0\"?> ", "no root element", false},
+      // Refused here while expat reads them: the entity of the document type is not
+      // expanded, and the text is read as UTF-8 only.
+      {"an entity of the document type",
+       "<!DOCTYPE r [<!ENTITY e \"v\">]>" + with("x</text:p>", "&e;</text:p>").substr(38), "the undefined entity &e;",
+       true},
+      {"another encoding", with("UTF-8", "ISO-8859-1"), "the declared encoding ISO-8859-1", true},
+      {"stray end tag before the table", "<a></a></b>" + good.substr(good.find("?>") + 2), "not well-formed", false},
+      {"stray end tag between rows", Content(row + "</table:table-row>" + row), "not well-formed", false},
+      {"end tag of another element", with("x</text:p>", "x</text:span>"), "not well-formed", false},
+      {"end tag in another case", with("x</text:p>", "x</TEXT:P>"), "not well-formed", false},
+      {"end tag with another prefix", with("x</text:p>", "x</office:p>"), "not well-formed", false},
+      {"table closed by another name", with("</table:table>", "</table:tables>"), "not well-formed", false},
+      {"broken after the table", with("</table:table>", "</table:table><table:table></table:row>"), "not well-formed",
+       false},
+      {"a second root element", good + "<office:document-content/>", "not well-formed", false},
+      {"the root never closed", good.substr(0, good.rfind("</office:document-content>")), "not well-formed", false},
       {"a tag that never ends", good.substr(0, good.rfind("</office:document-content>")) + "</office:document-content",
-       "not well-formed"},
+       "not well-formed", false},
       {"table never closed", "<office:document-content><office:body><office:spreadsheet><table:table>",
-       "not well-formed"},
-      {"no table", "<office:document-content><office:body/></office:document-content>", "no table"},
+       "not well-formed", false},
+      {"no table", "<office:document-content><office:body/></office:document-content>", "no table", true},
   };
   ScratchFolder dir;
   std::string files;
@@ -149,7 +187,7 @@ for path in sys.argv[1:]:
   std::string out;
   if (!test::RunPythonReader(py, kParse, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
   std::string expected;
-  for (const Case& c : cases) expected += std::string_view(c.reason).find("not well-formed") == 0 ? "broken " : "ok ";
+  for (const Case& c : cases) expected += c.expatReads ? "ok " : "broken ";
   EXPECT_EQ(out, expected);
 }
 
@@ -171,11 +209,11 @@ TEST(OdsReader, RepeatsAreBoundedByTheSheet) {
 
 TEST(OdsReader, RepeatsAreBoundedByTheColumnLimit) {
   ScratchFolder dir;
-  test::WriteBytes(dir / "r.ods", Package(Content(
-                                      "<table:table-row><table:table-cell><text:p>first</text:p></table:table-cell>"
-                                      "<table:table-cell table:number-columns-repeated=\"2000000000\"><text:p>x</text:p>"
-                                      "</table:table-cell><table:table-cell><text:p>dropped</text:p></table:table-cell>"
-                                      "</table:table-row>")));
+  test::WriteBytes(dir / "r.ods",
+                   Package(Content("<table:table-row><table:table-cell><text:p>first</text:p></table:table-cell>"
+                                   "<table:table-cell table:number-columns-repeated=\"2000000000\"><text:p>x</text:p>"
+                                   "</table:table-cell><table:table-cell><text:p>dropped</text:p></table:table-cell>"
+                                   "</table:table-row>")));
   TDocODSMinimal doc;
   ASSERT_TRUE(doc.LoadFromFile(dir / "r.ods"));
   ASSERT_EQ(doc.GetRows().size(), 1u);
@@ -186,8 +224,9 @@ TEST(OdsReader, RepeatsAreBoundedByTheColumnLimit) {
   // Rows of full width soon exceed the cells a sheet import may build.
   std::string rows;
   for (int i = 0; i < 5; ++i) {
-    rows += "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"><text:p>x</text:p>"
-            "</table:table-cell></table:table-row>";
+    rows +=
+        "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\"><text:p>x</text:p>"
+        "</table:table-cell></table:table-row>";
   }
   test::WriteBytes(dir / "r.ods", Package(Content(rows)));
   doc.MaxImportCells = 4 * 16384;
@@ -207,8 +246,9 @@ TEST(OdsReader, EmptyRowEndsBeyondTheCellLimitAreCut) {
             "<text:p>x</text:p></table:table-cell><table:table-cell table:number-columns-repeated=\"16380\"/>"
             "</table:table-row>";
   }
-  rows += "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
-          "table:number-columns-repeated=\"16384\"/></table:table-row>";
+  rows +=
+      "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
+      "table:number-columns-repeated=\"16384\"/></table:table-row>";
   test::WriteBytes(dir / "t.ods", Package(Content(rows)));
   TDocODSMinimal doc;
   doc.MaxImportCells = 4 * 16384;
@@ -317,15 +357,13 @@ TEST(OdsWriter, DefaultContentAndPackage) {
 
 TEST(OdsWriter, TypesWidthsStylesAndLinks) {
   TDocODSMinimal doc;
-  doc.SetRows({{"1", "2021-02-28", "12,5%", "0123456789a", "x", "y"},
-               {"yes", "2021-02-30", "n", "abcde", "ten", "=A1"}});
+  doc.SetRows(
+      {{"1", "2021-02-28", "12,5%", "0123456789a", "x", "y"}, {"yes", "2021-02-30", "n", "abcde", "ten", "=A1"}});
   doc.DynamicColumnWidth = true;
-  doc.ColumnSpecifications.Columns = {{csWidthDefault, 0, csAlignCenter, csDataBoolean},
-                                      {csWidthDefault, 0, csAlignDefault, csDataDate},
-                                      {csWidthDefault, 0, csAlignDefault, csDataPercentage},
-                                      {},
-                                      {csWidthDefault, 0, csAlignDefault, csDataNumber},
-                                      {csWidthDefault, 0, csAlignDefault, csDataFormula}};
+  doc.ColumnSpecifications.Columns = {
+      {csWidthDefault, 0, csAlignCenter, csDataBoolean},     {csWidthDefault, 0, csAlignDefault, csDataDate},
+      {csWidthDefault, 0, csAlignDefault, csDataPercentage}, {},
+      {csWidthDefault, 0, csAlignDefault, csDataNumber},     {csWidthDefault, 0, csAlignDefault, csDataFormula}};
   const std::string content = doc.BuildContentXML();
   for (const char* piece : {
            "<style:style style:name=\"col1\" style:family=\"table-column\"><style:table-column-properties "

@@ -38,6 +38,38 @@ std::string HexOf(std::string_view text) {
   return out;
 }
 
+// An ODS package as office programs write it: the content given, a manifest, the mimetype
+// first and stored.
+bool WriteOdsPackage(const test::TempFolder& dir, const std::string& name, const std::string& content) {
+  std::filesystem::create_directories(dir / "pkg/META-INF");
+  test::WriteBytes(dir / "pkg/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  test::WriteBytes(dir / "pkg/content.xml", content);
+  test::WriteBytes(dir / "pkg/META-INF/manifest.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+                   "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+                   "<manifest:file-entry manifest:full-path=\"/\" "
+                   "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
+                   "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
+  TZipperFilelist zipper(dir / name,
+                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
+  zipper.SetBaseFolder(dir / "pkg");
+  zipper.StoreFirstEntry = true;
+  return zipper.Zip();
+}
+
+// The rows LibreOffice reads from the file in dir, converted to CSV in dir/lo; why it could
+// not, empty when it could.
+std::string LibreOfficeCsvRows(const test::TempFolder& dir, const std::string& name, TStrArray2D& rows) {
+  std::string log;
+  if (!test::SofficeConvert(dir, "csv", {dir / name}, dir / "lo", log)) return "LibreOffice (soffice) is not installed";
+  const std::string csvName = dir / ("lo/" + name.substr(0, name.rfind('.')) + ".csv");
+  if (!std::filesystem::exists(csvName)) return "LibreOffice Calc is not installed (libreoffice-calc-nogui): " + log;
+  TDocCSV csv;
+  if (!csv.LoadFromFile(csvName)) return "LibreOffice's CSV cannot be read";
+  csv.GetRows(rows);
+  return {};
+}
+
 // One line per row, the cells as hex joined by ",".
 std::string HexRows(const TStrArray2D& rows) {
   std::string out;
@@ -48,7 +80,9 @@ std::string HexRows(const TStrArray2D& rows) {
   return out;
 }
 
-std::string ReadAll(const std::string& path) { return test::ReadBytes(path); }
+std::string ReadAll(const std::string& path) {
+  return test::ReadBytes(path);
+}
 
 // Runs a shell command in the folder; its output (stdout and stderr) and exit status.
 int RunShell(const std::string& command, std::string& out) {
@@ -67,8 +101,9 @@ int RunShell(const std::string& command, std::string& out) {
 TEST(OutsideReaders, CsvCellsWithLineBreaksStayInTheirRow) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  const TStrArray2D rows = {{"id", "note"},       {"1", "first line\nsecond line"}, {"2", "cr\ronly"},
-                            {"3", "crlf\r\nx"},   {"4", "plain"},                    {"5", "\n"},
+  const TStrArray2D rows = {{"id", "note"},     {"1", "first line\nsecond line"},
+                            {"2", "cr\ronly"},  {"3", "crlf\r\nx"},
+                            {"4", "plain"},     {"5", "\n"},
                             {"6", "q\"uote\nx"}};
   std::string arguments, expected;
   for (const char* rowEnd : {"\r\n", "\n", "\r"}) {
@@ -96,9 +131,9 @@ for path in sys.argv[1:]:
 TEST(OutsideReaders, WordDocumentsKeepBlanksAndTabs) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  const TStrArray lines = {"def f(x):",     "    return x  # two spaces", "\tif tab:", "        pass  ",
-                           " one leading",  "a   b\t\tc",                 "",          "  ",
-                           "end \t"};
+  const TStrArray lines = {
+      "def f(x):", "    return x  # two spaces", "\tif tab:", "        pass  ", " one leading", "a   b\t\tc", "", "  ",
+      "end \t"};
   TDocDOCX docx;
   TDocODT odt;
   for (const std::string& line : lines) {
@@ -108,8 +143,8 @@ TEST(OutsideReaders, WordDocumentsKeepBlanksAndTabs) {
   ASSERT_TRUE(docx.SaveToFile(dir / "code_docx.docx"));
   ASSERT_TRUE(odt.SaveToFile(dir / "code_odt.odt"));
   std::string log;
-  if (!test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "code_docx.docx", dir / "code_odt.odt"},
-                            dir / "out", log)) {
+  if (!test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "code_docx.docx", dir / "code_odt.odt"}, dir / "out",
+                            log)) {
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   }
   std::string expected;
@@ -306,6 +341,86 @@ TEST(OutsideReaders, SheetsWrittenByLibreOfficeReadBack) {
   EXPECT_EQ(HexRows(rows), HexRows(expected));
 }
 
+// SpreadsheetML's string escape both ways: cells that look like escapes arrive as they are in
+// LibreOffice; LibreOffice's escapes are read as it meant them.
+TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const TStrArray2D ours = {{"_x000D_ end", "_x0009_tab", "a_x0001_b", "_x005F_x0041_"},
+                            {"x_x00e9_", "__x0041__", "a_x0001", "_x_x0041_x"}};
+  TDocXLSXMinimal xlsx;
+  xlsx.SetRows(ours);
+  ASSERT_TRUE(xlsx.SaveToFile(dir / "ours.xlsx"));
+  // Cells that LibreOffice writes in the escape.
+  test::WriteBytes(dir / "theirs.csv", "_x0041_,a_x0001_b,x_x00e9_\n");
+  std::string log, more;
+  if (!test::SofficeConvert(dir, "csv", {dir / "ours.xlsx"}, dir / "lo", log) ||
+      !test::SofficeConvert(dir, "xlsx", {dir / "theirs.csv"}, dir / "lo", more)) {
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  }
+  if (!std::filesystem::exists(dir / "lo/ours.csv") || !std::filesystem::exists(dir / "lo/theirs.xlsx")) {
+    GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui): " << log << more;
+  }
+  TDocCSV csv;
+  ASSERT_TRUE(csv.LoadFromFile(dir / "lo/ours.csv"));
+  TStrArray2D lo;
+  csv.GetRows(lo);
+  EXPECT_EQ(HexRows(lo), HexRows(ours)) << ReadAll(dir / "lo/ours.csv");
+  TDocXLSXMinimal theirs;
+  ASSERT_TRUE(theirs.LoadFromFile(dir / "lo/theirs.xlsx")) << theirs.LastError;
+  EXPECT_EQ(HexRows(theirs.GetRows()), HexRows({{"_x0041_", "a_x0001_b", "x_x00e9_"}}));
+}
+
+// Shapes anchored in a cell (a frame's text box, a custom shape, a frame in a paragraph, under
+// a prefix of the document's own choosing), notes and annotations are no part of the cell's
+// text; links are. LibreOffice reads the cells so too.
+TEST(OutsideReaders, OdsCellsLeaveShapesNotesAndAnnotationsOut) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const auto cell = [](const std::string& inner) {
+    return "<table:table-cell office:value-type=\"string\">" + inner + "</table:table-cell>";
+  };
+  const std::string frame =
+      "<draw:frame draw:z-index=\"0\" svg:width=\"2cm\" svg:height=\"1cm\" svg:x=\"0cm\" svg:y=\"0cm\">"
+      "<draw:text-box><text:p>shape text</text:p><text:p>more</text:p></draw:text-box></draw:frame>";
+  const std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:d=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+      "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "office:version=\"1.2\"><office:body><office:spreadsheet><table:table table:name=\"S\">"
+      "<table:table-column table:number-columns-repeated=\"6\"/><table:table-row>" +
+      cell(frame + "<text:p>cellvalue</text:p>") +
+      cell(
+          "<text:p>a<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
+          "</text:note-citation><text:note-body><text:p>fn</text:p></text:note-body></text:note>b</text:p>") +
+      cell(
+          "<draw:custom-shape draw:z-index=\"1\" svg:width=\"1cm\" svg:height=\"1cm\" svg:x=\"0cm\" svg:y=\"0cm\">"
+          "<text:p>custom</text:p></draw:custom-shape><text:p>v</text:p>") +
+      cell("<text:p>x" + frame + "y</text:p>") +
+      cell(
+          "<d:frame svg:width=\"2cm\" svg:height=\"1cm\"><d:text-box><text:p>own prefix</text:p></d:text-box></d:frame>"
+          "<text:p><text:a xlink:href=\"http://e.org/\">link</text:a></text:p>") +
+      cell(
+          "<office:annotation><dc:creator>me</dc:creator><text:p>note</text:p></office:annotation><text:p>val</"
+          "text:p>") +
+      "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+  ASSERT_TRUE(WriteOdsPackage(dir, "s.ods", content));
+  TDocODSMinimal ods;
+  ASSERT_TRUE(ods.LoadFromFile(dir / "s.ods")) << ods.LastError;
+  const TStrArray2D expected = {{"cellvalue", "ab", "v", "xy", "link", "val"}};
+  EXPECT_EQ(HexRows(ods.GetRows()), HexRows(expected));
+
+  TStrArray2D lo;
+  const std::string missing = LibreOfficeCsvRows(dir, "s.ods", lo);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  EXPECT_EQ(HexRows(lo), HexRows(expected)) << ReadAll(dir / "lo/s.csv");
+}
+
 // A sheet with merged cells and repeated rows, written by hand as other programs write it,
 // reads as LibreOffice reads it: covered cells are empty cells, repeated rows repeat.
 TEST(OutsideReaders, OdsMergedCellsAndRepeatedRowsReadAsLibreOfficeReadsThem) {
@@ -328,36 +443,16 @@ TEST(OutsideReaders, OdsMergedCellsAndRepeatedRowsReadAsLibreOfficeReadsThem) {
       "<table:table-row table:number-rows-repeated=\"1048570\"><table:table-cell "
       "table:number-columns-repeated=\"3\"/></table:table-row></table:table></office:spreadsheet></office:body>"
       "</office:document-content>";
-  TStrArray files;
-  std::filesystem::create_directories(dir / "pkg/META-INF");
-  test::WriteBytes(dir / "pkg/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-  test::WriteBytes(dir / "pkg/content.xml", content);
-  test::WriteBytes(dir / "pkg/META-INF/manifest.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
-                   "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
-                   "<manifest:file-entry manifest:full-path=\"/\" "
-                   "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
-                   "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
-  TZipperFilelist zipper(dir / "m.ods",
-                         {dir / "pkg/mimetype", dir / "pkg/content.xml", dir / "pkg/META-INF/manifest.xml"});
-  zipper.SetBaseFolder(dir / "pkg");
-  zipper.StoreFirstEntry = true;
-  ASSERT_TRUE(zipper.Zip());
+  ASSERT_TRUE(WriteOdsPackage(dir, "m.ods", content));
   TDocODSMinimal ods;
   ASSERT_TRUE(ods.LoadFromFile(dir / "m.ods")) << ods.LastError;
   const TStrArray2D expected = {
       {"merged", "", "c1"}, {"rep", "5", ""}, {"rep", "5", ""}, {"rep", "5", ""}, {"", "after covered", ""}};
   EXPECT_EQ(HexRows(ods.GetRows()), HexRows(expected));
 
-  std::string log;
-  if (!test::SofficeConvert(dir, "csv", {dir / "m.ods"}, dir / "lo", log)) {
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  }
-  if (!std::filesystem::exists(dir / "lo/m.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
-  TDocCSV csv;
-  ASSERT_TRUE(csv.LoadFromFile(dir / "lo/m.csv"));
   TStrArray2D lo;
-  csv.GetRows(lo);
+  const std::string missing = LibreOfficeCsvRows(dir, "m.ods", lo);
+  if (!missing.empty()) GTEST_SKIP() << missing;
   EXPECT_EQ(HexRows(lo), HexRows(expected)) << ReadAll(dir / "lo/m.csv");
 }
 
@@ -470,8 +565,17 @@ TEST(OutsideReaders, SqlLoadsIntoMariaDbByteForByte) {
   ASSERT_TRUE(dir.ok());
   std::string where;
   if (RunShell("command -v mariadbd", where) != 0) GTEST_SKIP() << "mariadbd is not installed (mariadb-server-core)";
-  const TStrArray header = {"id",          "portion",   "current_role",   "delete_domain_id", "stats_persistent",
-                            "page_checksum", "ref_system_id", "select", "a`b", "first name", "2nd"};
+  const TStrArray header = {"id",
+                            "portion",
+                            "current_role",
+                            "delete_domain_id",
+                            "stats_persistent",
+                            "page_checksum",
+                            "ref_system_id",
+                            "select",
+                            "a`b",
+                            "first name",
+                            "2nd"};
   TStrArray2D rows = {header};
   for (int r = 1; r <= 3; ++r) {
     TStrArray row;
@@ -547,7 +651,11 @@ TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
   TDocCSV csv;
-  csv.Rows = {{std::string("a\0b", 3), "c\x01\x1F" "d", "tab\tx"}, {"\xEF\xBF\xBE", "<&>", "ok"}};
+  csv.Rows = {{std::string("a\0b", 3),
+               "c\x01\x1F"
+               "d",
+               "tab\tx"},
+              {"\xEF\xBF\xBE", "<&>", "ok"}};
   std::string html;
   csv.ToHTMLTable("\n", html);
   test::WriteBytes(dir / "t.html", html);

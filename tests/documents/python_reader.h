@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -11,18 +12,29 @@
 
 namespace orv::test {
 
-// Writes the script as reader.py in dir and runs it with the arguments; out receives stdout
-// and stderr. False when python3 cannot be started.
+// Writes the script as reader.py in dir and runs it with the arguments (under the given
+// interpreter); out receives stdout and stderr. False when the interpreter cannot be started.
 inline bool RunPythonReader(const TempFolder& dir, std::string_view script, const std::string& arguments,
-                            std::string& out) {
+                            std::string& out, const std::string& interpreter = "python3") {
   std::ofstream(dir / "reader.py") << script;
   out.clear();
-  FILE* pipe = ::popen(("python3 " + (dir / "reader.py") + arguments + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen((interpreter + " " + (dir / "reader.py") + arguments + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return false;
   char buffer[4096];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   return !(::pclose(pipe) != 0 && out.find("No such file") != std::string::npos);
+}
+
+// A Python interpreter that imports the module: the distribution's own first (Debian's
+// python3-* packages install for /usr/bin/python3, which need not be the first python3 on
+// the path), then python3; empty when neither does.
+inline std::string PythonWithModule(std::string_view module) {
+  for (const std::string interpreter : {"/usr/bin/python3", "python3"}) {
+    const std::string command = interpreter + " -c 'import " + std::string(module) + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) return interpreter;
+  }
+  return {};
 }
 
 // Prints the paragraphs of a DOCX (first argument) and of an ODT (second), and so on for

@@ -22,18 +22,17 @@ std::string SheetPackage(const std::string& sheet, const std::string& shared = "
   return test::BuildZip(entries);
 }
 
-std::string Rows(const std::string& rows) { return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"; }
+std::string Rows(const std::string& rows) {
+  return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
 
 TEST(XlsxReader, ReadsAWorkbookMadeByAnotherProgram) {
   TDocXLSXMinimal doc;
   ASSERT_TRUE(doc.LoadFromFile(kData + "list.xlsx"));
   // A number typed t="n" reads as written; a cell without a reference follows the one before.
-  const TStrArray2D expected = {{"Path", "Size", ""},
-                                {"/home/user/a.txt", "120", ""},
-                                {"/home/user/b & c.txt", "7", ""},
-                                {"", "", ""},
-                                {"/tmp/inline \"x\".txt", "3.5", ""},
-                                {"caf\xC3\xA9 <1>.txt", "", "no reference"}};
+  const TStrArray2D expected = {
+      {"Path", "Size", ""}, {"/home/user/a.txt", "120", ""},      {"/home/user/b & c.txt", "7", ""},
+      {"", "", ""},         {"/tmp/inline \"x\".txt", "3.5", ""}, {"caf\xC3\xA9 <1>.txt", "", "no reference"}};
   EXPECT_EQ(doc.GetRows(), expected);
 }
 
@@ -59,14 +58,17 @@ TEST(XlsxReader, CellPlacementAndTypes) {
        "<x:c r=\"B1\" t=\"inlineStr\"><x:is><x:r><x:t>ri</x:t></x:r><x:r><x:t>ch</x:t></x:r></x:is></x:c>"
        "<x:c t=\"n\"><x:v>3</x:v></x:c></x:row></x:sheetData></x:worksheet>",
        {{"", "rich", "3"}}},
-      {"rejected references", Rows("<row><c r=\"1A\"><v>x</v></c><c r=\"A\"><v>x</v></c><c r=\"A0\"><v>x</v></c>"
-                                   "<c r=\"A1\"><v>ok</v></c></row>"),
+      {"rejected references",
+       Rows("<row><c r=\"1A\"><v>x</v></c><c r=\"A\"><v>x</v></c><c r=\"A0\"><v>x</v></c>"
+            "<c r=\"A1\"><v>ok</v></c></row>"),
        {{"ok"}}},
       {"beyond the row limit", Rows("<row><c r=\"A1048577\"><v>x</v></c><c r=\"XFE1\"><v>x</v></c></row>"), {}},
-      {"out of order rows", Rows("<row><c r=\"C1\"><v>c</v></c><c r=\"A3\"><v>a</v></c><c r=\"A2\"><v>m</v></c></row>"),
+      {"out of order rows",
+       Rows("<row><c r=\"C1\"><v>c</v></c><c r=\"A3\"><v>a</v></c><c r=\"A2\"><v>m</v></c></row>"),
        {{"", "", "c"}, {"m", "", ""}, {"a", "", ""}}},
-      {"escaped texts", Rows("<row><c r=\"A1\"><v>&amp;lt;&amp;</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>&lt;b&gt;"
-                             "</t></is></c></row>"),
+      {"escaped texts",
+       Rows("<row><c r=\"A1\"><v>&amp;lt;&amp;</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>&lt;b&gt;"
+            "</t></is></c></row>"),
        {{"&lt;&", "<b>"}}},
   };
   ScratchFolder dir;
@@ -79,7 +81,8 @@ TEST(XlsxReader, CellPlacementAndTypes) {
       // Row 10, and the columns 26 and 702 of the following loads.
       ASSERT_EQ(doc.GetRows().size(), 11u);
       EXPECT_EQ(doc.GetRows()[10], TStrArray{"a"});
-      test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"AA1\"><v>x</v></c><c r=\"AAA1\"><v>y</v></c></row>")));
+      test::WriteBytes(dir / "s.xlsx",
+                       SheetPackage(Rows("<row><c r=\"AA1\"><v>x</v></c><c r=\"AAA1\"><v>y</v></c></row>")));
       ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx"));
       ASSERT_EQ(doc.GetRows().size(), 1u);
       ASSERT_EQ(doc.GetRows()[0].size(), 703u);
@@ -93,17 +96,56 @@ TEST(XlsxReader, CellPlacementAndTypes) {
 
 TEST(XlsxReader, SharedStrings) {
   ScratchFolder dir;
-  const std::string shared = "<sst><si><t>zero</t></si><si><r><t>o</t></r><r><t>ne</t></r></si><x><si><t>two</t></si></x></sst>";
-  test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>2</v></c>"
-                                                     "<c r=\"C1\" t=\"s\"><v>3</v></c><c r=\"D1\" t=\"s\"><v>-1</v></c>"
-                                                     "<c r=\"E1\" t=\"s\"><v> 0</v></c></row>"),
-                                                shared));
+  const std::string shared =
+      "<sst><si><t>zero</t></si><si><r><t>o</t></r><r><t>ne</t></r></si><x><si><t>two</t></si></x></sst>";
+  test::WriteBytes(dir / "s.xlsx",
+                   SheetPackage(Rows("<row><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>2</v></c>"
+                                     "<c r=\"C1\" t=\"s\"><v>3</v></c><c r=\"D1\" t=\"s\"><v>-1</v></c>"
+                                     "<c r=\"E1\" t=\"s\"><v> 0</v></c></row>"),
+                                shared));
   TDocXLSXMinimal doc;
   ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx"));
   EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"one", "two"}}));
   test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>")));
   ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx"));  // no shared strings: "s" cells give nothing
   EXPECT_TRUE(doc.GetRows().empty());
+}
+
+// Strings in SpreadsheetML's escape: "_xHHHH_" is the character of a UTF-16 unit, in
+// shared and inline strings, each t element by itself.
+TEST(XlsxReader, StringEscapesAreDecoded) {
+  struct Case {
+    const char* written;  // the text of a t element
+    const char* read;
+  } cases[] = {
+      {"_x0041_", "A"},
+      {"_x005F_x0041_", "_x0041_"},  // one pass: the "_" it makes starts no escape
+      {"a_x0001_b_x000D_c",
+       "a\x01"
+       "b\rc"},
+      {"x_x00e9_ _x00E9_", "x\xC3\xA9 \xC3\xA9"},
+      {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"},  // a surrogate pair is one character
+      {"_xD83D_ _xDE00_", "_xD83D_ _xDE00_"},  // lone surrogates stay
+      {"_x41_ _x00041_ _x004G_ x0041_ _X0041_", "_x41_ _x00041_ _x004G_ x0041_ _X0041_"},
+      {"&amp;_x0026_&#95;x0041_", "&&A"},  // escapes are read after the references
+  };
+  ScratchFolder dir;
+  for (const Case& c : cases) {
+    const std::string t = std::string("<t>") + c.written + "</t>";
+    test::WriteBytes(dir / "s.xlsx",
+                     SheetPackage(Rows("<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is>" + t +
+                                       "</is></c></row>"),
+                                  "<sst><si><r>" + t + "</r><r><t>|</t></r></si></sst>"));
+    TDocXLSXMinimal doc;
+    ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx")) << c.written;
+    EXPECT_EQ(doc.GetRows(), (TStrArray2D{{std::string(c.read) + "|", c.read}})) << c.written;
+  }
+  // An escape is no escape across two t elements.
+  test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"A1\" t=\"inlineStr\"><is><r><t>_x00</t></r>"
+                                                     "<r><t>41_</t></r></is></c></row>")));
+  TDocXLSXMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "s.xlsx"));
+  EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"_x0041_"}}));
 }
 
 TEST(XlsxReader, FailuresGiveFalseAndEmptyRows) {
@@ -121,20 +163,23 @@ TEST(XlsxReader, FailuresGiveFalseAndEmptyRows) {
        ZipReadStatus::Ok},
       // The sheet is read as it is inflated, so a part larger than memory would hold whole is
       // read; one that declares more than it holds is damaged.
-      {"a part declaring more than it holds", [] {
+      {"a part declaring more than it holds",
+       [] {
          test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("")};
          e.declaredSize = 4'000'000'000;
          return test::BuildZip({e});
        }(),
        ZipReadStatus::Damaged},
-      {"a damaged entry", [] {
+      {"a damaged entry",
+       [] {
          test::RawEntry e{"xl/worksheets/sheet1.xml", Rows("<row><c r=\"A1\"><v>1</v></c></row>")};
          e.declaredCrc = 7;
          return test::BuildZip({e});
        }(),
        ZipReadStatus::Damaged},
-      {"more cells than a sheet may hold", SheetPackage(Rows("<row><c r=\"XFD1\"><v>a</v></c><c r=\"XFD10\"><v>b</v>"
-                                                             "</c></row>")),
+      {"more cells than a sheet may hold",
+       SheetPackage(Rows("<row><c r=\"XFD1\"><v>a</v></c><c r=\"XFD10\"><v>b</v>"
+                         "</c></row>")),
        ZipReadStatus::Ok},
   };
   for (const Case& c : cases) {
@@ -182,6 +227,16 @@ TEST(XlsxReader, PartsThatAreNotWellFormedAreRefused) {
       {"shared strings with a stray end tag", Rows(row), "<sst><si><t>a</t></si></t></sst>",
        "sharedStrings.xml is not well-formed"},
       {"shared strings never closed", Rows(row), "<sst><si><t>a</t></si>", "sharedStrings.xml is not well-formed"},
+      {"an undefined entity in a shared string", Rows(row), "<sst><si><t>a&nbsp;</t></si></sst>",
+       "sharedStrings.xml is not well-formed XML: the undefined entity &nbsp; (line 1)"},
+      {"a bare & in a value", Rows("<row><c r=\"A1\" t=\"str\"><v>a & b</v></c></row>"), shared,
+       "sheet1.xml is not well-formed XML: an \"&\" that begins no reference"},
+      {"an attribute twice", Rows("<row><c r=\"A1\" r=\"B1\" t=\"s\"><v>0</v></c></row>"), shared,
+       "the attribute r given twice"},
+      {"an unquoted attribute", Rows("<row><c r=A1 t=\"s\"><v>0</v></c></row>"), shared, "without quotes"},
+      {"a control character", Rows(row), "<sst><si><t>a\x01</t></si></sst>", "the control character 0x01"},
+      {"a UTF-16 part", "\xFF\xFE" + Rows(row), shared, "UTF-16"},
+      {"junk after the root, line 3", Rows(row) + "\n\njunk", shared, "text after the root element (line 3)"},
   };
   ScratchFolder dir;
   for (const Case& c : cases) {
@@ -219,11 +274,24 @@ TEST(XlsxCells, References) {
     bool ok;
     std::int32_t column, row;
   } cases[] = {
-      {"A1", true, 0, 0},        {"A11", true, 0, 10},       {"Z9", true, 25, 8},      {"AA1", true, 26, 0},
-      {"ZZ1", true, 701, 0},     {"AAA1", true, 702, 0},     {"XFD1048576", true, 16383, 1048575},
-      {"XFE1", false, 0, 0},     {"A1048577", false, 0, 0},  {"AAAA1", false, 0, 0},   {"1A", false, 0, 0},
-      {"A", false, 0, 0},        {"A0", false, 0, 0},        {"A1B", false, 0, 0},     {"A-1", true, 6, 0},  // other characters count by their codes
-      {"A99999999999", false, 0, 0}, {"$A1", false, 0, 0},   {"a1", true, 32, 0},
+      {"A1", true, 0, 0},
+      {"A11", true, 0, 10},
+      {"Z9", true, 25, 8},
+      {"AA1", true, 26, 0},
+      {"ZZ1", true, 701, 0},
+      {"AAA1", true, 702, 0},
+      {"XFD1048576", true, 16383, 1048575},
+      {"XFE1", false, 0, 0},
+      {"A1048577", false, 0, 0},
+      {"AAAA1", false, 0, 0},
+      {"1A", false, 0, 0},
+      {"A", false, 0, 0},
+      {"A0", false, 0, 0},
+      {"A1B", false, 0, 0},
+      {"A-1", true, 6, 0},  // other characters count by their codes
+      {"A99999999999", false, 0, 0},
+      {"$A1", false, 0, 0},
+      {"a1", true, 32, 0},
   };
   for (const Case& c : cases) {
     std::int32_t column = -5, row = -5;
@@ -265,14 +333,15 @@ TEST(XlsxWriter, DefaultSheet) {
   TDocXLSXMinimal doc;
   doc.SetRows({{"a", "1"}, {"b&c"}});
   EXPECT_FALSE(doc.NeedsStyles());
-  EXPECT_EQ(doc.BuildSheetXML(),
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><worksheet "
-            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetViews><sheetView "
-            "tabSelected=\"1\" zoomScale=\"100\" zoomScaleNormal=\"100\" workbookViewId=\"0\"></sheetView></sheetViews>"
-            "<sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>1</t>"
-            "</is></c></row><row><c r=\"A2\" t=\"inlineStr\"><is><t>b&amp;c</t></is></c><c r=\"B2\" t=\"inlineStr\"><is>"
-            "<t></t></is></c></row></sheetData></worksheet>");
+  EXPECT_EQ(
+      doc.BuildSheetXML(),
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><worksheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetViews><sheetView "
+      "tabSelected=\"1\" zoomScale=\"100\" zoomScaleNormal=\"100\" workbookViewId=\"0\"></sheetView></sheetViews>"
+      "<sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>1</t>"
+      "</is></c></row><row><c r=\"A2\" t=\"inlineStr\"><is><t>b&amp;c</t></is></c><c r=\"B2\" t=\"inlineStr\"><is>"
+      "<t></t></is></c></row></sheetData></worksheet>");
   TDocXLSXMinimal empty;
   empty.DynamicColumnWidth = true;
   empty.Zoom = 0;
@@ -321,25 +390,23 @@ TEST(XlsxWriter, PanesWidthsAndFormats) {
             std::string::npos);
 
   TDocXLSXMinimal typed;
-  typed.SetRows({{"12,5%", "true", "7", "12,5", "abc", "x", "2024-05-01"},
-                 {"abc", "no", "7.5", "ten", "1e2", "=1", "-"}});
-  typed.ColumnSpecifications.Columns = {{csWidthDefault, 0, csAlignRight, csDataPercentage},
-                                        {csWidthDefault, 0, csAlignDefault, csDataBoolean},
-                                        {csWidthDefault, 0, csAlignDefault, csDataDynamic},
-                                        {csWidthDefault, 0, csAlignDefault, csDataNumber},
-                                        {csWidthDefault, 0, csAlignDefault, csDataNumber},
-                                        {csWidthDefault, 0, csAlignDefault, csDataFormula},
-                                        {csWidthDefault, 0, csAlignDefault, csDataDate}};
+  typed.SetRows(
+      {{"12,5%", "true", "7", "12,5", "abc", "x", "2024-05-01"}, {"abc", "no", "7.5", "ten", "1e2", "=1", "-"}});
+  typed.ColumnSpecifications.Columns = {
+      {csWidthDefault, 0, csAlignRight, csDataPercentage}, {csWidthDefault, 0, csAlignDefault, csDataBoolean},
+      {csWidthDefault, 0, csAlignDefault, csDataDynamic},  {csWidthDefault, 0, csAlignDefault, csDataNumber},
+      {csWidthDefault, 0, csAlignDefault, csDataNumber},   {csWidthDefault, 0, csAlignDefault, csDataFormula},
+      {csWidthDefault, 0, csAlignDefault, csDataDate}};
   sheet = typed.BuildSheetXML();
-  for (const char* cell : {"<c r=\"A1\" t=\"n\" s=\"1\"><v>0.125</v></c>",
-                           "<c r=\"A2\" t=\"inlineStr\" s=\"1\"><is><t>abc</t></is></c>",
-                           "<c r=\"B1\" t=\"b\"><v>1</v></c>", "<c r=\"B2\" t=\"inlineStr\"><is><t>no</t></is></c>",
-                           "<c r=\"C1\" t=\"n\"><v>7</v></c>", "<c r=\"C2\" t=\"inlineStr\"><is><t>7.5</t></is></c>",
-                           "<c r=\"D1\" t=\"n\"><v>12.5</v></c>", "<c r=\"D2\" t=\"inlineStr\"><is><t>ten</t></is></c>",
-                           "<c r=\"E1\" t=\"inlineStr\"><is><t>abc</t></is></c>", "<c r=\"E2\" t=\"n\"><v>1e2</v></c>",
-                           "<c r=\"F1\" t=\"str\"><f>x</f></c>",
-                           // Dates stay text in this format.
-                           "<c r=\"G1\" t=\"inlineStr\"><is><t>2024-05-01</t></is></c>"}) {
+  for (const char* cell :
+       {"<c r=\"A1\" t=\"n\" s=\"1\"><v>0.125</v></c>", "<c r=\"A2\" t=\"inlineStr\" s=\"1\"><is><t>abc</t></is></c>",
+        "<c r=\"B1\" t=\"b\"><v>1</v></c>", "<c r=\"B2\" t=\"inlineStr\"><is><t>no</t></is></c>",
+        "<c r=\"C1\" t=\"n\"><v>7</v></c>", "<c r=\"C2\" t=\"inlineStr\"><is><t>7.5</t></is></c>",
+        "<c r=\"D1\" t=\"n\"><v>12.5</v></c>", "<c r=\"D2\" t=\"inlineStr\"><is><t>ten</t></is></c>",
+        "<c r=\"E1\" t=\"inlineStr\"><is><t>abc</t></is></c>", "<c r=\"E2\" t=\"n\"><v>1e2</v></c>",
+        "<c r=\"F1\" t=\"str\"><f>x</f></c>",
+        // Dates stay text in this format.
+        "<c r=\"G1\" t=\"inlineStr\"><is><t>2024-05-01</t></is></c>"}) {
     EXPECT_NE(sheet.find(cell), std::string::npos) << cell;
   }
   EXPECT_EQ(typed.BuildStylesXML(),
@@ -374,6 +441,35 @@ TEST(XlsxWriter, LinksAndEscapedNames) {
   EXPECT_NE(part.find("<vt:lpstr>R&amp;D_ plan</vt:lpstr>"), std::string::npos);
 }
 
+// Cell texts are written in SpreadsheetML's escape: a "_" that would begin an escape as
+// "_x005F_"; the reader makes the cells of them again.
+TEST(XlsxWriter, StringsAreWrittenInTheSheetsEscape) {
+  struct Case {
+    const char* cell;
+    const char* written;  // the text of its t element
+  } cases[] = {
+      {"_x000D_ end", "_x005F_x000D_ end"},
+      {"a_x0001_b", "a_x005F_x0001_b"},
+      {"_x005F_x0041_", "_x005F_x005F_x005F_x0041_"},
+      {"x_x00e9_", "x_x005F_x00e9_"},
+      {"_x41_ _X0041_ __x0041_", "_x41_ _X0041_ __x005F_x0041_"},
+      {"\xC3\xA9_x00e9_\xE2\x82\xAC", "\xC3\xA9_x005F_x00e9_\xE2\x82\xAC"},
+      {"tab\tlf\ncr\r&<", "tab\tlf\ncr&#13;&amp;&lt;"},
+  };
+  TStrArray row;
+  for (const Case& c : cases) row.push_back(c.cell);
+  TDocXLSXMinimal doc;
+  doc.SetRows({row});
+  const std::string sheet = doc.BuildSheetXML();
+  for (const Case& c : cases)
+    EXPECT_NE(sheet.find(std::string("<t>") + c.written + "</t>"), std::string::npos) << c.cell << "\n" << sheet;
+  ScratchFolder dir;
+  ASSERT_TRUE(doc.SaveToFile(dir / "e.xlsx"));
+  TDocXLSXMinimal back;
+  ASSERT_TRUE(back.LoadFromFile(dir / "e.xlsx"));
+  EXPECT_EQ(back.GetRows(), TStrArray2D{row});
+}
+
 TEST(XlsxWriter, PackagesReadBackAndPassUnzip) {
   ScratchFolder dir;
   TDocXLSXMinimal doc;
@@ -386,9 +482,9 @@ TEST(XlsxWriter, PackagesReadBackAndPassUnzip) {
   ASSERT_EQ(TZipFileExtractor(dir / "out.xlsx").ListEntries(entries), ZipReadStatus::Ok);
   TStrArray names;
   for (const auto& e : entries) names.push_back(e.Name);
-  EXPECT_EQ(names, (TStrArray{"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml",
-                              "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/worksheets/sheet1.xml",
-                              "xl/styles.xml"}));
+  EXPECT_EQ(names,
+            (TStrArray{"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml",
+                       "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/styles.xml"}));
   TDocXLSXMinimal back;
   ASSERT_TRUE(back.LoadFromFile(dir / "out.xlsx"));
   EXPECT_EQ(back.GetRows(), rows);
@@ -408,7 +504,8 @@ TEST(XlsxWriter, ReplacesTheTargetAndTouchesNothingElse) {
   doc.SetRows({{"new"}});
   ASSERT_TRUE(doc.SaveToFile(dir / "out.xlsx"));
   EXPECT_EQ(test::ReadBytes(dir / "out.xlsx.temp/keep.txt"), "mine");
-  EXPECT_EQ(test::ListTree(dir.Path()), (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
+  EXPECT_EQ(test::ListTree(dir.Path()),
+            (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
   TDocXLSXMinimal back;
   ASSERT_TRUE(back.LoadFromFile(dir / "out.xlsx"));
   EXPECT_EQ(back.GetRows(), (TStrArray2D{{"new"}}));
@@ -426,7 +523,8 @@ TEST(XlsxWriter, ReplacesTheTargetAndTouchesNothingElse) {
   EXPECT_EQ(test::ReadBytes(dir / "out.xlsx.temp/keep.txt"), "mine");
   EXPECT_FALSE(doc.SaveToFile(dir / "out.xlsx/sub.xlsx"));
   EXPECT_NE(doc.LastError.find("Not a directory"), std::string::npos) << doc.LastError;
-  EXPECT_EQ(test::ListTree(dir.Path()), (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
+  EXPECT_EQ(test::ListTree(dir.Path()),
+            (std::vector<std::string>{"out.xlsx", "out.xlsx.temp", "out.xlsx.temp/keep.txt"}));
   ASSERT_TRUE(doc.SaveToFile(dir / "missing/sub/out.xlsx")) << doc.LastError;
   EXPECT_TRUE(doc.LastError.empty());
   ASSERT_TRUE(back.LoadFromFile(dir / "missing/sub/out.xlsx"));

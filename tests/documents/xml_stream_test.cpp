@@ -11,16 +11,21 @@ namespace xml_stream_test {
 std::string Describe(xml_stream::Scanner& scan, const xml_stream::Event& e) {
   using xml_stream::EventKind;
   switch (e.Kind) {
-    case EventKind::Start: return "S" + std::to_string(scan.Depth()) + std::string(e.Name) + "[" + std::string(e.Attributes) + "]";
-    case EventKind::End: return "E" + std::to_string(scan.Depth()) + std::string(e.Name);
+    case EventKind::Start:
+      return "S" + std::to_string(scan.Depth()) + std::string(e.Name) + "[" + std::string(e.Attributes) + "]";
+    case EventKind::End:
+      return "E" + std::to_string(scan.Depth()) + std::string(e.Name);
     case EventKind::Text: {
       std::string text;
       xml_stream::AppendText(text, e);
       return "T" + text;
     }
-    case EventKind::Done: return "D";
-    case EventKind::Error: return "X";
-    case EventKind::NeedMore: return "?";
+    case EventKind::Done:
+      return "D";
+    case EventKind::Error:
+      return "X";
+    case EventKind::NeedMore:
+      return "?";
   }
   return "";
 }
@@ -94,6 +99,76 @@ TEST(XmlStream, PiecesGiveTheEventsOfTheWholeText) {
   // An end tag with no element open is broken markup: the depth never goes below 0.
   EXPECT_EQ(ScanWhole("<a></a></b><c/>"), "S1a[]|E0a|X|");
   EXPECT_EQ(ScanWhole("</b>"), "X|");
+}
+
+// What the well-formed check refuses, with its reason and line, whether the text comes whole
+// or in pieces; the lenient scan reads the same texts.
+TEST(XmlStream, WellFormedCheckGivesTheReason) {
+  const struct {
+    const char* text;
+    const char* reason;  // "" for a text that is read
+  } cases[] = {
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE r>\n<r a=\"&lt;&#x10FFFF;\" b='\"'>"
+       "&amp;&#65;<![CDATA[&<]]><!-- - --><?pi?></r>\n<!-- after -->\n",
+       ""},
+      {"<r>a &foo; b</r>", "the undefined entity &foo; (line 1)"},
+      {"<r>\n\na & b</r>", "an \"&\" that begins no reference (line 3)"},
+      {"<r>&#xD800;</r>", "the character reference &#xD800; to no character XML can hold (line 1)"},
+      {"<r>&#;</r>", "the character reference &#; to no character XML can hold (line 1)"},
+      {"<r a=\"1\" a=\"2\"/>", "the attribute a given twice (line 1)"},
+      {"<r a=1/>", "the value of the attribute a without quotes (line 1)"},
+      {"<r a/>", "the attribute a without a value (line 1)"},
+      {"<r a=\"<\"/>", "a \"<\" in an attribute value (line 1)"},
+      {"<r a='&x'/>", "an \"&\" that begins no reference (line 1)"},
+      {"<r/ >", "a \"/\" inside a tag (line 1)"},
+      {"<r>\x01</r>", "the control character 0x01, which XML cannot hold (line 1)"},
+      {"<r>\xC3</r>", "the byte 0xC3, which is no UTF-8 (line 1)"},
+      {"<r>\xED\xA0\x80</r>", "the byte 0xED, which is no UTF-8 (line 1)"},  // a surrogate
+      {"<r>\xEF\xBF\xBE</r>", "the character U+FFFE, which XML cannot hold (line 1)"},
+      {"\xFE\xFF<r/>", "the byte order mark of UTF-16 (the part is read as UTF-8) (line 1)"},
+      {"<r/>\nx", "text after the root element (line 2)"},
+      {"x<r/>", "text before the root element (line 1)"},
+      {"<r>]]></r>", "\"]]>\" in text (line 1)"},
+      {"<r><!-- a--b --></r>", "a comment holding \"--\" (line 1)"},
+      {"<r><!-- a ---></r>", "a comment holding \"--\" (line 1)"},
+      {"\n<?xml version=\"1.0\"?><r/>", "an XML declaration that does not begin the part (line 2)"},
+      {"<?xml version=\"1.0\" encoding=\"latin1\"?><r/>",
+       "the declared encoding latin1 (the part is read as UTF-8) (line 1)"},
+      {"<r><?xml x?></r>", "an XML declaration that does not begin the part (line 1)"},
+      {"<![CDATA[x]]><r/>", "a CDATA section outside the root element (line 1)"},
+      {"<r/><!DOCTYPE r>", "a document type that does not stand before the root (line 1)"},
+      {"<!ELEMENT r ANY><r/>", "a declaration outside a document type (line 1)"},
+      {"<1r/>", "the tag name \"1r\", which is no XML name (line 1)"},
+      {"<r></r x>", "an end tag holding more than its name (line 1)"},
+      {"<r>< r/></r>", "a \"<\" that begins no tag (line 1)"},
+      {"<r><a></b></r>", "the end tag </b> where <a> is open (line 1)"},
+      {"<r><a>", "the element <a> never closed (line 1)"},
+      {" \n", "no root element (line 2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = ScanWhole(c.text, xml_stream::Check::WellFormed);
+    for (std::size_t piece : {1u, 2u, 3u, 7u}) {
+      xml_stream::Scanner scan(xml_stream::Check::WellFormed);
+      std::string_view text = c.text;
+      std::string events;
+      bool done = false;
+      const auto drain = [&] {
+        for (xml_stream::Event e; !done && (e = scan.Next()).Kind != xml_stream::EventKind::NeedMore;) {
+          events += Describe(scan, e) + "|";
+          done = e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error;
+        }
+      };
+      for (std::size_t at = 0; at < text.size() && !done; at += piece) {
+        scan.Feed(text.substr(at, piece));
+        drain();
+      }
+      scan.Finish();
+      drain();
+      EXPECT_EQ(events, whole) << c.text << " / " << piece;
+      EXPECT_EQ(scan.ErrorReason(), c.reason) << c.text << " / " << piece;
+    }
+    EXPECT_EQ(whole.ends_with("X|"), *c.reason != '\0') << c.text << ": " << whole;
+  }
 }
 
 TEST(XmlStream, AttributesByLocalName) {

@@ -215,6 +215,71 @@ TEST_F(AudioInfoTest, EAc3) {
   }
 }
 
+// Rippers and taggers put ID3v2 tags in front of raw streams: each reader skips them, by
+// extension and by signature, and gives what it gives for the stream alone.
+TEST_F(AudioInfoTest, StreamsBehindId3v2Tags) {
+  std::string adts = test::AdtsHeader(4, 2, 200);
+  adts.resize(200, '\0');
+  const std::string ac3 = std::string("\x0B\x77\x00\x00", 4) + static_cast<char>(30) + '\0' + static_cast<char>(7 << 5);
+  std::string dts("\x7F\xFE\x80\x01\x00\x3C\x7D\xC2\x75\xE0\x02", 11);  // 2013-byte frames, 48 kHz
+  dts.resize(10 * 2013, '\0');
+  std::string eac3;
+  for (int i = 0; i < 10; ++i) eac3 += EAc3Frame(0, 0, 1536, 0, 3, 7, 1);
+  const std::string wv = "wvpk" + test::Le32Bytes(24 + 32) + std::string("\x10\x04\0\0", 4) + test::Le32Bytes(88200) +
+                         test::Le32Bytes(0) + test::Le32Bytes(88200) + test::Le32Bytes(9u << 23) +
+                         std::string(36, '\0');
+  const std::string mac = "MAC " + std::string("\x96\x0F\0\0", 4) + test::Le32Bytes(52) + test::Le32Bytes(24) +
+                          std::string(36, '\0') + std::string("\xA0\x0F\0\0", 4) + test::Le32Bytes(73728) +
+                          test::Le32Bytes(4410) + test::Le32Bytes(7) + std::string("\x10\0\x02\0", 4) +
+                          test::Le32Bytes(44100) + std::string(100, '\0');
+  // A DTS-HD header chunk and an audio presentation header: 48 kHz, 96,000 samples, C L R.
+  const auto chunk = [](std::string_view id, std::string_view data) {
+    return std::string(id) + test::Be32Bytes(0) + test::Be32Bytes(static_cast<std::uint32_t>(data.size())) +
+           std::string(data);
+  };
+  std::string presentation(21, '\0');
+  presentation.replace(3, 3, std::string("\x00\xBB\x80", 3));
+  presentation.replace(13, 4, test::Be32Bytes(96000));
+  presentation.replace(17, 2, std::string("\x00\x03", 2));
+  const std::string dtshd = chunk("DTSHDHDR", std::string(8, '\0')) + chunk("AUPR-HDR", presentation) +
+                            chunk("STRMDATA", std::string(64, '\0'));
+  const std::string tag = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "Ripped")) + std::string(40, '\0'));
+  std::string footed = Id3v2Tag(4, Id3v2Frame(4, "TPE1", TextData(3, "Band")), 0x10);
+  footed += "3DI" + footed.substr(3, 7);
+  const struct {
+    const char* name;
+    std::string stream;
+    TAudioInfoFormat format;
+  } streams[] = {
+      {"a.aac", adts + adts + adts, aifAAC},
+      {"a.ac3", ac3 + std::string(56000 - 7, '\0'), aifAC3},
+      {"e.ac3", eac3, aifAC3},
+      {"a.dts", dts, aifDTS},
+      {"a.wv", wv, aifWV},
+      {"a.ape", mac, aifAPE},
+      {"a.dtshd", dtshd, aifDTSHD},
+  };
+  for (const auto& s : streams) {
+    bool result = false;
+    const TAudioInfo plain = Read(s.name, s.stream, &result);
+    ASSERT_TRUE(result) << s.name;
+    for (const std::string& tags : {tag, tag + footed}) {
+      for (const std::string& name : {std::string(s.name), std::string("tagged.bin"), std::string("tagged.mp3")}) {
+        SCOPED_TRACE(std::string(s.name) + " as " + name + ", " + std::to_string(tags.size()) + " tag bytes");
+        const TAudioInfo tagged = Read(name, tags + s.stream, &result);
+        EXPECT_TRUE(result);
+        EXPECT_EQ(tagged.Format, s.format);
+        EXPECT_EQ(tagged.SampleRate, plain.SampleRate);
+        EXPECT_EQ(tagged.ChannelCount, plain.ChannelCount);
+        EXPECT_DOUBLE_EQ(tagged.DurationExact, plain.DurationExact);
+        if (s.format != aifWV && s.format != aifAPE) {
+          EXPECT_EQ(tagged.BitRate, plain.BitRate);  // WavPack's and Monkey's count the whole file
+        }
+      }
+    }
+  }
+}
+
 TEST_F(AudioInfoTest, TruncatedAndHostileFiles) {
   const std::string tag = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "T")));
   std::string hugeTag = tag;
@@ -332,6 +397,44 @@ TEST(AudioInfo, Signatures) {
     TMemoryReadStream shortStream(std::string_view(bytes).substr(0, 19));
     EXPECT_EQ(DetectAudioFileFormat(shortStream), aifUnknow) << test::Hex(c.head);
   }
+}
+
+TEST(AudioInfo, SignaturesBehindId3v2Tags) {
+  // After the tags: the formats whose readers skip them; anything else stays MPEG audio.
+  const std::string tag = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "T")) + std::string(8, '\0'));
+  const struct {
+    std::string head;
+    TAudioInfoFormat format;
+  } cases[] = {
+      {"\xFF\xF1", aifAAC},
+      {"\x0Bw", aifAC3},
+      {"\x7F\xFE\x80\x01", aifDTS},
+      {"wvpk", aifWV},
+      {"fLaC", aifFLAC},
+      {"OggS", aifOGG},
+      {"\xFF\xFB", aifMP3},
+      {"\xFF\xF3", aifMP3},
+      {"MAC ", aifAPE},
+      {std::string("DTSHDHDR\0\0\0\0", 12), aifDTSHD},
+      {"MThd", aifMP3},
+      {std::string("RIFF\0\0\0\0WAVE", 12), aifMP3},
+      {"", aifMP3},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = tag + c.head;
+    bytes.resize(tag.size() + 16, '\0');
+    TMemoryReadStream stream(bytes);
+    EXPECT_EQ(DetectAudioFileFormat(stream), c.format) << test::Hex(c.head);
+    // Two tags in a row count together.
+    const std::string twice = tag + bytes;
+    TMemoryReadStream second(twice);
+    EXPECT_EQ(DetectAudioFileFormat(second), c.format) << test::Hex(c.head);
+  }
+  // A tag that claims more than the file holds leaves MPEG audio.
+  std::string claims = tag + "\xFF\xF1" + std::string(14, '\0');
+  claims.replace(6, 4, test::SyncsafeBytes(100000));
+  TMemoryReadStream stream(claims);
+  EXPECT_EQ(DetectAudioFileFormat(stream), aifMP3);
 }
 
 TEST(AudioInfo, ColumnTexts) {

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -81,6 +82,55 @@ class PdfWriter {
   std::vector<std::pair<std::int32_t, std::size_t>> offsets_;
   std::size_t written_ = 0;
 };
+
+// A hybrid-reference file: a classic section whose trailer names a cross-reference stream
+// (XRefStm) for the objects the table leaves out. The table holds the catalog (1), the
+// object stream (10), the stream itself (12) and, unless treeInStream, the page tree (2);
+// the object stream holds the seven pages (3 to 9), the Info dictionary (11) and, with
+// treeInStream, the page tree.
+inline std::string HybridPdf(bool treeInStream, std::string_view info) {
+  std::string bytes = "%PDF-1.5\n";
+  std::map<int, std::size_t> offsets;
+  const auto object = [&](int number, std::string_view body) {
+    offsets[number] = bytes.size();
+    bytes += std::to_string(number) + " 0 obj\n" + std::string(body) + "\nendobj\n";
+  };
+  const std::string tree = "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R] /Count 7 >>";
+  std::vector<std::pair<int, std::string>> packed;
+  if (treeInStream) packed.emplace_back(2, tree);
+  for (int page = 3; page <= 9; ++page) packed.emplace_back(page, "<< /Type /Page /Parent 2 0 R >>");
+  packed.emplace_back(11, std::string(info));
+  std::string header, body;
+  for (const auto& [number, text] : packed) {
+    header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
+    body += text + "\n";
+  }
+  object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  if (!treeInStream) object(2, tree);
+  const std::string objects = ZlibCompress(header + body);
+  object(10, "<< /Type /ObjStm /N " + std::to_string(packed.size()) + " /First " + std::to_string(header.size()) +
+                 " /Filter /FlateDecode /Length " + std::to_string(objects.size()) + " >>\nstream\n" + objects +
+                 "\nendstream");
+  // Rows of type 2 (object stream, index), one per packed object, by Index ranges.
+  std::string rows, index;
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    rows += std::string{2, 0, 10, static_cast<char>(i)};
+    index += std::to_string(packed[i].first) + " 1 ";
+  }
+  const std::string stream = ZlibCompress(rows);
+  object(12, "<< /Type /XRef /Size 13 /W [1 2 1] /Index [" + index + "] /Filter /FlateDecode /Length " +
+                 std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+  const std::size_t xref = bytes.size();
+  bytes += "xref\n0 1\n0000000000 65535 f \n";
+  for (const auto& [number, offset] : offsets) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%d 1\n%010zu 00000 n \n", number, offset);
+    bytes += line;
+  }
+  bytes += "trailer\n<< /Size 13 /Root 1 0 R /Info 11 0 R /XRefStm " + std::to_string(offsets[12]) +
+           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return bytes;
+}
 
 // One property of a property set: id, type and the value bytes after the type word.
 struct CfbProperty {

@@ -1,10 +1,12 @@
+#include "fileinfo/document_info.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "fileinfo/cfbf_reader.h"
 #include "fileinfo/document_fixtures.h"
-#include "fileinfo/document_info.h"
 #include "fileinfo/pdf_info.h"
 #include "fileinfo/read_stream.h"
 
@@ -219,19 +221,116 @@ TEST(PdfReader, InfoInsideAnObjectStream) {
   const std::string objects = "<< /Title (Packed) >> <</Type/Page/Parent 9 0 R>> << /Type /Page >> << /Type /Page >>";
   const std::string packed = test::ZlibCompress("5 0 6 22 7 50 8 68\n" + objects);
   const std::size_t stream = bytes.size();
-  bytes += "3 0 obj\n<< /Type /ObjStm /N 4 /First 19 /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
-           "\nendstream\nendobj\n";
+  bytes += "3 0 obj\n<< /Type /ObjStm /N 4 /First 19 /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+           " >>\nstream\n" + packed + "\nendstream\nendobj\n";
   const std::size_t xref = bytes.size();
   auto row = [](int type, std::size_t field, int last) {
     return std::string{static_cast<char>(type), static_cast<char>(field >> 8), static_cast<char>(field), static_cast<char>(last)};
   };
   const std::string rows = test::ZlibCompress(row(0, 0, 0) + row(1, catalog, 0) + row(0, 0, 0) + row(1, stream, 0) +
                                               row(1, xref, 0) + row(2, 3, 0) + row(2, 3, 1) + row(2, 3, 2) + row(1, 0, 0));
-  bytes += "4 0 obj\n<< /Type /XRef /Size 9 /W [1 2 1] /Root 1 0 R /Info 5 0 R /Length " + std::to_string(rows.size()) +
-           " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  bytes += "4 0 obj\n<< /Type /XRef /Size 9 /W [1 2 1] /Filter /FlateDecode /Root 1 0 R /Info 5 0 R /Length " +
+           std::to_string(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
   TDocumentInfoPDF info(folder.Write("o.pdf", bytes));
   EXPECT_EQ(info.MetaTitle, "Packed");
   EXPECT_EQ(info.PageCount, 2);
+}
+
+TEST(PdfReader, HybridReferenceFiles) {
+  // The objects inside the object stream are found through the stream the trailer names,
+  // the page tree with them or in the table.
+  TempFolder folder;
+  for (const bool treeInStream : {false, true}) {
+    SCOPED_TRACE(treeInStream);
+    TDocumentInfo info(folder.Write("h.pdf", test::HybridPdf(treeInStream, "<< /Title (Hybrid) /Author (Who) >>")));
+    EXPECT_EQ(info.PageCount, 7);
+    EXPECT_EQ(info.MetaTitle, "Hybrid");
+    EXPECT_EQ(info.MetaAuthor, "Who");
+  }
+  // The table's rows win over the stream's: a row for object 11 in the table is taken.
+  std::string bytes = test::HybridPdf(false, "<< /Title (Packed) >>");
+  const std::size_t trailer = bytes.rfind("trailer");
+  const std::string plain = "11 0 obj\n<< /Title (Plain) >>\nendobj\n";
+  const std::size_t xref = bytes.rfind("\nxref\n") + 1;
+  bytes.insert(xref, plain);
+  char row[40];
+  std::snprintf(row, sizeof row, "11 1\n%010zu 00000 n \n", xref);
+  bytes.insert(trailer + plain.size(), row);
+  const std::size_t startxref = bytes.rfind("startxref\n") + 10;
+  bytes.replace(startxref, bytes.find('\n', startxref) - startxref, std::to_string(xref + plain.size()));
+  EXPECT_EQ(TDocumentInfo(folder.Write("t.pdf", bytes)).MetaTitle, "Plain");
+}
+
+TEST(PdfReader, UnfilteredCrossReferenceStreams) {
+  // An update indexed by a stream without Filter (as exiftool appends to a file of
+  // cross-reference streams): its rows are taken as stored, W 1 4 2, no predictor.
+  TempFolder folder;
+  test::PdfWriter pdf("%PDF-1.5\n");
+  pdf.Object(1, "<< /Type /Catalog /Pages 3 0 R >>");
+  pdf.Object(2, "<< /Title (Old) >>");
+  pdf.Object(3, "<< /Type /Pages /Kids [] /Count 0 >>");
+  const std::size_t first = pdf.StreamXref(4, 5, "/Root 1 0 R /Info 2 0 R");
+  std::string& bytes = pdf.Bytes();
+  const std::size_t info = bytes.size();
+  bytes += "5 0 obj\n<< /Title (New) /Author (Upd) >>\nendobj\n";
+  const std::size_t pages = bytes.size();
+  bytes += "6 0 obj\n<< /Type /Pages /Kids [] /Count 2 >>\nendobj\n";
+  const std::size_t catalog = bytes.size();
+  bytes += "7 0 obj\n<< /Type /Catalog /Pages 6 0 R >>\nendobj\n";
+  const std::size_t xref = bytes.size();
+  const auto row = [](std::size_t offset) {
+    return std::string(1, '\1') + test::Be32Bytes(static_cast<std::uint32_t>(offset)) + std::string(2, '\0');
+  };
+  const std::string rows = row(info) + row(pages) + row(catalog) + row(xref);
+  bytes += "8 0 obj\n<< /Type /XRef /Size 9 /W [1 4 2] /Index [5 4] /Root 7 0 R /Info 5 0 R /Prev " +
+           std::to_string(first) + " /Length " + std::to_string(rows.size()) + " >>\nstream\n" + rows +
+           "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  TDocumentInfo updated(folder.Write("u.pdf", bytes));
+  EXPECT_EQ(updated.MetaTitle, "New");
+  EXPECT_EQ(updated.MetaAuthor, "Upd");
+  EXPECT_EQ(updated.PageCount, 2);
+  // Another filter than FlateDecode is not guessed at: the update's rows stay unknown.
+  std::string other = bytes;
+  other.replace(other.rfind("/Type /XRef"), 11, "/Filter /LZWDecode /Type /XRef");
+  TDocumentInfo unread(folder.Write("o.pdf", other));
+  EXPECT_EQ(unread.MetaTitle, "");
+  EXPECT_EQ(unread.PageCount, 0);
+}
+
+TEST(PdfReader, TextStringsWithoutAMarkArePdfDocEncoding) {
+  // Hexadecimal and literal strings decode alike: a byte order mark names UTF-16 (either
+  // order) or UTF-8, else each byte is a PDFDocEncoding character.
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"Caf\xE9 \x80<", "Caf\xC3\xA9 \xE2\x80\xA2<"},
+      {"\x18\x1F\x84\x8D\x8E\x92\x93\x95\x9E\xA0",
+       "\xCB\x98\xCB\x9C\xE2\x80\x94\xE2\x80\x9C\xE2\x80\x9D\xE2\x84\xA2\xEF\xAC\x81\xC5\x81\xC5\xBE\xE2\x82\xAC"},
+      {"\x7F\x9F\xAD\xA1\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xC2\xA1\xC3\xBF"},
+      {"tab\tnew\nline", "tab\tnew\nline"},
+      {std::string("\xFE\xFF\0A\x20\xAC", 6), "A\xE2\x82\xAC"},
+      {std::string("\xFF\xFE"
+                   "A\0\xAC\x20",
+                   6),
+       "A\xE2\x82\xAC"},
+      {std::string("\xFE\xFF\0A\0", 5), "A"},
+      {"\xEF\xBB\xBF"
+       "Caf\xC3\xA9\xFF",
+       "Caf\xC3\xA9\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    std::string hex = "<", literal = "(";
+    for (const char ch : c.bytes) {
+      char two[3];
+      std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(ch));
+      hex += two;
+      if (ch == '(' || ch == ')' || ch == '\\') literal += '\\';
+      literal += ch;
+    }
+    EXPECT_EQ(TDocumentInfoPDF::DecodePDFString(hex + ">"), c.text) << test::Hex(c.bytes);
+    EXPECT_EQ(TDocumentInfoPDF::DecodePDFString(literal + ")"), c.text) << test::Hex(c.bytes);
+  }
 }
 
 TEST(PdfReader, HostileInputsEnd) {

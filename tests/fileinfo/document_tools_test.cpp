@@ -1,7 +1,8 @@
-// The document facts of files that LibreOffice, qpdf and Ghostscript make here, against
-// exiftool and pdfinfo: RTF information groups with escaped and Unicode texts, and PDFs
-// encrypted with RC4 and AES in every standard revision. Each table runs its tools once and
-// is skipped when they are missing.
+// The document facts of files that LibreOffice, qpdf, exiftool and Ghostscript make here,
+// against exiftool and pdfinfo: RTF information groups with escaped and Unicode texts,
+// PDFs encrypted with RC4 and AES in every standard revision, PDFs of every form of cross-
+// reference section and their text strings. Each table runs its tools once and is skipped
+// when they are missing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -27,6 +28,21 @@ std::map<std::string, std::string> ExifTool(const std::string& path) {
 std::string Value(const std::map<std::string, std::string>& facts, const std::string& key) {
   const auto it = facts.find(key);
   return it == facts.end() ? std::string() : it->second;
+}
+
+// The facts of the PDF file against pdfinfo's reading of it.
+void ExpectPdfInfoFacts(const std::string& path, const std::map<std::string, std::string>& reference) {
+  TDocumentInfo info(path);
+  EXPECT_EQ(std::to_string(info.PageCount), Value(reference, "Pages"));
+  EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+  EXPECT_EQ(info.MetaApplication, Value(reference, "Creator"));
+  EXPECT_EQ(info.MetaCreatedWith, Value(reference, "Producer"));
+  EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(reference, "CreationDate"));
+  EXPECT_EQ(info.MetaModified, ExpectedPdfDate(reference, "ModDate"));
+  EXPECT_EQ(info.Error, "");
 }
 
 // A flat OpenDocument text with the metadata of the tests, for LibreOffice to convert.
@@ -156,17 +172,7 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     SCOPED_TRACE(path);
     const auto reference = PdfInfo(path);
     ASSERT_EQ(Value(reference, "Encrypted").substr(0, 3), "yes");
-    TDocumentInfo info(path);
-    EXPECT_EQ(std::to_string(info.PageCount), Value(reference, "Pages"));
-    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
-    EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
-    EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
-    EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
-    EXPECT_EQ(info.MetaApplication, Value(reference, "Creator"));
-    EXPECT_EQ(info.MetaCreatedWith, Value(reference, "Producer"));
-    EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(reference, "CreationDate"));
-    EXPECT_EQ(info.MetaModified, ExpectedPdfDate(reference, "ModDate"));
-    EXPECT_EQ(info.Error, "");
+    ExpectPdfInfoFacts(path, reference);
   }
   TDocumentInfo built(folder.Path() + "/built-aes-256.pdf");
   EXPECT_EQ(built.MetaTitle, "Caf\xC3\xA9 (menu)");
@@ -287,6 +293,58 @@ TEST(DocumentReferenceTools, EncryptedXmpMetadata) {
     EXPECT_EQ(info.MetaTitle, c.title);
     EXPECT_EQ(info.MetaCreatedWith, *c.title != '\0' ? "Xmp Producer" : "");
     EXPECT_EQ(info.PageCount, 1);
+  }
+}
+
+TEST(DocumentReferenceTools, CrossReferenceFormsAndTextStrings) {
+  if (!HaveTool("qpdf") || !HaveTool("pdfinfo")) GTEST_SKIP() << "qpdf or pdfinfo is not installed";
+  // Hybrid-reference files (the objects in object streams indexed only by the stream the
+  // classic trailer names); what qpdf makes of a file with object streams and of a
+  // linearized one, and what exiftool appends to both (an update indexed by an unfiltered
+  // cross-reference stream); strings without a byte order mark, hexadecimal and literal,
+  // in PDFDocEncoding. Each against pdfinfo; qpdf finds nothing wrong in any of them.
+  test::TempFolder folder;
+  const std::string base = folder.Path() + "/";
+  const char* const info =
+      "<< /Title <436166e920803c> /Author (Caf\\351 \\200 \\(1\\)) /Subject (\\222\\223\\030)"
+      " /Keywords <FEFF004B00E9> /Producer (Tool) >>";
+  test::PdfWriter pdf;
+  pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
+  for (int page = 3; page <= 5; ++page) pdf.Object(page, "<< /Type /Page /Parent 2 0 R >>");
+  pdf.Object(6, info);
+  pdf.ClassicXref("/Size 7 /Root 1 0 R /Info 6 0 R");
+  folder.Write("classic.pdf", pdf.Bytes());
+  folder.Write("hybrid.pdf", test::HybridPdf(false, info));
+  folder.Write("hybrid-tree.pdf", test::HybridPdf(true, info));
+  RunCommand("cd '" + folder.Path() +
+             "' && qpdf --object-streams=generate classic.pdf packed.pdf && qpdf --linearize classic.pdf linear.pdf"
+             " && qpdf --object-streams=generate --linearize classic.pdf both.pdf 2>/dev/null");
+  std::vector<std::string> names = {"classic.pdf", "hybrid.pdf", "hybrid-tree.pdf",
+                                    "packed.pdf",  "linear.pdf", "both.pdf"};
+  if (HaveTool("exiftool")) {
+    for (const char* source : {"packed.pdf", "classic.pdf", "both.pdf"}) {
+      const std::string target = std::string("upd-") + source;
+      RunCommand("cd '" + folder.Path() + "' && exiftool -q -o " + target + " -Title=Upd -Author='A \xC3\xA9' " +
+                 source + " 2>/dev/null");
+      names.push_back(target);
+    }
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = base + name;
+    EXPECT_NE(RunCommand("qpdf --check '" + path + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    const auto reference = PdfInfo(path);
+    ASSERT_EQ(reference.count("Pages"), 1u);
+    ExpectPdfInfoFacts(path, reference);
+  }
+  // The texts themselves, so that a changed pdfinfo is noticed.
+  TDocumentInfo classic(base + "classic.pdf");
+  EXPECT_EQ(classic.MetaTitle, "Caf\xC3\xA9 \xE2\x80\xA2<");
+  EXPECT_EQ(classic.MetaAuthor, "Caf\xC3\xA9 \xE2\x80\xA2 (1)");
+  if (HaveTool("exiftool")) {
+    EXPECT_EQ(TDocumentInfo(base + "upd-packed.pdf").MetaTitle, "Upd");
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "fileinfo/audio_info.h"
 #include "fileinfo/flac.h"
 #include "fileinfo/media_fixtures.h"
 #include "fileinfo/ogg.h"
+#include "fileinfo/video_info.h"
 
 namespace orv {
 namespace flac_ogg_test {
@@ -223,17 +225,81 @@ TEST(OggReader, VorbisFacts) {
 
   // Nominal rate 0: 1,000,000 bytes after the header pages in 8 s give 1000 kbit/s.
   const std::string noNominal = OggPage(VorbisId(44100, 2, 0)) + OggPage(Comments(std::string_view("\x03vorbis", 7), {}));
-  std::string audio(1'000'000 - 27 - 1 - 8, 'a');
+  // Exactly 10^6 bytes of audio pages after the header pages, the last one whole.
   std::string bytes = noNominal;
-  for (std::size_t at = 0; at < audio.size(); at += 60000) {
-    const std::string part = audio.substr(at, 60000);
-    bytes += OggPage(part, at + part.size() >= audio.size() ? 44100 * 8 : 0);
-  }
-  bytes.resize(noNominal.size() + 1'000'000, 'z');
-  // The last page's header sits inside the window; pad to exactly 10^6 bytes of audio.
+  const std::size_t end = noNominal.size() + 1'000'000;
+  while (end - bytes.size() > 70000) bytes += OggPage(std::string(60000, 'a'));
+  std::size_t last = end - bytes.size() - 27;
+  while (OggPage(std::string(last, 'a')).size() > end - bytes.size()) --last;
+  bytes += OggPage(std::string(last, 'a'), 44100 * 8);
+  bytes.resize(end, '\0');
   TMediaInfoOGG estimated = ReadOgg(bytes);
   EXPECT_DOUBLE_EQ(estimated.Duration, 8.0);
   EXPECT_EQ(estimated.Bitrate, 1000);
+}
+
+TEST(OggReader, RatesOutsideTheirRangeTimeNothing) {
+  // A damaged identification header: the rate bounds apply before the granule is divided.
+  test::TempFolder folder;
+  for (const std::uint32_t rate : {0xFFFFFFFFu, 0x80000000u, 0u}) {
+    SCOPED_TRACE(rate);
+    const std::string bytes = OggPage(VorbisId(rate, 2, 0)) +
+                              OggPage(Comments(std::string_view("\x03vorbis", 7), {"TITLE=T"})) +
+                              OggPage(std::string(4000, 'a'), 441000);
+    EXPECT_EQ(ReadOgg(bytes).Duration, 0);
+    const std::string path = folder.Write("bad.ogg", bytes);
+    const TAudioInfo audio(path);
+    EXPECT_EQ(audio.SampleRate, 0);
+    EXPECT_EQ(audio.DurationExact, 0);
+    EXPECT_EQ(audio.BitRate, 0);
+    const TVideoInfo video(folder.Write("bad.ogv", bytes));
+    EXPECT_EQ(video.DurationExact, 0);
+    EXPECT_EQ(video.Bitrate, 0);
+  }
+  const std::string speex = "Speex   " + std::string(28, '\0') + Le32Bytes(0xFFFFFFFF) + std::string(8, '\0') +
+                            Le32Bytes(1) + std::string(28, '\0');
+  EXPECT_EQ(ReadOgg(OggPage(speex) + OggPage(CommentBlock({"ALBUM=Sp"})) + OggPage("x", 32000)).Duration, 0);
+  // Theora: a frame rate beyond any camera's.
+  for (const std::uint32_t numerator : {0xFFFFFFFFu, 25u}) {
+    const std::string id = std::string("\x80theora", 7) + std::string("\x03\x02\x01", 3) +
+                           std::string("\x00\x14\x00\x0F", 4) + std::string(8, '\0') + Be32Bytes(numerator) +
+                           Be32Bytes(1) + std::string(12, '\0');
+    const TMediaInfoOGG theora = ReadOgg(OggPage(id, 0, 7) + OggPage("comments", 0, 7) + OggPage("frames", 50, 7));
+    EXPECT_DOUBLE_EQ(theora.Duration, numerator == 25 ? 2.0 : 0.0) << numerator;
+  }
+}
+
+TEST(OggReader, CutFilesTimedByTheirLastWholePage) {
+  // A file cut inside its last page is timed by the page before, whose samples it holds;
+  // so are the Theora streams and FLAC in Ogg.
+  const std::string head = OggPage(VorbisId(44100, 2, 0)) + OggPage(Comments(std::string_view("\x03vorbis", 7), {}));
+  const std::string whole = head + OggPage(std::string(3000, 'a'), 44100) + OggPage(std::string(3000, 'b'), 88200);
+  const std::size_t last = whole.rfind("OggS");
+  const struct {
+    const char* what;
+    std::size_t length;
+    double duration;
+  } cases[] = {
+      {"whole", whole.size(), 2.0},
+      {"cut inside the body", whole.size() - 1, 1.0},
+      {"cut inside the segment table", last + 30, 1.0},
+      {"cut inside the header", last + 20, 1.0},
+      {"only the capture pattern", last + 4, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TMediaInfoOGG ogg = ReadOgg(whole.substr(0, c.length));
+    EXPECT_DOUBLE_EQ(ogg.Duration, c.duration);
+    TMemoryReadStream stream(std::string_view(whole).substr(0, c.length));
+    EXPECT_EQ(OggLastPageGranule(stream), static_cast<std::int64_t>(c.duration * 44100));
+  }
+  // Theora: 25 frames a second, no keyframe shift.
+  std::string id = std::string("\x80theora", 7) + std::string("\x03\x02\x01", 3) + std::string("\x00\x14\x00\x0F", 4) +
+                   std::string(8, '\0') + Be32Bytes(25) + Be32Bytes(1) + std::string(12, '\0');
+  const std::string video = OggPage(id, 0, 7) + OggPage("comments", 0, 7) + OggPage(std::string(500, 'f'), 50, 7) +
+                            OggPage(std::string(500, 'g'), 75, 7);
+  EXPECT_DOUBLE_EQ(ReadOgg(video).Duration, 3.0);
+  EXPECT_DOUBLE_EQ(ReadOgg(video.substr(0, video.size() - 100)).Duration, 2.0);
 }
 
 TEST(OggReader, OpusSpeexAndGranuleWindow) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fileinfo/media_fixtures.h"
+#include "fileinfo/mpeg_audio.h"
 
 namespace orv {
 namespace id3_reader_test {
@@ -95,11 +96,23 @@ TEST(ID3Reader, DamagedFrames) {
   TID3Reader reader;
   reader.Title = "Before";
   {
-    // A zero-size frame keeps the field; a frame past the end reads as empty and ends.
-    const std::string bytes = Id3v2Tag(3, Id3v2Frame(3, "TIT2", "") + "TPE1" + test::Be32Bytes(0xFFFFFFF0) + "\0\0\0ab");
+    // A zero-size frame keeps the field; a frame that claims more than the tag holds ends
+    // at the tag's end.
+    const std::string bytes =
+        Id3v2Tag(3, Id3v2Frame(3, "TIT2", "") + "TPE1" + test::Be32Bytes(0xFFFFFFF0) + std::string("\0\0\0ab", 5)) +
+        "audio";
     TMemoryReadStream stream(bytes);
     EXPECT_TRUE(reader.Read(stream, 0));
     EXPECT_EQ(reader.Title, "Before");
+    EXPECT_EQ(reader.Artist, "ab");
+  }
+  {
+    // A tag that claims more than the file holds: the frame past the file's end reads as
+    // empty.
+    std::string bytes = Id3v2Tag(3, "TPE1" + test::Be32Bytes(100) + std::string("\0\0\0ab", 5));
+    bytes.replace(6, 4, test::SyncsafeBytes(200));
+    TMemoryReadStream stream(bytes);
+    EXPECT_TRUE(reader.Read(stream, 0));
     EXPECT_EQ(reader.Artist, "");
   }
   {
@@ -110,6 +123,51 @@ TEST(ID3Reader, DamagedFrames) {
     TMemoryReadStream stream(bytes);
     EXPECT_TRUE(reader.Read(stream, 0));
     EXPECT_EQ(reader.Album, "");
+  }
+}
+
+// What the frame reader of RIFF and AIFF files and the tag reader of MPEG files both make
+// of the same tags (the latter with audio after the tag, the former at an offset).
+TEST(ID3Readers, TagBoundsAndTextsAlike) {
+  // Version 2.4, 112 bytes with padding, whose album frame claims 00 00 FF 0B (16,267)
+  // bytes: it ends at the tag's end instead of reading the audio after it.
+  std::string damaged = Id3v2Frame(4, "TIT2", TextData(3, "Song")) + Id3v2Frame(4, "TPE1", TextData(3, "Band")) +
+                        "TALB" + std::string("\x00\x00\xFF\x0B\x00\x00", 6) + TextData(3, "The Album");
+  damaged.resize(102, '\0');
+  const struct {
+    const char* what;
+    std::string tag;
+    std::string title, artist, album;
+  } cases[] = {
+      {"damaged frame size", Id3v2Tag(4, damaged), "Song", "Band", "The Album"},
+      // Frames that begin within the last 10 bytes of a tag without padding.
+      {"unpadded version 2.2",
+       Id3v2Tag(2, Id3v2Frame(2, "TT2", TextData(0, "AB")) + Id3v2Frame(2, "TP1", TextData(0, "p1"))), "AB", "p1", ""},
+      {"unpadded version 2.3",
+       Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "AB")) + Id3v2Frame(3, "TALB", TextData(0, "x"))), "AB", "", "x"},
+      {"last header cut by the tag's end", Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "AB")) + "TPE1\0\0"), "AB", "",
+       ""},
+      // UTF-8 frames: every stray byte becomes U+FFFD, as in the other tag formats.
+      {"stray bytes in UTF-8",
+       Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(3, "Caf\xE9 \x96 ok")) +
+                       Id3v2Frame(3, "TPE1", TextData(3, "\xEF\xBB\xBF\xC3\xA9t\xC3")) + std::string(10, '\0')),
+       "Caf\xEF\xBF\xBD \xEF\xBF\xBD ok", "\xC3\xA9t\xEF\xBF\xBD", ""},
+  };
+  const std::string audio = test::CbrFrames(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = c.tag + audio;
+    TMemoryReadStream mpeg(file);
+    TID3v2Tag tag;
+    EXPECT_EQ(tag.ReadFromStream(mpeg), kTagRead);
+    EXPECT_EQ(tag.GetTitle(), c.title);
+    EXPECT_EQ(tag.GetAlbum(), c.album);
+    const Read r = ReadAt("RIFFxxxx" + c.tag + audio, 8);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.reader.Title, c.title);
+    EXPECT_EQ(r.reader.Album, c.album);
+    EXPECT_EQ(r.reader.Artist, c.artist);
+    EXPECT_EQ(tag.GetArtist(), c.artist);
   }
 }
 

@@ -1,13 +1,17 @@
 // The probe's picture facts on files that ImageMagick, cwebp, heif-enc, avifenc,
-// opj_compress, cjxl and png2icns make here, cross-checked with identify and exiftool where they
-// measure the same thing. Each check is skipped when its tools are missing.
+// opj_compress, cjxl and png2icns make here, cross-checked with identify, exiftool and
+// heif-info where they measure the same thing. Each check is skipped when its tools are
+// missing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "image_fixtures.h"
 
@@ -308,6 +312,75 @@ TEST_F(ImageReferenceTools, HeifPrimaryItemSize) {
     if (c.imageCount) {
       EXPECT_EQ(facts.at("ImageCount"), c.imageCount);
     }
+  }
+}
+
+// The bits per pixel of the primary item's pixel information in heif-info's box dump: the
+// item of "pitm", its property indexes in "ipma", the "pixi" among the boxes of "ipco"
+// (counted from 1); 0 when the dump names none.
+int HeifInfoPrimaryDepth(const std::string& path) {
+  std::istringstream lines(RunCommand("heif-info -d '" + path + "' 2>/dev/null"));
+  std::string line, primary, item;
+  bool inPitm = false, inIpco = false;
+  int property = 0;
+  std::map<int, int> depths;
+  std::vector<int> associated;
+  while (std::getline(lines, line)) {
+    if (line.find("Box: ") != std::string::npos) {
+      inPitm = line.find("Box: pitm") != std::string::npos;
+      if (line.starts_with("| | | Box: ") && inIpco) ++property;
+      if (line.starts_with("| | Box: ")) inIpco = line.find("Box: ipco") != std::string::npos;
+    } else if (inPitm && primary.empty() && line.find("item_ID: ") != std::string::npos) {
+      primary = line.substr(line.find("item_ID: ") + 9);
+    } else if (inIpco && line.find("bits_per_channel: ") != std::string::npos) {
+      std::istringstream bits(line.substr(line.find(": ") + 2));
+      std::string one;
+      while (std::getline(bits, one, ',')) depths[property] += std::stoi(one);
+    } else if (line.find("associations for item ID: ") != std::string::npos) {
+      item = line.substr(line.find("ID: ") + 4);
+    } else if (line.find("property index: ") != std::string::npos && item == primary) {
+      associated.push_back(std::stoi(line.substr(line.find("index: ") + 7)));
+    }
+  }
+  for (const int index : associated)
+    if (depths.count(index) != 0) return depths[index];
+  return 0;
+}
+
+TEST_F(ImageReferenceTools, HeifAlphaPlaneDepth) {
+  // An alpha plane has pixel information of its own (one channel), which avifenc and
+  // heif-enc write after the picture's: the depth is the primary item's, as heif-info
+  // shows it.
+  if (!HaveTool("heif-info")) GTEST_SKIP() << "heif-info is not installed";
+  // heif-enc keeps 8 bits for an 8-bit source whatever -b says.
+  const std::string alpha = folder_.Path() + "/alpha.png", deep = folder_.Path() + "/deep.png";
+  const std::string picture = "convert -size 64x48 gradient:red-blue -alpha set -channel A -evaluate set 50% ";
+  RunCommand(picture + "-depth 8 'PNG32:" + alpha + "' && " + picture + "-depth 16 'PNG64:" + deep + "' 2>/dev/null");
+  struct Case {
+    const char* tool;
+    const char* name;
+    std::string command;
+    const char* depth;
+  };
+  const Case cases[] = {
+      {"avifenc", "twelve.avif", "avifenc -d 12 '" + alpha + "'", "36"},
+      {"avifenc", "eight.avif", "avifenc -d 8 '" + alpha + "'", "24"},
+      {"heif-enc", "ten.heic", "heif-enc -q 50 -b 10 '" + deep + "' -o", "30"},
+      {"heif-enc", "eight.heic", "heif-enc -q 50 '" + alpha + "' -o", "24"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!HaveTool(c.tool)) continue;
+    const std::string path = Make(c.name, c.command);
+    const auto facts = ProbeImage(path);
+    EXPECT_EQ(facts.at("Result"), "True");
+    const int reference = HeifInfoPrimaryDepth(path);
+    if (reference == 0) {
+      std::printf("%s: heif-info shows no pixel information, case skipped\n", c.name);
+      continue;
+    }
+    EXPECT_EQ(facts.at("BitDepth"), std::to_string(reference));
+    EXPECT_EQ(facts.at("BitDepth"), c.depth);
   }
 }
 

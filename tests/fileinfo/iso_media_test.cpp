@@ -393,6 +393,41 @@ TEST(IsoMedia, HeifPrimaryItemExtents) {
   }
 }
 
+TEST(IsoMedia, HeifPrimaryItemDepth) {
+  // A picture (item 1) of three 12-bit channels with an alpha plane (item 2) of one: the
+  // depth is the primary item's, wherever the alpha plane's pixel information stands.
+  const std::string extents = Box("ispe", Zeros(4) + Be32Bytes(64) + Be32Bytes(48));
+  const std::string colour = Box("pixi", Zeros(4) + "\x03\x0C\x0C\x0C"), alpha = Box("pixi", Zeros(4) + "\x01\x0C");
+  const auto heif = [&](const std::string& properties, std::string_view item1, std::string_view item2,
+                        std::uint8_t primary) {
+    // Each item: its id, the count of associations, then one byte each (0x80: essential).
+    const std::string ipma = Box("ipma", Zeros(4) + Be32Bytes(2) + std::string("\x00\x01", 2) + std::string(item1) +
+                                             std::string("\x00\x02", 2) + std::string(item2));
+    const std::string pitm =
+        primary == 0 ? "" : Box("pitm", Zeros(4) + std::string(1, '\0') + static_cast<char>(primary));
+    return Ftyp("avif") +
+           Box("meta", Zeros(4) + Box("hdlr", Zeros(24)) + pitm + Box("iprp", Box("ipco", properties) + ipma)) +
+           Box("mdat", Zeros(64));
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::int32_t depth;
+  } cases[] = {
+      {"alpha last", heif(extents + colour + alpha, "\x02\x81\x02", "\x02\x81\x03", 1), 36},
+      {"alpha first", heif(extents + alpha + colour, "\x02\x81\x03", "\x02\x81\x02", 1), 36},
+      {"alpha primary", heif(extents + colour + alpha, "\x02\x81\x02", "\x02\x81\x03", 2), 12},
+      // Without an association to follow: the last pixel information, as before.
+      {"no primary item", heif(extents + alpha + colour, "\x02\x81\x03", "\x02\x81\x02", 0), 36},
+      {"primary without pixel information", heif(extents + colour + alpha, "\x01\x81", "\x02\x81\x03", 1), 12},
+  };
+  for (const auto& c : cases) {
+    auto info = Read(c.bytes);
+    EXPECT_EQ(info->ColorDepth, c.depth) << c.what;
+    EXPECT_EQ(info->Width, 64) << c.what;
+  }
+}
+
 TEST(IsoMedia, ItemListTexts) {
   const std::string items = Item("\xA9nam", 1, "Title") +
                             Item(

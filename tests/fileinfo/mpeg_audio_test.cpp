@@ -356,9 +356,20 @@ TEST(ID3v2, Latin1TextsAndTheAnsiPage) {
 TEST(ID3v2, DamagedTagsEndWithTheirCode) {
   const std::string good = Id3v2Frame(3, "TIT2", TextData(0, "Kept"));
   {
-    // A frame that claims 4 GB: code 6, nothing allocated, the frame before kept.
+    // A frame that claims 4 GB ends at the tag's end: one byte, not the audio after it.
     const std::string huge = "TALB" + test::Be32Bytes(0xFFFFFFFF) + std::string(2, '\0') + "x";
-    const V2Result r = ReadV2(Id3v2Tag(3, good + huge));
+    const V2Result r = ReadV2(Id3v2Tag(3, good + huge) + CbrFrames(3));
+    EXPECT_EQ(r.code, kTagRead);
+    ASSERT_EQ(r.tag.Frames.size(), 2u);
+    EXPECT_EQ(r.tag.Frames[1].Data, std::vector<std::uint8_t>{'x'});
+    EXPECT_EQ(r.tag.GetTitle(), "Kept");
+  }
+  {
+    // A tag that claims more than the stream holds, with a frame that claims 4 GB: code 6,
+    // nothing allocated, the frame before kept.
+    std::string bytes = Id3v2Tag(3, good + "TALB" + test::Be32Bytes(0xFFFFFFFF) + std::string(2, '\0') + "x");
+    bytes.replace(6, 4, test::SyncsafeBytes(0x0FFFFFFF));
+    const V2Result r = ReadV2(bytes);
     EXPECT_EQ(r.code, kTagStreamEnded);
     ASSERT_EQ(r.tag.Frames.size(), 1u);
     EXPECT_EQ(r.tag.GetTitle(), "Kept");

@@ -1,5 +1,6 @@
 // Readers against ffprobe, exiftool and pdfinfo on files the reference tools make here,
-// with the edges those files meet in use: bytes after a container's end, zero filler,
+// with the edges those files meet in use: chunks after a stale container size, cut and
+// damaged Ogg files, damaged and unpadded ID3v2 tags, zero filler,
 // multichannel WavPack, FLAC in Ogg, PNG-coded icon entries, PDFs of several writers with
 // bytes after %%EOF; and HTML titles in legacy code pages on built pages. Each table runs
 // its tool once; it is skipped when the tool is missing.
@@ -14,9 +15,10 @@
 #include <vector>
 
 #include "fileinfo/audio_info.h"
+#include "fileinfo/document_fixtures.h"
 #include "fileinfo/document_info.h"
 #include "fileinfo/image_info.h"
-#include "fileinfo/document_fixtures.h"
+#include "fileinfo/video_info.h"
 
 namespace orv {
 namespace reference_edges_test {
@@ -42,21 +44,127 @@ void AppendBytes(const std::string& path, std::string_view bytes) {
 // Makes the file size bytes long; the added part is a hole that reads as zero bytes.
 bool ExtendSparse(const std::string& path, std::int64_t size) { return ::truncate(path.c_str(), size) == 0; }
 
-TEST(ReferenceEdges, ChunksPastTheContainerAreNotRead) {
+std::map<std::string, std::string> ExifToolTags(const std::string& path) {
+  return KeyValueLines(RunCommand("exiftool -s -charset utf8 -Title -Artist -Album '" + path + "' 2>/dev/null"), ':');
+}
+
+std::string Value(const std::map<std::string, std::string>& facts, const std::string& key) {
+  const auto it = facts.find(key);
+  return it == facts.end() ? std::string() : it->second;
+}
+
+TEST(ReferenceEdges, ChunksPastAStaleContainerSize) {
+  // Writers leave the RIFF or FORM size stale: a tagger appends a LIST INFO without
+  // updating it, a recorder writes 4. The walk goes to the file's end, as ffprobe and
+  // exiftool read WAVE files. (They stop at an AIFF FORM size; the title appended after
+  // it is read here all the same.)
   if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
   test::TempFolder folder;
   const std::string aiff = folder.Path() + "/tone.aiff", wav = folder.Path() + "/tone.wav";
   RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=1 '" + aiff + "' -f lavfi -i sine=d=1 -map 1 '" + wav + "'");
+  const std::string wave = test::ReadBytes(wav);
   AppendBytes(aiff, std::string("NAME\0\0\0\x0AOutside!!!", 18));
   AppendBytes(wav, std::string("LIST\x16\0\0\0INFOINAM\x0A\0\0\0Outside!!!", 30));
-  for (const std::string& path : {aiff, wav}) {
+  std::string four = wave;
+  four.replace(4, 4, std::string("\x04\0\0\0", 4));
+  const std::string small = folder.Write("four.wav", four);
+  for (const std::string& path : {aiff, wav, small}) {
     SCOPED_TRACE(path);
     TAudioInfo info(path);
-    EXPECT_EQ(info.Title, "tone");  // the file name: the container holds no title
+    EXPECT_TRUE(info.Format == aifWAV || info.Format == aifAIF);
+    EXPECT_EQ(info.Title, path == small ? "four" : "Outside!!!");
     const auto ff = FfProbeAudio(path);
     EXPECT_EQ(std::to_string(info.SampleRate), ff.at("sample_rate"));
     EXPECT_EQ(std::to_string(info.ChannelCount), ff.at("channels"));
     EXPECT_NEAR(info.DurationExact, std::stod(ff.at("duration")), 0.01);
+    if (path == wav && HaveTool("exiftool")) {
+      EXPECT_EQ(info.Title, Value(ExifToolTags(path), "Title"));
+    }
+  }
+}
+
+TEST(ReferenceEdges, DamagedAndCutOggFiles) {
+  // A file cut inside a page is timed by the last page it holds whole; a Vorbis header
+  // whose rate is all ones times nothing. Against ffprobe, which agrees on the first and
+  // refuses the second.
+  if (!HaveTool("sox") || !HaveTool("oggenc") || !HaveTool("ffprobe"))
+    GTEST_SKIP() << "sox, oggenc or ffprobe is missing";
+  test::TempFolder folder;
+  RunCommand("cd '" + folder.Path() +
+             "' && sox -n -r 44100 -c 2 -b 16 t.wav synth 4 whitenoise && oggenc -Q -b 128 t.wav" +
+             " -o t.ogg 2>/dev/null");
+  const std::string whole = test::ReadBytes(folder.Path() + "/t.ogg");
+  ASSERT_GT(whole.size(), 40000u);
+  for (const std::size_t length : {std::size_t{12434}, std::size_t{30001}, whole.size() - 1, whole.size()}) {
+    SCOPED_TRACE(length);
+    const std::string path = folder.Write("cut.ogg", whole.substr(0, length));
+    const auto ff = FfProbeAudio(path);
+    TAudioInfo info(path);
+    EXPECT_NEAR(info.DurationExact, std::stod(ff.at("duration")), 0.001);
+  }
+  std::string damaged = whole;
+  const std::size_t id = damaged.find("\x01vorbis");
+  ASSERT_NE(id, std::string::npos);
+  damaged.replace(id + 12, 4, std::string(4, '\xFF'));
+  const std::string path = folder.Write("rate.ogg", damaged);
+  const TAudioInfo audio(path);
+  EXPECT_EQ(audio.SampleRate, 0);
+  EXPECT_EQ(audio.DurationExact, 0);
+  const TVideoInfo video(folder.Write("rate.ogv", damaged));
+  EXPECT_EQ(video.DurationExact, 0);
+  EXPECT_EQ(video.Bitrate, 0);
+  EXPECT_EQ(FfProbeAudio(path).count("sample_rate"), 0u);
+}
+
+TEST(ReferenceEdges, Id3v2FramesAgainstExiftool) {
+  // UTF-8 frames with stray bytes (exiftool and ffprobe pass them on; here each is U+FFFD,
+  // as in the other tag formats), a frame that begins within the last 10 bytes of an
+  // unpadded tag, and a frame whose size runs past its tag (exiftool and ffprobe drop it;
+  // here it ends at the tag's end rather than taking the audio after it): in MP3 files
+  // made by lame and in a WAVE file's chunk.
+  if (!HaveTool("sox") || !HaveTool("lame") || !HaveTool("exiftool"))
+    GTEST_SKIP() << "sox, lame or exiftool is missing";
+  test::TempFolder folder;
+  RunCommand("cd '" + folder.Path() + "' && sox -n -r 44100 -c 2 -b 16 t.wav synth 1 sine 440 && lame --quiet -b 128" +
+             " t.wav bare.mp3 2>/dev/null");
+  const std::string audio = test::ReadBytes(folder.Path() + "/bare.mp3");
+  const std::string wave = test::ReadBytes(folder.Path() + "/t.wav");
+  ASSERT_FALSE(audio.empty());
+  std::string damaged = test::Id3v2Frame(4, "TIT2", test::TextData(3, "Caf\xE9 \x96 ok")) +
+                        test::Id3v2Frame(4, "TPE1", test::TextData(3, "Band")) + "TALB" +
+                        std::string("\x00\x00\xFF\x0B\x00\x00", 6) + test::TextData(3, "The Album");
+  damaged.resize(102, '\0');
+  const std::string unpadded = test::Id3v2Tag(
+      2, test::Id3v2Frame(2, "TT2", test::TextData(0, "AB")) + test::Id3v2Frame(2, "TP1", test::TextData(0, "p1")));
+  std::string chunk = "id3 " + test::Le32Bytes(static_cast<std::uint32_t>(unpadded.size())) + unpadded;
+  std::string riff = wave + chunk;
+  riff.replace(4, 4, test::Le32Bytes(static_cast<std::uint32_t>(riff.size() - 8)));
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* strayTitle;  // exiftool's title with stray bytes, and ours; nullptr: the same
+    const char* ourTitle;
+    const char* album;  // ours, where exiftool has none
+  } files[] = {
+      {"damaged.mp3", test::Id3v2Tag(4, damaged) + audio, "Caf\xE9 \x96 ok", "Caf\xEF\xBF\xBD \xEF\xBF\xBD ok",
+       "The Album"},
+      {"unpadded.mp3", unpadded + audio, nullptr, nullptr, ""},
+      {"unpadded.wav", riff, nullptr, nullptr, ""},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = folder.Write(f.name, f.bytes);
+    const auto reference = ExifToolTags(path);
+    TAudioInfo info(path);
+    if (f.strayTitle != nullptr) {
+      EXPECT_EQ(Value(reference, "Title"), f.strayTitle);
+      EXPECT_EQ(info.Title, f.ourTitle);
+    } else {
+      EXPECT_EQ(info.Title, Value(reference, "Title"));
+    }
+    EXPECT_EQ(info.Artist, Value(reference, "Artist"));
+    EXPECT_EQ(Value(reference, "Album"), "");
+    EXPECT_EQ(info.Album, f.album);
   }
 }
 

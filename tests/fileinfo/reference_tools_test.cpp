@@ -1,6 +1,7 @@
 // The probe program against mediainfo on MP3 files that lame makes here (constant and
 // variable bit rates, ID3v1.1 and ID3v2 tags, mono at a lower rate), and against ffprobe on
-// ADTS AAC, AC-3 and E-AC-3 streams that ffmpeg makes.
+// ADTS AAC, AC-3, E-AC-3 and DTS streams that ffmpeg makes (also behind ID3v2 tags) and on
+// WavPack files at any rate and their wvtag tags.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "common/comma_locale.h"
+#include "fileinfo/audio_info.h"
+#include "fileinfo/document_fixtures.h"
 #include "fileinfo/media_fixtures.h"
 
 namespace orv {
@@ -237,6 +241,127 @@ TEST(LosslessReferenceTools, EncodedFiles) {
       EXPECT_EQ(std::stoi(ours["BitRate"]), c.bitRate) << c.name;
     }
   }
+}
+
+// ffprobe's sample rate, channels and duration of the first audio stream, and its format.
+std::map<std::string, std::string> FfprobeStream(const std::string& path) {
+  std::map<std::string, std::string> facts;
+  std::istringstream lines(
+      RunCommand("ffprobe -v error -select_streams a:0 -show_entries "
+                 "stream=sample_rate,channels:format=duration,format_name -of default=nw=1 '" +
+                 path + "'"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) facts[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return facts;
+}
+
+// WavPack at rates outside its table of rate indexes (which it stores in a sub-block of
+// their own) and at one in the table, made by sox and wavpack, against ffprobe.
+TEST(LosslessReferenceTools, WavPackRatesOutsideTheTable) {
+  if (!HaveTool("sox") || !HaveTool("wavpack") || !HaveTool("ffprobe"))
+    GTEST_SKIP() << "sox, wavpack or ffprobe is missing";
+  test::TempFolder folder;
+  std::string make = "cd '" + folder.Path() + "'";
+  const int rates[] = {176400, 352800, 22222, 7999, 96000};
+  for (const int rate : rates) {
+    const std::string name = "r" + std::to_string(rate);
+    make += " && sox -n -r " + std::to_string(rate) + " -b 24 -c 2 " + name +
+            ".wav synth 1.5 sine 1000 && wavpack -q -y " + name + ".wav -o " + name + ".wv";
+  }
+  RunCommand(make + " 2>/dev/null");
+  for (const int rate : rates) {
+    const std::string path = folder.Path() + "/r" + std::to_string(rate) + ".wv";
+    SCOPED_TRACE(path);
+    std::map<std::string, std::string> ours = ProbeFacts(path), theirs = FfprobeStream(path);
+    ASSERT_EQ(ours["Result"], "True");
+    EXPECT_EQ(ours["SampleRate"], theirs["sample_rate"]);
+    EXPECT_EQ(ours["SampleRate"], std::to_string(rate));
+    EXPECT_EQ(ours["ChannelCount"], theirs["channels"]);
+    EXPECT_NEAR(std::stod(ours["DurationExact"]), std::stod(theirs["duration"]), 0.001);
+  }
+}
+
+// Raw streams with ID3v2 tags in front, as rippers and taggers write them: ffmpeg makes the
+// streams (the ADTS muxer the tag too), the other tags are put in front here. Each by its
+// extension and by its first bytes, against ffprobe.
+TEST(AacAc3ReferenceTools, StreamsBehindId3v2Tags) {
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg is not installed";
+  test::TempFolder folder;
+  const std::string dir = folder.Path() + "/";
+  std::string make = "cd '" + folder.Path() + "' && ffmpeg -v error -y -f lavfi -i sine=d=2:sample_rate=44100" +
+                     " -c:a aac -b:a 128k -f adts -write_id3v2 1 -metadata title=Ripped tagged.aac" +
+                     " -c:a ac3 -b:a 192k -f ac3 plain.ac3 -c:a eac3 -b:a 192k -f eac3 plain.eac3" +
+                     " -ac 2 -ar 48000 -c:a dca -strict -2 -f dts plain.dts";
+  if (HaveTool("wavpack")) make += " -f wav plain.wav && wavpack -q -y plain.wav -o plain.wv";
+  RunCommand(make + " >/dev/null 2>&1");
+  const std::string tag =
+      test::Id3v2Tag(4, test::Id3v2Frame(4, "TIT2", test::TextData(3, "Ripped")) +
+                            test::Id3v2Frame(4, "TPE1", test::TextData(3, "Band")) + std::string(64, '\0'));
+  struct Case {
+    const char* name;
+    const char* source;  // the untagged stream, or nullptr when the tool wrote the tag
+    const char* format;
+  };
+  const Case cases[] = {
+      {"tagged.aac", nullptr, "aifAAC"},        {"tagged.ac3", "plain.ac3", "aifAC3"},
+      {"tagged-e.ac3", "plain.eac3", "aifAC3"}, {"tagged.dts", "plain.dts", "aifDTS"},
+      {"tagged.wv", "plain.wv", "aifWV"},
+  };
+  for (const Case& c : cases) {
+    if (c.source != nullptr) {
+      const std::string stream = test::ReadBytes(dir + c.source);
+      if (stream.empty()) {
+        std::printf("%s: %s was not made, case skipped\n", c.name, c.source);
+        continue;
+      }
+      folder.Write(c.name, tag + stream);
+    }
+    const std::string path = dir + c.name;
+    ASSERT_EQ(test::ReadBytes(path).substr(0, 3), "ID3") << c.name;
+    const std::map<std::string, std::string> theirs = FfprobeStream(path);
+    const std::string bare = folder.Write(std::string(c.name) + ".bin", test::ReadBytes(path));
+    for (const std::string& file : {path, bare}) {
+      SCOPED_TRACE(file);
+      std::map<std::string, std::string> ours = ProbeFacts(file);
+      ASSERT_EQ(ours["Result"], "True");
+      EXPECT_EQ(ours["Format"], c.format);
+      EXPECT_EQ(ours["SampleRate"], theirs.at("sample_rate"));
+      // AC-3 leaves the low-frequency channel out; these streams have none.
+      EXPECT_EQ(ours["ChannelCount"], theirs.at("channels"));
+      // ADTS: ffprobe estimates the duration of AAC from the bit rate.
+      EXPECT_NEAR(std::stod(ours["DurationExact"]), std::stod(theirs.at("duration")), 0.05);
+    }
+  }
+}
+
+// An APE tag with a binary item (a cover under the name of a field) between the artist
+// and the title, written by wvtag, read where the numeric locale writes a decimal comma (as
+// the window sets it from the environment): the texts against ffprobe, which leaves the
+// binary item out.
+TEST(LosslessReferenceTools, BinaryTagItemUnderACommaLocale) {
+  if (!HaveTool("sox") || !HaveTool("wavpack") || !HaveTool("wvtag") || !HaveTool("ffprobe"))
+    GTEST_SKIP() << "sox, wavpack, wvtag or ffprobe is missing";
+  test::TempFolder folder;
+  folder.Write("cover.jpg", std::string(150000, 'j'));
+  RunCommand(
+      "cd '" + folder.Path() +
+      "' && sox -n -r 44100 -c 2 -b 16 t.wav synth 0.5 sine 440 && wavpack -q -y t.wav -o t.wv && wvtag -q -y -w "
+      "Artist=Band --write-binary-tag 'Comment=@cover.jpg' -w Title=Song t.wv 2>/dev/null");
+  const std::string path = folder.Path() + "/t.wv";
+  const std::map<std::string, std::string> theirs = test::KeyValueLines(
+      RunCommand("ffprobe -v quiet -show_entries format_tags -of default=nw=1 '" + path + "'"), '=');
+  ASSERT_EQ(theirs.count("TAG:Title"), 1u);
+  test::ScopedCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef)";
+  TAudioInfo info(path);
+  EXPECT_EQ(info.Artist, theirs.at("TAG:Artist"));
+  EXPECT_EQ(info.Title, theirs.at("TAG:Title"));
+  // The cover and the name of its file before it (wvtag stores both): about 146.5 KB.
+  EXPECT_TRUE(info.Comment.starts_with("BINARY 146.") && info.Comment.ends_with(" KB")) << info.Comment;
+  EXPECT_EQ(info.Error, "");
 }
 
 }  // namespace reference_tools_test

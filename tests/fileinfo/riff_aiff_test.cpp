@@ -268,6 +268,12 @@ TEST(RiffReader, ChunkWalkStaysInside) {
   EXPECT_EQ(past.riff.Duration, 0);
 }
 
+// The size of the form header's container field, whatever the chunks after it.
+std::string WithFormSize(std::string bytes, std::uint32_t size, bool bigEndian) {
+  bytes.replace(4, 4, bigEndian ? Be32Bytes(size) : Le32Bytes(size));
+  return bytes;
+}
+
 std::string Comm(std::uint16_t channels, std::uint32_t frames, std::uint16_t bits, std::string_view rate) {
   return Chunk("COMM", Be16Bytes(channels) + Be32Bytes(frames) + Be16Bytes(bits) + std::string(rate), -1, true);
 }
@@ -349,6 +355,29 @@ TEST(AiffReader, TextsAndEnds) {
   AiffRead past(Aiff("AUTH" + Be32Bytes(0x7FFFFFFF) + "Who"));
   EXPECT_TRUE(past.result);
   EXPECT_EQ(past.aiff.Artist, "");
+}
+
+TEST(RiffAiffReaders, WalksGoToTheFilesEnd) {
+  // Writers leave the container size stale: too small (4, or without chunks a tagger
+  // appended later), or 0 and all ones while streaming. The chunks up to the file's end
+  // are read all the same.
+  const std::string wave = Chunk("fmt ", Fmt(1, 2, 44100, 16)) + "data" + Le32Bytes(176400) + std::string(176400, '\0');
+  const std::string info = Info({{"INAM", "Later"}, {"IART", "Band"}});
+  const std::string common = Comm(2, 44100, 16, k44100) + "SSND" + Be32Bytes(176408) + std::string(176408, '\0');
+  const std::string name = Chunk("NAME", "Later", -1, true);
+  const std::uint32_t sizes[] = {0, 4, 36, 0xFFFFFFFF};
+  for (const std::uint32_t size : sizes) {
+    SCOPED_TRACE(size);
+    RiffRead riff(WithFormSize(Riff(wave + info), size, false));
+    EXPECT_DOUBLE_EQ(riff.riff.Duration, 1);
+    EXPECT_EQ(riff.riff.AudioSampleRate, 44100);
+    EXPECT_EQ(riff.riff.Title, "Later");
+    EXPECT_EQ(riff.riff.Artist, "Band");
+    AiffRead aiff(WithFormSize(Aiff(common + name), size, true));
+    EXPECT_TRUE(aiff.result);
+    EXPECT_DOUBLE_EQ(aiff.aiff.Duration, 1);
+    EXPECT_EQ(aiff.aiff.Title, "Later");
+  }
 }
 
 }  // namespace riff_aiff_test

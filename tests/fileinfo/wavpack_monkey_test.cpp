@@ -51,8 +51,8 @@ TEST(WavPackReader, BlockForm) {
   EXPECT_DOUBLE_EQ(wv.reader.Duration, 10);
   EXPECT_EQ(wv.reader.Encoder, "lossless");
 
-  // No total: the blocks' counts add up; mono; rate index 15; hybrid; a mode byte.
-  std::string first = WvBlock(0, 1000, 0x4 | 0x8 | (15u << 23), 40);
+  // No total: the blocks' counts add up; mono; hybrid; a mode byte.
+  std::string first = WvBlock(0, 1000, 0x4 | 0x8 | (9u << 23), 40);
   first.replace(32 + 5, 3, std::string("\x65\x02\x06", 3));
   Read<TWavePackTag> counted(first + WvBlock(0, 500, 0x4) + WvBlock(0, 7, 0x4).substr(0, 20));
   EXPECT_TRUE(counted.result);
@@ -64,7 +64,7 @@ TEST(WavPackReader, BlockForm) {
   EXPECT_EQ(counted.reader.Encoder, "hybrid lossy (very fast)");
   EXPECT_FALSE(counted.reader.Exists);
 
-  const std::pair<std::uint32_t, std::int32_t> rates[] = {{0, 6000}, {3, 11025}, {14, 192000}, {15, 44100}, {31, 44100}};
+  const std::pair<std::uint32_t, std::int32_t> rates[] = {{0, 6000}, {3, 11025}, {14, 192000}, {15, 0}, {31, 0}};
   for (const auto& [index, rate] : rates) EXPECT_EQ(WavPackSampleRate(index), rate) << index;
   EXPECT_FALSE(Read<TWavePackTag>("wvpX and more bytes than thirty-two").result);
   // A file shorter than the block header is none: its missing fields are not zeros.
@@ -75,6 +75,31 @@ TEST(WavPackReader, BlockForm) {
     EXPECT_EQ(cut.reader.SampleRate, 0) << length;
   }
   EXPECT_TRUE(Read<TWavePackTag>(block.substr(0, 32)).result);
+}
+
+TEST(WavPackReader, RatesOutsideTheTable) {
+  // Rate index 15: the rate comes from the sample rate sub-block (0x27) of the first block,
+  // in three bytes (odd-sized) or four; without one the rate and the duration are unknown.
+  const struct {
+    std::string subBlocks;
+    std::int32_t rate;
+  } cases[] = {
+      {std::string("\x67\x02\x10\xB1\x02\x00", 6), 176400},
+      {std::string("\x21\x01\x00\x00\x67\x02\x20\x62\x05\x00", 10), 352800},
+      {std::string("\x67\x02\xCE\x56\x00\x00", 6), 22222},
+      {std::string("\x27\x02\x00\x00\x00\x81", 6), 0x01000000},
+      {std::string("\x27\x01\x44\xAC", 4), 0},  // two bytes: no rate
+      {std::string("\x21\x01\x00\x00", 4), 0},
+      {std::string("\x67\x09\x10\xB1\x02", 5), 0},  // longer than the block
+  };
+  for (const auto& c : cases) {
+    std::string block = WvBlock(176400, 176400, 0xFu << 23, 0) + c.subBlocks;
+    block.replace(4, 4, Le32Bytes(static_cast<std::uint32_t>(block.size() - 8)));
+    Read<TWavePackTag> wv(block);
+    EXPECT_TRUE(wv.result) << c.rate;
+    EXPECT_EQ(wv.reader.SampleRate, c.rate) << c.rate;
+    EXPECT_DOUBLE_EQ(wv.reader.Duration, c.rate > 0 ? 176400.0 / c.rate : 0) << c.rate;
+  }
 }
 
 TEST(WavPackReader, RiffForm) {

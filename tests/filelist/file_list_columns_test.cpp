@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "common/comma_locale.h"
 #include "core/dates.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
@@ -210,20 +211,27 @@ TEST_F(FileListCellTexts, KindsOfEntriesAndRecords) {
       {"dynamic without handler", flvColCustomDynamicContent, all, "?"},
       {"custom text beyond the entry's texts", flvColCustomStr, all, ""},
   };
-  for (const TextCase& c : cases) {
-    TFileListViewItem item;
-    item.Name = "a.txt";
-    item.Ext = "TXT";
-    item.Path = "/x/b/a.txt";
-    item.Category = 1;
-    item.Size = 1023;
-    item.PathLength = 10;
-    item.ReadOnly = true;
-    item.Status = flvStatusSavingFailed;
-    R records;
-    c.setup(item, records);
-    EXPECT_EQ(TextOf(c.kind, item, records, 0, 5), c.text) << c.what;
-  }
+  const auto check = [&](std::string_view locale) {
+    for (const TextCase& c : cases) {
+      TFileListViewItem item;
+      item.Name = "a.txt";
+      item.Ext = "TXT";
+      item.Path = "/x/b/a.txt";
+      item.Category = 1;
+      item.Size = 1023;
+      item.PathLength = 10;
+      item.ReadOnly = true;
+      item.Status = flvStatusSavingFailed;
+      R records;
+      c.setup(item, records);
+      EXPECT_EQ(TextOf(c.kind, item, records, 0, 5), c.text) << c.what << " (" << locale << ")";
+    }
+  };
+  check("C");
+  // The same texts where the window has set a numeric locale with a decimal comma.
+  test::ScopedCommaLocale comma;
+  if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef)";
+  check("decimal comma");
 }
 
 // A record the reader has not filled yet shows no value: no "UNKNOWN" line break or
@@ -309,6 +317,15 @@ TEST_F(FileListCellTexts, DurationsRatiosDatesAndEncodings) {
   }
   video.FramesPerSecond = 25;
   EXPECT_EQ(TextOf(flvColVideoFPS, item, records), "25");
+  {
+    // Whole rates lose their point under a numeric locale with a decimal comma too.
+    test::ScopedCommaLocale comma;
+    if (comma.Active()) {
+      EXPECT_EQ(TextOf(flvColVideoFPS, item, records), "25");
+      video.FramesPerSecond = 29.97;
+      EXPECT_EQ(TextOf(flvColVideoFPS, item, records), "29.97");
+    }
+  }
 
   TDateTime when = 0;
   ASSERT_TRUE(TryEncodeDateTime({2024, 3, 7, 9, 5, 1, 0}, when));

@@ -5,6 +5,10 @@
 //   --table html|xml|sql   the input read as a CSV table and written by the job's table export
 //                          with its default settings (XML: rows as elements; SQL: INSERT with
 //                          the first row as names, one statement per row)
+//   --xml-attributes       the XML export writes the columns as attributes
+//   --read-enc NAME | --enc NAME   the encoding the input is read in (detected without) and
+//                          the target encoding (the input's without), as the batch keys
+//                          "enc-read" and "enc" spell them
 // join [--lb NAME] [--actions-before] OUTPUT INPUT...: joins the files into one output as
 // they are (no trimming, nothing between them); --lb writes that line break, --actions-before
 // runs the actions (with the line-break conversion) on each file before it is appended.
@@ -16,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "codepages/catalogue.h"
 #include "conversion/morvel.h"
 #include "core/paths.h"
 #include "documents/csv_table.h"
@@ -86,6 +91,19 @@ int RunExport(int argc, char** argv) {
       job.FormatCSV.ActionToXML = kind == "xml";
       job.FormatCSV.ActionToSQL = kind == "sql";
       ++i;
+    } else if (option == "--xml-attributes") {
+      job.FormatCSV.XMLType = 2;
+    } else if (option == "--read-enc" || option == "--enc") {
+      const std::int32_t id = CodePageNameToId(argv[i + 1], -1);
+      if (id == -1) {
+        std::fprintf(stderr, "orvalis-probe: unknown encoding %s\n", argv[i + 1]);
+        return 2;
+      }
+      if (option == "--enc")
+        job.CodePage().SetTargetCodePage(id);
+      else
+        job.CodePage().SetSourceCodePage(id);
+      ++i;
     } else {
       break;
     }
@@ -93,7 +111,7 @@ int RunExport(int argc, char** argv) {
   if (argc - i != 2) {
     std::fprintf(stderr,
                  "usage: orvalis-probe export [--split-chars N|--split-lines N|--split-text TEXT] [--placeholders] "
-                 "[--table html|xml|sql] INPUT OUTPUT\n");
+                 "[--table html|xml|sql] [--xml-attributes] [--read-enc NAME] [--enc NAME] INPUT OUTPUT\n");
     return 2;
   }
   if (job.ActionFileSplit) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 
 #include "documents/detail/dom_walk.h"
@@ -55,16 +56,20 @@ std::string EscapeWithReferences(std::string_view text, bool attribute) {
   return out;
 }
 
-bool AllowedInXml(std::uint32_t cp) noexcept {
+}  // namespace
+
+bool IsXmlChar(std::uint32_t cp) noexcept {
   return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
          (cp >= 0x10000 && cp <= 0x10FFFF);
 }
 
-}  // namespace
+std::string XmlEscape(std::string_view text) {
+  return EscapeWithReferences(text, false);
+}
 
-std::string XmlEscape(std::string_view text) { return EscapeWithReferences(text, false); }
-
-std::string XmlAttrEscape(std::string_view text) { return EscapeWithReferences(text, true); }
+std::string XmlAttrEscape(std::string_view text) {
+  return EscapeWithReferences(text, true);
+}
 
 std::string XmlDecodeText(std::string_view text) {
   if (text.find('&') == std::string_view::npos) return std::string(text);
@@ -94,7 +99,7 @@ std::string XmlDecodeText(std::string_view text) {
       std::uint32_t cp = 0;
       if (end != std::string_view::npos && end > start && end - start <= 8) {
         const auto [ptr, ec] = std::from_chars(text.data() + start, text.data() + end, cp, hex ? 16 : 10);
-        if (ec == std::errc() && ptr == text.data() + end && AllowedInXml(cp)) {
+        if (ec == std::errc() && ptr == text.data() + end && IsXmlChar(cp)) {
           utf8::Append(out, cp);
           i = end + 1;
           done = true;
@@ -102,6 +107,55 @@ std::string XmlDecodeText(std::string_view text) {
       }
     }
     if (!done) out += text[i++];
+  }
+  return out;
+}
+
+namespace {
+
+// The UTF-16 unit of "_xHHHH_" at i; false when none stands there.
+bool XlsxEscapeAt(std::string_view text, std::size_t i, std::uint32_t& unit) noexcept {
+  if (i + 7 > text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_') return false;
+  const auto [ptr, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 6, unit, 16);
+  return ec == std::errc() && ptr == text.data() + i + 6;
+}
+
+}  // namespace
+
+std::string XlsxEscapeString(std::string_view text) {
+  if (text.find("_x") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 6);
+  std::uint32_t unit = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (XlsxEscapeAt(text, i, unit))
+      out += "_x005F_";
+    else
+      out += text[i];
+  }
+  return out;
+}
+
+std::string XlsxUnescapeString(std::string_view text) {
+  if (text.find("_x") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::uint32_t unit = 0, low = 0;
+    if (!XlsxEscapeAt(text, i, unit)) {
+      out += text[i++];
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF && XlsxEscapeAt(text, i + 7, low) && low >= 0xDC00 && low <= 0xDFFF) {
+      utf8::Append(out, static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
+      i += 14;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      out.append(text, i, 7);  // a lone surrogate is no character
+      i += 7;
+    } else {
+      utf8::Append(out, static_cast<char32_t>(unit));
+      i += 7;
+    }
   }
   return out;
 }

@@ -30,6 +30,19 @@ std::string XmlAttrEscape(std::string_view text);
 // pass; a reference to a character XML cannot hold stays as it is.
 std::string XmlDecodeText(std::string_view text);
 
+// A cell text in SpreadsheetML's own escape (the form its strings take in XLSX parts): a
+// "_" that begins "_x", four hexadecimal digits and "_" is written "_x005F_", so that
+// spreadsheet programs do not read the text as an escape. The caller XML-escapes (which
+// blanks what XML cannot hold, as in every export).
+std::string XlsxEscapeString(std::string_view text);
+// The reverse, for the text of a string read from an XLSX part: each "_xHHHH_" (digits in
+// either case) becomes the character of its UTF-16 unit, two that form a surrogate pair one
+// character; a lone surrogate stays as written.
+std::string XlsxUnescapeString(std::string_view text);
+
+// A character XML 1.0 can hold: tab, LF, CR, U+0020-U+D7FF, U+E000-U+FFFD, U+10000-U+10FFFF.
+bool IsXmlChar(std::uint32_t cp) noexcept;
+
 // True for a whole decimal number that fits 32 bits: an optional "-" or "+" and digits only.
 bool IsWholeInt32Text(std::string_view text) noexcept;
 

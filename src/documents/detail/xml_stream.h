@@ -3,10 +3,17 @@
 // itself; names are compared by their local part, so any namespace prefix is accepted.
 //
 // Comments, processing instructions and the document type are skipped. A tag that never
-// closes, and an end tag with no element open, end the pass with an error event; so do, when
-// the scanner checks well-formedness (the sheet readers: spreadsheet programs refuse such
-// parts), an end tag whose name is not that of the element open last, an element after the
-// root element, and elements still open at the end of the text.
+// closes, and an end tag with no element open, end the pass with an error event. When the
+// scanner checks well-formedness (the sheet readers: spreadsheet programs refuse such parts,
+// and what they refuse may read as another text) it refuses, with its reason, what an XML
+// parser refuses: bytes that are not UTF-8 (a UTF-16 part among them) or characters XML
+// cannot hold, an "&" that begins no reference of XML's own (an entity a document type
+// declares is not read), a character reference to a character XML cannot hold, "]]>" in
+// text, a "<" in an attribute value, attributes without quotes, without a value or given
+// twice, names that are no XML names, an end tag holding more than its name or naming
+// another element than the one open last, text or a second element outside the root
+// element, no root element, comments holding "--", an XML declaration anywhere but at the
+// start or declaring another encoding than UTF-8, and elements still open at the end.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +57,19 @@ class Scanner {
   Event Next();
   // Nesting depth of the element whose Start was returned last (the root is 1).
   std::int32_t Depth() const noexcept { return depth_; }
+  // Why the pass ended with an error event, with the line where it was found; empty before.
+  const std::string& ErrorReason() const noexcept { return error_; }
 
  private:
+  // The error event, with its reason, for the markup at position at of text_.
+  Event Broken(std::string_view reason, std::size_t at);
+  // The error event of a failure whose reason is set.
+  Event Stopped() const;
+  // Well-formedness of the pieces (WellFormed only): false after Broken.
+  bool CheckText(std::string_view text, std::size_t at, bool references);
+  bool CheckStartTag(std::string_view attributes, std::size_t at);
+  bool CheckProcessingInstruction(std::string_view body, std::size_t at);
+
   std::string buffer_;  // the fed text not yet scanned (pieces mode)
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -62,6 +80,11 @@ class Scanner {
   bool failed_ = false;
   bool strict_ = false;
   bool rootClosed_ = false;
+  bool rootSeen_ = false, doctypeSeen_ = false, startChecked_ = false;
+  std::uint64_t offset_ = 0;         // bytes dropped before text_ (pieces mode)
+  std::uint64_t lineBase_ = 0;       // line ends among them
+  std::uint64_t declarationAt_ = 0;  // where an XML declaration may stand: 0, or 3 after a byte order mark
+  std::string error_;
   // The names of the open elements, one after the other; openEnds_ holds where each ends.
   std::string openNames_;
   std::vector<std::size_t> openEnds_;
@@ -72,6 +95,10 @@ std::string_view LocalName(std::string_view qualifiedName) noexcept;
 
 // The decoded value of the first attribute whose local name is localName; false when none.
 bool FindAttribute(std::string_view attributes, std::string_view localName, std::string& value);
+// Calls visit(qualified name, decoded value) for each attribute in order, up to the first
+// that is not written name="value" (or with single quotes).
+void ForEachAttribute(std::string_view attributes,
+                      const std::function<void(std::string_view, const std::string&)>& visit);
 
 // Character data appended decoded: entity and character references resolved, line ends
 // (CR LF, CR) read as LF as XML readers do. CDATA is appended as it stands, line ends aside.

@@ -1,6 +1,10 @@
 #include "fileinfo/detail/id3v2_frames.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "fileinfo/detail/texts.h"
+#include "fileinfo/read_stream.h"
 
 namespace orv::fileinfo_detail {
 
@@ -36,6 +40,18 @@ bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, st
   }
   bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(skip, bytes.size())));
   return true;
+}
+
+std::int64_t LeadingID3v2Bytes(TReadStream& stream) {
+  std::int64_t at = 0;
+  for (int tags = 0; tags < 16; ++tags) {
+    std::uint8_t h[10];
+    if (stream.ReadAt(at, h, 10) != 10 || std::memcmp(h, "ID3", 3) != 0 || h[3] < 2 || h[3] > 4) break;
+    const std::int64_t end = at + 10 + Syncsafe32(h + 6) + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+    if (end > stream.Size()) return 0;
+    at = end;
+  }
+  return at;
 }
 
 }  // namespace orv::fileinfo_detail

@@ -6,6 +6,10 @@
 #include <span>
 #include <vector>
 
+namespace orv {
+class TReadStream;
+}
+
 namespace orv::fileinfo_detail {
 
 // An unsynchronised tag body is read whole up to this many bytes; the frames beyond are not
@@ -20,5 +24,11 @@ std::vector<std::uint8_t> ResynchronisedBytes(std::span<const std::uint8_t> byte
 // flags announce. flags are the two flag bytes of versions 3 and 4 (0 for version 2). False,
 // with the bytes emptied, for a compressed or encrypted frame, whose data cannot be read.
 bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, std::vector<std::uint8_t>& bytes);
+
+// The bytes the ID3v2 tags at the start of a stream take (header, body and a version 4
+// footer; tags that follow one another directly count together, up to 16 of them), where
+// a raw stream's first header lies; 0 when the stream starts otherwise or a tag claims to
+// reach past its end.
+std::int64_t LeadingID3v2Bytes(TReadStream& stream);
 
 }  // namespace orv::fileinfo_detail

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "textfiles/detail/write_steps.h"
 
@@ -42,6 +43,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 namespace {
 
 thread_local std::string t_failure;
+thread_local std::string t_warning;
 
 // Writes pieces to a file on a thread of its own, so that the producer makes the next piece
 // while the kernel copies the one before. Each piece is copied into one of two buffers of
@@ -151,6 +153,16 @@ bool WriteFail(std::string what, int error) {
   return false;
 }
 
+void WriteWarn(std::string what) {
+  if (t_warning.find(what) != std::string::npos) return;
+  t_warning += t_warning.empty() ? "" : "; ";
+  t_warning += what;
+}
+
+std::string TakeWriteWarning() {
+  return std::exchange(t_warning, std::string());
+}
+
 bool WriteFailureKnown() { return !t_failure.empty(); }
 
 void ClearWriteFailure() { t_failure.clear(); }
@@ -204,6 +216,8 @@ bool ProduceInto(int fd, const ByteProducer& produce) {
 }
 
 const char* const kWriteSourceChanged = "the file changed while it was converted; nothing was written";
+const char* const kWriteSecondName =
+    "not written: the file got another name while it was converted, which a new file in its place would not have";
 
 std::string DescriptorPath(int fd, std::string_view name) {
   std::string path = "/proc/self/fd/" + std::to_string(fd);

@@ -134,6 +134,9 @@ class ScopedWriteChecks {
 // Why the last failed write of this thread failed ("Permission denied", "the source file
 // changed while it was converted"); empty after a write that succeeded.
 const std::string& LastWriteFailure();
+// What this thread's writes had to be warned of since the last call (a file written without
+// its mode on a file system that keeps none); empty when nothing.
+std::string TakeWriteWarning();
 
 // Installs handlers of SIGINT, SIGTERM and SIGHUP that remove the temporary files being
 // written and then end the process as the signal would. Once per process; idempotent.

@@ -3,31 +3,56 @@
 // opens of the file waiting while it is rewritten. Internal to the writer.
 #pragma once
 
+#include <string>
+
+#include "textfiles/detail/folder_walk.h"
+
 namespace orv::textfiles::detail {
 
 // Waits for the lock of a file that another run may be converting; false when it stays
 // taken (after half a minute: two runs that each wait for the other's file).
 [[nodiscard]] bool LockPatiently(int fd);
 
+// Takes the lock of fd, the file named name in folder, opened with flags. While another run
+// holds the lock the file is closed and opened again every 10 ms, so that the other run's
+// rewrite in place can have its lease meanwhile (an open descriptor here would keep it
+// from one): fd may be another descriptor afterwards. Gives up after about `waits` tries
+// (negative: never), with EWOULDBLOCK. False with errno set when the file cannot be opened
+// again; EBUSY when the name leads to another file than fd did.
+[[nodiscard]] bool LockWithoutHolding(UniqueFd& fd, int folder, const std::string& name, int flags, int waits);
+
+// Opens a file of the folder; while another program holds a lease of it (another run
+// rewriting it in place), which makes a non-blocking open fail at once, waits for it (for a
+// minute at most, then EWOULDBLOCK). -1 with errno set.
+int OpenPastLeases(int folder, const std::string& name, int flags);
+
+// Why a file that OpenPastLeases could not open (EWOULDBLOCK) is not converted.
+extern const char* const kLeasedElsewhere;
+
 // A write lease of an open file for as long as the scope lasts, where the kernel grants
-// one (it may not while another program has the file open: tried for a moment). The kernel
-// tells the holder of a lease that another open waits by a signal, SIGIO unless set
-// otherwise, which would end the process: SIGURG is asked for instead, which is ignored
-// unless a program handles it.
+// one. The kernel tells the holder of a lease that another open waits by a signal, SIGIO
+// unless set otherwise, which would end the process: SIGURG is asked for instead, which is
+// ignored unless a program handles it.
 class LeaseHold {
  public:
+  enum class State {
+    kHeld,     // granted: other programs' opens of the file wait until the scope ends
+    kBusy,     // refused because the file is open elsewhere (or leased), also after a moment
+    kUnknown,  // leases cannot be had here: a file system without them, or not the owner's file
+  };
   explicit LeaseHold(int fd);
   ~LeaseHold();
   LeaseHold(const LeaseHold&) = delete;
   LeaseHold& operator=(const LeaseHold&) = delete;
 
-  // Whether the lease was granted: without it, another program may write to the file
-  // meanwhile.
-  bool Held() const noexcept { return held_; }
+  State Get() const noexcept { return state_; }
+  // Whether the lease is held and nobody has asked to open the file since it was granted
+  // (an open that waits longer than the kernel's lease break time goes ahead).
+  [[nodiscard]] bool Undisturbed() const;
 
  private:
   int fd_;
-  bool held_ = false;
+  State state_ = State::kUnknown;
 };
 
 }  // namespace orv::textfiles::detail

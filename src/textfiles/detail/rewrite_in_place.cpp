@@ -3,16 +3,22 @@
 // rewritten (recovery_copies.h) before that copy is named; a file that cannot be marked is
 // not rewritten. The copy puts the old bytes back when the rewrite fails or a signal ends
 // the process meanwhile, and copy and mark stay when the process is killed, so that the next
-// run over the file by any name finds them. The checks are made after that copy,
-// just before the file is changed; another program that writes to the file while it is
-// rewritten is found (by the file's length, and by reading it back where no lease kept
-// other programs out) and its bytes are kept.
+// run over the file by any name finds them. The checks are made after that copy, just
+// before the file is changed.
+//
+// Nobody else writes to the file meanwhile: the rewrite holds a write lease, which keeps
+// every other program's open waiting until it is done, and a file that another program has
+// open (so that no lease can be had) is not rewritten at all. Only where leases do not
+// exist (a file system without them, a file of another owner) is the file read back after
+// its rewrite; a write by another program found there leaves the file as it is, its old
+// bytes in the copy, and the mark in place.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -38,38 +44,6 @@ bool ReadWhole(int fd, std::string& bytes) {
     bytes.append(buffer, static_cast<std::size_t>(got));
     at += got;
   }
-}
-
-// What another program appended while a file was rewritten by CopyBytes in appending
-// mode: each piece of ours lies in the file in order, and its bytes come before, between
-// (foreignBetween) or after them (foreignAfter). False when the file is not made that way.
-bool SplitForeignBytes(std::string_view file, std::string_view ours, std::string& foreignBetween,
-                       std::string& foreignAfter) {
-  if (file.size() < ours.size()) return false;
-  std::size_t budget = file.size() - ours.size();
-  std::size_t at = 0;
-  for (std::size_t piece = 0; piece < ours.size(); piece += kCopyPiece) {
-    const std::string_view mine = ours.substr(piece, kCopyPiece);
-    std::size_t skip = 0;
-    while (skip <= budget && file.substr(at + skip, mine.size()) != mine) ++skip;
-    if (skip > budget) return false;
-    foreignBetween.append(file.substr(at, skip));
-    at += skip + mine.size();
-    budget -= skip;
-  }
-  foreignAfter.assign(file.substr(at));
-  return true;
-}
-
-// The old text with the bytes another program wrote over the new one while it was copied
-// in: where the file differs from the new text (and beyond its end), the file's bytes.
-std::string OverlaidDifferences(std::string old, std::string_view ours, std::string_view file) {
-  for (std::size_t at = 0; at < file.size(); ++at) {
-    if (at < ours.size() && file[at] == ours[at]) continue;
-    if (at >= old.size()) old.resize(at + 1, '\0');
-    old[at] = file[at];
-  }
-  return old;
 }
 
 // A write by a user who is not root clears the set-user-id and set-group-id bits; the owner
@@ -111,32 +85,40 @@ bool CopyBytes(int from, int to, const std::function<void()>& stopPoint) {
 
 bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks) {
   // The source of this thread's conversion is rewritten through its own descriptor, which
-  // holds its lock already; another file is opened and locked here, so that two runs never
+  // holds its lock already (opened for writing now if it was opened for reading alone: a
+  // name made, or shown, only after that; the run's own descriptor and lease must not keep
+  // it from its lease); another file is opened and locked here, so that two runs never
   // rewrite it at once.
-  const ConversionSource* source = CurrentConversionSource();
+  ConversionSource* source = CurrentConversionSource();
   const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
-  UniqueFd target(ofSource && source->Writable()
-                      ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0)
-                      : ::openat(t.folder, t.name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  std::string failure;
+  if (ofSource && !source->ReopenForWriting(failure)) return WriteFail(failure);
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  UniqueFd target(ofSource ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0) : OpenPastLeases(t.folder, t.name, kFlags));
+  if (!target && errno == EWOULDBLOCK) return WriteFail("not written: " + t.Shown() + ": " + kLeasedElsewhere);
   if (!target) return WriteFail("", errno);
-  // Writes go to the end: bytes another program writes meanwhile are never overwritten
-  // unseen, they lengthen the file or differ from the new text.
-  const int flags = ::fcntl(target.Get(), F_GETFL);
-  if (flags < 0 || ::fcntl(target.Get(), F_SETFL, flags | O_APPEND) != 0) return WriteFail("", errno);
   struct stat before {};
   if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);
   if (FileIdOf(before) != FileIdOf(examined) || !S_ISREG(before.st_mode)) return WriteFail(kWriteSourceChanged);
   if (!ofSource) {
-    if (!LockPatiently(target.Get())) return WriteFail("not written: " + t.Shown() + " is being converted by another run");
+    if (!LockWithoutHolding(target, t.folder, t.name, kFlags, 3000)) {
+      return WriteFail(errno == EWOULDBLOCK ? "not written: " + t.Shown() + " is being converted by another run"
+                                            : std::string(kWriteSourceChanged));
+    }
     if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);
   }
   if (const std::string cutOff = CutOffRewriteCopy(target.Get(), before); !cutOff.empty()) {
     return WriteFail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + cutOff);
   }
   // A write lease keeps every other program's open of the file waiting until the rewrite
-  // is done, so that nobody writes into it meanwhile (where one can be had: the file open
-  // nowhere else, and the user's own). Without one, the file is read back afterwards.
+  // is done, so that nobody writes into it meanwhile. A file open elsewhere is not
+  // rewritten: that program may write into it at any moment.
   const LeaseHold lease(target.Get());
+  if (lease.Get() == LeaseHold::State::kBusy) {
+    return WriteFail(
+        "not written: another program has the file open (a file with several names is rewritten "
+        "in place only while no other program has it open)");
+  }
   std::string copyName;
   TemporaryRecord copyRecord;
   UniqueFd copy(CreateTemporary(t, copyName, copyRecord));
@@ -149,8 +131,8 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
                      errno);
   }
   // Mode 0600 whatever the creation mask: only such a copy of the user's counts as this
-  // program's for later runs.
-  if (::fchmod(copy.Get(), 0600) != 0 || !CopyBytes(target.Get(), copy.Get())) {
+  // program's for later runs (where the file system keeps modes).
+  if ((::fchmod(copy.Get(), 0600) != 0 && !NoModesHere(errno)) || !CopyBytes(target.Get(), copy.Get())) {
     const int error = errno;
     dropCopy();
     return WriteFail("cannot copy the old content aside", error);
@@ -237,68 +219,41 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   }
   backup.SetRewriting(true);
   const auto stopPoint = [&backup] { backup.StopPoint(); };
-  bool ok = CopyBytes(newFd, target.Get(), stopPoint);
-  int error = ok ? 0 : errno;
-  std::string failure;
-  // Bytes another program wrote meanwhile: appended after the new text they are simply
-  // kept; anywhere else they were meant for the old text, which comes back with them.
-  std::string restored;
-  bool foreign = false;
-  if (ok && (::fstat(target.Get(), &now) != 0 || now.st_size != written.st_size || !lease.Held())) {
+  const bool ok = CopyBytes(newFd, target.Get(), stopPoint);
+  const int error = ok ? 0 : errno;
+  // Where another program may have opened the file meanwhile (no lease could be had, or an
+  // open waited past the kernel's lease break time), the file is read back. Bytes of that
+  // program found there stay where it wrote them, and so does the old content in its copy.
+  if (ok && (::fstat(target.Get(), &now) != 0 || now.st_size != written.st_size || !lease.Undisturbed())) {
     std::string file;
     std::string ours;
     const bool read = ReadWhole(target.Get(), file) && ReadWhole(newFd, ours);
-    if (!read) {
-      ok = false;
-      failure = kWriteSourceChanged;
-      error = errno;
-    } else if (file != ours) {
-      std::string between;
-      std::string after;
-      const bool appended = SplitForeignBytes(file, ours, between, after);
-      if (!appended || !between.empty()) {
-        foreign = true;
-        std::string old;
-        if (!ReadWhole(copy.Get(), old)) {
-          ok = false;
-          failure = kWriteSourceChanged;
-          error = errno;
-        } else {
-          restored = appended ? old + between + after : OverlaidDifferences(old, ours, file);
-        }
-      }
+    if (!read || file != ours) {
+      const int readError = read ? 0 : errno;
+      backup.SetRewriting(false);
+      backup.Release();
+      return WriteFail(std::string(read ? "another program wrote to the file while it was rewritten"
+                                        : "the file could not be read back after its rewrite") +
+                       "; the file is left as it is now, and its old content is kept in " + backupShown +
+                       (read ? "" : " (" + std::string(std::strerror(readError)) + ")"));
     }
   }
-  if (ok && foreign) {
-    ok = false;
-    failure = kWriteSourceChanged;
-    if (::ftruncate(target.Get(), 0) == 0 && WriteAll(target.Get(), restored) && ::fdatasync(target.Get()) == 0) {
-      KeepSetIdBits(target.Get(), before);
-      backup.SetRewriting(false);
-      dropBackup();
-      return WriteFail(failure);
-    }
-    error = errno;
-  }
-  if (!ok && failure.empty()) {
-    if (CopyBytes(copy.Get(), target.Get())) {
-      KeepSetIdBits(target.Get(), before);
-      backup.SetRewriting(false);
-      dropBackup();
-      return WriteFail("write failed", error);
-    }
-  } else if (ok) {
+  if (ok) {
     KeepSetIdBits(target.Get(), before);
     backup.SetRewriting(false);
     dropBackup();
     return true;
   }
+  if (CopyBytes(copy.Get(), target.Get())) {
+    KeepSetIdBits(target.Get(), before);
+    backup.SetRewriting(false);
+    dropBackup();
+    return WriteFail("write failed", error);
+  }
   // The old bytes stay in the copy, which is kept, and so does the mark.
   backup.SetRewriting(false);
   backup.Release();
-  return WriteFail((failure.empty() ? std::string("write failed") : failure) +
-                       "; the old content could not be put back and is kept in " + backupShown,
-                   failure.empty() ? error : 0);
+  return WriteFail("write failed; the old content could not be put back and is kept in " + backupShown, error);
 }
 
 }  // namespace orv::textfiles::detail

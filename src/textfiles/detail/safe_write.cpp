@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "textfiles/detail/folder_walk.h"
@@ -76,6 +78,15 @@ bool SetNewFileMode(int fd, int folder, mode_t mode) {
   }
   if (::fsetxattr(fd, "system.posix_acl_access", acl.data(), acl.size(), 0) == 0) return true;
   return ::fchmod(fd, mode & ~CreationMask()) == 0;
+}
+
+// A new file whose mode could not be set: written all the same, with a warning, where the
+// file system keeps no modes (the file is this process's own); otherwise the write fails.
+bool WrittenWithoutMode(const WriteTarget& t, int error) {
+  if (!NoModesHere(error)) return WriteFail("cannot set the mode", error);
+  WriteWarn((t.isSource ? std::string() : t.Shown() + ": ") + "written without its mode, which the file system " +
+            "does not keep (" + std::strerror(error) + ")");
+  return true;
 }
 
 // Whether a file of the folder lies in a shared sticky folder and belongs to another user
@@ -160,70 +171,143 @@ bool ResolveWriteTarget(const std::string& path, WriteTarget& t) {
   return true;
 }
 
-// A file system without RENAME_EXCHANGE (FUSE, NFS, CIFS): the new file is renamed over the
-// target, and the old file keeps a second, hidden name meanwhile, so that it comes back when
-// the source changed at the last moment, as the exchange would have put it back. Where no
-// second name can be made, the old bytes of the source rewritten go into the new file then.
-bool ReplaceWithoutExchange(const WriteTarget& t, const struct stat& target, const std::string& tempName,
+// Whether a rename keeps a file's modification time on the file system of the folder (some
+// FUSE file systems set it to the time of the rename): a file of this process's own, dated
+// 2000, is renamed and looked at, once per file system. True when that cannot be tried.
+bool RenameKeepsTimes(const WriteTarget& t) {
+  static std::mutex mutex;
+  static std::map<dev_t, bool> known;
+  struct stat folder {};
+  if (::fstat(t.folder, &folder) != 0) return true;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = known.find(folder.st_dev); it != known.end()) return it->second;
+  }
+  bool keeps = true;
+  const std::string first = TemporaryNameFor(t);
+  const std::string second = TemporaryNameFor(t);
+  TemporaryRecord firstRecord;
+  TemporaryRecord secondRecord;
+  if (firstRecord.Begin(t.folder, first, JoinShown(t.shownFolder, first)) &&
+      secondRecord.Begin(t.folder, second, JoinShown(t.shownFolder, second))) {
+    UniqueFd probe(::openat(t.folder, first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (probe) {
+      // Either name may hold the probe from now on.
+      firstRecord.Created();
+      secondRecord.Created();
+      constexpr time_t k2000 = 946684800;
+      const struct timespec dated[2] = {{k2000, 0}, {k2000, 0}};
+      struct stat st {};
+      if (::futimens(probe.Get(), dated) == 0 && MoveAside(t.folder, first, second)) {
+        keeps = ::fstat(probe.Get(), &st) != 0 || st.st_mtim.tv_sec == k2000;
+      }
+      (void)::unlinkat(t.folder, first.c_str(), 0);
+      (void)::unlinkat(t.folder, second.c_str(), 0);
+    }
+  }
+  const std::lock_guard lock(mutex);
+  known.emplace(folder.st_dev, keeps);
+  return keeps;
+}
+
+// A file system without RENAME_EXCHANGE (FUSE, NFS, CIFS). Whatever is under the name is
+// moved aside to a fresh name of this program's and looked at there: only the file looked
+// at before, unchanged and without another name, is replaced; anything else goes back.
+// The new file then takes the name only while it is free, so that a file another program
+// put there meanwhile is never removed (the name is missing for that moment). A write into
+// the old file just before it was replaced brings the old file back; tempName is cleared
+// once the new file no longer has it. (Where a rename sets a file's time, a write between
+// the last look at the file and its move cannot be told from the move.)
+bool ReplaceWithoutExchange(const WriteTarget& t, const struct stat& target, std::string& tempName,
                             const FileId& written) {
   const ConversionSource* source = CurrentConversionSource();
   const bool watched = source != nullptr && source->IsOpen();
-  std::string keepName;
-  TemporaryRecord keepRecord;
-  const auto dropKeep = [&] {
-    if (keepName.empty()) return;
-    (void)::unlinkat(t.folder, keepName.c_str(), 0);
-    keepRecord.Release();
-    keepName.clear();
+  const bool timesKept = !watched || RenameKeepsTimes(t);
+  if (watched && !source->StillUnchanged(false)) return WriteFail(kWriteSourceChanged);
+  // Whether nobody wrote to the source since it looked as base (or waits to).
+  const auto sourceAsBefore = [&](const struct stat& base, bool timeCounts) {
+    struct stat now {};
+    return source->NobodyWaitsToWrite() && ::fstat(source->Fd(), &now) == 0 && now.st_size == base.st_size &&
+           (!timeCounts || (now.st_mtim.tv_sec == base.st_mtim.tv_sec && now.st_mtim.tv_nsec == base.st_mtim.tv_nsec));
   };
-  if (watched) {
-    for (int attempt = 0; attempt < 64 && keepName.empty(); ++attempt) {
-      const std::string name = TemporaryNameFor(t);
-      if (!keepRecord.Begin(t.folder, name, JoinShown(t.shownFolder, name))) break;
-      if (::linkat(t.folder, t.name.c_str(), t.folder, name.c_str(), 0) == 0) {
-        keepRecord.Created();
-        keepName = name;
-        break;
-      }
-      const int error = errno;
-      keepRecord.Release();
-      if (error != EEXIST) break;
+  std::string aside;
+  TemporaryRecord asideRecord;
+  for (int attempt = 0; attempt < 64 && aside.empty(); ++attempt) {
+    const std::string name = TemporaryNameFor(t);
+    if (!asideRecord.Begin(t.folder, name, JoinShown(t.shownFolder, name), t.name, t.Shown())) {
+      return WriteFail("too many files are being written at once");
     }
-    struct stat kept {};
-    if (!keepName.empty() && (::fstatat(t.folder, keepName.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0 ||
-                              FileIdOf(kept) != FileIdOf(target))) {
-      dropKeep();
-      return WriteFail(kWriteSourceChanged);
+    // Before it moves: a signal handler must put it back, never remove it.
+    asideRecord.SetMovedAside(true);
+    if (MoveAside(t.folder, t.name, name)) {
+      asideRecord.Created();
+      aside = name;
+      break;
     }
-    if (!source->StillUnchanged(false)) {
-      dropKeep();
-      return WriteFail(kWriteSourceChanged);
-    }
-  }
-  if (::renameat(t.folder, tempName.c_str(), t.folder, t.name.c_str()) != 0) {
     const int error = errno;
-    dropKeep();
-    return WriteFail("cannot replace the file", error);
+    asideRecord.Release();
+    if (error == ENOENT) return WriteFail(kWriteSourceChanged);
+    if (error != EEXIST) return WriteFail("cannot replace the file", error);
   }
-  if (!watched || source->StillUnchanged(false)) {
-    dropKeep();
+  if (aside.empty()) return WriteFail("cannot replace the file", EEXIST);
+  const std::string asideShown = JoinShown(t.shownFolder, aside);
+  const auto putBack = [&] {
+    if (!RenameNoReplace(t.folder, aside, t.name)) return false;
+    asideRecord.Release();
     return true;
+  };
+  // What cannot go back (another file took the name meanwhile) stays where it is, named.
+  const auto keptAside = [&](const std::string& why) {
+    asideRecord.Release();
+    return WriteFail(why + "; the file that was under its name is kept in " + asideShown);
+  };
+  struct stat found {};
+  struct stat moved {};
+  std::string refusal;
+  if (::fstatat(t.folder, aside.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || FileIdOf(found) != FileIdOf(target)) {
+    refusal = kWriteSourceChanged;
+  } else if (found.st_nlink > 1) {
+    refusal = kWriteSecondName;
+  } else if (watched && (!sourceAsBefore(source->Status(), timesKept) || ::fstat(source->Fd(), &moved) != 0)) {
+    refusal = kWriteSourceChanged;
   }
-  // Written to just before it was replaced.
-  if (!keepName.empty() && ::renameat(t.folder, keepName.c_str(), t.folder, t.name.c_str()) == 0) {
-    keepRecord.Release();
-    return WriteFail(kWriteSourceChanged);
+  if (!refusal.empty()) return putBack() ? WriteFail(refusal) : keptAside(refusal);
+  if (!RenameNoReplace(t.folder, tempName, t.name)) {
+    const int error = errno;
+    if (error != EEXIST) {
+      return putBack() ? WriteFail("cannot replace the file", error) : keptAside(std::strerror(error));
+    }
+    // Another program put a file under the name meanwhile (saved one, or made one as it
+    // opened the name it found missing): it stays, and so does the old file.
+    return keptAside("not written: another program put a file under its name meanwhile");
   }
-  dropKeep();
-  UniqueFd now(::openat(t.folder, t.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  struct stat st {};
-  if (source->Id() == FileIdOf(target) && now && ::fstat(now.Get(), &st) == 0 && FileIdOf(st) == written &&
-      CopyBytes(source->Fd(), now.Get())) {
-    return WriteFail(kWriteSourceChanged);
+  tempName.clear();
+  if (watched && !sourceAsBefore(moved, true)) {
+    // Written to at the last moment: the new file makes way for the old one again.
+    TemporaryRecord backRecord;
+    const std::string name = TemporaryNameFor(t);
+    const bool begun = backRecord.Begin(t.folder, name, JoinShown(t.shownFolder, name), t.name, t.Shown());
+    if (begun) backRecord.SetMovedAside(true);
+    if (begun && MoveAside(t.folder, t.name, name)) {
+      backRecord.Created();
+      struct stat back {};
+      if (::fstatat(t.folder, name.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(back) == written) {
+        backRecord.SetMovedAside(false);
+        (void)::unlinkat(t.folder, name.c_str(), 0);
+        backRecord.Release();
+        if (putBack()) return WriteFail(kWriteSourceChanged);
+      } else if (!RenameNoReplace(t.folder, name, t.name)) {
+        backRecord.Release();
+        return keptAside(std::string(kWriteSourceChanged) + "; another file put under its name is kept in " +
+                         JoinShown(t.shownFolder, name));
+      }
+    }
+    return keptAside("the file changed while it was replaced");
   }
-  return WriteFail(source->Id() == FileIdOf(target)
-                       ? "the file changed while it was replaced; its old content could not be put back"
-                       : "the source changed while it was converted; the file written is out of date");
+  asideRecord.SetMovedAside(false);
+  (void)::unlinkat(t.folder, aside.c_str(), 0);
+  asideRecord.Release();
+  return true;
 }
 
 bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const WriteChecks& checks) {
@@ -274,18 +358,14 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
     // The owner first: changing it clears the set-id bits the mode then sets again.
     if (::fchown(fd, target.st_uid, target.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
     CopyAttributes(t, fd);
-    if (::fchmod(fd, target.st_mode & 07777) != 0) {
-      WriteFail("cannot set the mode", errno);
-      return abandon(false);
-    }
+    if (::fchmod(fd, target.st_mode & 07777) != 0 && !WrittenWithoutMode(t, errno)) return abandon(false);
     // The new content is on the disk before the old one goes away.
     if (::fdatasync(fd) != 0) {
       WriteFail("write failed", errno);
       return abandon(false);
     }
-  } else if (!SetNewFileMode(fd, t.folder,
-                             checks.newFileMode >= 0 ? static_cast<mode_t>(checks.newFileMode) : 0666)) {
-    WriteFail("cannot set the mode", errno);
+  } else if (!SetNewFileMode(fd, t.folder, checks.newFileMode >= 0 ? static_cast<mode_t>(checks.newFileMode) : 0666) &&
+             !WrittenWithoutMode(t, errno)) {
     return abandon(false);
   }
   struct stat made {};
@@ -329,13 +409,15 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
     struct stat displaced {};
     const bool same = ::fstatat(t.folder, tempName.c_str(), &displaced, AT_SYMLINK_NOFOLLOW) == 0 &&
                       FileIdOf(displaced) == FileIdOf(target);
-    if (!same || (source != nullptr && source->IsOpen() && !source->StillUnchanged(false))) {
+    // A name made for the old file meanwhile would keep the old content under it.
+    const bool linked = same && displaced.st_nlink > 1;
+    if (!same || linked || (source != nullptr && source->IsOpen() && !source->StillUnchanged(false))) {
       struct stat back {};
       if (::renameat2(t.folder, tempName.c_str(), t.folder, t.name.c_str(), RENAME_EXCHANGE) == 0 &&
           ::fstatat(t.folder, tempName.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0 && FileIdOf(back) == written) {
         (void)::unlinkat(t.folder, tempName.c_str(), 0);
       }
-      return WriteFail(kWriteSourceChanged);
+      return WriteFail(linked ? kWriteSecondName : kWriteSourceChanged);
     }
     (void)::unlinkat(t.folder, tempName.c_str(), 0);
   } else if (errno != EINVAL && errno != ENOSYS) {
@@ -361,13 +443,35 @@ void SyncFolder(int folder) {
 bool RenameNoReplace(int folder, const std::string& from, const std::string& to) {
   if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: the name is looked at first.
+  // A link never replaces anything; the name it comes from is this program's own.
+  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    (void)::unlinkat(folder, from.c_str(), 0);
+    return true;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return false;
+  // A file system without links either (FAT): the name is looked at first.
   struct stat st {};
   if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return false;
   }
   return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+bool MoveAside(int folder, const std::string& name, const std::string& aside) {
+  if (::renameat2(folder, name.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // The fresh name is nobody else's: looked at, it stays free.
+  struct stat st {};
+  if (::fstatat(folder, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::renameat(folder, name.c_str(), folder, aside.c_str()) == 0;
+}
+
+bool NoModesHere(int error) {
+  return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
 
 bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce) {

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "textfiles/detail/locks_leases.h"
+#include "textfiles/detail/write_steps.h"
+
 namespace orv::textfiles::detail {
 
 namespace {
@@ -18,22 +21,13 @@ thread_local ScopedFolderPin* t_pins = nullptr;
 // Opening a file that another run replaces while it is opened is tried this often.
 constexpr int kSourceOpenAttempts = 16;
 
+constexpr int kSourceReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+constexpr int kSourceWriteFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
 bool SourceFail(std::string& failure, std::string text, int error) {
   failure = std::move(text);
   errno = error;
   return false;
-}
-
-// Opens a file of the folder; while another program holds a lease of it (another run
-// rewriting it in place), which makes a non-blocking open fail at once, waits for it (for a
-// minute at most).
-int SourceOpenAt(int folder, const std::string& name, int flags) {
-  for (int wait = 0;; ++wait) {
-    const int fd = ::openat(folder, name.c_str(), flags);
-    if (fd >= 0 || errno != EWOULDBLOCK || wait >= 6000) return fd;
-    const struct timespec step = {0, 10000000};
-    (void)::nanosleep(&step, nullptr);
-  }
 }
 
 }  // namespace
@@ -91,8 +85,7 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
   shownFolder_ = listedFolder_;
   name_ = std::string(NamePartOf(path_));
   if (name_.empty()) return SourceFail(failure, std::strerror(EISDIR), EISDIR);
-  constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-  fd_.Reset(SourceOpenAt(folderFd_, name_, kReadFlags));
+  fd_.Reset(OpenPastLeases(folderFd_, name_, kSourceReadFlags));
   const bool followed = !fd_ && errno == ELOOP;
   if (followed) {
     // A link: followed by the rule, to the file it led to when listed.
@@ -100,12 +93,12 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
     if (!ownedFolder_) return SourceFail(failure, std::strerror(errno), errno);
     if (!FollowLinksAt(ownedFolder_, shownFolder_, name_, FolderWalk{false, "read"}, failure)) return false;
     folderFd_ = ownedFolder_.Get();
-    fd_.Reset(SourceOpenAt(folderFd_, name_, kReadFlags));
+    fd_.Reset(OpenPastLeases(folderFd_, name_, kSourceReadFlags));
   }
   if (!fd_) {
     // A link put in its place since it was followed: looked at again.
     again = followed && errno == ELOOP;
-    return SourceFail(failure, std::strerror(errno), errno);
+    return SourceFail(failure, errno == EWOULDBLOCK ? kLeasedElsewhere : std::strerror(errno), errno);
   }
   if (::fstat(fd_.Get(), &status_) != 0) return SourceFail(failure, std::strerror(errno), errno);
   if (S_ISDIR(status_.st_mode)) return SourceFail(failure, std::strerror(EISDIR), EISDIR);
@@ -119,15 +112,19 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
   // A file that is rewritten in place is written through this descriptor, under a lease.
   writable_ = false;
   if (status_.st_nlink > 1 || status_.st_uid != ::geteuid()) {
-    UniqueFd both(SourceOpenAt(folderFd_, name_, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    UniqueFd both(OpenPastLeases(folderFd_, name_, kSourceWriteFlags));
     struct stat st {};
     if (both && ::fstat(both.Get(), &st) == 0 && FileIdOf(st) == Id()) {
       fd_ = std::move(both);
       writable_ = true;
     }
   }
-  // Another run that converts the file holds the lock until it replaced it.
-  while (::flock(fd_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+  // Another run that converts the file holds the lock until it replaced it; it is waited
+  // for without holding the file open, so that a rewrite in place by that run can have its
+  // lease.
+  if (!LockWithoutHolding(fd_, folderFd_, name_, writable_ ? kSourceWriteFlags : kSourceReadFlags, -1)) {
+    again = errno == EBUSY;
+    return SourceFail(failure, again ? "the file was replaced while it was opened" : std::strerror(errno), errno);
   }
   struct stat named {};
   if (::fstat(fd_.Get(), &status_) != 0) return SourceFail(failure, std::strerror(errno), errno);
@@ -162,6 +159,35 @@ void ConversionSource::WatchForWriters() {
   // handles it, rather than SIGIO, which would end the process.
   if (!IsOpen() || writable_ || leased_ || ::fcntl(fd_.Get(), F_SETSIG, SIGURG) != 0) return;
   leased_ = ::fcntl(fd_.Get(), F_SETLEASE, F_RDLCK) == 0;
+}
+
+bool ConversionSource::ReopenForWriting(std::string& failure) {
+  failure.clear();
+  if (!IsOpen() || writable_) return true;
+  if (leased_) {
+    (void)::fcntl(fd_.Get(), F_SETLEASE, F_UNLCK);
+    leased_ = false;
+  }
+  UniqueFd both(OpenPastLeases(folderFd_, name_, kSourceWriteFlags));
+  if (!both) {
+    return SourceFail(
+        failure, errno == EWOULDBLOCK ? "not written: " + std::string(kLeasedElsewhere) : std::strerror(errno), errno);
+  }
+  struct stat st {};
+  if (::fstat(both.Get(), &st) != 0) return SourceFail(failure, std::strerror(errno), errno);
+  if (FileIdOf(st) != Id()) return SourceFail(failure, kWriteSourceChanged, ESTALE);
+  // The lock goes with the descriptor read so far (the only other one of this process) and
+  // is taken on the new one; the file must be as it was when it was locked first.
+  fd_ = std::move(both);
+  if (!LockWithoutHolding(fd_, folderFd_, name_, kSourceWriteFlags, 3000)) {
+    return SourceFail(failure,
+                      errno == EWOULDBLOCK ? "not written: the file is being converted by another run"
+                                           : std::string(kWriteSourceChanged),
+                      errno);
+  }
+  writable_ = true;
+  if (!StillUnchanged(true)) return SourceFail(failure, kWriteSourceChanged, ESTALE);
+  return true;
 }
 
 bool ConversionSource::NobodyWaitsToWrite() const {

@@ -82,6 +82,12 @@ class ConversionSource {
   // (Writable), whose rewrite takes a write lease of its own. For conversions that ask
   // nobody anything meanwhile: a waiting open waits for the conversion.
   void WatchForWriters();
+  // Makes the source Writable for a rewrite in place that its opening did not foresee (a
+  // name added meanwhile, or one the file system showed late): its own read lease is given
+  // up first, so that the open for writing does not wait for it, and the lock is taken
+  // again on the new descriptor. False with failure when the file cannot be opened for
+  // writing, or changed meanwhile.
+  [[nodiscard]] bool ReopenForWriting(std::string& failure);
   // Whether no other program waits to open the file for writing (see WatchForWriters).
   [[nodiscard]] bool NobodyWaitsToWrite() const;
   // Whether nobody wrote to the file since it was locked (its size and modification time)

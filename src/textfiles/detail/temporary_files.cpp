@@ -36,9 +36,10 @@ enum : int {
   kSlotAbandoned = 4,  // never used again: the process is ending
 };
 enum : int {
-  kBackupNone = 0,       // a temporary file, or a backup whose file is not being changed
-  kBackupRewriting = 1,  // the file is being rewritten: the backup holds its only old bytes
-  kBackupParked = 2,     // the rewriting thread stopped for the signal handler
+  kBackupNone = 0,        // a temporary file, or a backup whose file is not being changed
+  kBackupRewriting = 1,   // the file is being rewritten: the backup holds its only old bytes
+  kBackupParked = 2,      // the rewriting thread stopped for the signal handler
+  kBackupMovedAside = 3,  // the target's own file under a name of ours while it is replaced
 };
 struct TemporarySlot {
   std::atomic<int> state{kSlotFree};
@@ -129,7 +130,9 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
                      ? ::fcntl(slot.targetFd, F_DUPFD_CLOEXEC, 0)
                      : ::openat(slot.folder, slot.target, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   bool ok = to >= 0 && ::ftruncate(to, 0) == 0;
-  while (ok) {
+  // From the start, wherever the rewrite had got to: the descriptor's offset is the
+  // rewrite's, and a write there would leave a hole before the old bytes.
+  for (off_t written = 0; ok;) {
     const ssize_t got = ::read(from, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
@@ -137,10 +140,11 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
       break;
     }
     for (ssize_t at = 0; ok && at < got;) {
-      const ssize_t done = ::write(to, buffer + at, static_cast<std::size_t>(got - at));
+      const ssize_t done = ::pwrite(to, buffer + at, static_cast<std::size_t>(got - at), written);
       if (done < 0 && errno == EINTR) continue;
       ok = done > 0;
       at += ok ? done : 0;
+      written += ok ? done : 0;
     }
   }
   // The writes cleared the set-id bits of a file of the user's.
@@ -148,6 +152,22 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   if (to >= 0) ::close(to);
   ::close(from);
   return ok;
+}
+
+// Puts a file moved aside back under its target's name, which must be free; only
+// async-signal-safe calls.
+bool SafeWriterPutBack(const TemporarySlot& slot) {
+  if (::renameat2(slot.folder, slot.name, slot.folder, slot.target, RENAME_NOREPLACE) == 0) return true;
+  if (errno == ENOENT) return true;  // not moved yet
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::linkat(slot.folder, slot.name, slot.folder, slot.target, 0) == 0) {
+    (void)::unlinkat(slot.folder, slot.name, 0);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  struct stat st;
+  return ::fstatat(slot.folder, slot.target, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+         ::renameat(slot.folder, slot.name, slot.folder, slot.target) == 0;
 }
 
 // Removes the mark of a backup's file once its old bytes are back (or were never touched)
@@ -176,6 +196,16 @@ void RemoveTemporariesAndExit(int signal) {
       state = slot.state.load();
     }
     if (state != kSlotLive && state != kSlotCreating) continue;
+    if (slot.backup.load() == kBackupMovedAside) {
+      if (!SafeWriterPutBack(slot)) {
+        SafeWriterToStderr("orvalis: stopped while replacing ");
+        SafeWriterEscapedToStderr(slot.targetShown);
+        SafeWriterToStderr("; its old file is kept in ");
+        SafeWriterEscapedToStderr(slot.shown);
+        SafeWriterToStderr("\n");
+      }
+      continue;
+    }
     if (slot.target[0] != 0 && slot.backup.load() != kBackupNone) {
       // A file half rewritten: its old bytes go back before the backup is removed. Another
       // thread that rewrites it stops at its next piece first.
@@ -273,6 +303,11 @@ void TemporaryRecord::SetRewriting(bool rewriting) {
   if (slot_ < 0) return;
   g_temporaries[slot_].thread.store(static_cast<pid_t>(::gettid()));
   g_temporaries[slot_].backup.store(rewriting ? kBackupRewriting : kBackupNone);
+}
+
+void TemporaryRecord::SetMovedAside(bool movedAside) {
+  if (slot_ < 0) return;
+  g_temporaries[slot_].backup.store(movedAside ? kBackupMovedAside : kBackupNone);
 }
 
 void TemporaryRecord::SetMarked(int recordFolder, const std::string& recordName) {

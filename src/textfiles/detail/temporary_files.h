@@ -32,6 +32,9 @@ class TemporaryRecord {
   bool Registered() const noexcept { return slot_ >= 0; }
   // Marks the target as being rewritten by this thread (or no longer).
   void SetRewriting(bool rewriting);
+  // The file is the target's own, moved aside while it is replaced (or no longer): a signal
+  // handler puts it back under the target's name when that is free, and never removes it.
+  void SetMovedAside(bool movedAside);
   // The target carries the mark of its rewrite (and the record, when recordFolder is not
   // -1): the signal handler removes it with the backup.
   void SetMarked(int recordFolder, const std::string& recordName);

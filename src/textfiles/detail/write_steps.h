@@ -32,14 +32,31 @@ bool ProduceInto(int fd, const ByteProducer& produce);
 // replacement of the target.
 extern const char* const kWriteSourceChanged;
 
+// The text of a replacement given up because the file got another name (a hard link)
+// meanwhile, which would have kept the old content.
+extern const char* const kWriteSecondName;
+
+// Whether a failed chmod of a file of this process's own says that the file system keeps
+// no modes (a FUSE file system without them: ENOSYS, EOPNOTSUPP, EPERM).
+bool NoModesHere(int error);
+
 // "/proc/self/fd/N" (and a name below it): a path for the calls that take no descriptor.
 std::string DescriptorPath(int fd, std::string_view name = {});
 
 // Flushes a folder's entries to the disk; best effort.
 void SyncFolder(int folder);
 
-// Renames within a folder unless the new name exists (EEXIST then); false with errno set.
+// Renames a name of this program's own (a temporary file, a file moved aside) within a
+// folder unless the new name exists (EEXIST then): where the file system lacks
+// RENAME_NOREPLACE, by a link and the removal of the old name; false with errno set.
 bool RenameNoReplace(int folder, const std::string& from, const std::string& to);
+
+// Moves whatever is under name in the folder to a fresh name of this program's (aside),
+// which nothing else uses; nothing is ever replaced. False with errno set.
+bool MoveAside(int folder, const std::string& name, const std::string& aside);
+
+// Records a warning about this thread's write that succeeded all the same (TakeWriteWarning).
+void WriteWarn(std::string what);
 
 // Where a write goes: a folder held open and the name of the file in it.
 struct WriteTarget {
@@ -58,9 +75,8 @@ struct WriteTarget {
 // Pieces in which a file is copied.
 constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 
-// Copies the whole of one file into another from their starts (the target may have been
-// opened for appending); false when a step failed. The stop point is called before each
-// piece.
+// Copies the whole of one file into another from their starts; false when a step failed.
+// The stop point is called before each piece.
 bool CopyBytes(int from, int to, const std::function<void()>& stopPoint = {});
 
 // A file with several names (or of another owner): the new bytes (complete in newFd) are

@@ -1,0 +1,526 @@
+// Batch runs of the built program whose steps on a file are held one at a time (strace)
+// while another program acts on that file: writes into it, cuts it, saves a new file under
+// its name or gives it another name. Whatever the moment, that program's bytes are never
+// lost, moved or overlaid, a file the run could not finish safely is reported and keeps
+// what it had, and a file with several names stays one file. Also the cases these steps
+// meet on their own: a name added while a file is converted, and file systems without modes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/bind_mount.h"
+#include "app/run_program.h"
+#include "app/traced_run.h"
+#include "common/test_util.h"
+#include "filesearch/temp_tree.h"
+
+namespace orv {
+namespace batch_interleave_test {
+
+using test::Hex;
+using test::ReadBytes;
+using test::TempTree;
+using test::TracedCall;
+
+const std::vector<std::string> kInterleaveEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
+
+const std::string kOld = "one\r\ntwo\r\nthree\r\n";
+const std::string kNew = "one\ntwo\nthree\n";
+const std::string kSaved = "saved\r\n";
+const std::string kSavedNew = "saved\n";
+// Where the other program writes, and what: inside both the old and the new text, so that
+// where its bytes end up shows which text they went into (the commands below say the same).
+constexpr off_t kWriteAt = 6;
+const std::string kWritten = "ZZ";
+constexpr off_t kCutAt = 7;
+
+std::string Overlaid(std::string bytes, std::size_t at, std::string_view with) {
+  return bytes.replace(at, with.size(), with);
+}
+
+std::string CrLfToLf(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) out += text[at];
+  }
+  return out;
+}
+
+struct stat InterleaveStat(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) st.st_ino = 0;
+  return st;
+}
+
+// A temporary tree with a scratch folder, and its folder src mounted through bindfs on mnt
+// (mounted.Ok() is false where no FUSE mount can be made).
+struct TreeWithMount {
+  TempTree tree;
+  std::string scratch = tree.Folder("scratch");
+  std::string source = tree.Folder("src");
+  std::string mount = tree.Folder("mnt");
+  test::BindMount mounted{source, mount};
+};
+
+enum class Kind {
+  kInPlace,          // a file with two names (a.txt, b.txt), rewritten in place
+  kReplaced,         // a file with one name, replaced by a new file (RENAME_EXCHANGE)
+  kWithoutExchange,  // the same on a FUSE mount without RENAME_EXCHANGE
+};
+enum class Action { kWrites, kCuts, kSaves, kLinks };
+const char* const kActionNames[] = {"writes", "cuts", "saves", "links"};
+
+// The other program: a shell that acts on the file in the folder (an open of it may wait
+// for the run's lease) and exits with 0 when it could.
+pid_t StartOtherProgram(Action action, const std::string& folder) {
+  static const char* const kCommands[] = {
+      "printf ZZ | dd of=a.txt bs=1 seek=6 conv=notrunc status=none",
+      "truncate -s 7 a.txt",
+      "printf 'saved\\r\\n' > .a.edit && mv .a.edit a.txt",
+      "ln a.txt c.txt",
+  };
+  const std::string command = "cd " + folder + " && " + kCommands[static_cast<int>(action)];
+  const char* const argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, const_cast<char* const*>(argv), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+// The steps of a run that another program's action can fall between: the calls of the
+// converting thread from its opening of the file on that touch the file, its folder's
+// entries of the file and of the writer's own files, or descriptors of these. The reading
+// of the file is one step (its first read: what comes between its reads changes nothing
+// the checks after it do not see); the program's other output is left out.
+std::vector<TracedCall> RunSteps(const std::vector<TracedCall>& calls) {
+  std::vector<TracedCall> steps;
+  std::size_t from = 0;
+  while (from < calls.size() && !(calls[from].name == "openat" &&
+                                  calls[from].line.find("\"a.txt\", O_RDONLY|O_NOCTTY") != std::string::npos)) {
+    ++from;
+  }
+  if (from == calls.size()) return steps;
+  const pid_t thread = calls[from].thread;
+  std::set<std::string> files;  // descriptors of the file and the writer's files, as strace writes them
+  const auto descriptor = [](const std::string& line) {
+    const std::size_t open = line.find('(');
+    return line.substr(open + 1, line.find_first_of(",)", open) - open - 1);
+  };
+  const auto result = [](const std::string& line) {
+    const std::size_t equals = line.rfind(" = ");
+    return equals == std::string::npos ? std::string()
+                                       : line.substr(equals + 3, line.find(' ', equals + 3) - equals - 3);
+  };
+  bool read = false;
+  bool reading = false;
+  for (std::size_t k = from; k < calls.size(); ++k) {
+    const TracedCall& c = calls[k];
+    if (c.thread != thread) continue;
+    const bool named = c.line.find("a.txt") != std::string::npos || c.line.find(".orvalis-old-") != std::string::npos ||
+                       c.line.find("O_TMPFILE") != std::string::npos;
+    // Reading ends where writing begins: the write access check, or a new file.
+    if (reading && (c.name == "faccessat2" || c.line.find("O_TMPFILE") != std::string::npos ||
+                    c.line.find(".tmp-") != std::string::npos)) {
+      reading = false;
+    }
+    const bool onFile = files.count(descriptor(c.line)) != 0;
+    bool step = false;
+    if (c.name == "openat") {
+      step = named;
+      if (named && result(c.line).find_first_not_of("0123456789") == std::string::npos) files.insert(result(c.line));
+    } else if (c.name == "fcntl") {
+      if (onFile && c.line.find("F_DUPFD") != std::string::npos) files.insert(result(c.line));
+      step = onFile && c.line.find("LEASE") != std::string::npos;
+    } else if (c.name == "close") {
+      step = onFile;
+      files.erase(descriptor(c.line));
+    } else if (c.name == "pread64") {
+      step = onFile && !read;
+      reading = reading || (onFile && !read);
+      read = read || onFile;
+    } else if (c.name == "newfstatat" || c.name == "statx") {
+      step = named || (onFile && c.line.find("\"\"") != std::string::npos);
+    } else if (c.name == "linkat" || c.name == "renameat" || c.name == "renameat2" || c.name == "unlinkat" ||
+               c.name == "faccessat2") {
+      step = named || c.line.find(".tmp-") != std::string::npos;
+    } else {
+      step = onFile;  // flock, ftruncate, write, fdatasync, fsetxattr ...
+    }
+    if (step && (!reading || c.name == "pread64")) steps.push_back(c);
+  }
+  return steps;
+}
+
+const char* const kStepCalls =
+    "openat,close,flock,fcntl,ftruncate,write,pread64,fdatasync,fsync,fsetxattr,fremovexattr,fgetxattr,linkat,"
+    "renameat,renameat2,unlinkat,newfstatat,statx,faccessat2";
+
+// One point: a run held at one step while the other program acts, and what came of it.
+struct PointResult {
+  test::ProgramResult run;
+  bool held = false;   // the run was seen waiting in the step
+  bool late = false;   // it no longer waited there once the other program had acted (or waited)
+  bool acted = false;  // the other program's action succeeded
+};
+
+constexpr int kHoldMicros = 300000;
+
+PointResult RunPoint(const TracedCall& step, Action action, const std::string& folder, const std::string& scratch) {
+  PointResult p;
+  const test::StartedProgram run = test::StartOrvalisProgram(
+      {"-batch", "lb=lf", "a.txt"}, scratch, folder, test::kTracedEnvironment,
+      test::HeldAt(step.name, "delay_enter=" + std::to_string(kHoldMicros) + ":when=" + std::to_string(step.index)));
+  const pid_t program = run.pid > 0 ? test::ChildOf(run.pid) : -1;
+  const long number = test::SystemCallNumber(step.name);
+  p.held = program > 0 && test::WaitUntilHeldIn(program, number, std::chrono::milliseconds(5000));
+  const pid_t other = StartOtherProgram(action, folder);
+  // Done, or waiting in the kernel (for the run's lease).
+  (void)test::WaitUntilSteady(
+      [&] {
+        siginfo_t info{};
+        return (::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid != 0) ||
+               test::ProcessState(other) == 'S';
+      },
+      std::chrono::milliseconds(10), std::chrono::milliseconds(2000));
+  p.late = p.held && !(test::InSystemCall(program, number) && test::ProcessState(program) == 't');
+  p.run = test::FinishOrvalisProgram(run);
+  int status = 0;
+  while (other > 0 && ::waitpid(other, &status, 0) < 0 && errno == EINTR) {
+  }
+  p.acted = other > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return p;
+}
+
+// What the name (and the file's other names) must hold after the other program's action:
+// empty when it does, else what is wrong (oneOf compares with the bytes of a.txt).
+template <typename OneOf>
+std::string ExpectedAfterAction(Kind kind, Action action, bool acted, bool ok, const std::string& folder,
+                                const OneOf& oneOf) {
+  const std::string a = ReadBytes(folder + "/a.txt");
+  std::string wrong;
+  switch (action) {
+    case Action::kWrites: {
+      const std::string before = Overlaid(kOld, kWriteAt, kWritten);
+      wrong = !acted ? oneOf(a, {ok ? kNew : kOld})
+              : ok   ? oneOf(a, {CrLfToLf(before), Overlaid(kNew, kWriteAt, kWritten)})
+                     : oneOf(a, {before});
+      break;
+    }
+    case Action::kCuts:
+      wrong = !acted ? oneOf(a, {ok ? kNew : kOld})
+              : ok   ? oneOf(a, {CrLfToLf(kOld.substr(0, kCutAt)), kNew.substr(0, kCutAt)})
+                     : oneOf(a, {kOld.substr(0, kCutAt)});
+      break;
+    case Action::kSaves:
+      // The saved file is never touched once it has the name.
+      wrong = !acted ? oneOf(a, {ok ? kNew : kOld}) : oneOf(a, {kSaved, ok ? kSavedNew : kSaved});
+      if (wrong.empty() && acted && kind == Kind::kInPlace) {
+        const std::string b = ReadBytes(folder + "/b.txt");
+        const bool fine = ok ? (a == kSaved && b == kNew) || (a == kSavedNew && b == kOld) : b == kOld;
+        if (!fine) wrong = "the other name holds " + Hex(b);
+      }
+      break;
+    case Action::kLinks:
+      wrong = oneOf(a, {ok ? kNew : kOld});
+      if (wrong.empty() && acted &&
+          InterleaveStat(folder + "/c.txt").st_ino != InterleaveStat(folder + "/a.txt").st_ino) {
+        wrong = "the new name is another file, holding " + Hex(ReadBytes(folder + "/c.txt"));
+      }
+      break;
+  }
+  return wrong;
+}
+
+// What may be found after a point; empty when all is well, else what is wrong.
+std::string CheckPoint(Kind kind, Action action, const PointResult& p, const std::string& folder,
+                       const std::string& physical) {
+  const std::string a = ReadBytes(folder + "/a.txt");
+  const bool ok = p.run.exitStatus == 0 && p.run.err.empty();
+  const std::vector<std::string> lines = test::OutputLines(p.run.err);
+  const bool reported =
+      p.run.exitStatus == 1 && lines.size() == 1 && lines[0].starts_with("orvalis: " + folder + "/a.txt: Error - ");
+  if (!ok && !reported) return "exit " + std::to_string(p.run.exitStatus) + ": " + p.run.err;
+  const auto oneOf = [&](const std::string& bytes, std::initializer_list<std::string> allowed) {
+    for (const std::string& x : allowed) {
+      if (bytes == x) return std::string();
+    }
+    return (ok ? "written, " : "reported, ") + std::string("found ") + Hex(bytes);
+  };
+  std::string wrong;
+  const bool acted = p.acted;
+  // Where a file the other program made under the name while the old one was moved aside
+  // (it opened the name it found missing) keeps the name, the old file is kept and named.
+  const std::size_t keptAt = p.run.err.find(" is kept in ");
+  if (reported && keptAt != std::string::npos) {
+    const std::string kept = p.run.err.substr(keptAt + 12, p.run.err.find('\n', keptAt) - keptAt - 12);
+    const std::string old = ReadBytes(kept);
+    if (old != kOld && old != Overlaid(kOld, kWriteAt, kWritten) && old != kOld.substr(0, kCutAt)) {
+      return "the file kept holds " + Hex(old);
+    }
+    wrong = oneOf(a, {std::string(kWriteAt, '\0') + kWritten, std::string(kCutAt, '\0'), kSaved});
+  } else {
+    wrong = ExpectedAfterAction(kind, action, acted, ok, folder, oneOf);
+  }
+  if (!wrong.empty()) return wrong;
+  if (kind == Kind::kInPlace && !(action == Action::kSaves && acted) &&
+      InterleaveStat(folder + "/b.txt").st_ino != InterleaveStat(folder + "/a.txt").st_ino) {
+    return "the two names are two files";
+  }
+  for (const std::string& left : test::WriterFilesIn(physical)) {
+    if (p.run.err.find(left) == std::string::npos) return left + " is left unnamed";
+  }
+  if (::getxattr((folder + "/a.txt").c_str(), "user.orvalis.rewriting", nullptr, 0) >= 0) return "the mark stayed";
+  return {};
+}
+
+// Every step of three kinds of writes held in turn while another program writes into the
+// file, cuts it, saves another file under its name or gives it another name (each point a
+// fresh file and run; several at once).
+TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
+  if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
+  const auto start = std::chrono::steady_clock::now();
+  const TreeWithMount t;
+  ASSERT_TRUE(t.tree.Ok());
+  const TempTree& tree = t.tree;
+  const std::string& scratch = t.scratch;
+  const std::string& source = t.source;
+  const std::string& mount = t.mount;
+  const test::BindMount& mounted = t.mounted;
+  struct KindSetup {
+    Kind kind;
+    std::string name;
+    std::string folder;    // where the run and the other program see the points' folders
+    std::string physical;  // the same folders as they lie on the disk
+  };
+  std::vector<KindSetup> kinds = {{Kind::kInPlace, "a file with two names", tree.Folder("inplace"), ""},
+                                  {Kind::kReplaced, "a file with one name", tree.Folder("replaced"), ""}};
+  if (mounted.Ok()) {
+    kinds.push_back({Kind::kWithoutExchange, "a file with one name on a mount without exchange", mount, source});
+  } else {
+    std::printf("no FUSE mount here: the kind without exchange is left out\n");
+  }
+  const auto makeFile = [](Kind kind, const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    test::WriteBytes(folder + "/a.txt", kOld);
+    if (kind == Kind::kInPlace) (void)::link((folder + "/a.txt").c_str(), (folder + "/b.txt").c_str());
+  };
+  struct Point {
+    std::size_t kind;
+    TracedCall step;
+    Action action;
+    std::string folder;
+    std::string physical;
+  };
+  std::vector<Point> points;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    KindSetup& setup = kinds[k];
+    if (setup.physical.empty()) setup.physical = setup.folder;
+    makeFile(setup.kind, setup.folder + "/recorded");
+    const std::vector<TracedCall> steps =
+        RunSteps(test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, setup.folder + "/recorded", kStepCalls, scratch));
+    ASSERT_GT(steps.size(), 10u) << setup.name;
+    ASSERT_EQ(ReadBytes(setup.folder + "/recorded/a.txt"), kNew) << setup.name;
+    std::printf("%s: %zu steps\n", setup.name.c_str(), steps.size());
+    for (const TracedCall& step : steps) {
+      for (const Action action : {Action::kWrites, Action::kCuts, Action::kSaves, Action::kLinks}) {
+        const std::string name = "p" + std::to_string(points.size());
+        points.push_back({k, step, action, setup.folder + "/" + name, setup.physical + "/" + name});
+        makeFile(setup.kind, points.back().folder);
+      }
+    }
+  }
+  std::mutex mutex;
+  std::vector<std::string> failures;
+  std::map<std::string, int> seen;  // outcomes by kind and action
+  int notHeld = 0;
+  int late = 0;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < points.size();) {
+      const Point& pt = points[i];
+      const std::string own = scratch + "/w" + std::to_string(i);
+      std::filesystem::create_directories(own);
+      const PointResult p = RunPoint(pt.step, pt.action, pt.folder, own);
+      const std::string wrong = CheckPoint(kinds[pt.kind].kind, pt.action, p, pt.folder, pt.physical);
+      const std::lock_guard lock(mutex);
+      const std::string where = kinds[pt.kind].name + ", held at " + pt.step.line.substr(0, 120) +
+                                ", another program " + kActionNames[static_cast<int>(pt.action)];
+      if (!wrong.empty()) failures.push_back(where + ": " + wrong);
+      notHeld += p.held ? 0 : 1;
+      late += p.late ? 1 : 0;
+      ++seen[kinds[pt.kind].name + ", " + kActionNames[static_cast<int>(pt.action)] +
+             (p.run.exitStatus == 0 ? ": written" : ": reported")];
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) workers.emplace_back(work);
+  for (std::thread& worker : workers) worker.join();
+  for (const auto& [what, count] : seen) std::printf("%s %d\n", what.c_str(), count);
+  std::printf("%zu points, %d never held, %d held too briefly, %.1f s\n", points.size(), notHeld, late,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  EXPECT_LT(notHeld, static_cast<int>(points.size()) / 10);
+  if (!mounted.Ok()) GTEST_SKIP() << "the kind on a mount without exchange needs a FUSE mount (root)";
+}
+
+// A second name made for a file while a run converts it. Made after the run opened the file
+// for reading (with its lease against writers), the file is rewritten in place and both
+// names show the new text: the run's own lease and descriptor do not stand in its way.
+// Made once the run has chosen to replace the file (up to its exchange, or while it moves
+// the old file aside where there is no exchange), the name would keep the old text: the run
+// says so and writes nothing.
+TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
+  if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
+  const TreeWithMount t;
+  ASSERT_TRUE(t.tree.Ok());
+  const TempTree& tree = t.tree;
+  const std::string& scratch = t.scratch;
+  struct Where {
+    std::string name;
+    std::string folder;    // as the run sees it
+    std::string physical;  // on the disk
+  };
+  std::vector<Where> places = {{"ext4", tree.Folder("local"), ""}};
+  if (t.mounted.Ok()) places.push_back({"a mount without exchange", t.mount, t.source});
+  const std::string split =
+      ": Error - Saving Failed: not written: the file got another name while it was converted, "
+      "which a new file in its place would not have\n";
+  for (Where& place : places) {
+    SCOPED_TRACE(place.name);
+    if (place.physical.empty()) place.physical = place.folder;
+    std::filesystem::create_directories(place.folder + "/recorded");
+    test::WriteBytes(place.folder + "/recorded/a.txt", kOld);
+    const std::vector<TracedCall> calls = test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, place.folder + "/recorded",
+                                                              "renameat,renameat2,faccessat2,fcntl,statx", scratch);
+    const int exchange = test::FindCall(calls, "renameat2", "RENAME_EXCHANGE");
+    const int moveAside = test::FindCall(calls, "renameat", "\"a.txt\", ");
+    const int access = test::FindCall(calls, "faccessat2", "\"a.txt\"");
+    const int lease = test::FindCall(calls, "fcntl", "F_SETLEASE, F_RDLCK");
+    ASSERT_GE(lease, 0);
+    const int afterLease = test::FindCall(calls, "statx", "", static_cast<std::size_t>(lease));
+    ASSERT_GE(access, 0);
+    ASSERT_GE(afterLease, 0);
+    ASSERT_GE(place.name == "ext4" ? exchange : moveAside, 0);
+    struct NameCase {
+      std::string name;
+      int call;
+      std::string err;  // after the file's path
+      std::string bytes;
+    };
+    const std::vector<NameCase> cases = {
+        {"after the file was opened for reading", afterLease, "", kNew},
+        {"after the run looked at its names", access, split, kOld},
+        {"while the file is replaced", place.name == "ext4" ? exchange : moveAside, split, kOld},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const NameCase& c = cases[k];
+      SCOPED_TRACE(c.name);
+      const std::string folder = place.folder + "/c" + std::to_string(k);
+      std::filesystem::create_directories(folder);
+      test::WriteBytes(folder + "/a.txt", kOld);
+      const TracedCall& held = calls[static_cast<std::size_t>(c.call)];
+      const test::StartedProgram run =
+          test::StartOrvalisProgram({"-batch", "lb=lf", "a.txt"}, scratch, folder, test::kTracedEnvironment,
+                                    test::HeldAt(held.name, "delay_enter=1000000:when=" + std::to_string(held.index)));
+      const pid_t program = test::ChildOf(run.pid);
+      ASSERT_GT(program, 0);
+      ASSERT_TRUE(test::WaitUntilHeldIn(program, test::SystemCallNumber(held.name)));
+      ASSERT_EQ(::link((folder + "/a.txt").c_str(), (folder + "/c.txt").c_str()), 0);
+      const test::ProgramResult r = test::FinishOrvalisProgram(run);
+      EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1);
+      EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + folder + "/a.txt" + c.err);
+      EXPECT_EQ(Hex(ReadBytes(folder + "/a.txt")), Hex(c.bytes));
+      EXPECT_EQ(InterleaveStat(folder + "/a.txt").st_ino, InterleaveStat(folder + "/c.txt").st_ino);
+      EXPECT_EQ(test::WriterFilesIn(place.physical + "/c" + std::to_string(k)), std::vector<std::string>{});
+    }
+  }
+  if (!t.mounted.Ok()) GTEST_SKIP() << "the mount without exchange needs a FUSE mount (root)";
+}
+
+// File systems that keep no modes: a FAT image through fusefat (chmod and chown: ENOSYS), a
+// folder through bindfs that denies every chmod (EPERM), and a chmod that ENOSYS fails
+// (strace). A file is written all the same, in place and as a new file, with a warning that
+// names the file when it is not the one listed; a chmod that fails for another reason (EIO)
+// still fails the write and leaves the file as it was.
+TEST(BatchInterleave, FileSystemsWithoutModes) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string scratch = tree.Folder("scratch");
+  const std::string image = tree.Path("fat.img");
+  const std::string fat = tree.Folder("fat");
+  const std::string denying = tree.Folder("denying");
+  const bool fatTools = ::access("/usr/bin/fusefat", X_OK) == 0 && ::access("/sbin/mkfs.vfat", X_OK) == 0;
+  if (fatTools) {
+    test::WriteBytes(image, "");
+    ASSERT_EQ(::truncate(image.c_str(), 4 << 20), 0);
+    ASSERT_EQ(std::system(("/sbin/mkfs.vfat " + image + " >/dev/null 2>&1").c_str()), 0);
+  }
+  const test::FatMount fatMount(fatTools ? image : tree.Path("no-image"), fat);
+  const test::BindMount denyMount(tree.Folder("denied"), denying, "--chmod-deny");
+  struct ModeCase {
+    std::string name;
+    std::string folder;
+    std::vector<std::string> launcher;
+    std::string reason;  // of the warning; empty when the write fails
+  };
+  std::vector<ModeCase> cases;
+  if (fatMount.Ok()) cases.push_back({"fusefat", fat, {}, "Function not implemented"});
+  if (denyMount.Ok()) cases.push_back({"bindfs --chmod-deny", denying, {}, "Operation not permitted"});
+  if (test::StraceWorks()) {
+    cases.push_back({"chmod failing with ENOSYS", tree.Folder("nosys"), test::HeldAt("fchmod", "error=ENOSYS"),
+                     "Function not implemented"});
+    cases.push_back({"chmod failing with EIO", tree.Folder("eio"), test::HeldAt("fchmod", "error=EIO"), ""});
+  }
+  if (cases.empty()) GTEST_SKIP() << "needs fusefat, bindfs (root) or strace";
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::WriteBytes(c.folder + "/f.txt", kOld);
+    const auto environment = c.launcher.empty() ? kInterleaveEnvironment : test::kTracedEnvironment;
+    const auto r = test::RunOrvalisProgram({"-batch", "lb=lf", "f.txt"}, scratch, c.folder, environment, c.launcher);
+    const auto made = test::RunOrvalisProgram({"-batch", "lb=crlf", "save-name=%name%-new", "f.txt"}, scratch, c.folder,
+                                              environment, c.launcher);
+    const std::string path = c.folder + "/f.txt";
+    if (c.reason.empty()) {
+      EXPECT_EQ(r.exitStatus, 1);
+      EXPECT_EQ(r.err, "orvalis: " + path + ": Error - Saving Failed: cannot set the mode: Input/output error\n");
+      EXPECT_EQ(ReadBytes(path), kOld);
+      EXPECT_EQ(made.exitStatus, 1);
+      EXPECT_FALSE(std::filesystem::exists(c.folder + "/f-new.txt"));
+    } else {
+      const std::string warning = "written without its mode, which the file system does not keep (" + c.reason + ")\n";
+      EXPECT_EQ(r.exitStatus, 0) << r.err;
+      EXPECT_EQ(r.err, "orvalis: " + path + ": warning: " + warning);
+      EXPECT_EQ(ReadBytes(path), kNew);
+      EXPECT_EQ(made.exitStatus, 0) << made.err;
+      EXPECT_EQ(made.err, "orvalis: " + path + ": warning: " + c.folder + "/f-new.txt: " + warning);
+      EXPECT_EQ(ReadBytes(c.folder + "/f-new.txt"), kOld);
+    }
+    EXPECT_EQ(test::WriterFilesIn(c.folder), std::vector<std::string>{});
+  }
+  if (!fatMount.Ok() || !denyMount.Ok()) GTEST_SKIP() << "fusefat and bindfs need FUSE mounts (root) and fusefat";
+}
+
+}  // namespace batch_interleave_test
+}  // namespace orv
