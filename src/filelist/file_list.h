@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "codepages/catalogue.h"
 #include "core/enums.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -159,6 +160,10 @@ class TFileListView {
   bool AddOnlyTextFilesDefault = false;
   bool AddOnlyBinaryFiles = false;
   bool AddOnlyBinaryFilesDefault = false;
+  // The code page the conversion reads files in, asked when files are tested: the text-only
+  // and binary-only tests judge a file by its characters in it, as the conversion does.
+  // Empty, or kCodePageAuto: in the detected page.
+  std::function<std::int32_t()> ReadCodePage;
   bool ApplyFilterForSingleFiles = false;  // the filters also judge files added one by one
   bool ShowFilterOptOnlyTextFiles = false;
   bool ShowFilterOptOnlyBinaryFiles = false;
@@ -656,6 +661,8 @@ class TFileListView {
   void ShowFilterUndecidedNote(std::int64_t count, bool kept) noexcept;
   // Test 4e; false (counted) when the extension filter rejects it.
   bool PassesExtensionTest(const std::string& path);
+  // ReadCodePage's answer, kCodePageAuto without one.
+  std::int32_t ContentTestCodePage() const { return ReadCodePage ? ReadCodePage() : kCodePageAuto; }
   std::int64_t AppendEntry(std::string path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
   // The folder entry's facts (ReadOutFolderInfo on and the folder readable), else -2.

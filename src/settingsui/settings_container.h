@@ -408,7 +408,7 @@ class TSettingsContainer {
 
   TSettingsContainerTabType DefaultTabType = scTabTypeCheckBox;
   bool DefaultTabOpen = false;
-  std::int32_t ColorTabContentBackground = 0xFFFFFF;  // white, as a GUI colour (red in the low byte)
+  std::int32_t ColorTabContentBackground = 0xFFFFFF;  // white, as a GUI colour (red in the low byte) or a system colour
   std::int32_t ColorLinks = 0xB57254;                 // #5472B5
   bool ShowOptionButtons = true;
   bool OpenWithCheckBox = true;

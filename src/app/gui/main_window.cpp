@@ -173,6 +173,8 @@ void TMainWindow::CreateObjects() {
   list.OnFetchDynamicColumnContent = [this](TFileListView&, std::int32_t index, std::int32_t, const std::string&,
                                             std::int32_t&, std::string& content) { content = TargetPathOf(index); };
   list.OnAddingDone = [this](TFileListView&, const TIntArray&) { RefreshFileCount(); };
+  // Files added are tested for text as the conversion reads them.
+  list.ReadCodePage = [this] { return ConversionReadCodePage(*options_); };
 
   TSettingsContainerSpr& options = *options_;
   options.FontMemoMonospace = false;
