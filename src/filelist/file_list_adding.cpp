@@ -688,6 +688,17 @@ void TFileListView::FinishAdding() {
   if (UseThreads && view_ != nullptr) view_->StartReaders();
 }
 
+void TFileListView::BeginUpdate() {
+  if (view_ != nullptr) view_->BeginViewUpdate();
+  finishSuspended_ = true;
+}
+
+void TFileListView::EndUpdate() {
+  finishSuspended_ = false;
+  FinishAdding();
+  if (view_ != nullptr) view_->EndViewUpdate();
+}
+
 void TFileListView::BeginAddingGroup() {
   inGroup_ = true;
 }
