@@ -96,6 +96,9 @@ class TFileListViewView {
   // After a filter change: remove the entries the new filters reject? Without a window
   // nobody agrees, and they stay.
   virtual bool AskRemoveFilteredOut() { return false; }
+  // The list's update bracket (BeginUpdate, EndUpdate): no repainting in between.
+  virtual void BeginViewUpdate() {}
+  virtual void EndViewUpdate() {}
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
   // A note for the user (FilterUndecidedNote).
@@ -302,6 +305,12 @@ class TFileListView {
   // Refreshes the view, sorts by AutoSortColumn when one is set and starts reading (unless
   // suspended): then OnAddingDone with the positions added since the last call.
   void FinishAdding();
+  // The bracket around adding many paths (the playlist import): BeginUpdate opens the view's
+  // update bracket and holds FinishAdding back; EndUpdate lets it run again, runs it once
+  // (row count, sorting, OnAddingDone, the readers) and closes the view's bracket. Brackets
+  // do not nest: one EndUpdate ends them.
+  void BeginUpdate();
+  void EndUpdate();
   // One search progress window and one view update for a group of searches.
   void BeginAddingGroup();
   void EndAddingGroup();
@@ -528,6 +537,12 @@ class TFileListView {
   std::string GetColumnLayoutText(bool defaultLayout) const;
   void ApplyColumns(bool captions, bool widths, bool structure);
   void SetDisplayColumnKinds(const std::vector<TFileListViewColumnType>& kinds);
+  // Up to nine kinds given one by one; those that are flvColNone are left out.
+  void SetDisplayColumnKindList(TFileListViewColumnType kind1, TFileListViewColumnType kind2 = flvColNone,
+                                TFileListViewColumnType kind3 = flvColNone, TFileListViewColumnType kind4 = flvColNone,
+                                TFileListViewColumnType kind5 = flvColNone, TFileListViewColumnType kind6 = flvColNone,
+                                TFileListViewColumnType kind7 = flvColNone, TFileListViewColumnType kind8 = flvColNone,
+                                TFileListViewColumnType kind9 = flvColNone);
   bool IsColumnKindShown(std::int32_t kind) const noexcept;
   bool GetDisplayColumnKind(std::int32_t place, std::int32_t& kind, std::int32_t& index) const noexcept;
   std::string GetDisplayCellText(std::int64_t entry, std::int32_t place) const;
@@ -662,12 +677,13 @@ class TFileListView {
   // The reading kinds (bits) that were just switched on read what is missing.
   void ReadOutSwitchedOn(std::uint32_t reads);
   void RememberPath(TFileListViewItem& item, const FileFacts& facts);
-  // IsInList for a path whose facts came from its own stat: the identity is not read again.
-  // An identity is taken for a listed entry's only while that entry's path still has it (a
-  // file replaced by another program frees its inode, which the next new file may get);
-  // entries found to have another file now take its identity.
+  // IsInList for a path whose facts came from its own stat: the identity is not read again
+  // unless an entry has it. A path is taken for a listed entry's file only while both lead
+  // to that one file (a file replaced by another program frees its inode, which the next
+  // new file may get).
   bool IsListed(std::string_view path, const FileFacts& facts);
-  bool IdentityStillListed(const std::pair<std::uint64_t, std::uint64_t>& identity);
+  // Entries listed with the identity whose path leads to another file now take its identity.
+  void RefreshIdentity(const std::pair<std::uint64_t, std::uint64_t>& identity);
   void ReserveListedPaths(std::size_t count) {
     paths_.Reserve(count);
     files_.Reserve(count);

@@ -423,8 +423,7 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
   std::string text;
   bool withLosses = false;
   (void)ReadDetectedList(fileName, text, withLosses);
-  const bool suspended = finishSuspended_;
-  finishSuspended_ = true;
+  BeginUpdate();
   ForEachLine(text, [&](std::string_view line) {
     if (ListFull()) return false;
     if (line.starts_with("#EXTM3U") || line.starts_with("#EXTINF:")) return true;
@@ -435,8 +434,7 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
     AddListedPath(path, withLosses);
     return true;
   });
-  finishSuspended_ = suspended;
-  FinishAdding();
+  EndUpdate();
   return true;
 }
 
