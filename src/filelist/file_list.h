@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "codepages/catalogue.h"
 #include "core/enums.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -95,6 +96,9 @@ class TFileListViewView {
   // After a filter change: remove the entries the new filters reject? Without a window
   // nobody agrees, and they stay.
   virtual bool AskRemoveFilteredOut() { return false; }
+  // The list's update bracket (BeginUpdate, EndUpdate): no repainting in between.
+  virtual void BeginViewUpdate() {}
+  virtual void EndViewUpdate() {}
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
   // A note for the user (FilterUndecidedNote).
@@ -156,6 +160,10 @@ class TFileListView {
   bool AddOnlyTextFilesDefault = false;
   bool AddOnlyBinaryFiles = false;
   bool AddOnlyBinaryFilesDefault = false;
+  // The code page the conversion reads files in, asked when files are tested: the text-only
+  // and binary-only tests judge a file by its characters in it, as the conversion does.
+  // Empty, or kCodePageAuto: in the detected page.
+  std::function<std::int32_t()> ReadCodePage;
   bool ApplyFilterForSingleFiles = false;  // the filters also judge files added one by one
   bool ShowFilterOptOnlyTextFiles = false;
   bool ShowFilterOptOnlyBinaryFiles = false;
@@ -297,6 +305,12 @@ class TFileListView {
   // Refreshes the view, sorts by AutoSortColumn when one is set and starts reading (unless
   // suspended): then OnAddingDone with the positions added since the last call.
   void FinishAdding();
+  // The bracket around adding many paths (the playlist import): BeginUpdate opens the view's
+  // update bracket and holds FinishAdding back; EndUpdate lets it run again, runs it once
+  // (row count, sorting, OnAddingDone, the readers) and closes the view's bracket. Brackets
+  // do not nest: one EndUpdate ends them.
+  void BeginUpdate();
+  void EndUpdate();
   // One search progress window and one view update for a group of searches.
   void BeginAddingGroup();
   void EndAddingGroup();
@@ -310,8 +324,15 @@ class TFileListView {
   std::string RejectedFilesQuestion(std::int64_t rejected) const;
 
   // ---- List files
-  // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark.
+  // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark
+  // (a path's bytes as they are). Writes nothing and gives false when a path holds CR or LF
+  // (UnwritablePath): no line can hold it.
   [[nodiscard]] bool ExportFileList(std::string_view fileName) const;
+  // The first listed path that no list line can hold, empty when there is none.
+  std::string UnwritablePath() const;
+  // What a failed export says: "File could not be created.", with the path no line can hold
+  // and why when there is one.
+  std::string ExportFailure() const;
   // Imports the files in order; FinishAdding once at the end when refresh is set. A table
   // that cannot be read is skipped and the files after it are read: the view shows one
   // error naming every such file (ImportFailures). A missing file ends the import. True
@@ -516,6 +537,12 @@ class TFileListView {
   std::string GetColumnLayoutText(bool defaultLayout) const;
   void ApplyColumns(bool captions, bool widths, bool structure);
   void SetDisplayColumnKinds(const std::vector<TFileListViewColumnType>& kinds);
+  // Up to nine kinds given one by one; those that are flvColNone are left out.
+  void SetDisplayColumnKindList(TFileListViewColumnType kind1, TFileListViewColumnType kind2 = flvColNone,
+                                TFileListViewColumnType kind3 = flvColNone, TFileListViewColumnType kind4 = flvColNone,
+                                TFileListViewColumnType kind5 = flvColNone, TFileListViewColumnType kind6 = flvColNone,
+                                TFileListViewColumnType kind7 = flvColNone, TFileListViewColumnType kind8 = flvColNone,
+                                TFileListViewColumnType kind9 = flvColNone);
   bool IsColumnKindShown(std::int32_t kind) const noexcept;
   bool GetDisplayColumnKind(std::int32_t place, std::int32_t& kind, std::int32_t& index) const noexcept;
   std::string GetDisplayCellText(std::int64_t entry, std::int32_t place) const;
@@ -641,6 +668,8 @@ class TFileListView {
   void ShowFilterUndecidedNote(std::int64_t count, bool kept) noexcept;
   // Test 4e; false (counted) when the extension filter rejects it.
   bool PassesExtensionTest(const std::string& path);
+  // ReadCodePage's answer, kCodePageAuto without one.
+  std::int32_t ContentTestCodePage() const { return ReadCodePage ? ReadCodePage() : kCodePageAuto; }
   std::int64_t AppendEntry(std::string path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
   // The folder entry's facts (ReadOutFolderInfo on and the folder readable), else -2.
@@ -648,12 +677,13 @@ class TFileListView {
   // The reading kinds (bits) that were just switched on read what is missing.
   void ReadOutSwitchedOn(std::uint32_t reads);
   void RememberPath(TFileListViewItem& item, const FileFacts& facts);
-  // IsInList for a path whose facts came from its own stat: the identity is not read again.
-  // An identity is taken for a listed entry's only while that entry's path still has it (a
-  // file replaced by another program frees its inode, which the next new file may get);
-  // entries found to have another file now take its identity.
+  // IsInList for a path whose facts came from its own stat: the identity is not read again
+  // unless an entry has it. A path is taken for a listed entry's file only while both lead
+  // to that one file (a file replaced by another program frees its inode, which the next
+  // new file may get).
   bool IsListed(std::string_view path, const FileFacts& facts);
-  bool IdentityStillListed(const std::pair<std::uint64_t, std::uint64_t>& identity);
+  // Entries listed with the identity whose path leads to another file now take its identity.
+  void RefreshIdentity(const std::pair<std::uint64_t, std::uint64_t>& identity);
   void ReserveListedPaths(std::size_t count) {
     paths_.Reserve(count);
     files_.Reserve(count);
@@ -675,6 +705,11 @@ class TFileListView {
   bool ImportPlaylist(const std::string& fileName);
   bool ImportEmp(const std::string& fileName);
   bool ImportQuoted(const std::string& fileName, char open, char close);
+  // A path of a list: added, unless the list was read with losses (bytes that are no
+  // character read as U+FFFD) and the path holds U+FFFD; such a path names no file.
+  void AddListedPath(std::string_view path, bool readWithLosses);
+  // Reports a list's path that names no file because it holds units that are no character.
+  void RefuseListedPath(std::string_view path);
   bool ListFull() const noexcept { return static_cast<std::int64_t>(items_.size()) >= kFileListMaxEntries; }
   // Forgets an entry in the duplicate set.
   void ForgetPath(const TFileListViewItem& item);

@@ -94,6 +94,7 @@ void TFileListView::AddFound(std::vector<FoundPath>& found) {
   }
   const bool wantText = AddOnlyTextFiles;
   const bool wantBinary = AddOnlyBinaryFiles;
+  const std::int32_t page = ContentTestCodePage();
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
@@ -101,7 +102,7 @@ void TFileListView::AddFound(std::vector<FoundPath>& found) {
     try {
       for (std::size_t n = next.fetch_add(1); n < files.size() && !failed; n = next.fetch_add(1)) {
         FoundPath& entry = found[files[n]];
-        const bool binary = IsBinaryFile(entry.path, kSearchBinaryTestReadLimit, kSearchBinaryTestDetectLimit);
+        const bool binary = IsBinaryFile(entry.path, kSearchBinaryTestReadLimit, kSearchBinaryTestDetectLimit, page);
         entry.passes = !(wantText && binary) && !(wantBinary && !binary);
       }
     } catch (...) {
@@ -204,11 +205,13 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     return false;
   }
   // A running search has applied the content tests itself.
-  if (AddOnlyTextFiles && !searching_ && IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+  if (AddOnlyTextFiles && !searching_ &&
+      IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit, ContentTestCodePage())) {
     skipReason_ = "skipped: not a text file";
     return false;
   }
-  if (AddOnlyBinaryFiles && !searching_ && !IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+  if (AddOnlyBinaryFiles && !searching_ &&
+      !IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit, ContentTestCodePage())) {
     skipReason_ = "skipped: a text file";
     return false;
   }
@@ -313,24 +316,24 @@ std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts
 
 namespace {
 
-// Checks the ".." parts of a path given for the list by the rule for links in shared
-// folders (folder_walk.h): a ".." after a link goes up from where the link led, so a link
-// met on the way is judged as any other, and the folder reached must be the one the path
-// made absolute names (shown: the path as walked, for the message). False with the refusal.
+// Checks the ".." parts of a path given for the list as the system reads them: the path up
+// to its last ".." must lead to a folder (else the path names nothing, although its form
+// made absolute may name a file: "h.txt/../x.txt" with h.txt a file), a link met on the way
+// is judged by the rule for links in shared folders (folder_walk.h: a ".." after a link goes
+// up from where the link led), and the folder reached must be the one the path made absolute
+// names (shown: the path as given, for the message). False with the refusal or the error.
 bool ListedParentPartsPass(std::string_view given, const std::string& absolute, std::string& shown,
                            std::string& refusal) {
   using textfiles::detail::FolderWalk;
   using textfiles::detail::UniqueFd;
   if (given.find("..") == std::string_view::npos || absolute.empty()) return true;
-  shown = std::string(given);
-  if (shown.front() != '/') {
-    char* current = ::getcwd(nullptr, 0);
-    if (current == nullptr) return true;
-    shown = std::string(current) + "/" + shown;
-    std::free(current);
-  }
+  shown = AbsolutePathAsGiven(given);
+  if (shown.front() != '/') return true;
   UniqueFd reached;
-  if (!textfiles::detail::ParentPartsPassLinkRule(shown, FolderWalk{false, "read"}, refusal, reached)) return false;
+  if (!textfiles::detail::ParentPartsPassLinkRule(shown, FolderWalk{false, "read"}, refusal, reached)) {
+    if (!textfiles::detail::IsLinkRefusal(refusal)) refusal = std::strerror(errno);
+    return false;
+  }
   if (!reached) return true;
   // The parts after the last ".." are kept as they are in the absolute path: without them
   // it names the folder the walk reached.
@@ -540,6 +543,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     std::vector<FoundPath> found;
     finder.AddOnlyTextFiles = AddOnlyTextFiles && !deferContentTest;
     finder.AddOnlyBinaryFiles = AddOnlyBinaryFiles && !deferContentTest;
+    finder.ReadCodePage = ContentTestCodePage();
     finder.FileExtensionFilter.Assign(extensionFilter_);
     finder.FileNameFilter.Assign(nameFilter_);
     finder.FilePathFilter.Assign(pathFilter_);
@@ -682,6 +686,17 @@ void TFileListView::FinishAdding() {
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();
   if (UseThreads && view_ != nullptr) view_->StartReaders();
+}
+
+void TFileListView::BeginUpdate() {
+  if (view_ != nullptr) view_->BeginViewUpdate();
+  finishSuspended_ = true;
+}
+
+void TFileListView::EndUpdate() {
+  finishSuspended_ = false;
+  FinishAdding();
+  if (view_ != nullptr) view_->EndViewUpdate();
 }
 
 void TFileListView::BeginAddingGroup() {

@@ -754,6 +754,7 @@ TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t code
   };
   // The detection and the read on their own, for a file too large to be held twice.
   const auto twoReads = [&] {
+    const SameFileScope sameFile(fileName);
     TextFileStatus status = TextFileStatus::Ok;
     if (whole)
       found(DetectFileCodePage(fileName, true, 0, &status));
@@ -818,6 +819,12 @@ bool TextFileHasMark(std::string_view fileName, std::int32_t codePage, TextFileS
   return hasMark;
 }
 
+SameFileScope::SameFileScope(std::string_view path) : fd_(textfiles::detail::BindSameFile(path)) {}
+
+SameFileScope::~SameFileScope() {
+  textfiles::detail::UnbindSameFile(fd_);
+}
+
 TextFileStatus LoadTextFile(std::string_view fileName, std::string& text) {
   return LoadTextFileLimited(fileName, 0, 0, 0, text);
 }
@@ -825,6 +832,8 @@ TextFileStatus LoadTextFile(std::string_view fileName, std::string& text) {
 TextFileStatus LoadTextFileLimited(std::string_view fileName, std::int64_t startPos, std::int64_t maxBytes,
                                    std::int64_t detectBytes, std::string& text) {
   text.clear();
+  // The code page found is that of the bytes read.
+  const SameFileScope sameFile(fileName);
   TextFileStatus status = TextFileStatus::Ok;
   const std::int32_t codePage = DetectFileCodePage(fileName, false, detectBytes, &status);
   if (status != TextFileStatus::Ok) return status;
@@ -918,14 +927,19 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       readStatus = text.Open(source, readCodePage, writeCodePage);
       if (readStatus != TextFileStatus::Ok) return false;
       if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
+      // What an attempt given up replaced does not count.
       facts.charactersReplaced = 0;
+      facts.lineBreaksReplaced = 0;
       written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
         PieceEncoder encode(writeCodePage, withBom, steps.replacement, sink, facts.charactersReplaced);
         pumped = text.Pump(
             steps.lineBreakFrom, steps.lineBreakTo, findLineBreak, wholeLines, encode, [] { return false; }, facts,
             stepsFor ? &stepsFor : nullptr, &assumed);
         if (pumped != PumpResult::Done) return false;
-        return encode.Finish();
+        // Given up before the new file is completed and flushed.
+        facts.ownBytes = steps.ownBytesUnlessBreaksReplaced && facts.lineBreaksReplaced == 0 &&
+                         (facts.bytesReplaced > 0 || !CodePageWritesCleanTextAsRead(readCodePage));
+        return !facts.ownBytes && encode.Finish();
       });
     } while (pumped == PumpResult::LineBreakChanged);
     if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;

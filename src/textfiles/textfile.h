@@ -95,6 +95,23 @@ bool TextFileHasMark(std::string_view fileName, std::int32_t codePage, TextFileS
 // LoadTextFile giving the text alone: empty when the file is missing or unreadable.
 std::string LoadTextFile(std::string_view fileName);
 
+// Keeps the file a path names when the scope begins for every read of that path on this
+// thread while the scope lasts: a reading in several steps (the code page found in one
+// look, the text read in the next) reads one and the same file, also when another program
+// replaces the file by its name meanwhile. Nothing is bound for a path that cannot be
+// opened then, or that the thread reads through a descriptor already (an outer scope, the
+// source of a conversion). One thread; scopes end in the reverse order of their beginning.
+class SameFileScope {
+ public:
+  explicit SameFileScope(std::string_view path);
+  ~SameFileScope();
+  SameFileScope(const SameFileScope&) = delete;
+  SameFileScope& operator=(const SameFileScope&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // The replacement text that means "replace nothing": one U+0000 character.
 inline constexpr std::string_view kNoReplacement{"\0", 1};
 
@@ -126,11 +143,15 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 // What a streamed conversion does to the text between reading and writing: the line
 // breaks lineBreakFrom become lineBreakTo (ConvertLineBreaks; nothing when from is empty or
 // equals to), then the characters the target cannot store become replacement as
-// WriteTextFile replaces them.
+// WriteTextFile replaces them. ownBytesUnlessBreaksReplaced: the text goes back into the
+// code page and mark it was read with, so that without a line break replaced the file's own
+// bytes are the result; the stream then writes nothing (facts.ownBytes) unless the bytes it
+// writes are those (CodePageWritesCleanTextAsRead, and no U+FFFD put for bad bytes).
 struct TextStreamSteps {
   std::string lineBreakFrom;
   std::string lineBreakTo;
   std::string replacement{kNoReplacement};
+  bool ownBytesUnlessBreaksReplaced = false;
 };
 
 // What a stream or a scan found out about the text.
@@ -149,6 +170,9 @@ struct TextStreamFacts {
   // code page whose converters need whole lines): nothing was written; convert the whole
   // text instead.
   bool tooLong = false;
+  // Nothing was written: the file's own bytes are the result (see
+  // TextStreamSteps::ownBytesUnlessBreaksReplaced).
+  bool ownBytes = false;
 };
 
 // True when StreamTextFile converts from the code page into the other one: the source code

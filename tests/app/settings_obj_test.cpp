@@ -166,15 +166,17 @@ TEST(SettingsObj, DefaultValuesAreLeftOut) {
   Tree t;
   Objects o(t.places);
   const std::string file = t.tree.Path("start.ovs");
+  // Nothing to write but a section header: an empty file would load as no settings file.
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
-  EXPECT_EQ(ReadBytes(file), "");
+  EXPECT_EQ(ReadBytes(file), "[settings]\r\n");
+  EXPECT_TRUE(o.settings.LoadSettings(file, false));
 
   o.settings.ShowSplashScreen = false;
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
   EXPECT_EQ(ReadBytes(file), "[systemintegration]\r\nshowsplash=0\r\n");
   o.settings.ShowSplashScreen = true;
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
-  EXPECT_EQ(ReadBytes(file), "");
+  EXPECT_EQ(ReadBytes(file), "[settings]\r\n");
 
   o.settings.SaveNoDefaultValues = false;
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
@@ -592,6 +594,18 @@ TEST(SettingsObj, WindowLayoutKeysAndTheirDefaults) {
   settings.SetSaveWindowSize(true);
   settings.RestoreLayoutOnShow();
   EXPECT_EQ(splitter.value, 3000);
+  EXPECT_TRUE(settings.PendingValues().empty());
+  // RestoreLayout itself applies the queue whatever the option says, each load's value in
+  // turn, and empties it.
+  ASSERT_TRUE(settings.LoadSettings(file, false));
+  in.SetInt("windowsize", "ratio_horizontal", 6500);
+  ASSERT_TRUE(in.SaveToFile(file));
+  ASSERT_TRUE(settings.LoadSettings(file, false));
+  ASSERT_EQ(settings.PendingValues().size(), 2u);
+  settings.SetSaveWindowSize(false);
+  splitter.value = 0;
+  settings.RestoreLayout();
+  EXPECT_EQ(splitter.value, 6500);
   EXPECT_TRUE(settings.PendingValues().empty());
   std::remove(file.c_str());
 }

@@ -542,7 +542,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       edit->SetBiDiModeReverseFlip(true);
       edit->OnChange = [edit, report](QObject*) { report(edit->Value(), 0); };
       edit->OnButtonClick = [this, edit, controlId](QObject*) {
-        TDirSelectDialog dialog(false);
+        TDirSelectDialogSpr dialog(false);
         dialog.InitialDir = container_.GetValueStr(controlId, "");
         if (OnFolderDialogShowing) OnFolderDialogShowing(dialog);
         if (dialog.Execute()) edit->SetValue(dialog.SelectedDir);
@@ -905,6 +905,9 @@ void TSettingsContainerWidget::UpdateControl(std::int32_t controlId) {
   ++updating_;
   const QString text = gui::ToQ(row->ValueStr);
   switch (row->Kind) {
+    case sckActionList:
+      static_cast<TActionListArea*>(control)->SetPanelHeight(row->ActionListHeight);
+      break;
     case sckEditTextRight:
       static_cast<TEditWithLabel*>(control)->SetValue(row->ValueStr);
       break;
