@@ -34,7 +34,7 @@
 #include "filesearch/widgets/size_edit.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
-#include "window_fixture.h"
+#include "shown_window_fixture.h"
 
 namespace orv {
 namespace accessible_names_test {
@@ -76,21 +76,7 @@ std::string UnnamedEntries(QWidget* window) {
   return unnamed;
 }
 
-class AccessibleNamesTest : public test::WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    window = NewWindow();
-    window->Start({});
-    window->show();
-  }
-  void TearDown() override {
-    TFileListWidget::OnSearchFolderDialogShowing = nullptr;
-    TFileFilterOptionsDialog::OnShowing = nullptr;
-    TFileListViewColumnsDialog::OnShowing = nullptr;
-    WindowTest::TearDown();
-  }
-};
+using AccessibleNamesTest = test::ShownWindowTest;
 
 constexpr TLanguageId kLanguages[] = {kLangIdEN, kLangIdDE, kLangIdAR};
 
@@ -133,20 +119,7 @@ TEST_F(AccessibleNamesTest, EveryEntryOfEveryListIsNamed) {
     };
     (void)window->FileListWidget()->ShowColumnsDialog();
     EXPECT_EQ(columns, "");
-    TCodePageComboBoxWithDialogSpr* chooser = nullptr;
-    for (QWidget* w : window->findChildren<QWidget*>())
-      if (auto* c = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(w); c != nullptr && chooser == nullptr) chooser = c;
-    ASSERT_NE(chooser, nullptr);
-    chooser->OnDialogShowing = [&](TCodePageDialogSpr& dialog) {
-      dialog.OnShowing = [&](TCodePageDialogWindow& form) {
-        QTimer::singleShot(0, &form, [&] {
-          codePages = UnnamedEntries(&form);
-          form.reject();
-        });
-      };
-    };
-    (void)chooser->ExecuteDialog();
-    chooser->OnDialogShowing = nullptr;
+    ASSERT_TRUE(LookAtCodePageDialog([&](QDialog& form) { codePages = UnnamedEntries(&form); }));
     EXPECT_EQ(codePages, "");
   }
 }
@@ -179,21 +152,8 @@ TEST_F(AccessibleNamesTest, EveryFieldOfTheFolderAndTheCodePageDialogIsNamed) {
     EXPECT_EQ(heard, (std::vector<std::string>{"Max:", Lang(459), Lang(433), Lang(433) + " - " + Lang(638),
                                                Lang(433) + " - " + Lang(637), Lang(623) + ":", older, older}));
 
-    TCodePageComboBoxWithDialogSpr* chooser = nullptr;
-    for (QWidget* w : window->findChildren<QWidget*>())
-      if (auto* c = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(w); c != nullptr && chooser == nullptr) chooser = c;
-    ASSERT_NE(chooser, nullptr);
     std::string codePages = "not shown";
-    chooser->OnDialogShowing = [&](TCodePageDialogSpr& dialog) {
-      dialog.OnShowing = [&](TCodePageDialogWindow& form) {
-        QTimer::singleShot(0, &form, [&] {
-          codePages = UnnamedFields(&form);
-          form.reject();
-        });
-      };
-    };
-    (void)chooser->ExecuteDialog();
-    chooser->OnDialogShowing = nullptr;
+    ASSERT_TRUE(LookAtCodePageDialog([&](QDialog& form) { codePages = UnnamedFields(&form); }));
     EXPECT_EQ(codePages, "");
   }
 }

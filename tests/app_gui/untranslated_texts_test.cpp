@@ -25,7 +25,7 @@
 #include "filelist/widgets/filter_dialog.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
-#include "window_fixture.h"
+#include "shown_window_fixture.h"
 
 namespace orv {
 namespace untranslated_texts_test {
@@ -62,22 +62,13 @@ void CollectMenu(QMenu* menu, std::set<std::string>& texts) {
   }
 }
 
-class UntranslatedTextsTest : public test::WindowTest {
+class UntranslatedTextsTest : public test::ShownWindowTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    ShownWindowTest::SetUp();
     LoadLanguage(kLangIdEN);
     for (int id = 1; id < LangLength(); ++id)
       if (const std::string t = Bare(QString::fromStdString(Lang(id))); !t.empty()) english[t].push_back(id);
-    window = NewWindow();
-    window->Start({});
-    window->show();
-  }
-  void TearDown() override {
-    TFileListWidget::OnSearchFolderDialogShowing = nullptr;
-    TFileFilterOptionsDialog::OnShowing = nullptr;
-    TFileListViewColumnsDialog::OnShowing = nullptr;
-    WindowTest::TearDown();
   }
   // The texts among `texts` that are English although every id with that English text has a
   // translation in the language loaded now.
@@ -138,21 +129,8 @@ TEST_F(UntranslatedTextsTest, NoWindowShowsEnglishWhereTheLanguageHasItsText) {
     (void)window->FileListWidget()->ShowColumnsDialog();
     EXPECT_EQ(English(texts), std::vector<std::string>{}) << "columns dialog";
 
-    TCodePageComboBoxWithDialogSpr* chooser = nullptr;
-    for (QWidget* w : window->findChildren<QWidget*>())
-      if (auto* c = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(w); c != nullptr && chooser == nullptr) chooser = c;
-    ASSERT_NE(chooser, nullptr);
     texts.clear();
-    chooser->OnDialogShowing = [&](TCodePageDialogSpr& dialog) {
-      dialog.OnShowing = [&](TCodePageDialogWindow& form) {
-        QTimer::singleShot(0, &form, [&] {
-          CollectWindow(&form, texts);
-          form.reject();
-        });
-      };
-    };
-    (void)chooser->ExecuteDialog();
-    chooser->OnDialogShowing = nullptr;
+    ASSERT_TRUE(LookAtCodePageDialog([&](QDialog& form) { CollectWindow(&form, texts); }));
     EXPECT_EQ(English(texts), std::vector<std::string>{}) << "code page dialog";
   }
 }
