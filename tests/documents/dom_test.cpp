@@ -277,6 +277,72 @@ sys.stdout.write(out)
   EXPECT_EQ(out, expected);
 }
 
+// HTML's other elements whose content is text to their end tag (xmp, iframe, noembed,
+// noframes; title and textarea with references; plaintext to the end of the document)
+// hold no elements, as html5lib reads them; noscript (read where scripts do not run), svg's
+// title and the same names in XML hold elements.
+TEST(DomParser, OtherTextElementsOfHtml) {
+  struct Case {
+    const char* markup;
+    const char* text;  // the first element's one text; nullptr: it holds a b element
+    bool raw;          // kept as raw text (no references)
+  } cases[] = {
+      {"<xmp><b>x</b> & y</xmp><p>z</p>", "<b>x</b> & y", true},
+      {"<iframe><b>x</b></iframe>", "<b>x</b>", true},
+      {"<noembed><b>x</b></noembed>", "<b>x</b>", true},
+      {"<NOFRAMES><i>y</i><!-- </noframes> --></NOFRAMES>", "<i>y</i><!-- ", true},
+      {"<plaintext><b>x</b></plaintext><p>", "<b>x</b></plaintext><p>", true},
+      {"<title>a <b> c</title>", "a <b> c", false},
+      {"<textarea><b>x</b>\n<!-- </textarea> --></textarea>", "<b>x</b>\n<!-- ", false},
+      {"<noscript><b>x</b></noscript>", nullptr, false},
+      {"<svg><title><b>x</b></title></svg>", nullptr, false},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    TDocDOM doc;
+    doc.LoadFromText(c.markup);
+    EXPECT_EQ(doc.GetAsText(), c.markup);
+    const TDOMNode* element = doc.Document->Child(0);
+    ASSERT_NE(element, nullptr) << c.markup;
+    if (c.text == nullptr) {
+      EXPECT_NE(doc.FindByTagName("b"), nullptr) << c.markup;
+      continue;
+    }
+    ASSERT_TRUE(element->HasSingleTextChild()) << c.markup;
+    EXPECT_EQ(element->GetFirstChild()->RawText, c.raw) << c.markup;
+    EXPECT_EQ(element->GetFirstChild()->Text, c.text) << c.markup;
+    expected += std::string(c.text) + "\x1F";
+  }
+  for (const char* xml : {"<?xml version=\"1.0\"?><r><title><b/></title><textarea><b/></textarea></r>",
+                          "<?xml version=\"1.0\"?><r><xmp><b/></xmp><plaintext><b/></plaintext></r>"}) {
+    TDocDOM doc;
+    doc.LoadFromText(xml);
+    TDOMNodeArray found;
+    doc.FindAllByTagName("b", true, found);
+    EXPECT_EQ(found.size(), 2u) << xml;
+  }
+
+  const std::string python = test::PythonWithModule("html5lib");
+  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  std::string input;
+  for (const Case& c : cases)
+    if (c.text != nullptr) input += std::string(c.markup) + "\x1E";
+  test::WriteBytes(dir / "cases", input);
+  constexpr std::string_view kReader = R"PY(import sys, html5lib
+out = ''
+for markup in open(sys.argv[1], encoding='utf-8', newline='').read().split('\x1e')[:-1]:
+    head = markup.startswith('<title>')
+    fragment = html5lib.parseFragment(markup, container='head' if head else 'div', namespaceHTMLElements=False)
+    out += fragment[0].text + '\x1f'
+sys.stdout.write(out)
+)PY";
+  std::string out;
+  ASSERT_TRUE(test::RunPythonReader(dir, kReader, " " + (dir / "cases"), out, python));
+  EXPECT_EQ(out, expected);
+}
+
 // Hostile nesting: every unclosed tag nests what follows. Nothing may recurse over the tree.
 TEST(DomParser, DeepUnclosedNestingDoesNotOverflowTheStack) {
   constexpr int kDepth = 100000;
