@@ -105,7 +105,8 @@ TEST(DomEdits, RawTextIsTheInnerTextOfScriptAndStyle) {
       // The other raw text elements are edited alike; title and textarea hold text with
       // references, which an edit writes escaped.
       {"an xmp's end tag", "<xmp><b>x</b></xmp>", replace("xmp", "x", "</xmp>"), "<xmp><b>x</b></xmp>"},
-      {"replace in an iframe", "<iframe><b>x</b></iframe>", replace("iframe", "<b>", "<i>"), "<iframe><i>x</b></iframe>"},
+      {"replace in an iframe", "<iframe><b>x</b></iframe>", replace("iframe", "<b>", "<i>"),
+       "<iframe><i>x</b></iframe>"},
       {"plaintext never ends", "<plaintext>q</plaintext>", replace("plaintext", "q", "</plaintext>"),
        "<plaintext></plaintext></plaintext>"},
       {"a title's text", "<title>a <b> &amp; c</title>", replace("title", "c", "</title>"),
