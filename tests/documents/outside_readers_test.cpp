@@ -350,17 +350,22 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
                             {"x_x00e9_", "__x0041__", "a_x0001", "_x_x0041_x"}};
   TDocXLSXMinimal xlsx;
   xlsx.SetRows(ours);
+  xlsx.SheetName = "s_x0041_";  // the sheet's name is such a string too
   ASSERT_TRUE(xlsx.SaveToFile(dir / "ours.xlsx"));
   // Cells that LibreOffice writes in the escape.
   test::WriteBytes(dir / "theirs.csv", "_x0041_,a_x0001_b,x_x00e9_\n");
   std::string log, more;
   if (!test::SofficeConvert(dir, "csv", {dir / "ours.xlsx"}, dir / "lo", log) ||
-      !test::SofficeConvert(dir, "xlsx", {dir / "theirs.csv"}, dir / "lo", more)) {
+      !test::SofficeConvert(dir, "xlsx", {dir / "theirs.csv"}, dir / "lo", more) ||
+      !test::SofficeConvert(dir, "ods", {dir / "ours.xlsx"}, dir / "lo", more)) {
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   }
   if (!std::filesystem::exists(dir / "lo/ours.csv") || !std::filesystem::exists(dir / "lo/theirs.xlsx")) {
     GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui): " << log << more;
   }
+  std::string content;
+  ASSERT_EQ(TZipFileExtractor(dir / "lo/ours.ods").ExtractToString("content.xml", content), ZipReadStatus::Ok);
+  EXPECT_NE(content.find("table:name=\"s_x0041_\""), std::string::npos);
   TDocCSV csv;
   ASSERT_TRUE(csv.LoadFromFile(dir / "lo/ours.csv"));
   TStrArray2D lo;
