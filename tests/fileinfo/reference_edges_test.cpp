@@ -120,8 +120,8 @@ TEST(ReferenceEdges, Id3v2FramesAgainstExiftool) {
   // UTF-8 frames with stray bytes (exiftool and ffprobe pass them on; here each is U+FFFD,
   // as in the other tag formats), a frame that begins within the last 10 bytes of an
   // unpadded tag, and a frame whose size runs past its tag (exiftool and ffprobe drop it;
-  // here it ends at the tag's end rather than taking the audio after it): in MP3 files
-  // made by lame and in a WAVE file's chunk.
+  // here it ends at the tag's end rather than taking the audio after it), and version 4
+  // frames with plain sizes: in MP3 files made by lame and in a WAVE file's chunk.
   if (!HaveTool("sox") || !HaveTool("lame") || !HaveTool("exiftool"))
     GTEST_SKIP() << "sox, lame or exiftool is missing";
   test::TempFolder folder;
@@ -139,6 +139,22 @@ TEST(ReferenceEdges, Id3v2FramesAgainstExiftool) {
   std::string chunk = "id3 " + test::Le32Bytes(static_cast<std::uint32_t>(unpadded.size())) + unpadded;
   std::string riff = wave + chunk;
   riff.replace(4, 4, test::Le32Bytes(static_cast<std::uint32_t>(riff.size() - 8)));
+  // Version 4 frames whose sizes are plain 32-bit numbers, as iTunes wrote them (version 3's
+  // frames): a picture of 200 bytes (no syncsafe number; exiftool reads the size so too) and
+  // a comment of 300 (a syncsafe number as well, that leads into the comment: exiftool gives
+  // up, ffprobe tries the next frame as here) before the title and the artist.
+  const auto plainSizes = [](bool comment) {
+    return test::Id3v2Tag(
+        4,
+        test::Id3v2Frame(3, "APIC", std::string("\0image/png\0\3\0", 13) + std::string(187, 'p')) +
+            (comment ? test::Id3v2Frame(3, "COMM", test::TextData(0, std::string("eng\0", 4) + std::string(295, 'c')))
+                     : std::string()) +
+            test::Id3v2Frame(3, "TIT2", test::TextData(3, "Plain")) +
+            test::Id3v2Frame(3, "TPE1", test::TextData(3, "Sizes")) + std::string(20, '\0'));
+  };
+  std::string plainRiff =
+      wave + "id3 " + test::Le32Bytes(static_cast<std::uint32_t>(plainSizes(true).size())) + plainSizes(true);
+  plainRiff.replace(4, 4, test::Le32Bytes(static_cast<std::uint32_t>(plainRiff.size() - 8)));
   const struct {
     const char* name;
     std::string bytes;
@@ -150,6 +166,7 @@ TEST(ReferenceEdges, Id3v2FramesAgainstExiftool) {
        "The Album"},
       {"unpadded.mp3", unpadded + audio, nullptr, nullptr, ""},
       {"unpadded.wav", riff, nullptr, nullptr, ""},
+      {"plain-picture.mp3", plainSizes(false) + audio, nullptr, nullptr, ""},
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
@@ -163,8 +180,23 @@ TEST(ReferenceEdges, Id3v2FramesAgainstExiftool) {
       EXPECT_EQ(info.Title, Value(reference, "Title"));
     }
     EXPECT_EQ(info.Artist, Value(reference, "Artist"));
+    EXPECT_FALSE(info.Artist.empty());
     EXPECT_EQ(Value(reference, "Album"), "");
     EXPECT_EQ(info.Album, f.album);
+  }
+  if (!HaveTool("ffprobe")) return;
+  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"plain-sizes.mp3", plainSizes(true) + audio},
+                                    std::pair<const char*, std::string>{"plain-sizes.wav", plainRiff}}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Write(name, bytes);
+    const auto reference = KeyValueLines(
+        RunCommand("ffprobe -v error -show_entries format_tags=title,artist -of default=noprint_wrappers=1 '" + path +
+                   "' 2>/dev/null"),
+        '=');
+    TAudioInfo info(path);
+    EXPECT_EQ(info.Title, Value(reference, "TAG:title"));
+    EXPECT_EQ(info.Artist, Value(reference, "TAG:artist"));
+    EXPECT_EQ(info.Artist, "Sizes");
   }
 }
 
