@@ -316,8 +316,11 @@ class XlsxSheetReader {
       text = inlineSeen_ ? std::move(inlineText_) : std::move(value_);
     } else if (type_ == "b") {
       text = value_ == "1" ? "true" : value_ == "0" ? "false" : std::move(value_);
+    } else if (type_ == "str") {
+      // A formula's text result is a string in the sheet's escape as well.
+      text = spreadsheet_detail::XlsxUnescapeString(value_);
     } else {
-      // Numbers, dates, formula strings and errors: the value as the file holds it.
+      // Numbers, dates and errors: the value as the file holds it.
       text = std::move(value_);
     }
     if (!cellPlaced_ || text.empty()) return true;

@@ -352,8 +352,8 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
   xlsx.SetRows(ours);
   xlsx.SheetName = "s_x0041_";  // the sheet's name is such a string too
   ASSERT_TRUE(xlsx.SaveToFile(dir / "ours.xlsx"));
-  // Cells that LibreOffice writes in the escape.
-  test::WriteBytes(dir / "theirs.csv", "_x0041_,a_x0001_b,x_x00e9_\n");
+  // Cells that LibreOffice writes in the escape, a formula's text result among them.
+  test::WriteBytes(dir / "theirs.csv", "_x0041_,a_x0001_b,x_x00e9_,\"=\"\"f_x0041_\"\"\"\n");
   std::string log, more;
   if (!test::SofficeConvert(dir, "csv", {dir / "ours.xlsx"}, dir / "lo", log) ||
       !test::SofficeConvert(dir, "xlsx", {dir / "theirs.csv"}, dir / "lo", more) ||
@@ -373,7 +373,7 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
   EXPECT_EQ(HexRows(lo), HexRows(ours)) << ReadAll(dir / "lo/ours.csv");
   TDocXLSXMinimal theirs;
   ASSERT_TRUE(theirs.LoadFromFile(dir / "lo/theirs.xlsx")) << theirs.LastError;
-  EXPECT_EQ(HexRows(theirs.GetRows()), HexRows({{"_x0041_", "a_x0001_b", "x_x00e9_"}}));
+  EXPECT_EQ(HexRows(theirs.GetRows()), HexRows({{"_x0041_", "a_x0001_b", "x_x00e9_", "f_x0041_"}}));
 }
 
 // Shapes anchored in a cell (a frame's text box, a custom shape, a frame in a paragraph, under
