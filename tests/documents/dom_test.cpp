@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "documents/python_reader.h"
 #include "documents/temp_folder.h"
@@ -219,6 +221,28 @@ TEST(DomParser, ScriptAndStyleAreRawTextOnlyInHtml) {
   EXPECT_TRUE(doc.IsHtml());
 }
 
+// The text of the first element of each markup, read by html5lib as a fragment, each
+// followed by \x1F; nullopt when html5lib is not installed.
+std::optional<std::string> Html5libFirstTexts(const std::vector<std::string>& markups) {
+  const std::string python = test::PythonWithModule("html5lib");
+  if (python.empty()) return std::nullopt;
+  test::TempFolder dir;
+  EXPECT_TRUE(dir.ok());
+  std::string input;
+  for (const std::string& markup : markups) input += markup + "\x1E";
+  test::WriteBytes(dir / "cases", input);
+  constexpr std::string_view kReader = R"PY(import sys, html5lib
+out = ''
+for markup in open(sys.argv[1], encoding='utf-8', newline='').read().split('\x1e')[:-1]:
+    fragment = html5lib.parseFragment(markup, namespaceHTMLElements=False)
+    out += fragment[0].text + '\x1f'
+sys.stdout.write(out)
+)PY";
+  std::string out;
+  EXPECT_TRUE(test::RunPythonReader(dir, kReader, " " + (dir / "cases"), out, python));
+  return out;
+}
+
 // Where a script ends, as HTML's script data states say: "</script>" inside
 // "<!-- ... <script> ... -->" ends nothing. html5lib, where installed, reads every case so.
 TEST(DomParser, ScriptEndsWhereHtmlEndsIt) {
@@ -258,23 +282,11 @@ TEST(DomParser, ScriptEndsWhereHtmlEndsIt) {
     expected += std::string(c.text) + "\x1F";
   }
 
-  const std::string python = test::PythonWithModule("html5lib");
-  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
-  test::TempFolder dir;
-  ASSERT_TRUE(dir.ok());
-  std::string input;
-  for (const Case& c : cases) input += std::string(c.markup) + "\x1E";
-  test::WriteBytes(dir / "cases", input);
-  constexpr std::string_view kReader = R"PY(import sys, html5lib
-out = ''
-for markup in open(sys.argv[1], encoding='utf-8', newline='').read().split('\x1e')[:-1]:
-    fragment = html5lib.parseFragment(markup, namespaceHTMLElements=False)
-    out += fragment[0].text + '\x1f'
-sys.stdout.write(out)
-)PY";
-  std::string out;
-  ASSERT_TRUE(test::RunPythonReader(dir, kReader, " " + (dir / "cases"), out, python));
-  EXPECT_EQ(out, expected);
+  std::vector<std::string> markups;
+  for (const Case& c : cases) markups.emplace_back(c.markup);
+  const std::optional<std::string> theirs = Html5libFirstTexts(markups);
+  if (!theirs) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  EXPECT_EQ(*theirs, expected);
 }
 
 // HTML's other elements whose content is text to their end tag (xmp, iframe, noembed,
@@ -322,25 +334,12 @@ TEST(DomParser, OtherTextElementsOfHtml) {
     EXPECT_EQ(found.size(), 2u) << xml;
   }
 
-  const std::string python = test::PythonWithModule("html5lib");
-  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
-  test::TempFolder dir;
-  ASSERT_TRUE(dir.ok());
-  std::string input;
+  std::vector<std::string> markups;
   for (const Case& c : cases)
-    if (c.text != nullptr) input += std::string(c.markup) + "\x1E";
-  test::WriteBytes(dir / "cases", input);
-  constexpr std::string_view kReader = R"PY(import sys, html5lib
-out = ''
-for markup in open(sys.argv[1], encoding='utf-8', newline='').read().split('\x1e')[:-1]:
-    head = markup.startswith('<title>')
-    fragment = html5lib.parseFragment(markup, container='head' if head else 'div', namespaceHTMLElements=False)
-    out += fragment[0].text + '\x1f'
-sys.stdout.write(out)
-)PY";
-  std::string out;
-  ASSERT_TRUE(test::RunPythonReader(dir, kReader, " " + (dir / "cases"), out, python));
-  EXPECT_EQ(out, expected);
+    if (c.text != nullptr) markups.emplace_back(c.markup);
+  const std::optional<std::string> theirs = Html5libFirstTexts(markups);
+  if (!theirs) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  EXPECT_EQ(*theirs, expected);
 }
 
 // Hostile nesting: every unclosed tag nests what follows. Nothing may recurse over the tree.
