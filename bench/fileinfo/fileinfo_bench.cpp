@@ -2,7 +2,8 @@
 // bytes named .mp3, and the same bytes through hard links named .ogg, .flac, .wav, .aiff, .wv,
 // .ape, .pdf, .gif and .xbm; in the page cache after the first run), on a GIF header before
 // the same bytes, on zero-filled sparse PNG and AIFF files, on a large HTML page, on office
-// packages with millions of metadata elements, and on a folder of small tagged files.
+// packages with millions of metadata elements, on a folder of small tagged files, and on
+// FLAC files (a folder of small ones, one with many comments).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "documents/zip.h"
 #include "fileinfo/audio_info.h"
 #include "fileinfo/document_info.h"
+#include "fileinfo/flac.h"
 #include "fileinfo/image_info.h"
 
 namespace {
@@ -250,6 +252,78 @@ void BM_FixtureFolder(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * paths.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FixtureFolder)->Unit(benchmark::kMillisecond);
+
+// A native FLAC file: STREAMINFO (44.1 kHz, stereo, 16 bits, 100 s), a comment block of
+// the given comments, a picture block of 20 KiB, padding, then 200 KiB of audio bytes.
+std::string FlacFile(int comments) {
+  const auto header = [](int type, bool last, std::size_t length) {
+    std::string h(4, '\0');
+    h[0] = static_cast<char>(type | (last ? 0x80 : 0));
+    h[1] = static_cast<char>((length >> 16) & 0xFF);
+    h[2] = static_cast<char>((length >> 8) & 0xFF);
+    h[3] = static_cast<char>(length & 0xFF);
+    return h;
+  };
+  const auto le32 = [](std::size_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  std::string info(34, '\0');
+  info[10] = '\x0A';
+  info[11] = '\xC4';
+  info[12] = '\x42';
+  info[13] = '\xF0';
+  info[14] = '\x00';
+  info[15] = '\x43';
+  info[16] = '\x4B';
+  info[17] = '\x10';
+  std::string vorbis = le32(5) + "bench" + le32(static_cast<std::size_t>(comments));
+  for (int i = 0; i < comments; ++i) {
+    const std::string comment = (i % 2 ? "ARTIST=Band number " : "TITLE=Song number ") + std::to_string(i);
+    vorbis += le32(comment.size()) + comment;
+  }
+  std::string file = "fLaC" + header(0, false, info.size()) + info;
+  file += header(4, false, vorbis.size()) + vorbis;
+  file += header(6, false, 20 * 1024) + std::string(20 * 1024, '\x55');
+  file += header(1, true, 4096) + std::string(4096, '\0');
+  file += std::string(200 * 1024, '\x11');
+  return file;
+}
+
+// A folder of 100 tagged FLAC files (ten comments each), read one after the other.
+void BM_FlacFolder(benchmark::State& state) {
+  const fs::path dir = Folder() / "flac";
+  fs::create_directories(dir);
+  const std::string bytes = FlacFile(10);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 100; ++i) {
+    const fs::path path = dir / ("Band - Song " + std::to_string(i) + ".flac");
+    std::ofstream(path, std::ios::binary) << bytes;
+    paths.push_back(path.string());
+  }
+  for (auto _ : state) {
+    for (const std::string& path : paths) {
+      orv::TFlacTag tag;
+      benchmark::DoNotOptimize(tag.ReadFromFile(path));
+    }
+  }
+  state.counters["files_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * paths.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FlacFolder)->Unit(benchmark::kMillisecond);
+
+// One FLAC file whose comment block holds 50,000 comments: many small reads.
+void BM_FlacManyComments(benchmark::State& state) {
+  fs::create_directories(Folder());
+  const fs::path path = Folder() / "comments.flac";
+  std::ofstream(path, std::ios::binary) << FlacFile(50000);
+  for (auto _ : state) {
+    orv::TFlacTag tag;
+    benchmark::DoNotOptimize(tag.ReadFromFile(path.string()));
+  }
+}
+BENCHMARK(BM_FlacManyComments)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -66,6 +66,8 @@ TBatchRun::TBatchRun()
   ConfigureMainSaveSettings(*save_);
   ConfigureMainProgObj(*prog_);
   prog_->SetFileList(list_.get());
+  // A folder search takes text files as the run reads them.
+  list_->ReadCodePage = [this] { return ConversionReadCodePage(*options_); };
   prog_->SetSaveSettingsContainer(save_.get());
   prog_->OnBatchProcess = [this](const TStrArray& files, const TStrArray& folders, const TStrArray& parameters,
                                  TKeyValueArrayObj& keyValues) { BatchProcess(files, folders, parameters, keyValues); };
@@ -110,6 +112,26 @@ void TBatchRun::CheckConversionKeys(const TKeyValueArrayObj& working, const TKey
   // A value of a settings file is checked as the same value given as a parameter.
   errors.insert(errors.end(), settingsProblems_.begin(), settingsProblems_.end());
   CheckBatchConversionKeys(working, explicitPairs, errors);
+  // The option tabs take the keys before any file is listed (see ReadCodePage).
+  std::string failure;
+  if (errors.empty() && !ApplyConversionKeys(working, failure)) errors.push_back(failure);
+}
+
+bool TBatchRun::ApplyConversionKeys(const TKeyValueArrayObj& keyValues, std::string& failure) {
+  const bool wasOn[2] = {options_->GetTabActive(kTabLineBreaks), options_->GetTabActive(kTabEncoding)};
+  options_->SetTabActive(kTabLineBreaks, true);
+  options_->SetTabActive(kTabEncoding, true);
+  for (const TBatchConversionKey& key : kBatchConversionKeys) {
+    if (wasOn[key.TabIndex] && !keyValues.HasKey(key.Key)) continue;
+    const std::string given = keyValues.GetValue(key.Key, key.Default);
+    const std::string value = key.Key == "bom" ? BatchBomValue(given) : given;
+    if (!options_->SetValueFromStr(key.ControlId, value, false)) {
+      // Checked before; a settings file may still hold such a value.
+      failure = "invalid value " + std::string(key.Key) + "=\"" + given + "\"";
+      return false;
+    }
+  }
+  return true;
 }
 
 void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray&, TKeyValueArrayObj& keyValues) {
@@ -130,20 +152,7 @@ void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray
     }
     std::fflush(stdout);
   }
-  const bool wasOn[2] = {options_->GetTabActive(kTabLineBreaks), options_->GetTabActive(kTabEncoding)};
-  options_->SetTabActive(kTabLineBreaks, true);
-  options_->SetTabActive(kTabEncoding, true);
-  for (const TBatchConversionKey& key : kBatchConversionKeys) {
-    if (wasOn[key.TabIndex] && !keyValues.HasKey(key.Key)) continue;
-    const std::string given = keyValues.GetValue(key.Key, key.Default);
-    const std::string value = key.Key == "bom" ? BatchBomValue(given) : given;
-    if (!options_->SetValueFromStr(key.ControlId, value, false)) {
-      // Checked before anything was added; a settings file may still hold such a value.
-      Error("invalid value " + std::string(key.Key) + "=\"" + given + "\"");
-      badParameters_ = true;
-      return;
-    }
-  }
+  // The option tabs hold the conversion keys already (CheckConversionKeys).
   TConversionRun run(*engine_, list, *save_, *options_);
   // One line per file that failed: its status and why.
   std::unordered_map<std::int64_t, std::string> reasons;
@@ -178,7 +187,7 @@ int TBatchRun::Run(const TStrArray& parameters) {
   options_->SetLanguage(0);
   (void)prog_->Start(parameters);
   std::fflush(stdout);
-  if (badParameters_ || prog_->ParametersUnusable()) return kBatchExitBadParameters;
+  if (prog_->ParametersUnusable()) return kBatchExitBadParameters;
   if (failed_ || prog_->BatchFailed()) return kBatchExitFailed;
   return kBatchExitOk;
 }

@@ -66,6 +66,9 @@ class TBatchRun {
                     TKeyValueArrayObj& keyValues);
   void CheckConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                            TStrArray& errors);
+  // Sets the option tabs from the conversion keys (a tab a settings file switched on keeps
+  // what the keys leave out); false, with the reason, for a value a control refuses.
+  bool ApplyConversionKeys(const TKeyValueArrayObj& keyValues, std::string& failure);
   void Error(const std::string& line);
   bool LoadSettingsFile(const std::string& path, std::string& failure);
 
@@ -78,7 +81,6 @@ class TBatchRun {
   // Values of the loaded settings files that name nothing: "<file>: [section] key=value".
   TStrArray settingsProblems_;
   bool failed_ = false;
-  bool badParameters_ = false;
 };
 
 }  // namespace orv

@@ -50,6 +50,10 @@ void DescribeConversionTabs(TSettingsContainerSpr& container);
 void CheckBatchConversionKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs,
                               TStrArray& errors);
 
+// The code page files are read in: the encoding tab's, kCodePageAuto (detected) while the
+// tab is off.
+std::int32_t ConversionReadCodePage(const TSettingsContainer& container);
+
 // Copies every option value into the engine: with a tab off its neutral values (detect,
 // keep, keep, "?"; line breaks auto and keep).
 void UpdateConverterSettings(TMorvelObj& engine, const TSettingsContainer& container);

@@ -7,11 +7,15 @@
 
 namespace orv {
 
+std::int32_t ConversionReadCodePage(const TSettingsContainer& container) {
+  return container.GetTabActive(kTabEncoding) ? container.GetValueInt(kCtrlReadCodePage, kCodePageAuto) : kCodePageAuto;
+}
+
 void UpdateConverterSettings(TMorvelObj& engine, const TSettingsContainer& container) {
   const bool lineBreaks = container.GetTabActive(kTabLineBreaks);
   const bool encoding = container.GetTabActive(kTabEncoding);
   TCodePageManagerObj& codePage = engine.CodePage();
-  codePage.SetSourceCodePage(encoding ? container.GetValueInt(kCtrlReadCodePage, kCodePageAuto) : kCodePageAuto);
+  codePage.SetSourceCodePage(ConversionReadCodePage(container));
   codePage.SetTargetCodePage(encoding ? container.GetValueInt(kCtrlWriteCodePage, kCodePageKeep) : kCodePageKeep);
   codePage.SetBomMode(encoding ? container.GetValueInt(kCtrlBom, kBomModeKeep) : kBomModeKeep);
   codePage.SetReplacementForNonStorableChars(encoding ? container.GetValueStr(kCtrlReplacement, "?") : "?");

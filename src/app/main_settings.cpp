@@ -1,20 +1,17 @@
 #include "app/main_settings.h"
 
+#include "app/main_setup.h"
+#include "app/prog_obj.h"
 #include "app/settings_obj.h"
 
 namespace orv {
 
 void ConfigureMainSettingsObj(TSettingsObj& settings) {
-  settings.ProgName = "Orvalis";
-  settings.ProgNameDE = "Orvalis";
-  settings.ProgID = "OV";
-  settings.SetProgFileExtSettings("ovs");
+  // The identity, the pages and the storage options are the main program object's.
+  THvnProgObj prog;
+  ConfigureMainProgObj(prog);
+  prog.HandToSettingsObj(settings);
   settings.Languages = {langEN, langDE, langES, langFR, langPL, langTR, langBG, langRU, langAR, langJA, langZHSIMP};
-  settings.BatchLoadStartSettingsInBatchMode = false;
-  settings.TabFileAssociations = true;
-  settings.TabContextMenu = true;
-  settings.TabAlwaysOnTop = true;
-  settings.TabShowSplashScreen = true;
   settings.ColorLinks = 0x3E3EC3;
 }
 

@@ -24,6 +24,8 @@ void ConfigureMainProgObj(THvnProgObj& prog) {
   prog.BigScreenLayoutEnabled = false;
   prog.BigScreenLayoutScaleToFormWidthMax = 0;
   prog.BigScreenLayoutScaleToFormHeightMax = 0;
+  // The settings window offers the folder's context menu besides the file associations.
+  prog.SettingsTabContextMenu = true;
 }
 
 void ConfigureMainFileList(TFileListView& list) {

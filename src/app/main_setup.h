@@ -8,8 +8,8 @@ class THvnProgObj;
 class TFileListView;
 class TSaveSettingsContainerSpr;
 
-// Identity "OV" / "Orvalis", settings extension "ovs", batch processor on, start settings
-// not loaded in batch runs.
+// Identity "OV" / "Orvalis", settings extension "ovs", batch processor on, the context-menu
+// section of the settings window, start settings not loaded in batch runs.
 void ConfigureMainProgObj(THvnProgObj& prog);
 // No duplicates, only text files from folders (also by default), text facts and exact
 // dates read, export extension "filelist", the text filter and the text-only option shown.

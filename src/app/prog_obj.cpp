@@ -8,6 +8,9 @@
 #include <exception>
 
 #include "app/batch_keys.h"
+#include "app/config_folder.h"
+#include "app/settings_obj.h"
+#include "app/web_pages.h"
 #include "core/numbers.h"
 #include "core/paths.h"
 #include "core/textshape.h"
@@ -107,6 +110,97 @@ std::string KeepOr(const TKeyValueArrayObj& list, std::string_view key) {
 
 THvnProgObj::THvnProgObj() {
   FillDefaultBatchKeys(defaultKeys_);
+  const TWebSite& site = ProgramWebSite();
+  ProgWebsiteEN = site.Home[0];
+  ProgWebsiteDE = site.Home[1];
+  ProgWebsiteES = site.Home[2];
+  ProgWebsiteFR = site.Home[3];
+}
+
+const std::string& THvnProgObj::ProgWebsite(TLanguageId language) const noexcept {
+  switch (WebEdition(language)) {
+    case 1:
+      return ProgWebsiteDE;
+    case 2:
+      return ProgWebsiteES;
+    case 3:
+      return ProgWebsiteFR;
+    default:
+      return ProgWebsiteEN;
+  }
+}
+
+void THvnProgObj::SetTitle() {
+  if (OnSetTitle) OnSetTitle(ProgName);
+}
+
+void THvnProgObj::SetInfoDialogTexts(std::optional<std::int32_t> text1, std::optional<std::int32_t> text2,
+                                     std::optional<std::int32_t> text3, std::optional<std::int32_t> text4) {
+  infoDialogTexts_.clear();
+  for (const std::optional<std::int32_t>& text : {text1, text2, text3, text4})
+    if (text) infoDialogTexts_.push_back(*text + 1150);
+}
+
+TLanguageId THvnProgObj::InitLanguage(std::string_view systemName, std::string_view systemLanguage) {
+  language_ = settings_ == nullptr ? kLangIdEN
+                                   : ChooseStartLanguage(ReadLanguageFileCode(settings_->Places()), systemName,
+                                                         systemLanguage, settings_->Languages);
+  return language_;
+}
+
+void THvnProgObj::SetAlwaysOnTop(bool value) {
+  windowFormStyle_ = value ? fsSystemStayOnTop : fsNormal;
+  if (OnFormStyleChange) OnFormStyleChange(windowFormStyle_);
+}
+
+void THvnProgObj::HandToSettingsObj(TSettingsObj& settings) const {
+  settings.ProgName = ProgName;
+  settings.ProgNameDE = ProgNameDE;
+  settings.ProgID = ProgID;
+  settings.SetProgFileExtSettings(ProgFileExtSettings);
+  settings.BatchLoadStartSettingsInBatchMode = BatchLoadStartSettingsInBatchMode;
+  settings.TabCodePage = SettingsTabCodePage;
+  settings.TabLanguage = SettingsTabLanguage;
+  settings.TabSaveSettings = SettingsTabSaveSettings;
+  settings.TabRegularExpressions = SettingsTabRegularExpressions;
+  settings.TabFileAssociations = SettingsTabFileAssociations;
+  settings.TabContextMenu = SettingsTabContextMenu;
+  settings.TabProgramShortCut = SettingsTabProgramShortCut;
+  settings.TabAutoStart = SettingsTabAutoStart;
+  settings.TabAlwaysOnTop = SettingsTabAlwaysOnTop;
+  settings.TabShowSplashScreen = SettingsTabShowSplashScreen;
+  settings.TabTrayOnMinimizing = SettingsTabTrayOnMinimizing;
+  settings.TabTrayOnClosing = SettingsTabTrayOnClosing;
+  settings.SaveNoDefaultValues = SettingsSaveNoDefaultValues;
+  settings.LoadDefaultValueIfNoKey = SettingsLoadDefaultValueIfNoKey;
+  settings.SetSaveToAppDir(SettingsSaveToAppDir);
+  settings.SetSaveWindowSize(SettingsSaveWindowSize);
+  settings.SetAutoSaveOnExit(SettingsAutoSaveOnExit);
+}
+
+void THvnProgObj::SetSettingsObj(TSettingsObj& settings) {
+  settings_ = &settings;
+  settings.OnSaveSettingsChange = [this] {
+    SettingsSaveToAppDir = settings_->SaveToAppDir();
+    SettingsSaveWindowSize = settings_->SaveWindowSize();
+    SettingsAutoSaveOnExit = settings_->AutoSaveOnExit();
+  };
+  settings.OnAlwaysOnTopChange = [this](bool value) { SetAlwaysOnTop(value); };
+  settings.OnCustomControlChange = [this](std::int32_t controlId, const std::string& value, std::int64_t valueInt) {
+    if (OnSettingsCustomInputChange) OnSettingsCustomInputChange(controlId, value, valueInt);
+  };
+  settings.OnLoadSettings = [this](TConfigSaver& document) {
+    if (OnSettingsLoad) OnSettingsLoad(document);
+  };
+  settings.OnSaveSettings = [this](TConfigSaver& document) {
+    if (OnSettingsSave) OnSettingsSave(document);
+  };
+  settings.OnResetSettings = [this] {
+    if (OnSettingsReset) OnSettingsReset();
+  };
+  settings.OnButtonClick = [this](std::int32_t controlId) {
+    if (OnSettingsButtonClick) OnSettingsButtonClick(controlId);
+  };
 }
 
 std::string THvnProgObj::ProgCompilationYear() const {

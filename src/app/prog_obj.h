@@ -11,16 +11,26 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/keyvalue.h"
 #include "core/types.h"
+#include "i18n/languages.h"
 
 namespace orv {
 
+class TConfigSaver;
 class TFileListView;
 class TSaveSettingsContainer;
+class TSettingsObj;
+
+// The main window's form style, which the always-on-top option sets.
+enum TFormStyle : std::int32_t {
+  fsNormal,           // an ordinary window
+  fsSystemStayOnTop,  // above the other programs' windows
+};
 
 class THvnProgObj {
  public:
@@ -47,6 +57,36 @@ class THvnProgObj {
   std::string ProgVersion() const;
   // "260731" for the same dates; the date itself otherwise.
   std::string ProgVersionAsYYMMDD() const;
+  // The program's home page, host and path, of the German, English, Spanish and French
+  // editions (the program's address data at creation).
+  std::string ProgWebsiteDE;
+  std::string ProgWebsiteEN;
+  std::string ProgWebsiteES;
+  std::string ProgWebsiteFR;
+  // The home page for a language: German, Spanish, French, else English.
+  const std::string& ProgWebsite(TLanguageId language) const noexcept;
+  // The program name as title: OnSetTitle with it (the window takes it as its caption).
+  void SetTitle();
+  std::function<void(const std::string& title)> OnSetTitle;
+
+  // ---- Info dialog
+  // Credit lines handed to the info dialog, which keeps them (no page shows them).
+  TStrArray InfoThanks;
+  // Each value that is a number n names text n + 1150 as a paragraph of the info dialog's
+  // introduction; the others are skipped. The list replaces the one before.
+  void SetInfoDialogTexts(std::optional<std::int32_t> text1, std::optional<std::int32_t> text2,
+                          std::optional<std::int32_t> text3, std::optional<std::int32_t> text4);
+  const TIntArray& InfoDialogTexts() const noexcept { return infoDialogTexts_; }
+
+  // ---- Language
+  // The interface language (0 English until InitLanguage or a change sets another).
+  TLanguageId Language() const noexcept { return language_; }
+  void SetLanguage(TLanguageId language) noexcept { language_ = language; }
+  // Chooses the start language and makes it Language: the code "lang.cfg" holds (in the
+  // settings object's folders), else the system's language codes (such as "de_DE" and
+  // "de"); only a language the settings object admits, else English. English without a
+  // settings object.
+  TLanguageId InitLanguage(std::string_view systemName, std::string_view systemLanguage);
 
   // ---- Batch switches
   bool EnableBatchProcessor = false;  // honour "-batch" and "-cl"
@@ -85,6 +125,63 @@ class THvnProgObj {
   // False lets a second start hand its parameters to the first window and end (the GUI
   // entry checks before any window exists); a batch run sets it back to true.
   bool AllowMultipleInstances = true;
+  // Set when the check for another instance handed this start's parameters over: this start
+  // ends without a window.
+  bool InstanceWillBeClosed = false;
+  // Without a place restored from the settings, the window is maximised at its first start
+  // when it does not fit the screen, or moved onto it.
+  bool EnableAutoMaximizeIfProgIsTooBigForScreen = true;
+  // The form style the always-on-top option gave the window.
+  TFormStyle WindowFormStyle() const noexcept { return windowFormStyle_; }
+  // The settings object's always-on-top option changed: WindowFormStyle follows, then
+  // OnFormStyleChange with it (the window changes its own style there).
+  void SetAlwaysOnTop(bool value);
+  std::function<void(TFormStyle style)> OnFormStyleChange;
+
+  // ---- Tray icon (none of the options is on in this program)
+  bool TrayMinimizeToTrayIcon = false;
+  bool TrayCloseToTrayIcon = false;
+  bool TrayIconAlwaysVisible = false;
+  bool TrayShowOptionActive = false;   // the "Active" item of the tray menu shows
+  bool TrayStateOptionActive = false;  // and is ticked
+
+  // ---- Settings object: the pages of the settings window and the storage options
+  bool SettingsTabCodePage = false;
+  bool SettingsTabLanguage = true;
+  bool SettingsTabSaveSettings = true;
+  bool SettingsTabRegularExpressions = false;
+  bool SettingsTabFileAssociations = true;
+  bool SettingsTabContextMenu = false;
+  bool SettingsTabProgramShortCut = false;
+  bool SettingsTabAutoStart = false;
+  bool SettingsTabAlwaysOnTop = true;
+  bool SettingsTabShowSplashScreen = true;
+  bool SettingsTabTrayOnMinimizing = false;
+  bool SettingsTabTrayOnClosing = false;
+  // Kept equal to the settings object's options (SetSettingsObj relays their changes).
+  bool SettingsSaveToAppDir = false;
+  bool SettingsAutoSaveOnExit = false;
+  bool SettingsSaveWindowSize = false;
+  bool SettingsSaveNoDefaultValues = true;
+  bool SettingsLoadDefaultValueIfNoKey = true;
+  // Copies the identity (name, German name, id, settings extension), the start-settings
+  // switch of batch runs, the twelve page switches (each SettingsTab... to the Tab... of the
+  // same name) and the five storage options into the settings object.
+  void HandToSettingsObj(TSettingsObj& settings) const;
+  // The settings object of the program (not owned; it must outlive this object): its
+  // storage options are mirrored, its always-on-top option sets the form style, and its
+  // events come out as the OnSettings... events below. Nothing is copied into it.
+  void SetSettingsObj(TSettingsObj& settings);
+  TSettingsObj* SettingsObj() const noexcept { return settings_; }
+  // A custom control of the settings window changed its value.
+  std::function<void(std::int32_t controlId, const std::string& value, std::int64_t valueInt)>
+      OnSettingsCustomInputChange;
+  // A settings file is being written or was read.
+  std::function<void(TConfigSaver& settings)> OnSettingsSave;
+  std::function<void(TConfigSaver& settings)> OnSettingsLoad;
+  std::function<void()> OnSettingsReset;
+  // A custom button of the settings window was clicked.
+  std::function<void(std::int32_t controlId)> OnSettingsButtonClick;
 
   // ---- Registrations (not owned)
   // The file list of batch runs; also makes the defaults of "filter-onlytextfiles" and
@@ -132,6 +229,10 @@ class THvnProgObj {
   void ApplySaveKeys(const TKeyValueArrayObj& working, const TKeyValueArrayObj& explicitPairs, bool settingsLoaded);
 
   TKeyValueArrayObj defaultKeys_;
+  TSettingsObj* settings_ = nullptr;
+  TIntArray infoDialogTexts_;
+  TLanguageId language_ = 0;
+  TFormStyle windowFormStyle_ = fsNormal;
   TFileListView* fileList_ = nullptr;
   TSaveSettingsContainer* saveSettings_ = nullptr;
   bool batchMode_ = false;

@@ -271,7 +271,10 @@ void TSettingsObj::LoadWindowLayout(const TDocINI& document) {
 }
 
 void TSettingsObj::RestoreLayoutOnShow() {
-  if (!saveWindowSize_) return;
+  if (saveWindowSize_) RestoreLayout();
+}
+
+void TSettingsObj::RestoreLayout() {
   for (const TSettingsObjPendingValue& pending : pending_)
     if (pending.Panel != nullptr) pending.Panel->SetLayoutValue(pending.ValueInt);
   pending_.clear();

@@ -376,9 +376,10 @@ class TSettingsObj {
   // Opens or closes the collapsible panels by their keys (a missing or non-numeric key sets
   // the default with LoadDefaultValueIfNoKey). Splitter values are queued by LoadSettings.
   void LoadWindowLayout(const TDocINI& document);
-  // At the window's show: applies and empties the queued splitter values while
-  // SaveWindowSize is on.
+  // At the window's show: RestoreLayout while SaveWindowSize is on (off: the queue stays).
   void RestoreLayoutOnShow();
+  // Applies the queued splitter values in order and empties the queue.
+  void RestoreLayout();
   // Closing: the start settings with AutoSaveOnExit, else only the storage options and the
   // window state with SaveWindowSize, else nothing; never in a batch run. True when written.
   bool SaveOnExit();

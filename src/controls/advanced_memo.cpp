@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTextBlock>
@@ -79,12 +80,41 @@ bool TAdvancedMemo::CopyAllowed(bool cut) {
   return true;
 }
 
+void TAdvancedMemo::CopyToClipboard() {
+  if (CopyAllowed(false)) copy();
+}
+
+void TAdvancedMemo::CutToClipboard() {
+  if (CopyAllowed(true)) cut();
+}
+
+QMenu* TAdvancedMemo::CreateContextMenu(const QPoint& position) {
+  QMenu* menu = createStandardContextMenu(position);
+  for (QAction* action : menu->actions()) {
+    const bool isCut = action->objectName() == QLatin1String("edit-cut");
+    if (!isCut && action->objectName() != QLatin1String("edit-copy")) continue;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this, isCut] { isCut ? CutToClipboard() : CopyToClipboard(); });
+  }
+  return menu;
+}
+
+void TAdvancedMemo::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
 void TAdvancedMemo::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-    if (!CopyAllowed(event->matches(QKeySequence::Cut))) {
-      event->accept();
-      return;
-    }
+  if (event->matches(QKeySequence::Copy)) {
+    CopyToClipboard();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Cut)) {
+    CutToClipboard();
+    event->accept();
+    return;
   }
   if (WantTabs() && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
       (event->modifiers() & Qt::ControlModifier)) {

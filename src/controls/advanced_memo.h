@@ -1,10 +1,11 @@
 // TAdvancedMemo: a multi-line plain-text edit that reports the caret (line and column) and
 // the first visible line after key-up and mouse-down, lets the owner veto or replace what
-// copy and cut put on the clipboard, zooms its font with Ctrl and the mouse wheel, and
+// copy and cut put on the clipboard (keys and context menu alike), zooms its font with Ctrl and the mouse wheel, and
 // moves the focus on with Ctrl+Tab when it takes tabs itself. Scroll bars show as needed;
 // lines do not wrap. GUI thread.
 #pragma once
 
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,14 @@ class TAdvancedMemo : public QPlainTextEdit {
   bool WantTabs() const { return !tabChangesFocus(); }
   void SetWantTabs(bool value) { setTabChangesFocus(!value); }
 
+  // Copy and cut as Ctrl+C, Ctrl+X, Ctrl+Insert, Shift+Delete and the context menu do them:
+  // OnCopyToClipboard is asked first.
+  void CopyToClipboard();
+  void CutToClipboard();
+  // The standard context menu (position in viewport coordinates) whose Copy and Cut go
+  // through the hook; the caller owns it.
+  QMenu* CreateContextMenu(const QPoint& position);
+
   std::int32_t GetFirstVisibleLine() const;
   void CheckFirstVisibleLineChange();
   void DoCaretChange();
@@ -52,6 +61,7 @@ class TAdvancedMemo : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:

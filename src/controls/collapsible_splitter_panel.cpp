@@ -221,14 +221,13 @@ void TCollapsibleSplitterPanel::ArrangeSides(bool sideBDocked) {
   TCollapsibleSplitterPanelSide* b = Side(1);
   if (a == nullptr || b == nullptr || splitter_ == nullptr) return;
   DisableAlign();
-  bool horizontal = orientation_ == soHorizontal;
   if (!sideBDocked) {
-    TAlign al = horizontal ? TAlign::alLeft : TAlign::alTop;
+    const TAlign al = LeadingAlign();
     Props(a).SetAlign(al);
     Props(splitter_).SetAlign(al);
     Props(b).SetAlign(TAlign::alClient);
   } else {
-    TAlign al = horizontal ? TAlign::alRight : TAlign::alBottom;
+    const TAlign al = TrailingAlign();
     Props(b).SetAlign(al);
     Props(splitter_).SetAlign(al);
     Props(a).SetAlign(TAlign::alClient);
@@ -245,6 +244,52 @@ void TCollapsibleSplitterPanel::SwitchOrientation(TSplitterPanelOrientation valu
   if (value == orientation_) return;
   orientation_ = value;
   SetUp();
+}
+
+bool TCollapsibleSplitterPanel::FoldsVertically(int openSides) const {
+  return (CollapseBehaviorHorizontal == cbhVertical && openSides < 2) ||
+         (CollapseBehaviorHorizontal == cbhHorizontal && openSides == 1);
+}
+
+void TCollapsibleSplitterPanel::SetSplitterOrientation(TSplitterPanelOrientation value) {
+  TCollapsibleSplitterPanelSide* a = Side(0);
+  TCollapsibleSplitterPanelSide* b = Side(1);
+  if (busy_ || a == nullptr || b == nullptr || splitter_ == nullptr || (a->open_ && b->open_)) {
+    orientationSwitched_ = false;
+    // Stacked, a side needs room for its header above its content's minimum.
+    if (a != nullptr && b != nullptr && !busy_) {
+      a->UpdateConstraints();
+      b->UpdateConstraints();
+    }
+    TSplitterPanel::SetSplitterOrientation(value);
+    if (autoSizeSide_ == cspSideB) ArrangeSides(true);  // the auto-sized side stays docked
+    return;
+  }
+  const int openSides = (a->open_ ? 1 : 0) + (b->open_ ? 1 : 0);
+  // Asked for horizontal while the folded sides stack: the panel turns back once both open.
+  const bool stacked = value == soHorizontal && FoldsVertically(openSides);
+  if (stacked) value = soVertical;
+  orientationSwitched_ = stacked;
+  if (value == orientation_) return;
+  busy_ = true;
+  DisableAlign();
+  bothSideBySide_ = false;
+  SwitchOrientation(value);
+  for (TCollapsibleSplitterPanelSide* s : {a, b}) Props(s).SetAutoSize(!s->open_);
+  ArrangeSides(openSides == 1 && !b->open_);
+  if (orientation_ == soHorizontal && openSides == 0) {
+    // Only cbhHorizontal keeps a horizontal panel with both sides folded: side by side.
+    bothSideBySide_ = true;
+    for (TCollapsibleSplitterPanelSide* s : {a, b}) Props(s).SetAutoSize(false);
+    a->resize(width() / 2, a->height());
+  }
+  a->ApplyOpenState(a->open_, b->open_);
+  a->UpdateConstraints();
+  b->UpdateConstraints();
+  EnableAlign();
+  splitter_->setVisible(false);
+  AlignControls();
+  busy_ = false;
 }
 
 TCollapsibleSplitterPanelSideTab* TCollapsibleSplitterPanel::OuterTab() const {
@@ -298,8 +343,7 @@ void TCollapsibleSplitterPanel::SetSideOpen(int index, bool value) {
   TCollapsibleSplitterPanelSide* b = Side(1);
   auto openCount = [&] { return (a->open_ ? 1 : 0) + (b->open_ ? 1 : 0); };
   if (orientation_ == soHorizontal) {
-    if ((CollapseBehaviorHorizontal == cbhVertical && openCount() < 2) ||
-        (CollapseBehaviorHorizontal == cbhHorizontal && openCount() == 1)) {
+    if (FoldsVertically(openCount())) {
       bool wasSideBySide = bothSideBySide_;
       SwitchOrientation(soVertical);
       orientationSwitched_ = true;

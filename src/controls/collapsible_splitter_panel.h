@@ -109,6 +109,10 @@ class TCollapsibleSplitterPanel : public TSplitterPanel {
   std::int32_t GetRatioAsInt() const;
   std::int32_t GetOpenSidesState() const;
   void SetOpenSidesState(std::int32_t value);
+  // With both sides open as the splitter panel's; while a side is folded the folded layout
+  // is made again for the new orientation (stacked where the collapse behaviour asks for
+  // it), and the panel returns to the orientation asked for when both sides open again.
+  void SetSplitterOrientation(TSplitterPanelOrientation value) override;
   bool BothCollapsedSideBySide() const { return bothSideBySide_; }
 
   gui::TNotifyEvent OnChange;
@@ -127,6 +131,8 @@ class TCollapsibleSplitterPanel : public TSplitterPanel {
   void ArrangeSides(bool sideBDocked);
   void SaveRatio(int index, bool open);
   void SwitchOrientation(TSplitterPanelOrientation value);
+  // Whether a horizontal panel turns vertical with these sides open.
+  bool FoldsVertically(int openSides) const;
   TCollapsibleSplitterPanelSideTab* OuterTab() const;
   double storedRatio_ = -1.0;
   bool orientationSwitched_ = false;

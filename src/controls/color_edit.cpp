@@ -16,10 +16,6 @@ bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-QColor ToQColor(TColor c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 TColor FromQColor(const QColor& c) {
   return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
@@ -46,7 +42,7 @@ TColorEdit::TColorEdit(QWidget* parent) : gui::TWinControl(parent) {
   edit_->installEventFilter(this);
   setFocusProxy(edit_);
   ExecuteColorDialog = [this](TColor& color) {
-    const QColor chosen = QColorDialog::getColor(ToQColor(color), this);
+    const QColor chosen = QColorDialog::getColor(Shown(color), this);
     if (!chosen.isValid()) return false;
     color = FromQColor(chosen);
     return true;
@@ -65,9 +61,11 @@ void TColorEdit::SetColorAsTColor(TColor value) {
   takeOver_ = false;
   edit_->setText(gui::ToQ("#" + ColorToHexStr(value)));
   takeOver_ = true;
+  // A system colour is painted as itself; the text holds its low bytes.
+  const QColor shown = Shown(value);
   QPalette p = edit_->palette();
-  p.setColor(QPalette::Base, ToQColor(value));
-  p.setColor(QPalette::Text, ToQColor(ContrastColor(value)));
+  p.setColor(QPalette::Base, shown);
+  p.setColor(QPalette::Text, Shown(ContrastColor(FromQColor(shown))));
   edit_->setPalette(p);
 }
 
@@ -84,6 +82,11 @@ void TColorEdit::EditChanged() {
   SetColorAsHexColor(text);
   // One event per typed colour, after the text took its normal form.
   if (OnChange && (color_ != before || text != "#" + ColorToHexStr(color_))) OnChange(this);
+}
+
+QColor TColorEdit::Shown(TColor color) const {
+  // The composite's own palette: the edit's holds the colour shown before.
+  return gui::ColorToQColor(static_cast<std::uint32_t>(color), palette());
 }
 
 bool TColorEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -15,27 +19,51 @@ namespace orv {
 
 namespace {
 
-// The fields of a Qt date or time format in their order, each once, and the first separator
-// between two of them: letters maps a format letter to its pattern letter (0: no field);
-// runs of a letter that give a name rather than a number are skipped.
+// The separator a gap between two fields of a format gives: its one character once blanks,
+// commas and marks (such as U+200F, which keeps the order of an Arabic date) are left out;
+// none when a word stands there ("H\u6642mm\u5206", "HH 'h' mm") or nothing is left.
+char32_t GapSeparator(const std::u32string& gap) {
+  char32_t found = 0;
+  for (char32_t c : gap) {
+    const QChar::Category k = QChar::category(c);
+    if (c == U',' || QChar::isSpace(c) || k == QChar::Other_Format || k == QChar::Mark_NonSpacing ||
+        k == QChar::Mark_Enclosing || k == QChar::Mark_SpacingCombining)
+      continue;
+    if (found != 0 || QChar::isLetterOrNumber(c)) return 0;
+    found = c;
+  }
+  return found;
+}
+
+// The fields of a Qt date or time format in their order, each once, and the separator of the
+// first gap between two of them that has one: letters maps a format letter to its pattern
+// letter (0: no field; such runs, like quoted text, count as words of the gap).
 void ReadQtFormatFields(std::string_view qtFormat, char (*letters)(char c, std::size_t run), std::string& order,
-                        char& separator) {
+                        char32_t& separator) {
+  const std::u32string format = gui::ToQ(qtFormat).toStdU32String();
+  std::u32string gap;
   bool quoted = false;
-  for (std::size_t i = 0; i < qtFormat.size(); ++i) {
-    const char c = qtFormat[i];
-    if (c == '\'') {
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char32_t c = format[i];
+    if (c == U'\'') {
       quoted = !quoted;
+      gap += U'x';  // quoted text is a word, even when it is empty ('' is a quote)
       continue;
     }
-    if (quoted) continue;
     std::size_t run = 1;
-    while (i + run < qtFormat.size() && qtFormat[i + run] == c) ++run;
-    if (std::isalpha(static_cast<unsigned char>(c))) {
+    while (i + run < format.size() && format[i + run] == c) ++run;
+    if (!quoted && c < 128 && std::isalpha(static_cast<int>(c))) {
       i += run - 1;
-      const char f = letters(c, run);
-      if (f != 0 && order.find(f) == std::string::npos) order += f;
-    } else if (!order.empty() && separator == 0 && order.size() < 3 && c != ' ' && c != ',') {
-      separator = c;
+      const char f = letters(static_cast<char>(c), run);
+      if (f == 0 || order.find(f) != std::string::npos) {
+        gap += U'x';
+        continue;
+      }
+      if (!order.empty() && separator == 0) separator = GapSeparator(gap);
+      order += f;
+      gap.clear();
+    } else {
+      gap += c;
     }
   }
 }
@@ -51,7 +79,7 @@ char TimeFieldLetter(char c, std::size_t) {
   return c == 'h' || c == 'H' ? 'h' : c == 'm' ? 'n' : c == 's' ? 's' : 0;
 }
 
-std::string PatternFields(std::string order, const char* all, char separator) {
+std::string PatternFields(std::string order, const char* all, const std::string& separator) {
   for (const char* f = all; *f != 0; ++f)
     if (order.find(*f) == std::string::npos) order += *f;
   std::string pattern;
@@ -66,23 +94,34 @@ std::string PatternFields(std::string order, const char* all, char separator) {
 
 std::string DateTimePatternFromQtFormats(std::string_view qtDateFormat, std::string_view qtTimeFormat) {
   std::string dateOrder, timeOrder;
-  char dateSeparator = 0, timeSeparator = 0;
+  char32_t dateSeparator = 0, timeSeparator = 0;
   ReadQtFormatFields(qtDateFormat, DateFieldLetter, dateOrder, dateSeparator);
   ReadQtFormatFields(qtTimeFormat, TimeFieldLetter, timeOrder, timeSeparator);
-  return PatternFields(dateOrder, "dmy", dateSeparator != 0 ? dateSeparator : '.') + " " +
-         PatternFields(timeOrder, "hns", timeSeparator != 0 ? timeSeparator : ':');
+  const auto utf8 = [](char32_t c, char fallback) {
+    return c != 0 ? gui::FromQ(QString::fromUcs4(&c, 1)) : std::string(1, fallback);
+  };
+  return PatternFields(dateOrder, "dmy", utf8(dateSeparator, '.')) + " " +
+         PatternFields(timeOrder, "hns", utf8(timeSeparator, ':'));
 }
 
-QString LongTimeFormatWithoutZone(const QLocale& locale) {
-  const QString format = locale.timeFormat(QLocale::LongFormat);
+std::string TimeFormatWithoutZone(std::string_view qtTimeFormat) {
   QString kept;
   bool quoted = false;
-  for (QChar c : format) {
+  for (QChar c : gui::ToQ(qtTimeFormat)) {
     if (c == QLatin1Char('\'')) quoted = !quoted;
     if (!quoted && c == QLatin1Char('t')) continue;
     kept += c;
   }
-  return kept.trimmed();
+  kept.remove(QLatin1String("()"));
+  kept.remove(QLatin1String("[]"));
+  const auto loose = [](QChar c) { return c.isSpace() || c == QLatin1Char(','); };
+  while (!kept.isEmpty() && loose(kept.back())) kept.chop(1);
+  while (!kept.isEmpty() && loose(kept.front())) kept.remove(0, 1);
+  return gui::FromQ(kept);
+}
+
+QString LongTimeFormatWithoutZone(const QLocale& locale) {
+  return gui::ToQ(TimeFormatWithoutZone(gui::FromQ(locale.timeFormat(QLocale::LongFormat))));
 }
 
 std::string SystemLongTimeFormat() {
@@ -179,20 +218,44 @@ bool TDateTimeEdit::Parse() {
 }
 
 void TDateTimeEdit::PasteDigits() {
-  const std::string digits = KeepOrRemoveDigits(gui::FromQ(QApplication::clipboard()->text()), false);
-  if (digits.empty()) return;
-  // Each digit goes to the next digit place of the mask from the cursor on.
+  PutDigits(QApplication::clipboard()->text(), hasSelectedText() ? selectionStart() : cursorPosition());
+}
+
+void TDateTimeEdit::PutDigits(const QString& text, int position) {
+  const std::string digits = KeepOrRemoveDigits(gui::FromQ(text), false);
+  if (digits.empty() || isReadOnly()) return;
+  // Positions count UTF-16 units, as the text does, so a separator of several bytes takes
+  // one place.
+  const QString pattern = gui::ToQ(pattern_);
   QString shown = displayText();
-  int pos = cursorPosition();
+  int pos = position;
+  const auto isPlace = [&](int i) { return QStringView(u"dmyhns").contains(pattern.at(i)); };
   for (char d : digits) {
-    while (pos < static_cast<int>(pattern_.size()) && std::string_view("dmyhns").find(pattern_[static_cast<std::size_t>(pos)]) == std::string_view::npos)
-      ++pos;
-    if (pos >= static_cast<int>(pattern_.size()) || pos >= shown.size()) break;
+    while (pos < pattern.size() && !isPlace(pos)) ++pos;
+    if (pos >= pattern.size() || pos >= shown.size()) break;
     shown[pos] = QChar(d);
     ++pos;
   }
   setText(shown);
   setCursorPosition(pos);
+}
+
+void TDateTimeEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  for (QAction* action : menu->actions())
+    if (QObject::disconnect(action, SIGNAL(triggered()), this, SLOT(paste())))
+      connect(action, &QAction::triggered, this, [this] { PasteDigits(); });
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TDateTimeEdit::dropEvent(QDropEvent* event) {
+  if (isReadOnly() || !event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(event);
+    return;
+  }
+  PutDigits(event->mimeData()->text(), cursorPositionAt(event->position().toPoint()));
+  event->acceptProposedAction();
 }
 
 void TDateTimeEdit::keyPressEvent(QKeyEvent* event) {

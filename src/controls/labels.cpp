@@ -95,7 +95,7 @@ void TColumnLabel::paintEvent(QPaintEvent*) {
             if (p == "b") canvas.SetBold(true);
             else if (p.size() == 7 && p[0] == 'c') {
               TColor c = HexStrToColorDef(std::string_view(p).substr(1), 0);
-              canvas.SetFontColor(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+              canvas.SetFontColor(gui::ColorToQColor(static_cast<std::uint32_t>(c), palette()));
             }
           }
           text.erase(0, space + 1);

@@ -1,5 +1,6 @@
 #include "controls/splitter_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orv {
@@ -94,8 +95,18 @@ void TSplitterPanel::RemoveSide(TSplitterPanelSide* side) {
     if (s == side) s = nullptr;
 }
 
+TAlign TSplitterPanel::LeadingAlign() const {
+  if (orientation_ == soVertical) return TAlign::alTop;
+  return IsFlipped() ? TAlign::alRight : TAlign::alLeft;
+}
+
+TAlign TSplitterPanel::TrailingAlign() const {
+  if (orientation_ == soVertical) return TAlign::alBottom;
+  return IsFlipped() ? TAlign::alLeft : TAlign::alRight;
+}
+
 void TSplitterPanel::SetupSide(TSplitterPanelSide* side, int index) {
-  TAlign sideAAlign = orientation_ == soHorizontal ? TAlign::alLeft : TAlign::alTop;
+  const TAlign sideAAlign = LeadingAlign();
   if (index == 0) {
     Props(side).SetAlign(sideAAlign);
     return;
@@ -123,8 +134,10 @@ void TSplitterPanel::SetupSide(TSplitterPanelSide* side, int index) {
 }
 
 void TSplitterPanel::SetUp() {
+  DisableAlign();
   for (int i = 0; i < 2; ++i)
     if (sides_[i] != nullptr) SetupSide(sides_[i], i);
+  EnableAlign();
   int pos = position_;
   (void)ApplyPosition(pos, false, false);
   position_ = pos;
@@ -242,8 +255,10 @@ int TSplitterPanel::GetSplitterPosition() {
 }
 
 void TSplitterPanel::SetSplitterPosition(int value) {
-  if (value == position_) return;
-  position_ = value < 0 ? 0 : value;
+  if (value < 0) value = 0;
+  // A drag moves the sides without the stored position: both must already agree.
+  if (value == position_ && value == PositionAsRead()) return;
+  position_ = value;
   (void)ApplyPosition(position_, true, true);
 }
 
@@ -259,8 +274,24 @@ void TSplitterPanel::SetResizeBehavior(TSplitterPanelResizeBehavior value) {
 
 void TSplitterPanel::SetSplitterOrientation(TSplitterPanelOrientation value) {
   if (value == orientation_) return;
+  const int position = PositionAsRead(), thickness = Thickness();
   orientation_ = value;
-  SetUp();
+  Reorient(position, thickness);
+}
+
+void TSplitterPanel::Reorient(int position, int thickness) {
+  // A side A longer than the new extent would push the splitter and side B out of the panel.
+  (void)ClampPosition(position);
+  position = std::clamp(position, 0, std::max(0, Extent() - thickness));
+  DisableAlign();
+  if (sides_[0] != nullptr) SetSizeOf(sides_[0], position);
+  for (int i = 0; i < 2; ++i)
+    if (sides_[i] != nullptr) SetupSide(sides_[i], i);
+  if (splitter_ != nullptr) SetSizeOf(splitter_, thickness);
+  EnableAlign();
+  position_ = position;
+  (void)ApplyPosition(position_, false, false);
+  UpdatePosition();
 }
 
 void TSplitterPanel::SetSplitterStyle(TStyleSplitterStyle value) {

@@ -59,11 +59,14 @@ class TSplitterPanel : public gui::TWinControl {
 
   // Side A's size, read back from the sides.
   int GetSplitterPosition();
+  // Moves the split unless side A already has that size (a drag included).
   void SetSplitterPosition(int value);
   TSplitterPanelResizeBehavior ResizeBehavior() const { return behavior_; }
   void SetResizeBehavior(TSplitterPanelResizeBehavior value);
   TSplitterPanelOrientation SplitterOrientation() const { return orientation_; }
-  void SetSplitterOrientation(TSplitterPanelOrientation value);
+  // Re-aligns the sides along the other axis, also on a shown panel, and re-divides it as a
+  // resize would (a proportional panel keeps its ratio).
+  virtual void SetSplitterOrientation(TSplitterPanelOrientation value);
   TStyleSplitterStyle SplitterStyle() const { return style_; }
   void SetSplitterStyle(TStyleSplitterStyle value);
   int SplitterOrthLinePos() const { return orthLinePos_; }
@@ -85,6 +88,13 @@ class TSplitterPanel : public gui::TWinControl {
   void CreateSides();
   void SetUp();
   void SetupSide(TSplitterPanelSide* side, int index);
+  // Aligns side A and the splitter for the present orientation after side A and the splitter
+  // took their sizes along the new axis (position, thickness), so that the first alignment
+  // squeezes neither; then applies the position and re-divides.
+  void Reorient(int position, int thickness);
+  // Side A's alignment (left, right in a mirrored panel, top), and the opposite edge's.
+  gui::TAlign LeadingAlign() const;
+  gui::TAlign TrailingAlign() const;
   virtual bool ApplyPosition(int& pos, bool updateRatio, bool storeFixed);
   virtual void UpdatePosition();
   bool ClampPosition(int& pos) const;

@@ -262,18 +262,20 @@ void TTabPanel::SetTabIndex(std::int32_t Value) {
 }
 
 void TTabPanel::ShowControl(QWidget* control) {
-  for (QWidget* w = control; w != nullptr && w != this; w = w->parentWidget()) {
+  if (control == nullptr || (control != this && !isAncestorOf(control))) return;
+  for (QWidget* w = control; w != this; w = w->parentWidget()) {
     auto* page = dynamic_cast<TTabPanelTab*>(w);
-    if (page == nullptr || page->parentWidget() != this) continue;
-    if (page == GetTab(tabIndex_)) return;
-    SetTabIndex(page->Index());
-    for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget())
-      if (auto* outer = dynamic_cast<TTabPanel*>(p)) {
-        outer->ShowControl(this);
-        break;
-      }
-    return;
+    if (page != nullptr && page->parentWidget() == this) {
+      SetTabIndex(page->Index());  // nothing happens when it is the active page already
+      break;
+    }
   }
+  // The enclosing panels may show other pages, whatever this one showed before.
+  for (QWidget* p = parentWidget(); p != nullptr; p = p->parentWidget())
+    if (auto* outer = dynamic_cast<TTabPanel*>(p)) {
+      outer->ShowControl(this);
+      break;
+    }
 }
 
 namespace {

@@ -138,7 +138,8 @@ class TTabPanel : public gui::TWinControl {
   // -1 hides the page only; out of range does nothing. Raises OnTabChange for a page.
   void SetTabIndex(std::int32_t Value);
   // Selects the page that holds control (when it is on a hidden page) and passes the request
-  // on to the tab panel that holds this one, so that nested pages come to the front too.
+  // on to the tab panel that holds this one, also when this one showed the page already, so
+  // that every enclosing page comes to the front. A control outside the panel changes nothing.
   void ShowControl(QWidget* control);
   TTabbedLabel* TabRow() const { return row_; }
 

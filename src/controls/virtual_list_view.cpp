@@ -28,6 +28,7 @@
 #include "core/paths.h"
 #include "core/textshape.h"
 #include "documents/text_table.h"
+#include "platform/gui/canvas.h"
 #include "platform/utf8.h"
 #include "textproc/natsort.h"
 
@@ -36,10 +37,6 @@ namespace orv {
 namespace {
 
 constexpr char kRowsMime[] = "application/x-orvalis-list-rows";
-
-QColor ToQColor(TGraphicsColor c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 int QtAlignment(TAlignment a) {
   switch (a) {
@@ -92,17 +89,23 @@ std::string FormatPackedFileDate(std::uint32_t v) {
 }  // namespace
 
 // Cell texts keep their own reading direction in a right-to-left view: a path or a number
-// there is a left-to-right island, so a leading "/" does not move to the far side.
+// there is a left-to-right island, so a leading "/" does not move to the far side. Selected
+// lines take ColorHighlight while the view has the focus.
 class TCellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit TCellDelegate(TVirtualListView* view) : QStyledItemDelegate(view), view_(view) {}
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
+    option->palette.setColor(QPalette::Active, QPalette::Highlight,
+                             gui::ColorToQColor(view_->ColorHighlight, view_->palette()));
     if (option->direction == Qt::RightToLeft && !option->text.isEmpty())
       option->text = QChar(0x2068) + option->text + QChar(0x2069);  // first strong isolate
   }
+
+ private:
+  TVirtualListView* view_;
 };
 
 // The Qt model: lines and their texts, read from the control's rows when painted.
@@ -149,7 +152,7 @@ class TVirtualListModel : public QAbstractTableModel {
         TGraphicsColor c =
             static_cast<int>(item.CellFontColors.size()) > col ? item.CellFontColors[col] : item.FontColor;
         if (c == clBlack) return {};  // the palette's text colour
-        return ToQColor(c);
+        return gui::ColorToQColor(c, view_->palette());
       }
       case Qt::FontRole: {
         if (source || view_->DefaultDraw) return {};

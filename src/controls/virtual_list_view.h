@@ -32,7 +32,7 @@ namespace orv {
 class TVirtualListView;
 class TVirtualListModel;
 
-using TGraphicsColor = std::uint32_t;  // 0xBBGGRR
+using TGraphicsColor = std::uint32_t;  // 0xBBGGRR, or a system colour (gui::ColorToQColor)
 inline constexpr TGraphicsColor clBlack = 0x000000;
 inline constexpr TGraphicsColor clWhite = 0xFFFFFF;
 // The system's highlight colour (resolved from the palette when drawn).

@@ -470,22 +470,24 @@ bool TMorvelObj::StreamSave(std::string_view targetPath, TConversionResult& resu
   PrepareOutputFileName(path);
   TextFileStatus readStatus = TextFileStatus::Ok;
   TextStreamFacts facts;
+  // In its own code page and mark the text changes only where a line break is replaced:
+  // without one, the target gets the file's own bytes, as a whole text unchanged does
+  // (bytes the page cannot read stay).
+  steps.ownBytesUnlessBreaksReplaced = !changing;
   const bool written = StreamTextFile(deferredPath_, deferredCodePage_, path, target, withBom, steps, findOnTheWay,
                                       readStatus, facts, lineBreakPending ? stepsFor : LineBreakStepsFor());
   if (facts.tooLong) return false;
   if (findOnTheWay) lineBreaks_.SetLineBreakOldFile(facts.lineBreak);
+  if (facts.ownBytes) {
+    deferredLineBreakKnown_ = true;  // the stream read the whole text
+    return unchangedBytes();
+  }
   BytesReplacedOnRead = facts.bytesReplaced;
   // As the whole-file write reports it: the text held characters the target cannot store.
   if (written && readStatus == TextFileStatus::Ok && !IsUnicodeCodePage(target, true) && target != kCodePageUtf7Ansi)
     CharactersReplaced = facts.charactersReplaced > 0;
   // The steps the text was written with.
   stepsFor(lineBreaks_.LineBreakOldFile(), steps);
-  // Bytes read as U+FFFD, and in the end no line break replaced: nothing changed after all.
-  if (written && readStatus == TextFileStatus::Ok && !changing && facts.lineBreaksReplaced == 0 &&
-      facts.bytesReplaced > 0) {
-    deferredLineBreakKnown_ = true;  // the stream read the whole text
-    return unchangedBytes();
-  }
   lineStepDone();
   if (const auto failed = EndStreamedSave(readStatus, written)) {
     result = *failed;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fileinfo/buffered_stream.h"
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/detail/vorbis_texts.h"
 #include "fileinfo/ogg.h"
@@ -98,7 +99,12 @@ void TFlacTag::TakeStreamInfo(const std::uint8_t* b) noexcept {
   TotalSamples = static_cast<std::int64_t>((std::uint64_t{b[13] & 0x0Fu} << 32) | Be32(b + 14));
 }
 
-std::int32_t TFlacTag::ReadFromStream(TReadStream& stream) {
+std::int32_t TFlacTag::ReadFromStream(TReadStream& file) {
+  // Every read goes through a window of the file: the reader's many small reads cost one
+  // read of the file per 1,024 bytes.
+  TReadOnlyStream fileStream(file);
+  TBufferedStream buffered(fileStream);
+  TStreamReadView stream(buffered);
   StreamKind = 0;
   ChannelCount = BitsPerSample = 0;
   SampleRate = ChannelMask = Bitrate = 0;

@@ -1,7 +1,7 @@
 // FLAC files, native (after an optional ID3v2 prefix) and in Ogg: the STREAMINFO facts and
-// the Vorbis comments. A metadata block cut short inside raises EReadError; a block
-// sequence that ends without a last-block flag ends at the end of the data. One thread at
-// a time.
+// the Vorbis comments, read through a buffered stream (buffered_stream.h). A metadata block
+// cut short inside raises EReadError; a block sequence that ends without a last-block flag
+// ends at the end of the data. One thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,8 @@ class TFlacTag {
   TFlacTag() { ResetAll(); }
   void ResetAll();
   bool ReadFromFile(const std::string& fileName);
-  // Reads a stream holding the whole file.
-  std::int32_t ReadFromStream(TReadStream& stream);
+  // Reads a stream holding the whole file (through a window of 1,024 bytes).
+  std::int32_t ReadFromStream(TReadStream& file);
 
   bool IsValid() const noexcept;
   double GetDuration() const noexcept;

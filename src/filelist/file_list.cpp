@@ -120,7 +120,7 @@ TFileListView::TFileListView() {
   const platform::TSystemDateFormats system = platform::SystemDateFormats();
   DateFormat = BuildDefaultDateFormat(system.ShortDate, system.LongTime);
   RegisterColumnDefaults();
-  SetDisplayColumnKinds({flvColName, flvColDate, flvColSize, flvColPath});
+  SetDisplayColumnKindList(flvColName, flvColDate, flvColSize, flvColPath);
   StatusTexts.assign(kEnglishStatusTexts.begin(), kEnglishStatusTexts.end());
   for (std::int32_t category = 0; category < 14; ++category) {
     CategoryNames[static_cast<std::size_t>(category)] = GetFileCategoryCaption(category, false);

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "codepages/catalogue.h"
 #include "core/enums.h"
 #include "core/filetimes.h"
 #include "core/types.h"
@@ -95,6 +96,9 @@ class TFileListViewView {
   // After a filter change: remove the entries the new filters reject? Without a window
   // nobody agrees, and they stay.
   virtual bool AskRemoveFilteredOut() { return false; }
+  // The list's update bracket (BeginUpdate, EndUpdate): no repainting in between.
+  virtual void BeginViewUpdate() {}
+  virtual void EndViewUpdate() {}
   // An error message for the user.
   virtual void ShowError(const std::string& text) {}
   // A note for the user (FilterUndecidedNote).
@@ -156,6 +160,10 @@ class TFileListView {
   bool AddOnlyTextFilesDefault = false;
   bool AddOnlyBinaryFiles = false;
   bool AddOnlyBinaryFilesDefault = false;
+  // The code page the conversion reads files in, asked when files are tested: the text-only
+  // and binary-only tests judge a file by its characters in it, as the conversion does.
+  // Empty, or kCodePageAuto: in the detected page.
+  std::function<std::int32_t()> ReadCodePage;
   bool ApplyFilterForSingleFiles = false;  // the filters also judge files added one by one
   bool ShowFilterOptOnlyTextFiles = false;
   bool ShowFilterOptOnlyBinaryFiles = false;
@@ -297,6 +305,12 @@ class TFileListView {
   // Refreshes the view, sorts by AutoSortColumn when one is set and starts reading (unless
   // suspended): then OnAddingDone with the positions added since the last call.
   void FinishAdding();
+  // The bracket around adding many paths (the playlist import): BeginUpdate opens the view's
+  // update bracket and holds FinishAdding back; EndUpdate lets it run again, runs it once
+  // (row count, sorting, OnAddingDone, the readers) and closes the view's bracket. Brackets
+  // do not nest: one EndUpdate ends them.
+  void BeginUpdate();
+  void EndUpdate();
   // One search progress window and one view update for a group of searches.
   void BeginAddingGroup();
   void EndAddingGroup();
@@ -516,6 +530,12 @@ class TFileListView {
   std::string GetColumnLayoutText(bool defaultLayout) const;
   void ApplyColumns(bool captions, bool widths, bool structure);
   void SetDisplayColumnKinds(const std::vector<TFileListViewColumnType>& kinds);
+  // Up to nine kinds given one by one; those that are flvColNone are left out.
+  void SetDisplayColumnKindList(TFileListViewColumnType kind1, TFileListViewColumnType kind2 = flvColNone,
+                                TFileListViewColumnType kind3 = flvColNone, TFileListViewColumnType kind4 = flvColNone,
+                                TFileListViewColumnType kind5 = flvColNone, TFileListViewColumnType kind6 = flvColNone,
+                                TFileListViewColumnType kind7 = flvColNone, TFileListViewColumnType kind8 = flvColNone,
+                                TFileListViewColumnType kind9 = flvColNone);
   bool IsColumnKindShown(std::int32_t kind) const noexcept;
   bool GetDisplayColumnKind(std::int32_t place, std::int32_t& kind, std::int32_t& index) const noexcept;
   std::string GetDisplayCellText(std::int64_t entry, std::int32_t place) const;
@@ -641,6 +661,8 @@ class TFileListView {
   void ShowFilterUndecidedNote(std::int64_t count, bool kept) noexcept;
   // Test 4e; false (counted) when the extension filter rejects it.
   bool PassesExtensionTest(const std::string& path);
+  // ReadCodePage's answer, kCodePageAuto without one.
+  std::int32_t ContentTestCodePage() const { return ReadCodePage ? ReadCodePage() : kCodePageAuto; }
   std::int64_t AppendEntry(std::string path, const FileFacts& facts);
   void SetDataIndexes(TFileListViewItem& item);
   // The folder entry's facts (ReadOutFolderInfo on and the folder readable), else -2.

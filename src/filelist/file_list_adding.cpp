@@ -94,6 +94,7 @@ void TFileListView::AddFound(std::vector<FoundPath>& found) {
   }
   const bool wantText = AddOnlyTextFiles;
   const bool wantBinary = AddOnlyBinaryFiles;
+  const std::int32_t page = ContentTestCodePage();
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
   std::atomic<bool> failed{false};
@@ -101,7 +102,7 @@ void TFileListView::AddFound(std::vector<FoundPath>& found) {
     try {
       for (std::size_t n = next.fetch_add(1); n < files.size() && !failed; n = next.fetch_add(1)) {
         FoundPath& entry = found[files[n]];
-        const bool binary = IsBinaryFile(entry.path, kSearchBinaryTestReadLimit, kSearchBinaryTestDetectLimit);
+        const bool binary = IsBinaryFile(entry.path, kSearchBinaryTestReadLimit, kSearchBinaryTestDetectLimit, page);
         entry.passes = !(wantText && binary) && !(wantBinary && !binary);
       }
     } catch (...) {
@@ -204,11 +205,13 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     return false;
   }
   // A running search has applied the content tests itself.
-  if (AddOnlyTextFiles && !searching_ && IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+  if (AddOnlyTextFiles && !searching_ &&
+      IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit, ContentTestCodePage())) {
     skipReason_ = "skipped: not a text file";
     return false;
   }
-  if (AddOnlyBinaryFiles && !searching_ && !IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
+  if (AddOnlyBinaryFiles && !searching_ &&
+      !IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit, ContentTestCodePage())) {
     skipReason_ = "skipped: a text file";
     return false;
   }
@@ -540,6 +543,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     std::vector<FoundPath> found;
     finder.AddOnlyTextFiles = AddOnlyTextFiles && !deferContentTest;
     finder.AddOnlyBinaryFiles = AddOnlyBinaryFiles && !deferContentTest;
+    finder.ReadCodePage = ContentTestCodePage();
     finder.FileExtensionFilter.Assign(extensionFilter_);
     finder.FileNameFilter.Assign(nameFilter_);
     finder.FilePathFilter.Assign(pathFilter_);
@@ -682,6 +686,17 @@ void TFileListView::FinishAdding() {
   if (OnAddingDone) OnAddingDone(*this, recentlyAdded_);
   recentlyAdded_.clear();
   if (UseThreads && view_ != nullptr) view_->StartReaders();
+}
+
+void TFileListView::BeginUpdate() {
+  if (view_ != nullptr) view_->BeginViewUpdate();
+  finishSuspended_ = true;
+}
+
+void TFileListView::EndUpdate() {
+  finishSuspended_ = false;
+  FinishAdding();
+  if (view_ != nullptr) view_->EndViewUpdate();
 }
 
 void TFileListView::BeginAddingGroup() {

@@ -208,6 +208,17 @@ void TFileListView::SetDisplayColumnKinds(const std::vector<TFileListViewColumnT
   ApplyColumns(true, true, true);
 }
 
+void TFileListView::SetDisplayColumnKindList(TFileListViewColumnType kind1, TFileListViewColumnType kind2,
+                                             TFileListViewColumnType kind3, TFileListViewColumnType kind4,
+                                             TFileListViewColumnType kind5, TFileListViewColumnType kind6,
+                                             TFileListViewColumnType kind7, TFileListViewColumnType kind8,
+                                             TFileListViewColumnType kind9) {
+  std::vector<TFileListViewColumnType> kinds;
+  for (const TFileListViewColumnType kind : {kind1, kind2, kind3, kind4, kind5, kind6, kind7, kind8, kind9})
+    if (kind != flvColNone) kinds.push_back(kind);
+  SetDisplayColumnKinds(kinds);
+}
+
 bool TFileListView::IsColumnKindShown(std::int32_t kind) const noexcept {
   return std::any_of(DisplayColumns.begin(), DisplayColumns.end(),
                      [&](std::int32_t info) { return columnInfos_[static_cast<std::size_t>(info)].ColType == kind; });

@@ -206,6 +206,20 @@ struct TFileListViewColumnInfo {
 };
 using TFileListViewColumnInfos = std::vector<TFileListViewColumnInfo>;
 
+// A cell of the list as the cell lookups of the list's view give it. No cell: ID, Kind,
+// EntryIndex, ColumnPosition, ColumnInfoIndex and ListItem -1, the kinds 0, no text.
+struct TFileListViewCellInfo {
+  std::int32_t ID = -1;               // the entry's ID
+  std::int32_t Kind = -1;             // column kind of the cell's column
+  std::int64_t EntryIndex = -1;       // the entry's position
+  std::int32_t ColumnPosition = -1;   // place of the column among the shown ones
+  std::int32_t ColumnInfoIndex = -1;  // its column info
+  std::int32_t ListItem = -1;         // the row of the view, -1 none
+  TFileListViewEditType EditType = flvEditNone;
+  TFileListViewFormatType FormatType = flvFormatDefault;
+  std::string Text;  // the cell text (GetItemColumnText)
+};
+
 struct TFileListViewColumnVisInfoRec {
   std::int32_t InfoIndex = 0;
   bool Visible = false;

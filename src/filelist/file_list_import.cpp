@@ -326,8 +326,7 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
   const std::size_t slash = fileName.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
   const std::string text = LoadTextFile(fileName);
-  const bool suspended = finishSuspended_;
-  finishSuspended_ = true;
+  BeginUpdate();
   ForEachLine(text, [&](std::string_view line) {
     if (ListFull()) return false;
     if (line.starts_with("#EXTM3U") || line.starts_with("#EXTINF:")) return true;
@@ -338,8 +337,7 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
     (void)AddFile(path, false);
     return true;
   });
-  finishSuspended_ = suspended;
-  FinishAdding();
+  EndUpdate();
   return true;
 }
 

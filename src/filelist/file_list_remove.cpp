@@ -147,11 +147,13 @@ TFileListView::TFilterVerdict TFileListView::ItemFilterVerdict(std::int64_t inde
   }
   if (AddOnlyTextFiles || AddOnlyBinaryFiles) {
     bool binary = false;
-    const TFileListViewTextInfo* text = TextInfoOf(index);
+    // The text record was read in the detected page.
+    const std::int32_t page = ContentTestCodePage();
+    const TFileListViewTextInfo* text = page == kCodePageAuto ? TextInfoOf(index) : nullptr;
     if (text != nullptr && text->Read) {
       binary = text->Encoding == 6;
     } else {
-      binary = IsBinaryFile(item->Path, kBinaryTestReadLimit, kBinaryTestDetectLimit);
+      binary = IsBinaryFile(item->Path, kBinaryTestReadLimit, kBinaryTestDetectLimit, page);
     }
     if (AddOnlyTextFiles && binary) return TFilterVerdict::kFail;
     if (AddOnlyBinaryFiles && !binary) return TFilterVerdict::kFail;

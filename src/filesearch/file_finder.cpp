@@ -269,8 +269,8 @@ class TFileFinderObj::Walk {
           path_.size() < PATH_MAX ? -1 : openat(DirFd(frame), EntryName(frame, i), O_RDONLY | O_CLOEXEC | O_NOCTTY));
       const std::string readPath = file.Get() >= 0 ? FinderFdPath(file.Get()) : path_;
       if (textActive_ && !f_.TextFileFilter.IsFileAllowed(readPath)) return;
-      if (f_.AddOnlyTextFiles && filesearch_detail::IsBinaryFileForSearch(readPath)) return;
-      if (f_.AddOnlyBinaryFiles && !filesearch_detail::IsBinaryFileForSearch(readPath)) return;
+      if (f_.AddOnlyTextFiles && filesearch_detail::IsBinaryFileForSearch(readPath, f_.ReadCodePage)) return;
+      if (f_.AddOnlyBinaryFiles && !filesearch_detail::IsBinaryFileForSearch(readPath, f_.ReadCodePage)) return;
     }
     ++f_.counts_.FilesAdded;
     f_.TotalSize += size;

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codepages/catalogue.h"
 #include "core/dates.h"
 #include "core/types.h"
 #include "filesearch/date_filter.h"
@@ -124,6 +125,9 @@ class TFileFinderObj {
   bool AddHiddenFiles = false;
   bool AddOnlyTextFiles = false;
   bool AddOnlyBinaryFiles = false;
+  // The code page the text or binary test reads files in: a file whose page is given is
+  // judged by its characters in it (kCodePageAuto: the detected page).
+  std::int32_t ReadCodePage = kCodePageAuto;
   bool UpperCaseExtensions = true;  // the extension is upper-cased before the extension test
   bool KeepResults = true;          // accepted paths go to FoundFiles / FoundFolders
   bool CollectDetails = true;       // and records to FileRecs / FolderRecs (with KeepResults)

@@ -722,6 +722,16 @@ void TSettingsContainer::SetActionListDefault(std::int32_t controlId, std::strin
   if (row != nullptr && row->Kind == sckActionList) row->ActionListDefault = std::string(text);
 }
 
+std::int32_t TSettingsContainer::GetActionListHeight(std::int32_t controlId) const {
+  const TSettingsContainerControl* row = UsedControl(controlId);
+  return row != nullptr && row->Kind == sckActionList ? row->ActionListHeight : kActionListPanelHeight;
+}
+
+void TSettingsContainer::SetActionListHeight(std::int32_t controlId, std::int32_t height) {
+  TSettingsContainerControl* row = UsedControl(controlId);
+  if (row != nullptr && row->Kind == sckActionList) row->ActionListHeight = height;
+}
+
 void TSettingsContainer::OpenMemoDialog(std::int32_t controlId, std::int32_t fontSize, std::string_view fontName) {
   const TSettingsContainerControl* row = UsedControl(controlId);
   if (!row || !OnOpenMemoDialog) return;
@@ -814,6 +824,11 @@ bool TSettingsContainer::JudgeStoredValue(std::string_view section, std::string_
       if (!row.Used || row.TabIndex != tabId || !row.Store || row.INIKey.empty()) continue;
       if (row.Kind == sckActionList && key == "default") {
         isText = true;
+        return true;
+      }
+      if (row.Kind == sckActionList && key == "height") {
+        std::int32_t height = 0;
+        if (!TryStrToIntStrict(TrimSides(value, true, true), height)) problem = "use a whole number";
         return true;
       }
       if (row.INIKey != key) continue;

@@ -96,6 +96,11 @@ struct TSettingsContainerTab {
 using TSettingsContainerTabArray = std::vector<TSettingsContainerTab>;
 
 // The description of one row and its value.
+// The height of an action-list area's list panel until a settings file gives another.
+inline constexpr std::int32_t kActionListPanelHeight = 140;
+// Stored heights are bounded to this.
+inline constexpr std::int32_t kActionListPanelMaxHeight = 100000;
+
 struct TSettingsContainerControl {
   std::int32_t TabIndex = -1;
   bool Used = false;               // false for id slots skipped by an explicit id
@@ -129,6 +134,10 @@ struct TSettingsContainerControl {
   std::int32_t GroupMarker = 0;  // 0 tab content; 1 in the check panel before; 2 in the collapsible panel before
   std::string Hint;              // hint shown by the view (set by the language-aware container)
   std::string ActionListDefault;  // action-list area: the text of its default list ("default" key)
+  // Action-list area: the height of its list panel in pixels at 96 pixels per inch (the
+  // "height" key holds it in the screen's pixels); the view takes it when the values are put
+  // into the controls and keeps it when the user drags the panel.
+  std::int32_t ActionListHeight = kActionListPanelHeight;
 };
 using TSettingsContainerControls = std::vector<TSettingsContainerControl>;
 
@@ -312,6 +321,10 @@ class TSettingsContainer {
   // The default list text of an action-list area (empty for other rows).
   std::string GetActionListDefault(std::int32_t controlId) const;
   void SetActionListDefault(std::int32_t controlId, std::string_view text);
+  // The list panel's height of an action-list area (the default height for other rows);
+  // the setter ignores other rows.
+  std::int32_t GetActionListHeight(std::int32_t controlId) const;
+  void SetActionListHeight(std::int32_t controlId, std::int32_t height);
 
   // Source 1: the integer is the value (the text follows from it); source 2: the text is the
   // value (the integer follows from it); any other: both as given. False for an id outside
@@ -370,12 +383,14 @@ class TSettingsContainer {
   // value that names nothing (a code page, line-break setting or combo item that does not
   // exist) is not taken: the row keeps its value (its default when defaults are taken) and
   // the value is listed in LoadProblems. An action-list area also takes its default list
-  // from the key "default" (emptied when missing and defaults are taken). The heights that
-  // scaleHeights concerns belong to action-list panels, whose height is fixed. No event fires.
+  // from the key "default" (emptied when missing and defaults are taken) and its panel
+  // height from the whole number of "height", divided by GetDPIScale(scaleHeights) and
+  // rounded (the default height when missing and defaults are taken). No event fires.
   void LoadFromINI(const TDocINI& ini, bool takeDefaults, bool scaleHeights);
   // Writes the keys (first the view stores edited content); with skipDefaults a key whose
   // value equals its default is not written. An action-list area's default list goes to
-  // "default" when not empty.
+  // "default" when not empty, its panel height times GetDPIScale(true) to "height" unless
+  // that is the default height times the same, rounded.
   void SaveToINI(TDocINI& ini, bool skipDefaults) const;
   // What the last LoadFromINI did not take, one text per value: section, key and value.
   const TStrArray& LoadProblems() const noexcept { return loadProblems_; }
@@ -393,7 +408,7 @@ class TSettingsContainer {
 
   TSettingsContainerTabType DefaultTabType = scTabTypeCheckBox;
   bool DefaultTabOpen = false;
-  std::int32_t ColorTabContentBackground = 0xFFFFFF;  // white, as a GUI colour (red in the low byte)
+  std::int32_t ColorTabContentBackground = 0xFFFFFF;  // white, as a GUI colour (red in the low byte) or a system colour
   std::int32_t ColorLinks = 0xB57254;                 // #5472B5
   bool ShowOptionButtons = true;
   bool OpenWithCheckBox = true;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "core/textshape.h"
 #include "documents/ini_document.h"
 #include "settingsui/settings_container.h"
@@ -5,9 +8,6 @@
 namespace orv {
 
 void TSettingsContainer::LoadFromINI(const TDocINI& ini, bool takeDefaults, bool scaleHeights) {
-  // scaleHeights concerns the stored heights of action-list areas, which no description
-  // of this container makes.
-  (void)scaleHeights;
   loadProblems_.clear();
   {
     TBusyScope busy(*this);
@@ -30,6 +30,12 @@ void TSettingsContainer::LoadFromINI(const TDocINI& ini, bool takeDefaults, bool
             row.ActionListDefault = list;
           else if (takeDefaults)
             row.ActionListDefault.clear();
+          std::int32_t height = 0;
+          if (ini.TryGetInt(section, "height", height))
+            row.ActionListHeight = static_cast<std::int32_t>(
+                std::clamp<long>(std::lround(height / GetDPIScale(scaleHeights)), 0, kActionListPanelMaxHeight));
+          else if (takeDefaults)
+            row.ActionListHeight = kActionListPanelHeight;
         }
         std::string text;
         if (!ini.TryGetValue(section, row.INIKey, text)) {
@@ -79,8 +85,14 @@ void TSettingsContainer::SaveToINI(TDocINI& ini, bool skipDefaults) const {
       const std::string current = listBox ? JoinListOrder(id, false) : row.ValueStr;
       const std::string byDefault = listBox ? JoinListOrder(id, true) : row.DefaultStr;
       if (!(skipDefaults && current == byDefault)) ini.SetValue(tab.INISection, row.INIKey, current);
-      if (row.Kind == sckActionList && !row.ActionListDefault.empty())
-        ini.SetValue(tab.INISection, "default", row.ActionListDefault);
+      if (row.Kind == sckActionList) {
+        if (!row.ActionListDefault.empty()) ini.SetValue(tab.INISection, "default", row.ActionListDefault);
+        // The height in the screen's pixels (the row keeps it at 96 pixels per inch).
+        const double scale = GetDPIScale(true);
+        const long height = std::lround(row.ActionListHeight * scale);
+        if (height != std::lround(kActionListPanelHeight * scale))
+          ini.SetInt(tab.INISection, "height", static_cast<std::int32_t>(height));
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "core/primitives.h"
 #include "textfiles/detail/neighbours.h"
 #include "textfiles/detection.h"
+#include "textfiles/dispatch.h"
 
 namespace orv {
 namespace {
@@ -78,7 +79,8 @@ bool TCodePageManagerObj::GetWriteBom() const noexcept {
 }
 
 bool TCodePageManagerObj::IsChanging() const noexcept {
-  if (targetCodePage_ != 4 && detectedCodePage_ != GetTargetCodePage()) return true;
+  // Pages compared as they convert, not as they are named ("ansi" and the page it is).
+  if (targetCodePage_ != 4 && !CodePagesConvertAlike(detectedCodePage_, GetTargetCodePage())) return true;
   return bomMode_ != kBomModeKeep && detectedBom_ != GetWriteBom();
 }
 

@@ -60,9 +60,10 @@ class TCodePageManagerObj {
   std::int32_t GetTargetCodePage() const noexcept;
   // Modes 0 and 1 true, 2 false, 3 the detected state, any other false.
   bool GetWriteBom() const noexcept;
-  // True when a given target differs from the detected page, or a given byte order mark
-  // mode from the detected state (keep never counts as a change of code page, even when a
-  // US-ASCII file is written as UTF-8).
+  // True when a given target converts otherwise than the detected page
+  // (CodePagesConvertAlike: "ansi" is the page it stands for), or a given byte order mark
+  // mode differs from the detected state (keep never counts as a change of code page, even
+  // when a US-ASCII file is written as UTF-8).
   bool IsChanging() const noexcept;
   // True when the replacement text itself fits the target: empty, one space, "?" or "_",
   // a target of 3 to 7 (no concrete page yet), or the coverage test passes.

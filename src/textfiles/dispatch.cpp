@@ -83,6 +83,33 @@ bool CodePageHasDecoder(std::int32_t codePage) noexcept {
   return textfiles::detail::ResolveConverter(codePage).available;
 }
 
+bool CodePagesConvertAlike(std::int32_t a, std::int32_t b) noexcept {
+  if (a == b) return true;
+  const textfiles::detail::Converter x = textfiles::detail::ResolveConverter(a);
+  const textfiles::detail::Converter y = textfiles::detail::ResolveConverter(b);
+  if (!x.available || !y.available || x.cls != y.cls || x.bigEndian != y.bigEndian) return false;
+  switch (x.cls) {
+    case CodePageClass::Utf8:
+    case CodePageClass::Utf16:
+    case CodePageClass::Ucs2:
+    case CodePageClass::Utf32:
+      return true;
+    default:
+      return x.id == y.id && x.table == y.table;
+  }
+}
+
+bool CodePageWritesCleanTextAsRead(std::int32_t codePage) noexcept {
+  switch (GetCodePageClass(codePage)) {
+    case CodePageClass::Utf8:
+    case CodePageClass::Utf16:
+    case CodePageClass::Utf32:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool CodePageCanReadWithLosses(std::int32_t readCodePage, std::int32_t writeCodePage) noexcept {
   const textfiles::detail::Converter c = textfiles::detail::ResolveReadConverter(readCodePage, writeCodePage);
   switch (c.cls) {

@@ -38,6 +38,17 @@ enum class CodePageClass : std::int32_t {
 
 CodePageClass GetCodePageClass(std::int32_t codePage) noexcept;
 
+// True when the two ids read and write bytes alike: the same id, ids 1 and 2 and the system
+// ANSI page they stand for, ids that share their converters (5205 and 1019, 22002 and
+// 28601), and the ids of one Unicode form and byte order (65001 and 65002; 12000 and 12010;
+// 12001 and 12011). Ids without a converter are alike only to themselves.
+bool CodePagesConvertAlike(std::int32_t a, std::int32_t b) noexcept;
+
+// True when a text read in the code page, with no U+FFFD put for malformed bytes, is
+// written in it as exactly the bytes it was read from (its mark aside): UTF-8, UTF-16 and
+// UTF-32. Not so for the pages in which one character has several byte forms.
+bool CodePageWritesCleanTextAsRead(std::int32_t codePage) noexcept;
+
 // True when bytes of the id can be turned into text (the class is not PassThrough and its
 // converter exists).
 bool CodePageHasDecoder(std::int32_t codePage) noexcept;

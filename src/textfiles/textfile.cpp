@@ -918,14 +918,19 @@ bool StreamTextFile(std::string_view source, std::int32_t readCodePage, std::str
       readStatus = text.Open(source, readCodePage, writeCodePage);
       if (readStatus != TextFileStatus::Ok) return false;
       if (pumped == PumpResult::LineBreakChanged) stepsFor(assumed, steps);
+      // What an attempt given up replaced does not count.
       facts.charactersReplaced = 0;
+      facts.lineBreaksReplaced = 0;
       written = textfiles::detail::WriteFileSafely(target, false, [&](const textfiles::detail::ByteSink& sink) {
         PieceEncoder encode(writeCodePage, withBom, steps.replacement, sink, facts.charactersReplaced);
         pumped = text.Pump(
             steps.lineBreakFrom, steps.lineBreakTo, findLineBreak, wholeLines, encode, [] { return false; }, facts,
             stepsFor ? &stepsFor : nullptr, &assumed);
         if (pumped != PumpResult::Done) return false;
-        return encode.Finish();
+        // Given up before the new file is completed and flushed.
+        facts.ownBytes = steps.ownBytesUnlessBreaksReplaced && facts.lineBreaksReplaced == 0 &&
+                         (facts.bytesReplaced > 0 || !CodePageWritesCleanTextAsRead(readCodePage));
+        return !facts.ownBytes && encode.Finish();
       });
     } while (pumped == PumpResult::LineBreakChanged);
     if (pumped == PumpResult::ReadFailed) readStatus = TextFileStatus::ReadFailed;

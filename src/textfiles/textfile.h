@@ -126,11 +126,15 @@ inline constexpr std::string_view kNoReplacement{"\0", 1};
 // What a streamed conversion does to the text between reading and writing: the line
 // breaks lineBreakFrom become lineBreakTo (ConvertLineBreaks; nothing when from is empty or
 // equals to), then the characters the target cannot store become replacement as
-// WriteTextFile replaces them.
+// WriteTextFile replaces them. ownBytesUnlessBreaksReplaced: the text goes back into the
+// code page and mark it was read with, so that without a line break replaced the file's own
+// bytes are the result; the stream then writes nothing (facts.ownBytes) unless the bytes it
+// writes are those (CodePageWritesCleanTextAsRead, and no U+FFFD put for bad bytes).
 struct TextStreamSteps {
   std::string lineBreakFrom;
   std::string lineBreakTo;
   std::string replacement{kNoReplacement};
+  bool ownBytesUnlessBreaksReplaced = false;
 };
 
 // What a stream or a scan found out about the text.
@@ -149,6 +153,9 @@ struct TextStreamFacts {
   // code page whose converters need whole lines): nothing was written; convert the whole
   // text instead.
   bool tooLong = false;
+  // Nothing was written: the file's own bytes are the result (see
+  // TextStreamSteps::ownBytesUnlessBreaksReplaced).
+  bool ownBytes = false;
 };
 
 // True when StreamTextFile converts from the code page into the other one: the source code

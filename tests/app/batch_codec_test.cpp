@@ -2,6 +2,7 @@
 // files large enough to be converted piece by piece: written bytes, warnings and exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -890,6 +891,142 @@ TEST(BatchCodecFamilies, Utf1AndUtfEbcdic) {
        1,
        "UTF-EBCDIC"},
   });
+}
+
+}  // namespace batch_codec_test
+}  // namespace orv
+
+namespace orv {
+namespace batch_codec_test {
+
+// A file large enough to be converted piece by piece, rewritten in place: a line-break key
+// that changes nothing keeps the file's own bytes (those its page cannot read included)
+// and says nothing, also through the other name of a file with two; a key that changes the
+// line breaks writes the replacements and says so. The run never reports a file it changed
+// as unwritten.
+TEST(BatchCodec, LargeFilesRewrittenInPlace) {
+  const std::string greek = "caf\xE9 \xAA na\xEFve\n";
+  const std::string text16 = B({'A', 0, 0x00, 0xD8, 'B', 0, '\r', 0, '\n', 0});
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string unit;     // repeated past the streamed size
+    bool otherName;       // converted by the second name of a file with two
+    std::string unitOut;  // with one byte read as U+FFFD and replaced in each unit
+  } rows[] = {
+      {"windows-1253, LF kept", {"enc-read=windows-1253", "lb=lf"}, greek, false, greek},
+      {"UTF-16LE with a lone surrogate, CR LF kept",
+       {"enc-read=utf-16le", "lb-read=crlf", "lb=crlf"},
+       text16,
+       true,
+       text16},
+      {"windows-1253, LF to CR LF", {"enc-read=windows-1253", "lb=crlf"}, greek, false, "caf\xE9 ? na\xEFve\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    const std::size_t units = UnitsToStream(row.unit.size());
+    const std::string path = tree.File("f.txt", Repeated(row.unit, units));
+    std::string named = path;
+    if (row.otherName) {
+      named = tree.Path("other.txt");
+      ASSERT_EQ(::link(path.c_str(), named.c_str()), 0);
+    }
+    std::vector<std::string> args = {"-batch"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    args.push_back(named);
+    const test::ProgramResult run = test::RunOrvalisProgram(args, tree.Root(), tree.Root());
+    EXPECT_EQ(run.exitStatus, 0);
+    std::string err;
+    if (row.unitOut != row.unit) {
+      err = "orvalis: " + named + ": warning: " + ReadWarning(static_cast<int>(units), "WIN-1253") + "\n" +
+            "orvalis: " + named + ": warning: " + ReplacedWarning("?") + "\n";
+    }
+    EXPECT_EQ(run.err, err);
+    const std::string written = ReadBytes(path);
+    EXPECT_TRUE(written == Repeated(row.unitOut, units)) << Hex(written.substr(0, 64));
+    if (row.otherName) {
+      EXPECT_TRUE(ReadBytes(named) == written);
+    }
+  }
+}
+
+// "ansi" and the page it stands for are one page: a file read as one and written as the
+// other keeps the bytes that page cannot read, as "ansi" to "ansi" does; another page
+// replaces them, with both warnings.
+TEST(BatchCodec, TheAnsiPageIsThePageItStandsFor) {
+  const std::string greek = "caf\xE9 \xAA x\n";
+  const std::string replaced = "caf\xE9 ? x\r\n";
+  const auto lost = [](const char* page) {
+    return std::vector<std::string>{ReadWarning(1, page), ReplacedWarning("?")};
+  };
+  const std::vector<CodecCase> cases = {
+      {"ansi to ansi", {"enc-read=ansi", "enc=ansi"}, greek, greek, {}, "1253"},
+      {"ansi to its page", {"enc-read=ansi", "enc=windows-1253"}, greek, greek, {}, "1253"},
+      {"its page to ansi", {"enc-read=windows-1253", "enc=ansi"}, greek, greek, {}, "1253"},
+      {"win-ansi to ansi", {"enc-read=win-ansi", "enc=ansi"}, greek, greek, {}, "1253"},
+      {"detected, written as ansi", {"enc=ansi"}, greek, greek, {}, "1253"},
+      {"ansi to its page with the line breaks replaced",
+       {"enc-read=ansi", "enc=windows-1253", "lb=crlf"},
+       greek,
+       replaced,
+       lost("ANSI"),
+       "1253"},
+      {"ansi to another page", {"enc-read=ansi", "enc=windows-1252"}, greek, "caf? ? x\n", lost("ANSI"), "1253"},
+      {"ansi to its double-byte page", {"enc-read=ansi", "enc=cp932"}, "x\x82\x41y\n", "x\x82\x41y\n", {}, "932"},
+  };
+  RunCases(cases, false);
+  RunCases({cases[1]}, true);
+}
+
+// A file whose encoding is given is judged text or binary in it wherever it is listed: a
+// short UTF-16LE text without mark, one lone surrogate in it, is taken by a folder search,
+// from a list file and when named, and converted with its warning; detected, it is no text.
+TEST(BatchCodec, AGivenEncodingJudgesTextInEveryListing) {
+  std::string note;
+  for (const char c : std::string("A short note.\n")) note += std::string{c, '\0'};
+  std::string control = note;
+  note.replace(4, 2, B({0x00, 0xD8}));
+  control.replace(4, 2, B({0x01, 0x00}));
+  const std::string noteOut = "A " + kReplacement + "hort note.\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;  // "@" the folder
+    std::vector<std::string> written;
+  } rows[] = {
+      {"a folder searched", {"enc-read=utf-16le", "@/in"}, {"note.txt"}},
+      {"a list file", {"enc-read=utf-16le", "@/files.filelist"}, {"note.txt"}},
+      {"named", {"enc-read=utf-16le", "@/in/note.txt"}, {"note.txt"}},
+      {"binary files searched",
+       {"enc-read=utf-16le", "filter-onlybinaryfiles=1", "filter-onlytextfiles=0", "@/in"},
+       {"control.txt"}},
+      {"a folder searched, detected", {"@/in"}, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("in/note.txt", note);
+    tree.File("in/control.txt", control);
+    tree.File("files.filelist", tree.Path("in/note.txt") + "\n");
+    std::vector<std::string> args = {"-batch", "enc=utf-8", "save-folder=" + tree.Path("out")};
+    for (std::string a : row.args) {
+      if (const std::size_t at = a.find('@'); at != std::string::npos) a.replace(at, 1, tree.Root());
+      args.push_back(a);
+    }
+    const test::ProgramResult run = test::RunOrvalisProgram(args, tree.Root(), tree.Root());
+    const bool takesNote = std::find(row.written.begin(), row.written.end(), "note.txt") != row.written.end();
+    EXPECT_EQ(run.exitStatus, row.written.empty() ? 1 : 0) << run.err;
+    if (takesNote) {
+      EXPECT_EQ(run.err, "orvalis: " + tree.Path("in/note.txt") + ": warning: " + ReadWarning(1, "UTF-16LE") + "\n");
+      EXPECT_EQ(Hex(ReadBytes(tree.Path("out/note.txt"))), Hex(noteOut));
+    }
+    for (const char* name : {"note.txt", "control.txt"}) {
+      const bool expected = std::find(row.written.begin(), row.written.end(), name) != row.written.end();
+      EXPECT_EQ(::access(tree.Path(std::string("out/") + name).c_str(), F_OK) == 0, expected) << name;
+    }
+  }
 }
 
 }  // namespace batch_codec_test

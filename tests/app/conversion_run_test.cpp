@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
@@ -176,6 +179,165 @@ TEST(ConversionRun, OnlySelectedEntriesKeepTheOthersStatus) {
   run.ConvertFiles(true, true, false);
   EXPECT_EQ(r.list.Items()[0].Status, flvStatusModified);
   EXPECT_EQ(r.list.Items()[1].Status, flvStatusCanceled);
+}
+
+// Where two byte strings part, with a few bytes from there on (files of megabytes are not
+// shown whole); empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return {};
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin());
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+         std::to_string(at) + ": " + test::Hex(a.substr(at, 16)) + " against " + test::Hex(b.substr(at, 16));
+}
+
+// One in-place conversion through a run: what a batch run shows of it.
+struct InPlaceOutcome {
+  std::int32_t status = 0;
+  std::string bytes;
+  std::string errors;    // the run's error messages, one a line
+  std::string warnings;  // the run's warnings, one a line
+};
+
+struct InPlaceRow {
+  const char* name;
+  std::vector<std::pair<std::int32_t, std::string>> options;  // control id and value
+  std::string input;
+  std::string output;  // the whole file's result (the input itself when empty)
+  std::int32_t status = flvStatusNotModified;
+  std::string warnings = {};
+};
+
+// Converts the file in place, named by the given path (another name of it, for a file with
+// several), with streaming from the given size on.
+InPlaceOutcome ConvertInPlace(const TempTree& tree, const InPlaceRow& row, const std::string& file,
+                              const std::string& named, std::int64_t streamFrom) {
+  (void)tree.File(file, row.input);
+  TMorvelObj engine;
+  engine.StreamFromBytes = streamFrom;
+  TFileListViewSpr list;
+  ConfigureMainFileList(list);
+  list.DisableReaderThreads();
+  TSaveSettingsContainerSpr save;
+  ConfigureMainSaveSettings(save);
+  save.SetValFolder("<keep>");
+  save.SetValName("<keep>");
+  TSettingsContainerSpr options;
+  DescribeConversionTabs(options);
+  options.SetTabActive(kTabLineBreaks, true);
+  options.SetTabActive(kTabEncoding, true);
+  for (const auto& [id, value] : row.options) EXPECT_TRUE(options.SetValueFromStr(id, value, false)) << value;
+  (void)list.AddFile(tree.Path(named), false);
+  InPlaceOutcome out;
+  TConversionRun run(engine, list, save, options);
+  run.OnEntryError = [&](std::int64_t, const std::string& message) { out.errors += message + "\n"; };
+  run.OnEntryWarning = [&](std::int64_t, const std::string& message) { out.warnings += message + "\n"; };
+  run.ConvertFiles(false, false, true);
+  out.status = list.GetFileCount() == 1 ? list.Items()[0].Status : -1;
+  out.bytes = ReadBytes(tree.Path(file));
+  return out;
+}
+
+// A file converted in place piece by piece (as files from 32 MiB on are) gives the bytes,
+// status and messages of the same file converted whole, on every code page family, also
+// through either name of a file with two. A key that changes nothing keeps the file's own
+// bytes, those its page cannot read included; a file that was changed is never said to be
+// unwritten.
+TEST(ConversionRunStreamed, InPlaceAsTheWholeFile) {
+  const std::string kQ = "characters the target encoding cannot store were replaced by \"?\"\n";
+  const auto lost = [](int n, const std::string& page) {
+    return std::to_string(n) + (n == 1 ? " byte sequence that is not valid " : " byte sequences that are not valid ") +
+           page + (n == 1 ? " was" : " were") + " read as U+FFFD\n";
+  };
+  const auto keys = [](std::string read, std::string lbRead, std::string lb, std::string write = "keep") {
+    return std::vector<std::pair<std::int32_t, std::string>>{{kCtrlReadCodePage, std::move(read)},
+                                                             {kCtrlWriteCodePage, std::move(write)},
+                                                             {kCtrlReadLineBreak, std::move(lbRead)},
+                                                             {kCtrlWriteLineBreak, std::move(lb)}};
+  };
+  const std::string greek = "caf\xE9 \xAA na\xEFve\n";
+  const std::string greekCrLf = "caf\xE9 \xAA na\xEFve\r\n";
+  const std::string b16 = std::string(
+      "A\0\0\xD8"
+      "B\0\r\0\n\0",
+      10);
+  const std::vector<InPlaceRow> rows = {
+      {"windows-1253, LF kept as LF", keys("windows-1253", "auto", "lf"), greek + greek, ""},
+      {"windows-1253, CR LF kept as CR LF", keys("windows-1253", "auto", "crlf"), greekCrLf, ""},
+      {"windows-1253, CR LF read and written", keys("windows-1253", "crlf", "crlf"), greekCrLf, ""},
+      {"windows-1253, CR LF read in an LF file", keys("windows-1253", "crlf", "lf"), greek, ""},
+      {"windows-1253, named as the target", keys("windows-1253", "auto", "lf", "windows-1253"), greek, ""},
+      {"windows-1253, LF to CR LF", keys("windows-1253", "auto", "crlf"), greek, "caf\xE9 ? na\xEFve\r\n",
+       flvStatusModified, lost(1, "WIN-1253") + kQ},
+      {"windows-1253, CR LF after LF in a later piece, kept as CR LF", keys("windows-1253", "auto", "crlf"),
+       greek + std::string(std::size_t{3} << 20, 'x') + greekCrLf, ""},
+      {"932, an undefined pair", keys("cp932", "auto", "lf"), "x\x82\x41y\n", ""},
+      {"932, a pair of the NEC rows written again", keys("cp932", "auto", "lf"), "\xED\x40\xEE\xEF\n", ""},
+      {"936, an undefined pair", keys("cp936", "auto", "crlf"),
+       "ab\x81\x39"
+       "cd\r\n",
+       ""},
+      {"949, a lead byte before a space", keys("cp949", "auto", "lf"), "x\x81 y\n", ""},
+      {"950, a lead byte before C7", keys("cp950", "auto", "lf"), "A\x81\xC7Z\n", ""},
+      {"GB18030, a broken pair", keys("gb18030", "auto", "lf"),
+       "a\xA1\x7F"
+       "b\n",
+       ""},
+      {"US-ASCII with a high byte", keys("us-ascii", "auto", "lf"),
+       "a\x80"
+       "b\n",
+       ""},
+      {"UTF-8, malformed", keys("utf-8", "auto", "lf"), "a\xC0\xAF\xFF\n", ""},
+      {"UTF-16LE, a lone surrogate, CR LF kept", keys("utf-16le", "auto", "crlf"), b16, ""},
+      {"UTF-16LE, clean, CR LF kept", keys("utf-16le", "auto", "crlf"), std::string("A\0\x3D\xD8\x00\xDE\r\0\n\0", 10),
+       ""},
+      {"UTF-8 with a mark, malformed, LF kept", keys("auto", "auto", "lf"), "\xEF\xBB\xBF" "a\xC0\n", ""},
+      {"UTF-16LE, a lone surrogate, CR LF read and written", keys("utf-16le", "crlf", "crlf"), b16, ""},
+      {"UTF-16BE, a lone surrogate and an odd byte", keys("utf-16be", "auto", "lf"), std::string("\0A\xD8\0\0\n\0", 7),
+       ""},
+      {"UTF-16LE, a lone surrogate, LF to CR LF", keys("utf-16le", "auto", "crlf"), std::string("A\0\0\xD8\n\0", 6),
+       std::string("A\0\xFD\xFF\r\0\n\0", 8), flvStatusModified, lost(1, "UTF-16LE")},
+      {"UTF-32LE, a unit above U+10FFFF and two bytes left", keys("utf-32le", "auto", "cr"),
+       "au\x07"
+       "EA",
+       ""},
+      {"UTF-32LE with a mark, a surrogate unit", keys("auto", "auto", "lf"),
+       std::string("\xFF\xFE\0\0"
+                   "A\0\0\0\0\xD8\0\0\n\0\0\0",
+                   16),
+       ""},
+      {"UTF-7, a high byte", keys("utf-7", "auto", "lf"), "a\xE9\n", ""},
+      {"UTF-1, a lead byte before a line feed", keys("utf-1", "auto", "lf"), "A\xA1\nB", ""},
+  };
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  int n = 0;
+  for (const InPlaceRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = "r" + std::to_string(n++) + "/";
+    const InPlaceOutcome whole = ConvertInPlace(tree, row, folder + "whole.txt", folder + "whole.txt", INT64_MAX);
+    EXPECT_EQ(whole.status, row.status);
+    EXPECT_EQ(FirstDifference(whole.bytes, row.output.empty() ? row.input : row.output), "");
+    EXPECT_EQ(whole.errors, "");
+    EXPECT_EQ(whole.warnings, row.warnings);
+    // Piece by piece, by its own name and by the second name of a file with two.
+    (void)tree.File(folder + "linked.txt");
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(linked ? "through another name" : "streamed");
+      const std::string file = folder + (linked ? "linked.txt" : "streamed.txt");
+      if (linked) {
+        ASSERT_EQ(::link(tree.Path(file).c_str(), tree.Path(folder + "other-name.txt").c_str()), 0);
+      }
+      const InPlaceOutcome streamed = ConvertInPlace(tree, row, file, linked ? folder + "other-name.txt" : file, 1);
+      EXPECT_EQ(streamed.status, whole.status);
+      EXPECT_EQ(FirstDifference(streamed.bytes, whole.bytes), "");
+      EXPECT_EQ(streamed.errors, whole.errors);
+      EXPECT_EQ(streamed.warnings, whole.warnings);
+      if (linked) {
+        EXPECT_EQ(FirstDifference(ReadBytes(tree.Path(folder + "other-name.txt")), streamed.bytes), "");
+      }
+    }
+  }
 }
 
 }  // namespace conversion_run_test

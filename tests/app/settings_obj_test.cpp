@@ -593,6 +593,18 @@ TEST(SettingsObj, WindowLayoutKeysAndTheirDefaults) {
   settings.RestoreLayoutOnShow();
   EXPECT_EQ(splitter.value, 3000);
   EXPECT_TRUE(settings.PendingValues().empty());
+  // RestoreLayout itself applies the queue whatever the option says, each load's value in
+  // turn, and empties it.
+  ASSERT_TRUE(settings.LoadSettings(file, false));
+  in.SetInt("windowsize", "ratio_horizontal", 6500);
+  ASSERT_TRUE(in.SaveToFile(file));
+  ASSERT_TRUE(settings.LoadSettings(file, false));
+  ASSERT_EQ(settings.PendingValues().size(), 2u);
+  settings.SetSaveWindowSize(false);
+  splitter.value = 0;
+  settings.RestoreLayout();
+  EXPECT_EQ(splitter.value, 6500);
+  EXPECT_TRUE(settings.PendingValues().empty());
   std::remove(file.c_str());
 }
 

@@ -62,6 +62,22 @@ TEST_F(FirstStartWindowTest, FreshStartFollowsTheScreen) {
   }
 }
 
+// The program object's switch off: the window stays where and as it was made.
+TEST_F(FirstStartWindowTest, NoPlacementWithTheSwitchOff) {
+  window = NewWindow();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  window->Start({});
+  window->move(3, 4);
+  const TFirstStartPlacement wouldBe = PlaceAtFirstStart(window->size(), screen->availableGeometry(),
+                                                         screen->geometry(), QGuiApplication::screens().size());
+  ASSERT_TRUE(wouldBe.Kind == TFirstStartPlacement::fspMaximize || wouldBe.Position != QPoint(3, 4));
+  window->ProgObj().EnableAutoMaximizeIfProgIsTooBigForScreen = false;
+  window->PlaceWindowAtFirstStart();
+  EXPECT_FALSE(window->isMaximized());
+  EXPECT_EQ(window->pos(), QPoint(3, 4));
+}
+
 TEST_F(FirstStartWindowTest, StoredPlacementIsKept) {
   window = NewWindow();
   window->Start({});

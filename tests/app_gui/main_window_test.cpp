@@ -218,6 +218,28 @@ TEST_F(MainWindowTest, ImportGoesOnPastADamagedTable) {
   EXPECT_EQ(errors[0].rfind("Import File List\n" + dir + "/broken.xlsx: ", 0), 0u) << errors[0];
 }
 
+// A folder added to the window is searched for text as the conversion reads it: a short
+// UTF-16LE text without mark, one lone surrogate in it, is no text detected, and text while
+// the encoding tab reads UTF-16LE.
+TEST_F(MainWindowTest, FolderSearchJudgesTextInTheEncodingRead) {
+  Start({});
+  std::string note;
+  for (const char c : std::string("A short note.\n")) note += std::string{c, '\0'};
+  note.replace(4, 2, std::string("\x00\xD8", 2));
+  fs::create_directories(dir + "/in");
+  const std::string path = File("in/note.txt", note);
+  window->FileList().AddFilesAndFolders({}, {dir + "/in"}, true);
+  WaitForReaders();
+  EXPECT_EQ(window->FileList().GetFileCount(), 0);
+  TSettingsContainerSpr& options = window->Options();
+  options.SetTabActive(kTabEncoding, true);
+  ASSERT_TRUE(options.SetValueFromStr(kCtrlReadCodePage, "utf-16le", false));
+  window->FileList().AddFilesAndFolders({}, {dir + "/in"}, true);
+  WaitForReaders();
+  ASSERT_EQ(window->FileList().GetFileCount(), 1);
+  EXPECT_EQ(window->FileList().GetItemFileName(0), path);
+}
+
 TEST_F(MainWindowTest, FileCountCaptionFollowsTheSelection) {
   EXPECT_EQ(window->FilesLabel()->text(), "");
   Start({});

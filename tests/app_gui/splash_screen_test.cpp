@@ -219,7 +219,11 @@ TEST_F(SplashTest, StartShowsItOnlyWhenTheSettingsLetIt) {
   // Kept above every window: the splash would cover it, so none is shown.
   window = NewWindow();
   window->Settings().SetAlwaysOnTop(true);
+  EXPECT_EQ(window->ProgObj().WindowFormStyle(), fsSystemStayOnTop);
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_EQ(ShowSplash(*window), nullptr);
+  window->Settings().SetAlwaysOnTop(false);
+  EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 }  // namespace splash_screen_test

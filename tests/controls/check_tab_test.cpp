@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <tuple>
@@ -236,6 +237,48 @@ TEST(TabPanelTest, LatePagesAndNestedShowControl) {
   EXPECT_EQ(inner->TabIndex(), 1);
   EXPECT_EQ(outer.TabIndex(), 1);  // the outer page that holds the inner panel
   EXPECT_TRUE(deep->isVisible());
+}
+
+// A control whose inner page is already the active one still brings every enclosing page to
+// the front, through any depth and through widgets between the panels; a control outside the
+// panel changes nothing.
+TEST(TabPanelTest, ShowControlSelectsThePagesOfEveryEnclosingPanel) {
+  test::App();
+  TTabPanel outer;
+  outer.show();
+  outer.AddTab("first");
+  TTabPanelTab* second = outer.AddTab("second");
+  auto* box = new QWidget(second);  // a plain widget between the panels
+  auto* middle = new TTabPanel(box);
+  middle->AddTab("m0");
+  TTabPanelTab* m1 = middle->AddTab("m1");
+  auto* inner = new TTabPanel(m1);
+  TTabPanelTab* shown = inner->AddTab("x");  // the active page of the innermost panel
+  inner->AddTab("y");
+  auto* deep = new QLabel("deep", shown);
+  struct Case {
+    const char* what;
+    QWidget* control;
+    int outer, middle;
+  } cases[] = {
+      {"from the innermost panel", deep, 1, 1},
+      {"the inner panel itself", inner, 1, 1},
+  };
+  for (const Case& c : cases) {
+    outer.SetTabIndex(0);
+    middle->SetTabIndex(0);
+    ASSERT_EQ(inner->TabIndex(), 0);
+    inner->ShowControl(c.control);
+    EXPECT_EQ(outer.TabIndex(), c.outer) << c.what;
+    EXPECT_EQ(middle->TabIndex(), c.middle) << c.what;
+    EXPECT_EQ(inner->TabIndex(), 0) << c.what;
+    EXPECT_TRUE(deep->isVisible()) << c.what;
+  }
+  outer.SetTabIndex(0);
+  QLabel stranger("elsewhere");
+  inner->ShowControl(&stranger);
+  middle->ShowControl(nullptr);
+  EXPECT_EQ(outer.TabIndex(), 0);
 }
 
 // Content given to the check panel itself goes into its content tab.

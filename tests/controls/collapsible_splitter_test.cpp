@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "qt_env.h"
+#include "splitter_layout.h"
 
 namespace orv {
 namespace collapsible_splitter_test {
@@ -98,6 +99,82 @@ TEST(CollapsibleSplitterAutoSizeTest, BackToNoSideRestoresTheRatio) {
   panel.SetAutoSizeSide(cspNoSide);
   EXPECT_EQ(panel.Side(0)->width(), 234);
   EXPECT_EQ(panel.GetRatioAsInt(), 3379);
+}
+
+// Turned on a shown panel with both sides open, the panel is laid out as a splitter panel
+// is, mirrored or not, and keeps its ratio; the auto-sized side B stays docked.
+TEST_F(CollapsibleSplitterTest, OrientationBothWaysWithBothSidesOpen) {
+  panel_.resize(700, 600);
+  panel_.SetRatioAsInt(5000);
+  const int ratio = panel_.GetRatioAsInt();
+  for (bool mirrored : {false, true}) {
+    if (mirrored) panel_.FlipChildren(true);
+    panel_.SetSplitterOrientation(soVertical);
+    EXPECT_TRUE(test::Tiled(panel_, mirrored)) << mirrored;
+    panel_.SetSplitterOrientation(soHorizontal);
+    EXPECT_TRUE(test::Tiled(panel_, mirrored)) << mirrored;
+    EXPECT_NEAR(panel_.GetRatioAsInt(), ratio, 20) << mirrored;
+  }
+  panel_.SetAutoSizeSide(cspSideB);
+  panel_.SetSplitterOrientation(soVertical);
+  EXPECT_EQ(panel_.Side(1)->y() + panel_.Side(1)->height(), 600);  // docked at the bottom
+  EXPECT_EQ(panel_.Side(0)->y(), 0);
+  EXPECT_FALSE(gui::Visible(panel_.Splitter()));
+  panel_.SetAutoSizeSide(cspNoSide);
+  EXPECT_TRUE(test::Tiled(panel_, true));
+  EXPECT_NEAR(panel_.GetRatioAsInt(), ratio, 20);
+}
+
+// Stacked, a small side A still holds its header and its content's minimum height.
+TEST_F(CollapsibleSplitterTest, StackedSidesHoldHeaderAndContent) {
+  panel_.resize(700, 600);
+  panel_.SetRatioAsInt(500);
+  panel_.SetSplitterOrientation(soVertical);
+  TCollapsibleSplitterPanelSide* a = panel_.Side(0);
+  EXPECT_TRUE(test::Tiled(panel_));
+  EXPECT_GE(a->height(), a->Header()->height() + 50);
+  EXPECT_LE(a->GetContentTab()->geometry().bottom(), a->height() - 1);
+}
+
+// While a side is folded, the orientation asked for is the one the panel takes when both
+// sides are open again; the folded layout is made for it where the collapse behaviour lets it.
+TEST_F(CollapsibleSplitterTest, OrientationWhileFolded) {
+  const int ratio = panel_.GetRatioAsInt();
+  panel_.Side(0)->SetOpen(false);  // a horizontal panel stacks: A a caption bar on top
+  ASSERT_EQ(panel_.SplitterOrientation(), soVertical);
+  panel_.SetSplitterOrientation(soHorizontal);
+  EXPECT_EQ(panel_.SplitterOrientation(), soVertical);  // still stacked while A is folded
+  panel_.Side(0)->SetOpen(true);
+  EXPECT_EQ(panel_.SplitterOrientation(), soHorizontal);
+  EXPECT_TRUE(test::Tiled(panel_));
+  EXPECT_EQ(panel_.GetRatioAsInt(), ratio);
+
+  panel_.Side(1)->SetOpen(false);
+  panel_.SetSplitterOrientation(soVertical);  // vertical for good
+  panel_.Side(1)->SetOpen(true);
+  EXPECT_EQ(panel_.SplitterOrientation(), soVertical);
+  EXPECT_TRUE(test::Tiled(panel_));
+
+  // Both folded: stacked caption bars when vertical, side by side when horizontal.
+  panel_.OpenSideOnCollapsingOtherSide = false;
+  panel_.Side(0)->SetOpen(false);
+  panel_.Side(1)->SetOpen(false);
+  const int bar = panel_.Side(0)->Header()->height();
+  EXPECT_FALSE(panel_.BothCollapsedSideBySide());
+  EXPECT_EQ(panel_.Side(0)->geometry(), QRect(0, 0, 1000, bar));
+  panel_.SetSplitterOrientation(soHorizontal);
+  EXPECT_TRUE(panel_.BothCollapsedSideBySide());
+  EXPECT_EQ(panel_.Side(0)->geometry(), QRect(0, 0, 500, 400));
+  EXPECT_EQ(panel_.Side(1)->geometry(), QRect(500, 0, 500, 400));
+  panel_.SetSplitterOrientation(soVertical);
+  EXPECT_FALSE(panel_.BothCollapsedSideBySide());
+  EXPECT_EQ(panel_.Side(0)->geometry(), QRect(0, 0, 1000, bar));
+  EXPECT_EQ(panel_.Side(1)->y(), bar);
+  EXPECT_FALSE(gui::Visible(panel_.Splitter()));
+  panel_.Side(0)->SetOpen(true);
+  panel_.Side(1)->SetOpen(true);
+  EXPECT_EQ(panel_.SplitterOrientation(), soVertical);
+  EXPECT_TRUE(test::Tiled(panel_));
 }
 
 // Widgets given to a side or to the panel itself go into a content tab.

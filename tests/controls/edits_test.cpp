@@ -3,10 +3,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+#include <functional>
+#include <string>
 
 #include "controls/advanced_edit.h"
 #include "controls/advanced_memo.h"
@@ -131,30 +135,65 @@ TEST(AdvancedMemoTest, CtrlWheelZooms) {
   EXPECT_EQ(sizes, std::vector<std::int32_t>{11});
 }
 
-TEST(AdvancedMemoTest, CopyHandlerBlocksOrReplaces) {
+// Runs Copy or Cut of the memo's context menu as a user does: the menu opens (as for the
+// right button or the Menu key) and the entry is chosen.
+void ChooseFromMemoMenu(TAdvancedMemo& memo, const char* entry) {
+  QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), memo.viewport()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(memo.viewport(), &open);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* chosen = menu->findChild<QAction*>(entry);
+  ASSERT_NE(chosen, nullptr) << entry;
+  chosen->trigger();
+  menu->close();
+}
+
+// Every way to copy or cut asks the handler first: keys and the context menu alike.
+TEST(AdvancedMemoTest, CopyHandlerBlocksOrReplacesOnEveryPath) {
   test::App();
-  TAdvancedMemo memo;
-  memo.SetText("hello");
-  memo.selectAll();
-  QApplication::clipboard()->setText("before");
-  bool allow = false;
-  std::string replacement;
-  memo.OnCopyToClipboard = [&](QObject*, std::string& text, bool& canCopy) {
-    canCopy = allow;
-    text = replacement;
+  struct Way {
+    const char* what;
+    bool cut;
+    std::function<void(TAdvancedMemo&)> run;
+  } ways[] = {
+      {"Ctrl+C", false, [](TAdvancedMemo& m) { QTest::keyClick(&m, Qt::Key_C, Qt::ControlModifier); }},
+      {"Ctrl+Insert", false, [](TAdvancedMemo& m) { QTest::keyClick(&m, Qt::Key_Insert, Qt::ControlModifier); }},
+      {"menu Copy", false, [](TAdvancedMemo& m) { ChooseFromMemoMenu(m, "edit-copy"); }},
+      {"Ctrl+X", true, [](TAdvancedMemo& m) { QTest::keyClick(&m, Qt::Key_X, Qt::ControlModifier); }},
+      {"Shift+Delete", true, [](TAdvancedMemo& m) { QTest::keyClick(&m, Qt::Key_Delete, Qt::ShiftModifier); }},
+      {"menu Cut", true, [](TAdvancedMemo& m) { ChooseFromMemoMenu(m, "edit-cut"); }},
   };
-  QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
-  QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(memo.Text(), "hello");
-  EXPECT_EQ(QApplication::clipboard()->text(), "before");
-  allow = true;
-  replacement = "mine";
-  QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), "mine");
-  replacement.clear();
-  QTest::keyClick(&memo, Qt::Key_X, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), "hello");
-  EXPECT_EQ(memo.Text(), "");
+  for (const Way& way : ways) {
+    TAdvancedMemo memo;
+    memo.show();
+    int asked = 0;
+    bool allow = false;
+    std::string replacement;
+    memo.OnCopyToClipboard = [&](QObject* sender, std::string& text, bool& canCopy) {
+      asked += sender == &memo;
+      canCopy = allow;
+      text = replacement;
+    };
+    const auto start = [&](bool allowIt, const char* handlerText) {
+      memo.SetText("hello");
+      memo.selectAll();
+      QApplication::clipboard()->setText("before");
+      allow = allowIt;
+      replacement = handlerText;
+      way.run(memo);
+    };
+    start(false, "");  // refused: nothing copied, nothing cut
+    EXPECT_EQ(asked, 1) << way.what;
+    EXPECT_EQ(memo.Text(), "hello") << way.what;
+    EXPECT_EQ(QApplication::clipboard()->text(), "before") << way.what;
+    start(true, "mine");  // the handler's text goes on the clipboard
+    EXPECT_EQ(QApplication::clipboard()->text(), "mine") << way.what;
+    EXPECT_EQ(memo.Text(), way.cut ? "" : "hello") << way.what;
+    start(true, "");  // the memo's own copy
+    EXPECT_EQ(QApplication::clipboard()->text(), "hello") << way.what;
+    EXPECT_EQ(memo.Text(), way.cut ? "" : "hello") << way.what;
+    EXPECT_EQ(asked, 3) << way.what;
+  }
 }
 
 TEST(AdvancedMemoTest, CtrlTabMovesTheFocusWhileTabsAreTyped) {

@@ -4,10 +4,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "controls/collapsible_panel.h"
 #include "controls/splitter_panel.h"
 #include "qt_env.h"
+#include "splitter_layout.h"
 
 namespace orv {
 namespace panels_test {
@@ -242,18 +244,64 @@ TEST(StyleSplitterTest, DotsAndDragging) {
   EXPECT_EQ(splitter->x(), 80);
 }
 
-// After a drag the ratio is compared with where the split stands now, not with the position
-// stored before the drag.
-TEST_F(SplitterPanelTest, RatioAfterADragMovesTheSplit) {
-  panel_.SetSplitterPosition(600);
-  TStyleSplitter* s = panel_.Splitter();
-  QTest::mousePress(s, Qt::LeftButton, {}, QPoint(2, 10));
-  QTest::mouseMove(s, QPoint(102, 10));
-  QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(102, 10));
-  ASSERT_EQ(SideA(), 700);
-  EXPECT_TRUE(panel_.SetRatio(602.5 / 1212));  // the target is the old stored position, 600
-  EXPECT_EQ(SideA(), 600);
-  EXPECT_EQ(panel_.GetSplitterPosition(), 600);
+// After a drag the ratio and the position are compared with where the split stands now,
+// not with the position stored before the drag.
+TEST_F(SplitterPanelTest, RatioOrPositionAfterADragMovesTheSplit) {
+  const std::function<void()> setters[] = {
+      [this] { EXPECT_TRUE(panel_.SetRatio(602.5 / 1212)); },  // the target is the old stored position, 600
+      [this] { panel_.SetSplitterPosition(600); },
+      [this] { panel_.SetRatioAsInt(RoundHalfEven(602.5 / 1212 * 10000)); },
+  };
+  for (std::size_t i = 0; i < std::size(setters); ++i) {
+    panel_.SetSplitterPosition(600);
+    TStyleSplitter* s = panel_.Splitter();
+    QTest::mousePress(s, Qt::LeftButton, {}, QPoint(2, 10));
+    QTest::mouseMove(s, QPoint(102, 10));
+    QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(102, 10));
+    ASSERT_EQ(SideA(), 700) << i;
+    setters[i]();
+    EXPECT_EQ(SideA(), 600) << i;
+    EXPECT_NEAR(panel_.GetRatio(), 602.5 / 1212, 1e-9) << i;
+    EXPECT_EQ(panel_.GetSplitterPosition(), 600) << i;
+  }
+}
+
+// A shown panel turned to the other axis and back is laid out soundly each time, mirrored or
+// not, and a proportional panel keeps its ratio.
+TEST_F(SplitterPanelTest, OrientationBothWaysOnAShownPanel) {
+  panel_.resize(700, 600);
+  panel_.SetRatioAsInt(5000);
+  ASSERT_EQ(SideA(), 348);
+  const double ratio = panel_.GetRatio();
+  for (bool mirrored : {false, true}) {
+    if (mirrored) panel_.FlipChildren(true);
+    ASSERT_TRUE(test::Tiled(panel_, mirrored));
+    panel_.SetSplitterOrientation(soVertical);
+    EXPECT_TRUE(test::Tiled(panel_, mirrored)) << mirrored;
+    EXPECT_EQ(panel_.GetSide(0)->height(), RoundHalfEven(600 * ratio - 2.5)) << mirrored;
+    EXPECT_EQ(panel_.Splitter()->cursor().shape(), Qt::SplitVCursor);
+    panel_.SetSplitterOrientation(soHorizontal);
+    EXPECT_TRUE(test::Tiled(panel_, mirrored)) << mirrored;
+    EXPECT_EQ(SideA(), 348) << mirrored;
+    EXPECT_NEAR(panel_.GetRatio(), ratio, 0.002) << mirrored;
+  }
+  // A side A longer than the new extent; a fixed side keeps its size.
+  panel_.FlipChildren(true);
+  panel_.resize(1212, 300);
+  panel_.SetSplitterPosition(800);
+  panel_.SetSplitterOrientation(soVertical);
+  EXPECT_TRUE(test::Tiled(panel_));
+  EXPECT_EQ(panel_.GetSide(0)->height(), RoundHalfEven(300 * (802.5 / 1212) - 2.5));
+  panel_.SetSplitterOrientation(soHorizontal);
+  panel_.resize(1212, 600);
+  panel_.SetResizeBehavior(rbFixedSideA);
+  panel_.SetSplitterPosition(500);
+  panel_.SetSplitterOrientation(soVertical);
+  EXPECT_TRUE(test::Tiled(panel_));
+  EXPECT_EQ(panel_.GetSide(0)->height(), 500);
+  panel_.SetSplitterOrientation(soHorizontal);
+  EXPECT_TRUE(test::Tiled(panel_));
+  EXPECT_EQ(SideA(), 500);
 }
 
 // Widgets given to the panel itself go into side A.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -536,6 +537,36 @@ TEST(VirtualListView, CellGeometryAndSelectionEvents) {
   QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {},
                     QPoint(40, f.view.visualRect(f.view.model()->index(2, 0)).center().y()));
   EXPECT_EQ(seen, (Strs{"1:21+", "1:21-", "2:22+"}));
+}
+
+// Selected lines of the focused view take ColorHighlight, a system colour as the system's
+// own; without the focus they look as the palette has them.
+TEST(VirtualListView, SelectedLinesTakeColorHighlight) {
+  TListFixture f;
+  f.TextColumns(2);
+  f.view.AddItem(1, false, {"", ""}, {});
+  f.view.show();
+  QApplication::setActiveWindow(&f.view);
+  f.view.setFocus();
+  f.view.selectRow(0);
+  const QPoint inside = f.view.visualRect(f.view.model()->index(0, 1)).center();
+  const auto painted = [&] { return QColor(f.view.viewport()->grab().toImage().pixel(inside)); };
+  const QPalette& palette = f.view.palette();
+  struct Case {
+    TGraphicsColor color;
+    QColor shown;
+  } cases[] = {{0x0000FF, QColor(255, 0, 0)},
+               {clHighlight, palette.color(QPalette::Active, QPalette::Highlight)},
+               {0x80000018, palette.color(QPalette::ToolTipBase)}};
+  for (const Case& c : cases) {
+    f.view.ColorHighlight = c.color;
+    f.view.viewport()->update();
+    EXPECT_EQ(painted(), c.shown) << std::hex << c.color;
+  }
+  f.view.ColorHighlight = 0x0000FF;
+  f.view.clearFocus();
+  QApplication::setActiveWindow(nullptr);
+  EXPECT_NE(painted(), QColor(255, 0, 0));
 }
 
 TEST(VirtualListView, HeaderClicksAlternateOneDirectionFlag) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,74 @@ TEST(FileListAdding, ContentTestWithoutAWindowKeepsTheSearchOrder) {
   binaries.AddFolderList({tree.Path("t")});
   EXPECT_EQ(binaries.GetFileCount(), 22);
   for (const TFileListViewItem& item : binaries.Items()) EXPECT_TRUE(item.Name.starts_with("bin")) << item.Name;
+}
+
+// The text-only and binary-only tests read a file in the code page the conversion reads it
+// in: a short UTF-16LE text without mark whose one lone surrogate keeps detection from
+// taking it for UTF-16 is text when UTF-16LE is given, on every way a file is tested (the
+// search with and without a window, single files under the filters, the filters applied
+// again to the list).
+TEST(FileListAdding, ContentTestReadsInTheCodePageGiven) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  std::string note;
+  for (const char c : std::string("A short note.\n")) note += std::string{c, '\0'};
+  std::string control = note;
+  note.replace(4, 2, "\x00\xD8", 2);
+  control.replace(4, 2, "\x01\x00", 2);
+  tree.File("t/note.txt", note);
+  tree.File("t/control.txt", control);  // U+0001 in UTF-16LE
+  const std::vector<std::string> text = {tree.Path("t/note.txt")};
+  const std::vector<std::string> binary = {tree.Path("t/control.txt")};
+  const std::vector<std::string> both = {tree.Path("t/control.txt"), tree.Path("t/note.txt")};  // sorted
+  struct Way {
+    const char* name;
+    std::function<void(TFileListView&, TFileListViewView&)> add;
+  };
+  const Way ways[] = {
+      {"search without a window", [&](TFileListView& l, TFileListViewView&) { l.AddFolderList({tree.Path("t")}); }},
+      {"search with a window",
+       [&](TFileListView& l, TFileListViewView& view) {
+         l.SetView(&view);
+         l.AddFolderList({tree.Path("t")});
+       }},
+      {"single files under the filters",
+       [&](TFileListView& l, TFileListViewView&) {
+         l.ApplyFilterForSingleFiles = true;
+         for (const std::string& path : both) (void)l.AddFile(path, false);
+       }},
+      {"the filters applied again",
+       [&](TFileListView& l, TFileListViewView&) {
+         const bool onlyText = l.AddOnlyTextFiles, onlyBinary = l.AddOnlyBinaryFiles;
+         l.AddOnlyTextFiles = l.AddOnlyBinaryFiles = false;
+         for (const std::string& path : both) (void)l.AddFile(path, false);
+         l.AddOnlyTextFiles = onlyText;
+         l.AddOnlyBinaryFiles = onlyBinary;
+         l.RemoveFilteredOut();
+       }},
+  };
+  for (const Way& way : ways) {
+    for (const bool given : {false, true}) {
+      for (const bool onlyBinary : {false, true}) {
+        SCOPED_TRACE(std::string(way.name) + (given ? ", UTF-16LE given" : ", detected") +
+                     (onlyBinary ? ", binary files" : ", text files"));
+        TFileListViewView view;
+        TFileListView list;
+        ConfigureAsBatch(list);
+        list.AddOnlyTextFiles = !onlyBinary;
+        list.AddOnlyBinaryFiles = onlyBinary;
+        if (given) list.ReadCodePage = [] { return 1200; };
+        way.add(list, view);
+        std::vector<std::string> paths = test::Paths(list);
+        std::sort(paths.begin(), paths.end());
+        if (given) {
+          EXPECT_EQ(paths, onlyBinary ? binary : text);
+        } else {
+          EXPECT_EQ(paths, onlyBinary ? both : std::vector<std::string>{});
+        }
+      }
+    }
+  }
 }
 
 TEST(FileListAdding, FolderEntriesByAddFoldersType) {

@@ -408,6 +408,25 @@ TEST(FileListColumnSet, AddingColumnsAndLayouts) {
   EXPECT_EQ(list.GetColumnInfo(flvColCustomStr, 4).Width, 100);
 }
 
+// The kinds given one by one, those of no kind left out, in their order; a kind without an
+// info gets one.
+TEST(FileListColumnSet, DisplayColumnKindList) {
+  TFileListView list;
+  const auto shown = [&list] {
+    std::vector<std::int32_t> kinds;
+    for (const std::int32_t info : list.DisplayColumns)
+      kinds.push_back(list.ColumnInfos()[static_cast<std::size_t>(info)].ColType);
+    return kinds;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{flvColName, flvColDate, flvColSize, flvColPath}));
+  list.SetDisplayColumnKindList(flvColNone, flvColStatus, flvColNone, flvColName, flvColNone, flvColNone, flvColNone,
+                                flvColNone, flvColTextBOM);
+  EXPECT_EQ(shown(), (std::vector<std::int32_t>{flvColStatus, flvColName, flvColTextBOM}));
+  EXPECT_GE(list.FindColumn(flvColTextBOM, 0, false), 0);
+  list.SetDisplayColumnKindList(flvColNone);
+  EXPECT_TRUE(list.DisplayColumns.empty());
+}
+
 TEST(FileListColumnSet, CustomCountsAndAutoSize) {
   TFileListView list;
   list.ClearColumns();

@@ -143,6 +143,53 @@ TEST(FileListImport, ImportOnlyAddsAndStopsAtAMissingFile) {
   }
 }
 
+// Notes what the list tells its view, in order.
+class BracketView : public TFileListViewView {
+ public:
+  std::vector<std::string> calls;
+  void RowCountChanged(std::int32_t count) override { calls.push_back("rows " + std::to_string(count)); }
+  void StartReaders() override { calls.push_back("readers"); }
+  void BeginViewUpdate() override { calls.push_back("begin"); }
+  void EndViewUpdate() override { calls.push_back("end"); }
+};
+
+// Inside the bracket additions finish nothing; EndUpdate finishes them once (rows, the
+// added positions, the readers) before the view's bracket closes. One EndUpdate ends two
+// BeginUpdate calls. A playlist import is bracketed so, whatever its caller asks.
+TEST(FileListImport, UpdateBracket) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  const std::string b = tree.File("b.txt", "b");
+  TFileListView list;
+  BracketView view;
+  list.SetView(&view);
+  std::vector<TIntArray> done;
+  list.OnAddingDone = [&done](TFileListView&, const TIntArray& added) { done.push_back(added); };
+  list.BeginUpdate();
+  list.BeginUpdate();
+  (void)list.AddFile(a, true);
+  (void)list.AddFile(b, true);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"begin", "begin"}));
+  EXPECT_TRUE(done.empty());
+  list.EndUpdate();
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"begin", "begin", "rows 2", "readers", "end"}));
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0], (TIntArray{0, 1}));
+  // Not nested: additions after the one EndUpdate finish at once again.
+  (void)list.AddFile(tree.File("c.txt", "c"), true);
+  EXPECT_EQ(done.size(), 2u);
+
+  view.calls.clear();
+  done.clear();
+  list.RemoveAll();
+  view.calls.clear();
+  const std::string playlist = tree.File("p.m3u", a + "\n" + b + "\n");
+  EXPECT_TRUE(list.ImportFileList(playlist, false));
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"begin", "rows 2", "readers", "end"}));
+  EXPECT_EQ(done.size(), 1u);
+}
+
 class AnsweringView : public TFileListViewView {
  public:
   bool agree = false;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,9 +19,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/test_util.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
+#include "filelist/widgets/filter_dialog.h"
 #include "filesearch/widgets/filter_column.h"
 #include "temp_files.h"
 
@@ -173,6 +177,125 @@ TEST_F(AddDialogsTest, ListFileDialogsOfferTheirKindsOfFiles) {
                                        "Tabellen (*.xlsx *.ods *.csv *.tsv *.htm *.html *.dif)", "Alle Dateien (*)"}));
   (void)view->ChooseExportFile();
   EXPECT_EQ(seen.name.toStdString(), "Dateiliste");
+}
+
+// Each of the eleven bindings runs its command when its control is clicked; assigning the
+// same control again connects it no second time, and assigning none forgets the control
+// (which stays connected).
+TEST_F(AddDialogsTest, BoundMenuItemsAndButtonsRunTheListsCommands) {
+  const std::string a = File("a.txt"), b = File("b.txt"), c = File("c.txt");
+  std::vector<std::string> dialogs;
+  TFileListWidget::OnAddFilesDialogShowing = [&](QFileDialog& dialog) {
+    dialogs.push_back(dialog.windowTitle().toStdString());
+    dialog.reject();
+  };
+  TFileListWidget::OnListFileDialogShowing = [&](QFileDialog& dialog) {
+    dialogs.push_back(dialog.windowTitle().toStdString());
+    dialog.reject();
+  };
+  TFileListWidget::OnSearchFolderDialogShowing = [&](QDialog& form) {
+    dialogs.push_back("folder: " + form.windowTitle().toStdString());
+    form.reject();
+  };
+  TFileFilterOptionsDialog::OnShowing = [&](TFileFilterOptionsDialog& dialog) {
+    dialogs.push_back("filter");
+    dialog.CancelButton()->click();
+  };
+  const auto fill = [&] {
+    list.RemoveAll();
+    list.AddFilesAndFolders({a, b, c}, {}, true);
+    view->selectionModel()->select(view->model()->index(1, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  };
+  struct Case {
+    const char* name;
+    bool button;
+    std::function<void(QAction*, QAbstractButton*)> bind;
+    std::string dialog;                   // the dialog the command opens, or none
+    std::vector<std::string> namesAfter;  // the entries left
+  };
+  const std::vector<std::string> all = {"a.txt", "b.txt", "c.txt"};
+  const Case cases[] = {
+      {"MenuItemAddFiles", false, [this](QAction* i, QAbstractButton*) { view->MenuItemAddFiles = i; }, "Add Files",
+       all},
+      {"ButtonAddFiles", true, [this](QAction*, QAbstractButton* o) { view->ButtonAddFiles = o; }, "Add Files", all},
+      {"MenuItemSearchFolder", false, [this](QAction* i, QAbstractButton*) { view->MenuItemSearchFolder = i; },
+       "folder: Add Files from Folder", all},
+      {"ButtonSearchFolder", true, [this](QAction*, QAbstractButton* o) { view->ButtonSearchFolder = o; },
+       "folder: Add Files from Folder", all},
+      {"MenuItemImport", false, [this](QAction* i, QAbstractButton*) { view->MenuItemImport = i; }, "Import File List",
+       all},
+      {"MenuItemExport", false, [this](QAction* i, QAbstractButton*) { view->MenuItemExport = i; }, "Export File List",
+       all},
+      {"ButtonFilter", true, [this](QAction*, QAbstractButton* o) { view->ButtonFilter = o; }, "filter", all},
+      {"MenuItemRemoveAll", false, [this](QAction* i, QAbstractButton*) { view->MenuItemRemoveAll = i; }, "", {}},
+      {"ButtonRemoveAll", true, [this](QAction*, QAbstractButton* o) { view->ButtonRemoveAll = o; }, "", {}},
+      {"MenuItemRemoveSelected",
+       false,
+       [this](QAction* i, QAbstractButton*) { view->MenuItemRemoveSelected = i; },
+       "",
+       {"a.txt", "c.txt"}},
+      {"MenuItemRemoveNotSelected",
+       false,
+       [this](QAction* i, QAbstractButton*) { view->MenuItemRemoveNotSelected = i; },
+       "",
+       {"b.txt"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    QAction item(nullptr);
+    QPushButton button;
+    const auto click = [&] { k.button ? button.click() : item.trigger(); };
+    fill();
+    dialogs.clear();
+    k.bind(&item, &button);
+    k.bind(&item, &button);  // the same control again: still one connection
+    click();
+    EXPECT_EQ(dialogs, k.dialog.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.dialog});
+    EXPECT_EQ(Names(), k.namesAfter);
+    // Forgotten, yet still connected, and connected once when assigned again.
+    k.bind(nullptr, nullptr);
+    k.bind(&item, &button);
+    fill();
+    dialogs.clear();
+    click();
+    EXPECT_EQ(dialogs.size(), k.dialog.empty() ? 0u : 1u);
+    EXPECT_EQ(Names(), k.namesAfter);
+    k.bind(nullptr, nullptr);
+  }
+  EXPECT_EQ(view->MenuItemRemoveAll.Control(), nullptr);
+  QAction item(nullptr);
+  view->MenuItemRemoveAll = &item;
+  EXPECT_EQ(view->MenuItemRemoveAll.Control(), &item);
+  TFileFilterOptionsDialog::OnShowing = nullptr;
+}
+
+// The export command writes the list to the chosen file and hands a failed write to
+// OnExportFailed; the import command imports the chosen files.
+TEST_F(AddDialogsTest, ImportAndExportCommands) {
+  const std::string a = File("a.txt"), b = File("b.txt");
+  list.AddFilesAndFolders({a, b}, {}, true);
+  std::string choose;
+  TFileListWidget::OnListFileDialogShowing = [&choose](QFileDialog& dialog) {
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(choose));
+    static_cast<QDialog&>(dialog).accept();
+  };
+  std::vector<std::string> failed;
+  view->OnExportFailed = [&failed](const std::string& name) { failed.push_back(name); };
+  choose = dir + "/out.filelist";
+  view->ShowExportDialog();
+  EXPECT_EQ(test::ReadBytes(choose), a + "\r\n" + b + "\r\n");
+  EXPECT_TRUE(failed.empty());
+  choose = a + "/x.filelist";  // a file is no folder
+  view->ShowExportDialog();
+  EXPECT_EQ(failed, (std::vector<std::string>{choose}));
+
+  list.RemoveAll();
+  choose = dir + "/out.filelist";
+  view->ShowImportDialog();
+  std::vector<std::string> paths;
+  for (const TFileListViewItem& item : list.Items()) paths.push_back(item.Path);
+  EXPECT_EQ(paths, (std::vector<std::string>{a, b}));
 }
 
 TEST_F(AddDialogsTest, AddFilesFromTheMenuItem) {

@@ -201,6 +201,16 @@ TEST_F(FileListMenuTest, CopiesAndOpensTheSelectedEntries) {
   EXPECT_EQ(clip->text().toStdString(), a + "\r\n" + b + "\r\n" + c);
   view->CopyFolderPathsToClipboard();  // each folder once
   EXPECT_EQ(clip->text().toStdString(), dir + "/one\r\n" + dir + "/two");
+  EXPECT_EQ(view->GetSelectedPaths(), (TStrArray{a, b, c}));
+  // The selected item is the current row (the last one selected here).
+  std::string selectedPath;
+  std::int32_t id = 0, item = 0;
+  std::int64_t index = 0;
+  EXPECT_TRUE(view->GetSelectedItemInfo(selectedPath, id, item, index));
+  EXPECT_EQ(selectedPath, c);
+  EXPECT_EQ(id, list.Items()[2].ID);
+  EXPECT_EQ(item, 2);
+  EXPECT_EQ(index, 2);
 
   view->CopyFilesToClipboard();
   const QMimeData* data = clip->mimeData();
@@ -222,6 +232,13 @@ TEST_F(FileListMenuTest, CopiesAndOpensTheSelectedEntries) {
   Select({});
   view->CopyFilePathsToClipboard();
   EXPECT_EQ(clip->text().toStdString(), "");
+  EXPECT_TRUE(view->GetSelectedPaths().empty());
+  // The current row is no longer selected: no selected item.
+  EXPECT_FALSE(view->GetSelectedItemInfo(selectedPath, id, item, index));
+  EXPECT_EQ(selectedPath, "");
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(item, -1);
+  EXPECT_EQ(index, -1);
 }
 
 TEST_F(FileListMenuTest, FolderOfAnEntry) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
@@ -352,6 +354,86 @@ TEST_F(FileListWidgetTest, DoubleClickFiresItsEventAndOpensWhenAsked) {
 
 // Ctrl+A and Meta+A alone select every row and report it as the keys' selection does: the
 // selection event once with the first row, the change of the selection once.
+// Cells by point and by neighbourhood, with the columns' spans taken after the horizontal
+// scroll, and the scrolling rule that brings a column into view.
+TEST_F(FileListWidgetTest, CellLookupsAndScrollingToAColumn) {
+  const std::string a = File("a.txt", "one\r\n"), b = File("b.txt", "two\n"), c = File("c.txt", "three\n");
+  list.AddFilesAndFolders({a, b, c}, {}, true);
+  WaitForReaders();
+  view->show();
+  QHeaderView* header = view->horizontalHeader();
+  for (int place = 0; place < 4; ++place) header->resizeSection(place, 100);
+  // A viewport 150 pixels wide over columns of 100 pixels each.
+  view->resize(150 + view->width() - view->viewport()->width(), 200);
+  QApplication::processEvents();
+  ASSERT_EQ(view->viewport()->width(), 150);
+  const int w = view->viewport()->width();
+  QScrollBar* bar = view->horizontalScrollBar();
+  const auto rowY = [this](int row) { return view->rowViewportPosition(row) + 2; };
+  const auto expectCell = [this](const TFileListViewCellInfo& cell, std::int64_t row, std::int32_t place) {
+    SCOPED_TRACE("row " + std::to_string(row) + " place " + std::to_string(place));
+    ASSERT_EQ(cell.EntryIndex, row);
+    EXPECT_EQ(cell.ListItem, row);
+    EXPECT_EQ(cell.ID, list.Items()[static_cast<std::size_t>(row)].ID);
+    ASSERT_EQ(cell.ColumnPosition, place);
+    EXPECT_EQ(cell.ColumnInfoIndex, list.DisplayColumns[static_cast<std::size_t>(place)]);
+    EXPECT_EQ(cell.Kind, list.ColumnInfos()[static_cast<std::size_t>(cell.ColumnInfoIndex)].ColType);
+    EXPECT_EQ(cell.EditType, flvEditNone);
+    EXPECT_EQ(cell.Text, Cell(static_cast<int>(row), place));
+  };
+  const auto expectNone = [](const TFileListViewCellInfo& cell) {
+    EXPECT_EQ(cell.EntryIndex, -1);
+    EXPECT_EQ(cell.ID, -1);
+    EXPECT_EQ(cell.Kind, -1);
+    EXPECT_EQ(cell.ColumnPosition, -1);
+    EXPECT_EQ(cell.ColumnInfoIndex, -1);
+    EXPECT_EQ(cell.ListItem, -1);
+    EXPECT_EQ(cell.Text, "");
+  };
+
+  TFileListViewCellInfo cell = view->GetCellAt(120, rowY(1));
+  expectCell(cell, 1, 1);
+  EXPECT_EQ(cell.Kind, flvColTextEncoding);
+  EXPECT_EQ(cell.Text, "US-ASCII");
+  expectCell(view->GetCellRight(cell), 1, 2);
+  expectCell(view->GetCellLeft(cell), 1, 0);
+  expectCell(view->GetCellBelow(cell), 2, 1);
+  expectNone(view->GetCellBelow(view->GetCellBelow(cell)));
+  expectNone(view->GetCellLeft(view->GetFirstCellOfRow(0)));
+  expectNone(view->GetCellRight(view->GetLastCellOfRow(2)));
+  expectCell(view->GetFirstCellOfRow(2), 2, 0);
+  expectCell(view->GetLastCellOfRow(2), 2, 3);
+  EXPECT_EQ(view->GetLastCellOfRow(2).Text, c);
+  expectNone(view->GetFirstCellOfRow(3));
+  expectNone(view->GetCellAt(10, view->rowViewportPosition(2) + view->rowHeight(2) + 5));  // below the rows
+  TFileListViewCellInfo cleared = cell;
+  TFileListWidget::ClearCellInfo(cleared);
+  expectNone(cleared);
+
+  // The last column goes to the far right, the first to the far left; a column ending beyond
+  // the view ends 50 pixels inside it; one beginning before the view starts at its left.
+  view->ScrollToColumn(3);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  view->ScrollToColumn(0);
+  EXPECT_EQ(bar->value(), 0);
+  view->ScrollToColumn(2);
+  EXPECT_EQ(bar->value(), 200 + 100 - w + 50);
+  view->ScrollToColumn(1);
+  EXPECT_EQ(bar->value(), 100);
+  // Spans are taken after the scroll: x 10 now lies in the second column.
+  expectCell(view->GetCellAt(10, rowY(0)), 0, 1);
+  QRect rect;
+  view->GetCellRect(1, 2, rect, false);
+  EXPECT_EQ(rect, view->visualRect(view->model()->index(1, 2)));
+  EXPECT_EQ(rect.left(), 100);
+  view->GetCellRect(1, 0, rect, true);
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(rect.left(), 0);
+  // No column of the list is editable: there is never an editor to end.
+  view->EndCellEdit();
+  EXPECT_FALSE(view->IsEditing());
+}
+
 TEST_F(FileListWidgetTest, SelectAllReportsTheSelection) {
   TStrArray files;
   for (const char* name : {"a", "b", "c"}) files.push_back(File(name, "x"));

@@ -116,6 +116,37 @@ TEST_F(DateRangeEditTest, InputsShowForTheirModesAndComposeTheText) {
   EXPECT_EQ(edit.Value(), "");
 }
 
+// The gap above each inner part is InnerSpacing: 6 at first, and a new value moves the
+// parts at once (the date edits, the span rows, the component rows).
+TEST_F(DateRangeEditTest, InnerSpacingIsTheGapAboveEachPart) {
+  TDateRangeEdit edit;
+  edit.resize(300, edit.height());
+  const auto gaps = [&edit] {
+    edit.AlignControls();
+    const auto gap = [](const QWidget* upper, const QWidget* lower) {
+      return lower->geometry().top() - upper->geometry().bottom() - 1;
+    };
+    std::vector<int> found;
+    edit.SetValue("between-20240101000000/20240131235959");
+    edit.AlignControls();
+    found.push_back(gap(edit.ModeList(), edit.FromDate()));
+    found.push_back(gap(edit.FromDate(), edit.ToDate()));
+    edit.SetValue("period-1d-r/3d-r");
+    edit.AlignControls();
+    found.push_back(gap(edit.OlderThan()->parentWidget(), edit.YoungerThan()->parentWidget()));
+    edit.SetValue("components-y=2019");
+    edit.AlignControls();
+    if (auto* panel = dynamic_cast<gui::TWinControl*>(edit.ComponentPanel())) panel->AlignControls();
+    found.push_back(gap(edit.ComponentList(0)->parentWidget(), edit.ComponentList(1)->parentWidget()));
+    return found;
+  };
+  EXPECT_EQ(edit.InnerSpacing(), 6);
+  EXPECT_EQ(gaps(), (std::vector<int>{6, 6, 6, 6}));
+  edit.SetInnerSpacing(15);
+  EXPECT_EQ(edit.InnerSpacing(), 15);
+  EXPECT_EQ(gaps(), (std::vector<int>{15, 15, 15, 15}));
+}
+
 TEST_F(DateRangeEditTest, ComponentTextsGoToTheirLists) {
   struct Case {
     const char* value;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "controls/collapsible_panel.h"
 #include "controls/options_panel.h"
 #include "controls/qt_env.h"
+#include "core/primitives.h"
 #include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
 #include "filesearch/widgets/dir_tree_view.h"
@@ -106,6 +108,122 @@ TEST_F(DirSelectDialogTest, CallersCaptionsAndTheSubfoldersToggle) {
   EXPECT_FALSE(columnBox);
 }
 
+// Every caption property a caller sets shows in the dialog: in the window title, on the
+// buttons and boxes, as a section caption, label, placeholder, hint or menu item.
+TEST_F(DirSelectDialogTest, EveryCaptionPropertyShows) {
+  TDirSelectDialog dialog(true);
+  dialog.Filters.ShowFilterFileType = true;
+  dialog.Filters.ShowFilterTextFiles = true;
+  dialog.Filters.ShowOptionOnlyTextFiles = true;
+  dialog.Filters.ShowOptionOnlyBinaryFiles = true;
+  dialog.Filters.FilterFileType = "text";
+  dialog.FilterOptions = dsfoVisible;
+  const std::pair<const char*, std::string TDirSelectDialog::*> properties[] = {
+      {"StrCaption", &TDirSelectDialog::StrCaption},
+      {"StrOk", &TDirSelectDialog::StrOk},
+      {"StrCancel", &TDirSelectDialog::StrCancel},
+      {"StrSearchSubDirs", &TDirSelectDialog::StrSearchSubDirs},
+      {"StrFilter", &TDirSelectDialog::StrFilter},
+      {"StrOptionen", &TDirSelectDialog::StrOptionen},
+      {"StrName", &TDirSelectDialog::StrName},
+      {"StrFolderName", &TDirSelectDialog::StrFolderName},
+      {"StrExtension", &TDirSelectDialog::StrExtension},
+      {"StrFormat", &TDirSelectDialog::StrFormat},
+      {"StrFileType", &TDirSelectDialog::StrFileType},
+      {"StrPath", &TDirSelectDialog::StrPath},
+      {"StrFolderLevel", &TDirSelectDialog::StrFolderLevel},
+      {"StrCheckFolderNames_PathLevels", &TDirSelectDialog::StrCheckFolderNames_PathLevels},
+      {"StrAddOnlyFiles_FolderLevels", &TDirSelectDialog::StrAddOnlyFiles_FolderLevels},
+      {"StrFileSize", &TDirSelectDialog::StrFileSize},
+      {"StrMatchCase", &TDirSelectDialog::StrMatchCase},
+      {"StrOnlyWholeWords", &TDirSelectDialog::StrOnlyWholeWords},
+      {"StrBeginning", &TDirSelectDialog::StrBeginning},
+      {"StrEnd", &TDirSelectDialog::StrEnd},
+      {"StrXStarts", &TDirSelectDialog::StrXStarts},
+      {"StrXEnds", &TDirSelectDialog::StrXEnds},
+      {"StrXTotalMatch", &TDirSelectDialog::StrXTotalMatch},
+      {"StrIgnoreDiacritics", &TDirSelectDialog::StrIgnoreDiacritics},
+      {"StrInterpretAsRegex", &TDirSelectDialog::StrInterpretAsRegex},
+      {"StrIncludeHiddenFilesAndFolders", &TDirSelectDialog::StrIncludeHiddenFilesAndFolders},
+      {"StrOnlyTextFiles", &TDirSelectDialog::StrOnlyTextFiles},
+      {"StrOnlyBinaryFiles", &TDirSelectDialog::StrOnlyBinaryFiles},
+      {"StrAsX", &TDirSelectDialog::StrAsX},
+      {"StrExample", &TDirSelectDialog::StrExample},
+      {"StrNameFilterDesc", &TDirSelectDialog::StrNameFilterDesc},
+      {"StrPathFilterDesc", &TDirSelectDialog::StrPathFilterDesc},
+      {"StrExtensionFilterDesc", &TDirSelectDialog::StrExtensionFilterDesc},
+      {"StrCreated", &TDirSelectDialog::StrCreated},
+      {"StrModified", &TDirSelectDialog::StrModified},
+      {"StrAccessed", &TDirSelectDialog::StrAccessed},
+      {"StrAudioFiles", &TDirSelectDialog::StrAudioFiles},
+      {"StrTextFiles", &TDirSelectDialog::StrTextFiles},
+      {"StrArchives", &TDirSelectDialog::StrArchives},
+      {"StrVideos", &TDirSelectDialog::StrVideos},
+      {"StrDocuments", &TDirSelectDialog::StrDocuments},
+      {"StrImages", &TDirSelectDialog::StrImages},
+      {"StrFonts", &TDirSelectDialog::StrFonts},
+      {"StrOthers", &TDirSelectDialog::StrOthers},
+      {"StrActivateAll", &TDirSelectDialog::StrActivateAll},
+      {"StrDeactivateAll", &TDirSelectDialog::StrDeactivateAll},
+      {"StrActivateOnlyThisOption", &TDirSelectDialog::StrActivateOnlyThisOption},
+  };
+  // "<X>" stays in every text, so that what the column puts in for it shows too.
+  for (const auto& [name, field] : properties) dialog.*field = std::string("[") + name + "]<X>";
+  std::string shown;
+  dialog.OnShow = [&shown](QDialog& form) {
+    const auto add = [&shown](const QString& text) { shown += text.toStdString() + "\n"; };
+    add(form.windowTitle());
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+      add(w->accessibleName());
+      add(w->toolTip());
+      if (auto* button = dynamic_cast<QAbstractButton*>(w)) add(button->text());
+      if (auto* box = dynamic_cast<TCheckBoxML*>(w)) add(QString::fromStdString(box->Caption()));
+      if (auto* label = dynamic_cast<QLabel*>(w)) add(label->text());
+      if (auto* edit = dynamic_cast<QLineEdit*>(w)) add(edit->placeholderText());
+      if (auto* section = dynamic_cast<TCollapsiblePanel*>(w)) add(QString::fromStdString(section->Caption()));
+    }
+    for (QAction* action : form.findChildren<QAction*>()) add(action->text());
+    form.reject();
+  };
+  (void)dialog.Execute();
+  int missing = 0;
+  for (const auto& [name, field] : properties) {
+    if (shown.find(std::string("[") + name + "]") != std::string::npos) continue;
+    ++missing;
+    ADD_FAILURE() << name << " does not show";
+  }
+  EXPECT_EQ(missing, 0);
+}
+
+// The interface texts by number, the title by the mode; the extension hint from two texts;
+// the captions no text number names stay English.
+TEST_F(DirSelectDialogTest, LanguageAwareDialogTakesTheInterfaceTexts) {
+  LoadLanguage(kLangIdDE);
+  TDirSelectDialogSpr search(true), plain(false);
+  EXPECT_EQ(search.StrCaption, Lang(681));
+  EXPECT_EQ(plain.StrCaption, Lang(671));
+  const std::pair<std::string TDirSelectDialog::*, int> texts[] = {
+      {&TDirSelectDialog::StrOk, 241},          {&TDirSelectDialog::StrCancel, 249},
+      {&TDirSelectDialog::StrFilter, 107},      {&TDirSelectDialog::StrOnlyWholeWords, 141},
+      {&TDirSelectDialog::StrXTotalMatch, 160}, {&TDirSelectDialog::StrActivateOnlyThisOption, 55},
+      {&TDirSelectDialog::StrOthers, 839},      {&TDirSelectDialog::StrOptionen, 27}};
+  for (const auto& [field, id] : texts) EXPECT_EQ(search.*field, Lang(id)) << id;
+  EXPECT_EQ(search.StrExtensionFilterDesc,
+            ReplaceAll(Lang(109), "<X>", "/") + "\r\n" + ReplaceAll(Lang(113), "<X>", "/"));
+  EXPECT_EQ(search.StrAsX, "As <X>");
+  EXPECT_EQ(search.StrCreated, "Date Created");
+  EXPECT_EQ(search.StrNameFilterDesc, "");
+  // A caller's caption survives until SetLanguage runs again.
+  search.StrOk = "Los";
+  EXPECT_EQ(search.StrOk, "Los");
+  search.SetLanguage();
+  EXPECT_EQ(search.StrOk, Lang(241));
+  LoadLanguage(kLangIdEN);
+  const TDirSelectDialog english(true);
+  EXPECT_EQ(english.StrCaption, "Add Files from Folder");
+  EXPECT_EQ(english.StrOnlyWholeWords, "Only Whole Words");
+}
+
 TEST_F(DirSelectDialogTest, PlainModeShowsOnlyTheFolderPart) {
   TDirSelectDialog dialog;
   dialog.OnShow = [&](QDialog& form) {
@@ -181,7 +299,7 @@ TEST_F(DirSelectDialogTest, FilterButtonExpandsAndBoundsKeepTheCollapsedWidth) {
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(dialog.DialogBounds.Right - dialog.DialogBounds.Left, collapsed);
   }
-  EXPECT_EQ(TDirSelectDialog::FilterButtonCaption(0), Lang(107) + "...");
+  EXPECT_EQ(TDirSelectDialogSpr(true).FilterButtonCaption(0), Lang(107) + "...");
 }
 
 TEST_F(DirSelectDialogTest, EveryFileTypeShowsInsideTheColumn) {
@@ -195,7 +313,7 @@ TEST_F(DirSelectDialogTest, EveryFileTypeShowsInsideTheColumn) {
     SCOPED_TRACE(c.fileTypes);
     SCOPED_TRACE(c.language);
     LoadLanguage(c.language);
-    TDirSelectDialog dialog(true);
+    TDirSelectDialogSpr dialog(true);
     dialog.Filters.ShowFilterFileType = true;
     dialog.Filters.FilterFileType = c.fileTypes;
     dialog.Filters.FilterFileDateModified = "period-4h/2d-r";  // expanded at once
@@ -228,7 +346,7 @@ TEST_F(DirSelectDialogTest, EveryOptionCaptionShowsWhole) {
   for (TLanguageId language = 0; language < kLanguageIdCount; ++language) {
     SCOPED_TRACE(language);
     LoadLanguage(language);
-    TDirSelectDialog dialog(true);
+    TDirSelectDialogSpr dialog(true);
     dialog.RightToLeft = language == kLangIdAR;
     dialog.OnShow = [&](QDialog& form) {
       auto* column = Child<TFilterColumn>(form, "filters");

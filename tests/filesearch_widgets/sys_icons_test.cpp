@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 
+#include "common/scoped_env.h"
 #include "controls/qt_env.h"
 #include "filesearch/temp_tree.h"
 #include "filesearch/widgets/dir_tree_view.h"
@@ -89,6 +90,27 @@ TEST(SysIconsTest, TreeShowsTopIconsAndTheSharedFolderIcon) {
   EXPECT_FALSE(view.Model()->data(top, Qt::DecorationRole).value<QIcon>().isNull());
   EXPECT_FALSE(view.Model()->data(view.Model()->index(0, 0, top), Qt::DecorationRole).isValid());
   (void)made;
+}
+
+// The desktop folder as the desktop names it (its user-dirs file), the home folder, and
+// nothing for the kinds without a folder.
+TEST(SysIconsTest, SpecialFolderPaths) {
+  test::App();
+  test::TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
+  const std::string homePath = tree.Path("me"), configPath = tree.Path("config");
+  test::ScopedEnv home("HOME", homePath.c_str());
+  test::ScopedEnv config("XDG_CONFIG_HOME", configPath.c_str());
+  const struct {
+    std::int32_t kind;
+    std::string path;
+  } cases[] = {{0, homePath + "/Schreibtisch"}, {1, homePath}, {2, ""}, {3, ""}, {-1, ""}};
+  for (const auto& c : cases) {
+    std::string path = "stale";
+    GetSpecialFolderPath(c.kind, path);
+    EXPECT_EQ(path, c.path) << "kind " << c.kind;
+  }
 }
 
 }  // namespace sys_icons_test

@@ -248,5 +248,61 @@ TEST(SettingsIni, ActionListAreaKeepsItsDefaultList) {
   EXPECT_EQ(Text(none).find("default="), std::string::npos);
 }
 
+// The list panel's height: stored unless it is the default height for the screen, read back
+// divided by the screen's scale when asked, the default when missing and defaults are taken;
+// a value that is no whole number is not taken, and the settings object hears why.
+TEST(SettingsIni, ActionListAreaKeepsItsPanelHeight) {
+  const auto describe = [](TSettingsContainer& c) {
+    c.AddTab("Lists", "lists", 0, true, true);
+    c.AddControl(sckActionList, 0, -1, "", true, "list", 0, 2, "default", false, false);
+  };
+  TSettingsContainer c;
+  describe(c);
+  EXPECT_EQ(c.GetActionListHeight(0), 140);
+  EXPECT_EQ(c.GetActionListHeight(7), 140);  // no such row
+  const auto saved = [&c] {
+    TDocINI ini;
+    c.SaveToINI(ini, true);
+    return ini.GetValueRaw("lists", "height", "(none)");
+  };
+  EXPECT_EQ(saved(), "(none)");
+  c.SetActionListHeight(0, 230);
+  EXPECT_EQ(saved(), "230");
+  // On a screen of 144 pixels per inch the key holds the screen's pixels: the default height
+  // is 210 there.
+  c.ScreenPixelsPerInch = 144;
+  c.SetActionListHeight(0, 140);
+  EXPECT_EQ(saved(), "(none)");
+  c.SetActionListHeight(0, 230);
+  EXPECT_EQ(saved(), "345");
+
+  struct Case {
+    const char* stored;  // nullptr: no key
+    bool takeDefaults;
+    bool scale;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"300", false, false, 300},  {"300", false, true, 200},  {"301", true, true, 201},   {nullptr, true, false, 140},
+      {nullptr, false, false, 77}, {"tall", true, false, 140}, {"tall", false, false, 77},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.stored ? k.stored : "(none)") + (k.takeDefaults ? " defaults" : "") +
+                 (k.scale ? " scaled" : ""));
+    TDocINI ini;
+    if (k.stored) ini.SetValue("lists", "height", k.stored);
+    c.SetActionListHeight(0, 77);
+    c.LoadFromINI(ini, k.takeDefaults, k.scale);
+    EXPECT_EQ(c.GetActionListHeight(0), k.expected);
+  }
+  bool isText = true;
+  std::string problem;
+  EXPECT_TRUE(c.JudgeStoredValue("lists", "height", "180", isText, problem));
+  EXPECT_FALSE(isText);
+  EXPECT_EQ(problem, "");
+  EXPECT_TRUE(c.JudgeStoredValue("lists", "height", "tall", isText, problem));
+  EXPECT_EQ(problem, "use a whole number");
+}
+
 }  // namespace settings_ini_test
 }  // namespace orv

@@ -190,6 +190,33 @@ TEST_F(AreaTest, SavingTheContainerStoresEditedLists) {
   EXPECT_EQ(stored, "NOTE");
 }
 
+// The list panel is 140 pixels high until a settings file gives another height; dragging the
+// strip below it changes it (never below 75), and the container stores what the drag gave.
+TEST_F(AreaTest, PanelHeightComesFromTheSettingsAndFromDragging) {
+  EXPECT_EQ(area->PanelHeight(), 140);
+  EXPECT_EQ(area->RowsView()->parentWidget()->height(), 140);
+  TDocINI ini;
+  ini.SetInt("lists", "height", 220);
+  model.LoadFromINI(ini, false, false);
+  EXPECT_EQ(area->PanelHeight(), 220);
+  const int areaHeight = area->height();
+
+  area->resize(400, area->height());
+  area->show();
+  QWidget* strip = area->ResizeStrip();
+  QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(5, 3));
+  QTest::mouseMove(strip, QPoint(5, 3 - 40));
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(5, 3 - 40));
+  EXPECT_EQ(area->PanelHeight(), 180);
+  EXPECT_EQ(area->height(), areaHeight - 40);
+  EXPECT_EQ(model.GetActionListHeight(kArea), 180);
+  TDocINI saved;
+  model.SaveToINI(saved, true);
+  EXPECT_EQ(saved.GetValueRaw("lists", "height", ""), "180");
+  area->SetPanelHeight(10);
+  EXPECT_EQ(area->PanelHeight(), 75);
+}
+
 TEST_F(AreaTest, ContextMenuCommandsWorkOnTheSelectedRows) {
   Write("c", "NOTE\r\nSET a:ALL 1\r\nSET b:ALL 2\r\n");
   area->FillChooser();

@@ -35,6 +35,14 @@ TEST(CodePageSettings, TargetAndByteOrderMark) {
       {"new page", 1200, 3, 65001, true, 1200, true, true},
       {"given page equal to the detected one", 65001, 3, 65001, false, 65001, false, false},
       {"given UTF-8 for a US-ASCII file", 65001, 3, 0, false, 65001, false, true},
+      // Pages are compared as they convert: "ansi" is the page it stands for.
+      {"ANSI read, its page given", GetAnsiCodePage(), 3, 1, false, GetAnsiCodePage(), false, false},
+      {"its page read, ANSI given", 1, 3, GetAnsiCodePage(), false, 1, false, false},
+      {"WIN-ANSI read, ANSI given", 1, 3, 2, false, 1, false, false},
+      {"ANSI read, another page given", GetAnsiCodePage() == 1253 ? 1252 : 1253, 3, 1, false,
+       GetAnsiCodePage() == 1253 ? 1252 : 1253, false, true},
+      {"UTF-32LE read, UCS-4 LE given", 12010, 3, 12000, false, 12010, false, false},
+      {"UTF-16LE read, UCS-2 LE given: another page", 13491, 3, 1200, false, 13491, false, true},
   };
   for (const Case& c : cases) {
     TCodePageManagerObj m(3, c.target, c.bomMode);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "codepages/catalogue.h"
 #include "codepages/sbcs_pages.h"
+#include "textfiles/ansi_codepage.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -120,6 +123,48 @@ TEST(Dispatch, PerPageIdsUseTheirConverters) {
     const TByteArray bytes = EncodeTextToBytes(text, id, true);  // no mark for these pages
     EXPECT_EQ(Hex(std::string(bytes.begin(), bytes.end())), Hex(expectedBytes)) << id;
   }
+}
+
+// Two ids convert alike only where their converters are one: 1 and 2 with the system ANSI
+// page, the per-page ids that share converters, and the ids of one Unicode form. Every
+// catalogued pair is asked; the alike ones decode and encode a sample as one page.
+TEST(Dispatch, IdsThatConvertAlike) {
+  const std::int32_t ansi = GetAnsiCodePage();
+  std::set<std::pair<std::int32_t, std::int32_t>> expected = {
+      {1, 2}, {1, ansi}, {2, ansi}, {1019, 5205}, {22002, 28601}, {65001, 65002}, {12000, 12010}, {12001, 12011}};
+  std::string sample;
+  for (int b = 0; b < 256; ++b) sample.push_back(static_cast<char>(b));
+  const std::string text = "a" + test::U8({0xE9, 0x20AC, 0x3042, 0x1F600}) + "\n";
+  std::set<std::pair<std::int32_t, std::int32_t>> alike;
+  const std::span<const std::int32_t> ids = CataloguedCodePageIds();
+  for (const std::int32_t a : ids) {
+    EXPECT_TRUE(CodePagesConvertAlike(a, a)) << a;
+    for (const std::int32_t b : ids) {
+      if (b <= a || !CodePagesConvertAlike(a, b)) continue;
+      EXPECT_TRUE(CodePagesConvertAlike(b, a)) << a << " " << b;
+      alike.insert({a, b});
+      EXPECT_EQ(Hex(DecodeBytesToText(a, sample)), Hex(DecodeBytesToText(b, sample))) << a << " " << b;
+      EXPECT_EQ(EncodeTextToBytes(text, a, true), EncodeTextToBytes(text, b, true)) << a << " " << b;
+    }
+  }
+  EXPECT_EQ(alike, expected);
+  for (const std::int32_t id : {3, 4, 6, 7, 101, 102, 99999}) EXPECT_FALSE(CodePagesConvertAlike(id, 65001)) << id;
+}
+
+// The Unicode forms write a text they read cleanly as the bytes it was read from; UCS-2
+// (supplementary characters read as "?") and UTF-7 (several forms of one text) do not.
+TEST(Dispatch, PagesThatWriteCleanTextAsRead) {
+  const std::string text = "a" + test::U8({0xE9, 0x20AC, 0x3042, 0x1F600, 0xFEFF}) + "\r\n";
+  std::set<std::int32_t> pages;
+  for (const std::int32_t id : CataloguedCodePageIds()) {
+    if (!CodePageWritesCleanTextAsRead(id)) continue;
+    pages.insert(id);
+    const TByteArray bytes = EncodeTextToBytes(text, id, false);
+    const std::string read = DecodeBytesToText(id, std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Hex(read), Hex(text)) << id;
+    EXPECT_EQ(EncodeTextToBytes(read, id, false), bytes) << id;
+  }
+  EXPECT_EQ(pages, (std::set<std::int32_t>{1200, 1201, 12000, 12001, 12010, 12011, 65001, 65002}));
 }
 
 }  // namespace dispatch_test

@@ -101,6 +101,7 @@ orv::gui::TWinControl* BuildInputsPage(QWidget* parent) {
   slider->SetEditMinWidth(60);
   slider->SetValue(80);
   Row(page, "RGB", new orv::TColorEdit)->SetColorAsHexColor("3A7BD5");
+  Row(page, "RGB", new orv::TColorEdit)->SetColorAsTColor(static_cast<orv::TColor>(0x8000000D));  // a system colour
   auto* word = Row(page, Lang(550), new orv::TEditWithLabel);
   word->SetCaption("Word \\w:");
   word->SetLabelPosition(orv::lpLeft);

@@ -8,7 +8,8 @@
 // --folder-dialog [rtl|plain|de] the folder selection dialog with its filter column,
 // --actionlists [editor|text|new|memo|options|area] [rtl] the action-list windows,
 // --fonts [rtl|de] the font controls and the font selection dialog, --kinds [rtl|de] a row
-// of every kind the option pages build (mirrored for Arabic).
+// of every kind the option pages build (mirrored for Arabic), --splitters [rtl|de] splitter
+// panels turned to the other axis while shown.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -19,13 +20,11 @@
 
 #include "action_lists_page.h"
 #include "charmap_page.h"
-#include "folder_dialog_page.h"
-#include "font_dialog_page.h"
 #include "controls/buttons.h"
 #include "controls/check_panels.h"
-#include "controls/control_arranger.h"
 #include "controls/collapsible_panel.h"
 #include "controls/collapsible_splitter_panel.h"
+#include "controls/control_arranger.h"
 #include "controls/dialogs.h"
 #include "controls/html_panel.h"
 #include "controls/labels.h"
@@ -33,14 +32,17 @@
 #include "controls/splitter_panel.h"
 #include "controls/tab_panel.h"
 #include "controls/virtual_list_view.h"
+#include "folder_dialog_page.h"
+#include "font_dialog_page.h"
 #include "i18n/lang.h"
+#include "i18n/languages.h"
+#include "i18n/program_texts.h"
 #include "inputs_page.h"
 #include "kinds_page.h"
 #include "options_page.h"
-#include "i18n/languages.h"
-#include "i18n/program_texts.h"
 #include "platform/gui/application.h"
 #include "platform/gui/layout.h"
+#include "splitters_page.h"
 
 namespace {
 
@@ -239,6 +241,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--folder-dialog") == 0) return RunFolderDialogPage(argc > 2 ? argv[2] : "");
   if (argc > 1 && std::strcmp(argv[1], "--actionlists") == 0) return RunActionListsPage(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--fonts") == 0) return RunFontDialogPage(argc > 2 ? argv[2] : "");
+  if (argc > 1 && std::strcmp(argv[1], "--splitters") == 0) return RunSplittersPage(argc > 2 ? argv[2] : "");
   if (argc > 1 && std::strcmp(argv[1], "--kinds") == 0) {
     // One language at a time: the three columns need the whole window.
     const bool rtl = argc > 2 && std::strcmp(argv[2], "rtl") == 0;

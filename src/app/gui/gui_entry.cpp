@@ -23,14 +23,12 @@ namespace {
 
 // With a single instance asked for: the manager of the first instance (listening once the
 // application exists), or none when this start handed its parameters to a running window
-// (it ends) or runs on its own.
-std::unique_ptr<TInstanceManager> CheckInstance(const TStrArray& parameters, bool& handedOver) {
-  handedOver = false;
+// (the program object's InstanceWillBeClosed: it ends) or runs on its own.
+std::unique_ptr<TInstanceManager> CheckInstance(const TStrArray& parameters, THvnProgObj& identity) {
+  identity.InstanceWillBeClosed = false;
   if (!SingleInstanceRequested()) return nullptr;
   for (const std::string& p : parameters)
     if (p == "-wait750") QThread::msleep(750);
-  THvnProgObj identity;
-  ConfigureMainProgObj(identity);
   auto manager = std::make_unique<TInstanceManager>(identity.ProgID);
   manager->SendStartedMessage = true;
   std::error_code error;
@@ -38,7 +36,7 @@ std::unique_ptr<TInstanceManager> CheckInstance(const TStrArray& parameters, boo
   manager->Parameters = TInstanceManager::AbsoluteParameters(parameters, error ? std::string() : folder.string());
   if (manager->CheckForOtherInstance()) {
     if (manager->HandedOver()) {
-      handedOver = true;
+      identity.InstanceWillBeClosed = true;
       return nullptr;
     }
     // The files named would be lost with this start: it shows them itself.
@@ -60,9 +58,10 @@ int RunGui(int argc, char** argv) {
   TStrArray parameters;
   for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
   // Before the application connects to the display: a start that hands over ends quickly.
-  bool handedOver = false;
-  std::unique_ptr<TInstanceManager> instances = CheckInstance(parameters, handedOver);
-  if (handedOver) return 0;
+  THvnProgObj identity;
+  ConfigureMainProgObj(identity);
+  std::unique_ptr<TInstanceManager> instances = CheckInstance(parameters, identity);
+  if (identity.InstanceWillBeClosed) return 0;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvalis"));
   gui::InstallProgramStyle();

@@ -36,6 +36,8 @@ class TInfoDialogObj : public QObject {
   // Text ids of the introduction's paragraphs, in order.
   TIntArray HelpTexts;
   bool HasBatchVersion = false;
+  // Credit lines the program object hands over; kept, no page shows them.
+  TStrArray InfoThanks;
   // The program's web page, host and path without scheme.
   std::string ProgWebsite;
   // Appended to links into the program's own web domain (URLPart) when opened.

@@ -66,11 +66,6 @@
 namespace orv {
 namespace {
 
-// The program's home page for the current language, host and path.
-std::string ProgramWebsite() {
-  return GetWebPage(ProgramWebSite(), kWebPageHome, CurrentLanguageId());
-}
-
 // The columns of the window: kind, shown, width.
 struct TInitialColumn {
   TFileListViewColumnType Kind;
@@ -178,6 +173,8 @@ void TMainWindow::CreateObjects() {
   list.OnFetchDynamicColumnContent = [this](TFileListView&, std::int32_t index, std::int32_t, const std::string&,
                                             std::int32_t&, std::string& content) { content = TargetPathOf(index); };
   list.OnAddingDone = [this](TFileListView&, const TIntArray&) { RefreshFileCount(); };
+  // Files added are tested for text as the conversion reads them.
+  list.ReadCodePage = [this] { return ConversionReadCodePage(*options_); };
 
   TSettingsContainerSpr& options = *options_;
   options.FontMemoMonospace = false;
@@ -210,6 +207,8 @@ void TMainWindow::CreateObjects() {
   };
 
   ConfigureMainSettingsObj(*settings_);
+  // The program object hears the settings object's events and passes them on as its own.
+  prog.SetSettingsObj(*settings_);
   RegisterMainSettings(*settings_, *save_, options, list, storageState_.get(), splitterState_.get());
   settings_->OnShowMessage = [](TSettingsObj::TMessageKind, const std::string& title, const std::string& text) {
     MessageForm(title, text, Lang(241));
@@ -218,7 +217,9 @@ void TMainWindow::CreateObjects() {
                              const std::string& no) { return AskYesNo(title, text, yes, no, true); };
   settings_->OnProfilesChange = [this] { BuildProfilesMenu(); };
   info_ = new TInfoDialogObj(this);
-  info_->HelpTexts = {1155, 1156, 1157, 1158};
+  prog.SetInfoDialogTexts(5, 6, 7, 8);
+  info_->HelpTexts = prog.InfoDialogTexts();
+  info_->InfoThanks = prog.InfoThanks;
   info_->HasBatchVersion = true;
   info_->ColorLinks = static_cast<std::uint32_t>(options.ColorLinks);
   info_->OnFetchHeaderImage = [](TLanguageId, QImage& picture) {
@@ -230,14 +231,14 @@ void TMainWindow::CreateObjects() {
   const std::int32_t c = options.ColorLinks;  // red in the low byte
   palette.setColor(QPalette::Link, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
   QApplication::setPalette(palette);
-  settings_->OnSaveSettings = [this](TConfigSaver& document) {
+  prog.OnSettingsSave = [this](TConfigSaver& document) {
     if (settings_->SaveWindowSize()) SaveWindowPlacement(document);
   };
   settings_->OnSaveWindowState = [this](TConfigSaver& document) { SaveWindowPlacement(document); };
-  settings_->OnLoadSettings = [this](TConfigSaver& document) { LoadWindowPlacement(document); };
+  prog.OnSettingsLoad = [this](TConfigSaver& document) { LoadWindowPlacement(document); };
   settings_->OnLanguageChange = [this](std::int32_t id) { SetLanguage(id); };
   settingsWindow_ = new TSettingsWindowObj(*settings_, this);
-  settingsWindow_->Hooks.HelpAddress = [] { return "https://" + ProgramWebsite(); };
+  settingsWindow_->Hooks.HelpAddress = [this] { return "https://" + prog_->ProgWebsite(CurrentLanguageId()); };
   settingsWindow_->Hooks.ColumnsDialog = [this](TFileListView&, QWidget* parent) {
     if (running_) return;
     TIntArray widths;
@@ -264,7 +265,8 @@ void TMainWindow::CreateObjects() {
     SetFontSettingValue(control, record.ValueText);
   };
   hooks.FontControlLanguage = [](QWidget* control, const TSettingsObjControl&) { SetFontSettingLanguage(control); };
-  settings_->OnAlwaysOnTopChange = [this](bool on) {
+  prog.OnFormStyleChange = [this](TFormStyle style) {
+    const bool on = style == fsSystemStayOnTop;
     if (on == windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -274,7 +276,8 @@ void TMainWindow::CreateObjects() {
 
 void TMainWindow::BuildWindow() {
   setObjectName(QStringLiteral("prog"));
-  setWindowTitle(gui::ToQ(prog_->ProgName));
+  prog_->OnSetTitle = [this](const std::string& title) { setWindowTitle(gui::ToQ(title)); };
+  prog_->SetTitle();
   setAcceptDrops(true);
   setMinimumSize(900, 300);
   resize(1212, 694);
@@ -332,9 +335,12 @@ void TMainWindow::BuildWindow() {
       default: break;
     }
   };
-  QObject::connect(buttons_["bt_addfiles"], &QPushButton::clicked, this, [this] { AddFilesDialog(); });
-  QObject::connect(buttons_["bt_searchdir"], &QPushButton::clicked, this, [this] { SearchFolderDialog(); });
-  QObject::connect(buttons_["bt_removeall"], &QPushButton::clicked, this, [this] { RemoveAll(); });
+  // The buttons and the list's menu items run the list's own commands (BuildMenus binds the
+  // items).
+  listView_->ButtonAddFiles = buttons_["bt_addfiles"];
+  listView_->ButtonSearchFolder = buttons_["bt_searchdir"];
+  listView_->ButtonRemoveAll = buttons_["bt_removeall"];
+  listView_->OnExportFailed = [](const std::string&) { MessageForm(Lang(1), Lang(206), Lang(241)); };
 
   // Right: the heading, the option tabs, the storage panel and the Convert button.
   changesLabel_ = BoldLabel(right);
@@ -368,7 +374,7 @@ void TMainWindow::BuildWindow() {
   saveView_->setObjectName(QStringLiteral("SSC"));
   Place(saveView_, gui::TAlign::alTop, 7, 2, 10, 0).SetAutoSize(true);
   saveView_->OnChooseFolder = [this](const std::string& current, std::string& chosen) {
-    TDirSelectDialog dialog;
+    TDirSelectDialogSpr dialog;
     dialog.InitialDir = current;
     if (!dialog.Execute()) return false;
     chosen = dialog.SelectedDir;
@@ -419,16 +425,17 @@ void TMainWindow::BuildMenus() {
   menus_["m_file"] = file;
   AddAction(file, "m_convert", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TMainWindow::Convert);
   file->addSeparator();
-  AddAction(file, "m_addfiles", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::AddFilesDialog);
-  AddAction(file, "m_searchdir", QKeySequence(Qt::CTRL | Qt::Key_D), &TMainWindow::SearchFolderDialog);
+  // The list's commands: the list binds their items.
+  listView_->MenuItemAddFiles = AddAction(file, "m_addfiles", QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
+  listView_->MenuItemSearchFolder = AddAction(file, "m_searchdir", QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
   file->addSeparator();
-  // Removing single entries comes with the list's commands; the items are there already.
-  AddAction(file, "m_removeselected", {}, &TMainWindow::RemoveSelected);
-  AddAction(file, "m_removenotselected", {}, &TMainWindow::RemoveNotSelected);
-  AddAction(file, "m_removeall", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), &TMainWindow::RemoveAll);
+  listView_->MenuItemRemoveSelected = AddAction(file, "m_removeselected", {}, nullptr);
+  listView_->MenuItemRemoveNotSelected = AddAction(file, "m_removenotselected", {}, nullptr);
+  listView_->MenuItemRemoveAll =
+      AddAction(file, "m_removeall", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W), nullptr);
   file->addSeparator();
-  AddAction(file, "m_importfilelist", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainWindow::ImportFileListDialog);
-  AddAction(file, "m_exportfilelist", QKeySequence(Qt::CTRL | Qt::Key_E), &TMainWindow::ExportFileListDialog);
+  listView_->MenuItemImport = AddAction(file, "m_importfilelist", QKeySequence(Qt::CTRL | Qt::Key_I), nullptr);
+  listView_->MenuItemExport = AddAction(file, "m_exportfilelist", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
   file->addSeparator();
   QAction* exit = AddAction(file, "m_exit", QKeySequence(Qt::Key_Escape), nullptr);
   QObject::connect(exit, &QAction::triggered, this, [this] { close(); });
@@ -540,11 +547,11 @@ QPushButton* TMainWindow::Button(const std::string& name) const {
 
 TLanguageId TMainWindow::StartLanguage() const {
   const QLocale system = QLocale::system();
-  return ChooseStartLanguage(ReadLanguageFileCode(settings_->Places()), system.name().toStdString(),
-                             QLocale::languageToCode(system.language()).toStdString(), settings_->Languages);
+  return prog_->InitLanguage(system.name().toStdString(), QLocale::languageToCode(system.language()).toStdString());
 }
 
 void TMainWindow::SetLanguage(TLanguageId id) {
+  prog_->SetLanguage(id);
   if (CurrentLanguageId() != id) LoadLanguage(id);
   (void)UseQtTranslations(*qtTexts_, id);
   settings_->SetLanguage(id);
@@ -555,9 +562,19 @@ void TMainWindow::SetLanguage(TLanguageId id) {
 
 void TMainWindow::Start(const TStrArray& parameters) {
   // "-hide" and "-tray" (their switches are off here) keep the window and the splash away.
-  prog_->EnableParameterTray = prog_->EnableParameterTray || TrayOptions.EnableParameterTray;
+  // The tray options are the program object's and those given to the window, together.
+  const std::pair<bool THvnProgObj::*, bool TTrayOptions::*> trayOptions[] = {
+      {&THvnProgObj::EnableParameterTray, &TTrayOptions::EnableParameterTray},
+      {&THvnProgObj::TrayMinimizeToTrayIcon, &TTrayOptions::MinimizeToTrayIcon},
+      {&THvnProgObj::TrayCloseToTrayIcon, &TTrayOptions::CloseToTrayIcon},
+      {&THvnProgObj::TrayIconAlwaysVisible, &TTrayOptions::IconAlwaysVisible},
+      {&THvnProgObj::TrayShowOptionActive, &TTrayOptions::ShowOptionActive},
+      {&THvnProgObj::TrayStateOptionActive, &TTrayOptions::StateOptionActive},
+      {&THvnProgObj::SettingsTabTrayOnMinimizing, &TTrayOptions::SettingsTabTrayOnMinimizing},
+      {&THvnProgObj::SettingsTabTrayOnClosing, &TTrayOptions::SettingsTabTrayOnClosing}};
+  for (const auto& [own, window] : trayOptions)
+    TrayOptions.*window = prog_.get()->*own = prog_.get()->*own || TrayOptions.*window;
   prog_->ApplyWindowSwitches(parameters);
-  TrayOptions.EnableParameterTray = prog_->EnableParameterTray;
   TrayOptions.TrayParameterHonoured = prog_->TrayParameterHonoured();
   const TLanguageId language = StartLanguage();
   if (CurrentLanguageId() != language) LoadLanguage(language);
@@ -593,6 +610,7 @@ void TMainWindow::Start(const TStrArray& parameters) {
 
 void TMainWindow::ApplyLanguage() {
   const auto dots = [](int id) { return Lang(id) + "..."; };
+  prog_->SetTitle();
   menus_["m_file"]->setTitle(gui::ToQ(Lang(10)));
   menus_["m_tools"]->setTitle(gui::ToQ(Lang(974)));
   menus_["m_settings"]->setTitle(gui::ToQ(Lang(12)));
@@ -619,7 +637,7 @@ void TMainWindow::ApplyLanguage() {
   const TLanguageId language = CurrentLanguageId();
   // Links into the program's web domain carry the referral text of their place.
   const std::string& domain = webMenu_->Site.DomainWord;
-  info_->ProgWebsite = ProgramWebsite();
+  info_->ProgWebsite = prog_->ProgWebsite(language);
   info_->ProgURLRef = Referral('h');
   info_->ProgURLPart = domain;
   settings_->ProgURLRef = Referral('e');
@@ -740,7 +758,8 @@ void TMainWindow::LoadWindowPlacement(const TDocINI& document) {
 
 void TMainWindow::PlaceWindowAtFirstStart() {
   QScreen* screen = QGuiApplication::primaryScreen();
-  if (placementRestored_ || isMaximized() || screen == nullptr) return;
+  if (!prog_->EnableAutoMaximizeIfProgIsTooBigForScreen || placementRestored_ || isMaximized() || screen == nullptr)
+    return;
   const TFirstStartPlacement place = PlaceAtFirstStart(size(), screen->availableGeometry(), screen->geometry(),
                                                        static_cast<int>(QGuiApplication::screens().size()));
   if (place.Kind == TFirstStartPlacement::fspMove) {
@@ -889,18 +908,11 @@ void TMainWindow::RemoveNotSelected() {
 }
 
 void TMainWindow::ImportFileListDialog() {
-  if (running_) return;
-  const TStrArray files = listView_->ChooseImportFiles();
-  if (files.empty()) return;
-  (void)list_->ImportFileLists(files, true);
+  if (!running_) listView_->ShowImportDialog();
 }
 
 void TMainWindow::ExportFileListDialog() {
-  if (running_) return;
-  // The save dialog asks before an existing file is replaced.
-  const std::string name = listView_->ChooseExportFile();
-  if (name.empty()) return;
-  if (!list_->ExportFileList(name)) MessageForm(Lang(1), Lang(206), Lang(241));
+  if (!running_) listView_->ShowExportDialog();
 }
 
 void TMainWindow::ShowCharMap() {

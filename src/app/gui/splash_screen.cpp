@@ -160,7 +160,8 @@ TSplashScreen* ShowSplashScreen(int duration, const QString& resourceName, const
 TSplashScreen* ShowSplash(TMainWindow& window) {
   const THvnProgObj& prog = window.ProgObj();
   const TSettingsObj& settings = window.Settings();
-  if (!prog.SplashScreenAutoShow || !settings.ShowSplashScreen || settings.AlwaysOnTop()) return nullptr;
+  if (!prog.SplashScreenAutoShow || !settings.ShowSplashScreen || prog.WindowFormStyle() == fsSystemStayOnTop)
+    return nullptr;
   TSplashPlacement placement;
   placement.Restored = window.PositionRestored();
   placement.Maximized = (window.windowState() & Qt::WindowMaximized) != 0;

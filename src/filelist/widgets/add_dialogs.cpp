@@ -190,7 +190,7 @@ std::string TFileListWidget::ChooseExportFile() {
 }
 
 void TFileListWidget::ShowSearchFolderDialog() {
-  TDirSelectDialog dialog(true);
+  TDirSelectDialogSpr dialog(true);
   dialog.InitialDir = list_.InitialDirSearch;
   dialog.Filters = FiltersOfList(list_);
   dialog.NumberOfFilters = list_.GetActiveFilterCount();

@@ -276,6 +276,7 @@ void TFileListWidget::PopupItemClick(std::int32_t command) {
 }
 
 void TFileListWidget::contextMenuEvent(QContextMenuEvent* event) {
+  EndCellEdit();
   if (popupMenu_ == nullptr) {
     TVirtualListView::contextMenuEvent(event);
     return;
@@ -311,6 +312,55 @@ std::string TFileListWidget::GetItemFolder(std::int64_t index) const {
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+void TFileListWidget::RemoveAllCommand() {
+  EndCellEdit();
+  list_.RemoveAll();
+}
+
+void TFileListWidget::RemoveSelectedCommand() {
+  EndCellEdit();
+  list_.RemoveSelected();
+}
+
+void TFileListWidget::RemoveNotSelectedCommand() {
+  EndCellEdit();
+  list_.RemoveNotSelected();
+}
+
+void TFileListWidget::ShowImportDialog() {
+  const TStrArray files = ChooseImportFiles();
+  if (!files.empty()) (void)list_.ImportFileLists(files, true);
+}
+
+void TFileListWidget::ShowExportDialog() {
+  // The save dialog asks before an existing file is replaced.
+  const std::string name = ChooseExportFile();
+  if (name.empty()) return;
+  if (!list_.ExportFileList(name) && OnExportFailed) OnExportFailed(name);
+}
+
+TStrArray TFileListWidget::GetSelectedPaths() const {
+  TStrArray paths;
+  for (const std::int32_t index : SelectedIndexes()) paths.push_back(list_.GetItemFileName(index));
+  return paths;
+}
+
+bool TFileListWidget::GetSelectedItemInfo(std::string& path, std::int32_t& id, std::int32_t& item,
+                                          std::int64_t& index) const {
+  path.clear();
+  id = 0;
+  item = -1;
+  index = -1;
+  const std::int64_t row = CurrentRow();
+  if (row < 0 || !IsSelected(row)) return false;
+  const TFileListViewItem& entry = list_.Items()[static_cast<std::size_t>(row)];
+  path = entry.Path;
+  id = entry.ID;
+  item = static_cast<std::int32_t>(row);
+  index = row;
+  return true;
+}
+
 void TFileListWidget::OpenSelected() {
   for (const std::int32_t index : SelectedIndexes()) {
     const std::string path = list_.GetItemFileName(index);
@@ -319,13 +369,13 @@ void TFileListWidget::OpenSelected() {
 }
 
 void TFileListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  EndCellEdit();
   TVirtualListView::mouseDoubleClickEvent(event);
-  const std::int64_t row = CurrentRow();
-  if (row < 0 || !IsSelected(row)) return;
-  const TFileListViewItem& item = list_.Items()[static_cast<std::size_t>(row)];
   // Copies: opening may run the event loop, and the event's handler may change the list.
-  const std::string path = item.Path;
-  const std::int32_t id = item.ID;
+  std::string path;
+  std::int32_t id = 0, item = -1;
+  std::int64_t row = -1;
+  if (!GetSelectedItemInfo(path, id, item, row)) return;
   if (list_.OpenFileOnDoubleClick && PathExists(path)) OpenPath(path);
   if (OnDblClickItem && list_.IsValidIndex(row)) OnDblClickItem(row, id, path);
 }
@@ -341,9 +391,7 @@ void TFileListWidget::OpenContainingFolders() {
 }
 
 void TFileListWidget::CopyFilesToClipboard() {
-  TStrArray paths;
-  for (const std::int32_t index : SelectedIndexes()) paths.push_back(list_.GetItemFileName(index));
-  CopyFilesToClipboardAsDropList(paths);
+  CopyFilesToClipboardAsDropList(GetSelectedPaths());
 }
 
 void TFileListWidget::CopyFileNamesToClipboard() {
@@ -356,9 +404,7 @@ void TFileListWidget::CopyFileNamesToClipboard() {
 }
 
 void TFileListWidget::CopyFilePathsToClipboard() {
-  TStrArray paths;
-  for (const std::int32_t index : SelectedIndexes()) paths.push_back(list_.GetItemFileName(index));
-  SetClipboardText(JoinLines(paths));
+  SetClipboardText(JoinLines(GetSelectedPaths()));
 }
 
 void TFileListWidget::CopyFolderPathsToClipboard() {

@@ -238,6 +238,73 @@ TIntArray TFileListWidget::SelectedIndexes() const {
   return TIntArray(rows.begin(), rows.end());
 }
 
+void TFileListWidget::ClearCellInfo(TFileListViewCellInfo& cell) {
+  cell = TFileListViewCellInfo();
+}
+
+TFileListViewCellInfo TFileListWidget::CellOf(std::int64_t row, std::int32_t columnPosition) const {
+  TFileListViewCellInfo cell;
+  const TFileListViewItem* item = list_.Item(row);
+  if (item == nullptr) return cell;
+  cell.ListItem = static_cast<std::int32_t>(row);
+  cell.EntryIndex = row;
+  cell.ID = item->ID;
+  if (columnPosition < 0 || columnPosition >= static_cast<std::int32_t>(list_.DisplayColumns.size())) return cell;
+  const std::int32_t infoIndex = list_.DisplayColumns[static_cast<std::size_t>(columnPosition)];
+  const TFileListViewColumnInfo& info = list_.ColumnInfos()[static_cast<std::size_t>(infoIndex)];
+  cell.ColumnPosition = columnPosition;
+  cell.ColumnInfoIndex = infoIndex;
+  cell.Kind = info.ColType;
+  cell.EditType = info.EditType;
+  cell.FormatType = info.FormatType;
+  cell.Text = list_.GetDisplayCellText(row, columnPosition);
+  return cell;
+}
+
+TFileListViewCellInfo TFileListWidget::GetCellAt(int x, int y) const {
+  const int row = rowAt(y);
+  if (row < 0) return {};
+  return CellOf(row, columnAt(x));
+}
+
+TFileListViewCellInfo TFileListWidget::GetCellBelow(const TFileListViewCellInfo& cell) const {
+  if (cell.EntryIndex < 0 || cell.ColumnPosition < 0 || !list_.IsValidIndex(cell.EntryIndex + 1)) return {};
+  return CellOf(cell.EntryIndex + 1, cell.ColumnPosition);
+}
+
+TFileListViewCellInfo TFileListWidget::GetCellLeft(const TFileListViewCellInfo& cell) const {
+  if (cell.EntryIndex < 0 || cell.ColumnPosition <= 0) return {};
+  return CellOf(cell.EntryIndex, cell.ColumnPosition - 1);
+}
+
+TFileListViewCellInfo TFileListWidget::GetCellRight(const TFileListViewCellInfo& cell) const {
+  const auto places = static_cast<std::int32_t>(list_.DisplayColumns.size());
+  if (cell.EntryIndex < 0 || cell.ColumnPosition < 0 || cell.ColumnPosition + 1 >= places) return {};
+  return CellOf(cell.EntryIndex, cell.ColumnPosition + 1);
+}
+
+TFileListViewCellInfo TFileListWidget::GetFirstCellOfRow(std::int64_t row) const {
+  if (!list_.IsValidIndex(row) || list_.DisplayColumns.empty()) return {};
+  return CellOf(row, 0);
+}
+
+TFileListViewCellInfo TFileListWidget::GetLastCellOfRow(std::int64_t row) const {
+  if (!list_.IsValidIndex(row) || list_.DisplayColumns.empty()) return {};
+  return CellOf(row, static_cast<std::int32_t>(list_.DisplayColumns.size()) - 1);
+}
+
+void TFileListWidget::ScrollToColumn(std::int32_t columnPosition) {
+  EnsureColumnVisible(columnPosition);
+}
+
+void TFileListWidget::GetCellRect(std::int64_t row, std::int32_t columnPosition, QRect& rect, bool scrollFirst) {
+  TVirtualListView::GetCellRect(static_cast<std::int32_t>(row), columnPosition, scrollFirst, rect);
+}
+
+void TFileListWidget::EndCellEdit() {
+  CancelCellEdit();
+}
+
 void TFileListWidget::RowCountChanged(std::int32_t) {
   RefreshItemCount();
   if (OnSelectionChange) OnSelectionChange();

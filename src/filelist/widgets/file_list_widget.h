@@ -11,9 +11,14 @@
 // the list's view and owns the list's readers (stopped and joined when it goes). GUI thread.
 #pragma once
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/virtual_list_view.h"
@@ -32,6 +37,42 @@ class QTimer;
 namespace orv {
 
 class TFileSearchProgressWindow;
+
+// A control of the host window (a menu item or a button) bound to one of the list's
+// commands. Assigning a control stores it and connects its click (a menu item's trigger, a
+// button's click) to the command; assigning the stored control again does nothing;
+// assigning none only forgets the stored control. Controls are not owned; a forgotten
+// control stays connected, and a control is connected at most once.
+template <class TControl>
+class TListCommandBinding {
+ public:
+  TListCommandBinding(QObject* context, std::function<void()> command)
+      : context_(context), command_(std::move(command)) {}
+  TListCommandBinding(const TListCommandBinding&) = delete;
+  TListCommandBinding& operator=(const TListCommandBinding&) = delete;
+
+  TListCommandBinding& operator=(TControl* control) {
+    if (control == control_) return *this;
+    control_ = control;
+    if (control == nullptr) return *this;
+    for (const QPointer<TControl>& done : connected_)
+      if (done == control) return *this;
+    connected_.emplace_back(control);
+    std::function<void()> command = command_;
+    QObject::connect(control, ClickSignal(control), context_, [command] { command(); });
+    return *this;
+  }
+  TControl* Control() const noexcept { return control_; }
+  operator TControl*() const noexcept { return control_; }
+
+ private:
+  static auto ClickSignal(QAction*) { return &QAction::triggered; }
+  static auto ClickSignal(QAbstractButton*) { return &QAbstractButton::clicked; }
+  QObject* context_;
+  std::function<void()> command_;
+  QPointer<TControl> control_;
+  std::vector<QPointer<TControl>> connected_;
+};
 
 class TFileListWidget : public TVirtualListView, public TFileListViewView, private TVirtualListRowSource {
  public:
@@ -94,6 +135,8 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   std::int64_t CurrentRow() const override;
   void ClearSelection() override;
   void EntriesReordered(const std::vector<std::int32_t>& order) override;
+  void BeginViewUpdate() override { BeginUpdate(); }
+  void EndViewUpdate() override { EndUpdate(); }
   // The export's question before replacing a file (Yes/No) and its failure message.
   bool AskOverwrite(const std::string& fileName) override;
   void ShowError(const std::string& text) override;
@@ -153,12 +196,59 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   // The folder holding the entry (a folder entry: its parent), no trailing "/" but for the
   // root; empty outside the list.
   std::string GetItemFolder(std::int64_t index) const;
+  // The paths of the selected entries, in list order.
+  TStrArray GetSelectedPaths() const;
+  // The selected item is the current row while it is selected: its path, ID, row and
+  // position, and true. Otherwise false with an empty path, ID 0, row -1 and position -1.
+  bool GetSelectedItemInfo(std::string& path, std::int32_t& id, std::int32_t& item, std::int64_t& index) const;
+
+  // ---- Cells (viewport coordinates; places of the shown columns)
+  // The cell at a point: its row's entry and the shown column whose span holds x (the
+  // column fields stay as ClearCellInfo leaves them when none does); no cell off the rows.
+  TFileListViewCellInfo GetCellAt(int x, int y) const;
+  // The cell of the same column in the next row, the previous or next shown column of the
+  // same row, and the first or last shown column of a row; no cell when there is none.
+  TFileListViewCellInfo GetCellBelow(const TFileListViewCellInfo& cell) const;
+  TFileListViewCellInfo GetCellLeft(const TFileListViewCellInfo& cell) const;
+  TFileListViewCellInfo GetCellRight(const TFileListViewCellInfo& cell) const;
+  TFileListViewCellInfo GetFirstCellOfRow(std::int64_t row) const;
+  TFileListViewCellInfo GetLastCellOfRow(std::int64_t row) const;
+  // Makes "no cell" of the record.
+  static void ClearCellInfo(TFileListViewCellInfo& cell);
+  // Scrolls so that the column is fully shown: the first to the far left, the last to the
+  // far right, one ending beyond the view so that it ends 50 pixels inside, one beginning
+  // before the view to its left edge.
+  void ScrollToColumn(std::int32_t columnPosition);
+  // The cell's rectangle, after ScrollToColumn when asked.
+  void GetCellRect(std::int64_t row, std::int32_t columnPosition, QRect& rect, bool scrollFirst);
+  // Closes an open cell editor without taking its text; nothing when none is open (no
+  // column of the file list is editable).
+  void EndCellEdit();
   // The list information window (modal).
   void ShowListInformation();
   // The columns and sorting dialog (modal); true after OK.
   bool ShowColumnsDialog();
   // The filter dialog (modal, filter_dialog.h); true after OK.
   bool ShowFilterDialog();
+
+  // ---- Commands for the host window's menu items and buttons
+  // The import command: the import dialog, then the chosen files are imported and finished.
+  void ShowImportDialog();
+  // The export command: the save dialog, then the list is written to the chosen file; a
+  // failed write goes to OnExportFailed (unset: nothing is said).
+  void ShowExportDialog();
+  std::function<void(const std::string& fileName)> OnExportFailed;
+  TListCommandBinding<QAction> MenuItemAddFiles{this, [this] { ShowAddFilesDialog(); }};
+  TListCommandBinding<QAction> MenuItemSearchFolder{this, [this] { ShowSearchFolderDialog(); }};
+  TListCommandBinding<QAction> MenuItemImport{this, [this] { ShowImportDialog(); }};
+  TListCommandBinding<QAction> MenuItemExport{this, [this] { ShowExportDialog(); }};
+  TListCommandBinding<QAction> MenuItemRemoveAll{this, [this] { RemoveAllCommand(); }};
+  TListCommandBinding<QAction> MenuItemRemoveSelected{this, [this] { RemoveSelectedCommand(); }};
+  TListCommandBinding<QAction> MenuItemRemoveNotSelected{this, [this] { RemoveNotSelectedCommand(); }};
+  TListCommandBinding<QAbstractButton> ButtonAddFiles{this, [this] { ShowAddFilesDialog(); }};
+  TListCommandBinding<QAbstractButton> ButtonSearchFolder{this, [this] { ShowSearchFolderDialog(); }};
+  TListCommandBinding<QAbstractButton> ButtonRemoveAll{this, [this] { RemoveAllCommand(); }};
+  TListCommandBinding<QAbstractButton> ButtonFilter{this, [this] { (void)ShowFilterDialog(); }};
 
   // ---- Adding dialogs (add_dialogs.cpp)
   // The open dialog for files (several at once), starting in the list's InitialDirSearch
@@ -224,6 +314,12 @@ class TFileListWidget : public TVirtualListView, public TFileListViewView, priva
   void SetRowChecked(std::int32_t row, bool checked) override;
   QPixmap RowImage(std::int32_t row) const override;
   void OpenPath(const std::string& path);
+  // The remove commands of the bindings (an open cell editor is ended first).
+  void RemoveAllCommand();
+  void RemoveSelectedCommand();
+  void RemoveNotSelectedCommand();
+  // The cell of an existing row at a place (column fields left empty outside the places).
+  TFileListViewCellInfo CellOf(std::int64_t row, std::int32_t columnPosition) const;
   void SetClipboardText(const std::string& text);
 
   void ResultsQueued();

@@ -30,8 +30,8 @@ bool ProbeTextFile(std::string_view path, std::int32_t& encoding, bool& bom, std
   return read;
 }
 
-bool IsBinaryFileForSearch(std::string_view path) {
-  return IsBinaryFile(path, 10000, 100000);
+bool IsBinaryFileForSearch(std::string_view path, std::int32_t codePage) {
+  return IsBinaryFile(path, 10000, 100000, codePage);
 }
 
 }  // namespace orv::filesearch_detail

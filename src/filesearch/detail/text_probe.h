@@ -14,7 +14,7 @@ std::int32_t LineBreakKeywordToId(std::string_view key, std::int32_t def);
 bool ProbeTextFile(std::string_view path, std::int32_t& encoding, bool& bom, std::int32_t& lineBreak);
 
 // IsBinaryFile with the finder's limits (reads at most 10,000 bytes, detects over at most
-// 100,000).
-bool IsBinaryFileForSearch(std::string_view path);
+// 100,000), in the code page given (kCodePageAuto: the detected one).
+bool IsBinaryFileForSearch(std::string_view path, std::int32_t codePage);
 
 }  // namespace orv::filesearch_detail

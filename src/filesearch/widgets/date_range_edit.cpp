@@ -27,8 +27,6 @@ namespace {
 using gui::Props;
 using gui::TAlign;
 
-constexpr int kInnerSpacing = 6;
-
 struct TMode {
   std::int32_t TextId;
   const char* StrId;
@@ -120,14 +118,25 @@ QStringList ComponentItems(int list, int year) {
 constexpr std::array<char, 6> kComponentLetters = {'y', 'm', 'd', 'h', 'i', 's'};
 constexpr std::array<std::int32_t, 7> kComponentLabels = {625, 623, 619, 617, 615, 613, 169};
 
+}  // namespace
+
 template <class T>
-T* Top(T* widget) {
+T* TDateRangeEdit::Top(T* widget) {
   Props(widget).SetAlign(TAlign::alTop);
-  Props(widget).SetSpacingTop(kInnerSpacing);
+  Spaced(widget);
   return widget;
 }
 
-}  // namespace
+void TDateRangeEdit::Spaced(QWidget* part) {
+  Props(part).SetSpacingTop(innerSpacing_);
+  spaced_.push_back(part);
+}
+
+void TDateRangeEdit::SetInnerSpacing(std::int32_t value) {
+  if (value == innerSpacing_) return;
+  innerSpacing_ = value;
+  for (QWidget* part : spaced_) Props(part).SetSpacingTop(value);
+}
 
 TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
   resize(150, height());
@@ -176,7 +185,10 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
     auto* row = new gui::TWinControl(panel);
     Props(row).SetAlign(TAlign::alTop);
     Props(row).SetAutoSize(true);
-    Props(row).SetSpacingTop(i == 0 ? 0 : kInnerSpacing);
+    if (i == 0)
+      Props(row).SetSpacingTop(0);
+    else
+      Spaced(row);
     auto* label = new QLabel(QString::fromStdString(Lang(kComponentLabels[static_cast<std::size_t>(i)]) + ":"), row);
     Props(label).SetAlign(TAlign::alLeft);
     Props(label).SetSpacingTop(1);

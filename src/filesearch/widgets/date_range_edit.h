@@ -13,8 +13,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui/layout.h"
 
@@ -52,7 +54,17 @@ class TDateRangeEdit : public gui::TWinControl {
 
   gui::TNotifyEvent OnChange;
 
+  // The gap above every inner part (the date edits, the span rows, the round box, the
+  // component rows), 6 pixels at first; a change moves the parts at once.
+  std::int32_t InnerSpacing() const noexcept { return innerSpacing_; }
+  void SetInnerSpacing(std::int32_t value);
+
  private:
+  // Aligns a part to the top with the inner gap above it.
+  template <class T>
+  T* Top(T* widget);
+  // Gives a part the inner gap above it (again after SetInnerSpacing).
+  void Spaced(QWidget* part);
   void UpdateVisibility();
   void Changed();
   // The round box shows, captioned with the units of the spans, when they can be rounded.
@@ -76,6 +88,8 @@ class TDateRangeEdit : public gui::TWinControl {
   QWidget* componentPanel_;
   QLineEdit* kept_;
   int quiet_ = 0;
+  std::int32_t innerSpacing_ = 6;
+  std::vector<QWidget*> spaced_;
 };
 
 }  // namespace orv

@@ -13,10 +13,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "controls/buttons.h"
 #include "controls/collapsible_panel.h"
 #include "controls/labels.h"
+#include "core/primitives.h"
 #include "core/textshape.h"
 #include "filesearch/widgets/dir_tree_view.h"
 #include "i18n/lang.h"
@@ -89,8 +91,58 @@ void SplitSelectedDirs(std::string_view text, bool multiSelect, char separator, 
   selectedDir = selectedDirs.empty() ? std::string() : selectedDirs.front();
 }
 
-std::string TDirSelectDialog::FilterButtonCaption(std::int32_t numberOfFilters) {
-  return numberOfFilters == 0 ? Lang(107) + "..." : Lang(107) + " (" + std::to_string(numberOfFilters) + ")";
+std::string TDirSelectDialog::FilterButtonCaption(std::int32_t numberOfFilters) const {
+  return numberOfFilters == 0 ? StrFilter + "..." : StrFilter + " (" + std::to_string(numberOfFilters) + ")";
+}
+
+TDirSelectDialogSpr::TDirSelectDialogSpr(bool fileSearchDialog) : TDirSelectDialog(fileSearchDialog) {
+  SetLanguage();
+}
+
+void TDirSelectDialogSpr::SetLanguage() {
+  if (LangLength() == 0) return;
+  StrCaption = Lang(FileSearchMode ? 681 : 671);
+  const std::pair<std::string TDirSelectDialog::*, std::int32_t> texts[] = {
+      {&TDirSelectDialog::StrOk, 241},
+      {&TDirSelectDialog::StrCancel, 249},
+      {&TDirSelectDialog::StrSearchSubDirs, 335},
+      {&TDirSelectDialog::StrFilter, 107},
+      {&TDirSelectDialog::StrOptionen, 27},
+      {&TDirSelectDialog::StrName, 293},
+      {&TDirSelectDialog::StrFolderName, 308},
+      {&TDirSelectDialog::StrExtension, 363},
+      {&TDirSelectDialog::StrFormat, 358},
+      {&TDirSelectDialog::StrFileType, 295},
+      {&TDirSelectDialog::StrPath, 301},
+      {&TDirSelectDialog::StrFolderLevel, 369},
+      {&TDirSelectDialog::StrFileSize, 297},
+      {&TDirSelectDialog::StrMatchCase, 136},
+      {&TDirSelectDialog::StrOnlyWholeWords, 141},
+      {&TDirSelectDialog::StrBeginning, 146},
+      {&TDirSelectDialog::StrEnd, 148},
+      {&TDirSelectDialog::StrXStarts, 158},
+      {&TDirSelectDialog::StrXEnds, 159},
+      {&TDirSelectDialog::StrXTotalMatch, 160},
+      {&TDirSelectDialog::StrIgnoreDiacritics, 149},
+      {&TDirSelectDialog::StrInterpretAsRegex, 150},
+      {&TDirSelectDialog::StrIncludeHiddenFilesAndFolders, 451},
+      {&TDirSelectDialog::StrOnlyTextFiles, 741},
+      {&TDirSelectDialog::StrOnlyBinaryFiles, 742},
+      {&TDirSelectDialog::StrExample, 764},
+      {&TDirSelectDialog::StrAudioFiles, 905},
+      {&TDirSelectDialog::StrTextFiles, 740},
+      {&TDirSelectDialog::StrArchives, 760},
+      {&TDirSelectDialog::StrVideos, 922},
+      {&TDirSelectDialog::StrDocuments, 756},
+      {&TDirSelectDialog::StrImages, 762},
+      {&TDirSelectDialog::StrFonts, 768},
+      {&TDirSelectDialog::StrOthers, 839},
+      {&TDirSelectDialog::StrActivateAll, 53},
+      {&TDirSelectDialog::StrDeactivateAll, 54},
+      {&TDirSelectDialog::StrActivateOnlyThisOption, 55},
+  };
+  for (const auto& [field, id] : texts) this->*field = Lang(id);
+  StrExtensionFilterDesc = ReplaceAll(Lang(109), "<X>", "/") + "\r\n" + ReplaceAll(Lang(113), "<X>", "/");
 }
 
 std::string FileFilterHelpAddress(const std::array<std::string, 4>& addresses) {
@@ -101,7 +153,7 @@ std::string FileFilterHelpAddress(const std::array<std::string, 4>& addresses) {
 bool TDirSelectDialog::Execute() {
   if (!InitialDir.empty()) SelectedDir = InitialDir;
   QDialog form;
-  form.setWindowTitle(gui::ToQ(!StrCaption.empty() ? StrCaption : Lang(FileSearchMode ? 681 : 671)));
+  form.setWindowTitle(gui::ToQ(StrCaption));
   form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   if (RightToLeft) form.setLayoutDirection(Qt::RightToLeft);
 
@@ -138,7 +190,7 @@ bool TDirSelectDialog::Execute() {
   top->addWidget(path);
   auto* subDirs = new TCheckBoxML(&form);
   subDirs->setObjectName(QStringLiteral("subdirs"));
-  subDirs->SetCaption(Lang(335));
+  subDirs->SetCaption(StrSearchSubDirs);
   subDirs->SetChecked(Filters.SearchSubDirs);
   top->addWidget(subDirs);
   outer->addLayout(top);
@@ -161,13 +213,7 @@ bool TDirSelectDialog::Execute() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->verticalScrollBar()->setSingleStep(32);
     scroll->setMinimumWidth(kColumnWidth);
-    TFilterColumnTexts texts;
-    texts.Created = StrCreated;
-    texts.Modified = StrModified;
-    texts.Accessed = StrAccessed;
-    texts.CheckFolderNamesPathLevels = StrCheckFolderNames_PathLevels;
-    texts.AddOnlyFilesFolderLevels = StrAddOnlyFiles_FolderLevels;
-    column = new TFilterColumn(Filters, nullptr, texts);
+    column = new TFilterColumn(Filters, nullptr, *this);
     column->setObjectName(QStringLiteral("filters"));
     // Qt mirrors the form's own layouts; the column lays itself out and is mirrored by the
     // layout layer, once, before it takes the form's direction.
@@ -184,8 +230,8 @@ bool TDirSelectDialog::Execute() {
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(6, 10, 10, 10);
   buttons->setSpacing(6);
-  QPushButton* cancel = Button(form, Lang(249), "cancel");
-  QPushButton* ok = Button(form, Lang(241), "ok");
+  QPushButton* cancel = Button(form, StrCancel, "cancel");
+  QPushButton* ok = Button(form, StrOk, "ok");
   QPushButton* filter = Button(form, FilterButtonCaption(NumberOfFilters), "filter");
   QPushButton* reset = Button(form, Lang(174), "reset");
   auto* help = new TLinkLabel(&form);

@@ -56,10 +56,15 @@ inline const std::array<std::string, 4> kFileFilterHelpAddresses = {
 // The one of the four addresses for the current interface language.
 std::string FileFilterHelpAddress(const std::array<std::string, 4>& addresses);
 
-class TDirSelectDialog {
+// The captions are properties, English at creation (the window title by the mode); the
+// column's captions are the inherited ones. TDirSelectDialogSpr puts the interface texts in.
+class TDirSelectDialog : public TFilterColumnTexts {
  public:
   explicit TDirSelectDialog(bool fileSearchDialog = false)
-      : FileSearchMode(fileSearchDialog), FilterOptions(fileSearchDialog ? dsfoCollapsible : dsfoNone) {}
+      : FileSearchMode(fileSearchDialog),
+        FilterOptions(fileSearchDialog ? dsfoCollapsible : dsfoNone),
+        StrCaption(fileSearchDialog ? "Add Files from Folder" : "Select Directory") {}
+  virtual ~TDirSelectDialog() = default;
 
   // The folder shown at start; SelectedDir is used when it is empty. Both hold the chosen
   // folder afterwards.
@@ -74,13 +79,11 @@ class TDirSelectDialog {
   std::int32_t NumberOfFilters = 0;  // shown on the filter button
   bool RightToLeft = false;
   TDialogBounds DialogBounds;
-  std::string StrCaption;  // empty: the interface text of the mode
-  // Captions of the filter column that the caller gives in the interface language.
-  std::string StrCreated = "Date Created";
-  std::string StrModified = "Last Modified";
-  std::string StrAccessed = "Last Accessed";
-  std::string StrCheckFolderNames_PathLevels = "Check Folder Names only on the following Path Levels:";
-  std::string StrAddOnlyFiles_FolderLevels = "Add only Files from the following Folder Levels:";
+  std::string StrCaption;  // the window title
+  std::string StrOk = "OK";
+  std::string StrCancel = "Cancel";
+  std::string StrFilter = "Filter";                      // the filter button
+  std::string StrAttrChanged = "Last Attribute Change";  // kept for callers; no section shows it
   std::array<std::string, 4> HelpAddresses = kFileFilterHelpAddresses;
 
   // Called with the open form before it runs (tests and callers that drive it). The form's
@@ -90,8 +93,19 @@ class TDirSelectDialog {
 
   bool Execute();
 
-  // The filter button's caption for a number of filters.
-  static std::string FilterButtonCaption(std::int32_t numberOfFilters);
+  // The filter button's caption for a number of filters: StrFilter and "..." for none, else
+  // the number in brackets.
+  std::string FilterButtonCaption(std::int32_t numberOfFilters) const;
+};
+
+// The dialog in the interface language: SetLanguage at creation.
+class TDirSelectDialogSpr : public TDirSelectDialog {
+ public:
+  explicit TDirSelectDialogSpr(bool fileSearchDialog = false);
+  // The caption properties from the interface text table (the title by the mode); nothing
+  // while the table is empty. The date sections' and the level labels' captions, StrAsX,
+  // the name and path hints and StrAttrChanged stay as they are.
+  void SetLanguage();
 };
 
 }  // namespace orv

@@ -1,12 +1,11 @@
 #include "filesearch/widgets/dir_tree_view.h"
 
-#include <QDir>
 #include <QIcon>
-#include <QStandardPaths>
 #include <algorithm>
 
 #include "core/paths.h"
 #include "filesearch/folder_functions.h"
+#include "filesearch/widgets/sys_icons.h"
 
 namespace orv {
 
@@ -220,8 +219,9 @@ bool TDirTreeView::SelectPath(const std::string& path) {
 
 void TDirTreeView::LoadDefaultRoots() {
   std::vector<TDirTreeModel::TTopNode> tops;
-  const std::string home = QDir::homePath().toStdString();
-  const std::string desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+  std::string home, desktop;
+  GetSpecialFolderPath(1, home);
+  GetSpecialFolderPath(0, desktop);
   if (!desktop.empty() && desktop != home && IsExistingDirectory(desktop)) tops.push_back({"Desktop", desktop});
   if (!home.empty() && home != "/") {
     std::string caption = home;

@@ -114,11 +114,12 @@ int TFolderDialogFilters::CountFilters() const {
 }
 
 TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, const TFilterColumnTexts& owners)
-    : gui::TWinControl(parent), filters_(filters) {
+    : gui::TWinControl(parent), filters_(filters), texts_(owners) {
   const TFolderDialogFilters start = filters;  // the handlers below come after the values
+  const TFilterColumnTexts& t = texts_;
   const std::array<std::string, kSectionCount> captions = {
-      Lang(293),      Lang(363), Lang(301), Lang(369), Lang(297), owners.Created, owners.Modified,
-      owners.Accessed, Lang(27),  Lang(358), Lang(295), Lang(360), Lang(384),     Lang(187)};
+      t.StrName,     t.StrExtension, t.StrPath,   t.StrFolderLevel, t.StrFileSize, t.StrCreated, t.StrModified,
+      t.StrAccessed, t.StrOptionen,  t.StrFormat, t.StrFileType,    Lang(360),     Lang(384),    Lang(187)};
   for (TSection i : kSectionOrder) {
     auto* panel = new TCollapsiblePanel(this);
     panel->SetCaption(captions[static_cast<std::size_t>(i)]);
@@ -139,17 +140,19 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
   for (bool path : {false, true}) {
     QWidget* tab = content(path ? secPath : secName);
     QLineEdit* edit = Row(new QLineEdit(gui::ToQ(path ? start.FilterPathStr : start.FilterNameStr), tab), true);
-    edit->setAccessibleName(gui::ToQ(Lang(path ? 301 : 293)));
+    edit->setAccessibleName(gui::ToQ(path ? t.StrPath : t.StrName));
+    const std::string& hint = path ? t.StrPathFilterDesc : t.StrNameFilterDesc;
+    if (!hint.empty()) edit->setToolTip(gui::ToQ(hint));
     (path ? pathEdit_ : nameEdit_) = edit;
-    const std::string x = path ? Lang(308) : Lang(293);
-    const std::array<std::string, 8> texts = {Lang(136),
-                                              Lang(149),
-                                              Lang(141) + " (" + Lang(146) + ")",
-                                              Lang(141) + " (" + Lang(148) + ")",
-                                              Replace(Lang(158), "<X>", x),
-                                              Replace(Lang(159), "<X>", x),
-                                              Replace(Lang(160), "<X>", x),
-                                              Lang(150)};
+    const std::string x = path ? t.StrFolderName : t.StrName;
+    const std::array<std::string, 8> texts = {t.StrMatchCase,
+                                              t.StrIgnoreDiacritics,
+                                              t.StrOnlyWholeWords + " (" + t.StrBeginning + ")",
+                                              t.StrOnlyWholeWords + " (" + t.StrEnd + ")",
+                                              Replace(t.StrXStarts, "<X>", x),
+                                              Replace(t.StrXEnds, "<X>", x),
+                                              Replace(t.StrXTotalMatch, "<X>", x),
+                                              t.StrInterpretAsRegex};
     const std::array<bool, 8> states = FilterOptionBoxStates(path ? start.FilterPathOptions : start.FilterNameOptions);
     for (std::size_t i = 0; i < 8; ++i) {
       QCheckBox* box = WrapBox(tab, texts[i], false);
@@ -162,9 +165,9 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
     });
     BuildOptionMenu(path);
   }
-  WrapLabel(content(secPath), owners.CheckFolderNamesPathLevels);
+  WrapLabel(content(secPath), t.StrCheckFolderNames_PathLevels);
   pathLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterPathLevel), content(secPath)), false);
-  pathLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 1-3;7"));
+  pathLevel_->setPlaceholderText(gui::ToQ(t.StrExample + ": 1-3;7"));
   QObject::connect(pathLevel_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterPathLevel = text.toStdString(); });
 
@@ -176,9 +179,9 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
             &TFolderDialogFilters::FilterExtensionCurrent);
   sections_[secFileType]->setVisible(start.ShowFilterFileType);
   if (start.ShowFilterFileType) {
-    const std::string typeCaptions = Lang(905) + "|" + Lang(740) + "|" + Lang(760) + "|" + Lang(922) + "|" + Lang(756) +
-                                     "|Executables|" + Lang(762) + "|Spreadsheets|Source Codes|" + Lang(768) +
-                                     "|Websites|Playlists|" + Lang(839);
+    const std::string typeCaptions = t.StrAudioFiles + "|" + t.StrTextFiles + "|" + t.StrArchives + "|" + t.StrVideos +
+                                     "|" + t.StrDocuments + "|Executables|" + t.StrImages +
+                                     "|Spreadsheets|Source Codes|" + t.StrFonts + "|Websites|Playlists|" + t.StrOthers;
     // One box width for all (the widest caption's), set before the boxes are made: a list
     // laid out with equal shares first would keep boxes as wide as a third of its width.
     TOptionsPanel* types = AddList(secFileType, 3, start.FilterFileType, kFilterFileTypeValues, typeCaptions,
@@ -207,15 +210,16 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
   }
 
   extension_ = Row(new QLineEdit(gui::ToQ(start.FilterExtensionCurrent), content(secExtension)), true);
-  extension_->setAccessibleName(gui::ToQ(Lang(363)));
-  extension_->setToolTip(gui::ToQ(Replace(Lang(109), "<X>", "/") + "\n" + Replace(Lang(113), "<X>", "/")));
+  extension_->setAccessibleName(gui::ToQ(t.StrExtension));
+  // A tooltip breaks lines at LF alone.
+  extension_->setToolTip(gui::ToQ(Replace(t.StrExtensionFilterDesc, "\r\n", "\n")));
   QObject::connect(extension_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterExtensionCurrent = text.toStdString(); });
 
-  WrapLabel(content(secFolderLevel), owners.AddOnlyFilesFolderLevels);
+  WrapLabel(content(secFolderLevel), t.StrAddOnlyFiles_FolderLevels);
   folderLevel_ = Row(new QLineEdit(gui::ToQ(start.FilterFolderLevelStr), content(secFolderLevel)), false);
-  folderLevel_->setAccessibleName(gui::ToQ(Lang(369)));
-  folderLevel_->setPlaceholderText(gui::ToQ(Lang(764) + ": 2;4;6-9"));
+  folderLevel_->setAccessibleName(gui::ToQ(t.StrFolderLevel));
+  folderLevel_->setPlaceholderText(gui::ToQ(t.StrExample + ": 2;4;6-9"));
   QObject::connect(folderLevel_, &QLineEdit::textChanged, this,
                    [this](const QString& text) { filters_.FilterFolderLevelStr = text.toStdString(); });
 
@@ -240,10 +244,10 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
   }
 
   QWidget* options = content(secOptions);
-  subDirs_ = WrapBox(options, Lang(335), true);
-  hidden_ = WrapBox(options, Lang(451), false);
-  onlyText_ = WrapBox(options, Lang(741), false);
-  onlyBinary_ = WrapBox(options, Lang(742), false);
+  subDirs_ = WrapBox(options, t.StrSearchSubDirs, true);
+  hidden_ = WrapBox(options, t.StrIncludeHiddenFilesAndFolders, false);
+  onlyText_ = WrapBox(options, t.StrOnlyTextFiles, false);
+  onlyBinary_ = WrapBox(options, t.StrOnlyBinaryFiles, false);
   const std::array<std::pair<QCheckBox*, bool TFolderDialogFilters::*>, 4> flags = {
       {{subDirs_, &TFolderDialogFilters::SearchSubDirs},
        {hidden_, &TFolderDialogFilters::AddHiddenFiles},
@@ -298,7 +302,7 @@ TOptionsPanel* TFilterColumn::AddList(TSection section, int columns, const std::
   list->FixedControlWidth = fixedControlWidth;
   list->UseValueStrAll = true;
   list->SetShowPopUpMenuSelectAll(true);
-  list->SetPopUpMenuCaptions(Lang(55), Lang(53), Lang(54));
+  list->SetPopUpMenuCaptions(texts_.StrActivateOnlyThisOption, texts_.StrActivateAll, texts_.StrDeactivateAll);
   list->AddOptions(checked, values, captions, "", '\0');
   list->OnChange = [this, list, field](QObject*) { filters_.*field = list->GetValueStr(","); };
   lists_[section] = list;
@@ -364,11 +368,11 @@ void TFilterColumn::BuildOptionMenu(bool path) {
     action->setData(static_cast<int>(item));
     QObject::connect(action, &QAction::triggered, this, [this, path, item] { OptionMenuClick(path, item); });
   };
-  add(Lang(53), omActivateAll);
-  add(Lang(54), omDeactivateAll);
-  add(Lang(55), omActivateOnlyThis);
+  add(texts_.StrActivateAll, omActivateAll);
+  add(texts_.StrDeactivateAll, omDeactivateAll);
+  add(texts_.StrActivateOnlyThisOption, omActivateOnlyThis);
   menu->addSeparator();
-  add("As Inline Flags", omInlineFlags);
+  add(Replace(texts_.StrAsX, "<X>", "Inline Flags"), omInlineFlags);
   (path ? pathMenu_ : nameMenu_) = menu;
   // Opened on the section's content or on one of its boxes.
   std::vector<QWidget*> targets{sections_[path ? secPath : secName]->GetContentTab()};

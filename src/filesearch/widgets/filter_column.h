@@ -103,14 +103,53 @@ inline const std::string kFilterLineBreakCaptions =
 std::array<bool, 8> FilterOptionBoxStates(const TFileNameFilterOptions& options);
 TFileNameFilterOptions FilterOptionsOfBoxes(const std::array<QCheckBox*, 8>& boxes);
 
-// Captions of the column that its owner gives in the interface language (the dates' sections
-// and the labels of the two level edits); English until then.
+// The column's captions, in English until its owner gives them in the interface language
+// (the folder dialog's caption properties). "<X>" in the three term texts stands for the
+// name of what is searched (StrName, StrFolderName), in StrAsX for "Inline Flags".
 struct TFilterColumnTexts {
-  std::string Created = "Date Created";
-  std::string Modified = "Last Modified";
-  std::string Accessed = "Last Accessed";
-  std::string CheckFolderNamesPathLevels = "Check Folder Names only on the following Path Levels:";
-  std::string AddOnlyFilesFolderLevels = "Add only Files from the following Folder Levels:";
+  std::string StrSearchSubDirs = "Search Subfolders";
+  std::string StrOptionen = "Options";
+  std::string StrName = "Name";
+  std::string StrFolderName = "Folder Name";
+  std::string StrExtension = "Extension";
+  std::string StrFormat = "Format";
+  std::string StrFileType = "File Type";
+  std::string StrPath = "Path";
+  std::string StrFolderLevel = "Folder Level";
+  std::string StrCheckFolderNames_PathLevels = "Check Folder Names only on the following Path Levels:";
+  std::string StrAddOnlyFiles_FolderLevels = "Add only Files from the following Folder Levels:";
+  std::string StrFileSize = "File Size";
+  std::string StrMatchCase = "Match Case";
+  std::string StrOnlyWholeWords = "Only Whole Words";
+  std::string StrBeginning = "Beginning";
+  std::string StrEnd = "End";
+  std::string StrXStarts = "<X> has to start with the Search Term";
+  std::string StrXEnds = "<X> has to end with the Search Term";
+  std::string StrXTotalMatch = "Total <X> has to match the Search Term";
+  std::string StrIgnoreDiacritics = "Ignore Diacritics";
+  std::string StrInterpretAsRegex = "Interpret as Regular Expression";
+  std::string StrIncludeHiddenFilesAndFolders = "Include Hidden Files and Folders";
+  std::string StrOnlyTextFiles = "Only Text Files";
+  std::string StrOnlyBinaryFiles = "Only Binary Files";
+  std::string StrAsX = "As <X>";
+  std::string StrExample = "Example";
+  std::string StrNameFilterDesc;       // hint of the name edit (none when empty)
+  std::string StrPathFilterDesc;       // hint of the path edit
+  std::string StrExtensionFilterDesc;  // hint of the extension edit
+  std::string StrCreated = "Date Created";
+  std::string StrModified = "Last Modified";
+  std::string StrAccessed = "Last Accessed";
+  std::string StrAudioFiles = "Audio Files";
+  std::string StrTextFiles = "Text Files";
+  std::string StrArchives = "Archives";
+  std::string StrVideos = "Videos";
+  std::string StrDocuments = "Documents";
+  std::string StrImages = "Images";
+  std::string StrFonts = "Fonts";
+  std::string StrOthers = "Others";
+  std::string StrActivateAll = "Activate all";
+  std::string StrDeactivateAll = "Deactivate all";
+  std::string StrActivateOnlyThisOption = "Activate only this option";
 };
 
 class TFilterColumn : public gui::TWinControl {
@@ -196,6 +235,7 @@ class TFilterColumn : public gui::TWinControl {
                          const std::string& captions, std::string TFolderDialogFilters::*field,
                          int fixedControlWidth = 0);
   TFolderDialogFilters& filters_;
+  TFilterColumnTexts texts_;
   std::array<TCollapsiblePanel*, kSectionCount> sections_{};
   QLineEdit* nameEdit_;
   QLineEdit* pathEdit_;

@@ -1,7 +1,9 @@
 #include "filesearch/widgets/sys_icons.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStandardPaths>
 
 #include "platform/gui/canvas.h"
 
@@ -76,6 +78,20 @@ std::int32_t TSysIconsImageList::GetCachedIndex(std::string_view key) const {
 
 QIcon TSysIconsImageList::Icon(std::int32_t index) const {
   return index >= 0 && index < Count() ? icons_[static_cast<std::size_t>(index)] : QIcon();
+}
+
+void GetSpecialFolderPath(std::int32_t kind, std::string& path) {
+  switch (kind) {
+    case 0:
+      path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+      break;
+    case 1:
+      path = QDir::homePath().toStdString();
+      break;
+    default:
+      path.clear();
+      break;
+  }
 }
 
 }  // namespace orv

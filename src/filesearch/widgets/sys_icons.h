@@ -53,4 +53,9 @@ class TSysIconsImageList {
   std::unordered_map<std::string, std::int32_t> cache_;
 };
 
+// The desktop's special folders: kind 0 the desktop folder, 1 the user's home folder; kind 2
+// (the network neighbourhood, which Linux desktops have no folder for) and any other kind give
+// an empty path, and so does a folder the desktop does not name.
+void GetSpecialFolderPath(std::int32_t kind, std::string& path);
+
 }  // namespace orv

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPalette>
+#include <iterator>
 
 namespace orv::gui {
 
@@ -99,6 +100,61 @@ void TCanvas::EllipseOutline(const QRect& rect) {
 
 void TCanvas::DrawImage(int x, int y, const QImage& image) {
   if (painter_ != nullptr) painter_->drawImage(x, y, image);
+}
+
+namespace {
+
+// The palette's colour for each system colour number (the place in this table).
+struct TSystemColorRole {
+  QPalette::ColorGroup Group;
+  QPalette::ColorRole Role;
+};
+constexpr TSystemColorRole kSystemColorRoles[] = {
+    {QPalette::Active, QPalette::Button},             // 0 scroll bar
+    {QPalette::Active, QPalette::Dark},               // 1 desktop
+    {QPalette::Active, QPalette::Highlight},          // 2 active caption
+    {QPalette::Inactive, QPalette::Highlight},        // 3 inactive caption
+    {QPalette::Active, QPalette::Window},             // 4 menu
+    {QPalette::Active, QPalette::Base},               // 5 window
+    {QPalette::Active, QPalette::Shadow},             // 6 window frame
+    {QPalette::Active, QPalette::WindowText},         // 7 menu text
+    {QPalette::Active, QPalette::Text},               // 8 window text
+    {QPalette::Active, QPalette::HighlightedText},    // 9 caption text
+    {QPalette::Active, QPalette::Window},             // 10 active border
+    {QPalette::Inactive, QPalette::Window},           // 11 inactive border
+    {QPalette::Active, QPalette::Dark},               // 12 application workspace
+    {QPalette::Active, QPalette::Highlight},          // 13 selection
+    {QPalette::Active, QPalette::HighlightedText},    // 14 selected text
+    {QPalette::Active, QPalette::Button},             // 15 button face
+    {QPalette::Active, QPalette::Dark},               // 16 button shadow
+    {QPalette::Disabled, QPalette::Text},             // 17 grey text
+    {QPalette::Active, QPalette::ButtonText},         // 18 button text
+    {QPalette::Inactive, QPalette::HighlightedText},  // 19 inactive caption text
+    {QPalette::Active, QPalette::Light},              // 20 button highlight
+    {QPalette::Active, QPalette::Shadow},             // 21 dark 3D shadow
+    {QPalette::Active, QPalette::Midlight},           // 22 3D light
+    {QPalette::Active, QPalette::ToolTipText},        // 23 tooltip text
+    {QPalette::Active, QPalette::ToolTipBase},        // 24 tooltip background
+    {QPalette::Active, QPalette::Window},             // 25 (none)
+    {QPalette::Active, QPalette::Link},               // 26 hot-tracked item
+    {QPalette::Active, QPalette::Highlight},          // 27 active caption gradient
+    {QPalette::Inactive, QPalette::Highlight},        // 28 inactive caption gradient
+    {QPalette::Active, QPalette::Highlight},          // 29 menu selection
+    {QPalette::Active, QPalette::Window},             // 30 menu bar
+};
+static_assert(std::size(kSystemColorRoles) == 31, "system colours 0 to 30");
+
+}  // namespace
+
+QColor ColorToQColor(std::uint32_t color, const QPalette& palette) {
+  if ((color >> 24) == 0x80) {
+    const std::uint32_t number = color & 0xFFFFFF;
+    if (number >= std::size(kSystemColorRoles)) return palette.color(QPalette::Active, QPalette::Window);
+    const TSystemColorRole& r = kSystemColorRoles[number];
+    return palette.color(r.Group, r.Role);
+  }
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
 }
 
 }  // namespace orv::gui

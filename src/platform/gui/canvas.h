@@ -10,7 +10,9 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QPalette>
 #include <QRect>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,12 @@ namespace orv::gui {
 
 QString ToQ(std::string_view utf8);
 std::string FromQ(const QString& text);
+
+// A colour value of the controls (red in the lowest byte, then green and blue) as Qt's. A
+// value whose high byte is 0x80 names a system colour by the number in its low byte
+// (0x8000000F the face of buttons, 0x8000000D the selection): palette gives it, and a number
+// no system colour has gives the palette's window colour.
+QColor ColorToQColor(std::uint32_t color, const QPalette& palette);
 
 class TCanvas {
  public:

@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -13,14 +14,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "controls/advanced_memo.h"
 #include "controls/control_helpers.h"
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
-#include "i18n/lang.h"
 #include "core/textshape.h"
+#include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/layout.h"
 #include "settingsui/settings_container.h"
@@ -31,8 +33,37 @@
 namespace orv {
 namespace {
 
-constexpr int kPanelHeight = 140;
 constexpr int kPanelMinHeight = 75;
+constexpr int kResizeStripHeight = 7;
+
+// The strip below the list panel: dragging it gives the panel a new height.
+class TPanelResizeStrip : public QWidget {
+ public:
+  TPanelResizeStrip(QWidget* parent, std::function<int()> height, std::function<void(int)> dragged)
+      : QWidget(parent), height_(std::move(height)), dragged_(std::move(dragged)) {
+    setFixedHeight(kResizeStripHeight);
+    setCursor(Qt::SizeVerCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    startY_ = event->globalPosition().toPoint().y();
+    startHeight_ = height_();
+    dragging_ = true;
+    event->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (dragging_) dragged_(startHeight_ + event->globalPosition().toPoint().y() - startY_);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
+
+ private:
+  std::function<int()> height_;
+  std::function<void(int)> dragged_;
+  int startY_ = 0;
+  int startHeight_ = 0;
+  bool dragging_ = false;
+};
 
 // Menu tags: 12 swaps the parameters; 20 to 32 add and 40 to 52 remove an option letter.
 constexpr std::int32_t kMenuSwap = 12;
@@ -81,8 +112,7 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   chooser_->setObjectName(QStringLiteral("al_chooser"));
   column->addWidget(chooser_);
   pages_ = new QStackedWidget(this);
-  pages_->setMinimumHeight(kPanelMinHeight);
-  pages_->setFixedHeight(kPanelHeight);
+  pages_->setFixedHeight(std::max(kPanelMinHeight, container_.GetActionListHeight(controlId_)));
   table_ = new QTableView(pages_);
   model_ = new TActionRowsModel(rows_, modelList_, table_);
   model_->ScopeCaption = ActionListAreaScopeCaption;
@@ -96,6 +126,14 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   pages_->addWidget(table_);
   pages_->addWidget(memo_);
   column->addWidget(pages_);
+  strip_ = new TPanelResizeStrip(
+      this, [this] { return PanelHeight(); },
+      [this](int height) {
+        SetPanelHeight(height);
+        container_.SetActionListHeight(controlId_, PanelHeight());
+      });
+  strip_->setObjectName(QStringLiteral("al_resize"));
+  column->addWidget(strip_);
   auto* buttonRow = new QHBoxLayout;
   buttonRow->setSpacing(4);
   for (std::int32_t tag = 1; tag <= 4; ++tag) {
@@ -140,6 +178,19 @@ TActionListArea::TActionListArea(TSettingsContainer& container, std::int32_t con
   SetLanguage();
   // Rows of the container take the height their control asks for.
   setFixedHeight(sizeHint().height());
+}
+
+std::int32_t TActionListArea::PanelHeight() const {
+  return pages_->minimumHeight();
+}
+
+void TActionListArea::SetPanelHeight(std::int32_t height) {
+  height = std::clamp(height, kPanelMinHeight, kActionListPanelMaxHeight);
+  if (height == PanelHeight()) return;
+  pages_->setFixedHeight(height);
+  if (QLayout* column = layout()) column->activate();
+  setFixedHeight(sizeHint().height());
+  gui::InvalidatePreferredSize(this);
 }
 
 TActionListArea::~TActionListArea() {

@@ -84,6 +84,12 @@ class TActionListArea : public QWidget {
   // The default list's text, kept by the container (stored with its settings).
   std::string DefaultText() const;
   void SetDefaultText(const std::string& text);
+  // The height of the list panel (rows or text), 75 pixels at least. The strip of 7 pixels
+  // below it makes it taller or shorter by dragging; the container keeps the height a drag
+  // gives (its "height" key).
+  std::int32_t PanelHeight() const;
+  void SetPanelHeight(std::int32_t height);
+  QWidget* ResizeStrip() const noexcept { return strip_; }
   std::int32_t CurrentKind() const noexcept { return kind_; }
   const std::string& CurrentName() const noexcept { return name_; }
   bool Changed() const noexcept { return changed_; }
@@ -121,6 +127,7 @@ class TActionListArea : public QWidget {
 
   TIDComboBox* chooser_;
   QStackedWidget* pages_;
+  QWidget* strip_;
   QTableView* table_;
   TActionRowsModel* model_;
   const TBaseActionList* modelList_;

@@ -81,9 +81,6 @@ int MemoRowHeight(const TSettingsContainerControl& row) {
   return row.Options.empty() ? 60 : std::max(35, row.Options[0]);
 }
 
-// A GUI colour (red in the low byte) as a QColor.
-QColor FromTColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 // An option button as wide as its caption plus the arranger's margins, at least the
 // arranger's least button width.
 void FitOptionButton(TPaddingButton* button) {
@@ -238,7 +235,9 @@ void TSettingsContainerWidget::TabAdded(std::int32_t tabId) {
   if (!section) {
     made.Content->setAutoFillBackground(true);
     QPalette colours = made.Content->palette();
-    colours.setColor(QPalette::Window, FromTColor(container_.ColorTabContentBackground));
+    colours.setColor(
+        QPalette::Window,
+        gui::ColorToQColor(static_cast<std::uint32_t>(container_.ColorTabContentBackground), made.Content->palette()));
     made.Content->setPalette(colours);
   }
   if (section && tabId > 0) {
@@ -541,7 +540,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
       edit->SetBiDiModeReverseFlip(true);
       edit->OnChange = [edit, report](QObject*) { report(edit->Value(), 0); };
       edit->OnButtonClick = [this, edit, controlId](QObject*) {
-        TDirSelectDialog dialog(false);
+        TDirSelectDialogSpr dialog(false);
         dialog.InitialDir = container_.GetValueStr(controlId, "");
         if (OnFolderDialogShowing) OnFolderDialogShowing(dialog);
         if (dialog.Execute()) edit->SetValue(dialog.SelectedDir);
@@ -656,7 +655,7 @@ TSettingsRowWidgets TSettingsContainerWidget::MakeRow(std::int32_t controlId, QW
         // Shift+F10, screen readers) opens the memo window too.
         memo->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(memo, &QWidget::customContextMenuRequested, memo, [this, memo, panel](const QPoint& at) {
-          std::unique_ptr<QMenu> menu(memo->createStandardContextMenu(at));
+          std::unique_ptr<QMenu> menu(memo->CreateContextMenu(at));
           menu->addSeparator();
           QAction* enlarge = menu->addAction(gui::ToQ(Text(129)));  // "Enlarge Input Field"
           if (menu->exec(memo->viewport()->mapToGlobal(at)) == enlarge && panel->OnButtonPlusClick)
@@ -904,6 +903,9 @@ void TSettingsContainerWidget::UpdateControl(std::int32_t controlId) {
   ++updating_;
   const QString text = gui::ToQ(row->ValueStr);
   switch (row->Kind) {
+    case sckActionList:
+      static_cast<TActionListArea*>(control)->SetPanelHeight(row->ActionListHeight);
+      break;
     case sckEditTextRight:
       static_cast<TEditWithLabel*>(control)->SetValue(row->ValueStr);
       break;
