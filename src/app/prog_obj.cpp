@@ -78,17 +78,11 @@ TFileNameFilterOptions FilterOptions(const TKeyValueArrayObj& list, const std::s
   return options;
 }
 
-// A path as messages name it: absolute (made lexically, as the list makes its entries).
-std::string ShownPath(const std::string& path) {
-  const std::string absolute = MakeAbsolutePath(path);
-  return absolute.empty() ? path : absolute;
-}
-
 // For a file named that is missing: the files a run killed while it replaced the file left
 // beside its name (the old file moved aside, the new one not yet named), one of which is the
 // file; empty when there are none.
 std::string KilledReplacementLeftovers(const std::string& path) {
-  const std::string shown = ShownPath(path);
+  const std::string shown = AbsolutePathAsGiven(path);
   const std::string folder = textfiles::detail::FolderPartOf(shown);
   const textfiles::detail::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd) return {};
@@ -306,7 +300,7 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       std::string failure;
       settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s, failure) : false;
       if (batch && !settingsLoaded) {
-        unloaded.push_back(ShownPath(s) + ": the settings file could not be loaded" +
+        unloaded.push_back(AbsolutePathAsGiven(s) + ": the settings file could not be loaded" +
                            (failure.empty() ? std::string() : ": " + failure));
       }
     } else if (exists && S_ISDIR(st.st_mode)) {
@@ -320,7 +314,7 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       continue;
     } else if (s.find('=') == std::string::npos) {
       remaining.push_back(s);
-      missing.push_back(ShownPath(s) + ": " + std::strerror(s.empty() ? ENOENT : statError) +
+      missing.push_back(AbsolutePathAsGiven(s) + ": " + std::strerror(s.empty() ? ENOENT : statError) +
                         (statError == ENOENT ? KilledReplacementLeftovers(s) : std::string()));
     } else {
       const std::size_t eq = s.find('=');

@@ -539,6 +539,16 @@ std::string MakeAbsolutePath(std::string_view path) {
   return out.empty() ? std::string(1, kPathDelimiter) : out;
 }
 
+std::string AbsolutePathAsGiven(std::string_view path) {
+  if (path.empty() || path.front() == kPathDelimiter) return std::string(path);
+  char* current = ::getcwd(nullptr, 0);
+  if (current == nullptr) return std::string(path);
+  std::string whole = current;
+  std::free(current);
+  if (whole.back() != kPathDelimiter) whole += kPathDelimiter;
+  return whole.append(path);
+}
+
 bool IsExistingDirectory(std::string_view path) {
   if (path.empty()) return false;
   std::string p(path);

@@ -107,6 +107,11 @@ std::string BlankedNameText(std::string_view text);
 // (the parent of a symbolic link's target when that segment is a link, as the system has
 // it), no trailing "/" but for the root. Empty for an empty path or an unknown current folder.
 std::string MakeAbsolutePath(std::string_view path);
+// The path as given, a relative one with the current folder in front ("." and ".." parts
+// and a trailing "/" kept): how a message names a path the system found nothing at, where
+// MakeAbsolutePath could name an existing file ("h.txt/../x.txt" with h.txt a file). Empty
+// for an empty path; a relative path as it is when the current folder is unknown.
+std::string AbsolutePathAsGiven(std::string_view path);
 // True when the path (one trailing "/" ignored) names an existing directory.
 [[nodiscard]] bool IsExistingDirectory(std::string_view path);
 

@@ -95,6 +95,8 @@ TDocINI TDocINI::CreateFromFile(std::string_view fileName) {
 bool TDocINI::LoadFromFile(std::string_view fileName) {
   const std::int64_t size = docio::RegularFileSize(fileName);
   if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return false;
+  // The code page found is that of the text read.
+  const SameFileScope sameFile(fileName);
   TextFileStatus status = TextFileStatus::Ok;
   std::int32_t codePage = DetectFileCodePage(fileName, false, 0, &status);
   if (status != TextFileStatus::Ok) return false;

@@ -1,5 +1,6 @@
 #include "filelist/file_list.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,10 +19,13 @@
 #include "i18n/lang.h"
 #include "platform/date_formats.h"
 #include "platform/volume_root.h"
+#include "textfiles/detail/folder_walk.h"
 #include "textfiles/textinfo.h"
 
 namespace orv {
 namespace {
+
+using textfiles::detail::UniqueFd;
 
 constexpr std::array<std::string_view, kFileListStatusCount> kEnglishStatusTexts = {"New",
                                                                                     "Modified",
@@ -286,15 +290,11 @@ bool TFileListView::IsInList(std::string_view path) const {
   return !files_.Empty() && FileIdentity(std::string(path), identity) && files_.Contains(identity);
 }
 
-bool TFileListView::IdentityStillListed(const std::pair<std::uint64_t, std::uint64_t>& identity) {
-  bool still = false;
+void TFileListView::RefreshIdentity(const std::pair<std::uint64_t, std::uint64_t>& identity) {
   for (TFileListViewItem& item : items_) {
     if (!item.HasIdentity || item.FileDevice != identity.first || item.FileInode != identity.second) continue;
     std::pair<std::uint64_t, std::uint64_t> now;
-    if (FileIdentity(item.Path, now) && now == identity) {
-      still = true;
-      continue;
-    }
+    if (FileIdentity(item.Path, now) && now == identity) continue;
     // The entry's file was replaced or removed since it was listed.
     files_.Remove(identity);
     item.HasIdentity = FileIdentity(item.Path, now);
@@ -304,14 +304,33 @@ bool TFileListView::IdentityStillListed(const std::pair<std::uint64_t, std::uint
       files_.Add(now);
     }
   }
-  return still;
 }
 
 bool TFileListView::IsListed(std::string_view path, const FileFacts& facts) {
   if (!facts.hasIdentity) return IsInList(path);
   if (paths_.Contains(path)) return true;
   const std::pair<std::uint64_t, std::uint64_t> identity{facts.device, facts.inode};
-  return files_.Contains(identity) && IdentityStillListed(identity);
+  if (!files_.Contains(identity)) return false;
+  // The identity was read a while ago, and either file may have been replaced since (its
+  // inode then given to a new file): the path and each entry's path are looked at again,
+  // both held open at once, so that they name one file only when they truly do.
+  RefreshIdentity(identity);
+  const UniqueFd named(::open(std::string(path).c_str(), O_PATH | O_CLOEXEC));
+  struct stat st {};
+  if (!named || ::fstat(named.Get(), &st) != 0) return false;
+  const std::pair<std::uint64_t, std::uint64_t> now{static_cast<std::uint64_t>(st.st_dev),
+                                                    static_cast<std::uint64_t>(st.st_ino)};
+  if (now != identity) RefreshIdentity(now);
+  if (!files_.Contains(now)) return false;
+  for (const TFileListViewItem& item : items_) {
+    if (!item.HasIdentity || item.FileDevice != now.first || item.FileInode != now.second) continue;
+    const UniqueFd listed(::open(item.Path.c_str(), O_PATH | O_CLOEXEC));
+    struct stat other {};
+    if (listed && ::fstat(listed.Get(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void TFileListView::RememberPath(TFileListViewItem& item, const FileFacts& facts) {

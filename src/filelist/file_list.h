@@ -670,12 +670,13 @@ class TFileListView {
   // The reading kinds (bits) that were just switched on read what is missing.
   void ReadOutSwitchedOn(std::uint32_t reads);
   void RememberPath(TFileListViewItem& item, const FileFacts& facts);
-  // IsInList for a path whose facts came from its own stat: the identity is not read again.
-  // An identity is taken for a listed entry's only while that entry's path still has it (a
-  // file replaced by another program frees its inode, which the next new file may get);
-  // entries found to have another file now take its identity.
+  // IsInList for a path whose facts came from its own stat: the identity is not read again
+  // unless an entry has it. A path is taken for a listed entry's file only while both lead
+  // to that one file (a file replaced by another program frees its inode, which the next
+  // new file may get).
   bool IsListed(std::string_view path, const FileFacts& facts);
-  bool IdentityStillListed(const std::pair<std::uint64_t, std::uint64_t>& identity);
+  // Entries listed with the identity whose path leads to another file now take its identity.
+  void RefreshIdentity(const std::pair<std::uint64_t, std::uint64_t>& identity);
   void ReserveListedPaths(std::size_t count) {
     paths_.Reserve(count);
     files_.Reserve(count);

@@ -316,24 +316,24 @@ std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts
 
 namespace {
 
-// Checks the ".." parts of a path given for the list by the rule for links in shared
-// folders (folder_walk.h): a ".." after a link goes up from where the link led, so a link
-// met on the way is judged as any other, and the folder reached must be the one the path
-// made absolute names (shown: the path as walked, for the message). False with the refusal.
+// Checks the ".." parts of a path given for the list as the system reads them: the path up
+// to its last ".." must lead to a folder (else the path names nothing, although its form
+// made absolute may name a file: "h.txt/../x.txt" with h.txt a file), a link met on the way
+// is judged by the rule for links in shared folders (folder_walk.h: a ".." after a link goes
+// up from where the link led), and the folder reached must be the one the path made absolute
+// names (shown: the path as given, for the message). False with the refusal or the error.
 bool ListedParentPartsPass(std::string_view given, const std::string& absolute, std::string& shown,
                            std::string& refusal) {
   using textfiles::detail::FolderWalk;
   using textfiles::detail::UniqueFd;
   if (given.find("..") == std::string_view::npos || absolute.empty()) return true;
-  shown = std::string(given);
-  if (shown.front() != '/') {
-    char* current = ::getcwd(nullptr, 0);
-    if (current == nullptr) return true;
-    shown = std::string(current) + "/" + shown;
-    std::free(current);
-  }
+  shown = AbsolutePathAsGiven(given);
+  if (shown.front() != '/') return true;
   UniqueFd reached;
-  if (!textfiles::detail::ParentPartsPassLinkRule(shown, FolderWalk{false, "read"}, refusal, reached)) return false;
+  if (!textfiles::detail::ParentPartsPassLinkRule(shown, FolderWalk{false, "read"}, refusal, reached)) {
+    if (!textfiles::detail::IsLinkRefusal(refusal)) refusal = std::strerror(errno);
+    return false;
+  }
   if (!reached) return true;
   // The parts after the last ".." are kept as they are in the absolute path: without them
   // it names the folder the walk reached.

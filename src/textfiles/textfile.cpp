@@ -754,6 +754,7 @@ TextFileStatus ReadDetectedTextFile(std::string_view fileName, std::int32_t code
   };
   // The detection and the read on their own, for a file too large to be held twice.
   const auto twoReads = [&] {
+    const SameFileScope sameFile(fileName);
     TextFileStatus status = TextFileStatus::Ok;
     if (whole)
       found(DetectFileCodePage(fileName, true, 0, &status));
@@ -818,6 +819,12 @@ bool TextFileHasMark(std::string_view fileName, std::int32_t codePage, TextFileS
   return hasMark;
 }
 
+SameFileScope::SameFileScope(std::string_view path) : fd_(textfiles::detail::BindSameFile(path)) {}
+
+SameFileScope::~SameFileScope() {
+  textfiles::detail::UnbindSameFile(fd_);
+}
+
 TextFileStatus LoadTextFile(std::string_view fileName, std::string& text) {
   return LoadTextFileLimited(fileName, 0, 0, 0, text);
 }
@@ -825,6 +832,8 @@ TextFileStatus LoadTextFile(std::string_view fileName, std::string& text) {
 TextFileStatus LoadTextFileLimited(std::string_view fileName, std::int64_t startPos, std::int64_t maxBytes,
                                    std::int64_t detectBytes, std::string& text) {
   text.clear();
+  // The code page found is that of the bytes read.
+  const SameFileScope sameFile(fileName);
   TextFileStatus status = TextFileStatus::Ok;
   const std::int32_t codePage = DetectFileCodePage(fileName, false, detectBytes, &status);
   if (status != TextFileStatus::Ok) return status;

@@ -95,6 +95,23 @@ bool TextFileHasMark(std::string_view fileName, std::int32_t codePage, TextFileS
 // LoadTextFile giving the text alone: empty when the file is missing or unreadable.
 std::string LoadTextFile(std::string_view fileName);
 
+// Keeps the file a path names when the scope begins for every read of that path on this
+// thread while the scope lasts: a reading in several steps (the code page found in one
+// look, the text read in the next) reads one and the same file, also when another program
+// replaces the file by its name meanwhile. Nothing is bound for a path that cannot be
+// opened then, or that the thread reads through a descriptor already (an outer scope, the
+// source of a conversion). One thread; scopes end in the reverse order of their beginning.
+class SameFileScope {
+ public:
+  explicit SameFileScope(std::string_view path);
+  ~SameFileScope();
+  SameFileScope(const SameFileScope&) = delete;
+  SameFileScope& operator=(const SameFileScope&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // The replacement text that means "replace nothing": one U+0000 character.
 inline constexpr std::string_view kNoReplacement{"\0", 1};
 

@@ -93,6 +93,8 @@ bool TTextInfo::ReadFile(std::string_view fileName) {
   if (state == FileState::Unreadable) return false;
   // The file list reads on a background thread: not even a failed allocation leaves here.
   try {
+    // The code page found is that of the text read.
+    const SameFileScope sameFile(fileName);
     std::int32_t codePage = 0;
     bool hasBom = false;
     if (!DetectFileCodePageAndBom(fileName, codePage, hasBom)) return false;

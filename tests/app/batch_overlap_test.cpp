@@ -356,6 +356,55 @@ TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
   GTEST_SKIP() << "the kill never came during the rewrite";
 }
 
+// A run lists a folder while another run replaces a file of it: the listing run is held
+// (strace) just after it opened that file for the first time, and the other run converts
+// the folder meanwhile. Whatever the listing reads of the file is of one file, the one it
+// opened, so the file is listed, and converted by both runs in turn; neither says
+// anything. Also where a filter of the listing reads the file's text.
+TEST(BatchOverlap, AFileReplacedWhileAnotherRunListsIt) {
+  if (!StraceWorks()) GTEST_SKIP() << "needs strace";
+  const std::string text = "eins\nzwei\n";
+  const std::string both = test::Utf16LeWithBom(u"eins\r\nzwei\r\n");
+  struct ListingCase {
+    std::string name;
+    std::vector<std::string> keys;
+  };
+  const std::vector<ListingCase> cases = {{"the content test", {}}, {"a filter of line breaks", {"filter-lb=lf"}}};
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool interleaved = false;
+    // The hold must outlast the other run: on a slow machine it is made longer.
+    for (int holdMs = 2000; !interleaved && holdMs <= 8000; holdMs *= 2) {
+      TempTree tree;
+      ASSERT_TRUE(tree.Ok());
+      tree.File("d/f.txt", text);
+      tree.File("d/g.txt", text);
+      std::vector<std::string> listing = {"-batch", tree.Path("d"), "lb=crlf"};
+      listing.insert(listing.end(), c.keys.begin(), c.keys.end());
+      const std::vector<std::string> held = {
+          test::kStrace, "-f", "-qq", "-o", "/dev/null", "-P", tree.Path("d/f.txt"), "-e", "trace=openat",
+          "-e", "inject=openat:delay_exit=" + std::to_string(holdMs * 1000) + ":when=1"};
+      const auto started = std::chrono::steady_clock::now();
+      const test::StartedProgram run =
+          test::StartOrvalisProgram(listing, tree.Folder("a"), tree.Root(), kTracedEnvironment, held);
+      const pid_t program = ChildOf(run.pid);
+      ASSERT_GT(program, 0);
+      ASSERT_TRUE(WaitUntil([&] { return OverlapOpenedBy(program, tree.Path("d/f.txt")); }));
+      const test::ProgramResult other = test::RunOrvalisProgram({"-batch", tree.Path("d"), "enc=utf-16le", "bom=1"},
+                                                                tree.Folder("b"), tree.Root(), kOverlapEnvironment);
+      interleaved = std::chrono::steady_clock::now() - started < std::chrono::milliseconds(holdMs);
+      const test::ProgramResult r = test::FinishOrvalisProgram(run);
+      if (!interleaved) continue;
+      EXPECT_EQ(other.exitStatus, 0) << other.err;
+      EXPECT_EQ(r.exitStatus, 0) << r.err;
+      EXPECT_EQ(other.err + r.err, "");
+      for (const char* name : {"d/f.txt", "d/g.txt"}) EXPECT_EQ(Hex(ReadBytes(tree.Path(name))), Hex(both)) << name;
+      EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(interleaved) << "the other run never ended while the listing run was held";
+  }
+}
+
 std::vector<std::string> TemporariesOf(const std::string& folder, const std::string& name) {
   std::vector<std::string> found;
   for (const std::string& left : test::WriterFilesIn(folder)) {

@@ -312,6 +312,16 @@ TEST(BatchProgram, MessagesNameWhatHappened) {
       {"list lines are paths from the working folder",
        {"-batch", "lists/files.filelist", "save-folder=out"}, 1,
        {"@/# not a comment: No such file or directory", "@/u2.txt: No such file or directory", "no file to convert"}},
+      // As the system reads them (and cat names them): "a.txt/../u.txt" is no path to u.txt.
+      {"paths through a file name nothing",
+       {"-batch", "lb=crlf", "a.txt/../u.txt", "a.txt/", "@/a.txt/./../lists", "nope/../u.txt"}, 1,
+       {"@/a.txt/../u.txt: Not a directory", "@/a.txt/: Not a directory", "@/a.txt/./../lists: Not a directory",
+        "@/nope/../u.txt: No such file or directory", "no file to convert"}},
+      {"a settings file through a file", {"-batch", "lb=crlf", "a.txt/../bad.ovs", "u.txt"}, 2,
+       {"@/a.txt/../bad.ovs: the settings file could not be loaded: Not a directory"}},
+      {"a list line through a file names nothing", {"-batch", "lb=crlf", "lists/through.filelist"}, 1,
+       {"@/a.txt/../u.txt: Not a directory", "@/lists/../nope/../u.txt: No such file or directory",
+        "no file to convert"}},
       {"a settings file named relatively", {"-batch", "bad.ovs", "u.txt"}, 2,
        {"invalid value in @/bad.ovs: [filelist] hiddenfiles=maybe (use 1 or 0)"}},
       {"a code page without decoder", {"-batch", "enc-read=binary", "enc=utf-8", "save-folder=out", "u.txt"}, 1,
@@ -326,10 +336,13 @@ TEST(BatchProgram, MessagesNameWhatHappened) {
     tree.File("j.txt", "\xE6\x97\xA5\n");
     tree.File("lists/u2.txt", "u2\n");
     tree.File("lists/files.filelist", "# not a comment\nu2.txt\n");
+    tree.File("lists/through.filelist", "a.txt/../u.txt\nlists/../nope/../u.txt\n");
     tree.File("bad.ovs", "[filelist]\r\nhiddenfiles=maybe\r\n");
     ASSERT_EQ(::mkdir(tree.Path("out").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(tree.Path("out/a.txt").c_str(), 0755), 0);
-    const auto r = RunOrvalisProgram(c.args, tree.Root(), tree.Root());
+    std::vector<std::string> args;
+    for (std::string a : c.args) args.push_back(a.starts_with('@') ? tree.Root() + a.substr(1) : a);
+    const auto r = RunOrvalisProgram(args, tree.Root(), tree.Root());
     EXPECT_EQ(r.exitStatus, c.exitStatus) << r.err;
     std::vector<std::string> expected;
     for (std::string line : c.err) {

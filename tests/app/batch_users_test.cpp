@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -67,6 +69,24 @@ std::vector<std::string> EntriesOf(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// One entry of a folder's access ACL; the entries go in the order the kernel wants (the
+// owner, users by id, the group, groups by id, the mask, everyone else).
+struct AclEntry {
+  unsigned tag;  // 1 owner, 2 user, 4 group, 8 a named group, 0x10 mask, 0x20 everyone else
+  unsigned perm;
+  std::uint32_t id = 0xFFFFFFFF;
+};
+
+void SetAcl(const TempTree& t, const std::string& relative, const std::vector<AclEntry>& entries) {
+  std::string bytes = {2, 0, 0, 0};
+  for (const AclEntry& e : entries) {
+    for (const unsigned v : {e.tag, e.perm}) bytes += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((e.id >> shift) & 0xFF);
+  }
+  ASSERT_EQ(::setxattr(t.Path(relative).c_str(), "system.posix_acl_access", bytes.data(), bytes.size(), 0), 0)
+      << relative;
 }
 
 struct UsersCase {
@@ -188,14 +208,7 @@ TEST(BatchUsers, LinksInFoldersOthersMayWrite) {
   const auto acl = [drop](uid_t writer, uid_t linkOwner) {
     return [=](const TempTree& t) {
       drop(0, 0755, "notes.txt", "home/notes.txt", linkOwner, 0)(t);
-      const unsigned char entries[] = {2, 0, 0, 0,                                             //
-                                       1, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0xFF,                     //
-                                       2, 0, 7, 0, static_cast<unsigned char>(writer & 0xFF),  //
-                                       static_cast<unsigned char>(writer >> 8), 0, 0,          //
-                                       4, 0, 5, 0, 0xFF, 0xFF, 0xFF, 0xFF,                     //
-                                       0x10, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0xFF,                  //
-                                       0x20, 0, 5, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-      ASSERT_EQ(::setxattr(t.Path("drop").c_str(), "system.posix_acl_access", entries, sizeof entries, 0), 0);
+      SetAcl(t, "drop", {{1, 7}, {2, 7, writer}, {4, 5}, {0x10, 7}, {0x20, 5}});
     };
   };
   const std::vector<std::pair<std::string, std::string>> untouched = {{"home/notes.txt", kMine},
@@ -231,6 +244,109 @@ TEST(BatchUsers, LinksInFoldersOthersMayWrite) {
   cases.push_back({"writable by the user alone through an ACL", acl(kVictim, kOther), saveInto, "home/w", 0, written,
                    {}});
   RunUsersCases(cases);
+}
+
+// Who may write a folder, by a user and group database of the test's own (bound over
+// /etc/passwd and /etc/group for the run alone): every account that the folder's group or
+// ACL lets write counts, whether the group is its primary group or lists it, and a user's
+// own ACL entry decides for that user; the folder's owner and the user do not count. So a
+// folder of the user's own group is shared once another account has that group, and a
+// folder of another user that only the two may write follows one rule however it is opened
+// to the user (an ACL entry, a group, an ACL entry of a group): the owner's link there is
+// followed, and refused as soon as a third account may write.
+TEST(BatchUsers, EveryAccountThatMayWriteCounts) {
+  if (!TwoAccountsWork() || ::access("/usr/bin/unshare", X_OK) != 0) {
+    GTEST_SKIP() << "needs root, setpriv and unshare to run as a user of a database of its own";
+  }
+  // The accounts: the user (65534, group 65534 named as the user), the other user (1234) and
+  // a third account (1235); the group "team" (4321).
+  constexpr uid_t kThird = 1235;
+  struct Database {
+    gid_t otherPrimary = 1234;
+    gid_t thirdPrimary = 1235;
+    std::string usersGroupMembers;  // of the group named as the user
+    std::string teamMembers;
+  };
+  // The database in db/ of the tree, and a script that runs a program as the user with the
+  // groups it gives him, in a mount namespace where it stands for /etc/passwd and /etc/group.
+  const auto withDatabase = [](const TempTree& t, const Database& db) {
+    t.File("db/passwd", "root:x:0:0:root:/root:/bin/sh\norvrun:x:65534:65534::/nonexistent:/usr/sbin/nologin\n"
+                        "orvother:x:1234:" + std::to_string(db.otherPrimary) + "::/nonexistent:/usr/sbin/nologin\n"
+                        "orvthird:x:1235:" + std::to_string(db.thirdPrimary) + "::/nonexistent:/usr/sbin/nologin\n");
+    t.File("db/group", "root:x:0:\norvrun:x:65534:" + db.usersGroupMembers + "\norvother:x:1234:\norvthird:x:1235:\n" +
+                           "team:x:4321:" + db.teamMembers + "\n");
+    t.File("db/as-user.sh", "/usr/bin/mount --bind '" + t.Path("db/passwd") + "' /etc/passwd &&\n" +
+                                "/usr/bin/mount --bind '" + t.Path("db/group") + "' /etc/group &&\n" +
+                                "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --init-groups \"$@\"\n");
+    return std::vector<std::string>{"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh",
+                                    t.Path("db/as-user.sh")};
+  };
+  {
+    TempTree probe;
+    ASSERT_TRUE(probe.Ok());
+    std::string command;
+    for (const std::string& part : withDatabase(probe, {})) command += part + " ";
+    if (std::system((command + "/usr/bin/getent passwd orvthird >/dev/null 2>&1").c_str()) != 0) {
+      GTEST_SKIP() << "the user and group database cannot be replaced for one run here (no mount namespace)";
+    }
+  }
+  struct WriterCase {
+    std::string name;
+    Database db;
+    uid_t folderOwner;
+    gid_t folderGroup;
+    mode_t mode;
+    std::vector<AclEntry> acl;  // none when empty
+    bool followed;
+  };
+  constexpr mode_t kGroupWrites = 0775;
+  const std::vector<AclEntry> forTheUser = {{1, 7}, {2, 7, kVictim}, {4, 5}, {0x10, 7}, {0x20, 5}};
+  const std::vector<AclEntry> forTheTeam = {{1, 7}, {4, 5}, {8, 7, kTeam}, {0x10, 7}, {0x20, 5}};
+  const std::vector<WriterCase> cases = {
+      {"the user's group, another account's primary group", {65534, 1235, "", ""}, kVictim, 65534, kGroupWrites, {},
+       false},
+      {"the user's group, listing another account", {1234, 1235, "orvother", ""}, kVictim, 65534, kGroupWrites, {},
+       false},
+      {"the user's group, held by the user alone", {}, kVictim, 65534, kGroupWrites, {}, true},
+      {"an ACL entry of a group that is another account's primary group", {kTeam, 1235, "", ""}, kVictim, 0, 0755,
+       forTheTeam, false},
+      {"another user's folder, opened to the user by an ACL entry", {}, kOther, 0, 0755, forTheUser, true},
+      {"another user's folder, opened by a group of the two", {1234, 1235, "", "orvrun,orvother"}, kOther, kTeam,
+       kGroupWrites, {}, true},
+      {"another user's folder, opened by an ACL entry of a group of the two", {1234, 1235, "", "orvrun,orvother"},
+       kOther, 0, 0755, forTheTeam, true},
+      {"another user's folder, opened by an ACL to the user and a third account", {}, kOther, 0, 0755,
+       {{1, 7}, {2, 7, kVictim}, {2, 7, kThird}, {4, 5}, {0x10, 7}, {0x20, 5}}, false},
+      {"another user's folder, opened by a group with a third member", {1234, 1235, "", "orvrun,orvother,orvthird"},
+       kOther, kTeam, kGroupWrites, {}, false},
+      {"another user's folder, opened by a group that is a third account's primary group",
+       {1234, kTeam, "", "orvrun,orvother"}, kOther, kTeam, kGroupWrites, {}, false},
+      {"a third member whose own ACL entry lets him only read", {1234, 1235, "", "orvrun,orvother,orvthird"}, kOther,
+       kTeam, kGroupWrites, {{1, 7}, {2, 5, kThird}, {4, 7}, {0x10, 7}, {0x20, 5}}, true},
+      {"another user's folder, opened by a group nobody can tell the holders of", {}, kOther, 4999, kGroupWrites, {},
+       false},
+  };
+  const std::vector<std::string> saveInto = {"-batch", "lb=crlf", "save-folder=@/drop", "notes.txt"};
+  for (const WriterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree t;
+    ASSERT_TRUE(t.Ok());
+    SharedLayout(t);
+    const std::vector<std::string> asUser = withDatabase(t, c.db);
+    ASSERT_EQ(::chmod(t.Folder("drop").c_str(), c.mode), 0);
+    Own(t, "drop", c.folderOwner, c.folderGroup);
+    if (!c.acl.empty()) SetAcl(t, "drop", c.acl);
+    t.Link("drop/notes.txt", t.Path("home/notes.txt"));
+    Own(t, "drop/notes.txt", kOther, kOther);
+    if (HasFatalFailure()) return;
+    const std::string refused =
+        "notes.txt: Error - Saving Failed: not written through the symbolic link @/drop/notes.txt: it belongs to "
+        "another user and lies in a shared folder";
+    const UsersCase run = c.followed
+                              ? UsersCase{"", {}, saveInto, "home/w", 0, {{"home/notes.txt", "work notes\r\n"}}, {}}
+                              : UsersCase{"", {}, saveInto, "home/w", 1, {{"home/notes.txt", kMine}}, {refused}};
+    test::RunBatchCase(run, t, kUsersEnvironment, asUser);
+  }
 }
 
 // ".." after another user's link in a shared folder leads where the link led: the link is

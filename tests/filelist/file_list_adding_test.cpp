@@ -219,6 +219,34 @@ TEST(FileListAdding, FolderSearchKnowsOtherNamesOfOneFile) {
   }
 }
 
+// A name found with the identity of a listed file is that file only while both lead to it:
+// replaced after the search looked it up (another run converted it meanwhile, and its old
+// inode may be the next new file's), it is another file and is listed as such.
+TEST(FileListAdding, ANameReplacedAfterItsLookUpIsNoDuplicate) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string first = tree.File("s/a.txt", "a");
+  ASSERT_EQ(::link(first.c_str(), tree.Path("s/b.txt").c_str()), 0);
+  TFileListView list;
+  list.DisableReaderThreads();
+  list.AllowDublicates = false;
+  std::string replaced;
+  list.OnCanAdd = [&](TFileListView& sender, const std::string& path, std::int64_t, bool, bool&) {
+    if (sender.GetFileCount() != 1 || !replaced.empty()) return;
+    replaced = path;
+    ASSERT_EQ(::rename(tree.File("new", "new").c_str(), path.c_str()), 0);
+  };
+  list.AddFolderContents(tree.Path("s"), true, true);
+  ASSERT_FALSE(replaced.empty());
+  EXPECT_EQ(list.GetFileCount(), 2);
+  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 0);
+  // Another name of the file listed first is still one with it.
+  const std::string kept = replaced == first ? tree.Path("s/b.txt") : first;
+  ASSERT_EQ(::link(kept.c_str(), tree.Path("c.txt").c_str()), 0);
+  EXPECT_EQ(list.AddFile(tree.Path("c.txt"), false), -1);
+  EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 1);
+}
+
 TEST(FileListAdding, SingleFilesSkipFiltersUnlessAsked) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

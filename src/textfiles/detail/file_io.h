@@ -43,6 +43,13 @@ class InputFile {
   std::string heldBytes_;
 };
 
+// Binds a path to a descriptor of the file it names now, for every InputFile::Open of that
+// path on this thread until UnbindSameFile (SameFileScope of textfile.h). -1, and nothing
+// bound, when the path cannot be opened or this thread reads it through a descriptor
+// already (a binding, the conversion source).
+int BindSameFile(std::string_view path);
+void UnbindSameFile(int fd);
+
 // Reads the range [pos, end) of a file piece by piece, each piece in order and at most
 // `piece` bytes long. When the range holds more than one piece, the next piece is read on a
 // second thread while the caller works on the current one (unless readAhead is off: for

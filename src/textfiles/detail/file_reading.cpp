@@ -12,11 +12,71 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "textfiles/detail/file_io.h"
 #include "textfiles/detail/source_file.h"
 
 namespace orv::textfiles::detail {
+
+namespace {
+
+// The paths bound to one descriptor on this thread (BindSameFile), latest last.
+struct SameFileBinding {
+  std::string path;
+  int fd;
+};
+thread_local std::vector<SameFileBinding> t_sameFiles;
+
+// A descriptor for reading path: the one it is bound to on this thread, the source of this
+// thread's conversion (read through the descriptor it was opened and locked with), a file
+// below a pinned folder, or the path opened. Non-blocking, so that opening a named pipe
+// without a writer does not wait; a folder opens too. -1 with errno set.
+int OpenForReading(const std::string& path) {
+  for (auto it = t_sameFiles.rbegin(); it != t_sameFiles.rend(); ++it) {
+    if (it->path == path) return ::fcntl(it->fd, F_DUPFD_CLOEXEC, 0);
+  }
+  int folder = -1;
+  std::string name;
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
+    return ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0);
+  }
+  if (PinnedPath(path, folder, name)) {
+    return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  }
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+}  // namespace
+
+int BindSameFile(std::string_view path) {
+  const std::string p(path);
+  if (p.empty()) return -1;
+  for (const SameFileBinding& binding : t_sameFiles) {
+    if (binding.path == p) return -1;
+  }
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(p)) return -1;
+  const int fd = OpenForReading(p);
+  if (fd < 0) return -1;
+  try {
+    t_sameFiles.push_back({p, fd});
+  } catch (...) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void UnbindSameFile(int fd) {
+  if (fd < 0) return;
+  for (auto it = t_sameFiles.begin(); it != t_sameFiles.end(); ++it) {
+    if (it->fd == fd) {
+      t_sameFiles.erase(it);
+      break;
+    }
+  }
+  ::close(fd);
+}
 
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -25,18 +85,7 @@ InputFile::~InputFile() {
 TextFileStatus InputFile::Open(std::string_view path) {
   const std::string p(path);
   if (p.empty()) return TextFileStatus::NotFound;
-  // Non-blocking, so that opening a named pipe without a writer does not wait. A folder
-  // opens too, and is told by its status. The source of this thread's conversion is read
-  // through the descriptor it was opened and locked with.
-  int folder = -1;
-  std::string name;
-  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(p)) {
-    fd_ = ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0);
-  } else if (PinnedPath(p, folder, name)) {
-    fd_ = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  } else {
-    fd_ = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  }
+  fd_ = OpenForReading(p);
   struct stat st {};
   if (fd_ < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return TextFileStatus::NotFound;

@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -92,35 +93,71 @@ bool JudgeLink(int folder, const struct stat& link, const FolderWalk& walk, std:
   return true;
 }
 
-// Whether a group is the user's own: it bears the user's name, is the user's primary group
-// and names no other member (as the groups made for each user are). Looked up once a group.
-bool GroupIsTheUsersOwn(gid_t group) {
+// The accounts that hold a group: those the user database gives it as their primary group
+// and those the group database lists as its members. known is false when the group is not
+// in the group database, or a member named there is no account: who holds it cannot be told.
+struct GroupHolders {
+  bool known = false;
+  std::vector<uid_t> accounts;
+};
+
+// Looked up once a group; the user database is read through once for all groups.
+const GroupHolders& HoldersOfGroup(gid_t group) {
   static std::mutex mutex;
-  static std::map<gid_t, bool> known;
+  static std::map<gid_t, GroupHolders> known;
+  static std::multimap<gid_t, uid_t> primary;
+  static bool primaryRead = false;
   std::lock_guard lock(mutex);
   const auto found = known.find(group);
   if (found != known.end()) return found->second;
-  bool own = false;
   std::vector<char> buffer(16384);
-  struct passwd user {};
-  struct passwd* userFound = nullptr;
+  if (!primaryRead) {
+    primaryRead = true;
+    ::setpwent();
+    struct passwd entry {};
+    struct passwd* next = nullptr;
+    while (::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next != nullptr) {
+      primary.emplace(entry.pw_gid, entry.pw_uid);
+    }
+    ::endpwent();
+  }
+  GroupHolders holders;
   struct group entry {};
   struct group* groupFound = nullptr;
-  if (::getpwuid_r(::geteuid(), &user, buffer.data(), buffer.size() / 2, &userFound) == 0 && userFound != nullptr &&
-      user.pw_gid == group &&
-      ::getgrgid_r(group, &entry, buffer.data() + buffer.size() / 2, buffer.size() / 2, &groupFound) == 0 &&
-      groupFound != nullptr && std::strcmp(entry.gr_name, user.pw_name) == 0) {
-    own = true;
+  if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &groupFound) == 0 && groupFound != nullptr) {
+    holders.known = true;
+    std::vector<char> userBuffer(16384);
     for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
-      own = own && std::strcmp(*member, user.pw_name) == 0;
+      struct passwd user {};
+      struct passwd* userFound = nullptr;
+      if (::getpwnam_r(*member, &user, userBuffer.data(), userBuffer.size(), &userFound) == 0 && userFound != nullptr) {
+        holders.accounts.push_back(user.pw_uid);
+      } else {
+        holders.known = false;
+      }
     }
   }
-  known.emplace(group, own);
-  return own;
+  const auto [from, to] = primary.equal_range(group);
+  for (auto it = from; it != to; ++it) holders.accounts.push_back(it->second);
+  return known.emplace(group, std::move(holders)).first->second;
 }
 
-// What the folder's access ACL lets others write: 1 when a user or group besides the owner
-// and the user running may write, 0 when none may, -1 when the folder has no ACL.
+// Whether a group gives its rights to an account besides the folder's owner, the user
+// running and root (who may write anywhere anyway); accounts whose rights an ACL entry of
+// their own decides (decidedAlone) are left out. A group nobody can tell the holders of does.
+bool GroupLetsOthersWrite(gid_t group, uid_t folderOwner, const std::vector<uid_t>& decidedAlone = {}) {
+  const GroupHolders& holders = HoldersOfGroup(group);
+  if (!holders.known) return true;
+  for (const uid_t account : holders.accounts) {
+    if (account == ::geteuid() || account == folderOwner || account == 0) continue;
+    if (std::find(decidedAlone.begin(), decidedAlone.end(), account) == decidedAlone.end()) return true;
+  }
+  return false;
+}
+
+// What the folder's access ACL lets others write: 1 when an account besides the owner, the
+// user running and root may write, 0 when none may, -1 when the folder has no ACL. An entry
+// of a user decides that user's rights alone; a group's entries count every holder of it.
 int AclLetsOthersWrite(int folderFd, const struct stat& folder) {
   unsigned char acl[1024];
   const ssize_t got = ::getxattr(("/proc/self/fd/" + std::to_string(folderFd)).c_str(), "system.posix_acl_access",
@@ -137,18 +174,20 @@ int AclLetsOthersWrite(int folderFd, const struct stat& folder) {
   };
   constexpr unsigned kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20, kWrite = 2;
   unsigned mask = 7;
+  std::vector<uid_t> named;
   for (std::size_t at = kHeader; at < static_cast<std::size_t>(got); at += kEntry) {
     if (u16(at) == kMask) mask = u16(at + 2);
+    if (u16(at) == kUser) named.push_back(static_cast<uid_t>(u32(at + 4)));
   }
   for (std::size_t at = kHeader; at < static_cast<std::size_t>(got); at += kEntry) {
     const unsigned tag = u16(at);
     const unsigned perm = u16(at + 2);
-    const unsigned id = u32(at + 4);
+    const auto id = static_cast<uid_t>(u32(at + 4));
     if (tag == kOther && (perm & kWrite) != 0) return 1;
     if ((perm & mask & kWrite) == 0) continue;
-    if (tag == kUser && id != ::geteuid() && id != folder.st_uid) return 1;
-    if (tag == kGroupObj && !GroupIsTheUsersOwn(folder.st_gid)) return 1;
-    if (tag == kGroup && !GroupIsTheUsersOwn(static_cast<gid_t>(id))) return 1;
+    if (tag == kUser && id != ::geteuid() && id != folder.st_uid && id != 0) return 1;
+    if (tag == kGroupObj && GroupLetsOthersWrite(folder.st_gid, folder.st_uid, named)) return 1;
+    if (tag == kGroup && GroupLetsOthersWrite(static_cast<gid_t>(id), folder.st_uid, named)) return 1;
   }
   return 0;
 }
@@ -191,7 +230,7 @@ bool FolderIsShared(const struct stat& folder, int folderFd) {
   if ((folder.st_mode & S_IWGRP) == 0) return false;
   const int acl = folderFd >= 0 ? AclLetsOthersWrite(folderFd, folder) : -1;
   if (acl >= 0) return acl == 1;
-  return !GroupIsTheUsersOwn(folder.st_gid);
+  return GroupLetsOthersWrite(folder.st_gid, folder.st_uid);
 }
 
 bool LinkMayBeFollowed(const struct stat& folder, const struct stat& link, int folderFd) {
@@ -218,9 +257,7 @@ bool ParentPartsPassLinkRule(std::string_view path, const FolderWalk& walk, std:
   }
   if (end == std::string_view::npos) return true;
   reached.Reset(OpenFolderByParts(path.substr(0, end), walk, failure));
-  if (reached || IsLinkRefusal(failure)) return static_cast<bool>(reached);
-  failure.clear();
-  return true;
+  return static_cast<bool>(reached);
 }
 
 std::string FolderPartOf(std::string_view path) {

@@ -4,12 +4,12 @@
 // like), whatever is renamed by its name afterwards.
 //
 // The rule for links in shared folders: a symbolic link in a folder that users besides its
-// owner may write to (everyone, a group the user running does not have to himself, a user
-// or group an ACL entry names) may have been put there by another user to lead a program
-// elsewhere. It is followed only when it belongs to the user running, or to the folder's
-// owner where the folder is sticky (such as /tmp: the kernel's own rule), or to root where
-// it is not (there anyone who may write the folder can put any entry under any name). The
-// rule holds for every part of a path, whatever the kernel's own switch says.
+// owner and the user running may write to (everyone, or an account that its group or an ACL
+// entry lets write) may have been put there by another user to lead a program elsewhere. It
+// is followed only when it belongs to the user running, or to the folder's owner where the
+// folder is sticky (such as /tmp: the kernel's own rule), or to root where it is not (there
+// anyone who may write the folder can put any entry under any name). The rule holds for
+// every part of a path, whatever the kernel's own switch says.
 //
 // Functions only; any thread.
 #pragma once
@@ -55,10 +55,12 @@ struct FileId {
 FileId FileIdOf(const struct stat& st) noexcept;
 
 // Whether users besides its owner and the user running may change a folder's entries: it
-// is writable by everyone, by its group (unless that is the user's own: named as the user,
-// his primary group, with no other member), or by a user or group an entry of its ACL names
-// (read through folderFd when it is not -1; an ACL's mask limits those entries as it limits
-// the group bits).
+// is writable by everyone, or it lets an account write through its group or an entry of its
+// ACL (read through folderFd when it is not -1; an ACL's mask limits those entries as it
+// limits the group bits, and a user's own entry decides that user's rights). A group's
+// holders are the accounts whose primary group it is (the user database) and its listed
+// members; root, who may write anywhere, is not counted; a group that is not in the group
+// database, or lists a member that is no account, counts as others.
 bool FolderIsShared(const struct stat& folder, int folderFd = -1);
 
 // Whether a link (its own status, not its target's) in a folder may be followed (the rule
@@ -96,11 +98,12 @@ bool IsLinkRefusal(std::string_view failure) noexcept;
 bool FollowLinksAt(UniqueFd& folder, std::string& shown, std::string& name, const FolderWalk& walk,
                    std::string& failure);
 
-// Whether the ".." parts of a path lead through no link the rule refuses: the path up to
-// its last ".." part is opened part by part (a ".." after a link goes up from the folder the
-// link led to, as the system reads it). True when the path has no such part, or when the
-// walk fails for another reason (the caller's own look-up reports that), reached then -1;
-// otherwise reached holds the folder the walk ended in. False with the refusal.
+// Whether the ".." parts of a path lead through no link the rule refuses to a folder: the
+// path up to its last ".." part is opened part by part (a ".." after a link goes up from the
+// folder the link led to, as the system reads it). True when the path has no such part
+// (reached -1) or the walk ended in a folder (reached holds it). False with errno and failure
+// set: the refusal (IsLinkRefusal), or why the walk failed (a part that is no folder or
+// missing: the path names nothing, although its lexical form may).
 bool ParentPartsPassLinkRule(std::string_view path, const FolderWalk& walk, std::string& failure, UniqueFd& reached);
 
 // The folder part of a path ("." for a bare name, "/" for the root) and its last part.
