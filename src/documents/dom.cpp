@@ -635,6 +635,14 @@ bool DomReadsAsHtml(std::string_view before, const TDOMNode& first) {
 
 }  // namespace
 
+bool IsHtmlTextOnlyElement(std::string_view name) noexcept {
+  return DomContentOf(name) != DomContent::Elements;
+}
+
+std::size_t HtmlTextOnlyContentEnd(std::string_view text, std::size_t from, std::string_view name) {
+  return DomRawTextEnd(text, from, name);
+}
+
 bool TDOMNode::HoldsAsRawText(std::string_view text) const {
   if (DomContentOf(TagName) == DomContent::RawToEnd) return true;
   std::string written(text);

@@ -69,6 +69,16 @@ using TDocDOMCallBackEditFunc = std::function<void(std::int32_t callBackId, std:
 // Appends a reference and returns its index.
 std::int32_t AppendNodeToArray(TDOMNodeArray& list, TDOMNode* node);
 
+// Whether HTML reads the content of an element of that name (in any case, outside svg and
+// math) as text up to its end tag: script, style, xmp, iframe, noembed, noframes, title,
+// textarea, and plaintext, whose text runs to the end of the document.
+bool IsHtmlTextOnlyElement(std::string_view name) noexcept;
+
+// Where that text ends: the start of the end tag that closes the content starting at from
+// ("</" and the name, in any case; a script's as HTML's script data escapes say); npos when
+// the text holds none (always for plaintext).
+std::size_t HtmlTextOnlyContentEnd(std::string_view text, std::size_t from, std::string_view name);
+
 class TDOMNode {
  public:
   // A node with the parent set but not inserted into it. For dntText tagName becomes Text;

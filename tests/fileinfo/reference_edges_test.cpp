@@ -352,5 +352,49 @@ TEST(ReferenceEdges, HtmlTitlesInTheirCodePages) {
   EXPECT_EQ(TDocumentInfo(folder.Path() + "/win.html").Language, "ru");
 }
 
+// A title in the content of an element HTML reads as text (a script, as its escapes say;
+// noframes, textarea, xmp, plaintext) or in a drawing (svg, math) is not the page's, as
+// html5lib reads the pages; a script longer than the scan's blocks ends where HTML ends it.
+TEST(ReferenceEdges, HtmlTitlesOutsideTextElementsAndDrawings) {
+  test::TempFolder folder;
+  const std::string longScript = "<!-- " + std::string(150000, 'x') + " <script>" + std::string(70000, 'y') +
+                                 "</script><title>Escaped</title> -->";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* title;
+  } pages[] = {
+      {"escaped.html",
+       "<html><head><script><!-- document.write(\"<script></script><title>Fake</title>\"); --></script>"
+       "<title>Real</title></head></html>",
+       "Real"},
+      {"long-script.html", "<html><head><script>" + longScript + "</script><title>Real</title></head></html>", "Real"},
+      {"noframes.html", "<html><head><noframes><title>nf</title></noframes><title>Real</title></head></html>", "Real"},
+      {"textarea.html", "<html><body><textarea><title>ta</title></textarea><TITLE>Real</TITLE></body></html>", "Real"},
+      {"xmp.html", "<html><body><xmp><title>x</title></xmp><title>Real</title></body></html>", "Real"},
+      {"plaintext.html", "<html><body><plaintext><title>p</title></body></html>", ""},
+      {"svg.html", "<html><head></head><body><svg><title>Icon</title></svg><p>x</p></body></html>", ""},
+      {"math-svg.html",
+       "<html><body><svg/><math><svg><title>no</title></svg></math><p>x</p><title>After</title></body></html>",
+       "After"},
+  };
+  std::string names, expected;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    const std::string path = folder.Write(page.name, page.bytes);
+    EXPECT_EQ(TDocumentInfo(path).MetaTitle, page.title);
+    names += " '" + path + "'";
+    expected += std::string(page.title) + "\n";
+  }
+  if (RunCommand("/usr/bin/python3 -c 'import html5lib' 2>&1") != "")
+    GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  const std::string script = folder.Write("titles.py", R"(import sys, html5lib
+for path in sys.argv[1:]:
+    title = html5lib.parse(open(path, 'rb').read()).find('.//{http://www.w3.org/1999/xhtml}title')
+    print('' if title is None else ''.join(title.itertext()))
+)");
+  EXPECT_EQ(RunCommand("/usr/bin/python3 '" + script + "'" + names), expected);
+}
+
 }  // namespace reference_edges_test
 }  // namespace orv
