@@ -651,7 +651,8 @@ for out in ('combined.out', 'updated.out'):
 }
 
 // The HTML table export follows the XML builder's rule: NUL and the other characters no
-// document may hold become blanks, so that an XML reader takes the table.
+// document may hold become blanks, so that an XML reader takes the table, and CR is a
+// reference, so that neither an XML nor an HTML reader (html5lib) makes it LF.
 TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
@@ -660,7 +661,8 @@ TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
                "c\x01\x1F"
                "d",
                "tab\tx"},
-              {"\xEF\xBF\xBE", "<&>", "ok"}};
+              {"\xEF\xBF\xBE", "<&>", "ok"},
+              {"cr\rx", "crlf\r\n\x01", "lf\nx"}};
   std::string html;
   csv.ToHTMLTable("\n", html);
   test::WriteBytes(dir / "t.html", html);
@@ -668,9 +670,18 @@ TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
 for tr in ET.parse(sys.argv[1]).getroot():
     print([td.text or '' for td in tr])
 )";
+  const std::string expected = "['a b', 'c  d', 'tab\\tx']\n[' ', '<&>', 'ok']\n['cr\\rx', 'crlf\\r\\n ', 'lf\\nx']\n";
   std::string out;
   if (!test::RunPythonReader(dir, kHtml, " " + (dir / "t.html"), out)) GTEST_SKIP() << "python3 is missing: " << out;
-  EXPECT_EQ(out, "['a b', 'c  d', 'tab\\tx']\n[' ', '<&>', 'ok']\n");
+  EXPECT_EQ(out, expected);
+  const std::string python = test::PythonWithModule("html5lib");
+  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  constexpr const char* kHtml5 = R"(import sys, html5lib
+for tr in html5lib.parseFragment(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False).iter('tr'):
+    print([td.text or '' for td in tr])
+)";
+  ASSERT_TRUE(test::RunPythonReader(dir, kHtml5, " " + (dir / "t.html"), out, python));
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace outside_readers_test
