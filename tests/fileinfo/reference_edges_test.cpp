@@ -83,6 +83,32 @@ TEST(ReferenceEdges, ChunksPastAStaleContainerSize) {
   }
 }
 
+TEST(ReferenceEdges, InfoTextsEndWithinTheirList) {
+  // An INFO item whose size runs past its list (a damaged size, here 0x400 for a title of
+  // 6 bytes): its text ends at its zero byte and never takes in the chunks after the list,
+  // the audio among them. ffprobe and exiftool drop such a list (exiftool: "Bad INAM
+  // chunk"); neither reads the audio as a title.
+  if (!HaveTool("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+  test::TempFolder folder;
+  const std::string wav = folder.Path() + "/tone.wav";
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.2 -fflags +bitexact -map_metadata -1 '" + wav + "'");
+  std::string wave = test::ReadBytes(wav);
+  const std::size_t data = wave.find("data");
+  ASSERT_NE(data, std::string::npos);
+  const std::string items = std::string("INFOINAM\x00\x04\0\0Title\0IART\x04\0\0\0Art\0", 30);
+  wave.insert(data, "LIST" + test::Le32Bytes(static_cast<std::uint32_t>(items.size())) + items);
+  wave.replace(4, 4, test::Le32Bytes(static_cast<std::uint32_t>(wave.size() - 8)));
+  const std::string path = folder.Write("damaged.wav", wave);
+  const TAudioInfo info(path);
+  EXPECT_EQ(info.Title, "Title");
+  EXPECT_EQ(info.Artist, "");
+  EXPECT_EQ(info.SampleRate, 44100);
+  const auto ff = KeyValueLines(
+      RunCommand("ffprobe -v error -show_entries format_tags=title -of default=noprint_wrappers=1 '" + path + "'"),
+      '=');
+  EXPECT_EQ(Value(ff, "TAG:title"), "");
+}
+
 TEST(ReferenceEdges, DamagedAndCutOggFiles) {
   // A file cut inside a page is timed by the last page it holds whole; a Vorbis header
   // whose rate is all ones times nothing. Against ffprobe, which agrees on the first and
