@@ -109,6 +109,88 @@ TEST(ReferenceEdges, InfoTextsEndWithinTheirList) {
   EXPECT_EQ(Value(ff, "TAG:title"), "");
 }
 
+// The bytes with the checksum of every whole Ogg page written anew.
+std::string WithOggChecksums(std::string bytes) {
+  for (std::size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+    const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+    std::size_t length = 27 + segments;
+    for (std::size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+      length += static_cast<unsigned char>(bytes[at + 27 + i]);
+    if (at + length > bytes.size()) break;
+    bytes.replace(at + 22, 4, 4, '\0');
+    std::uint32_t crc = 0;
+    for (std::size_t i = at; i < at + length; ++i) {
+      crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 24;
+      for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    bytes.replace(at + 22, 4, test::Le32Bytes(crc));
+    at += length;
+  }
+  return bytes;
+}
+
+TEST(ReferenceEdges, CommentsEndWithinTheirPacketOrBlock) {
+  // A comment whose length runs past its Ogg packet or FLAC block (a damaged length, 1000
+  // bytes too long, beyond the padding opusenc leaves in its packet) ends the comments: neither the comment after it
+  // nor the setup header or audio after the packet becomes a text (ffprobe drops the comments too). A FLAC comment
+  // block with bytes after its last comment is passed as a whole: the next block is read
+  // where it begins.
+  if (!HaveTool("sox") || !HaveTool("flac") || !HaveTool("oggenc") || !HaveTool("opusenc") || !HaveTool("ffprobe"))
+    GTEST_SKIP() << "sox, flac, oggenc, opusenc or ffprobe is missing";
+  test::TempFolder folder;
+  RunCommand("cd '" + folder.Path() +
+             "' && sox -n -r 48000 -c 1 -b 16 t.wav synth 0.5 sine 440 && flac -s -T TITLE=abc -T ARTIST=xyz t.wav"
+             " -o t.flac && oggenc -Q -t abc -a xyz t.wav -o t.ogg && opusenc --quiet --title abc --artist xyz t.wav"
+             " t.opus");
+  const auto ffTags = [](const std::string& path) {
+    return RunCommand(
+        "ffprobe -v error -show_entries format_tags=title,artist:stream_tags=title,artist -of "
+        "default=noprint_wrappers=1:nokey=1 '" +
+        path + "'");
+  };
+  for (const char* name : {"t.flac", "t.ogg", "t.opus"}) {
+    SCOPED_TRACE(name);
+    const std::string whole = test::ReadBytes(folder.Path() + "/" + name);
+    const TAudioInfo intact(folder.Path() + "/" + name);
+    EXPECT_EQ(intact.Title + "|" + intact.Artist, "abc|xyz");
+    std::string damaged = whole;
+    std::size_t title = damaged.find("TITLE=abc");
+    if (title == std::string::npos) title = damaged.find("title=abc");
+    ASSERT_NE(title, std::string::npos);
+    damaged.replace(title - 4, 4, test::Le32Bytes(9 + 1000));
+    const std::string path =
+        folder.Write(std::string("damaged-") + name,
+                     std::string_view(name).ends_with(".flac") ? damaged : WithOggChecksums(damaged));
+    const TAudioInfo info(path);
+    EXPECT_EQ(info.Artist, "");
+    EXPECT_EQ(info.Title, "damaged-t");
+    EXPECT_NEAR(info.DurationExact, intact.DurationExact, 0.001);
+    EXPECT_EQ(ffTags(path), "");
+  }
+  // Bytes after the last comment that read as the header of another comment block.
+  std::string flac = test::ReadBytes(folder.Path() + "/t.flac");
+  for (std::size_t at = 4; at + 4 <= flac.size();) {
+    const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(flac[at + 1])) << 16) |
+                               (static_cast<std::size_t>(static_cast<unsigned char>(flac[at + 2])) << 8) |
+                               static_cast<unsigned char>(flac[at + 3]);
+    if ((flac[at] & 0x7F) == 4) {
+      flac.insert(at + 4 + length, std::string("\x84\0\0\x04wxyz", 8));
+      flac.replace(at + 1, 3, test::Be32Bytes(static_cast<std::uint32_t>(length + 8)).substr(1));
+      break;
+    }
+    at += 4 + length;
+  }
+  const std::string path = folder.Write("longer-block.flac", flac);
+  const TAudioInfo info(path);
+  EXPECT_EQ(info.Title + "|" + info.Artist + "|" + info.Error, "abc|xyz|");
+  EXPECT_EQ(
+      KeyValueLines(
+          RunCommand("ffprobe -v error -show_entries format_tags=title -of default=noprint_wrappers=1 '" + path + "'"),
+          '=')["TAG:TITLE"],
+      "abc");
+  EXPECT_NEAR(info.DurationExact, std::stod(FfProbeAudio(path).at("duration")), 0.001);
+}
+
 TEST(ReferenceEdges, DamagedAndCutOggFiles) {
   // A file cut inside a page is timed by the last page it holds whole; a Vorbis header
   // whose rate is all ones times nothing. Against ffprobe, which agrees on the first and
