@@ -191,6 +191,58 @@ TEST(ReferenceEdges, CommentsEndWithinTheirPacketOrBlock) {
   EXPECT_NEAR(info.DurationExact, std::stod(FfProbeAudio(path).at("duration")), 0.001);
 }
 
+TEST(ReferenceEdges, ItemListTextsEndWithTheirDataAtom) {
+  // An MP4 item's text is its first data atom's: an item whose size runs past it (damaged,
+  // 40 bytes too long) and an item of two values (two data atoms, as some taggers write
+  // several artists) give the atom's text as ffprobe reads it, never the atoms after it.
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  test::TempFolder folder;
+  const std::string m4a = folder.Path() + "/t.m4a";
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -c:a aac -metadata title=abc -metadata artist=xyz '" + m4a +
+             "'");
+  const std::string whole = test::ReadBytes(m4a);
+  const auto atom = [&](const std::string& bytes, std::string_view type, std::size_t from) {
+    const std::size_t at = bytes.find(type, from);
+    return at == std::string::npos ? at : at - 4;
+  };
+  const auto sizeAt = [](const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (const char c : bytes.substr(at, 4)) value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
+  };
+  const auto grow = [&](std::string& bytes, std::size_t at, std::uint32_t by) {
+    bytes.replace(at, 4, test::Be32Bytes(sizeAt(bytes, at) + by));
+  };
+  const std::size_t title = atom(whole, "\xA9nam", 0);
+  ASSERT_NE(title, std::string::npos);
+  std::string damaged = whole;
+  grow(damaged, title, 40);
+  std::string two = whole;
+  const std::size_t moov = atom(two, "moov", 0), udta = atom(two, "udta", moov), meta = atom(two, "meta", udta),
+                    ilst = atom(two, "ilst", meta),
+                    artist = atom(two,
+                                  "\xA9"
+                                  "ART",
+                                  ilst);
+  ASSERT_NE(artist, std::string::npos);
+  const std::string second = test::Be32Bytes(20) + "data" + test::Be32Bytes(1) + test::Be32Bytes(0) + "uvw0";
+  two.insert(artist + sizeAt(two, artist), second);
+  for (const std::size_t at : {moov, udta, meta, ilst, artist})
+    grow(two, at, static_cast<std::uint32_t>(second.size()));
+  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"damaged.m4a", damaged}, {"two.m4a", two}}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Write(name, bytes);
+    const auto ff = KeyValueLines(RunCommand("ffprobe -v error -show_entries format_tags=title,artist -of "
+                                             "default=noprint_wrappers=1 '" +
+                                             path + "'"),
+                                  '=');
+    const TAudioInfo info(path);
+    EXPECT_EQ(info.Title, "abc");
+    EXPECT_EQ(info.Title, Value(ff, "TAG:title"));
+    EXPECT_EQ(info.Artist, Value(ff, "TAG:artist"));
+  }
+}
+
 TEST(ReferenceEdges, DamagedAndCutOggFiles) {
   // A file cut inside a page is timed by the last page it holds whole; a Vorbis header
   // whose rate is all ones times nothing. Against ffprobe, which agrees on the first and
