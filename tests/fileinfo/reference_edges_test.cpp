@@ -243,6 +243,33 @@ TEST(ReferenceEdges, ItemListTextsEndWithTheirDataAtom) {
   }
 }
 
+TEST(ReferenceEdges, AsfTextsEndWithTheirObject) {
+  // A content description whose title length runs past the object (damaged, 200 bytes too
+  // long): its texts end there, and neither the objects after it nor their names become a
+  // title or an author; the streams are read as before.
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  test::TempFolder folder;
+  const std::string wma = folder.Path() + "/t.wma";
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -c:a wmav2 -metadata title=abc -metadata author=xyz '" + wma +
+             "'");
+  const TAudioInfo intact(wma);
+  const auto ff = KeyValueLines(
+      RunCommand("ffprobe -v error -show_entries format_tags=title,artist -of default=noprint_wrappers=1 '" + wma +
+                 "'"),
+      '=');
+  EXPECT_EQ(intact.Title + "|" + intact.Artist, Value(ff, "TAG:title") + "|" + Value(ff, "TAG:artist"));
+  std::string damaged = test::ReadBytes(wma);
+  const std::size_t description =
+      damaged.find(std::string("\x33\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16));
+  ASSERT_NE(description, std::string::npos);
+  const auto titleLength = static_cast<unsigned char>(damaged[description + 24]);
+  damaged[description + 24] = static_cast<char>(titleLength + 200);
+  const TAudioInfo info(folder.Write("damaged.wma", damaged));
+  EXPECT_EQ(info.Title + "|" + info.Artist, "damaged|");
+  EXPECT_EQ(info.SampleRate, intact.SampleRate);
+  EXPECT_EQ(info.DurationExact, intact.DurationExact);
+}
+
 TEST(ReferenceEdges, DamagedAndCutOggFiles) {
   // A file cut inside a page is timed by the last page it holds whole; a Vorbis header
   // whose rate is all ones times nothing. Against ffprobe, which agrees on the first and
