@@ -270,6 +270,29 @@ TEST(ReferenceEdges, AsfTextsEndWithTheirObject) {
   EXPECT_EQ(info.DurationExact, intact.DurationExact);
 }
 
+TEST(ReferenceEdges, MatroskaTextsEndWithinTheirParent) {
+  // A tag string whose size runs past its simple tag (damaged, 32 bytes too long) is no
+  // text: the tags after it never become the artist (ffprobe drops it too: "exceeds
+  // containing master element").
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  test::TempFolder folder;
+  const std::string mka = folder.Path() + "/t.mka";
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -c:a flac -metadata artist=xyz '" + mka + "'");
+  EXPECT_EQ(TAudioInfo(mka).Artist, "xyz");
+  std::string damaged = test::ReadBytes(mka);
+  const std::size_t artist = damaged.find("\x44\x87\x83xyz");
+  ASSERT_NE(artist, std::string::npos);
+  damaged[artist + 2] = static_cast<char>(0x83 + 32);
+  const std::string path = folder.Write("damaged.mka", damaged);
+  const TAudioInfo info(path);
+  EXPECT_EQ(info.Artist, "");
+  EXPECT_NEAR(info.DurationExact, 0.3, 0.001);
+  const auto ff = KeyValueLines(
+      RunCommand("ffprobe -v error -show_entries format_tags=artist -of default=noprint_wrappers=1 '" + path + "'"),
+      '=');
+  EXPECT_EQ(Value(ff, "TAG:artist"), "");
+}
+
 TEST(ReferenceEdges, DamagedAndCutOggFiles) {
   // A file cut inside a page is timed by the last page it holds whole; a Vorbis header
   // whose rate is all ones times nothing. Against ffprobe, which agrees on the first and
