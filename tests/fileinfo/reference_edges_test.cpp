@@ -53,6 +53,20 @@ std::string Value(const std::map<std::string, std::string>& facts, const std::st
   return it == facts.end() ? std::string() : it->second;
 }
 
+// The format's tags (title, artist, ...) as ffprobe reads them, keyed "TAG:title".
+std::map<std::string, std::string> FfProbeTags(const std::string& path, const std::string& names) {
+  return KeyValueLines(RunCommand("ffprobe -v error -show_entries format_tags=" + names +
+                                  " -of default=noprint_wrappers=1 '" + path + "'"),
+                       '=');
+}
+
+// A tone of 0.3 s that ffmpeg writes to folder/name with the encoder and tags of arguments.
+std::string FfmpegTone(const test::TempFolder& folder, const std::string& name, const std::string& arguments) {
+  const std::string path = folder.Path() + "/" + name;
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.3 " + arguments + " '" + path + "'");
+  return path;
+}
+
 TEST(ReferenceEdges, ChunksPastAStaleContainerSize) {
   // Writers leave the RIFF or FORM size stale: a tagger appends a LIST INFO without
   // updating it, a recorder writes 4. The walk goes to the file's end, as ffprobe and
@@ -103,10 +117,7 @@ TEST(ReferenceEdges, InfoTextsEndWithinTheirList) {
   EXPECT_EQ(info.Title, "Title");
   EXPECT_EQ(info.Artist, "");
   EXPECT_EQ(info.SampleRate, 44100);
-  const auto ff = KeyValueLines(
-      RunCommand("ffprobe -v error -show_entries format_tags=title -of default=noprint_wrappers=1 '" + path + "'"),
-      '=');
-  EXPECT_EQ(Value(ff, "TAG:title"), "");
+  EXPECT_EQ(Value(FfProbeTags(path, "title"), "TAG:title"), "");
 }
 
 // The bytes with the checksum of every whole Ogg page written anew.
@@ -183,11 +194,7 @@ TEST(ReferenceEdges, CommentsEndWithinTheirPacketOrBlock) {
   const std::string path = folder.Write("longer-block.flac", flac);
   const TAudioInfo info(path);
   EXPECT_EQ(info.Title + "|" + info.Artist + "|" + info.Error, "abc|xyz|");
-  EXPECT_EQ(
-      KeyValueLines(
-          RunCommand("ffprobe -v error -show_entries format_tags=title -of default=noprint_wrappers=1 '" + path + "'"),
-          '=')["TAG:TITLE"],
-      "abc");
+  EXPECT_EQ(Value(FfProbeTags(path, "title"), "TAG:TITLE"), "abc");
   EXPECT_NEAR(info.DurationExact, std::stod(FfProbeAudio(path).at("duration")), 0.001);
 }
 
@@ -197,9 +204,7 @@ TEST(ReferenceEdges, ItemListTextsEndWithTheirDataAtom) {
   // several artists) give the atom's text as ffprobe reads it, never the atoms after it.
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
   test::TempFolder folder;
-  const std::string m4a = folder.Path() + "/t.m4a";
-  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -c:a aac -metadata title=abc -metadata artist=xyz '" + m4a +
-             "'");
+  const std::string m4a = FfmpegTone(folder, "t.m4a", "-c:a aac -metadata title=abc -metadata artist=xyz");
   const std::string whole = test::ReadBytes(m4a);
   const auto atom = [&](const std::string& bytes, std::string_view type, std::size_t from) {
     const std::size_t at = bytes.find(type, from);
@@ -232,10 +237,7 @@ TEST(ReferenceEdges, ItemListTextsEndWithTheirDataAtom) {
   for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"damaged.m4a", damaged}, {"two.m4a", two}}) {
     SCOPED_TRACE(name);
     const std::string path = folder.Write(name, bytes);
-    const auto ff = KeyValueLines(RunCommand("ffprobe -v error -show_entries format_tags=title,artist -of "
-                                             "default=noprint_wrappers=1 '" +
-                                             path + "'"),
-                                  '=');
+    const auto ff = FfProbeTags(path, "title,artist");
     const TAudioInfo info(path);
     EXPECT_EQ(info.Title, "abc");
     EXPECT_EQ(info.Title, Value(ff, "TAG:title"));
@@ -249,14 +251,9 @@ TEST(ReferenceEdges, AsfTextsEndWithTheirObject) {
   // title or an author; the streams are read as before.
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
   test::TempFolder folder;
-  const std::string wma = folder.Path() + "/t.wma";
-  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -c:a wmav2 -metadata title=abc -metadata author=xyz '" + wma +
-             "'");
+  const std::string wma = FfmpegTone(folder, "t.wma", "-c:a wmav2 -metadata title=abc -metadata author=xyz");
   const TAudioInfo intact(wma);
-  const auto ff = KeyValueLines(
-      RunCommand("ffprobe -v error -show_entries format_tags=title,artist -of default=noprint_wrappers=1 '" + wma +
-                 "'"),
-      '=');
+  const auto ff = FfProbeTags(wma, "title,artist");
   EXPECT_EQ(intact.Title + "|" + intact.Artist, Value(ff, "TAG:title") + "|" + Value(ff, "TAG:artist"));
   std::string damaged = test::ReadBytes(wma);
   const std::size_t description =
@@ -276,8 +273,7 @@ TEST(ReferenceEdges, MatroskaTextsEndWithinTheirParent) {
   // containing master element").
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
   test::TempFolder folder;
-  const std::string mka = folder.Path() + "/t.mka";
-  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=0.3 -c:a flac -metadata artist=xyz '" + mka + "'");
+  const std::string mka = FfmpegTone(folder, "t.mka", "-c:a flac -metadata artist=xyz");
   EXPECT_EQ(TAudioInfo(mka).Artist, "xyz");
   std::string damaged = test::ReadBytes(mka);
   const std::size_t artist = damaged.find("\x44\x87\x83xyz");
@@ -287,10 +283,7 @@ TEST(ReferenceEdges, MatroskaTextsEndWithinTheirParent) {
   const TAudioInfo info(path);
   EXPECT_EQ(info.Artist, "");
   EXPECT_NEAR(info.DurationExact, 0.3, 0.001);
-  const auto ff = KeyValueLines(
-      RunCommand("ffprobe -v error -show_entries format_tags=artist -of default=noprint_wrappers=1 '" + path + "'"),
-      '=');
-  EXPECT_EQ(Value(ff, "TAG:artist"), "");
+  EXPECT_EQ(Value(FfProbeTags(path, "artist"), "TAG:artist"), "");
 }
 
 TEST(ReferenceEdges, DamagedAndCutOggFiles) {
