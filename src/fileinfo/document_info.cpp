@@ -257,7 +257,8 @@ void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& 
       facts.titleFound = true;
       window.Drop(close);
     } else if (IsHtmlTextOnlyElement(name)) {
-      if (!DocHtmlSkipTextContent(window, name)) return;
+      // Plaintext's text runs to the end of the page: nothing after it is read.
+      if (name == "plaintext" || !DocHtmlSkipTextContent(window, name)) return;
     } else if (name == "html") {
       for (const auto& [key, value] : DocHtmlAttributes(tag))
         if (key == "lang" && facts.lang.empty()) facts.lang = value;
