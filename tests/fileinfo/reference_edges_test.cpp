@@ -267,6 +267,25 @@ TEST(ReferenceEdges, AsfTextsEndWithTheirObject) {
   EXPECT_EQ(info.DurationExact, intact.DurationExact);
 }
 
+TEST(ReferenceEdges, RealMediaTextsEndWithTheirChunk) {
+  // A content chunk whose title length runs past the chunk (damaged, 256 bytes too long):
+  // its texts end there, and the media properties after it never become the title.
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  test::TempFolder folder;
+  const std::string rm =
+      FfmpegTone(folder, "t.rm", "-c:a ac3 -metadata title=abc -metadata author=xyz -metadata copyright=cpy");
+  const TAudioInfo intact(rm);
+  const auto ff = FfProbeTags(rm, "title,author");
+  EXPECT_EQ(intact.Title + "|" + intact.Artist, Value(ff, "TAG:title") + "|" + Value(ff, "TAG:author"));
+  std::string damaged = test::ReadBytes(rm);
+  const std::size_t content = damaged.find("CONT");
+  ASSERT_NE(content, std::string::npos);
+  damaged[content + 10] = static_cast<char>(damaged[content + 10] + 1);
+  const TAudioInfo info(folder.Write("damaged.rm", damaged));
+  EXPECT_EQ(info.Title + "|" + info.Artist, "damaged|");
+  EXPECT_EQ(info.DurationExact, intact.DurationExact);
+}
+
 TEST(ReferenceEdges, MatroskaTextsEndWithinTheirParent) {
   // A tag string whose size runs past its simple tag (damaged, 32 bytes too long) is no
   // text: the tags after it never become the artist (ffprobe drops it too: "exceeds
