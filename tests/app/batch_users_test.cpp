@@ -444,6 +444,7 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     bool record;  // in the state folder, else as the attribute
     // The mark's text, in the tree (the team file's inode known).
     std::function<std::string(const TempTree&, ino_t)> text;
+    bool linked = false;  // the state folder is a link to a folder of the other member's
   };
   const auto programsForm = [&](const std::string& copy, const std::string& old) {
     return [=](const TempTree& t, ino_t inode) {
@@ -471,6 +472,11 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
        [&](const TempTree& t, ino_t inode) {
          return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
        }},
+      {"a record in a state folder that is a link to one of the other member's", true,
+       [&](const TempTree& t, ino_t inode) {
+         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+       },
+       true},
   };
   for (const PlantCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -495,9 +501,13 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     ASSERT_EQ(::chmod(t.Path(copy).c_str(), 0600), 0);
     Own(t, copy, kVictim, kVictim);
     // The other member writes the mark.
-    const std::string state = t.Folder("state");
-    Own(t, "state", kOther, kOther);
-    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    std::string state = t.Folder(c.linked ? "theirs" : "state");
+    Own(t, c.linked ? "theirs" : "state", kOther, kOther);
+    ASSERT_EQ(::chmod(state.c_str(), c.linked ? 0755 : 0777), 0);
+    if (c.linked) {
+      t.Link("state", state);
+      state = t.Path("state");
+    }
     t.File("plant/mark", c.text(t, inode));
     std::string target = t.Path("team/t.txt");
     if (c.record) {
@@ -521,6 +531,9 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
         "print(\"planted\")' " +
         target + " " + t.Path("plant/mark") + (c.record ? " record" : " attribute") + " 2>&1";
     ASSERT_EQ(test::RunCommand(plant), "planted\n");
+    if (c.record) {
+      ASSERT_EQ(ReadBytes(target), c.text(t, inode));
+    }
     std::vector<std::string> environment = kUsersEnvironment;
     environment.push_back("XDG_STATE_HOME=" + state);
     const auto r =
