@@ -394,7 +394,7 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
 // source, cuts it, saves another file under its name or gives it another name. The
 // converted file is always complete; the other program's bytes are never deleted with the
 // source (the source stays, with a line, or went before it acted, which then made a new
-// file); a file saved under the name always keeps it.
+// file, or they are in the converted file); a file saved under the name always keeps it.
 TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
   if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
   const auto start = std::chrono::steady_clock::now();
@@ -455,29 +455,38 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
       const PointResult p = RunPoint(pt.step, pt.action, pt.folder, own, args);
       const bool deleted = p.run.exitStatus == 0 && p.run.err.empty();
       const std::vector<std::string> lines = test::OutputLines(p.run.err);
-      const bool reported = p.run.exitStatus == 1 && lines.size() == 1 &&
-                            lines[0].starts_with("orvalis: " + pt.folder + "/a.txt: the source ");
-      const std::string a = std::filesystem::exists(pt.folder + "/a.txt") ? ReadBytes(pt.folder + "/a.txt") : "-";
+      const bool reported =
+          p.run.exitStatus == 1 && lines.size() == 1 && lines[0].starts_with("orvalis: " + pt.folder + "/a.txt: ");
+      const auto bytesOf = [](const std::string& path) {
+        return std::filesystem::exists(path) ? ReadBytes(path) : std::string("-");
+      };
+      const std::string a = bytesOf(pt.folder + "/a.txt");
+      const std::string out = bytesOf(pt.folder + "/out/a.txt");
       std::string wrong;
       if (!deleted && !reported) wrong = "exit " + std::to_string(p.run.exitStatus) + ": " + p.run.err;
-      if (wrong.empty() && ReadBytes(pt.folder + "/out/a.txt") != kNew) wrong = "the converted file is not whole";
-      // What the name may hold: the source as the other program left it while it was there,
-      // or what that program made under the name once it was gone.
-      std::vector<std::string> allowed;
-      if (!p.acted) {
-        allowed = {deleted ? "-" : kOld};
-      } else if (pt.action == Action::kWrites) {
-        allowed = {Overlaid(kOld, kWriteAt, kWritten), std::string(kWriteAt, '\0') + kWritten};
-      } else if (pt.action == Action::kCuts) {
-        allowed = {kOld.substr(0, kCutAt), std::string(kCutAt, '\0')};
-      } else if (pt.action == Action::kSaves) {
-        allowed = {kSaved};
-      } else {
-        allowed = {"-", kOld};
-        if (ReadBytes(pt.folder + "/c.txt") != kOld) wrong = "the new name lost the file";
+      // The other program's bytes are under the name: in the source it changed, or in a file
+      // it made there once the source was gone; or (where it acted before the run read the
+      // source, a step that strace's count of calls may put a little earlier) converted in
+      // the file written. What was written is whole.
+      std::string after = kOld;  // the source once the other program acted on it
+      std::string made = "-";    // what it made under a missing name
+      if (p.acted && pt.action == Action::kWrites) {
+        after = Overlaid(kOld, kWriteAt, kWritten);
+        made = std::string(kWriteAt, '\0') + kWritten;
+      } else if (p.acted && pt.action == Action::kCuts) {
+        after = kOld.substr(0, kCutAt);
+        made = std::string(kCutAt, '\0');
+      } else if (p.acted && pt.action == Action::kSaves) {
+        after = made = kSaved;
       }
-      if (wrong.empty() && std::find(allowed.begin(), allowed.end(), a) == allowed.end()) {
-        wrong = (deleted ? "deleted, " : "reported, ") + std::string("found ") + Hex(a);
+      const bool inName = a == after || (a == made && made != "-") || (after == kOld && a == "-");
+      const bool converted = (a == "-" || a == after) && out == CrLfToLf(after);
+      if (wrong.empty() && !((inName && (out == kNew || out == "-" || out == CrLfToLf(after))) || converted)) {
+        wrong = "found " + Hex(a) + " under the name and " + Hex(out) + " written";
+      }
+      if (wrong.empty() && deleted && out == "-") wrong = "nothing was written";
+      if (wrong.empty() && p.acted && pt.action == Action::kLinks && ReadBytes(pt.folder + "/c.txt") != kOld) {
+        wrong = "the new name lost the file";
       }
       for (const std::string& left : test::WriterFilesIn(pt.physical)) {
         if (wrong.empty() && p.run.err.find(left) == std::string::npos) wrong = left + " is left unnamed";

@@ -259,11 +259,17 @@ bool ConversionSource::Delete(std::string_view written, std::string& failure) {
   }
   if (aside.empty())
     return SourceFail(failure, "the source could not be deleted: " + std::string(std::strerror(EEXIST)), EEXIST);
+  // Looked at again once moved, but for its time, which a rename sets on some FUSE file
+  // systems: its size, and nobody waiting to write to it.
   struct stat moved {};
   const bool same = ::fstatat(listedFd_, aside.c_str(), &moved, 0) == 0 && FileIdOf(moved) == Id();
+  const auto unchanged = [&] {
+    struct stat current {};
+    return NobodyWaitsToWrite() && ::fstat(fd_.Get(), &current) == 0 && current.st_size == status_.st_size;
+  };
   std::string why =
       same ? kSourceChangedNotDeleted : "the source could not be deleted: another file took its name meanwhile";
-  if (same && StillUnchanged(false)) {
+  if (same && unchanged()) {
     record.SetMovedAside(false);
     if (::unlinkat(listedFd_, aside.c_str(), 0) == 0) {
       record.Release();
