@@ -446,6 +446,7 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     // The mark's text, in the tree (the team file's inode known).
     std::function<std::string(const TempTree&, ino_t)> text;
     bool linked = false;  // the state folder is a link to a folder of the other member's
+    bool sticky = false;  // the state folder is root's, sticky and writable by everyone (as /tmp)
   };
   const auto programsForm = [&](const std::string& copy, const std::string& old) {
     return [=](const TempTree& t, ino_t inode) {
@@ -478,6 +479,11 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
          return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
        },
        true},
+      {"a record in folders the other member made in a sticky state folder", true,
+       [&](const TempTree& t, ino_t inode) {
+         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+       },
+       false, true},
   };
   for (const PlantCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -503,8 +509,8 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     Own(t, copy, kVictim, kVictim);
     // The other member writes the mark.
     std::string state = t.Folder(c.linked ? "theirs" : "state");
-    Own(t, c.linked ? "theirs" : "state", kOther, kOther);
-    ASSERT_EQ(::chmod(state.c_str(), c.linked ? 0755 : 0777), 0);
+    Own(t, c.linked ? "theirs" : "state", c.sticky ? 0 : kOther, c.sticky ? 0 : kOther);
+    ASSERT_EQ(::chmod(state.c_str(), c.linked ? 0755 : c.sticky ? 01777 : 0777), 0);
     if (c.linked) {
       t.Link("state", state);
       state = t.Path("state");
