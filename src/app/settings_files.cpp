@@ -76,25 +76,31 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Why a file named as a settings file holds no settings: the first control character of its
-// text, which no settings file holds (a binary file named by mistake), with its line; else
-// what keeps it from being read.
-std::string UnreadableSettingsFile(const std::string& path, bool binary) {
-  if (binary) {
-    const std::string text = LoadTextFile(path);
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
-      if (c < 0x20 && !(c >= 0x09 && c <= 0x0D) && c != 0x15 && c != 0x1A) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", c);
-        return "line " + std::to_string(line) + " holds the byte " + byte +
-               ", a control character no settings file holds";
-      }
+// Why a file named as a settings file holds no settings text, empty when it does: the first
+// control character of its text, which no settings file holds (a binary file named by
+// mistake, a stray byte in a comment), with its line, whatever the rest of the file looks
+// like; else a file that the binary test refuses is "not a text file".
+std::string NoSettingsText(const std::string& path) {
+  // A file too large to load is refused as such when it is loaded.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) > TDocINI::kMaxFileSize) return {};
+  const std::string text = LoadTextFile(path);
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+    if (c < 0x20 && !(c >= 0x09 && c <= 0x0D) && c != 0x15 && c != 0x1A) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02X", c);
+      return "line " + std::to_string(line) + " holds the byte " + byte +
+             ", a control character no settings file holds";
     }
-    return "not a text file";
   }
+  return IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit) ? "not a text file" : "";
+}
+
+// Why a file named as a settings file cannot be read.
+std::string UnreadableSettingsFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
@@ -133,6 +139,9 @@ bool TSettingsObj::WriteByMode(const TDocINI& document, TSettingsSaveMode mode, 
   TDocINI previous;
   TDocINI copy = document;
   if (previous.LoadFromFile(path)) CarryComments(previous, copy);
+  // Every value at its default leaves nothing to write, and an empty file loads as no
+  // settings file at all: a section header alone loads as those defaults.
+  if (copy.BuildText().empty()) copy.AddSection(kSectionSettings, false);
   return copy.SaveToFile(path);
 }
 
@@ -246,8 +255,7 @@ void TSettingsObj::SaveWindowLayout(TDocINI& document) const {
         }
         break;
       case kSoStoreCollapsiblePanel:
-        if (store.Panel != nullptr &&
-            !(SaveNoDefaultValues && store.Panel->LayoutValue() == store.DefaultInt)) {
+        if (store.Panel != nullptr && !(SaveNoDefaultValues && store.Panel->LayoutValue() == store.DefaultInt)) {
           document.SetInt(store.Section, store.Key, store.Panel->LayoutValue());
         }
         break;
@@ -297,24 +305,34 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   const std::string name(fileName);
   // The start settings are never taken from the working folder: a file planted there would
   // otherwise apply to every start from it.
-  // A file that is no text (a binary named by mistake) is no settings file.
-  if (IsRegularSettingsFile(name) && IsBinaryFile(name, kBinaryTestReadLimit, kBinaryTestDetectLimit)) {
-    loadFailure_ = UnreadableSettingsFile(name, true);
-    return false;
+  // A file that is no text (a binary named by mistake) is no settings file, wherever it is
+  // found. The start settings are the program's own file: a character its window stored
+  // must not cost every setting at the next start.
+  const bool fromWorkingFolder = name != startSettingsFileName_ && IsRegularSettingsFile(name);
+  if (fromWorkingFolder) {
+    loadFailure_ = NoSettingsText(name);
+    if (!loadFailure_.empty()) return false;
   }
-  if (name != startSettingsFileName_ && IsRegularSettingsFile(name) && document.LoadFromFile(name)) {
+  const auto textFound = [&] {
+    if (name != startSettingsFileName_) loadFailure_ = NoSettingsText(lastLoadedFile_);
+    if (loadFailure_.empty()) return true;
+    loadFailure_ = lastLoadedFile_ + ": " + loadFailure_;
+    lastLoadedFile_.clear();
+    return false;
+  };
+  if (fromWorkingFolder && document.LoadFromFile(name)) {
     lastLoadedFile_ = MakeAbsolutePath(name);
     if (lastLoadedFile_.empty()) lastLoadedFile_ = name;
     return true;
   }
   const TConfigPlaces& places = Places();
-  if (LoadFromProgramOrConfigFolder(document, name, places, true, &lastLoadedFile_)) return true;
+  if (LoadFromProgramOrConfigFolder(document, name, places, true, &lastLoadedFile_)) return textFound();
   // Only start.ovs itself is the start settings, never "start.ovs.ovs".
   if (name != startSettingsFileName_ &&
       LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_)) {
-    return true;
+    return textFound();
   }
-  if (name != startSettingsFileName_) loadFailure_ = UnreadableSettingsFile(name, false);
+  if (name != startSettingsFileName_) loadFailure_ = UnreadableSettingsFile(name);
   return false;
 }
 
@@ -488,8 +506,9 @@ TStrArray TSettingsObj::ListSettingsFiles(bool includeProgramFolder, bool includ
       // A profile is read as its name and the extension as the program writes it: a file
       // whose extension differs in letter case (Work.OVS) would be offered and not found.
       if (name == startSettingsFileName_ || !name.ends_with("." + progFileExtSettings_)) continue;
-      const std::string profile = ExtractFileNameNoExt(name);
-      if (profile.empty() || profile == "." || profile == "..") continue;
+      // Only a name the load takes ("  ", "." and ".." are none).
+      const TProfileName kind = CheckProfileName(ExtractFileNameNoExt(name));
+      if (kind == TProfileName::Empty || kind == TProfileName::NoFileName) continue;
       const std::string path = folder + name;
       if (IsRegularSettingsFile(path)) files.push_back(path);
     }

@@ -324,8 +324,15 @@ class TFileListView {
   std::string RejectedFilesQuestion(std::int64_t rejected) const;
 
   // ---- List files
-  // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark.
+  // Writes the paths, one per line, each ended by CR LF, as UTF-8 without byte order mark
+  // (a path's bytes as they are). Writes nothing and gives false when a path holds CR or LF
+  // (UnwritablePath): no line can hold it.
   [[nodiscard]] bool ExportFileList(std::string_view fileName) const;
+  // The first listed path that no list line can hold, empty when there is none.
+  std::string UnwritablePath() const;
+  // What a failed export says: "File could not be created.", with the path no line can hold
+  // and why when there is one.
+  std::string ExportFailure() const;
   // Imports the files in order; FinishAdding once at the end when refresh is set. A table
   // that cannot be read is skipped and the files after it are read: the view shows one
   // error naming every such file (ImportFailures). A missing file ends the import. True
@@ -698,6 +705,11 @@ class TFileListView {
   bool ImportPlaylist(const std::string& fileName);
   bool ImportEmp(const std::string& fileName);
   bool ImportQuoted(const std::string& fileName, char open, char close);
+  // A path of a list: added, unless the list was read with losses (bytes that are no
+  // character read as U+FFFD) and the path holds U+FFFD; such a path names no file.
+  void AddListedPath(std::string_view path, bool readWithLosses);
+  // Reports a list's path that names no file because it holds units that are no character.
+  void RefuseListedPath(std::string_view path);
   bool ListFull() const noexcept { return static_cast<std::int64_t>(items_.size()) >= kFileListMaxEntries; }
   // Forgets an entry in the duplicate set.
   void ForgetPath(const TFileListViewItem& item);

@@ -16,6 +16,8 @@
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
 #include "platform/utf8.h"
+#include "textfiles/detection.h"
+#include "textfiles/dispatch.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
@@ -25,6 +27,21 @@ namespace {
 // The largest list file read as text; a larger one is refused before it is loaded.
 constexpr std::int64_t kMaxListFileSize = std::int64_t{256} << 20;
 constexpr const char* kListFileTooLarge = "larger than 256 MiB, the most a list file may hold; not read";
+constexpr const char* kListLineNotText = "names no file: the list line holds units that are no character";
+constexpr const char* kListLineBreakInName = "a name holding a line break is no line of a list; nothing was written";
+constexpr std::string_view kListReplacementChar = "\xEF\xBF\xBD";  // U+FFFD
+
+// The text of a list in the encoding detected for it, as LoadTextFile reads it; withLosses
+// tells whether bytes that are no character in it were read as U+FFFD.
+bool ReadDetectedList(const std::string& fileName, std::string& text, bool& withLosses) {
+  TextFileStatus status = TextFileStatus::Ok;
+  const std::int32_t codePage = DetectFileCodePage(fileName, false, 0, &status);
+  std::int64_t replaced = 0;
+  if (status == TextFileStatus::Ok) status = ReadTextFile(fileName, codePage, 0, 0, text, kCodePageKeep, &replaced);
+  withLosses = replaced > 0;
+  if (status != TextFileStatus::Ok) text.clear();
+  return status == TextFileStatus::Ok;
+}
 
 // A regular file no larger than the bound (its facts in facts). Otherwise false with the
 // reason, which is empty for a file that does not exist: a missing list ends an import.
@@ -150,12 +167,73 @@ class ImportStackEntry {
   std::vector<std::pair<std::uint64_t, std::uint64_t>>& stack_;
 };
 
-// The text of a line list. A list in UTF-16 or UTF-32 is decoded as a whole; any other is
-// taken as its bytes, line by line: a line in UTF-8 is UTF-8, and a line in another
-// encoding names a file by those very bytes, as the file system has them (one such line
-// must not make every UTF-8 line of the list read as another code page). False with the
-// reason when the list cannot be read whole.
-bool ReadImportedList(const std::string& fileName, std::string& text, std::string& refusal) {
+// The Unicode form of a list in UTF-16 or UTF-32 (1200, 1201, 12000, 12001) and the size of
+// its mark: by the mark, else, for a list holding NUL bytes, by detection; 0 for a list taken
+// as its bytes. A NUL alone does not make a list wide: its other lines stay the bytes they
+// name.
+std::int32_t WideListCodePage(std::string_view bytes, std::size_t& markSize) {
+  markSize = 0;
+  constexpr std::pair<std::string_view, std::int32_t> kMarks[] = {
+      {{"\xFF\xFE\0\0", 4}, 12000}, {{"\0\0\xFE\xFF", 4}, 12001}, {"\xFF\xFE", 1200}, {"\xFE\xFF", 1201}};
+  for (const auto& [mark, page] : kMarks) {
+    if (bytes.starts_with(mark)) {
+      markSize = mark.size();
+      return page;
+    }
+  }
+  if (bytes.find('\0') == std::string_view::npos) return 0;
+  const std::int32_t page = DetectBufferCodePage(bytes, false, 0);
+  return page == 1200 || page == 1201 || page == 12000 || page == 12001 ? page : 0;
+}
+
+// The text of a wide list, decoded line by line: badLines gets the numbers (from 0, as
+// ForEachPathLine counts them) of the lines holding units that are no character, which
+// name no file (a U+FFFD put for them could name another one).
+std::string DecodeWideList(std::string_view bytes, std::int32_t page, std::vector<std::size_t>& badLines) {
+  const std::size_t unit = page == 12000 || page == 12001 ? 4 : 2;
+  const bool bigEndian = page == 1201 || page == 12001;
+  const auto unitIs = [&](std::size_t at, char c) {
+    for (std::size_t i = 0; i < unit; ++i) {
+      const char want = (bigEndian ? i == unit - 1 : i == 0) ? c : '\0';
+      if (bytes[at + i] != want) return false;
+    }
+    return true;
+  };
+  std::string text;
+  text.reserve(bytes.size());
+  std::size_t line = 0;
+  std::size_t start = 0;
+  const auto piece = [&](std::size_t end) {
+    if (end == start) return;
+    std::size_t replaced = 0;
+    text += DecodeBytesToTextAsIs(
+        page, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + start, end - start), replaced);
+    if (replaced > 0) badLines.push_back(line);
+  };
+  std::size_t at = 0;
+  for (; at + unit <= bytes.size(); at += unit) {
+    const bool cr = unitIs(at, '\r');
+    if (!cr && !unitIs(at, '\n')) continue;
+    piece(at);
+    text += cr ? '\r' : '\n';
+    if (cr && at + 2 * unit <= bytes.size() && unitIs(at + unit, '\n')) {
+      at += unit;
+      text += '\n';
+    }
+    ++line;
+    start = at + unit;
+  }
+  if (start < bytes.size()) piece(bytes.size());
+  return text;
+}
+
+// The text of a line list. A list in UTF-16 or UTF-32 is decoded (badLines as
+// DecodeWideList gives them); any other is taken as its bytes, line by line: a line in
+// UTF-8 is UTF-8, and a line in another encoding names a file by those very bytes, as the
+// file system has them (one such line must not make every UTF-8 line of the list read as
+// another code page). False with the reason when the list cannot be read whole.
+bool ReadImportedList(const std::string& fileName, std::string& text, std::vector<std::size_t>& badLines,
+                      std::string& refusal) {
   std::string bytes;
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -177,10 +255,9 @@ bool ReadImportedList(const std::string& fileName, std::string& text, std::strin
   }
   ::close(fd);
   if (!refusal.empty()) return false;
-  const bool wide =
-      bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.find('\0') != std::string::npos;
-  if (wide) {
-    text = LoadTextFile(fileName);
+  std::size_t markSize = 0;
+  if (const std::int32_t page = WideListCodePage(bytes, markSize); page != 0) {
+    text = DecodeWideList(std::string_view(bytes).substr(markSize), page, badLines);
   } else {
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
     text = std::move(bytes);
@@ -191,9 +268,24 @@ bool ReadImportedList(const std::string& fileName, std::string& text, std::strin
 }  // namespace
 
 bool TFileListView::ExportFileList(std::string_view fileName) const {
+  // Split at its line break, the name would come back as other names, perhaps of other files.
+  if (!UnwritablePath().empty()) return false;
   std::string text;
   for (const TFileListViewItem& item : items_) text.append(item.Path).append("\r\n");
   return WriteTextFile(text, fileName, 65001, false, false, "?");
+}
+
+std::string TFileListView::UnwritablePath() const {
+  for (const TFileListViewItem& item : items_)
+    if (item.Path.find_first_of("\r\n") != std::string::npos) return item.Path;
+  return {};
+}
+
+std::string TFileListView::ExportFailure() const {
+  const std::string& text = Lang(206);
+  std::string failure = text.empty() ? std::string("File could not be created.") : text;
+  if (const std::string path = UnwritablePath(); !path.empty()) failure += "\n" + path + ": " + kListLineBreakInName;
+  return failure;
 }
 
 bool TFileListView::ExportFileListAsked(std::string_view fileName) {
@@ -202,10 +294,7 @@ bool TFileListView::ExportFileListAsked(std::string_view fileName) {
   const std::string name(fileName);
   if (::lstat(name.c_str(), &st) == 0 && (view_ == nullptr || !view_->AskOverwrite(name))) return false;
   if (ExportFileList(fileName)) return true;
-  if (view_ != nullptr) {
-    const std::string& text = Lang(206);
-    view_->ShowError(text.empty() ? std::string("File could not be created.") : text);
-  }
+  if (view_ != nullptr) view_->ShowError(ExportFailure());
   return false;
 }
 
@@ -280,6 +369,7 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   TStrArray2D rows;
   std::string failure;
+  bool withLosses = false;
   if (extension == "XLSX") {
     TDocXLSXMinimal table;
     if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
@@ -290,7 +380,9 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
     failure = table.LastError;
   } else {
     TDocCSV table;
-    if (table.LoadFromFile(fileName)) {
+    std::string text;
+    if (ReadDetectedList(fileName, text, withLosses)) {
+      table.LoadFromText(text);
       table.GetRows(rows);
     } else {
       failure = "the file cannot be read";
@@ -304,7 +396,7 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
       if (cell.find('/') == std::string::npos) continue;
       const std::string path = TrimSides(cell, true, true);
       // The whole cell must be the path: "see /a.txt" names nothing.
-      if (IsAbsolutePathText(path)) (void)AddFile(FromFileUri(path), false);
+      if (IsAbsolutePathText(path)) AddListedPath(FromFileUri(path), withLosses);
     }
   }
   return true;
@@ -313,9 +405,12 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
 bool TFileListView::ImportQuoted(const std::string& fileName, char open, char close) {
   std::string refusal;
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
-  for (const std::string& path : DelimitedPaths(LoadTextFile(fileName), open, close)) {
+  std::string text;
+  bool withLosses = false;
+  (void)ReadDetectedList(fileName, text, withLosses);
+  for (const std::string& path : DelimitedPaths(text, open, close)) {
     if (ListFull()) break;
-    if (!path.empty()) (void)AddFile(path, false);
+    if (!path.empty()) AddListedPath(path, withLosses);
   }
   return true;
 }
@@ -325,7 +420,9 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   const std::size_t slash = fileName.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-  const std::string text = LoadTextFile(fileName);
+  std::string text;
+  bool withLosses = false;
+  (void)ReadDetectedList(fileName, text, withLosses);
   BeginUpdate();
   ForEachLine(text, [&](std::string_view line) {
     if (ListFull()) return false;
@@ -334,7 +431,7 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
     std::string path = FromFileUri(line);
     // A relative entry lies beside the playlist.
     if (path.empty() || path[0] != '/') path = folder + path;
-    (void)AddFile(path, false);
+    AddListedPath(path, withLosses);
     return true;
   });
   EndUpdate();
@@ -344,7 +441,9 @@ bool TFileListView::ImportPlaylist(const std::string& fileName) {
 bool TFileListView::ImportEmp(const std::string& fileName) {
   std::string refusal;
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
-  const std::string text = LoadTextFile(fileName);
+  std::string text;
+  bool withLosses = false;
+  (void)ReadDetectedList(fileName, text, withLosses);
   ForEachLine(text, [&](std::string_view line) {
     if (ListFull()) return false;
     // The eighth field, between the seventh and the eighth "|" (or the line's end).
@@ -356,10 +455,24 @@ bool TFileListView::ImportEmp(const std::string& fileName) {
     if (start == std::string_view::npos) return true;
     const std::size_t end = line.find('|', start);
     const std::string_view path = line.substr(start, end == std::string_view::npos ? end : end - start);
-    if (!path.empty()) (void)AddFile(path, false);
+    if (!path.empty()) AddListedPath(path, withLosses);
     return true;
   });
   return true;
+}
+
+void TFileListView::AddListedPath(std::string_view path, bool readWithLosses) {
+  // U+FFFD read in place of units that are no character would name another file.
+  if (readWithLosses && path.find(kListReplacementChar) != std::string_view::npos) {
+    RefuseListedPath(path);
+  } else {
+    (void)AddFile(path, false);
+  }
+}
+
+void TFileListView::RefuseListedPath(std::string_view path) {
+  const std::string shown = MakeAbsolutePath(path);
+  AddProblem(shown.empty() ? std::string(path) : shown, kListLineNotText);
 }
 
 bool TFileListView::ImportLines(const std::string& fileName) {
@@ -378,7 +491,8 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   imported_.push_back(key);
   ImportStackEntry entry(importing_, key);
   std::string text;
-  if (!ReadImportedList(fileName, text, refusal)) return RefuseImport(fileName, refusal);
+  std::vector<std::size_t> badLines;
+  if (!ReadImportedList(fileName, text, badLines, refusal)) return RefuseImport(fileName, refusal);
   // Room for every line at once (growing geometrically, so that many small lists stay
   // linear): growing the array step by step moves every entry again.
   const std::size_t lineCount = static_cast<std::size_t>(CountLineBreaks(text, DetectLineBreakInText(text))) + 1;
@@ -390,9 +504,17 @@ bool TFileListView::ImportLines(const std::string& fileName) {
   }
   // A line is a path as it stands: a name may begin or end with blanks, and a line of
   // blanks names no file. Only an empty line holds no path.
+  std::size_t line = 0;
+  auto bad = badLines.begin();
   ForEachPathLine(text, [&](std::string_view path) {
     if (ListFull()) return false;
-    if (!path.empty()) (void)AddFile(path, false);  // reports a line that names nothing
+    if (bad != badLines.end() && *bad == line) {
+      ++bad;
+      RefuseListedPath(path);
+    } else if (!path.empty()) {
+      (void)AddFile(path, false);  // reports a line that names nothing
+    }
+    ++line;
     return true;
   });
   return true;

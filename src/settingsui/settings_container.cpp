@@ -873,14 +873,24 @@ bool TSettingsContainer::IntegerOfLoadedText(std::int32_t controlId, const std::
                                              std::int32_t& value) const {
   const TSettingsContainerControl& row = controls_[static_cast<std::size_t>(controlId)];
   if (row.Kind == sckAdvancedLineBreakChooser && !IsLineBreakParam(text, row.Options)) return false;
+  const TSettingsValueForm form = SettingsControlKindInfo(row.Kind).Form;
   // A check box takes "1" or "0"; any other text would read as unchecked.
-  if (SettingsControlKindInfo(row.Kind).Form == TSettingsValueForm::Flag) {
+  if (form == TSettingsValueForm::Flag) {
     const std::string trimmed = TrimSides(text, true, true);
     if (trimmed != "0" && trimmed != "1") return false;
   }
-  if (TrimmedInteger(text, value)) return true;
+  if (TrimmedInteger(text, value)) {
+    // A stored id: one that names no code page or no item of the box is a setting nobody
+    // chose, as a name that names none is.
+    if (form == TSettingsValueForm::CodePage) return IsCataloguedCodePage(value);
+    if (form == TSettingsValueForm::IdCombo) {
+      const auto& items = ListItems(controlId);
+      return items.empty() || std::any_of(items.begin(), items.end(), [&](const auto& i) { return i.IntId == value; });
+    }
+    return true;
+  }
   value = 0;
-  switch (SettingsControlKindInfo(row.Kind).Form) {
+  switch (form) {
     case TSettingsValueForm::RadioGroup:
       value = GetRadioGroupValue(controlId, text, row.DefaultInt);
       return true;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,19 @@ std::string Utf16(std::string_view ascii, bool bigEndian) {
   return bytes;
 }
 
+// Bytes given by their values (NUL included).
+std::string B(std::initializer_list<int> values) {
+  std::string out;
+  for (const int v : values) out.push_back(static_cast<char>(v));
+  return out;
+}
+
+std::string Repeated(const std::string& unit, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += unit;
+  return out;
+}
+
 // A list file of the size given, all of it a hole: nothing is written to the disk.
 void SparseList(const TempTree& t, const std::string& name, off_t size) {
   const std::string path = t.File(name);
@@ -99,6 +113,56 @@ TEST(BatchValues, ListLinesThatNameNoFileAndListsTooLarge) {
                      {{"l1.txt", kValuesLatin1}},
                      {"@/l1.txt\\x00junk: no path holds a NUL byte", "no file to convert"}});
   }
+  // A NUL elsewhere leaves the list its bytes: a Latin-1 line still names the file of those
+  // bytes, not the one its letters would name in UTF-8.
+  cases.push_back({"a NUL beside a line in Latin-1",
+                   [&](const TempTree& t) {
+                     t.File("K\xF6ln.txt", kValuesLatin1);
+                     t.File("K\xC3\xB6ln.txt", kValuesLatin1);
+                     t.File("l.filelist", "K\xF6ln.txt\nl1.txt" + nul + "\n");
+                   },
+                   {"-batch", "enc=utf-8", "l.filelist"},
+                   1,
+                   {{"K\xF6ln.txt", kValuesUtf8}, {"K\xC3\xB6ln.txt", kValuesLatin1}},
+                   {"@/l1.txt\\x00: no path holds a NUL byte"}});
+  // A unit that is no character names no file: read as U+FFFD it would name another one.
+  const std::string notText = "names no file: the list line holds units that are no character";
+  const std::string fffd =
+      "a\xEF\xBF\xBD"
+      "b.txt";
+  const struct {
+    const char* name;
+    std::string list;  // around the relative names "a?b.txt" and "l1.txt"
+  } wideRows[] = {
+      {"a lone surrogate in a UTF-16LE list",
+       Utf16("a", false) + B({0x00, 0xD8}) + Utf16("b.txt\r\nl1.txt\r\n", false).substr(2)},
+      {"a lone surrogate in a UTF-16BE list without mark (detected by the rest of the list)",
+       Utf16("a", true).substr(2) + B({0xDC, 0x00}) + Utf16("b.txt\n" + Repeated("./", 40) + "l1.txt", true).substr(2)},
+      {"a unit above U+10FFFF in a UTF-32LE list",
+       B({0xFF, 0xFE, 0, 0, 'a', 0, 0, 0, 0,   0, 0x11, 0, 'b',  0, 0, 0, '.', 0, 0, 0,
+          't',  0,    0, 0, 'x', 0, 0, 0, 't', 0, 0,    0, '\n', 0, 0, 0, 'l', 0, 0, 0,
+          '1',  0,    0, 0, '.', 0, 0, 0, 't', 0, 0,    0, 'x',  0, 0, 0, 't', 0, 0, 0})},
+  };
+  for (const auto& row : wideRows) {
+    cases.push_back({row.name,
+                     [&, list = row.list](const TempTree& t) {
+                       t.File(fffd, kValuesLatin1);
+                       t.File("w.filelist", list);
+                     },
+                     {"-batch", "enc=utf-8", "w.filelist"},
+                     1,
+                     {{fffd, kValuesLatin1}, {"l1.txt", kValuesUtf8}},
+                     {"@/" + fffd + ": " + notText}});
+  }
+  cases.push_back({"half a unit at the end of a UTF-16LE list",
+                   [&](const TempTree& t) {
+                     t.File("l1.tx", kValuesLatin1);
+                     t.File("w.filelist", Utf16("l1.tx", false) + "\x74");
+                   },
+                   {"-batch", "enc=utf-8", "w.filelist"},
+                   1,
+                   {{"l1.tx", kValuesLatin1}, {"l1.txt", kValuesLatin1}},
+                   {"@/l1.tx\xEF\xBF\xBD: " + notText, "no file to convert"}});
   cases.push_back(
       {"a list above the limit alone",
        [](const TempTree& t) { SparseList(t, "big.filelist", kListLimit + 1); },
@@ -315,6 +379,11 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
       {"LF lines", "[encoding]\n\nactive=1\n\x1B\n", "line 4 holds the byte 0x1B"},
       {"CR lines", "[encoding]\r\r\x02\r", "line 3 holds the byte 0x02"},
       {"a UTF-16 file", Utf16("[encoding]\r\nactive=1\x01\r\n", false), "line 2 holds the byte 0x01"},
+      // Text enough around it that the file reads as text: the byte alone refuses it.
+      {"0x01 in a value of a long file",
+       Repeated("# a comment of a file long enough to read as text\r\n", 200) +
+           "[encoding]\r\nactive=1\r\nexport=us-ascii\r\nreplacement=\x01\r\n",
+       "line 204 holds the byte 0x01"},
   };
   std::vector<ValuesCase> cases;
   for (const auto& row : rows) {
@@ -324,6 +393,46 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
                      2,
                      {{"l1.txt", kValuesLatin1}},
                      {"@/s.ovs: the settings file could not be loaded: " + row.reason}});
+  }
+  // Found in the configuration folder rather than the working folder: refused alike, and the
+  // file found is named. The start settings are never read from the working folder: a file
+  // of that name there, whatever it holds, is neither read nor judged.
+  const struct {
+    std::string configFile;  // in the configuration folder
+    std::string content;
+    std::string workingFile;  // in the working folder, holding 0x01
+    ValuesCase run;
+  } configRows[] = {
+      {"s.ovs",
+       "[encoding]\r\nactive=1\r\nexport=us-ascii\r\nreplacement=\x01\r\n",
+       "",
+       {"a file of the configuration folder",
+        nullptr,
+        {"-batch", "s.ovs", "save-folder=out", "l1.txt"},
+        2,
+        {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
+        {"@/s.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/s.ovs: line 4 holds "
+         "the byte 0x01"}}},
+      {"start.ovs",
+       "[encoding]\r\nactive=1\r\nimport=windows-1252\r\nexport=utf-8\r\n",
+       "start.ovs",
+       {"the start settings beside a working-folder file of their name",
+        nullptr,
+        {"-batch", "start.ovs", "save-folder=out", "save-name=%name%", "l1.txt"},
+        0,
+        {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesUtf8}},
+        {}}},
+  };
+  for (const auto& row : configRows) {
+    SCOPED_TRACE(row.run.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("l1.txt", kValuesLatin1);
+    tree.File("cfg/Halvern/Orvalis/" + row.configFile, row.content);
+    if (!row.workingFile.empty()) tree.File(row.workingFile, "[encoding]\r\n\x01\r\n");
+    std::vector<std::string> environment = kValuesEnvironment;
+    environment.push_back("XDG_CONFIG_HOME=" + tree.Path("cfg"));
+    test::RunBatchCase(row.run, tree, environment, {});
   }
   cases.push_back({"a missing file",
                    nullptr,

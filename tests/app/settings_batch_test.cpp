@@ -192,6 +192,16 @@ TEST(SettingsBatch, ValuesThatNameNothingStopTheRunAndTouchNoFile) {
        2,
        {"[linebreaks] export=customcp-abc (unknown line break)", "[filelist] filter_size_min= (use a byte count",
         "[filelist] filter_size_max=1e18 (use a byte count"}},
+      // A number is a stored id: one that names no code page or no choice of the box names
+      // nothing, as a word would.
+      {"stored ids that name nothing", {},
+       "[encoding]\r\nactive=1\r\nimport=99999\r\nexport=-1\r\nbom=0\r\n", "", 2,
+       {"[encoding] import=99999 (unknown encoding)", "[encoding] export=-1 (unknown encoding)",
+        "[encoding] bom=0 (use keep, yes or no)"}},
+      {"stored ids that name pages and choices", {},
+       "[linebreaks]\r\nactive=1\r\nexport=lf\r\n[encoding]\r\nactive=1\r\nimport=1252\r\nexport=65001\r\n"
+       "bom=2\r\n[storage]\r\nname=<keep>\r\n",
+       "", 0, {}, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\nzwei\n"},
       // A list line is a path as it stands.
       {"a list line with a blank before the name", {}, "", " " + a + "\n", 1, {": No such file or directory"}},
       {"a list line of blanks", {}, "", "   \n", 1, {"   : No such file or directory"}},

@@ -166,15 +166,17 @@ TEST(SettingsObj, DefaultValuesAreLeftOut) {
   Tree t;
   Objects o(t.places);
   const std::string file = t.tree.Path("start.ovs");
+  // Nothing to write but a section header: an empty file would load as no settings file.
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
-  EXPECT_EQ(ReadBytes(file), "");
+  EXPECT_EQ(ReadBytes(file), "[settings]\r\n");
+  EXPECT_TRUE(o.settings.LoadSettings(file, false));
 
   o.settings.ShowSplashScreen = false;
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
   EXPECT_EQ(ReadBytes(file), "[systemintegration]\r\nshowsplash=0\r\n");
   o.settings.ShowSplashScreen = true;
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));
-  EXPECT_EQ(ReadBytes(file), "");
+  EXPECT_EQ(ReadBytes(file), "[settings]\r\n");
 
   o.settings.SaveNoDefaultValues = false;
   ASSERT_TRUE(o.settings.SaveSettings(ssmPath, file, false));

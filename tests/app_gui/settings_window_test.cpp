@@ -523,7 +523,7 @@ TEST_F(SettingsWindowTest, ProfileNamesThatReplaceTheStartSettingsOrAreBlankSave
 // a file whose extension differs in letter case, nor the file of the bare name beside it.
 TEST_F(SettingsWindowTest, ProfilesOfferedAreTheFilesTheyLoad) {
   const std::string off = "[general]\r\nask_for_selected_files=0\r\n";
-  for (const char* name : {"Work.OVS", "START.OVS", "start.OVS", "Other.Ovs", "..ovs", "...ovs"})
+  for (const char* name : {"Work.OVS", "START.OVS", "start.OVS", "Other.Ovs", "..ovs", "...ovs", "  .ovs"})
     test::WriteBytes(places.ConfigFolder + name, off);
   test::WriteBytes(places.ConfigFolder + "mine.ovs", off);
   test::WriteBytes(places.ConfigFolder + "mine", "[general]\r\nask_for_selected_files=1\r\n");
@@ -575,6 +575,56 @@ TEST_F(SettingsWindowTest, ProfilesOfferedAreTheFilesTheyLoad) {
   EXPECT_EQ(names, (TStrArray{"x..y", "mine", "a..b"}));
   EXPECT_TRUE(window->Settings().LoadProfile("a..b", false));
   EXPECT_FALSE(window->Settings().LoadProfile("Work", false));
+}
+
+// Any file name makes a profile, saved with every setting at its default too: it is offered
+// under its name as it stands ("&" no mnemonic, a tab no shortcut column) and loads. A name
+// the file system refuses is said so and offered nowhere.
+TEST_F(SettingsWindowTest, OddProfileNamesAreSavedOfferedAndLoaded) {
+  window->Start({});
+  const struct {
+    const char* name;
+    std::string profile;
+    QString shown;  // the menu item's text; empty: not saved
+  } cases[] = {
+      {"unicode", "\xC3\x9C" "ber \xE2\x9C\x93", QString::fromUtf8("\xC3\x9C" "ber \xE2\x9C\x93")},
+      {"blanks at its ends", " both ", QStringLiteral(" both ")},
+      {"a leading dot", ".dot", QStringLiteral(".dot")},
+      {"an ampersand", "R&D", QStringLiteral("R&&D")},
+      {"a tab", "a\tb", QStringLiteral("a b")},
+      {"its own extension", "x.ovs", QStringLiteral("x.ovs")},
+      {"long", std::string(240, 'l'), QString(240, QLatin1Char('l'))},
+      {"too long for a file name", std::string(300, 'n'), QString()},
+  };
+  Open(kSoPageSaveSettings);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    Answer(c.profile, Lang(253));
+    Click(Find("so_entry_21"));
+    EXPECT_EQ(messages, (std::vector<std::string>{Lang(c.shown.isEmpty() ? 206 : 234)}));
+  }
+  QMenu* menu = window->findChild<QMenu*>(QStringLiteral("m_settings"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QAction* offered = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->objectName().startsWith(QStringLiteral("m_settings_profiles_")) && !a->isSeparator() &&
+          a->text() == c.shown)
+        offered = a;
+    if (c.shown.isEmpty()) continue;
+    ASSERT_NE(offered, nullptr);
+    EXPECT_TRUE(offered->shortcut().isEmpty());
+    // Every setting at its default: the file still loads, as those defaults.
+    Click(Find("so_control_5"));
+    messages.clear();
+    offered->trigger();
+    EXPECT_EQ(messages, (std::vector<std::string>{Lang(235)}));
+    EXPECT_TRUE(Checked(Find("so_control_5")));
+  }
+  TStrArray names;
+  window->Settings().GetProfileNames(true, true, names);
+  EXPECT_EQ(names.size(), std::size(cases) - 1);
 }
 
 TEST_F(SettingsWindowTest, EscapeClosesTheProfileDialogsWithoutAnAnswer) {

@@ -126,6 +126,48 @@ TEST(FileListImport, ALineIsThePathItHolds) {
   }
 }
 
+// A list of any format read in UTF-16 holding a unit that is no character: the path that
+// holds it names no file, with a line (read as U+FFFD it would name another one, which here
+// exists); its other paths are added.
+TEST(FileListImport, APathWithAUnitThatIsNoCharacterNamesNoFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  const std::string fffdName = std::string("a\xEF\xBF\xBD") + "b.txt";
+  const std::string fffd = tree.File(fffdName, "other");
+  const std::string lone = Utf16LeUnits(tree.Path("a")) + std::string("\x00\xD8", 2) + Utf16LeUnits("b.txt");
+  const auto wide = [](const std::string& ascii) { return "\xFF\xFE" + Utf16LeUnits(ascii); };
+  const struct {
+    const char* file;
+    std::string content;
+  } cases[] = {
+      {"l.m3u", wide("#EXTM3U\n") + lone + Utf16LeUnits("\n" + a + "\n")},
+      {"l.emp", wide("1|2|3|4|5|6|7|") + lone + Utf16LeUnits("\n1|2|3|4|5|6|7|" + a + "\n")},
+      {"p.html", wide("<td>") + lone + Utf16LeUnits("</td><td>" + a + "</td>")},
+      {"t.dif", wide("\"") + lone + Utf16LeUnits("\"\n\"" + a + "\"\n")},
+      {"t.csv", wide("path\n") + lone + Utf16LeUnits("\n" + a + "\n")},
+      {"t.tsv", wide("x\t") + lone + Utf16LeUnits("\nx\t" + a + "\n")},
+      {"l.filelist", wide("") + lone + Utf16LeUnits("\n" + a + "\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = tree.File(c.file, c.content);
+    TFileListView list;
+    std::vector<std::string> reported;
+    list.OnAddProblem = [&reported](const std::string& path, const std::string& reason) {
+      reported.push_back(path + ": " + reason);
+    };
+    EXPECT_TRUE(list.ImportFileList(file, true));
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{a}));
+    EXPECT_EQ(reported, (std::vector<std::string>{fffd + ": names no file: the list line holds units that are no "
+                                                         "character"}));
+  }
+  TFileListView list;
+  // U+FFFD itself in a list read without losses names that file.
+  EXPECT_TRUE(list.ImportFileList(tree.File("u.m3u", fffd + "\n"), true));
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{fffd}));
+}
+
 TEST(FileListImport, ImportOnlyAddsAndStopsAtAMissingFile) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
@@ -294,6 +336,45 @@ TEST(FileListExport, ReplacesAFileOnlyAfterTheQuestionAndReportsFailure) {
   EXPECT_FALSE(list.ExportFileListAsked(a + "/x.filelist"));  // a file is no folder
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0], "File could not be created.");
+}
+
+// A name is written as its bytes, whatever their encoding, and read back as the same name;
+// a name holding a line break would come back as other names (here of other files): the
+// export writes nothing, keeps the old list and names the entry.
+TEST(FileListExport, ANameNoLineCanHoldWritesNoList) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string latin1 = tree.File("K\xF6ln.txt", "l");
+  tree.File("a", "other");
+  tree.File("b.txt", "other");
+  const std::string target = tree.File("old.filelist", "old");
+  TFileListView list;
+  AnsweringView view;
+  view.agree = true;
+  list.SetView(&view);
+  (void)list.AddFile(latin1, true);
+  ASSERT_TRUE(list.ExportFileListAsked(target));
+  EXPECT_EQ(test::Hex(test::ReadBytes(target)), test::Hex(latin1 + "\r\n"));
+  TFileListView imported;
+  EXPECT_TRUE(imported.ImportFileList(target, true));
+  EXPECT_EQ(Paths(imported), (std::vector<std::string>{latin1}));
+
+  for (const char* name : {"a\nb.txt", "a\rb.txt"}) {
+    SCOPED_TRACE(test::Hex(name));
+    const std::string odd = tree.File(name, "x");
+    TFileListView withBreak;
+    withBreak.SetView(&view);
+    view.errors.clear();
+    (void)withBreak.AddFile(latin1, true);
+    (void)withBreak.AddFile(odd, true);
+    EXPECT_FALSE(withBreak.ExportFileListAsked(target));
+    EXPECT_EQ(test::ReadBytes(target), latin1 + "\r\n");
+    EXPECT_EQ(view.errors, (std::vector<std::string>{"File could not be created.\n" + odd +
+                                                     ": a name holding a line break is no line of a list; nothing was "
+                                                     "written"}));
+    EXPECT_FALSE(withBreak.ExportFileList(tree.Path("new.filelist")));
+    EXPECT_EQ(::access(tree.Path("new.filelist").c_str(), F_OK), -1);
+  }
 }
 
 }  // namespace file_list_import_test

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -223,6 +224,23 @@ TEST_F(FileListWidgetTest, DroppedPathsAddFilesAndSearchFolders) {
   for (const TFileListViewItem& item : list.Items()) names.push_back(item.Name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A dropped name is the file's own bytes, whatever their encoding: a Latin-1 name is not
+// read as text (U+FFFD would name another file, which here exists).
+TEST_F(FileListWidgetTest, DroppedNamesKeepTheirBytes) {
+  const std::string latin1 = File("K\xF6ln.txt", "x\n");
+  const std::string utf8 = File("K\xC3\xB6ln b.txt", "x\n");
+  File("K\xEF\xBF\xBDln.txt", "other\n");
+  QMimeData data;
+  data.setData(QStringLiteral("text/uri-list"),
+               QByteArray::fromStdString("file://" + dir + "/K%F6ln.txt\r\nfile://" + dir + "/K%C3%B6ln%20b.txt\r\n"));
+  const TStrArray paths = LocalPathsOfUrls(data.urls());
+  EXPECT_EQ(paths, (TStrArray{latin1, utf8}));
+  view->AddDroppedPaths(paths);
+  std::vector<std::string> names;
+  for (const TFileListViewItem& item : list.Items()) names.push_back(item.Path);
+  EXPECT_EQ(names, (std::vector<std::string>{latin1, utf8}));
 }
 
 TEST_F(FileListWidgetTest, DeleteKeysRemoveTheSelectedTheOthersOrAll) {

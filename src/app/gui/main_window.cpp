@@ -340,7 +340,7 @@ void TMainWindow::BuildWindow() {
   listView_->ButtonAddFiles = buttons_["bt_addfiles"];
   listView_->ButtonSearchFolder = buttons_["bt_searchdir"];
   listView_->ButtonRemoveAll = buttons_["bt_removeall"];
-  listView_->OnExportFailed = [](const std::string&) { MessageForm(Lang(1), Lang(206), Lang(241)); };
+  listView_->OnExportFailed = [this](const std::string&) { MessageForm(Lang(1), list_->ExportFailure(), Lang(241)); };
 
   // Right: the heading, the option tabs, the storage panel and the Convert button.
   changesLabel_ = BoldLabel(right);
@@ -490,7 +490,11 @@ void TMainWindow::BuildProfilesMenu() {
   divider->setObjectName(QStringLiteral("m_settings_profiles_divider"));
   profileItems_.push_back(divider);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    QAction* item = settings->addAction(gui::ToQ(names[i]));
+    // The name as it stands: "&" is no mnemonic, and a tab would start the shortcut column.
+    QString caption = gui::ToQ(names[i]);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    caption.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    QAction* item = settings->addAction(caption);
     item->setObjectName(gui::ToQ("m_settings_profiles_" + std::to_string(i)));
     const std::string name = names[i];
     QObject::connect(item, &QAction::triggered, this, [this, name] {

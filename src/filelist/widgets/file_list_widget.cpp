@@ -53,8 +53,16 @@ TStrArray UsualCellTexts(const TFileListView& list, std::int32_t kind) {
 
 TStrArray LocalPathsOfUrls(const QList<QUrl>& urls) {
   TStrArray paths;
-  for (const QUrl& url : urls)
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    // The name's own bytes: decoded as text, a name in another encoding than UTF-8 would
+    // hold U+FFFD for its bytes and name another file.
+    if (url.host().isEmpty()) {
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    } else {
+      paths.push_back(url.toLocalFile().toStdString());
+    }
+  }
   return paths;
 }
 
