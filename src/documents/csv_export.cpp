@@ -84,11 +84,12 @@ void TDocCSV::ToHTMLTable(std::string_view lineBreak, std::string& result) const
     result += "<tr>";
     for (const std::string& cell : row) {
       result += "<td>";
-      // The rule of the XML builder: what a document cannot hold becomes a blank.
-      if (!HoldsNonXmlCharacters(cell)) {
+      // The rule of the XML builder: what a document cannot hold becomes a blank, and CR is
+      // a reference (HTML and XML readers turn a raw one into LF).
+      if (cell.find('\r') == std::string::npos && !HoldsNonXmlCharacters(cell)) {
         AppendXmlEscaped(result, cell);
       } else {
-        AppendXmlEscaped(result, BlankNonXmlCharacters(cell));
+        result += XmlEscapeContent(cell);
       }
       result += "</td>";
     }

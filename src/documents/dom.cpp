@@ -507,8 +507,19 @@ TDOMNode* DomElementToClose(TDOMNode* current, std::string_view name) {
   return nullptr;
 }
 
-bool IsDomRawTextElement(std::string_view name) noexcept {
-  return EqualsIgnoreAsciiCase(name, "script") || EqualsIgnoreAsciiCase(name, "style");
+// How HTML reads the content of an element: as elements and text, as raw text (character
+// data to its end tag), as escapable raw text (text with references, to its end tag), or
+// as raw text to the end of the document (plaintext). Noscript holds elements, as HTML
+// reads it where scripts do not run.
+enum class DomContent { Elements, RawText, EscapableText, RawToEnd };
+
+DomContent DomContentOf(std::string_view name) noexcept {
+  static constexpr std::string_view kRaw[] = {"script", "style", "xmp", "iframe", "noembed", "noframes"};
+  for (const std::string_view raw : kRaw)
+    if (EqualsIgnoreAsciiCase(name, raw)) return DomContent::RawText;
+  if (EqualsIgnoreAsciiCase(name, "title") || EqualsIgnoreAsciiCase(name, "textarea")) return DomContent::EscapableText;
+  if (EqualsIgnoreAsciiCase(name, "plaintext")) return DomContent::RawToEnd;
+  return DomContent::Elements;
 }
 
 // Whether "<" at i begins "<" + (with slash "/") + name in any case, followed by what ends
@@ -523,13 +534,14 @@ bool DomTagNameAt(std::string_view text, std::size_t i, bool slash, std::string_
 }
 
 // The start of the end tag that ends the content of a raw text element named name, the
-// content starting at from; npos when none does. Style's content (and any other raw text)
-// ends at the first "</" and its name. A script's follows HTML's script data states: after
-// "<!--" the text is escaped, where "<script" begins a double escaped part in which
-// "</script" ends nothing (it returns to the escaped part), and "-->" returns to plain
-// script data.
+// content starting at from; npos when none does. Style's content (and any other raw or
+// escapable raw text) ends at the first "</" and its name; plaintext's never ends. A
+// script's follows HTML's script data states: after "<!--" the text is escaped, where
+// "<script" begins a double escaped part in which "</script" ends nothing (it returns to
+// the escaped part), and "-->" returns to plain script data.
 std::size_t DomRawTextEnd(std::string_view text, std::size_t from, std::string_view name) {
   constexpr std::size_t none = std::string_view::npos;
+  if (DomContentOf(name) == DomContent::RawToEnd) return none;
   if (!EqualsIgnoreAsciiCase(name, "script")) {
     for (std::size_t at = text.find("</", from); at != none; at = text.find("</", at + 2))
       if (DomTagNameAt(text, at, true, name)) return at;
@@ -623,7 +635,16 @@ bool DomReadsAsHtml(std::string_view before, const TDOMNode& first) {
 
 }  // namespace
 
+bool IsHtmlTextOnlyElement(std::string_view name) noexcept {
+  return DomContentOf(name) != DomContent::Elements;
+}
+
+std::size_t HtmlTextOnlyContentEnd(std::string_view text, std::size_t from, std::string_view name) {
+  return DomRawTextEnd(text, from, name);
+}
+
 bool TDOMNode::HoldsAsRawText(std::string_view text) const {
+  if (DomContentOf(TagName) == DomContent::RawToEnd) return true;
   std::string written(text);
   written += "</";
   written += TagName;
@@ -717,12 +738,21 @@ bool TDocDOM::LoadFromText(std::string_view text) {
       }
       if (selfClosing) {
         element->ClosingType = dncSelfClosing;
-      } else if (html_ && IsDomRawTextElement(name) && !DomInForeignContent(current)) {
-        // The content of an HTML script or style element is text that may hold "<" and "&"
-        // as they are: it is kept as read, up to its end tag or the end of the text.
+      } else if (const DomContent content = html_ ? DomContentOf(name) : DomContent::Elements;
+                 content != DomContent::Elements && !DomInForeignContent(current)) {
+        // The content of an HTML raw text element (script, style, ...) is text that may
+        // hold "<" and "&" as they are; that of title and textarea holds "<" as it is and
+        // references. Either is kept as read, up to its end tag or the end of the text, as
+        // the element's one text.
         current = element;
         const std::size_t rawEnd = std::min(DomRawTextEnd(text, next, name), length);
-        if (rawEnd > next) current->AddRawTextChild(text.substr(next, rawEnd - next));
+        if (rawEnd > next) {
+          const std::string_view inner = text.substr(next, rawEnd - next);
+          if (content == DomContent::EscapableText)
+            current->AddTextChild(inner);
+          else
+            current->AddRawTextChild(inner);
+        }
         i = rawEnd - 1;
         continue;
       } else {

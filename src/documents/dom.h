@@ -16,11 +16,14 @@
 // document type of that name stands before it; else as XML when it begins with an XML
 // declaration (after a byte order mark), has a document type of another name, or its first
 // element has a prefixed name or declares a namespace; anything else (a fragment of a page)
-// is HTML. Only in HTML are script and style raw text elements, as HTML reads them: their
-// content is character data up to the end tag (a script's as HTML's script data escapes
-// say, so "</script>" inside "<!-- <script> ... -->" ends nothing), kept as read and the
-// element's one text; inside svg and math they are elements like any other. In XML they
-// are elements like any other everywhere.
+// is HTML. Only in HTML are script, style, xmp, iframe, noembed and noframes raw text
+// elements, as HTML reads them: their content is character data up to the end tag (a
+// script's as HTML's script data escapes say, so "</script>" inside "<!-- <script> ... -->"
+// ends nothing), kept as read and the element's one text; plaintext's content is such text
+// to the end of the document. The content of title and textarea is text up to the end tag
+// too, but with references (an ordinary text node: a "<" in it is no tag). Inside svg and
+// math all of these are elements like any other; in XML they are elements like any other
+// everywhere.
 //
 // Outside documents may nest without limit (an unclosed tag nests everything after it), so
 // nothing here recurses over the tree: parsing, serialising, the walks of the queries,
@@ -65,6 +68,16 @@ using TDocDOMCallBackEditFunc = std::function<void(std::int32_t callBackId, std:
 
 // Appends a reference and returns its index.
 std::int32_t AppendNodeToArray(TDOMNodeArray& list, TDOMNode* node);
+
+// Whether HTML reads the content of an element of that name (in any case, outside svg and
+// math) as text up to its end tag: script, style, xmp, iframe, noembed, noframes, title,
+// textarea, and plaintext, whose text runs to the end of the document.
+bool IsHtmlTextOnlyElement(std::string_view name) noexcept;
+
+// Where that text ends: the start of the end tag that closes the content starting at from
+// ("</" and the name, in any case; a script's as HTML's script data escapes say); npos when
+// the text holds none (always for plaintext).
+std::size_t HtmlTextOnlyContentEnd(std::string_view text, std::size_t from, std::string_view name);
 
 class TDOMNode {
  public:
@@ -190,9 +203,10 @@ class TDOMNode {
   // instruction, document type, an end tag of nothing open): written unchanged, no inner
   // text of any element.
   bool RawMarkup = false;
-  // A text node holding the content of an HTML raw text element (script, style): character
-  // data without references, written as it stands, and the element's inner text. Edits keep
-  // a text that would end the element early (an end tag inside it) as it was.
+  // A text node holding the content of an HTML raw text element (script, style, xmp,
+  // iframe, noembed, noframes, plaintext): character data without references, written as it
+  // stands, and the element's inner text. Edits keep a text that would end the element early
+  // (an end tag inside it) as it was.
   bool RawText = false;
   TDOMNode* Parent = nullptr;  // not owned; null for a root and a node not inserted
   TKeyValueArrayObj Attributes;

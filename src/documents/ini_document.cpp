@@ -226,9 +226,9 @@ std::string TDocINI::BuildText() const {
 }
 
 bool TDocINI::SaveToFile(std::string_view fileName) const {
-  const std::string target = docio::SaveTarget(fileName);
-  if (target.empty() || target.back() == '/' || docio::IsWriteProtected(target)) return false;
-  return WriteTextFile(BuildText(), target, 65001, false, false, kNoReplacement);
+  // A link is followed by the writer, by its rule for links in folders others may write.
+  if (fileName.empty() || fileName.back() == '/' || docio::IsWriteProtected(fileName)) return false;
+  return WriteTextFile(BuildText(), fileName, 65001, false, false, kNoReplacement);
 }
 
 void TDocINI::AddSection(std::string_view name, bool force) {

@@ -316,8 +316,11 @@ class XlsxSheetReader {
       text = inlineSeen_ ? std::move(inlineText_) : std::move(value_);
     } else if (type_ == "b") {
       text = value_ == "1" ? "true" : value_ == "0" ? "false" : std::move(value_);
+    } else if (type_ == "str") {
+      // A formula's text result is a string in the sheet's escape as well.
+      text = spreadsheet_detail::XlsxUnescapeString(value_);
     } else {
-      // Numbers, dates, formula strings and errors: the value as the file holds it.
+      // Numbers, dates and errors: the value as the file holds it.
       text = std::move(value_);
     }
     if (!cellPlaced_ || text.empty()) return true;
@@ -543,7 +546,10 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
   LastError.clear();
   if (!spreadsheet_detail::FitsSheet(rows_, "XLSX", LastError)) return false;
   const bool styles = NeedsStyles();
-  const std::string sheetName = XmlAttrEscape(MakeValidSheetName(SheetName));
+  const std::string validName = MakeValidSheetName(SheetName);
+  const std::string sheetName = XmlAttrEscape(validName);
+  // The workbook's name is a string in the sheet's own escape, as cell texts are.
+  const std::string bookSheetName = XmlAttrEscape(spreadsheet_detail::XlsxEscapeString(validName));
   std::vector<spreadsheet_detail::PackagePart> parts;
 
   std::string types(kD1);
@@ -600,7 +606,7 @@ bool TDocXLSXMinimal::SaveToFile(std::string_view path) {
 
   std::string book(kD1);
   book += "<workbook" + Attr("xmlns", kNsMain) + Attr("xmlns:r", kNsRelationships) + ">";
-  book += "<bookViews><workbookView/></bookViews><sheets><sheet" + Attr("name", sheetName) + Attr("sheetId", "1") +
+  book += "<bookViews><workbookView/></bookViews><sheets><sheet" + Attr("name", bookSheetName) + Attr("sheetId", "1") +
           Attr("r:id", "rId1") + " /></sheets></workbook>";
   parts.push_back({"xl/workbook.xml", std::move(book)});
 

@@ -53,14 +53,20 @@ enum Slot {
 };
 
 struct Truncated {};
+// A read past the end of the object being read: its remaining fields are passed over.
+struct OutsideObject {};
 
-// Reads from the stream; a short read ends the header walk.
+// Reads from the stream; a short read ends the header walk. Reads end at End (the end of
+// the object being read).
 struct Cursor {
   TReadStream& stream;
+  std::uint64_t End = UINT64_MAX;
   void Bytes(void* buffer, std::size_t n) {
+    if (n > End - static_cast<std::uint64_t>(stream.Position())) throw OutsideObject{};
     if (!stream.ReadExact(buffer, n)) throw Truncated{};
   }
   void Skip(std::uint64_t n) {
+    if (n > End - static_cast<std::uint64_t>(stream.Position())) throw OutsideObject{};
     if (n > static_cast<std::uint64_t>(stream.Remaining())) throw Truncated{};
     stream.Seek(stream.Position() + static_cast<std::int64_t>(n));
   }
@@ -223,7 +229,14 @@ bool TMediaInfoASF::ReadHeader(TReadStream& stream) {
       const Guid guid = in.ReadGuid();
       const std::uint64_t size = in.Uint(8);
       if (size < kObjectHeader) break;
-      ReadObject(in, guid, d);
+      // A length inside the object that runs past its end (a damaged one) ends what is read
+      // of it: the objects after it are no part of its texts.
+      in.End = size > UINT64_MAX - position ? UINT64_MAX : position + size;
+      try {
+        ReadObject(in, guid, d);
+      } catch (const OutsideObject&) {
+      }
+      in.End = UINT64_MAX;
       if (size > fileSize - position) {
         if (i + 1 < count) throw Truncated{};
         break;

@@ -153,7 +153,7 @@ std::int32_t PopmByte(TReadStream& s, std::int64_t pos, std::int64_t end, int ve
     if (version == 2) {
       size = fileinfo_detail::Be24(h + 3);
     } else {
-      size = version == 4 ? Syncsafe32(h + 4) : Be32(h + 4);
+      size = version == 4 ? fileinfo_detail::ID3v24FrameSize(s, pos, end, h) : Be32(h + 4);
       flags = static_cast<std::uint16_t>((h[8] << 8) | h[9]);
     }
     const std::int64_t body = pos + headerSize;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "documents/dom.h"
 #include "documents/zip.h"
 #include "fileinfo/cfbf_reader.h"
 #include "fileinfo/detail/texts.h"
@@ -73,6 +74,7 @@ class DocHtmlWindow {
   std::size_t Size() const noexcept { return bytes_.size() - begin_; }
   char At(std::size_t i) const noexcept { return bytes_[begin_ + i]; }
   std::string Copy(std::size_t from, std::size_t count) const { return bytes_.substr(begin_ + from, count); }
+  std::string_view View() const noexcept { return std::string_view(bytes_).substr(begin_); }
   bool StartsWith(std::string_view text) const { return Size() >= text.size() && bytes_.compare(begin_, text.size(), text) == 0; }
   void Drop(std::size_t count) noexcept { begin_ += std::min(count, Size()); }
   bool More() {
@@ -169,12 +171,32 @@ std::string DocHtmlContentCharset(std::string_view content) {
   return std::string(content.substr(i, end - i));
 }
 
+// Passes over the content of an element that HTML reads as text (a script's as its escapes
+// say) up to its end tag; false when the page ends first. The window keeps the content
+// until its end is found and reads on in doubling steps, so the search stays linear.
+bool DocHtmlSkipTextContent(DocHtmlWindow& window, std::string_view name) {
+  for (;;) {
+    const std::size_t end = HtmlTextOnlyContentEnd(window.View(), 0, name);
+    if (end != std::string_view::npos) {
+      window.Drop(end);
+      return true;
+    }
+    const std::size_t before = window.Size();
+    const std::size_t target = std::max(before * 2, kDocHtmlBlock);
+    while (window.Size() < target && window.More()) {
+    }
+    if (window.Size() == before) return false;
+  }
+}
+
 // Scans the page's head tag by tag, without building a tree: the title, the html
-// element's language, the meta elements and the declared charset. Comments and the
-// content of scripts and styles are passed over; the scan ends at </head> or <body> when
-// the title was found, otherwise at the document text limit.
+// element's language, the meta elements and the declared charset. Comments, the content of
+// the elements HTML reads as text (scripts, styles, a second title, textarea, ...) and
+// drawings (svg and math, whose title is the drawing's) are passed over; the scan ends at
+// </head> or <body> when the title was found, otherwise at the document text limit.
 void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& facts) {
   DocHtmlWindow window(stream, start);
+  std::int32_t foreign = 0;  // svg and math elements open
   for (;;) {
     const std::size_t open = window.Find("<", false);
     if (open == std::string::npos) return;
@@ -209,14 +231,22 @@ void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& 
     }
     const bool closing = window.At(1) == '/';
     std::string name;
-    for (std::size_t i = closing ? 2 : 1; i < end && name.size() < 8 && std::isalnum(static_cast<unsigned char>(window.At(i))) != 0; ++i)
+    for (std::size_t i = closing ? 2 : 1;
+         i < end && name.size() < 10 && std::isalnum(static_cast<unsigned char>(window.At(i))) != 0; ++i)
       name += DocHtmlLower(window.At(i));
     // Only the tags whose attributes count are copied.
     const std::string tag = name == "html" || name == "meta" ? window.Copy(0, end + 1) : std::string();
+    const bool selfClosing = end > 1 && window.At(end - 1) == '/';
     window.Drop(end + 1);
+    const bool drawing = name == "svg" || name == "math";
     // The head ends the scan once it gave the title; a page without one is searched on.
     if (closing) {
+      if (drawing && foreign > 0) --foreign;
       if (name == "head" && facts.titleFound) return;
+      continue;
+    }
+    if (drawing || foreign > 0) {
+      if (drawing && !selfClosing) ++foreign;
       continue;
     }
     if (name == "body" && facts.titleFound) return;
@@ -226,10 +256,9 @@ void DocHtmlScanHead(TReadStream& stream, std::int64_t start, DocHtmlHeadFacts& 
       facts.title = window.Copy(0, close);
       facts.titleFound = true;
       window.Drop(close);
-    } else if (name == "script" || name == "style") {
-      const std::size_t close = window.Find(name == "script" ? "</script" : "</style", false);
-      if (close == std::string::npos) return;
-      window.Drop(close);
+    } else if (IsHtmlTextOnlyElement(name)) {
+      // Plaintext's text runs to the end of the page: nothing after it is read.
+      if (name == "plaintext" || !DocHtmlSkipTextContent(window, name)) return;
     } else if (name == "html") {
       for (const auto& [key, value] : DocHtmlAttributes(tag))
         if (key == "lang" && facts.lang.empty()) facts.lang = value;

@@ -17,9 +17,6 @@ using fileinfo_detail::Le32;
 
 namespace {
 
-// A comment value larger than this is passed over.
-constexpr std::uint64_t kMaxCommentBytes = 64 * 1024 * 1024;
-
 [[noreturn]] void ThrowShort() { throw EReadError("Stream read error"); }
 
 }  // namespace
@@ -36,9 +33,12 @@ class TFlacTag::Source {
     if (ogg_) return packet_.Need(count);
     return static_cast<std::uint64_t>(stream_.Remaining()) >= count;
   }
+  // The bytes taken and skipped so far.
+  std::uint64_t Offset() const noexcept { return offset_; }
   // Exactly count bytes, or EReadError.
   void Take(std::uint8_t* to, std::size_t count) {
     if (!Have(count)) ThrowShort();
+    offset_ += count;
     if (ogg_) {
       std::memcpy(to, packet_.Bytes.data() + packet_.Position, count);
       packet_.Position += count;
@@ -53,6 +53,7 @@ class TFlacTag::Source {
   }
   // Moves forward by count bytes without reading them (possibly past the end).
   void Skip(std::uint64_t count) {
+    offset_ += count;
     if (ogg_) {
       (void)packet_.Need(count);
       packet_.Position += static_cast<std::size_t>(std::min<std::uint64_t>(count, packet_.Left()));
@@ -65,6 +66,7 @@ class TFlacTag::Source {
   TReadStream& stream_;
   TOggPacketBuffer packet_;
   bool ogg_ = false;
+  std::uint64_t offset_ = 0;
 };
 
 std::string TVorbisComment::GetValueAsText() const {
@@ -188,7 +190,7 @@ std::int32_t TFlacTag::BlockLoop(Source& source) {
     const std::uint32_t length = Be24(header + 1);
     if (length != 0) {
       if (type == 4) {
-        ReadVorbisComment(source);
+        ReadVorbisComment(source, length);
       } else if (type == 6 || (type == 1 && !paddingSeen)) {
         paddingSeen = paddingSeen || type == 1;
         source.Skip(length);
@@ -204,40 +206,37 @@ std::int32_t TFlacTag::BlockLoop(Source& source) {
   }
 }
 
-void TFlacTag::ReadVorbisComment(Source& source) {
+void TFlacTag::ReadVorbisComment(Source& source, std::uint32_t blockLength) {
+  // The comments stay within their block (at most 16 MB): one whose length runs past it (a
+  // damaged length) ends them, as in an Ogg comment packet, and the next block is read
+  // where this one ends, whatever its comments hold.
+  const std::uint64_t blockEnd = source.Offset() + blockLength;
+  const auto left = [&] { return blockEnd > source.Offset() ? blockEnd - source.Offset() : 0; };
   const auto takeText = [&](std::uint32_t length) {
     if (!source.Have(length)) ThrowShort();
     std::vector<std::uint8_t> bytes(length);
     source.Take(bytes.data(), length);
     return bytes;
   };
-  const std::uint32_t vendorLength = source.TakeLe32();
-  if (vendorLength > 0 && vendorLength < 0x80000000u) {
-    if (vendorLength > kMaxCommentBytes) {
-      if (!source.Have(vendorLength)) ThrowShort();
-      source.Skip(vendorLength);
-    } else {
-      Vendor = fileinfo_detail::SanitizeUtf8(fileinfo_detail::AsChars(takeText(vendorLength)));
+  const std::uint32_t vendorLength = left() >= 4 ? source.TakeLe32() : 0;
+  if (vendorLength <= left()) {
+    if (vendorLength > 0) Vendor = fileinfo_detail::SanitizeUtf8(fileinfo_detail::AsChars(takeText(vendorLength)));
+    const std::uint32_t count = left() >= 4 ? source.TakeLe32() : 0;
+    // Each comment takes its 4 length bytes: the count cannot outrun the block.
+    for (std::uint32_t i = 0; i < count && left() >= 4; ++i) {
+      const std::uint32_t length = source.TakeLe32();
+      if (length > left()) break;
+      if (length == 0) continue;
+      const std::vector<std::uint8_t> raw = takeText(length);
+      const auto eq = std::find(raw.begin(), raw.end(), std::uint8_t{'='});
+      if (eq == raw.end()) continue;
+      TVorbisComment& comment = AddComment(fileinfo_detail::SanitizeUtf8(
+          fileinfo_detail::AsChars(std::span(raw).subspan(0, static_cast<std::size_t>(eq - raw.begin())))));
+      comment.Data.assign(eq + 1, raw.end());
+      comment.FrameType = 1;
     }
   }
-  const std::uint32_t count = source.TakeLe32();
-  // Each comment reads its 4 length bytes or raises: the count cannot outrun the data.
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t length = source.TakeLe32();
-    if (length == 0 || length >= 0x80000000u) continue;
-    if (length > kMaxCommentBytes) {
-      if (!source.Have(length)) ThrowShort();
-      source.Skip(length);
-      continue;
-    }
-    const std::vector<std::uint8_t> raw = takeText(length);
-    const auto eq = std::find(raw.begin(), raw.end(), std::uint8_t{'='});
-    if (eq == raw.end()) continue;
-    TVorbisComment& comment = AddComment(fileinfo_detail::SanitizeUtf8(
-        fileinfo_detail::AsChars(std::span(raw).subspan(0, static_cast<std::size_t>(eq - raw.begin())))));
-    comment.Data.assign(eq + 1, raw.end());
-    comment.FrameType = 1;
-  }
+  source.Skip(left());
   fileinfo_detail::FillVorbisTexts(*this);
 }
 

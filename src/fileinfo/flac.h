@@ -67,7 +67,7 @@ class TFlacTag {
   class Source;
   void TakeStreamInfo(const std::uint8_t* body) noexcept;
   std::int32_t BlockLoop(Source& source);
-  void ReadVorbisComment(Source& source);
+  void ReadVorbisComment(Source& source, std::uint32_t blockLength);
 };
 
 }  // namespace orv

@@ -127,10 +127,11 @@ void TID3Reader::ReadFrames(TReadStream& stream, std::int64_t position, std::int
     std::uint8_t f[10];
     if (!stream.ReadExact(f, static_cast<std::size_t>(headerLength)) || f[0] == 0) break;
     const std::string_view id(reinterpret_cast<const char*>(f), version == 2 ? 3 : 4);
-    const std::int64_t size = std::min<std::int64_t>(version == 2   ? Be24(f + 3)
-                                                     : version == 3 ? Be32(f + 4)
-                                                                    : Syncsafe32(f + 4),
-                                                     end - stream.Position());
+    const std::int64_t size =
+        std::min<std::int64_t>(version == 2   ? Be24(f + 3)
+                               : version == 3 ? Be32(f + 4)
+                                              : fileinfo_detail::ID3v24FrameSize(stream, frameStart, end, f),
+                               end - stream.Position());
     const bool comment = id == "COMM" || id == "COM";
     const auto field = std::find_if(std::begin(kFields), std::end(kFields), [&](const Field& x) { return x.id == id; });
     if (size != 0 && (comment || field != std::end(kFields))) {

@@ -833,7 +833,10 @@ void TMediaInfoISOBMFF::ReadItemList(TReadStream& stream) {
   while (item < listEnd && fileSize - item >= 24) {
     if (stream.ReadAt(item, b, 24) != 24) return;
     const std::int64_t itemSize = Be32(b);
-    const std::int64_t length = itemSize - 24;
+    // The text of the item's first data atom: it ends with that atom, its item and the list
+    // (a damaged size, or a second value, never adds the atoms after it).
+    const std::int64_t length =
+        std::min({itemSize - 24, static_cast<std::int64_t>(Be32(b + 8)) - 16, listEnd - item - 24});
     const std::int64_t data = item + 24;
     if (length > fileSize - data) return;
     if (length > 0) {

@@ -139,6 +139,9 @@ struct TMediaInfoMatroska::Walker {
       const auto enter = [&] {
         if (level < kMaxLevel) Walk(level + 1, std::min(end, parentEnd), start);
       };
+      // A text that runs past its parent (a damaged size) is no text: the elements after it
+      // would become part of it.
+      const bool whole = end <= parentEnd;
 
       switch (id) {
         case 0x83:
@@ -147,7 +150,7 @@ struct TMediaInfoMatroska::Walker {
           if (trackType == 2) info.HasAudio = true;
           break;
         case 0x86:
-          codecId = Text(start, size);
+          if (whole) codecId = Text(start, size);
           break;
         case 0x9F:
           info.AudioChannelCount = MatroskaInt32(Number(start, size));
@@ -187,17 +190,17 @@ struct TMediaInfoMatroska::Walker {
           enter();
           break;
         case 0x4487:
-          AssignTag(Text(start, size));
+          if (whole) AssignTag(Text(start, size));
           break;
         case 0x4489:
           duration = Float(start, size);
           break;
         case 0x45A3:
-          tagName = Text(start, size);
+          if (whole) tagName = Text(start, size);
           break;
         case 0x4D80:
         case 0x5741:
-          AddSoftware(Text(start, size));
+          if (whole) AddSoftware(Text(start, size));
           break;
         case 0x6264:
           info.AudioBitDepth = MatroskaInt32(Number(start, size));

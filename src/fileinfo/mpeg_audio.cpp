@@ -213,7 +213,10 @@ std::int32_t TID3v2Tag::ReadFramesUpTo(TReadStream& stream, std::int64_t end) {
     }
     TID3v2Frame frame;
     frame.ID.assign(reinterpret_cast<const char*>(h), idLength);
-    frame.Size = Version == 2 ? Be24(h + 3) : Version == 3 ? Be32(h + 4) : Syncsafe32(h + 4);
+    frame.Size = Version == 2   ? Be24(h + 3)
+                 : Version == 3 ? Be32(h + 4)
+                                : fileinfo_detail::ID3v24FrameSize(
+                                      stream, stream.Position() - static_cast<std::int64_t>(headerLength), end, h);
     frame.Header.assign(h, h + headerLength);
     const std::int64_t held = std::min<std::int64_t>(frame.Size, end - stream.Position());
     if (held > 0) {

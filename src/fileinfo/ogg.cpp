@@ -70,14 +70,17 @@ TOGGStream::TOGGStream(TReadStream& stream) : Stream(stream) {
   (void)stream.ReadAt(stream.Position(), FirstHeader.data(), FirstHeader.size());
 }
 
-bool TOGGStream::ReadPage(std::vector<std::uint8_t>& destination) {
+bool TOGGStream::ReadPage(std::vector<std::uint8_t>& destination, std::size_t* packetEnd) {
   std::uint8_t header[27];
   if (!Stream.ReadExact(header, 27) || std::memcmp(header, kCapture, 4) != 0) return false;
   std::uint8_t lacing[255];
   const std::size_t segments = header[26];
   if (!Stream.ReadExact(lacing, segments)) return false;
-  std::size_t payload = 0;
-  for (std::size_t i = 0; i < segments; ++i) payload += lacing[i];
+  std::size_t payload = 0, firstEnd = static_cast<std::size_t>(-1);
+  for (std::size_t i = 0; i < segments; ++i) {
+    payload += lacing[i];
+    if (lacing[i] < 255 && firstEnd == static_cast<std::size_t>(-1)) firstEnd = payload;
+  }
   if (static_cast<std::int64_t>(payload) > Stream.Remaining()) return false;
   const std::size_t at = destination.size();
   destination.resize(at + payload);
@@ -86,18 +89,22 @@ bool TOGGStream::ReadPage(std::vector<std::uint8_t>& destination) {
     return false;
   }
   ++PageCount;
+  if (packetEnd != nullptr && firstEnd != static_cast<std::size_t>(-1)) *packetEnd = at + firstEnd;
   return true;
 }
 
 bool TOggPacketBuffer::Need(std::uint64_t count) {
   if (count > kOggMaxPacketNeed) return false;
   // Bytes before the position are done with: keep the buffer to what is still to be read.
+  constexpr std::size_t none = static_cast<std::size_t>(-1);
   if (Position >= 1024 * 1024) {
     Bytes.erase(Bytes.begin(), Bytes.begin() + static_cast<std::ptrdiff_t>(Position));
+    if (PacketEnd != none) PacketEnd = PacketEnd > Position ? PacketEnd - Position : 0;
     Position = 0;
   }
   while (Left() < count) {
-    if (pages_ == nullptr || !pages_->ReadPage(Bytes)) return false;
+    if (pages_ == nullptr || PacketEnd != none) return false;
+    if (!pages_->ReadPage(Bytes, OnePacket ? &PacketEnd : nullptr)) return false;
   }
   return true;
 }
@@ -165,8 +172,10 @@ bool TMediaInfoOGG::Parse(TReadStream& stream) {
   FirstPayload.clear();
   if (!pages.ReadPage(FirstPayload)) return false;
   AudioStart = stream.Position();
+  // The comment header is a packet that begins this page: no comment reaches past it.
   TOggPacketBuffer packet(&pages);
-  (void)pages.ReadPage(packet.Bytes);
+  packet.OnePacket = true;
+  (void)pages.ReadPage(packet.Bytes, &packet.PacketEnd);
   const auto starts = [&](std::string_view text) {
     return packet.Bytes.size() >= text.size() && std::memcmp(packet.Bytes.data(), text.data(), text.size()) == 0;
   };

@@ -30,8 +30,9 @@ class TOGGStream {
   // Copies the 282 bytes at the stream's position into FirstHeader (zeros past the end).
   explicit TOGGStream(TReadStream& stream);
   // Appends the payload of the page at the stream's position; false when its header, its
-  // segment table or its payload is cut short (nothing is appended then).
-  bool ReadPage(std::vector<std::uint8_t>& destination);
+  // segment table or its payload is cut short (nothing is appended then). With packetEnd,
+  // where in destination the first packet that ends on the page ends (npos: none does).
+  bool ReadPage(std::vector<std::uint8_t>& destination, std::size_t* packetEnd = nullptr);
 
   TReadStream& Stream;
   std::int64_t PageCount = 0;
@@ -44,13 +45,19 @@ inline constexpr std::uint64_t kOggMaxPacketNeed = 64 * 1024 * 1024;
 
 // A packet buffer fed by pages: Need(n) appends pages until n bytes follow the position
 // or the pages end; false for more than kOggMaxPacketNeed bytes. Bytes before the position
-// may be dropped by Need.
+// may be dropped by Need. A buffer of OnePacket ends with the first packet that ends in
+// its pages (PacketEnd, once a page ends it): no bytes are needed or left past it.
 class TOggPacketBuffer {
  public:
   explicit TOggPacketBuffer(TOGGStream* pages) : pages_(pages) {}
   std::vector<std::uint8_t> Bytes;
   std::size_t Position = 0;
-  std::size_t Left() const noexcept { return Bytes.size() - Position; }
+  bool OnePacket = false;
+  std::size_t PacketEnd = static_cast<std::size_t>(-1);
+  std::size_t Left() const noexcept {
+    const std::size_t end = std::min(PacketEnd, Bytes.size());
+    return end > Position ? end - Position : 0;
+  }
   bool Need(std::uint64_t count);
 
  private:

@@ -722,73 +722,34 @@ std::string TDocumentInfoPDF::DecodePDFDate(std::string_view value) {
   return FormatStamp(value);
 }
 
-std::string TDocumentInfoPDF::InfoString(std::string_view token, std::int32_t encryptedNumber,
-                                         std::int32_t generation) const {
-  const bool isString = token.size() >= 2 && ((token.front() == '(' && token.back() == ')') ||
-                                              (token.front() == '<' && token.back() == '>'));
-  if (encryptedNumber <= 0 || security_ == nullptr || !isString) return DecodePDFString(token);
+std::string TDocumentInfoPDF::InfoText(std::string_view bytes, std::int32_t owner) const {
+  // The strings of an object inside an object stream were decrypted with the stream.
+  const auto entry = table_.find(owner);
+  if (security_ == nullptr || (entry != table_.end() && entry->second.Kind == "o")) return PdfTextOfBytes(bytes);
   // Never the stored bytes of an encrypted string: its plain text or nothing.
   std::string plain;
-  if (!security_->DecryptString(encryptedNumber, generation, fileinfo_detail::PdfStringTokenBytes(token), plain))
-    return {};
+  if (!security_->DecryptString(owner, entry != table_.end() ? entry->second.Generation : 0, bytes, plain)) return {};
   return PdfTextOfBytes(plain);
 }
 
 void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
+  using fileinfo_detail::PdfObject;
   if (number <= 0 || number >= tableLength_) return;
-  std::string text = ReadObject(number);
-  // The strings of an object inside an object stream were decrypted with the stream.
-  const auto entry = table_.find(number);
-  const std::int32_t encryptedNumber =
-      security_ != nullptr && (entry == table_.end() || entry->second.Kind != "o") ? number : 0;
-  const std::int32_t generation = entry != table_.end() ? entry->second.Generation : 0;
-  std::string_view rest = text;
-  while (!rest.empty() && (rest.front() == '<' || rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
-    rest.remove_prefix(1);
-  std::vector<std::pair<std::string, std::string>> pairs;
-  std::string key, value;
-  bool inValue = false, literal = false;
-  std::int64_t depth = 0;
-  for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
-    const char c = rest[i];
-    if (!inValue) {
-      if (c == '(' || c == '<') {
-        inValue = true;
-        literal = c == '(';
-        depth = 1;
-        value.assign(1, c);
-      } else {
-        key += c;
-      }
-      continue;
-    }
-    value += c;
-    bool ended = false;
-    if (literal) {
-      // Balanced parentheses belong to the string; an escaped character never counts.
-      if (c == '\\') {
-        value += rest[++i];
-      } else if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        ended = --depth == 0;
-      }
-    } else {
-      ended = c == '>';
-    }
-    if (ended) {
-      const std::string_view cleaned = StripChars(key, "\r\n /");
-      if (!cleaned.empty()) pairs.emplace_back(std::string(cleaned), InfoString(value, encryptedNumber, generation));
-      key.clear();
-      value.clear();
-      inValue = false;
-    }
-  }
-  if (pairs.empty()) return;
-  auto get = [&pairs](std::string_view name) {
-    for (const auto& [k, v] : pairs)
-      if (k == name) return v;
-    return std::string();
+  // Read as the dictionary it is: values of other kinds may stand between the strings (the
+  // trapping flag "/Trapped /False", numbers, arrays such as Apple's keyword lists), and a
+  // string may be an object of its own, referred to.
+  const PdfObject info = fileinfo_detail::ParsePdfObject(ReadObject(number));
+  if (info.Type != PdfObject::Kind::Dictionary || info.Keys.empty()) return;
+  const auto get = [&](std::string_view key) -> std::string {
+    const PdfObject* value = info.Find(key);
+    if (value == nullptr) return {};
+    if (value->Type == PdfObject::Kind::String) return InfoText(value->Text, number);
+    if (value->Type != PdfObject::Kind::Reference || value->Number <= 0 || value->Number >= 0x7FFFFFFF ||
+        value->Number == number)
+      return {};
+    const auto owner = static_cast<std::int32_t>(value->Number);
+    const PdfObject target = fileinfo_detail::ParsePdfObject(ReadObject(owner));
+    return target.Type == PdfObject::Kind::String ? InfoText(target.Text, owner) : std::string();
   };
   MetaTitle = get("Title");
   MetaAuthor = get("Author");

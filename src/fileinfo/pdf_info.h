@@ -107,10 +107,10 @@ class TDocumentInfoPDF {
   // Takes the Encrypt entry and the first ID of the newest trailer dictionary that has one.
   void NoteEncryption(std::string_view dictionary);
   void OpenEncryption();
-  // A string of the Info dictionary as text, decoded by its byte order mark; a string of
-  // the encrypted object encryptedNumber (0: none) is decrypted first, and is empty when it
+  // The bytes of a string of the Info dictionary, kept in object owner, as text decoded by
+  // its byte order mark; decrypted first where the owner is encrypted, and empty when it
   // cannot be.
-  std::string InfoString(std::string_view token, std::int32_t encryptedNumber, std::int32_t generation) const;
+  std::string InfoText(std::string_view bytes, std::int32_t owner) const;
   // The bytes of a stream of the object that begins at "stream" in text, decrypted unless
   // decrypt is false; empty when they cannot be decrypted.
   bool StreamBytes(std::string_view text, std::size_t keyword, std::int64_t length, std::int32_t number,

@@ -1,7 +1,9 @@
 #include "fileinfo/realmedia.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "fileinfo/detail/texts.h"
@@ -164,12 +166,21 @@ void TMediaInfoRM::ReadCONT(TReadStream& stream, std::int64_t at) {
   if (!ReadMetaData) return;
   std::uint8_t b[10];
   if (stream.Size() - at < 10 || stream.ReadAt(at, b, 10) != 10) return;
-  if (stream.Size() - (at + 10) < static_cast<std::int64_t>(Be32(b + 4))) return;
-  stream.Seek(at + 10);
-  Title = ReadText(stream, 2);
-  Artist = ReadText(stream, 2);
-  Copyright = ReadText(stream, 2);
-  Comment = ReadText(stream, 2);
+  const std::int64_t chunk = Be32(b + 4);
+  if (chunk < 10 || stream.Size() - at < chunk) return;
+  // The four texts stay within the chunk: one whose length runs past it (a damaged length)
+  // ends them, and the chunks after it never become a text.
+  constexpr std::int64_t kMaxTexts = 4 * (2 + 65535);
+  std::string body(static_cast<std::size_t>(std::min(chunk - 10, kMaxTexts)), '\0');
+  body.resize(stream.ReadAt(at + 10, body.data(), body.size()));
+  std::size_t position = 0;
+  for (std::string* field : {&Title, &Artist, &Copyright, &Comment}) {
+    if (body.size() - position < 2) return;
+    const std::size_t length = Be16(reinterpret_cast<const std::uint8_t*>(body.data() + position));
+    if (body.size() - position - 2 < length) return;
+    *field = Cp1252BytesToUtf8(std::string_view(body).substr(position + 2, length));
+    position += 2 + length;
+  }
 }
 
 }  // namespace orv

@@ -183,9 +183,13 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
       std::uint8_t item[8];
       if (stream.ReadAt(at, item, 8) != 8) return;
       const std::uint32_t size = Le32(item + 4);
-      const std::uint64_t room = static_cast<std::uint64_t>(std::max<std::int64_t>(0, fileSize - at - 8));
-      const std::string text =
-          RiffText(fileinfo_detail::TrimBlanks(ReadText(stream, at + 8, std::min<std::uint64_t>(size, room))));
+      // A text ends at its zero byte and within its list: a damaged size never takes in the
+      // chunks after the list (the audio among them).
+      const std::uint64_t room =
+          static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min(listEnd, fileSize) - at - 8));
+      std::string raw = ReadText(stream, at + 8, std::min<std::uint64_t>(size, room));
+      raw.resize(std::min(raw.find('\0'), raw.size()));
+      const std::string text = RiffText(fileinfo_detail::TrimBlanks(raw));
       const std::string_view id(reinterpret_cast<const char*>(item), 4);
       const auto first = [&](std::string& field) {
         if (field.empty()) field = text;

@@ -13,6 +13,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -186,10 +187,13 @@ struct PointResult {
 
 constexpr int kHoldMicros = 300000;
 
-PointResult RunPoint(const TracedCall& step, Action action, const std::string& folder, const std::string& scratch) {
+const std::vector<std::string> kInPlaceArgs = {"-batch", "lb=lf", "a.txt"};
+
+PointResult RunPoint(const TracedCall& step, Action action, const std::string& folder, const std::string& scratch,
+                     const std::vector<std::string>& args = kInPlaceArgs) {
   PointResult p;
   const test::StartedProgram run = test::StartOrvalisProgram(
-      {"-batch", "lb=lf", "a.txt"}, scratch, folder, test::kTracedEnvironment,
+      args, scratch, folder, test::kTracedEnvironment,
       test::HeldAt(step.name, "delay_enter=" + std::to_string(kHoldMicros) + ":when=" + std::to_string(step.index)));
   const pid_t program = run.pid > 0 ? test::ChildOf(run.pid) : -1;
   const long number = test::SystemCallNumber(step.name);
@@ -383,6 +387,127 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
   EXPECT_EQ(failures, std::vector<std::string>{});
   EXPECT_LT(notHeld, static_cast<int>(points.size()) / 10);
   if (!mounted.Ok()) GTEST_SKIP() << "the kind on a mount without exchange needs a FUSE mount (root)";
+}
+
+// The source deleted after its conversion into another folder (delfile=1): each step from
+// the run's last look at the written file on, held while another program writes into the
+// source, cuts it, saves another file under its name or gives it another name. The
+// converted file is always complete; the other program's bytes are never deleted with the
+// source (the source stays, with a line, or went before it acted, which then made a new
+// file, or they are in the converted file); a file saved under the name always keeps it.
+TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
+  if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
+  const auto start = std::chrono::steady_clock::now();
+  const TreeWithMount t;
+  ASSERT_TRUE(t.tree.Ok());
+  const std::vector<std::string> args = {"-batch", "lb=lf", "save-folder=out", "delfile=1", "a.txt"};
+  struct Where {
+    std::string name;
+    std::string folder;    // as the run sees it
+    std::string physical;  // on the disk
+  };
+  std::vector<Where> places = {{"ext4", t.tree.Folder("local"), ""}};
+  if (t.mounted.Ok()) places.push_back({"a mount without exchange", t.mount, t.source});
+  struct Point {
+    std::size_t place;
+    TracedCall step;
+    Action action;
+    std::string folder;
+    std::string physical;
+  };
+  std::vector<Point> points;
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    Where& place = places[k];
+    if (place.physical.empty()) place.physical = place.folder;
+    std::filesystem::create_directories(place.folder + "/recorded");
+    test::WriteBytes(place.folder + "/recorded/a.txt", kOld);
+    const std::vector<TracedCall> steps =
+        RunSteps(test::RecordedCalls(args, place.folder + "/recorded", kStepCalls, t.scratch));
+    ASSERT_EQ(ReadBytes(place.folder + "/recorded/out/a.txt"), kNew) << place.name;
+    ASSERT_FALSE(std::filesystem::exists(place.folder + "/recorded/a.txt")) << place.name;
+    // The deletion begins where the written file is looked at through the link it may be.
+    std::size_t first = 0;
+    while (first < steps.size() &&
+           !(steps[first].name == "newfstatat" && steps[first].line.find("\"a.txt\", {") != std::string::npos &&
+             steps[first].line.find("}, 0) = 0") != std::string::npos)) {
+      ++first;
+    }
+    ASSERT_LT(first + 4, steps.size()) << place.name;
+    std::printf("%s: %zu steps\n", place.name.c_str(), steps.size() - first);
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      for (const Action action : {Action::kWrites, Action::kCuts, Action::kSaves, Action::kLinks}) {
+        const std::string name = "d" + std::to_string(points.size());
+        points.push_back({k, steps[i], action, place.folder + "/" + name, place.physical + "/" + name});
+        std::filesystem::create_directories(points.back().folder);
+        test::WriteBytes(points.back().folder + "/a.txt", kOld);
+      }
+    }
+  }
+  std::mutex mutex;
+  std::vector<std::string> failures;
+  std::map<std::string, int> seen;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < points.size();) {
+      const Point& pt = points[i];
+      const std::string own = t.scratch + "/d" + std::to_string(i);
+      std::filesystem::create_directories(own);
+      const PointResult p = RunPoint(pt.step, pt.action, pt.folder, own, args);
+      const bool deleted = p.run.exitStatus == 0 && p.run.err.empty();
+      const std::vector<std::string> lines = test::OutputLines(p.run.err);
+      const bool reported =
+          p.run.exitStatus == 1 && lines.size() == 1 && lines[0].starts_with("orvalis: " + pt.folder + "/a.txt: ");
+      const auto bytesOf = [](const std::string& path) {
+        return std::filesystem::exists(path) ? ReadBytes(path) : std::string("-");
+      };
+      const std::string a = bytesOf(pt.folder + "/a.txt");
+      const std::string out = bytesOf(pt.folder + "/out/a.txt");
+      std::string wrong;
+      if (!deleted && !reported) wrong = "exit " + std::to_string(p.run.exitStatus) + ": " + p.run.err;
+      // The other program's bytes are under the name: in the source it changed, or in a file
+      // it made there once the source was gone; or (where it acted before the run read the
+      // source, a step that strace's count of calls may put a little earlier) converted in
+      // the file written. What was written is whole.
+      std::string after = kOld;  // the source once the other program acted on it
+      std::string made = "-";    // what it made under a missing name
+      if (p.acted && pt.action == Action::kWrites) {
+        after = Overlaid(kOld, kWriteAt, kWritten);
+        made = std::string(kWriteAt, '\0') + kWritten;
+      } else if (p.acted && pt.action == Action::kCuts) {
+        after = kOld.substr(0, kCutAt);
+        made = std::string(kCutAt, '\0');
+      } else if (p.acted && pt.action == Action::kSaves) {
+        after = made = kSaved;
+      }
+      const bool inName = a == after || (a == made && made != "-") || (after == kOld && a == "-");
+      const bool converted = (a == "-" || a == after) && out == CrLfToLf(after);
+      if (wrong.empty() && !((inName && (out == kNew || out == "-" || out == CrLfToLf(after))) || converted)) {
+        wrong = "found " + Hex(a) + " under the name and " + Hex(out) + " written";
+      }
+      if (wrong.empty() && deleted && out == "-") wrong = "nothing was written";
+      if (wrong.empty() && p.acted && pt.action == Action::kLinks && ReadBytes(pt.folder + "/c.txt") != kOld) {
+        wrong = "the new name lost the file";
+      }
+      for (const std::string& left : test::WriterFilesIn(pt.physical)) {
+        if (wrong.empty() && p.run.err.find(left) == std::string::npos) wrong = left + " is left unnamed";
+      }
+      const std::lock_guard lock(mutex);
+      if (!wrong.empty()) {
+        failures.push_back(places[pt.place].name + ", held at " + pt.step.line.substr(0, 120) + ", another program " +
+                           kActionNames[static_cast<int>(pt.action)] + ": " + wrong);
+      }
+      ++seen[places[pt.place].name + ", " + kActionNames[static_cast<int>(pt.action)] +
+             (deleted ? ": deleted" : ": reported")];
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) workers.emplace_back(work);
+  for (std::thread& worker : workers) worker.join();
+  for (const auto& [what, count] : seen) std::printf("%s %d\n", what.c_str(), count);
+  std::printf("%zu points, %.1f s\n", points.size(),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  if (!t.mounted.Ok()) GTEST_SKIP() << "the mount without exchange needs a FUSE mount (root)";
 }
 
 // A second name made for a file while a run converts it. Made after the run opened the file

@@ -29,9 +29,9 @@ namespace orv {
 namespace batch_kill_points_test {
 
 using test::Hex;
-using test::WriterFilesIn;
 using test::ReadBytes;
 using test::TempTree;
+using test::WriterFilesIn;
 
 const char* const kKillStrace = "/usr/bin/strace";
 // LeakSanitizer cannot work under strace.
@@ -257,6 +257,87 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
   EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
 }
 
+// A run that deletes the source after its conversion into another folder (delfile=1),
+// killed at each call from its last look at the written file on. The converted file is
+// always whole; the source is whole under its name, or gone, or (killed while it was moved
+// aside) whole under a temporary name that the next run over its name names.
+void EnumerateDeletionKillPoints(const KillScenario& s, const std::string& scratch) {
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<std::string> args = {"lb=lf", "save-folder=out", "delfile=1", "f.txt"};
+  const std::string traced = s.real + "/" + PointFolder(0);
+  std::filesystem::create_directories(traced);
+  test::WriteBytes(traced + "/f.txt", kOldText);
+  const std::string trace = scratch + "/trace";
+  std::vector<std::string> run = args;
+  run.insert(run.begin(), "-batch");
+  const auto r = test::FinishOrvalisProgram(test::StartOrvalisProgram(
+      run, scratch, s.work + "/" + PointFolder(0), kKillEnvironment, {kKillStrace, "-f", "-qq", "-o", trace}));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  ASSERT_FALSE(std::filesystem::exists(traced + "/f.txt"));
+  // From the look at the written file, the first that follows a link (no call before it
+  // deletes anything), to the last call that names the file.
+  std::vector<KillPoint> points;
+  std::map<std::string, int> counts;
+  std::size_t last = 0;
+  for (const std::string& line : test::OutputLines(ReadBytes(trace))) {
+    const std::size_t space = line.find_first_not_of(' ', line.find(' '));
+    const std::size_t paren = line.find('(');
+    if (space == std::string::npos || paren == std::string::npos || paren < space) continue;
+    const std::string name = line.substr(space, paren - space);
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) continue;
+    const int nth = ++counts[name];
+    if (points.empty() &&
+        !(name == "newfstatat" && line.find("(AT_FDCWD") == std::string::npos &&
+          line.find("\"f.txt\", {") != std::string::npos && line.find("}, 0) = 0") != std::string::npos)) {
+      continue;
+    }
+    points.push_back({name, nth});
+    if (line.find("f.txt") != std::string::npos) last = points.size();
+  }
+  points.resize(last);
+  ASSERT_GT(points.size(), 4u);
+  int reached = 0;
+  int kept = 0;   // the source whole under its name
+  int aside = 0;  // under a temporary name
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const KillPoint& p = points[i];
+    const std::string point = PointFolder(static_cast<int>(i) + 1);
+    SCOPED_TRACE(s.name + ", killed at " + p.call + " #" + std::to_string(p.nth) + " (" + point + ")");
+    const std::string folder = s.real + "/" + point;
+    std::filesystem::create_directories(folder);
+    test::WriteBytes(folder + "/f.txt", kOldText);
+    int signal = 0;
+    (void)test::FinishOrvalisProgram(
+        test::StartOrvalisProgram(run, scratch, s.work + "/" + point, kKillEnvironment,
+                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call, "-e",
+                                   "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
+        &signal);
+    if (signal == SIGKILL) ++reached;
+    EXPECT_EQ(Hex(ReadBytes(folder + "/out/f.txt")), Hex(kNewText));
+    const std::vector<std::string> left = WriterFilesIn(folder);
+    const auto later = RunKillCase(s, scratch, {"lb=lf", "save-folder=out", point + "/f.txt"});
+    if (std::filesystem::exists(folder + "/f.txt")) {
+      ++kept;
+      EXPECT_EQ(Hex(ReadBytes(folder + "/f.txt")), Hex(kOldText));
+      EXPECT_EQ(left, std::vector<std::string>{});
+      EXPECT_EQ(later.exitStatus, 0) << later.err;
+      EXPECT_EQ(later.err, "");
+    } else {
+      EXPECT_LE(left.size(), 1u);
+      aside += static_cast<int>(left.size());
+      for (const std::string& name : left) {
+        EXPECT_EQ(Hex(ReadBytes(folder + "/" + name)), Hex(kOldText)) << name;
+        EXPECT_EQ(later.exitStatus, 1);
+        EXPECT_NE(later.err.find(s.work + "/" + point + "/" + name), std::string::npos) << later.err;
+      }
+    }
+  }
+  std::printf("%s: %zu points, %d reached, %d kept the source, %d left it aside, %.1f s\n", s.name.c_str(),
+              points.size(), reached, kept, aside,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
+}
+
 bool KillPointsWork() {
   return ::access(kKillStrace, X_OK) == 0;
 }
@@ -287,6 +368,19 @@ TEST(BatchKillPoints, AFileReplacedOnAMountWithoutExchange) {
   const test::BindMount mounted(source, mount);
   if (!mounted.Ok()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount";
   EnumerateKillPoints({"one name on a mount without exchange", mount, source, false}, scratch);
+}
+
+TEST(BatchKillPoints, ASourceDeletedAfterItsConversion) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string scratch = tree.Folder("scratch");
+  EnumerateDeletionKillPoints({"deletion", tree.Folder("work"), tree.Path("work"), false}, scratch);
+  const std::string source = tree.Folder("src");
+  const std::string mount = tree.Folder("mnt");
+  const test::BindMount mounted(source, mount);
+  if (!mounted.Ok()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount";
+  EnumerateDeletionKillPoints({"deletion on a mount without exchange", mount, source, false}, scratch);
 }
 
 }  // namespace batch_kill_points_test

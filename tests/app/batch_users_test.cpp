@@ -23,6 +23,7 @@
 
 #include "app/batch_case.h"
 #include "app/run_program.h"
+#include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 #include "hashes/sha.h"
@@ -444,6 +445,8 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     bool record;  // in the state folder, else as the attribute
     // The mark's text, in the tree (the team file's inode known).
     std::function<std::string(const TempTree&, ino_t)> text;
+    bool linked = false;  // the state folder is a link to a folder of the other member's
+    bool sticky = false;  // the state folder is root's, sticky and writable by everyone (as /tmp)
   };
   const auto programsForm = [&](const std::string& copy, const std::string& old) {
     return [=](const TempTree& t, ino_t inode) {
@@ -471,6 +474,16 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
        [&](const TempTree& t, ino_t inode) {
          return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
        }},
+      {"a record in a state folder that is a link to one of the other member's", true,
+       [&](const TempTree& t, ino_t inode) {
+         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+       },
+       true},
+      {"a record in folders the other member made in a sticky state folder", true,
+       [&](const TempTree& t, ino_t inode) {
+         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+       },
+       false, true},
   };
   for (const PlantCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -495,9 +508,13 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     ASSERT_EQ(::chmod(t.Path(copy).c_str(), 0600), 0);
     Own(t, copy, kVictim, kVictim);
     // The other member writes the mark.
-    const std::string state = t.Folder("state");
-    Own(t, "state", kOther, kOther);
-    ASSERT_EQ(::chmod(state.c_str(), 0777), 0);
+    std::string state = t.Folder(c.linked ? "theirs" : "state");
+    Own(t, c.linked ? "theirs" : "state", c.sticky ? 0 : kOther, c.sticky ? 0 : kOther);
+    ASSERT_EQ(::chmod(state.c_str(), c.linked ? 0755 : c.sticky ? 01777 : 0777), 0);
+    if (c.linked) {
+      t.Link("state", state);
+      state = t.Path("state");
+    }
     t.File("plant/mark", c.text(t, inode));
     std::string target = t.Path("team/t.txt");
     if (c.record) {
@@ -521,6 +538,9 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
         "print(\"planted\")' " +
         target + " " + t.Path("plant/mark") + (c.record ? " record" : " attribute") + " 2>&1";
     ASSERT_EQ(test::RunCommand(plant), "planted\n");
+    if (c.record) {
+      ASSERT_EQ(ReadBytes(target), c.text(t, inode));
+    }
     std::vector<std::string> environment = kUsersEnvironment;
     environment.push_back("XDG_STATE_HOME=" + state);
     const auto r =
@@ -534,6 +554,45 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     EXPECT_EQ(UsersStat(t.Path(copy)).st_uid, kVictim);
     EXPECT_LT(::getxattr(t.Path("team/t.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
   }
+}
+
+// A run stopped (SIGTERM) while it rewrites a team file that has a second name in the user's
+// private folder puts back the old bytes it copied, not what the other member put under the
+// copy's name meanwhile; and that member's file is not removed.
+TEST(BatchUsers, AKeptCopySwappedByAnotherMember) {
+  if (!TwoAccountsWork() || !test::StraceWorks()) GTEST_SKIP() << "needs root, setpriv and strace";
+  TempTree t;
+  ASSERT_TRUE(t.Ok());
+  ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+  const std::string kPrivate = "private one\r\nprivate two\r\n";
+  t.File("home/t.txt", kPrivate);
+  Own(t, "home/t.txt", kVictim, kTeam);
+  ASSERT_EQ(::chmod(t.Path("home/t.txt").c_str(), 0644), 0);
+  Own(t, "home", kVictim, kVictim);
+  ASSERT_EQ(::chmod(t.Path("home").c_str(), 0700), 0);
+  t.Folder("team");
+  Own(t, "team", 0, kTeam);
+  ASSERT_EQ(::chmod(t.Path("team").c_str(), 02775), 0);
+  ASSERT_EQ(::link(t.Path("home/t.txt").c_str(), t.Path("team/t.txt").c_str()), 0);
+  const std::string copy = "team/.orvalis-old-" + std::to_string(UsersStat(t.Path("team/t.txt")).st_ino);
+  // Held where the file is cut for its new bytes (its copy's was the first cut).
+  std::vector<std::string> launcher = test::HeldAt("ftruncate", "delay_enter=1500000:when=2");
+  launcher.insert(launcher.end(), kAsVictimInTeam.begin(), kAsVictimInTeam.end());
+  const test::StartedProgram run = test::StartOrvalisProgram({"-batch", "lb=lf", "team/t.txt"}, t.Folder("scratch"),
+                                                             t.Root(), test::kTracedEnvironment, launcher);
+  const pid_t program = test::ChildOf(run.pid);
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(test::WaitUntilHeldIn(program, SYS_ftruncate));
+  ASSERT_TRUE(std::filesystem::exists(t.Path(copy)));
+  const std::string swap = "/usr/bin/setpriv --reuid=1234 --regid=4321 --groups=4321 /bin/sh -c \"cd " + t.Root() +
+                           " && printf 'theirs\\n' > team/.x && mv -f team/.x " + copy + " && echo swapped\" 2>&1";
+  ASSERT_EQ(test::RunCommand(swap), "swapped\n");
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  (void)test::FinishOrvalisProgram(run);
+  EXPECT_EQ(test::Hex(ReadBytes(t.Path("home/t.txt"))), test::Hex(kPrivate));
+  EXPECT_EQ(ReadBytes(t.Path(copy)), kTheirs);
+  EXPECT_EQ(UsersStat(t.Path(copy)).st_uid, kOther);
+  EXPECT_LT(::getxattr(t.Path("home/t.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
 }
 
 // A file of the other user in the shared folder is never written into, truncated or

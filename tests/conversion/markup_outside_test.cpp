@@ -166,8 +166,9 @@ TEST(MarkupOutside, TreeActionsKeepRealDocumentsAsOtherReadersReadThem) {
 
 // Script and style through the probe: in XML documents (a GtkBuilder file, a style sheet
 // that writes HTML) they hold elements that edits reach; in HTML their content is raw text
-// that ends as HTML ends it, and the element's one text for edits and collects. Read back by
-// expat (element names) and html5lib (the script's or style's text).
+// that ends as HTML ends it, and the element's one text for edits and collects, as that of
+// HTML's other elements of text is. Read back by expat (element names) and html5lib (the
+// element's text).
 TEST(MarkupOutside, ScriptAndStyleAreRawTextOnlyInHtml) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
@@ -202,6 +203,10 @@ TEST(MarkupOutside, ScriptAndStyleAreRawTextOnlyInHtml) {
        "P{COLOR:RED}"},
       {"less.html", "<script>if (a<b && c) x();</script>", "REPLACE_IN_INNERTEXTS script x() y()",
        "<script>if (a<b && c) y();</script>", "if (a<b && c) y();"},
+      // HTML's other elements of text: a "<" in them opens no tag that an edit could reach.
+      {"title.html", "<title>a <b> c</title>", upper, "<TITLE>a <b> c</TITLE>", "a <b> c"},
+      {"textarea.html", "<textarea><b>x</b></textarea>", upper, "<TEXTAREA><b>x</b></TEXTAREA>", "<b>x</b>"},
+      {"xmp.html", "<xmp><p>x</p></xmp>", upper, "<XMP><p>x</p></XMP>", "<p>x</p>"},
   };
   std::string xmlFiles, htmlFiles, expected;
   for (const auto& c : cases) {

@@ -73,9 +73,10 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
-// The raw text of an HTML script or style is its element's one text: edited as it stands
-// (no references read or written), and kept as it was where the edit would end the element
-// early. In XML, script and style hold markup like any element.
+// The raw text of an HTML script or style (or of another raw text element) is its
+// element's one text: edited as it stands (no references read or written), and kept as it
+// was where the edit would end the element early. In XML, script and style hold markup like
+// any element.
 TEST(DomEdits, RawTextIsTheInnerTextOfScriptAndStyle) {
   const auto replace = [](const char* selector, const char* search, const char* with) {
     return [=](TDocDOM& d) {
@@ -101,6 +102,17 @@ TEST(DomEdits, RawTextIsTheInnerTextOfScriptAndStyle) {
        "<p>&lt;t</p><script><s</script>"},
       {"XML's script holds markup", "<?xml version=\"1.0\"?><r><script>a<b>x</b></script></r>", replace("*", "x", "y"),
        "<?xml version=\"1.0\"?><r><script>a<b>y</b></script></r>"},
+      // The other raw text elements are edited alike; title and textarea hold text with
+      // references, which an edit writes escaped.
+      {"an xmp's end tag", "<xmp><b>x</b></xmp>", replace("xmp", "x", "</xmp>"), "<xmp><b>x</b></xmp>"},
+      {"replace in an iframe", "<iframe><b>x</b></iframe>", replace("iframe", "<b>", "<i>"),
+       "<iframe><i>x</b></iframe>"},
+      {"plaintext never ends", "<plaintext>q</plaintext>", replace("plaintext", "q", "</plaintext>"),
+       "<plaintext></plaintext></plaintext>"},
+      {"a title's text", "<title>a <b> &amp; c</title>", replace("title", "c", "</title>"),
+       "<title>a &lt;b&gt; &amp; &lt;/title&gt;</title>"},
+      {"tag names in a textarea", "<form><textarea><b>x</b></textarea></form>",
+       [](TDocDOM& d) { d.ChangeCaseTagNamesAll(1); }, "<FORM><TEXTAREA><b>x</b></TEXTAREA></FORM>"},
   };
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "documents/python_reader.h"
 #include "documents/temp_folder.h"
@@ -219,6 +221,28 @@ TEST(DomParser, ScriptAndStyleAreRawTextOnlyInHtml) {
   EXPECT_TRUE(doc.IsHtml());
 }
 
+// The text of the first element of each markup, read by html5lib as a fragment, each
+// followed by \x1F; nullopt when html5lib is not installed.
+std::optional<std::string> Html5libFirstTexts(const std::vector<std::string>& markups) {
+  const std::string python = test::PythonWithModule("html5lib");
+  if (python.empty()) return std::nullopt;
+  test::TempFolder dir;
+  EXPECT_TRUE(dir.ok());
+  std::string input;
+  for (const std::string& markup : markups) input += markup + "\x1E";
+  test::WriteBytes(dir / "cases", input);
+  constexpr std::string_view kReader = R"PY(import sys, html5lib
+out = ''
+for markup in open(sys.argv[1], encoding='utf-8', newline='').read().split('\x1e')[:-1]:
+    fragment = html5lib.parseFragment(markup, namespaceHTMLElements=False)
+    out += fragment[0].text + '\x1f'
+sys.stdout.write(out)
+)PY";
+  std::string out;
+  EXPECT_TRUE(test::RunPythonReader(dir, kReader, " " + (dir / "cases"), out, python));
+  return out;
+}
+
 // Where a script ends, as HTML's script data states say: "</script>" inside
 // "<!-- ... <script> ... -->" ends nothing. html5lib, where installed, reads every case so.
 TEST(DomParser, ScriptEndsWhereHtmlEndsIt) {
@@ -258,23 +282,64 @@ TEST(DomParser, ScriptEndsWhereHtmlEndsIt) {
     expected += std::string(c.text) + "\x1F";
   }
 
-  const std::string python = test::PythonWithModule("html5lib");
-  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
-  test::TempFolder dir;
-  ASSERT_TRUE(dir.ok());
-  std::string input;
-  for (const Case& c : cases) input += std::string(c.markup) + "\x1E";
-  test::WriteBytes(dir / "cases", input);
-  constexpr std::string_view kReader = R"PY(import sys, html5lib
-out = ''
-for markup in open(sys.argv[1], encoding='utf-8', newline='').read().split('\x1e')[:-1]:
-    fragment = html5lib.parseFragment(markup, namespaceHTMLElements=False)
-    out += fragment[0].text + '\x1f'
-sys.stdout.write(out)
-)PY";
-  std::string out;
-  ASSERT_TRUE(test::RunPythonReader(dir, kReader, " " + (dir / "cases"), out, python));
-  EXPECT_EQ(out, expected);
+  std::vector<std::string> markups;
+  for (const Case& c : cases) markups.emplace_back(c.markup);
+  const std::optional<std::string> theirs = Html5libFirstTexts(markups);
+  if (!theirs) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  EXPECT_EQ(*theirs, expected);
+}
+
+// HTML's other elements whose content is text to their end tag (xmp, iframe, noembed,
+// noframes; title and textarea with references; plaintext to the end of the document)
+// hold no elements, as html5lib reads them; noscript (read where scripts do not run), svg's
+// title and the same names in XML hold elements.
+TEST(DomParser, OtherTextElementsOfHtml) {
+  struct Case {
+    const char* markup;
+    const char* text;  // the first element's one text; nullptr: it holds a b element
+    bool raw;          // kept as raw text (no references)
+  } cases[] = {
+      {"<xmp><b>x</b> & y</xmp><p>z</p>", "<b>x</b> & y", true},
+      {"<iframe><b>x</b></iframe>", "<b>x</b>", true},
+      {"<noembed><b>x</b></noembed>", "<b>x</b>", true},
+      {"<NOFRAMES><i>y</i><!-- </noframes> --></NOFRAMES>", "<i>y</i><!-- ", true},
+      {"<plaintext><b>x</b></plaintext><p>", "<b>x</b></plaintext><p>", true},
+      {"<title>a <b> c</title>", "a <b> c", false},
+      {"<textarea><b>x</b>\n<!-- </textarea> --></textarea>", "<b>x</b>\n<!-- ", false},
+      {"<noscript><b>x</b></noscript>", nullptr, false},
+      {"<svg><title><b>x</b></title></svg>", nullptr, false},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    TDocDOM doc;
+    doc.LoadFromText(c.markup);
+    EXPECT_EQ(doc.GetAsText(), c.markup);
+    const TDOMNode* element = doc.Document->Child(0);
+    ASSERT_NE(element, nullptr) << c.markup;
+    if (c.text == nullptr) {
+      EXPECT_NE(doc.FindByTagName("b"), nullptr) << c.markup;
+      continue;
+    }
+    ASSERT_TRUE(element->HasSingleTextChild()) << c.markup;
+    EXPECT_EQ(element->GetFirstChild()->RawText, c.raw) << c.markup;
+    EXPECT_EQ(element->GetFirstChild()->Text, c.text) << c.markup;
+    expected += std::string(c.text) + "\x1F";
+  }
+  for (const char* xml : {"<?xml version=\"1.0\"?><r><title><b/></title><textarea><b/></textarea></r>",
+                          "<?xml version=\"1.0\"?><r><xmp><b/></xmp><plaintext><b/></plaintext></r>"}) {
+    TDocDOM doc;
+    doc.LoadFromText(xml);
+    TDOMNodeArray found;
+    doc.FindAllByTagName("b", true, found);
+    EXPECT_EQ(found.size(), 2u) << xml;
+  }
+
+  std::vector<std::string> markups;
+  for (const Case& c : cases)
+    if (c.text != nullptr) markups.emplace_back(c.markup);
+  const std::optional<std::string> theirs = Html5libFirstTexts(markups);
+  if (!theirs) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  EXPECT_EQ(*theirs, expected);
 }
 
 // Hostile nesting: every unclosed tag nests what follows. Nothing may recurse over the tree.

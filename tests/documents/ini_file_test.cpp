@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/test_util.h"
 #include "documents/ini_document.h"
@@ -93,6 +94,32 @@ TEST(IniFile, SavingThroughASymbolicLinkReplacesTheFileItNames) {
   ASSERT_EQ(::lstat((dir / "link.ovs").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadBytes(dir / "real.ovs"), "[s]\r\nk=v\r\n");
+}
+
+// A link another user put in a folder others may write is followed by the writer's rule
+// for such folders alone: the file it names is never written.
+TEST(IniFile, LinksOfAnotherUserInASharedFolderAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link another owner";
+  struct SharedCase {
+    std::string name;
+    mode_t mode;
+  };
+  const std::vector<SharedCase> cases = {{"sticky, as /tmp", 01777}, {"writable by everyone", 0777}};
+  for (const SharedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    ASSERT_TRUE(dir.ok());
+    WriteBytes(dir / "own.ovs", "own\r\n");
+    ASSERT_EQ(::mkdir((dir / "shared").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), c.mode), 0);
+    const std::string link = dir / "shared/s.ovs";
+    ASSERT_EQ(::symlink((dir / "own.ovs").c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 1234, 1234), 0);
+    TDocINI doc;
+    doc.SetValue("s", "k", "v");
+    EXPECT_FALSE(doc.SaveToFile(link));
+    EXPECT_EQ(ReadBytes(dir / "own.ovs"), "own\r\n");
+  }
 }
 
 TEST(IniFile, FailedWriteReportsFailureAndLeavesTheOldFile) {

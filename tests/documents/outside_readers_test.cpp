@@ -350,17 +350,22 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
                             {"x_x00e9_", "__x0041__", "a_x0001", "_x_x0041_x"}};
   TDocXLSXMinimal xlsx;
   xlsx.SetRows(ours);
+  xlsx.SheetName = "s_x0041_";  // the sheet's name is such a string too
   ASSERT_TRUE(xlsx.SaveToFile(dir / "ours.xlsx"));
-  // Cells that LibreOffice writes in the escape.
-  test::WriteBytes(dir / "theirs.csv", "_x0041_,a_x0001_b,x_x00e9_\n");
+  // Cells that LibreOffice writes in the escape, a formula's text result among them.
+  test::WriteBytes(dir / "theirs.csv", "_x0041_,a_x0001_b,x_x00e9_,\"=\"\"f_x0041_\"\"\"\n");
   std::string log, more;
   if (!test::SofficeConvert(dir, "csv", {dir / "ours.xlsx"}, dir / "lo", log) ||
-      !test::SofficeConvert(dir, "xlsx", {dir / "theirs.csv"}, dir / "lo", more)) {
+      !test::SofficeConvert(dir, "xlsx", {dir / "theirs.csv"}, dir / "lo", more) ||
+      !test::SofficeConvert(dir, "ods", {dir / "ours.xlsx"}, dir / "lo", more)) {
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   }
   if (!std::filesystem::exists(dir / "lo/ours.csv") || !std::filesystem::exists(dir / "lo/theirs.xlsx")) {
     GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui): " << log << more;
   }
+  std::string content;
+  ASSERT_EQ(TZipFileExtractor(dir / "lo/ours.ods").ExtractToString("content.xml", content), ZipReadStatus::Ok);
+  EXPECT_NE(content.find("table:name=\"s_x0041_\""), std::string::npos);
   TDocCSV csv;
   ASSERT_TRUE(csv.LoadFromFile(dir / "lo/ours.csv"));
   TStrArray2D lo;
@@ -368,7 +373,7 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
   EXPECT_EQ(HexRows(lo), HexRows(ours)) << ReadAll(dir / "lo/ours.csv");
   TDocXLSXMinimal theirs;
   ASSERT_TRUE(theirs.LoadFromFile(dir / "lo/theirs.xlsx")) << theirs.LastError;
-  EXPECT_EQ(HexRows(theirs.GetRows()), HexRows({{"_x0041_", "a_x0001_b", "x_x00e9_"}}));
+  EXPECT_EQ(HexRows(theirs.GetRows()), HexRows({{"_x0041_", "a_x0001_b", "x_x00e9_", "f_x0041_"}}));
 }
 
 // Shapes anchored in a cell (a frame's text box, a custom shape, a frame in a paragraph, under
@@ -646,7 +651,8 @@ for out in ('combined.out', 'updated.out'):
 }
 
 // The HTML table export follows the XML builder's rule: NUL and the other characters no
-// document may hold become blanks, so that an XML reader takes the table.
+// document may hold become blanks, so that an XML reader takes the table, and CR is a
+// reference, so that neither an XML nor an HTML reader (html5lib) makes it LF.
 TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
@@ -655,7 +661,8 @@ TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
                "c\x01\x1F"
                "d",
                "tab\tx"},
-              {"\xEF\xBF\xBE", "<&>", "ok"}};
+              {"\xEF\xBF\xBE", "<&>", "ok"},
+              {"cr\rx", "crlf\r\n\x01", "lf\nx"}};
   std::string html;
   csv.ToHTMLTable("\n", html);
   test::WriteBytes(dir / "t.html", html);
@@ -663,9 +670,18 @@ TEST(OutsideReaders, HtmlTableHoldsNoForbiddenCharacters) {
 for tr in ET.parse(sys.argv[1]).getroot():
     print([td.text or '' for td in tr])
 )";
+  const std::string expected = "['a b', 'c  d', 'tab\\tx']\n[' ', '<&>', 'ok']\n['cr\\rx', 'crlf\\r\\n ', 'lf\\nx']\n";
   std::string out;
   if (!test::RunPythonReader(dir, kHtml, " " + (dir / "t.html"), out)) GTEST_SKIP() << "python3 is missing: " << out;
-  EXPECT_EQ(out, "['a b', 'c  d', 'tab\\tx']\n[' ', '<&>', 'ok']\n");
+  EXPECT_EQ(out, expected);
+  const std::string python = test::PythonWithModule("html5lib");
+  if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";
+  constexpr const char* kHtml5 = R"(import sys, html5lib
+for tr in html5lib.parseFragment(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False).iter('tr'):
+    print([td.text or '' for td in tr])
+)";
+  ASSERT_TRUE(test::RunPythonReader(dir, kHtml5, " " + (dir / "t.html"), out, python));
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace outside_readers_test

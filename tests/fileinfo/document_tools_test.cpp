@@ -302,26 +302,30 @@ TEST(DocumentReferenceTools, CrossReferenceFormsAndTextStrings) {
   // classic trailer names); what qpdf makes of a file with object streams and of a
   // linearized one, and what exiftool appends to both (an update indexed by an unfiltered
   // cross-reference stream); strings without a byte order mark, hexadecimal and literal,
-  // in PDFDocEncoding. Each against pdfinfo; qpdf finds nothing wrong in any of them.
+  // in PDFDocEncoding; values of other kinds between the strings (a name, an array), and a
+  // string kept as an object of its own. Each against pdfinfo; qpdf finds nothing wrong in
+  // any of them.
   test::TempFolder folder;
   const std::string base = folder.Path() + "/";
   const char* const info =
-      "<< /Title <436166e920803c> /Author (Caf\\351 \\200 \\(1\\)) /Subject (\\222\\223\\030)"
-      " /Keywords <FEFF004B00E9> /Producer (Tool) >>";
+      "<< /Trapped /False /Title <436166e920803c> /AAPL:Keywords [(K) (L)] /Author (Caf\\351 \\200 \\(1\\))"
+      " /Subject (\\222\\223\\030) /Keywords <FEFF004B00E9> /Producer (Tool) >>";
   test::PdfWriter pdf;
   pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   pdf.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 200 200] >>");
   for (int page = 3; page <= 5; ++page) pdf.Object(page, "<< /Type /Page /Parent 2 0 R >>");
-  pdf.Object(6, info);
-  pdf.ClassicXref("/Size 7 /Root 1 0 R /Info 6 0 R");
+  pdf.Object(6, std::string(info).replace(std::string(info).find("(Tool)"), 6, "7 0 R"));
+  pdf.Object(7, "(Tool \\351)");
+  pdf.ClassicXref("/Size 8 /Root 1 0 R /Info 6 0 R");
   folder.Write("classic.pdf", pdf.Bytes());
   folder.Write("hybrid.pdf", test::HybridPdf(false, info));
   folder.Write("hybrid-tree.pdf", test::HybridPdf(true, info));
   RunCommand("cd '" + folder.Path() +
              "' && qpdf --object-streams=generate classic.pdf packed.pdf && qpdf --linearize classic.pdf linear.pdf"
-             " && qpdf --object-streams=generate --linearize classic.pdf both.pdf 2>/dev/null");
-  std::vector<std::string> names = {"classic.pdf", "hybrid.pdf", "hybrid-tree.pdf",
-                                    "packed.pdf",  "linear.pdf", "both.pdf"};
+             " && qpdf --object-streams=generate --linearize classic.pdf both.pdf"
+             " && qpdf --allow-weak-crypto --encrypt '' owner 128 --use-aes=n -- classic.pdf rc4.pdf 2>/dev/null");
+  std::vector<std::string> names = {"classic.pdf", "hybrid.pdf", "hybrid-tree.pdf", "packed.pdf",
+                                    "linear.pdf",  "both.pdf",   "rc4.pdf"};
   if (HaveTool("exiftool")) {
     for (const char* source : {"packed.pdf", "classic.pdf", "both.pdf"}) {
       const std::string target = std::string("upd-") + source;
@@ -343,6 +347,7 @@ TEST(DocumentReferenceTools, CrossReferenceFormsAndTextStrings) {
   TDocumentInfo classic(base + "classic.pdf");
   EXPECT_EQ(classic.MetaTitle, "Caf\xC3\xA9 \xE2\x80\xA2<");
   EXPECT_EQ(classic.MetaAuthor, "Caf\xC3\xA9 \xE2\x80\xA2 (1)");
+  EXPECT_EQ(classic.MetaCreatedWith, "Tool \xC3\xA9");
   if (HaveTool("exiftool")) {
     EXPECT_EQ(TDocumentInfo(base + "upd-packed.pdf").MetaTitle, "Upd");
   }

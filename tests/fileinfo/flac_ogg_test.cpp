@@ -138,10 +138,18 @@ TEST(FlacReader, DamagedMetadataEndsAtOnce) {
   EXPECT_DOUBLE_EQ(cut.tag.GetDuration(), 10.0);
   EXPECT_EQ(FlacRead(NativeFlac(StreamInfo(0, 2, 16, 0), "")).result, kFlacNotFlac);
 
-  // A comment count of 2^32 - 1 with no comments behind it, and a block cut short inside.
-  for (const std::string& block :
-       {Block(4, true, Le32Bytes(0) + Le32Bytes(0xFFFFFFFF)), Block(4, true, CommentBlock({"TITLE=long"})).substr(0, 20),
-        Block(3, true, std::string(100, 's')).substr(0, 50)}) {
+  // A comment count of 2^32 - 1 with one comment behind it: the comments end with their
+  // block, and the block after it is read.
+  FlacRead count(NativeFlac(
+      StreamInfo(44100, 2, 16, 441000),
+      Block(4, false, Le32Bytes(0) + Le32Bytes(0xFFFFFFFF) + Le32Bytes(7) + "TITLE=x") + Block(1, true, "pad")));
+  EXPECT_EQ(count.result, kFlacRead);
+  EXPECT_EQ(count.tag.Title, "x");
+  EXPECT_EQ(count.tag.AudioStart, count.tag.FileSize);
+
+  // Blocks cut short inside.
+  for (const std::string& block : {Block(4, true, CommentBlock({"TITLE=long"})).substr(0, 20),
+                                   Block(3, true, std::string(100, 's')).substr(0, 50)}) {
     TFlacTag tag;
     const std::string bytes = NativeFlac(StreamInfo(44100, 2, 16, 441000), block);
     TMemoryReadStream stream(bytes);
@@ -149,12 +157,14 @@ TEST(FlacReader, DamagedMetadataEndsAtOnce) {
   }
 }
 
-// One Ogg page with the payload (fewer than 255 * 255 bytes).
-std::string OggPage(std::string_view payload, std::int64_t granule = 0, std::uint32_t serial = 1) {
+// One Ogg page with the payload (fewer than 255 * 255 bytes), which ends a packet; or,
+// unless ends, whose packet goes on on the next page (the payload a multiple of 255 bytes).
+std::string OggPage(std::string_view payload, std::int64_t granule = 0, std::uint32_t serial = 1, bool ends = true) {
   std::string lacing;
   std::size_t left = payload.size();
   do {
     const std::size_t n = std::min<std::size_t>(left, 255);
+    if (n == 0 && !ends) break;
     lacing += static_cast<char>(n);
     left -= n;
     if (n < 255) break;
@@ -337,20 +347,23 @@ TEST(OggReader, CommentsOverPagesAndDamage) {
   const std::string opusHead = std::string("OpusHead") + '\x01' + '\x01' + std::string(2, '\0') + Le32Bytes(48000) +
                                std::string(3, '\0');
   // The comment packet over three pages.
-  const std::string bytes = OggPage(opusHead) + OggPage(packet.substr(0, 100)) + OggPage(packet.substr(100, 3000)) +
-                            OggPage(packet.substr(3100)) + OggPage("x", 48000);
+  const std::string bytes = OggPage(opusHead) + OggPage(packet.substr(0, 255), 0, 1, false) +
+                            OggPage(packet.substr(255, 11 * 255), 0, 1, false) + OggPage(packet.substr(12 * 255)) +
+                            OggPage("x", 48000);
   TMediaInfoOGG ogg = ReadOgg(bytes);
   ASSERT_EQ(ogg.TagFrames.size(), 2u);
   EXPECT_EQ(ogg.TagFrames[0]->FrameType, 2);
   EXPECT_EQ(ogg.TagFrames[0]->GetAsText(), "COVER ART BINARY 4.88 KB");
   EXPECT_EQ(ogg.Genre, "Pop");
 
-  // Comments of 2.4 MB in all over pages of 60,000 bytes: the last one is read.
+  // Comments of 2.4 MB in all over pages of 59,925 bytes: the last one is read.
   std::string many = std::string("OpusTags") + Le32Bytes(0) + Le32Bytes(25);
   for (int i = 0; i < 24; ++i) many += Le32Bytes(100'008) + "COMMENT=" + std::string(100'000, static_cast<char>('a' + i));
   many += Le32Bytes(9) + "TITLE=End";
   std::string pagesOfMany = OggPage(opusHead);
-  for (std::size_t at = 0; at < many.size(); at += 60000) pagesOfMany += OggPage(many.substr(at, 60000));
+  constexpr std::size_t kPage = 235 * 255;
+  for (std::size_t at = 0; at < many.size(); at += kPage)
+    pagesOfMany += OggPage(many.substr(at, kPage), 0, 1, at + kPage >= many.size());
   TMediaInfoOGG manyComments = ReadOgg(pagesOfMany + OggPage("x", 48000));
   ASSERT_EQ(manyComments.TagFrames.size(), 25u);
   EXPECT_EQ(manyComments.TagFrames[23]->Data, std::vector<std::uint8_t>(100'000, 'x'));

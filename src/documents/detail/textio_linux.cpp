@@ -1,7 +1,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "documents/detail/textio.h"
@@ -12,17 +11,6 @@ std::int64_t RegularFileSize(std::string_view path) {
   struct stat st {};
   if (path.empty() || ::stat(std::string(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<std::int64_t>(st.st_size);
-}
-
-std::string SaveTarget(std::string_view path) {
-  const std::string name(path);
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-  char* resolved = ::realpath(name.c_str(), nullptr);
-  if (resolved == nullptr) return name;
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
 }
 
 bool IsWriteProtected(std::string_view path) {

@@ -42,6 +42,32 @@ bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, st
   return true;
 }
 
+namespace {
+
+// Whether a frame that ends at next leaves the tag as it should: at its end, at padding, or
+// at the header of another frame (an id of capitals and digits).
+bool ID3v2FrameFollows(TReadStream& stream, std::int64_t next, std::int64_t end) {
+  if (next == end) return true;
+  if (next > end) return false;
+  std::uint8_t id[4] = {};
+  const std::size_t got = stream.ReadAt(next, id, static_cast<std::size_t>(std::min<std::int64_t>(4, end - next)));
+  if (got >= 1 && id[0] == 0) return true;
+  if (got < 4) return false;
+  return std::all_of(std::begin(id), std::end(id),
+                     [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+}  // namespace
+
+std::int64_t ID3v24FrameSize(TReadStream& stream, std::int64_t at, std::int64_t end, const std::uint8_t* h) {
+  const std::int64_t syncsafe = Syncsafe32(h + 4);
+  const std::int64_t plain = Be32(h + 4);
+  if (plain == syncsafe) return syncsafe;
+  if (((h[4] | h[5] | h[6] | h[7]) & 0x80) != 0) return plain;
+  if (ID3v2FrameFollows(stream, at + 10 + syncsafe, end)) return syncsafe;
+  return ID3v2FrameFollows(stream, at + 10 + plain, end) ? plain : syncsafe;
+}
+
 std::int64_t LeadingID3v2Bytes(TReadStream& stream) {
   std::int64_t at = 0;
   for (int tags = 0; tags < 16; ++tags) {

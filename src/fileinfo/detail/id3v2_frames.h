@@ -25,6 +25,13 @@ std::vector<std::uint8_t> ResynchronisedBytes(std::span<const std::uint8_t> byte
 // with the bytes emptied, for a compressed or encrypted frame, whose data cannot be read.
 bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, std::vector<std::uint8_t>& bytes);
 
+// The data size of the version 4 frame whose 10-byte header h stands at `at`, the tag's
+// frames ending at end: the syncsafe size the version prescribes, or the plain 32-bit size
+// that some writers (iTunes among them) put there instead, where the syncsafe reading is no
+// syncsafe number, or leads to no frame header, padding or the tag's end while the plain one
+// does.
+std::int64_t ID3v24FrameSize(TReadStream& stream, std::int64_t at, std::int64_t end, const std::uint8_t* h);
+
 // The bytes the ID3v2 tags at the start of a stream take (header, body and a version 4
 // footer; tags that follow one another directly count together, up to 16 of them), where
 // a raw stream's first header lies; 0 when the stream starts otherwise or a tag claims to

@@ -163,7 +163,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     struct stat taken {};
     if (attempt < 16 && ::fstatat(t.folder, backupName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
     if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown(), target.Get(),
-                      static_cast<int>(before.st_mode & 07777))) {
+                      static_cast<int>(before.st_mode & 07777), copy.Get())) {
       dropCopy();
       return WriteFail("too many files are being written at once");
     }
@@ -195,8 +195,15 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   backup.Created();
   copyRecord.Release();
   SyncFolder(t.folder);
+  // Only the copy made here goes: in a folder others may write, another file may have
+  // taken its name meanwhile.
   const auto dropBackup = [&] {
-    (void)::unlinkat(t.folder, backupName.c_str(), 0);
+    struct stat made {};
+    struct stat named {};
+    if (::fstat(copy.Get(), &made) == 0 && ::fstatat(t.folder, backupName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        FileIdOf(made) == FileIdOf(named)) {
+      (void)::unlinkat(t.folder, backupName.c_str(), 0);
+    }
     backup.Release();
     ClearRewriteMark(target.Get(), place);
   };

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "textfiles/detail/locks_leases.h"
+#include "textfiles/detail/temporary_files.h"
 #include "textfiles/detail/write_steps.h"
 
 namespace orv::textfiles::detail {
@@ -23,6 +24,8 @@ constexpr int kSourceOpenAttempts = 16;
 
 constexpr int kSourceReadFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 constexpr int kSourceWriteFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+const char* const kSourceChangedNotDeleted = "the source was not deleted: it changed after it was converted";
 
 bool SourceFail(std::string& failure, std::string text, int error) {
   failure = std::move(text);
@@ -227,10 +230,62 @@ bool ConversionSource::Delete(std::string_view written, std::string& failure) {
   if (FileIdOf(now) != Id()) {
     return SourceFail(failure, "the source could not be deleted: another file took its name meanwhile", ESTALE);
   }
-  if (::unlinkat(listedFd_, listedName.c_str(), 0) != 0) {
-    return SourceFail(failure, std::string("the source could not be deleted: ") + std::strerror(errno), errno);
+  // Written to since it was read, or another program waits to: its bytes stay.
+  if (!StillUnchanged(false)) return SourceFail(failure, kSourceChangedNotDeleted, EBUSY);
+  // The name is moved aside and looked at there before anything goes, so that a file
+  // another program saved under the name meanwhile is never removed; a signal puts it back.
+  WriteTarget t;
+  t.folder = listedFd_;
+  t.shownFolder = listedFolder_;
+  t.name = listedName;
+  TemporaryRecord record;
+  std::string aside;
+  for (int attempt = 0; attempt < 64 && aside.empty(); ++attempt) {
+    const std::string name = TemporaryNameFor(t);
+    if (!record.Begin(listedFd_, name, JoinShown(listedFolder_, name), listedName, t.Shown())) {
+      return SourceFail(failure, "the source could not be deleted: too many files are being written at once", EMFILE);
+    }
+    record.SetMovedAside(true);
+    if (MoveAside(listedFd_, listedName, name)) {
+      record.Created();
+      aside = name;
+      break;
+    }
+    const int error = errno;
+    record.Release();
+    if (error != EEXIST) {
+      return SourceFail(failure, std::string("the source could not be deleted: ") + std::strerror(error), error);
+    }
   }
-  return true;
+  if (aside.empty())
+    return SourceFail(failure, "the source could not be deleted: " + std::string(std::strerror(EEXIST)), EEXIST);
+  // Looked at again once moved, but for its time, which a rename sets on some FUSE file
+  // systems: its size, and nobody waiting to write to it.
+  struct stat moved {};
+  const bool same = ::fstatat(listedFd_, aside.c_str(), &moved, 0) == 0 && FileIdOf(moved) == Id();
+  const auto unchanged = [&] {
+    struct stat current {};
+    return NobodyWaitsToWrite() && ::fstat(fd_.Get(), &current) == 0 && current.st_size == status_.st_size;
+  };
+  std::string why =
+      same ? kSourceChangedNotDeleted : "the source could not be deleted: another file took its name meanwhile";
+  if (same && unchanged()) {
+    record.SetMovedAside(false);
+    if (::unlinkat(listedFd_, aside.c_str(), 0) == 0) {
+      record.Release();
+      return true;
+    }
+    why = std::string("the source could not be deleted: ") + std::strerror(errno);
+    record.SetMovedAside(true);
+  }
+  if (RenameNoReplace(listedFd_, aside, listedName)) {
+    record.Release();
+    return SourceFail(failure, why, EBUSY);
+  }
+  // Another file took the name meanwhile: what was moved aside stays there, named.
+  record.Release();
+  return SourceFail(failure, why + "; the file that was under its name is kept in " + JoinShown(listedFolder_, aside),
+                    EBUSY);
 }
 
 ConversionSource* CurrentConversionSource() noexcept { return t_source; }

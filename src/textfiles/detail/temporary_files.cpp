@@ -51,6 +51,7 @@ struct TemporarySlot {
   char target[NAME_MAX + 1];     // a backup's file ("" for a temporary file)
   char targetShown[PATH_MAX];
   int targetFd = -1;             // the backup's file, open for writing (-1: opened by name)
+  int copyFd = -1;               // the backup itself (-1: opened by name)
   int targetMode = -1;           // its permission bits, set again once its bytes are back
   std::atomic<bool> marked{false};  // the backup's file may carry a mark (recovery_copies.h)
   int recordFolder = -1;            // and the mark's record, if it has one
@@ -124,7 +125,10 @@ void SafeWriterEscapedToStderr(const char* text) {
 // whose lease would keep an open by name waiting); only async-signal-safe calls.
 bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   static char buffer[1 << 16];
-  const int from = ::openat(slot.folder, slot.name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Read through the descriptor it was made with: whatever another user may have put under
+  // its name in a folder others may write never goes into the file.
+  const int from = slot.copyFd >= 0 ? ::fcntl(slot.copyFd, F_DUPFD_CLOEXEC, 0)
+                                    : ::openat(slot.folder, slot.name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (from < 0) return false;
   const int to = slot.targetFd >= 0
                      ? ::fcntl(slot.targetFd, F_DUPFD_CLOEXEC, 0)
@@ -133,7 +137,7 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   // From the start, wherever the rewrite had got to: the descriptor's offset is the
   // rewrite's, and a write there would leave a hole before the old bytes.
   for (off_t written = 0; ok;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, written);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       ok = got == 0 && ::fsync(to) == 0;
@@ -152,6 +156,16 @@ bool SafeWriterRestoreBackup(const TemporarySlot& slot) {
   if (to >= 0) ::close(to);
   ::close(from);
   return ok;
+}
+
+// Whether the slot's name still leads to the backup it was made for (always for a file
+// without a descriptor here); only async-signal-safe calls.
+bool SafeWriterStillOurs(const TemporarySlot& slot) {
+  if (slot.copyFd < 0) return true;
+  struct stat made;
+  struct stat now;
+  return ::fstat(slot.copyFd, &made) == 0 && ::fstatat(slot.folder, slot.name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         made.st_dev == now.st_dev && made.st_ino == now.st_ino;
 }
 
 // Puts a file moved aside back under its target's name, which must be free; only
@@ -221,7 +235,7 @@ void RemoveTemporariesAndExit(int signal) {
         continue;
       }
     }
-    (void)::unlinkat(slot.folder, slot.name, 0);
+    if (SafeWriterStillOurs(slot)) (void)::unlinkat(slot.folder, slot.name, 0);
     if (slot.target[0] != 0) SafeWriterClearMark(slot);
   }
   (void)::raise(signal);  // the default action, restored on entry
@@ -236,7 +250,7 @@ bool UnnamedFilesWork() {
 }  // namespace
 
 bool TemporaryRecord::Begin(int folder, const std::string& name, const std::string& shown, const std::string& target,
-                            const std::string& targetShown, int targetFd, int targetMode) {
+                            const std::string& targetShown, int targetFd, int targetMode, int copyFd) {
   Release();
   for (int k = 0; k < kTemporarySlots; ++k) {
     TemporarySlot& slot = g_temporaries[k];
@@ -252,6 +266,7 @@ bool TemporaryRecord::Begin(int folder, const std::string& name, const std::stri
     std::snprintf(slot.targetShown, sizeof slot.targetShown, "%s", targetShown.c_str());
     slot.folder = folder;
     slot.targetFd = targetFd;
+    slot.copyFd = copyFd;
     slot.targetMode = targetMode;
     slot.recordFolder = -1;
     slot.recordName[0] = 0;

@@ -21,9 +21,10 @@ class TemporaryRecord {
 
   // Names the file before it is made (or renamed into place); false when no slot is free or
   // a name does not fit. Created (or Release) must follow.
-  // targetMode: the permission bits the target gets again after its old bytes are put back.
+  // targetMode: the permission bits the target gets again after its old bytes are put back;
+  // copyFd: the backup, open, which they are read from (and which alone is removed then).
   bool Begin(int folder, const std::string& name, const std::string& shown, const std::string& target = {},
-             const std::string& targetShown = {}, int targetFd = -1, int targetMode = -1);
+             const std::string& targetShown = {}, int targetFd = -1, int targetMode = -1, int copyFd = -1);
   // The file exists.
   void Created() noexcept;
   // The file is gone (or was never made).
