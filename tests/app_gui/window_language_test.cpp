@@ -270,8 +270,11 @@ TEST_F(WindowLanguageTest, ScreenReadersHearEveryCaptionOfTheWindow) {
     EXPECT_EQ(window->FileListWidget()->accessibleName().toStdString(), Lang(313));
   }
   // The copies of the captions that carry those relations are never shown.
-  for (QLabel* label : window->findChildren<QLabel*>())
-    if (label->objectName() == "orv_caption_copy") EXPECT_FALSE(label->isVisible());
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->objectName() == "orv_caption_copy") {
+      EXPECT_FALSE(label->isVisible());
+    }
+  }
 }
 
 TEST_F(WindowLanguageTest, OptionTabTextsKeepTheirHeightAfterASwitch) {
