@@ -32,6 +32,7 @@ enum TInputDialogKind : std::int32_t {
   idkMemo = 4,           // multi-line text
   idkOptions = 5,        // radio buttons
   idkOptionsCheck = 6,   // radio buttons, then one check box (the last item's caption)
+  idkListUnchosen = 7,   // drop-down list, listed items only, none chosen at first: OK waits for a choice
 };
 
 // Called with every run-time form just before it is shown (tests drive the form from here).

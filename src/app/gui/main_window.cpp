@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <optional>
@@ -58,6 +59,7 @@
 #include "i18n/lang.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/reading_order.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
 #include "settingsui/widgets/save_settings_widget.h"
@@ -271,6 +273,8 @@ void TMainWindow::CreateObjects() {
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown) show();  // changing the flags hides the window
+    // The main window came to the front: an open settings window goes above it again.
+    settingsWindow_->KeepAboveOwner();
   };
 }
 
@@ -383,6 +387,7 @@ void TMainWindow::BuildWindow() {
 
   // The option tabs scroll when they are opened beyond the room left above the storage panel.
   auto* scroller = new TScroller(actionsClient);
+  scroller->setFocusPolicy(Qt::NoFocus);  // Tab goes to the options inside, not to the area
   Place(scroller, gui::TAlign::alClient, 0, 0, 0, 0);
   optionsView_ = new TSettingsContainerWidget(*options_, scroller->Host());
   optionsView_->setObjectName(QStringLiteral("SC"));
@@ -470,6 +475,31 @@ void TMainWindow::BuildMenus() {
   menus_["m_info"] = info;
   AddAction(info, "m_info0", QKeySequence(Qt::Key_F1), &TMainWindow::ShowInfo);
   webMenu_ = new TWebMenu(info, [this] { return Referral('m'); });
+  // F10 opens the first menu, as in other desktop programs (Alt alone selects it).
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  QObject::connect(menuKey, &QShortcut::activated, this, [this] { OpenFirstMenu(); });
+}
+
+void TMainWindow::OpenFirstMenu() {
+  QMenuBar* bar = menuBar();
+  if (!bar->isEnabled()) return;  // a conversion runs
+  for (QAction* menu : bar->actions()) {
+    if (!menu->isVisible() || !menu->isEnabled() || menu->isSeparator()) continue;
+    bar->setActiveAction(menu);
+    if (QMenu* popup = menu->menu())
+      for (QAction* item : popup->actions())
+        if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+          popup->setActiveAction(item);
+          break;
+        }
+    return;
+  }
+}
+
+bool TMainWindow::focusNextPrevChild(bool next) {
+  // Tab goes through the window in reading order (the list, its buttons, the option tabs,
+  // the storage options, Convert), mirrored with the window.
+  return gui::FocusNextInReadingOrder(this, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 std::string TMainWindow::Referral(char letter) const {
