@@ -464,7 +464,7 @@ void InputDialogClassic(std::string_view Title, std::string_view Message, std::s
                         std::int32_t Kind, std::string_view CancelCaption, std::string_view DefaultText,
                         const TStrArray& Items, const TStrArray& GroupDescriptions, bool Flag, bool Pictures,
                         std::string& Reply) {
-  if (Kind < idkEdit || Kind > idkOptions) {
+  if ((Kind < idkEdit || Kind > idkOptions) && Kind != idkListUnchosen) {
     Reply.clear();
     return;
   }

@@ -72,7 +72,9 @@ TEST(ColorEditDialogTest, PickedColourRaisesOnChangeOnce) {
     EXPECT_EQ(answer.Shown, 1);
     EXPECT_EQ(box.Edit()->text().toStdString(), c.shown);
     ASSERT_EQ(changes.size(), static_cast<std::size_t>(c.changes));
-    if (c.changes > 0) EXPECT_EQ("#" + changes[0], c.shown);  // raised after the colour was taken
+    if (c.changes > 0) {
+      EXPECT_EQ("#" + changes[0], c.shown);  // raised after the colour was taken
+    }
   }
 }
 

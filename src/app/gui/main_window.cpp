@@ -57,6 +57,7 @@
 #include "filelist/widgets/progress_window.h"
 #include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
 #include "platform/gui/reading_order.h"
@@ -719,6 +720,33 @@ void TMainWindow::ApplyLanguage() {
     if (auto* panel = dynamic_cast<gui::TWinControl*>(*it)) panel->AlignControls();
   optionsView_->AlignControls();
   gui::InvalidatePreferredSize(optionsView_);
+  NameControlsByPurpose();
+}
+
+void TMainWindow::NameControlsByPurpose() {
+  // The option tabs and the storage options show short captions that repeat ("Read as",
+  // "Options", "..."): screen readers name each control by what it is for.
+  const auto button = [](QWidget* control, int name, int description) {
+    if (control == nullptr) return;
+    control->setAccessibleName(gui::ToQ(Lang(name)));
+    control->setAccessibleDescription(gui::ToQ(Lang(description)));
+  };
+  const std::pair<std::int32_t, int> lists[] = {{kCtrlReadLineBreak, 1200},
+                                                {kCtrlWriteLineBreak, 1201},
+                                                {kCtrlReadCodePage, 1202},
+                                                {kCtrlWriteCodePage, 1203}};
+  for (const auto& [id, name] : lists) {
+    QWidget* field = optionsView_->RowControl(id);
+    if (field == nullptr) continue;
+    while (field->focusProxy() != nullptr) field = field->focusProxy();
+    gui::NameField(field, gui::ToQ(Lang(name)));
+  }
+  for (const auto& [id, name] : {std::pair<std::int32_t, int>{kCtrlReadCodePage, 1206}, {kCtrlWriteCodePage, 1207}})
+    if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(optionsView_->RowControl(id)))
+      button(chooser->Button(), name, 1210);
+  button(optionsView_->TabOptionButton(kTabLineBreaks), 1204, 1209);
+  button(optionsView_->TabOptionButton(kTabEncoding), 1205, 1209);
+  button(saveView_->FolderButton(), 1208, 1211);
 }
 
 void TMainWindow::SaveWindowPlacement(TDocINI& document) const {

@@ -155,6 +155,9 @@ class TMainWindow : public QMainWindow {
   void BuildLanguageMenu(QMenu* parent);
   // F10: the first menu opens with its first item selected.
   void OpenFirstMenu();
+  // The names and descriptions screen readers give the lists and buttons whose captions
+  // repeat, in the interface language (after the containers re-captioned their rows).
+  void NameControlsByPurpose();
   // The stored profiles at the end of the settings menu; a click loads one.
   void BuildProfilesMenu();
   void SetCommandsEnabled(bool enabled);
