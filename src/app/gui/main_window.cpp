@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QToolButton>
 #include <QShowEvent>
 #include <QTimer>
 #include <optional>
@@ -388,7 +389,6 @@ void TMainWindow::BuildWindow() {
 
   // The option tabs scroll when they are opened beyond the room left above the storage panel.
   auto* scroller = new TScroller(actionsClient);
-  scroller->setFocusPolicy(Qt::NoFocus);  // Tab goes to the options inside, not to the area
   Place(scroller, gui::TAlign::alClient, 0, 0, 0, 0);
   optionsView_ = new TSettingsContainerWidget(*options_, scroller->Host());
   optionsView_->setObjectName(QStringLiteral("SC"));

@@ -36,8 +36,10 @@ void Collect(QWidget* parent, const QWidget* window, std::vector<QWidget*>& stop
   for (QWidget* child : children) {
     const bool stop = IsStop(child, window);
     if (stop) stops.push_back(child);
-    // A scrolling stop (a list, a table, a text area) keeps its inside to itself.
-    if (!stop || qobject_cast<QAbstractScrollArea*>(child) == nullptr) Collect(child, window, stops);
+    // A scrolling stop (a list, a table, a text area) keeps its inside to itself; a scroll
+    // area over widgets does not.
+    if (!stop || qobject_cast<QAbstractScrollArea*>(child) == nullptr || qobject_cast<QScrollArea*>(child) != nullptr)
+      Collect(child, window, stops);
   }
 }
 

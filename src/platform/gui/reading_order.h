@@ -8,7 +8,8 @@
 // mirrored (its layout direction is right-to-left). Two panels side by side are therefore
 // read one after the other, each from its top to its bottom. A stop is a visible, enabled
 // widget that takes the focus by Tab and passes it to no proxy; the inside of a list, table,
-// text area or other stop that scrolls belongs to that stop.
+// text area or other stop that scrolls belongs to that stop (not so a scroll area over
+// widgets).
 //
 // A window uses it from its focusNextPrevChild. GUI thread.
 #pragma once
