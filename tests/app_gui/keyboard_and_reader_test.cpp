@@ -31,20 +31,6 @@ namespace keyboard_and_reader_test {
 
 using test::HeardName;
 
-// What a screen reader hears for an object it can focus: the AT-SPI bridge gives a combo
-// box's value as its name, so a list is named by its label; anything else by its own name,
-// else by its label.
-std::string HeardObjectName(QAccessibleInterface* face) {
-  if (face->role() != QAccessible::ComboBox) {
-    const QString own = face->text(QAccessible::Name);
-    if (!own.trimmed().isEmpty()) return own.toStdString();
-  }
-  for (const auto& label : face->relations(QAccessible::Label))
-    if (!label.first->text(QAccessible::Name).trimmed().isEmpty())
-      return label.first->text(QAccessible::Name).toStdString();
-  return {};
-}
-
 // The objects of a window a screen reader can focus (shown ones), each with what it hears,
 // walked through the accessible tree as the AT-SPI bridge walks it. An unnamed one or one
 // named only "..." is listed with its role and the path of roles down to it.
@@ -58,7 +44,7 @@ std::vector<std::string> UnnamedFocusable(QWidget* window, int* focusable) {
     const std::string here = path + "/" + std::to_string(face->role());
     if (state.focusable) {
       ++*focusable;
-      const std::string name = HeardObjectName(face);
+      const std::string name = HeardName(face);
       if (name.empty() || name == "...") {
         const QObject* object = face->object();
         unnamed.push_back(here + " " + (object != nullptr ? object->metaObject()->className() : "") + "[" +

@@ -16,7 +16,7 @@
 #include "app/gui/settings_window.h"
 #include "common/test_util.h"
 #include "form_steps.h"
-#include "window_fixture.h"
+#include "shown_window_fixture.h"
 
 namespace orv {
 namespace settings_window_stacking_test {
@@ -41,18 +41,8 @@ class TShowLog : public QObject {
   QWidget* settings_;
 };
 
-class SettingsWindowStackingTest : public test::WindowTest {
+class SettingsWindowStackingTest : public test::ShownWindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    window = NewWindow();
-    window->Start({});
-    window->show();
-  }
-  void TearDown() override {
-    RunTimeFormHook = nullptr;
-    WindowTest::TearDown();
-  }
   TSOWindow* Open(std::int32_t page) {
     window->SettingsWindow().ShowSettingsDialog(page);
     return window->SettingsWindow().Window();
