@@ -20,8 +20,11 @@
 #include "core/primitives.h"
 #include "core/split.h"
 #include "core/textshape.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 
@@ -34,9 +37,9 @@ using gui::TAlign;
 using gui::ToQ;
 
 // A run-time form: a dialog whose content is laid out by the layer on one root control.
-class TRunTimeForm : public QDialog {
+class TRunTimeForm : public gui::TDialog {
  public:
-  explicit TRunTimeForm(std::string_view title) : QDialog(QApplication::activeWindow()) {
+  explicit TRunTimeForm(std::string_view title) : gui::TDialog(QApplication::activeWindow()) {
     setWindowTitle(ToQ(title));
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
     root_ = new gui::TWinControl(this);
@@ -70,6 +73,11 @@ class TRunTimeForm : public QDialog {
   }
 
   int Run() {
+    // A right-to-left interface language reads the form from the right.
+    if (IsRightToLeftLanguage(CurrentLanguageId())) {
+      root_->FlipChildren(true);
+      setLayoutDirection(Qt::RightToLeft);
+    }
     if (RunTimeFormHook) RunTimeFormHook(*this);
     return exec();
   }
@@ -594,9 +602,9 @@ namespace {
 
 // The platform's question: closed without a button (the close box, Escape without a cancel
 // button) it answers none of its buttons. QMessageBox would take "No" for it.
-class TQuestionBox : public QMessageBox {
+class TQuestionBox : public gui::TReadingOrder<QMessageBox> {
  public:
-  using QMessageBox::QMessageBox;
+  using gui::TReadingOrder<QMessageBox>::TReadingOrder;
   QAbstractButton* cancel = nullptr;
 
  protected:
@@ -629,6 +637,7 @@ std::int32_t QuestionBox(std::string_view Title, std::string_view Message, std::
     box.cancel = third;
   }
   box.setDefaultButton(yes);
+  if (IsRightToLeftLanguage(CurrentLanguageId())) box.setLayoutDirection(Qt::RightToLeft);
   if (RunTimeFormHook) RunTimeFormHook(box);
   (void)box.exec();
   QAbstractButton* clicked = box.clickedButton();

@@ -4,12 +4,14 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QLabel>
 #include <QLocale>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
 namespace orv {
@@ -25,8 +27,7 @@ class TFileDialogProxy : public QIdentityProxyModel {
   TFileDialogProxy(const TFileDialogLook& look, QObject* parent)
       : QIdentityProxyModel(parent),
         folder_(gui::ToQ(look.Folder)),
-        locale_(look.LocaleName),
-        rightToLeft_(look.RightToLeft) {}
+        locale_(look.LocaleName) {}
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid() || index.column() < kFileDialogSizeColumn ||
@@ -46,15 +47,14 @@ class TFileDialogProxy : public QIdentityProxyModel {
     } else {
       text = QIdentityProxyModel::data(index, role).toString();
     }
-    // A size, a type or a date keeps its own reading order in a mirrored view ("50.1 KiB").
-    if (rightToLeft_ && !text.isEmpty()) text = QChar(0x2068) + text + QChar(0x2069);
+    // No marks: the program's style draws each cell of a mirrored view in its own direction
+    // ("50.1 KiB"), and a screen reader reads the text alone.
     return text;
   }
 
  private:
   QString folder_;
   QString locale_;
-  bool rightToLeft_;
 };
 
 // The columns after the name as wide as their captions and the texts shown now (the rows in
@@ -94,9 +94,17 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileDialogLook& look) {
   if (const QScreen* screen = dialog.screen()) wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
   dialog.resize(dialog.size().expandedTo(wanted));
   if (dialog.testOption(QFileDialog::DontUseNativeDialog) || dialog.findChild<QTreeView*>() != nullptr) {
-    if (!look.Folder.empty() || !look.LocaleName.isEmpty() || look.RightToLeft)
+    if (!look.Folder.empty() || !look.LocaleName.isEmpty())
       dialog.setProxyModel(new TFileDialogProxy(look, &dialog));
     FitFileDialogColumns(dialog);
+    // Qt's captions of the folder and type lists name them for a screen reader.
+    for (const auto& [label, field] : {std::pair<const char*, const char*>{"lookInLabel", "lookInCombo"},
+                                       {"fileTypeLabel", "fileTypeCombo"},
+                                       {"fileNameLabel", "fileNameEdit"}}) {
+      auto* caption = dialog.findChild<QLabel*>(QLatin1String(label));
+      auto* control = dialog.findChild<QWidget*>(QLatin1String(field));
+      if (caption != nullptr && control != nullptr) gui::LinkCaption(caption, control);
+    }
     // The view restores its own widths when shown, and a folder's rows arrive after it is
     // read: fitted again then.
     QTimer::singleShot(0, &dialog, [&dialog] { FitFileDialogColumns(dialog); });

@@ -16,6 +16,7 @@
 #include "i18n/lang.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 namespace {
@@ -39,7 +40,7 @@ TFontSelectDialog::TFontSelectDialog(bool showAdvanced)
 TFontSelectDialog::~TFontSelectDialog() = default;
 
 bool TFontSelectDialog::Execute() {
-  QDialog dialog(QApplication::activeWindow(),
+  gui::TDialog dialog(QApplication::activeWindow(),
                  Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   dialog.setObjectName(QStringLiteral("FontSelectDialog"));
   dialog.setWindowTitle(gui::ToQ(StrCaption));

@@ -1,10 +1,13 @@
 #include "controls/html_panel.h"
 
+#include <QAbstractScrollArea>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
 
@@ -429,6 +432,59 @@ bool THTMLPanel::PopUpMenuPopup(QPoint pos) {
     return true;
   }
   return false;
+}
+
+std::string THTMLPanel::PlainText() const {
+  static constexpr std::string_view kTags[] = {
+      "<b>",     "</b>",   "<i>",    "</i>",    "<u>",      "</u>",      "<s>",         "</s>",      "</col>",
+      "</a>",    "</hint>", "</column>", "<remx>", "<remy>", "<setremx>", "<setremy>"};
+  static constexpr std::string_view kValueTags[] = {"<col=",   "<a=",      "<hint=",      "<setx=",    "<sety=",
+                                                    "<movex=", "<movey=",  "<column=",    "<setstartx=",
+                                                    "<setendx=", "<img="};
+  const std::string html = PrepareHTML(html_);
+  std::string text;
+  std::size_t pos = 0;
+  while (pos < html.size()) {
+    const std::size_t lt = html.find('<', pos);
+    const std::size_t gt = lt == std::string::npos ? lt : html.find('>', lt);
+    if (lt == std::string::npos || gt == std::string::npos) {
+      text += html.substr(pos);
+      break;
+    }
+    text += html.substr(pos, lt - pos);
+    const std::string_view tag = std::string_view(html).substr(lt, gt - lt + 1);
+    pos = gt + 1;
+    if (tag == "<p>" || tag == "<p2>" || tag == "<br>") {
+      text += '\n';
+      continue;
+    }
+    bool known = std::find(std::begin(kTags), std::end(kTags), tag) != std::end(kTags);
+    for (std::string_view prefix : kValueTags) known = known || StartsWith(tag, prefix);
+    if (!known) text += tag;
+  }
+  return text;
+}
+
+void THTMLPanel::keyPressEvent(QKeyEvent* event) {
+  QAbstractScrollArea* area = nullptr;
+  for (QWidget* w = parentWidget(); w != nullptr && area == nullptr; w = w->parentWidget())
+    area = qobject_cast<QAbstractScrollArea*>(w);
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  switch (event->key()) {
+    case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepSub; break;
+    case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepAdd; break;
+    case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+    case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+    case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+    default: break;
+  }
+  if (area == nullptr || action == QAbstractSlider::SliderNoAction || event->modifiers() != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  area->verticalScrollBar()->triggerAction(action);
+  event->accept();
 }
 
 void THTMLPanel::mouseReleaseEvent(QMouseEvent* event) {

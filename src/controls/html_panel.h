@@ -3,7 +3,8 @@
 // through OnLinkClick), hint areas, absolute and relative positions, a narrower right margin,
 // remembered positions and images. Text wraps at the right margin; the panel measures its
 // content height (ContentHeight) and prefers it as its height. A popup on web links offers
-// "Open Link" and "Copy Link" (captions from the owner).
+// "Open Link" and "Copy Link" (captions from the owner). It takes no focus unless its owner
+// gives it a focus policy; then the reading keys scroll the area around it.
 //
 // Tags run from "<" to the next ">" and are compared exactly; an unknown tag is drawn as
 // text. A "<" without a ">" after it is plain text to the end. Measuring uses the panel's
@@ -91,6 +92,9 @@ class THTMLPanel : public QWidget, public gui::TSizedControl {
   void ClickAt(QPoint pos);
   // The hint text at a position (the last area containing it), empty outside.
   std::string HintAt(QPoint pos) const;
+  // The words of the markup as a screen reader is given them: tags left out, a paragraph or
+  // line break as a line feed, an unknown tag as the text it is drawn as.
+  std::string PlainText() const;
 
   QSize CalculatePreferredSize(int forWidth) const override;
 
@@ -99,6 +103,9 @@ class THTMLPanel : public QWidget, public gui::TSizedControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // With the focus (an owner that lets the panel take it), the arrow, page, Home and End
+  // keys scroll the scroll area the panel stands in.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::string html_;

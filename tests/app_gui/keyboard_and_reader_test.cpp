@@ -1,7 +1,8 @@
 // The main window from the keyboard and a screen reader: F10 and Alt reach the menus without
 // changing their texts; Tab goes through the window in reading order (mirrored in Arabic);
 // every object a screen reader can focus, in the main window and the code page dialog, is
-// named as the reader hears it over AT-SPI, and the fields Tab reaches can be told apart.
+// named as the reader hears it over AT-SPI, and the fields Tab reaches can be told apart; so
+// is every other window and dialog of the program, which Tab goes through in reading order.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -24,38 +25,13 @@
 #include "platform/gui/reading_order.h"
 #include "settingsui/widgets/save_settings_widget.h"
 #include "settingsui/widgets/settings_container_widget.h"
+#include "program_windows.h"
 #include "shown_window_fixture.h"
 
 namespace orv {
 namespace keyboard_and_reader_test {
 
 using test::HeardName;
-
-// The objects of a window a screen reader can focus (shown ones), each with what it hears,
-// walked through the accessible tree as the AT-SPI bridge walks it. An unnamed one or one
-// named only "..." is listed with its role and the path of roles down to it.
-std::vector<std::string> UnnamedFocusable(QWidget* window, int* focusable) {
-  std::vector<std::string> unnamed;
-  std::function<void(QAccessibleInterface*, const std::string&)> walk = [&](QAccessibleInterface* face,
-                                                                            const std::string& path) {
-    if (face == nullptr || !face->isValid()) return;
-    const QAccessible::State state = face->state();
-    if (state.invisible) return;
-    const std::string here = path + "/" + std::to_string(face->role());
-    if (state.focusable) {
-      ++*focusable;
-      const std::string name = HeardName(face);
-      if (name.empty() || name == "...") {
-        const QObject* object = face->object();
-        unnamed.push_back(here + " " + (object != nullptr ? object->metaObject()->className() : "") + "[" +
-                          (object != nullptr ? object->objectName().toStdString() : "") + "] '" + name + "'");
-      }
-    }
-    for (int i = 0; i < face->childCount(); ++i) walk(face->child(i), here);
-  };
-  walk(QAccessible::queryAccessibleInterface(window), "");
-  return unnamed;
-}
 
 class KeyboardAndReaderTest : public test::ShownWindowTest {
  protected:
@@ -195,35 +171,37 @@ TEST_F(KeyboardAndReaderTest, TabGoesInReadingOrderThroughNamedFields) {
   }
 }
 
-// Every object a screen reader can focus is named: the main window with both option tabs
-// open, and the code page dialog, in English and Arabic.
-TEST_F(KeyboardAndReaderTest, EveryFocusableObjectIsNamed) {
+// What a reader hears for each widget, for failure messages.
+std::vector<std::string> Heard(const std::vector<QWidget*>& widgets) {
+  std::vector<std::string> heard;
+  for (QWidget* w : widgets) heard.push_back(std::string(w->metaObject()->className()) + " '" + HeardName(w) + "'");
+  return heard;
+}
+
+// Every window and dialog of the program, each page of those with tabs, in English and
+// Arabic: every control a screen reader can focus is named and no text it is given carries
+// direction marks; Tab visits each stop once, in reading order, and goes through a line from
+// the right in Arabic.
+TEST_F(KeyboardAndReaderTest, EveryWindowIsNamedAndTabbedInReadingOrder) {
   for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
     SCOPED_TRACE(LanguageIdToCode(id));
     window->SetLanguage(id);
-    int focusable = 0;
-    EXPECT_EQ(UnnamedFocusable(window.get(), &focusable), std::vector<std::string>());
-    EXPECT_GT(focusable, 25);
-    std::vector<std::string> dialog = {"not shown"};
-    int dialogFocusable = 0;
-    std::vector<QWidget*> stops, round;
-    ASSERT_TRUE(LookAtCodePageDialog([&](QDialog& form) {
-      dialog = UnnamedFocusable(&form, &dialogFocusable);
-      // Tab visits every field once, in reading order, and leaves the list of code pages.
-      stops = gui::ReadingOrderStops(&form);
-      if (stops.empty()) return;
-      stops.front()->setFocus(Qt::TabFocusReason);
-      for (std::size_t i = 0; i < 2 * stops.size() + 2; ++i) {
-        QWidget* focus = form.focusWidget();
-        if (focus == nullptr || (i > 0 && focus == stops.front())) break;
-        round.push_back(focus);
-        QTest::keyClick(focus, Qt::Key_Tab);
-      }
-    }));
-    EXPECT_EQ(dialog, std::vector<std::string>());
-    EXPECT_GT(dialogFocusable, 10);
-    EXPECT_GT(stops.size(), 5u);
-    EXPECT_EQ(round, stops);
+    const auto check = [id](QWidget& form, const std::string& name) {
+      test::ForEachPage(form, [&](const std::string& page) {
+        SCOPED_TRACE(name + " " + page);
+        int focusable = 0;
+        EXPECT_EQ(test::UnnamedFocusable(&form, &focusable), std::vector<std::string>());
+        EXPECT_GT(focusable, 0);
+        const std::vector<QWidget*> stops = gui::ReadingOrderStops(&form);
+        EXPECT_FALSE(stops.empty());
+        EXPECT_EQ(Heard(test::TabRound(&form)), Heard(stops));
+        EXPECT_EQ(test::StepsAgainstReading(stops, id == kLangIdAR), std::vector<std::string>());
+      });
+    };
+    check(*window, "main window");
+    for (const test::TProgramWindow& entry : test::ProgramWindows())
+      EXPECT_TRUE(test::LookAtProgramWindow(*window, dir, entry, [&](QWidget& form) { check(form, entry.name); }))
+          << entry.name << " not shown";
   }
 }
 

@@ -178,7 +178,7 @@ TEST_F(WindowLanguageTest, QtDialogsAndMessageButtonsSpeakTheInterfaceLanguage) 
   window->ImportFileListDialog();
   TFileListWidget::OnListFileDialogShowing = nullptr;
   EXPECT_EQ(direction, Qt::RightToLeft);
-  EXPECT_EQ(folderType, "\u2068" + Lang(307) + "\u2069");
+  EXPECT_EQ(folderType, Lang(307));  // the mirrored view draws it in its own direction
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
   EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
   EXPECT_TRUE(window->Splitter()->GetSide(0)->IsFlipped());  // mirrored once, by the program

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -179,34 +180,36 @@ TEST_F(CodePageWidgets, CaptionsFollowTheLanguage) {
 }
 
 // In Arabic a code page name keeps its reading order ("ASMO-449+", not "+ASMO-449"): the
-// combo box's items and the dialog's name columns are left-to-right isolates; in other
-// languages they are the plain names.
+// combo box's list and the dialog's list are mirrored, so the program's style draws each
+// name as a left-to-right isolate, while the items hold the plain names a screen reader reads.
 TEST_F(CodePageWidgets, NamesReadLeftToRightInArabic) {
   const auto itemOf = [](const TCodePageComboBoxSpr& combo, std::int32_t id) {
     for (int i = 0; i < combo.count(); ++i)
       if (combo.Model().Items()[static_cast<std::size_t>(i)].Id == id) return combo.itemText(i).toStdString();
     return std::string();
   };
-  const std::string lri = "\u2066", pdi = "\u2069";
   for (const TLanguageId language : {kLangIdAR, kLangIdDE}) {
     SCOPED_TRACE(LanguageIdToCode(language));
     LoadLanguage(language);
+    const bool arabic = language == kLangIdAR;
     TCodePageComboBoxWithDialogSpr chooser;
+    chooser.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
     chooser.SetLanguage();
     TCodePageComboBoxSpr& combo = *chooser.ComboBox();
     const std::string caption = GetCodePageCaption(709, true, false);
     ASSERT_EQ(caption.rfind("ASMO-449+ (", 0), 0u) << caption;
-    const bool arabic = language == kLangIdAR;
-    EXPECT_EQ(itemOf(combo, 709), arabic ? lri + caption + pdi : caption);
+    EXPECT_EQ(itemOf(combo, 709), caption);
+    EXPECT_EQ(combo.view()->layoutDirection(), chooser.layoutDirection());
     TCodePageDialogSpr dialog;
     TCodePageDialogWindow window(dialog.Model(), arabic);
+    EXPECT_EQ(window.List()->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
     QAbstractItemModel* list = window.List()->model();
     bool found = false;
     for (int r = 0; r < list->rowCount() && !found; ++r) {
       const std::string name = list->index(r, 0).data().toString().toStdString();
       if (name.find("ASMO-449+") == std::string::npos) continue;
       found = true;
-      EXPECT_EQ(name, arabic ? lri + "ASMO-449+" + pdi : "ASMO-449+");
+      EXPECT_EQ(name, "ASMO-449+");
     }
     EXPECT_TRUE(found);
   }

@@ -13,12 +13,18 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTest>
 #include <QString>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <typeinfo>
+#include <vector>
+
+#include "platform/gui/reading_order.h"
 
 namespace orv::test {
 
@@ -101,6 +107,74 @@ inline std::string UnnamedFields(QWidget* window) {
     unnamed += where + "\n";
   }
   return unnamed;
+}
+
+// The controls of a window a screen reader can focus (shown ones) that it meets without a
+// name or named only "...", walked through the accessible tree as the AT-SPI bridge walks it,
+// one a line with the path of roles down to it, its class and object name; and every
+// accessible name, description or value that holds direction isolates (U+2066 to U+2069), which
+// a reader would be given as marks. Entries of lists and tables are no controls here (their
+// names are looked at as entries). focusable: how many focusable controls it met.
+inline std::vector<std::string> UnnamedFocusable(QWidget* window, int* focusable) {
+  std::vector<std::string> found;
+  std::function<void(QAccessibleInterface*, const std::string&, int)> walk = [&](QAccessibleInterface* face,
+                                                                                 const std::string& path, int depth) {
+    if (face == nullptr || !face->isValid() || depth > 60) return;
+    const QAccessible::State state = face->state();
+    if (state.invisible) return;
+    const std::string here = path + "/" + std::to_string(face->role());
+    const QObject* object = face->object();
+    const std::string what = here + " " + (object != nullptr ? object->metaObject()->className() : "") + "[" +
+                             (object != nullptr ? object->objectName().toStdString() : "") + "]";
+    if (state.focusable && object != nullptr && object->isWidgetType()) {
+      ++*focusable;
+      const std::string name = HeardName(face);
+      if (name.empty() || name == "...") found.push_back(what + " '" + name + "'");
+    }
+    for (const auto kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+      const QString text = face->text(kind);
+      if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; }))
+        found.push_back(what + " marks in '" + text.toStdString() + "'");
+    }
+    for (int i = 0; i < std::min(face->childCount(), 300); ++i) walk(face->child(i), here, depth + 1);
+  };
+  walk(QAccessible::queryAccessibleInterface(window), "", 0);
+  return found;
+}
+
+// The widgets Tab reaches in a window from its first stop in reading order, until the focus
+// comes back to it (at most twice as many steps as stops). A field that keeps Tab for itself
+// (a text area, the character map) is left with Ctrl+Tab, as its user leaves it.
+inline std::vector<QWidget*> TabRound(QWidget* window) {
+  std::vector<QWidget*> round;
+  const std::vector<QWidget*> stops = gui::ReadingOrderStops(window);
+  if (stops.empty()) return round;
+  stops.front()->setFocus(Qt::TabFocusReason);
+  for (std::size_t i = 0; i < 2 * stops.size() + 2; ++i) {
+    QWidget* focus = window->focusWidget();
+    if (focus == nullptr || (i > 0 && focus == stops.front())) break;
+    round.push_back(focus);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    if (window->focusWidget() == focus && stops.size() > 1) QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+  }
+  return round;
+}
+
+// The steps of a round between two neighbours of one parent on one line that go against the
+// reading direction: to the right in a right-to-left window, to the left otherwise.
+inline std::vector<std::string> StepsAgainstReading(const std::vector<QWidget*>& round, bool rightToLeft) {
+  std::vector<std::string> against;
+  for (std::size_t i = 1; i < round.size(); ++i) {
+    QWidget* a = round[i - 1];
+    QWidget* b = round[i];
+    if (a->parentWidget() != b->parentWidget()) continue;
+    const QRect ra = a->geometry(), rb = b->geometry();
+    const int overlap = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top()) + 1;
+    if (2 * overlap < std::min(ra.height(), rb.height())) continue;
+    if (rightToLeft ? rb.right() < ra.right() : rb.left() > ra.left()) continue;
+    against.push_back(HeardName(a) + " -> " + HeardName(b));
+  }
+  return against;
 }
 
 }  // namespace orv::test

@@ -331,9 +331,10 @@ TEST_F(DialogsTest, FileDialogSpeaksTheInterfaceLanguage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, 5000));
     QTest::qWait(20);
     const QLocale locale(QtLocaleName(language));
-    const auto shown = [arabic](const QString& text) {
-      return arabic ? QChar(0x2068) + text + QChar(0x2069) : text;
-    };
+    // The cells hold the texts alone (a screen reader reads no marks); the mirrored view
+    // draws each in its own direction (the program's style).
+    EXPECT_EQ(tree->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    const auto shown = [](const QString& text) { return text; };
     for (int row = 0; row < 2; ++row) {
       const QString name = model->index(row, 0, root).data().toString();
       const QFileInfo info(dir + "/" + name);

@@ -15,7 +15,7 @@
 namespace orv {
 
 TDialogForm::TDialogForm(QWidget* parent, std::string_view caption)
-    : QDialog(parent != nullptr ? parent : QApplication::activeWindow()), root_(new gui::TWinControl(this)) {
+    : gui::TDialog(parent != nullptr ? parent : QApplication::activeWindow()), root_(new gui::TWinControl(this)) {
   setWindowTitle(gui::ToQ(caption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(true);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/gui/layout.h"
+#include "platform/gui/reading_order.h"
 
 class QLabel;
 class QPushButton;
@@ -18,7 +19,7 @@ namespace orv {
 
 class TRawPanel;
 
-class TDialogForm : public QDialog {
+class TDialogForm : public gui::TDialog {
  public:
   TDialogForm(QWidget* parent, std::string_view caption);
 

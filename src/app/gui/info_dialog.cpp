@@ -16,6 +16,7 @@
 #include "controls/stretch_image.h"
 #include "i18n/lang.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 namespace {
@@ -27,9 +28,9 @@ QString PageName(const char* prefix, std::int32_t page) {
 }
 
 // Escape closes the window.
-class TInfoWindow : public QDialog {
+class TInfoWindow : public gui::TDialog {
  public:
-  using QDialog::QDialog;
+  using gui::TDialog::TDialog;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -147,6 +148,9 @@ void TInfoDialogObj::Build(std::int32_t page) {
                               static_cast<int>(ColorLinks >> 16 & 0xFF));
     panel->ParagraphHeight = 12;
     panel->ParagraphHeight2 = 6;
+    // The page's text is a stop of its own: the reading keys scroll it, and a screen reader
+    // reads it under the page's caption.
+    panel->setFocusPolicy(Qt::StrongFocus);
     pages->addTab(tab, QString());
     if (n == page) pages->setCurrentWidget(tab);
   }
@@ -167,6 +171,8 @@ void TInfoDialogObj::ApplyLanguage() {
     panel->URLAppendix = ProgURLRef;
     panel->URLAppendixForURLPart = ProgURLPart;
     panel->SetTexts(PageText(n), Lang(748), Lang(749));
+    panel->setAccessibleName(gui::ToQ(Lang(972)));
+    panel->setAccessibleDescription(gui::ToQ(panel->PlainText()));
   }
   auto* header = window->findChild<TStretchImage*>(QStringLiteral("headerimg"));
   QImage picture;

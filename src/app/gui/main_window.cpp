@@ -137,7 +137,7 @@ QLabel* BoldLabel(QWidget* parent) {
 
 }  // namespace
 
-TMainWindow::TMainWindow(QWidget* parent) : QMainWindow(parent) {
+TMainWindow::TMainWindow(QWidget* parent) : gui::TReadingOrder<QMainWindow>(parent) {
   qtTexts_ = new QTranslator(this);
   CreateObjects();
   BuildWindow();
@@ -497,12 +497,6 @@ void TMainWindow::OpenFirstMenu() {
   }
 }
 
-bool TMainWindow::focusNextPrevChild(bool next) {
-  // Tab goes through the window in reading order (the list, its buttons, the option tabs,
-  // the storage options, Convert), mirrored with the window.
-  return gui::FocusNextInReadingOrder(this, next) || QMainWindow::focusNextPrevChild(next);
-}
-
 std::string TMainWindow::Referral(char letter) const {
   return GetReferral(prog_->ProgID, letter, CurrentLanguageId(), prog_->ProgVersionAsYYMMDD());
 }
@@ -615,7 +609,7 @@ void TMainWindow::Start(const TStrArray& parameters) {
   if (CurrentLanguageId() != language) LoadLanguage(language);
   (void)UseQtTranslations(*qtTexts_, language);
   if (ShowWarningIfAppIsNotExtracted && (StartedFromArchive ? StartedFromArchive() : IsStartedFromZip())) {
-    QMessageBox warning(QMessageBox::Warning, gui::ToQ(Lang(3)), gui::ToQ(Lang(1052)), QMessageBox::Ok, this);
+    gui::TReadingOrder<QMessageBox> warning(QMessageBox::Warning, gui::ToQ(Lang(3)), gui::ToQ(Lang(1052)), QMessageBox::Ok, this);
     warning.button(QMessageBox::Ok)->setText(gui::ToQ(Lang(241)));
     if (IsRightToLeftLanguage(language)) warning.setLayoutDirection(Qt::RightToLeft);
     if (RunTimeFormHook) RunTimeFormHook(warning);

@@ -22,6 +22,7 @@
 #include "app/gui/tray_icon.h"
 #include "core/types.h"
 #include "i18n/languages.h"
+#include "platform/gui/reading_order.h"
 
 class QAction;
 class QActionGroup;
@@ -51,7 +52,7 @@ class TSplitterPanel;
 class TWebMenu;
 class TRawPanel;
 
-class TMainWindow : public QMainWindow {
+class TMainWindow : public gui::TReadingOrder<QMainWindow> {
  public:
   // Makes the objects, the 23 columns, the option tabs, the settings group and the
   // registrations, and builds the window.
@@ -144,7 +145,6 @@ class TMainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

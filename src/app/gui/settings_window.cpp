@@ -145,7 +145,7 @@ struct TSOWindow::TPage {
 // ---- The window
 
 TSOWindow::TSOWindow(TSettingsObj& settings, const TSOWindowHooks& hooks, QWidget* owner)
-    : QDialog(owner), settings_(settings), hooks_(hooks), entries_(kFixedEntries) {
+    : gui::TDialog(owner), settings_(settings), hooks_(hooks), entries_(kFixedEntries) {
   setObjectName(QStringLiteral("SOWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -961,6 +961,7 @@ void TSOWindow::ApplyLanguage() {
     if (e.Dots) text += "...";
     SetCaptionOf(e.Control, text);
   }
+  gui::NameWithoutIsolates(this);
   // Language buttons keep their native names; the tool tip names the language in the
   // interface language when that differs.
   for (TRadioButtonML* radio : findChildren<TRadioButtonML*>()) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/settings_obj.h"
+#include "platform/gui/reading_order.h"
 
 class QTabWidget;
 class QLabel;
@@ -80,7 +81,7 @@ struct TSOWindowHooks {
   std::function<std::string()> HelpAddress;
 };
 
-class TSOWindow : public QDialog, public TSettingsObjDialogView {
+class TSOWindow : public gui::TDialog, public TSettingsObjDialogView {
  public:
   TSOWindow(TSettingsObj& settings, const TSOWindowHooks& hooks, QWidget* owner);
   ~TSOWindow() override;

@@ -300,11 +300,15 @@ bool TCharMap::event(QEvent* event) {
       QToolTip::showText(help->globalPos(), gui::ToQ(hint), this);
     return true;
   }
-  // Tab belongs to the map (next assigned cell), not to the focus chain.
+  // Tab belongs to the map (next assigned cell), not to the focus chain; Ctrl+Tab and
+  // Ctrl+Shift+Tab leave the map, as they leave other fields that take Tab.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      keyPressEvent(key);
+      if (key->modifiers() & Qt::ControlModifier)
+        (void)focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+      else
+        keyPressEvent(key);
       return true;
     }
   }
@@ -349,12 +353,13 @@ const char kNoCodePoint[] = "No Code Point selected";
 }
 
 TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bool showInput, QWidget* parent)
-    : QDialog(parent), codePage_(codePage) {
+    : gui::TDialog(parent), codePage_(codePage) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   resize(512, 512);
   setMinimumSize(128, 128);
   setWindowTitle(gui::ToQ(GetCodePageIsoName(codePage, true, true)));
+  setLayoutDirection(IsRightToLeftLanguage(CurrentLanguageId()) ? Qt::RightToLeft : Qt::LeftToRight);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(7, 7, 7, 7);
   layout->setSpacing(7);

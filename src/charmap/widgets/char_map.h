@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "charmap/charmap_model.h"
+#include "platform/gui/reading_order.h"
 
 class QLabel;
 class QLineEdit;
@@ -94,7 +95,7 @@ class TCharMap : public QWidget {
   bool longStringsSmaller_ = true;
 };
 
-class TCharMapDialog : public QDialog {
+class TCharMapDialog : public gui::TDialog {
  public:
   TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bool showInput, QWidget* parent = nullptr);
 

@@ -76,10 +76,9 @@ void TCodePageComboBoxSpr::FillItems() {
   clear();
   QStringList texts;
   texts.reserve(static_cast<int>(model_.Items().size()));
-  // Code page names read left to right also among right-to-left texts ("ASMO-449+").
-  const bool rightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
-  for (const CodePageComboItem& item : model_.Items())
-    texts.append(gui::ToQ(IsolateLeftToRight(item.Text, rightToLeft)));
+  // The names as they are: the program's style draws a left-to-right name of a mirrored box
+  // or list as one left-to-right run ("ASMO-449+"), and a screen reader gets no marks.
+  for (const CodePageComboItem& item : model_.Items()) texts.append(gui::ToQ(item.Text));
   addItems(texts);
   setCurrentIndex(model_.SelectedIndex());
   --silent_;

@@ -97,11 +97,11 @@ class CodePageListModel : public QAbstractTableModel {
     const auto& row = Row(index.row());
     if (role == Qt::TextAlignmentRole && index.column() == 6) return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
-    // Names and ranges read left to right also in a right-to-left window ("ASMO-449+").
-    const bool rightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
+    // The texts as they are: the program's style draws each cell of the mirrored list in its
+    // own direction ("ASMO-449+"), and a screen reader gets no marks.
     switch (index.column()) {
       case 0:
-        return gui::ToQ(IsolateLeftToRight(row.Name, rightToLeft));
+        return gui::ToQ(row.Name);
       case 1:
         return gui::ToQ(row.FamilyName);
       case 2:
@@ -111,11 +111,11 @@ class CodePageListModel : public QAbstractTableModel {
       case 4:
         return gui::ToQ(ByteLengthClassCaption(row.ByteLengthClass));
       case 5:
-        return gui::ToQ(IsolateLeftToRight(row.BaseAndRanges, rightToLeft));
+        return gui::ToQ(row.BaseAndRanges);
       case 6:
         return row.CharCount < 0 ? QVariant() : QVariant(QString::number(row.CharCount));
       default:
-        return gui::ToQ(IsolateLeftToRight(row.Aliases, rightToLeft));
+        return gui::ToQ(row.Aliases);
     }
   }
   const TCodePageDialogCodePageInfoRec& Row(int listed) const {
@@ -275,10 +275,6 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
   bar->addStretch(1);
   layout->addLayout(bar);
   ok_ = ok;
-}
-
-bool TCodePageDialogWindow::focusNextPrevChild(bool next) {
-  return gui::FocusNextInReadingOrder(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 void TCodePageDialogWindow::showEvent(QShowEvent* event) {

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "charmap/codepage_rows.h"
+#include "platform/gui/reading_order.h"
 
 class QLabel;
 class QLineEdit;
@@ -48,7 +49,7 @@ class TCodePageDialogSpr {
   QPointer<TCodePageDialogWindow> window_;
 };
 
-class TCodePageDialogWindow : public QDialog {
+class TCodePageDialogWindow : public gui::TDialog {
  public:
   TCodePageDialogWindow(CodePageDialogModel& model, bool rightToLeft);
   ~TCodePageDialogWindow() override;
@@ -88,7 +89,6 @@ class TCodePageDialogWindow : public QDialog {
   void done(int result) override;
   void showEvent(QShowEvent* event) override;
   // Tab in reading order, mirrored with the dialog.
-  bool focusNextPrevChild(bool next) override;
 
  private:
   void BuildList(QWidget* side);

@@ -16,6 +16,7 @@
 #include "controls/virtual_list_view.h"
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 
@@ -89,7 +90,7 @@ void TFileListViewColumnsDialog::FillAutoSortColumns() {
 
 void TFileListViewColumnsDialog::Build() {
   const TFileListViewStrRes& t = list_.StrRes;
-  window_ = new QDialog(parent_);
+  window_ = new gui::TDialog(parent_);
   window_->setWindowTitle(gui::ToQ(t.TxtColumns));
   window_->setLayoutDirection(BidiMode);
   window_->setMinimumSize(350, 450);

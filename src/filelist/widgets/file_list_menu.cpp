@@ -25,6 +25,8 @@
 #include "filelist/widgets/filter_dialog.h"
 #include "filelist/widgets/list_info_window.h"
 #include "filelist/widgets/progress_window.h"
+#include "i18n/lang.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 
@@ -82,6 +84,7 @@ std::string Caption(const TFileListViewStrRes& t, std::int32_t command) {
 }
 
 int RunMessage(QMessageBox& box) {
+  if (IsRightToLeftLanguage(CurrentLanguageId())) box.setLayoutDirection(Qt::RightToLeft);
   if (TFileListWidget::OnMessageShowing) {
     QTimer::singleShot(0, &box, [&box] {
       if (TFileListWidget::OnMessageShowing) TFileListWidget::OnMessageShowing(box);
@@ -442,7 +445,7 @@ namespace {
 // A question with Yes and No in the list's words; Escape and closing mean No.
 bool AskYesNoBox(QWidget* parent, const TFileListViewStrRes& t, const std::string& caption, const std::string& text,
                  const std::string& detail, bool yesDefault) {
-  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+  gui::TReadingOrder<QMessageBox> box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::NoButton, parent);
   if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
   QPushButton* yes = box.addButton(QString::fromStdString(t.TxtYes), QMessageBox::YesRole);
@@ -470,14 +473,14 @@ bool TFileListWidget::AskRemoveFilteredOut() {
 }
 
 void TFileListWidget::ShowError(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, QString::fromStdString(list_.StrRes.TxtError), QString::fromStdString(text),
+  gui::TReadingOrder<QMessageBox> box(QMessageBox::Critical, QString::fromStdString(list_.StrRes.TxtError), QString::fromStdString(text),
                   QMessageBox::NoButton, this);
   box.addButton(QString::fromStdString(list_.StrRes.TxtOK), QMessageBox::AcceptRole);
   RunMessage(box);
 }
 
 void TFileListWidget::ShowNote(const std::string& text) {
-  QMessageBox box(QMessageBox::Information, QString::fromStdString(list_.StrRes.TxtNote), QString::fromStdString(text),
+  gui::TReadingOrder<QMessageBox> box(QMessageBox::Information, QString::fromStdString(list_.StrRes.TxtNote), QString::fromStdString(text),
                   QMessageBox::NoButton, this);
   box.addButton(QString::fromStdString(list_.StrRes.TxtOK), QMessageBox::AcceptRole);
   RunMessage(box);
@@ -488,8 +491,9 @@ bool TFileListWidget::AskAddFolders(const std::string& folder, std::int32_t& cho
   std::string path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const std::string inside = path == "/" ? path : path + "/";
-  QDialog box(this);
+  gui::TDialog box(this);
   box.setWindowTitle(QString::fromStdString(t.TxtAddingOfFolders));
+  if (IsRightToLeftLanguage(CurrentLanguageId())) box.setLayoutDirection(Qt::RightToLeft);
   auto* layout = new QVBoxLayout(&box);
   layout->addWidget(new QLabel(QString::fromStdString(t.TxtWhichFoldersToAdd), &box));
   const std::string options[3] = {t.TxtAddOnlySelectedFolder + " (" + path + ")",

@@ -15,6 +15,7 @@
 #include "filelist/detail/date_pattern.h"
 #include "filelist/file_list.h"
 #include "filesearch/file_times.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 
@@ -47,7 +48,7 @@ QDialog* ShowFilePropertiesWindow(const TFileListView& list, std::int64_t index,
       {"readonly", flvColAttributeReadOnly, (st.st_mode & S_IWUSR) == 0 ? yes : no},
   };
 
-  auto* window = new QDialog(parent);
+  auto* window = new gui::TDialog(parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(QString::fromStdString(list.StrRes.TxtFileProperties));
   if (parent != nullptr) window->setLayoutDirection(parent->layoutDirection());

@@ -27,8 +27,10 @@
 #include "filesearch/widgets/size_edit.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 namespace {
@@ -217,7 +219,7 @@ int TFileFilterOptionsDialog::Execute(QWidget* parent) {
 }
 
 void TFileFilterOptionsDialog::Build(QWidget* parent) {
-  window_ = new QDialog(parent);
+  window_ = new gui::TDialog(parent);
   window_->setWindowTitle(gui::ToQ(StrCaption));
   window_->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   window_->setWindowModality(Qt::ApplicationModal);
@@ -435,6 +437,7 @@ QWidget* TFileFilterOptionsDialog::BuildTextFilesPage() {
                 Replace(Lang(1028), "<X>", "BOM") + ";" + Replace(Lang(1029), "<X>", "BOM"));
   lineBreaks_ = panel(Lang(187), false, FilterTextFilesLineBreakType, kFilterLineBreakValues,
                       names(kFilterLineBreakCaptions, '|') + Lang(292));
+  gui::NameWithoutIsolates(page);
   return page;
 }
 

@@ -13,6 +13,7 @@
 
 #include "controls/virtual_list_view.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 
@@ -148,7 +149,7 @@ TVirtualListView* TFileListViewListInfoCreator::TabTable(QDialog& window, int ta
 
 QDialog* TFileListViewListInfoCreator::BuildWindow(QWidget* parent) {
   const TFileListViewStrRes& t = list_.StrRes;
-  auto* window = new QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+  auto* window = new gui::TDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
   window->setWindowTitle(gui::ToQ(t.TxtListProperties));
   window->setMinimumSize(400, 200);
   // Right to left with the list it describes: tabs, tables and buttons mirrored by Qt.

@@ -16,6 +16,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "textfiles/codepage_settings.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 namespace {
@@ -98,7 +99,7 @@ TBaseProgressWindow::~TBaseProgressWindow() {
 
 void TBaseProgressWindow::Build() {
   if (window_ != nullptr) return;
-  window_ = new QDialog(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  window_ = new gui::TDialog(owner_, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
   window_->setWindowTitle(gui::ToQ(Texts.Caption));
   window_->setMinimumWidth(700);
   // A window of its own takes no direction from its owner: mirrored for a right-to-left

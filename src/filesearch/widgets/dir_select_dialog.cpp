@@ -24,6 +24,7 @@
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 namespace {
@@ -101,6 +102,7 @@ TDirSelectDialogSpr::TDirSelectDialogSpr(bool fileSearchDialog) : TDirSelectDial
 
 void TDirSelectDialogSpr::SetLanguage() {
   if (LangLength() == 0) return;
+  RightToLeft = IsRightToLeftLanguage(CurrentLanguageId());
   StrCaption = Lang(FileSearchMode ? 681 : 671);
   const std::pair<std::string TDirSelectDialog::*, std::int32_t> texts[] = {
       {&TDirSelectDialog::StrOk, 241},
@@ -152,7 +154,7 @@ std::string FileFilterHelpAddress(const std::array<std::string, 4>& addresses) {
 
 bool TDirSelectDialog::Execute() {
   if (!InitialDir.empty()) SelectedDir = InitialDir;
-  QDialog form;
+  gui::TDialog form;
   form.setWindowTitle(gui::ToQ(StrCaption));
   form.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   if (RightToLeft) form.setLayoutDirection(Qt::RightToLeft);

@@ -1,5 +1,6 @@
 #include "platform/gui/application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,10 +14,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QUrl>
 #include <algorithm>
@@ -193,6 +196,10 @@ class TProgramStyle : public QProxyStyle {
  public:
   void polish(QWidget* widget) override {
     QProxyStyle::polish(widget);
+    // A scroll area over fields and a tab widget are no stops of their own: Tab goes to the
+    // fields inside and to the tab bar, and a screen reader meets no unnamed object to focus.
+    if (qobject_cast<QScrollArea*>(widget) != nullptr || qobject_cast<QTabWidget*>(widget) != nullptr)
+      widget->setFocusPolicy(Qt::NoFocus);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
       label->installEventFilter(this);
       AlignAtReadingEdge(label);
@@ -256,6 +263,36 @@ class TProgramStyle : public QProxyStyle {
 
 QString IsolateText(const QString& text) {
   return QChar(0x2068) + text + QChar(0x2069);
+}
+
+void NameWithoutIsolates(QWidget* root) {
+  if (root == nullptr) return;
+  static constexpr char kNamedProperty[] = "orvNamedWithoutIsolates";
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets.prepend(root);
+  for (QWidget* w : widgets) {
+    QString text;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      // Without its accelerator marks, as Qt names a button by its text.
+      text = button->text();
+      text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+      text.remove(QLatin1Char('&'));
+      text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+      text = label->text();
+    } else {
+      continue;
+    }
+    const auto isolate = [](QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2069; };
+    if (std::any_of(text.begin(), text.end(), isolate)) {
+      text.removeIf(isolate);
+      w->setAccessibleName(text);
+      w->setProperty(kNamedProperty, true);
+    } else if (w->property(kNamedProperty).toBool()) {
+      w->setAccessibleName(QString());
+      w->setProperty(kNamedProperty, false);
+    }
+  }
 }
 
 QString FitComboBoxText(const QString& text, Qt::LayoutDirection direction, const QFontMetrics& metrics, int room) {

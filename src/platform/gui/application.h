@@ -52,6 +52,12 @@ void NameField(QWidget* field, const QString& name);
 // own first letter wherever it stands, so a file name among right-to-left texts keeps its
 // order.
 QString IsolateText(const QString& text);
+// Gives each button and label of root (root too) whose text holds direction isolates (U+2066
+// to U+2069, which keep a left-to-right name in order among right-to-left texts) its text
+// without them as its accessible name: a screen reader is given the words, not the marks. A
+// name given so earlier goes when the text holds no isolates any more. Call it again after
+// such texts changed.
+void NameWithoutIsolates(QWidget* root);
 
 // The program's style: the platform's own, but everything it draws takes the direction of
 // its control (menus, tabs and headers of mirrored windows read right to left although the
@@ -59,8 +65,9 @@ QString IsolateText(const QString& text);
 // direction (IsolateText), a label at its leading edge stands at the right of a mirrored
 // widget whatever the language of its text, and a combo box whose text does not fit shows its
 // beginning and cuts its end ("..."), in both reading directions: a text that reads left to
-// right keeps that order in a mirrored combo box instead of losing its first words. Set once
-// after the application object exists (the program, the gallery, the tests).
+// right keeps that order in a mirrored combo box instead of losing its first words. Scroll
+// areas over fields and tab widgets take no focus: the fields inside and the tab bar do. Set
+// once after the application object exists (the program, the gallery, the tests).
 void InstallProgramStyle();
 // The text the program's style shows in a combo box of that direction with room pixels for
 // it (the beginning kept, "..." at its end; a left-to-right text isolated when mirrored).

@@ -1,6 +1,9 @@
 #include "platform/gui/reading_order.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <algorithm>
 
@@ -43,6 +46,35 @@ void Collect(QWidget* parent, const QWidget* window, std::vector<QWidget*>& stop
   }
 }
 
+// What makes a radio button one of an exclusive group: its button group, or the parent its
+// automatically exclusive siblings share; null for a button on its own.
+const QObject* ExclusiveGroup(const QWidget* widget) {
+  const auto* radio = qobject_cast<const QRadioButton*>(widget);
+  if (radio == nullptr) return nullptr;
+  if (const QButtonGroup* group = radio->group()) return group->exclusive() ? group : nullptr;
+  return radio->autoExclusive() ? radio->parentWidget() : nullptr;
+}
+
+// Keeps one stop of each exclusive group of radio buttons: the checked one, else the first.
+void OneStopPerRadioGroup(std::vector<QWidget*>& stops) {
+  std::vector<const QObject*> groups;
+  std::vector<QWidget*> kept;
+  for (QWidget* stop : stops) {
+    const QObject* group = ExclusiveGroup(stop);
+    if (group == nullptr) {
+      kept.push_back(stop);
+      continue;
+    }
+    if (std::find(groups.begin(), groups.end(), group) != groups.end()) continue;
+    groups.push_back(group);
+    QWidget* chosen = stop;
+    for (QWidget* other : stops)
+      if (ExclusiveGroup(other) == group && static_cast<QAbstractButton*>(other)->isChecked()) chosen = other;
+    kept.push_back(chosen);
+  }
+  stops.swap(kept);
+}
+
 }  // namespace
 
 std::vector<QWidget*> ReadingOrderStops(QWidget* root) {
@@ -51,6 +83,7 @@ std::vector<QWidget*> ReadingOrderStops(QWidget* root) {
   const QWidget* window = root->window();
   if (root != window && IsStop(root, window)) stops.push_back(root);
   Collect(root, window, stops);
+  OneStopPerRadioGroup(stops);
   return stops;
 }
 
@@ -60,7 +93,11 @@ bool FocusNextInReadingOrder(QWidget* window, bool next) {
   const auto count = static_cast<std::ptrdiff_t>(stops.size());
   std::ptrdiff_t at = -1;
   for (QWidget* w = window->focusWidget(); w != nullptr && w != window && at < 0; w = w->parentWidget()) {
-    const auto found = std::find(stops.begin(), stops.end(), w);
+    // A radio button stands for the stop of its group.
+    const QObject* group = ExclusiveGroup(w);
+    const auto found = std::find_if(stops.begin(), stops.end(), [w, group](const QWidget* stop) {
+      return stop == w || (group != nullptr && ExclusiveGroup(stop) == group);
+    });
     if (found != stops.end()) at = found - stops.begin();
   }
   const std::ptrdiff_t to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;

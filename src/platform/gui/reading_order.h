@@ -9,11 +9,14 @@
 // read one after the other, each from its top to its bottom. A stop is a visible, enabled
 // widget that takes the focus by Tab and passes it to no proxy; the inside of a list, table,
 // text area or other stop that scrolls belongs to that stop (not so a scroll area over
-// widgets).
+// widgets). A group of exclusive radio buttons is one stop, as in every desktop program: its
+// checked button (the first one read when none is checked); the arrow keys move inside it.
 //
-// A window uses it from its focusNextPrevChild. GUI thread.
+// A window uses it from its focusNextPrevChild: every window of the program is made as a
+// TReadingOrder of its Qt class (TDialog for a dialog). GUI thread.
 #pragma once
 
+#include <QDialog>
 #include <QWidget>
 #include <vector>
 
@@ -26,5 +29,20 @@ std::vector<QWidget*> ReadingOrderStops(QWidget* root);
 // the last to the first and back, and scrolls it into view in every scroll area around it.
 // Without a focused stop the first (the last) one takes it. False when window has no stop.
 bool FocusNextInReadingOrder(QWidget* window, bool next);
+
+// A window class whose Tab and Shift+Tab go in reading order; inside another window it
+// passes them on as TBase does.
+template <class TBase>
+class TReadingOrder : public TBase {
+ public:
+  using TBase::TBase;
+
+ protected:
+  bool focusNextPrevChild(bool next) override {
+    return (this->isWindow() && FocusNextInReadingOrder(this, next)) || TBase::focusNextPrevChild(next);
+  }
+};
+
+using TDialog = TReadingOrder<QDialog>;
 
 }  // namespace orv::gui

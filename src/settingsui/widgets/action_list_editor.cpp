@@ -153,7 +153,7 @@ void TActionRowsModel::Reset() {
 // ---- window
 
 TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWidget* mainForm)
-    : QWidget(mainForm, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : gui::TReadingOrder<QWidget>(mainForm, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
       mainForm_(mainForm) {
   setAttribute(Qt::WA_DeleteOnClose);

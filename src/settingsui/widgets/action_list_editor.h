@@ -15,6 +15,7 @@
 #include <string>
 
 #include "settingsui/action_list_rows.h"
+#include "platform/gui/reading_order.h"
 
 class QAction;
 class QGroupBox;
@@ -62,7 +63,7 @@ struct TSettingsContainerActionListDialogSizeRec {
   std::int32_t SplitterRatio = 0;  // ratio of the left side x 10000
 };
 
-class TSettingsContainerActionListEditorSpr : public QWidget {
+class TSettingsContainerActionListEditorSpr : public gui::TReadingOrder<QWidget> {
  public:
   enum : std::int32_t { kTypeNew = 1, kTypeDefault = 2, kTypeFile = 3 };
 

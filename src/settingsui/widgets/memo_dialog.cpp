@@ -24,7 +24,7 @@ void CenterOnMainForm(QWidget* window, QWidget* mainForm) {
 }
 
 TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* mainForm)
-    : QDialog(mainForm, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : gui::TDialog(mainForm, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromStdString(Lang(32)));

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gui/reading_order.h"
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,7 +25,7 @@ class TSettingsContainerMemoDialogSpr;
 using TSettingsContainerMemoDialogSprChange =
     std::function<void(TSettingsContainerMemoDialogSpr* Sender, std::int32_t AControlIndex, const std::string& AText)>;
 
-class TSettingsContainerMemoDialogSpr : public QDialog {
+class TSettingsContainerMemoDialogSpr : public gui::TDialog {
  public:
   explicit TSettingsContainerMemoDialogSpr(QWidget* mainForm = nullptr);
 

@@ -16,7 +16,7 @@
 namespace orv {
 
 TSettingsContainerActionListNewActionDialogSpr::TSettingsContainerActionListNewActionDialogSpr(QWidget* mainForm)
-    : QWidget(mainForm, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : gui::TReadingOrder<QWidget>(mainForm, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       mainForm_(mainForm) {
   setAttribute(Qt::WA_DeleteOnClose);

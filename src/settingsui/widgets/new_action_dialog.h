@@ -10,6 +10,7 @@
 #include <string>
 
 #include "settingsui/action_list_rows.h"
+#include "platform/gui/reading_order.h"
 
 class QLabel;
 class QPushButton;
@@ -26,7 +27,7 @@ struct TActionListTarget {
   std::function<void()> Changed;
 };
 
-class TSettingsContainerActionListNewActionDialogSpr : public QWidget {
+class TSettingsContainerActionListNewActionDialogSpr : public gui::TReadingOrder<QWidget> {
  public:
   explicit TSettingsContainerActionListNewActionDialogSpr(QWidget* mainForm = nullptr);
 

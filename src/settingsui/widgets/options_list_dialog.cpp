@@ -15,6 +15,7 @@
 #include "i18n/languages.h"
 #include "settingsui/widgets/memo_dialog.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 
@@ -44,7 +45,7 @@ bool TSettingsContainerVirtualListViewDialog::Execute() {
     window_->raise();
     return true;
   }
-  auto* w = new QDialog(mainForm_, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+  auto* w = new gui::TDialog(mainForm_, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   window_ = w;
   w->setAttribute(Qt::WA_DeleteOnClose);
