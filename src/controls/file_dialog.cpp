@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "i18n/lang.h"
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 
@@ -27,7 +28,19 @@ class TFileDialogProxy : public QIdentityProxyModel {
   TFileDialogProxy(const TFileDialogLook& look, QObject* parent)
       : QIdentityProxyModel(parent),
         folder_(gui::ToQ(look.Folder)),
-        locale_(look.LocaleName) {}
+        locale_(look.LocaleName),
+        names_{look.Name, look.Size, look.Type} {}
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    const std::string* caption = nullptr;
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+      if (section == 0) caption = &names_[0];
+      if (section == kFileDialogSizeColumn) caption = &names_[1];
+      if (section == kFileDialogTypeColumn) caption = &names_[2];
+    }
+    if (caption == nullptr || caption->empty()) return QIdentityProxyModel::headerData(section, orientation, role);
+    return gui::ToQ(*caption);
+  }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid() || index.column() < kFileDialogSizeColumn ||
@@ -55,6 +68,7 @@ class TFileDialogProxy : public QIdentityProxyModel {
  private:
   QString folder_;
   QString locale_;
+  std::string names_[3];  // the captions of the name, size and type columns
 };
 
 // The columns after the name as wide as their captions and the texts shown now (the rows in
@@ -84,7 +98,19 @@ QString QtLocaleName(TLanguageId language) {
 }
 
 TFileDialogLook FileDialogLookOf(TLanguageId language, const std::string& folder) {
-  return {IsRightToLeftLanguage(language), folder, QtLocaleName(language)};
+  TFileDialogLook look{IsRightToLeftLanguage(language), folder, QtLocaleName(language)};
+  if (LangLength() > 0) {
+    look.Open = Lang(277);
+    look.Save = Lang(253);
+    look.Cancel = Lang(249);
+    look.Back = Lang(658);
+    look.Forward = Lang(657);
+    look.Name = Lang(293);
+    look.Size = Lang(298);
+    look.Type = Lang(294);
+    look.Files = Lang(11);
+  }
+  return look;
 }
 
 void PrepareFileDialog(QFileDialog& dialog, const TFileDialogLook& look) {
@@ -94,9 +120,24 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileDialogLook& look) {
   if (const QScreen* screen = dialog.screen()) wanted = wanted.boundedTo(screen->availableGeometry().size() * 0.9);
   dialog.resize(dialog.size().expandedTo(wanted));
   if (dialog.testOption(QFileDialog::DontUseNativeDialog) || dialog.findChild<QTreeView*>() != nullptr) {
-    if (!look.Folder.empty() || !look.LocaleName.isEmpty())
+    if (!look.Folder.empty() || !look.LocaleName.isEmpty() || !look.Name.empty())
       dialog.setProxyModel(new TFileDialogProxy(look, &dialog));
     FitFileDialogColumns(dialog);
+    const auto set = [&dialog](QFileDialog::DialogLabel label, const std::string& text) {
+      if (!text.empty()) dialog.setLabelText(label, gui::ToQ(text));
+    };
+    set(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave ? look.Save : look.Open);
+    set(QFileDialog::Reject, look.Cancel);
+    for (const auto& [name, text] :
+         {std::pair<const char*, const std::string*>{"backButton", &look.Back}, {"forwardButton", &look.Forward}}) {
+      auto* button = dialog.findChild<QWidget*>(QLatin1String(name));
+      if (button == nullptr || text->empty()) continue;
+      button->setToolTip(gui::ToQ(*text));
+      button->setAccessibleName(gui::ToQ(*text));
+    }
+    if (!look.Files.empty())
+      for (const char* name : {"listView", "treeView"})
+        if (auto* view = dialog.findChild<QWidget*>(QLatin1String(name))) view->setAccessibleName(gui::ToQ(look.Files));
     // Qt's captions of the folder and type lists name them for a screen reader.
     for (const auto& [label, field] : {std::pair<const char*, const char*>{"lookInLabel", "lookInCombo"},
                                        {"fileTypeLabel", "fileTypeCombo"},

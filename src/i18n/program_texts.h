@@ -5,11 +5,17 @@
 //   1152-1154   messages of the main window;
 //   1155-1158   the introduction of the program (1158 ends with a link to its page);
 //   1159        the file list status of a file skipped as not being text.
-// and at 1200 to 1211, in every language (English for an id outside the languages):
+// and from 1200 on, in every language (English for an id outside the languages):
 //   1200-1208   what screen readers name the option tabs' line-break and encoding lists, the
 //               Options buttons and the "..." buttons by (what each is for);
-//   1209-1211   what those buttons do (their descriptions).
-// The entries 1160 to 1199 stay empty. Runs on the GUI thread, inside LoadLanguage.
+//   1209-1211   what those buttons do (their descriptions);
+//   1212-1251   the words of the character map and the code page dialog and list, the limits of
+//               a size or count, the inline flags of the filter menus (src/i18n/data/
+//               program_added.txt lists them).
+// The entries 1160 to 1199 stay empty. Before them, the hook writes the program's translations
+// of English texts that a language leaves in English (src/i18n/data/program_completed.txt) over
+// those entries and builds the derived entries again. Runs on the GUI thread, inside
+// LoadLanguage.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +27,20 @@ namespace orv {
 inline constexpr std::int32_t kProgramTextsBase = 1150;
 inline constexpr std::int32_t kProgramTextsCount = 10;
 inline constexpr std::int32_t kAddedProgramTextsBase = 1200;
-inline constexpr std::int32_t kAddedProgramTextsCount = 12;
+inline constexpr std::int32_t kAddedProgramTextsCount = 52;
 
 // Installs LoadProgramTexts as ProgramTextsHook. The program's start-up calls it before the
 // first LoadLanguage.
 void InitProgramTexts();
 
-// The hook: grows the table to 1212 entries and fills 1150 to 1159 and 1200 to 1211 for the
-// language.
+// The hook: writes the program's translations of the language's English entries, grows the
+// table and fills 1150 to 1159 and the entries from 1200 on for the language.
 void LoadProgramTexts(TLanguageId ALanguageId);
+
+// Whether entry id shows a text of the language once the hook ran: its translation, the
+// program's (the program texts, or a translation of an entry the language leaves in English),
+// or English for English. False for an id without text.
+bool HasLanguageText(TLanguageId ALanguageId, std::int32_t id) noexcept;
 
 // Each writes the eight texts of its language at ABase + 2 to ABase + 9 and nothing else.
 void FillEnglishProgramTexts(std::int32_t ABase);

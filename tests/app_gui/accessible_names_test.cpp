@@ -149,7 +149,7 @@ TEST_F(AccessibleNamesTest, EveryFieldOfTheFolderAndTheCodePageDialogIsNamed) {
     window->SearchFolderDialog();
     EXPECT_EQ(folder, "");
     const std::string older = Lang(641) + ":";
-    EXPECT_EQ(heard, (std::vector<std::string>{"Max:", Lang(459), Lang(433), Lang(433) + " - " + Lang(638),
+    EXPECT_EQ(heard, (std::vector<std::string>{Lang(1242) + ":", Lang(459), Lang(433), Lang(433) + " - " + Lang(638),
                                                Lang(433) + " - " + Lang(637), Lang(623) + ":", older, older}));
 
     std::string codePages = "not shown";

@@ -222,11 +222,12 @@ inline std::vector<TProgramWindow> ProgramWindows() {
          m.ConvertFiles(false);
          m.OnProgressShown = nullptr;
        }},
-      {"settings delete dialog", [](TMainWindow& m, const std::string&) { ShowSettingsDeleteDialog(&m, m.Settings()); }},
+      {"settings delete dialog",
+       [](TMainWindow& m, const std::string&) { ShowSettingsDeleteDialog(&m, m.Settings()); }},
       {"context menu dialog", [](TMainWindow& m, const std::string&) { ShowContextMenuDialog(&m, m.Settings()); }},
       {"file associations dialog",
        [](TMainWindow& m, const std::string&) {
-         ShowFileAssociationsDialog(&m, m.Settings(), {{"txt", "Text"}});
+         ShowFileAssociationsDialog(&m, m.Settings(), {{"txt", "txt"}});
        }},
       {"auto start dialog",
        [](TMainWindow& m, const std::string&) {

@@ -1,30 +1,30 @@
 // The program's windows in a translated language show no English text where the language has
-// its own: every text a screen reader reads in the main window, the settings window, the
-// folder dialog, the code page dialog and the list's dialogs that equals the English text of
-// an id shows that id's translation instead, when the language translates it.
+// its own: every caption a user or a screen reader reads in the main window and its menus and
+// in every other window and dialog of the program (each page of those with tabs) that equals
+// the English text of an id is that id's text in the language, the language's own or the
+// program's, in every interface language. A text the language writes as English does (a
+// name) counts as its own; the entries of lists and tables (files, code pages) are the user's
+// data, not captions.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
+#include <QTabWidget>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/gui/main_window.h"
-#include "app/gui/settings_window.h"
-#include "charmap/widgets/codepage_chooser.h"
-#include "charmap/widgets/codepage_dialog.h"
-#include "filelist/widgets/columns_dialog.h"
-#include "filelist/widgets/file_list_widget.h"
-#include "filelist/widgets/filter_dialog.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "i18n/program_texts.h"
+#include "program_windows.h"
 #include "shown_window_fixture.h"
 
 namespace orv {
@@ -39,27 +39,45 @@ std::string Bare(QString text) {
   return text.trimmed().toStdString();
 }
 
-void Collect(QAccessibleInterface* face, std::set<std::string>& texts, int depth = 0) {
-  if (face == nullptr || depth > 40) return;
-  for (const auto kind : {QAccessible::Name, QAccessible::Description})
-    if (const std::string t = Bare(face->text(kind)); !t.empty()) texts.insert(t);
-  for (int i = 0; i < face->childCount(); ++i) Collect(face->child(i), texts, depth + 1);
+void Add(std::set<std::string>& texts, const QString& text) {
+  if (const std::string t = Bare(text); !t.empty()) texts.insert(t);
 }
 
-// What a screen reader reads there, and the items of every list box (a screen reader reads
-// them one at a time when the list opens).
-void CollectWindow(QWidget* window, std::set<std::string>& texts) {
-  Collect(QAccessible::queryAccessibleInterface(window), texts);
-  for (QComboBox* box : window->findChildren<QComboBox*>())
-    for (int i = 0; i < box->count(); ++i)
-      if (const std::string t = Bare(box->itemText(i)); !t.empty()) texts.insert(t);
+// What a screen reader reads of the controls: names and descriptions, the column captions,
+// not the entries of lists and tables and not a combo box's value (its items are read below).
+void Collect(QAccessibleInterface* face, std::set<std::string>& texts, int depth = 0) {
+  if (face == nullptr || depth > 40 || face->state().invisible) return;
+  const QAccessible::Role role = face->role();
+  if (role == QAccessible::ListItem || role == QAccessible::TreeItem || role == QAccessible::Cell ||
+      role == QAccessible::Row)
+    return;
+  if (role != QAccessible::ComboBox && role != QAccessible::EditableText) Add(texts, face->text(QAccessible::Name));
+  Add(texts, face->text(QAccessible::Description));
+  for (int i = 0; i < face->childCount(); ++i) Collect(face->child(i), texts, depth + 1);
 }
 
 void CollectMenu(QMenu* menu, std::set<std::string>& texts) {
   for (QAction* action : menu->actions()) {
-    if (const std::string t = Bare(action->text()); !t.empty()) texts.insert(t);
+    Add(texts, action->text());
     if (action->menu() != nullptr) CollectMenu(action->menu(), texts);
   }
+}
+
+// The captions of a window as it shows now: what a screen reader reads, the title, the tab
+// captions and tool tips of the shown widgets, the items of its list boxes (a screen reader
+// reads them one at a time when the list opens) and the entries of its menus.
+void CollectWindow(QWidget* window, std::set<std::string>& texts) {
+  Collect(QAccessible::queryAccessibleInterface(window), texts);
+  Add(texts, window->windowTitle());
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window)) continue;
+    Add(texts, w->toolTip());
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+      for (int i = 0; i < tabs->count(); ++i) Add(texts, tabs->tabText(i));
+    if (auto* box = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < box->count(); ++i) Add(texts, box->itemText(i));
+  }
+  for (QMenu* menu : window->findChildren<QMenu*>()) CollectMenu(menu, texts);
 }
 
 class UntranslatedTextsTest : public test::ShownWindowTest {
@@ -70,16 +88,18 @@ class UntranslatedTextsTest : public test::ShownWindowTest {
     for (int id = 1; id < LangLength(); ++id)
       if (const std::string t = Bare(QString::fromStdString(Lang(id))); !t.empty()) english[t].push_back(id);
   }
-  // The texts among `texts` that are English although every id with that English text has a
-  // translation in the language loaded now.
+  // The texts among `texts` that are the English text of an id although no id with that
+  // English text reads so in the language loaded now as the language's own.
   std::vector<std::string> English(const std::set<std::string>& texts) const {
     std::vector<std::string> found;
+    const TLanguageId language = CurrentLanguageId();
     for (const std::string& t : texts) {
       const auto it = english.find(t);
       if (it == english.end()) continue;
-      bool translated = true;
-      for (int id : it->second) translated = translated && Bare(QString::fromStdString(Lang(id))) != t;
-      if (translated) found.push_back(t + " (" + std::to_string(it->second.front()) + ")");
+      bool own = false;
+      for (int id : it->second)
+        own = own || (HasLanguageText(language, id) && Bare(QString::fromStdString(Lang(id))) == t);
+      if (!own) found.push_back(t + " (" + std::to_string(it->second.front()) + ")");
     }
     return found;
   }
@@ -87,51 +107,25 @@ class UntranslatedTextsTest : public test::ShownWindowTest {
 };
 
 TEST_F(UntranslatedTextsTest, NoWindowShowsEnglishWhereTheLanguageHasItsText) {
-  for (const TLanguageId id : {kLangIdDE, kLangIdAR}) {
+  for (TLanguageId id = 0; id < kLanguageIdCount; ++id) {
+    if (id == kLangIdEN) continue;
     SCOPED_TRACE(LanguageIdToCode(id));
     window->SetLanguage(id);
     std::set<std::string> texts;
     CollectWindow(window.get(), texts);
     for (QAction* top : window->menuBar()->actions())
       if (top->menu() != nullptr) {
-        texts.insert(Bare(top->text()));
+        Add(texts, top->text());
         CollectMenu(top->menu(), texts);
       }
     EXPECT_EQ(English(texts), std::vector<std::string>{}) << "main window";
-
-    window->SettingsWindow().ShowSettingsDialog(0);
-    texts.clear();
-    CollectWindow(window->SettingsWindow().Window(), texts);
-    EXPECT_EQ(English(texts), std::vector<std::string>{}) << "settings window";
-    window->SettingsWindow().Window()->close();
-
-    texts.clear();
-    TFileListWidget::OnSearchFolderDialogShowing = [&](QDialog& form) {
-      CollectWindow(&form, texts);
-      form.reject();
-    };
-    window->SearchFolderDialog();
-    EXPECT_EQ(English(texts), std::vector<std::string>{}) << "folder dialog";
-
-    texts.clear();
-    TFileFilterOptionsDialog::OnShowing = [&](TFileFilterOptionsDialog& dialog) {
-      CollectWindow(dialog.Window(), texts);
-      dialog.Window()->reject();
-    };
-    (void)window->FileListWidget()->ShowFilterDialog();
-    EXPECT_EQ(English(texts), std::vector<std::string>{}) << "filter dialog";
-
-    texts.clear();
-    TFileListViewColumnsDialog::OnShowing = [&](TFileListViewColumnsDialog& dialog) {
-      CollectWindow(dialog.Window(), texts);
-      dialog.Window()->reject();
-    };
-    (void)window->FileListWidget()->ShowColumnsDialog();
-    EXPECT_EQ(English(texts), std::vector<std::string>{}) << "columns dialog";
-
-    texts.clear();
-    ASSERT_TRUE(LookAtCodePageDialog([&](QDialog& form) { CollectWindow(&form, texts); }));
-    EXPECT_EQ(English(texts), std::vector<std::string>{}) << "code page dialog";
+    for (const test::TProgramWindow& entry : test::ProgramWindows()) {
+      texts.clear();
+      EXPECT_TRUE(test::LookAtProgramWindow(*window, dir, entry, [&](QWidget& form) {
+        test::ForEachPage(form, [&](const std::string&) { CollectWindow(&form, texts); });
+      })) << entry.name;
+      EXPECT_EQ(English(texts), std::vector<std::string>{}) << entry.name;
+    }
   }
 }
 

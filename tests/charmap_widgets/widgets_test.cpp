@@ -31,6 +31,7 @@
 #include "controls/qt_env.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "i18n/program_texts.h"
 #include "textproc/natsort.h"
 
 namespace orv {
@@ -40,6 +41,7 @@ class CodePageWidgets : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
+    InitProgramTexts();  // as the program: the dialogs' own words are program texts
     LoadLanguage(kLangIdEN);
   }
   void TearDown() override { LoadLanguage(kLangIdEN); }
@@ -702,12 +704,9 @@ TEST_F(CodePageWidgets, ShowSimilarEntriesUseTheClickedRowAndShowTheirFilter) {
     std::function<std::string(const std::string&)> part;
   };
   const Case cases[] = {
-      {"family", kSimilarFamily, 1, 610, nullptr},
-      {"alphabet", kSimilarAlphabet, 2, 407, nullptr},
-      {"region", kSimilarRegion, 3, 408, nullptr},
-      {"byte length", kSimilarByteLength, 4, 409, nullptr},
-      {"base", kSimilarBase, 5, 411, before},
-      {"ranges", kSimilarRanges, 5, 414, after},
+      {"family", kSimilarFamily, 1, 610, nullptr}, {"alphabet", kSimilarAlphabet, 2, 407, nullptr},
+      {"region", kSimilarRegion, 3, 408, nullptr}, {"byte length", kSimilarByteLength, 4, 409, nullptr},
+      {"base", kSimilarBase, 5, 411, before},      {"ranges", kSimilarRanges, 5, 414, after},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -723,7 +722,8 @@ TEST_F(CodePageWidgets, ShowSimilarEntriesUseTheClickedRowAndShowTheirFilter) {
     int row = static_cast<int>(cells.size()) - 1;
     while (row >= 0 && c.tag == kSimilarRanges && after(cells[static_cast<std::size_t>(row)]).empty()) --row;
     ASSERT_GE(row, 1);
-    const std::string shown = c.part ? c.part(cells[static_cast<std::size_t>(row)]) : cells[static_cast<std::size_t>(row)];
+    const std::string shown =
+        c.part ? c.part(cells[static_cast<std::size_t>(row)]) : cells[static_cast<std::size_t>(row)];
     window.SelectListedRow(row);
     QMenu* menu = window.PrepareListMenu();
     ASSERT_NE(menu, nullptr);
@@ -755,7 +755,8 @@ TEST_F(CodePageWidgets, ShowSimilarEntriesUseTheClickedRowAndShowTheirFilter) {
       }
       int ticked = 0;
       for (QCheckBox* box : section->findChildren<QCheckBox*>()) ticked += box->isChecked() ? 1 : 0;
-      const int expected = c.tag == kSimilarRanges ? static_cast<int>(std::count(shown.begin(), shown.end(), '-')) + 1 : 1;
+      const int expected =
+          c.tag == kSimilarRanges ? static_cast<int>(std::count(shown.begin(), shown.end(), '-')) + 1 : 1;
       EXPECT_EQ(ticked, expected);
     }
 
@@ -790,7 +791,8 @@ TEST_F(CodePageWidgets, ListMenuEntriesFollowTheSelection) {
   };
   EXPECT_EQ(visibleTags(), (std::set<int>{TCodePageDialogWindow::kListMenuCopy}));
   const std::vector<std::string> bases = ColumnTexts(window.List(), 5);
-  const auto plain = std::find_if(bases.begin(), bases.end(), [](const std::string& b) { return b.find('/') == std::string::npos; });
+  const auto plain =
+      std::find_if(bases.begin(), bases.end(), [](const std::string& b) { return b.find('/') == std::string::npos; });
   ASSERT_NE(plain, bases.end());
   window.SelectListedRow(static_cast<int>(plain - bases.begin()));
   EXPECT_EQ(visibleTags(), (std::set<int>{kSimilarFamily, kSimilarAlphabet, kSimilarRegion, kSimilarByteLength,

@@ -26,6 +26,7 @@
 #include "filelist/widgets/file_list_widget.h"
 #include "filesearch/widgets/date_range_edit.h"
 #include "filesearch/widgets/size_edit.h"
+#include "i18n/lang.h"
 #include "temp_files.h"
 
 namespace orv {
@@ -357,7 +358,7 @@ TEST_F(FilterDialogTest, OptionMenus) {
     open.PrepareOptionMenu(true, open.OptionBox(true, 4));
     EXPECT_EQ(visible(true),
               (std::vector<int>{Dialog::omActivateAll, Dialog::omActivateOnlyThis, Dialog::omInlineFlags}));
-    EXPECT_EQ(open.OptionMenuItem(false, Dialog::omInlineFlags)->text().toStdString(), "As Inline Flags");
+    EXPECT_EQ(open.OptionMenuItem(false, Dialog::omInlineFlags)->text().toStdString(), "As " + Lang(1251));
 
     open.OptionMenuItem(false, Dialog::omInlineFlags)->trigger();
     EXPECT_EQ(open.FilterEdit(false)->text().toStdString(), "<c>abc|<c>de");

@@ -208,7 +208,7 @@ TEST_F(LangTest, LinkTextsCarryTheirMarkup) {
 
 // Which entries hold a text after a load: everything but entry 0 and the unused ids.
 TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
-  ASSERT_EQ(LangLength(), 1212);
+  ASSERT_EQ(LangLength(), kAddedProgramTextsBase + kAddedProgramTextsCount);
   std::vector<int> empty;
   for (int id = 0; id < 1160; ++id) {
     if (Lang(id).empty()) empty.push_back(id);
@@ -235,7 +235,8 @@ TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
 }
 
 TEST_F(LangTest, ReadingOutsideTheTableGivesEmptyText) {
-  for (int id : {-1, 1212, 5000, INT_MAX, INT_MIN}) EXPECT_EQ(Lang(id), "") << id;
+  for (int id : {-1, kAddedProgramTextsBase + kAddedProgramTextsCount, 5000, INT_MAX, INT_MIN})
+    EXPECT_EQ(Lang(id), "") << id;
   ProgramTextsHook = nullptr;
   LoadLanguage(kLangIdEN);
   EXPECT_EQ(LangLength(), 1150);
@@ -252,7 +253,7 @@ TEST_F(LangTest, SwitchingLanguagesAndBackGivesTheSameEnglishTable) {
   for (TLanguageId id = 1; id <= 21; ++id) {
     LoadLanguage(id);
     EXPECT_EQ(CurrentLanguageId(), id);
-    EXPECT_EQ(LangLength(), 1212);
+    EXPECT_EQ(LangLength(), kAddedProgramTextsBase + kAddedProgramTextsCount);
     EXPECT_EQ(Lang(0), "") << id;
     LoadLanguage(kLangIdEN);
     EXPECT_EQ(CurrentLanguageId(), kLangIdEN);

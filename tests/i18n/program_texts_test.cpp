@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,7 @@ TEST_F(ProgramTextsTest, EveryLoadEndsWithTenProgramTexts) {
   for (int id = 1150; id <= 1159; ++id) english.push_back(Lang(id));
   for (TLanguageId id : {1, 2, 7, 13, 19, 20, -4}) {
     LoadLanguage(id);
-    EXPECT_EQ(LangLength(), 1212) << id;
+    EXPECT_EQ(LangLength(), kAddedProgramTextsBase + kAddedProgramTextsCount) << id;
     for (int textId = 1150; textId <= 1159; ++textId) EXPECT_FALSE(Lang(textId).empty()) << id << " " << textId;
   }
   // Outside the list: the English program texts and help lines.
@@ -138,19 +139,30 @@ TEST_F(ProgramTextsTest, FillersWriteOnlyTheirEightEntries) {
   }
 }
 
-// The texts from 1200 on (what screen readers name the option tabs' controls by) are in the
-// loaded language, each its own; an id outside the languages gets the English ones.
+// The texts from 1200 on (what screen readers name the option tabs' controls by, the words of
+// the character map and the code page dialog) are in the loaded language, each its own but
+// where the language writes the word as English does; an id outside the languages gets the
+// English ones.
 TEST_F(ProgramTextsTest, AddedTextsFollowTheLanguage) {
+  constexpr int kEnd = kAddedProgramTextsBase + kAddedProgramTextsCount;
+  // Names written alike: "Inuit" and "Lao".
+  const std::set<std::pair<TLanguageId, int>> sameWords = {
+      {kLangIdDE, 1224}, {kLangIdDA, 1224}, {kLangIdES, 1224}, {kLangIdFR, 1224}, {kLangIdNL, 1224},
+      {kLangIdIT, 1224}, {kLangIdHU, 1224}, {kLangIdSV, 1224}, {kLangIdES, 1225}, {kLangIdFR, 1225},
+      {kLangIdIT, 1225}, {kLangIdHU, 1225}, {kLangIdTR, 1225}};
   LoadLanguage(kLangIdEN);
   std::vector<std::string> english;
-  for (int id = 1200; id <= 1211; ++id) english.push_back(Lang(id));
+  for (int id = kAddedProgramTextsBase; id < kEnd; ++id) english.push_back(Lang(id));
   EXPECT_EQ(english.front(), "Read line breaks as");
-  EXPECT_EQ(english.back(), "Opens the folder selection");
+  EXPECT_EQ(Lang(1211), "Opens the folder selection");
+  EXPECT_EQ(Lang(1212), "No Code Point selected");
   for (TLanguageId language = 1; language < kLanguageIdCount; ++language) {
     LoadLanguage(language);
-    for (int id = 1200; id <= 1211; ++id) {
+    for (int id = kAddedProgramTextsBase; id < kEnd; ++id) {
       EXPECT_FALSE(Lang(id).empty()) << language << " " << id;
-      EXPECT_NE(Lang(id), english[static_cast<std::size_t>(id - 1200)]) << language << " " << id;
+      EXPECT_EQ(Lang(id) == english[static_cast<std::size_t>(id - kAddedProgramTextsBase)],
+                sameWords.count({language, id}) != 0)
+          << language << " " << id;
     }
   }
   LoadLanguage(kLangIdFR);
@@ -158,8 +170,39 @@ TEST_F(ProgramTextsTest, AddedTextsFollowTheLanguage) {
   LoadLanguage(kLangIdAR);
   EXPECT_EQ(Lang(1202), "\u0642\u0631\u0627\u0621\u0629 \u0627\u0644\u062A\u0631\u0645\u064A\u0632 \u0643\u0640");
   LoadLanguage(-4);
-  for (int id = 1200; id <= 1211; ++id) EXPECT_EQ(Lang(id), english[static_cast<std::size_t>(id - 1200)]) << id;
+  for (int id = kAddedProgramTextsBase; id < kEnd; ++id)
+    EXPECT_EQ(Lang(id), english[static_cast<std::size_t>(id - kAddedProgramTextsBase)]) << id;
   LoadLanguage(kLangIdEN);
+}
+
+// The program's translations of texts a language leaves in English: each reads in its
+// language (written over the English text), the language counts it as its own, other
+// languages keep theirs, and the derived entries that join a language's name follow them.
+TEST_F(ProgramTextsTest, CompletedTextsReadInTheirLanguage) {
+  std::size_t completed = 0;
+  for (TLanguageId language = 1; language < kLanguageIdCount; ++language) {
+    const auto& texts = i18n::detail::kLanguageCompletedTexts[language];
+    LoadLanguage(language);
+    for (std::size_t i = 0; i < texts.ids.size(); ++i) {
+      const int id = texts.ids[i];
+      EXPECT_FALSE(LanguageTranslatesText(language, id)) << language << " " << id;
+      EXPECT_TRUE(HasLanguageText(language, id)) << language << " " << id;
+      EXPECT_EQ(Lang(id), texts.texts[i]) << language << " " << id;
+    }
+    completed += texts.ids.size();
+  }
+  EXPECT_GT(completed, 0u);
+  // Arabic names the Tools menu in Arabic; a language that translates it keeps its own text,
+  // and English its English one.
+  LoadLanguage(kLangIdAR);
+  EXPECT_EQ(Lang(974), "\u0623\u062F\u0648\u0627\u062A");
+  EXPECT_TRUE(HasLanguageText(kLangIdAR, 974));
+  LoadLanguage(kLangIdDE);
+  EXPECT_EQ(Lang(974), "Werkzeuge");
+  LoadLanguage(kLangIdEN);
+  EXPECT_EQ(Lang(974), "Tools");
+  EXPECT_TRUE(HasLanguageText(kLangIdEN, 974));
+  EXPECT_FALSE(HasLanguageText(kLangIdAR, 1160));  // no text there
 }
 
 }  // namespace program_texts_test

@@ -84,11 +84,9 @@ TCharMap::TCharMap(QWidget* parent) : QWidget(parent) {
     if (OnSelectChar) OnSelectChar(this, position);
   };
   menu_ = new QMenu(this);
-  const char* captions[] = {"Copy selected Characters", "Copy selected Characters as hexadecimal Code Points",
-                            "Copy selected Characters as decimal Code Points",
-                            "Copy selected Characters as Byte Sequence", "Copy selected Character Names"};
+  // "Copy selected Characters" ... "Copy selected Character Names" (texts 1214 to 1218).
   for (int tag = 1; tag <= 5; ++tag)
-    connect(menu_->addAction(QString::fromUtf8(captions[tag - 1])), &QAction::triggered, this,
+    connect(menu_->addAction(gui::ToQ(Lang(1213 + tag))), &QAction::triggered, this,
             [this, tag] { CopySelected(tag); });
 }
 
@@ -343,13 +341,11 @@ void TCharMap::CopySelected(int format) {
 }
 
 std::string CharSearchHint() {
-  return "Input with a length of one character is treated as this character (e.g. \"\xC3\x84\" or \"\xC3\x9F\")\r\n"
-         "Decimal numbers are interpreted as Code Points (e.g. \"09\" or \"1000\")\r\n"
-         "Hexadecimal Code Points can be prefixed with # or U+ (e.g. \"#1000\" or \"U+1000\")";
+  return Lang(1213);
 }
 
 namespace {
-const char kNoCodePoint[] = "No Code Point selected";
+constexpr int kNoCodePoint = 1212;  // "No Code Point selected"
 }
 
 TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bool showInput, QWidget* parent)
@@ -379,7 +375,7 @@ TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bo
     combo_->OnSelectionChange = [this](TCodePageComboBoxSpr*, std::int32_t id) {
       charMap_->SetCodePage(id);
       setWindowTitle(gui::ToQ(GetCodePageIsoName(id, true, true)));
-      info_->setText(kNoCodePoint);
+      info_->setText(gui::ToQ(Lang(kNoCodePoint)));
     };
     layout->addWidget(combo_);
   }
@@ -389,7 +385,7 @@ TCharMapDialog::TCharMapDialog(std::int32_t codePage, bool showCodePageCombo, bo
     info_->setText(gui::ToQ(map->GetCellDescription(position)));
   };
   layout->addWidget(charMap_, 1);
-  info_ = new QLabel(kNoCodePoint, this);
+  info_ = new QLabel(gui::ToQ(Lang(kNoCodePoint)), this);
   layout->addWidget(info_);
   if (combo_) setTabOrder(combo_, charMap_);
 }

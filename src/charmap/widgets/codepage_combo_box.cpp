@@ -62,8 +62,8 @@ void TCodePageComboBoxSpr::SetLanguage() {
   MenuAction(302)->setText(gui::ToQ(Lang(406)));
   MenuAction(201)->setText(gui::ToQ(WithX(404, "7 Bit")));
   MenuAction(202)->setText(gui::ToQ(WithX(404, "8 Bit")));
-  MenuAction(203)->setText(gui::ToQ(WithX(404, "Single Byte")));
-  MenuAction(204)->setText(gui::ToQ(WithX(404, "Multi Byte")));
+  MenuAction(203)->setText(gui::ToQ(WithX(404, Lang(1219))));  // single byte
+  MenuAction(204)->setText(gui::ToQ(WithX(404, Lang(1220))));  // multi byte
   MenuAction(205)->setText(gui::ToQ(Lang(405)));
   MenuAction(200)->setText(gui::ToQ(Lang(406)));
   MenuAction(400)->setText(gui::ToQ(Lang(422) + "..."));
@@ -93,11 +93,17 @@ bool TCodePageComboBoxSpr::SetCodePage(std::int32_t codePage) {
   return true;
 }
 
-std::string TCodePageComboBoxSpr::CodePageAsStrId() const { return GetCodePageKey(CodePage()); }
+std::string TCodePageComboBoxSpr::CodePageAsStrId() const {
+  return GetCodePageKey(CodePage());
+}
 
-std::string TCodePageComboBoxSpr::CodePageAsIsoString() const { return GetCodePageIsoName(CodePage(), true, true); }
+std::string TCodePageComboBoxSpr::CodePageAsIsoString() const {
+  return GetCodePageIsoName(CodePage(), true, true);
+}
 
-std::string TCodePageComboBoxSpr::CodePageAsString() const { return GetCodePageDisplayName(CodePage(), false, false); }
+std::string TCodePageComboBoxSpr::CodePageAsString() const {
+  return GetCodePageDisplayName(CodePage(), false, false);
+}
 
 bool TCodePageComboBoxSpr::SetCodePageAsString(std::string_view name) {
   return SetCodePage(CodePageNameToId(name, kCodePageUtf8));

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "charmap/widgets/char_map.h"
+#include "core/primitives.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
@@ -487,8 +488,8 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   showFilter_[kSimilarFamily] = gridSection(
       610, 2, true,
       {"windows", "iso646", "mac", "iso8859", "dos", "koi", "ebcdic", "dec", "unicode", "nrcs", "other", "national"},
-      {"Windows", "ISO 646", "Mac", "ISO 8859", "DOS", "KOI", "EBCDIC", "DEC", "Unicode", "NRCS", "Other",
-       "National Standard"},
+      {"Windows", "ISO 646", "Mac", "ISO 8859", "DOS", "KOI", "EBCDIC", "DEC", "Unicode", "NRCS", Lang(1222),
+       Lang(1223)},
       {}, [&m] { return m.FilterFamily(); },
       [&m](const std::string& v, bool all) {
         m.SetFilterFamily(v);
@@ -499,7 +500,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       407, 2, true,
       {"latin", "inuit", "cyrillic", "lao", "greek", "thai", "arabic", "japanese", "hebrew", "korean", "georgian",
        "chinese", "armenian", "unicode"},
-      {Lang(564), "Inuit", Lang(566), "Lao", Lang(565), Lang(577), Lang(569), Lang(589), Lang(568), Lang(590),
+      {Lang(564), Lang(1224), Lang(566), Lang(1225), Lang(565), Lang(577), Lang(569), Lang(589), Lang(568), Lang(590),
        Lang(567), Lang(591), Lang(576), "Unicode"},
       {}, [&m] { return m.FilterAlphabets(); },
       [&m](const std::string& v, bool all) {
@@ -509,33 +510,34 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       !m.FilterAlphabetsAll());
   textSection(408, false);
   {
-    const std::string variable = "Multi Byte (" + Lang(410) + ")";
+    const std::string single = Lang(1219), multi = Lang(1220);
+    const auto fixed = [](const char* bytes) { return " (" + ReplaceAll(Lang(1221), "<X>", bytes) + ")"; };
+    const std::string variable = multi + " (" + Lang(410) + ")";
     std::vector<std::string> keys, captions;
     switch (m.ItemFilter()) {
       case cpfOnly7BitCodePages:
         keys = {"sb7"};
-        captions = {"Single Byte (7 Bit)"};
+        captions = {single + " (7 Bit)"};
         break;
       case cpfOnly8BitCodePages:
         keys = {"sb8"};
-        captions = {"Single Byte (8 Bit)"};
+        captions = {single + " (8 Bit)"};
         break;
       case cpfOnlySingleByteCodePages:
         keys = {"sb7", "sb8"};
-        captions = {"Single Byte (7 Bit)", "Single Byte (8 Bit)"};
+        captions = {single + " (7 Bit)", single + " (8 Bit)"};
         break;
       case cpfOnlyMultiByteCodePages:
         keys = {"mb2", "mb4", "mbv"};
-        captions = {"Multi Byte (Fixed 2 Byte)", "Multi Byte (Fixed 4 Byte)", variable};
+        captions = {multi + fixed("2"), multi + fixed("4"), variable};
         break;
       case cpfOnlyCodePagesSupportingAllChars:
         keys = {"mb4", "mbv"};
-        captions = {"Multi Byte (Fixed 4 Byte)", variable};
+        captions = {multi + fixed("4"), variable};
         break;
       default:
         keys = {"sb7", "sb8", "mb2", "mb4", "mbv"};
-        captions = {"Single Byte (7 Bit)", "Single Byte (8 Bit)", "Multi Byte (2 Byte)", "Multi Byte (4 Byte)",
-                    variable};
+        captions = {single + " (7 Bit)", single + " (8 Bit)", multi + " (2 Byte)", multi + " (4 Byte)", variable};
         break;
     }
     showFilter_[kSimilarByteLength] = gridSection(
@@ -548,15 +550,9 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   }
   showFilter_[kSimilarBase] = gridSection(
       411, 1, true, {"aso", "asm", "ebo", "ebm", "otr"},
-      {"ASCII", ModifiedX("ASCII") + " (ASCII_MOD)", "EBCDIC", ModifiedX("EBCDIC") + " (EBCDIC_MOD)", "Other (OTR)"},
-      {"Encodings having all Code Points of the Basic Latin Unicode Block mapped exactly as US-ASCII (U+0000 to "
-       "U+007F)",
-       "Encodings having most Code Points of the Basic Latin Unicode Block mapped like US-ASCII but with some "
-       "modifications",
-       "Encodings having assigned the typical Latin Character Subset of EBCDIC at their respective positions",
-       "Encodings having most Code Points of the Latin Character Subset like EBCDIC but with some modifications",
-       "Encodings that have neither an ASCII nor an EBCDIC base"},
-      [&m] { return m.FilterBase(); },
+      {"ASCII", ModifiedX("ASCII") + " (ASCII_MOD)", "EBCDIC", ModifiedX("EBCDIC") + " (EBCDIC_MOD)",
+       Lang(1222) + " (OTR)"},
+      {Lang(1226), Lang(1227), Lang(1228), Lang(1229), Lang(1230)}, [&m] { return m.FilterBase(); },
       [&m](const std::string& v, bool all) {
         m.SetFilterBase(v);
         m.SetBaseAll(all);
@@ -564,16 +560,10 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
       !m.FilterBaseAll());
   showFilter_[kSimilarRanges] = gridSection(
       414, 1, false, {"blt", "eur", "cdm", "bmp", "all"},
-      {"Basic Latin (BLT)", "Euro Sign (EUR)", "Combining Diacritical Marks (CDM)", "Basic Multilingual Plane (BMP)",
+      {Lang(1231) + " (BLT)", Lang(1232) + " (EUR)", Lang(1233) + " (CDM)", Lang(1234) + " (BMP)",
        Lang(417) + " (ALL)"},
-      {"Encodings supporting all Code Points of the Basic Latin Unicode Block regardless of their position (U+0000 to "
-       "U+007F / ASCII)",
-       "Encodings containing the Euro Sign (U+20AC / \xE2\x82\xAC)",
-       "Encodings containing at least one Combining Diacritical Mark (U+0300 to U+036F)",
-       "Encodings supporting all Code Points of the Basic Multilingual Plane (U+0000 to U+FFFF)",
-       "Encodings supporting all Code Points of all Unicode Planes (U+000000 to U+10FFFF)"},
-      [&m] { return m.FilterSupportedRanges(); }, [&m](const std::string& v, bool) { m.SetFilterSupportedRanges(v); },
-      !m.FilterSupportedRanges().empty());
+      {Lang(1235), Lang(1236), Lang(1237), Lang(1238), Lang(1239)}, [&m] { return m.FilterSupportedRanges(); },
+      [&m](const std::string& v, bool) { m.SetFilterSupportedRanges(v); }, !m.FilterSupportedRanges().empty());
   gridSection(
       415, 2, false, {"en", "pl", "de", "sv", "es", "fi", "fr", "it", "pt", "tr"},
       {Lang(578), Lang(586), Lang(579), Lang(583), Lang(581), Lang(584), Lang(580), Lang(582), Lang(571), Lang(570)},
@@ -642,16 +632,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
     noEdit_->setToolTip(gui::ToQ(m.FilterCharsNo()));
     auto* asCodePoints = new QCheckBox(gui::ToQ(Lang(424)), content);
     asCodePoints->setChecked(m.FilterCharsAsCodePoints);
-    asCodePoints->setToolTip(QString::fromUtf8(
-        "If interpreted as code points, you can enter single code points, multiple code points and code point "
-        "ranges.\r\n"
-        "If not interpreted as code points, the characters from the text you enter are checked as such.\r\n"
-        "Code points can be entered as integers (64), hex values (#41, 0x41) or in the U+XX notation (U+0041).\r\n"
-        "As separators, you can use the characters ;,/ as well as pipes and spaces, ranges can be definied using the "
-        "hyphen.\r\n"
-        "If you want to combine code points with arbitrary text you can put it into single quotes (#41'BC' for A, B "
-        "and C).\r\n"
-        "Example: #41,#43-#46 or 65,67-70 for the code points 65, 67, 68, 69 and 70 (A, C, D, E and F)"));
+    asCodePoints->setToolTip(gui::ToQ(Lang(1240)));
     connect(asCodePoints, &QCheckBox::toggled, this, [&m, update, refilter](bool on) {
       m.FilterCharsAsCodePoints = on;
       update();
@@ -666,8 +647,8 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
     content = ContentWidget(countSection);
     section = countSection;
     auto parse = [&m] { m.ParseCharCountFilters(); };
-    labelled("Min:", &m.FilterCharCountMinStr, parse);
-    labelled("Max:", &m.FilterCharCountMaxStr, parse);
+    labelled(Lang(1241) + ":", &m.FilterCharCountMinStr, parse);
+    labelled(Lang(1242) + ":", &m.FilterCharCountMaxStr, parse);
   }
   {
     // The positions grid sits in the count section below the limits.
@@ -769,11 +750,9 @@ QMenu* TCodePageDialogWindow::PrepareListMenu() {
   if (model_.ListedRows().empty()) return nullptr;
   if (listMenu_ == nullptr) {
     listMenu_ = new QMenu(this);
-    const char* captions[] = {"Show Code Pages with same Family", "Show Code Pages with same Alphabet",
-                              "Show Code Pages from same Region", "Show Code Pages with same Byte Length",
-                              "Show Code Pages with same Basis",  "Show Code Pages with same Ranges"};
+    // "Show Code Pages with same Family" ... "with same Ranges" (texts 1243 to 1248).
     for (int tag = kSimilarFamily; tag <= kSimilarRanges; ++tag) {
-      QAction* action = listMenu_->addAction(QString::fromUtf8(captions[tag - kSimilarFamily]));
+      QAction* action = listMenu_->addAction(gui::ToQ(Lang(1243 + tag - kSimilarFamily)));
       action->setData(tag);
       connect(action, &QAction::triggered, this, [this, tag] { ShowSimilar(tag); });
     }
@@ -792,8 +771,7 @@ QMenu* TCodePageDialogWindow::PrepareListMenu() {
   for (QAction* action : listMenu_->actions()) {
     const int tag = action->data().toInt();
     if (tag == kListMenuCopy) {
-      action->setText(selected >= 0 ? QStringLiteral("Copy Code Page Name to Clipboard")
-                                    : QStringLiteral("Copy Code Page Names to Clipboard"));
+      action->setText(gui::ToQ(Lang(selected >= 0 ? 1249 : 1250)));
     } else {
       // The separator (no tag) goes with the show-similar entries.
       action->setVisible(selected >= 0 && (tag != kSimilarRanges || ranges));

@@ -328,7 +328,7 @@ void TFileFilterOptionsDialog::BuildOptionGroup(bool path, QWidget* page, const 
   add(StrDeactivateAll, omDeactivateAll);
   add(StrActivateOnlyThisOption, omActivateOnlyThis);
   group.menu->addSeparator();
-  add(Replace(StrAsX, "<X>", "Inline Flags"), omInlineFlags);
+  add(Replace(StrAsX, "<X>", Lang(1251)), omInlineFlags);
   std::vector<QWidget*> targets{panel};
   targets.insert(targets.end(), group.boxes.begin(), group.boxes.end());
   for (QWidget* target : targets) {
@@ -391,8 +391,8 @@ QWidget* TFileFilterOptionsDialog::BuildSizePage() {
   Heading(page, StrFileSize, true);
   sizeMin_ = Stack(new TSizeEdit(page));
   sizeMax_ = Stack(new TSizeEdit(page));
-  sizeMin_->SetCaption("Min:");
-  sizeMax_->SetCaption("Max:");
+  sizeMin_->SetCaption(Lang(1241) + ":");
+  sizeMax_->SetCaption(Lang(1242) + ":");
   for (TSizeEdit* edit : {sizeMin_, sizeMax_}) edit->SetCaptionMinWidth(30);
   sizeMin_->SetSizeStr(FilterFileSizeMinStr);
   sizeMax_->SetSizeStr(FilterFileSizeMaxStr);

@@ -227,8 +227,8 @@ TFilterColumn::TFilterColumn(TFolderDialogFilters& filters, QWidget* parent, con
 
   sizeMin_ = Row(new TSizeEdit(content(secSize)), true);
   sizeMax_ = Row(new TSizeEdit(content(secSize)), false);
-  sizeMin_->SetCaption("Min:");
-  sizeMax_->SetCaption("Max:");
+  sizeMin_->SetCaption(Lang(1241) + ":");
+  sizeMax_->SetCaption(Lang(1242) + ":");
   for (TSizeEdit* e : {sizeMin_, sizeMax_}) e->SetCaptionMinWidth(30);
   sizeMin_->SetSizeStr(start.FilterFileSizeMinStr);
   sizeMax_->SetSizeStr(start.FilterFileSizeMaxStr);
@@ -375,7 +375,7 @@ void TFilterColumn::BuildOptionMenu(bool path) {
   add(texts_.StrDeactivateAll, omDeactivateAll);
   add(texts_.StrActivateOnlyThisOption, omActivateOnlyThis);
   menu->addSeparator();
-  add(Replace(texts_.StrAsX, "<X>", "Inline Flags"), omInlineFlags);
+  add(Replace(texts_.StrAsX, "<X>", Lang(1251)), omInlineFlags);
   (path ? pathMenu_ : nameMenu_) = menu;
   // Opened on the section's content or on one of its boxes.
   std::vector<QWidget*> targets{sections_[path ? secPath : secName]->GetContentTab()};
