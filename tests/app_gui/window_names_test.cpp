@@ -125,27 +125,47 @@ TEST_F(WindowNamesTest, ATargetThatIsAnotherEntrysFileIsRefusedWithoutAQuestion)
   EXPECT_EQ(window->EntryMessages().at(2), "not written: " + a1 + " is another listed file");
 }
 
-// Every key the window writes, its settings at their defaults or not, written with or
-// without the keys at their defaults, with the window's size and layout: a batch run reads
-// the file without a word.
+// Every key the window writes, with its settings changed from their defaults (the window
+// leaves keys at their defaults out), its size and its layout: a batch run reads the file
+// without a word.
 TEST_F(WindowNamesTest, EveryKeyTheWindowWritesLoadsInABatchRun) {
-  const std::string a = File("a.txt", "a\n");
+  const std::string a = File("a.txt", "caf\xE9\r\n");
   Start({a});
+  TSettingsContainerSpr& options = window->Options();
+  options.SetTabActive(kTabEncoding, true);
+  options.SetTabOpen(kTabEncoding, true);
+  for (const auto& [control, value] : std::vector<std::pair<std::int32_t, std::string>>{
+           {kCtrlReadLineBreak, "crlf"}, {kCtrlReadCodePage, "windows-1252"}, {kCtrlWriteCodePage, "utf-8"},
+           {kCtrlBom, "yes"}, {kCtrlReplacement, "_"}, {kCtrlWarning, "0"}}) {
+    ASSERT_TRUE(options.SetValueFromStr(control, value, false)) << control;
+  }
+  TSaveSettingsContainerSpr& save = window->SaveSettings();
+  save.SetValFolder(dir + "/out");
+  save.SetValName("%name%-w");
+  save.SetValFormat("txt");
+  save.SetOptKeepDateOfOriginalFile(true);
+  save.SetOptSaveOnlyInCaseOfChange(true);
+  TFileListView& list = window->FileList();
+  list.AddHiddenFiles = true;
+  list.SearchSubDirectories = false;
+  (void)list.FileSizeFilter().SetSizeStrs("1 b", "10 mb");
+  list.FileExtensionFilter().AddCurrentExtensions("txt,csv", ',', true);
   TSettingsObj& settings = window->Settings();
+  settings.ShowSplashScreen = false;
+  settings.SetAlwaysOnTop(true);
   settings.SetSaveWindowSize(true);
   settings.SetAutoSaveOnExit(true);
-  for (const bool skipDefaults : {true, false}) {
-    settings.SaveNoDefaultValues = skipDefaults;
-    const std::string profile = dir + (skipDefaults ? "/changed.ovs" : "/all.ovs");
-    ASSERT_TRUE(settings.SaveSettings(ssmPath, profile, false));
-    const std::string text = test::ReadBytes(profile);
-    for (const char* section : {"[storage]", "[linebreaks]", "[filelist]", "[settings]", "[windowsize]"})
-      EXPECT_NE(text.find(section), std::string::npos) << section << " in\n" << text;
-    const test::ProgramResult r =
-        test::RunOrvalisProgram({"-batch", profile, "save-folder=" + dir + "/out", a}, dir, dir);
-    EXPECT_EQ(r.exitStatus, 0) << r.err << "\n" << text;
-    EXPECT_EQ(r.err, "") << text;
+  const std::string profile = dir + "/window.ovs";
+  ASSERT_TRUE(settings.SaveSettings(ssmPath, profile, false));
+  const std::string text = test::ReadBytes(profile);
+  for (const char* section : {"[storage]", "[linebreaks]", "[encoding]", "[filelist]", "[systemintegration]",
+                              "[settings]", "[windowsize]"}) {
+    EXPECT_NE(text.find(section), std::string::npos) << section << " in\n" << text;
   }
+  const test::ProgramResult r = test::RunOrvalisProgram({"-batch", profile, a}, dir, dir);
+  EXPECT_EQ(r.exitStatus, 0) << r.err << "\n" << text;
+  EXPECT_EQ(r.err, "") << text;
+  EXPECT_EQ(test::ReadBytes(dir + "/out/a-w.txt"), "\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
 }
 
 }  // namespace window_names_test
