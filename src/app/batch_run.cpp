@@ -1,6 +1,8 @@
 #include "app/batch_run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <unordered_map>
 
@@ -173,10 +175,18 @@ void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray
       TTextInfo text({}, true);
       // The facts of the file as the run reads it (a page given with enc-read).
       text.SetReadCodePage(ConversionReadCodePage(*options_));
-      (void)text.ReadFile(list.GetItemFileName(i));
-      if (!text.ReadFailure().empty()) {
+      if (list.Items()[static_cast<std::size_t>(i)].IsFolder) {
+        text.SetFolder(list.GetItemFileName(i));
+      } else {
+        (void)text.ReadFile(list.GetItemFileName(i));
+      }
+      // A file gone since it was listed leaves no file name read.
+      const std::string failure =
+          !text.ReadFailure().empty() ? text.ReadFailure()
+                                      : (!text.IsFolder() && text.FileName().empty() ? std::strerror(ENOENT) : "");
+      if (!failure.empty()) {
         // No facts to show: an info line of made-up ones would read as the file's.
-        Error(list.GetItemFileName(i) + ": no info line: the file could not be read: " + text.ReadFailure());
+        Error(list.GetItemFileName(i) + ": no info line: the file could not be read: " + failure);
         failed_ = true;
         continue;
       }

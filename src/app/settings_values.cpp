@@ -165,11 +165,8 @@ void TSettingsObj::CheckLoadedDocument(TConfigSaver& document) {
   std::vector<TINISection> merged;
   for (const TINISection& section : document.Sections) {
     const std::string name = TrimSides(section.Name, true, true);
-    const bool knownSection = KnownLoadedSection(name);
     // Names are case-sensitive: "[Encoding]" is no section of the program's.
-    if (!knownSection && section.Keys.empty()) {
-      loadProblems_.push_back(lastLoadedFile_ + ": [" + name + "] (unknown section)");
-    }
+    const bool knownSection = KnownLoadedSection(name);
     auto target = std::find_if(merged.begin(), merged.end(), [&](const TINISection& s) { return s.Name == name; });
     if (target == merged.end()) {
       merged.push_back(TINISection{name, {}});

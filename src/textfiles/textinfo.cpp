@@ -99,15 +99,14 @@ void TTextInfo::Clear() {
   firstChars_.clear();
 }
 
+void TTextInfo::SetFolder(std::string_view folderName) {
+  Clear();
+  fileName_.assign(folderName);
+  folder_ = true;
+}
+
 bool TTextInfo::ReadFile(std::string_view fileName) {
   const std::string path(fileName);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    Clear();
-    fileName_ = path;
-    folder_ = true;
-    return false;
-  }
   const FileState state = StatFile(fileName);
   if (state == FileState::Missing) return false;
   Clear();

@@ -54,19 +54,21 @@ class TTextInfo {
   // text. "keep" (4) and "binary" (6) read no text: the file's own facts are detected.
   std::int32_t ReadCodePage() const noexcept { return readCodePage_; }
   void SetReadCodePage(std::int32_t codePage) noexcept { readCodePage_ = codePage; }
-  // The last file read is a folder: "%enc%", "%encbom%" and "%lb%" give "folder".
+  // Stands for a folder (a folder entry of a list): the fields cleared, the file name set,
+  // and "%enc%", "%encbom%" and "%lb%" give "folder". ReadFile of a folder changes nothing.
+  void SetFolder(std::string_view folderName);
   bool IsFolder() const noexcept { return folder_; }
-  // Why the last file read could not be read ("Permission denied"); empty when it was, or
-  // when it does not exist or is a folder.
+  // Why the last file read could not be read ("Permission denied"); empty when it was, and
+  // left as it was when it does not exist or is a folder.
   const std::string& ReadFailure() const noexcept { return readFailure_; }
 
   // Empties the file name and sets encoding, line break, the counts and the byte order mark
   // to 0 and false; the first characters, the folder flag and the read failure are emptied
   // too.
   void Clear();
-  // Reads the statistics of a file: false, changing nothing, when the file does not exist;
-  // false with the fields cleared and the file name and IsFolder set for a folder; false
-  // with the fields cleared (the file name and ReadFailure set) when it cannot be read;
+  // Reads the statistics of a file: false, changing nothing, when the file does not exist
+  // or is a folder; false with the fields cleared (the file name and ReadFailure set) when it
+  // cannot be read;
   // false with encoding 6 and line break 5 when its decoded text holds a control byte other
   // than TAB, LF, VT, FF, CR, 0x15 and 0x1A; otherwise ReadText of the decoded text.
   bool ReadFile(std::string_view fileName);

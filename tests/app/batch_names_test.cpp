@@ -35,19 +35,6 @@ std::map<std::string, std::string> FilesBelow(const std::string& root) {
   return files;
 }
 
-// A run checked by test::RunBatchCase.
-struct NamesCase {
-  std::string name;
-  std::function<void(const TempTree&)> setup;
-  std::vector<std::string> args;  // "@" stands for the folder
-  int exitStatus;
-  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes or kBatchAbsent
-  std::vector<std::string> errors;                         // one line of standard error each
-  std::function<void(const TempTree&, const test::ProgramResult&)> check = {};
-  bool asNobody = false;
-  std::string workDir = {};
-};
-
 std::string Converted(const std::string& text) {
   return text.substr(0, text.size() - 1) + "\r\n";
 }
@@ -195,7 +182,7 @@ TEST(BatchNames, ATargetThatIsAnotherEntrysFileIsRefused) {
     t.File("f", "keep me\n");
     t.File("f.", "x\n");
   };
-  const NamesCase cases[] = {
+  const test::BatchFolderCase cases[] = {
       {"the other entry not converted yet", pair, {"-batch", "lb=crlf", "save-name=%name%-1", "a.txt", "a-1.txt"}, 1,
        {{"a.txt", "a\n"}, {"a-1.txt", "a-1\n"}, {"a-1-1.txt", "a-1\r\n"}},
        {"@/a.txt: Canceled - File already exists: not written: @/a-1.txt is another listed file"}},

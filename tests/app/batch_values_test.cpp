@@ -27,18 +27,7 @@ const std::string kValuesLatin1 = "K\xF6ln\n";
 const std::string kValuesUtf8 = "K\xC3\xB6ln\n";
 const std::string& kValuesAbsent = test::kBatchAbsent;
 
-struct ValuesCase {
-  std::string name;
-  std::function<void(const TempTree&)> setup;
-  std::vector<std::string> args;  // "@" stands for the folder
-  int exitStatus;
-  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes or kValuesAbsent
-  // Each text must be in a line of standard error, and there must be as many lines.
-  std::vector<std::string> errors;
-  std::function<void(const TempTree&, const test::ProgramResult&)> check = {};
-  bool asNobody = false;
-  std::string workDir = {};
-};
+using ValuesCase = test::BatchFolderCase;
 
 // Every case starts from a folder holding l1.txt in Latin-1.
 void RunValuesCases(const std::vector<ValuesCase>& cases) {
