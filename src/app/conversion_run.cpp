@@ -25,7 +25,6 @@
 #include "codepages/coverage.h"
 #include "conversion/morvel.h"
 #include "core/enums.h"
-#include "core/paths.h"
 #include "filelist/file_list.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container.h"
@@ -402,17 +401,15 @@ void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry
   entry.writeWarning = std::move(outcome.writeWarning);
 }
 
-// Keeps a run from writing one file twice and from writing over the source of another entry
-// (before it was read, or after: its text may be all that is left of it). A file is taken
-// for a listed source or a written file while that path still leads to it (another program
-// that replaces files meanwhile frees inodes, which the next new file may get); a source is
-// also known by its name, which stays another entry's after its file was deleted.
+// Keeps a run from writing one file twice and from writing over the source of another entry,
+// before it was read or after (written into another file, the source may be all that is left
+// of its old bytes). A file is taken for a listed source or a written file only while that
+// path still leads to it: another program that replaces files meanwhile frees inodes, which
+// the next new file may get; and the name of a source the run deleted (delfile) is free.
 class TWriteLedger {
  public:
   void AddSource(std::int64_t index, const std::string& source) {
     (void)sources_.try_emplace(identities_.Of(source), index, source);
-    const std::string name = MakeAbsolutePath(source);
-    if (!name.empty()) (void)sourceNames_.try_emplace(name, index);
   }
   // Why the entry may not write the target; empty when it may.
   std::string Refusal(std::int64_t index, const std::string& target) {
@@ -422,10 +419,7 @@ class TWriteLedger {
       return "not written: " + target + " was written already in this run";
     }
     const auto it = sources_.find(identity);
-    const std::string name = MakeAbsolutePath(target);
-    const auto named = name.empty() ? sourceNames_.end() : sourceNames_.find(name);
-    if ((it != sources_.end() && it->second.first != index && StillIs(it->second.second, identity)) ||
-        (named != sourceNames_.end() && named->second != index)) {
+    if (it != sources_.end() && it->second.first != index && StillIs(it->second.second, identity)) {
       return "not written: " + target + " is another listed file";
     }
     return {};
@@ -441,7 +435,6 @@ class TWriteLedger {
 
   TFileIdentities identities_;
   std::unordered_map<std::string, std::pair<std::int64_t, std::string>> sources_;
-  std::unordered_map<std::string, std::int64_t> sourceNames_;
   std::unordered_map<std::string, std::string> written_;
 };
 

@@ -66,8 +66,8 @@ class TConversionRun {
   // to the save settings and files rewritten in place are not read again.
   //
   // A run (batch or interactive) never writes one file twice and never writes over the
-  // source of another entry (its file by device and inode, or its name): such an entry gets
-  // status 8 with a line that names the target, and keeps its source.
+  // source of another entry, converted or not (device and inode): such an entry gets status
+  // 8 with a line that names the target, and keeps its source.
   //
   // Every run works below the folders of the listed files and of the targets, held from
   // the first entry that needs each: an entry whose folder (or link) is not the one listed

@@ -171,7 +171,7 @@ TEST(BatchNames, OnlyTheSourceItselfKeepsItsExtensionsLetterCase) {
 }
 
 // A target that is the file of another entry of the run is refused by name, whether that
-// entry was converted before or not, and also once its file was deleted (delfile=1); names
+// entry was converted before or not, unless the run deleted that file (delfile=1); names
 // that differ by a trailing dot are different files.
 TEST(BatchNames, ATargetThatIsAnotherEntrysFileIsRefused) {
   const auto pair = [](const TempTree& t) {
@@ -190,10 +190,10 @@ TEST(BatchNames, ATargetThatIsAnotherEntrysFileIsRefused) {
        {"-batch", "lb=crlf", "save-name=%name%-1", "a-1.txt", "a.txt"}, 1,
        {{"a.txt", "a\n"}, {"a-1.txt", "a-1\n"}, {"a-1-1.txt", "a-1\r\n"}},
        {"@/a.txt: Canceled - File already exists: not written: @/a-1.txt is another listed file"}},
+      // Its name is free once the run deleted it: nothing of it can be lost.
       {"the other entry's file deleted", pair,
-       {"-batch", "lb=crlf", "save-name=%name%-1", "delfile=1", "a-1.txt", "a.txt"}, 1,
-       {{"a.txt", "a\n"}, {"a-1.txt", test::kBatchAbsent}, {"a-1-1.txt", "a-1\r\n"}},
-       {"@/a.txt: Canceled - File already exists: not written: @/a-1.txt is another listed file"}},
+       {"-batch", "lb=crlf", "save-name=%name%-1", "delfile=1", "a-1.txt", "a.txt"}, 0,
+       {{"a.txt", test::kBatchAbsent}, {"a-1.txt", "a\r\n"}, {"a-1-1.txt", "a-1\r\n"}}, {}},
       {"f and f. in place", f, {"-batch", "lb=crlf", "f", "f."}, 0, {{"f", "keep me\r\n"}, {"f.", "x\r\n"}}, {}},
       {"f. alone with delfile", f, {"-batch", "lb=crlf", "delfile=1", "f."}, 0, {{"f", "keep me\n"}, {"f.", "x\r\n"}},
        {}},
