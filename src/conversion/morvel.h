@@ -340,7 +340,11 @@ class TMorvelObj {
   std::unique_ptr<TMorvelReferenceManager> ReferenceManager;
 
   // Replaces every placeholder of the text by its value; each distinct one is run once.
+  // While an edit of the document tree runs (its texts are characters the tree writes
+  // escaped), the "xml" command gives the texts and values it collects as the characters
+  // they stand for; elsewhere as they stand in the markup.
   void ExpandReferences(std::string& text);
+  bool ReferencesForTreeEdit() const noexcept { return referencesForTreeEdit_; }
   // Runs one placeholder's pipeline and replaces every occurrence of it in the text.
   void ResolveReference(std::string& text, std::string_view placeholder);
   // Replacement of the whole text with match placeholders in the template: true when done
@@ -627,6 +631,19 @@ class TMorvelObj {
   std::set<std::pair<std::uint64_t, std::uint64_t>> writtenFiles_;
   bool inSaveFile_ = false;
   bool loaded_ = false;
+  bool referencesForTreeEdit_ = false;
+  // Sets referencesForTreeEdit_ for its lifetime; the value before comes back on every way out.
+  class TreeEditScope {
+   public:
+    explicit TreeEditScope(TMorvelObj& job) : flag_(job.referencesForTreeEdit_), before_(flag_) { flag_ = true; }
+    ~TreeEditScope() { flag_ = before_; }
+    TreeEditScope(const TreeEditScope&) = delete;
+    TreeEditScope& operator=(const TreeEditScope&) = delete;
+
+   private:
+    bool& flag_;
+    bool before_;
+  };
 };
 
 }  // namespace orv

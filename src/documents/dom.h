@@ -205,8 +205,10 @@ class TDOMNode {
   // GetInnerXML of FindFirstMatching; empty when nothing matches.
   std::string GetInnerXMLOfFirstMatch(std::string_view selector);
   // The workers of TDocDOM's collectors: append to the list without emptying it.
-  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
-  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list) const;
+  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
+                         bool decoded = false) const;
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list,
+                              bool decoded = false) const;
 
   // Frees every descendant that matches the selector, with its subtree (the node itself is
   // not tested; matches are found on the tree as it stood before the call).
@@ -295,10 +297,16 @@ class TDocDOM {
   // def, trimmed with trim; def unchanged when nothing matches.
   std::string GetAttributeOfFirstMatch(std::string_view selector, std::string_view attrName, bool trim,
                                        std::string_view def);
-  // Empties list, then the inner text of every matching text holder in pre-order.
-  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
-  // Empties list, then the value of attrName of every matching node that has it.
-  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list) const;
+  // Empties list, then the inner text of every matching text holder in pre-order: as it
+  // stands in the markup, or with decoded as the characters it stands for (XML's references
+  // resolved; other entities such as HTML's &nbsp;, and the raw text of HTML's script and
+  // the like, as they stand), which is what an edit of the tree takes.
+  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
+                         bool decoded = false) const;
+  // Empties list, then the value of attrName of every matching node that has it (with
+  // decoded, as the characters it stands for).
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list,
+                              bool decoded = false) const;
 
 #include "documents/dom_edit_members.inc"
 
