@@ -8,8 +8,8 @@
 #include "core/primitives.h"
 #include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
-#include "documents/detail/xml_stream.h"
 #include "documents/detail/spreadsheet_markup.h"
+#include "documents/detail/xml_stream.h"
 #include "platform/utf8.h"
 #include "textfiles/textfile.h"
 
@@ -605,38 +605,33 @@ bool DomDeclaresXml(std::string_view text) noexcept {
 
 // Every element name of HTML, the obsolete ones its readers still know included, in lower
 // case. svg and math are none: their content is no HTML.
+// clang-format off
 constexpr std::string_view kDomHtmlNames[] = {
-    "a",        "abbr",     "acronym",  "address",    "applet",   "area",     "article",  "aside",
-    "audio",    "b",        "base",     "basefont",   "bdi",      "bdo",      "bgsound",  "big",
-    "blink",    "blockquote", "body",   "br",         "button",   "canvas",   "caption",  "center",
-    "cite",     "code",     "col",      "colgroup",   "data",     "datalist", "dd",       "del",
-    "details",  "dfn",      "dialog",   "dir",        "div",      "dl",       "dt",       "em",
-    "embed",    "fieldset", "figcaption", "figure",   "font",     "footer",   "form",     "frame",
-    "frameset", "h1",       "h2",       "h3",         "h4",       "h5",       "h6",       "head",
-    "header",   "hgroup",   "hr",       "html",       "i",        "iframe",   "image",    "img",
-    "input",    "ins",      "isindex",  "kbd",        "keygen",   "label",    "legend",   "li",
-    "link",     "listing",  "main",     "map",        "mark",     "marquee",  "menu",     "menuitem",
-    "meta",     "meter",    "multicol", "nav",        "nextid",   "nobr",     "noembed",  "noframes",
-    "noscript", "object",   "ol",       "optgroup",   "option",   "output",   "p",        "param",
-    "picture",  "plaintext", "pre",     "progress",   "q",        "rb",       "rp",       "rt",
-    "rtc",      "ruby",     "s",        "samp",       "script",   "search",   "section",  "select",
-    "slot",     "small",    "source",   "spacer",     "span",     "strike",   "strong",   "style",
-    "sub",      "summary",  "sup",      "table",      "tbody",    "td",       "template", "textarea",
-    "tfoot",    "th",       "thead",    "time",       "title",    "tr",       "track",    "tt",
-    "u",        "ul",       "var",      "video",      "wbr",      "xmp",
+    "a", "abbr", "acronym", "address", "applet", "area", "article", "aside", "audio", "b", "base", "basefont",
+    "bdi", "bdo", "bgsound", "big", "blink", "blockquote", "body", "br", "button", "canvas", "caption", "center",
+    "cite", "code", "col", "colgroup", "data", "datalist", "dd", "del", "details", "dfn", "dialog", "dir",
+    "div", "dl", "dt", "em", "embed", "fieldset", "figcaption", "figure", "font", "footer", "form", "frame",
+    "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html",
+    "i", "iframe", "image", "img", "input", "ins", "isindex", "kbd", "keygen", "label", "legend", "li",
+    "link", "listing", "main", "map", "mark", "marquee", "menu", "menuitem", "meta", "meter", "multicol", "nav",
+    "nextid", "nobr", "noembed", "noframes", "noscript", "object", "ol", "optgroup", "option", "output", "p", "param",
+    "picture", "plaintext", "pre", "progress", "q", "rb", "rp", "rt", "rtc", "ruby", "s", "samp",
+    "script", "search", "section", "select", "slot", "small", "source", "spacer", "span", "strike", "strong", "style",
+    "sub", "summary", "sup", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "time",
+    "title", "tr", "track", "tt", "u", "ul", "var", "video", "wbr", "xmp",
 };
 
 // The names among them that show HTML at the top of a text: a page's frame, and elements of
 // text and layout that the common XML vocabularies do not use. The others (title, table,
 // link, section, article, script, style ...) are theirs as well.
 constexpr std::string_view kDomHtmlOnlyNames[] = {
-    "b",     "big",    "blink",   "blockquote", "body",     "br",      "center",  "dd",     "div",
-    "dl",    "dt",     "em",      "font",       "form",     "frame",    "frameset", "h1",     "h2",     "h3",
-    "h4",    "h5",     "h6",      "head",       "hr",       "html",    "i",       "iframe", "img",
-    "li",    "marquee", "nobr",   "noembed",    "noframes", "noscript", "ol",     "p",      "plaintext",
-    "pre",   "small",  "span",    "strike",     "strong",   "tbody",   "td",      "textarea", "tfoot",
-    "th",    "thead",  "tr",      "tt",         "u",        "ul",      "xmp",
+    "b", "big", "blink", "blockquote", "body", "br", "center", "dd", "div", "dl", "dt", "em",
+    "font", "form", "frame", "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr",
+    "html", "i", "iframe", "img", "li", "marquee", "nobr", "noembed", "noframes", "noscript", "ol", "p",
+    "plaintext", "pre", "small", "span", "strike", "strong", "tbody", "td", "textarea", "tfoot", "th", "thead",
+    "tr", "tt", "u", "ul", "xmp",
 };
+// clang-format on
 
 constexpr bool DomNamesSorted(const std::string_view* names, std::size_t count) {
   for (std::size_t i = 1; i < count; ++i)
