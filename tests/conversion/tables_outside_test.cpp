@@ -319,17 +319,34 @@ TEST(TablesOutside, XmlExportDeclaresTheEncodingItIsWrittenIn) {
   EXPECT_EQ(test::ReadBytes(dir / "latin-utf8.xml").substr(0, 23), "<?xml version=\"1.0\"?>\r\n");
 }
 
-// Number formats change only cells that are numbers of the import format: a cell with text
-// around its digits stays as it is, whole. Read back by Python's csv.
-TEST(TablesOutside, FormatCellsLeavesTextsThatAreNoNumbers) {
+// Number formats read the number of each cell, inner text and attribute value: it runs from
+// the first digit to the last (what stands around it is dropped, a minus sign directly before
+// it kept); a text whose digits form no number of the import format stays whole. Read back by
+// Python's csv and expat.
+TEST(TablesOutside, NumberFormatsReadTheNumberOfEachText) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  test::WriteBytes(dir / "n.csv", "5 apples;5x;5;1.234,5;Total: 1.234,5 EUR;-,5; 7 \n");
+  test::WriteBytes(dir / "n.csv",
+                   "5 apples;5x;5;1.234,5;Total: 1.234,5 EUR;-,5; 7 ;+7,25;\xE2\x82\xAC 3,5;1,2,3;1.2.3;12.34;n/a\n");
   test::WriteBytes(dir / "f.list", "FORMAT_CELLS ALL 0.00 |,|.\n");
   EXPECT_EQ(Probe("actions " + (dir / "f.list") + " " + (dir / "n.csv") + " " + (dir / "out.csv")), "1\n");
-  EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "5 apples;5x;5.00;1234.50;Total: 1.234,5 EUR;-0.50;7.00\n");
+  const std::string cells = "5.00;5.00;5.00;1234.50;1234.50;-0.50;7.00;7.25;3.50;1,2,3;1.2.3;12.34;n/a\n";
+  EXPECT_EQ(test::ReadBytes(dir / "out.csv"), cells);
   EXPECT_EQ(PythonRows(dir, " " + (dir / "out.csv"), ";"),
-            "[['5 apples', '5x', '5.00', '1234.50', 'Total: 1.234,5 EUR', '-0.50', '7.00']]\n");
+            "[['5.00', '5.00', '5.00', '1234.50', '1234.50', '-0.50', '7.00', '7.25', '3.50', '1,2,3', '1.2.3', "
+            "'12.34', 'n/a']]\n");
+
+  test::WriteBytes(dir / "n.xml",
+                   "<r><t a=\"Total: 1.234,5 EUR\" b=\"1,2,3\">Total: 1.234,5 EUR</t><t a=\"x-5\">12.34</t></r>");
+  test::WriteBytes(dir / "t.list", "FORMAT_INNERTEXTS ALL 0.00 |,|.\nFORMAT_ATTRIBUTEVALUES ALL:ALL 0.00 |,|.\n");
+  EXPECT_EQ(Probe("actions " + (dir / "t.list") + " " + (dir / "n.xml") + " " + (dir / "out.xml")), "1\n");
+  constexpr std::string_view kTree = R"PY(import sys, xml.etree.ElementTree as ET
+for t in ET.parse(sys.argv[1]).getroot():
+    print(t.text, sorted(t.attrib.items()))
+)PY";
+  std::string out;
+  ASSERT_TRUE(test::RunPythonReader(dir, kTree, " " + (dir / "out.xml"), out));
+  EXPECT_EQ(out, "1234.50 [('a', '1234.50'), ('b', '1,2,3')]\n12.34 [('a', '-5.00')]\n");
 }
 
 // Through the probe: the bytes of a Windows page that its common tables lack are read as the
