@@ -394,10 +394,13 @@ void TMorvelObj::ApplyFormatCSVtoXML() {
   docCSV_.GetRows(rows);
   docDOM_.Clear();
   if (FormatCSV.XMLType == 1 || FormatCSV.XMLType == 2) {
-    // Written in an encoding XML readers read, with what it cannot hold as references; a
-    // document in another encoding than UTF-8 says which, or readers take its bytes for
-    // UTF-8.
-    const XmlExportEncoding encoding = ChooseXmlExportEncoding(codePage_.GetTargetCodePage(), codePage_.GetWriteBom());
+    // Written in an encoding XML readers read, with what it cannot hold as references (in
+    // UTF-8 when a name holds such a character); a document in another encoding than UTF-8
+    // says which, or readers take its bytes for UTF-8.
+    TStrArray names = {FormatCSV.XMLRootName, FormatCSV.XMLRowName};
+    if (!rows.empty()) names.insert(names.end(), rows.front().begin(), rows.front().end());
+    const XmlExportEncoding encoding =
+        ChooseXmlExportEncoding(codePage_.GetTargetCodePage(), codePage_.GetWriteBom(), names);
     (void)docDOM_.SaveToXML(FormatCSV.XMLRootName, FormatCSV.XMLRowName, rows, FormatCSV.XMLType == 2, lineBreak,
                             encoding.Writable);
     constexpr std::string_view kVersion = "<?xml version=\"1.0\"";

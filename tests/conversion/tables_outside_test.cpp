@@ -393,6 +393,49 @@ for path in sys.argv[1:]:
   EXPECT_EQ(out, "'x\\x81\\x8d\\x8f\\x90\\x9d\\u20ac'\n'\\u05ba\\u05d0&'\n'\\x81\\u0391'\n'aA'\n'%%'\n");
 }
 
+// Column names the target page cannot store are no "_": the document is written in UTF-8
+// then (a name holds no character reference), as elements and as attributes, and names and
+// texts read back by expat as they were. Names the page stores keep it.
+TEST(TablesOutside, XmlExportNamesThePageLacksAreWrittenInUtf8) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "ru.csv", "\"\xD0\x96\xD1\x83\xD0\xBA\",\"\xD0\xAE\xD0\xBB\xD0\xB0\"\nJos\xC3\xA9,\xE2\x82\xAC\n");
+  test::WriteBytes(dir / "fr.csv", "\"caf\xC3\xA9\",n\nJos\xC3\xA9,\xD0\x96\n");
+  const struct {
+    const char* source;
+    const char* options;
+    const char* target;
+    const char* prolog;
+  } cases[] = {
+      {"ru.csv", "", "ru.xml", "<?xml version=\"1.0\"?>"},
+      {"ru.csv", "--xml-attributes ", "ru-attr.xml", "<?xml version=\"1.0\"?>"},
+      {"fr.csv", "", "fr.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"},
+  };
+  std::string files;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Probe(std::string("export --table xml ") + c.options + "--read-enc utf-8 --enc windows-1252 " +
+                    (dir / c.source) + " " + (dir / c.target)),
+              "1\n")
+        << c.target;
+    EXPECT_EQ(test::ReadBytes(dir / c.target).substr(0, std::string_view(c.prolog).size()), c.prolog) << c.target;
+    files += " " + (dir / c.target);
+  }
+  constexpr std::string_view kRead = R"PY(import sys, xml.parsers.expat
+for path in sys.argv[1:]:
+    p, out = xml.parsers.expat.ParserCreate(), []
+    p.StartElementHandler = lambda name, attrs: out.append(name + ''.join(' %s=%s' % a for a in sorted(attrs.items())))
+    p.CharacterDataHandler = lambda d: out.append(d) if d.strip() else None
+    p.Parse(open(path, 'rb').read(), True)
+    print(ascii(' '.join(out)))
+)PY";
+  std::string out;
+  if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out,
+            "'root row \\u0416\\u0443\\u043a Jos\\xe9 \\u042e\\u043b\\u0430 \\u20ac'\n"
+            "'root row \\u0416\\u0443\\u043a=Jos\\xe9 \\u042e\\u043b\\u0430=\\u20ac'\n"
+            "'root row caf\\xe9 Jos\\xe9 n \\u0416'\n");
+}
+
 // The XML export to every target encoding, read back by Python's expat (and by xmllint,
 // libxml2 with iconv): every character of the table arrives, in texts and in attribute
 // values (xmllint reads the documents that declare an encoding). Each page's own characters
