@@ -237,6 +237,12 @@ class TMorvelObj {
   void ReplaceNonStorableChars();
   // The page the content is written in: the target's, or the one the XML export chose.
   std::int32_t WriteCodePage() const;
+  // A text for a format that cannot hold some characters (NUL and the other control
+  // characters but tab, LF and CR, U+FFFE, U+FFFF) and has no escape for them: the ODS, DOCX
+  // and ODT exports and the XML and HTML table exports (XLSX keeps them in its own escape).
+  // Each is replaced by the code page settings' replacement (left out for
+  // kNoReplacement), and CharactersReplaced says so, as for characters a page cannot store.
+  std::string FitForMarkup(std::string_view text);
 
   // The text representation's placeholders replaced (ExpandPlaceholders).
   void ApplyPlaceholders();
@@ -254,6 +260,7 @@ class TMorvelObj {
   void ResetJoin() noexcept {
     joinedText_.clear();
     joinFailure_.clear();
+    joinCharactersReplaced_ = false;
   }
   bool JoinMode() const noexcept { return ActionFilesJoin; }
   bool SplitMode() const noexcept { return ActionFileSplit && AnySplitMethodActive(FileSplit); }
@@ -623,6 +630,7 @@ class TMorvelObj {
   std::uint8_t representation_ = repText;
   std::string joinedText_;              // the run's files joined so far
   std::string joinFailure_;             // why the actions on a piece of the join failed (the join is not written)
+  bool joinCharactersReplaced_ = false;  // an export in a piece's actions replaced characters
   bool splitActionsFailed_ = false;     // SaveSplitParts stopped because the actions failed
   std::string cutShortItem_;            // the first list item whose regular-expression search was cut short
   std::int32_t joinFirstCodePage_ = 0;  // the code page the join's first file was read in
