@@ -750,14 +750,18 @@ bool TDOMNode::HoldsAsRawText(std::string_view text) const {
 }
 
 bool TDocDOM::LoadFromText(std::string_view text) {
-  Parse(text, dkHtml, false);
-  // A text whose first element told nothing shows HTML by a later element at the top.
+  const bool readAsXml = Parse(text, dkHtml, false);
+  // A text whose first element told nothing shows HTML by a later element at the top: it is
+  // read again as HTML where it was not read so already.
   if (kind_ == dkUndecided) {
     bool first = true;
     for (const auto& child : Document->Children()) {
       if (child->NodeType != dntNode) continue;
       if (!first && DomNameAmong(child->TagName, kDomHtmlOnlyNames)) {
-        Parse(text, dkHtml, true);
+        if (readAsXml)
+          (void)Parse(text, dkHtml, true);
+        else
+          kind_ = dkHtml;
         break;
       }
       first = false;
@@ -766,7 +770,7 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   return true;
 }
 
-void TDocDOM::Parse(std::string_view text, TDocDOMKind kind, bool forced) {
+bool TDocDOM::Parse(std::string_view text, TDocDOMKind kind, bool forced) {
   Document->ClearChildren();
   constexpr std::size_t unset = std::string_view::npos;
   const std::size_t length = text.size();
@@ -795,6 +799,7 @@ void TDocDOM::Parse(std::string_view text, TDocDOMKind kind, bool forced) {
   TDOMNode* current = Document.get();
   bool kindKnown = forced;
   kind_ = kind;
+  bool readAsXml = false;  // an element HTML reads as text held elements
   std::size_t textStart = unset;  // first byte of a text run
   const auto endText = [&](std::size_t at) {
     if (textStart == unset) return;
@@ -850,11 +855,16 @@ void TDocDOM::Parse(std::string_view text, TDocDOMKind kind, bool forced) {
         kind_ = DomKindOf(text.substr(0, i), *element);
         kindKnown = true;
       }
+      DomContent content = selfClosing || kind_ == dkXml ? DomContent::Elements : DomContentOf(name);
+      if (content != DomContent::Elements && DomInForeignContent(current)) content = DomContent::Elements;
+      // Where the text is not told from XML, elements inside stay elements.
+      if (content != DomContent::Elements && kind_ == dkUndecided && DomTextElementHoldsXml(text, next, name)) {
+        content = DomContent::Elements;
+        readAsXml = true;
+      }
       if (selfClosing) {
         element->ClosingType = dncSelfClosing;
-      } else if (const DomContent content = kind_ != dkXml ? DomContentOf(name) : DomContent::Elements;
-                 content != DomContent::Elements && !DomInForeignContent(current) &&
-                 !(kind_ == dkUndecided && DomTextElementHoldsXml(text, next, name))) {
+      } else if (content != DomContent::Elements) {
         // The content of an HTML raw text element (script, style, ...) is text that may
         // hold "<" and "&" as they are; that of title and textarea holds "<" as it is and
         // references. Either is kept as read, up to its end tag or the end of the text, as
@@ -883,6 +893,7 @@ void TDocDOM::Parse(std::string_view text, TDocDOMKind kind, bool forced) {
   // Elements still open at the end were written without an end tag.
   for (TDOMNode* open = current; open != nullptr && open->Parent != nullptr; open = open->Parent)
     open->ClosingType = dncNone;
+  return readAsXml;
 }
 
 bool TDocDOM::LoadFromFile(std::string_view fileName) {

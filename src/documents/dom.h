@@ -316,8 +316,9 @@ class TDocDOM {
   TDocDOMCallBackEditFunc OnCallBackEdit;
 
  private:
-  // The parse of LoadFromText, read as kind (or as the text shows when forced is false).
-  void Parse(std::string_view text, TDocDOMKind kind, bool forced);
+  // The parse of LoadFromText, read as kind (or as the text shows when forced is false);
+  // true when an element HTML reads as text was read as holding elements.
+  bool Parse(std::string_view text, TDocDOMKind kind, bool forced);
 
   bool caseSensitive_ = false;
   TDocDOMKind kind_ = dkHtml;
