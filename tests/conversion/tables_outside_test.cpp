@@ -405,6 +405,9 @@ TEST(TablesOutside, NumberFormatsReadTheNumberOfEachText) {
   EXPECT_EQ(PythonRows(dir, " " + (dir / "out.csv"), ";"),
             "[['5.00', '5.00', '5.00', '1234.50', '1234.50', '-0.50', '7.00', '7.25', '3.50', '1,2,3', '1.2.3', "
             "'12.34', 'n/a']]\n");
+  // Separators that are no pair change nothing.
+  test::WriteBytes(dir / "x.list", "FORMAT_CELLS ALL 0.00 xyz\n");
+  EXPECT_EQ(Probe("actions " + (dir / "x.list") + " " + (dir / "n.csv") + " " + (dir / "same.csv")), "2\n");
 
   test::WriteBytes(dir / "n.xml",
                    "<r><t a=\"Total: 1.234,5 EUR\" b=\"1,2,3\">Total: 1.234,5 EUR</t><t a=\"x-5\">12.34</t></r>");
