@@ -1,4 +1,5 @@
 #include "fileinfo/cfbf_reader.h"
+#include "fileinfo/detail/texts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -226,6 +227,7 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
         if (codePage == 1252) text = Cp1252BytesToUtf8(bytes);
         else if (codePage > 0 && codePage != 65001 && codePage != 1200) text = DecodeBytesToText(codePage, bytes);
         if (text.empty() && codePage != 1252) text = DecodeBytesToText(65001, bytes);
+        text = std::string(fileinfo_detail::BeforeZero(text));
         isText = true;
         break;
       }
@@ -233,7 +235,7 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
         if (word > kMaxStringBytes / 2) return false;
         std::string bytes(word * 2u, '\0');
         if (stream_->ReadAt(at + 8, bytes.data(), bytes.size()) != bytes.size()) return false;
-        text = DecodeBytesToText(1200, bytes);
+        text = std::string(fileinfo_detail::BeforeZero(DecodeBytesToText(1200, bytes)));
         isText = true;
         break;
       }
