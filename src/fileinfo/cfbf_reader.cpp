@@ -223,11 +223,12 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
         if (word > kMaxStringBytes) return false;
         std::string bytes(word, '\0');
         if (stream_->ReadAt(at + 8, bytes.data(), word) != word) return false;
+        // The string ends at its zero byte, within its stored length.
+        bytes.resize(fileinfo_detail::BeforeZero(bytes).size());
         // The set's own code page; UTF-8 without one or when no decoder knows it.
         if (codePage == 1252) text = Cp1252BytesToUtf8(bytes);
         else if (codePage > 0 && codePage != 65001 && codePage != 1200) text = DecodeBytesToText(codePage, bytes);
         if (text.empty() && codePage != 1252) text = DecodeBytesToText(65001, bytes);
-        text = std::string(fileinfo_detail::BeforeZero(text));
         isText = true;
         break;
       }

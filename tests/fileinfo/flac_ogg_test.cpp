@@ -541,5 +541,19 @@ TEST(OggReader, SizeTexts) {
   for (const auto& [size, text] : cases) EXPECT_EQ(FormatTagDataSize(size), text) << size;
 }
 
+// A comment or vendor text of an Ogg stream ends at its zero byte: no text holds U+0000.
+TEST(OggReader, CommentTextsEndAtTheirZero) {
+  const std::string comments = std::string("OpusTags") + Le32Bytes(7) + std::string("ven\0dor", 7) + Le32Bytes(2) +
+                               Le32Bytes(13) + std::string("TITLE=Ti\0tle.", 13) + Le32Bytes(8) +
+                               std::string("ARTIST=\0", 8);
+  const std::string opusHead = std::string("OpusHead") + '\x01' + '\x02' + std::string(2, '\0') + Le32Bytes(48000) +
+                               std::string(3, '\0');
+  const TMediaInfoOGG ogg = ReadOgg(OggPage(opusHead) + OggPage(comments) + OggPage("x", 48000));
+  EXPECT_EQ(ogg.Vendor, "ven");
+  EXPECT_EQ(ogg.Title, "Ti");
+  EXPECT_EQ(ogg.Artist, "");
+}
+
+
 }  // namespace flac_ogg_test
 }  // namespace orv
