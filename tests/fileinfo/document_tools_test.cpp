@@ -5,6 +5,7 @@
 // when they are missing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,6 +116,36 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
   EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
   EXPECT_EQ(info.MetaAuthor, "Zo\xC3\xAB Editor");
   EXPECT_EQ(info.Format, difRTF);
+}
+
+TEST(DocumentReferenceTools, LargeCompoundFile) {
+  if (!HaveTool("exiftool") || !HaveTool("soffice")) GTEST_SKIP() << "exiftool or LibreOffice is not installed";
+  // An RTF of 3.6 million characters that LibreOffice saves as a Word file of about 7.5 MB:
+  // past what the 109 FAT sectors of the header describe, so its directory and property
+  // sets are only reached through the DIFAT chain.
+  test::TempFolder folder;
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252{\\info{\\title Big \\'e9 report}{\\subject Sub}{\\author A. Writer}"
+      "{\\keywords k1 k2}{\\doccomm Note}}\n";
+  const std::string line = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi\\par\n";
+  rtf.reserve(3700000);
+  while (rtf.size() < 3650000) rtf += line;
+  folder.Write("big.rtf", rtf + "}\n");
+  const std::string doc = LibreOfficeConvert(folder, "big.rtf", "doc");
+  const std::string head = test::ReadBytes(doc).substr(0, 512);
+  ASSERT_EQ(head.size(), 512u) << "LibreOffice wrote no Word file";
+  ASSERT_GT(std::filesystem::file_size(doc), 109u * 128 * 512);
+  ASSERT_NE(head.substr(72, 4), std::string(4, '\0')) << "the file has no DIFAT sectors";
+  const auto reference = ExifTool(doc);
+  ASSERT_EQ(Value(reference, "Title"), "Big \xC3\xA9 report");
+  TDocumentInfo info(doc);
+  EXPECT_EQ(info.Format, difCFBF);
+  EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+  EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+  EXPECT_EQ(info.Error, "");
 }
 
 TEST(DocumentReferenceTools, EncryptedPdfs) {
