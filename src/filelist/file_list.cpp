@@ -18,6 +18,7 @@
 #include "filesearch/folder_functions.h"
 #include "i18n/lang.h"
 #include "platform/date_formats.h"
+#include "platform/number_formats.h"
 #include "platform/volume_root.h"
 #include "textfiles/detail/folder_walk.h"
 #include "textfiles/textinfo.h"
@@ -123,6 +124,9 @@ bool TryStrToAddFoldersType(std::string_view text, TFileListViewAddFoldersType& 
 TFileListView::TFileListView() {
   const platform::TSystemDateFormats system = platform::SystemDateFormats();
   DateFormat = BuildDefaultDateFormat(system.ShortDate, system.LongTime);
+  platform::TSystemNumberSeparators separators = platform::SystemNumberSeparators();
+  DecimalSeparator = std::move(separators.Decimal);
+  ThousandSeparator = std::move(separators.Thousand);
   RegisterColumnDefaults();
   SetDisplayColumnKindList(flvColName, flvColDate, flvColSize, flvColPath);
   StatusTexts.assign(kEnglishStatusTexts.begin(), kEnglishStatusTexts.end());

@@ -572,6 +572,10 @@ class TFileListView {
   bool FileSizeIncludeUnit = true;
   // The system's short date and long time formats (BuildDefaultDateFormat) at creation.
   std::string DateFormat;
+  // The separators of sizes, ratios and frame rates: the user's (SystemNumberSeparators) at
+  // creation.
+  std::string DecimalSeparator = ".";
+  std::string ThousandSeparator = ",";
   bool ShowEncodingAlternatives = false;
   // The text of the column info's value for the entry; empty outside the list or infos.
   std::string GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const;
@@ -591,6 +595,8 @@ class TFileListView {
                               const TFileListViewEntryRecords& records) const;
   // A byte count as the size columns write it.
   std::string ByteSizeText(std::int64_t size) const;
+  // A number the core routines wrote with their fixed separators ("1,023.5"), with the list's.
+  std::string WithListSeparators(std::string_view number) const;
 
   // ---- Texts (English until a language-aware list replaces them)
   TFileListViewStrRes StrRes;
