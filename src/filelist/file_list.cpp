@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 #include "core/numbers.h"
@@ -375,6 +377,13 @@ TFileListViewSortType StrToSortType(std::string_view text) {
 
 void TFileListView::AddProblem(const std::string& path, const std::string& reason) {
   if (OnAddProblem) OnAddProblem(path, reason);
+  if (importDepth_ == 0) return;
+  // A line of an imported list that was not added: the window names it after the import.
+  if (ImportProblems.size() < kShownImportProblems) {
+    const bool missing = reason == std::strerror(ENOENT);
+    ImportProblems.push_back(path + ": " + (missing ? StrRes.TxtNoSuchFileOrFolder : reason));
+  }
+  ++ImportProblemCount;
 }
 
 void TFileListView::RefreshItemCount() {
