@@ -581,7 +581,7 @@ class TFileListView {
   // The system's short date and long time formats (BuildDefaultDateFormat) at creation.
   std::string DateFormat;
   // The separators of sizes, ratios and frame rates: the user's (SystemNumberSeparators) at
-  // creation.
+  // creation, so that the window's list writes them as the user's locale does.
   std::string DecimalSeparator = ".";
   std::string ThousandSeparator = ",";
   bool ShowEncodingAlternatives = false;

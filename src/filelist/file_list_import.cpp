@@ -339,8 +339,8 @@ bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
   ImportFailures = failures;
   if (!failures.empty()) LastImportFailure = failures.back();
   ReportImportFailures();
-  EndImport();
   if (refresh && !fileNames.empty()) FinishAdding();
+  EndImport();  // the note on the lines not added comes when the rows show what was
   return ok;
 }
 
@@ -359,8 +359,8 @@ bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
   ImportFailures.clear();
   if (!LastImportFailure.empty()) ImportFailures.push_back(LastImportFailure);
   ReportImportFailures();
-  EndImport();
   if (refresh) FinishAdding();
+  EndImport();
   return ok;
 }
 

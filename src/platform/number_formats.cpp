@@ -1,23 +1,21 @@
 #include "platform/number_formats.h"
 
-#include <langinfo.h>
-#include <locale.h>
+#include <clocale>
 
 namespace orv::platform {
 
 TSystemNumberSeparators SystemNumberSeparators() {
   TSystemNumberSeparators separators;
-  if (locale_t user = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0)); user != static_cast<locale_t>(0)) {
-    const char* decimal = ::nl_langinfo_l(RADIXCHAR, user);
-    const char* thousand = ::nl_langinfo_l(THOUSEP, user);
-    // A separator that equals the other would make numbers unreadable: the locale is not used.
-    if (decimal != nullptr && *decimal != '\0' && (thousand == nullptr || std::string(thousand) != decimal)) {
-      separators.Decimal = decimal;
-      if (thousand != nullptr && *thousand != '\0') separators.Thousand = thousand;
-    }
-    ::freelocale(user);
-  }
-  if (separators.Thousand == separators.Decimal) separators.Thousand = separators.Decimal == "," ? "." : ",";
+  // localeconv, not newlocale from the environment: newlocale loses memory each call while
+  // LOCPATH is set, and the application object has set the process's locale from it.
+  const std::lconv* numbers = std::localeconv();
+  if (numbers == nullptr || numbers->decimal_point == nullptr || *numbers->decimal_point == '\0') return separators;
+  const std::string decimal = numbers->decimal_point;
+  const std::string thousand = numbers->thousands_sep != nullptr ? numbers->thousands_sep : "";
+  if (thousand == decimal) return separators;
+  separators.Decimal = decimal;
+  if (!thousand.empty()) separators.Thousand = thousand;
+  if (separators.Thousand == separators.Decimal) separators.Thousand = decimal == "," ? "." : ",";
   return separators;
 }
 

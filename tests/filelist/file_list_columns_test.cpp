@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <set>
 #include <string>
 
 #include "common/comma_locale.h"
-#include "common/scoped_env.h"
 #include "core/dates.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
@@ -229,18 +229,18 @@ TEST_F(FileListCellTexts, KindsOfEntriesAndRecords) {
     }
   };
   check("C");
-  // The same texts where the window has set a numeric locale with a decimal comma.
+  // The same texts when the numeric locale changes after the list was made: the list writes
+  // with the separators it took then, never through the C library's number formatting.
   test::ScopedCommaLocale comma;
   if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef)";
   check("decimal comma");
 }
 
-// Sizes, ratios and frame rates take the user's separators, as the environment's numeric
-// locale gives them when the list is made: a German user reads 1.023 Byte and 23,98. The
-// C locale, which groups nothing, leaves the program's own.
+// Sizes, ratios and frame rates take the user's separators, as the process's numeric locale
+// (set from the environment when the window starts) gives them when the list is made: a
+// German user reads 1.023 Byte and 23,98. The C locale, which groups nothing, leaves the
+// program's own.
 TEST(FileListCellTextsLocale, SizesRatiosAndRatesTakeTheUsersSeparators) {
-  const std::string& locales = test::comma_locale_detail::CommaLocaleFolder();
-  if (locales.empty()) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef)";
   TFileListViewItem item;
   TFileListViewImageInfo image;
   image.Read = true;
@@ -287,9 +287,8 @@ TEST(FileListCellTextsLocale, SizesRatiosAndRatesTakeTheUsersSeparators) {
     }
   };
   {
-    const test::ScopedEnv path("LOCPATH", locales.c_str());
-    const test::ScopedEnv all("LC_ALL", nullptr);
-    const test::ScopedEnv numeric("LC_NUMERIC", "xx_XX.UTF-8");
+    const test::ScopedCommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef)";
     TFileListView list;
     EXPECT_EQ(list.DecimalSeparator, ",");
     EXPECT_EQ(list.ThousandSeparator, ".");
@@ -300,7 +299,7 @@ TEST(FileListCellTextsLocale, SizesRatiosAndRatesTakeTheUsersSeparators) {
     size.ColType = flvColSize;
     EXPECT_EQ(list.ColumnValueText(size, 0, item, records), "1.023");
   }
-  const test::ScopedEnv all("LC_ALL", "C");
+  ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   TFileListView list;
   check(list, false);
 }
