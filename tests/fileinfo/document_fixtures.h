@@ -162,24 +162,27 @@ inline std::string PropertySetStream(const std::vector<CfbProperty>& properties)
   return out + section;
 }
 
+// One 128-byte directory entry of a compound file (type 5 root, 2 stream).
+inline std::string CfbDirectoryEntry(std::u16string_view name, std::uint8_t type, std::uint32_t left,
+                                     std::uint32_t right, std::uint32_t child, std::uint32_t start,
+                                     std::uint64_t size) {
+  std::string e;
+  for (const char16_t c : name) e += Le16Bytes(c);
+  e += Le16Bytes(0);
+  e.resize(64, '\0');
+  e += Le16Bytes(static_cast<std::uint16_t>((name.size() + 1) * 2));
+  e += static_cast<char>(type);
+  e += '\1';
+  e += Le32Bytes(left) + Le32Bytes(right) + Le32Bytes(child);
+  e.resize(116, '\0');
+  return e + Le32Bytes(start) + Le64Bytes(size);
+}
+
 // A version 3 compound file: FAT in sector 0, directory in sector 1, the two streams from
 // sector 2 on (each at most 2 sectors, read as regular sectors: cutoff 0).
 inline std::string CompoundFile(const std::string& summary, const std::string& documentSummary,
                                 std::uint32_t rightOfSummary = 2) {
-  auto entry = [](std::u16string_view name, std::uint8_t type, std::uint32_t left, std::uint32_t right,
-                  std::uint32_t child, std::uint32_t start, std::uint64_t size) {
-    std::string e;
-    for (const char16_t c : name) e += Le16Bytes(c);
-    e += Le16Bytes(0);
-    e.resize(64, '\0');
-    e += Le16Bytes(static_cast<std::uint16_t>((name.size() + 1) * 2));
-    e += static_cast<char>(type);
-    e += '\1';
-    e += Le32Bytes(left) + Le32Bytes(right) + Le32Bytes(child);
-    e.resize(116, '\0');
-    e += Le32Bytes(start) + Le64Bytes(size);
-    return e;
-  };
+  const auto entry = CfbDirectoryEntry;
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::string header = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(16, '\0') + Le16Bytes(0x3E) + Le16Bytes(3) +
                        Le16Bytes(0xFFFE) + Le16Bytes(9) + Le16Bytes(6);
@@ -252,22 +255,11 @@ inline std::string LargeCompoundFile(const std::string& summary, const std::stri
   file.replace(sector(kMini1), 512, mini.substr(0, 512));
   file.replace(sector(kMini2), 512, mini.substr(512));
   // Directory.
-  auto entry = [](std::u16string_view name, std::uint8_t type, std::uint32_t right, std::uint32_t child,
-                  std::uint32_t start, std::uint64_t size) {
-    std::string e;
-    for (const char16_t c : name) e += Le16Bytes(c);
-    e += Le16Bytes(0);
-    e.resize(64, '\0');
-    e += Le16Bytes(static_cast<std::uint16_t>((name.size() + 1) * 2));
-    e += static_cast<char>(type);
-    e += '\1';
-    e += Le32Bytes(kNone) + Le32Bytes(right) + Le32Bytes(child);
-    e.resize(116, '\0');
-    return e + Le32Bytes(start) + Le64Bytes(size);
-  };
-  std::string dir = entry(u"Root Entry", 5, kNone, 1, kMini1, 1024) +
-                    entry(u"\x05SummaryInformation", 2, 2, kNone, summaryStart, summary.size()) +
-                    entry(u"\x05" u"DocumentSummaryInformation", 2, kNone, kNone, documentStart, documentSummary.size());
+  std::string dir =
+      CfbDirectoryEntry(u"Root Entry", 5, kNone, kNone, 1, kMini1, 1024) +
+      CfbDirectoryEntry(u"\x05SummaryInformation", 2, kNone, 2, kNone, summaryStart, summary.size()) +
+      CfbDirectoryEntry(u"\x05" u"DocumentSummaryInformation", 2, kNone, kNone, kNone, documentStart,
+                        documentSummary.size());
   dir.resize(512, '\0');
   file.replace(sector(kDir), 512, dir);
   return file;

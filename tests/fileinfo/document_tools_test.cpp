@@ -31,6 +31,15 @@ std::string Value(const std::map<std::string, std::string>& facts, const std::st
   return it == facts.end() ? std::string() : it->second;
 }
 
+// The text facts an RTF or Word file shares with exiftool's reading of it.
+void ExpectExifToolTexts(const TDocumentInfo& info, const std::map<std::string, std::string>& reference) {
+  EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+  EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+}
+
 // The facts of the PDF file against pdfinfo's reading of it.
 void ExpectPdfInfoFacts(const std::string& path, const std::map<std::string, std::string>& reference) {
   TDocumentInfo info(path);
@@ -91,12 +100,7 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
     SCOPED_TRACE(file.name);
     const std::string path = folder.Write(file.name, file.rtf);
     const auto reference = ExifTool(path);
-    TDocumentInfo info(path);
-    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
-    EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
-    EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
-    EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
-    EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+    ExpectExifToolTexts(TDocumentInfo(path), reference);
   }
   EXPECT_EQ(TDocumentInfo(folder.Path() + "/cyrillic.rtf").MetaTitle, "\xD0\x9F\xD1\x80\xD0\xB8");
 
@@ -140,11 +144,7 @@ TEST(DocumentReferenceTools, LargeCompoundFile) {
   ASSERT_EQ(Value(reference, "Title"), "Big \xC3\xA9 report");
   TDocumentInfo info(doc);
   EXPECT_EQ(info.Format, difCFBF);
-  EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
-  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
-  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
-  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
-  EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+  ExpectExifToolTexts(info, reference);
   EXPECT_EQ(info.Error, "");
 }
 
