@@ -409,6 +409,46 @@ TEST(CompoundFile, DirectoryLoopsEnd) {
   EXPECT_EQ(FileTimeToText(0), "1601-01-01 00:00:00");
 }
 
+TEST(CompoundFile, LargeFilesReachTheirFatThroughTheDifatChain) {
+  TempFolder folder;
+  // Long enough that the summary set runs into the mini stream's second, distant sector.
+  const std::string author(150, 'w');
+  const std::string summary = test::PropertySetStream(
+      {test::CfbInt(1, 1252), test::CfbText(2, "Big report"), test::CfbText(4, author), test::CfbText(5, "k1 k2")});
+  const std::string documentSummary = test::PropertySetStream({test::CfbInt(5, 40), test::CfbInt(6, 9)});
+  ASSERT_GT(summary.size(), 128u);
+  const std::string bytes = test::LargeCompoundFile(summary, documentSummary);
+  ASSERT_GT(bytes.size(), 109u * 128 * 512);
+  const std::string path = folder.Write("large.doc", bytes);
+  TDocumentInfo info(path);
+  EXPECT_EQ(info.Format, difCFBF);
+  EXPECT_EQ(info.MetaTitle, "Big report");
+  EXPECT_EQ(info.MetaAuthor, author);
+  EXPECT_EQ(info.MetaKeywords, "k1 k2");
+  EXPECT_EQ(info.ParagraphCount, 9);
+  if (test::HaveTool("exiftool")) {
+    // The fixture is a compound file as others read it.
+    const std::string facts = test::RunCommand("exiftool -s -s -s -Title -Keywords -Paragraphs '" + path + "'");
+    EXPECT_EQ(facts, "Big report\nk1 k2\n9\n");
+  }
+
+  // A DIFAT chain that names itself as its next sector, and one whose first sector lies
+  // beyond the file: the first reads as before (one sector covers this file); in the
+  // second the mini stream ends with its first sector, and with it the summary set.
+  TCFBFReader looped;
+  ASSERT_TRUE(looped.OpenFile(folder.Write("looped.doc", test::LargeCompoundFile(summary, documentSummary, 14004))));
+  ASSERT_TRUE(looped.ReadMetaInformation());
+  EXPECT_EQ(looped.Meta.Title, "Big report");
+  std::string outside = bytes;
+  outside.replace(68, 4, test::Le32Bytes(0x7FFFFF00));
+  TCFBFReader lost;
+  ASSERT_TRUE(lost.OpenFile(folder.Write("outside.doc", outside)));
+  ASSERT_TRUE(lost.ReadMetaInformation());
+  EXPECT_EQ(lost.Meta.Title, "Big report");
+  EXPECT_EQ(lost.Meta.Author, "");
+  EXPECT_EQ(lost.Meta.ParagraphCount, 0);
+}
+
 TEST(ZipDocuments, OfficeOpenXmlOpenDocumentAndEpub) {
   TempFolder folder;
   const std::string docx = folder.Path() + "/a.pptx";

@@ -5,6 +5,7 @@
 // when they are missing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ std::map<std::string, std::string> ExifTool(const std::string& path) {
 std::string Value(const std::map<std::string, std::string>& facts, const std::string& key) {
   const auto it = facts.find(key);
   return it == facts.end() ? std::string() : it->second;
+}
+
+// The text facts an RTF or Word file shares with exiftool's reading of it.
+void ExpectExifToolTexts(const TDocumentInfo& info, const std::map<std::string, std::string>& reference) {
+  EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+  EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
 }
 
 // The facts of the PDF file against pdfinfo's reading of it.
@@ -90,12 +100,7 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
     SCOPED_TRACE(file.name);
     const std::string path = folder.Write(file.name, file.rtf);
     const auto reference = ExifTool(path);
-    TDocumentInfo info(path);
-    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
-    EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
-    EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
-    EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
-    EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+    ExpectExifToolTexts(TDocumentInfo(path), reference);
   }
   EXPECT_EQ(TDocumentInfo(folder.Path() + "/cyrillic.rtf").MetaTitle, "\xD0\x9F\xD1\x80\xD0\xB8");
 
@@ -115,6 +120,32 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
   EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
   EXPECT_EQ(info.MetaAuthor, "Zo\xC3\xAB Editor");
   EXPECT_EQ(info.Format, difRTF);
+}
+
+TEST(DocumentReferenceTools, LargeCompoundFile) {
+  if (!HaveTool("exiftool") || !HaveTool("soffice")) GTEST_SKIP() << "exiftool or LibreOffice is not installed";
+  // An RTF of 3.6 million characters that LibreOffice saves as a Word file of about 7.5 MB:
+  // past what the 109 FAT sectors of the header describe, so its directory and property
+  // sets are only reached through the DIFAT chain.
+  test::TempFolder folder;
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252{\\info{\\title Big \\'e9 report}{\\subject Sub}{\\author A. Writer}"
+      "{\\keywords k1 k2}{\\doccomm Note}}\n";
+  const std::string line = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi\\par\n";
+  rtf.reserve(3700000);
+  while (rtf.size() < 3650000) rtf += line;
+  folder.Write("big.rtf", rtf + "}\n");
+  const std::string doc = LibreOfficeConvert(folder, "big.rtf", "doc");
+  const std::string head = test::ReadBytes(doc).substr(0, 512);
+  ASSERT_EQ(head.size(), 512u) << "LibreOffice wrote no Word file";
+  ASSERT_GT(std::filesystem::file_size(doc), 109u * 128 * 512);
+  ASSERT_NE(head.substr(72, 4), std::string(4, '\0')) << "the file has no DIFAT sectors";
+  const auto reference = ExifTool(doc);
+  ASSERT_EQ(Value(reference, "Title"), "Big \xC3\xA9 report");
+  TDocumentInfo info(doc);
+  EXPECT_EQ(info.Format, difCFBF);
+  ExpectExifToolTexts(info, reference);
+  EXPECT_EQ(info.Error, "");
 }
 
 TEST(DocumentReferenceTools, EncryptedPdfs) {
