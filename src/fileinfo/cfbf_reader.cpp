@@ -1,10 +1,10 @@
 #include "fileinfo/cfbf_reader.h"
-#include "fileinfo/detail/texts.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "fileinfo/detail/texts.h"
 #include "fileinfo/read_stream.h"
 #include "textfiles/dispatch.h"
 #include "textfiles/unicode_forms.h"
