@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -416,6 +418,314 @@ TEST(BatchGuards, ACutFileReachedOtherwiseIsRefused) {
     if (::testing::Test::HasFatalFailure()) return;
   }
   std::printf("%.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// ---------------------------------------------------------------------------------------
+// Stopped at each step of the new text's way into the file while another program acts.
+
+// Whether every thread of the process is stopped and one of them waits in the call.
+bool GuardsStoppedIn(pid_t pid, long call) {
+  std::error_code ec;
+  bool inCall = false;
+  int threads = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+    const char state = test::ProcessState(tid);
+    if (state != 't' && state != 'T') return false;
+    inCall = inCall || test::InSystemCall(tid, call);
+    ++threads;
+  }
+  return threads > 0 && inCall;
+}
+
+// A run that strace stops (SIGSTOP) at a call; held is whether it was seen stopped there.
+struct StoppedRun {
+  test::StartedProgram run;
+  pid_t program = -1;
+  long call = -1;
+  bool held = false;
+};
+
+StoppedRun StartStopped(const std::vector<std::string>& args, const std::string& folder, const std::string& scratch,
+                        const std::vector<std::string>& environment, const TracedCall& step,
+                        const std::vector<std::string>& as) {
+  StoppedRun s;
+  s.run = test::StartOrvalisProgram(
+      args, scratch, folder, environment,
+      GuardsTraced(step.name, {step.name + ":signal=STOP:when=" + std::to_string(step.index)}, as));
+  s.program = s.run.pid > 0 ? test::ChildOf(s.run.pid) : -1;
+  s.call = test::SystemCallNumber(step.name);
+  s.held = s.program > 0 && test::WaitUntilSteady([&] { return GuardsStoppedIn(s.program, s.call); },
+                                                   std::chrono::milliseconds(50), std::chrono::milliseconds(60000));
+  return s;
+}
+
+// Runs a shell command to its end; its exit status.
+int GuardsShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+enum class StopSetup {
+  kOwner,      // a file of root's with two names (a.txt, b.txt), rewritten by root under a lease
+  kFuseView,   // the same through a bindfs mount, whose files are written past it
+  kTeamFile,   // a team file of the owner's (t.txt), rewritten by another member: no lease
+};
+enum class OtherProgram {
+  kOpensAndAppends,  // opens the file for writing (waiting for a lease) and appends "OTHER"
+  kWritesPast,       // writes "ZZ" at offset 6 through the folder on the disk
+  kNothing,
+};
+
+struct StopRow {
+  std::string name;
+  StopSetup setup;
+  OtherProgram other;
+  bool terminate;  // SIGTERM when the run goes on, else it just goes on
+};
+
+// The folders of a stop row: where the run works and where the file lies on the disk.
+struct StopPlace {
+  std::string work;
+  std::string real;
+  std::string name;  // the file's name in them
+  std::vector<std::string> as;
+};
+
+void MakeStopFile(StopSetup setup, const std::string& real) {
+  std::filesystem::create_directories(real);
+  if (setup == StopSetup::kTeamFile) {
+    test::WriteBytes(real + "/t.txt", GuardsLongOld());
+    GuardsChown(real, 0, kTeamGroup);
+    ASSERT_EQ(::chmod(real.c_str(), 02775), 0);
+    GuardsChown(real + "/t.txt", kOwner, kTeamGroup);
+    ASSERT_EQ(::chmod((real + "/t.txt").c_str(), 0664), 0);
+    return;
+  }
+  test::WriteBytes(real + "/a.txt", GuardsLongOld());
+  ASSERT_EQ(::link((real + "/a.txt").c_str(), (real + "/b.txt").c_str()), 0);
+}
+
+// One point of a row; what it found is checked here.
+void RunStopPoint(const StopRow& row, const StopPlace& place, const std::string& point, const TracedCall& step,
+                  bool last, const std::string& scratch, const std::string& home) {
+  const std::string real = place.real + "/" + point;
+  const std::string work = place.work + "/" + point;
+  MakeStopFile(row.setup, real);
+  const std::string file = real + "/" + place.name;
+  // The name another program uses: the other name where there is one.
+  const std::string others = real + "/" + (row.setup == StopSetup::kTeamFile ? place.name : std::string("b.txt"));
+  const std::string copy = GuardsCopyOf(real, file);
+  StoppedRun s = StartStopped({"-batch", "lb=lf", place.name}, work, scratch, GuardsEnvironment(home), step, place.as);
+  ASSERT_TRUE(s.held) << "the run was never stopped there";
+  pid_t writer = -1;
+  if (row.other == OtherProgram::kOpensAndAppends) {
+    // A lease keeps the open waiting; one that does not wait breaks it all the same.
+    const int fd = ::open(others.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_TRUE(fd < 0 && errno == EWOULDBLOCK) << "no lease held";
+    if (fd >= 0) ::close(fd);
+    writer = ::fork();
+    if (writer == 0) {
+      const int w = ::open(others.c_str(), O_WRONLY | O_APPEND);
+      ::_exit(w >= 0 && ::write(w, "OTHER", 5) == 5 && ::close(w) == 0 ? 0 : 1);
+    }
+    ASSERT_GT(writer, 0);
+  } else if (row.other == OtherProgram::kWritesPast) {
+    ASSERT_EQ(GuardsShell("printf ZZ | dd of=" + others + " bs=1 seek=6 conv=notrunc status=none"), 0);
+  }
+  // Read where no lease of the run's keeps the open waiting.
+  const std::string found = row.other == OtherProgram::kWritesPast ? ReadBytes(file) : std::string();
+  // The run was stopped there all along.
+  ASSERT_TRUE(GuardsStoppedIn(s.program, s.call));
+  if (row.terminate) ASSERT_EQ(::kill(s.program, SIGTERM), 0);
+  ASSERT_EQ(::kill(s.program, SIGCONT), 0);
+  int signal = 0;
+  const test::ProgramResult r = test::FinishOrvalisProgram(s.run, &signal);
+  int status = 0;
+  if (writer > 0) {
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string now = ReadBytes(file);
+  const std::string shown = work + "/" + place.name;
+  const std::string shownCopy = GuardsCopyOf(work, file);
+  const bool copied = std::filesystem::exists(copy);
+  const bool marked = GuardsMarked(file);
+  const bool oldKept = copied && ReadBytes(copy) == GuardsLongOld() && marked;
+  const bool noneLeft = !copied && !marked;
+  // Where the run's view does not show other writers (FUSE), the old text goes back with a line
+  // that says so.
+  const std::string putBack = "orvalis: stopped while rewriting " + shown +
+                              "; its old content was put back, over anything another program may have written to it "
+                              "meanwhile past this view of its file system (FUSE, network), which does not show such "
+                              "writes\n";
+  if (row.terminate) {
+    // Stopped: the old text comes back, unless another program wrote to the file; then it is
+    // left as that program left it, and the line says so.
+    EXPECT_EQ(signal, SIGTERM) << r.err;
+    const bool fuse = row.setup == StopSetup::kFuseView;
+    const bool restored = now == GuardsLongOld() && noneLeft && (r.err.empty() || (fuse && r.err == putBack));
+    if (row.other == OtherProgram::kNothing) {
+      EXPECT_TRUE(restored) << r.err;
+      return;
+    }
+    const bool left = r.err == "orvalis: stopped while rewriting " + shown +
+                                   ", which another program wrote to meanwhile: it is left as it is; its old content "
+                                   "is kept in " +
+                                   shownCopy + "\n" &&
+                      now == found && oldKept;
+    // Found with the old text (stopped before its cut), the file keeps what that program wrote.
+    const bool untouched = r.err.empty() && now == found && noneLeft;
+    EXPECT_TRUE(left || untouched || (fuse && now == GuardsLongOld() && noneLeft && r.err == putBack)) << r.err;
+    return;
+  }
+  const std::string kept = "; the file is left as it is now, and its old content is kept in " + shownCopy + "\n";
+  const auto said = [&](const char* what) {
+    return r.exitStatus == 1 && r.err == "orvalis: " + shown + ": Error - Saving Failed: " + what + kept && oldKept;
+  };
+  if (row.other == OtherProgram::kOpensAndAppends) {
+    // The open waited for the rewrite and appended after it; only a lease the kernel took
+    // back (the open waited past its break time) lets it go ahead, and the run says so.
+    const bool waited = r.exitStatus == 0 && r.err.empty() && now == GuardsLongNew() + "OTHER" && noneLeft;
+    EXPECT_TRUE(waited || said("another program opened the file while it was rewritten") ||
+                said("another program wrote to the file while it was rewritten"))
+        << r.err;
+    return;
+  }
+  // No lease: a write the rest of the new text overwrote is lost (as the README says); one
+  // found at the end is reported, and the file stays as it is; one the view does not show
+  // stays where it was written.
+  std::string overlaid = GuardsLongNew();
+  overlaid.replace(6, 2, "ZZ");
+  const bool written = r.exitStatus == 0 && r.err.empty() && noneLeft;
+  const bool lost = written && now == GuardsLongNew();
+  const bool survived = written && now == overlaid;
+  const bool reported = said("another program wrote to the file while it was rewritten") && now != GuardsLongNew();
+  EXPECT_TRUE(reported || survived || (!last && lost)) << r.err;
+}
+
+TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
+  if (!test::StraceWorks() || !GuardsAccountsWork()) GTEST_SKIP() << "needs root, setpriv and strace";
+  const auto started = std::chrono::steady_clock::now();
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+  const std::string scratch = tree.Folder("scratch");
+  ASSERT_EQ(::chmod(scratch.c_str(), 0777), 0);
+  const std::string home = tree.Folder("home");
+  ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+  const std::string fuseReal = tree.Folder("fuse");
+  const test::BindMount mounted(fuseReal, tree.Folder("mnt"));
+  const std::vector<StopRow> rows = {
+      {"an open that waits for the lease", StopSetup::kOwner, OtherProgram::kOpensAndAppends, false},
+      {"a FUSE view, written past it, the run stopped", StopSetup::kFuseView, OtherProgram::kWritesPast, true},
+      {"a FUSE view, nobody writes, the run stopped", StopSetup::kFuseView, OtherProgram::kNothing, true},
+      {"a FUSE view, written past it", StopSetup::kFuseView, OtherProgram::kWritesPast, false},
+      {"a team file of another owner, written meanwhile", StopSetup::kTeamFile, OtherProgram::kWritesPast, false},
+      {"a team file of another owner, written meanwhile, the run stopped", StopSetup::kTeamFile,
+       OtherProgram::kWritesPast, true},
+  };
+  std::map<StopSetup, std::vector<TracedCall>> recorded;
+  int row = 0;
+  for (const StopRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    StopPlace place;
+    place.name = r.setup == StopSetup::kTeamFile ? "t.txt" : "a.txt";
+    place.real = r.setup == StopSetup::kFuseView ? fuseReal : tree.Folder("r" + std::to_string(row));
+    place.work = r.setup == StopSetup::kFuseView ? tree.Path("mnt") : place.real;
+    if (r.setup == StopSetup::kTeamFile) place.as = kAsMember;
+    if (r.setup == StopSetup::kFuseView && !mounted.Ok()) {
+      std::printf("skipped, no FUSE mount can be made here: %s\n", r.name.c_str());
+      continue;
+    }
+    const std::string prefix = "r" + std::to_string(row++) + "p";
+    if (recorded.count(r.setup) == 0) {
+      MakeStopFile(r.setup, place.real + "/" + prefix + "0");
+      recorded[r.setup] = GuardsRecorded({"-batch", "lb=lf", place.name}, place.work + "/" + prefix + "0", scratch,
+                                         GuardsEnvironment(home), place.as);
+    }
+    const std::vector<TracedCall> steps = CopyInSteps(recorded[r.setup]);
+    ASSERT_GE(steps.size(), 4u);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      SCOPED_TRACE(steps[k].name + " #" + std::to_string(steps[k].index));
+      RunStopPoint(r, place, prefix + std::to_string(k + 1), steps[k], k + 1 == steps.size(), scratch, home);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+
+  // The lease found taken back when the rewrite is done (an open that waited past the
+  // kernel's lease break time went ahead): the file stays as it is, with its copy and mark,
+  // and the line says so. Whole, it converts again, and copy and mark go.
+  const std::string real = tree.Folder("back");
+  MakeStopFile(StopSetup::kOwner, real + "/p0");
+  const std::vector<TracedCall> calls =
+      GuardsRecorded({"-batch", "lb=lf", "a.txt"}, real + "/p0", scratch, GuardsEnvironment(home), {});
+  const int copiedIn = test::FindCall(calls, "fdatasync", "", static_cast<std::size_t>(std::max(
+                                                                  0, test::FindCall(calls, "linkat", ".orvalis-old-"))));
+  const int released = test::FindCall(calls, "fcntl", "F_SETLEASE, F_UNLCK", static_cast<std::size_t>(std::max(0, copiedIn)));
+  ASSERT_GE(copiedIn, 0);
+  ASSERT_GE(released, 0);
+  MakeStopFile(StopSetup::kOwner, real + "/p1");
+  const std::string file = real + "/p1/a.txt";
+  const std::string copy = GuardsCopyOf(real + "/p1", file);
+  const test::ProgramResult r = test::RunOrvalisProgram(
+      {"-batch", "lb=lf", "a.txt"}, scratch, real + "/p1", GuardsEnvironment(home),
+      GuardsTraced("fcntl", {"fcntl:error=EAGAIN:when=" +
+                             std::to_string(calls[static_cast<std::size_t>(released)].index)},
+                   {}));
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.err, "orvalis: " + file +
+                       ": Error - Saving Failed: another program opened the file while it was rewritten; the file is "
+                       "left as it is now, and its old content is kept in " +
+                       copy + "\n");
+  EXPECT_TRUE(ReadBytes(file) == GuardsLongNew());
+  EXPECT_TRUE(ReadBytes(copy) == GuardsLongOld());
+  EXPECT_TRUE(GuardsMarked(file));
+  const test::ProgramResult again =
+      test::RunOrvalisProgram({"-batch", "lb=lf", "b.txt"}, scratch, real + "/p1", GuardsEnvironment(home));
+  EXPECT_EQ(again.exitStatus, 0) << again.err;
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_FALSE(GuardsMarked(file));
+  std::printf("%.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// ---------------------------------------------------------------------------------------
+// overlayfs copies a file of its lower layer when it is first opened for writing, apart from
+// its other names. A run that changes nothing never opens it so; one that would rewrite it
+// finds the names parted and says so, and every name keeps the old text.
+TEST(BatchGuards, OverlayFilesWithTwoNames) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount overlayfs";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string lower = tree.Folder("lower");
+  for (const char* name : {"A", "B", "C", "D"}) tree.Folder(std::string("lower/") + name);
+  test::WriteBytes(lower + "/A/f.txt", kGuardsNew);
+  ASSERT_EQ(::link((lower + "/A/f.txt").c_str(), (lower + "/B/f.txt").c_str()), 0);
+  test::WriteBytes(lower + "/C/g.txt", kGuardsOld);
+  ASSERT_EQ(::link((lower + "/C/g.txt").c_str(), (lower + "/D/g.txt").c_str()), 0);
+  const std::string upper = tree.Folder("upper");
+  const std::string merged = tree.Folder("merged");
+  const test::FuseMount overlay(
+      "/usr/bin/mount",
+      "-t overlay overlay -o lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + tree.Folder("work") + " " + merged,
+      merged, lower);
+  if (!overlay.Ok()) GTEST_SKIP() << "overlayfs cannot be mounted here";
+  const std::string scratch = tree.Folder("scratch");
+  const auto unchanged = test::RunOrvalisProgram({"-batch", "lb=lf", "A/f.txt"}, scratch, merged);
+  EXPECT_EQ(unchanged.exitStatus, 0) << unchanged.err;
+  EXPECT_EQ(unchanged.err, "");
+  EXPECT_FALSE(std::filesystem::exists(upper + "/A/f.txt"));
+  EXPECT_EQ(GuardsStat(merged + "/A/f.txt").st_ino, GuardsStat(merged + "/B/f.txt").st_ino);
+  EXPECT_EQ(GuardsStat(merged + "/A/f.txt").st_nlink, 2u);
+
+  const auto changed = test::RunOrvalisProgram({"-batch", "lb=lf", "C/g.txt"}, scratch, merged);
+  EXPECT_EQ(changed.exitStatus, 1);
+  EXPECT_EQ(changed.err, "orvalis: " + merged +
+                             "/C/g.txt: Error - Saving Failed: not written: the file had 2 names and has 1 since it was "
+                             "opened for writing: the file system (such as overlayfs) gave the name opened a file of "
+                             "its own, and the other names keep the old content\n");
+  for (const char* name : {"C/g.txt", "D/g.txt"}) EXPECT_EQ(Hex(ReadBytes(merged + "/" + name)), Hex(kGuardsOld)) << name;
+  EXPECT_EQ(test::WriterFilesIn(merged + "/C"), std::vector<std::string>{});
 }
 
 }  // namespace batch_guards_test

@@ -63,7 +63,7 @@ int OpenPastLeases(int folder, const std::string& name, int flags) {
 const char* const kLeasedElsewhere =
     "another program holds a lease of the file (it may be rewriting it) and keeps it from being opened";
 
-bool LeasesGuardHere(int fd) {
+bool WritersSeenHere(int fd) {
   struct statfs fs {};
   if (::fstatfs(fd, &fs) != 0) return false;
   // The magic numbers of FUSE (and fuseblk), NFS, SMB, CIFS and SMB2, 9P, Ceph, AFS and
@@ -78,7 +78,7 @@ bool LeasesGuardHere(int fd) {
 }
 
 LeaseHold::LeaseHold(int fd) : fd_(fd) {
-  guards_ = LeasesGuardHere(fd_);
+  guards_ = WritersSeenHere(fd_);
   if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return;
   // Another open may be about to end (a run of this program that waits for the lock opens
   // the file for a moment now and then): tried for a while.

@@ -33,10 +33,11 @@ extern const char* const kLeasedElsewhere;
 // one. The kernel tells the holder of a lease that another open waits by a signal, SIGIO
 // unless set otherwise, which would end the process: SIGURG is asked for instead, which is
 // ignored unless a program handles it.
-// Whether a lease on a file of the file system of fd keeps other writers out: false on FUSE
-// and network file systems, whose files are written past it (through the file system under
-// a FUSE view, or from other machines).
-bool LeasesGuardHere(int fd);
+// Whether every write to the file open as fd goes through this view of its file system:
+// false on FUSE and network file systems, whose files are also written past it (through the
+// file system under a FUSE view, or from other machines). There a lease taken here keeps
+// those writers out no more than a read here is sure to show what they wrote.
+bool WritersSeenHere(int fd);
 
 class LeaseHold {
  public:

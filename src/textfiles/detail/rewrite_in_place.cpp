@@ -51,6 +51,16 @@ bool ReadWhole(int fd, std::string& bytes) {
   }
 }
 
+// Whether two open files hold the same bytes.
+bool HoldsTheSameBytes(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size) return false;
+  const std::unique_ptr<char[]> x = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+  const std::unique_ptr<char[]> y = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+  return CompareRewritten(a, b, b, x.get(), y.get(), kCopyPiece) == RewrittenState::kOld;
+}
+
 // A write by a user who is not root clears the set-user-id and set-group-id bits; the owner
 // may set them again (the kernel drops the group's when the owner is not in it).
 void KeepSetIdBits(int fd, const struct stat& before) {
@@ -96,13 +106,25 @@ bool CopyBytes(int from, int to, const std::function<void()>& stopPoint) {
 }
 
 bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks) {
+  ConversionSource* source = CurrentConversionSource();
+  const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
+  // A file that holds the new bytes already is left alone: not even opened for writing,
+  // which would wake those that watch it and make some file systems (overlayfs) part it
+  // from its other names.
+  {
+    UniqueFd read(ofSource ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0)
+                           : OpenPastLeases(t.folder, t.name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat now {};
+    if (read && ::fstat(read.Get(), &now) == 0 && FileIdOf(now) == FileIdOf(examined) &&
+        HoldsTheSameBytes(read.Get(), newFd)) {
+      return true;
+    }
+  }
   // The source of this thread's conversion is rewritten through its own descriptor, which
   // holds its lock already (opened for writing now if it was opened for reading alone: a
   // name made, or shown, only after that; the run's own descriptor and lease must not keep
   // it from its lease); another file is opened and locked here, so that two runs never
   // rewrite it at once.
-  ConversionSource* source = CurrentConversionSource();
-  const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
   std::string failure;
   if (ofSource && !source->ReopenForWriting(failure)) return WriteFail(failure);
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
@@ -249,7 +271,8 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     dropBackup();
     return WriteFail("write failed", errno);
   }
-  backup.SetNewBytes(newFd);
+  const bool unseen = !WritersSeenHere(target.Get());
+  backup.SetNewBytes(newFd, unseen);
   backup.SetRewriting(true);
   const auto stopPoint = [&backup] { backup.StopPoint(); };
   const bool ok = CopyBytes(newFd, target.Get(), stopPoint);
@@ -292,7 +315,11 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     KeepSetIdBits(target.Get(), before);
     backup.SetRewriting(false);
     dropBackup();
-    return WriteFail("write failed", error);
+    return WriteFail(unseen && found == RewrittenState::kPartOfNew ? "write failed (" +
+                                                                         std::string(std::strerror(error)) + ")" +
+                                                                         kPutBackUnseen
+                                                                   : "write failed",
+                     unseen && found == RewrittenState::kPartOfNew ? 0 : error);
   }
   // The old bytes stay in the copy, which is kept, and so does the mark.
   backup.SetRewriting(false);

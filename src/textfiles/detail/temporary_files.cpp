@@ -18,6 +18,10 @@
 
 namespace orv::textfiles::detail {
 
+const char* const kPutBackUnseen =
+    "; its old content was put back, over anything another program may have written to it meanwhile past this view "
+    "of its file system (FUSE, network), which does not show such writes";
+
 namespace {
 
 // Temporary files being written, for the signal handler to remove them. A slot is claimed
@@ -55,6 +59,7 @@ struct TemporarySlot {
   int targetMode = -1;           // its permission bits, set again once its bytes are back
   std::atomic<bool> marked{false};  // the backup's file may carry a mark (recovery_copies.h)
   std::atomic<int> newFd{-1};       // the bytes a backup's file is rewritten with, from its start
+  std::atomic<bool> unseen{false};  // its file is written past this view of its file system too
 };
 TemporarySlot g_temporaries[kTemporarySlots];
 // Set by the signal handler: threads stop before they make or give up a temporary file, and
@@ -268,6 +273,12 @@ void RemoveTemporariesAndExit(int signal) {
         SafeWriterToStderr("\n");
         continue;
       }
+      if (found == RewrittenState::kPartOfNew && slot.unseen.load()) {
+        SafeWriterToStderr("orvalis: stopped while rewriting ");
+        SafeWriterEscapedToStderr(slot.targetShown);
+        SafeWriterToStderr(kPutBackUnseen);
+        SafeWriterToStderr("\n");
+      }
     }
     if (SafeWriterStillOurs(slot)) (void)::unlinkat(slot.folder, slot.name, 0);
     if (slot.target[0] != 0) SafeWriterClearMark(slot);
@@ -303,6 +314,7 @@ bool TemporaryRecord::Begin(int folder, const std::string& name, const std::stri
     slot.copyFd = copyFd;
     slot.targetMode = targetMode;
     slot.newFd.store(-1);
+    slot.unseen.store(false);
     slot.marked.store(false);
     slot.backup.store(kBackupNone);
     slot.thread.store(static_cast<pid_t>(::gettid()));
@@ -362,8 +374,10 @@ void TemporaryRecord::SetMarked() {
   if (slot_ >= 0) g_temporaries[slot_].marked.store(true);
 }
 
-void TemporaryRecord::SetNewBytes(int newFd) {
-  if (slot_ >= 0) g_temporaries[slot_].newFd.store(newFd);
+void TemporaryRecord::SetNewBytes(int newFd, bool unseen) {
+  if (slot_ < 0) return;
+  g_temporaries[slot_].unseen.store(unseen);
+  g_temporaries[slot_].newFd.store(newFd);
 }
 
 RewrittenState CompareRewritten(int file, int copy, int newBytes, char* a, char* b, std::size_t room) {

@@ -40,8 +40,9 @@ class TemporaryRecord {
   // The target carries the mark of its rewrite: the signal handler removes it with the backup.
   void SetMarked();
   // The bytes the rewrite writes into the target from its start (open): the signal handler
-  // puts the old bytes back only while the target holds nothing else.
-  void SetNewBytes(int newFd);
+  // puts the old bytes back only while the target holds nothing else (as far as it can see:
+  // unseen, writes past this view of the file system cannot be seen, and the line says so).
+  void SetNewBytes(int newFd, bool unseen);
   // Called between pieces of the rewrite: when a signal handler waits, parks this thread
   // until the process ends.
   void StopPoint();
