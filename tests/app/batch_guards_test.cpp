@@ -1,7 +1,7 @@
 // What guards a file rewritten in place, through the built program, step by step:
 // - a run killed (SIGKILL) at each call of a rewrite that changes the disk, then the file
 //   reached otherwise (its copy's folder renamed, its copy given a second name, by another
-//   account, through another view of the file system, in another environment): a file left
+//   account, through another view of the file system; always in another environment): a file left
 //   neither old nor new is refused by every run, naming the copy the mark records and why it
 //   cannot be used where it cannot, the mark kept; nothing is written out or deleted;
 // - a run stopped (SIGSTOP) at each call that writes the new text into the file while
@@ -16,13 +16,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +44,6 @@ using test::TracedCall;
 const char* const kGuardsMark = "user.orvalis.rewriting";
 // The accounts: the owner of the files, another member of the owner's team.
 constexpr uid_t kOwner = 65534;
-constexpr uid_t kMember = 1234;
 constexpr gid_t kTeamGroup = 4321;
 const std::vector<std::string> kAsOwner = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--groups=4321"};
 const std::vector<std::string> kAsMember = {"/usr/bin/setpriv", "--reuid=1234", "--regid=4321", "--groups=4321"};
