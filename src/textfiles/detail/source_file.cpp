@@ -162,6 +162,9 @@ bool ConversionSource::ReopenForWriting(std::string& failure) {
     (void)::fcntl(fd_.Get(), F_SETLEASE, F_UNLCK);
     leased_ = false;
   }
+  // The names the file has just before it is opened for writing, and just after.
+  struct stat was {};
+  if (::fstat(fd_.Get(), &was) != 0) return SourceFail(failure, std::strerror(errno), errno);
   UniqueFd both(OpenPastLeases(folderFd_, name_, kSourceWriteFlags));
   if (!both) {
     return SourceFail(
@@ -169,8 +172,8 @@ bool ConversionSource::ReopenForWriting(std::string& failure) {
   }
   struct stat st {};
   if (::fstat(both.Get(), &st) != 0) return SourceFail(failure, std::strerror(errno), errno);
-  if (FileIdOf(st) != Id() && st.st_nlink >= status_.st_nlink) return SourceFail(failure, kWriteSourceChanged, ESTALE);
-  if (st.st_nlink < status_.st_nlink) return SourceFail(failure, NamesLostOnOpening(status_, st), EXDEV);
+  if (st.st_nlink < was.st_nlink) return SourceFail(failure, NamesLostOnOpening(was, st), EXDEV);
+  if (FileIdOf(st) != Id()) return SourceFail(failure, kWriteSourceChanged, ESTALE);
   // The descriptor read so far takes the new opening under its number, so that everything
   // that reads the source through it reads on, and no opening of the file for reading is
   // left (which would keep the rewrite from its lease). Its lock goes with the opening read
