@@ -1,4 +1,5 @@
 #include "fileinfo/cfbf_reader.h"
+#include "fileinfo/detail/texts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -222,6 +223,8 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
         if (word > kMaxStringBytes) return false;
         std::string bytes(word, '\0');
         if (stream_->ReadAt(at + 8, bytes.data(), word) != word) return false;
+        // The string ends at its zero byte, within its stored length.
+        bytes.resize(fileinfo_detail::BeforeZero(bytes).size());
         // The set's own code page; UTF-8 without one or when no decoder knows it.
         if (codePage == 1252) text = Cp1252BytesToUtf8(bytes);
         else if (codePage > 0 && codePage != 65001 && codePage != 1200) text = DecodeBytesToText(codePage, bytes);
@@ -233,7 +236,7 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
         if (word > kMaxStringBytes / 2) return false;
         std::string bytes(word * 2u, '\0');
         if (stream_->ReadAt(at + 8, bytes.data(), bytes.size()) != bytes.size()) return false;
-        text = DecodeBytesToText(1200, bytes);
+        text = std::string(fileinfo_detail::BeforeZero(DecodeBytesToText(1200, bytes)));
         isText = true;
         break;
       }

@@ -315,6 +315,11 @@ TEST(PdfReader, TextStringsWithoutAMarkArePdfDocEncoding) {
                    6),
        "A\xE2\x82\xAC"},
       {std::string("\xFE\xFF\0A\0", 5), "A"},
+      // A string ends at its zero character (some writers end theirs with one).
+      {std::string("\xFE\xFF\0A\0\0\0B", 8), "A"},
+      {std::string("\xFF\xFE" "A\0\0\0", 6), "A"},
+      {std::string("Title\0old", 9), "Title"},
+      {std::string("\xEF\xBB\xBF" "A\0B", 6), "A"},
       {"\xEF\xBB\xBF"
        "Caf\xC3\xA9\xFF",
        "Caf\xC3\xA9\xEF\xBF\xBD"},
@@ -605,6 +610,33 @@ TEST(ZipDocuments, MetadataPartsWithMillionsOfElements) {
   EXPECT_EQ(text.MetaTitle, "Early");
   EXPECT_EQ(text.PageCount, 3);
 }
+
+// No document text holds U+0000: a compound file's string ends at its zero byte (within
+// its stored length), and a zero character in markup (RTF, HTML, XML parts) is shown as
+// U+FFFD, as HTML and lenient XML readers show it.
+TEST(DocumentInfo, TextsHoldNoZeroCharacter) {
+  TempFolder folder;
+  const std::string summary = test::PropertySetStream(
+      {test::CfbInt(1, 1252), test::CfbText(2, std::string("Title\0old", 9)), test::CfbText(4, std::string("\0A", 2))});
+  TDocumentInfo compound(folder.Write("z.doc", test::CompoundFile(summary, test::PropertySetStream({}))));
+  EXPECT_EQ(compound.MetaTitle, "Title");
+  EXPECT_EQ(compound.MetaAuthor, "");
+  TDocumentInfo rtf(folder.Write("z.rtf", "{\\rtf1\\ansi{\\info{\\title A\\'00B}{\\author C\\u0 D}}}\\par x}"));
+  EXPECT_EQ(rtf.MetaTitle, "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(rtf.MetaAuthor.find('\0'), std::string::npos);
+  TDocumentInfo html(folder.Write("z.html", std::string("<html><head><title>A\0B</title></head></html>", 44)));
+  EXPECT_EQ(html.MetaTitle, "A\xEF\xBF\xBD" "B");
+  const std::string docx = folder.Path() + "/z.docx";
+  ASSERT_TRUE(test::ZipPackage(folder, docx,
+                               {{"[Content_Types].xml", "<Types/>"},
+                                {"docProps/core.xml", std::string("<cp:coreProperties><dc:title>A\0B</dc:title>"
+                                                                  "</cp:coreProperties>",
+                                                                  63)},
+                                {"word/document.xml", "<w:document/>"}}));
+  TDocumentInfo office(docx);
+  EXPECT_EQ(office.MetaTitle, "A\xEF\xBF\xBD" "B");
+}
+
 
 }  // namespace document_info_test
 }  // namespace orv

@@ -208,11 +208,13 @@ TEST_F(LangTest, LinkTextsCarryTheirMarkup) {
 
 // Which entries hold a text after a load: everything but entry 0 and the unused ids.
 TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
-  ASSERT_EQ(LangLength(), 1160);
+  ASSERT_EQ(LangLength(), 1212);
   std::vector<int> empty;
-  for (int id = 0; id < LangLength(); ++id) {
+  for (int id = 0; id < 1160; ++id) {
     if (Lang(id).empty()) empty.push_back(id);
   }
+  // The program texts from 1200 on follow an unused stretch.
+  for (int id = 1160; id < LangLength(); ++id) EXPECT_EQ(Lang(id).empty(), id < 1200) << id;
   std::vector<int> expected = {0, 1016};
   for (int id = 1054; id <= 1120; ++id)
     if (id != 1060 && id != 1061) expected.push_back(id);
@@ -233,7 +235,7 @@ TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
 }
 
 TEST_F(LangTest, ReadingOutsideTheTableGivesEmptyText) {
-  for (int id : {-1, 1160, 5000, INT_MAX, INT_MIN}) EXPECT_EQ(Lang(id), "") << id;
+  for (int id : {-1, 1212, 5000, INT_MAX, INT_MIN}) EXPECT_EQ(Lang(id), "") << id;
   ProgramTextsHook = nullptr;
   LoadLanguage(kLangIdEN);
   EXPECT_EQ(LangLength(), 1150);
@@ -250,7 +252,7 @@ TEST_F(LangTest, SwitchingLanguagesAndBackGivesTheSameEnglishTable) {
   for (TLanguageId id = 1; id <= 21; ++id) {
     LoadLanguage(id);
     EXPECT_EQ(CurrentLanguageId(), id);
-    EXPECT_EQ(LangLength(), 1160);
+    EXPECT_EQ(LangLength(), 1212);
     EXPECT_EQ(Lang(0), "") << id;
     LoadLanguage(kLangIdEN);
     EXPECT_EQ(CurrentLanguageId(), kLangIdEN);
