@@ -263,7 +263,8 @@ std::vector<ReachedCase> ReachedCases() {
              "there now";
          if (name == "A2/f.txt") return line + "; @/A2/.orvalis-old-# beside it holds it" + kCopyBack;
          return line + " (once the file is as it should be, remove its mark user.orvalis.rewriting)";
-       }},
+       },
+       "", ""},
       {"the copy given a second name", OwnersTwoNames, kAsOwner, "A/f.txt",
        [](const std::string& p) {
          ASSERT_EQ(std::system(("/bin/cp -al " + p + "/A " + p + "/backup").c_str()), 0);
@@ -271,20 +272,23 @@ std::vector<ReachedCase> ReachedCases() {
        kAsOwner, {"B/f.txt"}, never,
        [](const std::string&) {
          return "a rewrite of this file was cut off; its old content is kept in %/A/.orvalis-old-#" + kCopyBack;
-       }},
+       },
+       "", ""},
       {"a rewrite by root, the owner's run", OwnersTwoNames, {}, "A/f.txt", {}, kAsOwner, {"B/f.txt"}, always,
        [](const std::string&) {
          return "a rewrite of this file by root was cut off; its old content is kept in %/A/.orvalis-old-#, a file "
                 "of root" +
                 kOthersMark;
-       }},
+       },
+       "", ""},
       {"a rewrite by another member of the team, the owner's run", TeamFile, kAsMember, "team/t.txt", {}, kAsOwner,
        {"team/t.txt"}, always,
        [](const std::string&) {
          return "a rewrite of this file by the account 1234 was cut off; its old content is kept in "
                 "%/team/.orvalis-old-#, a file of the account 1234" +
                 kOthersMark;
-       }},
+       },
+       "", ""},
       {"rewritten through a FUSE view, reached past it", OwnersTwoNames, kAsOwner, "A/f.txt", {}, kAsOwner, {"B/f.txt"},
        never,
        [](const std::string&) {
@@ -376,7 +380,9 @@ int EnumerateReached(const ReachedCase& c, const std::string& root) {
         EXPECT_EQ(Hex(ReadBytes(real + "/" + point + "/out/" + std::filesystem::path(name).filename().string())),
                   Hex(kGuardsNew));
         // A file found with the new text already is not written, nor its source deleted.
-        if (bytes == kGuardsOld) EXPECT_FALSE(std::filesystem::exists(file));
+        if (bytes == kGuardsOld) {
+          EXPECT_FALSE(std::filesystem::exists(file));
+        }
         continue;
       }
       if (state.cut) ++cut;
@@ -466,7 +472,7 @@ int GuardsShell(const std::string& command) {
 }
 
 enum class StopSetup {
-  kOwner,      // a file of root's with two names (a.txt, b.txt), rewritten by root under a lease
+  kRootsFile,  // a file of root's with two names (a.txt, b.txt), rewritten by root under a lease
   kFuseView,   // the same through a bindfs mount, whose files are written past it
   kTeamFile,   // a team file of the owner's (t.txt), rewritten by another member: no lease
 };
@@ -536,7 +542,9 @@ void RunStopPoint(const StopRow& row, const StopPlace& place, const std::string&
   const std::string found = row.other == OtherProgram::kWritesPast ? ReadBytes(file) : std::string();
   // The run was stopped there all along.
   ASSERT_TRUE(GuardsStoppedIn(s.program, s.call));
-  if (row.terminate) ASSERT_EQ(::kill(s.program, SIGTERM), 0);
+  if (row.terminate) {
+    ASSERT_EQ(::kill(s.program, SIGTERM), 0);
+  }
   ASSERT_EQ(::kill(s.program, SIGCONT), 0);
   int signal = 0;
   const test::ProgramResult r = test::FinishOrvalisProgram(s.run, &signal);
@@ -616,7 +624,7 @@ TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
   const std::string fuseReal = tree.Folder("fuse");
   const test::BindMount mounted(fuseReal, tree.Folder("mnt"));
   const std::vector<StopRow> rows = {
-      {"an open that waits for the lease", StopSetup::kOwner, OtherProgram::kOpensAndAppends, false},
+      {"an open that waits for the lease", StopSetup::kRootsFile, OtherProgram::kOpensAndAppends, false},
       {"a FUSE view, written past it, the run stopped", StopSetup::kFuseView, OtherProgram::kWritesPast, true},
       {"a FUSE view, nobody writes, the run stopped", StopSetup::kFuseView, OtherProgram::kNothing, true},
       {"a FUSE view, written past it", StopSetup::kFuseView, OtherProgram::kWritesPast, false},
@@ -656,7 +664,7 @@ TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
   // kernel's lease break time went ahead): the file stays as it is, with its copy and mark,
   // and the line says so. Whole, it converts again, and copy and mark go.
   const std::string real = tree.Folder("back");
-  MakeStopFile(StopSetup::kOwner, real + "/p0");
+  MakeStopFile(StopSetup::kRootsFile, real + "/p0");
   const std::vector<TracedCall> calls =
       GuardsRecorded({"-batch", "lb=lf", "a.txt"}, real + "/p0", scratch, GuardsEnvironment(home), {});
   const int copiedIn = test::FindCall(calls, "fdatasync", "", static_cast<std::size_t>(std::max(
@@ -664,7 +672,7 @@ TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
   const int released = test::FindCall(calls, "fcntl", "F_SETLEASE, F_UNLCK", static_cast<std::size_t>(std::max(0, copiedIn)));
   ASSERT_GE(copiedIn, 0);
   ASSERT_GE(released, 0);
-  MakeStopFile(StopSetup::kOwner, real + "/p1");
+  MakeStopFile(StopSetup::kRootsFile, real + "/p1");
   const std::string file = real + "/p1/a.txt";
   const std::string copy = GuardsCopyOf(real + "/p1", file);
   const test::ProgramResult r = test::RunOrvalisProgram(

@@ -472,8 +472,7 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
       {"the path of a private file of the user's", [](const TempTree& t, ino_t) { return t.Path("home/secret"); },
        "a mark user.orvalis.rewriting that is not this program's"},
       {"a mark in the program's form naming a private file of the user's", programsForm("home/secret", kSecret, kOther),
-       "a rewrite of this file by the account 1234 was cut off; its old content is kept in @/home/secret, a file of "
-       "nobody"},
+       "a rewrite of this file by the account 1234 was cut off; its old content is kept in @/home/secret (the mark"},
       {"a mark naming a file of the user's under a copy's name, with other bytes",
        [&](const TempTree& t, ino_t inode) {
          return programsForm(copyName + std::to_string(inode), kTheirs, kOther)(t, inode);
@@ -515,7 +514,7 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
         "print(\"planted\")' " +
         t.Path("team/t.txt") + " " + t.Path("plant/mark") + " 2>&1";
     ASSERT_EQ(test::RunCommand(plant), "planted\n");
-    const auto r = test::RunOrvalisProgram({"-batch", "lb=crlf", "save-folder=out", "delfile=1", "team/t.txt"},
+    const auto r = test::RunOrvalisProgram({"-batch", "lb=crlf", "save-folder=team/out", "delfile=1", "team/t.txt"},
                                            t.Folder("scratch"), t.Root(), kUsersEnvironment, kAsVictimInTeam);
     std::string line = c.line;
     if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, t.Root());
@@ -524,7 +523,7 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     EXPECT_NE(r.err.find("team/t.txt: Error - Loading Failed: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
     EXPECT_EQ(ReadBytes(t.Path("team/t.txt")), kMine);
-    EXPECT_FALSE(std::filesystem::exists(t.Path("out")));
+    EXPECT_FALSE(std::filesystem::exists(t.Path("team/out/t.txt")));
     EXPECT_EQ(ReadBytes(t.Path("home/secret")), kSecret);
     EXPECT_EQ(ReadBytes(t.Path(copy)), kSecret);
     EXPECT_EQ(UsersStat(t.Path(copy)).st_uid, kVictim);
