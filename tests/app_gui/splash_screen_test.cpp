@@ -14,6 +14,7 @@
 #include "app/prog_obj.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
+#include "controls/event_waits.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -111,15 +112,28 @@ TEST_F(SplashTest, ClosesOnTheFifthTick) {
   EXPECT_EQ(splash->SplashImage()->cursor().shape(), Qt::PointingHandCursor);
   // A second call shows the same window.
   EXPECT_EQ(ShowSplashScreen(2500, {}, &picture, 0, 0), splash);
-  CloseSplash();
+  // Up through four ticks, gone at the fifth.
+  QPointer<TSplashScreen> alive(splash);
+  splash->SplashTimer()->stop();
+  for (int tick = 1; tick <= 4; ++tick) {
+    splash->Tick();
+    EXPECT_TRUE(splash->isVisible()) << tick;
+  }
+  splash->Tick();
+  EXPECT_FALSE(splash->isVisible());
+  EXPECT_FALSE(splash->SplashTimer()->isActive());
+  test::ProcessPendingEvents();
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
 
+  // The timer gives the ticks: five, then the window is gone, however late they come.
   splash = ShowSplashScreen(50, {}, &picture, 0, 0);
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->SplashTimer()->interval(), 10);
-  QPointer<TSplashScreen> alive(splash);
+  alive = splash;
   int ticksSeen = 0;
   QObject::connect(splash->SplashTimer(), &QTimer::timeout, [&ticksSeen] { ++ticksSeen; });
-  QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
+  ASSERT_TRUE(test::WaitUntil([&alive] { return alive.isNull(); }));
   EXPECT_EQ(ticksSeen, 5);
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 }
@@ -130,10 +144,13 @@ TEST_F(SplashTest, ClickClosesAtOnceAndResourcesComeFirst) {
   TSplashScreen* splash = ShowSplashScreen(60000, QStringLiteral(":/orvalis/splash_de.jpg"), &picture, 0, 0);
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->size(), QSize(520, 300));
+  // Only the click closes it here, however long the test takes.
+  splash->SplashTimer()->stop();
   QPointer<TSplashScreen> alive(splash);
   QTest::mouseClick(splash->SplashImage(), Qt::LeftButton);
   EXPECT_FALSE(splash->isVisible());
-  QTRY_VERIFY(alive.isNull());
+  test::ProcessPendingEvents();
+  EXPECT_TRUE(alive.isNull());
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 
   EXPECT_EQ(ShowSplashScreen(2500, QStringLiteral(":/orvalis/missing.jpg"), nullptr, 0, 0), nullptr);
@@ -145,10 +162,12 @@ TEST_F(SplashTest, AModalWindowClosesItFirst) {
   const QImage picture = Plain(120, 80, Qt::green);
   TSplashScreen* splash = ShowSplashScreen(60000, {}, &picture, 0, 0);
   ASSERT_NE(splash, nullptr);
+  // Only a modal window closes it here, however long the test takes.
+  splash->SplashTimer()->stop();
   QPointer<TSplashScreen> alive(splash);
   QWidget plain;
   plain.show();
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   EXPECT_TRUE(splash->isVisible());
   // Convert pressed in the first seconds: its message is modal and comes first.
   window = NewWindow();
@@ -166,7 +185,8 @@ TEST_F(SplashTest, AModalWindowClosesItFirst) {
   RunTimeFormHook = nullptr;
   EXPECT_EQ(message, Lang(1152));
   EXPECT_FALSE(splashUpWithMessage);
-  QTRY_VERIFY(alive.isNull());
+  test::ProcessPendingEvents();
+  EXPECT_TRUE(alive.isNull());
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 }
 
