@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "app/gui/main_window.h"
 #include "controls/dialogs.h"
@@ -104,6 +105,9 @@ TEST_F(SplashTest, ClosesOnTheFifthTick) {
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->SplashTimer()->interval(), 500);
   EXPECT_TRUE(splash->SplashTimer()->isActive());
+  // Ticked by hand from here (showing the window may have handled a timeout already).
+  splash->SplashTimer()->stop();
+  ASSERT_LT(splash->Ticks(), 5);
   EXPECT_TRUE(splash->isVisible());
   EXPECT_EQ(splash->size(), QSize(200, 100));
   EXPECT_EQ(splash->pos(), QPoint(600, 400));
@@ -114,8 +118,7 @@ TEST_F(SplashTest, ClosesOnTheFifthTick) {
   EXPECT_EQ(ShowSplashScreen(2500, {}, &picture, 0, 0), splash);
   // Up through four ticks, gone at the fifth.
   QPointer<TSplashScreen> alive(splash);
-  splash->SplashTimer()->stop();
-  for (int tick = 1; tick <= 4; ++tick) {
+  for (int tick = splash->Ticks() + 1; tick <= 4; ++tick) {
     splash->Tick();
     EXPECT_TRUE(splash->isVisible()) << tick;
   }
@@ -131,10 +134,13 @@ TEST_F(SplashTest, ClosesOnTheFifthTick) {
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->SplashTimer()->interval(), 10);
   alive = splash;
-  int ticksSeen = 0;
-  QObject::connect(splash->SplashTimer(), &QTimer::timeout, [&ticksSeen] { ++ticksSeen; });
+  // The window's count at every timeout, after its count when the test looks (showing it
+  // may already have handled a timeout): one tick a timeout, the fifth the last.
+  std::vector<int> ticks = {splash->Ticks()};
+  QObject::connect(splash->SplashTimer(), &QTimer::timeout, [&ticks, splash] { ticks.push_back(splash->Ticks()); });
   ASSERT_TRUE(test::WaitUntil([&alive] { return alive.isNull(); }));
-  EXPECT_EQ(ticksSeen, 5);
+  EXPECT_EQ(ticks.back(), 5) << ::testing::PrintToString(ticks);
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], ticks[i - 1] + 1) << ::testing::PrintToString(ticks);
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 }
 
