@@ -36,7 +36,7 @@ OUT_NAMES = ("languages.inc", "texts.inc", "program_texts.inc")
 
 LANGUAGE_COUNT = 20
 GENERAL_LENGTH = 1150          # ids 0 to 1149 are filled by the general routines
-ENGLISH_COUNT = 1048           # ids that the English texts set
+ENGLISH_COUNT = 1053           # ids that the English texts set
 PROGRAM_IDS = list(range(1152, 1160))
 ADDED_FIRST_ID = 1200          # program_added.txt: ids from here on, without gaps
 FIXED_IDS = {0, 1121, 1122, 1123, 1124, 1125, 1126, 1133, 1134}

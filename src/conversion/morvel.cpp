@@ -187,6 +187,15 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     };
     FailureReason = "read error";
     const std::int32_t source = codePage_.SourceCodePage();
+    // Bytes read in a page without a decoder (binary, keep) are no text: their line breaks
+    // and byte order mark cannot be changed, and editing them as single bytes would break a
+    // text of several bytes a character.
+    if (source != kCodePageAuto && !CodePageHasDecoder(source) &&
+        (lineBreaks_.Write().LineBreakType() != kLineBreakKeep || codePage_.BomMode() != kBomModeKeep)) {
+      FailureReason = "no text can be read in " + GetCodePageIsoName(source, true, true) +
+                      ", so its line breaks and byte order mark cannot be changed (its bytes are only kept as they are)";
+      return false;
+    }
     if (sourceState_[2] < StreamFromBytes) {
       // Loaded whole: one read gives the code page (or, for a given one, the mark alone)
       // and the text.
@@ -247,6 +256,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       if (fileListInfo_.Index == 0) {
         joinedText_.clear();
         joinFailure_.clear();
+        joinCharactersReplaced_ = false;
       }
       const std::int32_t page = codePage_.DetectedCodePage();
       joinCodePagesDiffer_ = fileListInfo_.Index != 0 && (joinCodePagesDiffer_ || page != joinFirstCodePage_);
@@ -576,6 +586,7 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       if (!fileListInfo_.IsLast) return crUnchanged;
       SetWorkingText(std::move(joinedText_));
       joinedText_.clear();
+      if (std::exchange(joinCharactersReplaced_, false)) CharactersReplaced = true;
       if (!joinFailure_.empty()) {
         FailureReason = std::exchange(joinFailure_, std::string());
         return crActionsFailed;
@@ -636,7 +647,8 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     PrepareOutputFileName(path);
     if (!IsUnicodeCodePage(target, true) && target != kCodePageUtf7Ansi) {
       TStrArray characters;
-      CharactersReplaced = !CheckCodePageCoverage(target, text, characters, 1, true) && !characters.empty();
+      // An export may have replaced characters its format cannot hold already.
+      if (!CheckCodePageCoverage(target, text, characters, 1, true) && !characters.empty()) CharactersReplaced = true;
     }
     if (!WriteTextFile(text, path, target, withBom, false, codePage_.ReplacementForNonStorableChars()))
       return crWriteFailed;

@@ -56,7 +56,7 @@ void LoadLanguage(TLanguageId ALanguageId);
 
 // The steps of LoadLanguage, called by nothing else.
 void SetFixedLanguageTexts(TLanguageId ALanguageId);  // 0, 1121 to 1126, 1133, 1134
-void FillEnglishTexts();                              // the 1,046 English texts
+void FillEnglishTexts();                              // the 1,053 English texts
 void SetDerivedLanguageTexts();                       // 525-531, 646-654, 684, 687, 1127-1132, 1145-1147
 
 // The texts of each language, written over the English texts at the ids it translates.
