@@ -14,8 +14,6 @@ Inputs (src/i18n/data/):
                       own edition (\\{name_<two-letter code>})
   program_en.txt      the English program texts; program_<code>.txt a language's own
   program_added.txt   the program texts from id 1200 on, each in every language
-  program_completed.txt  the program's translations of English ids a language leaves in
-                      English (translated_ids.txt), with the checks of a translation
   addresses.txt       the web addresses that texts refer to as \\{name}
 Outputs (src/i18n/generated/): languages.inc, texts.inc, program_texts.inc.
 
@@ -400,43 +398,6 @@ def read_added_program_texts(langs, addresses):
     return {tid: [by_code[l["code"]] for l in langs] for tid, by_code in texts.items()}
 
 
-def read_completed_texts(langs, sets, english, english_raw, program_en, program_en_raw, addresses):
-    """language id -> (ids, texts): the program's translations of ids a language keeps English,
-    and of the program texts of a language without program texts of its own."""
-    name = "program_completed.txt"
-    codes = {l["code"]: l for l in langs}
-    texts = {}
-    raw = read_raw_lines(name)
-    for where, row in data_lines(name):
-        tid, code, text = fields(where, row, 3)
-        tid = parse_int(where, tid)
-        if code not in codes or code == "EN":
-            fail(where, "unknown or English language %r" % code)
-        lang = codes[code]
-        if tid in PROGRAM_IDS:
-            if lang["program"]:
-                fail(where, "%s has program texts of its own" % code)
-            base, base_raw = program_en, program_en_raw
-        elif tid in english:
-            if tid in sets[lang["id"]]:
-                fail(where, "%s translates id %d already" % (code, tid))
-            base, base_raw = english, english_raw
-        else:
-            fail(where, "id %d has no English text" % tid)
-        by_id = texts.setdefault(lang["id"], {})
-        if tid in by_id:
-            fail(where, "repeated id and language")
-        by_id[tid] = unescape(where, text, addresses)
-        check_like_english("%s id %d %s" % (name, tid, code), lang, tid, by_id[tid], raw[where], base[tid],
-                           base_raw[tid], {})
-    return {lid: (sorted(by_id), [by_id[i] for i in sorted(by_id)]) for lid, by_id in texts.items()}
-
-
-def read_raw_lines(name):
-    """where -> the text field of a three-field line as written, escapes kept."""
-    return {where: row[2] for where, row in data_lines(name) if len(row) == 3}
-
-
 def cpp_string(text):
     out = ['"']
     for b in text.encode("utf-8"):
@@ -546,8 +507,7 @@ def generate(out_dir):
     write(out_dir, "texts.inc", out)
 
     # program_texts.inc
-    out = [HEADER % "program_en.txt, program_<code>.txt, program_added.txt, program_completed.txt and addresses.txt",
-           "#pragma once",
+    out = [HEADER % "program_en.txt, program_<code>.txt and addresses.txt", "#pragma once",
            '#include "i18n/detail/text_tables.h"', "", "namespace orv::i18n::detail {", ""]
     out.append("// Ids %d to %d." % (PROGRAM_IDS[0], PROGRAM_IDS[-1]))
     emit_strings(out, "kEnglishProgramTexts", [program_en[i] for i in PROGRAM_IDS])
@@ -574,22 +534,6 @@ def generate(out_dir):
         out.append("    {  // %d" % tid)
         out.extend("        %s," % cpp_string(t) for t in added[tid])
         out.append("    },")
-    out += ["};", ""]
-    completed = read_completed_texts(langs, sets, english, english_raw, program_en, program_en_raw, addresses)
-    spans = ["    {{}, {}},  // English"]
-    for l in langs[1:]:
-        if l["id"] not in completed:
-            spans.append("    {{}, {}},  // %s" % l["english"])
-            continue
-        ids, texts = completed[l["id"]]
-        out.append("// %s: the ids it leaves in English that the program translates." % l["english"])
-        emit_ids(out, "kCompletedIds%s" % l["code"], ids)
-        emit_strings(out, "kCompletedTexts%s" % l["code"], texts)
-        out.append("")
-        spans.append("    {kCompletedIds%s, kCompletedTexts%s},  // %s" % (l["code"], l["code"], l["english"]))
-    out.append("// By language id.")
-    out.append("inline constexpr TLanguageTexts kLanguageCompletedTexts[%d] = {" % LANGUAGE_COUNT)
-    out += spans
     out += ["};", "", "// Web addresses."]
     for name, value in addresses.items():
         out.append("inline constexpr std::string_view kAddress%s = %s;" % (camel(name), cpp_string(value)))

@@ -98,7 +98,10 @@ QString QtLocaleName(TLanguageId language) {
 }
 
 TFileDialogLook FileDialogLookOf(TLanguageId language, const std::string& folder) {
-  TFileDialogLook look{IsRightToLeftLanguage(language), folder, QtLocaleName(language)};
+  TFileDialogLook look;
+  look.RightToLeft = IsRightToLeftLanguage(language);
+  look.Folder = folder;
+  look.LocaleName = QtLocaleName(language);
   if (LangLength() > 0) {
     look.Open = Lang(277);
     look.Save = Lang(253);

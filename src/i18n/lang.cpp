@@ -125,24 +125,6 @@ constexpr std::array<TFiller, kLanguageIdCount> kFillers = {
 
 }  // namespace
 
-bool LanguageTranslatesText(TLanguageId ALanguageId, std::int32_t id) noexcept {
-  if (ALanguageId <= kLangIdEN || ALanguageId >= kLanguageIdCount || id <= 0 || id >= kLangGeneralLength) return false;
-  const auto& ids = kLanguageTexts[ALanguageId].ids;
-  return std::binary_search(ids.begin(), ids.end(), static_cast<std::uint16_t>(id));
-}
-
-bool IsFixedOrDerivedText(std::int32_t id) noexcept {
-  for (const auto& row : kFixedTexts)
-    if (row.id == id) return true;
-  for (const auto& row : kDerivedAppends)
-    if (row.target == id) return true;
-  for (const auto& row : kDerivedTexts)
-    if (row.id == id) return true;
-  for (const auto& row : kDerivedNames)
-    if (row.target == id) return true;
-  return false;
-}
-
 namespace i18n::detail {
 
 std::vector<std::string>& MutableLangTable() {

@@ -38,13 +38,6 @@ std::int32_t LangLength() noexcept;
 // The language id passed to the last LoadLanguage; 0 before the first load.
 TLanguageId CurrentLanguageId() noexcept;
 
-// Whether a language's own texts translate the English entry id (translated_ids.txt); false
-// for English, for an id without English text and for an id outside the languages.
-bool LanguageTranslatesText(TLanguageId ALanguageId, std::int32_t id) noexcept;
-
-// Whether id is a fixed or a derived entry (made on every load for the language loaded).
-bool IsFixedOrDerivedText(std::int32_t id) noexcept;
-
 // Called as the last step of every load with the language id as passed. Empty until the
 // program texts install theirs (InitProgramTexts).
 using TProgramTextsHook = void (*)(TLanguageId ALanguageId);

@@ -114,49 +114,17 @@ void InitProgramTexts() {
 
 void LoadProgramTexts(TLanguageId ALanguageId) {
   auto& table = MutableLangTable();
-  const TLanguageTexts* completed =
-      ALanguageId >= 0 && ALanguageId < kLanguageIdCount ? &kLanguageCompletedTexts[ALanguageId] : nullptr;
-  // The program's translations of general entries; derived entries (a language's name with
-  // its localized name) follow what was written.
-  const auto complete = [&table, completed](bool general) {
-    if (completed == nullptr) return false;
-    bool wrote = false;
-    for (std::size_t i = 0; i < completed->ids.size(); ++i)
-      if ((completed->ids[i] < kLangGeneralLength) == general) {
-        table[completed->ids[i]].assign(completed->texts[i]);
-        wrote = true;
-      }
-    return wrote;
-  };
-  if (complete(true)) SetDerivedLanguageTexts();
   table.resize(static_cast<std::size_t>(kProgramTextsBase) + kProgramTextsCount);
   FillEnglishProgramTexts(kProgramTextsBase);
   for (const auto& row : kProgramFillers) {
     if (row.language == ALanguageId) row.fill(kProgramTextsBase);
   }
   AddHelpPageTexts(kProgramTextsBase, ALanguageId);
-  (void)complete(false);
   table.resize(static_cast<std::size_t>(kAddedProgramTextsBase) + kAddedProgramTextsCount);
   const TLanguageId language = ALanguageId >= 0 && ALanguageId < kLanguageIdCount ? ALanguageId : kLangIdEN;
   for (std::int32_t i = 0; i < kAddedProgramTextsCount; ++i)
     table[static_cast<std::size_t>(kAddedProgramTextsBase + i)].assign(
         kAddedProgramTexts[i][static_cast<std::size_t>(language)]);
-}
-
-bool HasLanguageText(TLanguageId ALanguageId, std::int32_t id) noexcept {
-  if (id >= kAddedProgramTextsBase) return id < kAddedProgramTextsBase + kAddedProgramTextsCount;
-  if (ALanguageId < 0 || ALanguageId >= kLanguageIdCount || id <= 0) return false;
-  const auto& completed = kLanguageCompletedTexts[ALanguageId].ids;
-  const bool completes = std::binary_search(completed.begin(), completed.end(), static_cast<std::uint16_t>(id));
-  if (id >= kProgramTextsBase) {
-    if (id >= kProgramTextsBase + kProgramTextsCount) return false;
-    // The help lines are the language's; its messages when it has program texts of its own.
-    return id < kProgramTextsBase + 2 || ALanguageId == kLangIdEN || completes ||
-           !kLanguageProgramTexts[ALanguageId].texts.empty();
-  }
-  // Fixed and derived entries are made for every language.
-  if (EnglishText(id).empty()) return IsFixedOrDerivedText(id);
-  return ALanguageId == kLangIdEN || completes || LanguageTranslatesText(ALanguageId, id);
 }
 
 void FillEnglishProgramTexts(std::int32_t ABase) {

@@ -12,10 +12,7 @@
 //   1212-1251   the words of the character map and the code page dialog and list, the limits of
 //               a size or count, the inline flags of the filter menus (src/i18n/data/
 //               program_added.txt lists them).
-// The entries 1160 to 1199 stay empty. Before them, the hook writes the program's translations
-// of English texts that a language leaves in English (src/i18n/data/program_completed.txt) over
-// those entries and builds the derived entries again. Runs on the GUI thread, inside
-// LoadLanguage.
+// The entries 1160 to 1199 stay empty. Runs on the GUI thread, inside LoadLanguage.
 #pragma once
 
 #include <cstdint>
@@ -33,14 +30,9 @@ inline constexpr std::int32_t kAddedProgramTextsCount = 52;
 // first LoadLanguage.
 void InitProgramTexts();
 
-// The hook: writes the program's translations of the language's English entries, grows the
-// table and fills 1150 to 1159 and the entries from 1200 on for the language.
+// The hook: grows the table and fills 1150 to 1159 and the entries from 1200 on for the
+// language.
 void LoadProgramTexts(TLanguageId ALanguageId);
-
-// Whether entry id shows a text of the language once the hook ran: its translation, the
-// program's (the program texts, or a translation of an entry the language leaves in English),
-// or English for English. False for an id without text.
-bool HasLanguageText(TLanguageId ALanguageId, std::int32_t id) noexcept;
 
 // Each writes the eight texts of its language at ABase + 2 to ABase + 9 and nothing else.
 void FillEnglishProgramTexts(std::int32_t ABase);

@@ -1,13 +1,11 @@
 // The program's windows in a translated language show no English text where the language has
 // its own: every caption a user or a screen reader reads in the main window and its menus and
 // in every other window and dialog of the program (each page of those with tabs) that equals
-// the English text of an id is that id's text in the language, the language's own or the
-// program's, in every interface language. A text the language writes as English does (a
-// name) counts as its own; the entries of lists and tables (files, code pages) are the user's
-// data, not captions.
+// the English text of an id shows that id's translation instead, when the language translates
+// it, in every interface language. The entries of lists and tables (files, code pages) are the
+// user's data, not captions.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
@@ -23,7 +21,6 @@
 #include "app/gui/main_window.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
-#include "i18n/program_texts.h"
 #include "program_windows.h"
 #include "shown_window_fixture.h"
 
@@ -88,18 +85,16 @@ class UntranslatedTextsTest : public test::ShownWindowTest {
     for (int id = 1; id < LangLength(); ++id)
       if (const std::string t = Bare(QString::fromStdString(Lang(id))); !t.empty()) english[t].push_back(id);
   }
-  // The texts among `texts` that are the English text of an id although no id with that
-  // English text reads so in the language loaded now as the language's own.
+  // The texts among `texts` that are English although every id with that English text has a
+  // translation in the language loaded now.
   std::vector<std::string> English(const std::set<std::string>& texts) const {
     std::vector<std::string> found;
-    const TLanguageId language = CurrentLanguageId();
     for (const std::string& t : texts) {
       const auto it = english.find(t);
       if (it == english.end()) continue;
-      bool own = false;
-      for (int id : it->second)
-        own = own || (HasLanguageText(language, id) && Bare(QString::fromStdString(Lang(id))) == t);
-      if (!own) found.push_back(t + " (" + std::to_string(it->second.front()) + ")");
+      bool translated = true;
+      for (int id : it->second) translated = translated && Bare(QString::fromStdString(Lang(id))) != t;
+      if (translated) found.push_back(t + " (" + std::to_string(it->second.front()) + ")");
     }
     return found;
   }

@@ -63,10 +63,9 @@ class WindowLanguageTest : public test::WindowTest {
     return -1;
   }
   QMenu* MenuNamed(const char* name) const { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
-
 };
 
-const TLanguageId kAdmitted[] = {kLangIdEN, kLangIdDE, kLangIdES, kLangIdFR, kLangIdPL, kLangIdTR,
+const TLanguageId kAdmitted[] = {kLangIdEN, kLangIdDE, kLangIdES, kLangIdFR, kLangIdPL,    kLangIdTR,
                                  kLangIdBG, kLangIdRU, kLangIdAR, kLangIdJA, kLangIdZHSIMP};
 
 TEST_F(WindowLanguageTest, EveryAdmittedLanguageReCaptionsTheWindow) {
@@ -258,8 +257,8 @@ TEST_F(WindowLanguageTest, ScreenReadersHearEveryCaptionOfTheWindow) {
     window->SetLanguage(id);
     TSettingsContainerWidget* options = window->OptionsWidget();
     // The four lists by their purpose: their captions ("Read as") repeat.
-    for (const auto [row, purpose] : {std::pair{kCtrlReadLineBreak, 1200}, std::pair{kCtrlWriteLineBreak, 1201},
-                                      std::pair{kCtrlReadCodePage, 1202}, std::pair{kCtrlWriteCodePage, 1203}}) {
+    for (const auto& [row, purpose] : {std::pair{kCtrlReadLineBreak, 1200}, std::pair{kCtrlWriteLineBreak, 1201},
+                                       std::pair{kCtrlReadCodePage, 1202}, std::pair{kCtrlWriteCodePage, 1203}}) {
       QWidget* target = focusTarget(options->RowControl(row));
       EXPECT_NE(qobject_cast<QComboBox*>(target), nullptr) << row;
       EXPECT_EQ(labelOf(target), Lang(purpose)) << row;

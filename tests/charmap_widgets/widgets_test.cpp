@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -431,6 +432,27 @@ QCheckBox* Box(QWidget& window, const std::string& caption) {
   for (QCheckBox* box : window.findChildren<QCheckBox*>())
     if (box->text().toStdString() == caption) return box;
   return nullptr;
+}
+
+// The byte lengths in Arabic: "(7 Bit)" after an Arabic word isolated so that it does not
+// read "(Bit 7)", and a screen reader hears the words without the marks; left to right
+// nothing is added.
+TEST_F(CodePageWidgets, ByteLengthCaptionsKeepTheirOrderInArabic) {
+  const std::string lri = "\u2066", pdi = "\u2069";
+  for (const TLanguageId language : {kLangIdAR, kLangIdDE}) {
+    SCOPED_TRACE(LanguageIdToCode(language));
+    LoadLanguage(language);
+    const bool arabic = language == kLangIdAR;
+    TCodePageDialogSpr dialog;
+    TCodePageDialogWindow window(dialog.Model(), arabic);
+    for (const auto& [word, size] : {std::pair{1219, "(7 Bit)"}, std::pair{1219, "(8 Bit)"},
+                                     std::pair{1220, "(2 Byte)"}, std::pair{1220, "(4 Byte)"}}) {
+      const std::string heard = Lang(word) + " " + size;
+      QCheckBox* box = Box(window, arabic ? Lang(word) + " " + lri + size + pdi : heard);
+      ASSERT_NE(box, nullptr) << size;
+      EXPECT_EQ(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name).toStdString(), heard);
+    }
+  }
 }
 
 TEST_F(CodePageWidgets, DialogGridsShowAndWriteTheFilterState) {

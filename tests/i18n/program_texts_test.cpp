@@ -175,35 +175,5 @@ TEST_F(ProgramTextsTest, AddedTextsFollowTheLanguage) {
   LoadLanguage(kLangIdEN);
 }
 
-// The program's translations of texts a language leaves in English: each reads in its
-// language (written over the English text), the language counts it as its own, other
-// languages keep theirs, and the derived entries that join a language's name follow them.
-TEST_F(ProgramTextsTest, CompletedTextsReadInTheirLanguage) {
-  std::size_t completed = 0;
-  for (TLanguageId language = 1; language < kLanguageIdCount; ++language) {
-    const auto& texts = i18n::detail::kLanguageCompletedTexts[language];
-    LoadLanguage(language);
-    for (std::size_t i = 0; i < texts.ids.size(); ++i) {
-      const int id = texts.ids[i];
-      EXPECT_FALSE(LanguageTranslatesText(language, id)) << language << " " << id;
-      EXPECT_TRUE(HasLanguageText(language, id)) << language << " " << id;
-      EXPECT_EQ(Lang(id), texts.texts[i]) << language << " " << id;
-    }
-    completed += texts.ids.size();
-  }
-  EXPECT_GT(completed, 0u);
-  // Arabic names the Tools menu in Arabic; a language that translates it keeps its own text,
-  // and English its English one.
-  LoadLanguage(kLangIdAR);
-  EXPECT_EQ(Lang(974), "\u0623\u062F\u0648\u0627\u062A");
-  EXPECT_TRUE(HasLanguageText(kLangIdAR, 974));
-  LoadLanguage(kLangIdDE);
-  EXPECT_EQ(Lang(974), "Werkzeuge");
-  LoadLanguage(kLangIdEN);
-  EXPECT_EQ(Lang(974), "Tools");
-  EXPECT_TRUE(HasLanguageText(kLangIdEN, 974));
-  EXPECT_FALSE(HasLanguageText(kLangIdAR, 1160));  // no text there
-}
-
 }  // namespace program_texts_test
 }  // namespace orv

@@ -47,9 +47,7 @@ class TranslationsTest : public ::testing::Test {
   TProgramTextsHook savedHook_ = nullptr;
 };
 
-std::string S(std::string_view s) {
-  return std::string(s);
-}
+std::string S(std::string_view s) { return std::string(s); }
 
 // The substitution tokens of a text, sorted.
 std::vector<std::string> Tokens(const std::string& text) {
@@ -86,10 +84,9 @@ const std::vector<SampleCase>& Samples() {
       {kLangIdDE, 1127, "Deutsch"},
       {kLangIdDE, 1131, "Fran\u00e7ais (Franz\u00f6sisch)"},
       {kLangIdDE, 1046,
-       "Anregungen, Kritik und W\u00fcnsche sind uns jederzeit willkommen. Sie k\u00f6nnen sie uns \u00fcber das "
-       "Kontaktformular "
-       "auf unserer Website senden: <a=" +
-           S(i18n::detail::kAddressContactPageDe) + ">" + S(i18n::detail::kAddressContactPageDe) + "</a>"},
+       "Anregungen, Kritik und W\u00fcnsche sind uns jederzeit willkommen. Sie k\u00f6nnen sie uns \u00fcber das Kontaktformular "
+       "auf unserer Website senden: <a=" + S(i18n::detail::kAddressContactPageDe) + ">" +
+           S(i18n::detail::kAddressContactPageDe) + "</a>"},
       {kLangIdDE, 1152, "Bitte f\u00fcgen Sie mindestens eine Datei zur Liste hinzu."},
       {kLangIdES, 179, "Salto de l\u00ednea"},
       {kLangIdES, 170, "Customized"},
@@ -99,8 +96,8 @@ const std::vector<SampleCase>& Samples() {
       {kLangIdES, 1127, "Deutsch (Alem\u00e1n)"},
       {kLangIdES, 1047,
        "En nuestro portal encontrar\u00e1 explicaciones y respuestas a las preguntas frecuentes sobre este programa, y "
-       "tambi\u00e9n puede plantear sus propias preguntas: <a=" +
-           S(i18n::detail::kAddressPortalPage) + ">" + S(i18n::detail::kAddressPortalPage) + "</a>"},
+       "tambi\u00e9n puede plantear sus propias preguntas: <a=" + S(i18n::detail::kAddressPortalPage) + ">" +
+           S(i18n::detail::kAddressPortalPage) + "</a>"},
       {kLangIdES, 1153, "Con la configuraci\u00f3n actual no es posible convertir los archivos a\u00f1adidos."},
       {kLangIdFR, 90, "Mirror"},
       {kLangIdFR, 179, "Saut de ligne"},
@@ -114,8 +111,8 @@ const std::vector<SampleCase>& Samples() {
       {kLangIdPL, 975, "Informacje i pomoc"},
       {kLangIdPL, 1132, "\u0420\u0443\u0441\u0441\u043a\u0438\u0439 (Rosyjski)"},
       {kLangIdPL, 1158,
-       "Szczeg\u00f3\u0142owe obja\u015bnienie wszystkich funkcji znajdziesz na stronie <a=" +
-           S(i18n::detail::kAddressProgramPage) + ">" + S(i18n::detail::kAddressProgramPage) + "</a>."},
+       "Szczeg\u00f3\u0142owe obja\u015bnienie wszystkich funkcji znajdziesz na stronie <a=" + S(i18n::detail::kAddressProgramPage) +
+           ">" + S(i18n::detail::kAddressProgramPage) + "</a>."},
       {kLangIdTR, 6, "Notification"},
       {kLangIdTR, 179, "Sat\u0131r sonu"},
       {kLangIdTR, 178, "Character Encoding"},
@@ -180,8 +177,7 @@ TEST_F(TranslationsTest, GermanEncodingWarningsNameTheFileFirst) {
 }
 
 // Every compiled language: its listed ids differ from English in the table only where the
-// data says so, keep the tokens of English, are never empty; the others read in English
-// unless the program translates them;
+// data says so, keep the tokens of English, are never empty; the others read in English;
 // the program texts are the language's own where it has them, English otherwise; and loading
 // English afterwards restores all.
 TEST_F(TranslationsTest, EachLanguageOverwritesExactlyItsIds) {
@@ -203,9 +199,8 @@ TEST_F(TranslationsTest, EachLanguageOverwritesExactlyItsIds) {
     }
     // Most listed texts differ from English; a few words are the same in both.
     EXPECT_GT(changed * 10, static_cast<int>(lang.ids.size()) * 9);
-    // The others read in English, but where the program translates them.
     for (int id = 1; id < kLangGeneralLength; ++id) {
-      if (!listed[id] && !i18n::detail::EnglishText(id).empty() && !HasLanguageText(language, id)) {
+      if (!listed[id] && !i18n::detail::EnglishText(id).empty()) {
         EXPECT_EQ(Lang(id), english_[id]) << id;
       }
     }
@@ -301,7 +296,7 @@ TEST_F(TranslationsTest, InfoAndHelpAmpersandByLanguage) {
     bool keepsAmpersand;
   };
   const AmpersandCase cases[] = {
-      {kLangIdDE, true},  {kLangIdFR, true},  {kLangIdDA, true},  {kLangIdSV, true},    {kLangIdNL, true},
+      {kLangIdDE, true},  {kLangIdFR, true},  {kLangIdDA, true},  {kLangIdSV, true},   {kLangIdNL, true},
       {kLangIdKO, true},  {kLangIdTR, true},  {kLangIdES, false}, {kLangIdPTBR, false}, {kLangIdIT, false},
       {kLangIdSR, false}, {kLangIdBS, false}, {kLangIdHU, false}, {kLangIdPL, false},
   };
@@ -323,10 +318,9 @@ TEST_F(TranslationsTest, LinksAndLineBreaksOfTheSecondGroup) {
   for (TLanguageId language : {kLangIdDA, kLangIdSV, kLangIdPTBR, kLangIdIT, kLangIdNL}) {
     SCOPED_TRACE(testing::Message() << "language " << language);
     LoadLanguage(language);
-    const std::pair<int, std::string_view> links[] = {{1046, kAddressContactPage},
-                                                      {1047, kAddressPortalPage},
-                                                      {1049, kAddressReportPage},
-                                                      {1051, kAddressCustomSoftwarePage}};
+    const std::pair<int, std::string_view> links[] = {
+        {1046, kAddressContactPage}, {1047, kAddressPortalPage}, {1049, kAddressReportPage},
+        {1051, kAddressCustomSoftwarePage}};
     for (const auto& [id, address] : links) {
       const std::string link = "<a=" + S(address) + ">" + S(address) + "</a>";
       EXPECT_NE(Lang(id), english_[id]) << id;

@@ -27,6 +27,7 @@
 #include "core/primitives.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/reading_order.h"
 
@@ -512,20 +513,23 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   {
     const std::string single = Lang(1219), multi = Lang(1220);
     const auto fixed = [](const char* bytes) { return " (" + ReplaceAll(Lang(1221), "<X>", bytes) + ")"; };
+    // "(7 Bit)" after a right-to-left word keeps its order (not "(Bit 7)").
+    const bool rightToLeft = side->layoutDirection() == Qt::RightToLeft;
+    const auto size = [rightToLeft](const char* what) { return " " + IsolateLeftToRight(what, rightToLeft); };
     const std::string variable = multi + " (" + Lang(410) + ")";
     std::vector<std::string> keys, captions;
     switch (m.ItemFilter()) {
       case cpfOnly7BitCodePages:
         keys = {"sb7"};
-        captions = {single + " (7 Bit)"};
+        captions = {single + size("(7 Bit)")};
         break;
       case cpfOnly8BitCodePages:
         keys = {"sb8"};
-        captions = {single + " (8 Bit)"};
+        captions = {single + size("(8 Bit)")};
         break;
       case cpfOnlySingleByteCodePages:
         keys = {"sb7", "sb8"};
-        captions = {single + " (7 Bit)", single + " (8 Bit)"};
+        captions = {single + size("(7 Bit)"), single + size("(8 Bit)")};
         break;
       case cpfOnlyMultiByteCodePages:
         keys = {"mb2", "mb4", "mbv"};
@@ -537,7 +541,8 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
         break;
       default:
         keys = {"sb7", "sb8", "mb2", "mb4", "mbv"};
-        captions = {single + " (7 Bit)", single + " (8 Bit)", multi + " (2 Byte)", multi + " (4 Byte)", variable};
+        captions = {single + size("(7 Bit)"), single + size("(8 Bit)"), multi + size("(2 Byte)"),
+                    multi + size("(4 Byte)"), variable};
         break;
     }
     showFilter_[kSimilarByteLength] = gridSection(
@@ -683,6 +688,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   bar->addWidget(reset);
   bar->addStretch(1);
   sideLayout->addLayout(bar);
+  gui::NameWithoutIsolates(side);
 }
 
 QMenu* TCodePageDialogWindow::PrepareGridMenu(QWidget* openedOn) {
