@@ -6,10 +6,12 @@
 // user's data, not captions.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -60,15 +62,20 @@ void CollectMenu(QMenu* menu, std::set<std::string>& texts) {
   }
 }
 
-// The captions of a window as it shows now: what a screen reader reads, the title, the tab
-// captions and tool tips of the shown widgets, the items of its list boxes (a screen reader
-// reads them one at a time when the list opens) and the entries of its menus.
+// The captions of a window: what a screen reader reads of it as it shows now, the title, the
+// tab captions and tool tips, the items of its list boxes (a screen reader reads them one at
+// a time when the list opens), the entries of its menus, and the captions and tool tips of
+// the buttons and labels in sections now collapsed.
 void CollectWindow(QWidget* window, std::set<std::string>& texts) {
   Collect(QAccessible::queryAccessibleInterface(window), texts);
   Add(texts, window->windowTitle());
   for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(window)) continue;
     Add(texts, w->toolTip());
+    if (!w->isVisibleTo(window)) {
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) Add(texts, button->text());
+      if (auto* label = qobject_cast<QLabel*>(w)) Add(texts, label->text());
+      continue;
+    }
     if (auto* tabs = qobject_cast<QTabWidget*>(w))
       for (int i = 0; i < tabs->count(); ++i) Add(texts, tabs->tabText(i));
     if (auto* box = qobject_cast<QComboBox*>(w))
@@ -85,16 +92,17 @@ class UntranslatedTextsTest : public test::ShownWindowTest {
     for (int id = 1; id < LangLength(); ++id)
       if (const std::string t = Bare(QString::fromStdString(Lang(id))); !t.empty()) english[t].push_back(id);
   }
-  // The texts among `texts` that are English although every id with that English text has a
-  // translation in the language loaded now.
+  // The texts among `texts` that are the English text of an id but the text of no id in the
+  // language loaded now (an id the language leaves in English reads so; Danish "Time", an
+  // hour, is the language's own).
   std::vector<std::string> English(const std::set<std::string>& texts) const {
+    std::set<std::string> own;
+    for (int id = 1; id < LangLength(); ++id) own.insert(Bare(QString::fromStdString(Lang(id))));
     std::vector<std::string> found;
     for (const std::string& t : texts) {
       const auto it = english.find(t);
-      if (it == english.end()) continue;
-      bool translated = true;
-      for (int id : it->second) translated = translated && Bare(QString::fromStdString(Lang(id))) != t;
-      if (translated) found.push_back(t + " (" + std::to_string(it->second.front()) + ")");
+      if (it == english.end() || own.count(t) != 0) continue;
+      found.push_back(t + " (" + std::to_string(it->second.front()) + ")");
     }
     return found;
   }

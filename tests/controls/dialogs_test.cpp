@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +29,8 @@
 #include "controls/advanced_memo.h"
 #include "controls/event_waits.h"
 #include "controls/file_dialog.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
 #include "platform/gui/canvas.h"
 #include "qt_env.h"
 
@@ -39,9 +43,7 @@ class DialogsTest : public ::testing::Test {
   void SetUp() override { test::App(); }
   void TearDown() override { RunTimeFormHook = nullptr; }
   void Next(std::function<void(QDialog&)> action) {
-    RunTimeFormHook = [action](QDialog& form) {
-      QTimer::singleShot(0, &form, [action, &form] { action(form); });
-    };
+    RunTimeFormHook = [action](QDialog& form) { QTimer::singleShot(0, &form, [action, &form] { action(form); }); };
   }
   static QPushButton* Button(QDialog& form, const char* text) {
     for (QPushButton* b : form.findChildren<QPushButton*>())
@@ -338,9 +340,8 @@ TEST_F(DialogsTest, FileDialogSpeaksTheInterfaceLanguage) {
     // The folder is read on a thread of Qt's: its rows are in and its reading has ended (the
     // columns are fitted then, from the event loop).
     const auto folderLoaded = [&] {
-      return std::any_of(loaded.begin(), loaded.end(), [&](const QList<QVariant>& signal) {
-        return QDir(signal.value(0).toString()) == QDir(dir);
-      });
+      return std::any_of(loaded.begin(), loaded.end(),
+                         [&](const QList<QVariant>& signal) { return QDir(signal.value(0).toString()) == QDir(dir); });
     };
     ASSERT_TRUE(test::WaitUntil([&] { return model->rowCount(root) == 2 && folderLoaded(); }));
     test::ProcessPendingEvents();
@@ -368,6 +369,43 @@ TEST_F(DialogsTest, FileDialogSpeaksTheInterfaceLanguage) {
     dialog.reject();
   }
   QDir(dir).removeRecursively();
+}
+
+// The file dialog's own words are the program's in the interface language: the Open or Save
+// button by the dialog's mode, Cancel, Back and Forward as a screen reader hears them, the
+// captions of the name, size and type columns and the name of the file list.
+TEST_F(DialogsTest, FileDialogTakesTheProgramsWords) {
+  for (const TLanguageId language : {kLangIdDE, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(language));
+    LoadLanguage(language);
+    for (const auto& [mode, accept] :
+         {std::pair{QFileDialog::AcceptOpen, 277}, std::pair{QFileDialog::AcceptSave, 253}}) {
+      QFileDialog dialog(nullptr, QStringLiteral("T"), QDir::tempPath());
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      dialog.setAcceptMode(mode);
+      PrepareFileDialog(dialog, FileDialogLookOf(language, Lang(307)));
+      auto* box = dialog.findChild<QDialogButtonBox*>();
+      ASSERT_NE(box, nullptr);
+      std::vector<std::string> buttons;
+      for (QAbstractButton* button : box->buttons()) buttons.push_back(button->text().toStdString());
+      std::sort(buttons.begin(), buttons.end());
+      std::vector<std::string> wanted{Lang(accept), Lang(249)};
+      std::sort(wanted.begin(), wanted.end());
+      EXPECT_EQ(buttons, wanted) << mode;
+      for (const auto& [name, id] : {std::pair{"backButton", 658}, std::pair{"forwardButton", 657}}) {
+        auto* button = dialog.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).toStdString(), Lang(id));
+      }
+      auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(tree, nullptr);
+      for (const auto& [column, id] : {std::pair{0, 293}, std::pair{1, 298}, std::pair{2, 294}})
+        EXPECT_EQ(tree->model()->headerData(column, Qt::Horizontal).toString().toStdString(), Lang(id)) << column;
+      for (const char* view : {"listView", "treeView"})
+        EXPECT_EQ(dialog.findChild<QWidget*>(QLatin1String(view))->accessibleName().toStdString(), Lang(11)) << view;
+    }
+  }
+  LoadLanguage(kLangIdEN);
 }
 
 TEST_F(DialogsTest, InputChoiceMemoAndOptions) {
