@@ -19,6 +19,7 @@
 #include "filelist/file_list.h"
 #include "filelist/widgets/file_list_widget.h"
 #include "filelist_widgets/question_replies.h"
+#include "filelist_widgets/reader_waits.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
 #include "window_fixture.h"
@@ -43,7 +44,7 @@ class WindowNamesTest : public test::WindowTest {
     window = NewWindow();
     window->Start(files);
     TFileListWidget& view = *window->FileListWidget();
-    for (int i = 0; i < 500 && (!view.Readers().IsReadingIdle() || view.Readers().HasQueued()); ++i) QTest::qWait(10);
+    ASSERT_TRUE(test::WaitForReaders(view));
     view.DrainReaders();
     ASSERT_EQ(window->FileList().GetFileCount(), static_cast<std::int64_t>(files.size()));
     TSettingsContainerSpr& options = window->Options();
