@@ -37,6 +37,8 @@ using test::ReadBytes;
 using test::TempTree;
 using test::WriterFilesIn;
 
+// The runs that look at what a killed run left (they are not traced).
+const std::vector<std::string> kKillEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252", "ASAN_OPTIONS=detect_leaks=0"};
 const std::string kOldText = "eins\r\nzwei\r\ndrei\r\n";
 const std::string kNewText = "eins\nzwei\ndrei\n";
 const std::string kRefusal =
@@ -124,11 +126,9 @@ void MakeKillFixture(const KillScenario& s, const std::string& point) {
   ASSERT_EQ(::link((folder + "/A/f.txt").c_str(), (folder + "/B/f.txt").c_str()), 0);
 }
 
-test::ProgramResult RunKillCase(const KillScenario& s, const std::string& scratch, std::vector<std::string> args,
-                                const std::vector<std::string>& launcher = {}) {
+test::ProgramResult RunKillCase(const KillScenario& s, const std::string& scratch, std::vector<std::string> args) {
   args.insert(args.begin(), "-batch");
-  return test::FinishOrvalisProgram(
-      test::StartOrvalisProgram(args, scratch, s.work, test::kTracedEnvironment, launcher));
+  return test::RunOrvalisProgram(args, scratch, s.work, kKillEnvironment);
 }
 
 // The folders of a point's file.

@@ -5,16 +5,18 @@
 // that name, as strace's when= counts them: per thread):
 //     const std::vector<TracedCall> calls = RecordedCalls(args, folder, "renameat,linkat", scratch);
 //     const TracedCall& at = calls[FindCall(calls, "renameat", "\"a.txt\", ")];
+//   (a call of a run with several threads can be chosen by its count only where
+//   OnlyThisCallCounts; the other threads' counts would get there first)
 // Stop a run right after that call; every thread of it stays stopped until it is let go:
 //     StoppedRun run(args, scratch, folder, at);
 //     ASSERT_TRUE(run.Stopped()) << run.Where();  // false: it ended, or stopped at another call
-//   (a call of a run with several threads is chosen by its count only where OnlyThisCallCounts)
 //     ... act: the run makes no step meanwhile ...
 //     const ProgramResult r = run.Continue();     // or run.End(SIGTERM), run.End(SIGKILL)
 //   To act just before a call, stop after the one before it on its thread: StepBefore(calls, k).
 // Kill a run as it enters a call (the call is not made), and see where it died:
 //     StartOrvalisProgram(args, scratch, folder, kTracedEnvironment, KilledAt(at, log));
 //     KilledCall(ReadBytes(log)) and SameCall(*killed, at)
+// Fail or signal a call by its count: InjectedAt("fchmod", "error=EIO") as the launcher.
 // Which calls change what is on the disk: DiskEffectOf(call) says kChanges, kLeaves, or
 //   kUnknown for a call the lists below do not know yet (a test should fail on it, so that no
 //   step that changes the disk is missed). A trace made with strace -y (RecordedCalls with
@@ -28,11 +30,12 @@
 // every thread of the process, an end state, with a bound only against a hang (120 s).
 // /proc shows each stopped thread in state 't' (tracing stop), as it does for a thread that
 // merely passes a traced call, which is why the state letter alone does not tell a stop.
-// LeakSanitizer cannot work under strace: traced runs get kTracedEnvironment.
+// Every launcher here starts strace without address space randomisation (Traced), and traced
+// runs get kTracedEnvironment, so that a recorded run and the runs that act by its counts
+// make the same calls.
 #pragma once
 
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,13 +44,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/run_program.h"
@@ -59,8 +60,24 @@ inline bool StraceWorks() {
   return ::access(kStrace, X_OK) == 0;
 }
 
+// strace with the arguments, started without address space randomisation (setarch -R, where
+// it is there), so that the calls a sanitizer makes for its own checks (a cache keyed by
+// addresses, missed now and then) come the same in a recorded run and in the runs that stop
+// or kill at its calls by their counts.
+inline std::vector<std::string> Traced(std::vector<std::string> straceArguments) {
+  straceArguments.insert(straceArguments.begin(), kStrace);
+  if (::access("/usr/bin/setarch", X_OK) == 0) {
+    straceArguments.insert(straceArguments.begin(), {"/usr/bin/setarch", "-R"});
+  }
+  return straceArguments;
+}
+
+// LeakSanitizer cannot work under strace. Nor are the program's globals registered for
+// AddressSanitizer (report_globals=0): that takes a thousand calls at each start, which strace
+// stops at twice each, and traced runs test the steps on files, which the same code takes in
+// the untraced runs of the other tests with every check on.
 inline const std::vector<std::string> kTracedEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252",
-                                                            "ASAN_OPTIONS=detect_leaks=0"};
+                                                            "ASAN_OPTIONS=detect_leaks=0:report_globals=0"};
 
 // How long a wait for an end state goes on before it counts as a hang.
 inline constexpr std::chrono::seconds kHangBound{120};
@@ -68,96 +85,11 @@ inline constexpr std::chrono::seconds kHangBound{120};
 // A launcher that treats the calls of one kind as `how` says (an inject= expression:
 // "error=ENOSYS", "signal=TERM:when=1"). Only that kind stops the run, except where a signal
 // is sent, which strace does not do from a seccomp filter's stop.
-inline std::vector<std::string> HeldAt(const std::string& call, const std::string& how) {
-  std::vector<std::string> launcher = {
-      kStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + call + ":" + how};
-  if (how.find("signal=") == std::string::npos) launcher.insert(launcher.begin() + 1, "--seccomp-bpf");
-  return launcher;
-}
-
-// The orvalis program a launcher started (strace starts other children of its own first);
-// -1 when none appears.
-inline pid_t ChildOf(pid_t launcher) {
-  const std::string children = "/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) + "/children";
-  for (int wait = 0; wait < 20000; ++wait) {
-    std::ifstream in(children);
-    for (pid_t child = 0; in >> child;) {
-      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-      std::string name;
-      if (comm >> name && name == "orvalis") return child;
-    }
-    ::usleep(1000);
-  }
-  return -1;
-}
-
-// Whether the process waits in the given system call (as a call held by strace does).
-inline bool InSystemCall(pid_t pid, long call) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return in >> number && number == call;
-}
-
-// The state letter of a process ('R', 'S', 'D', 't' for stopped by its tracer, 'Z' ...);
-// 0 when it is gone.
-inline char ProcessState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
-// Waits until the condition holds (checked every half millisecond, timeout at most).
-inline bool WaitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    ::usleep(500);
-  }
-}
-
-// Waits until the condition holds without a break for `steady` (a moment of a call that
-// strace stops only briefly does not count), looking every 2 ms.
-inline bool WaitUntilSteady(const std::function<bool()>& condition, std::chrono::milliseconds steady,
-                            std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  auto since = std::chrono::steady_clock::time_point::max();
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!condition()) {
-      since = std::chrono::steady_clock::time_point::max();
-    } else if (since == std::chrono::steady_clock::time_point::max()) {
-      since = now;
-    } else if (now - since >= steady) {
-      return true;
-    }
-    if (now >= end) return false;
-    ::usleep(2000);
-  }
-}
-
-// Waits until the process is held by its tracer in the given call (not only passing
-// through it, nor waiting in it for the kernel); false after the timeout.
-inline bool WaitUntilHeldIn(pid_t pid, long call,
-                            std::chrono::milliseconds timeout = std::chrono::milliseconds(30000)) {
-  return WaitUntilSteady([&] { return InSystemCall(pid, call) && ProcessState(pid) == 't'; },
-                         std::chrono::milliseconds(20), timeout);
-}
-
-// Runs the program with the call held back and kills it (and strace, which would wait out its
-// delay) once the condition holds; false when the run never got there.
-inline bool KilledWhileHeld(const std::vector<std::string>& args, const std::string& folder,
-                            const std::vector<std::string>& held, const std::function<bool()>& condition) {
-  const StartedProgram run = StartOrvalisProgram(args, folder, folder, kTracedEnvironment, held);
-  if (run.pid <= 0) return false;
-  const pid_t program = ChildOf(run.pid);
-  const bool reached = program > 0 && WaitUntil(condition);
-  if (program > 0) (void)::kill(program, SIGKILL);
-  (void)::kill(run.pid, SIGKILL);
-  (void)FinishOrvalisProgram(run);
-  return reached;
+inline std::vector<std::string> InjectedAt(const std::string& call, const std::string& how) {
+  std::vector<std::string> arguments = {"-f", "-qq",           "-o", "/dev/null",
+                                        "-e", "trace=" + call, "-e", "inject=" + call + ":" + how};
+  if (how.find("signal=") == std::string::npos) arguments.insert(arguments.begin(), "--seccomp-bpf");
+  return Traced(arguments);
 }
 
 // One system call of a traced run: the thread that made it, its name, which call of that
@@ -248,22 +180,6 @@ inline bool SameCall(const TracedCall& a, const TracedCall& b) {
   return a.name == b.name && a.index == b.index && CallShape(a.line) == CallShape(b.line);
 }
 
-// The number of a system call by the name strace gives it; -1 for one not listed here.
-inline long SystemCallNumber(const std::string& name) {
-  static const std::map<std::string, long> numbers = {
-      {"openat", SYS_openat},       {"close", SYS_close},         {"flock", SYS_flock},
-      {"fcntl", SYS_fcntl},         {"ftruncate", SYS_ftruncate}, {"write", SYS_write},
-      {"pwrite64", SYS_pwrite64},   {"pread64", SYS_pread64},     {"fdatasync", SYS_fdatasync},
-      {"fsync", SYS_fsync},         {"fsetxattr", SYS_fsetxattr}, {"fremovexattr", SYS_fremovexattr},
-      {"fgetxattr", SYS_fgetxattr}, {"linkat", SYS_linkat},       {"renameat", SYS_renameat},
-      {"renameat2", SYS_renameat2}, {"unlinkat", SYS_unlinkat},   {"newfstatat", SYS_newfstatat},
-      {"fstat", SYS_fstat},         {"statx", SYS_statx},         {"faccessat2", SYS_faccessat2},
-      {"fchmod", SYS_fchmod},       {"fchown", SYS_fchown},       {"utimensat", SYS_utimensat},
-  };
-  const auto it = numbers.find(name);
-  return it == numbers.end() ? -1 : it->second;
-}
-
 // What a call does to the disk, as far as a later run (or another program) can see.
 enum class DiskEffect {
   kChanges,  // it may change a file's bytes, size, names, attributes, mode, owner or times
@@ -337,14 +253,16 @@ inline DiskEffect DiskEffectOf(const TracedCall& call) {
 
 // The calls of the kinds in callSet ("openat,renameat", or "all") that one run of the program
 // makes in the folder, as strace lists them (withPaths: with what each descriptor is, strace
-// -y); the log goes through scratch.
+// -y); the log goes through scratch. A launcher (setpriv with a user) runs under strace too,
+// as it must where the runs that stop or kill by these calls have it.
 inline std::vector<TracedCall> RecordedCalls(const std::vector<std::string>& args, const std::string& folder,
                                              const std::string& callSet, const std::string& scratch,
-                                             bool withPaths = false) {
+                                             bool withPaths = false, const std::vector<std::string>& launcher = {}) {
   const std::string log = scratch + "/.calls";
-  std::vector<std::string> launcher = {kStrace, "--seccomp-bpf", "-f", "-qq", "-o", log, "-e", "trace=" + callSet};
-  if (withPaths) launcher.push_back("-y");
-  (void)FinishOrvalisProgram(StartOrvalisProgram(args, scratch, folder, kTracedEnvironment, launcher));
+  std::vector<std::string> arguments = {"--seccomp-bpf", "-f", "-qq", "-o", log, "-e", "trace=" + callSet};
+  if (withPaths) arguments.push_back("-y");
+  arguments.insert(arguments.end(), launcher.begin(), launcher.end());
+  (void)FinishOrvalisProgram(StartOrvalisProgram(args, scratch, folder, kTracedEnvironment, Traced(arguments)));
   std::string text = ReadBytes(log);
   ::unlink(log.c_str());
   return TracedCalls(text);
@@ -382,15 +300,8 @@ inline int StepBefore(const std::vector<TracedCall>& calls, int k) {
 // A launcher that kills the program (SIGKILL) as one of its threads enters its when-th call of
 // that name: the call is not made. strace writes the calls of that name to the log.
 inline std::vector<std::string> KilledAt(const std::string& call, int when, const std::string& log) {
-  return {kStrace,
-          "-f",
-          "-qq",
-          "-o",
-          log,
-          "-e",
-          "trace=" + call,
-          "-e",
-          "inject=" + call + ":signal=KILL:when=" + std::to_string(when)};
+  return Traced({"-f", "-qq", "-o", log, "-e", "trace=" + call, "-e",
+                 "inject=" + call + ":signal=KILL:when=" + std::to_string(when)});
 }
 inline std::vector<std::string> KilledAt(const TracedCall& at, const std::string& log) {
   return KilledAt(at.name, at.index, log);
@@ -408,18 +319,18 @@ inline std::optional<TracedCall> KilledCall(const std::string& log) {
 
 // A launcher that stops the program (every thread, until SIGCONT) right after one of its
 // threads made its when-th call of that name; strace writes the calls of that name and the
-// stops to the log. options go to strace before the program (such as {"-P", path}); a
-// launcher of its own (such as setpriv) may follow, traced too.
-inline std::vector<std::string> StoppedAfter(const std::string& call, int when, const std::string& log) {
-  return {kStrace,
-          "-f",
-          "-qq",
-          "-o",
-          log,
-          "-e",
-          "trace=" + call,
-          "-e",
-          "inject=" + call + ":signal=STOP:when=" + std::to_string(when)};
+// stops to the log. alsoInject are more inject= expressions for the same run, such as
+// "fcntl:error=EINVAL:when=3" (their calls are traced and logged too).
+inline std::vector<std::string> StoppedAfter(const std::string& call, int when, const std::string& log,
+                                             const std::vector<std::string>& alsoInject = {}) {
+  std::string calls = call;
+  for (const std::string& inject : alsoInject) calls += "," + inject.substr(0, inject.find(':'));
+  std::vector<std::string> arguments = {"-f", "-qq",
+                                        "-o", log,
+                                        "-e", "trace=" + calls,
+                                        "-e", "inject=" + call + ":signal=STOP:when=" + std::to_string(when)};
+  for (const std::string& inject : alsoInject) arguments.insert(arguments.end(), {"-e", "inject=" + inject});
+  return Traced(arguments);
 }
 
 // The thread strace stopped first, and the call it stopped after, from the log of a run
@@ -458,14 +369,14 @@ class StoppedRun {
  public:
   // Starts the program with the arguments in workDir (stdout, stderr and strace's log in
   // scratch) under strace, to be stopped after the call `at`; launcher runs under strace
-  // too, before the program (setpriv with a user).
+  // too, before the program (setpriv with a user); alsoInject as for StoppedAfter.
   StoppedRun(const std::vector<std::string>& args, const std::string& scratch, const std::string& workDir,
-             const TracedCall& at, const std::vector<std::string>& environment = kTracedEnvironment,
-             const std::vector<std::string>& launcher = {})
+             const TracedCall& at, const std::vector<std::string>& launcher = {},
+             const std::vector<std::string>& alsoInject = {})
       : at_(at), log_(scratch + "/.stops") {
-    std::vector<std::string> traced = StoppedAfter(at.name, at.index, log_);
+    std::vector<std::string> traced = StoppedAfter(at.name, at.index, log_, alsoInject);
     traced.insert(traced.end(), launcher.begin(), launcher.end());
-    run_ = StartOrvalisProgram(args, scratch, workDir, environment, traced);
+    run_ = StartOrvalisProgram(args, scratch, workDir, kTracedEnvironment, traced);
   }
   ~StoppedRun() {
     if (finished_ || run_.pid <= 0) return;
