@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -114,6 +115,18 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
                                        const std::vector<std::string>& extraEnvironment = {},
                                        const std::vector<std::string>& launcher = {}) {
   return FinishOrvalisProgram(StartOrvalisProgram(args, scratchDir, workDir, extraEnvironment, launcher));
+}
+
+// Waits until the path exists (a file another process makes whole and then names, as a
+// program started detached does); false only after two minutes, a bound against a hang.
+inline bool WaitForFile(const std::string& path) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  std::error_code ec;
+  while (!std::filesystem::exists(path, ec)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    ::usleep(5000);
+  }
+  return true;
 }
 
 // The names in a folder that the safe writer gives its own files (temporary files, kept
