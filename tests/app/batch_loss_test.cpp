@@ -432,11 +432,7 @@ TEST(BatchLoss, FailuresNameTheirCause) {
 // (and, for a file whose new text goes in in pieces, after each piece), then SIGTERM ends it.
 TEST(BatchLoss, AStopDuringARewriteInPlaceKeepsTheFile) {
   if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
-  std::string big;
-  while (big.size() < 600000)
-    big +=
-        "K\xF6ln und Gr\xFC\xDF"
-        "e\r\n";
+  const std::string big = test::TextWrittenInPieces();
   const std::vector<std::string> args = {"-batch", "enc-read=windows-1252", "enc=utf-16le", "f.txt"};
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

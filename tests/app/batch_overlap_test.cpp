@@ -311,12 +311,7 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
 // leaves both alone.
 TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
   if (!StraceWorks()) GTEST_SKIP() << "needs strace";
-  // Over 1 MiB once converted: the new text goes in in two pieces.
-  std::string text;
-  while (text.size() < 600000)
-    text +=
-        "K\xF6ln und Gr\xFC\xDF"
-        "e\r\n";
+  const std::string text = test::TextWrittenInPieces();
   const std::vector<std::string> args = {"-batch", "enc-read=windows-1252", "enc=utf-16le", "f.txt"};
   TempTree tree;
   ASSERT_TRUE(tree.Ok());

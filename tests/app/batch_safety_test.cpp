@@ -461,12 +461,7 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string scratch = tree.Folder("scratch");
-  // Over 1 MiB once converted, the new file is written in pieces.
-  std::string big;
-  while (big.size() < 600000)
-    big +=
-        "K\xF6ln und Gr\xFC\xDF"
-        "e\r\n";
+  const std::string big = test::TextWrittenInPieces();
   const std::vector<std::string> args = {"-batch", "enc-read=windows-1252", "enc=utf-16le", "bom=0", "f.txt"};
   const test::BindMount mounted(tree.Folder("src"), tree.Folder("mnt"));
   struct Place {

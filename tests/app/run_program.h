@@ -145,6 +145,14 @@ inline std::vector<std::string> WriterFilesIn(const std::string& folder) {
 // "Grüße" and a euro sign in windows-1252, CR LF lines: the fixture text of the batch tests.
 inline const std::string kCp1252Text = "Gr\xFC\xDF" "e \x80" "5\r\nzwei\r\n";
 
+// "K\u00f6ln und Gr\u00fc\u00dfe" lines in windows-1252 (CR LF), 600,000 bytes: over 1 MiB once
+// converted to UTF-16, so that the new text is written in more than one piece.
+inline std::string TextWrittenInPieces() {
+  std::string text;
+  while (text.size() < 600000) text += "K\366ln und Gr\374\337e\r\n";
+  return text;
+}
+
 // Text as UTF-16LE with byte order mark.
 inline std::string Utf16LeWithBom(std::u16string_view text) {
   std::string bytes = "\xFF\xFE";
