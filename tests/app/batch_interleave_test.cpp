@@ -209,14 +209,14 @@ bool WaitsForALease(pid_t pid) {
 // the run's lease (it goes on once the run does); false only after the bound against a hang.
 bool OtherProgramSettled(pid_t other) {
   const auto end = std::chrono::steady_clock::now() + test::kHangBound;
-  for (;;) {
+  for (useconds_t pause = 500;; pause = std::min<useconds_t>(2 * pause, 16000)) {
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0 ||
         WaitsForALease(other)) {
       return true;
     }
     if (std::chrono::steady_clock::now() >= end) return false;
-    ::usleep(1000);
+    ::usleep(pause);
   }
 }
 

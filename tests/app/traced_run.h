@@ -35,7 +35,10 @@
 // make the same calls.
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -393,37 +396,35 @@ class StoppedRun {
   bool Stopped() {
     if (checked_) return stopped_;
     checked_ = true;
+    // Woken by each line strace writes to the log (and the run's output beside it) and by
+    // strace's end, not by a clock; a look every 20 ms besides costs nothing and covers a
+    // missed wake.
+    const int changes = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (changes >= 0) {
+      (void)::inotify_add_watch(changes, log_.substr(0, log_.rfind('/')).c_str(), IN_CREATE | IN_MODIFY);
+    }
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, run_.pid, 0));
     const auto end = std::chrono::steady_clock::now() + kHangBound;
     for (;;) {
-      std::set<pid_t> stoppedThreads;
-      const std::string log = ReadBytes(log_);
-      const std::optional<TracedCall> at = StoppedCall(log, &stoppedThreads);
-      if (at) {
-        seen_ = at->line;
-        const pid_t program = ProgramOf(at->thread);
-        bool all = program > 0;
-        std::error_code ec;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(program) + "/task", ec)) {
-          all = all && stoppedThreads.count(static_cast<pid_t>(std::stol(task.path().filename().string()))) != 0;
-        }
-        if (all && !ec) {
-          program_ = program;
-          stopped_ = SameCall(*at, at_);
-          if (!stopped_) seen_ = "another call: " + at->line;
-          return stopped_;
-        }
-      }
+      if (LookForTheStop()) break;
       siginfo_t info{};
       if (::waitid(P_PID, static_cast<id_t>(run_.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) {
         seen_ = "the run ended without stopping";
-        return false;
+        break;
       }
       if (std::chrono::steady_clock::now() >= end) {
         seen_ = "no stop within " + std::to_string(kHangBound.count()) + " s";
-        return false;
+        break;
       }
-      ::usleep(1000);
+      struct pollfd wakes[2] = {{changes, POLLIN, 0}, {ended, POLLIN, 0}};
+      (void)::poll(wakes, 2, 20);
+      char drained[4096];
+      while (changes >= 0 && ::read(changes, drained, sizeof drained) > 0) {
+      }
     }
+    if (changes >= 0) ::close(changes);
+    if (ended >= 0) ::close(ended);
+    return stopped_;
   }
 
   // Where the run stopped, or why it did not: for failure messages.
@@ -458,6 +459,26 @@ class StoppedRun {
   }
 
  private:
+  // Whether strace's log shows every thread of the program stopped; then stopped_ says
+  // whether after the chosen call.
+  bool LookForTheStop() {
+    std::set<pid_t> stoppedThreads;
+    const std::optional<TracedCall> at = StoppedCall(ReadBytes(log_), &stoppedThreads);
+    if (!at) return false;
+    seen_ = at->line;
+    const pid_t program = ProgramOf(at->thread);
+    bool all = program > 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(program) + "/task", ec)) {
+      all = all && stoppedThreads.count(static_cast<pid_t>(std::stol(task.path().filename().string()))) != 0;
+    }
+    if (!all || ec) return false;
+    program_ = program;
+    stopped_ = SameCall(*at, at_);
+    if (!stopped_) seen_ = "another call: " + at->line;
+    return true;
+  }
+
   static pid_t ProgramOf(pid_t thread) {
     std::ifstream in("/proc/" + std::to_string(thread) + "/status");
     for (std::string line; std::getline(in, line);) {
