@@ -1,7 +1,7 @@
 // LIBS: textfiles
-// The mark of a rewrite in place is read from a file's extended attribute or a record,
-// which another user may have written: any text either is no mark, or is one whose fields
-// come back unchanged through the program's own form.
+// The mark of a rewrite in place is read from a file's extended attribute, which another
+// user may have written: any text either is no mark, or is one whose fields come back
+// unchanged through the program's own form.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::textfiles::detail::RewriteMark again;
   fuzz::Check(orv::textfiles::detail::ParseRewriteMark(orv::textfiles::detail::FormatRewriteMark(mark), again));
   fuzz::Check(again.inode == mark.inode && again.hasBirth == mark.hasBirth && again.birthSeconds == mark.birthSeconds &&
-              again.birthNanoseconds == mark.birthNanoseconds && again.oldSize == mark.oldSize &&
+              again.birthNanoseconds == mark.birthNanoseconds && again.user == mark.user && again.oldSize == mark.oldSize &&
               again.oldHash == mark.oldHash && again.newSize == mark.newSize && again.newHash == mark.newHash &&
               again.copy == mark.copy);
   return 0;

@@ -1,10 +1,13 @@
 // LIBS: documents textproc core platform
 // Number formats and cell-number texts come from the user's actions: any separators,
 // pattern and number text format without a fault, a text the formatter changes carries the
-// pattern's texts around it, and with a usable import format a recognised number is the
-// whole text and digits with at most a sign and one decimal character. Any selection text selects cells of the table
-// only: the mask keeps the table's shape, and a text with its inverse selects every cell or none. Input: import decimal
-// separator, thousands separator, pattern, number text, selection text, value list; NUL-separated.
+// pattern's texts around it, and with a usable import format a recognised number keeps every
+// digit from the text's first digit to its last (separators made of digits aside), and holds
+// nothing but those digits, a sign that stood directly before them and one decimal
+// character. Any selection text selects
+// cells of the table only: the mask keeps the table's shape, and a text with its inverse
+// selects every cell or none. Input: import decimal separator, thousands separator,
+// pattern, number text, selection text, value list; NUL-separated.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,15 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string number;
   if (formatter.ImportFormat.FormatValid && formatter.ParseNumber(fields[3], kind, number)) {
     fuzz::Check(kind == 1 || kind == 2);
-    // The whole text is the number: outside its digits only blanks, a sign and a fraction's
-    // leading separator, so re-formatting loses no text.
+    // The number is the text from its first digit to its last, none of them lost; a sign
+    // only where one stood directly before it (or before a fraction's leading separator).
     const std::string_view text = fields[3];
     const std::size_t first = text.find_first_of("0123456789"), last = text.find_last_of("0123456789");
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (i >= first && i <= last) continue;
-      const auto c = static_cast<unsigned char>(text[i]);
-      fuzz::Check(c <= 0x20 || (i < first && (c == '-' || c == ',' || c == '.')));
-    }
+    std::string digits, theirs;
+    for (std::size_t i = first; i <= last; ++i)
+      if (text[i] >= '0' && text[i] <= '9') digits += text[i];
+    for (const char c : number)
+      if (c >= '0' && c <= '9') theirs += c;
+    const bool fraction = first > 0 && (text[first - 1] == ',' || text[first - 1] == '.');
+    // (Separators made of digits take digits for themselves.)
+    const bool digitSeparators = fields[0].find_first_of("0123456789") != std::string_view::npos ||
+                                 fields[1].find_first_of("0123456789") != std::string_view::npos;
+    fuzz::Check(digitSeparators || theirs == digits || (fraction && theirs == "0" + digits));
+    if (number.starts_with('-'))
+      fuzz::Check((first > 0 && text[first - 1] == '-') || (fraction && first > 1 && text[first - 2] == '-'));
     std::size_t others = 0;
     for (std::size_t i = 0; i < number.size(); ++i) {
       const char c = number[i];

@@ -13,6 +13,7 @@ Inputs (src/i18n/data/):
                       accelerators of its English text; addresses may name the language's
                       own edition (\\{name_<two-letter code>})
   program_en.txt      the English program texts; program_<code>.txt a language's own
+  program_added.txt   the program texts from id 1200 on, each in every language
   addresses.txt       the web addresses that texts refer to as \\{name}
 Outputs (src/i18n/generated/): languages.inc, texts.inc, program_texts.inc.
 
@@ -33,8 +34,9 @@ OUT_NAMES = ("languages.inc", "texts.inc", "program_texts.inc")
 
 LANGUAGE_COUNT = 20
 GENERAL_LENGTH = 1150          # ids 0 to 1149 are filled by the general routines
-ENGLISH_COUNT = 1048           # ids that the English texts set
+ENGLISH_COUNT = 1053           # ids that the English texts set
 PROGRAM_IDS = list(range(1152, 1160))
+ADDED_FIRST_ID = 1200          # program_added.txt: ids from here on, without gaps
 FIXED_IDS = {0, 1121, 1122, 1123, 1124, 1125, 1126, 1133, 1134}
 DERIVED_IDS = (set(range(525, 532)) | set(range(646, 655)) | {684, 687} | set(range(1127, 1133))
                | {1145, 1146, 1147})
@@ -362,6 +364,40 @@ def read_program_texts(lang, addresses, program_en, program_en_raw):
     return [texts[i] for i in PROGRAM_IDS]
 
 
+def read_added_program_texts(langs, addresses):
+    """id -> texts by language id: every id from ADDED_FIRST_ID on has a text in each language."""
+    name = "program_added.txt"
+    codes = {l["code"]: l for l in langs}
+    texts, raw = {}, {}
+    for where, row in data_lines(name):
+        tid, code, text = fields(where, row, 3)
+        tid = parse_int(where, tid)
+        if code not in codes:
+            fail(where, "unknown language %r" % code)
+        if tid not in texts:
+            if tid != ADDED_FIRST_ID + len(texts):
+                fail(where, "ids run from %d without gaps, in order" % ADDED_FIRST_ID)
+            if code != "EN":
+                fail(where, "the English line of an id comes first")
+            texts[tid], raw[tid] = {}, {}
+        elif tid != max(texts):
+            fail(where, "the lines of an id stand together")
+        if code in texts[tid]:
+            fail(where, "repeated language")
+        texts[tid][code] = unescape(where, text, addresses)
+        raw[tid][code] = text
+        if not texts[tid][code]:
+            fail(where, "empty text")
+    for tid, by_code in texts.items():
+        missing = [l["code"] for l in langs if l["code"] not in by_code]
+        if missing:
+            fail(name, "id %d has no text in %s" % (tid, ", ".join(missing)))
+        for l in langs[1:]:
+            check_like_english("%s id %d %s" % (name, tid, l["code"]), l, tid, by_code[l["code"]],
+                               raw[tid][l["code"]], by_code["EN"], raw[tid]["EN"], {})
+    return {tid: [by_code[l["code"]] for l in langs] for tid, by_code in texts.items()}
+
+
 def cpp_string(text):
     out = ['"']
     for b in text.encode("utf-8"):
@@ -489,6 +525,15 @@ def generate(out_dir):
     out.append("// By language id: whether the language has program texts of its own, and them.")
     out.append("inline constexpr TLanguageProgramTexts kLanguageProgramTexts[%d] = {" % LANGUAGE_COUNT)
     out += spans
+    out += ["};", ""]
+    added = read_added_program_texts(langs, addresses)
+    out.append("// Ids %d to %d, by language id." % (ADDED_FIRST_ID, ADDED_FIRST_ID + len(added) - 1))
+    out.append("inline constexpr std::int32_t kAddedProgramTextsFirstId = %d;" % ADDED_FIRST_ID)
+    out.append("inline constexpr std::string_view kAddedProgramTexts[%d][%d] = {" % (len(added), LANGUAGE_COUNT))
+    for tid in sorted(added):
+        out.append("    {  // %d" % tid)
+        out.extend("        %s," % cpp_string(t) for t in added[tid])
+        out.append("    },")
     out += ["};", "", "// Web addresses."]
     for name, value in addresses.items():
         out.append("inline constexpr std::string_view kAddress%s = %s;" % (camel(name), cpp_string(value)))

@@ -22,8 +22,8 @@ OUT_NAME = "unicode_names.inc"
 ICU_MAJOR = 72
 
 EXPECTED_RANGES = 45
-EXPECTED_OWN = 73       # 65 control characters and 8 further entries
-EXPECTED_TOTAL = 5339   # names in the table
+EXPECTED_OWN = 72       # 65 control characters and 7 further entries
+EXPECTED_TOTAL = 5338   # names in the table
 MAX_CODE_POINT = 0xFFFD
 
 
@@ -37,6 +37,9 @@ def load_icu():
     getattr(lib, "u_getUnicodeVersion_%d" % ICU_MAJOR)(version)
     if tuple(version[:2]) != (15, 0):
         sys.exit("expected Unicode 15.0 from ICU %d, got %d.%d" % (ICU_MAJOR, version[0], version[1]))
+    char_type = getattr(lib, "u_charType_%d" % ICU_MAJOR)
+    char_type.restype = ctypes.c_int8
+    char_type.argtypes = [ctypes.c_int32]
     char_name = getattr(lib, "u_charName_%d" % ICU_MAJOR)
     char_name.restype = ctypes.c_int32
     char_name.argtypes = [ctypes.c_int32, ctypes.c_int, ctypes.c_char_p, ctypes.c_int32,
@@ -49,7 +52,10 @@ def load_icu():
         if err.value > 0:
             sys.exit("ICU u_charName failed for U+%04X (error %d)" % (cp, err.value))
         return buf.value.decode("ascii")
-    return name
+
+    def unassigned(cp):
+        return char_type(cp) == 0  # U_UNASSIGNED (general category Cn)
+    return name, unassigned
 
 
 def read_data(path):
@@ -80,7 +86,8 @@ def read_data(path):
     return ranges, own
 
 
-def collect(ranges, own, icu_name):
+def collect(ranges, own, icu):
+    icu_name, unassigned = icu
     names = {}
     for first, last in ranges:
         for cp in range(first, last + 1):
@@ -89,6 +96,11 @@ def collect(ranges, own, icu_name):
             name = icu_name(cp)
             if name:
                 names[cp] = name
+    for cp in own:
+        # A name of our own is for a character: a control, a private use character or one
+        # named otherwise; Unicode has no character at an unassigned code point to name.
+        if unassigned(cp):
+            raise DataError("U+%04X is unassigned in Unicode 15.0: no name" % cp)
     names.update(own)
     if len(names) != EXPECTED_TOTAL:
         raise DataError("expected %d names, found %d" % (EXPECTED_TOTAL, len(names)))

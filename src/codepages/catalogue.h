@@ -191,7 +191,8 @@ std::string GetCsvSeparatorCaption(std::int32_t separator);
 std::string GetUiLanguageName(std::int32_t language);
 
 // The abbreviation of a control, format or space character ("NUL", "NBSP", "ZWJ"); any
-// other code point up to U+10FFFF as its UTF-8 character; empty beyond or below. No Lang.
+// other code point up to U+10FFFF as its UTF-8 character; empty beyond or below and for the
+// surrogates U+D800-DFFF, which UTF-8 cannot carry. No Lang.
 std::string GetControlCharAbbreviation(std::int32_t codePoint);
 
 }  // namespace orv

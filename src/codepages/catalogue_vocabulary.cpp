@@ -160,6 +160,8 @@ std::string GetUiLanguageName(std::int32_t language) {
 
 std::string GetControlCharAbbreviation(std::int32_t codePoint) {
   if (codePoint < 0 || codePoint > static_cast<std::int32_t>(utf8::kMaxCodePoint)) return {};
+  // A surrogate is no character: its three bytes would be no UTF-8.
+  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return {};
   for (const auto& run : kAbbreviations) {
     if (codePoint >= run.first && codePoint - run.first < static_cast<std::int32_t>(run.names.size())) {
       return std::string(run.names[static_cast<std::size_t>(codePoint - run.first)]);

@@ -49,7 +49,11 @@ TColorEdit::TColorEdit(QWidget* parent) : gui::TWinControl(parent) {
   };
   connect(button_, &QToolButton::clicked, this, [this] {
     TColor c = color_;
-    if (ExecuteColorDialog && ExecuteColorDialog(c)) SetColorAsTColor(c);
+    if (!ExecuteColorDialog || !ExecuteColorDialog(c)) return;
+    const TColor before = color_;
+    SetColorAsTColor(c);
+    // A picked colour is the user's change, as a typed one is.
+    if (OnChange && color_ != before) OnChange(this);
   });
   connect(edit_, &QLineEdit::textChanged, this, [this](const QString&) { EditChanged(); });
   SetAutoSize(true);

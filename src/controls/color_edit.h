@@ -1,8 +1,8 @@
 // TColorEdit: a hexadecimal colour edit ("#RRGGBB") whose background shows the colour,
 // with a "..." button that opens the colour dialog. The colour is the GUI layer's value
 // (red in the lowest byte); a system colour (high byte 0x80) is painted as the system's. A typed valid colour is
-// rewritten in the normal form and raises OnChange; values set from code raise nothing. The composite never takes the
-// focus itself and has no preferred width. GUI thread.
+// rewritten in the normal form and raises OnChange, and so does another colour picked in the dialog; values set
+// from code raise nothing. The composite never takes the focus itself and has no preferred width. GUI thread.
 #pragma once
 
 #include <QLineEdit>

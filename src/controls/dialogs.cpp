@@ -120,6 +120,10 @@ void SplitOption(const std::string& item, std::string& heading, std::string& cap
   caption = hasHeading ? Trimmed(std::string_view(item).substr(p + 2)) : item;
 }
 
+bool IsListKind(std::int32_t kind) {
+  return kind == idkList || kind == idkListEdit || kind == idkListUnchosen;
+}
+
 // The controls of an input dialog that give its reply; unused ones stay null.
 struct InputControls {
   QLineEdit* edit = nullptr;
@@ -128,6 +132,13 @@ struct InputControls {
   std::vector<std::pair<QRadioButton*, std::string>> radios;
   QCheckBox* check = nullptr;
 };
+
+// A list without a first choice confirms nothing until the user chose an item.
+void WaitForChoice(std::int32_t kind, const InputControls& c, QPushButton* ok) {
+  if (kind != idkListUnchosen) return;
+  ok->setEnabled(c.combo->currentIndex() >= 0);
+  QObject::connect(c.combo, &QComboBox::currentIndexChanged, ok, [ok](int index) { ok->setEnabled(index >= 0); });
+}
 
 // The edit, list or memo of an input dialog of the kind, made in the parent and kept in c;
 // null for the option kinds, whose controls each layout places itself.
@@ -140,10 +151,11 @@ QWidget* NewInputControl(std::int32_t kind, QWidget* parent, std::string_view de
       return c.edit;
     case idkList:
     case idkListEdit:
+    case idkListUnchosen:
       c.combo = new QComboBox(parent);
       c.combo->setEditable(kind == idkListEdit);
       for (const std::string& item : items) c.combo->addItem(ToQ(item));
-      if (!items.empty()) c.combo->setCurrentIndex(0);
+      c.combo->setCurrentIndex(!items.empty() && kind != idkListUnchosen ? 0 : -1);
       return c.combo;
     case idkMemo:
       c.memo = new TAdvancedMemo(parent);
@@ -163,7 +175,8 @@ std::string InputReply(std::int32_t kind, const InputControls& c) {
   switch (kind) {
     case idkEdit: return gui::FromQ(c.edit->text());
     case idkList:
-    case idkListEdit: return gui::FromQ(c.combo->currentText());
+    case idkListEdit:
+    case idkListUnchosen: return gui::FromQ(c.combo->currentText());
     case idkMemo: return gui::FromQ(c.memo->toPlainText());
     case idkOptions:
     case idkOptionsCheck:
@@ -188,7 +201,7 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
   int w = 300;
   for (const std::string& line : Lines(Trimmed(message))) w = std::max(w, canvas.TextWidth(line) + 50);
   w = std::min(w, 450);
-  if (kind == idkList || kind == idkListEdit)
+  if (IsListKind(kind))
     for (const std::string& item : items) w = std::max(w, canvas.TextWidth(item) + 80);
 
   gui::TWinControl* root = form.Root();
@@ -221,6 +234,7 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
     case idkEdit:
     case idkList:
     case idkListEdit:
+    case idkListUnchosen:
       place(input);
       break;
     case idkMemo:
@@ -294,6 +308,7 @@ void BuildInputDialog(std::string_view title, std::string_view message, std::str
     if (b == cancel || cancel == nullptr) Props(b).SetSpacingRight(10);
   }
   if (cancel != nullptr) gui::SetAlignOrder(cancel, 0);  // the first of the right-aligned: OK stands to its left
+  WaitForChoice(kind, c, ok);
 
   if (c.memo != nullptr) {
     form.Fit(w + 20);
@@ -328,7 +343,7 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
     w = std::max(w, canvas.TextWidth(line) + 50);
     h = std::max(h, canvas.TextHeight(line));
   }
-  if (kind == idkList || kind == idkListEdit)
+  if (IsListKind(kind))
     for (const std::string& item : items) w = std::max(w, canvas.TextWidth(item) + 80);
   gui::TWinControl* root = form.Root();
   QLabel* label = nullptr;
@@ -352,6 +367,7 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
     case idkEdit:
     case idkList:
     case idkListEdit:
+    case idkListUnchosen:
       across(made, made->sizeHint().height());
       break;
     case idkMemo:
@@ -417,6 +433,7 @@ void BuildClassicInputDialog(std::string_view title, std::string_view message, s
     cancelButton = form.AddButton(root, cancelCaption, mrCancel, false, true, pictures, false);
     cancelButton->setGeometry(w - m - b, buttonTop, b, buttonHeight);
   }
+  WaitForChoice(kind, c, okButton);
   const int height = buttonTop + buttonHeight + m - 2;
   if (c.memo != nullptr) {
     root->setGeometry(0, 0, w, height);
@@ -447,7 +464,7 @@ void InputDialogClassic(std::string_view Title, std::string_view Message, std::s
                         std::int32_t Kind, std::string_view CancelCaption, std::string_view DefaultText,
                         const TStrArray& Items, const TStrArray& GroupDescriptions, bool Flag, bool Pictures,
                         std::string& Reply) {
-  if (Kind < idkEdit || Kind > idkOptions) {
+  if ((Kind < idkEdit || Kind > idkOptions) && Kind != idkListUnchosen) {
     Reply.clear();
     return;
   }

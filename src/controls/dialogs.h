@@ -32,6 +32,7 @@ enum TInputDialogKind : std::int32_t {
   idkMemo = 4,           // multi-line text
   idkOptions = 5,        // radio buttons
   idkOptionsCheck = 6,   // radio buttons, then one check box (the last item's caption)
+  idkListUnchosen = 7,   // drop-down list, listed items only, none chosen at first: OK waits for a choice
 };
 
 // Called with every run-time form just before it is shown (tests drive the form from here).
@@ -56,7 +57,7 @@ bool InputOptionDialog(std::string_view Title, std::string_view Message, std::st
 void InputDialog(std::string_view Title, std::string_view Message, std::string_view OkCaption, std::int32_t Kind,
                  std::string_view CancelCaption, std::string_view DefaultText, const TStrArray& Items,
                  const TStrArray& GroupDescriptions, bool Flag, std::string& Reply);
-// The builder with fixed positions and picture buttons (kinds 1 to 5).
+// The builder with fixed positions and picture buttons (kinds 1 to 5 and 7).
 void InputDialogClassic(std::string_view Title, std::string_view Message, std::string_view OkCaption,
                         std::int32_t Kind, std::string_view CancelCaption, std::string_view DefaultText,
                         const TStrArray& Items, const TStrArray& GroupDescriptions, bool Flag, bool Pictures,

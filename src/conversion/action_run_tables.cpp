@@ -326,6 +326,7 @@ bool SplitTreeKeyword(std::string_view keyword, std::string_view& operation, Tar
 }  // namespace
 
 void TMorvelObj::ApplyTreeItem(std::string_view keyword, const TActionListActionRecord& item) {
+  const TreeEditScope treeEdit(*this);
   const ItemOptions o(item.OptionTypes);
   TDocDOM& dom = docDOM_;
   const std::string& p1 = item.Param1;

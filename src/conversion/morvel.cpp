@@ -247,6 +247,7 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
       if (fileListInfo_.Index == 0) {
         joinedText_.clear();
         joinFailure_.clear();
+        joinCharactersReplaced_ = false;
       }
       const std::int32_t page = codePage_.DetectedCodePage();
       joinCodePagesDiffer_ = fileListInfo_.Index != 0 && (joinCodePagesDiffer_ || page != joinFirstCodePage_);
@@ -576,6 +577,7 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
       if (!fileListInfo_.IsLast) return crUnchanged;
       SetWorkingText(std::move(joinedText_));
       joinedText_.clear();
+      if (std::exchange(joinCharactersReplaced_, false)) CharactersReplaced = true;
       if (!joinFailure_.empty()) {
         FailureReason = std::exchange(joinFailure_, std::string());
         return crActionsFailed;
@@ -636,7 +638,8 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     PrepareOutputFileName(path);
     if (!IsUnicodeCodePage(target, true) && target != kCodePageUtf7Ansi) {
       TStrArray characters;
-      CharactersReplaced = !CheckCodePageCoverage(target, text, characters, 1, true) && !characters.empty();
+      // An export may have replaced characters its format cannot hold already.
+      if (!CheckCodePageCoverage(target, text, characters, 1, true) && !characters.empty()) CharactersReplaced = true;
     }
     if (!WriteTextFile(text, path, target, withBom, false, codePage_.ReplacementForNonStorableChars()))
       return crWriteFailed;

@@ -237,6 +237,12 @@ class TMorvelObj {
   void ReplaceNonStorableChars();
   // The page the content is written in: the target's, or the one the XML export chose.
   std::int32_t WriteCodePage() const;
+  // A text for a format that cannot hold some characters (NUL and the other control
+  // characters but tab, LF and CR, U+FFFE, U+FFFF) and has no escape for them: the ODS, DOCX
+  // and ODT exports and the XML and HTML table exports (XLSX keeps them in its own escape).
+  // Each is replaced by the code page settings' replacement (left out for
+  // kNoReplacement), and CharactersReplaced says so, as for characters a page cannot store.
+  std::string FitForMarkup(std::string_view text);
 
   // The text representation's placeholders replaced (ExpandPlaceholders).
   void ApplyPlaceholders();
@@ -254,6 +260,7 @@ class TMorvelObj {
   void ResetJoin() noexcept {
     joinedText_.clear();
     joinFailure_.clear();
+    joinCharactersReplaced_ = false;
   }
   bool JoinMode() const noexcept { return ActionFilesJoin; }
   bool SplitMode() const noexcept { return ActionFileSplit && AnySplitMethodActive(FileSplit); }
@@ -340,7 +347,11 @@ class TMorvelObj {
   std::unique_ptr<TMorvelReferenceManager> ReferenceManager;
 
   // Replaces every placeholder of the text by its value; each distinct one is run once.
+  // While an edit of the document tree runs (its texts are characters the tree writes
+  // escaped), the "xml" command gives the texts and values it collects as the characters
+  // they stand for; elsewhere as they stand in the markup.
   void ExpandReferences(std::string& text);
+  bool ReferencesForTreeEdit() const noexcept { return referencesForTreeEdit_; }
   // Runs one placeholder's pipeline and replaces every occurrence of it in the text.
   void ResolveReference(std::string& text, std::string_view placeholder);
   // Replacement of the whole text with match placeholders in the template: true when done
@@ -619,6 +630,7 @@ class TMorvelObj {
   std::uint8_t representation_ = repText;
   std::string joinedText_;              // the run's files joined so far
   std::string joinFailure_;             // why the actions on a piece of the join failed (the join is not written)
+  bool joinCharactersReplaced_ = false;  // an export in a piece's actions replaced characters
   bool splitActionsFailed_ = false;     // SaveSplitParts stopped because the actions failed
   std::string cutShortItem_;            // the first list item whose regular-expression search was cut short
   std::int32_t joinFirstCodePage_ = 0;  // the code page the join's first file was read in
@@ -627,6 +639,19 @@ class TMorvelObj {
   std::set<std::pair<std::uint64_t, std::uint64_t>> writtenFiles_;
   bool inSaveFile_ = false;
   bool loaded_ = false;
+  bool referencesForTreeEdit_ = false;
+  // Sets referencesForTreeEdit_ for its lifetime; the value before comes back on every way out.
+  class TreeEditScope {
+   public:
+    explicit TreeEditScope(TMorvelObj& job) : flag_(job.referencesForTreeEdit_), before_(flag_) { flag_ = true; }
+    ~TreeEditScope() { flag_ = before_; }
+    TreeEditScope(const TreeEditScope&) = delete;
+    TreeEditScope& operator=(const TreeEditScope&) = delete;
+
+   private:
+    bool& flag_;
+    bool before_;
+  };
 };
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include "documents/docx.h"
 #include "documents/ods.h"
 #include "documents/odt.h"
+#include "documents/xml_builder.h"
 #include "documents/xlsx.h"
 #include "textfiles/detail/file_io.h"
 
@@ -19,15 +20,19 @@ std::string PackageFailure(std::string_view path, const std::string& reason) {
   return target + ": " + (reason.empty() ? std::string("write error") : reason);
 }
 
+// XLSX keeps what XML cannot hold in its own escape; ODS has none (see FitForMarkup).
 template <typename Sheet>
-bool SaveSheet(TMorvelObj& job, std::string_view path, std::string sheetName) {
+bool SaveSheet(TMorvelObj& job, std::string_view path, std::string sheetName, bool escapes) {
   (void)job.SetRepresentation(repCSV, false);
   Sheet sheet;
   sheet.DynamicCellFormat = false;
   sheet.DynamicColumnWidth = true;
-  sheet.SheetName = std::move(sheetName);
+  sheet.SheetName = escapes ? std::move(sheetName) : job.FitForMarkup(sheetName);
   TStrArray2D rows;
   job.DocCSV().GetRows(rows);
+  if (!escapes)
+    for (TStrArray& row : rows)
+      for (std::string& cell : row) cell = job.FitForMarkup(cell);
   sheet.SetRows(rows);
   rows.clear();
   const bool saved = sheet.SaveToFile(path);
@@ -59,13 +64,23 @@ bool SaveDocument(TMorvelObj& job, std::string_view path) {
   // no empty paragraph after it, while every empty line before it is one (as text
   // programs open the text).
   const TStrArray& lines = job.WorkingLines();
-  for (std::size_t i = 0; i < lines.size(); ++i) AddParagraphsOfLine(doc, lines[i], i + 1 == lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    AddParagraphsOfLine(doc, job.FitForMarkup(lines[i]), i + 1 == lines.size());
   const bool saved = doc.SaveToFile(path);
   if (!saved) job.FailureReason = PackageFailure(path, doc.LastError);
   return saved;
 }
 
 }  // namespace
+
+std::string TMorvelObj::FitForMarkup(std::string_view text) {
+  std::int64_t replaced = 0;
+  const std::string& replacement = codePage_.ReplacementForNonStorableChars();
+  const std::string_view with = replacement == kNoReplacement ? std::string_view() : std::string_view(replacement);
+  std::string fit = ReplaceNonXmlCharacters(text, with, replaced);
+  if (replaced > 0) CharactersReplaced = true;
+  return fit;
+}
 
 bool TMorvelObj::SaveAsImage(std::string_view text, std::string_view path) {
   TImageFileFormat format{};
@@ -88,11 +103,11 @@ bool TMorvelObj::SaveAsImage(std::string_view text, std::string_view path) {
 }
 
 bool TMorvelObj::SaveAsXLSX(std::string_view path) {
-  return SaveSheet<TDocXLSXMinimal>(*this, path, MakeValidSheetName(ExtractFileNameNoExt(path)));
+  return SaveSheet<TDocXLSXMinimal>(*this, path, MakeValidSheetName(ExtractFileNameNoExt(path)), true);
 }
 
 bool TMorvelObj::SaveAsODS(std::string_view path) {
-  return SaveSheet<TDocODSMinimal>(*this, path, MakeValidSheetName(ExtractFileNameNoExt(path)));
+  return SaveSheet<TDocODSMinimal>(*this, path, MakeValidSheetName(ExtractFileNameNoExt(path)), false);
 }
 
 bool TMorvelObj::SaveAsDOCX(std::string_view path) {

@@ -101,9 +101,13 @@ void TMorvelObj::AppendJoinedFile(std::string_view text) {
     // What the target cannot store stays in the piece: the write of the joined text asks
     // and replaces, and reports the loss, as for any file.
     const bool wasInSave = std::exchange(inSaveFile_, true);
+    const bool replacedBefore = std::exchange(CharactersReplaced, false);
     // A piece whose actions failed spoils the joined output: it is not written.
     if (!RunActions() && joinFailure_.empty())
       joinFailure_ = FailureReason.empty() ? std::string("the actions failed") : FailureReason;
+    // Characters an export in the actions replaced are said when the joined text is written.
+    if (CharactersReplaced) joinCharactersReplaced_ = true;
+    CharactersReplaced = replacedBefore;
     inSaveFile_ = wasInSave;
     (void)SetRepresentation(repText, false);
     piece = TakeWorkingText();

@@ -416,10 +416,12 @@ void ReferencePipeline::Xml(std::string_view selector) {
   if (withAttribute) attribute = TrimBlanksView(std::string_view(commands_[index_ + 1]).substr(10));
   const auto collect = [&](const TDocDOM& tree) {
     TStrArray list;
+    // An edit of the tree takes characters, and writes them escaped.
+    const bool decoded = job_.ReferencesForTreeEdit();
     if (withAttribute)
-      tree.CollectAttributeValues(selector, attribute, false, list);
+      tree.CollectAttributeValues(selector, attribute, false, list, decoded);
     else
-      tree.CollectInnerTexts(selector, false, false, list);
+      tree.CollectInnerTexts(selector, false, false, list, decoded);
     return list;
   };
   TStrArray list;

@@ -380,6 +380,10 @@ void TMorvelObj::ApplyCSVSort() {
 void TMorvelObj::ApplyFormatCSVtoHTML() {
   if (!SetRepresentation(repCSV, false)) return;
   const std::string lineBreak = FormatCSV.HTMLLineBreaks ? lineBreaks_.GetWriteChars() : std::string();
+  // HTML has no escape for the characters XML cannot hold either (a reference to one is as
+  // wrong as the character): they are replaced, and said to be.
+  for (TStrArray& row : docCSV_.Rows)
+    for (std::string& cell : row) cell = FitForMarkup(cell);
   std::string html;
   docCSV_.ToHTMLTable(lineBreak, html);
   SetWorkingText(std::move(html));
@@ -394,10 +398,18 @@ void TMorvelObj::ApplyFormatCSVtoXML() {
   docCSV_.GetRows(rows);
   docDOM_.Clear();
   if (FormatCSV.XMLType == 1 || FormatCSV.XMLType == 2) {
-    // Written in an encoding XML readers read, with what it cannot hold as references; a
-    // document in another encoding than UTF-8 says which, or readers take its bytes for
-    // UTF-8.
-    const XmlExportEncoding encoding = ChooseXmlExportEncoding(codePage_.GetTargetCodePage(), codePage_.GetWriteBom());
+    // XML holds no control characters (but tab and line ends), not even as references: they
+    // are replaced in texts and values, and said to be; names make them "_" as any other
+    // character a name cannot hold.
+    for (std::size_t r = 1; r < rows.size(); ++r)
+      for (std::string& cell : rows[r]) cell = FitForMarkup(cell);
+    // Written in an encoding XML readers read, with what it cannot hold as references (in
+    // UTF-8 when a name holds such a character); a document in another encoding than UTF-8
+    // says which, or readers take its bytes for UTF-8.
+    TStrArray names = {FormatCSV.XMLRootName, FormatCSV.XMLRowName};
+    if (!rows.empty()) names.insert(names.end(), rows.front().begin(), rows.front().end());
+    const XmlExportEncoding encoding =
+        ChooseXmlExportEncoding(codePage_.GetTargetCodePage(), codePage_.GetWriteBom(), names);
     (void)docDOM_.SaveToXML(FormatCSV.XMLRootName, FormatCSV.XMLRowName, rows, FormatCSV.XMLType == 2, lineBreak,
                             encoding.Writable);
     constexpr std::string_view kVersion = "<?xml version=\"1.0\"";

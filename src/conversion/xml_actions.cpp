@@ -55,6 +55,7 @@ bool TXMLActionSettings::AnyAction() const noexcept {
 }
 
 void TMorvelObj::RunXMLActions() {
+  const TreeEditScope treeEdit(*this);
   const TXMLActionSettings& a = XMLActions;
   if (a.ReplaceInInnerText.Action) ApplyXMLReplaceInInnerTexts();
   if (a.ReplaceInTagNames.Action) ApplyXMLReplaceInTagNames();

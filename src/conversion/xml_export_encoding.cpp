@@ -128,4 +128,17 @@ XmlExportEncoding ChooseXmlExportEncoding(std::int32_t targetCodePage, bool with
   return encoding;
 }
 
+XmlExportEncoding ChooseXmlExportEncoding(std::int32_t targetCodePage, bool withBom, const TStrArray& names) {
+  XmlExportEncoding encoding = ChooseXmlExportEncoding(targetCodePage, withBom);
+  if (!encoding.Writable) return encoding;
+  for (const std::string& name : names) {
+    for (std::size_t i = 0; i < name.size();) {
+      const utf8::CodePoint cp = utf8::Decode(name, i);
+      if (cp.wellFormed && !encoding.Writable(cp.value)) return ChooseXmlExportEncoding(kCodePageUtf8, withBom);
+      i += cp.size;
+    }
+  }
+  return encoding;
+}
+
 }  // namespace orv

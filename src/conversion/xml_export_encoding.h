@@ -8,8 +8,8 @@
 // TIS-620, HP-ROMAN8, macintosh and MAC-CYRILLIC. Characters such a page cannot store, and
 // those its readers' tables lack (the C1 controls this program reads from the Windows pages'
 // unassigned bytes, windows-1255's 0xCA, the cells where a DOS or Mac page's common table
-// differs from this program's), are written as character references in texts and values and
-// as "_" in names. Every other target (the double-byte East Asian pages, GB18030, UTF-32,
+// differs from this program's), are written as character references in texts and values; a
+// document whose names hold such a character is written in UTF-8. Every other target (the double-byte East Asian pages, GB18030, UTF-32,
 // UTF-7, EBCDIC and the 7-bit national pages, CP864 whose "%" expat reads as another
 // character, pages the readers know by no name) gets UTF-8. UCS-2 is declared UTF-16, with
 // the characters beyond it as references.
@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "core/types.h"
 
 namespace orv {
 
@@ -30,5 +32,9 @@ struct XmlExportEncoding {
 
 // For the job's target page (1 and 2, the ANSI pages, resolved) and its byte order mark.
 XmlExportEncoding ChooseXmlExportEncoding(std::int32_t targetCodePage, bool withBom);
+// The same for a document with these element and attribute names, but UTF-8 where the page
+// cannot store a character of a name: a name holds no character reference, and "_" in its
+// place would rename the column.
+XmlExportEncoding ChooseXmlExportEncoding(std::int32_t targetCodePage, bool withBom, const TStrArray& names);
 
 }  // namespace orv

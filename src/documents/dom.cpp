@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <optional>
 
 #include "core/primitives.h"
 #include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
 #include "documents/detail/spreadsheet_markup.h"
+#include "documents/detail/xml_stream.h"
 #include "platform/utf8.h"
 #include "textfiles/textfile.h"
 
@@ -353,7 +356,7 @@ TDocDOM::~TDocDOM() = default;
 void TDocDOM::Clear() {
   Document->ClearChildren();
   Prolog.clear();
-  html_ = true;
+  kind_ = dkHtml;
 }
 
 namespace {
@@ -600,11 +603,59 @@ bool DomDeclaresXml(std::string_view text) noexcept {
   return text.size() > 5 && text.starts_with("<?xml") && IsDomSpace(text[5]);
 }
 
-// How a text whose first element is first (its markup before starts at before) is read:
-// HTML or XML, as the head of dom.h says.
-bool DomReadsAsHtml(std::string_view before, const TDOMNode& first) {
-  if (EqualsIgnoreAsciiCase(first.TagName, "html")) return true;
-  // A document type before the first element names its root.
+// Every element name of HTML, the obsolete ones its readers still know included, in lower
+// case. svg and math are none: their content is no HTML.
+// clang-format off
+constexpr std::string_view kDomHtmlNames[] = {
+    "a", "abbr", "acronym", "address", "applet", "area", "article", "aside", "audio", "b", "base", "basefont",
+    "bdi", "bdo", "bgsound", "big", "blink", "blockquote", "body", "br", "button", "canvas", "caption", "center",
+    "cite", "code", "col", "colgroup", "data", "datalist", "dd", "del", "details", "dfn", "dialog", "dir",
+    "div", "dl", "dt", "em", "embed", "fieldset", "figcaption", "figure", "font", "footer", "form", "frame",
+    "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html",
+    "i", "iframe", "image", "img", "input", "ins", "isindex", "kbd", "keygen", "label", "legend", "li",
+    "link", "listing", "main", "map", "mark", "marquee", "menu", "menuitem", "meta", "meter", "multicol", "nav",
+    "nextid", "nobr", "noembed", "noframes", "noscript", "object", "ol", "optgroup", "option", "output", "p", "param",
+    "picture", "plaintext", "pre", "progress", "q", "rb", "rp", "rt", "rtc", "ruby", "s", "samp",
+    "script", "search", "section", "select", "slot", "small", "source", "spacer", "span", "strike", "strong", "style",
+    "sub", "summary", "sup", "table", "tbody", "td", "template", "textarea", "tfoot", "th", "thead", "time",
+    "title", "tr", "track", "tt", "u", "ul", "var", "video", "wbr", "xmp",
+};
+
+// The names among them that show HTML at the top of a text: a page's frame, and elements of
+// text and layout that the common XML vocabularies do not use. The others (title, table,
+// link, section, article, script, style ...) are theirs as well.
+constexpr std::string_view kDomHtmlOnlyNames[] = {
+    "b", "big", "blink", "blockquote", "body", "br", "center", "dd", "div", "dl", "dt", "em",
+    "font", "form", "frame", "frameset", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr",
+    "html", "i", "iframe", "img", "li", "marquee", "nobr", "noembed", "noframes", "noscript", "ol", "p",
+    "plaintext", "pre", "small", "span", "strike", "strong", "tbody", "td", "textarea", "tfoot", "th", "thead",
+    "tr", "tt", "u", "ul", "xmp",
+};
+// clang-format on
+
+constexpr bool DomNamesSorted(const std::string_view* names, std::size_t count) {
+  for (std::size_t i = 1; i < count; ++i)
+    if (!(names[i - 1] < names[i])) return false;
+  return true;
+}
+static_assert(DomNamesSorted(kDomHtmlNames, std::size(kDomHtmlNames)), "binary-searched");
+static_assert(DomNamesSorted(kDomHtmlOnlyNames, std::size(kDomHtmlOnlyNames)), "binary-searched");
+
+// Whether the name, in any case, is one of the sorted lower-case names.
+template <std::size_t N>
+bool DomNameAmong(std::string_view name, const std::string_view (&names)[N]) {
+  if (name.empty() || name.size() > 12) return false;
+  std::string lower(name);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return std::binary_search(std::begin(names), std::end(names), std::string_view(lower));
+}
+
+// What the markup before the first element says: a processing instruction of XML's own
+// (its target begins with "xml", in any case, as xml-stylesheet's does) or a document type
+// of another name than html means XML, a document type named html HTML; nothing (comments,
+// other processing instructions such as a template's) leaves it open.
+std::optional<TDocDOMKind> DomKindOfProlog(std::string_view before) {
   for (std::size_t p = 0; p + 1 < before.size(); ++p) {
     if (before[p] != '<') continue;
     const std::string_view rest = before.substr(p);
@@ -612,13 +663,14 @@ bool DomReadsAsHtml(std::string_view before, const TDOMNode& first) {
     if (rest.starts_with("<!--")) {
       close = "-->";
     } else if (rest.starts_with("<?")) {
+      if (rest.size() >= 5 && EqualsIgnoreAsciiCase(rest.substr(2, 3), "xml")) return dkXml;
       close = "?>";
     } else if (rest.size() > 9 && EqualsIgnoreAsciiCase(rest.substr(0, 9), "<!doctype") && IsDomSpace(rest[9])) {
       std::size_t n = 9;
       while (n < rest.size() && IsDomSpace(rest[n])) ++n;
       std::size_t end = n;
       while (end < rest.size() && !IsDomSpace(rest[end]) && rest[end] != '>' && rest[end] != '[') ++end;
-      return EqualsIgnoreAsciiCase(rest.substr(n, end - n), "html");
+      return EqualsIgnoreAsciiCase(rest.substr(n, end - n), "html") ? dkHtml : dkXml;
     } else {
       continue;
     }
@@ -626,11 +678,56 @@ bool DomReadsAsHtml(std::string_view before, const TDOMNode& first) {
     if (at == std::string_view::npos) break;
     p = at;
   }
-  if (DomDeclaresXml(before)) return false;
-  if (first.TagName.find(':') != std::string::npos) return false;
-  for (const TKeyValueArrayObjItem& item : first.Attributes.Items)
-    if (item.Key == "xmlns" || item.Key.starts_with("xmlns:")) return false;
-  return true;
+  return std::nullopt;
+}
+
+// How a text whose first element is first (the markup before it is before) is read, as the
+// head of dom.h says.
+TDocDOMKind DomKindOf(std::string_view before, const TDOMNode& first) {
+  if (DomDeclaresXml(before)) return dkXml;
+  if (const std::optional<TDocDOMKind> kind = DomKindOfProlog(before)) return *kind;
+  bool prefixes = false, namespaces = false;
+  for (const TKeyValueArrayObjItem& item : first.Attributes.Items) {
+    prefixes = prefixes || item.Key.starts_with("xmlns:");
+    namespaces = namespaces || item.Key == "xmlns" || item.Key.starts_with("xmlns:");
+  }
+  // An XHTML page declares the default namespace; one that binds prefixes may be a style
+  // sheet or template that writes HTML.
+  if (EqualsIgnoreAsciiCase(first.TagName, "html")) return prefixes ? dkUndecided : dkHtml;
+  if (namespaces || !DomNameAmong(first.TagName, kDomHtmlNames)) return dkXml;
+  return DomNameAmong(first.TagName, kDomHtmlOnlyNames) ? dkHtml : dkUndecided;
+}
+
+// Whether the content of an element HTML reads as text (named name, starting at from) is
+// read as elements in a text not told from XML: the content up to the element's end tag
+// (the first "</" and the name as written, then whitespace or ">") is well-formed XML, and
+// it holds an element or a CDATA section, or HTML would read on past that end tag (a
+// plaintext element, a script whose escapes hide it).
+bool DomTextElementHoldsXml(std::string_view text, std::size_t from, std::string_view name) {
+  constexpr std::size_t none = std::string_view::npos;
+  std::size_t xmlEnd = none;
+  const std::string endTag = "</" + std::string(name);
+  for (std::size_t at = text.find(endTag, from); at != none; at = text.find(endTag, at + 1)) {
+    const std::size_t after = at + endTag.size();
+    if (after < text.size() && (IsDomSpace(text[after]) || text[after] == '>')) {
+      xmlEnd = at;
+      break;
+    }
+  }
+  if (xmlEnd == none) return false;
+  std::string wrapped = "<_>";
+  wrapped.append(text.substr(from, xmlEnd - from));
+  wrapped += "</_>";
+  xml_stream::Scanner scan(wrapped, xml_stream::Check::WellFormed);
+  bool markup = false;
+  for (;;) {
+    const xml_stream::Event e = scan.Next();
+    if (e.Kind == xml_stream::EventKind::Error) return false;
+    if (e.Kind == xml_stream::EventKind::Done) break;
+    if ((e.Kind == xml_stream::EventKind::Start && scan.Depth() > 1) || (e.Kind == xml_stream::EventKind::Text && e.Cdata))
+      markup = true;
+  }
+  return markup || DomRawTextEnd(text, from, name) != xmlEnd;
 }
 
 }  // namespace
@@ -653,6 +750,27 @@ bool TDOMNode::HoldsAsRawText(std::string_view text) const {
 }
 
 bool TDocDOM::LoadFromText(std::string_view text) {
+  const bool readAsXml = Parse(text, dkHtml, false);
+  // A text whose first element told nothing shows HTML by a later element at the top: it is
+  // read again as HTML where it was not read so already.
+  if (kind_ == dkUndecided) {
+    bool first = true;
+    for (const auto& child : Document->Children()) {
+      if (child->NodeType != dntNode) continue;
+      if (!first && DomNameAmong(child->TagName, kDomHtmlOnlyNames)) {
+        if (readAsXml)
+          (void)Parse(text, dkHtml, true);
+        else
+          kind_ = dkHtml;
+        break;
+      }
+      first = false;
+    }
+  }
+  return true;
+}
+
+bool TDocDOM::Parse(std::string_view text, TDocDOMKind kind, bool forced) {
   Document->ClearChildren();
   constexpr std::size_t unset = std::string_view::npos;
   const std::size_t length = text.size();
@@ -679,8 +797,9 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   // stands, and a "<" that opens no tag as text, so that a document written back unchanged
   // reads as it did.
   TDOMNode* current = Document.get();
-  bool kindKnown = false;
-  html_ = true;
+  bool kindKnown = forced;
+  kind_ = kind;
+  bool readAsXml = false;  // an element HTML reads as text held elements
   std::size_t textStart = unset;  // first byte of a text run
   const auto endText = [&](std::size_t at) {
     if (textStart == unset) return;
@@ -733,13 +852,19 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     } else {
       TDOMNode* element = current->AddChild(name, dntNode, attributes);
       if (!kindKnown) {
-        html_ = DomReadsAsHtml(text.substr(0, i), *element);
+        kind_ = DomKindOf(text.substr(0, i), *element);
         kindKnown = true;
+      }
+      DomContent content = selfClosing || kind_ == dkXml ? DomContent::Elements : DomContentOf(name);
+      if (content != DomContent::Elements && DomInForeignContent(current)) content = DomContent::Elements;
+      // Where the text is not told from XML, elements inside stay elements.
+      if (content != DomContent::Elements && kind_ == dkUndecided && DomTextElementHoldsXml(text, next, name)) {
+        content = DomContent::Elements;
+        readAsXml = true;
       }
       if (selfClosing) {
         element->ClosingType = dncSelfClosing;
-      } else if (const DomContent content = html_ ? DomContentOf(name) : DomContent::Elements;
-                 content != DomContent::Elements && !DomInForeignContent(current)) {
+      } else if (content != DomContent::Elements) {
         // The content of an HTML raw text element (script, style, ...) is text that may
         // hold "<" and "&" as they are; that of title and textarea holds "<" as it is and
         // references. Either is kept as read, up to its end tag or the end of the text, as
@@ -761,14 +886,14 @@ bool TDocDOM::LoadFromText(std::string_view text) {
     }
     i = close;
   }
-  if (!kindKnown) html_ = !DomDeclaresXml(text);
+  if (!kindKnown) kind_ = DomDeclaresXml(text) ? dkXml : DomKindOfProlog(text).value_or(dkHtml);
   // Text after the last tag (after the root element, say) is kept too; so is text after a
   // prolog, which reads the same way again.
   if (textStart != unset && (Document->Count() > 0 || start > 0)) current->AddTextChild(text.substr(textStart));
   // Elements still open at the end were written without an end tag.
   for (TDOMNode* open = current; open != nullptr && open->Parent != nullptr; open = open->Parent)
     open->ClosingType = dncNone;
-  return true;
+  return readAsXml;
 }
 
 bool TDocDOM::LoadFromFile(std::string_view fileName) {
@@ -857,7 +982,7 @@ std::string DomWritable(std::string text, const std::function<bool(char32_t)>& w
 bool TDocDOM::SaveToXML(std::string_view rootTag, std::string_view rowTag, const TStrArray2D& table, bool asAttributes,
                         std::string_view lineBreak, const std::function<bool(char32_t)>& writable) {
   Document->ClearChildren();
-  html_ = false;
+  kind_ = dkXml;
   Prolog = "<?xml version=\"1.0\"?>";
   Prolog += lineBreak.empty() ? std::string_view("\r\n") : lineBreak;
   // The tree holds markup as it is written: names are made valid, texts and values escaped.

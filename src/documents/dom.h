@@ -12,18 +12,27 @@
 // are kept, end tags of nothing open and a "<" that opens no tag stay as written, and
 // elements open at the end of the text stay without an end tag.
 //
-// XML or HTML: a text is read as HTML when its first element is html (in any case) or a
-// document type of that name stands before it; else as XML when it begins with an XML
-// declaration (after a byte order mark), has a document type of another name, or its first
-// element has a prefixed name or declares a namespace; anything else (a fragment of a page)
-// is HTML. Only in HTML are script, style, xmp, iframe, noembed and noframes raw text
-// elements, as HTML reads them: their content is character data up to the end tag (a
-// script's as HTML's script data escapes say, so "</script>" inside "<!-- <script> ... -->"
-// ends nothing), kept as read and the element's one text; plaintext's content is such text
-// to the end of the document. The content of title and textarea is text up to the end tag
-// too, but with references (an ordinary text node: a "<" in it is no tag). Inside svg and
-// math all of these are elements like any other; in XML they are elements like any other
-// everywhere.
+// XML or HTML: a text is read as HTML only where it shows HTML: a document type named html,
+// a first element html (in any case) after no XML declaration, or a first element whose
+// name only HTML uses (head, body, p, div and the like; a later element at the top level
+// with such a name counts too). An XML declaration (after a byte order mark), a processing
+// instruction of XML's own (xml-stylesheet, xml-model: a target beginning with "xml")
+// before the first element, a document type of another name, or a first element whose name
+// is no HTML element name (a prefixed one, svg and math among them) or that declares a
+// namespace makes it XML. Where neither can be told (a first element whose name HTML and
+// XML vocabularies share, such as title, table, article, script, style; an html element
+// declaring namespace prefixes, as a style sheet that writes HTML does) the text is read as
+// HTML, except that an element HTML reads as text keeps elements as elements when its
+// content up to its end tag is well-formed XML holding an element or a CDATA section (or
+// when HTML would read on past that end tag): an edit then never turns them into text.
+//
+// Only in HTML are script, style, xmp, iframe, noembed and noframes raw text elements, as
+// HTML reads them: their content is character data up to the end tag (a script's as HTML's
+// script data escapes say, so "</script>" inside "<!-- <script> ... -->" ends nothing),
+// kept as read and the element's one text; plaintext's content is such text to the end of
+// the document. The content of title and textarea is text up to the end tag too, but with
+// references (an ordinary text node: a "<" in it is no tag). Inside svg and math all of
+// these are elements like any other; in XML they are elements like any other everywhere.
 //
 // Outside documents may nest without limit (an unclosed tag nests everything after it), so
 // nothing here recurses over the tree: parsing, serialising, the walks of the queries,
@@ -57,6 +66,13 @@ enum TDOMNodeClosingType : std::int32_t {
   dncDefault,      // written with a start tag and an end tag
   dncSelfClosing,  // written as one tag ending in "/>" while it has no children
   dncNone,         // written with a start tag and no end tag
+};
+
+// How a document's text was read.
+enum TDocDOMKind : std::int32_t {
+  dkHtml,       // as HTML: the text shows HTML
+  dkXml,        // as XML
+  dkUndecided,  // as HTML, but no element is read as text where it may be XML's (see above)
 };
 
 class TDOMNode;
@@ -189,8 +205,10 @@ class TDOMNode {
   // GetInnerXML of FindFirstMatching; empty when nothing matches.
   std::string GetInnerXMLOfFirstMatch(std::string_view selector);
   // The workers of TDocDOM's collectors: append to the list without emptying it.
-  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
-  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list) const;
+  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
+                         bool decoded = false) const;
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list,
+                              bool decoded = false) const;
 
   // Frees every descendant that matches the selector, with its subtree (the node itself is
   // not tested; matches are found on the tree as it stood before the call).
@@ -233,12 +251,14 @@ class TDocDOM {
 
   // Frees every node under the root and empties the prolog.
   void Clear();
-  // Parses markup into the tree (the previous tree is freed first); always true. Whether
-  // the text was read as HTML or XML is IsHtml afterwards.
+  // Parses markup into the tree (the previous tree is freed first); always true. How the
+  // text was read is Kind afterwards.
   bool LoadFromText(std::string_view text);
-  // The last text loaded was read as HTML (see the head of this file); true for a new or
+  // How the last text loaded was read (see the head of this file); dkHtml for a new or
   // cleared document.
-  bool IsHtml() const noexcept { return html_; }
+  TDocDOMKind Kind() const noexcept { return kind_; }
+  // The last text loaded was read as HTML, shown or not told from XML.
+  bool IsHtml() const noexcept { return kind_ != dkXml; }
   // Reads the file as text (encoding detected over the whole file, result UTF-8) and parses
   // it. A missing file parses as the empty text (true); false with an empty tree when the
   // file exists but cannot be read.
@@ -277,10 +297,16 @@ class TDocDOM {
   // def, trimmed with trim; def unchanged when nothing matches.
   std::string GetAttributeOfFirstMatch(std::string_view selector, std::string_view attrName, bool trim,
                                        std::string_view def);
-  // Empties list, then the inner text of every matching text holder in pre-order.
-  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const;
-  // Empties list, then the value of attrName of every matching node that has it.
-  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list) const;
+  // Empties list, then the inner text of every matching text holder in pre-order: as it
+  // stands in the markup, or with decoded as the characters it stands for (XML's references
+  // resolved; other entities such as HTML's &nbsp;, and the raw text of HTML's script and
+  // the like, as they stand), which is what an edit of the tree takes.
+  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
+                         bool decoded = false) const;
+  // Empties list, then the value of attrName of every matching node that has it (with
+  // decoded, as the characters it stands for).
+  void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list,
+                              bool decoded = false) const;
 
 #include "documents/dom_edit_members.inc"
 
@@ -290,8 +316,12 @@ class TDocDOM {
   TDocDOMCallBackEditFunc OnCallBackEdit;
 
  private:
+  // The parse of LoadFromText, read as kind (or as the text shows when forced is false);
+  // true when an element HTML reads as text was read as holding elements.
+  bool Parse(std::string_view text, TDocDOMKind kind, bool forced);
+
   bool caseSensitive_ = false;
-  bool html_ = true;
+  TDocDOMKind kind_ = dkHtml;
 };
 
 }  // namespace orv

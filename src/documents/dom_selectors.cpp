@@ -6,6 +6,7 @@
 #include "core/primitives.h"
 #include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
+#include "documents/detail/spreadsheet_markup.h"
 #include "documents/dom.h"
 #include "platform/utf8.h"
 
@@ -289,11 +290,16 @@ std::string TDOMNode::GetInnerXMLOfFirstMatch(std::string_view selector) {
   return found != nullptr ? found->GetInnerXML() : std::string();
 }
 
-void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const {
+void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
+                                 bool decoded) const {
   SelectorMatcher matcher(selector);
+  std::string characters;
   WalkPreOrder(*this, [&](const TDOMNode& node) {
     if (node.HasSingleTextChild() && matcher.Test(node)) {
-      const std::string& text = node.GetFirstChild()->Text;
+      const TDOMNode& child = *node.GetFirstChild();
+      const bool decode = decoded && !child.RawText && child.Text.find('&') != std::string::npos;
+      if (decode) characters = spreadsheet_detail::XmlDecodeText(child.Text);
+      const std::string& text = decode ? characters : child.Text;
       const std::string_view trimmed = TrimBlanksView(text);
       if (!(skipEmpty && trimmed.empty())) list.emplace_back(trim ? trimmed : std::string_view(text));
     }
@@ -302,12 +308,17 @@ void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skip
 }
 
 void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
-                                      TStrArray& list) const {
+                                      TStrArray& list, bool decoded) const {
   SelectorMatcher matcher(selector);
+  std::string characters;
   WalkPreOrder(*this, [&](const TDOMNode& node) {
     const std::int32_t index = node.Attributes.IndexOfKey(attrName);
     if (index >= 0 && matcher.Test(node)) {
-      const std::string_view value = node.Attributes.Items[static_cast<std::size_t>(index)].Value;
+      std::string_view value = node.Attributes.Items[static_cast<std::size_t>(index)].Value;
+      if (decoded && value.find('&') != std::string_view::npos) {
+        characters = spreadsheet_detail::XmlDecodeText(value);
+        value = characters;
+      }
       list.emplace_back(trim ? TrimBlanksView(value) : value);
     }
     return Walk::Continue;
@@ -380,15 +391,16 @@ std::string TDocDOM::GetAttributeOfFirstMatch(std::string_view selector, std::st
   return std::string(trim ? TrimBlanksView(value) : value);
 }
 
-void TDocDOM::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list) const {
+void TDocDOM::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
+                                bool decoded) const {
   list.clear();
-  Document->CollectInnerTexts(selector, trim, skipEmpty, list);
+  Document->CollectInnerTexts(selector, trim, skipEmpty, list, decoded);
 }
 
 void TDocDOM::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
-                                     TStrArray& list) const {
+                                     TStrArray& list, bool decoded) const {
   list.clear();
-  Document->CollectAttributeValues(selector, attrName, trim, list);
+  Document->CollectAttributeValues(selector, attrName, trim, list, decoded);
 }
 
 }  // namespace orv

@@ -224,18 +224,14 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
   const std::size_t first = std::find_if(text.begin(), text.end(), IsDigit) - text.begin();
   if (first == text.size()) return false;
   const std::size_t last = text.find_last_of("0123456789");
+  // The number runs from the first digit to the last: what stands before and after it is
+  // dropped ("Total: 1.234,5 EUR" gives 1234.5), but a minus sign directly before the first
+  // digit is kept, and one directly before the "," or "." of a fraction without its whole
+  // part ("-,5"). Whether the digits form one number of the import format decides the rest.
   std::string number(text.substr(first, last - first + 1));
-  // A number is the whole text: before its first digit only a fraction's "," or "." (",5"),
-  // a minus sign before them and blanks may stand, after its last digit only blanks; so
-  // "5 apples" or "5x" is no number, and no part of a text is lost.
   const bool fractionMark = first > 0 && (text[first - 1] == ',' || text[first - 1] == '.');
-  std::size_t lead = first - (fractionMark ? 1 : 0);
-  const bool negative = lead > 0 && text[lead - 1] == '-';
-  if (negative) --lead;
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  if (!std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lead), blank) ||
-      !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(last) + 1, text.end(), blank))
-    return false;
+  const bool negative = first > 0 && text[first - 1] == '-';
+  const bool minusBeforeFraction = fractionMark && first > 1 && text[first - 2] == '-';
   auto withSign = [&](std::string& t) {
     if (negative) t.insert(0, "-");
   };
@@ -288,11 +284,10 @@ bool TNumberFormatter::ParseNumber(std::string_view text, std::int32_t& kind, st
   if (decimals > 1 || static_cast<std::size_t>(thousands) > (number.size() - 1) / 4) return false;
 
   const std::int32_t separators = decimals + thousands + others;
-  if (fractionMark && separators != 0) return false;
   if (separators == 0) {
     if (fractionMark) {
       if (!in.AutoDetectDecimalSeparator && in.DecimalSeparator != text.substr(first - 1, 1)) return false;
-      numberText = (negative ? "-0." : "0.") + number;
+      numberText = (minusBeforeFraction ? "-0." : "0.") + number;
       kind = 2;
       return true;
     }

@@ -1,8 +1,9 @@
 // Re-writing number texts: a number written with given or detected decimal and thousands
 // separators (the import format) is recognised and written again by an export pattern such
 // as "#,##0.00" (grouped thousands, two decimals), with the texts before the first and after
-// the last format character kept around the number. Any text that is not recognised as a
-// number comes back unchanged.
+// the last format character kept around the number. The number of a text runs from its
+// first digit to its last (what stands around it is dropped, a minus sign directly before it
+// kept); a text whose digits form no number of the import format comes back unchanged.
 //
 // "system" separators are the program's fixed "." and ",". A formatter is made for one run
 // over many texts and used by one thread; it keeps nothing between texts.

@@ -75,12 +75,13 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   }
   // One pass over the content: the first table at document-content/body/spreadsheet/table.
   // A cell's text is its paragraphs joined by LF, with text:s, text:tab and
-  // text:line-break expanded; annotations, notes and shapes (a frame's text box among them)
-  // anchored in the cell are no part of it, as in spreadsheet programs.
+  // text:line-break expanded; annotations, notes, shapes (a frame's text box among them)
+  // anchored in the cell and the ruby (phonetic) text above a base are no part of it, as in
+  // spreadsheet programs.
   static constexpr std::string_view kPath[] = {"document-content", "body", "spreadsheet", "table"};
   std::int32_t matched = 0;  // steps of the path open so far
   std::int32_t tableDepth = 0, rowDepth = 0, cellDepth = 0, paragraphDepth = 0;
-  std::int32_t leftOutDepth = 0;  // an annotation, note or shape in the cell, with all it holds
+  std::int32_t leftOutDepth = 0;  // an annotation, note, shape or ruby text in the cell, with all it holds
   // Prefixes of the drawing namespaces, as the root declares them (and as they are usually
   // written): their elements are shapes.
   TStrArray shapePrefixes = {"draw", "dr3d"};
@@ -154,7 +155,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
       if (cellDepth > 0) {
         const std::size_t colon = e.Name.find(':');
         const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : e.Name.substr(0, colon);
-        if (name == "annotation" || name == "note" ||
+        if (name == "annotation" || name == "note" || name == "ruby-text" ||
             std::find(shapePrefixes.begin(), shapePrefixes.end(), prefix) != shapePrefixes.end()) {
           leftOutDepth = depth;
         } else if (paragraphDepth == 0 && (name == "p" || name == "h")) {

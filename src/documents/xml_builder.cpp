@@ -41,6 +41,29 @@ std::string BlankNonXmlCharacters(std::string_view text) {
   return result;
 }
 
+std::string ReplaceNonXmlCharacters(std::string_view text, std::string_view replacement, std::int64_t& replaced) {
+  if (!HoldsNonXmlCharacters(text)) return std::string(text);
+  std::string fit;
+  if (HoldsNonXmlCharacters(replacement)) {
+    std::int64_t none = 0;
+    fit = ReplaceNonXmlCharacters(replacement, "", none);
+    replacement = fit;
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    if (!cp.wellFormed || !spreadsheet_detail::IsXmlChar(cp.value)) {
+      out += replacement;
+      ++replaced;
+    } else {
+      out.append(text, i, cp.size);
+    }
+    i += cp.size;
+  }
+  return out;
+}
+
 std::int32_t TXMLNode::AddChild(std::unique_ptr<TXMLNode> node) {
   Children.push_back(std::move(node));
   return static_cast<std::int32_t>(Children.size() - 1);

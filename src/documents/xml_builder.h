@@ -34,6 +34,10 @@ std::string XmlEscapeContent(std::string_view text);
 std::string BlankNonXmlCharacters(std::string_view text);
 // True when BlankNonXmlCharacters would change the text.
 bool HoldsNonXmlCharacters(std::string_view text) noexcept;
+// The text with every character XML cannot hold (as BlankNonXmlCharacters finds them)
+// replaced by replacement, whose own such characters are left out; replaced grows by the
+// number of characters replaced. For writers of formats that have no escape for them.
+std::string ReplaceNonXmlCharacters(std::string_view text, std::string_view replacement, std::int64_t& replaced);
 
 class TXMLNode {
  public:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/paths.h"
 #include "fileinfo/detail/texts.h"
@@ -60,7 +61,15 @@ std::string ApeBinarySizeText(std::int64_t size) {
 std::string TAPEv2Frame::GetAsText() const {
   if (FrameType == 2) return "BINARY " + ApeBinarySizeText(static_cast<std::int64_t>(Data.size()));
   if (Data.empty()) return {};
-  return TrimTrailingBelow21(fileinfo_detail::SanitizeUtf8(fileinfo_detail::AsChars(Data)));
+  // A list holds its values with a zero byte between two.
+  std::vector<std::string> values;
+  for (std::string_view rest = fileinfo_detail::AsChars(Data);;) {
+    const std::size_t zero = rest.find('\0');
+    values.push_back(fileinfo_detail::SanitizeUtf8(rest.substr(0, zero)));
+    if (zero == std::string_view::npos) break;
+    rest.remove_prefix(zero + 1);
+  }
+  return TrimTrailingBelow21(fileinfo_detail::JoinTextValues(values));
 }
 
 std::string TAPEv2Frame::GetAsAnsiText() const { return GetAsText(); }

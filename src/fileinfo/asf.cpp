@@ -84,16 +84,37 @@ struct Cursor {
     Bytes(g.data(), 16);
     return g;
   }
-  // A UTF-16 text of a byte length, of which at most 250 code units are kept.
+  // A UTF-16 text of a byte length, of which at most 250 code units are kept; it ends at
+  // its first zero unit (what a damaged length adds after it is no part of it).
   std::string Text(std::uint32_t length) {
     const std::uint32_t units = std::min<std::uint32_t>(length / 2, 250);
     std::uint8_t b[500];
     Bytes(b, units * 2);
     Skip(length - units * 2);
-    std::u16string text(units, u'\0');
-    for (std::uint32_t i = 0; i < units; ++i) text[i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+    return Utf16Text(b, units);
+  }
+  // A text that ends after its first zero unit, or after length bytes without one: the
+  // next field follows it there. For fields whose lengths do not fit their object.
+  std::string TextToZero(std::uint32_t length) {
+    std::u16string text;
+    for (std::uint32_t read = 0; read + 2 <= length; read += 2) {
+      const std::uint16_t unit = U16();
+      if (unit == 0) return utf8::FromUtf16(text);
+      if (text.size() < 250) text.push_back(static_cast<char16_t>(unit));
+    }
+    Skip(length & 1);
     return utf8::FromUtf16(text);
   }
+  static std::string Utf16Text(const std::uint8_t* b, std::uint32_t units) {
+    std::u16string text;
+    for (std::uint32_t i = 0; i < units; ++i) {
+      const auto unit = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+      if (unit == 0) break;
+      text.push_back(unit);
+    }
+    return utf8::FromUtf16(text);
+  }
+  std::uint64_t Left() const { return End - static_cast<std::uint64_t>(stream.Position()); }
 };
 
 struct FileData {
@@ -112,6 +133,39 @@ struct FileData {
   std::string VideoCodecName;
   std::uint32_t ChannelMask = 0;
 };
+
+// The descriptors of an extended content description object into the slots; with
+// toZero, names and texts end at their zero units (lengths that do not fit the object).
+// The slots are filled once the whole object was read, or as far as it could be read with
+// toZero.
+void ReadDescriptors(Cursor& in, FileData& d, bool toZero) {
+  std::array<std::string, 10> texts = d.Texts;
+  const auto text = [&](std::uint32_t length) {
+    return toZero ? in.TextToZero(static_cast<std::uint32_t>(std::min<std::uint64_t>(length, in.Left())))
+                  : in.Text(length);
+  };
+  try {
+    const std::uint16_t count = in.U16();
+    for (std::uint16_t i = 0; i < count; ++i) {
+      const std::string name = fileinfo_detail::UpperAscii(fileinfo_detail::TrimBlanks(text(in.U16())));
+      const std::uint16_t type = in.U16();
+      const std::uint16_t length = in.U16();
+      std::string value;
+      if (type == 0) {
+        value = text(length);
+      } else if (type == 3 && length == 4) {
+        value = std::to_string(in.U32());
+      } else {
+        in.Skip(length);
+      }
+      for (std::size_t slot = 0; slot < kSlotNames.size(); ++slot)
+        if (name == kSlotNames[slot]) texts[slot] = value;
+    }
+  } catch (const OutsideObject&) {
+    if (!toZero) throw;
+  }
+  d.Texts = std::move(texts);
+}
 
 // The cursor stands after the object's GUID and 64-bit size.
 void ReadObject(Cursor& in, const Guid& guid, FileData& d) {
@@ -143,28 +197,28 @@ void ReadObject(Cursor& in, const Guid& guid, FileData& d) {
   } else if (guid == kContentDescription) {
     std::uint16_t lengths[5];
     for (std::uint16_t& length : lengths) length = in.U16();
+    // Lengths that do not fit the object are damaged: each text then ends at its zero unit
+    // and the next begins after it, as the texts are stored one after another.
+    std::uint64_t total = 0;
+    for (const std::uint16_t length : lengths) total += length;
+    const bool fits = total <= in.Left();
     static constexpr int kSlots[5] = {kTitle, kAuthor, kCopyright, kDescription, -1};
     for (int i = 0; i < 5; ++i) {
       if (lengths[i] == 0) continue;
-      std::string text = in.Text(lengths[i]);
+      std::string text = fits ? in.Text(lengths[i])
+                              : in.TextToZero(static_cast<std::uint32_t>(std::min<std::uint64_t>(lengths[i], in.Left())));
       if (kSlots[i] >= 0) d.Texts[kSlots[i]] = std::move(text);
     }
   } else if (guid == kExtendedContent) {
-    const std::uint16_t count = in.U16();
-    for (std::uint16_t i = 0; i < count; ++i) {
-      const std::string name = fileinfo_detail::UpperAscii(fileinfo_detail::TrimBlanks(in.Text(in.U16())));
-      const std::uint16_t type = in.U16();
-      const std::uint16_t length = in.U16();
-      std::string value;
-      if (type == 0) {
-        value = in.Text(length);
-      } else if (type == 3 && length == 4) {
-        value = std::to_string(in.U32());
-      } else {
-        in.Skip(length);
-      }
-      for (std::size_t slot = 0; slot < kSlotNames.size(); ++slot)
-        if (name == kSlotNames[slot]) d.Texts[slot] = value;
+    // Read by the stored lengths; where one runs past the object (a damaged length), read
+    // again with every name and text ending at its zero unit, so that the descriptors
+    // after the damaged one are found where they begin.
+    const std::int64_t start = in.stream.Position();
+    try {
+      ReadDescriptors(in, d, false);
+    } catch (const OutsideObject&) {
+      in.stream.Seek(start);
+      ReadDescriptors(in, d, true);
     }
   } else if (guid == kCodecList) {
     in.Skip(16);  // reserved GUID

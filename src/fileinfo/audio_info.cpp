@@ -40,7 +40,8 @@ constexpr ExtensionEntry kExtensions[] = {
 // An ID3v1 text: kept when it is UTF-8 already, otherwise read as Latin-1 (or through the
 // system ANSI page when it holds C1 bytes).
 std::string ID3v1Text(std::string_view raw) {
-  const std::string trimmed = TrimBlanks(raw);
+  // A field ends at its first zero byte: what stands after it is left from an older text.
+  const std::string trimmed = TrimBlanks(fileinfo_detail::BeforeZero(raw));
   if (utf8::IsValid(trimmed)) return trimmed;
   return TrimBlanks(fileinfo_detail::DecodeLatin1OrAnsi(trimmed));
 }

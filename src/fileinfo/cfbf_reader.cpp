@@ -1,8 +1,10 @@
 #include "fileinfo/cfbf_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "fileinfo/detail/texts.h"
 #include "fileinfo/read_stream.h"
 #include "textfiles/dispatch.h"
 #include "textfiles/unicode_forms.h"
@@ -15,6 +17,8 @@ constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
 constexpr std::uint32_t kFirstSpecialSector = 0xFFFFFFFAu;
 constexpr std::uint32_t kMaxStringBytes = 1u << 20;
 constexpr std::uint32_t kMaxProperties = 4096;
+// Property sets hold texts and counts; a larger stream (a big thumbnail) is read this far.
+constexpr std::uint64_t kMaxPropertySetBytes = 16u << 20;
 
 std::uint32_t U32(const std::uint8_t* p) noexcept {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -78,11 +82,16 @@ bool TCFBFReader::ReadHeader() {
   if (miniShift > 16) return false;  // no real file has mini sectors beyond 64 KiB
   sectorSize_ = major == 3 ? 512 : 4096;
   miniSectorSize_ = std::int64_t{1} << miniShift;
+  difat_.clear();
+  nextDifatSector_ = U32(header_ + 68);
+  directoryChain_ = {U32(header_ + 48), {}};
+  miniFatChain_ = {U32(header_ + 60), {}};
   if (!ReadDirectory()) {
     sectorSize_ = 0;
     return false;
   }
-  if (!directory_.empty()) miniStreamStart_ = U32(directory_[0].Bytes + 116);
+  // The mini stream is the root entry's stream.
+  miniStreamChain_ = {directory_.empty() ? kNoEntry : U32(directory_[0].Bytes + 116), {}};
   return true;
 }
 
@@ -92,12 +101,42 @@ bool TCFBFReader::GetSectorOffset(std::int64_t offset, std::uint32_t sector, std
   return true;
 }
 
+bool TCFBFReader::GetFATSector(std::uint32_t index, std::uint32_t& fatSector) const {
+  if (index < 109) {
+    fatSector = U32(header_ + 76 + index * 4);
+    return true;
+  }
+  // No FAT needs more sectors than it takes to describe every sector of the file, so a
+  // DIFAT chain that loops or runs on stops there.
+  const std::uint32_t perSector = static_cast<std::uint32_t>(sectorSize_) / 4;
+  const std::int64_t fileSectors = stream_->Size() / sectorSize_;
+  const std::int64_t fatSectors = fileSectors / perSector + 1;
+  const std::uint32_t at = index - 109;
+  if (at >= fatSectors) return false;
+  std::vector<std::uint8_t> sector(static_cast<std::size_t>(sectorSize_));
+  while (difat_.size() <= at) {
+    std::int64_t position = 0;
+    if (!GetSectorOffset(0, nextDifatSector_, position) || position >= stream_->Size() ||
+        stream_->ReadAt(position, sector.data(), sector.size()) != sector.size())
+      return false;
+    // Each DIFAT sector lists perSector - 1 FAT sectors, then the next DIFAT sector.
+    for (std::uint32_t i = 0; i + 1 < perSector && static_cast<std::int64_t>(difat_.size()) < fatSectors; ++i)
+      difat_.push_back(U32(sector.data() + i * 4));
+    nextDifatSector_ = U32(sector.data() + (perSector - 1) * 4);
+    if (static_cast<std::int64_t>(difat_.size()) >= fatSectors) break;
+  }
+  if (difat_.size() <= at) return false;
+  fatSector = difat_[at];
+  return true;
+}
+
 bool TCFBFReader::GetNextSector(std::uint32_t sector, std::uint32_t& next) const {
   const std::uint32_t perSector = static_cast<std::uint32_t>(sectorSize_) / 4;
-  const std::uint32_t index = sector / perSector;
-  if (index > 108) return false;
+  std::uint32_t fatSector = 0;
   std::int64_t position = 0;
-  if (!GetSectorOffset((sector % perSector) * 4, U32(header_ + 76 + index * 4), position)) return false;
+  if (!GetFATSector(sector / perSector, fatSector) ||
+      !GetSectorOffset((sector % perSector) * 4, fatSector, position))
+    return false;
   if (position >= stream_->Size()) return false;
   std::uint8_t bytes[4];
   if (stream_->ReadAt(position, bytes, 4) != 4) return false;
@@ -105,30 +144,60 @@ bool TCFBFReader::GetNextSector(std::uint32_t sector, std::uint32_t& next) const
   return true;
 }
 
-bool TCFBFReader::SkipSectors(std::uint32_t& sector, std::int64_t& offset) const {
-  // Any chain longer than the file has sectors is a loop.
-  if (offset >= stream_->Size()) return false;
-  while (offset >= sectorSize_) {
-    offset -= sectorSize_;
-    if (!GetNextSector(sector, sector)) return false;
+bool TCFBFReader::SkipSectors(TSectorChain& chain, std::int64_t offset, std::int64_t& position) const {
+  // A chain has no more sectors than the file: one that runs on past that loops.
+  if (offset < 0 || offset >= stream_->Size()) return false;
+  const std::size_t index = static_cast<std::size_t>(offset / sectorSize_);
+  if (chain.Sectors.empty()) chain.Sectors.push_back(chain.First);
+  while (chain.Sectors.size() <= index) {
+    std::uint32_t next = 0;
+    if (!GetNextSector(chain.Sectors.back(), next)) return false;
+    chain.Sectors.push_back(next);
   }
-  return true;
+  return GetSectorOffset(offset % sectorSize_, chain.Sectors[index], position);
 }
 
 bool TCFBFReader::GetMiniSectorOffset(std::uint32_t miniSector, std::int64_t& position) const {
   if (miniSector >= kFirstSpecialSector) return false;
-  std::int64_t offset = static_cast<std::int64_t>(miniSector) * miniSectorSize_;
-  std::uint32_t sector = miniStreamStart_;
-  return SkipSectors(sector, offset) && GetSectorOffset(offset, sector, position);
+  return SkipSectors(miniStreamChain_, static_cast<std::int64_t>(miniSector) * miniSectorSize_, position);
 }
 
-bool TCFBFReader::GetStreamOffset(std::int32_t entry, std::int64_t& position) const {
+bool TCFBFReader::GetNextMiniSector(std::uint32_t miniSector, std::uint32_t& next) const {
+  std::int64_t position = 0;
+  std::uint8_t bytes[4];
+  if (!SkipSectors(miniFatChain_, static_cast<std::int64_t>(miniSector) * 4, position) ||
+      stream_->ReadAt(position, bytes, 4) != 4)
+    return false;
+  next = U32(bytes);
+  return true;
+}
+
+bool TCFBFReader::ReadStreamBytes(std::int32_t entry, std::string& bytes) const {
+  bytes.clear();
   if (entry < 0 || entry >= static_cast<std::int32_t>(directory_.size()) || directory_[entry].Position < 0) return false;
-  const std::uint8_t* bytes = directory_[entry].Bytes;
-  const std::uint64_t size = U64(bytes + 120);
-  const std::uint32_t start = U32(bytes + 116);
-  if (size >= U32(header_ + 56) || size > 0xFFFFFFFFu) return GetSectorOffset(0, start, position);
-  return GetMiniSectorOffset(start, position);
+  const std::uint8_t* item = directory_[entry].Bytes;
+  const std::uint64_t size = std::min<std::uint64_t>(
+      {U64(item + 120), static_cast<std::uint64_t>(stream_->Size()), kMaxPropertySetBytes});
+  const bool regular = U64(item + 120) >= U32(header_ + 56) || U64(item + 120) > 0xFFFFFFFFu;
+  TSectorChain chain{U32(item + 116), {}};
+  std::uint32_t miniSector = chain.First;
+  const std::int64_t unit = regular ? sectorSize_ : miniSectorSize_;
+  bytes.resize(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  // Each step adds a unit, so the walk ends after size / unit steps even on a looping chain.
+  while (done < bytes.size()) {
+    std::int64_t position = 0;
+    if (regular ? !SkipSectors(chain, static_cast<std::int64_t>(done), position)
+                : !GetMiniSectorOffset(miniSector, position))
+      break;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(unit, bytes.size() - done));
+    const std::size_t got = stream_->ReadAt(position, bytes.data() + done, want);
+    done += got;
+    if (got != want || done == bytes.size()) break;
+    if (!regular && !GetNextMiniSector(miniSector, miniSector)) break;
+  }
+  bytes.resize(done);
+  return done > 0;
 }
 
 bool TCFBFReader::ReadDirectory() {
@@ -156,9 +225,8 @@ bool TCFBFReader::WalkDirectoryTree(std::uint32_t first) {
     if (visited.size() <= entry) visited.resize(entry + 1);
     if (visited[entry] || ++stored > kCfbfMaxDirectoryEntries) continue;
     visited[entry] = true;
-    std::uint32_t sector = U32(header_ + 48);
-    std::int64_t offset = static_cast<std::int64_t>(entry) * 128, position = 0;
-    if (!SkipSectors(sector, offset) || !GetSectorOffset(offset, sector, position)) continue;
+    std::int64_t position = 0;
+    if (!SkipSectors(directoryChain_, static_cast<std::int64_t>(entry) * 128, position)) continue;
     TCFBFFileDirectoryEntry item;
     if (stream_->ReadAt(position, item.Bytes, 128) != 128) continue;
     item.Position = position;
@@ -189,24 +257,24 @@ bool TCFBFReader::ReadMetaInformation() {
 }
 
 bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
-  std::int64_t streamStart = 0;
-  if (!GetStreamOffset(entry, streamStart)) return false;
+  std::string streamBytes;
+  if (!ReadStreamBytes(entry, streamBytes)) return false;
+  TMemoryReadStream data(streamBytes);
   std::uint8_t head[48];
-  if (stream_->ReadAt(streamStart, head, sizeof head) != sizeof head || head[0] != 0xFE || head[1] != 0xFF) return false;
+  if (data.ReadAt(0, head, sizeof head) != sizeof head || head[0] != 0xFE || head[1] != 0xFF) return false;
   // The first section lies where its entry in the stream header says.
-  const std::uint32_t sectionOffset = U32(head + 44);
-  const std::int64_t section = streamStart + sectionOffset;
+  const std::int64_t section = U32(head + 44);
   std::uint8_t buffer[8];
-  if (stream_->ReadAt(section, buffer, 8) != 8) return false;
+  if (data.ReadAt(section, buffer, 8) != 8) return false;
   const std::uint32_t count = U32(buffer + 4);
   if (count > kMaxProperties) return false;
   std::int32_t codePage = 0;
   for (std::uint32_t k = 0; k < count; ++k) {
-    if (stream_->ReadAt(section + 8 + 8 * static_cast<std::int64_t>(k), buffer, 8) != 8) return false;
+    if (data.ReadAt(section + 8 + 8 * static_cast<std::int64_t>(k), buffer, 8) != 8) return false;
     const std::uint32_t id = U32(buffer), offset = U32(buffer + 4);
     const std::int64_t at = section + offset;
     std::uint8_t value[12];
-    if (stream_->ReadAt(at, value, 8) != 8) return false;
+    if (data.ReadAt(at, value, 8) != 8) return false;
     const std::uint16_t type = U16(value);
     const std::uint32_t word = U32(value + 4);
     if (id == 1) codePage = static_cast<std::int32_t>(word);
@@ -221,7 +289,9 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
       case 30: {
         if (word > kMaxStringBytes) return false;
         std::string bytes(word, '\0');
-        if (stream_->ReadAt(at + 8, bytes.data(), word) != word) return false;
+        if (data.ReadAt(at + 8, bytes.data(), word) != word) return false;
+        // The string ends at its zero byte, within its stored length.
+        bytes.resize(fileinfo_detail::BeforeZero(bytes).size());
         // The set's own code page; UTF-8 without one or when no decoder knows it.
         if (codePage == 1252) text = Cp1252BytesToUtf8(bytes);
         else if (codePage > 0 && codePage != 65001 && codePage != 1200) text = DecodeBytesToText(codePage, bytes);
@@ -232,13 +302,13 @@ bool TCFBFReader::ReadPropertySet(std::int32_t entry, int set) {
       case 31: {
         if (word > kMaxStringBytes / 2) return false;
         std::string bytes(word * 2u, '\0');
-        if (stream_->ReadAt(at + 8, bytes.data(), bytes.size()) != bytes.size()) return false;
-        text = DecodeBytesToText(1200, bytes);
+        if (data.ReadAt(at + 8, bytes.data(), bytes.size()) != bytes.size()) return false;
+        text = std::string(fileinfo_detail::BeforeZero(DecodeBytesToText(1200, bytes)));
         isText = true;
         break;
       }
       case 64: {
-        if (stream_->ReadAt(at + 4, value + 4, 8) != 8) return false;
+        if (data.ReadAt(at + 4, value + 4, 8) != 8) return false;
         const std::uint64_t fileTime = U64(value + 4);
         if (set == 0 && id == 10) {
           number = static_cast<std::int64_t>(fileTime / 10000000u);

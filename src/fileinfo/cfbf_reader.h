@@ -2,9 +2,15 @@
 // directory tree far enough to find the "SummaryInformation" and
 // "DocumentSummaryInformation" property set streams, and their typed properties.
 //
+// The FAT sectors are the 109 of the header and, in files above about 7 MB, those the DIFAT
+// sector chain lists (read as far as a look-up needs it). The property set streams are read
+// along their sector chains (mini sectors through the mini FAT), so a stream split across
+// sectors far apart, as in large files, reads whole.
+//
 // Files are untrusted: the directory walk keeps a visited set and a bound on entries,
-// chain walks are bounded by the file size, and property counts and string lengths are
-// checked against the stream before anything is read. One object per file and thread.
+// chain walks (the DIFAT chain too) are bounded by the file size, and property counts and
+// string lengths are checked against the stream before anything is read. One object per
+// file and thread.
 #pragma once
 
 #include <cstdint>
@@ -60,10 +66,21 @@ class TCFBFReader {
   bool WalkDirectoryTree(std::uint32_t entry);
   std::int32_t FindDirectoryEntry(const std::string& name) const;
   bool GetSectorOffset(std::int64_t offset, std::uint32_t sector, std::int64_t& position) const;
+  bool GetFATSector(std::uint32_t index, std::uint32_t& fatSector) const;
   bool GetNextSector(std::uint32_t sector, std::uint32_t& next) const;
-  bool SkipSectors(std::uint32_t& sector, std::int64_t& offset) const;
+  // The sectors of one chain as far as a walk has followed it, so that reaching an offset
+  // costs one FAT read per sector once, not once per look-up.
+  struct TSectorChain {
+    std::uint32_t First = 0;
+    std::vector<std::uint32_t> Sectors;
+  };
+  // The file position of an offset inside a chain.
+  bool SkipSectors(TSectorChain& chain, std::int64_t offset, std::int64_t& position) const;
   bool GetMiniSectorOffset(std::uint32_t miniSector, std::int64_t& position) const;
-  bool GetStreamOffset(std::int32_t entry, std::int64_t& position) const;
+  bool GetNextMiniSector(std::uint32_t miniSector, std::uint32_t& next) const;
+  // The stream of a directory entry along its sector or mini sector chain; as much of it
+  // as the chain gives (false when nothing could be read).
+  bool ReadStreamBytes(std::int32_t entry, std::string& bytes) const;
   bool ReadPropertySet(std::int32_t entry, int set);
 
   std::unique_ptr<TFileReadStream> file_;
@@ -71,8 +88,11 @@ class TCFBFReader {
   std::uint8_t header_[512] = {};
   std::int32_t sectorSize_ = 0;
   std::int64_t miniSectorSize_ = 0;
-  std::uint32_t miniStreamStart_ = 0;
+  mutable TSectorChain directoryChain_, miniStreamChain_, miniFatChain_;
   std::vector<TCFBFFileDirectoryEntry> directory_;
+  // FAT sector numbers from the DIFAT chain (FAT sector 109 on), and its next sector.
+  mutable std::vector<std::uint32_t> difat_;
+  mutable std::uint32_t nextDifatSector_ = 0;
 };
 
 }  // namespace orv

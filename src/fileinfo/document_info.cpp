@@ -609,7 +609,7 @@ bool TDocumentInfo::ReadHTML(const std::string& fileName) {
     if (codePage != 0 && codePage != 65001 && CodePageHasDecoder(codePage)) text = DecodeBytesToText(codePage, raw);
     else if (codePage == 65001 || utf8::IsValid(raw)) text = fileinfo_detail::SanitizeUtf8(raw);
     else text = DecodeBytesToText(1, raw);  // undeclared bytes that are not UTF-8: the system page
-    return HtmlEntitiesDecode(text);
+    return fileinfo_detail::ZerosAsReplacement(HtmlEntitiesDecode(text));
   };
   if (facts.titleFound) MetaTitle = std::string(TrimView(decode(facts.title)));
   Language = decode(facts.lang);

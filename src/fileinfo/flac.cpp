@@ -112,11 +112,12 @@ std::int32_t TFlacTag::ReadFromStream(TReadStream& file) {
   SampleRate = ChannelMask = Bitrate = 0;
   TotalSamples = AudioStart = AudioSize = 0;
   std::int32_t result = 65535;
+  std::int64_t id3 = 0;
   if (stream.Size() == 0) {
     result = kFlacEmpty;
   } else {
     FileSize = stream.Size();
-    const std::int64_t id3 = GetID3v2Size(stream);
+    id3 = GetID3v2Size(stream);
     std::uint8_t head[42] = {};
     (void)stream.ReadAt(id3, head, sizeof head);
     if (std::memcmp(head, "fLaC", 4) == 0) {
@@ -161,15 +162,24 @@ std::int32_t TFlacTag::ReadFromStream(TReadStream& file) {
     }
   }
   // A streaming Ogg writer leaves the sample count 0: the last page's granule position
-  // counts the samples.
-  if (StreamKind == 2 && TotalSamples == 0) {
-    const std::int64_t granule = OggLastPageGranule(stream);
-    if (granule > 0 && granule < (std::int64_t{1} << 36)) TotalSamples = granule;
+  // counts the samples. The stream's pages end where those of a chained file's next stream
+  // begin.
+  std::int64_t streamEnd = FileSize;
+  if (StreamKind == 2) {
+    const std::int64_t position = stream.Position();
+    std::uint8_t serial[4] = {};
+    (void)stream.ReadAt(id3 + 14, serial, 4);
+    const TOggLastPage last = OggLastPage(stream, Le32(serial), id3);
+    if (last.Found) {
+      streamEnd = last.End;
+      if (TotalSamples == 0 && last.Granule > 0 && last.Granule < (std::int64_t{1} << 36)) TotalSamples = last.Granule;
+    }
+    stream.Seek(position);
   }
   if (IsValid()) {
     // Blocks whose lengths run past the end leave the position there: no audio follows.
     AudioStart = std::min(stream.Position(), FileSize);
-    AudioSize = FileSize - AudioStart;
+    AudioSize = (streamEnd > AudioStart ? streamEnd : FileSize) - AudioStart;
     const double bitrate = std::nearbyint(static_cast<double>(AudioSize) / 1000 * 8 / GetDuration());
     Bitrate = bitrate >= 0 && bitrate < 2147483647.0 ? static_cast<std::int32_t>(bitrate) : 0;
     static constexpr std::int32_t kMasks[9] = {0, 4, 3, 7, 51, 55, 63, 1807, 1599};
@@ -220,7 +230,8 @@ void TFlacTag::ReadVorbisComment(Source& source, std::uint32_t blockLength) {
   };
   const std::uint32_t vendorLength = left() >= 4 ? source.TakeLe32() : 0;
   if (vendorLength <= left()) {
-    if (vendorLength > 0) Vendor = fileinfo_detail::SanitizeUtf8(fileinfo_detail::AsChars(takeText(vendorLength)));
+    if (vendorLength > 0)
+      Vendor = fileinfo_detail::SanitizeUtf8(fileinfo_detail::BeforeZero(fileinfo_detail::AsChars(takeText(vendorLength))));
     const std::uint32_t count = left() >= 4 ? source.TakeLe32() : 0;
     // Each comment takes its 4 length bytes: the count cannot outrun the block.
     for (std::uint32_t i = 0; i < count && left() >= 4; ++i) {

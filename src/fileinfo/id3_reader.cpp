@@ -19,49 +19,25 @@ using fileinfo_detail::Syncsafe32;
 
 namespace {
 
-// A piece of a UTF-16 comment: trimmed, without the byte order mark that writers put before
-// each of its texts.
-std::string TrimPiece(std::string_view piece) {
-  std::string text = fileinfo_detail::TrimBlanks(piece);
-  if (text.starts_with("\xEF\xBB\xBF")) text = fileinfo_detail::TrimBlanks(std::string_view(text).substr(3));
-  return text;
-}
+std::string Latin1(std::string_view bytes) { return DecodeBytesToText(28591, bytes); }
 
 }  // namespace
 
-// The text of a frame's data span in the frame's encoding, not trimmed.
+// The text of a frame's data span in the frame's encoding, not trimmed: the values of a
+// list joined by a blank.
 std::string TID3Reader::DecodeText(std::uint8_t encoding, std::span<const std::uint8_t> bytes) {
-  std::int32_t codePage = 0;
-  switch (encoding) {
-    case 0:
-      codePage = 28591;
-      break;
-    case 1:
-      if (bytes.size() < 2) return {};
-      codePage = bytes[0] == 0xFE && bytes[1] == 0xFF ? 1201 : 1200;
-      bytes = bytes.subspan(2);
-      break;
-    case 2:
-      codePage = 1201;
-      break;
-    case 3: {
-      // Stray bytes become U+FFFD, as in every other tag format.
-      std::string_view text = fileinfo_detail::AsChars(bytes);
-      if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-      return fileinfo_detail::SanitizeUtf8(text);
-    }
-    default:
-      return {};
-  }
-  return DecodeBytesToText(codePage, bytes);
+  return fileinfo_detail::JoinTextValues(fileinfo_detail::ID3v2TextValues(encoding, bytes, Latin1));
 }
 
 void TID3Reader::AddComment(const std::vector<std::uint8_t>& data) {
-  const std::string decoded = DecodeText(data[0], std::span<const std::uint8_t>(data).subspan(4));
-  const std::size_t zero = decoded.find('\0');
-  if (zero == std::string::npos) return;
-  const std::string description = TrimPiece(std::string_view(decoded).substr(0, zero));
-  const std::string text = TrimPiece(std::string_view(decoded).substr(zero + 1));
+  // The description is the first value; a comment without a zero unit after it changes
+  // nothing.
+  const std::vector<std::string> values =
+      fileinfo_detail::ID3v2TextValues(data[0], std::span<const std::uint8_t>(data).subspan(4), Latin1);
+  if (values.size() < 2) return;
+  const std::string description = fileinfo_detail::TrimBlanks(values.front());
+  const std::string text =
+      fileinfo_detail::TrimBlanks(fileinfo_detail::JoinTextValues(std::span(values).subspan(1)));
   const std::string entry = description.empty() ? text : description + "=" + text;
   Comment = Comment.empty() ? entry : Comment + " " + entry;
 }

@@ -442,7 +442,9 @@ void TMediaInfoISOBMFF::ReadSampleDescription(TReadStream& stream, std::int64_t 
   if (stream.Remaining() < 44) return;
   std::uint8_t b[82];
   if (!stream.ReadExact(b, 16)) return;
-  const std::string code(reinterpret_cast<const char*>(b + 12), 4);
+  // The entry's code as a text: it is shown where no name is known for it.
+  const std::string code = fileinfo_detail::SanitizeUtf8(
+      fileinfo_detail::BeforeZero(std::string_view(reinterpret_cast<const char*>(b + 12), 4)));
   // The first sample entry reaches as far as its size says, within the box.
   const std::int64_t entryStart = stream.Position() - 8;
   const std::int64_t entryEnd = std::min<std::int64_t>(end, entryStart + std::max<std::uint32_t>(Be32(b + 8), 8));
@@ -886,7 +888,7 @@ void TMediaInfoISOBMFF::ReadItemList(TReadStream& stream) {
         else if (key == "ldes" || key == "desc")
           field = &Description;
         // UTF-8 by its type: bytes that are not give U+FFFD, never invalid UTF-8.
-        if (field) *field = fileinfo_detail::SanitizeUtf8(text);
+        if (field) *field = fileinfo_detail::SanitizeUtf8(fileinfo_detail::BeforeZero(text));
       } else if (dataType == 0) {
         std::uint8_t n[6] = {};
         const std::size_t got = stream.ReadAt(data, n, static_cast<std::size_t>(std::min<std::int64_t>(length, 6)));

@@ -87,7 +87,7 @@ struct TMediaInfoMatroska::Walker {
     std::string text(static_cast<std::size_t>(std::min({size, kMaxText, static_cast<std::uint64_t>(left)})), '\0');
     text.resize(stream.ReadAt(at, text.data(), text.size()));
     // Strings are UTF-8 (or ASCII): bytes that are not give U+FFFD, never invalid UTF-8.
-    return fileinfo_detail::SanitizeUtf8(fileinfo_detail::TrimBlanks(text));
+    return fileinfo_detail::SanitizeUtf8(fileinfo_detail::TrimBlanks(fileinfo_detail::BeforeZero(text)));
   }
 
   void AddSoftware(const std::string& text) {

@@ -46,11 +46,6 @@ std::span<const std::uint8_t> Rest(const std::vector<std::uint8_t>& data) {
   return data.empty() ? std::span<const std::uint8_t>() : std::span<const std::uint8_t>(data).subspan(1);
 }
 
-std::span<const std::uint8_t> WithoutFinalZeroPair(std::span<const std::uint8_t> span) {
-  if (span.size() >= 2 && span[span.size() - 1] == 0 && span[span.size() - 2] == 0) return span.first(span.size() - 2);
-  return span;
-}
-
 // The offset of a comment's description terminator from the data start, or npos.
 std::size_t CommentTerminator(const std::vector<std::uint8_t>& data) {
   const std::uint8_t encoding = data[0];
@@ -238,31 +233,13 @@ std::int32_t TID3v2Tag::ReadFramesUpTo(TReadStream& stream, std::int64_t end) {
 }
 
 std::string TID3v2Tag::DecodeText(std::uint8_t encoding, std::span<const std::uint8_t> span) {
-  std::string text;
-  switch (encoding) {
-    case 0:
-      text = fileinfo_detail::DecodeLatin1OrAnsi(fileinfo_detail::AsChars(span));
-      break;
-    case 1: {
-      if (span.size() <= 2) return {};
-      const bool bigEndian = span[0] == 0xFE && span[1] == 0xFF;
-      text = DecodeBytesToText(bigEndian ? 1201 : 1200, WithoutFinalZeroPair(span.subspan(2)));
-      break;
-    }
-    case 2:
-      text = DecodeBytesToText(1201, WithoutFinalZeroPair(span));
-      break;
-    case 3: {
-      // Stray bytes become U+FFFD, as in every other tag format; a byte order mark goes.
-      std::string_view bytes = fileinfo_detail::AsChars(span);
-      if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-      text = fileinfo_detail::SanitizeUtf8(bytes);
-      break;
-    }
-    default:
-      return {};
-  }
-  return fileinfo_detail::TrimBlanks(text);
+  // Encoding 1 begins with a byte order mark: a span of no more than it holds no text.
+  if (encoding == 1 && span.size() <= 2) return {};
+  const std::vector<std::string> values =
+      fileinfo_detail::ID3v2TextValues(encoding, span, [](std::string_view bytes) {
+        return fileinfo_detail::DecodeLatin1OrAnsi(bytes);
+      });
+  return fileinfo_detail::TrimBlanks(fileinfo_detail::JoinTextValues(values));
 }
 
 std::string TID3v2Tag::LastText(std::string_view v22, std::string_view v23, std::string_view v24) const {

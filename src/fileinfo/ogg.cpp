@@ -110,7 +110,7 @@ bool TOggPacketBuffer::Need(std::uint64_t count) {
 }
 
 std::string TVorbisTagFrame::GetAsText() const {
-  if (FrameType == 1) return fileinfo_detail::SanitizeUtf8(fileinfo_detail::AsChars(Data));
+  if (FrameType == 1) return fileinfo_detail::SanitizeUtf8(fileinfo_detail::BeforeZero(fileinfo_detail::AsChars(Data)));
   if (FrameType == 2) return "COVER ART BINARY " + FormatTagDataSize(static_cast<std::int64_t>(Data.size()));
   return {};
 }
@@ -128,7 +128,7 @@ void TMediaInfoOGG::Clear() {
   VorbisHeader.fill(0);
   TheoraHeader.fill(0);
   CommentCount = 0;
-  ScanFileSize = ID3Size = AudioStart = LastGranule = 0;
+  ScanFileSize = ID3Size = AudioStart = LastGranule = StreamEnd = 0;
   Bitrate = 0;
   FirstPayload.clear();
 }
@@ -210,7 +210,7 @@ bool TMediaInfoOGG::Parse(TReadStream& stream) {
     }
     if (Codec != kOggCodecTheora) return false;
   }
-  LastGranule = FindLastGranule(stream);
+  LastGranule = FindLastGranule(stream, Le32(pages.FirstHeader.data() + 14));
   if (Codec == kOggCodecTheora) {
     Duration = ScanTheoraDuration(stream);
     return true;
@@ -220,7 +220,10 @@ bool TMediaInfoOGG::Parse(TReadStream& stream) {
   if (nominal != 0 && nominal < 0x80000000u) {
     Bitrate = static_cast<std::int32_t>(nominal / 1000);
   } else if (Duration > 0) {
-    Bitrate = ToInt32(RoundHalfEven(static_cast<double>(ScanFileSize - AudioStart) / Duration / 125));
+    // The bytes of the first stream: up to its last page, before the streams of the chains
+    // that may follow it.
+    const std::int64_t end = StreamEnd > AudioStart ? StreamEnd : ScanFileSize;
+    Bitrate = ToInt32(RoundHalfEven(static_cast<double>(end - AudioStart) / Duration / 125));
   }
   return true;
 }
@@ -236,7 +239,7 @@ void TMediaInfoOGG::ReadComments(TOggPacketBuffer& packet, TOGGStream& pages) {
   if (take32(length)) {
     if (!packet.Need(length)) length = static_cast<std::uint32_t>(std::min<std::size_t>(length, packet.Left()));
     Vendor = fileinfo_detail::SanitizeUtf8(
-        fileinfo_detail::AsChars(std::span(packet.Bytes).subspan(packet.Position, length)));
+        fileinfo_detail::BeforeZero(fileinfo_detail::AsChars(std::span(packet.Bytes).subspan(packet.Position, length))));
     packet.Position += length;
     std::uint32_t count = 0;
     if (take32(count)) {
@@ -260,19 +263,88 @@ void TMediaInfoOGG::ReadComments(TOggPacketBuffer& packet, TOGGStream& pages) {
   fileinfo_detail::FillVorbisTexts(*this);
 }
 
-std::int64_t TMediaInfoOGG::FindLastGranule(TReadStream& stream) const { return OggLastPageGranule(stream); }
+std::int64_t TMediaInfoOGG::FindLastGranule(TReadStream& stream, std::uint32_t serial) {
+  const TOggLastPage last = OggLastPage(stream, serial, ID3Size);
+  StreamEnd = last.Found ? last.End : 0;
+  return last.Found ? last.Granule : 0;
+}
 
-std::int64_t OggLastPageGranule(TReadStream& stream) {
+namespace {
+
+constexpr std::uint8_t kBeginsStream = 0x02, kEndsStream = 0x04;
+
+// The pages from firstPage on, one after another, up to the end of the stream serial: its
+// last page (the end-of-stream flag), or the first page that begins a stream of the next
+// chain. A page that is not where the one before ends (damage) ends the walk too.
+TOggLastPage WalkToStreamEnd(TReadStream& stream, std::uint32_t serial, std::int64_t firstPage) {
+  TOggLastPage last;
   const std::int64_t size = stream.Size();
-  const std::int64_t start = std::max<std::int64_t>(0, size - kOggLastPageWindow);
-  std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - start));
-  tail.resize(stream.ReadAt(start, tail.data(), tail.size()));
-  for (std::size_t k = tail.size(); k >= 4; --k) {
-    const std::size_t at = k - 4;
-    if (std::memcmp(tail.data() + at, kCapture, 4) != 0 || !OggPageWhole(tail, at)) continue;
-    return SignedLe64(tail.data() + at + 6);
+  bool pastHeaders = false;
+  std::uint8_t header[27 + 255];
+  for (std::int64_t at = firstPage; size - at >= 27;) {
+    const std::size_t got = stream.ReadAt(at, header, sizeof header);
+    if (got < 27 || std::memcmp(header, kCapture, 4) != 0 || got < 27u + header[26]) break;
+    std::int64_t length = 27 + header[26];
+    for (std::size_t i = 0; i < header[26]; ++i) length += header[27 + i];
+    if (size - at < length) break;
+    const std::uint32_t pageSerial = Le32(header + 14);
+    if ((header[5] & kBeginsStream) != 0) {
+      if (pastHeaders && pageSerial != serial) break;
+    } else {
+      pastHeaders = true;
+    }
+    if (pageSerial == serial) {
+      const std::int64_t granule = SignedLe64(header + 6);
+      if (granule >= 0) last = {true, granule, at + length};
+      if ((header[5] & kEndsStream) != 0) break;
+    }
+    at += length;
   }
-  return 0;
+  return last;
+}
+
+}  // namespace
+
+TOggLastPage OggLastPage(TReadStream& stream, std::uint32_t serial, std::int64_t firstPage) {
+  const std::int64_t size = stream.Size();
+  firstPage = std::max<std::int64_t>(firstPage, 0);
+  std::vector<std::uint8_t> bytes;
+  // Capture patterns are looked for in [windowStart, windowEnd); the bytes read run on by
+  // one largest page, or to the end, so that a page beginning in the window is seen whole
+  // (or cut off by the end of the file).
+  for (std::int64_t windowEnd = size; windowEnd > firstPage;) {
+    const std::int64_t windowStart = std::max(firstPage, windowEnd - kOggLastPageWindow);
+    const std::int64_t readEnd = std::min(size, windowEnd + kOggMaxPageBytes);
+    bytes.resize(static_cast<std::size_t>(readEnd - windowStart));
+    bytes.resize(stream.ReadAt(windowStart, bytes.data(), bytes.size()));
+    for (std::size_t k = std::min(static_cast<std::size_t>(windowEnd - windowStart), bytes.size()); k-- > 0;) {
+      if (bytes.size() - k < 27 || std::memcmp(bytes.data() + k, kCapture, 4) != 0 || !OggPageWhole(bytes, k))
+        continue;
+      const std::uint8_t* page = bytes.data() + k;
+      const std::uint32_t pageSerial = Le32(page + 14);
+      if (pageSerial == serial) {
+        const std::int64_t granule = SignedLe64(page + 6);
+        if (granule < 0) continue;
+        std::int64_t length = 27 + page[26];
+        for (std::size_t i = 0; i < page[26]; ++i) length += page[27 + i];
+        return {true, granule, windowStart + static_cast<std::int64_t>(k) + length};
+      }
+      // The first page of a stream of another chain: every page of this stream lies
+      // before it, in its own chain, which is walked from its start.
+      if ((page[5] & kBeginsStream) != 0 && windowStart + static_cast<std::int64_t>(k) > firstPage)
+        return WalkToStreamEnd(stream, serial, firstPage);
+    }
+    windowEnd = windowStart;
+  }
+  return {};
+}
+
+std::int64_t OggLastPageGranule(TReadStream& stream, std::int64_t firstPage) {
+  std::uint8_t header[18];
+  if (stream.ReadAt(firstPage, header, sizeof header) != sizeof header || std::memcmp(header, kCapture, 4) != 0)
+    return 0;
+  const TOggLastPage last = OggLastPage(stream, Le32(header + 14), firstPage);
+  return last.Found ? last.Granule : 0;
 }
 
 double TMediaInfoOGG::GetDuration() const noexcept {
@@ -318,21 +390,21 @@ double TMediaInfoOGG::ScanTheoraDuration(TReadStream& stream) const {
       entries.push_back(
           {serial, numerator, denominator, static_cast<std::uint32_t>(((p[40] & 3) << 3) | (p[41] >> 5))});
   }
-  const std::int64_t tailStart = std::max<std::int64_t>(0, stream.Size() - 65536);
-  std::vector<std::uint8_t> tail(static_cast<std::size_t>(stream.Size() - tailStart));
-  tail.resize(stream.ReadAt(tailStart, tail.data(), tail.size()));
+  // Each stream is timed by its own last page, the largest time wins.
   double best = 0;
-  for (std::size_t k = tail.size() + 1; k-- > 27;) {
-    const std::uint8_t* p = tail.data() + (k - 27);
-    if (std::memcmp(p, kCapture, 4) != 0 || !OggPageWhole(tail, k - 27)) continue;
-    const std::uint32_t pageSerial = Le32(p + 14);
-    const std::int64_t granule = SignedLe64(p + 6);
-    if (granule <= 0) continue;
-    for (const Entry& e : entries) {
-      if (e.serial != pageSerial || e.numerator == 0 || e.denominator == 0) continue;
-      std::uint64_t g = static_cast<std::uint64_t>(granule);
-      if (e.shift > 0) g = (g >> e.shift) + (g & ((std::uint64_t{1} << e.shift) - 1));
-      best = std::max(best, static_cast<double>(g) / (static_cast<double>(e.numerator) / e.denominator));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (e.numerator == 0 || e.denominator == 0) continue;
+    const bool seen = std::any_of(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(i),
+                                  [&](const Entry& before) { return before.serial == e.serial; });
+    if (seen) continue;
+    const TOggLastPage last = OggLastPage(stream, e.serial, ID3Size);
+    if (!last.Found || last.Granule <= 0) continue;
+    for (const Entry& same : entries) {
+      if (same.serial != e.serial || same.numerator == 0 || same.denominator == 0) continue;
+      std::uint64_t g = static_cast<std::uint64_t>(last.Granule);
+      if (same.shift > 0) g = (g >> same.shift) + (g & ((std::uint64_t{1} << same.shift) - 1));
+      best = std::max(best, static_cast<double>(g) / (static_cast<double>(same.numerator) / same.denominator));
     }
   }
   return best;
@@ -368,14 +440,33 @@ std::uint32_t TMediaInfoOGG::TheoraNumber(std::size_t at) const noexcept {
   return fileinfo_detail::Be32(TheoraHeader.data() + at);
 }
 
+// The picture size the identification header gives (24 bits each), which the coded frame
+// (whole macroblocks) holds with the picture offsets; a header whose picture does not fit
+// its frame is damaged, and its frame less the offsets is shown.
+bool TMediaInfoOGG::TheoraPicture(std::int32_t& width, std::int32_t& height) const noexcept {
+  if (Codec != kOggCodecTheora) return false;
+  const std::int32_t frameWidth = (TheoraHeader[10] * 256 + TheoraHeader[11]) * 16;
+  const std::int32_t frameHeight = (TheoraHeader[12] * 256 + TheoraHeader[13]) * 16;
+  const auto picture = [&](std::size_t at) {
+    return static_cast<std::int32_t>(fileinfo_detail::Be24(TheoraHeader.data() + at));
+  };
+  width = picture(14);
+  height = picture(17);
+  if (width <= 0 || height <= 0 || width + TheoraHeader[20] > frameWidth || height + TheoraHeader[21] > frameHeight) {
+    width = frameWidth - TheoraHeader[20];
+    height = frameHeight - TheoraHeader[21];
+  }
+  return true;
+}
+
 std::int32_t TMediaInfoOGG::GetVideoWidth() const noexcept {
-  if (Codec != kOggCodecTheora) return 0;
-  return (TheoraHeader[10] * 256 + TheoraHeader[11]) * 16 - TheoraHeader[20];
+  std::int32_t width = 0, height = 0;
+  return TheoraPicture(width, height) ? width : 0;
 }
 
 std::int32_t TMediaInfoOGG::GetVideoHeight() const noexcept {
-  if (Codec != kOggCodecTheora) return 0;
-  return (TheoraHeader[12] * 256 + TheoraHeader[13]) * 16 - TheoraHeader[21];
+  std::int32_t width = 0, height = 0;
+  return TheoraPicture(width, height) ? height : 0;
 }
 
 double TMediaInfoOGG::GetFrameRate() const noexcept {

@@ -82,12 +82,30 @@ inline constexpr std::int32_t kOggCodecOpus = 2;
 inline constexpr std::int32_t kOggCodecTheora = 3;
 inline constexpr std::int32_t kOggCodecSpeex = 4;
 
-// The search window of the last page's capture pattern, from the end of the file.
-inline constexpr std::int64_t kOggLastPageWindow = 40963;
+// The largest page: its header, 255 lacing values and 255 segments of 255 bytes.
+inline constexpr std::int64_t kOggMaxPageBytes = 27 + 255 + 255 * 255;
+// The search for the last page goes back from the end in windows of this many bytes, each
+// longer than the largest page, so that a whole page begins in every window the page
+// sequence passes through.
+inline constexpr std::int64_t kOggLastPageWindow = 65536;
 
-// The granule position of the last page that begins within the window at the file's end;
-// 0 when there is none.
-std::int64_t OggLastPageGranule(TReadStream& stream);
+// The last page of a logical stream: its granule position and the offset after it.
+struct TOggLastPage {
+  bool Found = false;
+  std::int64_t Granule = 0;
+  std::int64_t End = 0;
+};
+
+// The last page of the logical stream serial that lies whole in the stream and carries a
+// granule position (a page on which no packet ends carries -1), at firstPage or after it.
+// A granule counts the samples of its own stream, so pages of other streams never time
+// this one: where a stream of a later chain begins after it (files put one after another),
+// the pages of this one are walked from firstPage to its end.
+TOggLastPage OggLastPage(TReadStream& stream, std::uint32_t serial, std::int64_t firstPage);
+
+// The granule position of the last page of the stream whose first page stands at
+// firstPage (OggLastPage of its serial); 0 when there is none.
+std::int64_t OggLastPageGranule(TReadStream& stream, std::int64_t firstPage = 0);
 
 class TMediaInfoOGG {
  public:
@@ -124,16 +142,21 @@ class TMediaInfoOGG {
   std::int64_t ID3Size = 0;
   std::int64_t AudioStart = 0;
   std::int64_t LastGranule = 0;
+  // Where the first stream's last page ends (0 when none was found): the audio bytes end
+  // there, not at the end of a chained file.
+  std::int64_t StreamEnd = 0;
   std::int32_t Bitrate = 0;
   std::vector<std::uint8_t> FirstPayload;
 
  private:
   bool Parse(TReadStream& stream);
   void ReadComments(TOggPacketBuffer& packet, TOGGStream& pages);
-  std::int64_t FindLastGranule(TReadStream& stream) const;
+  // The granule of the last page of the stream serial; sets StreamEnd.
+  std::int64_t FindLastGranule(TReadStream& stream, std::uint32_t serial);
   double ScanTheoraDuration(TReadStream& stream) const;
   double GetDuration() const noexcept;
   std::uint32_t TheoraNumber(std::size_t at) const noexcept;
+  bool TheoraPicture(std::int32_t& width, std::int32_t& height) const noexcept;
 };
 
 }  // namespace orv

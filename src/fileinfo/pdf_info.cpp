@@ -48,18 +48,60 @@ std::int64_t FirstNumber(std::string_view text) {
   return ToInt(std::string_view(FirstDigitRun(text)), value) ? value : 0;
 }
 
+// PDF white space: NUL, TAB, LF, FF, CR and SPACE.
+bool IsPdfSpace(char c) noexcept {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool IsPdfDelimiter(char c) noexcept { return std::string_view("()<>[]{}/%").find(c) != std::string_view::npos; }
+
+// The integers of an array or a list, whatever white space stands between them; brackets
+// are skipped and other words dropped.
 std::vector<std::int64_t> IntList(std::string_view text) {
   std::vector<std::int64_t> list;
-  text = StripChars(text, "\r\n []");
-  while (!text.empty()) {
-    const std::size_t blank = text.find(' ');
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (IsPdfSpace(text[at]) || text[at] == '[' || text[at] == ']') {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < text.size() && !IsPdfSpace(text[end]) && text[end] != '[' && text[end] != ']') ++end;
     std::int64_t value = 0;
-    const std::string_view piece = text.substr(0, blank);
-    if (!piece.empty() && ToInt(piece, value)) list.push_back(value);
-    if (blank == std::string_view::npos) break;
-    text.remove_prefix(blank + 1);
+    if (ToInt(text.substr(at, end - at), value)) list.push_back(value);
+    at = end;
   }
   return list;
+}
+
+// Calls take(key, value) for each "/Key value" of a dictionary's text: the text is split at
+// "/", the key runs to the first white space or delimiter and the value is the rest of the
+// piece (so a name's value is a piece of its own). The keys of nested dictionaries count
+// too, as the readers of these dictionaries want DecodeParms' own.
+template <typename Take>
+void ForEachPdfKey(std::string_view text, Take take) {
+  for (std::size_t slash = text.find('/'); slash != std::string_view::npos;) {
+    const std::size_t next = text.find('/', slash + 1);
+    const std::string_view piece = text.substr(slash + 1, next == std::string_view::npos ? next : next - slash - 1);
+    std::size_t name = 0;
+    while (name < piece.size() && !IsPdfSpace(piece[name]) && !IsPdfDelimiter(piece[name])) ++name;
+    take(piece.substr(0, name), piece.substr(name));
+    slash = next;
+  }
+}
+
+// Whether a value is a reference "12 0 R" (not the number 12).
+bool IsPdfReference(std::string_view value) {
+  std::size_t at = 0;
+  for (int number = 0; number < 2; ++number) {
+    while (at < value.size() && IsPdfSpace(value[at])) ++at;
+    const std::size_t digits = at;
+    while (at < value.size() && value[at] >= '0' && value[at] <= '9') ++at;
+    if (at == digits || at == value.size() || !IsPdfSpace(value[at])) return false;
+  }
+  while (at < value.size() && IsPdfSpace(value[at])) ++at;
+  return at < value.size() && value[at] == 'R' &&
+         (at + 1 == value.size() || IsPdfSpace(value[at + 1]) || IsPdfDelimiter(value[at + 1]));
 }
 
 // PDFDocEncoding (ISO 32000-1, D.2): Latin-1 but for 0x18-0x1F and 0x7F-0xA0; 0 marks
@@ -104,7 +146,7 @@ std::string PdfDocEncodingToUtf8(std::string_view bytes) {
 // A text string's bytes as text, the same for literal and hexadecimal strings: UTF-16
 // after its byte order mark (big-endian, or little-endian as some writers put it), UTF-8
 // after its mark, otherwise PDFDocEncoding.
-std::string PdfTextOfBytes(std::string_view bytes) {
+std::string PdfTextOfAllBytes(std::string_view bytes) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (bytes.size() >= 2 && ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0xFF && at(1) == 0xFE))) {
     const bool bigEndian = at(0) == 0xFE;
@@ -114,6 +156,13 @@ std::string PdfTextOfBytes(std::string_view bytes) {
   }
   if (bytes.starts_with("\xEF\xBB\xBF")) return fileinfo_detail::SanitizeUtf8(bytes.substr(3));
   return PdfDocEncodingToUtf8(bytes);
+}
+
+// The text up to its first zero character: some writers end their strings with one.
+std::string PdfTextOfBytes(std::string_view bytes) {
+  std::string text = PdfTextOfAllBytes(bytes);
+  text.resize(fileinfo_detail::BeforeZero(text).size());
+  return text;
 }
 
 std::uint64_t BigEndianField(const std::uint8_t* p, std::int64_t width) noexcept {
@@ -450,26 +499,24 @@ void TDocumentInfoPDF::ParseXRefTable(std::string_view section, std::int64_t& pr
 
 TXRefTrailer TDocumentInfoPDF::ParseTrailer(std::string_view text) {
   TXRefTrailer t;
-  auto intAfter = [](std::string_view piece, std::size_t keyLength) { return FirstNumber(TrimView(piece.substr(keyLength))); };
-  auto clamp32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, 0x7FFFFFFF)); };
-  while (!text.empty()) {
-    const std::size_t slash = text.find('/');
-    const std::string_view piece = TrimView(text.substr(0, slash));
-    text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
-    if (piece.starts_with("Info ")) t.Info = clamp32(intAfter(piece, 5));
-    else if (piece.starts_with("Prev ")) t.Prev = intAfter(piece, 5);
-    else if (piece.starts_with("XRefStm "))
-      t.XRefStm = intAfter(piece, 8);
-    else if (piece.starts_with("Size ")) t.Size = clamp32(intAfter(piece, 5));
-    else if (piece.starts_with("Length ")) t.Length = clamp32(intAfter(piece, 7));
-    else if (piece.starts_with("Root ")) t.Root = clamp32(intAfter(piece, 5));
-    else if (piece.starts_with("Columns ")) t.Columns = clamp32(intAfter(piece, 8));
-    else if (piece.starts_with("Predictor ")) t.Predictor = clamp32(intAfter(piece, 10));
-    else if (piece.starts_with("N ")) t.N = clamp32(intAfter(piece, 2));
-    else if (piece.starts_with("First ")) t.First = clamp32(intAfter(piece, 6));
-    else if (piece.starts_with("W[") || piece.starts_with("W [")) t.W = IntList(piece.substr(1));
-    else if (piece.starts_with("Index[") || piece.starts_with("Index [")) t.Index = IntList(piece.substr(5));
-  }
+  const auto clamp32 = [](std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, 0x7FFFFFFF)); };
+  ForEachPdfKey(text, [&](std::string_view key, std::string_view value) {
+    const std::int64_t number = FirstNumber(value);
+    if (key == "Info") t.Info = clamp32(number);
+    else if (key == "Prev") t.Prev = number;
+    else if (key == "XRefStm") t.XRefStm = number;
+    else if (key == "Size") t.Size = clamp32(number);
+    // A length kept in an object of its own is no byte count: the reader of the stream
+    // looks it up, or ends the data at "endstream".
+    else if (key == "Length") t.Length = IsPdfReference(value) ? 0 : clamp32(number);
+    else if (key == "Root") t.Root = clamp32(number);
+    else if (key == "Columns") t.Columns = clamp32(number);
+    else if (key == "Predictor") t.Predictor = clamp32(number);
+    else if (key == "N") t.N = clamp32(number);
+    else if (key == "First") t.First = clamp32(number);
+    else if (key == "W") t.W = IntList(value);
+    else if (key == "Index") t.Index = IntList(value);
+  });
   return t;
 }
 
@@ -531,6 +578,22 @@ bool TDocumentInfoPDF::StreamBytes(std::string_view text, std::size_t keyword, s
   return security_->DecryptStream(number, it != table_.end() ? it->second.Generation : 0, data, bytes);
 }
 
+std::int64_t TDocumentInfoPDF::StreamLength(const fileinfo_detail::PdfObject& dictionary, std::int32_t number) {
+  using Kind = fileinfo_detail::PdfObject::Kind;
+  const fileinfo_detail::PdfObject* length = dictionary.Find("Length");
+  if (length == nullptr) return 0;
+  if (length->Type == Kind::Number) return dictionary.IntegerOf("Length", 0);
+  if (length->Type != Kind::Reference || length->Number <= 0 || length->Number >= 0x7FFFFFFF ||
+      length->Number == number)
+    return 0;
+  // A length object is never kept inside an object stream, and holds a number alone.
+  const auto target = static_cast<std::int32_t>(length->Number);
+  const auto it = table_.find(target);
+  if (it == table_.end() || it->second.Kind == "o") return 0;
+  std::int64_t value = 0;
+  return ToInt(TrimView(ReadObject(target)), value) && value > 0 ? value : 0;
+}
+
 void TDocumentInfoPDF::AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind,
                                     std::int64_t offset) {
   if (offset < 0 || offset > stream_->Size() || number < 0 || number >= 0x7FFFFFFF) return;
@@ -553,15 +616,14 @@ void TDocumentInfoPDF::ParseXRefStream(std::string_view text, std::int64_t offse
   ApplyTrailer(t);
   NoteEncryption(text.substr(open, keyword - open));
   prev = t.Prev;
-  if (t.Length <= 0 || t.W.size() != 3) return;
-  std::size_t start = keyword + 6;
-  start += text.substr(start, 2) == "\r\n" ? 2 : 1;
-  if (start >= text.size()) return;
+  if (t.W.size() != 3) return;
+  // The stored bytes: Length of them, or up to "endstream" where the length is missing or
+  // was (against the rules of this stream) kept in an object of its own. Never encrypted.
+  std::string stored;
+  if (!StreamBytes(text, keyword, t.Length, 0, stored, false)) return;
   // Writers that append an update to such a file (exiftool) store its rows unfiltered.
   std::string data;
-  if (!PdfStreamData(fileinfo_detail::ParsePdfObject(text.substr(open, keyword - open)),
-                     text.substr(start, static_cast<std::size_t>(t.Length)), data))
-    return;
+  if (!PdfStreamData(fileinfo_detail::ParsePdfObject(text.substr(open, keyword - open)), stored, data)) return;
   std::int64_t fieldsLength = 0;
   for (const std::int64_t w : t.W) {
     if (w < 0 || w > 16) return;
@@ -634,10 +696,12 @@ bool TDocumentInfoPDF::InflateObjectStream(std::int32_t number, std::string& dat
   const std::size_t open = text.find("<<"), keyword = text.find("stream");
   if (open == std::string::npos || keyword == std::string::npos || keyword < open + 2) return false;
   const TXRefTrailer t = ParseTrailer(StripChars(std::string_view(text).substr(open + 2, keyword - open - 2), "\r\n<>"));
-  if (t.Length <= 0 || t.N <= 0 || t.First <= 0) return false;
+  if (t.N <= 0 || t.First <= 0) return false;
+  const fileinfo_detail::PdfObject dictionary =
+      fileinfo_detail::ParsePdfObject(std::string_view(text).substr(open, keyword - open));
   std::string bytes;
-  if (!StreamBytes(text, keyword, t.Length, number, bytes) ||
-      !PdfStreamData(fileinfo_detail::ParsePdfObject(std::string_view(text).substr(open, keyword - open)), bytes, data))
+  if (!StreamBytes(text, keyword, StreamLength(dictionary, number), number, bytes) ||
+      !PdfStreamData(dictionary, bytes, data))
     return false;
   first = static_cast<std::size_t>(t.First);
   count = t.N;
@@ -762,18 +826,11 @@ void TDocumentInfoPDF::ReadInfoDictionary(std::int32_t number) {
 }
 
 void TDocumentInfoPDF::ReadCatalog(std::int32_t number) {
-  std::string_view text;
-  const std::string object = ReadObject(number);
-  text = object;
-  while (!text.empty()) {
-    const std::size_t slash = text.find('/');
-    const std::string_view piece = TrimView(text.substr(0, slash));
-    text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
-    if (piece.starts_with("Metadata ")) {
-      const std::int64_t value = FirstNumber(piece.substr(9));
-      if (value > 0 && value < 0x7FFFFFFF) MetadataObject = static_cast<std::int32_t>(value);
-    }
-  }
+  ForEachPdfKey(ReadObject(number), [&](std::string_view key, std::string_view value) {
+    if (key != "Metadata") return;
+    const std::int64_t object = FirstNumber(value);
+    if (object > 0 && object < 0x7FFFFFFF) MetadataObject = static_cast<std::int32_t>(object);
+  });
 }
 
 void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
@@ -791,7 +848,7 @@ void TDocumentInfoPDF::ReadXMPMetadata(std::int32_t number) {
   if (encrypted || deflated) {
     // Encrypted metadata is read only once decrypted; a packet that is compressed as well
     // (writers that encrypt a file compress its streams too) is then inflated.
-    if (!StreamBytes(object, start, dictionary.IntegerOf("Length", 0), number, plain, encrypted)) return;
+    if (!StreamBytes(object, start, StreamLength(dictionary, number), number, plain, encrypted)) return;
     data = plain;
     if (deflated) {
       if (!InflateZlibLimited(data, kPdfMaxInflatedBytes, inflated)) return;

@@ -115,6 +115,9 @@ class TDocumentInfoPDF {
   // decrypt is false; empty when they cannot be decrypted.
   bool StreamBytes(std::string_view text, std::size_t keyword, std::int64_t length, std::int32_t number,
                    std::string& bytes, bool decrypt = true) const;
+  // The byte count of a stream of object number: its dictionary's Length, looked up where
+  // it is a reference; 0 when it is unknown (the data then ends at "endstream").
+  std::int64_t StreamLength(const fileinfo_detail::PdfObject& dictionary, std::int32_t number);
   void AddXRefEntry(std::int64_t number, std::int32_t generation, std::string_view kind, std::int64_t offset);
   std::string ReadObject(std::int32_t number);
   std::string ReadCompressedObject(std::int32_t number, const TXRefEntry& entry);

@@ -34,7 +34,7 @@ std::string RealAudioCodecName(std::string_view code) {
                                                    {"14_4", "IS-54 VSELP (14_4)"}};
   for (const auto& row : kNames)
     if (row[0] == code) return std::string(row[1]);
-  return Cp1252BytesToUtf8(code);
+  return Cp1252BytesToUtf8(fileinfo_detail::BeforeZero(code));
 }
 
 std::string RealVideoCodecName(std::string_view type, std::string_view code) {
@@ -50,7 +50,8 @@ std::string RealVideoCodecName(std::string_view type, std::string_view code) {
     name = "RealVideo G2 (";
   else if (upper == "RV13" || upper == "RV10")
     name = "RealVideo 1.0 (";
-  const std::string tag = Cp1252BytesToUtf8(type) + "_" + Cp1252BytesToUtf8(code);
+  const std::string tag =
+      Cp1252BytesToUtf8(fileinfo_detail::BeforeZero(type)) + "_" + Cp1252BytesToUtf8(fileinfo_detail::BeforeZero(code));
   return name.empty() ? tag : std::string(name) + tag + ")";
 }
 
@@ -61,7 +62,7 @@ std::string ReadText(TReadStream& stream, int lengthBytes) {
   const std::size_t length = lengthBytes == 1 ? b[0] : Be16(b);
   std::string text(length, '\0');
   text.resize(stream.Read(text.data(), length));
-  return Cp1252BytesToUtf8(text);
+  return Cp1252BytesToUtf8(fileinfo_detail::BeforeZero(text));
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ void TMediaInfoRM::ReadCONT(TReadStream& stream, std::int64_t at) {
     if (body.size() - position < 2) return;
     const std::size_t length = Be16(reinterpret_cast<const std::uint8_t*>(body.data() + position));
     if (body.size() - position - 2 < length) return;
-    *field = Cp1252BytesToUtf8(std::string_view(body).substr(position + 2, length));
+    *field = Cp1252BytesToUtf8(fileinfo_detail::BeforeZero(std::string_view(body).substr(position + 2, length)));
     position += 2 + length;
   }
 }

@@ -231,7 +231,8 @@ bool TMediaInfoRIFF::Read(TReadStream& stream) {
             std::uint8_t strf[44] = {};
             (void)stream.ReadAt(at + 76, strf, sizeof strf);
             if (std::memcmp(strf, "strf", 4) == 0) {
-              VideoCodec = RiffText(fileinfo_detail::TrimBlanks(fileinfo_detail::AsChars(std::span(strh + 12, 4))));
+              VideoCodec = RiffText(fileinfo_detail::TrimBlanks(
+                  fileinfo_detail::BeforeZero(fileinfo_detail::AsChars(std::span(strh + 12, 4)))));
               videoBits = Le16(strf + 22);
               videoFound = true;
             }
@@ -412,12 +413,13 @@ bool TMediaInfoAIFF::Read(TReadStream& stream) {
   // The walk goes to the file's end, whatever the form's size says (as for RIFF).
   const std::int64_t fileSize = stream.Size();
   std::uint64_t soundSize = 0, soundDeclared = 0;
-  // The chunk's text: exactly its size in bytes (empty when the file ends first), zero
-  // bytes as blanks.
+  // The chunk's text: its size in bytes (empty when the file ends first), up to its first
+  // zero byte: a damaged size never takes in the chunks after it (the sound data among
+  // them).
   const auto chunkText = [&](std::int64_t data, std::uint32_t size) {
     if (static_cast<std::int64_t>(size) > fileSize - data) return std::string();
     std::string text = ReadText(stream, data, size);
-    std::replace(text.begin(), text.end(), '\0', ' ');
+    text.resize(std::min(text.find('\0'), text.size()));
     return AiffText(text);
   };
   std::int64_t at = 12;

@@ -230,6 +230,8 @@ class RtfInfoWalker {
   // A later text replaces an earlier one, except that a Unicode copy is never replaced by
   // a text from outside {\*\ud ...}.
   void Store(RtfField field, bool fromUd, std::string value) {
+    // A zero character (\'00, \u0) is no text: U+FFFD, as the markup readers show it.
+    if (value.find('\0') != std::string::npos) value = fileinfo_detail::ZerosAsReplacement(value);
     std::string* target = nullptr;
     bool* fromUdTarget = nullptr;
     switch (field) {

@@ -82,7 +82,8 @@ class Bytes {
     units.reserve(chars);
     for (std::size_t i = 0; i < chars; ++i) {
       std::uint32_t unit = 0;
-      if (!U16(pos + 2 * i, unit)) break;
+      // A zero unit ends the text within its count.
+      if (!U16(pos + 2 * i, unit) || unit == 0) break;
       units.push_back(static_cast<char16_t>(unit));
     }
     return utf8::FromUtf16(units);
@@ -166,7 +167,7 @@ bool ReadCountedString(const Bytes& b, std::size_t& pos, bool unicode, std::stri
   if (unicode) {
     text = b.Unicode(pos + 2, count);
   } else {
-    text = DecodeLatin1OrAnsi({reinterpret_cast<const char*>(b.Data() + pos + 2), bytes});
+    text = DecodeLatin1OrAnsi(fileinfo_detail::BeforeZero({reinterpret_cast<const char*>(b.Data() + pos + 2), bytes}));
   }
   pos += 2 + bytes;
   return true;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 #include "core/numbers.h"
@@ -18,6 +20,7 @@
 #include "filesearch/folder_functions.h"
 #include "i18n/lang.h"
 #include "platform/date_formats.h"
+#include "platform/number_formats.h"
 #include "platform/volume_root.h"
 #include "textfiles/detail/folder_walk.h"
 #include "textfiles/textinfo.h"
@@ -123,6 +126,9 @@ bool TryStrToAddFoldersType(std::string_view text, TFileListViewAddFoldersType& 
 TFileListView::TFileListView() {
   const platform::TSystemDateFormats system = platform::SystemDateFormats();
   DateFormat = BuildDefaultDateFormat(system.ShortDate, system.LongTime);
+  platform::TSystemNumberSeparators separators = platform::SystemNumberSeparators();
+  DecimalSeparator = std::move(separators.Decimal);
+  ThousandSeparator = std::move(separators.Thousand);
   RegisterColumnDefaults();
   SetDisplayColumnKindList(flvColName, flvColDate, flvColSize, flvColPath);
   StatusTexts.assign(kEnglishStatusTexts.begin(), kEnglishStatusTexts.end());
@@ -371,6 +377,13 @@ TFileListViewSortType StrToSortType(std::string_view text) {
 
 void TFileListView::AddProblem(const std::string& path, const std::string& reason) {
   if (OnAddProblem) OnAddProblem(path, reason);
+  if (importDepth_ == 0) return;
+  // A line of an imported list that was not added: the window names it after the import.
+  if (ImportProblems.size() < kShownImportProblems) {
+    const bool missing = reason == std::strerror(ENOENT);
+    ImportProblems.push_back(path + ": " + (missing ? StrRes.TxtNoSuchFileOrFolder : reason));
+  }
+  ++ImportProblemCount;
 }
 
 void TFileListView::RefreshItemCount() {

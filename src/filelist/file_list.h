@@ -278,8 +278,8 @@ class TFileListView {
   // A regular expression of the name or path filter can stop at its step bound before it
   // tells whether a path passes. Such a path is not added (counted as the filter's
   // rejection) and such an entry is not removed as filtered out; at the end of the adding
-  // or removal the view shows this note with their number.
-  static std::string FilterUndecidedNote(std::int64_t count, bool kept);
+  // or removal the view shows this note with their number, in the words of texts.
+  static std::string FilterUndecidedNote(std::int64_t count, bool kept, const TFileListViewStrRes& texts = {});
   std::int64_t RejectedCount(TFileListViewRejectReason reason) const noexcept;
   // The total of the six filter reasons.
   std::int64_t FilterRejectedTotal() const noexcept;
@@ -340,7 +340,8 @@ class TFileListView {
   bool ImportFileLists(const TStrArray& fileNames, bool refresh);
   // Imports one list file by its extension (upper-cased): XLSX, ODS, CSV and TSV tables
   // give every cell that is an absolute path as a whole; HTML and HTM pages the paths
-  // written between ">" and "<", DIF files those between double quotes; M3U and M3U8
+  // written between ">" and "<" (character references such as "&amp;" decoded), DIF files
+  // those between double quotes; M3U and M3U8
   // playlists every line but "#EXTM3U" and "#EXTINF:" ones (relative to the playlist's
   // folder), finishing the adding at their end; EMP files the eighth "|" field of each
   // line; any other file one path per line (encoding detected, lines trimmed). "file:///"
@@ -356,6 +357,13 @@ class TFileListView {
   std::string LastImportFailure;
   // The files the last ImportFileList or ImportFileLists could not read ("file: reason").
   TStrArray ImportFailures;
+  // The lines of the lists the last ImportFileList or ImportFileLists read that were not
+  // added, as "path: reason" (the first kShownImportProblems), and how many there were.
+  // The view shows them in a note (TxtImportLinesNotAdded) at the end of the import, as a
+  // batch run reports each on its own (OnAddProblem).
+  TStrArray ImportProblems;
+  std::int64_t ImportProblemCount = 0;
+  static constexpr std::size_t kShownImportProblems = 20;
 
   // The filters of the import and export dialogs in the list's words, as "caption|patterns"
   // pairs joined by "|": list files, text files, tables and web pages, all files; a list
@@ -572,6 +580,10 @@ class TFileListView {
   bool FileSizeIncludeUnit = true;
   // The system's short date and long time formats (BuildDefaultDateFormat) at creation.
   std::string DateFormat;
+  // The separators of sizes, ratios and frame rates: the user's (SystemNumberSeparators) at
+  // creation, so that the window's list writes them as the user's locale does.
+  std::string DecimalSeparator = ".";
+  std::string ThousandSeparator = ",";
   bool ShowEncodingAlternatives = false;
   // The text of the column info's value for the entry; empty outside the list or infos.
   std::string GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const;
@@ -591,6 +603,8 @@ class TFileListView {
                               const TFileListViewEntryRecords& records) const;
   // A byte count as the size columns write it.
   std::string ByteSizeText(std::int64_t size) const;
+  // A number the core routines wrote with their fixed separators ("1,023.5"), with the list's.
+  std::string WithListSeparators(std::string_view number) const;
 
   // ---- Texts (English until a language-aware list replaces them)
   TFileListViewStrRes StrRes;
@@ -693,6 +707,7 @@ class TFileListView {
     files_.Clear();
   }
   void AddProblem(const std::string& path, const std::string& reason);
+  std::int32_t importDepth_ = 0;  // imports running (an imported list may name another)
   void CountRejected(TFileListViewRejectReason reason) noexcept { ++rejected_[static_cast<std::size_t>(reason)]; }
   // ImportFileList without the report and the refresh.
   bool ImportOneFileList(std::string_view fileName);
@@ -700,11 +715,17 @@ class TFileListView {
   // reason (nothing for an empty reason: a missing file). Always false.
   bool RefuseImport(const std::string& fileName, const std::string& reason);
   void ReportImportFailures();
+  // The note of ImportProblems, empty when every line was added.
+  std::string ImportProblemsNote() const;
+  // The outermost import begins (clears ImportProblems) or ends (shows their note).
+  void BeginImport();
+  void EndImport();
   bool ImportLines(const std::string& fileName);
   bool ImportTable(const std::string& fileName, const std::string& extension);
   bool ImportPlaylist(const std::string& fileName);
   bool ImportEmp(const std::string& fileName);
-  bool ImportQuoted(const std::string& fileName, char open, char close);
+  // The paths between open and close; those of a web page with character references decoded.
+  bool ImportQuoted(const std::string& fileName, char open, char close, bool webPage);
   // A path of a list: added, unless the list was read with losses (bytes that are no
   // character read as U+FFFD) and the path holds U+FFFD; such a path names no file.
   void AddListedPath(std::string_view path, bool readWithLosses);

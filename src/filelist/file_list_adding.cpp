@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/paths.h"
+#include "core/primitives.h"
 #include "core/textshape.h"
 #include "filelist/file_list.h"
 #include "filesearch/file_categories.h"
@@ -713,17 +714,15 @@ void TFileListView::EndAddingGroup() {
   if (undecidedDepth_ == 0) NoteFilterUndecided();
 }
 
-std::string TFileListView::FilterUndecidedNote(std::int64_t count, bool kept) {
-  const bool one = count == 1;
-  return "A regular expression of the name or path filter took too many steps on " + std::to_string(count) +
-         (one ? " path" : " paths") + " and was stopped before it could tell whether " +
-         (one ? "it passes: it was " : "they pass: they were ") + (kept ? "kept in the list." : "not added.");
+std::string TFileListView::FilterUndecidedNote(std::int64_t count, bool kept, const TFileListViewStrRes& texts) {
+  return ReplaceAll(kept ? texts.TxtFilterUndecidedKept : texts.TxtFilterUndecidedNotAdded, "<X>",
+                    std::to_string(count));
 }
 
 void TFileListView::ShowFilterUndecidedNote(std::int64_t count, bool kept) noexcept {
   if (count <= 0 || view_ == nullptr) return;
   try {
-    view_->ShowNote(FilterUndecidedNote(count, kept));
+    view_->ShowNote(FilterUndecidedNote(count, kept, StrRes));
   } catch (...) {
     // Only the note is lost.
   }

@@ -28,12 +28,8 @@ std::string DurationText(double seconds) {
   return FormatDuration("H:Mm:ss", std::trunc(seconds));
 }
 
-std::string AspectRatioText(std::int32_t width, std::int32_t height) {
-  return FormatAspectRatio(width, height, 0, false, ":");
-}
-
-// "#.##": at most two decimals, no trailing zeros, with the program's decimal separator
-// whatever the C locale's numeric settings are.
+// "#.##": at most two decimals, no trailing zeros, with the core's decimal separator
+// whatever the C locale's numeric settings are (the list puts in its own).
 std::string FramesPerSecondText(double fps) {
   char buffer[400];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, fps, std::chars_format::fixed, 2).ptr;
@@ -59,7 +55,21 @@ std::string CodePageText(std::int32_t codePage, bool alternatives) {
 }  // namespace
 
 std::string TFileListView::ByteSizeText(std::int64_t size) const {
-  return FormatByteSize(FileSizeType, FileSizeDecimalPlaces, FileSizeIncludeUnit, size, true);
+  return WithListSeparators(FormatByteSize(FileSizeType, FileSizeDecimalPlaces, FileSizeIncludeUnit, size, true));
+}
+
+std::string TFileListView::WithListSeparators(std::string_view number) const {
+  std::string text;
+  text.reserve(number.size() + 4);
+  for (const char ch : number) {
+    if (ch == kDecimalSeparator)
+      text += DecimalSeparator;
+    else if (ch == kThousandSeparator)
+      text += ThousandSeparator;
+    else
+      text += ch;
+  }
+  return text;
 }
 
 std::string TFileListView::GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const {
@@ -83,6 +93,10 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
                                            const TFileListViewEntryRecords& records) const {
   const TFileListViewItem* item = &entryItem;
   const auto integer = [](std::int64_t value) { return std::to_string(value); };
+  const auto ratio = [this](std::int32_t width, std::int32_t height) {
+    return WithListSeparators(FormatAspectRatio(width, height, 0, false, ":"));
+  };
+  const auto framesPerSecond = [this](double fps) { return WithListSeparators(FramesPerSecondText(fps)); };
   const auto yesNo = [this](bool value) { return value ? StrRes.TxtYes : StrRes.TxtNo; };
   const auto date = [this](TDateTime value) { return FormatDateTimePattern(DateFormat, value); };
   const TFileListViewFolderInfo* folder = records.Folder;
@@ -194,7 +208,7 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
     case flvColImageHeight:
       return of(image, [&](const auto& r) { return integer(r.Height); });
     case flvColImageAspectRatio:
-      return of(image, [](const auto& r) { return AspectRatioText(r.Width, r.Height); });
+      return of(image, [&](const auto& r) { return ratio(r.Width, r.Height); });
     case flvColImageColorDepth:
       return of(image, [&](const auto& r) { return integer(r.ColorDepth); });
     case flvColImageColorSpace:
@@ -238,11 +252,11 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
     case flvColVideoHeight:
       return of(video, [&](const auto& r) { return integer(r.Height); });
     case flvColVideoAspectRatio:
-      return of(video, [](const auto& r) { return AspectRatioText(r.Width, r.Height); });
+      return of(video, [&](const auto& r) { return ratio(r.Width, r.Height); });
     case flvColVideoDuration:
       return of(video, [](const auto& r) { return DurationText(r.DurationExact); });
     case flvColVideoFPS:
-      return of(video, [](const auto& r) { return FramesPerSecondText(r.FramesPerSecond); });
+      return of(video, [&](const auto& r) { return framesPerSecond(r.FramesPerSecond); });
     case flvColVideoBitrate:
       return of(video, [&](const auto& r) { return integer(r.Bitrate); });
     case flvColDocumentAuthor:
@@ -277,8 +291,8 @@ std::string TFileListView::ColumnValueText(const TFileListViewColumnInfo& column
       if (image != nullptr) return integer(image->Height);
       return of(video, [&](const auto& r) { return integer(r.Height); });
     case flvColCombinedAspectRatio:
-      if (image != nullptr) return AspectRatioText(image->Width, image->Height);
-      return of(video, [](const auto& r) { return AspectRatioText(r.Width, r.Height); });
+      if (image != nullptr) return ratio(image->Width, image->Height);
+      return of(video, [&](const auto& r) { return ratio(r.Width, r.Height); });
     case flvColCombinedDuration:
       if (audio != nullptr) return DurationText(audio->DurationExact);
       return of(video, [](const auto& r) { return DurationText(r.DurationExact); });

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/paths.h"
+#include "core/primitives.h"
 #include "core/textshape.h"
 #include "documents/csv_table.h"
 #include "documents/ods.h"
@@ -20,6 +21,7 @@
 #include "textfiles/dispatch.h"
 #include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
+#include "textproc/markup.h"
 
 namespace orv {
 namespace {
@@ -95,8 +97,10 @@ bool IsAbsolutePathText(std::string_view text) {
   return text.size() > 8 && text.substr(0, 8) == "file:///";
 }
 
-// The texts between open and close that are absolute paths holding neither delimiter.
-TStrArray DelimitedPaths(std::string_view text, char open, char close) {
+// The texts between open and close that are absolute paths holding neither delimiter; with
+// htmlReferences (the text of a web page) their character references decoded first, as a
+// browser shows them ("&amp;" is "&").
+TStrArray DelimitedPaths(std::string_view text, char open, char close, bool htmlReferences) {
   TStrArray paths;
   std::size_t pos = 0;
   while ((pos = text.find(open, pos)) != std::string_view::npos) {
@@ -106,7 +110,8 @@ TStrArray DelimitedPaths(std::string_view text, char open, char close) {
       ++end;
     }
     if (end < text.size() && text[end] == close && IsAbsolutePathText(text.substr(start, end - start))) {
-      paths.push_back(FromFileUri(TrimSides(text.substr(start, end - start), true, true)));
+      const std::string path = TrimSides(text.substr(start, end - start), true, true);
+      paths.push_back(FromFileUri(htmlReferences ? HtmlReferencesDecode(path) : path));
       pos = end + 1;
     } else {
       pos = start;
@@ -298,8 +303,29 @@ bool TFileListView::ExportFileListAsked(std::string_view fileName) {
   return false;
 }
 
+void TFileListView::BeginImport() {
+  if (importDepth_++ > 0) return;
+  ImportProblems.clear();
+  ImportProblemCount = 0;
+}
+
+void TFileListView::EndImport() {
+  if (--importDepth_ > 0 || view_ == nullptr) return;
+  if (const std::string note = ImportProblemsNote(); !note.empty()) view_->ShowNote(note);
+}
+
+std::string TFileListView::ImportProblemsNote() const {
+  if (ImportProblemCount == 0) return {};
+  std::string note = StrRes.TxtImportLinesNotAdded;
+  for (const std::string& problem : ImportProblems) note += "\n" + problem;
+  const std::int64_t more = ImportProblemCount - static_cast<std::int64_t>(ImportProblems.size());
+  if (more > 0) note += "\n" + ReplaceAll(StrRes.TxtImportMoreLinesNotAdded, "<X>", std::to_string(more));
+  return note;
+}
+
 bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
   UndecidedScope undecided(*this);
+  BeginImport();
   bool ok = true;
   TStrArray failures;
   for (const std::string& fileName : fileNames) {
@@ -314,6 +340,7 @@ bool TFileListView::ImportFileLists(const TStrArray& fileNames, bool refresh) {
   if (!failures.empty()) LastImportFailure = failures.back();
   ReportImportFailures();
   if (refresh && !fileNames.empty()) FinishAdding();
+  EndImport();  // the note on the lines not added comes when the rows show what was
   return ok;
 }
 
@@ -327,11 +354,13 @@ void TFileListView::ReportImportFailures() {
 
 bool TFileListView::ImportFileList(std::string_view fileName, bool refresh) {
   UndecidedScope undecided(*this);
+  BeginImport();
   const bool ok = ImportOneFileList(fileName);
   ImportFailures.clear();
   if (!LastImportFailure.empty()) ImportFailures.push_back(LastImportFailure);
   ReportImportFailures();
   if (refresh) FinishAdding();
+  EndImport();
   return ok;
 }
 
@@ -345,11 +374,11 @@ bool TFileListView::ImportOneFileList(std::string_view fileName) {
   } else if (extension == "M3U8" || extension == "M3U") {
     ok = ImportPlaylist(name);
   } else if (extension == "HTML" || extension == "HTM") {
-    ok = ImportQuoted(name, '>', '<');
+    ok = ImportQuoted(name, '>', '<', true);
   } else if (extension == "EMP") {
     ok = ImportEmp(name);
   } else if (extension == "DIF") {
-    ok = ImportQuoted(name, '"', '"');
+    ok = ImportQuoted(name, '"', '"', false);
   } else {
     ok = ImportLines(name);
   }
@@ -359,8 +388,9 @@ bool TFileListView::ImportOneFileList(std::string_view fileName) {
 bool TFileListView::RefuseImport(const std::string& fileName, const std::string& reason) {
   if (reason.empty()) return false;
   LastImportFailure = fileName + ": " + reason;
-  // A run without a view (batch mode) reports it here.
-  AddProblem(fileName, reason);
+  // A run without a view (batch mode) reports it here; a view shows it among the failures
+  // (ImportFailures), not as a line of a list.
+  if (OnAddProblem) OnAddProblem(fileName, reason);
   return false;
 }
 
@@ -402,13 +432,13 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
   return true;
 }
 
-bool TFileListView::ImportQuoted(const std::string& fileName, char open, char close) {
+bool TFileListView::ImportQuoted(const std::string& fileName, char open, char close, bool webPage) {
   std::string refusal;
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   std::string text;
   bool withLosses = false;
   (void)ReadDetectedList(fileName, text, withLosses);
-  for (const std::string& path : DelimitedPaths(text, open, close)) {
+  for (const std::string& path : DelimitedPaths(text, open, close, webPage)) {
     if (ListFull()) break;
     if (!path.empty()) AddListedPath(path, withLosses);
   }

@@ -48,6 +48,17 @@ struct TFileListViewStrRes {
   std::string TxtOpen = "Open";
   std::string TxtOpenContainingFolder = "Open containing Folder";
   std::string TxtImportFileList = "Import File List";
+  // The note on paths a name or path filter could not judge (FilterUndecidedNote).
+  std::string TxtFilterUndecidedNotAdded =
+      "A regular expression of the name or path filter took too many steps and was stopped before it could tell "
+      "whether a path passes. Paths not added for this reason: <X>";
+  std::string TxtFilterUndecidedKept =
+      "A regular expression of the name or path filter took too many steps and was stopped before it could tell "
+      "whether a path passes. Paths kept in the list for this reason: <X>";
+  // The note on the lines of imported lists that were not added.
+  std::string TxtImportLinesNotAdded = "These lines of the imported list were not added:";
+  std::string TxtImportMoreLinesNotAdded = "Further lines not added: <X>";
+  std::string TxtNoSuchFileOrFolder = "No such file or folder";
   std::string TxtExportFileList = "Export File List";
   std::string TxtRemoveAll = "Remove all Files";
   std::string TxtRemoveSelected = "Remove selected Files";

@@ -21,7 +21,7 @@ constexpr std::size_t kGeneralLength = kLangGeneralLength;
 
 // --- Invariants of the generated tables --------------------------------------------------
 
-static_assert(std::size(kEnglishTexts) == 1048);
+static_assert(std::size(kEnglishTexts) == 1053);
 static_assert(std::size(kLanguageTexts) == kLanguageIdCount);
 
 consteval bool EnglishIdsAscendInRange() {

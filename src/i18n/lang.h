@@ -3,7 +3,7 @@
 //
 // LoadLanguage fills the table for a language: the fixed entries, the English texts (the
 // base of every language), the language's own texts over them, the derived entries and
-// last, through ProgramTextsHook, the program texts (ids 1150 to 1159). Each load rebuilds
+// last, through ProgramTextsHook, the program texts (ids 1150 to 1159, 1200 on). Each load rebuilds
 // every entry, so nothing of the language loaded before survives. Reading is an index.
 //
 // Threads: the table belongs to the GUI thread. LoadLanguage runs there, and Lang is read
@@ -31,7 +31,7 @@ inline constexpr std::int32_t kLangGeneralLength = 1150;
 const std::string& Lang(int id) noexcept;
 
 // Number of entries: 0 before the first load, 1150 after a load without a program-text
-// hook, 1159 with it.
+// hook, 1212 with the program texts' hook.
 std::int32_t LangLength() noexcept;
 
 // The language id passed to the last LoadLanguage; 0 before the first load.
@@ -48,7 +48,7 @@ void LoadLanguage(TLanguageId ALanguageId);
 
 // The steps of LoadLanguage, called by nothing else.
 void SetFixedLanguageTexts(TLanguageId ALanguageId);  // 0, 1121 to 1126, 1133, 1134
-void FillEnglishTexts();                              // the 1,046 English texts
+void FillEnglishTexts();                              // the 1,053 English texts
 void SetDerivedLanguageTexts();                       // 525-531, 646-654, 684, 687, 1127-1132, 1145-1147
 
 // The texts of each language, written over the English texts at the ids it translates.

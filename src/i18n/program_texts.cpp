@@ -22,6 +22,10 @@ constexpr std::int32_t kAndId = 1026;     // "and"
 
 static_assert(std::size(kEnglishProgramTexts) == 8);
 static_assert(std::size(kLanguageProgramTexts) == kLanguageIdCount);
+static_assert(kAddedProgramTextsFirstId == kAddedProgramTextsBase);
+static_assert(std::size(kAddedProgramTexts) == kAddedProgramTextsCount);
+static_assert(std::size(kAddedProgramTexts[0]) == kLanguageIdCount);
+static_assert(kProgramTextsBase + kProgramTextsCount <= kAddedProgramTextsBase);
 
 using TProgramFiller = void (*)(std::int32_t);
 struct TProgramFillerRow {
@@ -116,6 +120,11 @@ void LoadProgramTexts(TLanguageId ALanguageId) {
     if (row.language == ALanguageId) row.fill(kProgramTextsBase);
   }
   AddHelpPageTexts(kProgramTextsBase, ALanguageId);
+  table.resize(static_cast<std::size_t>(kAddedProgramTextsBase) + kAddedProgramTextsCount);
+  const TLanguageId language = ALanguageId >= 0 && ALanguageId < kLanguageIdCount ? ALanguageId : kLangIdEN;
+  for (std::int32_t i = 0; i < kAddedProgramTextsCount; ++i)
+    table[static_cast<std::size_t>(kAddedProgramTextsBase + i)].assign(
+        kAddedProgramTexts[i][static_cast<std::size_t>(language)]);
 }
 
 void FillEnglishProgramTexts(std::int32_t ABase) {

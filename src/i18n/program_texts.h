@@ -5,7 +5,11 @@
 //   1152-1154   messages of the main window;
 //   1155-1158   the introduction of the program (1158 ends with a link to its page);
 //   1159        the file list status of a file skipped as not being text.
-// Runs on the GUI thread, inside LoadLanguage.
+// and at 1200 to 1211, in every language (English for an id outside the languages):
+//   1200-1208   what screen readers name the option tabs' line-break and encoding lists, the
+//               Options buttons and the "..." buttons by (what each is for);
+//   1209-1211   what those buttons do (their descriptions).
+// The entries 1160 to 1199 stay empty. Runs on the GUI thread, inside LoadLanguage.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +20,15 @@ namespace orv {
 
 inline constexpr std::int32_t kProgramTextsBase = 1150;
 inline constexpr std::int32_t kProgramTextsCount = 10;
+inline constexpr std::int32_t kAddedProgramTextsBase = 1200;
+inline constexpr std::int32_t kAddedProgramTextsCount = 12;
 
 // Installs LoadProgramTexts as ProgramTextsHook. The program's start-up calls it before the
 // first LoadLanguage.
 void InitProgramTexts();
 
-// The hook: grows the table to 1160 entries and fills 1150 to 1159 for the language.
+// The hook: grows the table to 1212 entries and fills 1150 to 1159 and 1200 to 1211 for the
+// language.
 void LoadProgramTexts(TLanguageId ALanguageId);
 
 // Each writes the eight texts of its language at ABase + 2 to ABase + 9 and nothing else.

@@ -24,13 +24,31 @@ const TActionListActionDefinition* DefinitionOf(const TBaseActionList& list, std
 
 bool HasOwnScope(TActionListScopeType type) { return type != alScopeTypeAll && type != alScopeTypeComment; }
 
-// The first value of parameter 1 is the default and is left out of the text.
-void OmitFirstValue(const TActionListActionDefinition& d, std::string& p1, std::string& p2) {
+// The first value of parameter 1 is the default and is left out of the text. Reading puts
+// it back only when parameter 2 then stands alone and is no value itself, so only then.
+void OmitFirstValue(const TBaseActionList& list, std::int32_t action, const TActionListActionDefinition& d,
+                    std::string& p1, std::string& p2) {
   if (d.Param1Type == alParamTypeOptions && d.Param2Type != alParamTypeNone && !d.ParamValues.empty() &&
-      HasOption(d.OptionTypes, alOptTypeFirstOptOmit) && p1 == d.ParamValues.front().Value) {
+      HasOption(d.OptionTypes, alOptTypeFirstOptOmit) && p1 == d.ParamValues.front().Value && !p2.empty() &&
+      list.IndexOfParamValue(action, p2) < 0) {
     p1 = std::move(p2);
     p2.clear();
   }
+}
+
+// A line of the tokens an action has, in the order the reader takes them. Arguments are
+// read by position, so an empty one before a written one is written as "" (dropping it
+// would move the next into its place: an empty search text before "q" would make "q" the
+// search text); empty ones at the end are left out.
+std::string ActionLine(const TActionListActionDefinition& d, std::string keyword, std::string scope, std::string p1,
+                       std::string p2, std::string options) {
+  TStrArray tokens{std::move(keyword)};
+  if (HasOwnScope(d.ScopeType)) tokens.push_back(std::move(scope));
+  if (d.Param1Type != alParamTypeNone) tokens.push_back(std::move(p1));
+  if (d.Param2Type != alParamTypeNone) tokens.push_back(std::move(p2));
+  if (TBaseActionList::CountOptionTypes(d.OptionTypes, true, true) > 0) tokens.push_back(std::move(options));
+  while (tokens.size() > 1 && tokens.back().empty()) tokens.pop_back();
+  return JoinQuoted(' ', '"', true, tokens);
 }
 
 std::string WithoutDashes(std::string_view text) {
@@ -191,24 +209,8 @@ bool ActionRowToLine(const TActionRow& row, const TBaseActionList& list, std::st
   const TActionListActionDefinition* d = DefinitionOf(list, row.Id);
   if (d == nullptr) return false;
   std::string p1 = row.Cells[2], p2 = row.Cells[3];
-  const std::string& options = row.Cells[4];
-  OmitFirstValue(*d, p1, p2);
-  TStrArray tokens{row.Cells[0]};
-  if (HasOwnScope(d->ScopeType)) tokens.push_back(row.Cells[1]);
-  if (d->Param1Type != alParamTypeNone) {
-    if (!p1.empty())
-      tokens.push_back(p1);
-    else if (HasOption(d->OptionTypes, alOptTypeParam1CanBeEmptyString) && (!p2.empty() || !options.empty()))
-      tokens.emplace_back();
-  }
-  if (d->Param2Type != alParamTypeNone) {
-    if (!p2.empty())
-      tokens.push_back(p2);
-    else if (HasOption(d->OptionTypes, alOptTypeParam2CanBeEmptyString) && !options.empty())
-      tokens.emplace_back();
-  }
-  if (!options.empty()) tokens.push_back(options);
-  line = JoinQuoted(' ', '"', true, tokens);
+  OmitFirstValue(list, row.Id, *d, p1, p2);
+  line = ActionLine(*d, row.Cells[0], row.Cells[1], std::move(p1), std::move(p2), row.Cells[4]);
   return true;
 }
 
@@ -528,19 +530,17 @@ bool TActionInputs::GetRow(std::int32_t& actionIndex, TActionRowCells& cells) co
 
 bool TActionInputs::GetActionText(std::string& line) const {
   line.clear();
-  TValues v;
-  if (!GetValues(v)) return false;
+  // The cells of the row the inputs make, so that the line reads back as that row: a
+  // single-line parameter is written as typed, as in the row ("\n" in it stays the escape
+  // of a line break in both views).
+  std::int32_t action = -1;
+  TActionRowCells cells;
+  if (!GetRow(action, cells)) return false;
   const TActionListActionDefinition& d = *Definition();
   if (d.Keyword.empty()) return true;
-  OmitFirstValue(d, v.Param1, v.Param2);
-  TStrArray tokens{d.Keyword};
-  if (HasOwnScope(d.ScopeType)) tokens.push_back(TrimSides(v.Scope, true, true));
-  if (d.Param1Type != alParamTypeNone) tokens.push_back(EscapeLineBreaks(v.Param1));
-  if (d.Param2Type != alParamTypeNone) tokens.push_back(EscapeLineBreaks(v.Param2));
-  const std::string options = TrimSides(v.Options, true, true);
-  if (!options.empty() && (d.OptionTypes & kLetterBits) != 0) tokens.push_back(options);
-  while (tokens.size() > 1 && tokens.back().empty()) tokens.pop_back();
-  line = JoinQuoted(' ', '"', true, tokens);
+  OmitFirstValue(*list_, actionType_, d, cells[2], cells[3]);
+  line = ActionLine(d, d.Keyword, TrimSides(cells[1], true, true), cells[2], cells[3],
+                    (d.OptionTypes & kLetterBits) != 0 ? TrimSides(cells[4], true, true) : "");
   return true;
 }
 

@@ -252,6 +252,38 @@ std::string HtmlEntitiesDecode(std::string_view text) {
   return out;
 }
 
+std::string HtmlReferencesDecode(std::string_view text) {
+  if (text.find('&') == std::string_view::npos) return std::string(text);
+  const auto isNameChar = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t amp = text.find('&', pos);
+    if (amp == std::string_view::npos) {
+      out.append(text.substr(pos));
+      break;
+    }
+    out.append(text.substr(pos, amp - pos));
+    // A name of letters and digits, or "#" and digits; the longest of the table has 8.
+    std::size_t end = amp + 1;
+    if (end < text.size() && text[end] == '#') ++end;
+    while (end < text.size() && end - amp <= 32 && isNameChar(text[end])) ++end;
+    if (end < text.size() && text[end] == ';' && end > amp + 1) {
+      std::string name(text.substr(amp + 1, end - amp - 1));
+      if (name.size() > 1 && name[0] == '#' && name[1] == 'X') name[1] = 'x';
+      AppendReference(out, name);
+      pos = end + 1;
+    } else {
+      out += '&';
+      pos = amp + 1;
+    }
+  }
+  return out;
+}
+
 std::string HtmlEntitiesEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);

@@ -43,7 +43,9 @@ const std::string kOldText = "eins\r\nzwei\r\ndrei\r\n";
 const std::string kNewText = "eins\nzwei\ndrei\n";
 const std::string kRefusal =
     ": Error - Loading Failed: a rewrite of this file was cut off; its old content is kept in ";
-const std::string kRefusalEnd = " (copy it back and then remove the copy, or remove it if the file is whole)";
+const std::string kRefusalEnd =
+    " (copy it back and then remove the copy; if the file is as it should be, remove the copy and the file's mark "
+    "user.orvalis.rewriting)";
 
 struct stat KillStat(const std::string& path) {
   struct stat st {};

@@ -465,7 +465,9 @@ TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
   ASSERT_EQ(ReadBytes(tree.Path("d1/a.txt")), "");
 
   const std::string refusal = ": Error - Loading Failed: a rewrite of this file was cut off; its old content is kept in " +
-                              tree.Path(copy) + " (copy it back and then remove the copy, or remove it if the file is whole)";
+                              tree.Path(copy) +
+                              " (copy it back and then remove the copy; if the file is as it should be, remove the "
+                              "copy and the file's mark user.orvalis.rewriting)";
   struct KilledCase {
     std::string name;
     std::function<void()> before;

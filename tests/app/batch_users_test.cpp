@@ -390,9 +390,9 @@ TEST(BatchUsers, ParentPartsAfterALink) {
   RunUsersCases(cases);
 }
 
-// A copy named as this program keeps the old content of a file rewritten in place, with no
-// mark naming it, stands for no rewrite that began: whoever's it is and whatever its mode,
-// it neither stops the rewrite nor is touched by it.
+// A copy named as this program keeps the old content of a file rewritten in place lies
+// beside the file: whoever's it is and whatever its mode, it stops the rewrite (it is the
+// mark every view sees) and is not touched by it; the line says whose it is.
 TEST(BatchUsers, KeptCopiesOfOtherUsers) {
   if (!TwoAccountsWork()) GTEST_SKIP() << "needs root and setpriv to run as two users";
   const auto copyOf = [](const TempTree& t) {
@@ -419,19 +419,26 @@ TEST(BatchUsers, KeptCopiesOfOtherUsers) {
   };
   const std::vector<std::string> args = {"-batch", "lb=crlf", "@/shared/g.txt"};
   std::vector<UsersCase> cases;
-  cases.push_back({"another user's copy", planted(kOther, 0600), args, "", 0, {{"shared/f.txt", "mine\r\n"}}, {}, true,
-                   copyKept(kOther)});
-  cases.push_back({"the user's copy with another mode", planted(kVictim, 0644), args, "", 0,
-                   {{"shared/f.txt", "mine\r\n"}}, {}, true, copyKept(kVictim)});
-  cases.push_back({"the user's own copy", planted(kVictim, 0600), args, "", 0, {{"shared/f.txt", "mine\r\n"}}, {},
-                   true, copyKept(kVictim)});
+  const std::string beside = " beside it is named as the copy of its old content that a rewrite in place keeps";
+  cases.push_back({"another user's copy", planted(kOther, 0600), args, "", 1, {{"shared/f.txt", kMine}},
+                   {"g.txt: Error - Loading Failed: @/shared/.orvalis-old-"}, true,
+                   [&](const TempTree& t, const test::ProgramResult& r) {
+                     copyKept(kOther)(t, r);
+                     EXPECT_NE(r.err.find(beside + " until it is done, a file of the account 1234;"), std::string::npos)
+                         << r.err;
+                   }});
+  cases.push_back({"the user's copy with another mode", planted(kVictim, 0644), args, "", 1, {{"shared/f.txt", kMine}},
+                   {beside + " until it is done;"}, true, copyKept(kVictim)});
+  cases.push_back({"the user's own copy", planted(kVictim, 0600), args, "", 1, {{"shared/f.txt", kMine}},
+                   {beside + " until it is done;"}, true, copyKept(kVictim)});
   RunUsersCases(cases);
 }
 
 // Marks another member of the team plants, by that member's own account, on a team file of
-// the user (an extended attribute, or a record in a state folder others may write): none
-// makes the user's run refuse the file or name a file of the user's to copy over it. The
-// file converts, every file of the user's stays as it was, and a planted attribute goes.
+// the user (an extended attribute): each costs a refusal, never bytes. The user's run names
+// no file of the user's to copy over the team file, and every file of the user's stays as
+// it was; a mark of another account stays, and so does the file the user keeps under a
+// copy's name beside it (which refuses the file by itself).
 TEST(BatchUsers, MarksPlantedByAnotherMember) {
   if (!TwoAccountsWork() || ::access("/usr/bin/python3", X_OK) != 0) {
     GTEST_SKIP() << "needs root, setpriv and python3 to run as two users";
@@ -442,16 +449,16 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
   const std::string kSecret = "secret\n";
   struct PlantCase {
     std::string name;
-    bool record;  // in the state folder, else as the attribute
     // The mark's text, in the tree (the team file's inode known).
     std::function<std::string(const TempTree&, ino_t)> text;
-    bool linked = false;  // the state folder is a link to a folder of the other member's
-    bool sticky = false;  // the state folder is root's, sticky and writable by everyone (as /tmp)
+    std::string line;  // in the refusal
+    bool markStays = true;
   };
-  const auto programsForm = [&](const std::string& copy, const std::string& old) {
+  const auto programsForm = [&](const std::string& copy, const std::string& old, uid_t user) {
     return [=](const TempTree& t, ino_t inode) {
       textfiles::detail::RewriteMark mark;
       mark.inode = inode;
+      mark.user = user;
       mark.oldSize = static_cast<std::int64_t>(old.size());
       mark.oldHash = sha256(old);
       mark.newSize = 0;
@@ -462,28 +469,19 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
   };
   const std::string copyName = "team/.orvalis-old-";
   const std::vector<PlantCase> cases = {
-      {"the path of a private file of the user's", false,
-       [](const TempTree& t, ino_t) { return t.Path("home/secret"); }},
-      {"a mark in the program's form naming a private file of the user's", false,
-       programsForm("home/secret", kSecret)},
-      {"a mark naming a file of the user's under a copy's name, with other bytes", false,
+      {"the path of a private file of the user's", [](const TempTree& t, ino_t) { return t.Path("home/secret"); },
+       "a mark user.orvalis.rewriting that is not this program's"},
+      {"a mark in the program's form naming a private file of the user's", programsForm("home/secret", kSecret, kOther),
+       "a rewrite of this file by the account 1234 was cut off; its old content is kept in @/home/secret (the mark"},
+      {"a mark naming a file of the user's under a copy's name, with other bytes",
        [&](const TempTree& t, ino_t inode) {
-         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
-       }},
-      {"a record in a state folder the other member may write", true,
-       [&](const TempTree& t, ino_t inode) {
-         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
-       }},
-      {"a record in a state folder that is a link to one of the other member's", true,
-       [&](const TempTree& t, ino_t inode) {
-         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+         return programsForm(copyName + std::to_string(inode), kTheirs, kOther)(t, inode);
        },
-       true},
-      {"a record in folders the other member made in a sticky state folder", true,
-       [&](const TempTree& t, ino_t inode) {
-         return programsForm(copyName + std::to_string(inode), kTheirs)(t, inode);
+       "a rewrite of this file by the account 1234 was cut off; its old content is kept in @/" + copyName},
+      {"a mark of the user's account that the file matches", [&](const TempTree& t, ino_t inode) {
+         return programsForm(copyName + std::to_string(inode), kMine, kVictim)(t, inode);
        },
-       false, true},
+       " beside it is named as the copy of its old content", false},
   };
   for (const PlantCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -508,51 +506,28 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
     ASSERT_EQ(::chmod(t.Path(copy).c_str(), 0600), 0);
     Own(t, copy, kVictim, kVictim);
     // The other member writes the mark.
-    std::string state = t.Folder(c.linked ? "theirs" : "state");
-    Own(t, c.linked ? "theirs" : "state", c.sticky ? 0 : kOther, c.sticky ? 0 : kOther);
-    ASSERT_EQ(::chmod(state.c_str(), c.linked ? 0755 : c.sticky ? 01777 : 0777), 0);
-    if (c.linked) {
-      t.Link("state", state);
-      state = t.Path("state");
-    }
     t.File("plant/mark", c.text(t, inode));
-    std::string target = t.Path("team/t.txt");
-    if (c.record) {
-      struct statx sx {};
-      ASSERT_EQ(::statx(AT_FDCWD, target.c_str(), 0, STATX_BTIME, &sx), 0);
-      if ((sx.stx_mask & STATX_BTIME) == 0) GTEST_SKIP() << "no birth times here";
-      char name[96];
-      std::snprintf(name, sizeof name, "%llu-%lld.%09u", static_cast<unsigned long long>(inode),
-                    static_cast<long long>(sx.stx_btime.tv_sec), static_cast<unsigned>(sx.stx_btime.tv_nsec));
-      target = state + "/Halvern/Orvalis/cut-off-rewrites/" + name;
-    }
     const std::string plant =
         "/usr/bin/setpriv --reuid=1234 --regid=4321 --groups=4321 /usr/bin/python3 -c '"
         "import os, sys\n"
-        "mark = open(sys.argv[2], \"rb\").read()\n"
-        "if sys.argv[3] == \"record\":\n"
-        "    os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)\n"
-        "    open(sys.argv[1], \"wb\").write(mark)\n"
-        "else:\n"
-        "    os.setxattr(sys.argv[1], \"user.orvalis.rewriting\", mark)\n"
+        "os.setxattr(sys.argv[1], \"user.orvalis.rewriting\", open(sys.argv[2], \"rb\").read())\n"
         "print(\"planted\")' " +
-        target + " " + t.Path("plant/mark") + (c.record ? " record" : " attribute") + " 2>&1";
+        t.Path("team/t.txt") + " " + t.Path("plant/mark") + " 2>&1";
     ASSERT_EQ(test::RunCommand(plant), "planted\n");
-    if (c.record) {
-      ASSERT_EQ(ReadBytes(target), c.text(t, inode));
-    }
-    std::vector<std::string> environment = kUsersEnvironment;
-    environment.push_back("XDG_STATE_HOME=" + state);
-    const auto r =
-        test::RunOrvalisProgram({"-batch", "lb=crlf", "team/t.txt"}, t.Folder("scratch"), t.Root(), environment,
-                                kAsVictimInTeam);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadBytes(t.Path("team/t.txt")), "mine\r\n");
+    const auto r = test::RunOrvalisProgram({"-batch", "lb=crlf", "save-folder=team/out", "delfile=1", "team/t.txt"},
+                                           t.Folder("scratch"), t.Root(), kUsersEnvironment, kAsVictimInTeam);
+    std::string line = c.line;
+    if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, t.Root());
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(test::OutputLines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("team/t.txt: Error - Loading Failed: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(t.Path("team/t.txt")), kMine);
+    EXPECT_FALSE(std::filesystem::exists(t.Path("team/out/t.txt")));
     EXPECT_EQ(ReadBytes(t.Path("home/secret")), kSecret);
     EXPECT_EQ(ReadBytes(t.Path(copy)), kSecret);
     EXPECT_EQ(UsersStat(t.Path(copy)).st_uid, kVictim);
-    EXPECT_LT(::getxattr(t.Path("team/t.txt").c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+    EXPECT_EQ(::getxattr(t.Path("team/t.txt").c_str(), "user.orvalis.rewriting", nullptr, 0) >= 0, c.markStays);
   }
 }
 

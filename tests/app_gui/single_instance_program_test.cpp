@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/gui/instance_manager.h"
 #include "app/run_program.h"
 #include "common/test_util.h"
 #include "platform/user_ipc.h"
@@ -66,14 +67,29 @@ class SingleInstanceProgramTest : public ::testing::Test {
     ::waitpid(pid, &status, 0);
     windows.erase(std::remove(windows.begin(), windows.end(), pid), windows.end());
   }
-  // A window listens on the socket (within 60 s).
+  // A window answers on the socket: its event loop runs, so a start that hands over gets its
+  // answer at once. A start message only raises the window. Bounded against a hang only.
   bool WaitForListener() {
     platform::TLocalMessageClient probe;
-    for (int i = 0; i < 600; ++i) {
-      if (probe.Connect(socket, 0)) return true;
+    for (int i = 0; i < 1200; ++i) {
+      if (probe.Connect(socket, 0) && probe.Exchange(TInstanceManager::kKindStarted, {}, 120000) == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+  }
+  // A start that should hand over and end; one that opens a window of its own instead is
+  // killed after the bound, so the test fails rather than hangs.
+  test::ProgramResult HandOver() {
+    const test::StartedProgram started = test::StartOrvalisProgram({"a.txt"}, dir, dir + "/work", environment);
+    const auto ended = [&] {
+      siginfo_t info{};
+      return ::waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+             info.si_pid != 0;
+    };
+    for (int i = 0; i < 1200 && started.pid > 0 && !ended(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (started.pid > 0 && !ended()) ::kill(started.pid, SIGKILL);
+    return test::FinishOrvalisProgram(started);
   }
   bool Running(pid_t pid) {
     int status = 0;
@@ -91,7 +107,7 @@ TEST_F(SingleInstanceProgramTest, SecondStartHandsOverAndEnds) {
   ASSERT_TRUE(WaitForListener()) << "the first window does not listen";
 
   // A relative path, from another working folder than the first window's.
-  test::ProgramResult second = test::RunOrvalisProgram({"a.txt"}, dir, dir + "/work", environment);
+  test::ProgramResult second = HandOver();
   EXPECT_EQ(second.exitStatus, 0) << second.err;
   EXPECT_EQ(second.err, "");
   EXPECT_TRUE(Running(first));
@@ -103,7 +119,7 @@ TEST_F(SingleInstanceProgramTest, SecondStartHandsOverAndEnds) {
   ASSERT_GT(next, 0);
   ASSERT_TRUE(WaitForListener()) << "the next window does not listen";
   EXPECT_TRUE(Running(next));
-  second = test::RunOrvalisProgram({"a.txt"}, dir, dir + "/work", environment);
+  second = HandOver();
   EXPECT_EQ(second.exitStatus, 0) << second.err;
   EXPECT_TRUE(Running(next));
 }

@@ -232,7 +232,7 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
 }
 
 // What a screen reader hears in the window, in every admitted language: the widget that takes
-// the focus of each option row and storage row is labelled by the row's caption (Linux
+// the focus of each option row is labelled by its purpose, of each storage row by the row's caption (Linux
 // reads a combo box's value as its name, and its label through the relation), the storage
 // combo boxes' edit fields are named by their captions, and the file table by its words.
 TEST_F(WindowLanguageTest, ScreenReadersHearEveryCaptionOfTheWindow) {
@@ -252,10 +252,12 @@ TEST_F(WindowLanguageTest, ScreenReadersHearEveryCaptionOfTheWindow) {
     SCOPED_TRACE(LanguageIdToCode(id));
     window->SetLanguage(id);
     TSettingsContainerWidget* options = window->OptionsWidget();
-    for (const std::int32_t row : {kCtrlReadLineBreak, kCtrlWriteLineBreak, kCtrlReadCodePage, kCtrlWriteCodePage}) {
+    // The four lists by their purpose: their captions ("Read as") repeat.
+    for (const auto [row, purpose] : {std::pair{kCtrlReadLineBreak, 1200}, std::pair{kCtrlWriteLineBreak, 1201},
+                                      std::pair{kCtrlReadCodePage, 1202}, std::pair{kCtrlWriteCodePage, 1203}}) {
       QWidget* target = focusTarget(options->RowControl(row));
       EXPECT_NE(qobject_cast<QComboBox*>(target), nullptr) << row;
-      EXPECT_EQ(labelOf(target), options->RowCaption(row)->text().toStdString()) << row;
+      EXPECT_EQ(labelOf(target), Lang(purpose)) << row;
       EXPECT_FALSE(labelOf(target).empty()) << row;
     }
     int storageBoxes = 0;

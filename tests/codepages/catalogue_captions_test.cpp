@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <locale.h>
 
+#include <cuchar>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -302,9 +304,50 @@ TEST_F(CatalogueCaptions, ControlCharAbbreviation_TableAndFallback) {
   for (const auto& [cp, expected] : cases) EXPECT_EQ(GetControlCharAbbreviation(cp), expected) << cp;
   int abbreviated = 0;
   for (std::int32_t cp = 0; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // no characters
     abbreviated += GetControlCharAbbreviation(cp) != utf8::Encode(static_cast<char32_t>(cp));
   }
   EXPECT_EQ(abbreviated, 110);
+}
+
+TEST_F(CatalogueCaptions, ControlCharAbbreviation_IsAlwaysUtf8) {
+  // Surrogates are no characters and have no UTF-8; noncharacters are characters UTF-8
+  // carries like any other.
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {0xD800, ""}, {0xDBFF, ""}, {0xDC00, ""}, {0xDFFF, ""},
+      {0xD7FF, "\xED\x9F\xBF"}, {0xE000, "\xEE\x80\x80"}, {0xFDD0, "\xEF\xB7\x90"},
+      {0xFFFE, "\xEF\xBF\xBE"}, {0x10FFFE, "\xF4\x8F\xBF\xBE"},
+  };
+  for (const auto& [cp, expected] : cases) EXPECT_EQ(GetControlCharAbbreviation(cp), expected) << std::hex << cp;
+  // Every text it gives, read by the C library's UTF-8 decoder: one character, the code
+  // point itself where it is not abbreviated.
+  const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  ASSERT_NE(utf8Locale, static_cast<locale_t>(0));
+  const locale_t previous = uselocale(utf8Locale);
+  std::int32_t empty = 0;
+  for (std::int32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    const std::string text = GetControlCharAbbreviation(cp);
+    if (text.empty()) {
+      ++empty;
+      continue;
+    }
+    std::mbstate_t state{};
+    char32_t decoded = 0;
+    const std::size_t length = std::mbrtoc32(&decoded, text.data(), text.size(), &state);
+    if (length > text.size()) {
+      ADD_FAILURE() << "no UTF-8 for U+" << std::hex << cp;
+      break;
+    }
+    const bool abbreviation = text.size() >= 2 && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") ==
+                                                      std::string::npos;
+    if (!abbreviation) {
+      EXPECT_EQ(length, text.size()) << std::hex << cp;
+      EXPECT_EQ(static_cast<std::int32_t>(decoded), cp) << std::hex << cp;
+    }
+  }
+  uselocale(previous);
+  freelocale(utf8Locale);
+  EXPECT_EQ(empty, 0x800);
 }
 
 }  // namespace catalogue_captions_test

@@ -45,14 +45,13 @@ inline QString AccessibleCellText(QWidget* table, int row, int column) {
   return cell == nullptr ? QString() : cell->text(QAccessible::Name);
 }
 
-// What a screen reader announces as the field's name: its own accessible name, else the
+// What a screen reader announces as an object's name: its own accessible name, else the
 // caption of its label relation.
-inline std::string HeardName(QWidget* widget) {
-  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+inline std::string HeardName(QAccessibleInterface* face) {
   if (face == nullptr) return {};
   // A combo box's accessible name on Linux is its current value, not a name: only a label
   // names it.
-  if (qobject_cast<QComboBox*>(widget) == nullptr) {
+  if (face->role() != QAccessible::ComboBox) {
     const QString own = face->text(QAccessible::Name);
     if (!own.trimmed().isEmpty()) return own.toStdString();
   }
@@ -60,6 +59,9 @@ inline std::string HeardName(QWidget* widget) {
     if (!label.first->text(QAccessible::Name).trimmed().isEmpty())
       return label.first->text(QAccessible::Name).toStdString();
   return {};
+}
+inline std::string HeardName(QWidget* widget) {
+  return HeardName(QAccessible::queryAccessibleInterface(widget));
 }
 
 // A widget a screen reader stops at to read or change a value.

@@ -248,5 +248,162 @@ for path in html_files:
   EXPECT_EQ(out, expected);
 }
 
+// XML without a declaration (a DocBook fragment, a feed with CDATA, a GtkBuilder file, a
+// configuration whose elements share the names of HTML's text elements, a style sheet whose
+// root is html) and one with it, each through three tree actions and the reference command,
+// read back by expat: the result is the tree expat reads from the document with the
+// action's change made (names in upper case with their prefixes kept; "!" after the text
+// of every title that holds text alone), and the reference gives the texts expat reads.
+TEST(MarkupOutside, XmlWithoutADeclarationStaysXml) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const struct {
+    const char* name;
+    const char* markup;
+    const char* reference;  // the element whose texts %ref:xml=...% collects
+  } documents[] = {
+      {"docbook.xml",
+       "<article>\n<title>The <command>ls</command> tool</title>\n<para>Run <command>ls -l</command> &amp; "
+       "read.</para><screen><![CDATA[$ ls <dir>]]></screen><section><title>Options &lt;-a&gt;</title></section>"
+       "</article>",
+       "command"},
+      {"feed.rss",
+       "<rss version=\"2.0\"><channel><title>News &amp; more</title><link>http://x/</link>\n<item><title><![CDATA[Tom "
+       "& <Jerry>]]></title><link>http://x/1</link><description><![CDATA[<p>Hi</p>]]></description></item>"
+       "</channel></rss>\n",
+       "link"},
+      {"window.ui",
+       "<interface><requires lib=\"gtk\" version=\"4.0\"/><object class=\"GtkWindow\" id=\"w\"><property "
+       "name=\"title\">Main</property><child><object class=\"GtkLabel\"><property name=\"label\">a &lt; "
+       "b</property><style><class name=\"title\"/></style></object></child></object></interface>",
+       "property"},
+      {"app.conf",
+       "<config><title>My <b>app</b></title><script lang=\"sh\">test \"$a\" -lt 3 &amp;&amp; run</script>"
+       "<style>dark</style><textarea><line>one</line><line>two &gt; one</line></textarea><plaintext>p</plaintext>"
+       "<item>x</item><title>Second</title></config>",
+       "line"},
+      {"page.xsl",
+       "<html xsl:version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><head><title><xsl:value-of "
+       "select=\"doc/title\"/></title><style>p { margin: 0 }</style></head><body><p><xsl:value-of "
+       "select=\"doc/body\"/></p><textarea><xsl:value-of select=\"doc/raw\"/></textarea></body></html>",
+       "style"},
+      {"declared.xsl",
+       "<?xml version=\"1.0\"?>\n<html xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><head><title><xsl:value-of "
+       "select=\"x\"/></title><script>var a = 1;</script></head><body><title>t</title></body></html>",
+       "title"},
+  };
+  const char* const lists[] = {"WRITE_TAGNAMES ALL UPPERCASE", "APPEND_TO_INNERTEXTS title !"};
+  std::string arguments;
+  int n = 0;
+  for (const auto& d : documents) {
+    test::WriteBytes(dir / d.name, d.markup);
+    for (const char* list : lists) {
+      const std::string out = dir / ("out" + std::to_string(++n) + "-" + d.name);
+      test::WriteBytes(dir / "list.txt", std::string(list) + "\n");
+      // 2: nothing to change (no title holds text alone).
+      const std::string result = test::RunCommand(std::string(ORVALIS_PROBE) + " actions " + (dir / "list.txt") +
+                                                  " " + (dir / d.name) + " " + out + " 2>&1");
+      EXPECT_TRUE(result == "1\n" || result == "2\n") << d.name << " / " << list << ": " << result;
+      arguments += " '" + (dir / d.name) + "' '" + out + "' '" + list + "'";
+    }
+    const std::string value = test::RunCommand(std::string(ORVALIS_PROBE) + " ref '%ref:xml=" + d.reference + "%' " +
+                                               (dir / d.name) + " 2>/dev/null");
+    test::WriteBytes(dir / ("ref-" + std::string(d.name)), value);
+    arguments += " '" + (dir / d.name) + "' '" + (dir / ("ref-" + std::string(d.name))) + "' 'ref:" + d.reference + "'";
+  }
+  constexpr std::string_view kRead = R"PY(import sys, html, xml.parsers.expat
+
+# A tree of [name, attributes, children]; text pieces as ['', text, cdata].
+def tree(path):
+    root = ['', {}, []]
+    stack = [root]
+    cdata = [False]
+    p = xml.parsers.expat.ParserCreate()
+    def start(name, attrs):
+        e = [name, attrs, []]
+        stack[-1][2].append(e)
+        stack.append(e)
+    def characters(data):
+        kids = stack[-1][2]
+        if kids and not isinstance(kids[-1][2], list) and kids[-1][2] == cdata[0]:
+            kids[-1][1] += data
+        else:
+            kids.append(['', data, cdata[0]])
+    p.StartElementHandler = start
+    p.EndElementHandler = lambda name: stack.pop()
+    p.CharacterDataHandler = characters
+    def cd(on):
+        cdata[0] = on
+        stack[-1][2].append(['', '', on])  # a CDATA section stands apart from text beside it
+    p.StartCdataSectionHandler = lambda: cd(True)
+    p.EndCdataSectionHandler = lambda: cd(False)
+    p.Parse(open(path, 'rb').read(), True)
+    def clean(e):
+        if not isinstance(e[2], list):
+            return e
+        kids = [clean(k) for k in e[2] if isinstance(k[2], list) or k[1] != '' or k[2]]
+        return [e[0], e[1], kids]
+    return clean(root)
+
+def text(e):
+    return not isinstance(e[2], list)
+
+def upper(e):
+    if text(e):
+        return e
+    prefix, _, local = e[0].rpartition(':')
+    return [(prefix + ':' if prefix else '') + local.upper(), e[1], [upper(k) for k in e[2]]]
+
+def append_title(e):
+    if text(e):
+        return e
+    kids = [append_title(k) for k in e[2]]
+    if e[0] == 'title' and len(kids) == 1 and text(kids[0]) and not kids[0][2]:
+        kids = [['', kids[0][1] + '!', False]]
+    return [e[0], e[1], kids]
+
+def texts(e, name, out):
+    if text(e):
+        return out
+    if e[0] == name and len(e[2]) == 1 and text(e[2][0]) and not e[2][0][2]:
+        out.append(e[2][0][1])
+    for k in e[2]:
+        texts(k, name, out)
+    return out
+
+args = sys.argv[1:]
+checked = 0
+for i in range(0, len(args), 3):
+    source, result, action = args[i:i + 3]
+    before = tree(source)
+    if action.startswith('ref:'):
+        got = html.unescape(open(result, encoding='utf-8').read()).rstrip('\n').split('\n')
+        want = texts(before, action[4:], [])
+        if got != want:
+            print('%s / %s: %r, expat reads %r' % (source, action, got, want))
+    else:
+        try:
+            after = tree(result)
+        except xml.parsers.expat.ExpatError as e:
+            print('%s / %s: expat cannot read the result: %s' % (source, action, e))
+            continue
+        want = upper(before) if action.startswith('WRITE_TAGNAMES') else append_title(before)
+        if after != want:
+            print('%s / %s:\n  %r\n  %r' % (source, action, after, want))
+    checked += 1
+print('checked %d' % checked)
+)PY";
+  std::string out;
+  ASSERT_TRUE(test::RunPythonReader(dir, kRead, arguments, out));
+  EXPECT_EQ(out, "checked 18\n");
+  // What the results hold: every element kept, texts changed only where they stood alone.
+  EXPECT_EQ(test::ReadBytes(dir / "out2-docbook.xml"),
+            "<article>\n<title>The <command>ls</command> tool</title>\n<para>Run <command>ls -l</command> &amp; "
+            "read.</para><screen><![CDATA[$ ls <dir>]]></screen><section><title>Options &lt;-a&gt;!</title></section>"
+            "</article>");
+  EXPECT_EQ(test::ReadBytes(dir / "out7-app.conf").substr(0, 60),
+            "<CONFIG><TITLE>My <B>app</B></TITLE><SCRIPT lang=\"sh\">test \"");
+}
+
 }  // namespace markup_outside_test
 }  // namespace orv

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "conversion/morvel.h"
@@ -286,6 +287,55 @@ TEST_F(ReferencesTest, EditHandlersReplaceWithTheirSettings) {
   node = "axa";
   job_.EditDOMNodeCallback(211, node);
   EXPECT_EQ(node, "aya");
+}
+
+// A reference put into the tree by an edit is the characters its texts and values stand
+// for, which the edit writes escaped (once); in a text action it is the markup as it stands.
+// xmllint reads every XML result.
+TEST_F(ReferencesTest, TreeEditsTakeTheCharactersReferencesStandFor) {
+  const std::string xml = "<r><t k=\"1 &lt; 2\">a &amp; b</t><u>x</u></r>";
+  const struct {
+    std::string content;
+    const char* list;  // empty: the XML action of the job's own settings
+    std::string written;
+  } cases[] = {
+      {xml, "REPLACE_IN_INNERTEXTS u x %ref:xml=t%", "<r><t k=\"1 &lt; 2\">a &amp; b</t><u>a &amp; b</u></r>"},
+      {xml, "REPLACE_IN_INNERTEXTS u x %ref:xml=t>write=uppercase%",
+       "<r><t k=\"1 &lt; 2\">a &amp; b</t><u>A &amp; B</u></r>"},
+      {xml, "ADD_ATTRIBUTES u v %ref:xml=t>attribute=k%",
+       "<r><t k=\"1 &lt; 2\">a &amp; b</t><u v=\"1 &lt; 2\">x</u></r>"},
+      {xml, "REPLACE_IN_ATTRIBUTEVALUES k:t 1 %ref:xml=t%", "<r><t k=\"a &amp; b &lt; 2\">a &amp; b</t><u>x</u></r>"},
+      {xml, "", "<r><t k=\"1 &lt; 2\">a &amp; b</t><u>a &amp; b</u></r>"},
+      // The text holds markup: there the reference is the markup as it stands.
+      {xml, "REPLACE x %ref:xml=t%", "<r><t k=\"1 &lt; 2\">a &amp; b</t><u>a &amp; b</u></r>"},
+      // HTML's entities stay as they stand; a script's raw text is its characters.
+      {"<!DOCTYPE html><p>a&nbsp;&lt;b</p><i>x</i>", "REPLACE_IN_INNERTEXTS i x %ref:xml=p%",
+       "<!DOCTYPE html><p>a&nbsp;&lt;b</p><i>a&nbsp;&lt;b</i>"},
+      {"<!DOCTYPE html><script>a &amp;&amp; b</script><i>x</i>", "REPLACE_IN_INNERTEXTS i x %ref:xml=script%",
+       "<!DOCTYPE html><script>a &amp;&amp; b</script><i>a &amp;amp;&amp;amp; b</i>"},
+  };
+  const bool xmllint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+  int n = 0;
+  for (const auto& c : cases) {
+    Load(c.content);
+    if (*c.list != '\0') {
+      (void)job_.ActionListGeneral1.LoadFromText(std::string(c.list) + "\n", true);
+    } else {
+      auto& replace = job_.XMLActions.ReplaceInInnerText;
+      replace.Action = true;
+      replace.Scope.All = false;
+      replace.Scope.Selector = "u";
+      replace.Replace.SearchFor = "x";
+      replace.Replace.ReplaceWith = "%ref:xml=t%";
+    }
+    const std::string out = dir_.File("out" + std::to_string(++n) + ".xml");
+    EXPECT_EQ(job_.SaveFile(out), crWrittenWithChanges) << c.list;
+    EXPECT_EQ(ReadBytes(out), c.written) << c.list;
+    job_.ActionListGeneral1.Clear();
+    job_.XMLActions = {};
+    if (xmllint && c.content.starts_with("<r>"))
+      EXPECT_EQ(test::RunCommand("xmllint --noout '" + out + "' 2>&1"), "") << c.list;
+  }
 }
 
 TEST_F(ReferencesTest, PlaceholdersInTargetPathsStayInTheirSegment) {

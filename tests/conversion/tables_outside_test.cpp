@@ -221,58 +221,128 @@ print(len(tags), len(set(tags)), [c.text for c in row])
   EXPECT_EQ(out, "6 6 ['1', '2', '3', '4', '5', '6']\n");
 }
 
-// U+FFFE, U+FFFF and control characters become blanks in every export built on XML: the
-// XML and HTML tables, and every part of the XLSX and ODS packages, which LibreOffice loads
-// with all their rows. The ODS sheet is named as the XLSX one is (":", "*", "?" and the like
-// made "_").
-TEST(TablesOutside, CharactersXmlCannotHoldBecomeBlanksInEveryExport) {
+// NUL, the other control characters but tab and line ends, U+FFFE and U+FFFF in every export
+// built on XML: XLSX keeps them in its own escape, which LibreOffice reads back as those
+// characters; the XML and HTML tables and the ODS, DOCX and ODT packages have no escape for
+// them (HTML's "&#1;" is as wrong as the character), so each becomes the replacement for
+// characters the target cannot store, and the conversion says so. Every XML part is read by
+// expat, the packages by LibreOffice, which loads them with all their rows. The ODS sheet is
+// named as the XLSX one is (":", "*", "?" and the like made "_").
+TEST(TablesOutside, ControlCharactersAreKeptByAnEscapeOrReplacedAndSaid) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  test::WriteBytes(dir / "f.csv", "a,b\r\nx\xEF\xBF\xBEy,\xEF\xBF\xBF\x01z\r\nlast,row\r\n");
-  EXPECT_EQ(Probe("export --table xml " + (dir / "f.csv") + " " + (dir / "f.xml")), "1\n");
-  EXPECT_EQ(Probe("export --table html " + (dir / "f.csv") + " " + (dir / "f.html")), "1\n");
-  EXPECT_EQ(Probe("export " + (dir / "f.csv") + " " + (dir / "sx.xlsx")), "4\n");
-  EXPECT_EQ(Probe("export " + (dir / "f.csv") + " " + (dir / "so.ods")), "4\n");
-  EXPECT_EQ(Probe("export " + (dir / "f.csv") + " '" + (dir / "x:y*z?w.ods") + "'"), "4\n");
-  // Every XML part is read by expat; the cells as the XML, HTML and package parts hold them.
-  constexpr const char* kParts = R"(import sys, zipfile, xml.etree.ElementTree as ET
-xml, html, xlsx, ods, named = sys.argv[1:6]
-print([[c.text for c in row] for row in ET.parse(xml).getroot().iter('row')])
-print([[td.text for td in tr] for tr in ET.parse(html).getroot()])
-for package in (xlsx, ods, named):
-    z = zipfile.ZipFile(package)
+  test::WriteBytes(dir / "f.csv", std::string("a,b\r\nx\xEF\xBF\xBEy,\xEF\xBF\xBF\x01z\r\nnul\0,\x0B\x1F\r\nlast,row\r\n", 37));
+  const std::string warning = "orvalis-probe: warning: characters the target encoding cannot store were replaced\n";
+  const struct {
+    const char* options;
+    std::string target;
+    const char* result;
+    bool replaced;
+  } cases[] = {
+      {"--table xml ", dir / "f.xml", "1\n", true},   {"--table html ", dir / "f.html", "1\n", true},
+      {"", dir / "sx.xlsx", "4\n", false},           {"", dir / "so.ods", "4\n", true},
+      {"", dir / "x:y*z?w.ods", "4\n", true},        {"", dir / "d.docx", "4\n", true},
+      {"", dir / "o.odt", "4\n", true},
+  };
+  for (const auto& c : cases) {
+    // The result on stdout, the warning on stderr.
+    std::string said =
+        Probe(std::string("export ") + c.options + "--read-enc utf-8 " + (dir / "f.csv") + " '" + c.target + "'");
+    const std::size_t at = said.find(warning);
+    EXPECT_EQ(at != std::string::npos, c.replaced) << c.target << ": " << said;
+    if (at != std::string::npos) said.erase(at, warning.size());
+    EXPECT_EQ(said, c.result) << c.target;
+  }
+  std::string log;
+  const bool office = test::SofficeConvert(dir, "csv:Text - txt - csv (StarCalc):44,34,76",
+                                           {dir / "sx.xlsx", dir / "so.ods"}, dir / "lo", log) &&
+                      test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "d.docx", dir / "o.odt"},
+                                           dir / "lo", log) &&
+                      std::filesystem::exists(dir / "lo/sx.csv") && std::filesystem::exists(dir / "lo/d.txt");
+  constexpr const char* kParts = R"(import sys, os, zipfile, xml.etree.ElementTree as ET
+folder, office = sys.argv[1], sys.argv[2] == '1'
+def at(name): return os.path.join(folder, name)
+print([[c.text for c in row] for row in ET.parse(at('f.xml')).getroot().iter('row')])
+print([[td.text for td in tr] for tr in ET.parse(at('f.html')).getroot()])
+for package in ('sx.xlsx', 'so.ods', 'x:y*z?w.ods', 'd.docx', 'o.odt'):
+    z = zipfile.ZipFile(at(package))
     for name in z.namelist():
         if name.endswith('.xml') or name.endswith('.rels'):
             ET.fromstring(z.read(name))
-S = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
-print([''.join(t.text or '' for t in c.iter(S + 't')) for c in ET.fromstring(zipfile.ZipFile(xlsx).read(
-    'xl/worksheets/sheet1.xml')).iter(S + 'c')])
-O = '{urn:oasis:names:tc:opendocument:xmlns:office:1.0}'
 T = '{urn:oasis:names:tc:opendocument:xmlns:table:1.0}'
 C = '{urn:oasis:names:tc:opendocument:xmlns:config:1.0}'
-print([c.get(O + 'string-value') for c in ET.fromstring(zipfile.ZipFile(ods).read('content.xml')).iter(T + 'table-cell')])
-z = zipfile.ZipFile(named)
+z = zipfile.ZipFile(at('x:y*z?w.ods'))
 print([t.get(T + 'name') for t in ET.fromstring(z.read('content.xml')).iter(T + 'table')],
       [e.get(C + 'name') for e in ET.fromstring(z.read('settings.xml')).iter(C + 'config-item-map-entry') if e.get(C + 'name')],
       [e.text for e in ET.fromstring(z.read('settings.xml')).iter(C + 'config-item') if e.get(C + 'name') == 'ActiveTable'])
+if office:
+    for name in ('lo/sx.csv', 'lo/so.csv', 'lo/d.txt', 'lo/o.txt'):
+        text = open(at(name), encoding='utf-8-sig', newline='').read().replace('\r\n', '\n')
+        print(ascii(text))
 )";
   std::string out;
-  const std::string arguments = " " + (dir / "f.xml") + " " + (dir / "f.html") + " " + (dir / "sx.xlsx") + " " +
-                                (dir / "so.ods") + " '" + (dir / "x:y*z?w.ods") + "'";
-  if (!test::RunPythonReader(dir, kParts, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
-  EXPECT_EQ(out,
-            "[['x y', '  z'], ['last', 'row']]\n"
-            "[['a', 'b'], ['x y', '  z'], ['last', 'row']]\n"
-            "['a', 'b', 'x y', '  z', 'last', 'row']\n"
-            "['a', 'b', 'x y', '  z', 'last', 'row']\n"
-            "['x_y_z_w'] ['x_y_z_w'] ['x_y_z_w']\n");
-  std::string log;
-  if (!test::SofficeConvert(dir, "csv", {dir / "sx.xlsx", dir / "so.ods"}, dir / "lo", log)) {
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  if (!test::RunPythonReader(dir, kParts, " '" + dir.path() + "' " + (office ? "1" : "0"), out))
+    GTEST_SKIP() << "python3 is missing: " << out;
+  std::string expected =
+      "[['x?y', '??z'], ['nul?', '??'], ['last', 'row']]\n"
+      "[['a', 'b'], ['x?y', '??z'], ['nul?', '??'], ['last', 'row']]\n"
+      "['x_y_z_w'] ['x_y_z_w'] ['x_y_z_w']\n";
+  if (office) {
+    expected +=
+        "'a,b\\nx\\ufffey,\\uffff\\x01z\\nnul\\x00,\\x0b\\x1f\\nlast,row\\n'\n"
+        "'a,b\\nx?y,??z\\nnul?,??\\nlast,row\\n'\n"
+        "'a,b\\nx?y,??z\\nnul?,??\\nlast,row\\n'\n"
+        "'a,b\\nx?y,??z\\nnul?,??\\nlast,row\\n'\n";
   }
-  if (!std::filesystem::exists(dir / "lo/sx.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
-  EXPECT_EQ(PythonRows(dir, " " + (dir / "lo/sx.csv") + " " + (dir / "lo/so.csv")),
-            "[['a', 'b'], ['x y', '  z'], ['last', 'row']]\n[['a', 'b'], ['x y', '  z'], ['last', 'row']]\n");
+  EXPECT_EQ(out, expected);
+  if (!office) GTEST_SKIP() << "LibreOffice (soffice, Calc and Writer) is not installed: " << log;
+}
+
+// The replacement of the code page settings is what takes their place ("" drops them, and a
+// replacement's own such characters are left out); a join whose pieces ran the export in
+// their actions says so when the joined text is written.
+TEST(TablesOutside, ControlCharactersTakeTheReplacementOfTheSettings) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "c.csv", "h\r\nc\x01" "d\r\n");
+  const struct {
+    std::string replacement;
+    const char* cell;
+  } cases[] = {{"?", "c?d"}, {"", "cd"}, {std::string(kNoReplacement), "cd"}, {"\x02[\x1F]", "c[]d"}};
+  int n = 0;
+  for (const auto& c : cases) {
+    TMorvelObj job;
+    job.FormatCSV.ActionToXML = true;
+    job.CodePage().SetReplacementForNonStorableChars(c.replacement);
+    ASSERT_TRUE(job.LoadFile(dir / "c.csv"));
+    const std::string out = dir / ("c" + std::to_string(++n) + ".xml");
+    EXPECT_EQ(job.SaveFile(out), crWrittenWithChanges);
+    EXPECT_TRUE(job.CharactersReplaced) << c.cell;
+    EXPECT_NE(test::ReadBytes(out).find(std::string("<h>") + c.cell + "</h>"), std::string::npos) << test::ReadBytes(out);
+  }
+  // Without such characters nothing is said.
+  test::WriteBytes(dir / "plain.csv", "h\r\ncd\r\n");
+  TMorvelObj plain;
+  plain.FormatCSV.ActionToXML = true;
+  ASSERT_TRUE(plain.LoadFile(dir / "plain.csv"));
+  EXPECT_EQ(plain.SaveFile(dir / "plain.xml"), crWrittenWithChanges);
+  EXPECT_FALSE(plain.CharactersReplaced);
+
+  TMorvelObj join;
+  join.ActionFilesJoin = true;
+  join.FileJoin.FileJoinActionsBefore = true;
+  join.FormatCSV.ActionToXML = true;
+  TItemTextInfo info;
+  for (const char* name : {"c.csv", "plain.csv"}) {
+    info.IsLast = std::string_view(name) == "plain.csv";
+    join.SetFileListInfo(info);
+    ASSERT_TRUE(join.LoadFile(dir / name));
+    const TConversionResult result = join.SaveFile(dir / "joined.xml");
+    EXPECT_EQ(join.CharactersReplaced, info.IsLast) << name;
+    if (info.IsLast) EXPECT_TRUE(IsWrittenResult(result));
+    ++info.Index;
+  }
+  EXPECT_NE(test::ReadBytes(dir / "joined.xml").find("c?d"), std::string::npos) << test::ReadBytes(dir / "joined.xml");
 }
 
 // The XML export of a table written in another encoding than UTF-8 declares it, so that XML
@@ -319,17 +389,37 @@ TEST(TablesOutside, XmlExportDeclaresTheEncodingItIsWrittenIn) {
   EXPECT_EQ(test::ReadBytes(dir / "latin-utf8.xml").substr(0, 23), "<?xml version=\"1.0\"?>\r\n");
 }
 
-// Number formats change only cells that are numbers of the import format: a cell with text
-// around its digits stays as it is, whole. Read back by Python's csv.
-TEST(TablesOutside, FormatCellsLeavesTextsThatAreNoNumbers) {
+// Number formats read the number of each cell, inner text and attribute value: it runs from
+// the first digit to the last (what stands around it is dropped, a minus sign directly before
+// it kept); a text whose digits form no number of the import format stays whole. Read back by
+// Python's csv and expat.
+TEST(TablesOutside, NumberFormatsReadTheNumberOfEachText) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  test::WriteBytes(dir / "n.csv", "5 apples;5x;5;1.234,5;Total: 1.234,5 EUR;-,5; 7 \n");
+  test::WriteBytes(dir / "n.csv",
+                   "5 apples;5x;5;1.234,5;Total: 1.234,5 EUR;-,5; 7 ;+7,25;\xE2\x82\xAC 3,5;1,2,3;1.2.3;12.34;n/a\n");
   test::WriteBytes(dir / "f.list", "FORMAT_CELLS ALL 0.00 |,|.\n");
   EXPECT_EQ(Probe("actions " + (dir / "f.list") + " " + (dir / "n.csv") + " " + (dir / "out.csv")), "1\n");
-  EXPECT_EQ(test::ReadBytes(dir / "out.csv"), "5 apples;5x;5.00;1234.50;Total: 1.234,5 EUR;-0.50;7.00\n");
+  const std::string cells = "5.00;5.00;5.00;1234.50;1234.50;-0.50;7.00;7.25;3.50;1,2,3;1.2.3;12.34;n/a\n";
+  EXPECT_EQ(test::ReadBytes(dir / "out.csv"), cells);
   EXPECT_EQ(PythonRows(dir, " " + (dir / "out.csv"), ";"),
-            "[['5 apples', '5x', '5.00', '1234.50', 'Total: 1.234,5 EUR', '-0.50', '7.00']]\n");
+            "[['5.00', '5.00', '5.00', '1234.50', '1234.50', '-0.50', '7.00', '7.25', '3.50', '1,2,3', '1.2.3', "
+            "'12.34', 'n/a']]\n");
+  // Separators that are no pair change nothing.
+  test::WriteBytes(dir / "x.list", "FORMAT_CELLS ALL 0.00 xyz\n");
+  EXPECT_EQ(Probe("actions " + (dir / "x.list") + " " + (dir / "n.csv") + " " + (dir / "same.csv")), "2\n");
+
+  test::WriteBytes(dir / "n.xml",
+                   "<r><t a=\"Total: 1.234,5 EUR\" b=\"1,2,3\">Total: 1.234,5 EUR</t><t a=\"x-5\">12.34</t></r>");
+  test::WriteBytes(dir / "t.list", "FORMAT_INNERTEXTS ALL 0.00 |,|.\nFORMAT_ATTRIBUTEVALUES ALL:ALL 0.00 |,|.\n");
+  EXPECT_EQ(Probe("actions " + (dir / "t.list") + " " + (dir / "n.xml") + " " + (dir / "out.xml")), "1\n");
+  constexpr std::string_view kTree = R"PY(import sys, xml.etree.ElementTree as ET
+for t in ET.parse(sys.argv[1]).getroot():
+    print(t.text, sorted(t.attrib.items()))
+)PY";
+  std::string out;
+  ASSERT_TRUE(test::RunPythonReader(dir, kTree, " " + (dir / "out.xml"), out));
+  EXPECT_EQ(out, "1234.50 [('a', '1234.50'), ('b', '1,2,3')]\n12.34 [('a', '-5.00')]\n");
 }
 
 // Through the probe: the bytes of a Windows page that its common tables lack are read as the
@@ -374,6 +464,49 @@ for path in sys.argv[1:]:
   std::string out;
   if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
   EXPECT_EQ(out, "'x\\x81\\x8d\\x8f\\x90\\x9d\\u20ac'\n'\\u05ba\\u05d0&'\n'\\x81\\u0391'\n'aA'\n'%%'\n");
+}
+
+// Column names the target page cannot store are no "_": the document is written in UTF-8
+// then (a name holds no character reference), as elements and as attributes, and names and
+// texts read back by expat as they were. Names the page stores keep it.
+TEST(TablesOutside, XmlExportNamesThePageLacksAreWrittenInUtf8) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  test::WriteBytes(dir / "ru.csv", "\"\xD0\x96\xD1\x83\xD0\xBA\",\"\xD0\xAE\xD0\xBB\xD0\xB0\"\nJos\xC3\xA9,\xE2\x82\xAC\n");
+  test::WriteBytes(dir / "fr.csv", "\"caf\xC3\xA9\",n\nJos\xC3\xA9,\xD0\x96\n");
+  const struct {
+    const char* source;
+    const char* options;
+    const char* target;
+    const char* prolog;
+  } cases[] = {
+      {"ru.csv", "", "ru.xml", "<?xml version=\"1.0\"?>"},
+      {"ru.csv", "--xml-attributes ", "ru-attr.xml", "<?xml version=\"1.0\"?>"},
+      {"fr.csv", "", "fr.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"},
+  };
+  std::string files;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Probe(std::string("export --table xml ") + c.options + "--read-enc utf-8 --enc windows-1252 " +
+                    (dir / c.source) + " " + (dir / c.target)),
+              "1\n")
+        << c.target;
+    EXPECT_EQ(test::ReadBytes(dir / c.target).substr(0, std::string_view(c.prolog).size()), c.prolog) << c.target;
+    files += " " + (dir / c.target);
+  }
+  constexpr std::string_view kRead = R"PY(import sys, xml.parsers.expat
+for path in sys.argv[1:]:
+    p, out = xml.parsers.expat.ParserCreate(), []
+    p.StartElementHandler = lambda name, attrs: out.append(name + ''.join(' %s=%s' % a for a in sorted(attrs.items())))
+    p.CharacterDataHandler = lambda d: out.append(d) if d.strip() else None
+    p.Parse(open(path, 'rb').read(), True)
+    print(ascii(' '.join(out)))
+)PY";
+  std::string out;
+  if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  EXPECT_EQ(out,
+            "'root row \\u0416\\u0443\\u043a Jos\\xe9 \\u042e\\u043b\\u0430 \\u20ac'\n"
+            "'root row \\u0416\\u0443\\u043a=Jos\\xe9 \\u042e\\u043b\\u0430=\\u20ac'\n"
+            "'root row caf\\xe9 Jos\\xe9 n \\u0416'\n");
 }
 
 // The XML export to every target encoding, read back by Python's expat (and by xmllint,
@@ -488,29 +621,6 @@ print('read', len(sys.argv) - 3)
             "1170 1200 1201 1250 1251 1252 1253 1254 1255 1256 1257 1258 10000 10007 13489 13491 28591 28592 28593 "
             "28594 28595 28596 28597 28598 28599 28600 28601 28603 28604 28605 28606");
   if (lint == "0") GTEST_SKIP() << "xmllint (libxml2-utils) is not installed: read by expat only";
-}
-
-// Characters that XML cannot hold become blanks before the writers decide how to keep
-// blanks, so LibreOffice reads every blank of the line.
-TEST(TablesOutside, OfficeDocumentsKeepBlanksOfReplacedCharacters) {
-  test::TempFolder dir;
-  ASSERT_TRUE(dir.ok());
-  const std::string text = "\xEF\xBF\xBE\xEF\xBF\xBF non-chars\nctl\x01\x02\x03 end\x1F\n";
-  test::WriteBytes(dir / "n.txt", text);
-  EXPECT_EQ(Probe("export " + (dir / "n.txt") + " " + (dir / "n.docx")), "4\n");
-  EXPECT_EQ(Probe("export " + (dir / "n.txt") + " " + (dir / "m.odt")), "4\n");
-  std::string log;
-  if (!test::SofficeConvert(dir, "txt:Text (encoded):UTF8", {dir / "n.docx", dir / "m.odt"}, dir / "lo", log)) {
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  }
-  if (!std::filesystem::exists(dir / "lo/n.txt")) GTEST_SKIP() << "LibreOffice Writer is not installed: " << log;
-  // LibreOffice writes a byte order mark and its own line breaks.
-  for (const char* name : {"lo/n.txt", "lo/m.txt"}) {
-    std::string read = test::ReadBytes(dir / name);
-    if (read.starts_with("\xEF\xBB\xBF")) read.erase(0, 3);
-    std::erase(read, '\r');
-    EXPECT_EQ(read, "   non-chars\nctl    end \n") << name;
-  }
 }
 
 }  // namespace tables_outside_test

@@ -175,8 +175,9 @@ TEST(DomParser, HtmlAttributesAndRawTextInTheTree) {
 }
 
 // Script and style are raw text elements only in HTML: XML documents (a declaration, a
-// document type of another root, a prefixed or namespaced first element) hold elements in
-// them; in HTML, svg and math hold them as elements too, outside their integration points.
+// document type of another root, a first element that is no HTML element or declares a
+// namespace) hold elements in them; in HTML, svg and math hold them as elements too,
+// outside their integration points.
 TEST(DomParser, ScriptAndStyleAreRawTextOnlyInHtml) {
   struct Case {
     const char* markup;
@@ -194,15 +195,17 @@ TEST(DomParser, ScriptAndStyleAreRawTextOnlyInHtml) {
       {"<!DOCTYPE svg><svg><script>a<b>c</b></script></svg>", false, true, {}},
       {"<?xml version=\"1.0\"?><t><style>x</style></t>", false, false, {"x"}},  // XML's text holder
       {"<!DOCTYPE html><script>if (a<b) x();</script>", true, false, {"if (a<b) x();"}},
+      // A declaration makes even an html element XML's (its "<b{" opens no tag either way).
       {"<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><style>p<b{}</style></html>",
-       true,
+       false,
        false,
        {"p<b{}"}},
       {"<!-- <!DOCTYPE svg> --><div><style>x<b>y</style></div>", true, false, {"x<b>y"}},
       {"<p>fragment</p><script>a<b</script>", true, false, {"a<b"}},
       {"<html><body><svg><style>a<b>c</b></style></svg><style>d<b></style></body></html>", true, true, {"d<b>"}},
-      {"<svg><foreignObject><style>a<b</style></foreignObject></svg>", true, false, {"a<b"}},
-      {"<math><mi><script>a<b</script></mi></math>", true, false, {"a<b"}},
+      {"<div><svg><foreignObject><style>a<b</style></foreignObject></svg></div>", true, false, {"a<b"}},
+      {"<p><math><mi><script>a<b</script></mi></math></p>", true, false, {"a<b"}},
+      {"<svg><foreignObject><style>a<b/></style></foreignObject></svg>", false, true, {}},
   };
   for (const Case& c : cases) {
     TDocDOM doc;
@@ -219,6 +222,70 @@ TEST(DomParser, ScriptAndStyleAreRawTextOnlyInHtml) {
   EXPECT_FALSE(doc.IsHtml());
   doc.Clear();
   EXPECT_TRUE(doc.IsHtml());
+}
+
+// HTML only where the text shows it; XML where a declaration, a processing instruction of
+// XML's own, a document type of another name or a first element that is no HTML element
+// says so. Where it cannot be told, elements inside HTML's text elements stay elements when
+// their content is well-formed XML holding one (or HTML would read past their end tag).
+TEST(DomParser, HtmlOnlyWhereTheTextShowsIt) {
+  struct Case {
+    std::string markup;
+    TDocDOMKind kind;
+    const char* element;  // an element name inside a text element of HTML
+    bool isElement;       // whether the tree holds it as an element
+  } cases[] = {
+      // XML without a declaration.
+      {"<article><title>The <command>ls</command> tool</title></article>", dkUndecided, "command", true},
+      {"<rss version=\"2.0\"><channel><title><![CDATA[a <b> c]]></title><b/></channel></rss>", dkXml, "b", true},
+      {"<interface><object class=\"GtkBox\"><style><class name=\"x\"/></style></object></interface>", dkXml, "class",
+       true},
+      {"<config><title>T <b>x</b></title><script>a <b/></script><textarea><b/></textarea></config>", dkXml, "b", true},
+      {"<mail><plaintext>hello</plaintext><to>bob</to></mail>", dkXml, "to", true},
+      {"<svg><style>a<b/></style></svg>", dkXml, "b", true},
+      {"<table xmlns=\"urn:x\"><title><b/></title></table>", dkXml, "b", true},
+      {"<?xml-stylesheet href=\"s.css\"?>\n<title>x <b/></title>", dkXml, "b", true},
+      {"<!DOCTYPE svg><svg><script><b/></script></svg>", dkXml, "b", true},
+      {"<?xml version=\"1.0\"?><html><head><title><xsl:value-of select=\"x\"/></title></head></html>", dkXml,
+       "xsl:value-of", true},
+      // An html element binding namespace prefixes: a style sheet that writes HTML, or a page.
+      {"<html xsl:version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><head><title><xsl:value-of "
+       "select=\"t\"/></title><script>var a = 1;</script></head></html>",
+       dkUndecided, "xsl:value-of", true},
+      {"<html xmlns:og=\"http://ogp.me/ns#\"><title>a <b> c</title></html>", dkUndecided, "b", false},
+      // Not told: elements stay elements only where the content is well-formed XML.
+      {"<section><textarea><b>x</b></textarea></section>", dkUndecided, "b", true},
+      {"<section><script>if (a < b) x(\"<b>\");</script></section>", dkUndecided, "b", false},
+      {"<title>a <b> c</title>", dkUndecided, "b", false},
+      {"<title>a &nbsp; <b>c</b></title>", dkUndecided, "b", false},  // an entity XML does not know
+      {"<article><plaintext>hello</plaintext><to>bob</to></article>", dkUndecided, "to", true},
+      {"<section><script><!--<b>--></script></section>", dkUndecided, "b", false},
+      // HTML.
+      {"<!DOCTYPE html><title>a<b>c</b></title>", dkHtml, "b", false},
+      {"<!doctype HTML><html><title><b/></title></html>", dkHtml, "b", false},
+      {"<html><title><b>x</b></title></html>", dkHtml, "b", false},
+      {"<HTML xmlns=\"http://www.w3.org/1999/xhtml\"><title><b>x</b></title></HTML>", dkHtml, "b", false},
+      {"<?php echo 1; ?><p><textarea><b>x</b></textarea></p>", dkHtml, "b", false},
+      {"<div><textarea><b>x</b></textarea></div>", dkHtml, "b", false},
+      {"<head><title><b>x</b></title></head>", dkHtml, "b", false},
+      {"<title>x <b>y</b></title><p>z</p>", dkHtml, "b", false},  // a later element shows HTML
+      {"<!-- c --><body><xmp><b/></xmp></body>", dkHtml, "b", false},
+  };
+  for (const Case& c : cases) {
+    TDocDOM doc;
+    doc.LoadFromText(c.markup);
+    EXPECT_EQ(doc.Kind(), c.kind) << c.markup;
+    EXPECT_EQ(doc.IsHtml(), c.kind != dkXml) << c.markup;
+    EXPECT_EQ(doc.FindByTagName(c.element) != nullptr, c.isElement) << c.markup;
+    EXPECT_EQ(doc.GetAsText(), c.markup);
+  }
+  // Texts without an element.
+  for (const auto& [markup, kind] : std::vector<std::pair<std::string, TDocDOMKind>>{
+           {"<?xml version=\"1.0\"?>", dkXml}, {"<?xml-model href=\"m\"?>", dkXml}, {"a < b", dkHtml}, {"", dkHtml}}) {
+    TDocDOM doc;
+    doc.LoadFromText(markup);
+    EXPECT_EQ(doc.Kind(), kind) << markup;
+  }
 }
 
 // The text of the first element of each markup, read by html5lib as a fragment, each

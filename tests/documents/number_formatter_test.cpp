@@ -30,17 +30,27 @@ TEST(NumberFormatter, FormatNumber) {
       {",", ".", "EUR #,##0", "1234", "EUR 1,234"},
       {",", ".", "000", "7", "007"},
       {",", ".", ".00", "0,5", ".50"},
-      // Only the whole text is a number: nothing around it is dropped.
-      {",", ".", "0.00", "Total: 1.234,5 EUR", "Total: 1.234,5 EUR"},
-      {",", ".", "0.00", "5 apples", "5 apples"},
-      {",", ".", "0.00", "5x", "5x"},
-      {",", ".", "0.00", "x5", "x5"},
-      {",", ".", "0.00", "+5", "+5"},
-      {",", ".", "0.00", "5.", "5."},
-      {",", ".", "0.00", "- 5", "- 5"},
-      {",", ".", "0.00", "1,5 %", "1,5 %"},
-      {",", ".", "0.00", ",5,000", ",5,000"},
-      {",", ".", "0.00", " 1.234,5\t", "1234.50"},  // blanks around a number
+      // The number runs from the first digit to the last: what stands around it is dropped,
+      // a minus sign directly before it kept.
+      {",", ".", "0.00", "Total: 1.234,5 EUR", "1234.50"},
+      {",", ".", "0.00", "5 apples", "5.00"},
+      {",", ".", "0.00", "5x", "5.00"},
+      {",", ".", "0.00", "x5", "5.00"},
+      {",", ".", "0.00", "+7,25", "7.25"},
+      {",", ".", "0.00", "\xE2\x82\xAC 3,5", "3.50"},
+      {",", ".", "0.00", "3,5 \xE2\x82\xAC", "3.50"},
+      {",", ".", "0.00", "5.", "5.00"},
+      {",", ".", "0.00", "- 5", "5.00"},
+      {",", ".", "0.00", "x-5", "-5.00"},
+      {",", ".", "0.00", "1,5 %", "1.50"},
+      {",", ".", "0.00", ",5,000", "5.00"},  // the "," before the first digit is outside the number
+      {",", ".", "0.00", " 1.234,5\t", "1234.50"},
+      // Digits that form no number of the import format: the text stays whole.
+      {",", ".", "0.00", "1,2,3", "1,2,3"},
+      {",", ".", "0.00", "1.2.3", "1.2.3"},
+      {",", ".", "0.00", "Total: 12.34 EUR", "Total: 12.34 EUR"},
+      {",", ".", "0.00", "5 apples and 3 pears", "5 apples and 3 pears"},
+      {",", ".", "0.00", "2024-01-05", "2024-01-05"},
       {",", ".", "0.00", ",5", "0.50"},
       {",", ".", "0.00", "-,5", "-0.50"},
       {",", ".", "0.00", ".5", ".5"},  // not the decimal separator
@@ -122,7 +132,8 @@ TEST(NumberFormatter, ParseNumberKinds) {
   ASSERT_TRUE(formatter.ParseNumber(" -1.234 ", kind, number));
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(number, "-1234");
-  EXPECT_FALSE(formatter.ParseNumber("x -1.234 y", kind, number));
+  ASSERT_TRUE(formatter.ParseNumber("x -1.234 y", kind, number));
+  EXPECT_EQ(number, "-1234");
   ASSERT_TRUE(formatter.ParseNumber("1.234.567,5", kind, number));
   EXPECT_EQ(kind, 2);
   EXPECT_EQ(number, "1234567,5");
@@ -151,6 +162,8 @@ TEST(NumberFormatter, ParseNumberKinds) {
       {"auto", "auto", "1,234 5", true, 2, "1234,5"},
       {",", ".", "1.234.567,5", true, 2, "1234567,5"},
       {":", "'", "1'234:5", true, 2, "1234,5"},
+      {",", ".", ",5", true, 2, "0.5"},  // a fraction without its whole part
+      {",", ".", "Total: 1.234,5 EUR", true, 2, "1234,5"},
   };
   for (const Case& c : cases) {
     const TNumberFormatter f(c.decimal, c.thousand, "0");

@@ -136,8 +136,8 @@ TEST(OdsReader, BrokenContentIsRefusedWithItsReason) {
       // Refused here while expat reads them: the entity of the document type is not
       // expanded, and the text is read as UTF-8 only.
       {"an entity of the document type",
-       "<!DOCTYPE r [<!ENTITY e \"v\">]>" + with("x</text:p>", "&e;</text:p>").substr(38), "the undefined entity &e;",
-       true},
+       "<!DOCTYPE r [<!ENTITY e \"v\">]>" + with("x</text:p>", "&e;</text:p>").substr(38),
+       "the reference &e; to an entity the document type defines (not read)", true},
       {"another encoding", with("UTF-8", "ISO-8859-1"), "the declared encoding ISO-8859-1", true},
       {"stray end tag before the table", "<a></a></b>" + good.substr(good.find("?>") + 2), "not well-formed", false},
       {"stray end tag between rows", Content(row + "</table:table-row>" + row), "not well-formed", false},

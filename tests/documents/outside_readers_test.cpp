@@ -377,9 +377,10 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
 }
 
 // Shapes anchored in a cell (a frame's text box, a custom shape, a frame in a paragraph, under
-// a prefix of the document's own choosing), notes and annotations are no part of the cell's
-// text; links are. LibreOffice reads the cells so too.
-TEST(OutsideReaders, OdsCellsLeaveShapesNotesAndAnnotationsOut) {
+// a prefix of the document's own choosing), notes, annotations and the ruby (phonetic) text
+// over a base are no part of the cell's text; links and ruby bases are. LibreOffice reads the
+// cells so too.
+TEST(OutsideReaders, OdsCellsLeaveShapesNotesAnnotationsAndRubyTextOut) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
   const auto cell = [](const std::string& inner) {
@@ -398,7 +399,7 @@ TEST(OutsideReaders, OdsCellsLeaveShapesNotesAndAnnotationsOut) {
       "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
       "office:version=\"1.2\"><office:body><office:spreadsheet><table:table table:name=\"S\">"
-      "<table:table-column table:number-columns-repeated=\"6\"/><table:table-row>" +
+      "<table:table-column table:number-columns-repeated=\"7\"/><table:table-row>" +
       cell(frame + "<text:p>cellvalue</text:p>") +
       cell(
           "<text:p>a<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
@@ -413,11 +414,14 @@ TEST(OutsideReaders, OdsCellsLeaveShapesNotesAndAnnotationsOut) {
       cell(
           "<office:annotation><dc:creator>me</dc:creator><text:p>note</text:p></office:annotation><text:p>val</"
           "text:p>") +
+      cell(
+          "<text:p>r<text:ruby text:style-name=\"Ru1\"><text:ruby-base>base</text:ruby-base><text:ruby-text>rt"
+          "</text:ruby-text></text:ruby>s</text:p>") +
       "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
   ASSERT_TRUE(WriteOdsPackage(dir, "s.ods", content));
   TDocODSMinimal ods;
   ASSERT_TRUE(ods.LoadFromFile(dir / "s.ods")) << ods.LastError;
-  const TStrArray2D expected = {{"cellvalue", "ab", "v", "xy", "link", "val"}};
+  const TStrArray2D expected = {{"cellvalue", "ab", "v", "xy", "link", "val", "rbases"}};
   EXPECT_EQ(HexRows(ods.GetRows()), HexRows(expected));
 
   TStrArray2D lo;

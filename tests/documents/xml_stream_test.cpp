@@ -112,6 +112,10 @@ TEST(XmlStream, WellFormedCheckGivesTheReason) {
        "&amp;&#65;<![CDATA[&<]]><!-- - --><?pi?></r>\n<!-- after -->\n",
        ""},
       {"<r>a &foo; b</r>", "the undefined entity &foo; (line 1)"},
+      // An entity of the internal subset is not read; a parameter entity's name is no entity's.
+      {"<!DOCTYPE r [\n<!ENTITY e \"v\">\n<!ENTITY % p \"q\">\n]>\n<r a=\"&e;\">&e;</r>",
+       "the reference &e; to an entity the document type defines (not read) (line 5)"},
+      {"<!DOCTYPE r [<!ENTITY % p \"q\">]><r>&p;</r>", "the undefined entity &p; (line 1)"},
       {"<r>\n\na & b</r>", "an \"&\" that begins no reference (line 3)"},
       {"<r>&#xD800;</r>", "the character reference &#xD800; to no character XML can hold (line 1)"},
       {"<r>&#;</r>", "the character reference &#; to no character XML can hold (line 1)"},

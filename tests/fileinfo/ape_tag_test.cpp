@@ -115,5 +115,18 @@ TEST(APEv2Tag, TextHasNoC1Bytes) {
   EXPECT_FALSE(TextHasNoC1Bytes("\xC4\x81"));
 }
 
+// A text item of several values holds a zero byte between two: they are joined by a
+// blank, and no text holds U+0000.
+TEST(APEv2Tag, ValueListsJoinedByABlank) {
+  const std::string items = ApeItem("Artist", std::string("One\0Two\0Three", 13)) +
+                            ApeItem("Genre", std::string("\0Rock\0", 6)) + ApeItem("Album", std::string("\0\0", 2));
+  TAPEv2Tag tag;
+  ASSERT_EQ(ReadApe(tag, "audio" + Tag(items, 3)).code, kApeTagRead);
+  EXPECT_EQ(tag.Artist, "One Two Three");
+  EXPECT_EQ(tag.Genre, "Rock");
+  EXPECT_EQ(tag.Album, "");
+}
+
+
 }  // namespace ape_tag_test
 }  // namespace orv

@@ -167,5 +167,32 @@ TEST(Asf, DamagedHeaders) {
   EXPECT_DOUBLE_EQ(info->Duration, 2);
 }
 
+// Strings end at their first zero unit; lengths raised past it never take in the fields
+// after it: where the content description's lengths do not fit its object each text ends at
+// its zero unit and the next begins there, and where a descriptor runs past its object the
+// descriptors are read again with every name and text ending at its zero unit.
+TEST(Asf, StringsEndAtTheirZeroUnit) {
+  const std::string zero(2, '\0');
+  EXPECT_EQ(Read(Header({Content(std::string("A\0j\0u\0n\0k\0", 10), "Author")}))->Title, "A");
+  // The title's length raised by 6 bytes (3 units) past its zero unit.
+  std::string content = Content("Title" + std::string(1, '\0'), "Author" + std::string(1, '\0'));
+  const std::size_t titleLength = content.find(Utf16("Title")) - 10;
+  content[titleLength] = static_cast<char>(content[titleLength] + 6);
+  auto raised = Read(Header({content}));
+  EXPECT_EQ(raised->Title, "Title");
+  EXPECT_EQ(raised->Artist, "Author");
+  // An album value 40 bytes longer than its zero unit: the genre after it is found.
+  std::string album = Descriptor("WM/AlbumTitle", 0, Utf16("Album") + zero);
+  album[album.size() - 14] = static_cast<char>(album[album.size() - 14] + 40);
+  auto extended = Read(Header({Extended({Descriptor("WM/Title", 0, Utf16("T") + zero), album,
+                                         Descriptor("WM/Genre", 0, Utf16("Jazz") + zero)})}));
+  EXPECT_EQ(extended->Title, "T");
+  EXPECT_EQ(extended->Album, "Album");
+  EXPECT_EQ(extended->Genre, "Jazz");
+  // A value with bytes after its zero unit, within its length.
+  EXPECT_EQ(Read(Header({Extended({Descriptor("WM/Genre", 0, Utf16("Pop") + zero + Utf16("old"))})}))->Genre, "Pop");
+}
+
+
 }  // namespace asf_test
 }  // namespace orv

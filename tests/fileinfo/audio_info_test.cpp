@@ -457,5 +457,24 @@ TEST(AudioInfo, ColumnTexts) {
   EXPECT_EQ(RoundDuration(1e300), 0);
 }
 
+// An ID3v1 field ends at its first zero byte (what follows is left from an older text);
+// ID3v2 lists in the fields the front-end does not clean (disc number, copyright) hold no
+// U+0000 either.
+TEST_F(AudioInfoTest, TextsEndAtTheirZero) {
+  const std::string v1 = test::Id3v1(std::string("Title\0old text", 14), std::string("\0Artist", 7), "Album", "1999",
+                                     std::string("Note\0x", 6), 0, 13);
+  const TAudioInfo only = Read("v1.mp3", CbrFrames(20) + v1);
+  EXPECT_EQ(only.Title, "Title");
+  EXPECT_EQ(only.Artist, "");
+  EXPECT_EQ(only.Album, "Album");
+  EXPECT_EQ(only.Comment, "Note");
+  const std::string v2 = Id3v2Tag(3, Id3v2Frame(3, "TPOS", TextData(0, std::string("1\0" "2", 3))) +
+                                         Id3v2Frame(3, "TCOP", TextData(3, std::string("(c)\0Us\0", 7))));
+  const TAudioInfo lists = Read("v2.mp3", v2 + CbrFrames(20));
+  EXPECT_EQ(lists.DiscNumber, "1 2");
+  EXPECT_EQ(lists.Copyright, "(c) Us");
+}
+
+
 }  // namespace audio_info_test
 }  // namespace orv

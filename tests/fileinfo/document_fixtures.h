@@ -162,24 +162,27 @@ inline std::string PropertySetStream(const std::vector<CfbProperty>& properties)
   return out + section;
 }
 
+// One 128-byte directory entry of a compound file (type 5 root, 2 stream).
+inline std::string CfbDirectoryEntry(std::u16string_view name, std::uint8_t type, std::uint32_t left,
+                                     std::uint32_t right, std::uint32_t child, std::uint32_t start,
+                                     std::uint64_t size) {
+  std::string e;
+  for (const char16_t c : name) e += Le16Bytes(c);
+  e += Le16Bytes(0);
+  e.resize(64, '\0');
+  e += Le16Bytes(static_cast<std::uint16_t>((name.size() + 1) * 2));
+  e += static_cast<char>(type);
+  e += '\1';
+  e += Le32Bytes(left) + Le32Bytes(right) + Le32Bytes(child);
+  e.resize(116, '\0');
+  return e + Le32Bytes(start) + Le64Bytes(size);
+}
+
 // A version 3 compound file: FAT in sector 0, directory in sector 1, the two streams from
 // sector 2 on (each at most 2 sectors, read as regular sectors: cutoff 0).
 inline std::string CompoundFile(const std::string& summary, const std::string& documentSummary,
                                 std::uint32_t rightOfSummary = 2) {
-  auto entry = [](std::u16string_view name, std::uint8_t type, std::uint32_t left, std::uint32_t right,
-                  std::uint32_t child, std::uint32_t start, std::uint64_t size) {
-    std::string e;
-    for (const char16_t c : name) e += Le16Bytes(c);
-    e += Le16Bytes(0);
-    e.resize(64, '\0');
-    e += Le16Bytes(static_cast<std::uint16_t>((name.size() + 1) * 2));
-    e += static_cast<char>(type);
-    e += '\1';
-    e += Le32Bytes(left) + Le32Bytes(right) + Le32Bytes(child);
-    e.resize(116, '\0');
-    e += Le32Bytes(start) + Le64Bytes(size);
-    return e;
-  };
+  const auto entry = CfbDirectoryEntry;
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::string header = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(16, '\0') + Le16Bytes(0x3E) + Le16Bytes(3) +
                        Le16Bytes(0xFFFE) + Le16Bytes(9) + Le16Bytes(6);
@@ -198,6 +201,68 @@ inline std::string CompoundFile(const std::string& summary, const std::string& d
   s1.resize(1024, '\0');
   s2.resize(1024, '\0');
   return header + fat + dir + s1 + s2;
+}
+
+// A version 3 compound file just past the 109 FAT sectors of its header (about 7.2 MB):
+// the directory, the mini stream, the mini FAT and FAT sector 109 lie beyond sector 13,951,
+// where only the DIFAT chain (one sector, ending in difatNext) reaches them. The two
+// property sets live in the mini stream from mini sector 6 on; its two sectors lie far
+// apart, and the summary set runs from the first into the second.
+inline std::string LargeCompoundFile(const std::string& summary, const std::string& documentSummary,
+                                     std::uint32_t difatNext = 0xFFFFFFFE) {
+  constexpr std::uint32_t kNone = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kDifatSector = 0xFFFFFFFC;
+  constexpr std::uint32_t kDir = 14000, kMini1 = kDir + 1, kMiniFat = kDir + 2, kFat109 = kDir + 3, kDifat = kDir + 4,
+                          kMini2 = kDir + 40;
+  const std::uint32_t summaryStart = 6, documentStart = summaryStart + static_cast<std::uint32_t>((summary.size() + 63) / 64);
+  std::string mini = std::string(summaryStart * 64, '\0') + summary;
+  mini.resize(documentStart * 64, '\0');
+  mini += documentSummary;
+  if (mini.size() > 1024) return {};
+  mini.resize(1024, '\0');
+  std::string file(static_cast<std::size_t>(kMini2 + 2) * 512, '\0');
+  auto put32 = [&](std::size_t at, std::uint32_t value) { file.replace(at, 4, Le32Bytes(value)); };
+  auto sector = [](std::uint32_t n) { return (static_cast<std::size_t>(n) + 1) * 512; };
+  // Header.
+  file.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+  file.replace(24, 10, Le16Bytes(0x3E) + Le16Bytes(3) + Le16Bytes(0xFFFE) + Le16Bytes(9) + Le16Bytes(6));
+  put32(44, 110);
+  put32(48, kDir);
+  put32(56, 4096);
+  put32(60, kMiniFat);
+  put32(64, 1);
+  put32(68, kDifat);
+  put32(72, 1);
+  for (std::uint32_t i = 0; i < 109; ++i) put32(76 + 4 * i, i);  // FAT sectors 0-108 are sectors 0-108
+  // FAT sectors 0-108: themselves marked, everything else free.
+  for (std::uint32_t i = 0; i < 109 * 128; ++i) put32(sector(i / 128) + 4 * (i % 128), i < 109 ? kFatSector : kNone);
+  // FAT sector 109 covers sectors 13,952 to 14,079.
+  for (std::uint32_t i = 0; i < 128; ++i) put32(sector(kFat109) + 4 * i, kNone);
+  auto fat = [&](std::uint32_t n, std::uint32_t next) { put32(sector(kFat109) + 4 * (n - 109 * 128), next); };
+  fat(kDir, kEnd);
+  fat(kMini1, kMini2);
+  fat(kMini2, kEnd);
+  fat(kMiniFat, kEnd);
+  fat(kFat109, kFatSector);
+  fat(kDifat, kDifatSector);
+  // DIFAT: FAT sector 109, the rest free, then the next DIFAT sector.
+  for (std::uint32_t i = 0; i < 127; ++i) put32(sector(kDifat) + 4 * i, i == 0 ? kFat109 : kNone);
+  put32(sector(kDifat) + 508, difatNext);
+  // Mini FAT: one chain per property set.
+  for (std::uint32_t i = 0; i < 128; ++i) put32(sector(kMiniFat) + 4 * i, kNone);
+  const std::uint32_t documentEnd = static_cast<std::uint32_t>(documentStart + (documentSummary.size() + 63) / 64);
+  for (std::uint32_t i = summaryStart; i < documentEnd; ++i)
+    put32(sector(kMiniFat) + 4 * i, i + 1 == documentStart || i + 1 == documentEnd ? kEnd : i + 1);
+  file.replace(sector(kMini1), 512, mini.substr(0, 512));
+  file.replace(sector(kMini2), 512, mini.substr(512));
+  // Directory.
+  std::string dir =
+      CfbDirectoryEntry(u"Root Entry", 5, kNone, kNone, 1, kMini1, 1024) +
+      CfbDirectoryEntry(u"\x05SummaryInformation", 2, kNone, 2, kNone, summaryStart, summary.size()) +
+      CfbDirectoryEntry(u"\x05" u"DocumentSummaryInformation", 2, kNone, kNone, kNone, documentStart,
+                        documentSummary.size());
+  dir.resize(512, '\0');
+  file.replace(sector(kDir), 512, dir);
+  return file;
 }
 
 // The "key<separator> value" lines of a tool's output (exiftool -s, pdfinfo, ffprobe).

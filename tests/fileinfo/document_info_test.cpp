@@ -315,6 +315,11 @@ TEST(PdfReader, TextStringsWithoutAMarkArePdfDocEncoding) {
                    6),
        "A\xE2\x82\xAC"},
       {std::string("\xFE\xFF\0A\0", 5), "A"},
+      // A string ends at its zero character (some writers end theirs with one).
+      {std::string("\xFE\xFF\0A\0\0\0B", 8), "A"},
+      {std::string("\xFF\xFE" "A\0\0\0", 6), "A"},
+      {std::string("Title\0old", 9), "Title"},
+      {std::string("\xEF\xBB\xBF" "A\0B", 6), "A"},
       {"\xEF\xBB\xBF"
        "Caf\xC3\xA9\xFF",
        "Caf\xC3\xA9\xEF\xBF\xBD"},
@@ -402,6 +407,46 @@ TEST(CompoundFile, DirectoryLoopsEnd) {
   TDocumentInfo info(folder.Write("loop.xls", test::CompoundFile(summary, summary, 1)));
   EXPECT_EQ(info.MetaTitle, "Looped");
   EXPECT_EQ(FileTimeToText(0), "1601-01-01 00:00:00");
+}
+
+TEST(CompoundFile, LargeFilesReachTheirFatThroughTheDifatChain) {
+  TempFolder folder;
+  // Long enough that the summary set runs into the mini stream's second, distant sector.
+  const std::string author(150, 'w');
+  const std::string summary = test::PropertySetStream(
+      {test::CfbInt(1, 1252), test::CfbText(2, "Big report"), test::CfbText(4, author), test::CfbText(5, "k1 k2")});
+  const std::string documentSummary = test::PropertySetStream({test::CfbInt(5, 40), test::CfbInt(6, 9)});
+  ASSERT_GT(summary.size(), 128u);
+  const std::string bytes = test::LargeCompoundFile(summary, documentSummary);
+  ASSERT_GT(bytes.size(), 109u * 128 * 512);
+  const std::string path = folder.Write("large.doc", bytes);
+  TDocumentInfo info(path);
+  EXPECT_EQ(info.Format, difCFBF);
+  EXPECT_EQ(info.MetaTitle, "Big report");
+  EXPECT_EQ(info.MetaAuthor, author);
+  EXPECT_EQ(info.MetaKeywords, "k1 k2");
+  EXPECT_EQ(info.ParagraphCount, 9);
+  if (test::HaveTool("exiftool")) {
+    // The fixture is a compound file as others read it.
+    const std::string facts = test::RunCommand("exiftool -s -s -s -Title -Keywords -Paragraphs '" + path + "'");
+    EXPECT_EQ(facts, "Big report\nk1 k2\n9\n");
+  }
+
+  // A DIFAT chain that names itself as its next sector, and one whose first sector lies
+  // beyond the file: the first reads as before (one sector covers this file); in the
+  // second the mini stream ends with its first sector, and with it the summary set.
+  TCFBFReader looped;
+  ASSERT_TRUE(looped.OpenFile(folder.Write("looped.doc", test::LargeCompoundFile(summary, documentSummary, 14004))));
+  ASSERT_TRUE(looped.ReadMetaInformation());
+  EXPECT_EQ(looped.Meta.Title, "Big report");
+  std::string outside = bytes;
+  outside.replace(68, 4, test::Le32Bytes(0x7FFFFF00));
+  TCFBFReader lost;
+  ASSERT_TRUE(lost.OpenFile(folder.Write("outside.doc", outside)));
+  ASSERT_TRUE(lost.ReadMetaInformation());
+  EXPECT_EQ(lost.Meta.Title, "Big report");
+  EXPECT_EQ(lost.Meta.Author, "");
+  EXPECT_EQ(lost.Meta.ParagraphCount, 0);
 }
 
 TEST(ZipDocuments, OfficeOpenXmlOpenDocumentAndEpub) {
@@ -605,6 +650,33 @@ TEST(ZipDocuments, MetadataPartsWithMillionsOfElements) {
   EXPECT_EQ(text.MetaTitle, "Early");
   EXPECT_EQ(text.PageCount, 3);
 }
+
+// No document text holds U+0000: a compound file's string ends at its zero byte (within
+// its stored length), and a zero character in markup (RTF, HTML, XML parts) is shown as
+// U+FFFD, as HTML and lenient XML readers show it.
+TEST(DocumentInfo, TextsHoldNoZeroCharacter) {
+  TempFolder folder;
+  const std::string summary = test::PropertySetStream(
+      {test::CfbInt(1, 1252), test::CfbText(2, std::string("Title\0old", 9)), test::CfbText(4, std::string("\0A", 2))});
+  TDocumentInfo compound(folder.Write("z.doc", test::CompoundFile(summary, test::PropertySetStream({}))));
+  EXPECT_EQ(compound.MetaTitle, "Title");
+  EXPECT_EQ(compound.MetaAuthor, "");
+  TDocumentInfo rtf(folder.Write("z.rtf", "{\\rtf1\\ansi{\\info{\\title A\\'00B}{\\author C\\u0 D}}}\\par x}"));
+  EXPECT_EQ(rtf.MetaTitle, "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(rtf.MetaAuthor.find('\0'), std::string::npos);
+  TDocumentInfo html(folder.Write("z.html", std::string("<html><head><title>A\0B</title></head></html>", 44)));
+  EXPECT_EQ(html.MetaTitle, "A\xEF\xBF\xBD" "B");
+  const std::string docx = folder.Path() + "/z.docx";
+  ASSERT_TRUE(test::ZipPackage(folder, docx,
+                               {{"[Content_Types].xml", "<Types/>"},
+                                {"docProps/core.xml", std::string("<cp:coreProperties><dc:title>A\0B</dc:title>"
+                                                                  "</cp:coreProperties>",
+                                                                  63)},
+                                {"word/document.xml", "<w:document/>"}}));
+  TDocumentInfo office(docx);
+  EXPECT_EQ(office.MetaTitle, "A\xEF\xBF\xBD" "B");
+}
+
 
 }  // namespace document_info_test
 }  // namespace orv

@@ -5,6 +5,7 @@
 // when they are missing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ std::map<std::string, std::string> ExifTool(const std::string& path) {
 std::string Value(const std::map<std::string, std::string>& facts, const std::string& key) {
   const auto it = facts.find(key);
   return it == facts.end() ? std::string() : it->second;
+}
+
+// The text facts an RTF or Word file shares with exiftool's reading of it.
+void ExpectExifToolTexts(const TDocumentInfo& info, const std::map<std::string, std::string>& reference) {
+  EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+  EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
+  EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
+  EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
+  EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
 }
 
 // The facts of the PDF file against pdfinfo's reading of it.
@@ -90,12 +100,7 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
     SCOPED_TRACE(file.name);
     const std::string path = folder.Write(file.name, file.rtf);
     const auto reference = ExifTool(path);
-    TDocumentInfo info(path);
-    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
-    EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
-    EXPECT_EQ(info.MetaSubject, Value(reference, "Subject"));
-    EXPECT_EQ(info.MetaKeywords, Value(reference, "Keywords"));
-    EXPECT_EQ(info.MetaDescription, Value(reference, "Comments"));
+    ExpectExifToolTexts(TDocumentInfo(path), reference);
   }
   EXPECT_EQ(TDocumentInfo(folder.Path() + "/cyrillic.rtf").MetaTitle, "\xD0\x9F\xD1\x80\xD0\xB8");
 
@@ -115,6 +120,32 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
   EXPECT_EQ(info.MetaAuthor, Value(reference, "Author"));
   EXPECT_EQ(info.MetaAuthor, "Zo\xC3\xAB Editor");
   EXPECT_EQ(info.Format, difRTF);
+}
+
+TEST(DocumentReferenceTools, LargeCompoundFile) {
+  if (!HaveTool("exiftool") || !HaveTool("soffice")) GTEST_SKIP() << "exiftool or LibreOffice is not installed";
+  // An RTF of 3.6 million characters that LibreOffice saves as a Word file of about 7.5 MB:
+  // past what the 109 FAT sectors of the header describe, so its directory and property
+  // sets are only reached through the DIFAT chain.
+  test::TempFolder folder;
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252{\\info{\\title Big \\'e9 report}{\\subject Sub}{\\author A. Writer}"
+      "{\\keywords k1 k2}{\\doccomm Note}}\n";
+  const std::string line = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi\\par\n";
+  rtf.reserve(3700000);
+  while (rtf.size() < 3650000) rtf += line;
+  folder.Write("big.rtf", rtf + "}\n");
+  const std::string doc = LibreOfficeConvert(folder, "big.rtf", "doc");
+  const std::string head = test::ReadBytes(doc).substr(0, 512);
+  ASSERT_EQ(head.size(), 512u) << "LibreOffice wrote no Word file";
+  ASSERT_GT(std::filesystem::file_size(doc), 109u * 128 * 512);
+  ASSERT_NE(head.substr(72, 4), std::string(4, '\0')) << "the file has no DIFAT sectors";
+  const auto reference = ExifTool(doc);
+  ASSERT_EQ(Value(reference, "Title"), "Big \xC3\xA9 report");
+  TDocumentInfo info(doc);
+  EXPECT_EQ(info.Format, difCFBF);
+  ExpectExifToolTexts(info, reference);
+  EXPECT_EQ(info.Error, "");
 }
 
 TEST(DocumentReferenceTools, EncryptedPdfs) {
@@ -350,6 +381,178 @@ TEST(DocumentReferenceTools, CrossReferenceFormsAndTextStrings) {
   EXPECT_EQ(classic.MetaCreatedWith, "Tool \xC3\xA9");
   if (HaveTool("exiftool")) {
     EXPECT_EQ(TDocumentInfo(base + "upd-packed.pdf").MetaTitle, "Upd");
+  }
+}
+
+
+// A PDF written object by object, its sections' texts given whole.
+struct RawPdf {
+  std::string bytes = "%PDF-1.5\n";
+  std::map<int, std::size_t> offsets;
+  void Object(int number, std::string_view body) {
+    offsets[number] = bytes.size();
+    bytes += std::to_string(number) + " 0 obj\n" + std::string(body) + "\nendobj\n";
+  }
+  // A classic section over the objects given, with the trailer dictionary's text.
+  std::size_t Classic(std::initializer_list<int> numbers, std::string_view trailer) {
+    const std::size_t at = bytes.size();
+    bytes += "xref\n0 1\n0000000000 65535 f \n";
+    for (const int number : numbers) {
+      char line[40];
+      std::snprintf(line, sizeof line, "%d 1\n%010zu 00000 n \n", number, offsets.at(number));
+      bytes += line;
+    }
+    bytes += "trailer\n" + std::string(trailer) + "\n";
+    Finish(at);
+    return at;
+  }
+  void Finish(std::size_t xref) { bytes += "startxref\n" + std::to_string(xref) + "\n%%EOF\n"; }
+};
+
+// A dictionary of the entries; the key `tested` is followed by sep instead of a blank.
+// compact: no white space between the entries and around them, as some writers save.
+std::string PdfDictionary(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& tested,
+                          const std::string& sep, bool compact) {
+  std::string text = compact ? "<<" : "<< ";
+  for (const auto& [key, value] : entries)
+    text += "/" + key + (key == tested ? sep : std::string(" ")) + value + (compact ? "" : " ");
+  return text + ">>";
+}
+
+TEST(DocumentReferenceTools, KeysAfterAnyWhiteSpaceOrDelimiter) {
+  // The keys of trailers and cross-reference stream dictionaries followed by each kind of
+  // PDF white space, and written with none where a delimiter follows ("/W[", "/Index[")
+  // or stands before ("R/Info", "<</Size"). Each file is an update to an older section that
+  // holds the catalog and the pages (so a Prev not followed loses the page tree, and a Root
+  // not found leaves the count to the byte scan, which also finds a page outside the tree),
+  // and whose newest section alone indexes the Info dictionary (so an Info, W, Index or
+  // Length not read loses the title). The cross-reference stream's rows are unfiltered and
+  // a line end more than one stands before "endstream": only its Length tells where they
+  // end. Against pdfinfo.
+  if (!HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo is not installed";
+  const std::pair<const char*, std::string> separators[] = {
+      {"blank", " "}, {"TAB", "\t"}, {"CR", "\r"}, {"LF", "\n"}, {"CR LF", "\r\n"},
+      {"FF", "\f"},   {"NUL", std::string(1, '\0')}, {"none", ""}};
+  const auto base = [](RawPdf& pdf) {
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+    pdf.Object(6, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+    return pdf.Classic({1, 2, 3, 6}, "<< /Size 8 >>");
+  };
+  test::TempFolder folder;
+  std::vector<std::pair<std::string, std::string>> files;  // name, what
+  for (const auto& [separatorName, separator] : separators) {
+    const bool none = separator.empty();
+    // A classic trailer.
+    for (const char* key : {"Info", "Prev", "Root"}) {
+      RawPdf pdf;
+      const std::size_t older = base(pdf);
+      pdf.Object(5, "<< /Title (Sep) >>");
+      const std::vector<std::pair<std::string, std::string>> entries = {
+          {"Size", "8"}, {"Root", "1 0 R"}, {"Info", "5 0 R"}, {"Prev", std::to_string(older)}};
+      pdf.Classic({5}, PdfDictionary(entries, key, none ? " " : separator, none));
+      const std::string name = std::string("classic-") + key + "-" + separatorName + ".pdf";
+      folder.Write(name, pdf.bytes);
+      files.emplace_back(name, std::string(key) + " after " + separatorName + " in a trailer");
+    }
+    // A cross-reference stream.
+    for (const char* key : {"Info", "Prev", "Root", "W", "Index", "Length"}) {
+      RawPdf pdf;
+      const std::size_t older = base(pdf);
+      pdf.Object(5, "<< /Title (Sep) >>");
+      const std::size_t stream = pdf.bytes.size();
+      const auto row = [](std::size_t offset) {
+        return std::string(1, '\1') + test::Be32Bytes(static_cast<std::uint32_t>(offset)) + std::string(2, '\0');
+      };
+      const std::string rows = row(pdf.offsets.at(5)) + row(stream);
+      const std::vector<std::pair<std::string, std::string>> entries = {
+          {"Type", "/XRef"},          {"Size", "8"},      {"W", "[1 4 2]"},
+          {"Index", "[5 1 7 1]"},     {"Root", "1 0 R"},  {"Info", "5 0 R"},
+          {"Prev", std::to_string(older)}, {"Length", std::to_string(rows.size())}};
+      const bool delimited = std::string_view(key) == "W" || std::string_view(key) == "Index";
+      pdf.Object(7, PdfDictionary(entries, key, none ? (delimited ? "" : " ") : separator, none) + "\nstream\n" + rows +
+                        "\n\n\nendstream");
+      pdf.Finish(stream);
+      const std::string name = std::string("stream-") + key + "-" + separatorName + ".pdf";
+      folder.Write(name, pdf.bytes);
+      files.emplace_back(name, std::string(key) + " after " + separatorName + " in a cross-reference stream");
+    }
+  }
+  for (const auto& [name, what] : files) {
+    SCOPED_TRACE(what);
+    const std::string path = folder.Path() + "/" + name;
+    const auto reference = PdfInfo(path);
+    TDocumentInfo info(path);
+    EXPECT_EQ(info.MetaTitle, "Sep");
+    EXPECT_EQ(info.PageCount, 1);
+    EXPECT_EQ(info.MetaTitle, Value(reference, "Title"));
+    EXPECT_EQ(std::to_string(info.PageCount), Value(reference, "Pages"));
+  }
+}
+
+// A file whose Info dictionary is kept in an object stream whose Length is a reference to
+// an object of its own, stored after the stream (as the writers that stream an object out
+// before they know its length do) or before it; and references that lead to no number,
+// where the data end at "endstream". Against pdfinfo and qpdf.
+TEST(DocumentReferenceTools, ObjectStreamLengthInAnObjectOfItsOwn) {
+  if (!HaveTool("pdfinfo") || !HaveTool("qpdf")) GTEST_SKIP() << "pdfinfo or qpdf is not installed";
+  const std::string info = "<< /Title (In ObjStm with indirect Length) /Author (OS) >>";
+  const std::string header = "4 0 ";
+  const std::string objects = test::ZlibCompress(header + info + "\n");
+  const struct {
+    const char* name;
+    const char* lengthValue;  // the object stream's Length
+    const char* lengthObject;  // object 6; nullptr: none
+    bool before;               // object 6 before the object stream
+  } cases[] = {
+      {"after.pdf", "6 0 R", "LENGTH", false},
+      {"before.pdf", "6 0 R", "LENGTH", true},
+      {"missing.pdf", "6 0 R", nullptr, false},
+      {"no-number.pdf", "6 0 R", "(seventy)", false},
+      {"itself.pdf", "5 0 R", "LENGTH", false},
+  };
+  test::TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawPdf pdf;
+    pdf.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+    std::string length = c.lengthObject == nullptr ? "" : c.lengthObject;
+    if (length == "LENGTH") length = std::to_string(objects.size());
+    if (c.before && c.lengthObject != nullptr) pdf.Object(6, length);
+    pdf.Object(5, "<< /Type /ObjStm /N 1 /First " + std::to_string(header.size()) + " /Length " + c.lengthValue +
+                      " /Filter /FlateDecode >>\nstream\n" + objects + "\nendstream");
+    if (!c.before && c.lengthObject != nullptr) pdf.Object(6, length);
+    const std::size_t xref = pdf.bytes.size();
+    std::string rows = std::string("\0\0\0\0\0\xFF\xFF", 7);
+    for (int number = 1; number <= 7; ++number) {
+      if (number == 4) {
+        rows += std::string("\2\0\0\0\5\0\0", 7);
+      } else if (number == 6 && c.lengthObject == nullptr) {
+        rows += std::string(7, '\0');
+      } else {
+        const std::size_t offset = number == 7 ? xref : pdf.offsets.at(number);
+        rows += std::string(1, '\1') + test::Be32Bytes(static_cast<std::uint32_t>(offset)) + std::string(2, '\0');
+      }
+    }
+    pdf.Object(7, "<< /Type /XRef /Size 8 /W [1 4 2] /Root 1 0 R /Info 4 0 R /Length " + std::to_string(rows.size()) +
+                      " >>\nstream\n" + rows + "\nendstream");
+    pdf.offsets[7] = xref;
+    pdf.Finish(xref);
+    const std::string path = folder.Write(c.name, pdf.bytes);
+    const auto reference = PdfInfo(path);
+    TDocumentInfo document(path);
+    EXPECT_EQ(document.MetaTitle, "In ObjStm with indirect Length");
+    EXPECT_EQ(document.MetaAuthor, "OS");
+    EXPECT_EQ(document.MetaTitle, Value(reference, "Title"));
+    EXPECT_EQ(document.MetaAuthor, Value(reference, "Author"));
+    EXPECT_EQ(document.PageCount, 1);
+    if (std::string_view(c.name) == "after.pdf" || std::string_view(c.name) == "before.pdf") {
+      EXPECT_NE(RunCommand("qpdf --check '" + path + "' 2>&1").find("No syntax or stream encoding errors"),
+                std::string::npos);
+    }
   }
 }
 

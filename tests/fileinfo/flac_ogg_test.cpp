@@ -159,7 +159,9 @@ TEST(FlacReader, DamagedMetadataEndsAtOnce) {
 
 // One Ogg page with the payload (fewer than 255 * 255 bytes), which ends a packet; or,
 // unless ends, whose packet goes on on the next page (the payload a multiple of 255 bytes).
-std::string OggPage(std::string_view payload, std::int64_t granule = 0, std::uint32_t serial = 1, bool ends = true) {
+// One page (no checksum: the readers do not check it); flags 2 begins a stream, 4 ends it.
+std::string OggPage(std::string_view payload, std::int64_t granule = 0, std::uint32_t serial = 1, bool ends = true,
+                    std::uint8_t flags = 0) {
   std::string lacing;
   std::size_t left = payload.size();
   do {
@@ -171,7 +173,7 @@ std::string OggPage(std::string_view payload, std::int64_t granule = 0, std::uin
   } while (true);
   std::string page = "OggS";
   page += '\0';
-  page += '\0';
+  page += static_cast<char>(flags);
   page += Le32Bytes(static_cast<std::uint32_t>(granule)) + Le32Bytes(static_cast<std::uint32_t>(granule >> 32));
   page += Le32Bytes(serial) + Le32Bytes(0) + Le32Bytes(0);
   page += static_cast<char>(lacing.size());
@@ -321,15 +323,19 @@ TEST(OggReader, OpusSpeexAndGranuleWindow) {
   EXPECT_DOUBLE_EQ(opus.Duration, 20.0);
   EXPECT_EQ(opus.GetChannelCount(), 2);
   EXPECT_EQ(opus.DiscNumber, "2");
-  // The last capture pattern more than 40,963 bytes before the end: no granule.
-  TMediaInfoOGG far = ReadOgg(head + OggPage("x", 48000 * 20) + std::string(40960, 't'));
-  EXPECT_EQ(far.LastGranule, 0);
-  EXPECT_EQ(far.Duration, 0);
-  EXPECT_EQ(far.Bitrate, 0);
-  // The window's edge: a pattern starting exactly 40,963 bytes before the end is found.
+  // The last page far before the end (bytes without a capture pattern after it, more than
+  // one search window, or exactly at a window's edge): the search goes on further back.
+  for (const std::size_t trailing : {std::size_t{40960}, std::size_t{3 * kOggLastPageWindow + 7}}) {
+    SCOPED_TRACE(trailing);
+    TMediaInfoOGG far = ReadOgg(head + OggPage("x", 48000 * 20) + std::string(trailing, 't'));
+    EXPECT_EQ(far.LastGranule, 48000 * 20);
+    EXPECT_EQ(far.Duration, 20);
+  }
   std::string edge = head + OggPage("x", 96000);
-  edge += std::string(kOggLastPageWindow - (edge.size() - edge.rfind("OggS")), 't');
-  EXPECT_EQ(ReadOgg(edge).LastGranule, 96000);
+  for (const std::int64_t from : {kOggLastPageWindow, kOggLastPageWindow + 1, kOggLastPageWindow - 1}) {
+    std::string padded = edge + std::string(static_cast<std::size_t>(from) - (edge.size() - edge.rfind("OggS")), 't');
+    EXPECT_EQ(ReadOgg(padded).LastGranule, 96000) << from;
+  }
 
   std::string speexHead = "Speex   " + std::string(28, '\0') + Le32Bytes(16000) + std::string(8, '\0') + Le32Bytes(1) +
                           std::string(28, '\0');
@@ -339,6 +345,111 @@ TEST(OggReader, OpusSpeexAndGranuleWindow) {
   EXPECT_EQ(speex.GetChannels(), aicMono);
   EXPECT_EQ(speex.Album, "Sp");
   EXPECT_DOUBLE_EQ(speex.Duration, 2.0);
+}
+
+// Logical streams put one after another (files joined by cat): each granule counts the
+// samples of its own stream, so the first stream is timed by its own last page, whatever
+// follows it, and its bit rate counts its own bytes. The same for every codec, also when
+// the next stream's pages reach over many search windows.
+TEST(OggReader, ChainedStreamsTimedByTheFirst) {
+  const std::string opusHead = std::string("OpusHead") + '\x01' + '\x02' + std::string(2, '\0') + Le32Bytes(48000) +
+                               std::string(3, '\0');
+  const std::string speexHead = "Speex   " + std::string(28, '\0') + Le32Bytes(16000) + std::string(8, '\0') +
+                                Le32Bytes(1) + std::string(28, '\0');
+  const auto flacHead = [](std::uint64_t samples) {
+    return std::string("\x7F" "FLAC\x01\0\0\x01", 9) + "fLaC" + Block(0, false, StreamInfo(44100, 2, 16, samples));
+  };
+  // A stream of the codec: its header pages, then audio pages up to 2.5 s.
+  const auto stream = [&](const std::string& codec, std::uint32_t serial, std::size_t audioBytes) {
+    std::string head, second;
+    std::int64_t rate = 0;
+    if (codec == "vorbis") {
+      head = VorbisId(44100, 2, 0);
+      second = Comments(std::string_view("\x03vorbis", 7), {"TITLE=First"});
+      rate = 44100;
+    } else if (codec == "opus") {
+      head = opusHead;
+      second = Comments("OpusTags", {"TITLE=First"});
+      rate = 48000;
+    } else if (codec == "speex") {
+      head = speexHead;
+      second = CommentBlock({"TITLE=First"});
+      rate = 16000;
+    } else {
+      head = flacHead(0);
+      second = Block(4, true, CommentBlock({"TITLE=First"}));
+      rate = 44100;
+    }
+    std::string bytes = OggPage(head, 0, serial, true, 2) + OggPage(second, 0, serial);
+    const std::size_t pages = std::max<std::size_t>(1, audioBytes / 50000);
+    for (std::size_t i = 1; i <= pages; ++i)
+      bytes += OggPage(std::string(audioBytes / pages, 'a'), static_cast<std::int64_t>(rate * 5 / 2 * i / pages),
+                       serial, true, i == pages ? 4 : 0);
+    return bytes;
+  };
+  test::TempFolder folder;
+  for (const std::string codec : {"vorbis", "opus", "speex", "flac"}) {
+    for (const std::size_t nextBytes : {std::size_t{3000}, std::size_t{4 * kOggLastPageWindow}}) {
+      SCOPED_TRACE(codec + ", next stream of " + std::to_string(nextBytes) + " bytes");
+      const std::string first = stream(codec, 0x1111, 10000);
+      std::string chained = first + stream(codec, 0x2222, nextBytes);
+      if (nextBytes < 5000) chained += stream(codec, 0x3333, 500);
+      const std::string path = folder.Write("chained." + std::string(codec == "flac" ? "oga" : "ogg"), chained);
+      const TAudioInfo info(path);
+      EXPECT_EQ(info.Title, "First");
+      EXPECT_DOUBLE_EQ(info.DurationExact, 2.5);
+      // 10,000 bytes of the first stream's audio pages (and their headers) in 2.5 s.
+      EXPECT_NEAR(info.BitRate, 32, 1);
+      if (codec != "flac") {
+        const TMediaInfoOGG ogg = ReadOgg(chained);
+        EXPECT_EQ(ogg.StreamEnd, static_cast<std::int64_t>(first.size()));
+      }
+    }
+  }
+  // A FLAC stream whose STREAMINFO counts its samples is timed by them; the bit rate
+  // counts its own pages all the same.
+  const std::string counted = OggPage(flacHead(44100 * 2), 0, 5, true, 2) +
+                              OggPage(Block(4, true, CommentBlock({"TITLE=Counted"})), 0, 5) +
+                              OggPage(std::string(10000, 'a'), 88200, 5, true, 4);
+  FlacRead r(counted + stream("vorbis", 6, 20000));
+  EXPECT_DOUBLE_EQ(r.tag.GetDuration(), 2.0);
+  EXPECT_EQ(r.tag.AudioSize + r.tag.AudioStart, static_cast<std::int64_t>(counted.size()));
+  // Streams interleaved in one chain (no stream begins after the first's pages): the first
+  // stream's last page is found among the other's, more than a window before the end.
+  std::string mixed = OggPage(VorbisId(8000, 1, 0), 0, 1, true, 2) +
+                      OggPage(Comments(std::string_view("\x03vorbis", 7), {}), 0, 1);
+  for (int i = 1; i <= 6; ++i) {
+    mixed += OggPage(std::string(30000, 'v'), 8000 * i, 2);
+    if (i <= 4) mixed += OggPage(std::string(1000, 'a'), 4000 * i, 1);
+  }
+  EXPECT_DOUBLE_EQ(ReadOgg(mixed).Duration, 2.0);
+}
+
+// Pages up to the largest size (255 segments of 255 bytes, as ffmpeg writes a second of
+// audio at high rates): the last one is found whole, and a file cut inside it is timed by
+// the page before, however far before the end that one begins.
+TEST(OggReader, PagesOfTheLargestSize) {
+  const std::string opusHead = std::string("OpusHead") + '\x01' + '\x02' + std::string(2, '\0') + Le32Bytes(48000) +
+                               std::string(3, '\0');
+  const std::string head = OggPage(opusHead, 0, 1, true, 2) + OggPage(Comments("OpusTags", {}));
+  const std::string largest(255 * 255, 'p');
+  const std::string whole = head + OggPage(largest, 48000, 1, false) + OggPage(largest, 96000, 1, false) +
+                            OggPage(largest, 144000, 1, false, 4);
+  ASSERT_EQ(whole.size() - whole.rfind("OggS"), static_cast<std::size_t>(kOggMaxPageBytes));
+  const struct {
+    std::size_t length;
+    double duration;
+  } cases[] = {{whole.size(), 3.0}, {whole.size() - 1, 2.0}, {whole.size() - 255 * 255, 2.0},
+               {whole.size() - kOggMaxPageBytes - 1, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const TMediaInfoOGG ogg = ReadOgg(whole.substr(0, c.length));
+    EXPECT_DOUBLE_EQ(ogg.Duration, c.duration);
+    EXPECT_GT(ogg.Bitrate, 0);
+  }
+  // A page on which no packet ends (granule -1) times nothing: the one before does.
+  const std::string open = head + OggPage(largest, 48000, 1, false) + OggPage(largest, -1, 1, false);
+  EXPECT_DOUBLE_EQ(ReadOgg(open).Duration, 1.0);
 }
 
 TEST(OggReader, CommentsOverPagesAndDamage) {
@@ -388,8 +499,31 @@ TEST(OggReader, TheoraAndPrefix) {
   const std::string bytes = OggPage(id, 0, 7) + OggPage("comments", 0, 7) + OggPage("frame", (1800 << 6) + 3, 7);
   TMediaInfoOGG ogg = ReadOgg(bytes);
   EXPECT_EQ(ogg.Codec, kOggCodecTheora);
+  // No picture size in the header: the frame's.
   EXPECT_EQ(ogg.GetVideoWidth(), 320);
   EXPECT_EQ(ogg.GetVideoHeight(), 240);
+  // The picture size the header gives (24 bits each), within the frame of whole macroblocks
+  // with its offsets; a picture that does not fit its frame is damage: the frame less the
+  // offsets.
+  const struct {
+    std::uint32_t width, height;
+    std::uint8_t x, y;
+    std::int32_t shownWidth, shownHeight;
+  } pictures[] = {{1366, 768, 0, 0, 1366, 768},  {310, 235, 10, 5, 310, 235}, {320, 240, 0, 0, 320, 240},
+                  {321, 240, 0, 0, 320, 240},    {310, 240, 11, 0, 309, 240}, {0, 240, 0, 0, 320, 240},
+                  {300, 0, 0, 0, 320, 240}};
+  for (const auto& p : pictures) {
+    SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+    std::string picture = id;
+    if (p.width > 1000) picture.replace(10, 4, std::string("\x00\x56\x00\x30", 4));  // 86 x 48 macroblocks
+    picture.replace(14, 3, Be24Bytes(p.width));
+    picture.replace(17, 3, Be24Bytes(p.height));
+    picture[20] = static_cast<char>(p.x);
+    picture[21] = static_cast<char>(p.y);
+    const TMediaInfoOGG video = ReadOgg(OggPage(picture, 0, 7) + OggPage("comments", 0, 7) + OggPage("frame", 64, 7));
+    EXPECT_EQ(video.GetVideoWidth(), p.shownWidth);
+    EXPECT_EQ(video.GetVideoHeight(), p.shownHeight);
+  }
   EXPECT_NEAR(ogg.GetFrameRate(), 29.97, 0.01);
   EXPECT_NEAR(ogg.Duration, 1803 / (30000.0 / 1001), 1e-9);
 
@@ -406,6 +540,20 @@ TEST(OggReader, SizeTexts) {
       {-5, "-5 Byte"}, {1023, "1023 Byte"}, {1024, "1.00 KB"}, {1048576, "1.00 MB"}, {1536LL << 30, "1.50 TB"}};
   for (const auto& [size, text] : cases) EXPECT_EQ(FormatTagDataSize(size), text) << size;
 }
+
+// A comment or vendor text of an Ogg stream ends at its zero byte: no text holds U+0000.
+TEST(OggReader, CommentTextsEndAtTheirZero) {
+  const std::string comments = std::string("OpusTags") + Le32Bytes(7) + std::string("ven\0dor", 7) + Le32Bytes(2) +
+                               Le32Bytes(13) + std::string("TITLE=Ti\0tle.", 13) + Le32Bytes(8) +
+                               std::string("ARTIST=\0", 8);
+  const std::string opusHead = std::string("OpusHead") + '\x01' + '\x02' + std::string(2, '\0') + Le32Bytes(48000) +
+                               std::string(3, '\0');
+  const TMediaInfoOGG ogg = ReadOgg(OggPage(opusHead) + OggPage(comments) + OggPage("x", 48000));
+  EXPECT_EQ(ogg.Vendor, "ven");
+  EXPECT_EQ(ogg.Title, "Ti");
+  EXPECT_EQ(ogg.Artist, "");
+}
+
 
 }  // namespace flac_ogg_test
 }  // namespace orv

@@ -171,5 +171,74 @@ TEST(ID3Readers, TagBoundsAndTextsAlike) {
   }
 }
 
+
+// UTF-16 bytes of a text of the Basic Multilingual Plane given as UTF-16 units.
+std::string Utf16Units(std::u16string_view units, bool bigEndian) {
+  std::string out;
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+  }
+  return out;
+}
+
+// Text frames that hold several values (a zero unit between two, as mutagen and the taggers
+// on it write lists): each UTF-16 value is read by its own byte order mark and loses it,
+// the values are joined by a blank, and no text holds U+0000. In versions 2.3 and 2.4 and
+// by both readers alike.
+TEST(ID3Readers, ValueListsInEveryEncoding) {
+  const std::string le = "\xFF\xFE", be = "\xFE\xFF", zero2(2, '\0');
+  const auto u16 = [](std::u16string_view text, bool bigEndian) { return Utf16Units(text, bigEndian); };
+  const struct {
+    const char* what;
+    std::uint8_t encoding;
+    std::string bytes;
+    const char* title;
+  } cases[] = {
+      {"two little-endian values", 1, le + u16(u"\u00C4rtist One", false) + zero2 + le + u16(u"Two", false),
+       "\xC3\x84rtist One Two"},
+      {"little- then big-endian", 1, le + u16(u"One", false) + zero2 + be + u16(u"Tw\u00F6", true), "One Tw\xC3\xB6"},
+      {"big- then little-endian", 1, be + u16(u"One", true) + zero2 + le + u16(u"Tw\u00F6", false), "One Tw\xC3\xB6"},
+      {"a value without its mark keeps the order before it", 1, be + u16(u"One", true) + zero2 + u16(u"Two", true),
+       "One Two"},
+      {"each value ended by a zero unit", 1, le + u16(u"One", false) + zero2 + le + u16(u"Two", false) + zero2,
+       "One Two"},
+      {"an empty value between two", 1, le + u16(u"One", false) + zero2 + le + zero2 + le + u16(u"Two", false),
+       "One Two"},
+      {"a zero pair across two units is no end", 1, le + u16(u"a\u0100b", false), "a\xC4\x80" "b"},
+      {"a lone last byte", 1, le + u16(u"One", false) + zero2 + le + u16(u"Two", false) + "x", "One Two"},
+      {"big-endian list", 2, u16(u"One", true) + zero2 + u16(u"Two", true) + zero2, "One Two"},
+      {"big-endian list, a value with its own mark", 2, u16(u"One", true) + zero2 + le + u16(u"Two", false),
+       "One Two"},
+      {"UTF-8 list", 3, "\xC3\x84rtist One" + std::string(1, '\0') + "\xEF\xBB\xBFTwo" + std::string(1, '\0'),
+       "\xC3\x84rtist One Two"},
+      {"Latin-1 list", 0, "Caf\xE9" + std::string(1, '\0') + "Bar", "Caf\xC3\xA9 Bar"},
+  };
+  const std::string audio = test::CbrFrames(3);
+  for (const int version : {3, 4}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", version 2." + std::to_string(version));
+      const std::string tag = Id3v2Tag(version, Id3v2Frame(version, "TIT2", TextData(c.encoding, c.bytes)) +
+                                                    Id3v2Frame(version, "TPE1", TextData(c.encoding, c.bytes)));
+      const std::string file = tag + audio;
+      TMemoryReadStream mpeg(file);
+      TID3v2Tag mp3;
+      ASSERT_EQ(mp3.ReadFromStream(mpeg), kTagRead);
+      EXPECT_EQ(mp3.GetTitle(), c.title);
+      const Read r = ReadAt("FORMxxxx" + tag, 8);
+      ASSERT_TRUE(r.ok);
+      EXPECT_EQ(r.reader.Title, c.title);
+      EXPECT_EQ(r.reader.Artist, c.title);
+    }
+  }
+  // A comment's text after its description is a value of its own, with its own mark.
+  const Read comment =
+      ReadAt(Id3v2Tag(3, Id3v2Frame(3, "COMM", TextData(1, "eng" + le + u16(u"D", false) + zero2 + be +
+                                                                    u16(u"N\u00F6te", true) + zero2))),
+             0);
+  EXPECT_EQ(comment.reader.Comment, "D=N\xC3\xB6te");
+}
+
 }  // namespace id3_reader_test
 }  // namespace orv

@@ -566,5 +566,17 @@ TEST(IsoMedia, DamagedBoxTreesEndTheWalk) {
   EXPECT_TRUE(result);
 }
 
+// A text ends at its zero byte (a writer's terminator, or bytes after it): no text holds
+// U+0000; a sample entry's code with zero bytes is shown up to them.
+TEST(IsoMedia, TextsEndAtTheirZero) {
+  const std::string items = Item("\xA9nam", 1, std::string("Title\0junk", 10)) +
+                            Item("\xA9" "ART", 1, std::string("Artist\0", 7)) + Item("desc", 1, std::string("\0x", 2));
+  auto info = Read(Ftyp("M4A ") + Box("moov", Mvhd(1000, 1000) + Udta(items)) + Zeros(24));
+  EXPECT_EQ(info->Title, "Title");
+  EXPECT_EQ(info->Artist, "Artist");
+  EXPECT_EQ(info->Description, "");
+}
+
+
 }  // namespace iso_media_test
 }  // namespace orv

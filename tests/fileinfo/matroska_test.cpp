@@ -288,5 +288,16 @@ TEST(Matroska, RecognitionAndDamagedTrees) {
   }
 }
 
+// A string ends at its zero byte (EBML strings may be padded with them): no text holds
+// U+0000.
+TEST(Matroska, StringsEndAtTheirZero) {
+  const std::string tags = El(kTags, Tag(50, "TITLE", std::string("Album\0\0\0", 8)) +
+                                         Tag(50, "ARTIST", std::string("Band\0old", 8)));
+  auto info = Read(kEbml + El(kSegment, tags) + std::string(16, '\0'));
+  EXPECT_EQ(info->Album, "Album");
+  EXPECT_EQ(info->Artist, "Band");
+}
+
+
 }  // namespace matroska_test
 }  // namespace orv

@@ -116,5 +116,15 @@ TEST(RealMedia, RecognitionAndChunkSizes) {
   EXPECT_DOUBLE_EQ(info->Duration, 2);
 }
 
+// Texts and codes end at their zero byte: no text holds U+0000.
+TEST(RealMedia, TextsEndAtTheirZero) {
+  auto info = Read(kFileHeader + Mdpr("video/x-pn-realvideo", 0, RealVideo(std::string("XY\0\0", 4), 1, 1, 1)) +
+                   Cont(std::string("Title\0old", 9), std::string("\0", 1)) + Chunk("DATA", std::string(40, '\0')));
+  EXPECT_EQ(info->Title, "Title");
+  EXPECT_EQ(info->Artist, "");
+  EXPECT_EQ(info->VideoCodec, "VIDO_XY");
+}
+
+
 }  // namespace realmedia_test
 }  // namespace orv

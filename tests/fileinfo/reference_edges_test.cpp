@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -140,6 +142,19 @@ std::string WithOggChecksums(std::string bytes) {
   return bytes;
 }
 
+// The bytes with every whole Ogg page put in the logical stream serial (checksums anew).
+std::string WithOggSerial(std::string bytes, std::uint32_t serial) {
+  for (std::size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+    bytes.replace(at + 14, 4, test::Le32Bytes(serial));
+    const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+    std::size_t length = 27 + segments;
+    for (std::size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+      length += static_cast<unsigned char>(bytes[at + 27 + i]);
+    at += length;
+  }
+  return WithOggChecksums(bytes);
+}
+
 TEST(ReferenceEdges, CommentsEndWithinTheirPacketOrBlock) {
   // A comment whose length runs past its Ogg packet or FLAC block (a damaged length, 1000
   // bytes too long, beyond the padding opusenc leaves in its packet) ends the comments: neither the comment after it
@@ -247,8 +262,9 @@ TEST(ReferenceEdges, ItemListTextsEndWithTheirDataAtom) {
 
 TEST(ReferenceEdges, AsfTextsEndWithTheirObject) {
   // A content description whose title length runs past the object (damaged, 200 bytes too
-  // long): its texts end there, and neither the objects after it nor their names become a
-  // title or an author; the streams are read as before.
+  // long): each text ends at its zero unit and the next begins after it, as ffprobe reads
+  // them (exiftool gives up on the object); neither the objects after it nor their names
+  // become a title or an author; the streams are read as before.
   if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
   test::TempFolder folder;
   const std::string wma = FfmpegTone(folder, "t.wma", "-c:a wmav2 -metadata title=abc -metadata author=xyz");
@@ -261,8 +277,11 @@ TEST(ReferenceEdges, AsfTextsEndWithTheirObject) {
   ASSERT_NE(description, std::string::npos);
   const auto titleLength = static_cast<unsigned char>(damaged[description + 24]);
   damaged[description + 24] = static_cast<char>(titleLength + 200);
-  const TAudioInfo info(folder.Write("damaged.wma", damaged));
-  EXPECT_EQ(info.Title + "|" + info.Artist, "damaged|");
+  const std::string path = folder.Write("damaged.wma", damaged);
+  const TAudioInfo info(path);
+  const auto ffDamaged = FfProbeTags(path, "title,artist");
+  EXPECT_EQ(info.Title + "|" + info.Artist, Value(ffDamaged, "TAG:title") + "|" + Value(ffDamaged, "TAG:artist"));
+  EXPECT_EQ(info.Title + "|" + info.Artist, "abc|xyz");
   EXPECT_EQ(info.SampleRate, intact.SampleRate);
   EXPECT_EQ(info.DurationExact, intact.DurationExact);
 }
@@ -419,6 +438,247 @@ TEST(ReferenceEdges, Id3v2FramesAgainstExiftool) {
     EXPECT_EQ(info.Title, Value(reference, "TAG:title"));
     EXPECT_EQ(info.Artist, Value(reference, "TAG:artist"));
     EXPECT_EQ(info.Artist, "Sizes");
+  }
+}
+
+// A Python interpreter that imports mutagen: the distribution's own first (Debian's
+// python3-mutagen installs for /usr/bin/python3), then python3; empty when neither does.
+std::string PythonWithMutagen() {
+  for (const std::string interpreter : {"/usr/bin/python3", "python3"})
+    if (std::system((interpreter + " -c 'import mutagen' >/dev/null 2>&1").c_str()) == 0) return interpreter;
+  return {};
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(ReferenceEdges, Id3v2ValueListsFromMutagen) {
+  // Text frames of several values as mutagen writes them (each UTF-16 value with its own
+  // byte order mark, a zero unit between two) in versions 2.3 and 2.4 and encodings 1, 2
+  // and 3, in MP3 files and in the ID3 chunks of AIFF and WAVE files; and a list of mixed
+  // byte orders. Against exiftool, which joins the values by "/" where the readers here
+  // put a blank.
+  const std::string python = PythonWithMutagen();
+  if (python.empty() || !HaveTool("sox") || !HaveTool("lame") || !HaveTool("exiftool"))
+    GTEST_SKIP() << "python3 with mutagen, sox, lame or exiftool is missing";
+  test::TempFolder folder;
+  const std::string script =
+      "import shutil\n"
+      "from mutagen.id3 import ID3, TIT2, TPE1\n"
+      "from mutagen.aiff import AIFF\n"
+      "from mutagen.wave import WAVE\n"
+      "def tag(frames, enc):\n"
+      "    frames.add(TIT2(encoding=enc, text=['\\u00c4rtist One', 'Tw\\u00f6']))\n"
+      "    frames.add(TPE1(encoding=enc, text=['One', 'Two', 'Three']))\n"
+      "for version, enc in [(4, 1), (4, 2), (4, 3), (3, 1)]:\n"
+      "    name = 'v2%d-enc%d' % (version, enc)\n"
+      "    shutil.copy('bare.mp3', name + '.mp3')\n"
+      "    t = ID3(); tag(t, enc); t.save(name + '.mp3', v2_version=version, v23_sep=None)\n"
+      "    shutil.copy('t.aiff', name + '.aiff')\n"
+      "    a = AIFF(name + '.aiff'); a.add_tags(); tag(a.tags, enc); a.save(v2_version=version, v23_sep=None)\n"
+      "    shutil.copy('t.wav', name + '.wav')\n"
+      "    w = WAVE(name + '.wav'); w.add_tags(); tag(w.tags, enc); w.save(v2_version=version, v23_sep=None)\n";
+  folder.Write("lists.py", script);
+  RunCommand("cd '" + folder.Path() + "' && sox -n -r 44100 -c 2 -b 16 t.wav synth 1 sine 440 && sox t.wav t.aiff" +
+             " && lame --quiet -b 128 t.wav bare.mp3 2>/dev/null && " + python + " lists.py");
+  // Little- then big-endian values, as some taggers mix them.
+  const auto u16 = [](std::string_view text, bool bigEndian) { return test::Utf16Ascii(text, bigEndian); };
+  const std::string mixed = std::string("\xFF\xFE", 2) + u16("One", false) + std::string(2, '\0') + "\xFE\xFF" +
+                            u16("Tw", true) + std::string("\0\xF6", 2);
+  folder.Write("mixed.mp3", test::Id3v2Tag(4, test::Id3v2Frame(4, "TIT2", test::TextData(1, mixed)) +
+                                                  test::Id3v2Frame(4, "TPE1", test::TextData(3, std::string("One\0Two", 7)))) +
+                                test::ReadBytes(folder.Path() + "/bare.mp3"));
+  std::vector<std::string> names = {"mixed.mp3"};
+  for (const char* tag : {"v24-enc1", "v24-enc2", "v24-enc3", "v23-enc1"})
+    for (const char* extension : {".mp3", ".aiff", ".wav"}) names.push_back(std::string(tag) + extension);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Path() + "/" + name;
+    const auto reference = ExifToolTags(path);
+    ASSERT_NE(Value(reference, "Title"), "");
+    const TAudioInfo info(path);
+    EXPECT_EQ(info.Title, ReplaceAll(Value(reference, "Title"), "/", " "));
+    EXPECT_EQ(info.Artist, ReplaceAll(Value(reference, "Artist"), "/", " "));
+    if (name != "mixed.mp3") {
+      EXPECT_EQ(info.Title, "\xC3\x84rtist One Tw\xC3\xB6");
+      EXPECT_EQ(info.Artist, "One Two Three");
+    }
+  }
+}
+
+// ffprobe's duration of a file; -1 when it gives none.
+double FfProbeDuration(const std::string& path) {
+  const std::string text =
+      RunCommand("ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 '" + path + "'");
+  return text.empty() || text[0] < '0' || text[0] > '9' ? -1 : std::stod(text);
+}
+
+TEST(ReferenceEdges, ChainedOggStreams) {
+  // Two files of 2.5 s each put one after another (44.1 kHz stereo, then 8 kHz mono): the
+  // granule positions of the second count its own samples, so the file is timed by the
+  // first stream's last page, for every codec alike: ffprobe's duration of the first file
+  // alone (ffprobe itself divides the second stream's granule by the first one's rate in
+  // the joined Vorbis, Speex and FLAC files), and mediainfo's duration of the joined file.
+  // The bit rate counts the first stream's bytes: the same as the first file's alone.
+  if (!HaveTool("sox") || !HaveTool("oggenc") || !HaveTool("opusenc") || !HaveTool("speexenc") || !HaveTool("flac") ||
+      !HaveTool("ffprobe"))
+    GTEST_SKIP() << "sox, oggenc, opusenc, speexenc, flac or ffprobe is missing";
+  test::TempFolder folder;
+  RunCommand("cd '" + folder.Path() +
+             "' && sox -n -r 44100 -c 2 -b 16 a.wav synth 2.5 sine 440 && sox -n -r 8000 -c 1 -b 16 b.wav synth 2.5"
+             " sine 300 && for s in a b; do oggenc -Q $s.wav -o $s.ogg && opusenc --quiet $s.wav $s.opus &&"
+             " speexenc $s.wav $s.spx 2>/dev/null; flac -s --ogg $s.wav -o $s.oga; done");
+  for (const char* extension : {"ogg", "opus", "spx", "oga"}) {
+    SCOPED_TRACE(extension);
+    // Encoders that seed their serial numbers by the clock give files made within one second
+    // the same one: the streams are given their own here (a stream of the first's serial
+    // after it cannot be told from its continuation without reading every page).
+    const std::string first = folder.Path() + "/a." + extension, chained = folder.Path() + "/chained." + extension;
+    folder.Write(std::string("chained.") + extension,
+                 WithOggSerial(test::ReadBytes(first), 0x1111) +
+                     WithOggSerial(test::ReadBytes(folder.Path() + "/b." + extension), 0x2222));
+    ASSERT_EQ(test::ReadBytes(chained).size(),
+              test::ReadBytes(first).size() + test::ReadBytes(folder.Path() + "/b." + extension).size());
+    const TAudioInfo alone(first), joined(chained);
+    const double reference = FfProbeDuration(first);
+    ASSERT_GT(reference, 2);
+    EXPECT_NEAR(joined.DurationExact, reference, 0.01);
+    EXPECT_NEAR(joined.DurationExact, 2.5, 0.01);
+    EXPECT_EQ(joined.SampleRate, alone.SampleRate);
+    EXPECT_EQ(joined.BitRate, alone.BitRate);
+    if (HaveTool("mediainfo")) {
+      const std::string ms = RunCommand("mediainfo --Inform='General;%Duration%' '" + chained + "'");
+      EXPECT_NEAR(joined.DurationExact, std::stod(ms) / 1000, 0.01);
+    }
+  }
+}
+
+// The page sizes of an Ogg file, in order.
+std::vector<std::size_t> OggPageSizes(const std::string& bytes) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+    const std::size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+    std::size_t length = 27 + segments;
+    for (std::size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+      length += static_cast<unsigned char>(bytes[at + 27 + i]);
+    sizes.push_back(length);
+    at += length;
+  }
+  return sizes;
+}
+
+TEST(ReferenceEdges, OggPagesOfAboutASecond) {
+  // ffmpeg puts about a second of audio on a page: at high rates pages of up to 65,307
+  // bytes, the largest there are (Opus at 510 kbit/s, FLAC at 96 kHz in six channels,
+  // Vorbis at 480 kbit/s). The last page is found however large, against ffprobe; a copy
+  // cut inside its last page is timed as ffprobe times the copy that ends before it.
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  test::TempFolder folder;
+  RunCommand("cd '" + folder.Path() +
+             "' && ffmpeg -v error -y -f lavfi -i anoisesrc=r=48000:d=5.97 -ac 2 -c:a libopus -b:a 510k big.opus"
+             " && ffmpeg -v error -y -f lavfi -i anoisesrc=r=96000:d=3 -filter_complex"
+             " '[0]pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0[s]' -map '[s]' -c:a flac big.oga"
+             " && ffmpeg -v error -y -f lavfi -i anoisesrc=r=48000:d=4 -ac 2 -c:a libvorbis -b:a 480k big.ogg");
+  for (const char* name : {"big.opus", "big.oga", "big.ogg"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Path() + "/" + name, bytes = test::ReadBytes(path);
+    const std::vector<std::size_t> pages = OggPageSizes(bytes);
+    ASSERT_GT(pages.size(), 3u);
+    EXPECT_GT(*std::max_element(pages.begin(), pages.end()), 40963u);
+    const TAudioInfo whole(path);
+    EXPECT_NEAR(whole.DurationExact, FfProbeDuration(path), 0.001);
+    EXPECT_GT(whole.BitRate, 400);
+    const std::string shorter = folder.Write(std::string("shorter-") + name, bytes.substr(0, bytes.size() - pages.back()));
+    const std::string cut =
+        folder.Write(std::string("cut-") + name, bytes.substr(0, bytes.size() - pages.back() / 2));
+    EXPECT_NEAR(TAudioInfo(cut).DurationExact, FfProbeDuration(shorter), 0.001);
+    EXPECT_LT(TAudioInfo(cut).DurationExact, whole.DurationExact);
+  }
+}
+
+TEST(ReferenceEdges, TheoraPictureSize) {
+  // The picture size Theora's header gives, not the frame of whole macroblocks around it
+  // (1376 x 768 and 336 x 256 here), with and without an offset of the picture in it.
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe")) GTEST_SKIP() << "ffmpeg or ffprobe is missing";
+  test::TempFolder folder;
+  for (const char* size : {"1366x768", "322x243"}) {
+    SCOPED_TRACE(size);
+    const std::string path = folder.Path() + "/" + size + ".ogv";
+    RunCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=" + std::string(size) + ":d=0.5:r=10 -c:v libtheora '" + path +
+               "'");
+    const std::string reference = RunCommand(
+        "ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x '" + path + "'");
+    const TVideoInfo video(path);
+    EXPECT_EQ(std::to_string(video.Width) + "x" + std::to_string(video.Height) + "\n", reference);
+    EXPECT_EQ(std::to_string(video.Width) + "x" + std::to_string(video.Height), size);
+    EXPECT_NEAR(video.DurationExact, 0.5, 0.001);
+  }
+}
+
+TEST(ReferenceEdges, AiffTextsEndAtTheirZero) {
+  // A text chunk whose size was raised to 100,000 (within the file): its text ends at its
+  // zero byte, as exiftool reads it, and never takes in the chunks and the sound data after
+  // it.
+  if (!HaveTool("ffmpeg") || !HaveTool("exiftool")) GTEST_SKIP() << "ffmpeg or exiftool is missing";
+  test::TempFolder folder;
+  const std::string aiff = folder.Path() + "/t.aiff";
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=2 -c:a pcm_s16be -metadata title=TITLEMARK '" + aiff + "'");
+  std::string damaged = test::ReadBytes(aiff);
+  const std::size_t title = damaged.find("TITLEMARK");
+  ASSERT_NE(title, std::string::npos);
+  damaged.replace(title - 4, 4, test::Be32Bytes(100000));
+  ASSERT_LT(title + 100000, damaged.size());
+  const std::string path = folder.Write("damaged.aiff", damaged);
+  const TAudioInfo info(path);
+  EXPECT_EQ(info.Title, "TITLEMARK");
+  const auto reference =
+      KeyValueLines(RunCommand("exiftool -s -api LargeFileSupport=1 -Name '" + path + "' 2>/dev/null"), ':');
+  EXPECT_EQ(info.Title, Value(reference, "Name"));
+}
+
+TEST(ReferenceEdges, AsfStringsEndAtTheirZeroUnit) {
+  // Lengths raised past a string's zero unit: the content description's title by 10 bytes
+  // (its texts then do not fit the object: each ends at its zero unit and the next begins
+  // after it, as ffprobe reads them), and an extended descriptor's album value by 40 bytes
+  // (it ends at its zero unit; the descriptors after it are read again from where the album
+  // ends).
+  if (!HaveTool("ffmpeg") || !HaveTool("ffprobe") || !HaveTool("exiftool"))
+    GTEST_SKIP() << "ffmpeg, ffprobe or exiftool is missing";
+  test::TempFolder folder;
+  const std::string wma = FfmpegTone(folder, "t.wma",
+                                     "-c:a wmav2 -metadata title=TITLEMARK -metadata author=ARTISTMARK"
+                                     " -metadata album=ALBUMMARK -metadata genre=GENREMARK");
+  const std::string whole = test::ReadBytes(wma);
+  std::string title = whole;
+  const std::size_t description =
+      title.find(std::string("\x33\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16));
+  ASSERT_NE(description, std::string::npos);
+  title[description + 24] = static_cast<char>(title[description + 24] + 10);
+  std::string album = whole;
+  const std::size_t albumName = album.find(test::Utf16Ascii("WM/AlbumTitle", false));
+  ASSERT_NE(albumName, std::string::npos);
+  const std::size_t valueLength = albumName + 28 + 2;  // after the name and the value type
+  ASSERT_EQ(album.substr(valueLength + 2, 4), test::Utf16Ascii("AL", false));
+  album[valueLength] = static_cast<char>(album[valueLength] + 40);
+  for (const auto& [name, bytes] :
+       {std::pair<const char*, std::string>{"title.wma", title}, std::pair<const char*, std::string>{"album.wma", album}}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.Write(name, bytes);
+    const TAudioInfo info(path);
+    const auto ff = FfProbeTags(path, "title,artist,album,genre");
+    const auto exif = KeyValueLines(RunCommand("exiftool -s -Title '" + path + "' 2>/dev/null"), ':');
+    EXPECT_EQ(info.Title, "TITLEMARK");
+    EXPECT_EQ(info.Artist, "ARTISTMARK");
+    EXPECT_EQ(info.Album, "ALBUMMARK");
+    EXPECT_EQ(info.Genre, "GENREMARK");
+    EXPECT_EQ(info.Title, Value(ff, "TAG:title"));
+    EXPECT_EQ(info.Artist, Value(ff, "TAG:artist"));
+    EXPECT_EQ(info.Album, Value(ff, "TAG:album"));
+    // exiftool keeps the title and gives up on the rest of the object.
+    EXPECT_EQ(info.Title, Value(exif, "Title"));
   }
 }
 

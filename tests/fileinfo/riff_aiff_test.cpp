@@ -333,7 +333,8 @@ TEST(AiffReader, TextsAndEnds) {
                   Chunk("(c) ", "2001 Us", -1, true) + Comm(2, 100, 16, k44100)));
   EXPECT_TRUE(r.result);
   EXPECT_EQ(r.aiff.Title, "First");
-  EXPECT_EQ(r.aiff.Comment, "a b ");
+  // A text ends at its zero byte, as ffmpeg ends the texts it writes.
+  EXPECT_EQ(r.aiff.Comment, "a b");
   EXPECT_EQ(r.aiff.Copyright, "2001 Us");
 
   // 8-bit texts are Mac Roman unless they are UTF-8 already.
@@ -342,7 +343,7 @@ TEST(AiffReader, TextsAndEnds) {
   EXPECT_EQ(mac.aiff.Title, "Caf\xC3\xA9 Cr\xC3\xA8me");
   EXPECT_EQ(mac.aiff.Artist, "Caf\xC3\xA9");
   EXPECT_EQ(mac.aiff.Copyright, "\xC2\xA9 Us");
-  EXPECT_EQ(mac.aiff.Comment, "\xE2\x80\x9Cq\xE2\x80\x9D ");
+  EXPECT_EQ(mac.aiff.Comment, "\xE2\x80\x9Cq\xE2\x80\x9D");
 
   AiffRead id3(Aiff(Chunk("NAME", "Name", -1, true) + Chunk("ID3 ", Id3Title("Tagged"), -1, true)));
   EXPECT_EQ(id3.aiff.Title, "Tagged");

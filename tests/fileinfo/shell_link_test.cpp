@@ -93,6 +93,13 @@ TEST(ShellLink, TargetsOfEachKind) {
   EXPECT_EQ(facts.DriveType, 3u);
   EXPECT_EQ(facts.DriveSerialNumber, 0x1234ABCDu);
   EXPECT_EQ(facts.FileSize, 1234u);
+  // A counted string ends at a zero unit within its count: no text holds U+0000.
+  s.Name = std::u16string(u"Note\0old", 8);
+  s.Arguments = std::u16string(u"\0-x", 3);
+  const TShellLinkFacts zero = ParseShellLink(Span(BuildLink(s)));
+  EXPECT_EQ(zero.Description, "Note");
+  EXPECT_EQ(zero.RelativePath, ".\\a.txt");
+  EXPECT_EQ(zero.Arguments, "");
 }
 
 TEST(ShellLink, EveryTruncationGivesTheTargetOrNothing) {

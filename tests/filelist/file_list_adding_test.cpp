@@ -14,6 +14,7 @@
 #include "filelist/list_paths.h"
 #include "filesearch/file_categories.h"
 #include "filesearch/temp_tree.h"
+#include "i18n/lang.h"
 
 namespace orv {
 namespace file_list_adding_test {
@@ -666,8 +667,56 @@ TEST(FileListAdding, NamesTheFilterCannotJudgeAreLeftOutWithANote) {
     EXPECT_FALSE(listed.ItemMatchesFilters(0));
   }
   EXPECT_EQ(TFileListView::FilterUndecidedNote(3, false),
-            "A regular expression of the name or path filter took too many steps on 3 paths and was stopped before "
-            "it could tell whether they pass: they were not added.");
+            "A regular expression of the name or path filter took too many steps and was stopped before it could tell "
+            "whether a path passes. Paths not added for this reason: 3");
+}
+
+// The note speaks the interface language, in both of its forms.
+TEST(FileListAdding, TheUndecidedNoteSpeaksTheInterfaceLanguage) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string slow = tree.File("names/" + std::string(26, 'x') + "y xxyz.txt", "a");
+  struct Case {
+    TLanguageId language;
+    const char* notAdded;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {kLangIdEN, "Paths not added for this reason: 1", "Paths kept in the list for this reason: 1"},
+      {kLangIdDE, "Aus diesem Grund nicht hinzugef\xC3\xBCgte Pfade: 1",
+       "Aus diesem Grund in der Liste behaltene Pfade: 1"},
+      {kLangIdJA, "\xE3\x81\x93\xE3\x81\xAE\xE3\x81\x9F\xE3\x82\x81\xE8\xBF\xBD\xE5\x8A\xA0", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    LoadLanguage(c.language);
+    TFileListViewSpr dropped;
+    dropped.SetLanguage(c.language);
+    NoteView view;
+    dropped.SetView(&view);
+    dropped.ApplyFilterForSingleFiles = true;
+    dropped.FileNameFilter().SetFilter("<r>(x+x+)+yz", {}, "");
+    dropped.AddDroppedFiles({slow}, true);
+    ASSERT_EQ(view.notes.size(), 1u);
+    EXPECT_NE(view.notes[0].find(c.notAdded), std::string::npos) << view.notes[0];
+    EXPECT_EQ(view.notes[0].find("<X>"), std::string::npos);
+    if (c.language != kLangIdEN) {
+      EXPECT_EQ(view.notes[0].find("regular expression"), std::string::npos);
+    }
+
+    TFileListViewSpr listed;
+    listed.SetLanguage(c.language);
+    NoteView listedView;
+    listed.SetView(&listedView);
+    ASSERT_GE(listed.AddFile(slow, false), 0);
+    listed.FileNameFilter().SetFilter("<r>(x+x+)+yz", {}, "");
+    listed.RemoveFilteredOut();
+    ASSERT_EQ(listedView.notes.size(), 1u);
+    if (c.kept != nullptr) {
+      EXPECT_NE(listedView.notes[0].find(c.kept), std::string::npos) << listedView.notes[0];
+    }
+  }
+  LoadLanguage(kLangIdEN);
 }
 
 }  // namespace file_list_adding_test

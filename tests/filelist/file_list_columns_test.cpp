@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <set>
 #include <string>
 
@@ -228,10 +229,79 @@ TEST_F(FileListCellTexts, KindsOfEntriesAndRecords) {
     }
   };
   check("C");
-  // The same texts where the window has set a numeric locale with a decimal comma.
+  // The same texts when the numeric locale changes after the list was made: the list writes
+  // with the separators it took then, never through the C library's number formatting.
   test::ScopedCommaLocale comma;
   if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef)";
   check("decimal comma");
+}
+
+// Sizes, ratios and frame rates take the user's separators, as the process's numeric locale
+// (set from the environment when the window starts) gives them when the list is made: a
+// German user reads 1.023 Byte and 23,98. The C locale, which groups nothing, leaves the
+// program's own.
+TEST(FileListCellTextsLocale, SizesRatiosAndRatesTakeTheUsersSeparators) {
+  TFileListViewItem item;
+  TFileListViewImageInfo image;
+  image.Read = true;
+  TFileListViewVideoInfo video;
+  video.Read = true;
+  TFileListViewVolumeInfo volume;
+  volume.Read = true;
+  volume.StorageCapacity = 1099511627775;
+  TFileListViewFolderInfo folder{3, 2, 5, 1, 4, 1048575};
+  TFileListView::TFileListViewEntryRecords records;
+  records.Image = &image;
+  records.Video = &video;
+  records.Volume = &volume;
+  records.Folder = &folder;
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    std::int64_t size;
+    std::int32_t width, height;
+    double fps;
+    const char* german;
+    const char* c;
+  };
+  const Case cases[] = {
+      {"bytes", flvColSize, 1023, 0, 0, 0, "1.023 Byte", "1,023 Byte"},
+      {"kilobytes", flvColSize, 1048575, 0, 0, 0, "1.023,999 KB", "1,023.999 KB"},
+      {"folder size", flvColFolderSizeDirect, 0, 0, 0, 0, "1.023,999 KB", "1,023.999 KB"},
+      {"volume capacity", flvColVolumeCapacity, 0, 0, 0, 0, "1.024,000 GB", "1,024.000 GB"},
+      {"image ratio", flvColImageAspectRatio, 0, 1366, 768, 0, "1,78", "1.78"},
+      {"plain ratio", flvColCombinedAspectRatio, 0, 1920, 1080, 0, "16:9", "16:9"},
+      {"video ratio", flvColVideoAspectRatio, 0, 1366, 768, 0, "1,78", "1.78"},
+      {"fractional rate", flvColVideoFPS, 0, 0, 0, 23.976, "23,98", "23.98"},
+      {"whole rate", flvColVideoFPS, 0, 0, 0, 25, "25", "25"},
+  };
+  const auto check = [&](TFileListView& list, bool german) {
+    for (const Case& c : cases) {
+      item.Size = c.size;
+      image.Width = video.Width = c.width;
+      image.Height = video.Height = c.height;
+      video.FramesPerSecond = c.fps;
+      TFileListViewColumnInfo column;
+      column.ColType = static_cast<TFileListViewColumnType>(c.kind);
+      EXPECT_EQ(list.ColumnValueText(column, 0, item, records), german ? c.german : c.c) << c.what;
+    }
+  };
+  {
+    const test::ScopedCommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma could be made (localedef)";
+    TFileListView list;
+    EXPECT_EQ(list.DecimalSeparator, ",");
+    EXPECT_EQ(list.ThousandSeparator, ".");
+    check(list, true);
+    list.FileSizeIncludeUnit = false;
+    item.Size = 1023;
+    TFileListViewColumnInfo size;
+    size.ColType = flvColSize;
+    EXPECT_EQ(list.ColumnValueText(size, 0, item, records), "1.023");
+  }
+  ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  TFileListView list;
+  check(list, false);
 }
 
 // A record the reader has not filled yet shows no value: no "UNKNOWN" line break or

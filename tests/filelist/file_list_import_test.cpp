@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "filelist/file_list.h"
 #include "filelist/list_paths.h"
 #include "filesearch/temp_tree.h"
+#include "i18n/lang.h"
 
 namespace orv {
 namespace file_list_import_test {
@@ -183,6 +185,118 @@ TEST(FileListImport, ImportOnlyAddsAndStopsAtAMissingFile) {
   for (const char* missing : {"x.xlsx", "x.ods", "x.html", "x.m3u", "x.emp", "x.dif", "x.tsv"}) {
     EXPECT_FALSE(list.ImportFileList(tree.Path(missing), false)) << missing;
   }
+}
+
+// A web page shows a name as a browser does: its character references decoded. The page is
+// written by Python's html module, as page writers escape "&", "<", ">", quotes and
+// apostrophes; a name holding "&amp;" itself is escaped once more and read back as it is.
+TEST(FileListImport, AWebPageNamesFilesAsABrowserShowsThem) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::vector<std::string> names = {"50% & more.txt", "a<b>c.txt", "say \"hi\".txt", "it's.txt", "x&amp;y.txt"};
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back(tree.File("data/" + name, "x"));
+  // By hand: numeric references in decimal and in either case of hexadecimal, a named one.
+  const std::string cafe = tree.File("data/caf\xC3\xA9 \xE2\x82\xAC.txt", "x");
+  const std::string folder = tree.Path("data/");
+  const std::string page = "<table><tr><td>" + folder + "caf&#233; &euro;.txt</td></tr><tr><td>" + folder +
+                           "caf&#xE9; &#X20AC;.txt</td></tr><tr><td>" + folder + "caf&#xe9 x.txt</td></tr></table>";
+  TFileListView list;
+  std::vector<std::string> reported;
+  list.OnAddProblem = [&reported](const std::string& path, const std::string&) { reported.push_back(path); };
+  EXPECT_TRUE(list.ImportFileList(tree.File("hand.html", page), true));
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{cafe, cafe}));
+  // A reference without its ";" stays as written, and names no file.
+  EXPECT_EQ(reported, std::vector<std::string>{folder + "caf&#xe9 x.txt"});
+
+  if (!test::HaveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+  const std::string script = tree.File(
+      "write.py",
+      "import html, sys\n"
+      "rows = ''.join('<tr><td>' + html.escape(line.rstrip('\\n')) + '</td></tr>\\n' for line in sys.stdin)\n"
+      "sys.stdout.write('<!DOCTYPE html><html><body><table>\\n' + rows + '</table></body></html>\\n')\n");
+  std::string input;
+  for (const std::string& path : paths) input += path + "\n";
+  const std::string listed = tree.File("paths.txt", input);
+  const std::string written = tree.Path("page.html");
+  ASSERT_EQ(std::system(("python3 '" + script + "' < '" + listed + "' > '" + written + "'").c_str()), 0);
+  const std::string html = test::ReadBytes(written);
+  ASSERT_NE(html.find("50% &amp; more.txt"), std::string::npos) << html;
+  ASSERT_NE(html.find("a&lt;b&gt;c.txt"), std::string::npos) << html;
+  ASSERT_NE(html.find("x&amp;amp;y.txt"), std::string::npos) << html;
+  TFileListView fromPython;
+  EXPECT_TRUE(fromPython.ImportFileList(written, true));
+  EXPECT_EQ(Paths(fromPython), paths);
+}
+
+// Lines of an imported list that were not added are named in one note at the end of the
+// import, in the interface language, as a batch run reports each on stderr; a long list of
+// them is cut with the number of the rest.
+class NotingView : public TFileListViewView {
+ public:
+  std::vector<std::string> notes, errors;
+  void ShowNote(const std::string& text) override { notes.push_back(text); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+};
+
+class FileListImportNote : public ::testing::Test {
+ protected:
+  void TearDown() override { LoadLanguage(kLangIdEN); }
+};
+
+TEST_F(FileListImportNote, TheWindowNamesTheLinesThatWereNotAdded) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  const std::string missing = tree.Path("gone.txt");
+  const std::string web = tree.File("p.html", "<td>" + tree.Path("nope &amp; never.txt") + "</td><td>" + a + "</td>");
+  const std::string lines = tree.File("l.filelist", a + "\n" + missing + "\n");
+  struct Case {
+    TLanguageId language;
+    const char* heading;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {kLangIdEN, "These lines of the imported list were not added:", "No such file or folder"},
+      {kLangIdDE, "Diese Zeilen der importierten Liste wurden nicht hinzugef\xC3\xBCgt:",
+       "Datei oder Ordner nicht vorhanden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    LoadLanguage(c.language);
+    TFileListViewSpr list;
+    list.SetLanguage(c.language);
+    NotingView view;
+    list.SetView(&view);
+    std::vector<std::string> reported;
+    list.OnAddProblem = [&reported](const std::string& path, const std::string&) { reported.push_back(path); };
+    EXPECT_TRUE(list.ImportFileLists({lines, web}, true));
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{a, a}));
+    EXPECT_EQ(reported, (std::vector<std::string>{missing, tree.Path("nope & never.txt")}));
+    ASSERT_EQ(view.notes.size(), 1u);
+    EXPECT_EQ(view.notes[0], std::string(c.heading) + "\n" + missing + ": " + c.reason + "\n" +
+                                 tree.Path("nope & never.txt") + ": " + c.reason);
+    EXPECT_TRUE(view.errors.empty());
+  }
+
+  // Every line added: no note. A list that cannot be read is an error, not a line.
+  TFileListViewSpr list;
+  NotingView view;
+  list.SetView(&view);
+  EXPECT_TRUE(list.ImportFileList(tree.File("ok.txt", a + "\n"), true));
+  EXPECT_FALSE(list.ImportFileList(tree.File("bad.xlsx", "PK\x03\x04 not really"), true));
+  EXPECT_TRUE(view.notes.empty());
+  EXPECT_EQ(view.errors.size(), 1u);
+
+  // Many lines: the first twenty, then how many more.
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += tree.Path("missing-" + std::to_string(i) + ".txt") + "\n";
+  EXPECT_TRUE(list.ImportFileList(tree.File("many.txt", many), true));
+  ASSERT_EQ(view.notes.size(), 1u);
+  const std::string& note = view.notes[0];
+  EXPECT_NE(note.find("missing-19.txt: No such file or folder\nFurther lines not added: 5"), std::string::npos) << note;
+  EXPECT_EQ(note.find("missing-20.txt"), std::string::npos);
+  EXPECT_EQ(list.ImportProblemCount, 25);
 }
 
 // Notes what the list tells its view, in order.

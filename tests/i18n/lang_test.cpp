@@ -208,14 +208,16 @@ TEST_F(LangTest, LinkTextsCarryTheirMarkup) {
 
 // Which entries hold a text after a load: everything but entry 0 and the unused ids.
 TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
-  ASSERT_EQ(LangLength(), 1160);
+  ASSERT_EQ(LangLength(), 1212);
   std::vector<int> empty;
-  for (int id = 0; id < LangLength(); ++id) {
+  for (int id = 0; id < 1160; ++id) {
     if (Lang(id).empty()) empty.push_back(id);
   }
+  // The program texts from 1200 on follow an unused stretch.
+  for (int id = 1160; id < LangLength(); ++id) EXPECT_EQ(Lang(id).empty(), id < 1200) << id;
   std::vector<int> expected = {0, 1016};
   for (int id = 1054; id <= 1120; ++id)
-    if (id != 1060 && id != 1061) expected.push_back(id);
+    if (id != 1060 && id != 1061 && (id < 1100 || id > 1104)) expected.push_back(id);
   EXPECT_EQ(empty, expected);
   for (int id = 1; id < LangLength(); ++id) {
     const std::string& text = Lang(id);
@@ -233,7 +235,7 @@ TEST_F(LangTest, EnglishLoadFillsEveryUsedEntry) {
 }
 
 TEST_F(LangTest, ReadingOutsideTheTableGivesEmptyText) {
-  for (int id : {-1, 1160, 5000, INT_MAX, INT_MIN}) EXPECT_EQ(Lang(id), "") << id;
+  for (int id : {-1, 1212, 5000, INT_MAX, INT_MIN}) EXPECT_EQ(Lang(id), "") << id;
   ProgramTextsHook = nullptr;
   LoadLanguage(kLangIdEN);
   EXPECT_EQ(LangLength(), 1150);
@@ -250,7 +252,7 @@ TEST_F(LangTest, SwitchingLanguagesAndBackGivesTheSameEnglishTable) {
   for (TLanguageId id = 1; id <= 21; ++id) {
     LoadLanguage(id);
     EXPECT_EQ(CurrentLanguageId(), id);
-    EXPECT_EQ(LangLength(), 1160);
+    EXPECT_EQ(LangLength(), 1212);
     EXPECT_EQ(Lang(0), "") << id;
     LoadLanguage(kLangIdEN);
     EXPECT_EQ(CurrentLanguageId(), kLangIdEN);
@@ -308,23 +310,23 @@ TEST_F(LangTest, EachFillerWritesExactlyItsIds) {
     std::size_t count;
   };
   const FillerCase cases[] = {
-      {"German", FillGermanTexts, 1047},      {"Spanish", FillSpanishTexts, 1044},
-      {"French", FillFrenchTexts, 1043},      {"Danish", FillDanishTexts, 515},
-      {"Swedish", FillSwedishTexts, 570},     {"Brazilian Portuguese", FillBrazilianPortugueseTexts, 815},
-      {"Italian", FillItalianTexts, 754},     {"Dutch", FillDutchTexts, 650},
-      {"Russian", FillRussianTexts, 919},     {"Simplified Chinese", FillSimplifiedChineseTexts, 851},
-      {"Japanese", FillJapaneseTexts, 760},   {"Korean", FillKoreanTexts, 238},
-      {"Serbian", FillSerbianTexts, 599},     {"Bosnian", FillBosnianTexts, 425},
-      {"Bulgarian", FillBulgarianTexts, 618}, {"Hungarian", FillHungarianTexts, 615},
-      {"Polish", FillPolishTexts, 816},       {"Arabic", FillArabicTexts, 827},
-      {"Turkish", FillTurkishTexts, 718},
+      {"German", FillGermanTexts, 1052},      {"Spanish", FillSpanishTexts, 1049},
+      {"French", FillFrenchTexts, 1048},      {"Danish", FillDanishTexts, 520},
+      {"Swedish", FillSwedishTexts, 575},     {"Brazilian Portuguese", FillBrazilianPortugueseTexts, 820},
+      {"Italian", FillItalianTexts, 759},     {"Dutch", FillDutchTexts, 655},
+      {"Russian", FillRussianTexts, 924},     {"Simplified Chinese", FillSimplifiedChineseTexts, 856},
+      {"Japanese", FillJapaneseTexts, 765},   {"Korean", FillKoreanTexts, 243},
+      {"Serbian", FillSerbianTexts, 604},     {"Bosnian", FillBosnianTexts, 430},
+      {"Bulgarian", FillBulgarianTexts, 623}, {"Hungarian", FillHungarianTexts, 620},
+      {"Polish", FillPolishTexts, 821},       {"Arabic", FillArabicTexts, 832},
+      {"Turkish", FillTurkishTexts, 723},
   };
   const std::string mark = "\x01";
   std::set<int> english;
   for (int id = 1; id < kLangGeneralLength; ++id) {
     if (!i18n::detail::EnglishText(id).empty()) english.insert(id);
   }
-  ASSERT_EQ(english.size(), 1048u);
+  ASSERT_EQ(english.size(), 1053u);
   std::map<std::string, std::set<int>> written;
   for (const auto& c : cases) {
     auto& table = MutableLangTable();

@@ -112,7 +112,7 @@ TEST_F(ProgramTextsTest, EveryLoadEndsWithTenProgramTexts) {
   for (int id = 1150; id <= 1159; ++id) english.push_back(Lang(id));
   for (TLanguageId id : {1, 2, 7, 13, 19, 20, -4}) {
     LoadLanguage(id);
-    EXPECT_EQ(LangLength(), 1160) << id;
+    EXPECT_EQ(LangLength(), 1212) << id;
     for (int textId = 1150; textId <= 1159; ++textId) EXPECT_FALSE(Lang(textId).empty()) << id << " " << textId;
   }
   // Outside the list: the English program texts and help lines.
@@ -136,6 +136,30 @@ TEST_F(ProgramTextsTest, FillersWriteOnlyTheirEightEntries) {
       EXPECT_EQ(table[id] != "\x01", id >= 1152 && id <= 1159) << id;
     }
   }
+}
+
+// The texts from 1200 on (what screen readers name the option tabs' controls by) are in the
+// loaded language, each its own; an id outside the languages gets the English ones.
+TEST_F(ProgramTextsTest, AddedTextsFollowTheLanguage) {
+  LoadLanguage(kLangIdEN);
+  std::vector<std::string> english;
+  for (int id = 1200; id <= 1211; ++id) english.push_back(Lang(id));
+  EXPECT_EQ(english.front(), "Read line breaks as");
+  EXPECT_EQ(english.back(), "Opens the folder selection");
+  for (TLanguageId language = 1; language < kLanguageIdCount; ++language) {
+    LoadLanguage(language);
+    for (int id = 1200; id <= 1211; ++id) {
+      EXPECT_FALSE(Lang(id).empty()) << language << " " << id;
+      EXPECT_NE(Lang(id), english[static_cast<std::size_t>(id - 1200)]) << language << " " << id;
+    }
+  }
+  LoadLanguage(kLangIdFR);
+  EXPECT_EQ(Lang(1204), "Options des sauts de ligne");
+  LoadLanguage(kLangIdAR);
+  EXPECT_EQ(Lang(1202), "\u0642\u0631\u0627\u0621\u0629 \u0627\u0644\u062A\u0631\u0645\u064A\u0632 \u0643\u0640");
+  LoadLanguage(-4);
+  for (int id = 1200; id <= 1211; ++id) EXPECT_EQ(Lang(id), english[static_cast<std::size_t>(id - 1200)]) << id;
+  LoadLanguage(kLangIdEN);
 }
 
 }  // namespace program_texts_test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/action_list.h"
 #include "i18n/lang.h"
 #include "settingsui/action_list_fixture.h"
 
@@ -54,11 +55,16 @@ TEST_F(ActionRowsTest, WritesTokensQuotedWhereNeeded) {
       {Row(kActReplace, {"REPLACE", "All", "say \"hi\"", "x", ""}), "REPLACE \"say \"\"hi\"\"\" x"},
       {Row(kActReplace, {"REPLACE", "All", "a", "", "-c"}), "REPLACE a \"\" -c"},  // empty parameter 2 allowed
       {Row(kActReplace, {"REPLACE", "All", "a", "", ""}), "REPLACE a"},
-      {Row(kActReplace, {"REPLACE", "All", "", "new", ""}), "REPLACE new"},  // empty parameter 1 not allowed
+      // An empty parameter keeps its place before a written one (the search text stays empty).
+      {Row(kActReplace, {"REPLACE", "All", "", "new", ""}), "REPLACE \"\" new"},
+      {Row(kActReplace, {"REPLACE", "All", "", "q", "-d"}), "REPLACE \"\" q -d"},
       {Row(kActSet, {"SET", "1:ALL", "v", "", ""}), "SET 1:ALL v"},
       {Row(kActNote, {"NOTE", "All", "", "", ""}), "NOTE"},
       {Row(kActPad, {"PAD", "All", "left", "x y", ""}), "PAD \"x y\""},  // the default value left out
       {Row(kActPad, {"PAD", "All", "right", "x", ""}), "PAD right x"},
+      // The default value stays when the text would read as a value or is empty.
+      {Row(kActPad, {"PAD", "All", "left", "right", ""}), "PAD left right"},
+      {Row(kActPad, {"PAD", "All", "left", "", ""}), "PAD left"},
   };
   for (const Case& c : cases) {
     TActionRows rows;
@@ -76,6 +82,66 @@ TEST_F(ActionRowsTest, TextRoundTripsAndSelectedRowsAlone) {
   rows.Rows[2].Id = -1;
   rows.Rows[1].Selected = false;
   EXPECT_EQ(ActionListRowsToText(rows, list, false), "REPLACE \"a b\" \"q\"\"q\" -cd\r\nSET x:SELECTED 1\r\n");
+}
+
+// Every action of the conversion job's list, with every argument empty, blank, quoted,
+// dashed or a value of its list: each row written and read back is the same row.
+TEST(ActionRowsRoundTrip, EveryActionReadsBackAsItsRow) {
+  LoadLanguage(kLangIdEN);
+  TMorvelActionList list;
+  const std::vector<std::string> texts = {"", "q", "a b", "say \"hi\"", "\"", "-d", "-3", " lead", "a\\nb"};
+  std::int32_t checked = 0;
+  for (std::int32_t id = 0; id < list.ActionDefinitionsCount(); ++id) {
+    const TActionListActionDefinition& d = list.ActionDefinitions()[static_cast<std::size_t>(id)];
+    const bool ownScope = d.ScopeType != alScopeTypeAll && d.ScopeType != alScopeTypeComment;
+    const std::vector<std::string> scopes =
+        ownScope ? std::vector<std::string>{"", "1", "ALL", "a b", "-2"} : std::vector<std::string>{FixedScopeText(d)};
+    const auto values = [&](TActionListParamType type, std::int32_t number) {
+      if (type == alParamTypeNone) return std::vector<std::string>{""};
+      if (type != alParamTypeOptions) return texts;
+      std::vector<std::string> own;  // cells of a value list hold its values
+      for (const TActionListActionOption& option : d.ParamValues)
+        if (option.ParamNumber == number) own.push_back(option.Value);
+      return own;
+    };
+    std::vector<std::string> p2s = values(d.Param2Type, 2);
+    // A value of parameter 1 as the text of parameter 2, where the first value can be left out.
+    if (d.Param2Type != alParamTypeNone && !d.ParamValues.empty()) p2s.push_back(d.ParamValues.back().Value);
+    std::vector<std::string> letters = {""};
+    if (TBaseActionList::CountOptionTypes(d.OptionTypes, true, true) > 0) {
+      for (std::int32_t bit = 0; bit < kActionListOptionLetterCount; ++bit)
+        if (HasOption(d.OptionTypes, static_cast<TActionListOptionType>(bit))) {
+          letters.push_back(std::string("-") + TBaseActionList::OptionLetter(bit));
+          break;
+        }
+    }
+    for (const std::string& scope : scopes)
+      for (const std::string& p1 : values(d.Param1Type, 1))
+        for (const std::string& p2 : p2s)
+          for (const std::string& options : letters) {
+            TActionRows rows;
+            rows.Rows.push_back(TActionRow{1, id, {d.Keyword, scope, p1, p2, options}, false});
+            const std::string text = ActionListRowsToText(rows, list, false);
+            TActionRows back;
+            LoadActionListRows(back, list, text, true);
+            ASSERT_EQ(back.Count(), 1) << text;
+            EXPECT_EQ(back.Rows[0].Id, id) << text;
+            EXPECT_EQ(back.Rows[0].Cells, rows.Rows[0].Cells) << text;
+            ++checked;
+            // The line the inputs append in the text view reads back as the row they add.
+            TActionInputs in;
+            in.SetActionList(&list, 0, id);
+            in.SetValues(id, scope, p1, p2, options);
+            std::string line;
+            std::int32_t action = -1;
+            TActionRowCells cells;
+            if (!in.GetRow(action, cells) || !in.GetActionText(line)) continue;
+            LoadActionListRows(back, list, line, true);
+            ASSERT_EQ(back.Count(), 1) << line;
+            EXPECT_EQ(back.Rows[0].Cells, cells) << line;
+          }
+  }
+  EXPECT_GT(checked, 20000);
 }
 
 TEST_F(ActionRowsTest, AnOmittedDefaultValueComesBackOnLoading) {

@@ -314,6 +314,24 @@ TEST_F(EditorTest, RenameKeepsOneFileSaveAsNewKeepsBoth) {
   }
 }
 
+TEST_F(EditorTest, ANameWithDotsLosesOnlyItsExtension) {
+  // "mine.v1.al" is the list "mine.v1": saved under its own name it asks nothing and
+  // stores no "mine.al".
+  const std::string path = PathOf("mine.v1");
+  Write(path, "NOTE\r\n");
+  Open(TSettingsContainerActionListEditorSpr::kTypeFile, path);
+  EXPECT_EQ(editor->NameEdit()->text().toStdString(), "mine.v1");
+  EXPECT_EQ(editor->windowTitle().toStdString(), Lang(885) + ": mine.v1");
+  AddSet("v");
+  asked.clear();
+  Answer(Lang(249));  // a question would be cancelled
+  ASSERT_TRUE(editor->SaveActionList());
+  EXPECT_EQ(asked, std::vector<std::string>{});
+  EXPECT_EQ(Read(path), "NOTE\r\nSET k:ALL v\r\n");
+  EXPECT_FALSE(fs::exists(PathOf("mine")));
+  EXPECT_EQ(editor->windowTitle().toStdString(), Lang(885) + ": mine.v1");
+}
+
 TEST_F(EditorTest, CancelledRenameOrOverwriteStoresNothing) {
   const std::string old = PathOf("old"), other = PathOf("other");
   Write(old, "NOTE\r\n");
@@ -493,6 +511,17 @@ TEST_F(EditorTest, CellsEditableInPlaceOnlyWhereTheActionHasThem) {
   EXPECT_EQ(editor->Rows().Rows[1].Cells[2], "w");
   EXPECT_TRUE(editor->Modified());
   EXPECT_FALSE(editor->RowsModel()->setData(model->index(1, 0), QString("NOTE"), Qt::EditRole));
+
+  // A parameter with a value list takes its values only: "PAD" followed by a text alone
+  // reads as the first value and that text, whatever the cell said.
+  editor->Command(12);
+  QApplication::processEvents();
+  Open(TSettingsContainerActionListEditorSpr::kTypeDefault, "PAD right x\r\n");
+  const TActionRowsModel* pad = editor->RowsModel();
+  for (const char* text : {"middle", ""})
+    EXPECT_FALSE(editor->RowsModel()->setData(pad->index(0, 2), QString(text), Qt::EditRole)) << text;
+  ASSERT_TRUE(editor->RowsModel()->setData(pad->index(0, 2), QString("left"), Qt::EditRole));
+  EXPECT_EQ(editor->Rows().Rows[0].Cells[2], "left");
 }
 
 TEST_F(EditorTest, SelectingARowLoadsItAndUpdateReplacesIt) {

@@ -25,6 +25,7 @@ RewriteMark SampleMark() {
   mark.hasBirth = true;
   mark.birthSeconds = 1700000000;
   mark.birthNanoseconds = 5;
+  mark.user = 1000;
   mark.oldSize = 3;
   mark.oldHash = kAbcHash;
   mark.newSize = 0;
@@ -45,6 +46,7 @@ TEST(RewriteMarks, TheProgramsOwnFormReadsBack) {
     EXPECT_EQ(read.hasBirth, born);
     EXPECT_EQ(read.birthSeconds, born ? mark.birthSeconds : 0);
     EXPECT_EQ(read.birthNanoseconds, born ? mark.birthNanoseconds : 0u);
+    EXPECT_EQ(read.user, 1000u);
     EXPECT_EQ(read.oldSize, 3);
     EXPECT_EQ(read.oldHash, kAbcHash);
     EXPECT_EQ(read.newSize, 0);
@@ -67,7 +69,10 @@ TEST(RewriteMarks, AnyOtherTextIsNoMark) {
   const std::vector<Bad> cases = {
       {"a bare path (an older program's mark)", "/home/u/notes/.orvalis-old-1234567"},
       {"empty", ""},
-      {"another version", replaced("orvalis-rewrite 1", "orvalis-rewrite 2")},
+      {"an older version, which names no account", replaced("orvalis-rewrite 2", "orvalis-rewrite 1")},
+      {"no account", replaced("user 1000\n", "")},
+      {"an account that is no number", replaced("user 1000", "user root")},
+      {"an account past 32 bits", replaced("user 1000", "user 4294967296")},
       {"no inode", replaced("inode 1234567\n", "")},
       {"an inode that is no number", replaced("inode 1234567", "inode 12x")},
       {"a negative inode", replaced("inode 1234567", "inode -1")},

@@ -129,6 +129,26 @@ TEST(Html, EntitiesDecode) {
   for (const auto& c : cases) EXPECT_EQ(Hex(HtmlEntitiesDecode(c.input)), Hex(c.expected)) << c.what;
 }
 
+// The references of a page's text decoded, every other byte kept: the bytes of a file name
+// that is no UTF-8 still name that file.
+TEST(Html, ReferencesDecode) {
+  const TextCase cases[] = {
+      {"the five of every writer", "&amp;&lt;&gt;&quot;&#x27;&#39;", "&<>\"''"},
+      {"named", "&eacute;&euro;", "\xC3\xA9\xE2\x82\xAC"},
+      {"decimal and hexadecimal", "&#233;&#xE9;&#XE9;&#x1F600;", "\xC3\xA9\xC3\xA9\xC3\xA9\xF0\x9F\x98\x80"},
+      {"decoded once", "x&amp;amp;y", "x&amp;y"},
+      {"no semicolon", "caf&#xe9 &amp", "caf&#xe9 &amp"},
+      {"unknown name", "&reg;&foo;", "&reg;&foo;"},
+      {"no character", "&#0;&#xD800;&#x110000;&#;&;", "&#0;&#xD800;&#x110000;&#;&;"},
+      {"lone ampersands", "R&&D & co&", "R&&D & co&"},
+      {"a blank ends a name", "&a b;", "&a b;"},
+      {"bytes that are no UTF-8 stay", "\xE9\xFF&amp;\xC3", "\xE9\xFF&\xC3"},
+      {"NUL does not end the text", std::string("a\0&lt;b", 7), std::string("a\0<b", 4)},
+      {"a long run of letters is no name", "&" + std::string(40, 'a') + ";", "&" + std::string(40, 'a') + ";"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Hex(HtmlReferencesDecode(c.input)), Hex(c.expected)) << c.what;
+}
+
 TEST(Html, EntitiesEncode) {
   const TextCase cases[] = {
       {"e-acute", "\xC3\xA9", "&eacute;"},

@@ -138,6 +138,31 @@ class LanguageFileCheck(unittest.TestCase):
                 with self.assertRaisesRegex(gen.DataError, message):
                     self.generate(GOOD, {**GOOD_PROGRAM, **change})
 
+    def test_added_program_texts_have_every_language(self):
+        path = os.path.join(self.data, "program_added.txt")
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        first = [k for k, line in enumerate(lines) if line.startswith("1200\t")]
+        de = next(k for k in first if lines[k].startswith("1200\tDE\t"))
+        en = first[0]
+        cases = [
+            ("a language missing", lambda ls: ls[:de] + ls[de + 1:], "no text in DE"),
+            ("a language twice", lambda ls: ls[:de] + [ls[de]] + ls[de:], "repeated language"),
+            ("English not first", lambda ls: ls[:en] + [ls[de], ls[en]] + ls[de + 1:], "English line"),
+            ("an unknown language", lambda ls: ls[:de] + ["1200\tXX\tx"] + ls[de + 1:], "unknown language"),
+            ("a gap in the ids", lambda ls: [l.replace("1200\t", "1199\t", 1) for l in ls], "without gaps"),
+            ("an accelerator added", lambda ls: ls[:de] + ["1200\tDE\t&Lesen"] + ls[de + 1:], "accelerators"),
+        ]
+        for name, change, message in cases:
+            with self.subTest(name):
+                with open(path, "w", encoding="utf-8", newline="") as f:
+                    f.write("\n".join(change(lines)))
+                with self.assertRaisesRegex(gen.DataError, message):
+                    self.generate(GOOD)
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write("\n".join(lines))
+        self.generate(GOOD)
+
 
 if __name__ == "__main__":
     unittest.main()

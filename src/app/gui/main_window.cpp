@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QToolButton>
 #include <QShowEvent>
 #include <QTimer>
 #include <optional>
@@ -56,8 +58,10 @@
 #include "filelist/widgets/progress_window.h"
 #include "filesearch/widgets/dir_select_dialog.h"
 #include "i18n/lang.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/reading_order.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
 #include "settingsui/widgets/save_settings_widget.h"
@@ -271,6 +275,8 @@ void TMainWindow::CreateObjects() {
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (shown) show();  // changing the flags hides the window
+    // The main window came to the front: an open settings window goes above it again.
+    settingsWindow_->KeepAboveOwner();
   };
 }
 
@@ -470,6 +476,31 @@ void TMainWindow::BuildMenus() {
   menus_["m_info"] = info;
   AddAction(info, "m_info0", QKeySequence(Qt::Key_F1), &TMainWindow::ShowInfo);
   webMenu_ = new TWebMenu(info, [this] { return Referral('m'); });
+  // F10 opens the first menu, as in other desktop programs (Alt alone selects it).
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  QObject::connect(menuKey, &QShortcut::activated, this, [this] { OpenFirstMenu(); });
+}
+
+void TMainWindow::OpenFirstMenu() {
+  QMenuBar* bar = menuBar();
+  if (!bar->isEnabled()) return;  // a conversion runs
+  for (QAction* menu : bar->actions()) {
+    if (!menu->isVisible() || !menu->isEnabled() || menu->isSeparator()) continue;
+    bar->setActiveAction(menu);
+    if (QMenu* popup = menu->menu())
+      for (QAction* item : popup->actions())
+        if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+          popup->setActiveAction(item);
+          break;
+        }
+    return;
+  }
+}
+
+bool TMainWindow::focusNextPrevChild(bool next) {
+  // Tab goes through the window in reading order (the list, its buttons, the option tabs,
+  // the storage options, Convert), mirrored with the window.
+  return gui::FocusNextInReadingOrder(this, next) || QMainWindow::focusNextPrevChild(next);
 }
 
 std::string TMainWindow::Referral(char letter) const {
@@ -689,6 +720,33 @@ void TMainWindow::ApplyLanguage() {
     if (auto* panel = dynamic_cast<gui::TWinControl*>(*it)) panel->AlignControls();
   optionsView_->AlignControls();
   gui::InvalidatePreferredSize(optionsView_);
+  NameControlsByPurpose();
+}
+
+void TMainWindow::NameControlsByPurpose() {
+  // The option tabs and the storage options show short captions that repeat ("Read as",
+  // "Options", "..."): screen readers name each control by what it is for.
+  const auto button = [](QWidget* control, int name, int description) {
+    if (control == nullptr) return;
+    control->setAccessibleName(gui::ToQ(Lang(name)));
+    control->setAccessibleDescription(gui::ToQ(Lang(description)));
+  };
+  const std::pair<std::int32_t, int> lists[] = {{kCtrlReadLineBreak, 1200},
+                                                {kCtrlWriteLineBreak, 1201},
+                                                {kCtrlReadCodePage, 1202},
+                                                {kCtrlWriteCodePage, 1203}};
+  for (const auto& [id, name] : lists) {
+    QWidget* field = optionsView_->RowControl(id);
+    if (field == nullptr) continue;
+    while (field->focusProxy() != nullptr) field = field->focusProxy();
+    gui::NameField(field, gui::ToQ(Lang(name)));
+  }
+  for (const auto& [id, name] : {std::pair<std::int32_t, int>{kCtrlReadCodePage, 1206}, {kCtrlWriteCodePage, 1207}})
+    if (auto* chooser = dynamic_cast<TCodePageComboBoxWithDialogSpr*>(optionsView_->RowControl(id)))
+      button(chooser->Button(), name, 1210);
+  button(optionsView_->TabOptionButton(kTabLineBreaks), 1204, 1209);
+  button(optionsView_->TabOptionButton(kTabEncoding), 1205, 1209);
+  button(saveView_->FolderButton(), 1208, 1211);
 }
 
 void TMainWindow::SaveWindowPlacement(TDocINI& document) const {

@@ -144,6 +144,7 @@ class TMainWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -152,6 +153,11 @@ class TMainWindow : public QMainWindow {
   void BuildWindow();
   void BuildMenus();
   void BuildLanguageMenu(QMenu* parent);
+  // F10: the first menu opens with its first item selected.
+  void OpenFirstMenu();
+  // The names and descriptions screen readers give the lists and buttons whose captions
+  // repeat, in the interface language (after the containers re-captioned their rows).
+  void NameControlsByPurpose();
   // The stored profiles at the end of the settings menu; a click loads one.
   void BuildProfilesMenu();
   void SetCommandsEnabled(bool enabled);

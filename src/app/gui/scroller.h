@@ -1,5 +1,6 @@
 // TScroller: a vertical scroll area over a layout host; the host takes the viewport's width
-// and the height its children need (at least the viewport's). GUI thread.
+// and the height its children need (at least the viewport's). The area takes no focus: Tab
+// goes to the fields inside it, which scroll into view. GUI thread.
 #pragma once
 
 #include <QResizeEvent>
@@ -15,6 +16,7 @@ class TScroller : public QScrollArea {
  public:
   explicit TScroller(QWidget* parent) : QScrollArea(parent), host_(new gui::TWinControl) {
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setWidget(host_);

@@ -864,7 +864,8 @@ void TSOWindow::LoadProfile() {
     return;
   }
   std::string name;
-  InputChoiceDialog(Lang(1007), Lang(1008), Lang(276), Lang(249), names, "", false, false, name);
+  // Nothing chosen at first: Load waits for the user's choice.
+  InputDialog(Lang(1007), Lang(1008), Lang(276), idkListUnchosen, Lang(249), "", names, {}, false, name);
   if (!name.empty()) (void)settings_.LoadProfile(name, true);
 }
 
@@ -1065,6 +1066,17 @@ TSettingsWindowObj::TSettingsWindowObj(TSettingsObj& settings, QWidget* owner)
 
 TSettingsWindowObj::~TSettingsWindowObj() {
   delete window_.data();
+}
+
+void TSettingsWindowObj::KeepAboveOwner() {
+  if (window_ == nullptr) return;
+  const bool shown = window_->isVisible();
+  window_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (!shown) return;  // changing the flags hides the window
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
 }
 
 void TSettingsWindowObj::ShowSettingsDialog(std::int32_t page) {

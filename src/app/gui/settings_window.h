@@ -162,6 +162,10 @@ class TSettingsWindowObj : public QObject {
   void ShowSettingsDialog(std::int32_t page);
   // The open window, null while closed.
   TSOWindow* Window() const { return window_; }
+  // Stacks the open window above its owner again (after the owner's stay-on-top style
+  // changed, which brings the owner to the front): its style is set to normal and back to
+  // stay-on-top, and it is shown in front again.
+  void KeepAboveOwner();
 
  private:
   TSettingsObj& settings_;

@@ -27,6 +27,7 @@
 #include "i18n/lang.h"
 #include "i18n/languages.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/reading_order.h"
 
 namespace orv {
 
@@ -243,6 +244,7 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setTabKeyNavigation(false);  // the arrows walk the rows; Tab leaves the list
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
   list_->horizontalHeader()->setHighlightSections(false);
@@ -273,6 +275,10 @@ void TCodePageDialogWindow::BuildList(QWidget* side) {
   bar->addStretch(1);
   layout->addLayout(bar);
   ok_ = ok;
+}
+
+bool TCodePageDialogWindow::focusNextPrevChild(bool next) {
+  return gui::FocusNextInReadingOrder(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 void TCodePageDialogWindow::showEvent(QShowEvent* event) {
@@ -319,6 +325,7 @@ void TCodePageDialogWindow::BuildSections(QWidget* side) {
   sideLayout->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(side);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the options inside
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->verticalScrollBar()->setSingleStep(32);

@@ -87,6 +87,8 @@ class TCodePageDialogWindow : public QDialog {
  protected:
   void done(int result) override;
   void showEvent(QShowEvent* event) override;
+  // Tab in reading order, mirrored with the dialog.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void BuildList(QWidget* side);

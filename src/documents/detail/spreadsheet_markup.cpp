@@ -123,15 +123,25 @@ bool XlsxEscapeAt(std::string_view text, std::size_t i, std::uint32_t& unit) noe
 }  // namespace
 
 std::string XlsxEscapeString(std::string_view text) {
-  if (text.find("_x") == std::string_view::npos) return std::string(text);
+  if (text.find("_x") == std::string_view::npos && !HoldsNonXmlCharacters(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + 6);
   std::uint32_t unit = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (XlsxEscapeAt(text, i, unit))
+  for (std::size_t i = 0; i < text.size();) {
+    if (XlsxEscapeAt(text, i, unit)) {
       out += "_x005F_";
-    else
-      out += text[i];
+      ++i;
+      continue;
+    }
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    if (cp.wellFormed && (cp.value < 0x20 || cp.value == 0xFFFE || cp.value == 0xFFFF) && !IsXmlChar(cp.value)) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "_x%04X_", static_cast<unsigned>(cp.value));
+      out += escape;
+    } else {
+      out.append(text, i, cp.size);
+    }
+    i += cp.size;
   }
   return out;
 }

@@ -32,8 +32,10 @@ std::string XmlDecodeText(std::string_view text);
 
 // A cell text in SpreadsheetML's own escape (the form its strings take in XLSX parts): a
 // "_" that begins "_x", four hexadecimal digits and "_" is written "_x005F_", so that
-// spreadsheet programs do not read the text as an escape. The caller XML-escapes (which
-// blanks what XML cannot hold, as in every export).
+// spreadsheet programs do not read the text as an escape, and a character XML cannot hold
+// (NUL and the other control characters but tab, LF and CR, U+FFFE, U+FFFF) as its escape
+// ("_x0001_"), which spreadsheet programs read back as that character. The caller
+// XML-escapes (which blanks broken UTF-8, as in every export).
 std::string XlsxEscapeString(std::string_view text);
 // The reverse, for the text of a string read from an XLSX part: each "_xHHHH_" (digits in
 // either case) becomes the character of its UTF-16 unit, two that form a surrogate pair one

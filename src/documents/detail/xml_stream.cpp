@@ -67,8 +67,9 @@ std::size_t XmlStreamBadChar(std::string_view text, std::string& reason) {
 }
 
 // The position and reason of the first "&" that begins no reference XML reads: one of its
-// five entities, or a character reference to a character it can hold.
-std::size_t XmlStreamBadReference(std::string_view text, std::string& reason) {
+// five entities, or a character reference to a character it can hold. An entity the
+// document type declares (declared) is not read either, and is named so.
+std::size_t XmlStreamBadReference(std::string_view text, std::string& reason, const TStrArray& declared) {
   static constexpr std::string_view kOwn[] = {"lt", "gt", "amp", "apos", "quot"};
   for (std::size_t i = text.find('&'); i != std::string_view::npos; i = text.find('&', i + 1)) {
     std::size_t end = i + 1;
@@ -93,8 +94,12 @@ std::size_t XmlStreamBadReference(std::string_view text, std::string& reason) {
       continue;
     }
     if (std::find(std::begin(kOwn), std::end(kOwn), name) != std::end(kOwn)) continue;
-    reason = dom_detail::IsXmlName(name) ? "the undefined entity &" + std::string(name) + ";"
-                                         : std::string("an \"&\" that begins no reference");
+    if (std::find(declared.begin(), declared.end(), name) != declared.end()) {
+      reason = "the reference &" + std::string(name) + "; to an entity the document type defines (not read)";
+    } else {
+      reason = dom_detail::IsXmlName(name) ? "the undefined entity &" + std::string(name) + ";"
+                                           : std::string("an \"&\" that begins no reference");
+    }
     return i;
   }
   return std::string_view::npos;
@@ -120,7 +125,7 @@ Event Scanner::Broken(std::string_view reason, std::size_t at) {
 bool Scanner::CheckText(std::string_view text, std::size_t at, bool references) {
   std::string reason;
   std::size_t bad = XmlStreamBadChar(text, reason);
-  if (bad == std::string_view::npos && references) bad = XmlStreamBadReference(text, reason);
+  if (bad == std::string_view::npos && references) bad = XmlStreamBadReference(text, reason, declaredEntities_);
   if (bad == std::string_view::npos) return true;
   Broken(reason, at + bad);
   return false;
@@ -181,6 +186,19 @@ bool Scanner::CheckStartTag(std::string_view attributes, std::size_t at) {
     p = close + 1;
   }
   return true;
+}
+
+void Scanner::NoteDeclaredEntities(std::string_view doctype) {
+  constexpr std::string_view kEntity = "<!ENTITY";
+  for (std::size_t at = doctype.find(kEntity); at != std::string_view::npos && declaredEntities_.size() < 4096;
+       at = doctype.find(kEntity, at + kEntity.size())) {
+    std::size_t p = at + kEntity.size();
+    if (p >= doctype.size() || !IsXmlStreamBlank(doctype[p])) continue;
+    while (p < doctype.size() && IsXmlStreamBlank(doctype[p])) ++p;
+    if (p < doctype.size() && doctype[p] == '%') continue;  // a parameter entity
+    const std::size_t end = std::min(doctype.size(), doctype.find_first_of(" \t\r\n>", p));
+    if (end > p) declaredEntities_.emplace_back(doctype.substr(p, end - p));
+  }
 }
 
 bool Scanner::CheckProcessingInstruction(std::string_view body, std::size_t at) {
@@ -324,6 +342,7 @@ Event Scanner::Next() {
         if (rootSeen_ || doctypeSeen_) return Broken("a document type that does not stand before the root", pos_);
         doctypeSeen_ = true;
         if (!CheckText(text_.substr(pos_, i - pos_), pos_, false)) return Stopped();
+        NoteDeclaredEntities(text_.substr(pos_, i - pos_));
       }
       pos_ = i + 1;
       continue;

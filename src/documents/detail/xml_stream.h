@@ -8,9 +8,9 @@
 // and what they refuse may read as another text) it refuses, with its reason, what an XML
 // parser refuses: bytes that are not UTF-8 (a UTF-16 part among them) or characters XML
 // cannot hold, an "&" that begins no reference of XML's own (an entity a document type
-// declares is not read), a character reference to a character XML cannot hold, "]]>" in
-// text, a "<" in an attribute value, attributes without quotes, without a value or given
-// twice, names that are no XML names, an end tag holding more than its name or naming
+// declares is not read, and is named as one), a character reference to a character XML
+// cannot hold, "]]>" in text, a "<" in an attribute value, attributes without quotes,
+// without a value or given twice, names that are no XML names, an end tag holding more than its name or naming
 // another element than the one open last, text or a second element outside the root
 // element, no root element, comments holding "--", an XML declaration anywhere but at the
 // start or declaring another encoding than UTF-8, and elements still open at the end.
@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/types.h"
 #include "documents/zip.h"
 
 namespace orv::xml_stream {
@@ -69,6 +70,8 @@ class Scanner {
   bool CheckText(std::string_view text, std::size_t at, bool references);
   bool CheckStartTag(std::string_view attributes, std::size_t at);
   bool CheckProcessingInstruction(std::string_view body, std::size_t at);
+  // Keeps the names of the general entities the document type's internal subset declares.
+  void NoteDeclaredEntities(std::string_view doctype);
 
   std::string buffer_;  // the fed text not yet scanned (pieces mode)
   std::string_view text_;
@@ -85,6 +88,7 @@ class Scanner {
   std::uint64_t lineBase_ = 0;       // line ends among them
   std::uint64_t declarationAt_ = 0;  // where an XML declaration may stand: 0, or 3 after a byte order mark
   std::string error_;
+  TStrArray declaredEntities_;  // general entities the document type declares
   // The names of the open elements, one after the other; openEnds_ holds where each ends.
   std::string openNames_;
   std::vector<std::size_t> openEnds_;

@@ -5,6 +5,7 @@
 
 #include "fileinfo/detail/texts.h"
 #include "fileinfo/read_stream.h"
+#include "textfiles/dispatch.h"
 
 namespace orv::fileinfo_detail {
 
@@ -40,6 +41,55 @@ bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, st
   }
   bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(skip, bytes.size())));
   return true;
+}
+
+std::vector<std::string> ID3v2TextValues(std::uint8_t encoding, std::span<const std::uint8_t> bytes,
+                                         std::string (*latin1)(std::string_view)) {
+  std::vector<std::string> values;
+  if (encoding == 0 || encoding == 3) {
+    for (std::size_t at = 0;;) {
+      const std::size_t zero = static_cast<std::size_t>(std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                  bytes.end(), std::uint8_t{0}) -
+                                                        bytes.begin());
+      std::string_view value = AsChars(bytes.subspan(at, zero - at));
+      if (encoding == 0) {
+        values.push_back(latin1(value));
+      } else {
+        if (value.starts_with("\xEF\xBB\xBF")) value.remove_prefix(3);
+        values.push_back(SanitizeUtf8(value));
+      }
+      if (zero == bytes.size()) break;
+      at = zero + 1;
+    }
+    return values;
+  }
+  if (encoding != 1 && encoding != 2) return values;
+  bool bigEndian = encoding == 2;
+  std::size_t at = 0;
+  if (encoding == 1) {
+    if (bytes.size() < 2) return values;
+    bigEndian = bytes[0] == 0xFE && bytes[1] == 0xFF;
+    at = 2;
+  }
+  for (bool first = true;; first = false) {
+    if (!first || encoding == 2) {
+      // A value's own byte order mark.
+      if (bytes.size() - at >= 2 && ((bytes[at] == 0xFE && bytes[at + 1] == 0xFF) || (bytes[at] == 0xFF && bytes[at + 1] == 0xFE))) {
+        bigEndian = bytes[at] == 0xFE;
+        at += 2;
+      }
+    }
+    std::size_t end = at;
+    while (end + 1 < bytes.size() && !(bytes[end] == 0 && bytes[end + 1] == 0)) end += 2;
+    const bool ended = end + 1 < bytes.size();
+    if (!ended) end = bytes.size();
+    // A lone last byte is no unit.
+    const std::span<const std::uint8_t> units = bytes.subspan(at, (end - at) & ~std::size_t{1});
+    values.push_back(units.empty() ? std::string() : DecodeBytesToText(bigEndian ? 1201 : 1200, units));
+    if (!ended) break;
+    at = end + 2;
+  }
+  return values;
 }
 
 namespace {

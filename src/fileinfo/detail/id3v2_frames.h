@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -24,6 +26,17 @@ std::vector<std::uint8_t> ResynchronisedBytes(std::span<const std::uint8_t> byte
 // flags announce. flags are the two flag bytes of versions 3 and 4 (0 for version 2). False,
 // with the bytes emptied, for a compressed or encrypted frame, whose data cannot be read.
 bool ID3v2FrameData(int version, std::uint16_t flags, bool tagUnsynchronised, std::vector<std::uint8_t>& bytes);
+
+// The values of a text frame's data after its encoding byte (a list holds several, each
+// ended by a zero unit: one zero byte in encodings 0 and 3, a zero pair at a unit boundary
+// in encodings 1 and 2), each decoded on its own: UTF-16 values by their own byte order
+// mark, which they lose (the first value's first two bytes are its mark in encoding 1
+// whatever they hold; a later value without one keeps the order of the value before),
+// encoding 2 big-endian, encoding 3 as UTF-8 with U+FFFD for stray bytes and without a
+// leading mark, encoding 0 through latin1. A trailing zero unit ends the last value and
+// leaves an empty one after it; no value holds U+0000. Other encodings give no value.
+std::vector<std::string> ID3v2TextValues(std::uint8_t encoding, std::span<const std::uint8_t> bytes,
+                                         std::string (*latin1)(std::string_view));
 
 // The data size of the version 4 frame whose 10-byte header h stands at `at`, the tag's
 // frames ending at end: the syncsafe size the version prescribes, or the plain 32-bit size

@@ -55,6 +55,26 @@ std::string DecodeLatin1OrAnsi(std::string_view bytes) {
   return DecodeBytesToText(TextHasNoC1Bytes(bytes) ? 28591 : 2, bytes);
 }
 
+std::string ZerosAsReplacement(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\0') out += "\xEF\xBF\xBD";
+    else out += c;
+  }
+  return out;
+}
+
+std::string JoinTextValues(std::span<const std::string> values) {
+  std::string text;
+  for (const std::string& value : values) {
+    if (value.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += value;
+  }
+  return text;
+}
+
 std::string TrimBlanks(std::string_view text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;

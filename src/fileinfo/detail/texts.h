@@ -15,6 +15,16 @@ std::string SanitizeUtf8(std::string_view bytes);
 // A Latin-1 text: as Latin-1 when no byte lies in 0x7F-0x9F, otherwise through the system
 // ANSI page.
 std::string DecodeLatin1OrAnsi(std::string_view bytes);
+// The text before its first zero byte (all of it without one): a zero ends a stored text,
+// and what a damaged length adds after it (other fields, other structures) is no part of
+// it. In UTF-8 only U+0000 holds a zero byte, so no text cut so holds U+0000.
+inline std::string_view BeforeZero(std::string_view text) noexcept { return text.substr(0, text.find('\0')); }
+// Every zero byte of a UTF-8 text as U+FFFD: a character markup may not hold, as HTML
+// and lenient XML readers show it.
+std::string ZerosAsReplacement(std::string_view text);
+// The values of a list (ID3v2 and APE items hold several, a zero unit between two) joined
+// as one text: the non-empty ones, a blank between two.
+std::string JoinTextValues(std::span<const std::string> values);
 // Standard trim: bytes 0 to 32 removed at both ends.
 std::string TrimBlanks(std::string_view text);
 // Upper-cases the ASCII letters.

@@ -7,6 +7,7 @@
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/xml_stream.h"
 #include "documents/zip.h"
+#include "fileinfo/detail/texts.h"
 
 namespace orv::fileinfo_detail {
 namespace {
@@ -87,6 +88,7 @@ class XmlPartCollector {
     } else if (e.Kind == EventKind::Text && !captures_.empty()) {
       std::string text;
       xml_stream::AppendText(text, e);
+      if (text.find('\0') != std::string::npos) text = ZerosAsReplacement(text);
       const bool blank =
           std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
       for (const XmlPartCapture& capture : captures_) {

@@ -144,6 +144,9 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
   Props(this).SetAutoSize(true);
   mode_ = new TIDComboBox(this);
   Props(mode_).SetAlign(TAlign::alTop);
+  // Focusing the editor focuses its mode list, and the editor has the focus while the list has.
+  setFocusPolicy(Qt::NoFocus);
+  setFocusProxy(mode_);
   for (const TMode& m : kModes) mode_->AddItem(Lang(m.TextId) + (m.Dots ? "..." : ""), m.StrId, m.IntId);
   mode_->SetSelectedStrId("");
   const TDateTime now = Now();

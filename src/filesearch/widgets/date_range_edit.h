@@ -9,7 +9,9 @@
 // follows after "|".
 //
 // OnChange fires on every change of an input and after every SetValue. Captions come from
-// the interface text table when the editor is made. GUI thread.
+// the interface text table when the editor is made. The editor itself takes no focus: setting
+// the focus on it puts it on the mode list, and hasFocus tells whether the mode list has it.
+// GUI thread.
 #pragma once
 
 #include <array>

@@ -207,6 +207,13 @@ class TProgramStyle : public QProxyStyle {
       if (auto* label = qobject_cast<QLabel*>(watched)) AlignAtReadingEdge(label);
     return QProxyStyle::eventFilter(watched, event);
   }
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    // Alt pressed and released alone selects the menu bar, so the menus can be reached from
+    // the keyboard whatever the platform's style says.
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     const TPainterDirection direction(painter, option);

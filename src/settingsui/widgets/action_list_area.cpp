@@ -21,6 +21,7 @@
 #include "controls/control_helpers.h"
 #include "controls/dialogs.h"
 #include "controls/id_combo_box.h"
+#include "core/paths.h"
 #include "core/textshape.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
@@ -88,13 +89,6 @@ bool AreaMenuOption(std::int32_t tag, std::int32_t first, TActionListOptionType&
   const auto index = static_cast<std::size_t>(tag - first);
   type = first == kMenuAddOption ? kAreaAddOptions[index] : EditorOptionOrder()[index];
   return true;
-}
-
-// The file name without folder and extension.
-std::string Stem(const std::string& name) {
-  std::string base = std::filesystem::path(name).filename().string();
-  const std::size_t dot = base.rfind('.');
-  return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
 }  // namespace
@@ -236,7 +230,7 @@ void TActionListArea::FillChooser() {
   chooser_->BeginUpdate();
   chooser_->Clear();
   chooser_->AddItem("Default List", "default", kDefaultList);
-  for (const std::string& file : files) chooser_->AddItem(Stem(file), file, kFileList);
+  for (const std::string& file : files) chooser_->AddItem(ExtractFileNameNoExt(file), file, kFileList);
   chooser_->EndUpdate();
   chooser_->SetSelectedStrId(selected.empty() ? name_ : selected);
   loading_ = false;
@@ -402,7 +396,7 @@ void TActionListArea::ButtonClick(std::int32_t tag) {
       OpenEditor(kind_);
       break;
     case 4: {
-      const std::string shown = kind_ == kDefaultList ? std::string("Default") : Stem(name_);
+      const std::string shown = kind_ == kDefaultList ? std::string("Default") : ExtractFileNameNoExt(name_);
       std::string question = Lang(895);
       if (const std::size_t at = question.find("<X>"); at != std::string::npos) question.replace(at, 3, shown);
       if (!OnConfirm(Lang(2), question)) return;

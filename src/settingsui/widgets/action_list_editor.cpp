@@ -45,13 +45,6 @@ namespace {
 // The options column of the action rows (the letters such as "-cw").
 constexpr int kActionRowsModelOptionsColumn = 4;
 
-// The file name without folder, cut at its first dot.
-std::string ListName(const std::string& path) {
-  std::string name = std::filesystem::path(path).filename().string();
-  const std::size_t dot = name.find('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
@@ -136,9 +129,15 @@ Qt::ItemFlags TActionRowsModel::flags(const QModelIndex& index) const {
 
 bool TActionRowsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-  std::string& cell = rows_.Rows[static_cast<std::size_t>(index.row())].Cells[static_cast<std::size_t>(index.column())];
+  TActionRow& row = rows_.Rows[static_cast<std::size_t>(index.row())];
+  std::string& cell = row.Cells[static_cast<std::size_t>(index.column())];
   const std::string text = value.toString().toStdString();
   if (cell == text) return false;
+  // A parameter with a value list takes one of its values: the text form could not carry
+  // any other (a line without one reads as the first value and the text after it).
+  const TActionListActionDefinition& d = list_->ActionDefinitions()[static_cast<std::size_t>(row.Id)];
+  const TActionListParamType type = index.column() == 2 ? d.Param1Type : index.column() == 3 ? d.Param2Type : alParamTypeNone;
+  if (type == alParamTypeOptions && list_->IndexOfParamValue(row.Id, text) < 0) return false;
   cell = text;
   Q_EMIT dataChanged(index, index);
   if (OnCellEdited) OnCellEdited();
@@ -338,7 +337,7 @@ void TSettingsContainerActionListEditorSpr::Execute(std::int32_t registrationInd
   } else {
     new_ = false;
     listFile_ = text;
-    nameEdit_->setText(gui::ToQ(ListName(text)));
+    nameEdit_->setText(gui::ToQ(ExtractFileNameNoExt(text)));
     if (FileExists(text)) content = LoadTextFile(text);
   }
   rows_.Clear();
@@ -379,7 +378,7 @@ void TSettingsContainerActionListEditorSpr::UpdateCaption() {
   if (new_)
     caption = Lang(883);
   else if (!listFile_.empty())
-    caption = Lang(885) + ": " + ListName(listFile_);
+    caption = Lang(885) + ": " + ExtractFileNameNoExt(listFile_);
   else
     caption = Lang(881);
   setWindowTitle(gui::ToQ(caption));

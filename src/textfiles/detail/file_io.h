@@ -20,7 +20,9 @@
 
 namespace orv::textfiles::detail {
 
-// A file opened for reading; closed by the destructor.
+// A file opened for reading; closed by the destructor. The source of this thread's
+// conversion is read through the source's own descriptor: such an InputFile must not
+// outlive the conversion.
 class InputFile {
  public:
   InputFile() = default;
@@ -38,6 +40,7 @@ class InputFile {
 
  private:
   int fd_ = -1;
+  bool borrowed_ = false;  // the conversion source's own descriptor, not closed here
   std::int64_t size_ = 0;
   bool held_ = false;  // the bytes are in heldBytes_
   std::string heldBytes_;

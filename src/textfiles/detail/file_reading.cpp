@@ -38,9 +38,6 @@ int OpenForReading(const std::string& path) {
   }
   int folder = -1;
   std::string name;
-  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(path)) {
-    return ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0);
-  }
   if (PinnedPath(path, folder, name)) {
     return ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   }
@@ -79,13 +76,20 @@ void UnbindSameFile(int fd) {
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && !borrowed_) ::close(fd_);
 }
 
 TextFileStatus InputFile::Open(std::string_view path) {
   const std::string p(path);
   if (p.empty()) return TextFileStatus::NotFound;
-  fd_ = OpenForReading(p);
+  // The source of this thread's conversion is read through its own descriptor, whose number
+  // stays that source's while it is open (ReopenForWriting puts another opening under it).
+  if (const ConversionSource* source = CurrentConversionSource(); source != nullptr && source->Names(p)) {
+    fd_ = source->Fd();
+    borrowed_ = true;
+  } else {
+    fd_ = OpenForReading(p);
+  }
   struct stat st {};
   if (fd_ < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return TextFileStatus::NotFound;
@@ -94,7 +98,7 @@ TextFileStatus InputFile::Open(std::string_view path) {
   }
   if (::fstat(fd_, &st) != 0) return TextFileStatus::ReadFailed;
   if (S_ISDIR(st.st_mode)) {
-    ::close(fd_);
+    if (!borrowed_) ::close(fd_);
     fd_ = -1;
     return TextFileStatus::NotFound;
   }

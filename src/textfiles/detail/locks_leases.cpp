@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 
 #include <cerrno>
@@ -62,7 +63,22 @@ int OpenPastLeases(int folder, const std::string& name, int flags) {
 const char* const kLeasedElsewhere =
     "another program holds a lease of the file (it may be rewriting it) and keeps it from being opened";
 
+bool WritersSeenHere(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  // The magic numbers of FUSE (and fuseblk), NFS, SMB, CIFS and SMB2, 9P, Ceph, AFS and
+  // kAFS, Coda, GFS2, OCFS2, OrangeFS and Lustre.
+  static constexpr unsigned long kUnguarded[] = {0x65735546, 0x6969,     0x517B,     0xFF534D42, 0xFE534D42,
+                                                 0x01021997, 0x00C36400, 0x5346414F, 0x6B414653, 0x73757245,
+                                                 0x01161970, 0x7461636F, 0x20030528, 0x0BD00BD0};
+  for (const unsigned long magic : kUnguarded) {
+    if (static_cast<unsigned long>(fs.f_type) == magic) return false;
+  }
+  return true;
+}
+
 LeaseHold::LeaseHold(int fd) : fd_(fd) {
+  guards_ = WritersSeenHere(fd_);
   if (::fcntl(fd_, F_SETSIG, SIGURG) != 0) return;
   // Another open may be about to end (a run of this program that waits for the lock opens
   // the file for a moment now and then): tried for a while.
@@ -81,10 +97,13 @@ LeaseHold::~LeaseHold() {
   if (state_ == State::kHeld) (void)::fcntl(fd_, F_SETLEASE, F_UNLCK);
 }
 
-bool LeaseHold::Undisturbed() const {
-  // While an open waits (and once it went ahead) the lease reads as what it is being
-  // broken to.
-  return state_ == State::kHeld && ::fcntl(fd_, F_GETLEASE) == F_WRLCK;
+bool LeaseHold::HeldToTheEnd() {
+  if (state_ != State::kHeld) return false;
+  state_ = State::kUnknown;
+  // Another run's open (it waits for the lock and then opens the file now and then) or any
+  // other may be breaking the lease: it is still this program's until the kernel takes it
+  // back, and until then no open went ahead.
+  return ::fcntl(fd_, F_SETLEASE, F_UNLCK) == 0;
 }
 
 }  // namespace orv::textfiles::detail

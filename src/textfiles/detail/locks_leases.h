@@ -33,6 +33,12 @@ extern const char* const kLeasedElsewhere;
 // one. The kernel tells the holder of a lease that another open waits by a signal, SIGIO
 // unless set otherwise, which would end the process: SIGURG is asked for instead, which is
 // ignored unless a program handles it.
+// Whether every write to the file open as fd goes through this view of its file system:
+// false on FUSE and network file systems, whose files are also written past it (through the
+// file system under a FUSE view, or from other machines). There a lease taken here keeps
+// those writers out no more than a read here is sure to show what they wrote.
+bool WritersSeenHere(int fd);
+
 class LeaseHold {
  public:
   enum class State {
@@ -46,13 +52,20 @@ class LeaseHold {
   LeaseHold& operator=(const LeaseHold&) = delete;
 
   State Get() const noexcept { return state_; }
-  // Whether the lease is held and nobody has asked to open the file since it was granted
-  // (an open that waits longer than the kernel's lease break time goes ahead).
-  [[nodiscard]] bool Undisturbed() const;
+  // Whether the lease is held and keeps every other writer out: not on a file system whose
+  // files other machines or other views write past a lease taken here (FUSE, network file
+  // systems), where it guards nothing.
+  bool Guards() const noexcept { return state_ == State::kHeld && guards_; }
+  // Gives the lease up; whether it was still held then. An open of the file by another
+  // program makes the kernel take it back once the lease break time has passed (and lets
+  // that open go ahead): false then, as for a lease never held. An open still waiting has
+  // not gone ahead.
+  [[nodiscard]] bool HeldToTheEnd();
 
  private:
   int fd_;
   State state_ = State::kUnknown;
+  bool guards_ = false;
 };
 
 }  // namespace orv::textfiles::detail

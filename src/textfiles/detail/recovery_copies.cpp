@@ -18,6 +18,7 @@
 
 #include "hashes/sha.h"
 #include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/write_steps.h"
 
 namespace orv::textfiles::detail {
 
@@ -28,7 +29,7 @@ namespace {
 constexpr std::string_view kBackupPrefix = ".orvalis-old-";
 constexpr std::string_view kTemporaryInfix = ".tmp-";
 constexpr std::size_t kTemporaryDigits = 16;
-constexpr std::string_view kMarkHeader = "orvalis-rewrite 1\n";
+constexpr std::string_view kMarkHeader = "orvalis-rewrite 2\n";
 // The longest mark read: an absolute path and the rest.
 constexpr std::size_t kMarkMax = PATH_MAX + 512;
 
@@ -81,176 +82,6 @@ std::string ErrorText(int error) {
   return std::strerror(error);
 }
 
-// The state folder of the records: $XDG_STATE_HOME, else ~/.local/state, then the program's
-// own part; empty when the user has no home.
-const std::string& RecordFolderPath() {
-  static const std::string path = [] {
-    std::string base;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-      base = state;
-    } else {
-      const char* home = std::getenv("HOME");
-      char buffer[4096];
-      struct passwd user {};
-      struct passwd* found = nullptr;
-      if ((home == nullptr || home[0] != '/') && ::getpwuid_r(::geteuid(), &user, buffer, sizeof buffer, &found) == 0 &&
-          found != nullptr) {
-        home = user.pw_dir;
-      }
-      if (home == nullptr || home[0] != '/') return std::string();
-      base = std::string(home) + "/.local/state";
-    }
-    return base + "/Halvern/Orvalis/cut-off-rewrites";
-  }();
-  return path;
-}
-
-// Whether a folder on the way to the records lets no other user swap what lies below it:
-// root's or the user's, and writable by others only when sticky.
-bool FolderGuardsItsEntries(const struct stat& st, int fd) {
-  if (st.st_uid != 0 && st.st_uid != ::geteuid()) return false;
-  return (st.st_mode & S_ISVTX) != 0 || !FolderIsShared(st, fd);
-}
-
-// Opens (with create, makes) a folder of the user's own that only the user can change,
-// below folders that no other user can change, without following a link; -1 with why.
-int OpenPrivateFolder(const std::string& path, bool create, std::string& why) {
-  // The longest part that exists, its links resolved; the rest is made.
-  std::string existing = path;
-  std::string rest;
-  char resolved[PATH_MAX];
-  while (::realpath(existing.c_str(), resolved) == nullptr) {
-    const int error = errno;
-    const std::size_t slash = existing.find_last_of('/');
-    if (error != ENOENT || !create || slash == std::string::npos || existing == "/") {
-      why = path + ": " + ErrorText(error);
-      return -1;
-    }
-    rest = existing.substr(slash) + rest;
-    existing = slash == 0 ? "/" : existing.substr(0, slash);
-  }
-  std::string full = resolved;
-  if (full == "/") full.clear();
-  full += rest;
-  UniqueFd at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  std::string shown;
-  for (std::size_t from = 1; at && from <= full.size();) {
-    std::size_t to = full.find('/', from);
-    if (to == std::string::npos) to = full.size();
-    const std::string part = full.substr(from, to - from);
-    from = to + 1;
-    if (part.empty()) continue;
-    struct stat st {};
-    if (::fstat(at.Get(), &st) != 0 || !FolderGuardsItsEntries(st, at.Get())) {
-      why = (shown.empty() ? std::string("/") : shown) + " may be changed by another user";
-      return -1;
-    }
-    shown += "/" + part;
-    constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int next = ::openat(at.Get(), part.c_str(), kFlags);
-    if (next < 0 && errno == ENOENT && create) {
-      if (::mkdirat(at.Get(), part.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = shown + ": " + ErrorText(errno);
-        return -1;
-      }
-      next = ::openat(at.Get(), part.c_str(), kFlags);
-    }
-    if (next < 0) {
-      why = shown + ": " + ErrorText(errno);
-      return -1;
-    }
-    at.Reset(next);
-  }
-  struct stat st {};
-  if (!at || ::fstat(at.Get(), &st) != 0 || st.st_uid != ::geteuid() || FolderIsShared(st, at.Get())) {
-    why = path + " is not a private folder of the user's own";
-    return -1;
-  }
-  return at.Release();
-}
-
-std::mutex g_recordMutex;
-int g_recordFolder = -1;  // held for the process once opened
-
-// The folder of the records (made with create); -1 with why when there is none the user
-// alone can change.
-int RecordFolder(bool create, std::string& why) {
-  const std::string& path = RecordFolderPath();
-  if (path.empty()) {
-    why = "the user has no home folder";
-    return -1;
-  }
-  std::lock_guard lock(g_recordMutex);
-  if (g_recordFolder >= 0) return g_recordFolder;
-  struct stat st {};
-  if (!create && ::stat(path.c_str(), &st) != 0) {
-    why = path + ": " + ErrorText(errno);
-    return -1;
-  }
-  g_recordFolder = OpenPrivateFolder(path, create, why);
-  return g_recordFolder;
-}
-
-// A record's name: the file's inode and birth time.
-std::string RecordName(std::uint64_t inode, std::int64_t seconds, std::uint32_t nanoseconds) {
-  char name[96];
-  std::snprintf(name, sizeof name, "%llu-%lld.%09u", static_cast<unsigned long long>(inode),
-                static_cast<long long>(seconds), static_cast<unsigned>(nanoseconds));
-  return name;
-}
-
-// The mark of a file, where it has one (text empty for one that cannot be read as text).
-bool ReadMark(int fd, const struct stat& st, std::string& text, MarkPlace& place) {
-  text.assign(kMarkMax, '\0');
-  const ssize_t got = ::fgetxattr(fd, kRewriteMarkAttribute, text.data(), text.size());
-  if (got >= 0 || errno == ERANGE) {
-    text.resize(got >= 0 ? static_cast<std::size_t>(got) : 0);
-    place.attribute = true;
-    return true;
-  }
-  text.clear();
-  std::string why;
-  const int folder = RecordFolder(false, why);
-  std::int64_t seconds = 0;
-  std::uint32_t nanoseconds = 0;
-  if (folder < 0 || !FileBirth(fd, seconds, nanoseconds)) return false;
-  const std::string name = RecordName(st.st_ino, seconds, nanoseconds);
-  UniqueFd record(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!record) return false;
-  place.recordFolder = folder;
-  place.recordName = name;
-  struct stat rs {};
-  if (::fstat(record.Get(), &rs) != 0 || !S_ISREG(rs.st_mode) || rs.st_uid != ::geteuid() ||
-      rs.st_size > static_cast<off_t>(kMarkMax)) {
-    return true;
-  }
-  text.assign(kMarkMax, '\0');
-  const ssize_t read = ::pread(record.Get(), text.data(), text.size(), 0);
-  text.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
-  return true;
-}
-
-bool WriteRecord(int folder, const std::string& name, const std::string& text, std::string& why) {
-  UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
-  bool ok = static_cast<bool>(fd);
-  for (std::size_t at = 0; ok && at < text.size();) {
-    const ssize_t done = ::write(fd.Get(), text.data() + at, text.size() - at);
-    if (done < 0 && errno == EINTR) continue;
-    ok = done > 0;
-    if (ok) at += static_cast<std::size_t>(done);
-  }
-  ok = ok && ::fdatasync(fd.Get()) == 0;
-  if (ok) ok = ::close(fd.Release()) == 0;
-  if (!ok) {
-    why = name + ": " + ErrorText(errno);
-    (void)::unlinkat(folder, name.c_str(), 0);
-    return false;
-  }
-  UniqueFd entries(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (entries) (void)::fsync(entries.Get());
-  return true;
-}
-
 // Whether a name is the kept copy's name for a file's inode.
 bool IsCopyNameFor(std::string_view name, std::uint64_t inode) {
   const std::string own = std::string(kBackupPrefix) + std::to_string(inode);
@@ -259,30 +90,63 @@ bool IsCopyNameFor(std::string_view name, std::uint64_t inode) {
   return rest.empty() || (rest.front() == '-' && AllDigits(rest.substr(1)));
 }
 
-enum class CopyVerdict {
-  kGone,        // no file under the path
-  kNotOurs,     // not a copy this program made of the old bytes the mark records
-  kUnreadable,  // it may be, but could not be read
-  kOurs,
+// What is found at the path a mark names as its copy.
+struct CopyLook {
+  enum Kind {
+    kGone,        // no file there
+    kNotRegular,  // something else than a regular file
+    kUnreadable,  // a file that cannot be read (error)
+    kDiffers,     // a file that does not hold the old bytes the mark records
+    kHoldsOld,    // a file that holds exactly those bytes
+  };
+  Kind kind = kGone;
+  int error = 0;
+  bool found = false;  // st holds what is there
+  struct stat st {};
+  // A copy this program made of the file: a regular file of the user's with mode 0600 and
+  // one name, on the file's file system, named after the file's inode, holding the old bytes.
+  bool exactlyOurs = false;
 };
 
-CopyVerdict CheckKeptCopy(const RewriteMark& mark, const struct stat& file, struct stat& copy) {
-  if (!IsCopyNameFor(NamePartOf(mark.copy), mark.inode)) return CopyVerdict::kNotOurs;
-  UniqueFd fd(::open(mark.copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd) {
-    if (errno == ENOENT || errno == ENOTDIR) return CopyVerdict::kGone;
-    return errno == EIO || errno == ENOMEM || errno == EMFILE || errno == ENFILE ? CopyVerdict::kUnreadable
-                                                                                 : CopyVerdict::kNotOurs;
+CopyLook LookAtCopy(const std::string& path, const RewriteMark& mark, const struct stat& file) {
+  CopyLook look;
+  look.found = ::lstat(path.c_str(), &look.st) == 0;
+  if (!look.found) {
+    look.error = errno;
+    look.kind = errno == ENOENT || errno == ENOTDIR ? CopyLook::kGone : CopyLook::kUnreadable;
+    return look;
   }
-  if (::fstat(fd.Get(), &copy) != 0) return CopyVerdict::kUnreadable;
-  if (!S_ISREG(copy.st_mode) || copy.st_uid != ::geteuid() || (copy.st_mode & 07777) != 0600 || copy.st_nlink != 1 ||
-      copy.st_dev != file.st_dev || copy.st_size != mark.oldSize) {
-    return CopyVerdict::kNotOurs;
+  if (!S_ISREG(look.st.st_mode)) {
+    look.kind = CopyLook::kNotRegular;
+    return look;
   }
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0) {
+    look.error = errno;
+    look.kind = CopyLook::kUnreadable;
+    return look;
+  }
+  look.st = st;
+  if (!S_ISREG(st.st_mode)) {
+    look.kind = CopyLook::kNotRegular;
+    return look;
+  }
+  look.kind = CopyLook::kDiffers;
+  if (st.st_size != mark.oldSize) return look;
   std::int64_t size = 0;
   std::string hash;
-  if (!HashWholeFile(fd.Get(), size, hash)) return CopyVerdict::kUnreadable;
-  return size == mark.oldSize && hash == mark.oldHash ? CopyVerdict::kOurs : CopyVerdict::kNotOurs;
+  if (!HashWholeFile(fd.Get(), size, hash)) {
+    look.error = errno;
+    look.kind = CopyLook::kUnreadable;
+    return look;
+  }
+  if (size != mark.oldSize || hash != mark.oldHash) return look;
+  look.kind = CopyLook::kHoldsOld;
+  look.exactlyOurs = st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600 && st.st_nlink == 1 &&
+                     st.st_dev == file.st_dev && mark.inode == file.st_ino &&
+                     IsCopyNameFor(NamePartOf(path), mark.inode);
+  return look;
 }
 
 // Removes a kept copy, if its path still leads to it.
@@ -345,6 +209,7 @@ std::string FormatRewriteMark(const RewriteMark& mark) {
   } else {
     text += "birth -\n";
   }
+  text += "user " + std::to_string(mark.user) + "\n";
   text += "old " + std::to_string(mark.oldSize) + " " + mark.oldHash + "\n";
   text += "new " + std::to_string(mark.newSize) + " " + mark.newHash + "\n";
   return text + "copy " + mark.copy;
@@ -363,6 +228,7 @@ bool ParseRewriteMark(std::string_view text, RewriteMark& mark) {
     if (!TakeMarkNumber(value, mark.birthNanoseconds) || !value.empty()) return false;
     mark.hasBirth = true;
   }
+  if (!TakeMarkLine(text, "user", value) || !TakeMarkNumber(value, mark.user) || !value.empty()) return false;
   if (!TakeMarkLine(text, "old", value) || !ParseSizeAndHash(value, mark.oldSize, mark.oldHash)) return false;
   if (!TakeMarkLine(text, "new", value) || !ParseSizeAndHash(value, mark.newSize, mark.newHash)) return false;
   // The path comes last and takes the rest, whatever it holds.
@@ -400,69 +266,186 @@ bool FileBirth(int fd, std::int64_t& seconds, std::uint32_t& nanoseconds) {
   return true;
 }
 
-bool MarkRewrite(int fd, const RewriteMark& mark, MarkPlace& place, std::string& why) {
+bool MarkRewrite(int fd, const RewriteMark& mark, bool& unsupported, std::string& why) {
+  unsupported = false;
   const std::string text = FormatRewriteMark(mark);
-  if (place.recordFolder < 0 && ::fsetxattr(fd, kRewriteMarkAttribute, text.data(), text.size(), 0) == 0) {
-    place.attribute = true;
-    return true;
+  if (::fsetxattr(fd, kRewriteMarkAttribute, text.data(), text.size(), 0) == 0) return true;
+  const int error = errno;
+  if (error == EOPNOTSUPP) {
+    unsupported = true;
+    why = "no extended attribute (" + ErrorText(error) + ")";
+  } else if (error == ENOSPC || error == E2BIG || error == EDQUOT || error == ERANGE) {
+    why = "no room for the mark on the file (" + ErrorText(error) + ")";
+  } else {
+    why = "the mark cannot be set on the file (" + ErrorText(error) + ")";
   }
-  const std::string noAttribute =
-      place.recordFolder >= 0 ? std::string() : "no extended attribute (" + ErrorText(errno) + ") and ";
-  if (!mark.hasBirth) {
-    why = noAttribute + "no birth time of the file for a record";
-    return false;
-  }
-  std::string failure;
-  const int folder = RecordFolder(true, failure);
-  const std::string name = RecordName(mark.inode, mark.birthSeconds, mark.birthNanoseconds);
-  if (folder < 0 || !WriteRecord(folder, name, text, failure)) {
-    why = noAttribute + "no record: " + failure;
-    return false;
-  }
-  place.recordFolder = folder;
-  place.recordName = name;
-  return true;
+  return false;
 }
 
-void ClearRewriteMark(int fd, const MarkPlace& place) {
-  if (place.attribute) (void)::fremovexattr(fd, kRewriteMarkAttribute);
-  if (place.recordFolder >= 0 && !place.recordName.empty()) {
-    (void)::unlinkat(place.recordFolder, place.recordName.c_str(), 0);
+void ClearRewriteMark(int fd) { (void)::fremovexattr(fd, kRewriteMarkAttribute); }
+
+namespace {
+
+// How a mark reads on a file: found (text), none, or not at all (error).
+enum class MarkRead { kNone, kFound, kUnreadable };
+
+MarkRead ReadMark(int fd, std::string& text, int& error) {
+  text.assign(kMarkMax, '\0');
+  const ssize_t got = ::fgetxattr(fd, kRewriteMarkAttribute, text.data(), text.size());
+  error = got >= 0 ? 0 : errno;
+  if (got >= 0 || error == ERANGE) {
+    // One too long for a mark of this program's is no such mark.
+    text.resize(got >= 0 ? static_cast<std::size_t>(got) : 0);
+    return MarkRead::kFound;
   }
+  text.clear();
+  return error == ENODATA ? MarkRead::kNone : MarkRead::kUnreadable;
 }
 
-std::string CutOffRewriteCopy(int fd, const struct stat& st) {
-  MarkPlace place;
-  std::string text;
-  if (!ReadMark(fd, st, text, place)) return {};
-  RewriteMark mark;
-  std::int64_t seconds = 0;
-  std::uint32_t nanoseconds = 0;
-  const bool born = FileBirth(fd, seconds, nanoseconds);
-  // A mark of another file (carried over by a copy of this one, or left on an inode number
-  // used again), or one this program did not write, does not count; nor does a record
-  // without the birth time its name was made from.
-  const bool sameFile =
-      ParseRewriteMark(text, mark) && mark.inode == st.st_ino && (place.attribute || mark.hasBirth) &&
-      (!mark.hasBirth || !born || (mark.birthSeconds == seconds && mark.birthNanoseconds == nanoseconds));
-  struct stat copy {};
-  const CopyVerdict verdict = sameFile ? CheckKeptCopy(mark, st, copy) : CopyVerdict::kNotOurs;
-  if (verdict == CopyVerdict::kUnreadable) return mark.copy;
-  if (verdict != CopyVerdict::kOurs) {
-    ClearRewriteMark(fd, place);
-    return {};
+// The account's name for messages.
+std::string AccountName(std::uint32_t uid) {
+  char buffer[4096];
+  struct passwd user {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(static_cast<uid_t>(uid), &user, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && found->pw_name[0] != 0) {
+    return found->pw_name;
   }
-  // The copy holds the old bytes: the file is whole when it holds them too (the rewrite had
-  // not begun) or all of the new ones (it had ended); then neither copy nor mark is needed.
+  return "the account " + std::to_string(uid);
+}
+
+// ", a file of ACCOUNT" for a file of another account than the user's.
+std::string OwnerNote(const struct stat& st) {
+  return st.st_uid == ::geteuid() ? std::string() : ", a file of " + AccountName(st.st_uid);
+}
+
+// The copy a mark names, with whose file it is or that none is there.
+std::string CopyShown(const std::string& path, const CopyLook& copy) {
+  if (copy.found) return path + OwnerNote(copy.st);
+  return path + (copy.kind == CopyLook::kGone ? ", where no file is now" : "");
+}
+
+const char* const kCopyBackAdvice =
+    " (copy it back and then remove the copy; if the file is as it should be, remove the copy and the file's mark "
+    "user.orvalis.rewriting)";
+
+// Whether the file holds the old bytes or all of the new ones the mark records (the
+// rewrite had not begun, or had ended); false when it could not be read.
+bool HoldsOldOrNew(int fd, const struct stat& st, const RewriteMark& mark) {
+  if (st.st_size != mark.oldSize && st.st_size != mark.newSize) return false;
   std::int64_t size = 0;
   std::string hash;
-  if (st.st_size != mark.oldSize && st.st_size != mark.newSize) return mark.copy;
-  if (!HashWholeFile(fd, size, hash)) return mark.copy;
-  const bool whole = (size == mark.oldSize && hash == mark.oldHash) || (size == mark.newSize && hash == mark.newHash);
-  if (!whole) return mark.copy;
-  RemoveKeptCopy(mark.copy, copy);
-  ClearRewriteMark(fd, place);
+  if (!HashWholeFile(fd, size, hash)) return false;
+  return (size == mark.oldSize && hash == mark.oldHash) || (size == mark.newSize && hash == mark.newHash);
+}
+
+// The refusal of a file that a rewrite of the user's left neither old nor new.
+std::string CutOffRefusal(const RewriteMark& mark, const CopyLook& copy, int folder, const std::string& shownFolder,
+                          const struct stat& st) {
+  std::string text = "a rewrite of this file was cut off; its old content ";
+  if (copy.kind == CopyLook::kHoldsOld) return text + "is kept in " + CopyShown(mark.copy, copy) + kCopyBackAdvice;
+  text += "was kept in " + mark.copy + ", but ";
+  switch (copy.kind) {
+    case CopyLook::kGone:
+      text += "no file is there now";
+      break;
+    case CopyLook::kNotRegular:
+      text += "that is no regular file now";
+      break;
+    case CopyLook::kUnreadable:
+      text += "that file cannot be read (" + ErrorText(copy.error) + ")" + (copy.found ? OwnerNote(copy.st) : "");
+      break;
+    default:
+      text += "that file no longer holds it";
+      break;
+  }
+  // A copy of the file's own name beside it (its folder renamed, or the mark written
+  // through another view of the file system).
+  const std::string besideName = RewriteBackupName(st);
+  const std::string beside = JoinShown(shownFolder, besideName);
+  struct stat found {};
+  if (beside != mark.copy && ::fstatat(folder, besideName.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+    const CopyLook other = LookAtCopy(DescriptorPath(folder, besideName), mark, st);
+    if (other.kind == CopyLook::kHoldsOld) {
+      return text + "; " + beside + " beside it holds it" + OwnerNote(other.st) + kCopyBackAdvice;
+    }
+    text += "; " + beside + " beside it does not hold it either";
+  }
+  return text + " (once the file is as it should be, remove its mark user.orvalis.rewriting)";
+}
+
+const char* const kAnotherAccountsMark =
+    " (the mark user.orvalis.rewriting of another account stays until a run of that account finds the file whole, or "
+    "it is removed by hand)";
+
+}  // namespace
+
+std::string RewriteRefusal(int fd, const struct stat& st, int folder, const std::string& shownFolder) {
+  std::string text;
+  int error = 0;
+  const MarkRead read = ReadMark(fd, text, error);
+  if (read == MarkRead::kFound) {
+    RewriteMark mark;
+    if (!ParseRewriteMark(text, mark)) {
+      return "the file carries a mark user.orvalis.rewriting that is not this program's (a rewrite in place marks "
+             "a file with it until it is done): remove it once the file is as it should be";
+    }
+    const bool whole = HoldsOldOrNew(fd, st, mark);
+    const CopyLook copy = LookAtCopy(mark.copy, mark, st);
+    if (mark.user != ::geteuid()) {
+      const std::string account = AccountName(mark.user);
+      if (whole) {
+        return "the file is whole, but carries the mark of a rewrite by " + account +
+               " that was cut off, whose copy of its old content is " + CopyShown(mark.copy, copy) +
+               kAnotherAccountsMark;
+      }
+      return "a rewrite of this file by " + account + " was cut off; its old content is kept in " +
+             CopyShown(mark.copy, copy) + kAnotherAccountsMark;
+    }
+    if (!whole) return CutOffRefusal(mark, copy, folder, shownFolder, st);
+    // The rewrite had not begun or had ended: its copy goes, where it is exactly the one made
+    // for this very file (not one a copy of the file carried its mark to), and so does the mark.
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    const bool sameLife = !mark.hasBirth || !FileBirth(fd, seconds, nanoseconds) ||
+                          (seconds == mark.birthSeconds && nanoseconds == mark.birthNanoseconds);
+    if (copy.exactlyOurs && sameLife) RemoveKeptCopy(mark.copy, copy.st);
+    ClearRewriteMark(fd);
+  } else if (read == MarkRead::kUnreadable && st.st_nlink > 1) {
+    return "the file has other names, and no extended attribute can be read here (" + ErrorText(error) +
+           "), where a rewrite in place by any of its names marks it until it is done: it is not converted, written "
+           "out or deleted where that mark cannot be seen";
+  }
+  const std::string besideName = RewriteBackupName(st);
+  struct stat beside {};
+  if (::fstatat(folder, besideName.c_str(), &beside, AT_SYMLINK_NOFOLLOW) == 0) {
+    return JoinShown(shownFolder, besideName) + " beside it is named as the copy of its old content that a rewrite " +
+           "in place keeps until it is done" + OwnerNote(beside) +
+           "; the file is not converted, written out or deleted while it is there (if the file lost its content, " +
+           "copy the copy back; then remove the copy)";
+  }
   return {};
+}
+
+std::string RewriteRefusalAt(int folder, const std::string& shownFolder, const std::string& name,
+                             const struct stat& st) {
+  const ssize_t got = ::lgetxattr(DescriptorPath(folder, name).c_str(), kRewriteMarkAttribute, nullptr, 0);
+  const int error = got >= 0 ? 0 : errno;
+  const bool marked = got >= 0 || error == ERANGE;
+  struct stat beside {};
+  const bool copied = ::fstatat(folder, RewriteBackupName(st).c_str(), &beside, AT_SYMLINK_NOFOLLOW) == 0;
+  const bool unseen = !marked && error != ENODATA && st.st_nlink > 1;
+  if (!marked && !copied && !unseen) return {};
+  UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat now {};
+  if (!fd || ::fstat(fd.Get(), &now) != 0) {
+    return "the file carries the mark of a rewrite in place, or has a copy beside it, and cannot be read to see "
+           "whether that rewrite was cut off (" +
+           ErrorText(errno) + ")";
+  }
+  // Another file under the name meanwhile: the writer's own checks find it.
+  if (FileIdOf(now) != FileIdOf(st)) return {};
+  return RewriteRefusal(fd.Get(), now, folder, shownFolder);
 }
 
 std::vector<std::string> LeftoverTemporaries(int folder, const std::string& shownFolder, const std::string& name) {

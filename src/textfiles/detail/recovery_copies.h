@@ -2,19 +2,18 @@
 //
 // A file rewritten in place keeps its old bytes in a copy beside it (".orvalis-old-INODE",
 // mode 0600) until the rewrite is done, and carries a mark meanwhile: an extended attribute
-// on the file itself, so that every name of the file shows it, or, where the file system
-// keeps none, a record in the user's state folder ($XDG_STATE_HOME/Halvern/Orvalis/
-// cut-off-rewrites, named by the file's inode and birth time). The mark names the copy and
+// on the file itself, so that every name of the file shows it. The mark names the copy and
 // records which file it belongs to (its inode, and its birth time where the file system
-// keeps one) and the size and SHA-256 of the old bytes and of the new ones.
+// keeps one), the account that rewrote it, and the size and SHA-256 of the old bytes and of
+// the new ones. The mark exists before the copy has its name and outlives it.
 //
-// The mark exists before the copy has its name and outlives it, so a copy with no mark means
-// that no rewrite began. A mark counts only for a copy this program made for that file: on
-// its file system, named after its inode, a regular file of the user running with mode 0600
-// and one name, holding exactly the old bytes the mark records; a record only in a folder
-// that no other user can change. A mark that counts while the file holds neither the old
-// bytes nor the new ones means the rewrite was cut off; every other mark is removed (a file
-// found whole also loses its copy), and copies no mark names are left alone.
+// A file that carries a mark and holds neither the old bytes nor the new ones is not
+// converted, written out or deleted: the mark stays until the file holds one of them again
+// or the user removes it. A mark of another account is never removed. The copy beside a
+// file is a mark of its own that any view of the file system sees, also one that shows no
+// extended attributes: while the file's folder holds a copy named for the file's inode, the
+// file is not converted either. Where no extended attribute can be read, a file with other
+// names (whose folders may hold such a copy) is not converted at all.
 //
 // A new file is written under a temporary name beside its target (".NAME.tmp-" and 16 hex
 // digits) for a moment before it replaces the target; a killed run may leave such a file.
@@ -49,6 +48,7 @@ struct RewriteMark {
   bool hasBirth = false;  // the file system keeps birth times
   std::int64_t birthSeconds = 0;
   std::uint32_t birthNanoseconds = 0;
+  std::uint32_t user = 0;  // the account whose run rewrote the file
   std::int64_t oldSize = 0;
   std::string oldHash;  // SHA-256 in hexadecimal
   std::int64_t newSize = 0;
@@ -64,24 +64,25 @@ std::string FormatRewriteMark(const RewriteMark& mark);
 // The birth time of an open file; false where the file system keeps none.
 [[nodiscard]] bool FileBirth(int fd, std::int64_t& seconds, std::uint32_t& nanoseconds);
 
-// Where a mark was made: on the file, or as a record (in a folder held open for the process).
-struct MarkPlace {
-  bool attribute = false;
-  int recordFolder = -1;
-  std::string recordName;
-};
-
 // Marks the file (open as fd) as being rewritten, or points its mark to another copy. False
-// with why (for messages) when no mark can be made: no extended attribute, and no record
-// (no birth time, or no state folder of the user's own that can be written).
-[[nodiscard]] bool MarkRewrite(int fd, const RewriteMark& mark, MarkPlace& place, std::string& why);
+// with why (for messages) when the mark cannot be set on the file; unsupported is set when
+// the file system (or this view of it) keeps no extended attributes at all.
+[[nodiscard]] bool MarkRewrite(int fd, const RewriteMark& mark, bool& unsupported, std::string& why);
 // Removes the mark, as far as it can.
-void ClearRewriteMark(int fd, const MarkPlace& place);
+void ClearRewriteMark(int fd);
 
-// The kept copy of a rewrite of the file (open as fd, status st) that was cut off, for
-// messages; empty when there is none. Marks that do not count are removed, and so are the
-// mark and copy of a file found whole.
-std::string CutOffRewriteCopy(int fd, const struct stat& st);
+// Why the file (open as fd, status st, its folder held as folder and shown as shownFolder)
+// may not be converted, written out or deleted now, for messages: a rewrite in place of it
+// was cut off (its mark found on it, or its copy beside it), or its mark cannot be looked
+// at here while it has other names. Empty when nothing stands in the way. A mark of the
+// user's own on a file that holds the old or the new bytes goes (with its copy, when that
+// is exactly the one this program made for the file).
+std::string RewriteRefusal(int fd, const struct stat& st, int folder, const std::string& shownFolder);
+
+// The same for the file name in folder, looked at without opening it unless it carries a
+// mark or has a copy beside it (a file that is about to be replaced).
+std::string RewriteRefusalAt(int folder, const std::string& shownFolder, const std::string& name,
+                             const struct stat& st);
 
 // The temporary files beside name in folder (open as folder, shown as shownFolder, for the
 // messages) that a killed run left: regular files of the user running (any user's for

@@ -1,17 +1,22 @@
 // Rewriting a file in place: a file with several names, or one of another owner, keeps its
 // inode. Its old bytes are first kept in a copy beside it, and the file is marked as being
 // rewritten (recovery_copies.h) before that copy is named; a file that cannot be marked is
-// not rewritten. The copy puts the old bytes back when the rewrite fails or a signal ends
-// the process meanwhile, and copy and mark stay when the process is killed, so that the next
-// run over the file by any name finds them. The checks are made after that copy, just
-// before the file is changed.
+// not rewritten (where the file system keeps no extended attributes at all, a file with one
+// name is marked by the copy beside it alone). The copy puts the old bytes back when the
+// rewrite fails or a signal ends the process meanwhile, and copy and mark stay when the
+// process is killed, so that the next run over the file by any name finds them. The checks
+// are made after that copy, just before the file is changed.
 //
-// Nobody else writes to the file meanwhile: the rewrite holds a write lease, which keeps
-// every other program's open waiting until it is done, and a file that another program has
-// open (so that no lease can be had) is not rewritten at all. Only where leases do not
-// exist (a file system without them, a file of another owner) is the file read back after
-// its rewrite; a write by another program found there leaves the file as it is, its old
-// bytes in the copy, and the mark in place.
+// Nobody else writes to the file meanwhile where a write lease can be had: it keeps every
+// other program's open waiting until the rewrite is done, and a file that another program
+// has open (so that no lease can be had) is not rewritten at all. A lease the kernel took
+// back by the end (an open that waited longer than the lease break time went ahead) means
+// another program may have written meanwhile: the file is left as it is, with its copy and
+// mark. Where no lease guards the file (a file of another owner, a file system without
+// leases, or one whose files other machines or views write past the lease: FUSE, network
+// file systems), the file is read back after its rewrite, and only a write found there is
+// seen; the old bytes go back (after a failure, or on a signal) only over what this run
+// wrote.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -46,6 +51,16 @@ bool ReadWhole(int fd, std::string& bytes) {
   }
 }
 
+// Whether two open files hold the same bytes.
+bool HoldsTheSameBytes(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size) return false;
+  const std::unique_ptr<char[]> x = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+  const std::unique_ptr<char[]> y = std::make_unique_for_overwrite<char[]>(kCopyPiece);
+  return CompareRewritten(a, b, b, x.get(), y.get(), kCopyPiece) == RewrittenState::kOld;
+}
+
 // A write by a user who is not root clears the set-user-id and set-group-id bits; the owner
 // may set them again (the kernel drops the group's when the owner is not in it).
 void KeepSetIdBits(int fd, const struct stat& before) {
@@ -66,6 +81,13 @@ std::string AbsoluteShown(int folder, const std::string& shown, const std::strin
 
 }  // namespace
 
+std::string NamesLostOnOpening(const struct stat& before, const struct stat& after) {
+  return "not written: the file had " + std::to_string(before.st_nlink) + " names and has " +
+         std::to_string(after.st_nlink) +
+         " since it was opened for writing: the file system (such as overlayfs) gave the name opened a file of its "
+         "own, and the other names keep the old content";
+}
+
 bool CopyBytes(int from, int to, const std::function<void()>& stopPoint) {
   std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kCopyPiece);
   if (stopPoint) stopPoint();
@@ -84,13 +106,25 @@ bool CopyBytes(int from, int to, const std::function<void()>& stopPoint) {
 }
 
 bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks) {
+  ConversionSource* source = CurrentConversionSource();
+  const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
+  // A file that holds the new bytes already is left alone: not even opened for writing,
+  // which would wake those that watch it and make some file systems (overlayfs) part it
+  // from its other names.
+  {
+    UniqueFd read(ofSource ? ::fcntl(source->Fd(), F_DUPFD_CLOEXEC, 0)
+                           : OpenPastLeases(t.folder, t.name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    struct stat now {};
+    if (read && ::fstat(read.Get(), &now) == 0 && FileIdOf(now) == FileIdOf(examined) &&
+        HoldsTheSameBytes(read.Get(), newFd)) {
+      return true;
+    }
+  }
   // The source of this thread's conversion is rewritten through its own descriptor, which
   // holds its lock already (opened for writing now if it was opened for reading alone: a
   // name made, or shown, only after that; the run's own descriptor and lease must not keep
   // it from its lease); another file is opened and locked here, so that two runs never
   // rewrite it at once.
-  ConversionSource* source = CurrentConversionSource();
-  const bool ofSource = source != nullptr && source->IsOpen() && source->Id() == FileIdOf(examined);
   std::string failure;
   if (ofSource && !source->ReopenForWriting(failure)) return WriteFail(failure);
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
@@ -100,6 +134,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   struct stat before {};
   if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);
   if (FileIdOf(before) != FileIdOf(examined) || !S_ISREG(before.st_mode)) return WriteFail(kWriteSourceChanged);
+  if (!ofSource && before.st_nlink < examined.st_nlink) return WriteFail(NamesLostOnOpening(examined, before));
   if (!ofSource) {
     if (!LockWithoutHolding(target, t.folder, t.name, kFlags, 3000)) {
       return WriteFail(errno == EWOULDBLOCK ? "not written: " + t.Shown() + " is being converted by another run"
@@ -107,13 +142,13 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     }
     if (::fstat(target.Get(), &before) != 0) return WriteFail("", errno);
   }
-  if (const std::string cutOff = CutOffRewriteCopy(target.Get(), before); !cutOff.empty()) {
-    return WriteFail("a rewrite of " + t.Shown() + " was cut off before; its old content is kept in " + cutOff);
+  if (const std::string refusal = RewriteRefusal(target.Get(), before, t.folder, t.shownFolder); !refusal.empty()) {
+    return WriteFail("not written: " + t.Shown() + ": " + refusal);
   }
   // A write lease keeps every other program's open of the file waiting until the rewrite
   // is done, so that nobody writes into it meanwhile. A file open elsewhere is not
   // rewritten: that program may write into it at any moment.
-  const LeaseHold lease(target.Get());
+  LeaseHold lease(target.Get());
   if (lease.Get() == LeaseHold::State::kBusy) {
     return WriteFail(
         "not written: another program has the file open (a file with several names is rewritten "
@@ -140,6 +175,7 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
   // The mark records the old bytes as the copy holds them, and the new ones.
   RewriteMark mark;
   mark.inode = before.st_ino;
+  mark.user = static_cast<std::uint32_t>(::geteuid());
   mark.hasBirth = FileBirth(target.Get(), mark.birthSeconds, mark.birthNanoseconds);
   if (!HashWholeFile(copy.Get(), mark.oldSize, mark.oldHash) || !HashWholeFile(newFd, mark.newSize, mark.newHash)) {
     const int error = errno;
@@ -151,44 +187,43 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     return WriteFail(kWriteSourceChanged);
   }
   // The file is marked before its copy has a name, and the copy loses its name before the
-  // mark goes: a copy without a mark never stands for a rewrite that began. A name that
-  // another copy (one no mark names, or another user's file) took is passed by.
-  std::string backupName;
-  std::string backupShown;
+  // mark goes: a copy without a mark never stands for a rewrite that began. The copy's name
+  // is one no other file has: a file under it stops the rewrite (as it stops a conversion).
+  const std::string backupName = RewriteBackupName(before);
+  const std::string backupShown = JoinShown(t.shownFolder, backupName);
   TemporaryRecord backup;
-  MarkPlace place;
-  for (int attempt = 1;; ++attempt) {
-    backupName = RewriteBackupName(before) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
-    backupShown = JoinShown(t.shownFolder, backupName);
-    struct stat taken {};
-    if (attempt < 16 && ::fstatat(t.folder, backupName.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) continue;
-    if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown(), target.Get(),
-                      static_cast<int>(before.st_mode & 07777), copy.Get())) {
-      dropCopy();
-      return WriteFail("too many files are being written at once");
-    }
-    mark.copy = AbsoluteShown(t.folder, backupShown, backupName);
-    std::string why;
-    if (mark.copy.empty() || mark.copy.front() != '/') why = "the folder's path is not known";
-    if (why.empty() && MarkRewrite(target.Get(), mark, place, why)) {
-      backup.SetMarked(place.recordFolder, place.recordName);
-    }
-    if (!why.empty()) {
-      backup.Release();
-      dropCopy();
-      return WriteFail("not written: " + t.Shown() +
-                       " has other names or another owner and would be rewritten in place, but no mark of the "
-                       "rewrite can be kept: " +
-                       why);
-    }
-    if (copyName.empty() ? LinkUnnamed(copy.Get(), t.folder, backupName)
-                         : RenameNoReplace(t.folder, copyName, backupName)) {
-      break;
-    }
+  if (!backup.Begin(t.folder, backupName, backupShown, t.name, t.Shown(), target.Get(),
+                    static_cast<int>(before.st_mode & 07777), copy.Get())) {
+    dropCopy();
+    return WriteFail("too many files are being written at once");
+  }
+  mark.copy = AbsoluteShown(t.folder, backupShown, backupName);
+  std::string why;
+  bool unsupported = false;
+  bool marked = false;
+  if (mark.copy.empty() || mark.copy.front() != '/') {
+    why = "the folder's path is not known";
+  } else if (MarkRewrite(target.Get(), mark, unsupported, why)) {
+    marked = true;
+    backup.SetMarked();
+  } else if (unsupported && before.st_nlink == 1) {
+    // No view of the file system shows extended attributes of this file: the copy beside
+    // its only name is the mark that every view sees.
+    why.clear();
+  }
+  if (!why.empty()) {
+    backup.Release();
+    dropCopy();
+    return WriteFail("not written: " + t.Shown() +
+                     " has other names or another owner and would be rewritten in place, but no mark of the "
+                     "rewrite can be kept: " +
+                     why);
+  }
+  if (!(copyName.empty() ? LinkUnnamed(copy.Get(), t.folder, backupName)
+                         : RenameNoReplace(t.folder, copyName, backupName))) {
     const int error = errno;
     backup.Release();
-    if (error == EEXIST && attempt < 16) continue;
-    ClearRewriteMark(target.Get(), place);
+    if (marked) ClearRewriteMark(target.Get());
     dropCopy();
     return WriteFail("cannot keep the old content aside", error);
   }
@@ -205,7 +240,13 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
       (void)::unlinkat(t.folder, backupName.c_str(), 0);
     }
     backup.Release();
-    ClearRewriteMark(target.Get(), place);
+    if (marked) ClearRewriteMark(target.Get());
+  };
+  // The copy and the mark stay, the file as it is now.
+  const auto keepBackup = [&](const std::string& what) {
+    backup.SetRewriting(false);
+    backup.Release();
+    return WriteFail(what + "; the file is left as it is now, and its old content is kept in " + backupShown);
   };
   // As late as the rewrite allows: the conversion's own check, and nobody wrote to the file
   // while its old bytes were copied.
@@ -219,31 +260,41 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     dropBackup();
     return WriteFail(kWriteSourceChanged);
   }
+  // Marked by its copy alone, the file must still have no name in another folder.
+  if (!marked && now.st_nlink != 1) {
+    dropBackup();
+    return WriteFail("not written: " + t.Shown() +
+                     " got another name while it was converted, which no mark of its rewrite would reach");
+  }
   struct stat written {};
   if (::fstat(newFd, &written) != 0) {
     dropBackup();
     return WriteFail("write failed", errno);
   }
+  const bool unseen = !WritersSeenHere(target.Get());
+  backup.SetNewBytes(newFd, unseen);
   backup.SetRewriting(true);
   const auto stopPoint = [&backup] { backup.StopPoint(); };
   const bool ok = CopyBytes(newFd, target.Get(), stopPoint);
   const int error = ok ? 0 : errno;
-  // Where another program may have opened the file meanwhile (no lease could be had, or an
-  // open waited past the kernel's lease break time), the file is read back. Bytes of that
-  // program found there stay where it wrote them, and so does the old content in its copy.
-  if (ok && (::fstat(target.Get(), &now) != 0 || now.st_size != written.st_size || !lease.Undisturbed())) {
+  const bool guarded = lease.Guards();
+  // Where no lease guarded the file, it is read back (while a lease is still held, where one
+  // is). Bytes of another program found there stay where it wrote them, and so does the old
+  // content in its copy.
+  if (ok && (!guarded || ::fstat(target.Get(), &now) != 0 || now.st_size != written.st_size)) {
     std::string file;
     std::string ours;
     const bool read = ReadWhole(target.Get(), file) && ReadWhole(newFd, ours);
     if (!read || file != ours) {
-      const int readError = read ? 0 : errno;
-      backup.SetRewriting(false);
-      backup.Release();
-      return WriteFail(std::string(read ? "another program wrote to the file while it was rewritten"
-                                        : "the file could not be read back after its rewrite") +
-                       "; the file is left as it is now, and its old content is kept in " + backupShown +
-                       (read ? "" : " (" + std::string(std::strerror(readError)) + ")"));
+      return keepBackup(read ? "another program wrote to the file while it was rewritten"
+                             : "the file could not be read back after its rewrite (" +
+                                   std::string(std::strerror(errno)) + ")");
     }
+  }
+  if (ok && guarded && !lease.HeldToTheEnd()) {
+    // The kernel took the lease back: an open that waited past the lease break time went
+    // ahead, and that program may have written meanwhile.
+    return keepBackup("another program opened the file while it was rewritten");
   }
   if (ok) {
     KeepSetIdBits(target.Get(), before);
@@ -251,11 +302,24 @@ bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd
     dropBackup();
     return true;
   }
-  if (CopyBytes(copy.Get(), target.Get())) {
+  // The old bytes go back only over what this run wrote.
+  const std::size_t room = kCopyPiece;
+  const std::unique_ptr<char[]> a = std::make_unique_for_overwrite<char[]>(room);
+  const std::unique_ptr<char[]> b = std::make_unique_for_overwrite<char[]>(room);
+  const RewrittenState found = CompareRewritten(target.Get(), copy.Get(), newFd, a.get(), b.get(), room);
+  if (found == RewrittenState::kOther) {
+    return keepBackup("write failed (" + std::string(std::strerror(error)) +
+                      "), and another program wrote to the file while it was rewritten");
+  }
+  if (found != RewrittenState::kUnreadable && (found == RewrittenState::kOld || CopyBytes(copy.Get(), target.Get()))) {
     KeepSetIdBits(target.Get(), before);
     backup.SetRewriting(false);
     dropBackup();
-    return WriteFail("write failed", error);
+    return WriteFail(unseen && found == RewrittenState::kPartOfNew ? "write failed (" +
+                                                                         std::string(std::strerror(error)) + ")" +
+                                                                         kPutBackUnseen
+                                                                   : "write failed",
+                     unseen && found == RewrittenState::kPartOfNew ? 0 : error);
   }
   // The old bytes stay in the copy, which is kept, and so does the mark.
   backup.SetRewriting(false);

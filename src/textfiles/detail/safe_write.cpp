@@ -15,6 +15,7 @@
 #include <string>
 
 #include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/recovery_copies.h"
 #include "textfiles/detail/source_file.h"
 #include "textfiles/detail/temporary_files.h"
 #include "textfiles/detail/write_steps.h"
@@ -326,6 +327,13 @@ bool ReplaceOrCreate(const WriteTarget& t, const ByteProducer& produce, const Wr
   if (exists && RefusedInSharedFolder(t, target)) return false;
   if (exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0) {
     return WriteFail("", errno);
+  }
+  // A file that a rewrite in place left cut is not written over (the source was looked at
+  // when it was opened).
+  if (exists && !t.isSource) {
+    if (const std::string refusal = RewriteRefusalAt(t.folder, t.shownFolder, t.name, target); !refusal.empty()) {
+      return WriteFail("not written: " + t.Shown() + ": " + refusal);
+    }
   }
 
   std::string tempName;

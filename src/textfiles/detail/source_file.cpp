@@ -112,20 +112,15 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
                           JoinShown(shownFolder_, name_) + ")",
                       ESTALE);
   }
-  // A file that is rewritten in place is written through this descriptor, under a lease.
+  // Opened for reading alone until a write is decided: an open for writing tells other
+  // programs that the file was written (breaking their read leases, waking those that
+  // watch it), and some file systems (overlayfs) copy the file for it, apart from its
+  // other names. A rewrite in place opens it again for writing (ReopenForWriting).
   writable_ = false;
-  if (status_.st_nlink > 1 || status_.st_uid != ::geteuid()) {
-    UniqueFd both(OpenPastLeases(folderFd_, name_, kSourceWriteFlags));
-    struct stat st {};
-    if (both && ::fstat(both.Get(), &st) == 0 && FileIdOf(st) == Id()) {
-      fd_ = std::move(both);
-      writable_ = true;
-    }
-  }
   // Another run that converts the file holds the lock until it replaced it; it is waited
   // for without holding the file open, so that a rewrite in place by that run can have its
   // lease.
-  if (!LockWithoutHolding(fd_, folderFd_, name_, writable_ ? kSourceWriteFlags : kSourceReadFlags, -1)) {
+  if (!LockWithoutHolding(fd_, folderFd_, name_, kSourceReadFlags, -1)) {
     again = errno == EBUSY;
     return SourceFail(failure, again ? "the file was replaced while it was opened" : std::strerror(errno), errno);
   }
@@ -137,14 +132,10 @@ bool ConversionSource::OpenOnce(const ListedFile& listed, const HeldFolder* held
     return SourceFail(failure, "the file was replaced while it was opened", EBUSY);
   }
   // A file rewritten in place keeps its old content in a copy, and a mark naming it, until
-  // the rewrite is done: a copy still named then means a rewrite was cut off, and the file
-  // may be half written, whichever of its names it was rewritten by.
-  const std::string copy = CutOffRewriteCopy(fd_.Get(), status_);
-  if (!copy.empty()) {
-    return SourceFail(failure,
-                      "a rewrite of this file was cut off; its old content is kept in " + copy +
-                          " (copy it back and then remove the copy, or remove it if the file is whole)",
-                      EEXIST);
+  // the rewrite is done: a file whose rewrite was cut off may be half written, whichever of
+  // its names it was rewritten by.
+  if (const std::string refusal = RewriteRefusal(fd_.Get(), status_, folderFd_, shownFolder_); !refusal.empty()) {
+    return SourceFail(failure, refusal, EEXIST);
   }
   shown_ = JoinShown(shownFolder_, name_);
   return true;
@@ -171,6 +162,9 @@ bool ConversionSource::ReopenForWriting(std::string& failure) {
     (void)::fcntl(fd_.Get(), F_SETLEASE, F_UNLCK);
     leased_ = false;
   }
+  // The names the file has just before it is opened for writing, and just after.
+  struct stat was {};
+  if (::fstat(fd_.Get(), &was) != 0) return SourceFail(failure, std::strerror(errno), errno);
   UniqueFd both(OpenPastLeases(folderFd_, name_, kSourceWriteFlags));
   if (!both) {
     return SourceFail(
@@ -178,15 +172,17 @@ bool ConversionSource::ReopenForWriting(std::string& failure) {
   }
   struct stat st {};
   if (::fstat(both.Get(), &st) != 0) return SourceFail(failure, std::strerror(errno), errno);
+  if (st.st_nlink < was.st_nlink) return SourceFail(failure, NamesLostOnOpening(was, st), EXDEV);
   if (FileIdOf(st) != Id()) return SourceFail(failure, kWriteSourceChanged, ESTALE);
-  // The lock goes with the descriptor read so far (the only other one of this process) and
-  // is taken on the new one; the file must be as it was when it was locked first.
-  fd_ = std::move(both);
-  if (!LockWithoutHolding(fd_, folderFd_, name_, kSourceWriteFlags, 3000)) {
-    return SourceFail(failure,
-                      errno == EWOULDBLOCK ? "not written: the file is being converted by another run"
-                                           : std::string(kWriteSourceChanged),
-                      errno);
+  // The descriptor read so far takes the new opening under its number, so that everything
+  // that reads the source through it reads on, and no opening of the file for reading is
+  // left (which would keep the rewrite from its lease). Its lock goes with the opening read
+  // so far (the only other one of this process) and is taken again; the file must be as it
+  // was when it was locked first.
+  if (::dup3(both.Get(), fd_.Get(), O_CLOEXEC) < 0) return SourceFail(failure, std::strerror(errno), errno);
+  both.Reset();
+  if (!LockPatiently(fd_.Get())) {
+    return SourceFail(failure, "not written: the file is being converted by another run", EWOULDBLOCK);
   }
   writable_ = true;
   if (!StillUnchanged(true)) return SourceFail(failure, kWriteSourceChanged, ESTALE);

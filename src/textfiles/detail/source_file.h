@@ -50,11 +50,12 @@ class ConversionSource {
   // folder_walk.h) unless the caller holds it (held, the same folder path), checked to be
   // the folder it was when listed; a link in its last part followed (by the same rule) only
   // to the file it led to when listed; the file opened without following anything more,
-  // locked, and opened again when another run replaced it meanwhile. A file that would be
-  // rewritten in place (several names, another owner) is opened for writing too where it
-  // may be, so that the rewrite goes through this descriptor. While another program holds
-  // a lease of the file (another run rewriting it), the open waits. False with failure (and
-  // errno: ENOENT when the file is gone) when it cannot be converted; nothing is bound then.
+  // locked, and opened again when another run replaced it meanwhile; opened for reading
+  // alone (a rewrite in place opens it for writing once it is decided: ReopenForWriting).
+  // While another program holds a lease of the file (another run rewriting it), the open
+  // waits. A file that a rewrite in place left cut (recovery_copies.h) is refused. False
+  // with failure (and errno: ENOENT when the file is gone) when it cannot be converted;
+  // nothing is bound then.
   [[nodiscard]] bool Open(std::string_view path, const ListedFile& listed, std::string& failure,
                           const HeldFolder* held = nullptr);
   bool IsOpen() const noexcept { return fd_.Get() >= 0; }
@@ -82,11 +83,11 @@ class ConversionSource {
   // (Writable), whose rewrite takes a write lease of its own. For conversions that ask
   // nobody anything meanwhile: a waiting open waits for the conversion.
   void WatchForWriters();
-  // Makes the source Writable for a rewrite in place that its opening did not foresee (a
-  // name added meanwhile, or one the file system showed late): its own read lease is given
-  // up first, so that the open for writing does not wait for it, and the lock is taken
-  // again on the new descriptor. False with failure when the file cannot be opened for
-  // writing, or changed meanwhile.
+  // Makes the source Writable for a rewrite in place: its own read lease is given up first,
+  // so that the open for writing does not wait for it; the new opening takes Fd()'s number
+  // (readers of the source read on through it), and the lock is taken again. False with
+  // failure when the file cannot be opened for writing, changed meanwhile, or lost names
+  // by that open (a file system that copies a file for writing).
   [[nodiscard]] bool ReopenForWriting(std::string& failure);
   // Whether no other program waits to open the file for writing (see WatchForWriters).
   [[nodiscard]] bool NobodyWaitsToWrite() const;

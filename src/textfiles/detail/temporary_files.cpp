@@ -18,6 +18,10 @@
 
 namespace orv::textfiles::detail {
 
+const char* const kPutBackUnseen =
+    "; its old content was put back, over anything another program may have written to it meanwhile past this view "
+    "of its file system (FUSE, network), which does not show such writes";
+
 namespace {
 
 // Temporary files being written, for the signal handler to remove them. A slot is claimed
@@ -54,8 +58,8 @@ struct TemporarySlot {
   int copyFd = -1;               // the backup itself (-1: opened by name)
   int targetMode = -1;           // its permission bits, set again once its bytes are back
   std::atomic<bool> marked{false};  // the backup's file may carry a mark (recovery_copies.h)
-  int recordFolder = -1;            // and the mark's record, if it has one
-  char recordName[NAME_MAX + 1];
+  std::atomic<int> newFd{-1};       // the bytes a backup's file is rewritten with, from its start
+  std::atomic<bool> unseen{false};  // its file is written past this view of its file system too
 };
 TemporarySlot g_temporaries[kTemporarySlots];
 // Set by the signal handler: threads stop before they make or give up a temporary file, and
@@ -189,7 +193,24 @@ bool SafeWriterPutBack(const TemporarySlot& slot) {
 void SafeWriterClearMark(const TemporarySlot& slot) {
   if (!slot.marked.load()) return;
   if (slot.targetFd >= 0) (void)::fremovexattr(slot.targetFd, kRewriteMarkAttribute);
-  if (slot.recordFolder >= 0 && slot.recordName[0] != 0) (void)::unlinkat(slot.recordFolder, slot.recordName, 0);
+}
+
+// Whether two files hold the same bytes over their first size bytes; false when a read failed.
+bool SafeWriterSameBytes(int x, int y, off_t size, char* a, char* b, std::size_t room) {
+  for (off_t at = 0; at < size;) {
+    const std::size_t want = static_cast<std::size_t>(size - at) < room ? static_cast<std::size_t>(size - at) : room;
+    ssize_t gotA = ::pread(x, a, want, at);
+    while (gotA < 0 && errno == EINTR) gotA = ::pread(x, a, want, at);
+    ssize_t gotB = ::pread(y, b, want, at);
+    while (gotB < 0 && errno == EINTR) gotB = ::pread(y, b, want, at);
+    if (gotA <= 0 || gotB <= 0) return false;
+    const ssize_t n = gotA < gotB ? gotA : gotB;
+    for (ssize_t k = 0; k < n; ++k) {
+      if (a[k] != b[k]) return false;
+    }
+    at += n;
+  }
+  return true;
 }
 
 void SafeWriterPause() {
@@ -226,13 +247,37 @@ void RemoveTemporariesAndExit(int signal) {
       bool still = slot.thread.load() != self;
       for (int wait = 0; still && wait < 5000 && slot.backup.load() == kBackupRewriting; ++wait) SafeWriterPause();
       still = still && slot.backup.load() == kBackupRewriting;
-      if (still || !SafeWriterRestoreBackup(slot)) {
+      // The old bytes go back only over what this run wrote: another program that wrote to
+      // the file meanwhile (where no lease kept it out) finds its bytes as it left them.
+      static char a[1 << 16];
+      static char b[1 << 16];
+      const int newFd = slot.newFd.load();
+      const RewrittenState found = still || newFd < 0 || slot.copyFd < 0 || slot.targetFd < 0
+                                       ? RewrittenState::kPartOfNew
+                                       : CompareRewritten(slot.targetFd, slot.copyFd, newFd, a, b, sizeof a);
+      if (!still && (found == RewrittenState::kOther || found == RewrittenState::kUnreadable)) {
+        SafeWriterToStderr("orvalis: stopped while rewriting ");
+        SafeWriterEscapedToStderr(slot.targetShown);
+        SafeWriterToStderr(found == RewrittenState::kOther ? ", which another program wrote to meanwhile"
+                                                           : ", which could not be read back");
+        SafeWriterToStderr(": it is left as it is; its old content is kept in ");
+        SafeWriterEscapedToStderr(slot.shown);
+        SafeWriterToStderr("\n");
+        continue;
+      }
+      if (still || (found == RewrittenState::kPartOfNew && !SafeWriterRestoreBackup(slot))) {
         SafeWriterToStderr("orvalis: stopped while rewriting ");
         SafeWriterEscapedToStderr(slot.targetShown);
         SafeWriterToStderr("; its old content is kept in ");
         SafeWriterEscapedToStderr(slot.shown);
         SafeWriterToStderr("\n");
         continue;
+      }
+      if (found == RewrittenState::kPartOfNew && slot.unseen.load()) {
+        SafeWriterToStderr("orvalis: stopped while rewriting ");
+        SafeWriterEscapedToStderr(slot.targetShown);
+        SafeWriterToStderr(kPutBackUnseen);
+        SafeWriterToStderr("\n");
       }
     }
     if (SafeWriterStillOurs(slot)) (void)::unlinkat(slot.folder, slot.name, 0);
@@ -268,8 +313,8 @@ bool TemporaryRecord::Begin(int folder, const std::string& name, const std::stri
     slot.targetFd = targetFd;
     slot.copyFd = copyFd;
     slot.targetMode = targetMode;
-    slot.recordFolder = -1;
-    slot.recordName[0] = 0;
+    slot.newFd.store(-1);
+    slot.unseen.store(false);
     slot.marked.store(false);
     slot.backup.store(kBackupNone);
     slot.thread.store(static_cast<pid_t>(::gettid()));
@@ -325,11 +370,28 @@ void TemporaryRecord::SetMovedAside(bool movedAside) {
   g_temporaries[slot_].backup.store(movedAside ? kBackupMovedAside : kBackupNone);
 }
 
-void TemporaryRecord::SetMarked(int recordFolder, const std::string& recordName) {
+void TemporaryRecord::SetMarked() {
+  if (slot_ >= 0) g_temporaries[slot_].marked.store(true);
+}
+
+void TemporaryRecord::SetNewBytes(int newFd, bool unseen) {
   if (slot_ < 0) return;
-  TemporarySlot& slot = g_temporaries[slot_];
-  slot.recordFolder = CopyName(slot.recordName, sizeof slot.recordName, recordName) ? recordFolder : -1;
-  slot.marked.store(true);
+  g_temporaries[slot_].unseen.store(unseen);
+  g_temporaries[slot_].newFd.store(newFd);
+}
+
+RewrittenState CompareRewritten(int file, int copy, int newBytes, char* a, char* b, std::size_t room) {
+  struct stat f;
+  struct stat c;
+  struct stat n;
+  if (::fstat(file, &f) != 0 || ::fstat(copy, &c) != 0 || ::fstat(newBytes, &n) != 0) {
+    return RewrittenState::kUnreadable;
+  }
+  if (f.st_size == c.st_size && SafeWriterSameBytes(file, copy, f.st_size, a, b, room)) return RewrittenState::kOld;
+  if (f.st_size <= n.st_size && SafeWriterSameBytes(file, newBytes, f.st_size, a, b, room)) {
+    return RewrittenState::kPartOfNew;
+  }
+  return RewrittenState::kOther;
 }
 
 void TemporaryRecord::StopPoint() {

@@ -4,6 +4,7 @@
 // kept copy, and loses its mark, before the process ends. Internal to the writer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "textfiles/detail/write_steps.h"
@@ -36,9 +37,12 @@ class TemporaryRecord {
   // The file is the target's own, moved aside while it is replaced (or no longer): a signal
   // handler puts it back under the target's name when that is free, and never removes it.
   void SetMovedAside(bool movedAside);
-  // The target carries the mark of its rewrite (and the record, when recordFolder is not
-  // -1): the signal handler removes it with the backup.
-  void SetMarked(int recordFolder, const std::string& recordName);
+  // The target carries the mark of its rewrite: the signal handler removes it with the backup.
+  void SetMarked();
+  // The bytes the rewrite writes into the target from its start (open): the signal handler
+  // puts the old bytes back only while the target holds nothing else (as far as it can see:
+  // unseen, writes past this view of the file system cannot be seen, and the line says so).
+  void SetNewBytes(int newFd, bool unseen);
   // Called between pieces of the rewrite: when a signal handler waits, parks this thread
   // until the process ends.
   void StopPoint();
@@ -46,6 +50,17 @@ class TemporaryRecord {
  private:
   int slot_ = -1;
 };
+
+// What a file rewritten in place holds, compared with its old bytes (in copy) and the bytes
+// its rewrite writes into it from its start (in newBytes). Only async-signal-safe calls;
+// a and b are buffers of room bytes each.
+enum class RewrittenState {
+  kOld,        // exactly the old bytes
+  kPartOfNew,  // the first bytes of the new ones, or all of them
+  kOther,      // anything else: another program wrote to it
+  kUnreadable,
+};
+RewrittenState CompareRewritten(int file, int copy, int newBytes, char* a, char* b, std::size_t room);
 
 // A fresh name for a temporary file beside the target (".NAME.tmp-" and 16 random hex digits).
 std::string TemporaryNameFor(const WriteTarget& t);

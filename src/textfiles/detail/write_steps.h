@@ -79,6 +79,15 @@ constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 // The stop point is called before each piece.
 bool CopyBytes(int from, int to, const std::function<void()>& stopPoint = {});
 
+// Said where the old bytes of a file rewritten in place went back on a file system whose
+// files are also written past the view the run has of them (FUSE, network).
+extern const char* const kPutBackUnseen;
+
+// Why a file is not rewritten that lost names when it was opened for writing (before and
+// after that open): a file system that copies a file for writing (overlayfs) parts it from
+// its other names.
+std::string NamesLostOnOpening(const struct stat& before, const struct stat& after);
+
 // A file with several names (or of another owner): the new bytes (complete in newFd) are
 // copied into the file itself (rewrite_in_place.cpp).
 bool RewriteInPlace(const WriteTarget& t, const struct stat& examined, int newFd, const WriteChecks& checks);

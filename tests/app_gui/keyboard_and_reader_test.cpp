@@ -1,0 +1,231 @@
+// The main window from the keyboard and a screen reader: F10 and Alt reach the menus without
+// changing their texts; Tab goes through the window in reading order (mirrored in Arabic);
+// every object a screen reader can focus, in the main window and the code page dialog, is
+// named as the reader hears it over AT-SPI, and the fields Tab reaches can be told apart.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/gui/main_window.h"
+#include "controls/accessible.h"
+#include "filelist/widgets/file_list_widget.h"
+#include "i18n/lang.h"
+#include "i18n/languages.h"
+#include "platform/gui/reading_order.h"
+#include "settingsui/widgets/save_settings_widget.h"
+#include "settingsui/widgets/settings_container_widget.h"
+#include "shown_window_fixture.h"
+
+namespace orv {
+namespace keyboard_and_reader_test {
+
+using test::HeardName;
+
+// The objects of a window a screen reader can focus (shown ones), each with what it hears,
+// walked through the accessible tree as the AT-SPI bridge walks it. An unnamed one or one
+// named only "..." is listed with its role and the path of roles down to it.
+std::vector<std::string> UnnamedFocusable(QWidget* window, int* focusable) {
+  std::vector<std::string> unnamed;
+  std::function<void(QAccessibleInterface*, const std::string&)> walk = [&](QAccessibleInterface* face,
+                                                                            const std::string& path) {
+    if (face == nullptr || !face->isValid()) return;
+    const QAccessible::State state = face->state();
+    if (state.invisible) return;
+    const std::string here = path + "/" + std::to_string(face->role());
+    if (state.focusable) {
+      ++*focusable;
+      const std::string name = HeardName(face);
+      if (name.empty() || name == "...") {
+        const QObject* object = face->object();
+        unnamed.push_back(here + " " + (object != nullptr ? object->metaObject()->className() : "") + "[" +
+                          (object != nullptr ? object->objectName().toStdString() : "") + "] '" + name + "'");
+      }
+    }
+    for (int i = 0; i < face->childCount(); ++i) walk(face->child(i), here);
+  };
+  walk(QAccessible::queryAccessibleInterface(window), "");
+  return unnamed;
+}
+
+class KeyboardAndReaderTest : public test::ShownWindowTest {
+ protected:
+  void SetUp() override {
+    ShownWindowTest::SetUp();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    // Both option tabs show their rows.
+    for (std::int32_t tab : {0, 1}) {
+      auto* options = qobject_cast<QAbstractButton*>(window->OptionsWidget()->TabOptionButton(tab));
+      ASSERT_NE(options, nullptr);
+      options->click();
+    }
+  }
+  // The widgets Tab visits from the file list on, until it comes back to the list.
+  std::vector<QWidget*> TabRound() {
+    std::vector<QWidget*> visited;
+    QWidget* first = window->FileListWidget();
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 200; ++i) {
+      QWidget* focus = window->focusWidget();
+      if (focus == nullptr || (i > 0 && focus == first)) break;
+      visited.push_back(focus);
+      QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return visited;
+  }
+};
+
+TEST_F(KeyboardAndReaderTest, F10AndAltOpenTheFirstMenuWithoutChangingTheTexts) {
+  for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    std::vector<std::string> texts;
+    for (QAction* a : window->menuBar()->actions()) texts.push_back(a->text().toStdString());
+    for (QMenu* m : window->menuBar()->findChildren<QMenu*>())
+      for (QAction* a : m->actions()) texts.push_back(a->text().toStdString());
+    QMenu* file = window->findChild<QMenu*>(QStringLiteral("m_file"));
+    QMenu* settings = window->findChild<QMenu*>(QStringLiteral("m_settings"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(settings, nullptr);
+
+    window->ConvertButton()->setFocus();
+    QTest::keyClick(window->ConvertButton(), Qt::Key_F10);
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(window->menuBar()->activeAction(), file->menuAction());
+    EXPECT_EQ(file->activeAction(), window->Action("m_convert"));
+    // The menus are walked from there: the next menu (to the left in Arabic) and back.
+    QTest::keyClick(file, id == kLangIdAR ? Qt::Key_Left : Qt::Key_Right);
+    EXPECT_TRUE(settings->isVisible());
+    QTest::keyClick(settings, Qt::Key_Escape);
+    QTest::keyClick(settings, Qt::Key_Escape);
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_FALSE(file->isVisible());
+
+    // Alt alone selects the first menu; Down opens it.
+    window->ConvertButton()->setFocus();
+    QTest::keyPress(window->ConvertButton(), Qt::Key_Alt);
+    QTest::keyRelease(window->ConvertButton(), Qt::Key_Alt);
+    EXPECT_EQ(window->menuBar()->activeAction(), file->menuAction());
+    QTest::keyClick(window->menuBar(), Qt::Key_Down);
+    EXPECT_TRUE(file->isVisible());
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+    EXPECT_FALSE(file->isVisible());
+
+    std::vector<std::string> after;
+    for (QAction* a : window->menuBar()->actions()) after.push_back(a->text().toStdString());
+    for (QMenu* m : window->menuBar()->findChildren<QMenu*>())
+      for (QAction* a : m->actions()) after.push_back(a->text().toStdString());
+    EXPECT_EQ(after, texts);
+  }
+  // A running conversion switches the menus off, and F10 with them.
+  window->menuBar()->setEnabled(false);
+  QTest::keyClick(window->ConvertButton(), Qt::Key_F10);
+  EXPECT_FALSE(window->findChild<QMenu*>(QStringLiteral("m_file"))->isVisible());
+  window->menuBar()->setEnabled(true);
+}
+
+// Tab: the file list, its buttons, the option tabs from the top, the storage options, then
+// "Convert and Save"; the same order in Arabic, where the window is mirrored and each line
+// reads from the right. Every field Tab reaches is named by its purpose, each differently.
+TEST_F(KeyboardAndReaderTest, TabGoesInReadingOrderThroughNamedFields) {
+  std::vector<std::string> english;
+  for (int text = 1200; text <= 1211; ++text) english.push_back(Lang(text));
+  for (const TLanguageId id : {kLangIdEN, kLangIdAR, kLangIdFR, kLangIdJA, kLangIdRU}) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    const std::vector<QWidget*> round = TabRound();
+    std::vector<std::string> heard;
+    for (QWidget* w : round) heard.push_back(HeardName(w));
+    const auto dots = [](int text) { return Lang(text) + "..."; };
+    const std::vector<std::string> expected = {
+        window->FileListWidget()->accessibleName().toStdString(),
+        dots(674), dots(681), Lang(58),
+        Lang(180), Lang(1204), Lang(1200), Lang(1201),
+        Lang(360), Lang(1205), Lang(1202), Lang(1206), Lang(1203), Lang(1207),
+        Lang(383) + ":", Lang(396) + ":", Lang(4),
+    };
+    ASSERT_GE(heard.size(), expected.size()) << ::testing::PrintToString(heard);
+    EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
+    EXPECT_EQ(round.back(), window->ConvertButton());
+    // The storage options between the option tabs and "Convert and Save".
+    std::set<QWidget*> storage;
+    for (QWidget* w : round)
+      if (window->SaveSettingsWidget()->isAncestorOf(w)) storage.insert(w);
+    EXPECT_EQ(storage.size(), round.size() - expected.size() - 1);
+    // Named, each field differently, none by "...".
+    std::set<std::string> names;
+    for (const std::string& name : heard) {
+      EXPECT_FALSE(name.empty() || name == "...") << ::testing::PrintToString(heard);
+      EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
+    // The new names are in the interface language.
+    for (int text = 1200; text <= 1211 && id != kLangIdEN; ++text) EXPECT_NE(Lang(text), english[text - 1200]) << text;
+    // Lines read from the left, in Arabic from the right; the file list side comes first.
+    const bool mirrored = id == kLangIdAR;
+    for (std::size_t i = 1; i < round.size(); ++i) {
+      const QRect a(round[i - 1]->mapTo(window.get(), QPoint(0, 0)), round[i - 1]->size());
+      const QRect b(round[i]->mapTo(window.get(), QPoint(0, 0)), round[i]->size());
+      const int overlap = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+      const bool oneLine = 2 * overlap >= std::min(a.height(), b.height());
+      const bool oneSide = window->FileListWidget()->isAncestorOf(round[i]) ==
+                           window->FileListWidget()->isAncestorOf(round[i - 1]);
+      if (oneLine && oneSide) {
+        EXPECT_TRUE(mirrored ? b.right() < a.right() : b.left() > a.left()) << heard[i - 1] << " -> " << heard[i];
+      }
+    }
+    const int listCentre = window->FileListWidget()->mapTo(window.get(), QPoint(0, 0)).x() +
+                           window->FileListWidget()->width() / 2;
+    EXPECT_EQ(listCentre > window->width() / 2, mirrored);
+    // Shift+Tab goes the same way back.
+    QWidget* last = round.back();
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Backtab);
+    EXPECT_EQ(window->focusWidget(), round[round.size() - 2]);
+  }
+}
+
+// Every object a screen reader can focus is named: the main window with both option tabs
+// open, and the code page dialog, in English and Arabic.
+TEST_F(KeyboardAndReaderTest, EveryFocusableObjectIsNamed) {
+  for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    int focusable = 0;
+    EXPECT_EQ(UnnamedFocusable(window.get(), &focusable), std::vector<std::string>());
+    EXPECT_GT(focusable, 25);
+    std::vector<std::string> dialog = {"not shown"};
+    int dialogFocusable = 0;
+    std::vector<QWidget*> stops, round;
+    ASSERT_TRUE(LookAtCodePageDialog([&](QDialog& form) {
+      dialog = UnnamedFocusable(&form, &dialogFocusable);
+      // Tab visits every field once, in reading order, and leaves the list of code pages.
+      stops = gui::ReadingOrderStops(&form);
+      if (stops.empty()) return;
+      stops.front()->setFocus(Qt::TabFocusReason);
+      for (std::size_t i = 0; i < 2 * stops.size() + 2; ++i) {
+        QWidget* focus = form.focusWidget();
+        if (focus == nullptr || (i > 0 && focus == stops.front())) break;
+        round.push_back(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+      }
+    }));
+    EXPECT_EQ(dialog, std::vector<std::string>());
+    EXPECT_GT(dialogFocusable, 10);
+    EXPECT_GT(stops.size(), 5u);
+    EXPECT_EQ(round, stops);
+  }
+}
+
+}  // namespace keyboard_and_reader_test
+}  // namespace orv
