@@ -192,34 +192,6 @@ struct PointResult {
 
 const std::vector<std::string> kInPlaceArgs = {"-batch", "lb=lf", "a.txt"};
 
-// Whether a process or one of its descendants waits in the kernel for a lease to be given
-// up (an open of a file that a stopped run holds a lease on).
-bool WaitsForALease(pid_t pid) {
-  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-  std::string where;
-  if (wchan >> where && where == "__break_lease") return true;
-  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  for (pid_t child = 0; children >> child;) {
-    if (WaitsForALease(child)) return true;
-  }
-  return false;
-}
-
-// Waits for the other program's end state while the run is stopped: it ended, or it waits for
-// the run's lease (it goes on once the run does); false only after the bound against a hang.
-bool OtherProgramSettled(pid_t other) {
-  const auto end = std::chrono::steady_clock::now() + test::kHangBound;
-  for (useconds_t pause = 500;; pause = std::min<useconds_t>(2 * pause, 16000)) {
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0 ||
-        WaitsForALease(other)) {
-      return true;
-    }
-    if (std::chrono::steady_clock::now() >= end) return false;
-    ::usleep(pause);
-  }
-}
-
 PointResult RunPoint(const TracedCall& step, Action action, const std::string& folder, const std::string& scratch,
                      const std::vector<std::string>& args = kInPlaceArgs) {
   PointResult p;
@@ -231,7 +203,7 @@ PointResult RunPoint(const TracedCall& step, Action action, const std::string& f
     return p;
   }
   const pid_t other = StartOtherProgram(action, folder);
-  p.settled = other > 0 && OtherProgramSettled(other);
+  p.settled = other > 0 && test::EndedOrWaitsForALease(other);
   p.run = run.Continue();
   int status = 0;
   while (other > 0 && ::waitpid(other, &status, 0) < 0 && errno == EINTR) {

@@ -13,6 +13,8 @@
 //     ... act: the run makes no step meanwhile ...
 //     const ProgramResult r = run.Continue();     // or run.End(SIGTERM), run.End(SIGKILL)
 //   To act just before a call, stop after the one before it on its thread: StepBefore(calls, k).
+//   Another program that acts meanwhile may have to wait for the run's lease: wait for
+//   EndedOrWaitsForALease(its pid) before the run goes on.
 // Kill a run as it enters a call (the call is not made), and see where it died:
 //     StartOrvalisProgram(args, scratch, folder, kTracedEnvironment, KilledAt(at, log));
 //     KilledCall(ReadBytes(log)) and SameCall(*killed, at)
@@ -43,6 +45,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -365,6 +368,35 @@ inline std::optional<TracedCall> StoppedCall(const std::string& log, std::set<pi
   return at;
 }
 
+// Whether a process or one of its descendants waits in the kernel for a lease to be given
+// up (an open of a file that a stopped run holds a lease on).
+inline bool WaitsForALease(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string where;
+  if (wchan >> where && where == "__break_lease") return true;
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  for (pid_t child = 0; children >> child;) {
+    if (WaitsForALease(child)) return true;
+  }
+  return false;
+}
+
+// Waits for the end state of another program (a child of the test) that acts while a run is
+// stopped: it ended, or it waits for the stopped run's lease (it goes on once the run does);
+// false only after the bound against a hang.
+inline bool EndedOrWaitsForALease(pid_t other) {
+  const auto end = std::chrono::steady_clock::now() + kHangBound;
+  for (useconds_t pause = 500;; pause = std::min<useconds_t>(2 * pause, 16000)) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0 ||
+        WaitsForALease(other)) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= end) return false;
+    ::usleep(pause);
+  }
+}
+
 // A run of the program stopped right after a chosen call (StoppedAfter): the test waits for
 // the stop (Stopped), acts, and lets the run go on (Continue) or ends it (End). The object
 // ends a run still going when it goes (SIGKILL) and waits for it.
@@ -372,14 +404,17 @@ class StoppedRun {
  public:
   // Starts the program with the arguments in workDir (stdout, stderr and strace's log in
   // scratch) under strace, to be stopped after the call `at`; launcher runs under strace
-  // too, before the program (setpriv with a user); alsoInject as for StoppedAfter.
+  // too, before the program (setpriv with a user); alsoInject as for StoppedAfter; the
+  // environment is kTracedEnvironment with the given entries ("HOME=...") before it.
   StoppedRun(const std::vector<std::string>& args, const std::string& scratch, const std::string& workDir,
              const TracedCall& at, const std::vector<std::string>& launcher = {},
-             const std::vector<std::string>& alsoInject = {})
+             const std::vector<std::string>& alsoInject = {}, const std::vector<std::string>& environment = {})
       : at_(at), log_(scratch + "/.stops") {
     std::vector<std::string> traced = StoppedAfter(at.name, at.index, log_, alsoInject);
     traced.insert(traced.end(), launcher.begin(), launcher.end());
-    run_ = StartOrvalisProgram(args, scratch, workDir, kTracedEnvironment, traced);
+    std::vector<std::string> entries = environment;
+    entries.insert(entries.end(), kTracedEnvironment.begin(), kTracedEnvironment.end());
+    run_ = StartOrvalisProgram(args, scratch, workDir, entries, traced);
   }
   ~StoppedRun() {
     if (finished_ || run_.pid <= 0) return;
