@@ -46,7 +46,7 @@ constexpr BatchKeyRow kBatchKeyRows[] = {
     {{"filter-type", K::kFileTypes, false, "", {}, "file categories taken: text;sourcecode"}, {}},
     {{"filter-name", K::kText, true, "", "TEXT", "file names taken from folders"}, {}},
     {{"filter-name-matchcase", K::kSwitch, true, "0", {}, "filter-name: match case"}, {}},
-    {{"filter-name-matchall", K::kSwitch, true, "0", {}, "filter-name: every word must match"}, {}},
+    {{"filter-name-matchall", K::kSwitch, true, "0", {}, "filter-name: a term matches the whole name"}, {}},
     {{"filter-name-start", K::kSwitch, true, "0", {}, "filter-name: at the start"}, {}},
     {{"filter-name-end", K::kSwitch, true, "0", {}, "filter-name: at the end"}, {}},
     {{"filter-name-words", K::kWords, true, "0", {}, "filter-name: whole words, word start, end"}, {}},
@@ -54,7 +54,7 @@ constexpr BatchKeyRow kBatchKeyRows[] = {
     {{"filter-name-regex", K::kSwitch, true, "0", {}, "filter-name: a regular expression"}, {}},
     {{"filter-path", K::kText, true, "", "TEXT", "folder paths taken"}, {}},
     {{"filter-path-matchcase", K::kSwitch, true, "0", {}, "filter-path: match case"}, {}},
-    {{"filter-path-matchall", K::kSwitch, true, "0", {}, "filter-path: every word must match"}, {}},
+    {{"filter-path-matchall", K::kSwitch, true, "0", {}, "filter-path: a term matches a whole folder name"}, {}},
     {{"filter-path-start", K::kSwitch, true, "0", {}, "filter-path: at the start"}, {}},
     {{"filter-path-end", K::kSwitch, true, "0", {}, "filter-path: at the end"}, {}},
     {{"filter-path-words", K::kWords, true, "0", {}, "filter-path: whole words, word start, end"}, {}},
@@ -342,8 +342,10 @@ std::string BatchUsageText(bool withKeys) {
     std::string line = "  " + std::string(row.key.Key) + "=" + UsageValues(row.key);
     line.append(2 + width + 2 - line.size(), ' ');
     line += row.key.Help;
+    // A key without a default value is simply left out when not wanted: "none" would be
+    // taken for a value of its own.
     const std::string_view shown = !row.usageDefault.empty() ? row.usageDefault : row.key.Default;
-    line += shown.empty() ? std::string(" (default: none)") : " (default: " + std::string(shown) + ")";
+    if (!shown.empty()) line += " (default: " + std::string(shown) + ")";
     text += line + "\n";
   }
   text +=

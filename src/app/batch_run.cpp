@@ -1,10 +1,13 @@
 #include "app/batch_run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <unordered_map>
 
 #include "app/batch_keys.h"
+#include "codepages/catalogue.h"
 #include "app/conversion_options.h"
 #include "app/conversion_run.h"
 #include "app/detail/desktop_open.h"
@@ -18,7 +21,10 @@
 #include "i18n/program_texts.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "platform/utf8.h"
+#include "textfiles/codepage_settings.h"
 #include "textfiles/detail/file_io.h"
+#include "textfiles/dispatch.h"
 #include "textfiles/textinfo.h"
 
 namespace orv {
@@ -115,6 +121,27 @@ void TBatchRun::CheckConversionKeys(const TKeyValueArrayObj& working, const TKey
   // The option tabs take the keys before any file is listed (see ReadCodePage).
   std::string failure;
   if (errors.empty() && !ApplyConversionKeys(working, failure)) errors.push_back(failure);
+  if (errors.empty()) {
+    for (std::string& conflict : BytesOnlyConflicts()) errors.push_back(std::move(conflict));
+  }
+}
+
+TStrArray TBatchRun::BytesOnlyConflicts() const {
+  // A page without a decoder ("binary", "keep") reads no text: the bytes are copied, and a
+  // line break or byte order mark to write would edit a text of several bytes a character
+  // as single bytes. Such a run does not start.
+  TStrArray conflicts;
+  const std::int32_t read = ConversionReadCodePage(*options_);
+  if (read == kCodePageAuto || CodePageHasDecoder(read)) return conflicts;
+  const std::string readName = "enc-read=" + utf8::LowerCase(GetCodePageIsoName(read, false, false));
+  const std::string why = " cannot be written: " + readName +
+                          " reads no text and copies the bytes (leave the key out, or give the encoding the files are "
+                          "in, or auto)";
+  const std::string lineBreak = options_->GetValueStr(kCtrlWriteLineBreak, "keep");
+  if (options_->GetTabActive(kTabLineBreaks) && lineBreak != "keep") conflicts.push_back("lb=" + lineBreak + why);
+  const std::int32_t bom = options_->GetValueInt(kCtrlBom, kBomModeKeep);
+  if (bom != kBomModeKeep) conflicts.push_back(std::string("bom=") + (bom == kBomModeNo ? "no" : "yes") + why);
+  return conflicts;
 }
 
 bool TBatchRun::ApplyConversionKeys(const TKeyValueArrayObj& keyValues, std::string& failure) {
@@ -146,7 +173,23 @@ void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray
   if (keyValues.TryGetNonEmptyValue("info", info, "")) {
     for (std::int32_t i = 0; i < list.GetFileCount(); ++i) {
       TTextInfo text({}, true);
-      text.ReadFile(list.GetItemFileName(i));
+      // The facts of the file as the run reads it (a page given with enc-read).
+      text.SetReadCodePage(ConversionReadCodePage(*options_));
+      if (list.Items()[static_cast<std::size_t>(i)].IsFolder) {
+        text.SetFolder(list.GetItemFileName(i));
+      } else {
+        (void)text.ReadFile(list.GetItemFileName(i));
+      }
+      // A file gone since it was listed leaves no file name read.
+      const std::string failure =
+          !text.ReadFailure().empty() ? text.ReadFailure()
+                                      : (!text.IsFolder() && text.FileName().empty() ? std::strerror(ENOENT) : "");
+      if (!failure.empty()) {
+        // No facts to show: an info line of made-up ones would read as the file's.
+        Error(list.GetItemFileName(i) + ": no info line: the file could not be read: " + failure);
+        failed_ = true;
+        continue;
+      }
       const std::string line = BatchTerminalLine(text.ReplacePlaceholders(info)) + "\n";
       std::fwrite(line.data(), 1, line.size(), stdout);
     }
@@ -154,6 +197,9 @@ void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray
   }
   // The option tabs hold the conversion keys already (CheckConversionKeys).
   TConversionRun run(*engine_, list, *save_, *options_);
+  // Folders listed (add-folders=1) are no files to convert: they keep their place in the
+  // list, and their status.
+  run.IsSelected = [&list](std::int64_t index) { return !list.Items()[static_cast<std::size_t>(index)].IsFolder; };
   // One line per file that failed: its status and why.
   std::unordered_map<std::int64_t, std::string> reasons;
   run.OnEntryError = [&reasons](std::int64_t index, const std::string& message) {
@@ -164,9 +210,10 @@ void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray
     Error(list.GetItemFileName(index) + ": warning: " + message);
   };
   run.OpenFile = app_detail::OpenWithDefaultProgram;
-  run.ConvertFiles(false, false, true);
+  run.ConvertFiles(false, true, true);
   for (std::int64_t i = 0; i < list.GetFileCount(); ++i) {
     const TFileListViewItem& item = list.Items()[static_cast<std::size_t>(i)];
+    if (item.IsFolder) continue;
     const bool done =
         item.Status == flvStatusModified || item.Status == flvStatusNotModified || item.Status == flvStatusProcessed;
     const auto reason = reasons.find(i);

@@ -69,6 +69,9 @@ class TBatchRun {
   // Sets the option tabs from the conversion keys (a tab a settings file switched on keeps
   // what the keys leave out); false, with the reason, for a value a control refuses.
   bool ApplyConversionKeys(const TKeyValueArrayObj& keyValues, std::string& failure);
+  // The line break and byte order mark the option tabs would write although the files are
+  // read as bytes alone ("binary", "keep"), one message each.
+  TStrArray BytesOnlyConflicts() const;
   void Error(const std::string& line);
   bool LoadSettingsFile(const std::string& path, std::string& failure);
 

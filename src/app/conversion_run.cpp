@@ -19,7 +19,6 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/conversion_options.h"
@@ -402,10 +401,11 @@ void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry
   entry.writeWarning = std::move(outcome.writeWarning);
 }
 
-// Keeps a run from writing one file twice and from overwriting the source of an entry that
-// was not read yet. A file is taken for a listed source or a written file only while that
+// Keeps a run from writing one file twice and from writing over the source of another entry,
+// before it was read or after (written into another file, the source may be all that is left
+// of its old bytes). A file is taken for a listed source or a written file only while that
 // path still leads to it: another program that replaces files meanwhile frees inodes, which
-// the next new file may get.
+// the next new file may get; and the name of a source the run deleted (delfile) is free.
 class TWriteLedger {
  public:
   void AddSource(std::int64_t index, const std::string& source) {
@@ -418,19 +418,13 @@ class TWriteLedger {
     if (written != written_.end() && StillIs(written->second, identity)) {
       return "not written: " + target + " was written already in this run";
     }
-    // A listed source is protected until its own entry was converted: an entry refused or
-    // failed before keeps its file too.
     const auto it = sources_.find(identity);
-    if (it != sources_.end() && it->second.first != index && converted_.count(it->second.first) == 0 &&
-        StillIs(it->second.second, identity)) {
-      return "not written: " + target + " is another listed file, which is not converted";
+    if (it != sources_.end() && it->second.first != index && StillIs(it->second.second, identity)) {
+      return "not written: " + target + " is another listed file";
     }
     return {};
   }
-  void Written(std::int64_t index, const std::string& target) {
-    written_.insert_or_assign(identities_.Of(target), target);
-    converted_.insert(index);
-  }
+  void Written(const std::string& target) { written_.insert_or_assign(identities_.Of(target), target); }
 
  private:
   // Whether the path still leads to the file of that identity (a file still to be made is
@@ -442,7 +436,6 @@ class TWriteLedger {
   TFileIdentities identities_;
   std::unordered_map<std::string, std::pair<std::int64_t, std::string>> sources_;
   std::unordered_map<std::string, std::string> written_;
-  std::unordered_set<std::int64_t> converted_;
 };
 
 }  // namespace
@@ -505,9 +498,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
   const std::int64_t count = list_.GetFileCount();
   TWriteLedger ledger;
   TRunFolders folders;
-  if (batch) {
-    for (std::int64_t i = 0; i < count; ++i) ledger.AddSource(i, list_.GetItemFileName(i));
-  }
+  for (std::int64_t i = 0; i < count; ++i) ledger.AddSource(i, list_.GetItemFileName(i));
   for (std::int64_t i = 0; i < count; ++i) {
     if (onlySelected && (!IsSelected || !IsSelected(i))) continue;
     // Which failure an exception stands for depends on where it left the conversion.
@@ -536,19 +527,19 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         UnusableTarget(source, target, status, error);
       } else {
         // A file named directly is listed whatever it holds, but only text is converted while
-        // only text files are taken (the content test below); then the question before a
-        // file is overwritten, and the ledger.
+        // only text files are taken (the content test below); then the ledger, the same in
+        // the window as in a batch run, and the question before a file is overwritten.
         const auto approve = [&](TEntryOutcome& refused) {
+          std::string refusal;
+          if (!(refusal = ledger.Refusal(i, target)).empty()) {
+            refused.status = flvStatusTargetExists;
+            refused.error = std::move(refusal);
+            return false;
+          }
           struct stat st {};
           if (interactive && progress != nullptr && ::stat(target.c_str(), &st) == 0 &&
               !progress->AskOverwrite(target)) {
             refused.status = flvStatusTargetExists;
-            return false;
-          }
-          std::string refusal;
-          if (batch && !(refusal = ledger.Refusal(i, target)).empty()) {
-            refused.status = flvStatusTargetExists;
-            refused.error = std::move(refusal);
             return false;
           }
           return true;
@@ -569,7 +560,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         failure = flvStatusProcessingFailed;
       }
       // A file found unchanged is written too unless the save settings say otherwise.
-      if (batch && (IsWrittenSaveResult(status) || status == crUnchanged)) ledger.Written(i, written);
+      if (IsWrittenSaveResult(status) || status == crUnchanged) ledger.Written(written);
       FollowUp(i, source, written, status, batch, deleteError);
     } catch (...) {
       status = failure;

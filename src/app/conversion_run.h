@@ -65,9 +65,9 @@ class TConversionRun {
   // IsSelected rejects are skipped and keep their status; batch: base folders are handed
   // to the save settings and files rewritten in place are not read again.
   //
-  // A batch run never writes one file twice and never overwrites the source of an entry
-  // that is not read yet (device and inode): such an entry gets status 8 and keeps its
-  // source.
+  // A run (batch or interactive) never writes one file twice and never writes over the
+  // source of another entry, converted or not (device and inode): such an entry gets status
+  // 8 with a line that names the target, and keeps its source.
   //
   // Every run works below the folders of the listed files and of the targets, held from
   // the first entry that needs each: an entry whose folder (or link) is not the one listed

@@ -28,8 +28,10 @@ void RegisterMainSettings(TSettingsObj& settings, TSaveSettingsContainerSpr& sav
   settings.RegisterSaveSettingsContainer(&saveSettings, "storage");
   settings.RegisterSettingsContainer(&options);
   settings.RegisterFileList(&fileList, "filelist");
-  if (storagePanel != nullptr) settings.RegisterCollapsiblePanel(storagePanel, "windowsize", "state_storage", true);
-  if (splitter != nullptr) settings.RegisterSplitterPanel(splitter, "windowsize", "ratio_horizontal");
+  // Registered without their panels too (a batch run has none), so that a file the window
+  // wrote is read everywhere with the keys it holds.
+  settings.RegisterCollapsiblePanel(storagePanel, "windowsize", "state_storage", true);
+  settings.RegisterSplitterPanel(splitter, "windowsize", "ratio_horizontal");
 }
 
 }  // namespace orv

@@ -20,8 +20,8 @@ void ConfigureMainSettingsObj(TSettingsObj& settings);
 // The custom tab "general" (caption 15) with its labels, the columns and filter buttons of
 // the list and the check box "ask_for_selected_files" (id 5, on); then the stores in their
 // order: the save settings in "storage", the option container, the file list in "filelist",
-// and, when given, the storage panel ("windowsize", "state_storage", open) and the splitter
-// ("windowsize", "ratio_horizontal").
+// the storage panel ("windowsize", "state_storage", open) and the splitter ("windowsize",
+// "ratio_horizontal"); without the panels (a batch run) their keys are still read.
 void RegisterMainSettings(TSettingsObj& settings, TSaveSettingsContainerSpr& saveSettings,
                           TSettingsContainerSpr& options, TFileListView& fileList,
                           TSettingsLayoutPanel* storagePanel = nullptr, TSettingsLayoutPanel* splitter = nullptr);

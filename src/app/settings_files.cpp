@@ -89,11 +89,17 @@ std::string NoSettingsText(const std::string& path) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
-    if (c < 0x20 && !(c >= 0x09 && c <= 0x0D) && c != 0x15 && c != 0x1A) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02X", c);
-      return "line " + std::to_string(line) + " holds the byte " + byte +
-             ", a control character no settings file holds";
+    // Every control character but the tab and the line ends: C0, DEL and the C1 controls
+    // (U+0080 to U+009F, as the text decoded holds them).
+    char shown[16] = {};
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+      std::snprintf(shown, sizeof shown, "the byte 0x%02X", c);
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned char>(text[i + 1]));
+    }
+    if (shown[0] != 0) {
+      return "line " + std::to_string(line) + " holds " + shown + ", a control character no settings file holds";
     }
   }
   return IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit) ? "not a text file" : "";
@@ -332,8 +338,27 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
       LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_)) {
     return textFound();
   }
-  if (name != startSettingsFileName_) loadFailure_ = UnreadableSettingsFile(name);
+  if (name != startSettingsFileName_) {
+    const std::string found = FoundButUnread(name);
+    loadFailure_ = (found == name ? std::string() : found + ": ") + UnreadableSettingsFile(found);
+  }
   return false;
+}
+
+std::string TSettingsObj::FoundButUnread(const std::string& name) const {
+  // A file found in the program's or the configuration folder that did not load (an empty
+  // one) is the one to name, with why; else the name as given, which names nothing.
+  if (name.find('/') != std::string::npos) return name;
+  const TConfigPlaces& places = Places();
+  for (const std::string& candidate : {name, name + "." + progFileExtSettings_}) {
+    for (const std::string* folder : {&places.ProgramFolder, &places.ConfigFolder}) {
+      if (folder->empty()) continue;
+      const std::string path = *folder + candidate;
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0) return path;
+    }
+  }
+  return name;
 }
 
 void TSettingsObj::ReadControl(const TDocINI& document, std::string_view section, TSettingsObjControl& control,

@@ -23,7 +23,9 @@
 // encoding or line-break name, a switch other than "1" or "0", a size, date or level filter,
 // a byte-order-mark or add-folders choice, a whole number) is not taken and is listed in
 // LoadProblems with the file, section and key, so that a batch run can refuse it; so is
-// each value of a key given twice. Of a key given twice (in its section, or in a section
+// each value of a key given twice, a key or section no one reads (a typo: names are
+// case-sensitive), a key before the first section and a line that is neither a section, a
+// key nor a "#" comment. Of a key given twice (in its section, or in a section
 // given twice) the first value counts. Blanks around a section name, a key, and a value
 // that is no text are no part of them; a text value (a pattern, a folder, a replacement,
 // a filter text) is taken as it stands.
@@ -414,6 +416,8 @@ class TSettingsObj {
 
  private:
   bool FindAndRead(std::string_view fileName, TConfigSaver& document);
+  // The path of a settings file the lookup found but could not load, else the name itself.
+  std::string FoundButUnread(const std::string& name) const;
   // Applies a document found, then the message of a load when asked (startSettings: the
   // one for missing start settings); the result is found.
   bool FinishLoad(bool found, TConfigSaver& document, bool showMessage, bool startSettings);
@@ -426,6 +430,8 @@ class TSettingsObj {
   // text taken as it stands; problem says what the value may be when it names nothing.
   [[nodiscard]] bool JudgeLoadedValue(std::string_view section, std::string_view key, const std::string& value,
                                       bool& isText, std::string& problem) const;
+  // Whether this object or a registered store reads the section (names are case-sensitive).
+  [[nodiscard]] bool KnownLoadedSection(std::string_view section) const;
   void WriteDocument(TConfigSaver& document);
   [[nodiscard]] bool WriteByMode(const TDocINI& document, TSettingsSaveMode mode, std::string_view fileName,
                                  std::string& path) const;

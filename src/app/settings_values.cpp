@@ -9,6 +9,8 @@
 #include "filelist/file_list.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "textfiles/linebreaks.h"
+#include "textfiles/textfile.h"
 
 namespace orv {
 namespace {
@@ -16,6 +18,9 @@ namespace {
 constexpr std::string_view kValuesSectionSystemIntegration = "systemintegration";
 constexpr std::string_view kValuesSectionSettings = "settings";
 constexpr std::string_view kValuesSectionWindowSize = "windowsize";
+constexpr std::string_view kValuesSectionTextFiles = "textfiles";
+constexpr std::string_view kValuesSectionRegEx = "regex";
+constexpr std::array<std::string_view, 4> kRegExKeys = {"modifiers", "w", "s", "ls"};
 
 constexpr std::array<std::string_view, 4> kSystemIntegrationKeys = {"showsplash", "alwaysontop", "minimizetotray",
                                                                     "closetotray"};
@@ -98,13 +103,70 @@ bool TSettingsObj::JudgeLoadedValue(std::string_view section, std::string_view k
     if (key == "maximized") return aSwitch();
     if (OneOfKeys(kWindowPlaceKeys, key)) return aNumber();
   }
+  if (TabCodePage && section == kValuesSectionTextFiles) {
+    // The code page is judged where it is read.
+    if (key == "codepage") return true;
+    if (key == "bom") return aSwitch();
+  }
+  if (TabRegularExpressions && section == kValuesSectionRegEx && OneOfKeys(kRegExKeys, key)) {
+    isText = true;
+    return true;
+  }
+  return false;
+}
+
+bool TSettingsObj::KnownLoadedSection(std::string_view section) const {
+  // A file of defaults alone holds "[settings]", and the window's place is always read.
+  if (section == kValuesSectionSettings || section == kValuesSectionWindowSize) return true;
+  if (OwnerIsProgObj && section == kValuesSectionSystemIntegration) return true;
+  if (TabCodePage && section == kValuesSectionTextFiles) return true;
+  if (TabRegularExpressions && section == kValuesSectionRegEx) return true;
+  for (const TSettingsObjStore& store : stores_) {
+    if (store.Kind == kSoStoreOptionContainer) {
+      if (store.Container == nullptr) continue;
+      for (std::int32_t t = 0; t < store.Container->TabCount(); ++t)
+        if (store.Container->Tab(t).INISection == section) return true;
+    } else if (store.Section == section) {
+      return true;
+    }
+  }
+  for (const TSettingsObjCustomTab& tab : tabs_)
+    if (tab.INISection == section) return true;
   return false;
 }
 
 void TSettingsObj::CheckLoadedDocument(TConfigSaver& document) {
+  // Lines that are neither a section, a key nor a "#" comment are read as comments: a key
+  // before the first section, or a line that lost its "=", would be dropped without a word.
+  // The file is read again for them, cut as the document cuts it.
+  if (!lastLoadedFile_.empty()) {
+    TStrArray lines;
+    (void)SplitTextByOwnLineBreak(lines, LoadTextFile(lastLoadedFile_));
+    std::string section;
+    bool headerSeen = false;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      const std::string& line = lines[n];
+      const std::string trimmed = TrimSides(line, true, true);
+      if (trimmed.empty() || trimmed.front() == document.CommentChar) continue;
+      if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
+        section = TrimSides(trimmed.substr(1, trimmed.size() - 2), true, true);
+        headerSeen = true;
+        continue;
+      }
+      const std::size_t equals = line.find('=');
+      const bool keyLine = equals != std::string::npos && equals >= 1 && line.front() != document.CommentChar;
+      if (keyLine && headerSeen) continue;
+      const std::string where = headerSeen ? "[" + section + "] " : std::string();
+      loadProblems_.push_back(lastLoadedFile_ + ": " + where + trimmed + " (line " + std::to_string(n + 1) +
+                              (keyLine ? " is a key before any section)"
+                                       : " is no key=value, [section] or # comment)"));
+    }
+  }
   std::vector<TINISection> merged;
   for (const TINISection& section : document.Sections) {
     const std::string name = TrimSides(section.Name, true, true);
+    // Names are case-sensitive: "[Encoding]" is no section of the program's.
+    const bool knownSection = KnownLoadedSection(name);
     auto target = std::find_if(merged.begin(), merged.end(), [&](const TINISection& s) { return s.Name == name; });
     if (target == merged.end()) {
       merged.push_back(TINISection{name, {}});
@@ -116,6 +178,8 @@ void TSettingsObj::CheckLoadedDocument(TConfigSaver& document) {
       bool isText = false;
       std::string problem;
       const bool known = JudgeLoadedValue(name, key, TDocINI::Unescaped(trimmed), isText, problem);
+      // A key no one reads is a typo, whose value would be lost without a word.
+      if (!known && problem.empty()) problem = knownSection ? "unknown key" : "unknown section";
       if (!problem.empty()) {
         loadProblems_.push_back(lastLoadedFile_ + ": [" + name + "] " + key + "=" + TDocINI::Unescaped(pair.Value) +
                                 " (" + problem + ")");

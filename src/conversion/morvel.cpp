@@ -187,6 +187,15 @@ bool TMorvelObj::LoadFile(std::string_view sourcePath) {
     };
     FailureReason = "read error";
     const std::int32_t source = codePage_.SourceCodePage();
+    // Bytes read in a page without a decoder (binary, keep) are no text: their line breaks
+    // and byte order mark cannot be changed, and editing them as single bytes would break a
+    // text of several bytes a character.
+    if (source != kCodePageAuto && !CodePageHasDecoder(source) &&
+        (lineBreaks_.Write().LineBreakType() != kLineBreakKeep || codePage_.BomMode() != kBomModeKeep)) {
+      FailureReason = "no text can be read in " + GetCodePageIsoName(source, true, true) +
+                      ", so its line breaks and byte order mark cannot be changed (its bytes are only kept as they are)";
+      return false;
+    }
     if (sourceState_[2] < StreamFromBytes) {
       // Loaded whole: one read gives the code page (or, for a given one, the mark alone)
       // and the text.

@@ -342,7 +342,7 @@ std::string InterfaceOf(std::string_view udevBus, std::string_view sysfsPath) {
 bool TVolumeFactsCache::Find(const std::string& key, TVolumeDeviceFacts& facts) {
   const std::lock_guard<std::mutex> lock(mutex_);
   const auto it = entries_.find(key);
-  if (it == entries_.end() || std::chrono::steady_clock::now() - it->second.first > MaxAge) {
+  if (it == entries_.end() || Clock() - it->second.first > MaxAge) {
     ++reads_;
     return false;
   }
@@ -352,7 +352,7 @@ bool TVolumeFactsCache::Find(const std::string& key, TVolumeDeviceFacts& facts) 
 
 void TVolumeFactsCache::Store(const std::string& key, const TVolumeDeviceFacts& facts) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  entries_[key] = {std::chrono::steady_clock::now(), facts};
+  entries_[key] = {Clock(), facts};
 }
 
 std::int64_t TVolumeFactsCache::Reads() const {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,9 @@ struct TVolumeDeviceFacts {
 class TVolumeFactsCache {
  public:
   std::chrono::steady_clock::duration MaxAge = std::chrono::seconds(10);
+  // The clock of the entries' ages (the steady clock; tests set a fixed one). Set it before
+  // the cache is shared.
+  std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
   bool Find(const std::string& key, TVolumeDeviceFacts& facts);
   void Store(const std::string& key, const TVolumeDeviceFacts& facts);
   // How often device facts were read from the system (cache misses).

@@ -317,6 +317,16 @@ std::int64_t TFileListView::AppendEntry(std::string path, const FileFacts& facts
 
 namespace {
 
+// Whether the folder holding a link a search found is shared (folder_walk.h): others may
+// have put the link there. A folder that cannot be looked at counts as shared.
+bool FoundLinkInSharedFolder(const std::string& linkPath) {
+  const textfiles::detail::UniqueFd folder(
+      ::open(textfiles::detail::FolderPartOf(linkPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (!folder || ::fstat(folder.Get(), &st) != 0) return true;
+  return textfiles::detail::FolderIsShared(st, folder.Get());
+}
+
 // Checks the ".." parts of a path given for the list as the system reads them: the path up
 // to its last ".." must lead to a folder (else the path names nothing, although its form
 // made absolute may name a file: "h.txt/../x.txt" with h.txt a file), a link met on the way
@@ -562,15 +572,18 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       // copy of a file rewritten in place) are no input, also when a killed run left them:
       // the conversion of their file names them.
       if (!isFolder && textfiles::detail::IsWriterFileName(textfiles::detail::NamePartOf(path))) return;
-      // A link found in a folder may have been put there by someone else to lead the run
-      // to a file elsewhere: only links to the user's own files inside the searched folder
-      // are followed (a link named directly always is).
+      // A link counts as the file it points to. One found in a shared folder may have been
+      // put there by someone else to lead the run to a file elsewhere: there only links to
+      // the user's own files inside the searched folder are followed (a link named directly
+      // always is).
       if (rec.IsLink && !isFolder) {
         std::string refusal;
         char* resolved = ::realpath(path.c_str(), nullptr);
         struct stat st {};
         if (resolved == nullptr || ::stat(resolved, &st) != 0) {
           refusal = std::strerror(errno);
+        } else if (!FoundLinkInSharedFolder(path)) {
+          // The user's own folder: the link is the user's (or root's).
         } else if (searchRoot.empty() || !std::string_view(resolved).starts_with(searchRoot)) {
           refusal = std::string("skipped: a symbolic link to a file outside the searched folder (") + resolved + ")";
         } else if (st.st_uid != ::geteuid()) {

@@ -61,6 +61,20 @@ std::string NormalizeLexically(std::string_view path) {
   return out;
 }
 
+std::string_view FileNamePartOf(std::string_view path) {
+  const std::size_t slash = path.rfind(kPathDelimiter);
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether two paths name the same entry by their text: made absolute against the current
+// folder (a relative folder pattern writes there), without resolving links.
+bool SamePathLexically(std::string_view a, std::string_view b) {
+  const std::string absoluteA = MakeAbsolutePath(a);
+  const std::string absoluteB = MakeAbsolutePath(b);
+  if (absoluteA.empty() || absoluteB.empty()) return NormalizeLexically(a) == NormalizeLexically(b);
+  return absoluteA == absoluteB;
+}
+
 std::string CollapseDelimiterRuns(std::string_view path) {
   return CollapseCharRuns(path, kPathDelimiter);
 }
@@ -70,11 +84,13 @@ bool IsDotSegment(std::string_view segment) {
   return trimmed == "." || trimmed == "..";
 }
 
-std::string JoinTarget(std::string_view folder, std::string_view name, std::string_view extension) {
+// The dot goes before a non-empty extension, and before an empty one kept from a source
+// whose name ends in a dot ("f.", "g.."): a name split and joined again is the same name.
+std::string JoinTarget(std::string_view folder, std::string_view name, std::string_view extension, bool dot) {
   std::string out;
   if (!folder.empty()) out = WithTrailingDelimiter(CollapseDelimiterRuns(folder));
   out += name;
-  if (!extension.empty()) {
+  if (dot || !extension.empty()) {
     out += '.';
     out += extension;
   }
@@ -187,6 +203,7 @@ std::string TranslateFileNamePlaceholders(std::string_view pattern, TLanguageId 
 
 void TFileNameCreatorObj::Clear() {
   fileNameOld_.clear();
+  sourceHasDot_ = false;
   folderOld_.clear();
   nameOld_.clear();
   extensionOld_.clear();
@@ -205,6 +222,7 @@ void TFileNameCreatorObj::Clear() {
 void TFileNameCreatorObj::SetFileNameOld(std::string_view path) {
   fileNameOld_ = std::string(path);
   SplitFilePath(path, folderOld_, nameOld_, extensionOld_);
+  sourceHasDot_ = FileNamePartOf(path).find('.') != std::string_view::npos;
   // A file in the root: the folder before the last "/" is empty, but the file is not in
   // the current folder.
   if (folderOld_.empty() && !path.empty() && path.front() == kPathDelimiter) folderOld_ = "/";
@@ -428,24 +446,37 @@ std::string TFileNameCreatorObj::MakeFolderPart() {
 }
 
 bool TFileNameCreatorObj::CreateFileName(std::string& target) {
+  const bool keepName = IsKeepPlaceholder(nameNew_);
+  const bool keepExtension = IsKeepPlaceholder(extensionNew_);
+  const auto usable = [](std::string_view fileName) { return !fileName.empty() && fileName != "." && fileName != ".."; };
+  if (IsKeepPlaceholder(folderNew_) && keepName && keepExtension) {
+    // In place: the source's own path, however its name splits ("f.", ".bashrc", "...").
+    target = fileNameOld_;
+    lastFolderEmptied_ = false;
+    const bool valid = usable(FileNamePartOf(fileNameOld_));
+    if (valid && FindNotExistingFileName) target = MakeUniqueFileName(target, "-", 1, false);
+    return valid;
+  }
   const std::string folder = MakeFolderPart();
 
   std::string name = nameNew_;
-  if (IsKeepPlaceholder(name)) {
+  if (keepName) {
     name = nameOld_;
   } else {
     ReplacePlaceholders(name, fnpName);
   }
 
   std::string extension = extensionNew_;
-  if (IsKeepPlaceholder(extension)) {
+  if (keepExtension) {
     extension = extensionOld_;
   } else {
     ReplacePlaceholders(extension, fnpExtension);
   }
+  // A kept extension keeps the dot of a name that ends in one.
+  const bool dot = keepExtension && sourceHasDot_;
   // The source's own extension, however it was kept ("<keep>", "%ext%", "%EXT%", or written
   // out as it is).
-  const bool keepExtension = !extension.empty() && extension == extensionOld_;
+  const bool ownExtension = !extension.empty() && extension == extensionOld_;
   bool lowered = false;
   if (ExtensionAlwaysLowerCase) {
     std::string lower = utf8::LowerCase(extension);
@@ -453,21 +484,24 @@ bool TFileNameCreatorObj::CreateFileName(std::string& target) {
     extension = std::move(lower);
   }
 
-  target = JoinTarget(folder, name, extension);
-  if (keepExtension && lowered) {
-    // On a disk that ignores letter case a target that differs from its source only by case
-    // is the source itself: keep the extension as the source has it.
-    const std::string source = NormalizeLexically(fileNameOld_);
-    const std::string made = NormalizeLexically(target);
-    if (made != source && utf8::LowerCase(made) == utf8::LowerCase(source)) {
+  target = JoinTarget(folder, name, extension, dot);
+  if (ownExtension && lowered) {
+    // A target that is the source itself but for the letter case of its extension keeps the
+    // source's extension: on a disk that ignores case it is the same file. Only the source
+    // itself: another file that differs from the source by case alone (another folder, the
+    // name in other letters) gets the lower-case extension like every other target.
+    const std::string own = JoinTarget(folder, name, extensionOld_, dot);
+    if (SamePathLexically(own, fileNameOld_)) {
       extension = extensionOld_;
-      target = JoinTarget(folder, name, extension);
+      target = own;
     }
   }
 
   std::string fileName = name;
-  if (!extension.empty()) fileName += "." + extension;
-  const bool valid = !name.empty() && fileName != "." && fileName != ".." && !lastFolderEmptied_;
+  if (dot || !extension.empty()) fileName += "." + extension;
+  // An empty name is a name only where it is the source's own (".bashrc" splits into an
+  // empty name and "bashrc"); a pattern that gives none makes no file.
+  const bool valid = usable(fileName) && (keepName || !name.empty()) && !lastFolderEmptied_;
   if (valid && FindNotExistingFileName) target = MakeUniqueFileName(target, "-", 1, false);
   return valid;
 }

@@ -12,8 +12,13 @@
 // asked for by accident: a "." or ".." path segment that a placeholder produced (a word of a
 // file name, a character range, an inserted name) is neutralised, its dots replaced; only
 // segments typed literally in a pattern keep their meaning. A target without a usable file
-// name (an empty name, "." or "..", or a folder pattern that evaluated to nothing) is
-// reported as invalid, the conversion's status "Invalid Filename".
+// name (a name pattern that gave nothing, ".", "..", or a folder pattern that evaluated to
+// nothing) is reported as invalid, the conversion's status "Invalid Filename".
+//
+// A name kept is given back as it is: with all three patterns kept the target is the
+// source's own path, and a kept name and extension join to the source's name whatever its
+// split ("f." is the name "f" and an empty extension after a dot, ".bashrc" an empty name
+// and the extension "bashrc", "..." the name ".." and an empty extension).
 //
 // Date and time placeholders take one time stamp per run (BeginRun), so a run never spreads
 // over two folders at midnight.
@@ -96,9 +101,9 @@ class TFileNameCreatorObj {
   std::int32_t FileNumber = 1;  // number of the file within the run, from 1
   std::int32_t FileCount = 1;   // number of files in the run
   // The extension written is in lower case, whether it is kept ("<keep>", "%ext%") or
-  // written out ("Dat" gives "dat"); only where the lowered path would differ from the
-  // source's own path by letter case alone does the source's extension stay as it is (on a
-  // disk that ignores case the two name one file).
+  // written out ("Dat" gives "dat"); only where the target is the source itself (its folder
+  // and name, byte for byte) does the source's extension stay as it is (on a disk that
+  // ignores case the two name one file).
   bool ExtensionAlwaysLowerCase = true;
   bool KeepSubDirs = false;  // reproduce the source's sub-folders below KeepSubDirsBaseDir
   bool RemoveDisallowedChars = true;
@@ -122,6 +127,7 @@ class TFileNameCreatorObj {
   TDateTime runDateTime_ = 0;
   bool runBegun_ = false;
   bool lastFolderEmptied_ = false;  // the folder pattern evaluated to nothing
+  bool sourceHasDot_ = false;       // the source's file name holds a dot (its extension may be empty)
 };
 
 }  // namespace orv

@@ -1,6 +1,8 @@
 #include "textfiles/textinfo.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -59,6 +61,16 @@ std::int64_t CountUtf8Characters(std::string_view text) noexcept {
   return count;
 }
 
+// Why a file that exists could not be read, in the system's words where it has some.
+std::string TextInfoReadFailure(const std::string& path, TextFileStatus status) {
+  if (status == TextFileStatus::TooLarge) return "the file is too large to be read";
+  if (status == TextFileStatus::NoDecoder) return "no text can be read in its encoding";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return "read error";
+}
+
 }  // namespace
 
 TTextInfo::TTextInfo(std::string_view fileName, bool readOutStats) : readOutStats_(readOutStats) {
@@ -75,6 +87,8 @@ std::string TTextInfo::LineBreakAsISOStr() const { return std::string(GetLineBre
 
 void TTextInfo::Clear() {
   fileName_.clear();
+  folder_ = false;
+  readFailure_.clear();
   encoding_ = 0;
   lineBreak_ = 0;
   lines_ = 0;
@@ -85,21 +99,55 @@ void TTextInfo::Clear() {
   firstChars_.clear();
 }
 
+void TTextInfo::SetFolder(std::string_view folderName) {
+  Clear();
+  fileName_.assign(folderName);
+  folder_ = true;
+}
+
 bool TTextInfo::ReadFile(std::string_view fileName) {
+  const std::string path(fileName);
   const FileState state = StatFile(fileName);
   if (state == FileState::Missing) return false;
   Clear();
   fileName_.assign(fileName);
-  if (state == FileState::Unreadable) return false;
+  if (state == FileState::Unreadable) {
+    readFailure_ = std::strerror(errno);
+    return false;
+  }
   // The file list reads on a background thread: not even a failed allocation leaves here.
   try {
     // The code page found is that of the text read.
     const SameFileScope sameFile(fileName);
     std::int32_t codePage = 0;
     bool hasBom = false;
-    if (!DetectFileCodePageAndBom(fileName, codePage, hasBom)) return false;
     std::string text;
-    if (ReadTextFile(fileName, codePage, 0, 0, text) != TextFileStatus::Ok) return false;
+    // A page given to read with is the file's as it is read: its mark alone is looked for,
+    // and its characters decide whether it is text. "keep" and "binary" read no text: the
+    // facts are then the file's own, as detected.
+    const bool given =
+        readCodePage_ >= 0 && readCodePage_ != kCodePageAuto && readCodePage_ != kCodePageKeep &&
+        readCodePage_ != kCodePageNotText;
+    if (given) {
+      TextFileDetection detection;
+      const TextFileStatus status = ReadDetectedTextFile(fileName, readCodePage_, detection, text);
+      if (status != TextFileStatus::Ok || !detection.ok) {
+        readFailure_ = TextInfoReadFailure(path, status);
+        return false;
+      }
+      codePage = readCodePage_;
+      hasBom = detection.hasBom;
+    } else {
+      if (!DetectFileCodePageAndBom(fileName, codePage, hasBom)) {
+        readFailure_ = TextInfoReadFailure(path, TextFileStatus::ReadFailed);
+        return false;
+      }
+      const TextFileStatus status = ReadTextFile(fileName, codePage, 0, 0, text);
+      if (status != TextFileStatus::Ok) {
+        readFailure_ = TextInfoReadFailure(path, status);
+        return false;
+      }
+    }
     encoding_ = codePage;
     bom_ = hasBom;
     if (IsBinaryText(text)) {
@@ -108,11 +156,12 @@ bool TTextInfo::ReadFile(std::string_view fileName) {
       return false;
     }
     return ReadText(text);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     std::string name;
     name.swap(fileName_);
     Clear();
     fileName_.swap(name);
+    readFailure_ = e.what();
     return false;
   }
 }
@@ -130,10 +179,12 @@ bool TTextInfo::ReadText(std::string_view text) {
 std::string TTextInfo::ReplacePlaceholders(std::string_view templateText) const {
   std::string result(templateText);
   if (result.find('%') == std::string::npos) return result;
-  result = ReplaceAll(result, "%enc%", GetCodePageIsoName(encoding_, false, false));
+  // A folder has no text: its kind stands for encoding and line break.
+  result = ReplaceAll(result, "%enc%", folder_ ? std::string("folder") : GetCodePageIsoName(encoding_, false, false));
   result = ReplaceAll(result, "%bom%", bom_ ? "1" : "0");
-  result = ReplaceAll(result, "%encbom%", GetCodePageIsoNameWithBom(encoding_, bom_, false, false));
-  result = ReplaceAll(result, "%lb%", GetLineBreakKeyword(lineBreak_));
+  result = ReplaceAll(result, "%encbom%",
+                      folder_ ? std::string("folder") : GetCodePageIsoNameWithBom(encoding_, bom_, false, false));
+  result = ReplaceAll(result, "%lb%", folder_ ? std::string("folder") : std::string(GetLineBreakKeyword(lineBreak_)));
   result = ReplaceAll(result, "%lines%", std::to_string(lines_));
   result = ReplaceAll(result, "%chars%", std::to_string(chars_));
   result = ReplaceAll(result, "%words%", std::to_string(words_));

@@ -48,13 +48,29 @@ class TTextInfo {
   // The keyword of the line break ("crlf", "binary", "unknown").
   std::string LineBreakAsISOStr() const;
 
+  // The code page ReadFile reads with: kCodePageAuto (the default) detects it; a page given
+  // (as a conversion reads with it) is the file's encoding, with a byte order mark only
+  // where the file begins with that page's own, and decides whether its characters are
+  // text. "keep" (4) and "binary" (6) read no text: the file's own facts are detected.
+  std::int32_t ReadCodePage() const noexcept { return readCodePage_; }
+  void SetReadCodePage(std::int32_t codePage) noexcept { readCodePage_ = codePage; }
+  // Stands for a folder (a folder entry of a list): the fields cleared, the file name set,
+  // and "%enc%", "%encbom%" and "%lb%" give "folder". ReadFile of a folder changes nothing.
+  void SetFolder(std::string_view folderName);
+  bool IsFolder() const noexcept { return folder_; }
+  // Why the last file read could not be read ("Permission denied"); empty when it was, and
+  // left as it was when it does not exist or is a folder.
+  const std::string& ReadFailure() const noexcept { return readFailure_; }
+
   // Empties the file name and sets encoding, line break, the counts and the byte order mark
-  // to 0 and false; the first characters are emptied too.
+  // to 0 and false; the first characters, the folder flag and the read failure are emptied
+  // too.
   void Clear();
-  // Reads the statistics of a file: false, changing nothing, when the file does not exist;
-  // false with the fields cleared (the file name kept) when it cannot be read; false with
-  // encoding 6 and line break 5 when its decoded text holds a control byte other than TAB,
-  // LF, VT, FF, CR, 0x15 and 0x1A; otherwise ReadText of the decoded text.
+  // Reads the statistics of a file: false, changing nothing, when the file does not exist
+  // or is a folder; false with the fields cleared (the file name and ReadFailure set) when it
+  // cannot be read;
+  // false with encoding 6 and line break 5 when its decoded text holds a control byte other
+  // than TAB, LF, VT, FF, CR, 0x15 and 0x1A; otherwise ReadText of the decoded text.
   bool ReadFile(std::string_view fileName);
   // The statistics of a decoded text: the line break always, the counts and first characters
   // with ReadOutStats. True.
@@ -80,6 +96,9 @@ class TTextInfo {
   bool bom_ = false;
   std::int32_t tag_ = 0;
   std::string firstChars_;
+  std::int32_t readCodePage_ = 3;  // kCodePageAuto
+  bool folder_ = false;
+  std::string readFailure_;
 };
 
 // Reads the file with all statistics and writes the filled template as one line to standard

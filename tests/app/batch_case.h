@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/run_program.h"
@@ -17,6 +19,20 @@ namespace orv::test {
 
 // Marks a file that must not exist.
 inline const std::string kBatchAbsent = "\x01(absent)";
+
+// A run on a folder of files, for RunBatchCase.
+struct BatchFolderCase {
+  std::string name;
+  std::function<void(const TempTree&)> setup;
+  std::vector<std::string> args;  // "@" stands for the folder
+  int exitStatus;
+  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes or kBatchAbsent
+  // Each text must be in a line of standard error, and there must be as many lines.
+  std::vector<std::string> errors;
+  std::function<void(const TempTree&, const ProgramResult&)> check = {};
+  bool asNobody = false;
+  std::string workDir = {};
+};
 
 // Runs the case's arguments ("@" stands for the folder) in its folder (c.workDir, relative
 // to it, or the folder itself) with the environment entries, through the launcher when

@@ -143,9 +143,20 @@ TEST(BatchKeys, TheUsageShowsEveryKeyWithTheValuesTheCheckTakes) {
     if (defaults.HasKey(key.Key)) {
       const std::string value = defaults.GetValue(key.Key, "?");
       // The file list puts its own default in place of the list's "0".
-      const std::string shown = key.Key == "filter-onlytextfiles" ? "1" : value.empty() ? "none" : value;
-      EXPECT_TRUE(line->ends_with("(default: " + shown + ")")) << *line;
+      const std::string shown = key.Key == "filter-onlytextfiles" ? "1" : value;
+      // A key without a default shows none: "none" would be taken for a value.
+      if (shown.empty()) {
+        EXPECT_EQ(line->find("(default:"), std::string::npos) << *line;
+      } else {
+        EXPECT_TRUE(line->ends_with("(default: " + shown + ")")) << *line;
+      }
     }
+    // The default shown is a value the key takes, and means what leaving the key out means.
+    if (const std::size_t at = line->find("(default: "); at != std::string::npos) {
+      const std::string shown = line->substr(at + 10, line->size() - at - 11);
+      EXPECT_EQ(BatchValueProblem(key.Kind, shown), "") << *line;
+    }
+    EXPECT_EQ(line->find("none"), std::string::npos) << *line;
     const std::string values = line->substr(prefix.size(), line->find(' ', prefix.size()) - prefix.size());
     if (key.Kind == TBatchValueKind::kConversion || key.Kind == TBatchValueKind::kText ||
         key.Kind == TBatchValueKind::kSavePath || values.find('|') == std::string::npos) {

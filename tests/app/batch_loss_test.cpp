@@ -366,7 +366,7 @@ TEST(BatchLoss, ValuesThatNameNothing) {
   }
   cases.push_back({"a binary file as profile", [](const TempTree& t) { t.File("p.ovs", kLossBinary); },
                    {"-batch", "p.ovs", "enc=utf-8", "l1.txt"}, 2, {{"l1.txt", kLossLatin1}},
-                   {"p.ovs: the settings file could not be loaded: line 1 holds the byte 0x02"}});
+                   {"p.ovs: the settings file could not be loaded: line 1 holds the byte 0x7F"}});
   cases.push_back({"nothing found", [](const TempTree& t) { t.Folder("empty"); }, {"-batch", "empty", "enc=utf-8"}, 1,
                    {}, {"no file to convert"}});
   // A name the filter's pattern could not be tried on to the end is not "no match": the other

@@ -27,18 +27,7 @@ const std::string kValuesLatin1 = "K\xF6ln\n";
 const std::string kValuesUtf8 = "K\xC3\xB6ln\n";
 const std::string& kValuesAbsent = test::kBatchAbsent;
 
-struct ValuesCase {
-  std::string name;
-  std::function<void(const TempTree&)> setup;
-  std::vector<std::string> args;  // "@" stands for the folder
-  int exitStatus;
-  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes or kValuesAbsent
-  // Each text must be in a line of standard error, and there must be as many lines.
-  std::vector<std::string> errors;
-  std::function<void(const TempTree&, const test::ProgramResult&)> check = {};
-  bool asNobody = false;
-  std::string workDir = {};
-};
+using ValuesCase = test::BatchFolderCase;
 
 // Every case starts from a folder holding l1.txt in Latin-1.
 void RunValuesCases(const std::vector<ValuesCase>& cases) {
@@ -379,6 +368,12 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
       {"LF lines", "[encoding]\n\nactive=1\n\x1B\n", "line 4 holds the byte 0x1B"},
       {"CR lines", "[encoding]\r\r\x02\r", "line 3 holds the byte 0x02"},
       {"a UTF-16 file", Utf16("[encoding]\r\nactive=1\x01\r\n", false), "line 2 holds the byte 0x01"},
+      // Every control character but the tab and the line ends: VT, FF, DEL and the C1 ones.
+      {"VT", "[encoding]\r\nactive=1\x0B\r\n", "line 2 holds the byte 0x0B"},
+      {"FF", "[encoding]\r\nactive=1\r\n\x0C\r\n", "line 3 holds the byte 0x0C"},
+      {"DEL", "[encoding]\r\n# \x7F\r\nactive=1\r\n", "line 2 holds the byte 0x7F"},
+      {"NEL", "[encoding]\r\nactive=1\r\nreplacement=\xC2\x85\r\n", "line 3 holds U+0085"},
+      {"CSI", "[encoding]\r\nreplacement=\xC2\x9B\r\n", "line 2 holds U+009B"},
       // Text enough around it that the file reads as text: the byte alone refuses it.
       {"0x01 in a value of a long file",
        Repeated("# a comment of a file long enough to read as text\r\n", 200) +
@@ -413,6 +408,15 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
         {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
         {"@/s.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/s.ovs: line 4 holds "
          "the byte 0x01"}}},
+      {"e.ovs",
+       "",
+       "",
+       {"an empty file of the configuration folder",
+        nullptr,
+        {"-batch", "e.ovs", "save-folder=out", "l1.txt"},
+        2,
+        {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
+        {"@/e.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/e.ovs: the file is empty"}}},
       {"start.ovs",
        "[encoding]\r\nactive=1\r\nimport=windows-1252\r\nexport=utf-8\r\n",
        "start.ovs",
@@ -452,6 +456,36 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
                    2,
                    {{"l1.txt", kValuesLatin1}},
                    {"@/s.ovs: the settings file could not be loaded: not a regular file"}});
+  RunValuesCases(cases);
+}
+
+// A run that reads no text ("binary", "keep") copies the bytes; a line break or byte order
+// mark to write, given as a key or by a settings file, would edit a text of several bytes a
+// character as single bytes: the run refuses it before any file is read.
+TEST(BatchValues, RunsThatReadNoTextCopyTheBytesOrRefuseTheKey) {
+  // U+0A68 and "A" in UTF-16LE with its mark: the first character holds the byte 0x0A.
+  const std::string bytes = B({0xFF, 0xFE, 0x68, 0x0A, 0x41, 0x00});
+  const auto fixture = [bytes](const TempTree& t) { t.File("u.txt", bytes); };
+  std::vector<ValuesCase> cases;
+  for (const std::string read : {"binary", "keep"}) {
+    for (const std::string key : {"lb=crlf", "lb=cr", "bom=no", "bom=yes"}) {
+      cases.push_back({"enc-read=" + read + " " + key, fixture, {"-batch", "enc-read=" + read, key, "u.txt"}, 2,
+                       {{"u.txt", bytes}},
+                       {key + " cannot be written: enc-read=" + read + " reads no text and copies the bytes"}});
+    }
+    cases.push_back({"enc-read=" + read + " alone", fixture, {"-batch", "enc-read=" + read, "enc=keep", "u.txt"}, 0,
+                     {{"u.txt", bytes}}, {}});
+    cases.push_back({"enc-read=" + read + " with lb=keep and bom=keep", fixture,
+                     {"-batch", "enc-read=" + read, "lb=keep", "bom=keep", "save-folder=out", "u.txt"}, 0,
+                     {{"out/u.txt", bytes}}, {}});
+  }
+  cases.push_back({"a settings file", [fixture](const TempTree& t) {
+                     fixture(t);
+                     t.File("s.ovs", "[linebreaks]\r\nactive=1\r\nexport=crlf\r\n[encoding]\r\nactive=1\r\n"
+                                     "import=binary\r\n");
+                   },
+                   {"-batch", "s.ovs", "u.txt"}, 2, {{"u.txt", bytes}},
+                   {"lb=crlf cannot be written: enc-read=binary reads no text"}});
   RunValuesCases(cases);
 }
 

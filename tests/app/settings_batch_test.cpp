@@ -240,5 +240,75 @@ TEST(SettingsBatch, ValuesThatNameNothingStopTheRunAndTouchNoFile) {
   }
 }
 
+// A key or section no one reads is a typo whose value would be lost without a word (a
+// misspelt folder rewrites the sources in place): the run stops with status 2 and names the
+// file, the section and the key. Names are case-sensitive. A key before the first section
+// and a line that lost its "=" are refused alike; "#" comments and every key the program
+// writes are read.
+TEST(SettingsBatch, KeysAndSectionsNoOneReadsStopTheRun) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string out = tree.Path("out");
+  const std::string a = tree.File("a.txt", "caf\xC3\xA9 \xE2\x82\xAC\n");
+  const std::string profile = tree.Path("p.ovs");
+  const std::string toAscii = "[encoding]\r\nactive=1\r\nexport=us-ascii\r\n";
+  const struct {
+    const char* name;
+    std::string content;
+    std::string message;  // empty: the file loads
+  } rows[] = {
+      {"a misspelt folder", "[storage]\r\nfodler=" + out + "\r\n" + toAscii,
+       profile + ": [storage] fodler=" + out + " (unknown key)"},
+      {"a misspelt write encoding", "[encoding]\r\nactive=1\r\nexprot=us-ascii\r\n",
+       profile + ": [encoding] exprot=us-ascii (unknown key)"},
+      {"a key in capitals", toAscii + "BOM=yes\r\n", profile + ": [encoding] BOM=yes (unknown key)"},
+      {"a section in capitals", "[Encoding]\r\nactive=1\r\n", profile + ": [Encoding] active=1 (unknown section)"},
+      {"an unknown section", toAscii + "[weird]\r\nx=1\r\n", profile + ": [weird] x=1 (unknown section)"},
+      {"a key before any section", "folder=" + out + "\r\n" + toAscii,
+       profile + ": folder=" + out + " (line 1 is a key before any section)"},
+      {"a line without =", "[storage]\r\nfolder " + out + "\r\n" + toAscii,
+       profile + ": [storage] folder " + out + " (line 2 is no key=value, [section] or # comment)"},
+      {"linebreaks", "[linebreaks]\r\nactive=1\r\nexprt=lf\r\n", profile + ": [linebreaks] exprt=lf (unknown key)"},
+      {"general", "[general]\r\nask=1\r\n", profile + ": [general] ask=1 (unknown key)"},
+      {"systemintegration", "[systemintegration]\r\nsplash=0\r\n",
+       profile + ": [systemintegration] splash=0 (unknown key)"},
+      {"settings", "[settings]\r\nautosav=1\r\n", profile + ": [settings] autosav=1 (unknown key)"},
+      {"windowsize", "[windowsize]\r\nwidht=5\r\n", profile + ": [windowsize] widht=5 (unknown key)"},
+      {"a section of a page this program does not show", "[textfiles]\r\ncodepage=utf-8\r\n",
+       profile + ": [textfiles] codepage=utf-8 (unknown section)"},
+      {"every section and key the program writes, with comments",
+       "# mine\r\n[storage]\r\n# here\r\nfolder=" + out +
+           "\r\nname=%name%\r\nformat=<keep>\r\noverwrite_file=0\r\ndelete_original_file=0\r\n"
+           "open_file_after_creating=0\r\nsave_only_in_case_of_change=0\r\nkeep_file_date=0\r\n\r\n"
+           "[linebreaks]\r\nactive=1\r\nopen=1\r\nimport=auto\r\nexport=crlf\r\n"
+           "[encoding]\r\nactive=1\r\nopen=0\r\nimport=utf-8\r\nexport=utf-8\r\nbom=no\r\nreplacement=?\r\n"
+           "warning=1\r\n[filelist]\r\nfilter_extension=txt\r\n[general]\r\nask_for_selected_files=0\r\n"
+           "[systemintegration]\r\nshowsplash=0\r\nalwaysontop=1\r\nminimizetotray=0\r\ncloseotray=0\r\n"
+           "[settings]\r\nautosave=1\r\nlocation=0\r\nwindowsize=1\r\n"
+           "[windowsize]\r\nmaximized=0\r\ntop=1\r\nleft=2\r\nwidth=300\r\nheight=200\r\n"
+           "ratio_horizontal=5000\r\nstate_storage=1\r\n",
+       profile + ": [systemintegration] closeotray=0 (unknown key)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    tree.File("p.ovs", row.content);
+    const auto r = RunOrvalisProgram({"-batch", profile, "info=%name%", a}, tree.Root());
+    EXPECT_EQ(r.exitStatus, 2) << r.err;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    EXPECT_EQ(test::OutputLines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(Exists(out));
+    EXPECT_EQ(ReadBytes(a), "caf\xC3\xA9 \xE2\x82\xAC\n");
+  }
+  // The same file with the key spelt right loads: only the misspelt key stopped it.
+  std::string spelt = rows[std::size(rows) - 1].content;
+  spelt.replace(spelt.find("closeotray"), 10, "closetotray");
+  tree.File("p.ovs", spelt);
+  const auto r = RunOrvalisProgram({"-batch", profile, a}, tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadBytes(out + "/a.txt"), "caf\xC3\xA9 \xE2\x82\xAC\r\n");
+}
+
 }  // namespace settings_batch_test
 }  // namespace orv

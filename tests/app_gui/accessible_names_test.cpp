@@ -29,6 +29,7 @@
 #include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
 #include "filelist/widgets/filter_dialog.h"
+#include "filelist_widgets/reader_waits.h"
 #include "filesearch/widgets/date_range_edit.h"
 #include "filesearch/widgets/filter_column.h"
 #include "filesearch/widgets/size_edit.h"
@@ -101,7 +102,7 @@ TEST_F(AccessibleNamesTest, EveryEntryOfEveryListIsNamed) {
   (void)list.AddFile(dir + "/files/a.txt", false);
   (void)list.AddFile(dir + "/files/b b.txt", true);
   // The encoding, byte order mark and line-break cells are filled once the files were read.
-  for (int i = 0; i < 100 && UnnamedEntries(window.get()) != ""; ++i) QTest::qWait(20);
+  ASSERT_TRUE(test::WaitForReaders(*window->FileListWidget()));
   for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
     SCOPED_TRACE(LanguageIdToCode(id));
     window->SetLanguage(id);

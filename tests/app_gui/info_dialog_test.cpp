@@ -17,6 +17,7 @@
 #include "app/gui/main_window.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
+#include "controls/event_waits.h"
 #include "controls/html_panel.h"
 #include "controls/qt_env.h"
 #include "controls/stretch_image.h"
@@ -96,8 +97,7 @@ TEST_F(InfoDialogTest, OneWindowWithTheIntroductionInTheWindowsLanguage) {
 
   // Escape closes and frees it; the next opening builds a new one.
   QTest::keyClick(first, Qt::Key_Escape);
-  QTest::qWait(1);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  test::ProcessPendingEvents();
   EXPECT_EQ(window->Info().Window(), nullptr);
   window->SetLanguage(kLangIdAR);
   help->trigger();

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QSystemTrayIcon>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -23,6 +22,7 @@
 #include "app/gui/tray_icon.h"
 #include "app/prog_obj.h"
 #include "common/test_util.h"
+#include "controls/event_waits.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/progress_window.h"
 #include "platform/user_ipc.h"
@@ -66,8 +66,9 @@ class InstanceTest : public test::WindowTest {
     folder = dir + "/run/orvalis";
   }
   // A later start in a thread of its own (it waits for answers), while this thread runs the
-  // first instance's event loop.
-  SecondStart RunSecond(const TStrArray& parameters, bool startedMessage = true, int connectMs = 5000) {
+  // first instance's event loop. It waits for the first as long as a hang allows: a slow
+  // machine answers late, never not at all.
+  SecondStart RunSecond(const TStrArray& parameters, bool startedMessage = true, int connectMs = test::kHangBoundMs) {
     SecondStart result;
     std::atomic<bool> done{false};
     std::thread second([&] {
@@ -75,13 +76,15 @@ class InstanceTest : public test::WindowTest {
       manager.SendStartedMessage = startedMessage;
       manager.Parameters = parameters;
       manager.ConnectTimeoutMs = connectMs;
+      manager.AnswerTimeoutMs = test::kHangBoundMs;
       result.other = manager.CheckForOtherInstance();
       result.handedOver = manager.HandedOver();
       result.error = manager.Error();
       done = true;
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const bool ended = test::WaitUntil([&done] { return done.load(); });
     second.join();
+    EXPECT_TRUE(ended) << "the later start hangs";
     return result;
   }
   std::string folder;
@@ -133,10 +136,10 @@ TEST_F(InstanceTest, SecondStartHandsItsParametersToTheFirst) {
   EXPECT_TRUE(second.other);
   EXPECT_TRUE(second.handedOver) << second.error;
   // Nothing reaches the window before it is ready.
-  QCoreApplication::processEvents();
+  test::ProcessPendingEvents();
   EXPECT_TRUE(received.order.empty());
   first.StartDelivering();
-  QTRY_COMPARE(received.order.size(), 2u);
+  ASSERT_TRUE(test::WaitUntil([&] { return received.order.size() >= 2; }));
   EXPECT_EQ(received.order, (std::vector<std::string>{"started", "params"}));
   EXPECT_EQ(received.parameters, (TStrArray{"/data/a.txt", "/data/b dir", "enc=utf-8"}));
   EXPECT_FALSE(received.batch);
@@ -145,15 +148,15 @@ TEST_F(InstanceTest, SecondStartHandsItsParametersToTheFirst) {
   received.order.clear();
   const SecondStart batch = RunSecond({"-batch", "/data/c.txt"});
   EXPECT_TRUE(batch.handedOver) << batch.error;
-  QTRY_COMPARE(received.order.size(), 1u);
-  EXPECT_EQ(received.order[0], "params");
+  ASSERT_TRUE(test::WaitUntil([&] { return !received.order.empty(); }));
+  EXPECT_EQ(received.order, (std::vector<std::string>{"params"}));
   EXPECT_TRUE(received.batch);
 
   // Without parameters only the window comes to the front.
   received.order.clear();
   EXPECT_TRUE(RunSecond({}).handedOver);
-  QTRY_COMPARE(received.order.size(), 1u);
-  EXPECT_EQ(received.order[0], "started");
+  ASSERT_TRUE(test::WaitUntil([&] { return !received.order.empty(); }));
+  EXPECT_EQ(received.order, (std::vector<std::string>{"started"}));
 }
 
 TEST_F(InstanceTest, EndedFirstInstanceBlocksNothing) {
@@ -207,17 +210,19 @@ TEST_F(InstanceTest, BrokenMessagesAreDropped) {
   for (const Case& c : cases) {
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(first.SocketPath()));
-    ASSERT_TRUE(socket.waitForConnected(2000)) << c.what;
+    ASSERT_TRUE(socket.waitForConnected(test::kHangBoundMs)) << c.what;
     socket.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
     socket.flush();
-    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 5000);
+    // The first instance hangs up.
+    ASSERT_TRUE(test::WaitUntil([&socket] { return socket.state() == QLocalSocket::UnconnectedState; })) << c.what;
     EXPECT_EQ(socket.bytesAvailable(), 0) << c.what;
   }
-  QCoreApplication::processEvents();
+  test::ProcessPendingEvents();
   EXPECT_TRUE(received.order.empty());
   // The server still takes a good start afterwards.
   EXPECT_TRUE(RunSecond({"/data/a.txt"}).handedOver);
-  QTRY_COMPARE(received.order.size(), 2u);
+  ASSERT_TRUE(test::WaitUntil([&] { return received.order.size() >= 2; }));
+  EXPECT_EQ(received.order, (std::vector<std::string>{"started", "params"}));
 }
 
 TEST_F(InstanceTest, WindowAddsHandedOverFilesAndFolders) {
@@ -234,7 +239,7 @@ TEST_F(InstanceTest, WindowAddsHandedOverFilesAndFolders) {
   first.StartDelivering();
   const SecondStart second = RunSecond({file, dir + "/program/sub", dir + "/program/missing.txt", "x.ovs"});
   ASSERT_TRUE(second.handedOver) << second.error;
-  QTRY_COMPARE(window->FileList().GetFileCount(), 2);
+  ASSERT_TRUE(test::WaitUntil([&] { return window->FileList().GetFileCount() >= 2; }));
   TStrArray paths;
   for (const TFileListViewItem& item : window->FileList().Items()) paths.push_back(item.Path);
   std::sort(paths.begin(), paths.end());
@@ -242,12 +247,17 @@ TEST_F(InstanceTest, WindowAddsHandedOverFilesAndFolders) {
   EXPECT_TRUE(window->isVisible()) << "the started message brings the window";
   EXPECT_TRUE(messages.empty());
 
-  // Parameters of a batch run are not the window's to add.
-  const std::string c = dir + "/program/c.txt";
+  // Parameters of a batch run are not the window's to add: a window start handed over after
+  // them comes in alone.
+  const std::string c = dir + "/program/c.txt", d = dir + "/program/d.txt";
   test::WriteBytes(c, "c\n");
+  test::WriteBytes(d, "d\n");
   window->ProgObj().HandleNewInstanceParams({"-batch", c}, true);
-  QTest::qWait(50);
-  EXPECT_EQ(window->FileList().GetFileCount(), 2);
+  window->ProgObj().HandleNewInstanceParams({d}, false);
+  ASSERT_TRUE(test::WaitUntil([&] { return window->FileList().GetFileCount() >= 3; }));
+  EXPECT_EQ(window->FileList().GetFileCount(), 3);
+  EXPECT_FALSE(window->FileList().IsInList(c));
+  EXPECT_TRUE(window->FileList().IsInList(d));
 }
 
 // A later start brings back a window closed to the tray: shown, in front, and its tray icon
@@ -267,16 +277,23 @@ TEST_F(InstanceTest, LaterStartBringsBackAWindowFromTheTray) {
     TInstanceManager first("OV", folder);
     ASSERT_FALSE(first.CheckForOtherInstance());
     ConnectInstanceManager(first, *window);
+    // Counts the started messages the window has handled.
+    int started = 0;
+    first.OnAnotherInstanceStarted = [bringToFront = first.OnAnotherInstanceStarted, &started] {
+      bringToFront();
+      ++started;
+    };
     first.StartDelivering();
     const SecondStart second = RunSecond({});
     EXPECT_TRUE(second.other);
-    QTRY_VERIFY(window->isVisible());
+    ASSERT_TRUE(test::WaitUntil([&started] { return started == 1; }));
+    EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(window->TrayIcon()->Icon()->isVisible(), alwaysVisible);
     // Visible already: only brought to the front; the icon stays as it is.
     window->TrayIcon()->Icon()->show();
     (void)RunSecond({});
-    QTest::qWait(20);
+    ASSERT_TRUE(test::WaitUntil([&started] { return started == 2; }));
     EXPECT_TRUE(window->TrayIcon()->Icon()->isVisible());
     window->TrayIcon()->Options.CloseToTrayIcon = false;
     window.reset();
@@ -305,7 +322,9 @@ TEST_F(InstanceTest, HandedOverFilesWaitForARunningConversion) {
   window->Convert();
   EXPECT_EQ(countDuringRun, 1);
   EXPECT_EQ(window->FileList().Items()[0].Status, flvStatusModified);
-  QTRY_COMPARE(window->FileList().GetFileCount(), 2);
+  // Added once the run has ended.
+  ASSERT_TRUE(test::WaitUntil([&] { return window->FileList().GetFileCount() >= 2; }));
+  EXPECT_EQ(window->FileList().GetFileCount(), 2);
   EXPECT_EQ(window->FileList().Items()[1].Path, b);
 }
 

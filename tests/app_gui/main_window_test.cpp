@@ -32,6 +32,7 @@
 #include "filelist/widgets/file_list_widget.h"
 #include "filelist/widgets/progress_window.h"
 #include "filelist_widgets/question_replies.h"
+#include "filelist_widgets/reader_waits.h"
 #include "i18n/lang.h"
 #include "i18n/program_texts.h"
 #include "settingsui/save_settings.h"
@@ -73,11 +74,8 @@ class MainWindowTest : public ::testing::Test {
     window->Start(parameters);
     WaitForReaders();
   }
-  void WaitForReaders() {
-    TFileListWidget& view = *window->FileListWidget();
-    for (int i = 0; i < 500 && (!view.Readers().IsReadingIdle() || view.Readers().HasQueued()); ++i) QTest::qWait(10);
-    view.DrainReaders();
-  }
+  // A failure here fails the test; the caller's checks then show what was read so far.
+  void WaitForReaders() { ASSERT_TRUE(test::WaitForReaders(*window->FileListWidget())); }
   // The shown text of a cell by the column's caption.
   std::string Cell(int row, const std::string& caption) {
     QAbstractItemModel* model = window->FileListWidget()->model();

@@ -28,6 +28,7 @@
 #include "controls/buttons.h"
 #include "controls/dialogs.h"
 #include "controls/edit_with_label.h"
+#include "controls/event_waits.h"
 #include "controls/raw_flow_panel.h"
 #include "controls/raw_panel.h"
 #include "controls/virtual_list_view.h"
@@ -284,7 +285,7 @@ TEST_F(SettingsWindowTest, MirroredPagesPutEveryLabelAtTheReadingEdge) {
   for (const TLanguageId language : {kLangIdAR, kLangIdEN, kLangIdAR}) {
     SCOPED_TRACE(LanguageIdToCode(language));
     window->SetLanguage(language);
-    QTest::qWait(20);
+    test::ProcessPendingEvents();
     const bool rightToLeft = language == kLangIdAR;
     int measured = 0;
     bool englishHeading = false;

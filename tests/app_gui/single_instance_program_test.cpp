@@ -31,6 +31,10 @@ class SingleInstanceProgramTest : public ::testing::Test {
     for (const char* sub : {"home", "work", "run"}) fs::create_directories(dir + "/" + sub);
     ASSERT_EQ(::chmod((dir + "/run").c_str(), 0700), 0);
     test::WriteBytes(dir + "/work/a.txt", "a\n");
+    // No splash: painting it runs the event loop while the window is still being built, and
+    // an answer from there (WaitForListener) would come before the window is ready.
+    fs::create_directories(dir + "/home/.config/Halvern/Orvalis");
+    test::WriteBytes(dir + "/home/.config/Halvern/Orvalis/start.ovs", "[systemintegration]\nshowsplash=0\n");
     environment = {"QT_QPA_PLATFORM=offscreen",
                    "HOME=" + dir + "/home",
                    "XDG_CONFIG_HOME=" + dir + "/home/.config",

@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "app/gui/main_window.h"
 #include "controls/dialogs.h"
 #include "app/prog_obj.h"
 #include "app/settings_obj.h"
 #include "common/test_util.h"
+#include "controls/event_waits.h"
 #include "window_fixture.h"
 
 namespace orv {
@@ -103,6 +105,9 @@ TEST_F(SplashTest, ClosesOnTheFifthTick) {
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->SplashTimer()->interval(), 500);
   EXPECT_TRUE(splash->SplashTimer()->isActive());
+  // Ticked by hand from here (showing the window may have handled a timeout already).
+  splash->SplashTimer()->stop();
+  ASSERT_LT(splash->Ticks(), 5);
   EXPECT_TRUE(splash->isVisible());
   EXPECT_EQ(splash->size(), QSize(200, 100));
   EXPECT_EQ(splash->pos(), QPoint(600, 400));
@@ -111,16 +116,31 @@ TEST_F(SplashTest, ClosesOnTheFifthTick) {
   EXPECT_EQ(splash->SplashImage()->cursor().shape(), Qt::PointingHandCursor);
   // A second call shows the same window.
   EXPECT_EQ(ShowSplashScreen(2500, {}, &picture, 0, 0), splash);
-  CloseSplash();
+  // Up through four ticks, gone at the fifth.
+  QPointer<TSplashScreen> alive(splash);
+  for (int tick = splash->Ticks() + 1; tick <= 4; ++tick) {
+    splash->Tick();
+    EXPECT_TRUE(splash->isVisible()) << tick;
+  }
+  splash->Tick();
+  EXPECT_FALSE(splash->isVisible());
+  EXPECT_FALSE(splash->SplashTimer()->isActive());
+  test::ProcessPendingEvents();
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(CurrentSplashScreen(), nullptr);
 
+  // The timer gives the ticks: five, then the window is gone, however late they come.
   splash = ShowSplashScreen(50, {}, &picture, 0, 0);
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->SplashTimer()->interval(), 10);
-  QPointer<TSplashScreen> alive(splash);
-  int ticksSeen = 0;
-  QObject::connect(splash->SplashTimer(), &QTimer::timeout, [&ticksSeen] { ++ticksSeen; });
-  QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
-  EXPECT_EQ(ticksSeen, 5);
+  alive = splash;
+  // The window's count at every timeout, after its count when the test looks (showing it
+  // may already have handled a timeout): one tick a timeout, the fifth the last.
+  std::vector<int> ticks = {splash->Ticks()};
+  QObject::connect(splash->SplashTimer(), &QTimer::timeout, [&ticks, splash] { ticks.push_back(splash->Ticks()); });
+  ASSERT_TRUE(test::WaitUntil([&alive] { return alive.isNull(); }));
+  EXPECT_EQ(ticks.back(), 5) << ::testing::PrintToString(ticks);
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], ticks[i - 1] + 1) << ::testing::PrintToString(ticks);
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 }
 
@@ -130,10 +150,13 @@ TEST_F(SplashTest, ClickClosesAtOnceAndResourcesComeFirst) {
   TSplashScreen* splash = ShowSplashScreen(60000, QStringLiteral(":/orvalis/splash_de.jpg"), &picture, 0, 0);
   ASSERT_NE(splash, nullptr);
   EXPECT_EQ(splash->size(), QSize(520, 300));
+  // Only the click closes it here, however long the test takes.
+  splash->SplashTimer()->stop();
   QPointer<TSplashScreen> alive(splash);
   QTest::mouseClick(splash->SplashImage(), Qt::LeftButton);
   EXPECT_FALSE(splash->isVisible());
-  QTRY_VERIFY(alive.isNull());
+  test::ProcessPendingEvents();
+  EXPECT_TRUE(alive.isNull());
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 
   EXPECT_EQ(ShowSplashScreen(2500, QStringLiteral(":/orvalis/missing.jpg"), nullptr, 0, 0), nullptr);
@@ -145,10 +168,12 @@ TEST_F(SplashTest, AModalWindowClosesItFirst) {
   const QImage picture = Plain(120, 80, Qt::green);
   TSplashScreen* splash = ShowSplashScreen(60000, {}, &picture, 0, 0);
   ASSERT_NE(splash, nullptr);
+  // Only a modal window closes it here, however long the test takes.
+  splash->SplashTimer()->stop();
   QPointer<TSplashScreen> alive(splash);
   QWidget plain;
   plain.show();
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   EXPECT_TRUE(splash->isVisible());
   // Convert pressed in the first seconds: its message is modal and comes first.
   window = NewWindow();
@@ -166,7 +191,8 @@ TEST_F(SplashTest, AModalWindowClosesItFirst) {
   RunTimeFormHook = nullptr;
   EXPECT_EQ(message, Lang(1152));
   EXPECT_FALSE(splashUpWithMessage);
-  QTRY_VERIFY(alive.isNull());
+  test::ProcessPendingEvents();
+  EXPECT_TRUE(alive.isNull());
   EXPECT_EQ(CurrentSplashScreen(), nullptr);
 }
 

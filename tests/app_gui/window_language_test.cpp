@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include "common/test_util.h"
 #include "controls/collapsible_panel.h"
 #include "controls/dialogs.h"
+#include "controls/event_waits.h"
 #include "controls/html_panel.h"
 #include "controls/splitter_panel.h"
 #include "filelist/file_list.h"
@@ -150,6 +150,7 @@ TEST_F(WindowLanguageTest, QtDialogsAndMessageButtonsSpeakTheInterfaceLanguage) 
   std::string shownLookIn;
   Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
   std::string folderType;
+  bool listed = false;
   std::filesystem::create_directories(dir + "/lists/sub");
   const auto watch = [&] {
     TFileListWidget::OnListFileDialogShowing = [&](QFileDialog& dialog) {
@@ -158,9 +159,10 @@ TEST_F(WindowLanguageTest, QtDialogsAndMessageButtonsSpeakTheInterfaceLanguage) 
       direction = dialog.layoutDirection();
       dialog.setDirectory(QString::fromStdString(dir + "/lists"));
       if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The folder is read on a thread of Qt's.
         const QModelIndex root = tree->rootIndex();
-        if (QTest::qWaitFor([&] { return tree->model()->rowCount(root) == 1; }, 5000))
-          folderType = tree->model()->index(0, 2, root).data().toString().toStdString();
+        listed = test::WaitUntil([&] { return tree->model()->rowCount(root) == 1; });
+        if (listed) folderType = tree->model()->index(0, 2, root).data().toString().toStdString();
       }
       dialog.reject();
     };
@@ -168,15 +170,18 @@ TEST_F(WindowLanguageTest, QtDialogsAndMessageButtonsSpeakTheInterfaceLanguage) 
   watch();
   window->ImportFileListDialog();
   TFileListWidget::OnListFileDialogShowing = nullptr;
+  ASSERT_TRUE(listed);
   EXPECT_EQ(shownLookIn, lookIn());
   // The folder's type and the direction follow the interface language.
   EXPECT_EQ(direction, Qt::LeftToRight);
   EXPECT_EQ(folderType, Lang(307));
 
   window->SetLanguage(kLangIdAR);
+  listed = false;
   watch();
   window->ImportFileListDialog();
   TFileListWidget::OnListFileDialogShowing = nullptr;
+  ASSERT_TRUE(listed);
   EXPECT_EQ(direction, Qt::RightToLeft);
   EXPECT_EQ(folderType, "\u2068" + Lang(307) + "\u2069");
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
@@ -204,7 +209,7 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheWindowAndSwitchingBackRestoresIt) {
   window->Start({});
   window->resize(1212, 694);
   window->show();
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   QPushButton* add = window->Button("bt_addfiles");
   QPushButton* convert = window->ConvertButton();
   const auto leftHalf = [](QWidget* w) { return w->x() + w->width() / 2 < w->parentWidget()->width() / 2; };
@@ -284,7 +289,7 @@ TEST_F(WindowLanguageTest, OptionTabTextsKeepTheirHeightAfterASwitch) {
   window->resize(900, 694);
   window->show();
   window->Options().SetTabActive(kTabLineBreaks, true);
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   QWidget* options = window->OptionsWidget();
   // The open tab's link text wraps in some languages and not in others. The gap from its
   // bottom to the row below stays the same: no row keeps the height of the old text, so
@@ -309,7 +314,7 @@ TEST_F(WindowLanguageTest, OptionTabTextsKeepTheirHeightAfterASwitch) {
   ASSERT_GT(usual, -1000);
   for (const TLanguageId id : {kLangIdDE, kLangIdRU, kLangIdAR, kLangIdDE, kLangIdEN}) {
     window->SetLanguage(id);
-    QTest::qWait(1);
+    test::ProcessPendingEvents();
     EXPECT_NEAR(gapBelowLink(), usual, 1) << "language " << id;
   }
 }
@@ -318,7 +323,7 @@ TEST_F(WindowLanguageTest, ArabicMirrorsTheMenusBeforeTheyOpen) {
   window->TrayOptions.CloseToTrayIcon = true;
   window->Start({});
   window->show();
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   ASSERT_NE(window->TrayIcon(), nullptr);
   ASSERT_NE(window->FileListWidget()->PopupMenu(), nullptr);
   const std::pair<const char*, QMenu*> menus[] = {

@@ -15,6 +15,7 @@
 #include "app/settings_obj.h"
 #include "common/test_util.h"
 #include "controls/collapsible_panel.h"
+#include "controls/event_waits.h"
 #include "controls/qt_env.h"
 #include "controls/splitter_panel.h"
 #include "filelist/file_list.h"
@@ -66,7 +67,7 @@ TEST_F(WindowStateTest, RestartBringsBackFiltersColumnsSizeAndSplitter) {
   window->resize(1000, 600);
   window->move(30, 40);
   window->show();
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   TSettingsObj& settings = window->Settings();
   settings.SetAutoSaveOnExit(true);
   settings.SetSaveWindowSize(true);
@@ -91,7 +92,7 @@ TEST_F(WindowStateTest, RestartBringsBackFiltersColumnsSizeAndSplitter) {
   // The ratio waits for the shown window's size.
   EXPECT_NE(window->Splitter()->GetRatioAsInt(), ratio);
   window->show();
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   EXPECT_NEAR(window->Splitter()->GetRatioAsInt(), ratio, 2);
 }
 

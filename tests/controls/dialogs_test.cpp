@@ -11,17 +11,21 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "controls/advanced_memo.h"
+#include "controls/event_waits.h"
 #include "controls/file_dialog.h"
 #include "platform/gui/canvas.h"
 #include "qt_env.h"
@@ -239,7 +243,7 @@ TEST_F(DialogsTest, ClassicLayoutHasFixedPositions) {
     EXPECT_EQ(f.minimumSize(), QSize(w, top));
     EXPECT_EQ(f.height(), top + 25 + 8);
     f.resize(w + 100, f.height() + 50);
-    QTest::qWait(1);
+    test::ProcessPendingEvents();
     EXPECT_EQ(memo->geometry(), QRect(10, h + 18, w + 80, 190));
     EXPECT_EQ(Button(f, "Cancel")->geometry().topLeft(), QPoint(w + 100 - 10 - 85, top + 50));
     Button(f, "OK")->click();
@@ -323,13 +327,23 @@ TEST_F(DialogsTest, FileDialogSpeaksTheInterfaceLanguage) {
     dialog.setViewMode(QFileDialog::Detail);
     PrepareFileDialog(dialog, FileDialogLookOf(language, folderWord.toStdString()));
     EXPECT_EQ(dialog.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
     dialog.show();
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(tree, nullptr);
     QAbstractItemModel* model = tree->model();
     const QModelIndex root = tree->rootIndex();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == 2; }, 5000));
-    QTest::qWait(20);
+    // The folder is read on a thread of Qt's: its rows are in and its reading has ended (the
+    // columns are fitted then, from the event loop).
+    const auto folderLoaded = [&] {
+      return std::any_of(loaded.begin(), loaded.end(), [&](const QList<QVariant>& signal) {
+        return QDir(signal.value(0).toString()) == QDir(dir);
+      });
+    };
+    ASSERT_TRUE(test::WaitUntil([&] { return model->rowCount(root) == 2 && folderLoaded(); }));
+    test::ProcessPendingEvents();
     const QLocale locale(QtLocaleName(language));
     const auto shown = [arabic](const QString& text) {
       return arabic ? QChar(0x2068) + text + QChar(0x2069) : text;

@@ -242,6 +242,34 @@ TEST(MorvelJob, LoadFailuresGiveTheirReason) {
   ::chmod(dir.File("closed.txt").c_str(), 0600);
 }
 
+// Bytes read in a page without a decoder (binary, keep) are no text: a line break or byte
+// order mark to write fails the load instead of editing a text of several bytes a character
+// as single bytes; with neither, the bytes are copied.
+TEST(MorvelJob, BytesReadAsNoTextAreCopiedOrRefused) {
+  ScratchDir dir;
+  // "\u0A68A" in UTF-16LE with its mark: the character's low byte is 0x0A.
+  const std::string bytes("\xFF\xFE\x68\x0A\x41\x00", 6);
+  WriteBytes(dir.File("in.txt"), bytes);
+  for (const std::int32_t source : {kCodePageBinary, kCodePageKeep}) {
+    const Options refused[] = {{source, kCodePageKeep, kBomModeKeep, "auto", "crlf"},
+                               {source, kCodePageKeep, kBomModeKeep, "auto", "cr"},
+                               {source, kCodePageKeep, kBomModeNo, "auto", "keep"},
+                               {source, kCodePageKeep, kBomModeYes, "auto", "keep"}};
+    for (const Options& options : refused) {
+      TMorvelObj job;
+      Apply(job, options);
+      EXPECT_FALSE(job.LoadFile(dir.File("in.txt"))) << source << " " << options.lbWrite << " " << options.bomMode;
+      EXPECT_NE(job.FailureReason.find("line breaks and byte order mark cannot be changed"), std::string::npos)
+          << job.FailureReason;
+    }
+    TMorvelObj job;
+    Apply(job, {source, kCodePageKeep, kBomModeKeep, "auto", "keep"});
+    ASSERT_TRUE(job.LoadFile(dir.File("in.txt"))) << job.FailureReason;
+    (void)job.SaveFile(dir.File("out.txt"));
+    EXPECT_EQ(Hex(ReadBytes(dir.File("out.txt"))), Hex(bytes)) << source;
+  }
+}
+
 TEST(MorvelJob, OneJobConvertsEveryFixtureInTurn) {
   ScratchDir dir;
   TMorvelObj job;

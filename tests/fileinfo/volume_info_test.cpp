@@ -8,7 +8,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "common/test_util.h"
@@ -294,20 +296,27 @@ TEST(VolumeInfo, ThisMachinesVolumes) {
   }
 }
 
+// Device facts are read once per mount while they are young, and again once older than
+// MaxAge, by the cache's clock.
 TEST(VolumeInfo, DeviceFactsAreAskedOncePerMount) {
   test::TempFolder folder;
   auto cache = std::make_shared<TVolumeFactsCache>();
-  for (int i = 0; i < 50; ++i) {
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  cache->Clock = [&now] { return now; };
+  const auto read = [&cache](const std::string& path) {
     TVolumeInfo info;
     info.Cache = cache;
-    (void)info.ReadFromPath(folder.Write("f" + std::to_string(i), "x"));
-  }
+    (void)info.ReadFromPath(path);
+  };
+  for (int i = 0; i < 50; ++i) read(folder.Write("f" + std::to_string(i), "x"));
   EXPECT_EQ(cache->Reads(), 1);
-  cache->MaxAge = std::chrono::seconds(0);
-  TVolumeInfo again;
-  again.Cache = cache;
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  (void)again.ReadFromPath(folder.Path());
+  now += cache->MaxAge;  // as old as allowed: kept
+  read(folder.Path());
+  EXPECT_EQ(cache->Reads(), 1);
+  now += std::chrono::nanoseconds(1);  // older: asked again, and kept from then on
+  read(folder.Path());
+  EXPECT_EQ(cache->Reads(), 2);
+  read(folder.Write("g", "x"));
   EXPECT_EQ(cache->Reads(), 2);
 }
 

@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/test_util.h"
 #include "core/paths.h"
+#include "filelist/drain_readers.h"
 #include "filelist/file_list.h"
 #include "filelist/file_list_readers.h"
 #include "filesearch/temp_tree.h"
@@ -423,9 +422,7 @@ TEST(FileListRemove, ReadersStartOverAndAnEmptiedListDropsItsFacts) {
   const std::uint64_t before = readers.Generation();
   list.RemoveItem(0);
   EXPECT_GT(readers.Generation(), before);  // results read for the old positions are dropped
-  while (!readers.IsReadingIdle() || readers.HasQueued()) {
-    if (readers.Drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  ASSERT_TRUE(test::DrainReaders(readers));
   ASSERT_EQ(list.GetFileCount(), 2);
   EXPECT_TRUE(list.TextInfoOf(1)->Read);
   EXPECT_EQ(list.TextInfoOf(1)->FileName, tree.Path("c.txt"));

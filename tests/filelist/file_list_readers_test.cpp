@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "common/test_util.h"
+#include "filelist/drain_readers.h"
 #include "filelist/file_list.h"
 #include "filesearch/temp_tree.h"
 
@@ -17,17 +16,6 @@ namespace orv {
 namespace file_list_readers_test {
 
 using test::TempTree;
-
-// Drains until every reader has finished and the queue is empty; false when that takes
-// unreasonably long (a hang, not a speed goal).
-bool DrainAll(TFileListReaders& readers, std::size_t batch = 64) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (!readers.IsReadingIdle() || readers.HasQueued()) {
-    if (readers.Drain(batch) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-  }
-  return true;
-}
 
 std::string Lines(std::int32_t n) {
   std::string text;
@@ -76,7 +64,7 @@ TEST_F(FileListReaders, FillThousandEntriesWithTextFactsAndChecksums) {
   };
   readers.Start(false);
   EXPECT_TRUE(readers.IsReading(frkText));
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   EXPECT_GE(wakeUps.load(), 1);
   EXPECT_GE(doneCount, 1);
   EXPECT_TRUE(textReported);
@@ -105,7 +93,7 @@ TEST_F(FileListReaders, RemovalDuringReadingDropsStaleResults) {
   const std::uint64_t before = readers.Generation();
   readers.AfterItemsRemoved();  // entries remain: the kind reads them again
   EXPECT_GT(readers.Generation(), before);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   for (std::int32_t i = 0; i < list.GetFileCount(); ++i) ASSERT_TRUE(list.TextInfoOf(i)->Read) << i;
 
   // Emptied and filled again while a reader runs: the records of the new entries take the
@@ -118,7 +106,7 @@ TEST_F(FileListReaders, RemovalDuringReadingDropsStaleResults) {
   for (std::int32_t i = 0; i < 20; ++i)
     (void)list.AddFile(tree.File("c" + std::to_string(i) + ".txt", Lines(9)), false);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   ASSERT_EQ(list.GetFileCount(), 20);
   for (std::int32_t i = 0; i < 20; ++i) {
     ASSERT_TRUE(list.TextInfoOf(i)->Read) << i;
@@ -131,13 +119,13 @@ TEST_F(FileListReaders, RefreshingSelectedEntriesResetsOnlyTheirRecords) {
   for (std::int32_t i = 0; i < 3; ++i) (void)list.AddFile(tree.File("r" + std::to_string(i) + ".txt", Lines(2)), false);
   TFileListReaders readers(list);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   const std::int32_t middleIndex = list.Items()[1].TextIndex;
   test::WriteBytes(tree.Path("r0.txt"), Lines(5));
   test::WriteBytes(tree.Path("r1.txt"), Lines(6));
   test::WriteBytes(tree.Path("r2.txt"), Lines(7));
   readers.RefreshFileProperties({0, 2});
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   EXPECT_EQ(TextOf(0, flvColTextLineCount), "5");
   EXPECT_EQ(TextOf(1, flvColTextLineCount), "2");  // not selected: its record stays as read
   EXPECT_EQ(list.Items()[1].TextIndex, middleIndex);
@@ -168,11 +156,11 @@ TEST_F(FileListReaders, EntriesSortedInFrontOfReadOnesAreReadToo) {
   TFileListReaders readers(list);
   add("b", 2);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   add("a", 4);  // a1 to a3 now stand before b1 to b3
   EXPECT_EQ(TextOf(0, flvColName), "a1.txt");
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   allRead("after the sort");
 
   // Added while the first reading still runs: the running kind takes them up when done.
@@ -180,7 +168,7 @@ TEST_F(FileListReaders, EntriesSortedInFrontOfReadOnesAreReadToo) {
   readers.Start(false);
   add("a0", 4);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   allRead("added while reading");
 
   // A removal, then a refresh of every entry, with the sort in between.
@@ -188,12 +176,12 @@ TEST_F(FileListReaders, EntriesSortedInFrontOfReadOnesAreReadToo) {
   list.RemoveNonexistentFiles();
   add("a5", 4);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   allRead("after a removal");
   TIntArray every;
   for (std::int32_t i = 0; i < list.GetFileCount(); ++i) every.push_back(i);
   readers.RefreshFileProperties(every);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   allRead("after a refresh");
   EXPECT_EQ(list.GetFileCount(), 14);
 }
@@ -233,7 +221,7 @@ TEST_F(FileListReaders, ReadingDoneSortsAgainByColumnsOfReadFacts) {
     ASSERT_EQ(sorts, 1);
     TFileListReaders readers(l);
     readers.Start(false);
-    ASSERT_TRUE(DrainAll(readers));
+    ASSERT_TRUE(test::DrainReaders(readers));
     EXPECT_EQ(sorts, c.sortedAgain ? 2 : 1);
     if (c.column != flvColTextLineCount) continue;
     std::vector<std::int64_t> lines;
@@ -252,7 +240,7 @@ TEST_F(FileListReaders, UnreadableFileSettlesItsChecksum) {
   ASSERT_EQ(std::remove(tree.Path("gone.txt").c_str()), 0);
   TFileListReaders readers(list);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   const std::int32_t info = list.FindColumn(flvColCheckSumSHA1, 0, false);
   EXPECT_EQ(list.GetItemColumnText(0, info), "");
   EXPECT_EQ(list.GetItemColumnText(1, info).size(), 40u);
@@ -265,7 +253,7 @@ TEST_F(FileListReaders, UnreadableFileSettlesItsChecksum) {
   // A refresh tries it again.
   test::WriteBytes(tree.Path("gone.txt"), "x");
   readers.RefreshFileProperties({0});
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   EXPECT_EQ(list.GetItemColumnText(0, info), list.GetItemColumnText(1, info));
 }
 
@@ -281,7 +269,7 @@ TEST_F(FileListReaders, FailingPropertyReaderLeavesNoTraceOutsideItsThread) {
   (void)list.AddColumn(flvColAudioArtist, true, 100);
   TFileListReaders readers(list);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   const std::int32_t info = list.FindColumn(flvColAudioArtist, 0, false);
   EXPECT_EQ(list.GetItemColumnText(1, info), "Someone");
   EXPECT_EQ(list.GetItemColumnText(0, info), "");  // settled with empty facts
@@ -307,7 +295,7 @@ TEST_F(FileListReaders, TenThousandFilesOnOneMountAskTheVolumeOnce) {
   ASSERT_EQ(list.GetFileCount(), kFiles);
   TFileListReaders readers(list);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers, 4096));
+  ASSERT_TRUE(test::DrainReaders(readers, 4096));
   EXPECT_EQ(calls.load(), 1);
   ASSERT_EQ(list.VolumeInfos().size(), 1u);
   EXPECT_TRUE(list.VolumeInfos()[0].Read);
@@ -335,7 +323,7 @@ TEST_F(FileListReaders, KindWithoutReaderKeepsItsPlaceholders) {
   TFileListReaders readers(list);
   readers.Start(false);
   EXPECT_TRUE(readers.IsReadingIdle());
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   ASSERT_EQ(list.VideoInfos().size(), 1u);
   EXPECT_FALSE(list.VideoInfos()[0].Read);
 }
@@ -348,7 +336,7 @@ TEST_F(FileListReaders, DatesAndSizesOfEntriesAddedWithoutThem) {
   list.ReadOutDates = true;
   TFileListReaders readers(list);
   readers.Start(false);
-  ASSERT_TRUE(DrainAll(readers));
+  ASSERT_TRUE(test::DrainReaders(readers));
   EXPECT_NE(list.Items()[0].ModifiedExact, 0);
   EXPECT_NE(list.Items()[0].Created, 0);
   EXPECT_EQ(list.Items()[0].Size, 5);

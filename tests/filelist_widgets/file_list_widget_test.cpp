@@ -17,16 +17,20 @@
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <set>
-#include <thread>
 
 #include "common/test_util.h"
 #include "controls/accessible.h"
+#include "controls/event_waits.h"
 #include "controls/qt_env.h"
 #include "filelist/file_list.h"
 #include "filelist/widgets/progress_window.h"
+#include "filelist_widgets/reader_waits.h"
 
 namespace orv {
 namespace file_list_widget_test {
@@ -54,12 +58,6 @@ class FileListWidgetTest : public ::testing::Test {
     test::WriteBytes(path, bytes);
     return path;
   }
-  // Lets the event loop hand the reader results over, as the running program does.
-  void WaitForReaders() {
-    for (int i = 0; i < 1000 && (!view->Readers().IsReadingIdle() || view->Readers().HasQueued()); ++i)
-      QTest::qWait(5);
-    QTest::qWait(2 * view->DrainDelay);
-  }
   std::string Cell(int row, int column) {
     QAbstractItemModel* m = view->model();
     return m->data(m->index(row, column)).toString().toStdString();
@@ -78,7 +76,7 @@ TEST_F(FileListWidgetTest, RowsHeadersAndReadTextsFollowTheModel) {
   ASSERT_EQ(m->rowCount(), 2);  // at once, before anything is read
   ASSERT_EQ(m->columnCount(), 4);
   EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString().toStdString(), list.ColumnInfos()[list.DisplayColumns[0]].Caption);
-  WaitForReaders();
+  ASSERT_TRUE(test::WaitForReaders(*view));
   const TStrArray expected[] = {{"a.txt", "US-ASCII", "CRLF", a}, {"b.txt", "UTF-8", "LF", b}};
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(r, c), expected[r][c]) << "row " << r << " column " << c;
@@ -105,18 +103,53 @@ TEST_F(FileListWidgetTest, NoTextFactsAreShownBeforeTheFileIsRead) {
   ASSERT_FALSE(list.TextInfoOf(0)->Read);
   EXPECT_EQ(Cell(0, 1), " ");
   EXPECT_EQ(Cell(0, 2), " ");
-  WaitForReaders();
+  ASSERT_TRUE(test::WaitForReaders(*view));
   EXPECT_EQ(Cell(0, 1), "US-ASCII");
   EXPECT_EQ(Cell(0, 2), "CRLF");
 }
+
+// An image reader that holds its thread at the second image until the test releases it:
+// the status of a reading in progress stays put however slow or fast the machine is.
+class HeldSecondImage {
+ public:
+  void Read() {
+    std::unique_lock lock(mutex_);
+    ++calls_;
+    changed_.notify_all();
+    if (calls_ == 2) changed_.wait(lock, [this] { return released_; });
+  }
+  // False when no reader reached the second image within the hang bound.
+  [[nodiscard]] bool WaitUntilHeld() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(test::kHangBoundMs), [this] { return calls_ >= 2; });
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  int Calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int calls_ = 0;
+  bool released_ = false;
+};
 
 // While the readers work a line over the rows says what is read, in the list's words, and
 // it goes when everything is read.
 TEST_F(FileListWidgetTest, ReadingStatusShowsWhileReadersRun) {
   list.ReadOutTextInfo = false;
   list.ReadOutImageInfo = true;
-  list.PropertyReaders.Image = [](const std::string&, TFileListViewImageInfo& record) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  const auto held = std::make_shared<HeldSecondImage>();
+  list.PropertyReaders.Image = [held](const std::string&, TFileListViewImageInfo& record) {
+    held->Read();
     record.Width = 7;
   };
   list.StrRes.TxtImages = "Bilder";
@@ -125,20 +158,24 @@ TEST_F(FileListWidgetTest, ReadingStatusShowsWhileReadersRun) {
   view->show();
   TStrArray images;
   for (int i = 0; i < 24; ++i) images.push_back(File("p" + std::to_string(i) + ".png", "x"));
+  // A failing check never leaves the reader held (the view's end would wait for it).
+  struct ReleaseAtEnd {
+    HeldSecondImage& held;
+    ~ReleaseAtEnd() { held.Release(); }
+  } releaseAtEnd{*held};
   list.AddFilesAndFolders(images, {}, true);
-  std::string shown;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    QLabel* status = view->ReadingStatus();
-    if (status != nullptr && status->isVisible()) shown = status->text().toStdString();
-    return !shown.empty();
-  }, 5000));
-  EXPECT_EQ(shown.rfind("Bilder (", 0), 0u) << shown;
-  EXPECT_TRUE(shown.ends_with("/24) wird ausgelesen")) << shown;
+  // No event was handled yet: the first hand-over finds the reader at the second image.
+  ASSERT_TRUE(held->WaitUntilHeld());
+  ASSERT_TRUE(test::WaitUntil([&] { return view->ReadingStatus() != nullptr && view->ReadingStatus()->isVisible(); }));
+  const std::string shown = view->ReadingStatus()->text().toStdString();
+  EXPECT_EQ(shown, "Bilder (2/24) wird ausgelesen");
   EXPECT_EQ(view->ReadingStatus()->accessibleName().toStdString(), shown);
   // Inside the rows' area, at its bottom.
   const QRect area = view->viewport()->geometry();
   EXPECT_TRUE(area.contains(view->ReadingStatus()->geometry())) << area.width();
-  WaitForReaders();
+  held->Release();
+  ASSERT_TRUE(test::WaitForReaders(*view));
+  EXPECT_EQ(held->Calls(), 24);
   EXPECT_FALSE(view->ReadingStatus()->isVisible());
   // Several kinds at once, joined.
   TFileListViewReadingOutStatusInfoArray kinds = {{"Textdateien", 3, 10}, {"Bilder", 1, 24}};
@@ -152,7 +189,7 @@ TEST_F(FileListWidgetTest, ColumnAutoSizeFollowsResizing) {
   QHeaderView* header = view->horizontalHeader();
   for (const int width : {900, 1400, 700}) {
     view->resize(width, 300);
-    QTest::qWait(1);
+    test::ProcessPendingEvents();
     const int listWidth = view->viewport()->width();
     // The name and path columns: wider than their captions at every one of these widths.
     for (const int place : {0, 3})
@@ -164,7 +201,7 @@ TEST_F(FileListWidgetTest, ColumnAutoSizeFollowsResizing) {
   const int own = header->sectionSize(3);
   EXPECT_EQ(own, list.ColumnDisplayWidth(3, 0));
   view->resize(2000, 300);
-  QTest::qWait(1);
+  test::ProcessPendingEvents();
   EXPECT_EQ(header->sectionSize(3), own);
 }
 
@@ -203,7 +240,7 @@ TEST_F(FileListWidgetTest, EmptyingTheListWhileReadingDropsStaleResults) {
   list.RemoveAll();
   const std::string fresh = File("fresh.txt", "plain\r\n");
   list.AddFilesAndFolders({fresh}, {}, true);
-  WaitForReaders();
+  ASSERT_TRUE(test::WaitForReaders(*view));
   ASSERT_EQ(view->model()->rowCount(), 1);
   EXPECT_EQ(Cell(0, 0), "fresh.txt");
   EXPECT_EQ(Cell(0, 1), "US-ASCII");
@@ -289,9 +326,9 @@ TEST_F(FileListWidgetTest, ReadersReachEntriesSortedInFrontOfReadOnes) {
     a.push_back(File("a/a" + std::to_string(i) + ".txt", "a\xE4\nline\n"));
   }
   list.AddFilesAndFolders(b, {}, true);
-  WaitForReaders();
+  ASSERT_TRUE(test::WaitForReaders(*view));
   list.AddFilesAndFolders(a, {}, true);
-  WaitForReaders();
+  ASSERT_TRUE(test::WaitForReaders(*view));
   ASSERT_EQ(view->model()->rowCount(), 6);
   for (int r = 0; r < 6; ++r) {
     const bool isA = r < 3;
@@ -323,9 +360,7 @@ TEST_F(FileListWidgetTest, AutomaticSortByReadFactsHoldsOnceReadingEnds) {
     files.push_back(File("f" + std::to_string(1000 + i) + ".txt", text));
   }
   list.AddFilesAndFolders(files, {}, true);
-  // Bounded only against a hang: the readers take what the machine gives them.
-  for (int i = 0; i < 60000 && !done; ++i) QTest::qWait(2);
-  ASSERT_TRUE(done);
+  ASSERT_TRUE(test::WaitUntil([&done] { return done; }));
   ASSERT_EQ(view->model()->rowCount(), kFiles);
   std::vector<long> shown;
   for (int r = 0; r < kFiles; ++r) shown.push_back(test::AccessibleCellText(view.get(), r, 1).toLong());
@@ -377,7 +412,7 @@ TEST_F(FileListWidgetTest, DoubleClickFiresItsEventAndOpensWhenAsked) {
 TEST_F(FileListWidgetTest, CellLookupsAndScrollingToAColumn) {
   const std::string a = File("a.txt", "one\r\n"), b = File("b.txt", "two\n"), c = File("c.txt", "three\n");
   list.AddFilesAndFolders({a, b, c}, {}, true);
-  WaitForReaders();
+  ASSERT_TRUE(test::WaitForReaders(*view));
   view->show();
   QHeaderView* header = view->horizontalHeader();
   for (int place = 0; place < 4; ++place) header->resizeSection(place, 100);

@@ -13,6 +13,7 @@
 #include "controls/date_time_edit.h"
 #include "controls/edit_with_button.h"
 #include "controls/edit_with_slider.h"
+#include "controls/event_waits.h"
 #include "controls/id_combo_box.h"
 #include "controls/id_combo_box_with_edit.h"
 #include "controls/qt_env.h"
@@ -68,7 +69,7 @@ TEST_F(CompositeFocusTest, FocusGoesToTheFirstInputAndComesFromIt) {
     layout->addWidget(after);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kHangBoundMs));
 
     after->setFocus();
     control->setFocus();
@@ -92,7 +93,7 @@ TEST_F(CompositeFocusTest, DateRangeEditorHasTheFocusWhileItsModeListHasIt) {
   editor->SetValue("after-20240101000000");
   window.show();
   window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window, test::kHangBoundMs));
   ASSERT_TRUE(editor->FromDate()->isVisible());
   editor->FromDate()->setFocus();
   EXPECT_EQ(QApplication::focusWidget(), editor->FromDate());

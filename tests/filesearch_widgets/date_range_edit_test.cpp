@@ -25,6 +25,14 @@
 namespace orv {
 namespace date_range_edit_test {
 
+// The editor's clock in the tests that show the day: 2031-03-15 10:30, a year whose two
+// digits also stand in "31/12".
+TDateTime FixedNow() {
+  TDateTime value = 0;
+  (void)TryEncodeDateTime({2031, 3, 15, 10, 30, 0, 0}, value);
+  return value;
+}
+
 struct DateRangeEditTest : ::testing::Test {
   void SetUp() override {
     test::App();
@@ -165,7 +173,7 @@ TEST_F(DateRangeEditTest, ComponentTextsGoToTheirLists) {
       {"components-y=2020|m=1", nullptr, nullptr, "y=2020|m=1", "components-y=2020|m=1"},
       {"components-", nullptr, nullptr, "", "components-"},
   };
-  TDateRangeEdit edit;
+  TDateRangeEdit edit(nullptr, FixedNow);
   const QString all = edit.ComponentList(0)->itemText(0);
   EXPECT_EQ(all.toStdString(), Lang(481));
   for (const Case& c : cases) {
@@ -176,10 +184,8 @@ TEST_F(DateRangeEditTest, ComponentTextsGoToTheirLists) {
     EXPECT_EQ(edit.Value(), c.back) << c.value;
   }
   // The lists offer the current year first and the ranges after the single values.
-  const int year = DecodeDateTime(Now()).Year;
-  EXPECT_EQ(edit.ComponentList(0)->itemText(1).toInt(), year);
-  EXPECT_EQ(edit.ComponentList(0)->itemText(edit.ComponentList(0)->count() - 1).toStdString(),
-            std::to_string(year - 1) + "," + std::to_string(year));
+  EXPECT_EQ(edit.ComponentList(0)->itemText(1).toStdString(), "2031");
+  EXPECT_EQ(edit.ComponentList(0)->itemText(edit.ComponentList(0)->count() - 1).toStdString(), "2030,2031");
   EXPECT_EQ(edit.ComponentList(3)->count(), 1 + 24 + 8);
   EXPECT_EQ(edit.ComponentList(5)->count(), 1 + 60 + 6);
 }
@@ -217,14 +223,21 @@ TEST_F(DateRangeEditTest, RoundBoxNamesTheUnitsItRoundsTo) {
 }
 
 TEST_F(DateRangeEditTest, ModeHintShowsTheDaysAndSpans) {
-  TDateRangeEdit edit;
-  const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-  edit.SetValue("today");
-  EXPECT_EQ(edit.ModeList()->toolTip(), today);
-  edit.SetValue("this-year");
-  const QString year = QString::number(QDate::currentDate().year());
-  EXPECT_EQ(edit.ModeList()->toolTip().count(year.right(2)), 2) << edit.ModeList()->toolTip().toStdString();
-  EXPECT_TRUE(edit.ModeList()->toolTip().contains(" - "));
+  TDateRangeEdit edit(nullptr, FixedNow);
+  const auto day = [](int y, int m, int d) { return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat); };
+  const struct {
+    const char* value;
+    QString hint;
+  } periods[] = {
+      {"today", day(2031, 3, 15)},
+      {"yesterday", day(2031, 3, 14)},
+      {"last-month", day(2031, 2, 1) + " - " + day(2031, 2, 28)},
+      {"this-year", day(2031, 1, 1) + " - " + day(2031, 12, 31)},
+  };
+  for (const auto& p : periods) {
+    edit.SetValue(p.value);
+    EXPECT_EQ(edit.ModeList()->toolTip().toStdString(), p.hint.toStdString()) << p.value;
+  }
   edit.SetValue("younger-2h");
   EXPECT_EQ(edit.ModeList()->toolTip(), "> " + edit.YoungerThan()->toolTip());
   EXPECT_FALSE(edit.YoungerThan()->toolTip().isEmpty());

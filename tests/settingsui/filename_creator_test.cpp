@@ -329,9 +329,9 @@ TEST(FileNameCreator, MissingNameIsAnInvalidTarget) {
   }
 }
 
-// The extension written is lower-cased however it is kept or written; only where that would
-// change the source's own path in letter case alone does the source's extension stay (on a
-// disk that ignores case the two are one file).
+// The extension written is lower-cased however it is kept or written; only where the target
+// is the source itself (folder and name byte for byte) does the source's extension stay (on
+// a disk that ignores case the two are one file).
 TEST(FileNameCreator, TheExtensionWrittenIsLowerCase) {
   const struct {
     const char* folder;
@@ -341,7 +341,12 @@ TEST(FileNameCreator, TheExtensionWrittenIsLowerCase) {
     const char* target;
   } cases[] = {
       {"<keep>", "<keep>", "<keep>", "/in/report.TXT", "/in/report.TXT"},
-      {"/IN", "<keep>", "<keep>", "/in/Report.TXT", "/IN/Report.TXT"},
+      // Only the source itself keeps its extension: another folder or name that differs
+      // from it by letter case alone is another file.
+      {"/IN", "<keep>", "<keep>", "/in/Report.TXT", "/IN/Report.txt"},
+      {"<keep>", "report", "%ext%", "/in/Report.TXT", "/in/report.txt"},
+      {"/in", "Report", "%ext%", "/in/Report.TXT", "/in/Report.TXT"},
+      {"/in/./", "<keep>", "<keep>", "/in/Report.TXT", "/in/./Report.TXT"},
       {"/out", "<keep>", "<keep>", "/in/report.TXT", "/out/report.txt"},
       {"<keep>", "%name%-1", "<keep>", "/in/report.TXT", "/in/report-1.txt"},
       {"<keep>", "%name%-1", "%ext%", "/in/report.TXT", "/in/report-1.txt"},
@@ -363,6 +368,65 @@ TEST(FileNameCreator, TheExtensionWrittenIsLowerCase) {
     std::string target;
     EXPECT_TRUE(creator.GetFileName(c.source, target));
     EXPECT_EQ(target, c.target) << c.folder << " " << c.name << " " << c.extension << " " << c.source;
+  }
+}
+
+// A kept name is the source's name whatever its dots: in place the source's own path, and
+// "<keep>" name and extension join to the name they were split from (the extension lower-
+// cased). An empty name split off a dotfile is a name; a pattern that gives none is not.
+TEST(FileNameCreator, KeptNamesComeBackWhateverTheirDots) {
+  const struct {
+    const char* source;
+    const char* inPlace;    // <keep> <keep> <keep>
+    const char* outFolder;  // /out <keep> <keep>
+    const char* newName;    // <keep> %name%-x <keep>
+    const char* newExt;     // <keep> <keep> txt
+  } cases[] = {
+      {"/in/f.", "/in/f.", "/out/f.", "/in/f-x.", "/in/f.txt"},
+      {"/in/g..", "/in/g..", "/out/g..", "/in/g.-x.", "/in/g..txt"},
+      {"/in/w.TXT.", "/in/w.TXT.", "/out/w.TXT.", "/in/w.TXT-x.", "/in/w.TXT.txt"},
+      {"/in/.e.", "/in/.e.", "/out/.e.", "/in/.e-x.", "/in/.e.txt"},
+      {"/in/.bashrc", "/in/.bashrc", "/out/.bashrc", "/in/%name%-x.bashrc", "/in/.txt"},
+      {"/in/.BASHRC", "/in/.BASHRC", "/out/.bashrc", "/in/%name%-x.bashrc", "/in/.txt"},
+      {"/in/...", "/in/...", "/out/...", "/in/..-x.", "/in/...txt"},
+      {"/in/a.b.", "/in/a.b.", "/out/a.b.", "/in/a.b-x.", "/in/a.b.txt"},
+      {"/in/NOEXT", "/in/NOEXT", "/out/NOEXT", "/in/NOEXT-x", "/in/NOEXT.txt"},
+      {"/in/Report.TXT", "/in/Report.TXT", "/out/Report.txt", "/in/Report-x.txt", "/in/Report.txt"},
+      {"/in.d/f", "/in.d/f", "/out/f", "/in.d/f-x", "/in.d/f.txt"},
+      {"/f.", "/f.", "/out/f.", "/f-x.", "/f.txt"},
+  };
+  const struct {
+    const char* folder;
+    const char* name;
+    const char* extension;
+  } patterns[] = {
+      {"<keep>", "<keep>", "<keep>"}, {"/out", "<keep>", "<keep>"}, {"<keep>", "%name%-x", "<keep>"},
+      {"<keep>", "<keep>", "txt"}};
+  TFileNameCreatorObj creator;
+  for (const auto& c : cases) {
+    const char* expected[] = {c.inPlace, c.outFolder, c.newName, c.newExt};
+    for (std::size_t p = 0; p < std::size(patterns); ++p) {
+      creator.Clear();
+      creator.SetFolderNew(patterns[p].folder);
+      creator.SetNameNew(patterns[p].name);
+      creator.SetExtensionNew(patterns[p].extension);
+      std::string target;
+      EXPECT_TRUE(creator.GetFileName(c.source, target)) << c.source << " " << p;
+      EXPECT_EQ(target, expected[p]) << c.source << " [" << patterns[p].folder << "] [" << patterns[p].name << "] ["
+                                      << patterns[p].extension << "]";
+    }
+  }
+  // keep-subdirs repeats the folder below the base and keeps the name.
+  creator.Clear();
+  creator.SetFolderNew("/out");
+  creator.SetNameNew("<keep>");
+  creator.SetExtensionNew("<keep>");
+  creator.KeepSubDirs = true;
+  creator.SetKeepSubDirsBaseDir("/in");
+  for (const char* name : {".bashrc", "f.", "..."}) {
+    std::string target;
+    EXPECT_TRUE(creator.GetFileName(std::string("/in/sub/") + name, target)) << name;
+    EXPECT_EQ(target, std::string("/out/sub/") + name);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "controls/date_time_edit.h"
 #include "controls/edit_with_label.h"
 #include "controls/edit_with_slider.h"
+#include "controls/event_waits.h"
 #include "controls/file_format_combo_box.h"
 #include "controls/id_combo_box.h"
 #include "controls/labels.h"
@@ -410,7 +411,7 @@ TEST(ListViewRowsTest, ButtonsFitTheirCaptionsAndValuesReadLeftToRight) {
     LoadLanguage(language);
     model.SetLanguage(language);
     view.AlignControls();
-    QTest::qWait(1);
+    test::ProcessPendingEvents();
     QWidget* row = view.RowControl(buttons);
     ASSERT_NE(row, nullptr);
     int lines = 0, lastTop = -1;

@@ -22,7 +22,6 @@ namespace {
 
 // The same in every build, and in no other program.
 constexpr const char* kNameSuffix = "K7Q2XR9W4TB8LM3ZP6D";
-constexpr int kAnswerMs = 10000;
 
 std::string LettersAndDigits(const std::string& text) {
   std::string out;
@@ -105,7 +104,7 @@ bool TInstanceManager::CheckForOtherInstance() {
   if (!Connect()) return true;
   bool ok = true;
   if (SendStartedMessage && !(NoStartedMessageForBatch && HasBatchParameter(Parameters)))
-    ok = client_->Exchange(kKindStarted, {}, kAnswerMs, &error_) == 0;
+    ok = client_->Exchange(kKindStarted, {}, AnswerTimeoutMs, &error_) == 0;
   if (ok && SendParams) ok = SendParamsToFirstInstance();
   handedOver_ = ok;
   client_.reset();
@@ -143,7 +142,7 @@ bool TInstanceManager::Connect() {
 bool TInstanceManager::SendParamsToFirstInstance() {
   if (Parameters.empty()) return true;
   if (!Connect()) return false;
-  return client_->Exchange(kKindParameters, EncodeParameters(Parameters), kAnswerMs, &error_) == 1;
+  return client_->Exchange(kKindParameters, EncodeParameters(Parameters), AnswerTimeoutMs, &error_) == 1;
 }
 
 void TInstanceManager::Accept() {

@@ -62,6 +62,8 @@ class TInstanceManager : public QObject {
   // How long a later start tries to reach the first instance, which may hold the lock a
   // moment before it listens.
   int ConnectTimeoutMs = 5000;
+  // How long a later start waits for the first instance to answer a message.
+  int AnswerTimeoutMs = 10000;
 
   // True when another instance holds the lock: the messages are sent then (HandedOver
   // tells whether they arrived). False makes this the first instance, listening (at once

@@ -35,12 +35,14 @@ class TSplashScreen : public QWidget {
   QTimer* SplashTimer() const noexcept { return timer_; }
   QLabel* SplashImage() const noexcept { return image_; }
   int Ticks() const noexcept { return ticks_; }
+  // One tick, as the timer gives it: the fifth closes the window (tests step through the
+  // duration without waiting for it).
+  void Tick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Tick();
 
   QTimer* timer_ = nullptr;
   QLabel* image_ = nullptr;

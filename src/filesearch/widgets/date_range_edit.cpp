@@ -139,7 +139,8 @@ void TDateRangeEdit::SetInnerSpacing(std::int32_t value) {
   for (QWidget* part : spaced_) Props(part).SetSpacingTop(value);
 }
 
-TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
+TDateRangeEdit::TDateRangeEdit(QWidget* parent, TDateTime (*clock)())
+    : gui::TWinControl(parent), clock_(clock != nullptr ? clock : &Now) {
   resize(150, height());
   Props(this).SetAutoSize(true);
   mode_ = new TIDComboBox(this);
@@ -149,7 +150,7 @@ TDateRangeEdit::TDateRangeEdit(QWidget* parent) : gui::TWinControl(parent) {
   setFocusProxy(mode_);
   for (const TMode& m : kModes) mode_->AddItem(Lang(m.TextId) + (m.Dots ? "..." : ""), m.StrId, m.IntId);
   mode_->SetSelectedStrId("");
-  const TDateTime now = Now();
+  const TDateTime now = clock_();
   from_ = Top(new TDateTimeEdit(this));
   from_->SetDateTime(now - 14);
   to_ = Top(new TDateTimeEdit(this));
@@ -307,6 +308,7 @@ void TDateRangeEdit::UpdateModeHint() {
   } else if (mode_->SelectedIntId() == 0 && !m.empty() && m != NoneStrId()) {
     // The fixed periods: their first and last day as the date filter computes them.
     TFileDateFilterObj filter;
+    filter.SetClock(clock_);
     filter.SetDateModifiedStr(m);
     const auto day = [](TDateTime t) {
       return QLocale::system().toString(QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(t))),

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dates.h"
 #include "platform/gui/layout.h"
 
 class QCheckBox;
@@ -34,7 +35,9 @@ class TTimeShiftEdit;
 
 class TDateRangeEdit : public gui::TWinControl {
  public:
-  explicit TDateRangeEdit(QWidget* parent = nullptr);
+  // clock gives "now" for the first dates, the lists' years and the days of the fixed
+  // periods in the mode list's hint (orv::Now when none; tests fix the day).
+  explicit TDateRangeEdit(QWidget* parent = nullptr, TDateTime (*clock)() = nullptr);
 
   std::string Value() const;
   void SetValue(std::string_view value);
@@ -96,6 +99,7 @@ class TDateRangeEdit : public gui::TWinControl {
   int quiet_ = 0;
   std::int32_t innerSpacing_ = 6;
   std::vector<QWidget*> spaced_;
+  TDateTime (*clock_)();
 };
 
 }  // namespace orv
