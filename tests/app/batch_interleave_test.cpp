@@ -206,6 +206,7 @@ PointResult RunPoint(const TracedCall& step, Action action, const std::string& f
   p.settled = other > 0 && test::EndedOrWaitsForALease(other);
   p.run = run.Continue();
   int status = 0;
+  if (other > 0 && !test::EndedWithin(other, test::kHangBound)) test::KillProcessTree(other);
   while (other > 0 && ::waitpid(other, &status, 0) < 0 && errno == EINTR) {
   }
   p.acted = other > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;

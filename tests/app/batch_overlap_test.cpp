@@ -162,10 +162,15 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
   const auto startAndWaitForTheOpen = [](const TempTree& tree) {
     const test::StartedProgram run =
         test::StartOrvalisProgram({"-batch", "lb=crlf", "f.txt"}, tree.Root(), tree.Root(), kOverlapEnvironment);
+    const auto hang = std::chrono::steady_clock::now() + test::kHangBound;
     for (;;) {
       siginfo_t ended {};
       if (OverlapOpenedBy(run.pid, tree.Path("f.txt")) ||
           ::waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) {
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= hang) {
+        ADD_FAILURE() << "the run neither opened the file nor ended";
         break;
       }
       ::usleep(100);
@@ -199,9 +204,14 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       const test::StartedProgram run = startAndWaitForTheOpen(tree);
       if (c.whileRewritten) {
         siginfo_t ended {};
+        const auto hang = std::chrono::steady_clock::now() + test::kHangBound;
         while (OverlapStat(tree.Path("g.txt")).st_size == static_cast<off_t>(text.size()) &&
                ::waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                ended.si_pid == 0) {
+          if (std::chrono::steady_clock::now() >= hang) {
+            ADD_FAILURE() << "the run neither began the rewrite nor ended";
+            break;
+          }
         }
       } else {
         ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<std::int64_t>(0, heldMicros)(random)));

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -708,13 +709,23 @@ TEST(BatchUsers, SwapsDuringARun) {
     ASSERT_GT(run.pid, 0);
     // The listing is done once the run makes its first temporary file in the folder: the
     // other user's renames begin then and go on until the run has ended.
-    for (int wait = 0; wait < 200000; ++wait) {
+    // A run too fast to be caught is still checked; its end is taken by FinishOrvalisProgram.
+    const auto hang = std::chrono::steady_clock::now() + test::kHangBound;
+    for (;;) {
       struct stat now {};
       if (::stat(t.Path("team/d").c_str(), &now) == 0 &&
           (now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec)) {
         break;
       }
-      if (::waitpid(run.pid, nullptr, WNOHANG) != 0) break;  // too fast to be caught: still checked
+      siginfo_t ended{};
+      if (::waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          ended.si_pid != 0) {
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= hang) {
+        ADD_FAILURE() << "the run neither began to write nor ended";
+        break;
+      }
       ::usleep(50);
     }
     int stop[2];

@@ -85,9 +85,6 @@ inline std::vector<std::string> Traced(std::vector<std::string> straceArguments)
 inline const std::vector<std::string> kTracedEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252",
                                                             "ASAN_OPTIONS=detect_leaks=0:report_globals=0"};
 
-// How long a wait for an end state goes on before it counts as a hang.
-inline constexpr std::chrono::seconds kHangBound{120};
-
 // A launcher that treats the calls of one kind as `how` says (an inject= expression:
 // "error=ENOSYS", "signal=TERM:when=1"). Only that kind stops the run, except where a signal
 // is sent, which strace does not do from a seccomp filter's stop.
