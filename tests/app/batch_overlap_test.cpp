@@ -707,23 +707,38 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   // Which fcntl asks for the write lease, and which flush ends the new text's copy into the
-  // file (the first after the file is marked).
-  tree.File("r/a.txt", text);
-  ASSERT_EQ(::link(tree.Path("r/a.txt").c_str(), tree.Path("r/b.txt").c_str()), 0);
-  const std::vector<test::TracedCall> calls =
-      test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, tree.Path("r"), kOverlapFileCalls, tree.Root());
+  // file (the first after the file is marked). A file the other program holds open for
+  // writing gets no read lease either, and the run makes fewer calls before the write lease:
+  // the calls of those runs are recorded with the file held so.
+  const auto recorded = [&](const std::string& name, int holds) {
+    tree.File(name + "/a.txt", text);
+    EXPECT_EQ(::link(tree.Path(name + "/a.txt").c_str(), tree.Path(name + "/b.txt").c_str()), 0);
+    const int held = holds >= 0 ? ::open(tree.Path(name + "/a.txt").c_str(), holds) : -1;
+    std::vector<test::TracedCall> made =
+        test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, tree.Path(name), kOverlapFileCalls, tree.Root());
+    if (held >= 0) ::close(held);
+    return made;
+  };
+  const std::vector<test::TracedCall> calls = recorded("r", -1);
+  const std::vector<test::TracedCall> heldCalls = recorded("rh", O_RDWR);
   const int lease = test::FindCall(calls, "fcntl", "F_SETLEASE, F_WRLCK");
+  const int heldLease = test::FindCall(heldCalls, "fcntl", "F_SETLEASE, F_WRLCK");
   const int marked = test::FindCall(calls, "fsetxattr", "user.orvalis.rewriting");
   ASSERT_GE(lease, 0);
+  ASSERT_GE(heldLease, 0);
   ASSERT_GE(marked, 0);
   const int copiedIn = test::FindCall(calls, "fdatasync", "", static_cast<std::size_t>(marked));
   ASSERT_GE(copiedIn, 0);
   // The run stops after the call before the lease is asked for, or after the last call before
   // that flush; or it finds no lease to be had.
-  const int beforeTheLease = test::StepBefore(calls, lease);
+  const int beforeTheLease = test::StepBefore(heldCalls, heldLease);
   const int beforeTheFlush = test::StepBefore(calls, copiedIn);
   ASSERT_GE(beforeTheLease, 0);
   ASSERT_GE(beforeTheFlush, 0);
+  const test::TracedCall& stopBeforeTheLease = heldCalls[static_cast<std::size_t>(beforeTheLease)];
+  const test::TracedCall& stopBeforeTheFlush = calls[static_cast<std::size_t>(beforeTheFlush)];
+  ASSERT_TRUE(test::OnlyThisCallCounts(heldCalls, stopBeforeTheLease)) << stopBeforeTheLease.line;
+  ASSERT_TRUE(test::OnlyThisCallCounts(calls, stopBeforeTheFlush)) << stopBeforeTheFlush.line;
   const std::string noLease = "fcntl:error=EINVAL:when=" + std::to_string(calls[static_cast<std::size_t>(lease)].index);
   const std::string open =
       ": Error - Saving Failed: not written: another program has the file open (a file with "
@@ -731,21 +746,22 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
   struct OpenCase {
     std::string name;
     int holds;                              // how the other program has the file open from before the run (-1: not)
-    int stop;                               // the call the run stops after while the other program acts (-1: none)
+    const test::TracedCall* stop;           // the call the run stops after while the other program acts
     bool noLease;                           // no lease to be had
     std::function<void(int fd)> meanwhile;  // what it does while the run is stopped
     std::string err;                        // after the file's path; "*" for the read-back line
     std::string bytes;
   };
   const std::vector<OpenCase> cases = {
-      {"open for reading", O_RDONLY, -1, false, {}, open, text},
-      {"open for writing, written past the new end", O_RDWR, beforeTheLease, false,
+      {"open for reading", O_RDONLY, nullptr, false, {}, open, text},
+      {"open for writing, written past the new end", O_RDWR, &stopBeforeTheLease, false,
        [&](int fd) { ASSERT_EQ(::pwrite(fd, "ZZZZ", 4, pastTheNewEnd), 4); }, open,
        overlaid(text, static_cast<std::size_t>(pastTheNewEnd), "ZZZZ")},
-      {"open for writing, cut", O_RDWR, beforeTheLease, false, [](int fd) { ASSERT_EQ(::ftruncate(fd, 1000), 0); },
+      {"open for writing, cut", O_RDWR, &stopBeforeTheLease, false,
+       [](int fd) { ASSERT_EQ(::ftruncate(fd, 1000), 0); },
        open, text.substr(0, 1000)},
-      {"no lease to be had, nobody writes", -1, -1, true, {}, "", converted},
-      {"no lease to be had, written while the new text goes in", -1, beforeTheFlush, true,
+      {"no lease to be had, nobody writes", -1, nullptr, true, {}, "", converted},
+      {"no lease to be had, written while the new text goes in", -1, &stopBeforeTheFlush, true,
        [](int fd) { ASSERT_EQ(::pwrite(fd, "ZZZZ", 4, 8), 4); }, "*", overlaid(converted, 8, "ZZZZ")},
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -759,8 +775,8 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
     const std::vector<std::string> args = {"-batch", "lb=lf", "a.txt"};
     const std::string scratch = tree.Folder("s" + std::to_string(k));
     test::ProgramResult r;
-    if (c.stop >= 0) {
-      test::StoppedRun run(args, scratch, folder, calls[static_cast<std::size_t>(c.stop)], {},
+    if (c.stop != nullptr) {
+      test::StoppedRun run(args, scratch, folder, *c.stop, {},
                            c.noLease ? std::vector<std::string>{noLease} : std::vector<std::string>{});
       ASSERT_TRUE(run.Stopped()) << run.Where();
       const int fd = held >= 0 ? held : ::open((folder + "/b.txt").c_str(), O_WRONLY);
