@@ -94,20 +94,26 @@ void GuardsChown(const std::string& path, uid_t user, gid_t group) {
   ASSERT_EQ(::lchown(path.c_str(), user, group), 0) << path;
 }
 
-// The run's environment: no leak check (it cannot work under strace), a home of its own.
+// A home of the run's own.
+std::vector<std::string> GuardsHome(const std::string& home) {
+  return {"HOME=" + home, "XDG_STATE_HOME=" + home + "/state"};
+}
+
+// The environment of a traced run (as traced_run.h gives it) with a home of its own.
 std::vector<std::string> GuardsEnvironment(const std::string& home) {
-  return {"ORVALIS_ANSI_CODEPAGE=1252", "ASAN_OPTIONS=detect_leaks=0", "HOME=" + home,
-          "XDG_STATE_HOME=" + home + "/state"};
+  std::vector<std::string> environment = GuardsHome(home);
+  environment.insert(environment.end(), test::kTracedEnvironment.begin(), test::kTracedEnvironment.end());
+  return environment;
 }
 
 // strace in front of the program (and of the launcher given, which starts it as another
 // account), tracing the calls of callSet; with log, every such call goes there.
 std::vector<std::string> GuardsTraced(const std::string& callSet, const std::vector<std::string>& injections,
                                       const std::vector<std::string>& launcher, const std::string& log = "/dev/null") {
-  std::vector<std::string> traced = {test::kStrace, "-f", "-qq", "-o", log, "-e", "trace=" + callSet};
+  std::vector<std::string> traced = {"-f", "-qq", "-o", log, "-e", "trace=" + callSet};
   for (const std::string& injection : injections) traced.insert(traced.end(), {"-e", "inject=" + injection});
   traced.insert(traced.end(), launcher.begin(), launcher.end());
-  return traced;
+  return test::Traced(traced);
 }
 
 const char* const kGuardsCalls = "fsetxattr,fremovexattr,linkat,renameat2,unlinkat,ftruncate,write,fdatasync,fcntl";
@@ -353,12 +359,15 @@ int EnumerateReached(const ReachedCase& c, const std::string& root) {
     if (::testing::Test::HasFatalFailure()) return cut;
     const ino_t inode = GuardsStat(real + "/" + point + "/" + c.killedName).st_ino;
     int signal = 0;
+    const std::string log = scratch + "/.killed";
     (void)test::FinishOrvalisProgram(
         test::StartOrvalisProgram(
             killedArgs, scratch, killedFolder + "/" + point, GuardsEnvironment(root + "/one"),
-            GuardsTraced(step.name, {step.name + ":signal=KILL:when=" + std::to_string(step.index)}, c.killedAs)),
+            GuardsTraced(step.name, {step.name + ":signal=KILL:when=" + std::to_string(step.index)}, c.killedAs, log)),
         &signal);
     EXPECT_EQ(signal, SIGKILL);
+    const std::optional<TracedCall> killed = test::KilledCall(ReadBytes(log));
+    EXPECT_TRUE(killed && test::SameCall(*killed, step)) << "killed at " << (killed ? killed->line : "no call");
     if (c.after) c.after(real + "/" + point);
     for (const std::string& name : c.laterNames) {
       SCOPED_TRACE(name);
@@ -428,43 +437,6 @@ TEST(BatchGuards, ACutFileReachedOtherwiseIsRefused) {
 // ---------------------------------------------------------------------------------------
 // Stopped at each step of the new text's way into the file while another program acts.
 
-// Whether every thread of the process is stopped and one of them waits in the call.
-bool GuardsStoppedIn(pid_t pid, long call) {
-  std::error_code ec;
-  bool inCall = false;
-  int threads = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
-    const char state = test::ProcessState(tid);
-    if (state != 't' && state != 'T') return false;
-    inCall = inCall || test::InSystemCall(tid, call);
-    ++threads;
-  }
-  return threads > 0 && inCall;
-}
-
-// A run that strace stops (SIGSTOP) at a call; held is whether it was seen stopped there.
-struct StoppedRun {
-  test::StartedProgram run;
-  pid_t program = -1;
-  long call = -1;
-  bool held = false;
-};
-
-StoppedRun StartStopped(const std::vector<std::string>& args, const std::string& folder, const std::string& scratch,
-                        const std::vector<std::string>& environment, const TracedCall& step,
-                        const std::vector<std::string>& as) {
-  StoppedRun s;
-  s.run = test::StartOrvalisProgram(
-      args, scratch, folder, environment,
-      GuardsTraced(step.name, {step.name + ":signal=STOP:when=" + std::to_string(step.index)}, as));
-  s.program = s.run.pid > 0 ? test::ChildOf(s.run.pid) : -1;
-  s.call = test::SystemCallNumber(step.name);
-  s.held = s.program > 0 && test::WaitUntilSteady([&] { return GuardsStoppedIn(s.program, s.call); },
-                                                   std::chrono::milliseconds(50), std::chrono::milliseconds(60000));
-  return s;
-}
-
 // Runs a shell command to its end; its exit status.
 int GuardsShell(const std::string& command) {
   const int status = std::system(command.c_str());
@@ -521,8 +493,8 @@ void RunStopPoint(const StopRow& row, const StopPlace& place, const std::string&
   // The name another program uses: the other name where there is one.
   const std::string others = real + "/" + (row.setup == StopSetup::kTeamFile ? place.name : std::string("b.txt"));
   const std::string copy = GuardsCopyOf(real, file);
-  StoppedRun s = StartStopped({"-batch", "lb=lf", place.name}, work, scratch, GuardsEnvironment(home), step, place.as);
-  ASSERT_TRUE(s.held) << "the run was never stopped there";
+  test::StoppedRun run({"-batch", "lb=lf", place.name}, scratch, work, step, place.as, {}, GuardsHome(home));
+  ASSERT_TRUE(run.Stopped()) << run.Where();
   pid_t writer = -1;
   if (row.other == OtherProgram::kOpensAndAppends) {
     // A lease keeps the open waiting; one that does not wait breaks it all the same.
@@ -535,19 +507,15 @@ void RunStopPoint(const StopRow& row, const StopPlace& place, const std::string&
       ::_exit(w >= 0 && ::write(w, "OTHER", 5) == 5 && ::close(w) == 0 ? 0 : 1);
     }
     ASSERT_GT(writer, 0);
+    // The open waits for the lease before the run goes on.
+    ASSERT_TRUE(test::EndedOrWaitsForALease(writer));
   } else if (row.other == OtherProgram::kWritesPast) {
     ASSERT_EQ(GuardsShell("printf ZZ | dd of=" + others + " bs=1 seek=6 conv=notrunc status=none"), 0);
   }
   // Read where no lease of the run's keeps the open waiting.
   const std::string found = row.other == OtherProgram::kWritesPast ? ReadBytes(file) : std::string();
-  // The run was stopped there all along.
-  ASSERT_TRUE(GuardsStoppedIn(s.program, s.call));
-  if (row.terminate) {
-    ASSERT_EQ(::kill(s.program, SIGTERM), 0);
-  }
-  ASSERT_EQ(::kill(s.program, SIGCONT), 0);
   int signal = 0;
-  const test::ProgramResult r = test::FinishOrvalisProgram(s.run, &signal);
+  const test::ProgramResult r = row.terminate ? run.End(SIGTERM, &signal) : run.Continue(&signal);
   int status = 0;
   if (writer > 0) {
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);

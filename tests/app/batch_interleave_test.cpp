@@ -1,9 +1,9 @@
-// Batch runs of the built program whose steps on a file are held one at a time (strace)
-// while another program acts on that file: writes into it, cuts it, saves a new file under
-// its name or gives it another name. Whatever the moment, that program's bytes are never
-// lost, moved or overlaid, a file the run could not finish safely is reported and keeps
-// what it had, and a file with several names stays one file. Also the cases these steps
-// meet on their own: a name added while a file is converted, and file systems without modes.
+// Batch runs of the built program stopped after each of their steps on a file in turn (strace
+// stops the whole run there until it is let go) while another program acts on that file:
+// writes into it, cuts it, saves a new file under its name or gives it another name. Whatever the moment, that
+// program's bytes are never lost, moved or overlaid, a file the run could not finish safely is reported and keeps what
+// it had, and a file with several names stays one file. Also the cases these steps meet on their own: a name added
+// while a file is converted, and file systems without modes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -110,8 +110,9 @@ pid_t StartOtherProgram(Action action, const std::string& folder) {
 }
 
 // The steps of a run that another program's action can fall between: the calls of the
-// converting thread from its opening of the file on that touch the file, its folder's
-// entries of the file and of the writer's own files, or descriptors of these. The reading
+// converting thread from its opening of the file on (and the call before it) that touch the
+// file, its folder's entries of the file and of the writer's own files, or descriptors of
+// these. The reading
 // of the file is one step (its first read: what comes between its reads changes nothing
 // the checks after it do not see); the program's other output is left out.
 std::vector<TracedCall> RunSteps(const std::vector<TracedCall>& calls) {
@@ -123,6 +124,9 @@ std::vector<TracedCall> RunSteps(const std::vector<TracedCall>& calls) {
   }
   if (from == calls.size()) return steps;
   const pid_t thread = calls[from].thread;
+  // A stop after a step is a stop before the next: the first is the call before the opening.
+  const int before = test::StepBefore(calls, static_cast<int>(from));
+  if (before >= 0) steps.push_back(calls[static_cast<std::size_t>(before)]);
   std::set<std::string> files;  // descriptors of the file and the writer's files, as strace writes them
   const auto descriptor = [](const std::string& line) {
     const std::size_t open = line.find('(');
@@ -177,44 +181,43 @@ const char* const kStepCalls =
     "openat,close,flock,fcntl,ftruncate,write,pread64,fdatasync,fsync,fsetxattr,fremovexattr,fgetxattr,linkat,"
     "renameat,renameat2,unlinkat,newfstatat,statx,faccessat2";
 
-// One point: a run held at one step while the other program acts, and what came of it.
+// One point: a run stopped after one step while the other program acts, and what came of it.
 struct PointResult {
   test::ProgramResult run;
-  bool held = false;   // the run was seen waiting in the step
-  bool late = false;   // it no longer waited there once the other program had acted (or waited)
-  bool acted = false;  // the other program's action succeeded
+  bool held = false;     // the run stopped right after the step
+  bool settled = false;  // the other program ended, or waits for the run's lease
+  bool acted = false;    // the other program's action succeeded
+  std::string where;     // where the run stopped, or why it did not
 };
-
-constexpr int kHoldMicros = 300000;
 
 const std::vector<std::string> kInPlaceArgs = {"-batch", "lb=lf", "a.txt"};
 
 PointResult RunPoint(const TracedCall& step, Action action, const std::string& folder, const std::string& scratch,
                      const std::vector<std::string>& args = kInPlaceArgs) {
   PointResult p;
-  const test::StartedProgram run = test::StartOrvalisProgram(
-      args, scratch, folder, test::kTracedEnvironment,
-      test::HeldAt(step.name, "delay_enter=" + std::to_string(kHoldMicros) + ":when=" + std::to_string(step.index)));
-  const pid_t program = run.pid > 0 ? test::ChildOf(run.pid) : -1;
-  const long number = test::SystemCallNumber(step.name);
-  p.held = program > 0 && test::WaitUntilHeldIn(program, number, std::chrono::milliseconds(5000));
+  test::StoppedRun run(args, scratch, folder, step);
+  p.held = run.Stopped();
+  p.where = run.Where();
+  if (!p.held) {
+    p.run = run.Continue();
+    return p;
+  }
   const pid_t other = StartOtherProgram(action, folder);
-  // Done, or waiting in the kernel (for the run's lease).
-  (void)test::WaitUntilSteady(
-      [&] {
-        siginfo_t info{};
-        return (::waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid != 0) ||
-               test::ProcessState(other) == 'S';
-      },
-      std::chrono::milliseconds(10), std::chrono::milliseconds(2000));
-  p.late = p.held && !(test::InSystemCall(program, number) && test::ProcessState(program) == 't');
-  p.run = test::FinishOrvalisProgram(run);
+  p.settled = other > 0 && test::EndedOrWaitsForALease(other);
+  p.run = run.Continue();
   int status = 0;
+  if (other > 0 && !test::EndedWithin(other, test::kHangBound)) test::KillProcessTree(other);
   while (other > 0 && ::waitpid(other, &status, 0) < 0 && errno == EINTR) {
   }
   p.acted = other > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return p;
+}
+
+// Why a point tested another moment than the one it names; empty when it did not.
+std::string NotTheMomentNamed(const PointResult& p) {
+  if (!p.held) return "the run never stopped there (" + p.where + ")";
+  if (!p.settled) return "the other program neither ended nor waited for the run";
+  return {};
 }
 
 // What the name (and the file's other names) must hold after the other program's action:
@@ -299,9 +302,10 @@ std::string CheckPoint(Kind kind, Action action, const PointResult& p, const std
   return {};
 }
 
-// Every step of three kinds of writes held in turn while another program writes into the
-// file, cuts it, saves another file under its name or gives it another name (each point a
-// fresh file and run; several at once).
+// Three kinds of writes, each stopped after every step in turn while another program writes
+// into the file, cuts it, saves another file under its name or gives it another name (each
+// point a fresh file and run; several at once). Every point must stop where it says and the
+// other program must have acted (or wait for the run) before the run goes on.
 TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
   if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
   const auto start = std::chrono::steady_clock::now();
@@ -342,9 +346,13 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
     KindSetup& setup = kinds[k];
     if (setup.physical.empty()) setup.physical = setup.folder;
     makeFile(setup.kind, setup.folder + "/recorded");
-    const std::vector<TracedCall> steps =
-        RunSteps(test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, setup.folder + "/recorded", kStepCalls, scratch));
+    const std::vector<TracedCall> calls =
+        test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, setup.folder + "/recorded", kStepCalls, scratch);
+    const std::vector<TracedCall> steps = RunSteps(calls);
     ASSERT_GT(steps.size(), 10u) << setup.name;
+    for (const TracedCall& step : steps) {
+      EXPECT_TRUE(test::OnlyThisCallCounts(calls, step)) << "another thread makes as many: " << step.line;
+    }
     ASSERT_EQ(ReadBytes(setup.folder + "/recorded/a.txt"), kNew) << setup.name;
     std::printf("%s: %zu steps\n", setup.name.c_str(), steps.size());
     for (const TracedCall& step : steps) {
@@ -358,8 +366,6 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
   std::mutex mutex;
   std::vector<std::string> failures;
   std::map<std::string, int> seen;  // outcomes by kind and action
-  int notHeld = 0;
-  int late = 0;
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < points.size();) {
@@ -367,13 +373,12 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
       const std::string own = scratch + "/w" + std::to_string(i);
       std::filesystem::create_directories(own);
       const PointResult p = RunPoint(pt.step, pt.action, pt.folder, own);
-      const std::string wrong = CheckPoint(kinds[pt.kind].kind, pt.action, p, pt.folder, pt.physical);
+      std::string wrong = NotTheMomentNamed(p);
+      if (wrong.empty()) wrong = CheckPoint(kinds[pt.kind].kind, pt.action, p, pt.folder, pt.physical);
       const std::lock_guard lock(mutex);
-      const std::string where = kinds[pt.kind].name + ", held at " + pt.step.line.substr(0, 120) +
+      const std::string where = kinds[pt.kind].name + ", stopped after " + pt.step.line.substr(0, 120) +
                                 ", another program " + kActionNames[static_cast<int>(pt.action)];
       if (!wrong.empty()) failures.push_back(where + ": " + wrong);
-      notHeld += p.held ? 0 : 1;
-      late += p.late ? 1 : 0;
       ++seen[kinds[pt.kind].name + ", " + kActionNames[static_cast<int>(pt.action)] +
              (p.run.exitStatus == 0 ? ": written" : ": reported")];
     }
@@ -382,19 +387,18 @@ TEST(BatchInterleave, EveryStepAgainstAnotherProgram) {
   for (int w = 0; w < 4; ++w) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   for (const auto& [what, count] : seen) std::printf("%s %d\n", what.c_str(), count);
-  std::printf("%zu points, %d never held, %d held too briefly, %.1f s\n", points.size(), notHeld, late,
+  std::printf("%zu points, each run stopped after its step while the other program acted, %.1f s\n", points.size(),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   EXPECT_EQ(failures, std::vector<std::string>{});
-  EXPECT_LT(notHeld, static_cast<int>(points.size()) / 10);
   if (!mounted.Ok()) GTEST_SKIP() << "the kind on a mount without exchange needs a FUSE mount (root)";
 }
 
-// The source deleted after its conversion into another folder (delfile=1): each step from
-// the run's last look at the written file on, held while another program writes into the
-// source, cuts it, saves another file under its name or gives it another name. The
-// converted file is always complete; the other program's bytes are never deleted with the
-// source (the source stays, with a line, or went before it acted, which then made a new
-// file, or they are in the converted file); a file saved under the name always keeps it.
+// The source deleted after its conversion into another folder (delfile=1): stopped after each
+// step from the one before the run's last look at the written file on, while another program
+// writes into the source, cuts it, saves another file under its name or gives it another
+// name. The converted file is always complete; the other program's bytes are never deleted
+// with the source (the source stays, with a line, or went before it acted, which then made a
+// new file); a file saved under the name always keeps it. Every point must stop where it says.
 TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
   if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
   const auto start = std::chrono::steady_clock::now();
@@ -421,8 +425,8 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
     if (place.physical.empty()) place.physical = place.folder;
     std::filesystem::create_directories(place.folder + "/recorded");
     test::WriteBytes(place.folder + "/recorded/a.txt", kOld);
-    const std::vector<TracedCall> steps =
-        RunSteps(test::RecordedCalls(args, place.folder + "/recorded", kStepCalls, t.scratch));
+    const std::vector<TracedCall> calls = test::RecordedCalls(args, place.folder + "/recorded", kStepCalls, t.scratch);
+    const std::vector<TracedCall> steps = RunSteps(calls);
     ASSERT_EQ(ReadBytes(place.folder + "/recorded/out/a.txt"), kNew) << place.name;
     ASSERT_FALSE(std::filesystem::exists(place.folder + "/recorded/a.txt")) << place.name;
     // The deletion begins where the written file is looked at through the link it may be.
@@ -433,8 +437,11 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
       ++first;
     }
     ASSERT_LT(first + 4, steps.size()) << place.name;
+    // A stop after the step before it is a stop before that look.
+    if (first > 0) --first;
     std::printf("%s: %zu steps\n", place.name.c_str(), steps.size() - first);
     for (std::size_t i = first; i < steps.size(); ++i) {
+      EXPECT_TRUE(test::OnlyThisCallCounts(calls, steps[i])) << "another thread makes as many: " << steps[i].line;
       for (const Action action : {Action::kWrites, Action::kCuts, Action::kSaves, Action::kLinks}) {
         const std::string name = "d" + std::to_string(points.size());
         points.push_back({k, steps[i], action, place.folder + "/" + name, place.physical + "/" + name});
@@ -453,6 +460,7 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
       const std::string own = t.scratch + "/d" + std::to_string(i);
       std::filesystem::create_directories(own);
       const PointResult p = RunPoint(pt.step, pt.action, pt.folder, own, args);
+      std::string wrong = NotTheMomentNamed(p);
       const bool deleted = p.run.exitStatus == 0 && p.run.err.empty();
       const std::vector<std::string> lines = test::OutputLines(p.run.err);
       const bool reported =
@@ -462,12 +470,9 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
       };
       const std::string a = bytesOf(pt.folder + "/a.txt");
       const std::string out = bytesOf(pt.folder + "/out/a.txt");
-      std::string wrong;
-      if (!deleted && !reported) wrong = "exit " + std::to_string(p.run.exitStatus) + ": " + p.run.err;
+      if (wrong.empty() && !deleted && !reported) wrong = "exit " + std::to_string(p.run.exitStatus) + ": " + p.run.err;
       // The other program's bytes are under the name: in the source it changed, or in a file
-      // it made there once the source was gone; or (where it acted before the run read the
-      // source, a step that strace's count of calls may put a little earlier) converted in
-      // the file written. What was written is whole.
+      // it made there once the source was gone. What was written is whole.
       std::string after = kOld;  // the source once the other program acted on it
       std::string made = "-";    // what it made under a missing name
       if (p.acted && pt.action == Action::kWrites) {
@@ -480,8 +485,7 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
         after = made = kSaved;
       }
       const bool inName = a == after || (a == made && made != "-") || (after == kOld && a == "-");
-      const bool converted = (a == "-" || a == after) && out == CrLfToLf(after);
-      if (wrong.empty() && !((inName && (out == kNew || out == "-" || out == CrLfToLf(after))) || converted)) {
+      if (wrong.empty() && !(inName && (out == kNew || out == "-"))) {
         wrong = "found " + Hex(a) + " under the name and " + Hex(out) + " written";
       }
       if (wrong.empty() && deleted && out == "-") wrong = "nothing was written";
@@ -493,8 +497,8 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
       }
       const std::lock_guard lock(mutex);
       if (!wrong.empty()) {
-        failures.push_back(places[pt.place].name + ", held at " + pt.step.line.substr(0, 120) + ", another program " +
-                           kActionNames[static_cast<int>(pt.action)] + ": " + wrong);
+        failures.push_back(places[pt.place].name + ", stopped after " + pt.step.line.substr(0, 120) +
+                           ", another program " + kActionNames[static_cast<int>(pt.action)] + ": " + wrong);
       }
       ++seen[places[pt.place].name + ", " + kActionNames[static_cast<int>(pt.action)] +
              (deleted ? ": deleted" : ": reported")];
@@ -504,7 +508,7 @@ TEST(BatchInterleave, TheSourceDeletedAfterItsConversion) {
   for (int w = 0; w < 4; ++w) workers.emplace_back(work);
   for (std::thread& worker : workers) worker.join();
   for (const auto& [what, count] : seen) std::printf("%s %d\n", what.c_str(), count);
-  std::printf("%zu points, %.1f s\n", points.size(),
+  std::printf("%zu points, each run stopped after its step while the other program acted, %.1f s\n", points.size(),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   EXPECT_EQ(failures, std::vector<std::string>{});
   if (!t.mounted.Ok()) GTEST_SKIP() << "the mount without exchange needs a FUSE mount (root)";
@@ -537,8 +541,8 @@ TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
     if (place.physical.empty()) place.physical = place.folder;
     std::filesystem::create_directories(place.folder + "/recorded");
     test::WriteBytes(place.folder + "/recorded/a.txt", kOld);
-    const std::vector<TracedCall> calls = test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, place.folder + "/recorded",
-                                                              "renameat,renameat2,faccessat2,fcntl,statx", scratch);
+    const std::vector<TracedCall> calls =
+        test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, place.folder + "/recorded", kStepCalls, scratch);
     const int exchange = test::FindCall(calls, "renameat2", "RENAME_EXCHANGE");
     const int moveAside = test::FindCall(calls, "renameat", "\"a.txt\", ");
     const int access = test::FindCall(calls, "faccessat2", "\"a.txt\"");
@@ -550,7 +554,7 @@ TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
     ASSERT_GE(place.name == "ext4" ? exchange : moveAside, 0);
     struct NameCase {
       std::string name;
-      int call;
+      int call;         // the name is made just before it: the run stops after the call before
       std::string err;  // after the file's path
       std::string bytes;
     };
@@ -565,18 +569,19 @@ TEST(BatchInterleave, ANameMadeWhileAFileIsConverted) {
       const std::string folder = place.folder + "/c" + std::to_string(k);
       std::filesystem::create_directories(folder);
       test::WriteBytes(folder + "/a.txt", kOld);
-      const TracedCall& held = calls[static_cast<std::size_t>(c.call)];
-      const test::StartedProgram run =
-          test::StartOrvalisProgram({"-batch", "lb=lf", "a.txt"}, scratch, folder, test::kTracedEnvironment,
-                                    test::HeldAt(held.name, "delay_enter=1000000:when=" + std::to_string(held.index)));
-      const pid_t program = test::ChildOf(run.pid);
-      ASSERT_GT(program, 0);
-      ASSERT_TRUE(test::WaitUntilHeldIn(program, test::SystemCallNumber(held.name)));
+      const int before = test::StepBefore(calls, c.call);
+      ASSERT_GE(before, 0);
+      test::StoppedRun run({"-batch", "lb=lf", "a.txt"}, scratch, folder, calls[static_cast<std::size_t>(before)]);
+      ASSERT_TRUE(run.Stopped()) << run.Where();
       ASSERT_EQ(::link((folder + "/a.txt").c_str(), (folder + "/c.txt").c_str()), 0);
-      const test::ProgramResult r = test::FinishOrvalisProgram(run);
-      EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1);
-      EXPECT_EQ(r.err, c.err.empty() ? "" : "orvalis: " + folder + "/a.txt" + c.err);
-      EXPECT_EQ(Hex(ReadBytes(folder + "/a.txt")), Hex(c.bytes));
+      const test::ProgramResult r = run.Continue();
+      // A mount may answer with the file's attributes as they were for a while (FUSE keeps
+      // them up to a second): a run that looks again right after the name was made finds it
+      // only later, and then refuses as for a name made later; both keep one file.
+      const bool stale = k == 0 && place.name != "ext4" && r.err == "orvalis: " + folder + "/a.txt" + split;
+      EXPECT_EQ(r.exitStatus, c.err.empty() && !stale ? 0 : 1);
+      EXPECT_EQ(r.err, c.err.empty() && !stale ? "" : "orvalis: " + folder + "/a.txt" + (stale ? split : c.err));
+      EXPECT_EQ(Hex(ReadBytes(folder + "/a.txt")), Hex(stale ? kOld : c.bytes));
       EXPECT_EQ(InterleaveStat(folder + "/a.txt").st_ino, InterleaveStat(folder + "/c.txt").st_ino);
       EXPECT_EQ(test::WriterFilesIn(place.physical + "/c" + std::to_string(k)), std::vector<std::string>{});
     }
@@ -614,9 +619,9 @@ TEST(BatchInterleave, FileSystemsWithoutModes) {
   if (fatMount.Ok()) cases.push_back({"fusefat", fat, {}, "Function not implemented"});
   if (denyMount.Ok()) cases.push_back({"bindfs --chmod-deny", denying, {}, "Operation not permitted"});
   if (test::StraceWorks()) {
-    cases.push_back({"chmod failing with ENOSYS", tree.Folder("nosys"), test::HeldAt("fchmod", "error=ENOSYS"),
+    cases.push_back({"chmod failing with ENOSYS", tree.Folder("nosys"), test::InjectedAt("fchmod", "error=ENOSYS"),
                      "Function not implemented"});
-    cases.push_back({"chmod failing with EIO", tree.Folder("eio"), test::HeldAt("fchmod", "error=EIO"), ""});
+    cases.push_back({"chmod failing with EIO", tree.Folder("eio"), test::InjectedAt("fchmod", "error=EIO"), ""});
   }
   if (cases.empty()) GTEST_SKIP() << "needs fusefat, bindfs (root) or strace";
   for (const ModeCase& c : cases) {

@@ -1,10 +1,13 @@
-// A run killed (SIGKILL) at each system call it makes on its way through one file, one point
-// a run: a file with two names rewritten in place, a file with one name replaced, and one
-// replaced on a FUSE mount without RENAME_EXCHANGE. After every kill a later run over the
-// file (by its other name, where it has one) finds it whole, old or new, and converts it;
-// or finds it cut, refuses it by every name and names a copy that holds exactly the old
-// text, and once that copy is put back as the line says, the file converts. A whole file is
-// never refused.
+// A run killed (SIGKILL) before each system call of its own that changes the disk on its way
+// through one file (and once after the last), one point a run: a file with two names
+// rewritten in place, a file with one name replaced, and one replaced on a FUSE mount without
+// RENAME_EXCHANGE. Killed before a call, the run leaves the disk as it was after the previous
+// change, so these points leave every state the disk goes through; which calls change the
+// disk, and which do not, is listed in traced_run.h (DiskEffectOf), and a call neither list
+// knows fails the test. After every kill a later run over the file (by its other name, where
+// it has one) finds it whole, old or new, and converts it; or finds it cut, refuses it by
+// every name and names a copy that holds exactly the old text, and once that copy is put
+// back as the line says, the file converts. A whole file is never refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,12 +19,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 
@@ -33,8 +37,7 @@ using test::ReadBytes;
 using test::TempTree;
 using test::WriterFilesIn;
 
-const char* const kKillStrace = "/usr/bin/strace";
-// LeakSanitizer cannot work under strace.
+// The runs that look at what a killed run left (they are not traced).
 const std::vector<std::string> kKillEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252", "ASAN_OPTIONS=detect_leaks=0"};
 const std::string kOldText = "eins\r\nzwei\r\ndrei\r\n";
 const std::string kNewText = "eins\nzwei\ndrei\n";
@@ -50,48 +53,44 @@ struct stat KillStat(const std::string& path) {
   return st;
 }
 
-// One point: the nth call of that name.
-struct KillPoint {
-  std::string call;
-  int nth = 0;
-};
-
-// The points of a traced run (strace -f, one call a line): every call from the first that
-// names the file to the last that names a path below root, each as its name and its count
-// among the calls of that name from the start.
-std::vector<KillPoint> PointsOf(const std::string& trace, const std::string& fileName, const std::string& root) {
-  struct Call {
-    std::string name;
-    int nth;
-    std::string line;
-  };
-  std::vector<Call> calls;
-  std::map<std::string, int> counts;
-  for (const std::string& line : test::OutputLines(trace)) {
-    // "PID name(arguments) = result"; resumed halves and signals are no calls of their own.
-    const std::size_t space = line.find_first_not_of(' ', line.find(' '));
-    const std::size_t paren = line.find('(');
-    if (space == std::string::npos || paren == std::string::npos || paren < space) continue;
-    const std::string name = line.substr(space, paren - space);
-    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos ||
-        name.starts_with("syscall_")) {
-      continue;
-    }
-    calls.push_back({name, ++counts[name], line});
+// The points of a traced run (every call, strace -f -y), from the first call that names the
+// file to the last that names a path below root (the ones whose count another thread could
+// reach first are told apart by OnlyThisCallCounts): each call that changes the disk, and the
+// call after the last of them. A call of the run that neither list of traced_run.h knows is
+// a failure.
+std::vector<test::TracedCall> PointsOf(const std::vector<test::TracedCall>& calls, std::size_t first,
+                                       std::size_t last) {
+  std::vector<test::TracedCall> points;
+  std::size_t lastChange = calls.size();
+  for (std::size_t i = first; i <= last && i < calls.size(); ++i) {
+    const test::DiskEffect effect = test::DiskEffectOf(calls[i]);
+    EXPECT_NE(effect, test::DiskEffect::kUnknown) << "a call to classify in traced_run.h: " << calls[i].line;
+    if (effect != test::DiskEffect::kChanges) continue;
+    EXPECT_TRUE(test::OnlyThisCallCounts(calls, calls[i])) << "another thread makes as many: " << calls[i].line;
+    points.push_back(calls[i]);
+    lastChange = i;
   }
-  std::size_t first = calls.size();
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    // The program's own arguments are no step of its way.
-    if (first == calls.size() && calls[i].name != "execve" &&
-        calls[i].line.find(fileName + "\"") != std::string::npos) {
-      first = i;
+  for (std::size_t i = lastChange + 1; i < calls.size(); ++i) {
+    if (calls[i].thread == calls[lastChange].thread) {
+      points.push_back(calls[i]);
+      break;
     }
-    if (calls[i].line.find("\"" + root + "/") != std::string::npos) last = i;
   }
-  std::vector<KillPoint> points;
-  for (std::size_t i = first; i <= last && i < calls.size(); ++i) points.push_back({calls[i].name, calls[i].nth});
   return points;
+}
+
+// Kills a run before the point (the call is not made): whether it was killed there.
+bool KilledBefore(const test::TracedCall& point, const std::vector<std::string>& args, const std::string& scratch,
+                  const std::string& workDir) {
+  const std::string log = scratch + "/killed";
+  int signal = 0;
+  (void)test::FinishOrvalisProgram(
+      test::StartOrvalisProgram(args, scratch, workDir, test::kTracedEnvironment, test::KilledAt(point, log)), &signal);
+  const std::optional<test::TracedCall> killed = test::KilledCall(ReadBytes(log));
+  ::unlink(log.c_str());
+  EXPECT_EQ(signal, SIGKILL);
+  EXPECT_TRUE(killed && test::SameCall(*killed, point)) << "killed at " << (killed ? killed->line : "no call");
+  return signal == SIGKILL && killed && test::SameCall(*killed, point);
 }
 
 // One kind of write, enumerated point by point in folders of the work folder ("p001" ...).
@@ -129,10 +128,9 @@ void MakeKillFixture(const KillScenario& s, const std::string& point) {
   ASSERT_EQ(::link((folder + "/A/f.txt").c_str(), (folder + "/B/f.txt").c_str()), 0);
 }
 
-test::ProgramResult RunKillCase(const KillScenario& s, const std::string& scratch, std::vector<std::string> args,
-                                const std::vector<std::string>& launcher = {}) {
+test::ProgramResult RunKillCase(const KillScenario& s, const std::string& scratch, std::vector<std::string> args) {
   args.insert(args.begin(), "-batch");
-  return test::FinishOrvalisProgram(test::StartOrvalisProgram(args, scratch, s.work, kKillEnvironment, launcher));
+  return test::RunOrvalisProgram(args, scratch, s.work, kKillEnvironment);
 }
 
 // The folders of a point's file.
@@ -215,27 +213,28 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
   const auto started = std::chrono::steady_clock::now();
   const std::string traced = PointFolder(0);
   MakeKillFixture(s, traced);
-  const std::string trace = scratch + "/trace";
-  const auto r = RunKillCase(s, scratch, {"lb=lf", ConvertedName(s, traced)}, {kKillStrace, "-f", "-qq", "-o", trace});
-  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::vector<test::TracedCall> calls =
+      test::RecordedCalls({"-batch", "lb=lf", ConvertedName(s, traced)}, s.work, "all", scratch, true);
   ASSERT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, traced))), Hex(kNewText));
-  const std::vector<KillPoint> points = PointsOf(ReadBytes(trace), "f.txt", s.work);
-  ASSERT_GT(points.size(), 20u);
-  int reached = 0;
+  // From the first call that names the file (the program's own arguments are no step of its
+  // way) to the last that names a path below the folder.
+  std::size_t first = calls.size();
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (first == calls.size() && calls[i].name != "execve" && calls[i].line.find("f.txt\"") != std::string::npos) {
+      first = i;
+    }
+    if (calls[i].line.find("\"" + s.work + "/") != std::string::npos) last = i;
+  }
+  const std::vector<test::TracedCall> points = PointsOf(calls, first, last);
+  ASSERT_GT(points.size(), 4u);
   int cut = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const KillPoint& p = points[i];
+    const test::TracedCall& p = points[i];
     const std::string point = PointFolder(static_cast<int>(i) + 1);
-    SCOPED_TRACE(s.name + ", killed at " + p.call + " #" + std::to_string(p.nth) + " (" + point + ")");
+    SCOPED_TRACE(s.name + ", killed before " + p.line + " (" + point + ")");
     MakeKillFixture(s, point);
-    int signal = 0;
-    const std::vector<std::string> args = {"-batch", "lb=lf", ConvertedName(s, point)};
-    (void)test::FinishOrvalisProgram(
-        test::StartOrvalisProgram(args, scratch, s.work, kKillEnvironment,
-                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call, "-e",
-                                   "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
-        &signal);
-    if (signal == SIGKILL) ++reached;
+    if (!KilledBefore(p, {"-batch", "lb=lf", ConvertedName(s, point)}, scratch, s.work)) return;
     const std::string bytes = ReadBytes(s.real + "/" + OtherName(s, point));
     if (s.linked) {
       EXPECT_EQ(KillStat(s.real + "/" + ConvertedName(s, point)).st_ino,
@@ -253,68 +252,52 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
     if (::testing::Test::HasFatalFailure()) return;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%s: %zu points, %d reached, %d left the file cut, %.1f s\n", s.name.c_str(), points.size(), reached, cut,
-              seconds);
-  // The trace is the run's own: nearly every point is reached again.
-  EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
+  std::printf(
+      "%s: %zu calls, %zu points (each call that changes the disk, and the end), %d left the file cut, "
+      "%.1f s\n",
+      s.name.c_str(), last + 1 - first, points.size(), cut, seconds);
 }
 
 // A run that deletes the source after its conversion into another folder (delfile=1),
-// killed at each call from its last look at the written file on. The converted file is
-// always whole; the source is whole under its name, or gone, or (killed while it was moved
-// aside) whole under a temporary name that the next run over its name names.
+// killed before each call that changes the disk from its last look at the written file on
+// (and once after the last). The converted file is always whole; the source is whole under
+// its name, or gone, or (killed while it was moved aside) whole under a temporary name that
+// the next run over its name names.
 void EnumerateDeletionKillPoints(const KillScenario& s, const std::string& scratch) {
   const auto started = std::chrono::steady_clock::now();
-  const std::vector<std::string> args = {"lb=lf", "save-folder=out", "delfile=1", "f.txt"};
+  const std::vector<std::string> run = {"-batch", "lb=lf", "save-folder=out", "delfile=1", "f.txt"};
   const std::string traced = s.real + "/" + PointFolder(0);
   std::filesystem::create_directories(traced);
   test::WriteBytes(traced + "/f.txt", kOldText);
-  const std::string trace = scratch + "/trace";
-  std::vector<std::string> run = args;
-  run.insert(run.begin(), "-batch");
-  const auto r = test::FinishOrvalisProgram(test::StartOrvalisProgram(
-      run, scratch, s.work + "/" + PointFolder(0), kKillEnvironment, {kKillStrace, "-f", "-qq", "-o", trace}));
-  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::vector<test::TracedCall> calls =
+      test::RecordedCalls(run, s.work + "/" + PointFolder(0), "all", scratch, true);
+  ASSERT_EQ(Hex(ReadBytes(traced + "/out/f.txt")), Hex(kNewText));
   ASSERT_FALSE(std::filesystem::exists(traced + "/f.txt"));
   // From the look at the written file, the first that follows a link (no call before it
   // deletes anything), to the last call that names the file.
-  std::vector<KillPoint> points;
-  std::map<std::string, int> counts;
+  std::size_t first = calls.size();
   std::size_t last = 0;
-  for (const std::string& line : test::OutputLines(ReadBytes(trace))) {
-    const std::size_t space = line.find_first_not_of(' ', line.find(' '));
-    const std::size_t paren = line.find('(');
-    if (space == std::string::npos || paren == std::string::npos || paren < space) continue;
-    const std::string name = line.substr(space, paren - space);
-    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) continue;
-    const int nth = ++counts[name];
-    if (points.empty() &&
-        !(name == "newfstatat" && line.find("(AT_FDCWD") == std::string::npos &&
-          line.find("\"f.txt\", {") != std::string::npos && line.find("}, 0) = 0") != std::string::npos)) {
-      continue;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string& line = calls[i].line;
+    if (first == calls.size() && calls[i].name == "newfstatat" && line.find("(AT_FDCWD") == std::string::npos &&
+        line.find("\"f.txt\", {") != std::string::npos && line.find("}, 0) = 0") != std::string::npos) {
+      first = i;
     }
-    points.push_back({name, nth});
-    if (line.find("f.txt") != std::string::npos) last = points.size();
+    if (first != calls.size() && line.find("f.txt") != std::string::npos) last = i;
   }
-  points.resize(last);
-  ASSERT_GT(points.size(), 4u);
-  int reached = 0;
+  ASSERT_LT(first, calls.size());
+  const std::vector<test::TracedCall> points = PointsOf(calls, first, last);
+  ASSERT_GT(points.size(), 1u);
   int kept = 0;   // the source whole under its name
   int aside = 0;  // under a temporary name
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const KillPoint& p = points[i];
+    const test::TracedCall& p = points[i];
     const std::string point = PointFolder(static_cast<int>(i) + 1);
-    SCOPED_TRACE(s.name + ", killed at " + p.call + " #" + std::to_string(p.nth) + " (" + point + ")");
+    SCOPED_TRACE(s.name + ", killed before " + p.line + " (" + point + ")");
     const std::string folder = s.real + "/" + point;
     std::filesystem::create_directories(folder);
     test::WriteBytes(folder + "/f.txt", kOldText);
-    int signal = 0;
-    (void)test::FinishOrvalisProgram(
-        test::StartOrvalisProgram(run, scratch, s.work + "/" + point, kKillEnvironment,
-                                  {kKillStrace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p.call, "-e",
-                                   "inject=" + p.call + ":signal=KILL:when=" + std::to_string(p.nth)}),
-        &signal);
-    if (signal == SIGKILL) ++reached;
+    if (!KilledBefore(p, run, scratch, s.work + "/" + point)) return;
     EXPECT_EQ(Hex(ReadBytes(folder + "/out/f.txt")), Hex(kNewText));
     const std::vector<std::string> left = WriterFilesIn(folder);
     const auto later = RunKillCase(s, scratch, {"lb=lf", "save-folder=out", point + "/f.txt"});
@@ -334,14 +317,13 @@ void EnumerateDeletionKillPoints(const KillScenario& s, const std::string& scrat
       }
     }
   }
-  std::printf("%s: %zu points, %d reached, %d kept the source, %d left it aside, %.1f s\n", s.name.c_str(),
-              points.size(), reached, kept, aside,
+  std::printf("%s: %zu calls, %zu points, %d kept the source, %d left it aside, %.1f s\n", s.name.c_str(),
+              last + 1 - first, points.size(), kept, aside,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-  EXPECT_GE(reached * 10, static_cast<int>(points.size()) * 9);
 }
 
 bool KillPointsWork() {
-  return ::access(kKillStrace, X_OK) == 0;
+  return test::StraceWorks();
 }
 
 TEST(BatchKillPoints, AFileWithTwoNamesRewrittenInPlace) {

@@ -21,6 +21,7 @@
 
 #include "app/batch_case.h"
 #include "app/run_program.h"
+#include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 
@@ -297,13 +298,15 @@ TEST(BatchLoss, NamesOnTheTerminal) {
   cases.push_back({"openfile with a name that reads as an address",
                    [](const TempTree& t) {
                      t.File("https:/a.txt", kLossLatin1);
-                     t.File("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/../opened\"\n");
+                     t.File("bin/xdg-open",
+                            "#!/bin/sh\nd=$(dirname \"$0\")/..\nprintf '%s' \"$1\" > \"$d/opened.tmp\" && "
+                            "mv \"$d/opened.tmp\" \"$d/opened\"\n");
                      ASSERT_EQ(::chmod(t.Path("bin/xdg-open").c_str(), 0755), 0);
                    },
                    {"-batch", "enc=utf-8", "openfile=1", "https:/a.txt"}, 0, {{"https:/a.txt", kLossUtf8}}, {}, false,
                    [](const TempTree& t, const test::ProgramResult&) {
                      // The opener runs detached: wait for what it writes.
-                     for (int i = 0; i < 500 && ReadBytes(t.Path("opened")).empty(); ++i) ::usleep(10000);
+                     ASSERT_TRUE(test::WaitForFile(t.Path("opened")));
                      EXPECT_EQ(ReadBytes(t.Path("opened")), t.Path("https:/a.txt"));
                    }});
   RunLossCases({cases[0]});
@@ -423,47 +426,55 @@ TEST(BatchLoss, FailuresNameTheirCause) {
   EXPECT_EQ(ReadBytes(tree.Path("big.txt")), big);
 }
 
-
 // A signal while a file with two names is rewritten in place: the old bytes go back before
-// anything is removed, so both names keep the old text or the whole new one.
+// anything is removed, so both names keep the old text or the whole new one, and a copy left
+// behind is named. The run is stopped right after each of its calls that change the disk
+// (and, for a file whose new text goes in in pieces, after each piece), then SIGTERM ends it.
 TEST(BatchLoss, AStopDuringARewriteInPlaceKeepsTheFile) {
+  if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
+  const std::string big = test::TextWrittenInPieces();
+  const std::vector<std::string> args = {"-batch", "enc-read=windows-1252", "enc=utf-16le", "f.txt"};
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
-  std::string text;
-  for (int i = 0; i < 1500000; ++i) text += "K\xF6ln und Gr\xFC\xDF" "e\r\n";
-  tree.File("d/f.txt", text);
-  ASSERT_EQ(::link(tree.Path("d/f.txt").c_str(), tree.Path("d/h.txt").c_str()), 0);
-  const std::string errPath = tree.Path("err.txt");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::chdir(tree.Path("d").c_str()) != 0) ::_exit(127);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    (void)::dup2(err, STDERR_FILENO);
-    ::execl(ORVALIS_PROGRAM, ORVALIS_PROGRAM, "-batch", "enc-read=windows-1252", "enc=utf-16le", "f.txt",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  // Once the file's length changes, the rewrite has begun.
-  bool seen = false;
-  for (int i = 0; i < 2000000 && !seen; ++i) {
-    seen = LossStat(tree.Path("d/h.txt")).st_size != static_cast<off_t>(text.size());
-    if (!seen && i % 64 == 63) ::usleep(100);
-  }
-  (void)::kill(child, SIGTERM);
-  int status = 0;
-  (void)::waitpid(child, &status, 0);
-  if (!seen || !WIFSIGNALED(status)) std::printf("the signal did not arrive during the rewrite\n");
-  const std::string after = ReadBytes(tree.Path("d/f.txt"));
-  const bool old = after == text;
-  const bool complete = after.size() == 2 * text.size() && after.substr(0, 4) == std::string("K\0\xF6\0", 4);
-  EXPECT_TRUE(old || complete) << after.size() << " of " << text.size();
-  EXPECT_EQ(LossStat(tree.Path("d/f.txt")).st_ino, LossStat(tree.Path("d/h.txt")).st_ino);
-  const std::string err = ReadBytes(errPath);
-  for (const auto& entry : std::filesystem::directory_iterator(tree.Path("d"))) {
-    if (entry.path().filename().string().find(".tmp-") == std::string::npos) continue;
-    // A copy left behind is named on standard error.
-    EXPECT_NE(err.find(entry.path().string()), std::string::npos) << err;
+  const std::string scratch = tree.Folder("scratch");
+  int points = 0;
+  for (const std::string& text : {kLossLatin1, big}) {
+    const bool inPieces = text == big;
+    SCOPED_TRACE(inPieces ? "a large file" : "a small file");
+    const std::string recorded = std::string("r") + (inPieces ? "1" : "0");
+    tree.File(recorded + "/f.txt", text);
+    ASSERT_EQ(::link(tree.Path(recorded + "/f.txt").c_str(), tree.Path(recorded + "/h.txt").c_str()), 0);
+    const std::vector<test::TracedCall> calls = test::RecordedCalls(args, tree.Path(recorded), "all", scratch, true);
+    const std::string converted = ReadBytes(tree.Path(recorded + "/f.txt"));
+    ASSERT_NE(converted, text);
+    std::vector<test::TracedCall> stops;
+    for (const test::TracedCall& call : calls) {
+      const test::DiskEffect effect = test::DiskEffectOf(call);
+      EXPECT_NE(effect, test::DiskEffect::kUnknown) << "a call to classify: " << call.line;
+      if (effect != test::DiskEffect::kChanges || call.line.find(scratch) != std::string::npos) continue;
+      if (inPieces && !(call.name == "write" && call.line.find("/f.txt>") != std::string::npos)) continue;
+      if (test::OnlyThisCallCounts(calls, call)) stops.push_back(call);
+    }
+    ASSERT_GE(stops.size(), inPieces ? 2u : 4u);
+    std::printf("%s: stopped after each of %zu calls\n", inPieces ? "a large file" : "a small file", stops.size());
+    for (const test::TracedCall& at : stops) {
+      SCOPED_TRACE("stopped after " + at.line);
+      const std::string folder = "p" + std::to_string(points++);
+      tree.File(folder + "/f.txt", text);
+      ASSERT_EQ(::link(tree.Path(folder + "/f.txt").c_str(), tree.Path(folder + "/h.txt").c_str()), 0);
+      test::StoppedRun run(args, scratch, tree.Path(folder), at);
+      ASSERT_TRUE(run.Stopped()) << run.Where();
+      int signal = 0;
+      const test::ProgramResult r = run.End(SIGTERM, &signal);
+      EXPECT_EQ(signal, SIGTERM);
+      const std::string after = ReadBytes(tree.Path(folder + "/f.txt"));
+      EXPECT_TRUE(after == text || after == converted) << after.size() << " bytes";
+      EXPECT_EQ(LossStat(tree.Path(folder + "/f.txt")).st_ino, LossStat(tree.Path(folder + "/h.txt")).st_ino);
+      for (const std::string& left : test::WriterFilesIn(tree.Path(folder))) {
+        // A copy left behind is named on standard error.
+        EXPECT_NE(r.err.find(tree.Path(folder + "/" + left)), std::string::npos) << left << ": " << r.err;
+      }
+    }
   }
 }
 

@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -34,18 +33,18 @@
 namespace orv {
 namespace batch_overlap_test {
 
-using test::ChildOf;
-using test::HeldAt;
 using test::Hex;
-using test::InSystemCall;
-using test::KilledWhileHeld;
+using test::InjectedAt;
 using test::kTracedEnvironment;
 using test::ReadBytes;
 using test::StraceWorks;
 using test::TempTree;
-using test::WaitUntil;
 
 const std::vector<std::string> kOverlapEnvironment = {"ORVALIS_ANSI_CODEPAGE=1252"};
+// The calls of a run on files, folders and descriptors, to record a run's steps by.
+const char* const kOverlapFileCalls =
+    "openat,close,flock,fcntl,ftruncate,write,pread64,fdatasync,fsync,fsetxattr,fremovexattr,fgetxattr,linkat,"
+    "renameat,renameat2,unlinkat,newfstatat,statx,faccessat2";
 
 struct stat OverlapStat(const std::string& path) {
   struct stat st {};
@@ -163,10 +162,15 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
   const auto startAndWaitForTheOpen = [](const TempTree& tree) {
     const test::StartedProgram run =
         test::StartOrvalisProgram({"-batch", "lb=crlf", "f.txt"}, tree.Root(), tree.Root(), kOverlapEnvironment);
+    const auto hang = std::chrono::steady_clock::now() + test::kHangBound;
     for (;;) {
       siginfo_t ended {};
       if (OverlapOpenedBy(run.pid, tree.Path("f.txt")) ||
           ::waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) {
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= hang) {
+        ADD_FAILURE() << "the run neither opened the file nor ended";
         break;
       }
       ::usleep(100);
@@ -200,9 +204,14 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       const test::StartedProgram run = startAndWaitForTheOpen(tree);
       if (c.whileRewritten) {
         siginfo_t ended {};
+        const auto hang = std::chrono::steady_clock::now() + test::kHangBound;
         while (OverlapStat(tree.Path("g.txt")).st_size == static_cast<off_t>(text.size()) &&
                ::waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                ended.si_pid == 0) {
+          if (std::chrono::steady_clock::now() >= hang) {
+            ADD_FAILURE() << "the run neither began the rewrite nor ended";
+            break;
+          }
         }
       } else {
         ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<std::int64_t>(0, heldMicros)(random)));
@@ -306,57 +315,64 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
   std::printf("%d of 10 runs stopped by the signal\n", stopped);
 }
 
-// SIGKILL while a file with two names is rewritten in place: its old bytes stay under the
-// name the next run looks for, and the next run over the file (by either name) says where
-// they are and leaves both alone.
+// SIGKILL while a file with two names is rewritten in place, between the two pieces of its
+// new text (the run is killed as it begins the second): its old bytes stay under the name the
+// next run looks for, and the next run over the file (by either name) says where they are and
+// leaves both alone.
 TEST(BatchOverlap, AKilledRewriteLeavesItsOldContentForTheNextRun) {
-  std::string text;
-  while (text.size() < (std::size_t{24} << 20)) text += "K\xF6ln und Gr\xFC\xDF" "e\r\n";
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    TempTree tree;
-    ASSERT_TRUE(tree.Ok());
-    tree.File("d/f.txt", text);
-    ASSERT_EQ(::link(tree.Path("d/f.txt").c_str(), tree.Path("d/h.txt").c_str()), 0);
-    const ino_t inode = OverlapStat(tree.Path("d/f.txt")).st_ino;
-    const test::StartedProgram run = test::StartOrvalisProgram(
-        {"-batch", "enc-read=windows-1252", "enc=utf-16le", "f.txt"}, tree.Root(), tree.Path("d"), kOverlapEnvironment);
-    // Once the file's length changes, the rewrite has begun.
-    bool seen = false;
-    for (int i = 0; i < 4000000 && !seen; ++i) {
-      seen = OverlapStat(tree.Path("d/h.txt")).st_size != static_cast<off_t>(text.size());
-      if (!seen && ::waitpid(run.pid, nullptr, WNOHANG) != 0) break;
-    }
-    (void)::kill(run.pid, SIGKILL);
-    int signal = 0;
-    (void)test::FinishOrvalisProgram(run, &signal);
-    const std::string after = ReadBytes(tree.Path("d/f.txt"));
-    if (!seen || signal != SIGKILL || after == text || after.size() == 2 * text.size()) {
-      std::printf("attempt %d: the kill did not come during the rewrite\n", attempt);
-      continue;
-    }
-    const std::string backup = ".orvalis-old-" + std::to_string(inode);
-    EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{backup});
+  if (!StraceWorks()) GTEST_SKIP() << "needs strace";
+  const std::string text = test::TextWrittenInPieces();
+  const std::vector<std::string> args = {"-batch", "enc-read=windows-1252", "enc=utf-16le", "f.txt"};
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("r/f.txt", text);
+  ASSERT_EQ(::link(tree.Path("r/f.txt").c_str(), tree.Path("r/h.txt").c_str()), 0);
+  const std::vector<test::TracedCall> calls = test::RecordedCalls(args, tree.Path("r"), "write", tree.Root(), true);
+  const std::string converted = ReadBytes(tree.Path("r/f.txt"));
+  const int first = test::FindCall(calls, "write", "/r/f.txt>");
+  ASSERT_GE(first, 0);
+  const int second = test::FindCall(calls, "write", "/r/f.txt>", static_cast<std::size_t>(first) + 1);
+  ASSERT_GE(second, 0) << "the new text went in in one piece";
+  const test::TracedCall& at = calls[static_cast<std::size_t>(second)];
+  ASSERT_TRUE(test::OnlyThisCallCounts(calls, at)) << at.line;
+  const std::size_t firstPiece = static_cast<std::size_t>(std::stoll(calls[static_cast<std::size_t>(first)].line.substr(
+      calls[static_cast<std::size_t>(first)].line.rfind(" = ") + 3)));
+
+  tree.File("d/f.txt", text);
+  ASSERT_EQ(::link(tree.Path("d/f.txt").c_str(), tree.Path("d/h.txt").c_str()), 0);
+  const ino_t inode = OverlapStat(tree.Path("d/f.txt")).st_ino;
+  const std::string log = tree.Path("killed");
+  int signal = 0;
+  (void)test::FinishOrvalisProgram(
+      test::StartOrvalisProgram(args, tree.Root(), tree.Path("d"), kTracedEnvironment, test::KilledAt(at, log)),
+      &signal);
+  ASSERT_EQ(signal, SIGKILL);
+  const std::optional<test::TracedCall> killed = test::KilledCall(ReadBytes(log));
+  ASSERT_TRUE(killed && test::SameCall(*killed, at)) << (killed ? killed->line : "no call");
+  const std::string after = ReadBytes(tree.Path("d/f.txt"));
+  ASSERT_EQ(after.size(), firstPiece);
+  ASSERT_TRUE(after == converted.substr(0, firstPiece));
+  const std::string backup = ".orvalis-old-" + std::to_string(inode);
+  EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{backup});
+  EXPECT_TRUE(ReadBytes(tree.Path("d/" + backup)) == text);
+  for (const char* name : {"f.txt", "h.txt"}) {
+    SCOPED_TRACE(name);
+    const auto r = test::RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-16le", name}, tree.Root(),
+                                           tree.Path("d"), kOverlapEnvironment);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(test::OutputLines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(std::string(name) +
+                         ": Error - Loading Failed: a rewrite of this file was cut off; its old "
+                         "content is kept in " +
+                         tree.Path("d/" + backup)),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(ReadBytes(tree.Path("d/f.txt")) == after);
     EXPECT_TRUE(ReadBytes(tree.Path("d/" + backup)) == text);
-    for (const char* name : {"f.txt", "h.txt"}) {
-      SCOPED_TRACE(name);
-      const auto r = test::RunOrvalisProgram({"-batch", "enc-read=windows-1252", "enc=utf-16le", name}, tree.Root(),
-                                             tree.Path("d"), kOverlapEnvironment);
-      EXPECT_EQ(r.exitStatus, 1);
-      EXPECT_EQ(test::OutputLines(r.err).size(), 1u) << r.err;
-      EXPECT_NE(r.err.find(std::string(name) + ": Error - Loading Failed: a rewrite of this file was cut off; its old "
-                                               "content is kept in " +
-                           tree.Path("d/" + backup)),
-                std::string::npos)
-          << r.err;
-      EXPECT_TRUE(ReadBytes(tree.Path("d/f.txt")) == after);
-      EXPECT_TRUE(ReadBytes(tree.Path("d/" + backup)) == text);
-    }
-    return;
   }
-  GTEST_SKIP() << "the kill never came during the rewrite";
 }
 
-// A run lists a folder while another run replaces a file of it: the listing run is held
+// A run lists a folder while another run replaces a file of it: the listing run is stopped
 // (strace) just after it opened that file for the first time, and the other run converts
 // the folder meanwhile. Whatever the listing reads of the file is of one file, the one it
 // opened, so the file is listed, and converted by both runs in turn; neither says
@@ -372,36 +388,33 @@ TEST(BatchOverlap, AFileReplacedWhileAnotherRunListsIt) {
   const std::vector<ListingCase> cases = {{"the content test", {}}, {"a filter of line breaks", {"filter-lb=lf"}}};
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    bool interleaved = false;
-    // The hold must outlast the other run: on a slow machine it is made longer.
-    for (int holdMs = 2000; !interleaved && holdMs <= 8000; holdMs *= 2) {
-      TempTree tree;
-      ASSERT_TRUE(tree.Ok());
-      tree.File("d/f.txt", text);
-      tree.File("d/g.txt", text);
-      std::vector<std::string> listing = {"-batch", tree.Path("d"), "lb=crlf"};
-      listing.insert(listing.end(), c.keys.begin(), c.keys.end());
-      const std::vector<std::string> held = {
-          test::kStrace, "-f", "-qq", "-o", "/dev/null", "-P", tree.Path("d/f.txt"), "-e", "trace=openat",
-          "-e", "inject=openat:delay_exit=" + std::to_string(holdMs * 1000) + ":when=1"};
-      const auto started = std::chrono::steady_clock::now();
-      const test::StartedProgram run =
-          test::StartOrvalisProgram(listing, tree.Folder("a"), tree.Root(), kTracedEnvironment, held);
-      const pid_t program = ChildOf(run.pid);
-      ASSERT_GT(program, 0);
-      ASSERT_TRUE(WaitUntil([&] { return OverlapOpenedBy(program, tree.Path("d/f.txt")); }));
-      const test::ProgramResult other = test::RunOrvalisProgram({"-batch", tree.Path("d"), "enc=utf-16le", "bom=1"},
-                                                                tree.Folder("b"), tree.Root(), kOverlapEnvironment);
-      interleaved = std::chrono::steady_clock::now() - started < std::chrono::milliseconds(holdMs);
-      const test::ProgramResult r = test::FinishOrvalisProgram(run);
-      if (!interleaved) continue;
-      EXPECT_EQ(other.exitStatus, 0) << other.err;
-      EXPECT_EQ(r.exitStatus, 0) << r.err;
-      EXPECT_EQ(other.err + r.err, "");
-      for (const char* name : {"d/f.txt", "d/g.txt"}) EXPECT_EQ(Hex(ReadBytes(tree.Path(name))), Hex(both)) << name;
-      EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{});
-    }
-    EXPECT_TRUE(interleaved) << "the other run never ended while the listing run was held";
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    std::vector<std::string> keys = {"lb=crlf"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    tree.File("r/d/f.txt", text);
+    tree.File("r/d/g.txt", text);
+    std::vector<std::string> listing = {"-batch", tree.Path("r/d")};
+    listing.insert(listing.end(), keys.begin(), keys.end());
+    const std::vector<test::TracedCall> calls = test::RecordedCalls(listing, tree.Root(), "openat", tree.Folder("s"));
+    const int opened = test::FindCall(calls, "openat", "f.txt\"");
+    ASSERT_GE(opened, 0);
+    ASSERT_TRUE(test::OnlyThisCallCounts(calls, calls[static_cast<std::size_t>(opened)]));
+
+    tree.File("d/f.txt", text);
+    tree.File("d/g.txt", text);
+    listing = {"-batch", tree.Path("d")};
+    listing.insert(listing.end(), keys.begin(), keys.end());
+    test::StoppedRun run(listing, tree.Folder("a"), tree.Root(), calls[static_cast<std::size_t>(opened)]);
+    ASSERT_TRUE(run.Stopped()) << run.Where();
+    const test::ProgramResult other = test::RunOrvalisProgram({"-batch", tree.Path("d"), "enc=utf-16le", "bom=1"},
+                                                              tree.Folder("b"), tree.Root(), kOverlapEnvironment);
+    const test::ProgramResult r = run.Continue();
+    EXPECT_EQ(other.exitStatus, 0) << other.err;
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(other.err + r.err, "");
+    for (const char* name : {"d/f.txt", "d/g.txt"}) EXPECT_EQ(Hex(ReadBytes(tree.Path(name))), Hex(both)) << name;
+    EXPECT_EQ(test::WriterFilesIn(tree.Path("d")), std::vector<std::string>{});
   }
 }
 
@@ -427,8 +440,8 @@ std::string WithoutCr(std::string_view text) {
   return out;
 }
 
-// SIGKILL while a file with two names is rewritten in place (held just after it was cut to
-// nothing): every name of the file shows the cut-off rewrite from then on, also once the
+// SIGKILL while a file with two names is rewritten in place (stopped just after it was cut
+// to nothing): every name of the file shows the cut-off rewrite from then on, also once the
 // other name is gone, so that no run converts the half-written file, writes it elsewhere or
 // deletes it; the line names the copy of the old content. Copied back and the copy removed,
 // the file converts again.
@@ -442,9 +455,22 @@ TEST(BatchOverlap, AKilledRewriteIsFoundByEveryName) {
   tree.Folder("out");
   ASSERT_EQ(::link(tree.Path("d1/a.txt").c_str(), tree.Path("d2/b.txt").c_str()), 0);
   const std::string copy = "d1/.orvalis-old-" + std::to_string(OverlapStat(tree.Path("d1/a.txt")).st_ino);
-  // The run's second truncation is the file's own, when its rewrite begins.
-  ASSERT_TRUE(KilledWhileHeld({"-batch", "lb=lf", "d1/a.txt"}, tree.Root(), HeldAt("ftruncate", "delay_exit=10000000:when=2"),
-                              [&] { return OverlapStat(tree.Path("d2/b.txt")).st_size == 0; }));
+  // Where the file itself is cut, when its rewrite begins.
+  tree.File("r/a.txt", text);
+  ASSERT_EQ(::link(tree.Path("r/a.txt").c_str(), tree.Path("r/b.txt").c_str()), 0);
+  const std::vector<test::TracedCall> calls =
+      test::RecordedCalls({"-batch", "lb=lf", "r/a.txt"}, tree.Root(), "ftruncate", tree.Folder("s"), true);
+  const int cut = test::FindCall(calls, "ftruncate", "/r/a.txt>");
+  ASSERT_GE(cut, 0);
+  {
+    test::StoppedRun run({"-batch", "lb=lf", "d1/a.txt"}, tree.Folder("s"), tree.Root(),
+                         calls[static_cast<std::size_t>(cut)]);
+    ASSERT_TRUE(run.Stopped()) << run.Where();
+    ASSERT_EQ(OverlapStat(tree.Path("d2/b.txt")).st_size, 0);
+    int signal = 0;
+    (void)run.End(SIGKILL, &signal);
+    ASSERT_EQ(signal, SIGKILL);
+  }
   ASSERT_EQ(Hex(ReadBytes(tree.Path(copy))), Hex(text));
   ASSERT_EQ(ReadBytes(tree.Path("d1/a.txt")), "");
 
@@ -494,8 +520,16 @@ TEST(BatchOverlap, AKilledReplacementLeavesATemporaryTheNextRunNames) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   tree.File("d/f.txt", text);
-  ASSERT_TRUE(KilledWhileHeld({"-batch", "lb=lf", "d/f.txt"}, tree.Root(), HeldAt("renameat2", "delay_enter=10000000:when=1"),
-                              [&] { return !TemporariesOf(tree.Path("d"), "f.txt").empty(); }));
+  // Killed as it begins the exchange, its first renameat2.
+  const std::string log = tree.Path("killed");
+  int signal = 0;
+  (void)test::FinishOrvalisProgram(
+      test::StartOrvalisProgram({"-batch", "lb=lf", "d/f.txt"}, tree.Folder("s"), tree.Root(), kTracedEnvironment,
+                                test::KilledAt("renameat2", 1, log)),
+      &signal);
+  ASSERT_EQ(signal, SIGKILL);
+  const std::optional<test::TracedCall> killed = test::KilledCall(ReadBytes(log));
+  ASSERT_TRUE(killed && killed->line.find("RENAME_EXCHANGE") != std::string::npos) << (killed ? killed->line : "");
   const std::vector<std::string> left = TemporariesOf(tree.Path("d"), "f.txt");
   ASSERT_EQ(left.size(), 1u);
   ASSERT_EQ(ReadBytes(tree.Path("d/f.txt")), text);
@@ -541,12 +575,14 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
   const std::string text = NumberedCrLfLines(2000);
   const std::string line = "appended by another program\n";
   const std::string saved = "saved by an editor\n";
-  // Which renameat moves the old file aside, and which linkat gives the new one the name.
-  test::WriteBytes(source + "/r.txt", text);
+  // Which renameat moves the old file aside, and which linkat gives the new one the name
+  // (among the calls on files, so that the one before each is known), for a file named as
+  // the cases' files are ("c0.txt" ...).
+  test::WriteBytes(source + "/c9.txt", text);
   const std::vector<test::TracedCall> calls =
-      test::RecordedCalls({"-batch", "lb=lf", "r.txt"}, mount, "renameat,linkat,newfstatat", tree.Root());
-  const int moveAside = test::FindCall(calls, "renameat", "\"r.txt\", ");
-  const int place = test::FindCall(calls, "linkat", ", \"r.txt\", 0)");
+      test::RecordedCalls({"-batch", "lb=lf", "c9.txt"}, mount, kOverlapFileCalls, tree.Root());
+  const int moveAside = test::FindCall(calls, "renameat", "\"c9.txt\", ");
+  const int place = test::FindCall(calls, "linkat", ", \"c9.txt\", 0)");
   ASSERT_GE(moveAside, 0);
   ASSERT_GE(place, 0);
   const int lookAside = test::FindCall(calls, "newfstatat", "", static_cast<std::size_t>(moveAside) + 1);
@@ -554,8 +590,7 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
   enum class Other { kNothing, kAppends, kSaves };
   struct RenameCase {
     std::string name;
-    int call;  // the call held (-1: none)
-    std::string how;
+    int call;  // the other program acts just before it (-1: none)
     Other other;
     int signal;
     std::string err;  // after the file's path
@@ -563,14 +598,14 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
   };
   const std::string changed = ": Error - Saving Failed: the file changed while it was converted; nothing was written\n";
   const std::vector<RenameCase> cases = {
-      {"nobody else", -1, "", Other::kNothing, 0, "", WithoutCr(text)},
-      {"a write held before the move", moveAside, "delay_enter=1000000", Other::kAppends, 0, changed, text + line},
-      {"a save held before the move", moveAside, "delay_enter=1000000", Other::kSaves, 0, changed, saved},
-      {"a save held before the new file takes the name", place, "delay_enter=1000000", Other::kSaves, 0,
+      {"nobody else", -1, Other::kNothing, 0, "", WithoutCr(text)},
+      {"a write just before the move", moveAside, Other::kAppends, 0, changed, text + line},
+      {"a save just before the move", moveAside, Other::kSaves, 0, changed, saved},
+      {"a save just before the new file takes the name", place, Other::kSaves, 0,
        ": Error - Saving Failed: not written: another program put a file under its name meanwhile; the file that was "
        "under its name is kept in ",
        saved},
-      {"SIGTERM in the move", moveAside, "signal=TERM", Other::kNothing, SIGTERM, "", text},
+      {"SIGTERM in the move", moveAside, Other::kNothing, SIGTERM, "", text},
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const RenameCase& c = cases[k];
@@ -579,18 +614,17 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
     // case left on a name.
     const std::string name = "c" + std::to_string(k) + ".txt";
     test::WriteBytes(source + "/" + name, text);
-    const test::TracedCall* held = c.call >= 0 ? &calls[static_cast<std::size_t>(c.call)] : nullptr;
-    const test::StartedProgram run =
-        test::StartOrvalisProgram({"-batch", "lb=lf", name}, tree.Root(), mount, kTracedEnvironment,
-                                  held != nullptr ? HeldAt(held->name, c.how + ":when=" + std::to_string(held->index))
-                                                  : std::vector<std::string>{});
+    test::ProgramResult r;
+    int signal = 0;
     if (c.other != Other::kNothing) {
-      // The other program acts while the run waits in that call: it writes to the old file
-      // where it lies (as another client of a network share would), or saves a new file
+      // The run stops after the call before; the other program acts: it writes to the old
+      // file where it lies (as another client of a network share would), or saves a new file
       // under the name through the mount.
-      const pid_t program = ChildOf(run.pid);
-      ASSERT_GT(program, 0);
-      ASSERT_TRUE(test::WaitUntilHeldIn(program, test::SystemCallNumber(held->name)));
+      const int before = test::StepBefore(calls, c.call);
+      ASSERT_GE(before, 0);
+      test::StoppedRun run({"-batch", "lb=lf", name}, tree.Folder("s" + std::to_string(k)), mount,
+                           calls[static_cast<std::size_t>(before)]);
+      ASSERT_TRUE(run.Stopped()) << run.Where();
       if (c.other == Other::kAppends) {
         const int fd = ::open((source + "/" + name).c_str(), O_WRONLY | O_APPEND);
         ASSERT_GE(fd, 0);
@@ -600,9 +634,17 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
         test::WriteBytes(mount + "/.edit", saved);
         ASSERT_EQ(::rename((mount + "/.edit").c_str(), (mount + "/" + name).c_str()), 0);
       }
+      r = run.Continue(&signal);
+    } else {
+      // SIGTERM as the move begins (it is made, then the signal is taken).
+      const test::TracedCall* at = c.call >= 0 ? &calls[static_cast<std::size_t>(c.call)] : nullptr;
+      r = test::FinishOrvalisProgram(
+          test::StartOrvalisProgram({"-batch", "lb=lf", name}, tree.Root(), mount, kTracedEnvironment,
+                                    at != nullptr
+                                        ? InjectedAt(at->name, "signal=TERM:when=" + std::to_string(at->index))
+                                        : std::vector<std::string>{}),
+          &signal);
     }
-    int signal = 0;
-    const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
     EXPECT_EQ(signal, c.signal);
     if (c.signal == 0) {
       EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1);
@@ -628,7 +670,7 @@ TEST(BatchOverlap, AnotherProgramOnAFileSystemWithoutExchange) {
   int signal = 0;
   (void)test::FinishOrvalisProgram(
       test::StartOrvalisProgram({"-batch", "lb=lf", "k.txt"}, tree.Root(), mount, kTracedEnvironment,
-                                HeldAt(killedAt.name, "signal=KILL:when=" + std::to_string(killedAt.index))),
+                                InjectedAt(killedAt.name, "signal=KILL:when=" + std::to_string(killedAt.index))),
       &signal);
   ASSERT_EQ(signal, SIGKILL);
   ASSERT_FALSE(std::filesystem::exists(source + "/k.txt"));
@@ -665,48 +707,61 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   // Which fcntl asks for the write lease, and which flush ends the new text's copy into the
-  // file (the first after the file is marked).
-  tree.File("r/a.txt", text);
-  ASSERT_EQ(::link(tree.Path("r/a.txt").c_str(), tree.Path("r/b.txt").c_str()), 0);
-  const std::vector<test::TracedCall> calls =
-      test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, tree.Path("r"), "fcntl,fdatasync,fsetxattr", tree.Root());
+  // file (the first after the file is marked). A file the other program holds open for
+  // writing gets no read lease either, and the run makes fewer calls before the write lease:
+  // the calls of those runs are recorded with the file held so.
+  const auto recorded = [&](const std::string& name, int holds) {
+    tree.File(name + "/a.txt", text);
+    EXPECT_EQ(::link(tree.Path(name + "/a.txt").c_str(), tree.Path(name + "/b.txt").c_str()), 0);
+    const int held = holds >= 0 ? ::open(tree.Path(name + "/a.txt").c_str(), holds) : -1;
+    std::vector<test::TracedCall> made =
+        test::RecordedCalls({"-batch", "lb=lf", "a.txt"}, tree.Path(name), kOverlapFileCalls, tree.Root());
+    if (held >= 0) ::close(held);
+    return made;
+  };
+  const std::vector<test::TracedCall> calls = recorded("r", -1);
+  const std::vector<test::TracedCall> heldCalls = recorded("rh", O_RDWR);
   const int lease = test::FindCall(calls, "fcntl", "F_SETLEASE, F_WRLCK");
+  const int heldLease = test::FindCall(heldCalls, "fcntl", "F_SETLEASE, F_WRLCK");
   const int marked = test::FindCall(calls, "fsetxattr", "user.orvalis.rewriting");
   ASSERT_GE(lease, 0);
+  ASSERT_GE(heldLease, 0);
   ASSERT_GE(marked, 0);
   const int copiedIn = test::FindCall(calls, "fdatasync", "", static_cast<std::size_t>(marked));
   ASSERT_GE(copiedIn, 0);
-  const std::string leaseWhen = "when=" + std::to_string(calls[static_cast<std::size_t>(lease)].index);
-  const std::string copiedInWhen = "when=" + std::to_string(calls[static_cast<std::size_t>(copiedIn)].index);
-  const std::vector<std::string> waitsForItsLease = HeldAt("fcntl", "delay_enter=1000000:" + leaseWhen);
-  const std::vector<std::string> noLeaseHeldAfterTheCopy = {
-      test::kStrace, "--seccomp-bpf",
-      "-f",          "-qq",
-      "-o",          "/dev/null",
-      "-e",          "trace=fcntl,fdatasync",
-      "-e",          "inject=fcntl:error=EINVAL:" + leaseWhen,
-      "-e",          "inject=fdatasync:delay_enter=1000000:" + copiedInWhen};
-  const std::vector<std::string> noLease = HeldAt("fcntl", "error=EINVAL:" + leaseWhen);
+  // The run stops after the call before the lease is asked for, or after the last call before
+  // that flush; or it finds no lease to be had.
+  const int beforeTheLease = test::StepBefore(heldCalls, heldLease);
+  const int beforeTheFlush = test::StepBefore(calls, copiedIn);
+  ASSERT_GE(beforeTheLease, 0);
+  ASSERT_GE(beforeTheFlush, 0);
+  const test::TracedCall& stopBeforeTheLease = heldCalls[static_cast<std::size_t>(beforeTheLease)];
+  const test::TracedCall& stopBeforeTheFlush = calls[static_cast<std::size_t>(beforeTheFlush)];
+  ASSERT_TRUE(test::OnlyThisCallCounts(heldCalls, stopBeforeTheLease)) << stopBeforeTheLease.line;
+  ASSERT_TRUE(test::OnlyThisCallCounts(calls, stopBeforeTheFlush)) << stopBeforeTheFlush.line;
+  const std::string noLease = "fcntl:error=EINVAL:when=" + std::to_string(calls[static_cast<std::size_t>(lease)].index);
   const std::string open =
       ": Error - Saving Failed: not written: another program has the file open (a file with "
       "several names is rewritten in place only while no other program has it open)\n";
   struct OpenCase {
     std::string name;
-    int holds;  // how the other program has the file open from before the run (-1: not)
-    std::vector<std::string> launcher;
-    std::function<void(int fd)> meanwhile;  // what it does while the run waits
+    int holds;                              // how the other program has the file open from before the run (-1: not)
+    const test::TracedCall* stop;           // the call the run stops after while the other program acts
+    bool noLease;                           // no lease to be had
+    std::function<void(int fd)> meanwhile;  // what it does while the run is stopped
     std::string err;                        // after the file's path; "*" for the read-back line
     std::string bytes;
   };
   const std::vector<OpenCase> cases = {
-      {"open for reading", O_RDONLY, {}, {}, open, text},
-      {"open for writing, written past the new end", O_RDWR, waitsForItsLease,
+      {"open for reading", O_RDONLY, nullptr, false, {}, open, text},
+      {"open for writing, written past the new end", O_RDWR, &stopBeforeTheLease, false,
        [&](int fd) { ASSERT_EQ(::pwrite(fd, "ZZZZ", 4, pastTheNewEnd), 4); }, open,
        overlaid(text, static_cast<std::size_t>(pastTheNewEnd), "ZZZZ")},
-      {"open for writing, cut", O_RDWR, waitsForItsLease, [](int fd) { ASSERT_EQ(::ftruncate(fd, 1000), 0); }, open,
-       text.substr(0, 1000)},
-      {"no lease to be had, nobody writes", -1, noLease, {}, "", converted},
-      {"no lease to be had, written while the new text goes in", -1, noLeaseHeldAfterTheCopy,
+      {"open for writing, cut", O_RDWR, &stopBeforeTheLease, false,
+       [](int fd) { ASSERT_EQ(::ftruncate(fd, 1000), 0); },
+       open, text.substr(0, 1000)},
+      {"no lease to be had, nobody writes", -1, nullptr, true, {}, "", converted},
+      {"no lease to be had, written while the new text goes in", -1, &stopBeforeTheFlush, true,
        [](int fd) { ASSERT_EQ(::pwrite(fd, "ZZZZ", 4, 8), 4); }, "*", overlaid(converted, 8, "ZZZZ")},
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -717,20 +772,23 @@ TEST(BatchOverlap, AFileWithTwoNamesThatAnotherProgramHasOpen) {
     ASSERT_EQ(::link((folder + "/a.txt").c_str(), (folder + "/b.txt").c_str()), 0);
     const std::string copy = folder + "/.orvalis-old-" + std::to_string(OverlapStat(folder + "/a.txt").st_ino);
     const int held = c.holds >= 0 ? ::open((folder + "/a.txt").c_str(), c.holds) : -1;
-    const test::StartedProgram run =
-        test::StartOrvalisProgram({"-batch", "lb=lf", "a.txt"}, tree.Root(), folder,
-                                  c.launcher.empty() ? kOverlapEnvironment : kTracedEnvironment, c.launcher);
-    if (c.meanwhile) {
-      const pid_t program = ChildOf(run.pid);
-      ASSERT_GT(program, 0);
-      ASSERT_TRUE(test::WaitUntilHeldIn(
-          program, test::SystemCallNumber(c.launcher == waitsForItsLease ? "fcntl" : "fdatasync")));
+    const std::vector<std::string> args = {"-batch", "lb=lf", "a.txt"};
+    const std::string scratch = tree.Folder("s" + std::to_string(k));
+    test::ProgramResult r;
+    if (c.stop != nullptr) {
+      test::StoppedRun run(args, scratch, folder, *c.stop, {},
+                           c.noLease ? std::vector<std::string>{noLease} : std::vector<std::string>{});
+      ASSERT_TRUE(run.Stopped()) << run.Where();
       const int fd = held >= 0 ? held : ::open((folder + "/b.txt").c_str(), O_WRONLY);
       ASSERT_GE(fd, 0);
       c.meanwhile(fd);
       if (fd != held) ::close(fd);
+      r = run.Continue();
+    } else if (c.noLease) {
+      r = test::RunOrvalisProgram(args, scratch, folder, kTracedEnvironment, InjectedAt("fcntl", noLease.substr(6)));
+    } else {
+      r = test::RunOrvalisProgram(args, scratch, folder, kOverlapEnvironment);
     }
-    const test::ProgramResult r = test::FinishOrvalisProgram(run);
     if (held >= 0) ::close(held);
     EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1);
     EXPECT_TRUE(ReadBytes(folder + "/a.txt") == c.bytes) << ReadBytes(folder + "/a.txt").size();

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "app/batch_case.h"
+#include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
 
@@ -446,56 +448,111 @@ TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
   }
 }
 
-// A run stopped by a signal leaves no temporary file behind; while it is written, the
-// temporary file is readable by its owner only.
+// A run stopped by a signal leaves no temporary file behind, and while it works a temporary
+// name holds a complete file (new, or the old one exchanged or moved aside) or a file only
+// its owner may read. The run is stopped right after each call of its own that changes the
+// disk (the write into the temporary, the link that names it, the exchange, the unlink ...),
+// and after the writes of a large file's pieces, on a local file system and on a FUSE mount
+// without O_TMPFILE and RENAME_EXCHANGE; there the names are looked at, then SIGTERM (SIGINT
+// and SIGHUP too where a temporary name is first there) ends it. Only an old file moved aside
+// may stay, whole and named by the run.
 TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
+  if (!test::StraceWorks()) GTEST_SKIP() << "needs strace";
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
-  std::string big;
-  for (int i = 0; i < 400000; ++i) big += "K\xF6ln und Gr\xFC\xDF" "e\r\n";
-  // Eight files, so the signal almost always arrives while one is being written even when a
-  // loaded machine delays the polling below.
-  for (int i = 0; i < 8; ++i) tree.File("f" + std::to_string(i) + ".txt", big);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::chdir(tree.Root().c_str()) != 0) ::_exit(127);
-    const int null = ::open("/dev/null", O_WRONLY);
-    (void)::dup2(null, STDOUT_FILENO);
-    (void)::dup2(null, STDERR_FILENO);
-    ::execl(ORVALIS_PROGRAM, ORVALIS_PROGRAM, "-batch", "enc-read=windows-1252", "enc=utf-16le", "f0.txt", "f1.txt",
-            "f2.txt", "f3.txt", "f4.txt", "f5.txt", "f6.txt", "f7.txt", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  bool seen = false;
-  for (int i = 0; i < 4000 && !seen; ++i) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(tree.Root(), ec)) {
-      if (entry.path().filename().string().find(".tmp-") == std::string::npos) continue;
-      // A temporary file has a name only once it is complete (or, where a file system
-      // cannot make files without a name, is readable by its owner alone until then).
-      const struct stat st = StatOf(entry.path().string());
-      if (st.st_nlink > 0) {
-        EXPECT_TRUE((st.st_mode & 0777) == 0600u || st.st_size == static_cast<off_t>(2 * big.size())) << st.st_size;
+  const std::string scratch = tree.Folder("scratch");
+  const std::string big = test::TextWrittenInPieces();
+  const std::vector<std::string> args = {"-batch", "enc-read=windows-1252", "enc=utf-16le", "bom=0", "f.txt"};
+  const test::BindMount mounted(tree.Folder("src"), tree.Folder("mnt"));
+  struct Place {
+    std::string name;
+    std::string folder;    // where the run works
+    std::string physical;  // the same folder on the disk
+  };
+  std::vector<Place> places = {{"ext4", tree.Folder("local"), tree.Path("local")}};
+  if (mounted.Ok()) places.push_back({"a mount without exchange", tree.Path("mnt"), tree.Path("src")});
+  int cases = 0;
+  for (const Place& place : places) {
+    for (const std::string& text : {kLatin1, big}) {
+      const std::string kind = place.name + (text == big ? ", a large file" : ", a small file");
+      SCOPED_TRACE(kind);
+      std::string converted;
+      for (const char c : text) converted += std::string{c, '\0'};
+      const std::string recorded = tree.Folder("recorded-" + std::to_string(cases));
+      test::WriteBytes(place.folder + "/f.txt", text);
+      const std::vector<test::TracedCall> calls = test::RecordedCalls(args, place.folder, "all", recorded, true);
+      ASSERT_EQ(Hex(ReadBytes(place.folder + "/f.txt").substr(0, 64)), Hex(converted.substr(0, 64)));
+      std::vector<test::TracedCall> changes;
+      int ambiguous = 0;
+      for (const test::TracedCall& call : calls) {
+        const test::DiskEffect effect = test::DiskEffectOf(call);
+        EXPECT_NE(effect, test::DiskEffect::kUnknown) << "a call to classify: " << call.line;
+        // The run's own output is no step of its way; of the large file, only the writes of
+        // its pieces are steps the small one has not.
+        if (effect != test::DiskEffect::kChanges || call.line.find(recorded) != std::string::npos) continue;
+        const bool intoTheTemporary =
+            call.line.find("/#") != std::string::npos || call.line.find(".tmp-") != std::string::npos;
+        if (text == big && !(call.name == "write" && intoTheTemporary)) continue;
+        if (test::OnlyThisCallCounts(calls, call)) {
+          changes.push_back(call);
+        } else {
+          ++ambiguous;
+        }
       }
-      seen = true;
+      // One write into the temporary file and what names it, at the least.
+      ASSERT_GE(changes.size(), text == big ? 1u : 3u);
+      // SIGINT and SIGHUP once, where a temporary name is there first.
+      std::size_t named = 0;
+      while (named < changes.size() && changes[named].line.find(".tmp-") == std::string::npos) ++named;
+      for (std::size_t point = 0; point < changes.size(); ++point) {
+        const test::TracedCall& at = changes[point];
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+          if (signal != SIGTERM && point != named) continue;
+          SCOPED_TRACE("stopped after " + at.line + ", then signal " + std::to_string(signal));
+          const std::string name =
+              "/c" + std::to_string(cases) + "-" + std::to_string(point) + "-" + std::to_string(signal);
+          const std::string folder = place.folder + name;
+          const std::string physical = place.physical + name;
+          std::filesystem::create_directories(folder);
+          test::WriteBytes(folder + "/f.txt", text);
+          test::StoppedRun run(args, scratch, folder, at);
+          ASSERT_TRUE(run.Stopped()) << run.Where();
+          for (const std::string& left : test::WriterFilesIn(physical)) {
+            const struct stat st = StatOf(physical + "/" + left);
+            const std::string bytes = ReadBytes(physical + "/" + left);
+            EXPECT_TRUE(bytes == converted || bytes == text || (st.st_mode & 0777) == 0600u)
+                << left << ": mode " << std::oct << (st.st_mode & 0777) << std::dec << ", " << bytes.size() << " bytes";
+          }
+          if (std::filesystem::exists(physical + "/f.txt")) {
+            const std::string now = ReadBytes(physical + "/f.txt");
+            EXPECT_TRUE(now == text || now == converted) << now.size() << " bytes";
+          } else {
+            // Moved aside: the old file is whole under a temporary name.
+            const std::vector<std::string> left = test::WriterFilesIn(physical);
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                    [&](const std::string& n) { return ReadBytes(physical + "/" + n) == text; }));
+          }
+          int endedBy = 0;
+          const test::ProgramResult r = run.End(signal, &endedBy);
+          EXPECT_EQ(endedBy, signal) << r.err;
+          // Only the old file may stay, whole, where a line names it (moved aside, it could
+          // not be put back once the new file had the name).
+          for (const std::string& left : test::WriterFilesIn(physical)) {
+            EXPECT_NE(r.err.find(folder + "/" + left), std::string::npos) << left << " is left unnamed: " << r.err;
+            EXPECT_TRUE(ReadBytes(physical + "/" + left) == text) << left;
+          }
+          const std::string after = ReadBytes(physical + "/f.txt");
+          EXPECT_TRUE(after == text || after == converted) << after.size() << " bytes";
+        }
+      }
+      std::printf(
+          "%s: stopped after each of %zu calls that change the disk (%d more that other threads' "
+          "counts would hide)\n",
+          kind.c_str(), changes.size(), ambiguous);
+      ++cases;
     }
-    // Or the first file written: the run is writing.
-    seen = seen || StatOf(tree.Path("f0.txt")).st_size != static_cast<off_t>(big.size());
-    if (!seen) ::usleep(2000);
   }
-  (void)::kill(child, SIGTERM);
-  int status = 0;
-  (void)::waitpid(child, &status, 0);
-  // A run that finished its last file between the poll and the signal exits normally; the
-  // check below still holds for it.
-  if (seen && !WIFSIGNALED(status)) {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::printf("the run ended before the signal reached it\n");
-  }
-  for (const auto& entry : std::filesystem::directory_iterator(tree.Root())) {
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
-  }
+  if (!mounted.Ok()) GTEST_SKIP() << "the mount without exchange needs bindfs and FUSE (root)";
 }
 
 }  // namespace batch_safety_test

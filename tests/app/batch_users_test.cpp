@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -532,38 +533,51 @@ TEST(BatchUsers, MarksPlantedByAnotherMember) {
 }
 
 // A run stopped (SIGTERM) while it rewrites a team file that has a second name in the user's
-// private folder puts back the old bytes it copied, not what the other member put under the
-// copy's name meanwhile; and that member's file is not removed.
+// private folder (stopped right after the file was cut for its new bytes) puts back the old
+// bytes it copied, not what the other member put under the copy's name meanwhile; and that
+// member's file is not removed.
 TEST(BatchUsers, AKeptCopySwappedByAnotherMember) {
   if (!TwoAccountsWork() || !test::StraceWorks()) GTEST_SKIP() << "needs root, setpriv and strace";
+  const std::string kPrivate = "private one\r\nprivate two\r\n";
+  const auto makeTree = [&](const TempTree& t) {
+    ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
+    t.File("home/t.txt", kPrivate);
+    Own(t, "home/t.txt", kVictim, kTeam);
+    ASSERT_EQ(::chmod(t.Path("home/t.txt").c_str(), 0644), 0);
+    Own(t, "home", kVictim, kVictim);
+    ASSERT_EQ(::chmod(t.Path("home").c_str(), 0700), 0);
+    t.Folder("team");
+    Own(t, "team", 0, kTeam);
+    ASSERT_EQ(::chmod(t.Path("team").c_str(), 02775), 0);
+    ASSERT_EQ(::link(t.Path("home/t.txt").c_str(), t.Path("team/t.txt").c_str()), 0);
+    t.Folder("scratch");
+    ASSERT_EQ(::chmod(t.Path("scratch").c_str(), 0777), 0);
+  };
+  const std::vector<std::string> args = {"-batch", "lb=lf", "team/t.txt"};
+  // Where the file itself is cut for its new bytes (its copy's cut comes first).
+  TempTree recorded;
+  ASSERT_TRUE(recorded.Ok());
+  makeTree(recorded);
+  if (HasFatalFailure()) return;
+  const std::vector<test::TracedCall> calls =
+      test::RecordedCalls(args, recorded.Root(), "ftruncate", recorded.Path("scratch"), true, kAsVictimInTeam);
+  const int cut = test::FindCall(calls, "ftruncate", "/team/t.txt>");
+  ASSERT_GE(cut, 0);
+
   TempTree t;
   ASSERT_TRUE(t.Ok());
-  ASSERT_EQ(::chmod(t.Root().c_str(), 0755), 0);
-  const std::string kPrivate = "private one\r\nprivate two\r\n";
-  t.File("home/t.txt", kPrivate);
-  Own(t, "home/t.txt", kVictim, kTeam);
-  ASSERT_EQ(::chmod(t.Path("home/t.txt").c_str(), 0644), 0);
-  Own(t, "home", kVictim, kVictim);
-  ASSERT_EQ(::chmod(t.Path("home").c_str(), 0700), 0);
-  t.Folder("team");
-  Own(t, "team", 0, kTeam);
-  ASSERT_EQ(::chmod(t.Path("team").c_str(), 02775), 0);
-  ASSERT_EQ(::link(t.Path("home/t.txt").c_str(), t.Path("team/t.txt").c_str()), 0);
+  makeTree(t);
+  if (HasFatalFailure()) return;
   const std::string copy = "team/.orvalis-old-" + std::to_string(UsersStat(t.Path("team/t.txt")).st_ino);
-  // Held where the file is cut for its new bytes (its copy's was the first cut).
-  std::vector<std::string> launcher = test::HeldAt("ftruncate", "delay_enter=1500000:when=2");
-  launcher.insert(launcher.end(), kAsVictimInTeam.begin(), kAsVictimInTeam.end());
-  const test::StartedProgram run = test::StartOrvalisProgram({"-batch", "lb=lf", "team/t.txt"}, t.Folder("scratch"),
-                                                             t.Root(), test::kTracedEnvironment, launcher);
-  const pid_t program = test::ChildOf(run.pid);
-  ASSERT_GT(program, 0);
-  ASSERT_TRUE(test::WaitUntilHeldIn(program, SYS_ftruncate));
+  test::StoppedRun run(args, t.Path("scratch"), t.Root(), calls[static_cast<std::size_t>(cut)], kAsVictimInTeam);
+  ASSERT_TRUE(run.Stopped()) << run.Where();
   ASSERT_TRUE(std::filesystem::exists(t.Path(copy)));
   const std::string swap = "/usr/bin/setpriv --reuid=1234 --regid=4321 --groups=4321 /bin/sh -c \"cd " + t.Root() +
                            " && printf 'theirs\\n' > team/.x && mv -f team/.x " + copy + " && echo swapped\" 2>&1";
   ASSERT_EQ(test::RunCommand(swap), "swapped\n");
-  ASSERT_EQ(::kill(program, SIGTERM), 0);
-  (void)test::FinishOrvalisProgram(run);
+  int signal = 0;
+  (void)run.End(SIGTERM, &signal);
+  EXPECT_EQ(signal, SIGTERM);
   EXPECT_EQ(test::Hex(ReadBytes(t.Path("home/t.txt"))), test::Hex(kPrivate));
   EXPECT_EQ(ReadBytes(t.Path(copy)), kTheirs);
   EXPECT_EQ(UsersStat(t.Path(copy)).st_uid, kOther);
@@ -695,13 +709,23 @@ TEST(BatchUsers, SwapsDuringARun) {
     ASSERT_GT(run.pid, 0);
     // The listing is done once the run makes its first temporary file in the folder: the
     // other user's renames begin then and go on until the run has ended.
-    for (int wait = 0; wait < 200000; ++wait) {
+    // A run too fast to be caught is still checked; its end is taken by FinishOrvalisProgram.
+    const auto hang = std::chrono::steady_clock::now() + test::kHangBound;
+    for (;;) {
       struct stat now {};
       if (::stat(t.Path("team/d").c_str(), &now) == 0 &&
           (now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec)) {
         break;
       }
-      if (::waitpid(run.pid, nullptr, WNOHANG) != 0) break;  // too fast to be caught: still checked
+      siginfo_t ended{};
+      if (::waitid(P_PID, static_cast<id_t>(run.pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          ended.si_pid != 0) {
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= hang) {
+        ADD_FAILURE() << "the run neither began to write nor ended";
+        break;
+      }
       ::usleep(50);
     }
     int stop[2];

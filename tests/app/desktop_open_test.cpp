@@ -9,11 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "app/run_program.h"
 #include "common/scoped_env.h"
 #include "common/test_util.h"
 
@@ -25,24 +24,16 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Waits until the file exists; false when it did not appear within a generous while.
-bool AwaitFile(const std::string& path) {
-  for (int i = 0; i < 400; ++i) {
-    if (Exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
-}
-
 // An opener that writes its arguments one a line to "args", then waits for the file "go"
-// (giving up after about 20 seconds with the file "gave-up") and ends with "finished".
+// (giving up after two minutes, a bound against a hang, with the file "gave-up") and ends
+// with "finished".
 constexpr const char* kFakeOpener = R"(#!/bin/sh
 dir=$(dirname "$0")
 for a in "$@"; do printf '%s\n' "$a"; done > "$dir/args.tmp" && mv "$dir/args.tmp" "$dir/args"
 i=0
 while [ ! -e "$dir/go" ]; do
   i=$((i+1))
-  if [ $i -gt 400 ]; then : > "$dir/gave-up"; exit 1; fi
+  if [ $i -gt 2400 ]; then : > "$dir/gave-up"; exit 1; fi
   sleep 0.05
 done
 : > "$dir/finished"
@@ -80,10 +71,10 @@ TEST_F(DesktopOpenTest, OpenerRunsDetachedWithItsArgumentUntouched) {
   EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
 
-  ASSERT_TRUE(AwaitFile(bin + "/args"));
+  ASSERT_TRUE(test::WaitForFile(bin + "/args"));
   EXPECT_EQ(test::ReadBytes(bin + "/args"), target + "\n");
   test::WriteBytes(bin + "/go", "");
-  EXPECT_TRUE(AwaitFile(bin + "/finished"));
+  EXPECT_TRUE(test::WaitForFile(bin + "/finished"));
   EXPECT_FALSE(Exists(bin + "/gave-up"));
   EXPECT_FALSE(Exists(tree.Path("pwned")));
   EXPECT_FALSE(Exists("pwned"));

@@ -2,12 +2,18 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -90,17 +96,71 @@ inline StartedProgram StartOrvalisProgram(const std::vector<std::string>& args, 
   return started;
 }
 
+// How long a wait for an end state goes on before it counts as a hang.
+inline constexpr std::chrono::seconds kHangBound{120};
+
+// Waits until the child process has ended (it is not reaped), for at most the bound; false
+// when it still runs then.
+inline bool EndedWithin(pid_t pid, std::chrono::seconds bound) {
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const auto end = std::chrono::steady_clock::now() + bound;
+  bool done = false;
+  for (useconds_t pause = 1000;; pause = std::min<useconds_t>(2 * pause, 50000)) {
+    siginfo_t info{};
+    const int looked = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (looked != 0 && errno == EINTR) continue;
+    // Ended, or no child of that id is left to wait for.
+    if (looked != 0 || info.si_pid != 0) {
+      done = true;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (ended >= 0) {
+      struct pollfd wake = {ended, POLLIN, 0};
+      (void)::poll(&wake, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 60000)));
+    } else {
+      ::usleep(pause);
+    }
+  }
+  if (ended >= 0) ::close(ended);
+  return done;
+}
+
+// Kills a process and every process under it (SIGKILL), the ones under it first, so that
+// none of them goes on in another parent's care.
+inline void KillProcessTree(pid_t pid) {
+  (void)::kill(pid, SIGSTOP);
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t child = 0; children >> child;) KillProcessTree(child);
+  }
+  (void)::kill(pid, SIGKILL);
+}
+
 // Waits for a started run; its exit status (-1 when it did not exit normally), output and
-// the signal that ended it, if one did.
+// the signal that ended it, if one did. A run that has not ended after kHangBound is killed
+// with everything it started, and the test fails.
 inline ProgramResult FinishOrvalisProgram(const StartedProgram& started, int* signal = nullptr) {
   ProgramResult result;
   if (signal != nullptr) *signal = 0;
   if (started.pid <= 0) return result;
-  int status = 0;
-  while (waitpid(started.pid, &status, 0) < 0) {
+  if (!EndedWithin(started.pid, kHangBound)) {
+    KillProcessTree(started.pid);
+    ADD_FAILURE() << "the program (pid " << started.pid << ") did not end within " << kHangBound.count()
+                  << " s: killed";
   }
-  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status) && signal != nullptr) *signal = WTERMSIG(status);
+  int status = 0;
+  pid_t reaped = -1;
+  while ((reaped = ::waitpid(started.pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (reaped == started.pid) {
+    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status) && signal != nullptr) *signal = WTERMSIG(status);
+  } else {
+    ADD_FAILURE() << "the program's end (pid " << started.pid << ") was taken by another wait";
+  }
   result.out = ReadBytes(started.outPath);
   result.err = ReadBytes(started.errPath);
   unlink(started.outPath.c_str());
@@ -114,6 +174,18 @@ inline ProgramResult RunOrvalisProgram(const std::vector<std::string>& args, con
                                        const std::vector<std::string>& extraEnvironment = {},
                                        const std::vector<std::string>& launcher = {}) {
   return FinishOrvalisProgram(StartOrvalisProgram(args, scratchDir, workDir, extraEnvironment, launcher));
+}
+
+// Waits until the path exists (a file another process makes whole and then names, as a
+// program started detached does); false only after kHangBound, a bound against a hang.
+inline bool WaitForFile(const std::string& path) {
+  const auto end = std::chrono::steady_clock::now() + kHangBound;
+  std::error_code ec;
+  while (!std::filesystem::exists(path, ec)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    ::usleep(5000);
+  }
+  return true;
 }
 
 // The names in a folder that the safe writer gives its own files (temporary files, kept
@@ -131,6 +203,14 @@ inline std::vector<std::string> WriterFilesIn(const std::string& folder) {
 
 // "Grüße" and a euro sign in windows-1252, CR LF lines: the fixture text of the batch tests.
 inline const std::string kCp1252Text = "Gr\xFC\xDF" "e \x80" "5\r\nzwei\r\n";
+
+// "K\u00f6ln und Gr\u00fc\u00dfe" lines in windows-1252 (CR LF), 600,000 bytes: over 1 MiB once
+// converted to UTF-16, so that the new text is written in more than one piece.
+inline std::string TextWrittenInPieces() {
+  std::string text;
+  while (text.size() < 600000) text += "K\366ln und Gr\374\337e\r\n";
+  return text;
+}
 
 // Text as UTF-16LE with byte order mark.
 inline std::string Utf16LeWithBom(std::u16string_view text) {

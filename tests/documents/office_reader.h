@@ -1,6 +1,7 @@
 // LibreOffice (headless) as the outside reader and writer of office files: one soffice call
-// converts several files, with a private profile in the test's folder so that tests running
-// side by side do not share one.
+// converts several files. All calls of one test program share one private profile (made by
+// the first call, which costs soffice several seconds, and removed at the program's end);
+// test programs running side by side each have their own.
 #pragma once
 
 #include <unistd.h>
@@ -30,15 +31,21 @@ inline std::string SofficeProgram() {
   return {};
 }
 
-// Converts the files into outDir with the filter (such as "xlsx" or
+// The folder of the profile the soffice calls of this test program share.
+inline const std::string& SofficeProfile() {
+  static const TempFolder profile;
+  return profile.path();
+}
+
+// Converts the files (of the test's folder) into outDir with the filter (such as "xlsx" or
 // "txt:Text (encoded):UTF8"); log receives soffice's output. False when soffice is missing.
-inline bool SofficeConvert(const TempFolder& dir, const std::string& filter, const std::vector<std::string>& files,
+inline bool SofficeConvert(const TempFolder& /*dir*/, const std::string& filter, const std::vector<std::string>& files,
                            const std::string& outDir, std::string& log) {
   const std::string soffice = SofficeProgram();
   log.clear();
   if (soffice.empty()) return false;
   std::filesystem::create_directories(outDir);
-  std::string command = "'" + soffice + "' -env:UserInstallation=file://" + (dir / "lo-profile") +
+  std::string command = "'" + soffice + "' -env:UserInstallation=file://" + SofficeProfile() + "/lo-profile" +
                         " --headless --norestore --convert-to '" + filter + "' --outdir '" + outDir + "'";
   for (const std::string& file : files) command += " '" + file + "'";
   command += " 2>&1";
