@@ -284,7 +284,9 @@ TEST(BatchNames, LinksFoundInTheUsersOwnFoldersAreTheirFiles) {
     tree.File("elsewhere/notes.txt", "n\n");
     tree.File("in/a.txt", "a\n");
     tree.Link("in/notes.txt", tree.Path("elsewhere/notes.txt"));
-    if (shared) ASSERT_EQ(::chmod(tree.Path("in").c_str(), 0777), 0);
+    if (shared) {
+      ASSERT_EQ(::chmod(tree.Path("in").c_str(), 0777), 0);
+    }
     const test::ProgramResult r = test::RunOrvalisProgram({"-batch", "lb=crlf", "in"}, tree.Root(), tree.Root());
     EXPECT_EQ(test::ReadBytes(tree.Path("in/a.txt")), "a\r\n");
     struct stat st {};
