@@ -5,19 +5,26 @@ cd "$(dirname "$0")"
 tools/install-deps.sh tools/packages-fuzz.txt
 # ccache: paths relative to the checkout, so another clone of the same tree reuses the cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-if [[ ! -f build-test/build.ninja ]]; then
-  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVALIS_SANITIZE=ON -DORVALIS_TESTS=ON
+# The test build is made with the distribution's clang: its AddressSanitizer leaves the
+# checks' own data alone, so each program the tests start comes up faster than with g++'s,
+# and it compiles the suites in half the time. The fuzz harnesses are built in it too
+# (compiled and linked with libFuzzer's driver, not run: ./fuzz.sh fuzzes).
+if [[ -f build-test/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-test/CMakeCache.txt; then
+  rm -rf build-test
+fi
+if [[ ! -f build-test/build.ninja ]] || ! grep -q '^ORVALIS_FUZZ_BUILD_CHECK:BOOL=ON' build-test/CMakeCache.txt; then
+  CC=clang CXX=clang++ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORVALIS_SANITIZE=ON -DORVALIS_TESTS=ON \
+    -DORVALIS_FUZZERS=ON -DORVALIS_FUZZ_BUILD_CHECK=ON
 fi
 cmake --build build-test
-# The fuzz harnesses and the libraries they link also build with the distribution's clang
-# (without instrumentation and not run: ./fuzz.sh fuzzes).
-if [[ ! -f build-fuzzcheck/build.ninja ]]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzzcheck -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DORVALIS_TESTS=OFF -DORVALIS_GUI=OFF -DORVALIS_FUZZERS=ON \
-    -DORVALIS_FUZZ_BUILD_CHECK=ON
+# ./run.sh builds the program with the distribution's g++: its sources are checked with it
+# (syntax only, no code made).
+if [[ ! -f build-gcccheck/build.ninja ]]; then
+  CC=gcc CXX=g++ cmake -S . -B build-gcccheck -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG= \
+    -DORVALIS_TESTS=OFF -DORVALIS_PCH=OFF -DORVALIS_SYNTAX_ONLY=ON
 fi
-cmake --build build-fuzzcheck --target fuzz_harnesses
+cmake --build build-gcccheck --target orvalis
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"

@@ -271,12 +271,12 @@ TDateTime TDocumentInfoPDF::MetaModifiedAsDateTime() const { return IsoTextToDat
 std::int32_t TDocumentInfoPDF::CountPagesInStream(TReadStream& stream) {
   // Blocks with an overlap of 13 bytes: 8 before an occurrence, 5 of "/Page"; a position is
   // judged once it has a following byte.
-  constexpr std::size_t kBlock = 1u << 20, kKeep = 13;
+  constexpr std::size_t kReadBlock = 1u << 20, kKeep = 13;
   std::string buffer;
   std::int64_t pages = 0;
   std::size_t judgedFrom = 0;
   stream.Seek(0);
-  std::vector<char> block(static_cast<std::size_t>(std::min<std::int64_t>(kBlock, std::max<std::int64_t>(stream.Size(), 1))));
+  std::vector<char> block(static_cast<std::size_t>(std::min<std::int64_t>(kReadBlock, std::max<std::int64_t>(stream.Size(), 1))));
   for (;;) {
     const std::size_t got = stream.Read(block.data(), block.size());
     if (got == 0) break;

@@ -296,8 +296,8 @@ consteval WideDecodeTable MakeWideTestTable() {
   std::u32string_view cells[256] = {};
   constexpr std::u32string_view kAscii[] = {U"\0"sv, U"a", U"b"};
   cells[0] = kAscii[0];
-  cells['a'] = kAscii[1];
-  cells['b'] = kAscii[2];
+  cells[0x61] = kAscii[1];  // a
+  cells[0x62] = kAscii[2];  // b
   cells[0x80] = U"\u0105\u0301";        // 4 bytes
   cells[0x81] = U"\u0117\u0303\u0301";  // 6 bytes
   cells[0x82] = U"x";

@@ -85,7 +85,7 @@ TEST(ProgramStyleTest, CellsOfMirroredViewsReadInTheirOwnDirection) {
   for (const TMirrorCase& c : cases) {
     SCOPED_TRACE(c.description);
     QRect cell;
-    const auto draw = [&c, &cell](const QString& text) {
+    const auto draw = [&cell](const QString& text) {
       QTreeWidget tree;
       tree.setLayoutDirection(Qt::RightToLeft);
       tree.setHeaderHidden(true);

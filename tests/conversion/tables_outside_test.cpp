@@ -284,8 +284,8 @@ if office:
   if (!test::RunPythonReader(dir, kParts, " '" + dir.path() + "' " + (office ? "1" : "0"), out))
     GTEST_SKIP() << "python3 is missing: " << out;
   std::string expected =
-      "[['x?y', '??z'], ['nul?', '??'], ['last', 'row']]\n"
-      "[['a', 'b'], ['x?y', '??z'], ['nul?', '??'], ['last', 'row']]\n"
+      "[['x?y', '??z'], ['nul?', '?\?'], ['last', 'row']]\n"
+      "[['a', 'b'], ['x?y', '??z'], ['nul?', '?\?'], ['last', 'row']]\n"
       "['x_y_z_w'] ['x_y_z_w'] ['x_y_z_w']\n";
   if (office) {
     expected +=

@@ -36,7 +36,7 @@ class ListInfoWindowTest : public ::testing::Test {
     Creator::OnShowing = nullptr;
   }
   std::string File(const std::string& name, std::string_view bytes = "x") { return files.File(name, bytes); }
-  void Add(const TStrArray& files, const TStrArray& folders = {}) { list.AddFilesAndFolders(files, folders, true); }
+  void Add(const TStrArray& names, const TStrArray& folders = {}) { list.AddFilesAndFolders(names, folders, true); }
   std::vector<std::string> Headings(TVirtualListView& table) {
     std::vector<std::string> headings;
     for (int c = 0; c < table.model()->columnCount(); ++c)

@@ -342,7 +342,7 @@ TEST_F(EditorTest, CancelledRenameOrOverwriteStoresNothing) {
   Answer(Lang(249));
   EXPECT_FALSE(editor->SaveActionList());
   Answer(Lang(729));  // rename, then the overwrite question is cancelled
-  RunTimeFormHook = [this, n = 0](QDialog& form) mutable {
+  RunTimeFormHook = [n = 0](QDialog& form) mutable {
     const std::string press = n++ == 0 ? Lang(729) : Lang(249);
     QTimer::singleShot(0, &form, [press, &form] {
       for (QPushButton* b : form.findChildren<QPushButton*>())

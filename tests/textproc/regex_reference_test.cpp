@@ -7,10 +7,14 @@
 #include <random>
 
 // The standard library's regex headers warn about their own internals at some levels.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #include <string>
 
 #include "platform/utf8.h"

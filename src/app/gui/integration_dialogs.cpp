@@ -23,8 +23,8 @@
 namespace orv {
 namespace {
 
-constexpr std::string_view kActive = "\\b\\c007500 ";
-constexpr std::string_view kInactive = "\\b\\c9B0000 ";
+constexpr std::string_view kActiveMark = "\\b\\c007500 ";
+constexpr std::string_view kInactiveMark = "\\b\\c9B0000 ";
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -123,7 +123,7 @@ class TSystemIntegrationContextMenuDialog : public TDialogForm {
   void RefreshStatusInGUI() {
     bool present = ShortcutExists(progName_, slSendTo, "");
     if (progNameDE_ != progName_) present = present || ShortcutExists(progNameDE_, slSendTo, "");
-    cl_sendto_->SetCaption(Lang(299) + ": \t" + std::string(present ? kActive : kInactive) + Lang(present ? 465 : 466));
+    cl_sendto_->SetCaption(Lang(299) + ": \t" + std::string(present ? kActiveMark : kInactiveMark) + Lang(present ? 465 : 466));
     bt_sendto_add_->setEnabled(!present);
     bt_sendto_remove_->setEnabled(present);
   }
@@ -198,11 +198,11 @@ class TSystemIntegrationFileAssociationsDialog : public TDialogForm {
     const bool ours = program && SameProgram(*program, programPath_);
     std::string caption = Lang(362) + ":\t" + Upper(row) + "\r\n" + Lang(299) + ": \t";
     if (!program)
-      caption += std::string(kInactive) + Lang(937);
+      caption += std::string(kInactiveMark) + Lang(937);
     else if (ours)
-      caption += std::string(kActive) + Lang(936);
+      caption += std::string(kActiveMark) + Lang(936);
     else
-      caption += std::string(kInactive) + Lang(938) + "\r\n \t" + *program;
+      caption += std::string(kInactiveMark) + Lang(938) + "\r\n \t" + *program;
     row.StatusLabel->SetCaption(caption);
     row.AssociateButton->setVisible(!ours);
     row.DeleteButton->setVisible(ours);

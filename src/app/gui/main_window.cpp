@@ -379,7 +379,7 @@ void TMainWindow::BuildWindow() {
   saveView_ = new TSaveSettingsWidget(*save_, storage_->GetContentTab());
   saveView_->setObjectName(QStringLiteral("SSC"));
   Place(saveView_, gui::TAlign::alTop, 7, 2, 10, 0).SetAutoSize(true);
-  saveView_->OnChooseFolder = [this](const std::string& current, std::string& chosen) {
+  saveView_->OnChooseFolder = [](const std::string& current, std::string& chosen) {
     TDirSelectDialogSpr dialog;
     dialog.InitialDir = current;
     if (!dialog.Execute()) return false;
