@@ -129,6 +129,10 @@ QSize TMultiLineButton<TButtonBase>::CalculatePreferredSize(int forWidth) const 
     self->blockSignals(false);
   }
   if (forWidth < 0) return size;
+  if (wrapped_ && wrapped_->ForWidth == forWidth && wrapped_->Single == size && wrapped_->Caption == caption &&
+      wrapped_->Font == this->font())
+    return wrapped_->Size;
+  const QSize single = size;
   gui::TCanvas canvas(this->font());
   int available = AvailableWidth(forWidth);
   if (canvas.TextWidth(caption) >= available) {
@@ -136,6 +140,7 @@ QSize TMultiLineButton<TButtonBase>::CalculatePreferredSize(int forWidth) const 
     WrapTextToWidth(caption, available, canvas, lines);
     size.setHeight(static_cast<int>(lines.size()) * canvas.TextHeight(caption));
   }
+  wrapped_ = TWrapped{std::move(caption), this->font(), single, forWidth, size};
   return size;
 }
 

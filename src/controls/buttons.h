@@ -7,9 +7,11 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QFont>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,6 +79,16 @@ class TMultiLineButton : public TButtonBase, public gui::TSizedControl {
   bool wordWrap_ = true;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
+  // The last wrapped size and what it was measured from: a parent lays its children out
+  // again after each change of any of them, and measuring a caption is the costly part.
+  struct TWrapped {
+    std::string Caption;
+    QFont Font;
+    QSize Single;
+    int ForWidth = -1;
+    QSize Size;
+  };
+  mutable std::optional<TWrapped> wrapped_;
 };
 
 using TCheckBoxML = TMultiLineButton<QCheckBox>;
