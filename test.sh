@@ -22,7 +22,7 @@ cmake --build build-test
 # (syntax only, no code made).
 if [[ ! -f build-gcccheck/build.ninja ]]; then
   CC=gcc CXX=g++ cmake -S . -B build-gcccheck -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG= \
-    -DORVALIS_TESTS=OFF -DORVALIS_PCH=OFF -DORVALIS_SYNTAX_ONLY=ON
+    -DORVALIS_TESTS=OFF -DORVALIS_SYNTAX_ONLY=ON
 fi
 cmake --build build-gcccheck --target orvalis
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}

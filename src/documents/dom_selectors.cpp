@@ -71,7 +71,11 @@ bool MatchesAttributeExpression(const TDOMNode& node, std::string_view e) {
 // Tests nodes against one selector. Results of the parts of a chain are remembered for the
 // life of the matcher (one query), so that combinators cost linear work in the tree rather
 // than one test per ancestor or sibling for every candidate, which multiplies with each
-// further combinator.
+// further combinator. (In dom_detail, not file-local: NodeSelector::Impl holds one.)
+}  // namespace
+
+namespace dom_detail {
+
 class SelectorMatcher {
  public:
   explicit SelectorMatcher(std::string_view selector) : selector_(selector) {}
@@ -225,10 +229,6 @@ class SelectorMatcher {
   std::unordered_map<Key, SiblingFill, KeyHash> fills_;
 };
 
-}  // namespace
-
-namespace dom_detail {
-
 struct NodeSelector::Impl {
   SelectorMatcher matcher;
 };
@@ -239,6 +239,8 @@ NodeSelector::~NodeSelector() = default;
 bool NodeSelector::Matches(const TDOMNode& node) { return impl_->matcher.Test(node); }
 
 }  // namespace dom_detail
+
+using dom_detail::SelectorMatcher;
 
 bool TDOMNode::MatchesSelector(std::string_view selector) const { return SelectorMatcher(selector).Test(*this); }
 

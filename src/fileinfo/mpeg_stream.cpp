@@ -60,14 +60,14 @@ void ReadPrivateStream1(const std::uint8_t* buf, std::size_t n, std::size_t i, T
   }
   if (buf[p + 4] != 0x0B || buf[p + 5] != 0x77) return;
   static constexpr std::int32_t kRates[] = {48000, 44100, 32000};
-  static constexpr std::int32_t kBitRates[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
-                                               192, 224, 256, 320, 384, 448, 512, 576, 640};
+  static constexpr std::int32_t kAc3BitRates[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                                                  192, 224, 256, 320, 384, 448, 512, 576, 640};
   static constexpr std::int32_t kChannels[] = {2, 1, 2, 3, 3, 4, 4, 5};
   static constexpr std::uint32_t kMasks[] = {0, 4, 3, 7, 0x103, 0x107, 0x603, 0x607};
   const int rate = buf[p + 8] >> 6;
   if (rate < 3) info.AudioSampleRate = kRates[rate];
   const int size = (buf[p + 8] & 0x3F) / 2;
-  if (size <= 18) info.AudioBitRate = kBitRates[size];
+  if (size <= 18) info.AudioBitRate = kAc3BitRates[size];
   const int mode = buf[p + 10] >> 5;
   info.AudioChannels = kChannels[mode];
   info.AudioMask = kMasks[mode];
@@ -93,8 +93,8 @@ bool ReadMPEGAudioHeader(const std::uint8_t* h, TMpgInfo& info) {
       rate = table == 0 ? kV2L1[index] : kV2L23[index];
   }
   if (rate > 0) info.AudioBitRate = rate;
-  static constexpr std::int32_t kSampleRates[] = {44100, 48000, 32000, 0};
-  info.AudioSampleRate = kSampleRates[(h[2] >> 2) & 3];
+  static constexpr std::int32_t kMpegSampleRates[] = {44100, 48000, 32000, 0};
+  info.AudioSampleRate = kMpegSampleRates[(h[2] >> 2) & 3];
   info.AudioChannels = (h[3] >> 6) == 3 ? 1 : 2;
   return true;
 }

@@ -251,8 +251,8 @@ void TMainWindow::CreateObjects() {
     (void)ShowFileListColumnsDialog(*list_, widths, parent);
   };
   TSOWindowHooks& hooks = settingsWindow_->Hooks;
-  hooks.FilterDialog = [this](TFileListView& list, QWidget* parent) {
-    if (!running_) (void)ShowFileListFilterDialog(list, parent);
+  hooks.FilterDialog = [this](TFileListView& view, QWidget* parent) {
+    if (!running_) (void)ShowFileListFilterDialog(view, parent);
   };
   hooks.OpenWith = [this](QWidget* parent) { ShowContextMenuDialog(parent, *settings_); };
   hooks.FileAssociations = [this](const std::vector<std::pair<std::string, std::string>>& extensions,
