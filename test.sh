@@ -27,4 +27,7 @@ fi
 cmake --build build-gcccheck --target orvalis
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+# The suites start the program, strace and outside tools beside themselves: a suite a core
+# oversubscribes the machine. Three suites for every four cores end as soon and cost a fifth
+# less CPU time (8 cores: 224 s and 1,225 CPU-s against 231 s and 1,548 CPU-s).
+ctest --test-dir build-test --output-on-failure -j "$((($(nproc) * 3 + 3) / 4))"

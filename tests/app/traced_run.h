@@ -441,7 +441,14 @@ class StoppedRun {
       if (LookForTheStop()) break;
       siginfo_t info{};
       if (::waitid(P_PID, static_cast<id_t>(run_.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) {
-        seen_ = "the run ended without stopping";
+        // What it said and the last calls strace saw, so that a run that took another way
+        // than the recorded one shows which.
+        const std::vector<TracedCall> calls = TracedCalls(ReadBytes(log_));
+        seen_ = "the run ended without stopping; it wrote \"" + ReadBytes(run_.errPath).substr(0, 600) +
+                "\"; its last calls of that kind:";
+        for (std::size_t k = calls.size() > 6 ? calls.size() - 6 : 0; k < calls.size(); ++k) {
+          seen_ += "\n  " + calls[k].line.substr(0, 160);
+        }
         break;
       }
       if (std::chrono::steady_clock::now() >= end) {
@@ -494,8 +501,12 @@ class StoppedRun {
   // Whether strace's log shows every thread of the program stopped; then stopped_ says
   // whether after the chosen call.
   bool LookForTheStop() {
+    // The log grows by a line for each traced call the program makes on its way to the
+    // stop; it is parsed only once the stop is in it.
+    const std::string log = ReadBytes(log_);
+    if (log.find("--- SIGSTOP ") == std::string::npos) return false;
     std::set<pid_t> stoppedThreads;
-    const std::optional<TracedCall> at = StoppedCall(ReadBytes(log_), &stoppedThreads);
+    const std::optional<TracedCall> at = StoppedCall(log, &stoppedThreads);
     if (!at) return false;
     seen_ = at->line;
     const pid_t program = ProgramOf(at->thread);
