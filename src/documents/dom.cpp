@@ -1,6 +1,7 @@
 #include "documents/dom.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iterator>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
 #include "documents/detail/spreadsheet_markup.h"
+#include "documents/detail/textio.h"
 #include "documents/detail/xml_stream.h"
 #include "platform/utf8.h"
 #include "textfiles/textfile.h"
@@ -749,7 +751,60 @@ bool TDOMNode::HoldsAsRawText(std::string_view text) const {
   return DomRawTextEnd(written, 0, TagName) == text.size();
 }
 
+namespace {
+
+std::atomic<std::uint64_t> domTreeMemoryBoundSet{0};
+
+}  // namespace
+
+std::uint64_t DocumentTreeMemoryBound() {
+  const std::uint64_t set = domTreeMemoryBoundSet.load(std::memory_order_relaxed);
+  if (set > 0) return set;
+  return docio::UsableMemory() / 4;
+}
+
+void SetDocumentTreeMemoryBound(std::uint64_t bytes) {
+  domTreeMemoryBoundSet.store(bytes, std::memory_order_relaxed);
+}
+
+std::uint64_t DocumentTreeMemoryEstimate(std::string_view text) {
+  // A node begins at a "<" that may open a tag or markup (an element, or markup kept), or is
+  // the text before one (where the byte before it is no ">" that ended a tag); each word
+  // inside a tag may be an attribute or a class; texts, names and values are copies of the
+  // text's bytes. The costs are those of the objects with their allocations, measured.
+  constexpr std::uint64_t kPerNode = 288, kPerWord = 112, kPerByte = 2;
+  std::uint64_t nodes = 2, words = 0;
+  bool inTag = false, blank = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<' && (DomOpensTag(text, i) || (i + 1 < text.size() && (text[i + 1] == '!' || text[i + 1] == '?')))) {
+      nodes += i > 0 && text[i - 1] == '>' ? 1 : 2;
+      inTag = true;
+    } else if (c == '>') {
+      inTag = false;
+    } else if (inTag) {
+      const bool isBlank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+      words += blank && !isBlank;
+      blank = isBlank;
+    }
+  }
+  return nodes * kPerNode + words * kPerWord + kPerByte * text.size();
+}
+
 bool TDocDOM::LoadFromText(std::string_view text) {
+  LoadFailure.clear();
+  const std::uint64_t need = DocumentTreeMemoryEstimate(text);
+  const std::uint64_t bound = DocumentTreeMemoryBound();
+  if (need > bound) {
+    // Refused before anything is built: the tree would not fit the memory.
+    Clear();
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    LoadFailure = "the document (" + std::to_string((text.size() + kMiB - 1) / kMiB) +
+                  " MiB) is too large for its tree, which would take about " + std::to_string((need + kMiB - 1) / kMiB) +
+                  " MiB of memory; at most " + std::to_string(bound / kMiB) +
+                  " MiB are allowed (a quarter of the memory)";
+    return false;
+  }
   const bool readAsXml = Parse(text, dkHtml, false);
   // A text whose first element told nothing shows HTML by a later element at the top: it is
   // read again as HTML where it was not read so already.

@@ -75,6 +75,15 @@ enum TDocDOMKind : std::int32_t {
   dkUndecided,  // as HTML, but no element is read as text where it may be XML's (see above)
 };
 
+// The most memory (bytes) a document tree may take: a quarter of the smaller of the
+// machine's physical memory and the process's address-space limit, or what
+// SetDocumentTreeMemoryBound set (0 goes back to that). Thread-safe.
+std::uint64_t DocumentTreeMemoryBound();
+void SetDocumentTreeMemoryBound(std::uint64_t bytes);
+// What the tree of a text would take at most (bytes), told from its size and its counts of
+// "<" and "=" before anything is built.
+std::uint64_t DocumentTreeMemoryEstimate(std::string_view text);
+
 class TDOMNode;
 using TDOMNodeArray = std::vector<TDOMNode*>;
 using TDOMNodeOwnedArray = std::vector<std::unique_ptr<TDOMNode>>;
@@ -251,9 +260,12 @@ class TDocDOM {
 
   // Frees every node under the root and empties the prolog.
   void Clear();
-  // Parses markup into the tree (the previous tree is freed first); always true. How the
-  // text was read is Kind afterwards.
+  // Parses markup into the tree (the previous tree is freed first); true. How the text was
+  // read is Kind afterwards. A text whose tree would take more than DocumentTreeMemoryBound
+  // is not parsed: false, with an empty tree and LoadFailure saying why.
   bool LoadFromText(std::string_view text);
+  // Why the last LoadFromText left the tree empty; empty when it read its text.
+  std::string LoadFailure;
   // How the last text loaded was read (see the head of this file); dkHtml for a new or
   // cleared document.
   TDocDOMKind Kind() const noexcept { return kind_; }

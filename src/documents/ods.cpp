@@ -60,6 +60,9 @@ struct OdsReadRow {
   TStrArray Cells;
   std::int64_t EmptyTail = 0;
   std::int64_t Repeat = 1;
+  std::int64_t RepeatLeftOut = 0;  // repeats beyond the sheet's last row
+  std::int64_t TextBytes = 0;      // of its cells' texts
+  std::int64_t TextCells = 0;      // cells with text
 };
 
 }  // namespace
@@ -68,6 +71,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   rows_.clear();
   LastZipStatus = ZipReadStatus::Ok;
   LastError.clear();
+  LastWarning.clear();
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) {
     LastError = spreadsheet_detail::kNoSheetFile;
@@ -89,29 +93,41 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   std::int64_t rowsTotal = 0;  // rows with their repeats
   std::int32_t paragraphs = 0;
   bool found = false, ok = true;
-  bool tooLarge = false;  // beyond the sheet's rows or MaxImportCells
+  bool tooLarge = false;  // beyond MaxImportCells or MaxImportTextBytes
   std::vector<OdsReadRow> rows;
   std::int64_t cells = 0;  // cells other than empty row ends
+  std::int64_t textBytes = 0;
+  std::int64_t leftOut = 0, cutCells = 0;  // cells with text beyond the sheet's limits, cells cut
+  bool rowBeyond = false;                  // the open row lies beyond the sheet's last row
+  bool textCut = false;                    // the open cell's text was longer than kept
   std::int64_t repeat = 1;
   std::string text, stringValue;
   std::int64_t blankBudget = std::int64_t{64} << 20;
   const auto finishCell = [&]() -> bool {
-    if (rows.empty()) return true;
-    OdsReadRow& row = rows.back();
     if (covered) {
       text.clear();
     } else if (paragraphs == 0) {
       text = std::move(stringValue);
     }
+    if (rows.empty() || rowBeyond) {
+      if (!text.empty()) leftOut += repeat;
+      return true;
+    }
+    OdsReadRow& row = rows.back();
     const std::int64_t width = static_cast<std::int64_t>(row.Cells.size()) + row.EmptyTail;
     const std::int64_t n = std::min(repeat, kSpreadsheetMaxColumns - width);
+    if (!text.empty() && n < repeat) leftOut += repeat - std::max<std::int64_t>(n, 0);
     if (n <= 0) return true;  // beyond the column limit
     if (text.empty()) {
       row.EmptyTail += n;
       return true;
     }
+    if (spreadsheet_detail::CutCellText(text) || textCut) ++cutCells;
     cells += row.EmptyTail + n;
-    if (cells > MaxImportCells) {
+    textBytes += static_cast<std::int64_t>(text.size()) * n;
+    row.TextBytes += static_cast<std::int64_t>(text.size()) * n;
+    row.TextCells += n;
+    if (cells > MaxImportCells || textBytes > MaxImportTextBytes) {
       tooLarge = true;
       return false;
     }
@@ -160,7 +176,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
           leftOutDepth = depth;
         } else if (paragraphDepth == 0 && (name == "p" || name == "h")) {
           paragraphDepth = depth;
-          if (paragraphs++ > 0) text += '\n';
+          if (paragraphs++ > 0) spreadsheet_detail::AppendCellText(text, "\n", textCut);
         } else if (paragraphDepth > 0 && name == "s") {
           std::string count;
           std::int32_t n = 1;
@@ -173,29 +189,30 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
             ok = false;
             return false;
           }
-          text.append(static_cast<std::size_t>(n), ' ');
+          spreadsheet_detail::AppendCellText(text, std::string(static_cast<std::size_t>(n), ' '), textCut);
         } else if (paragraphDepth > 0 && name == "tab") {
-          text += '\t';
+          spreadsheet_detail::AppendCellText(text, "\t", textCut);
         } else if (paragraphDepth > 0 && name == "line-break") {
-          text += '\n';
+          spreadsheet_detail::AppendCellText(text, "\n", textCut);
         }
       } else if (name == "table-row") {
-        if (rowsTotal >= kSpreadsheetMaxRows) {
-          ok = false;
-          tooLarge = true;
-          return false;
-        }
-        rows.emplace_back();
         rowDepth = depth;
-        // Repeats reach at most the sheet's last row, as in the programs that write them.
-        rows.back().Repeat =
-            std::min(OdsRepeatCount(e.Attributes, "number-rows-repeated"), kSpreadsheetMaxRows - rowsTotal);
-        rowsTotal += rows.back().Repeat;
+        // Rows beyond the sheet's last row are not kept (their cells with text are counted).
+        rowBeyond = rowsTotal >= kSpreadsheetMaxRows;
+        if (!rowBeyond) {
+          rows.emplace_back();
+          // Repeats reach at most the sheet's last row, as in the programs that write them.
+          const std::int64_t asked = OdsRepeatCount(e.Attributes, "number-rows-repeated");
+          rows.back().Repeat = std::min(asked, kSpreadsheetMaxRows - rowsTotal);
+          rows.back().RepeatLeftOut = asked - rows.back().Repeat;
+          rowsTotal += rows.back().Repeat;
+        }
       } else if (name == "table-cell" || name == "covered-table-cell") {
         covered = name == "covered-table-cell";
         cellDepth = depth;
         paragraphs = 0;
         text.clear();
+        textCut = false;
         stringValue.clear();
         (void)xml_stream::FindAttribute(e.Attributes, "string-value", stringValue);
         repeat = OdsRepeatCount(e.Attributes);
@@ -218,21 +235,24 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
         return ok;
       } else if (depth == rowDepth) {
         rowDepth = 0;
-        // The copies of a repeated row count against the cell limit as its own cells do.
-        if (!rows.empty()) {
+        // The copies of a repeated row count against the limits as its own cells do.
+        if (!rows.empty() && !rowBeyond) {
           const OdsReadRow& row = rows.back();
           cells += static_cast<std::int64_t>(row.Cells.size()) * (row.Repeat - 1);
-          if (cells > MaxImportCells) {
+          textBytes += row.TextBytes * (row.Repeat - 1);
+          leftOut += row.TextCells * row.RepeatLeftOut;
+          if (cells > MaxImportCells || textBytes > MaxImportTextBytes) {
             ok = false;
             tooLarge = true;
             return false;
           }
         }
+        rowBeyond = false;
       } else if (depth == tableDepth) {
         tableRead = true;  // the first table
       }
     } else if (paragraphDepth > 0 && leftOutDepth == 0) {
-      xml_stream::AppendText(text, e);
+      spreadsheet_detail::AppendCellText(text, e, textCut);
     }
     return true;
   };
@@ -240,7 +260,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   TZipFileExtractor zip(file);
   zip.MaxEntrySize = xml_stream::kSheetStreamMaxEntrySize;
   const ZipReadStatus status =
-      xml_stream::ScanZipEntry(zip, "content.xml", handle, empty, xml_stream::Check::WellFormed);
+      xml_stream::ScanZipEntry(zip, "content.xml", handle, empty, xml_stream::Check::WellFormed, true);
   if (status != ZipReadStatus::Ok && status != ZipReadStatus::EntryNotFound) {
     LastZipStatus = status;
     LastError = spreadsheet_detail::ZipFailureText(status);
@@ -249,9 +269,10 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
   if (empty || !ok || !found) {
     if (empty) {
       LastError = "the file holds no content.xml";
+    } else if (tooLarge && textBytes > MaxImportTextBytes) {
+      LastError = "the sheet's texts come to more than " + std::to_string(MaxImportTextBytes) + " bytes";
     } else if (tooLarge) {
-      LastError = "the sheet holds more than " + std::to_string(kSpreadsheetMaxRows) + " rows or " +
-                  std::to_string(MaxImportCells) + " cells";
+      LastError = "the sheet holds more than " + std::to_string(MaxImportCells) + " cells";
     } else if (blankBudget < 0) {
       LastError = "the sheet asks for more blanks than the import reads";
     } else if (!ok) {
@@ -285,6 +306,7 @@ bool TDocODSMinimal::LoadFromFile(std::string_view path) {
     for (std::int64_t k = 1; k < row.Repeat; ++k) rows_.push_back(row.Cells);
     rows_.push_back(std::move(row.Cells));
   }
+  LastWarning = spreadsheet_detail::IncompleteLoadWarning(leftOut, cutCells);
   return true;
 }
 

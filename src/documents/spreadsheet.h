@@ -20,6 +20,13 @@ inline constexpr std::int32_t kSpreadsheetMaxColumns = 16384;
 // Default for the most cells a reader builds (4,194,304, about 130 MB of empty cells); a
 // larger sheet fails to load instead of exhausting memory.
 inline constexpr std::int64_t kSpreadsheetMaxImportCells = std::int64_t{1} << 22;
+// The longest text a cell holds in spreadsheet programs (characters); the readers cut a
+// longer one.
+inline constexpr std::int64_t kSpreadsheetMaxCellChars = 32767;
+// Default for the most bytes of cell texts a reader keeps (1 GiB): a shared string used by
+// many cells, and a repeated cell, is copied into each, so that a small file could otherwise
+// ask for far more memory than it holds.
+inline constexpr std::int64_t kSpreadsheetMaxImportTextBytes = std::int64_t{1} << 30;
 
 // How a column's width is chosen.
 enum TCSWidthType : std::int32_t {
@@ -128,10 +135,16 @@ class TDocBaseSpreadsheetMinimal {
   std::int32_t Zoom = 100;      // per cent
   bool CreateLinks = false;     // cells with "<a href=\"...\">...</a>" become hyperlinks
   std::string SheetName = "Sheet";
-  // The readers fail instead of building more cells than this.
+  // The readers fail instead of building more cells than this, or reading more shared
+  // strings, or keeping more bytes of cell texts than MaxImportTextBytes.
   std::int64_t MaxImportCells = kSpreadsheetMaxImportCells;
+  std::int64_t MaxImportTextBytes = kSpreadsheetMaxImportTextBytes;
   // Why the last load or save failed (empty when it did not).
   std::string LastError;
+  // After a load that succeeded: what of the sheet it could not load ("the data could not
+  // be loaded completely: ..."; cells beyond the last column or row left out, texts longer
+  // than kSpreadsheetMaxCellChars cut); empty when it loaded everything.
+  std::string LastWarning;
 
  protected:
   TStrArray2D rows_;

@@ -57,9 +57,12 @@ std::string Relationship(std::string_view id, std::string_view type, std::string
 // The sheet's rows placed by cell references, bounded by the import cell limit.
 class SheetGrid {
  public:
-  SheetGrid(TStrArray2D& rows, std::int64_t maxCells) : rows_(rows), maxCells_(maxCells) {}
+  SheetGrid(TStrArray2D& rows, std::int64_t maxCells, std::int64_t maxTextBytes)
+      : rows_(rows), maxCells_(maxCells), maxTextBytes_(maxTextBytes) {}
 
   [[nodiscard]] bool Place(std::int32_t row, std::int32_t column, std::string text) {
+    textBytes_ += static_cast<std::int64_t>(text.size());
+    if (textBytes_ > maxTextBytes_) return false;
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(column);
     const std::size_t width = static_cast<std::size_t>(maxcol_) + 1;
@@ -90,6 +93,8 @@ class SheetGrid {
     rows_[r][c] = std::move(text);
     return true;
   }
+  // Place failed for the bytes of the texts, not the cells.
+  bool TextsTooLarge() const noexcept { return textBytes_ > maxTextBytes_; }
 
  private:
   bool Grow(std::int64_t cells) {
@@ -111,6 +116,8 @@ class SheetGrid {
   std::int32_t maxcol_ = 0;
   std::int64_t cells_ = 0;
   std::int64_t maxCells_;
+  std::int64_t textBytes_ = 0;
+  std::int64_t maxTextBytes_;
 };
 
 }  // namespace
@@ -149,9 +156,10 @@ bool ParseCellReference(std::string_view reference, std::int32_t& column, std::i
 namespace {
 
 // Shared strings: one entry per si, the text of its t elements (phonetic runs left out).
+// No more entries than a sheet has cells are kept: a part of more is refused.
 class XlsxSharedStringsReader {
  public:
-  explicit XlsxSharedStringsReader(TStrArray& shared) : shared_(shared) {}
+  XlsxSharedStringsReader(TStrArray& shared, std::int64_t maxStrings) : shared_(shared), maxStrings_(maxStrings) {}
 
   bool On(const xml_stream::Scanner& scan, const xml_stream::Event& e) {
     if (e.Kind == xml_stream::EventKind::Error) {
@@ -162,8 +170,13 @@ class XlsxSharedStringsReader {
     const std::string_view name = xml_stream::LocalName(e.Name);
     if (e.Kind == xml_stream::EventKind::Start) {
       if (siDepth_ == 0 && name == "si") {
+        if (static_cast<std::int64_t>(shared_.size()) >= maxStrings_) {
+          tooMany_ = true;
+          return false;
+        }
         siDepth_ = scan.Depth();
         entry_.clear();
+        cut_ = false;
       } else if (siDepth_ > 0 && phoneticDepth_ == 0 && name == "rPh") {
         phoneticDepth_ = scan.Depth();
       } else if (siDepth_ > 0 && tDepth_ == 0 && name == "t") {
@@ -174,36 +187,42 @@ class XlsxSharedStringsReader {
       const std::int32_t depth = scan.Depth() + 1;  // of the element that ends
       if (depth == tDepth_) {
         tDepth_ = 0;
-        if (phoneticDepth_ == 0) entry_ += spreadsheet_detail::XlsxUnescapeString(t_);
+        if (phoneticDepth_ == 0) spreadsheet_detail::AppendCellText(entry_, spreadsheet_detail::XlsxUnescapeString(t_), cut_);
       }
       if (depth == phoneticDepth_) phoneticDepth_ = 0;
       if (depth == siDepth_) {
         siDepth_ = 0;
+        if (spreadsheet_detail::CutCellText(entry_) || cut_) cut.push_back(static_cast<std::int64_t>(shared_.size()));
         shared_.push_back(std::move(entry_));
         entry_.clear();
       }
     } else if (tDepth_ > 0 && phoneticDepth_ == 0) {
-      xml_stream::AppendText(t_, e);
+      spreadsheet_detail::AppendCellText(t_, e, cut_);
     }
     return true;
   }
   bool Failed() const noexcept { return failed_; }
+  bool TooMany() const noexcept { return tooMany_; }
   const std::string& Reason() const noexcept { return reason_; }
+
+  std::vector<std::int64_t> cut;  // the entries cut, ascending
 
  private:
   TStrArray& shared_;
+  std::int64_t maxStrings_;
   std::string reason_;
   std::int32_t siDepth_ = 0, tDepth_ = 0, phoneticDepth_ = 0;
   std::string entry_, t_;  // the entry so far, the text of its open t element
-  bool failed_ = false;
+  bool failed_ = false, tooMany_ = false, cut_ = false;
 };
 
 // The sheet's cells placed as they are met. A cell's place is its reference; a cell without
 // one follows the cell before it in its row.
 class XlsxSheetReader {
  public:
-  XlsxSheetReader(TStrArray2D& rows, const TStrArray& shared, std::int64_t maxCells)
-      : grid_(rows, maxCells), shared_(shared) {}
+  XlsxSheetReader(TStrArray2D& rows, const TStrArray& shared, const std::vector<std::int64_t>& sharedCut,
+                  std::int64_t maxCells, std::int64_t maxTextBytes)
+      : grid_(rows, maxCells, maxTextBytes), shared_(shared), sharedCut_(sharedCut) {}
 
   // False to stop: at the end of the part, or on a failure. What follows the sheet data is
   // only read to the end to know that the part is well-formed.
@@ -237,7 +256,8 @@ class XlsxSheetReader {
       }
       if (depth == inlineTextDepth_) {
         inlineTextDepth_ = 0;
-        if (phoneticDepth_ == 0) inlineText_ += spreadsheet_detail::XlsxUnescapeString(t_);
+        if (phoneticDepth_ == 0)
+          spreadsheet_detail::AppendCellText(inlineText_, spreadsheet_detail::XlsxUnescapeString(t_), cut_);
       }
       if (depth == phoneticDepth_) phoneticDepth_ = 0;
       if (depth == inlineDepth_) inlineDepth_ = 0;
@@ -248,15 +268,21 @@ class XlsxSheetReader {
         return ok_;
       }
     } else if (cellDepth_ > 0) {
-      if (valueDepth_ > 0) xml_stream::AppendText(value_, e);
-      if (inlineTextDepth_ > 0 && phoneticDepth_ == 0) xml_stream::AppendText(t_, e);
+      if (valueDepth_ > 0) spreadsheet_detail::AppendCellText(value_, e, valueCut_);
+      if (inlineTextDepth_ > 0 && phoneticDepth_ == 0) spreadsheet_detail::AppendCellText(t_, e, cut_);
     }
     return true;
   }
+  // Cells with text left out (beyond the sheet's limits or without a valid reference), and
+  // cells whose text was cut.
+  std::int64_t CellsLeftOut() const noexcept { return leftOut_; }
+  std::int64_t CellsCut() const noexcept { return cutCells_; }
   // The sheet data was found, closed, and every cell placed.
   bool Read() const noexcept { return ok_ && closed_; }
   // Why it was not read.
-  std::string Failure(std::int64_t maxCells) const {
+  std::string Failure(std::int64_t maxCells, std::int64_t maxTextBytes) const {
+    if (tooLarge_ && grid_.TextsTooLarge())
+      return "the sheet's texts come to more than " + std::to_string(maxTextBytes) + " bytes";
     if (tooLarge_) return "the sheet holds more than " + std::to_string(maxCells) + " cells";
     if (!inData_ && !broken_) return "xl/worksheets/sheet1.xml holds no sheetData";
     return "xl/worksheets/sheet1.xml is not well-formed XML: " + reason_;
@@ -286,7 +312,7 @@ class XlsxSheetReader {
       reference_.clear();
       value_.clear();
       inlineText_.clear();
-      valueSeen_ = inlineSeen_ = false;
+      valueSeen_ = inlineSeen_ = cut_ = valueCut_ = false;
       (void)xml_stream::FindAttribute(attributes, "t", type_);
       std::int32_t column = 0, refRow = 0;
       if (xml_stream::FindAttribute(attributes, "r", reference_)) {
@@ -306,13 +332,16 @@ class XlsxSheetReader {
 
   bool FinishCell() {
     std::string text;
+    bool cut = false;
     if (type_ == "s") {
       std::int32_t index = -1;
       if (dom_detail::TryDecimalInt32(value_, index) && index >= 0 &&
           static_cast<std::size_t>(index) < shared_.size()) {
         text = shared_[static_cast<std::size_t>(index)];
+        cut = std::binary_search(sharedCut_.begin(), sharedCut_.end(), std::int64_t{index});
       }
     } else if (type_ == "inlineStr") {
+      cut = inlineSeen_ ? cut_ : valueCut_;
       text = inlineSeen_ ? std::move(inlineText_) : std::move(value_);
     } else if (type_ == "b") {
       text = value_ == "1" ? "true" : value_ == "0" ? "false" : std::move(value_);
@@ -323,12 +352,21 @@ class XlsxSheetReader {
       // Numbers, dates and errors: the value as the file holds it.
       text = std::move(value_);
     }
-    if (!cellPlaced_ || text.empty()) return true;
+    if (type_ != "s" && type_ != "inlineStr") cut = valueCut_;
+    if (text.empty()) return true;
+    if (!cellPlaced_) {
+      ++leftOut_;
+      return true;
+    }
+    if (spreadsheet_detail::CutCellText(text) || cut) ++cutCells_;
     return grid_.Place(static_cast<std::int32_t>(cellRow_), static_cast<std::int32_t>(cellColumn_), std::move(text));
   }
 
   SheetGrid grid_;
   const TStrArray& shared_;
+  const std::vector<std::int64_t>& sharedCut_;
+  std::int64_t leftOut_ = 0, cutCells_ = 0;
+  bool cut_ = false, valueCut_ = false;  // the open cell's inline text, its value
   bool inData_ = false, closed_ = false, ok_ = true, tooLarge_ = false, broken_ = false;
   std::int32_t dataDepth_ = 0;
   std::int64_t row_ = -1, lastColumn_ = -1;
@@ -346,6 +384,7 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
   rows_.clear();
   LastZipStatus = ZipReadStatus::Ok;
   LastError.clear();
+  LastWarning.clear();
   const std::string file(path);
   if (!zip_detail::RegularFileExists(file)) {
     LastError = spreadsheet_detail::kNoSheetFile;
@@ -363,30 +402,37 @@ bool TDocXLSXMinimal::LoadFromFile(std::string_view path) {
     return true;
   };
   TStrArray shared;
-  XlsxSharedStringsReader sharedReader(shared);
+  XlsxSharedStringsReader sharedReader(shared, MaxImportCells);
   bool empty = true;
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/sharedStrings.xml",
           [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sharedReader.On(scan, e); }, empty,
-          xml_stream::Check::WellFormed))) {
+          xml_stream::Check::WellFormed, true))) {
+    return false;
+  }
+  if (sharedReader.TooMany()) {
+    LastError = "xl/sharedStrings.xml holds more than " + std::to_string(MaxImportCells) +
+                " strings, more than the cells a sheet is read with";
     return false;
   }
   if (sharedReader.Failed()) {
     LastError = "xl/sharedStrings.xml is not well-formed XML: " + sharedReader.Reason();
     return false;
   }
-  XlsxSheetReader sheet(rows_, shared, MaxImportCells);
+  XlsxSheetReader sheet(rows_, shared, sharedReader.cut, MaxImportCells, MaxImportTextBytes);
   if (zipFailed(xml_stream::ScanZipEntry(
           zip, "xl/worksheets/sheet1.xml",
           [&](const xml_stream::Scanner& scan, const xml_stream::Event& e) { return sheet.On(scan, e); }, empty,
-          xml_stream::Check::WellFormed))) {
+          xml_stream::Check::WellFormed, true))) {
     return false;
   }
   if (empty || !sheet.Read()) {
-    LastError = empty ? std::string("the file holds no xl/worksheets/sheet1.xml") : sheet.Failure(MaxImportCells);
+    LastError = empty ? std::string("the file holds no xl/worksheets/sheet1.xml")
+                      : sheet.Failure(MaxImportCells, MaxImportTextBytes);
     TStrArray2D().swap(rows_);
     return false;
   }
+  LastWarning = spreadsheet_detail::IncompleteLoadWarning(sheet.CellsLeftOut(), sheet.CellsCut());
   return true;
 }
 

@@ -350,7 +350,9 @@ class TFileListView {
   // or each other are read once. False when the file is missing, and when it cannot be read
   // (no regular file, larger than 256 MiB, a read error, a table that cannot be read as one):
   // then LastImportFailure names the file and the reason, and the view shows it (ShowError)
-  // or, without a view, OnAddProblem reports it.
+  // or, without a view, OnAddProblem reports it. A table read but not completely (cells
+  // beyond the sheet's last column or row, cells cut) gives what was read, and the table's
+  // warning as a line not added (ImportProblems, OnAddProblem).
   bool ImportFileList(std::string_view fileName, bool refresh);
   // Why the last import that failed could not read its file (file: reason); emptied by
   // every ImportFileList.

@@ -398,16 +398,18 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
   std::string refusal;
   if (!ListFileUsable(fileName, refusal)) return RefuseImport(fileName, refusal);
   TStrArray2D rows;
-  std::string failure;
+  std::string failure, warning;
   bool withLosses = false;
   if (extension == "XLSX") {
     TDocXLSXMinimal table;
     if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
     failure = table.LastError;
+    warning = table.LastWarning;
   } else if (extension == "ODS") {
     TDocODSMinimal table;
     if (table.LoadFromFile(fileName)) rows = std::move(table.GetRows());
     failure = table.LastError;
+    warning = table.LastWarning;
   } else {
     TDocCSV table;
     std::string text;
@@ -420,6 +422,8 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
   }
   // A sheet that reads as nothing is said so, instead of adding nothing without a word.
   if (!failure.empty()) return RefuseImport(fileName, failure);
+  // What was loaded is imported; what was not is named as a line not added is.
+  if (!warning.empty()) AddProblem(fileName, warning);
   for (const TStrArray& row : rows) {
     for (const std::string& cell : row) {
       if (ListFull()) return true;

@@ -205,6 +205,90 @@ TEST(OdsReader, RepeatsAreBoundedByTheSheet) {
   doc.MaxImportCells = kSpreadsheetMaxRows;
   ASSERT_TRUE(doc.LoadFromFile(dir / "r.ods"));
   EXPECT_EQ(doc.GetRows().size(), static_cast<std::size_t>(kSpreadsheetMaxRows));
+  // The repeats beyond the last row held text: the load says what it left out.
+  EXPECT_EQ(doc.LastWarning,
+            "the data could not be loaded completely: 951424 cells beyond the last column (XFD) or row (1048576), "
+            "or without a place, were left out");
+}
+
+// Rows beyond the sheet's last row are left out, not refused: with text the load says so,
+// empty ones (formatting) are no loss. What lies within the sheet is kept.
+TEST(OdsReader, RowsBeyondTheLastRowAreNamed) {
+  const std::string full = "<table:table-row table:number-rows-repeated=\"1048575\"><table:table-cell/></table:table-row>";
+  const std::string cellX = "<table:table-cell><text:p>x</text:p></table:table-cell>";
+  const struct {
+    const char* what;
+    std::string rows;
+    const char* warning;
+  } cases[] = {
+      {"a row of text after the last", full + "<table:table-row>" + cellX + "</table:table-row><table:table-row>" +
+                                            cellX + cellX + "</table:table-row>",
+       "3 cells"},
+      {"a repeated row of text across the last", full.substr(0, full.find("1048575")) + "1048574\">" +
+                                                     "<table:table-cell/></table:table-row><table:table-row "
+                                                     "table:number-rows-repeated=\"3\">" + cellX + "</table:table-row>",
+       "2 cells"},
+      {"empty rows after the last", full + "<table:table-row><table:table-cell/></table:table-row><table:table-row "
+                                           "table:number-rows-repeated=\"9\"><table:table-cell/></table:table-row>",
+       ""},
+  };
+  ScratchFolder dir;
+  for (const auto& c : cases) {
+    test::WriteBytes(dir / "b.ods", Package(Content("<table:table-row><table:table-cell><text:p>first</text:p>"
+                                                    "</table:table-cell></table:table-row>" +
+                                                    c.rows)));
+    TDocODSMinimal doc;
+    ASSERT_TRUE(doc.LoadFromFile(dir / "b.ods")) << c.what << ": " << doc.LastError;
+    ASSERT_FALSE(doc.GetRows().empty()) << c.what;
+    EXPECT_EQ(doc.GetRows()[0], TStrArray{"first"}) << c.what;
+    if (*c.warning == '\0') {
+      EXPECT_EQ(doc.LastWarning, "") << c.what;
+    } else {
+      EXPECT_TRUE(doc.LastWarning.starts_with(std::string("the data could not be loaded completely: ") + c.warning +
+                                              " beyond the last column"))
+          << c.what << ": " << doc.LastWarning;
+    }
+  }
+}
+
+// A cell longer than a cell holds is cut after 32767 characters, and the load says so; a
+// cell repeated copies its text, which counts into MaxImportTextBytes.
+TEST(OdsReader, LongCellsAreCutAndRepeatedTextsBounded) {
+  std::string huge;
+  while (huge.size() < (std::size_t{4} << 20)) huge += "ab\xE2\x82\xAC&amp;";
+  ScratchFolder dir;
+  test::WriteBytes(dir / "l.ods", Package(Content("<table:table-row><table:table-cell><text:p>" + huge +
+                                                  "</text:p><text:p>second</text:p></table:table-cell>"
+                                                  "<table:table-cell office:string-value=\"" + huge +
+                                                  "\"/><table:table-cell><text:p>short</text:p></table:table-cell>"
+                                                  "</table:table-row>")));
+  TDocODSMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "l.ods")) << doc.LastError;
+  ASSERT_EQ(doc.GetRows().size(), 1u);
+  const TStrArray& row = doc.GetRows()[0];
+  ASSERT_EQ(row.size(), 3u);
+  std::string cut;  // "ab", the euro sign and "&": four characters in 6 bytes
+  while (cut.size() < 6 * 8191) cut += "ab\xE2\x82\xAC&";
+  cut += "ab\xE2\x82\xAC";
+  EXPECT_EQ(row[0], cut);
+  EXPECT_EQ(row[1], cut);
+  EXPECT_EQ(row[2], "short");
+  EXPECT_EQ(doc.LastWarning, "the data could not be loaded completely: 2 cells longer than 32767 characters were cut");
+
+  // 1000 bytes repeated over 100 columns and 20 rows: 2,000,000 bytes of texts.
+  test::WriteBytes(dir / "r.ods", Package(Content("<table:table-row table:number-rows-repeated=\"20\"><table:table-cell "
+                                                  "table:number-columns-repeated=\"100\"><text:p>" +
+                                                  std::string(1000, 'x') + "</text:p></table:table-cell></table:table-row>")));
+  for (const std::int64_t bound : {std::int64_t{1999999}, std::int64_t{2000000}}) {
+    TDocODSMinimal repeated;
+    repeated.MaxImportTextBytes = bound;
+    EXPECT_EQ(repeated.LoadFromFile(dir / "r.ods"), bound == 2000000) << bound;
+    if (bound == 2000000) {
+      EXPECT_EQ(repeated.GetRows().size(), 20u);
+    } else {
+      EXPECT_EQ(repeated.LastError, "the sheet's texts come to more than 1999999 bytes");
+    }
+  }
 }
 
 TEST(OdsReader, RepeatsAreBoundedByTheColumnLimit) {
@@ -220,6 +304,9 @@ TEST(OdsReader, RepeatsAreBoundedByTheColumnLimit) {
   ASSERT_EQ(doc.GetRows()[0].size(), static_cast<std::size_t>(kSpreadsheetMaxColumns));
   EXPECT_EQ(doc.GetRows()[0].front(), "first");
   EXPECT_EQ(doc.GetRows()[0].back(), "x");
+  // The repeats beyond the last column and the cell after them are named.
+  EXPECT_NE(doc.LastWarning.find(": " + std::to_string(2000000000 - 16383 + 1) + " cells beyond"), std::string::npos)
+      << doc.LastWarning;
 
   // Rows of full width soon exceed the cells a sheet import may build.
   std::string rows;

@@ -268,6 +268,135 @@ TEST(XlsxReader, LongColumnsReadInLinearTime) {
   EXPECT_EQ(doc.GetRows().back(), TStrArray{std::to_string(kRows)});
 }
 
+// Shared strings are bounded as the cells are: a part of more strings than the sheet may have
+// cells is refused with its reason, however small the archive (here 2.6 MB of "<si/>" and
+// "<si><t/></si>" in a few kB).
+TEST(XlsxReader, SharedStringsPastTheCellLimitAreRefused) {
+  ScratchFolder dir;
+  constexpr int kStrings = 200000;
+  for (const char* entry : {"<si/>", "<si><t/></si>"}) {
+    std::string shared = "<sst>";
+    for (int i = 0; i < kStrings; ++i) shared += entry;
+    shared += "</sst>";
+    test::WriteBytes(dir / "s.xlsx", SheetPackage(Rows("<row><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                                       "<c r=\"B1\"><v>x</v></c></row>"),
+                                                  shared));
+    for (const std::int64_t bound : {std::int64_t{kStrings} - 1, std::int64_t{kStrings}}) {
+      TDocXLSXMinimal doc;
+      doc.MaxImportCells = bound;
+      const bool read = doc.LoadFromFile(dir / "s.xlsx");
+      EXPECT_EQ(read, bound == kStrings) << entry << " / " << bound;
+      if (read) {
+        EXPECT_EQ(doc.GetRows(), (TStrArray2D{{"", "x"}}));
+        continue;
+      }
+      EXPECT_TRUE(doc.GetRows().empty());
+      EXPECT_EQ(doc.LastError, "xl/sharedStrings.xml holds more than " + std::to_string(bound) +
+                                   " strings, more than the cells a sheet is read with");
+    }
+  }
+}
+
+// Cells a sheet cannot hold (beyond column XFD or row 1048576, or with a reference that
+// names no place) are left out, and the load says the data could not be loaded completely;
+// what could be placed is kept. Empty cells there are no loss.
+TEST(XlsxReader, CellsOutsideTheSheetAreNamed) {
+  std::string wideRow;  // 16385 cells without references: the last one lies beyond XFD
+  for (int i = 0; i < kSpreadsheetMaxColumns + 1; ++i) wideRow += "<c><v>" + std::to_string(i % 7) + "</v></c>";
+  const struct {
+    const char* what;
+    std::string rows;
+    std::int64_t leftOut;
+  } cases[] = {
+      {"XFE1", "<row><c r=\"A1\"><v>a</v></c><c r=\"XFE1\"><v>x</v></c></row>", 1},
+      {"A1048577 and AAAA1",
+       "<row><c r=\"A1\"><v>a</v></c><c r=\"A1048577\"><v>x</v></c><c r=\"AAAA1\"><v>y</v></c></row>", 2},
+      {"a row of cells without references", "<row><c r=\"A1\"><v>a</v></c></row><row>" + wideRow + "</row>", 1},
+      {"cells without references after the last row",
+       "<row><c r=\"A1\"><v>a</v></c></row><row r=\"1048577\"><c><v>x</v></c><c><v>y</v></c></row>", 2},
+      {"references that name no place", "<row><c r=\"A1\"><v>a</v></c><c r=\"1A\"><v>x</v></c></row>", 1},
+      {"empty cells beyond the sheet", "<row><c r=\"A1\"><v>a</v></c><c r=\"XFE1\"/><c r=\"A1048577\"><v></v></c></row>",
+       0},
+  };
+  ScratchFolder dir;
+  for (const auto& c : cases) {
+    test::WriteBytes(dir / "o.xlsx", SheetPackage(Rows(c.rows)));
+    TDocXLSXMinimal doc;
+    ASSERT_TRUE(doc.LoadFromFile(dir / "o.xlsx")) << c.what << ": " << doc.LastError;
+    ASSERT_FALSE(doc.GetRows().empty()) << c.what;
+    EXPECT_EQ(doc.GetRows()[0][0], "a") << c.what;
+    if (c.leftOut == 0) {
+      EXPECT_EQ(doc.LastWarning, "") << c.what;
+      continue;
+    }
+    EXPECT_EQ(doc.LastWarning, "the data could not be loaded completely: " + std::to_string(c.leftOut) +
+                                   (c.leftOut == 1 ? " cell" : " cells") +
+                                   " beyond the last column (XFD) or row (1048576), or without a place, " +
+                                   (c.leftOut == 1 ? "was" : "were") + " left out")
+        << c.what;
+  }
+  // The wide row keeps its first 16384 cells.
+  test::WriteBytes(dir / "o.xlsx", SheetPackage(Rows("<row>" + wideRow + "</row>")));
+  TDocXLSXMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "o.xlsx"));
+  ASSERT_EQ(doc.GetRows().size(), 1u);
+  EXPECT_EQ(doc.GetRows()[0].size(), static_cast<std::size_t>(kSpreadsheetMaxColumns));
+  EXPECT_NE(doc.LastWarning.find("1 cell beyond"), std::string::npos) << doc.LastWarning;
+}
+
+// A text longer than a cell holds is cut after 32767 characters, never inside one, and the
+// load says so: inline strings, shared strings (of several runs) and values alike. Its
+// pieces are read as they come, so a huge cell costs neither memory nor time beyond its size.
+TEST(XlsxReader, CellsLongerThanACellHoldsAreCut) {
+  const std::string euro = "\xE2\x82\xAC";
+  std::string huge;  // 6 MiB of one- and three-byte characters, escapes and references
+  while (huge.size() < (std::size_t{6} << 20)) huge += "ab" + euro + "&amp;_x0041_";
+  std::string fits;  // exactly 32767 characters
+  for (std::int64_t i = 0; i < kSpreadsheetMaxCellChars; ++i) fits += i % 2 == 0 ? "x" : euro;
+  const std::string shared = "<sst><si><r><t>" + huge + "</t></r><r><t>" + huge + "</t></r></si><si><t>" + fits +
+                             "</t></si></sst>";
+  ScratchFolder dir;
+  test::WriteBytes(dir / "l.xlsx",
+                   SheetPackage(Rows("<row><c r=\"A1\" t=\"inlineStr\"><is><t>" + huge +
+                                     "</t></is></c><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"str\"><v>" + huge +
+                                     "</v></c><c r=\"D1\" t=\"s\"><v>1</v></c><c r=\"E1\" t=\"inlineStr\"><is><t>" + fits +
+                                     "</t></is></c></row>"),
+                                shared));
+  TDocXLSXMinimal doc;
+  ASSERT_TRUE(doc.LoadFromFile(dir / "l.xlsx")) << doc.LastError;
+  ASSERT_EQ(doc.GetRows().size(), 1u);
+  const TStrArray& row = doc.GetRows()[0];
+  ASSERT_EQ(row.size(), 5u);
+  // "ab", the euro sign, "&" and "A": five characters, 7 bytes, a unit.
+  std::string cut;
+  while (cut.size() < 7 * 6553) cut += "ab" + euro + "&A";
+  cut += "ab";
+  for (std::size_t c = 0; c < 3; ++c) EXPECT_EQ(row[c], cut) << c;
+  EXPECT_EQ(row[3], fits);
+  EXPECT_EQ(row[4], fits);
+  EXPECT_EQ(doc.LastWarning, "the data could not be loaded completely: 3 cells longer than 32767 characters were cut");
+}
+
+// A shared string copied into many cells counts into the bytes of texts kept; past
+// MaxImportTextBytes the sheet is refused instead of growing far beyond the file.
+TEST(XlsxReader, TextsPastTheBoundAreRefused) {
+  std::string cells;
+  for (int r = 1; r <= 2000; ++r) cells += "<row><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
+  ScratchFolder dir;
+  test::WriteBytes(dir / "t.xlsx", SheetPackage(Rows(cells), "<sst><si><t>" + std::string(1000, 'x') + "</t></si></sst>"));
+  for (const std::int64_t bound : {std::int64_t{1999999}, std::int64_t{2000000}}) {
+    TDocXLSXMinimal doc;
+    doc.MaxImportTextBytes = bound;
+    EXPECT_EQ(doc.LoadFromFile(dir / "t.xlsx"), bound == 2000000) << bound;
+    if (bound == 2000000) {
+      EXPECT_EQ(doc.GetRows().size(), 2000u);
+    } else {
+      EXPECT_TRUE(doc.GetRows().empty());
+      EXPECT_EQ(doc.LastError, "the sheet's texts come to more than 1999999 bytes");
+    }
+  }
+}
+
 TEST(XlsxCells, References) {
   struct Case {
     const char* reference;

@@ -175,6 +175,115 @@ TEST(XmlStream, WellFormedCheckGivesTheReason) {
   }
 }
 
+// A token fed in small pieces is looked at again only as the text after its start doubles:
+// a long text, value, comment or declaration costs work linear in its size, not in its size
+// times the number of pieces. The same holds with long texts handed out in pieces.
+TEST(XmlStream, LongTokensFedInSmallPiecesAreScannedInLinearTime) {
+  const std::string big(std::size_t{4} << 20, 'x');
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"text", "<r>" + big + "</r>"},
+      {"attribute value", "<r a=\"" + big + "\"/>"},
+      {"comment", "<r><!--" + big + "--></r>"},
+      {"CDATA", "<r><![CDATA[" + big + "]]></r>"},
+      {"processing instruction", "<r><?pi " + big + "?></r>"},
+      {"document type", "<!DOCTYPE r [<!ENTITY e \"" + big + "\">]><r/>"},
+  };
+  for (const auto& c : cases) {
+    for (const bool split : {false, true}) {
+      xml_stream::Scanner scan(xml_stream::Check::WellFormed);
+      scan.SplitLongTexts = split;
+      std::size_t textBytes = 0;
+      bool done = false, failed = false;
+      const auto drain = [&] {
+        while (!done) {
+          const xml_stream::Event e = scan.Next();
+          if (e.Kind == xml_stream::EventKind::NeedMore) return;
+          if (e.Kind == xml_stream::EventKind::Text) textBytes += e.Text.size();
+          failed = e.Kind == xml_stream::EventKind::Error;
+          done = e.Kind == xml_stream::EventKind::Done || failed;
+        }
+      };
+      for (std::size_t at = 0; at < c.text.size(); at += 1024) {
+        scan.Feed(std::string_view(c.text).substr(at, 1024));
+        drain();
+      }
+      scan.Finish();
+      drain();
+      EXPECT_FALSE(failed) << c.what << ": " << scan.ErrorReason();
+      const std::string what = c.what;
+      EXPECT_EQ(textBytes, what == "text" || what == "CDATA" ? big.size() : 0u) << c.what;
+      // Each piece looked at anew would be about size * size / (2 * 1024) bytes.
+      EXPECT_LE(scan.RescannedBytes(), 4 * c.text.size()) << c.what << (split ? " (split)" : "");
+    }
+  }
+}
+
+// Long texts handed out in pieces join to the text read whole: no piece ends inside a
+// character, a reference, a CR LF or a "]]>", and a fault across a piece's end is found with
+// its line as in the whole text.
+TEST(XmlStream, LongTextsComeInPiecesThatJoinToTheWholeText) {
+  constexpr std::size_t kAt = xml_stream::Scanner::kTextPiece + 100;  // where the marked run stands
+  const struct {
+    const char* run;
+    const char* reason;  // "" when the text is read
+  } runs[] = {
+      {"&amp;", ""},
+      {"&#x10FFFF;", ""},
+      {"\r\n", ""},
+      {"\xE2\x82\xAC", ""},
+      {"\xF0\x9F\x98\x80", ""},
+      {"]]]x", ""},
+      {"\n]]>", "\"]]>\" in text (line 2)"},
+      {"\n&nope;", "the undefined entity &nope; (line 2)"},
+      {"\n\xC3(", "the byte 0xC3, which is no UTF-8 (line 2)"},
+  };
+  for (const bool cdata : {false, true}) {
+    for (const auto& run : runs) {
+      if (cdata && std::string_view(run.run).find_first_of("&]") != std::string_view::npos) continue;
+      std::string text = cdata ? "<r><![CDATA[" : "<r>";
+      text += std::string(kAt - text.size(), 'a') + run.run + std::string(200, 'b') + (cdata ? "]]></r>" : "</r>");
+      xml_stream::Scanner whole(text, xml_stream::Check::WellFormed);
+      std::string expected;
+      for (xml_stream::Event e; (e = whole.Next()).Kind != xml_stream::EventKind::Done &&
+                                e.Kind != xml_stream::EventKind::Error;)
+        if (e.Kind == xml_stream::EventKind::Text) xml_stream::AppendText(expected, e);
+      EXPECT_EQ(whole.ErrorReason(), run.reason) << run.run;
+      // The first piece fed ends at every place around the run, so that the cut falls there.
+      for (std::size_t first = kAt - 12; first < kAt + 20; ++first) {
+        xml_stream::Scanner scan(xml_stream::Check::WellFormed);
+        scan.SplitLongTexts = true;
+        std::string joined;
+        std::size_t pieces = 0;
+        bool more = false, done = false;
+        const auto drain = [&] {
+          for (xml_stream::Event e; !done && (e = scan.Next()).Kind != xml_stream::EventKind::NeedMore;) {
+            done = e.Kind == xml_stream::EventKind::Done || e.Kind == xml_stream::EventKind::Error;
+            if (e.Kind != xml_stream::EventKind::Text) continue;
+            ++pieces;
+            more = e.More;
+            xml_stream::AppendText(joined, e);
+          }
+        };
+        scan.Feed(std::string_view(text).substr(0, first));
+        drain();
+        scan.Feed(std::string_view(text).substr(first));
+        drain();
+        scan.Finish();
+        drain();
+        const std::string where = std::string(run.run) + " / " + std::to_string(first) + (cdata ? " (CDATA)" : "");
+        EXPECT_EQ(scan.ErrorReason(), run.reason) << where;
+        if (*run.reason != '\0') continue;
+        EXPECT_EQ(joined, expected) << where;
+        EXPECT_EQ(pieces, 2u) << where;
+        EXPECT_FALSE(more) << where;
+      }
+    }
+  }
+}
+
 TEST(XmlStream, AttributesByLocalName) {
   std::string value;
   EXPECT_TRUE(xml_stream::FindAttribute(" x:r=\"B2\" t = 's'", "t", value));

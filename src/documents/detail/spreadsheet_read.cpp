@@ -24,6 +24,50 @@ std::string ZipFailureText(ZipReadStatus status) {
   }
 }
 
+void AppendCellText(std::string& out, const xml_stream::Event& text, bool& cut) {
+  if (out.size() >= kCellTextReadBytes) {
+    cut = true;
+    return;
+  }
+  xml_stream::AppendText(out, text);
+}
+
+void AppendCellText(std::string& out, std::string_view text, bool& cut) {
+  if (out.size() >= kCellTextReadBytes) {
+    cut = cut || !text.empty();
+    return;
+  }
+  out += text;
+}
+
+bool CutCellText(std::string& text) {
+  if (text.size() <= static_cast<std::size_t>(kSpreadsheetMaxCellChars)) return false;
+  std::size_t at = 0;
+  for (std::int64_t chars = 0; at < text.size() && chars < kSpreadsheetMaxCellChars; ++chars) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  if (at >= text.size()) return false;
+  text.resize(at);
+  return true;
+}
+
+std::string IncompleteLoadWarning(std::int64_t cellsLeftOut, std::int64_t cellsCut) {
+  if (cellsLeftOut <= 0 && cellsCut <= 0) return {};
+  std::string text = "the data could not be loaded completely: ";
+  if (cellsLeftOut > 0) {
+    text += std::to_string(cellsLeftOut) + (cellsLeftOut == 1 ? " cell" : " cells") +
+            " beyond the last column (XFD) or row (" + std::to_string(kSpreadsheetMaxRows) + "), or without a place, " +
+            (cellsLeftOut == 1 ? "was" : "were") + " left out";
+  }
+  if (cellsCut > 0) {
+    if (cellsLeftOut > 0) text += "; ";
+    text += std::to_string(cellsCut) + (cellsCut == 1 ? " cell" : " cells") + " longer than " +
+            std::to_string(kSpreadsheetMaxCellChars) + " characters " + (cellsCut == 1 ? "was" : "were") + " cut";
+  }
+  return text;
+}
+
 WorkBudget::WorkBudget(std::size_t partBytes) : left_(8 * static_cast<std::uint64_t>(partBytes) + 65536) {}
 
 bool WorkBudget::Take(std::uint64_t n) noexcept {

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "documents/detail/xml_stream.h"
 #include "documents/dom.h"
+#include "documents/spreadsheet.h"
 #include "documents/zip.h"
 
 namespace orv::spreadsheet_detail {
@@ -19,6 +21,18 @@ namespace orv::spreadsheet_detail {
 // Why a sheet reader read nothing (its LastError): no file, or an archive it cannot read.
 inline constexpr std::string_view kNoSheetFile = "no such file";
 std::string ZipFailureText(ZipReadStatus status);
+
+// A cell's text as it is read: appended until it holds more bytes than a cut cell may
+// (kCellTextReadBytes: room for kSpreadsheetMaxCellChars characters in the sheet's escapes);
+// cut notes that more was left.
+inline constexpr std::size_t kCellTextReadBytes = 8 * static_cast<std::size_t>(kSpreadsheetMaxCellChars);
+void AppendCellText(std::string& out, const xml_stream::Event& text, bool& cut);
+void AppendCellText(std::string& out, std::string_view text, bool& cut);
+// Cuts the text after kSpreadsheetMaxCellChars characters (never inside one); true when it did.
+bool CutCellText(std::string& text);
+// LastWarning of a load that left out cells beyond the sheet's last column or row, and cut
+// cells longer than a cell holds; empty when there were none.
+std::string IncompleteLoadWarning(std::int64_t cellsLeftOut, std::int64_t cellsCut);
 
 class WorkBudget {
  public:

@@ -16,4 +16,8 @@ std::int64_t RegularFileSize(std::string_view path);
 // such a file alone, as a write in place would.
 bool IsWriteProtected(std::string_view path);
 
+// The memory this process can have: the smaller of the machine's physical memory and the
+// address-space limit (4 GiB when neither can be told).
+std::uint64_t UsableMemory();
+
 }  // namespace orv::docio

@@ -233,6 +233,48 @@ bool Scanner::CheckProcessingInstruction(std::string_view body, std::size_t at) 
   return false;
 }
 
+bool Scanner::CheckCharacterData(std::string_view text, std::size_t at) {
+  if (depth_ == 0) {
+    const auto blank = std::find_if_not(text.begin(), text.end(), IsXmlStreamBlank);
+    if (blank == text.end()) return true;
+    Broken(rootSeen_ ? "text after the root element" : "text before the root element",
+           at + static_cast<std::size_t>(blank - text.begin()));
+    return false;
+  }
+  if (!CheckText(text, at, true)) return false;
+  const std::size_t close = text.find("]]>");
+  if (close == std::string_view::npos) return true;
+  Broken("\"]]>\" in text", at + close);
+  return false;
+}
+
+Event Scanner::TextPiece(std::size_t from, bool cdata) {
+  Event event;
+  if (!SplitLongTexts || finished_ || text_.size() - from < kTextPiece) return event;
+  // Room at the end for a line end, "]]>" or the bytes of one character, which a piece never
+  // cuts; nor a reference begun and not ended before the cut.
+  std::size_t cut = text_.size() - 8;
+  if (!cdata) {
+    const std::size_t amp = text_.rfind('&', cut - 1);
+    if (amp != std::string_view::npos && amp >= from && cut - amp <= 72 &&
+        text_.find(';', amp) >= cut)
+      cut = amp;
+  }
+  while (cut > from && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
+  if (cut > from && text_[cut - 1] == '\r') --cut;
+  for (int k = 0; k < 2 && cut > from && text_[cut - 1] == ']'; ++k) --cut;
+  if (cut <= from) return event;
+  // (A section's later pieces come only after its first, inside the root.)
+  if (cdata && strict_ && depth_ == 0) return Broken("a CDATA section outside the root element", from - 9);
+  event.Kind = EventKind::Text;
+  event.Cdata = cdata;
+  event.More = true;
+  event.Text = text_.substr(from, cut - from);
+  if (strict_ && !(cdata ? CheckText(event.Text, from, false) : CheckCharacterData(event.Text, from))) return Stopped();
+  pos_ = cut;
+  return event;
+}
+
 Event Scanner::Next() {
   Event event;
   if (failed_) {
@@ -247,15 +289,39 @@ Event Scanner::Next() {
     event.Name = pendingName_;
     return event;
   }
+  // A token that had not ended is looked at again only once the text after its start has
+  // doubled: fed in small pieces, a long token would otherwise be scanned again for each.
+  if (!finished_ && text_.size() - pos_ < waitFor_) {
+    event.Kind = EventKind::NeedMore;
+    return event;
+  }
+  waitFor_ = 0;
   // A token without its end: more text may come, or the text is broken.
   const auto fail = [&] {
     event = Event();
     if (!finished_) {
+      rescanned_ += text_.size() - pos_;
+      waitFor_ = 2 * (text_.size() - pos_);
       event.Kind = EventKind::NeedMore;
       return event;
     }
     return Broken("the text ends inside markup", pos_);
   };
+  if (inCdata_) {
+    // The rest of a CDATA section whose first pieces were handed out.
+    const std::size_t end = text_.find("]]>", pos_);
+    if (end == std::string_view::npos) {
+      const Event piece = TextPiece(pos_, true);
+      return piece.Kind == EventKind::Done ? fail() : piece;
+    }
+    inCdata_ = false;
+    event.Kind = EventKind::Text;
+    event.Cdata = true;
+    event.Text = text_.substr(pos_, end - pos_);
+    if (strict_ && !CheckText(event.Text, pos_, false)) return Stopped();
+    pos_ = end + 3;
+    return event;
+  }
   if (strict_ && !startChecked_) {
     if (!finished_ && text_.size() - pos_ < 3) return fail();
     startChecked_ = true;
@@ -270,22 +336,15 @@ Event Scanner::Next() {
   while (pos_ < text_.size()) {
     if (text_[pos_] != '<') {
       const std::size_t end = text_.find('<', pos_);
-      if (end == std::string_view::npos && !finished_) return fail();  // the text may go on
+      if (end == std::string_view::npos && !finished_) {
+        // The text may go on: a long one is handed out in pieces.
+        const Event piece = TextPiece(pos_, false);
+        return piece.Kind == EventKind::Done ? fail() : piece;
+      }
       const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
       event.Kind = EventKind::Text;
       event.Text = text_.substr(pos_, stop - pos_);
-      if (strict_) {
-        if (depth_ == 0) {
-          const auto blank = std::find_if_not(event.Text.begin(), event.Text.end(), IsXmlStreamBlank);
-          if (blank != event.Text.end())
-            return Broken(rootSeen_ ? "text after the root element" : "text before the root element",
-                          pos_ + static_cast<std::size_t>(blank - event.Text.begin()));
-        } else {
-          if (!CheckText(event.Text, pos_, true)) return Stopped();
-          const std::size_t close = event.Text.find("]]>");
-          if (close != std::string_view::npos) return Broken("\"]]>\" in text", pos_ + close);
-        }
-      }
+      if (strict_ && !CheckCharacterData(event.Text, pos_)) return Stopped();
       pos_ = stop;
       return event;
     }
@@ -307,7 +366,12 @@ Event Scanner::Next() {
     }
     if (rest.substr(0, 9) == "<![CDATA[") {
       const std::size_t end = text_.find("]]>", pos_ + 9);
-      if (end == std::string_view::npos) return fail();
+      if (end == std::string_view::npos) {
+        const Event piece = TextPiece(pos_ + 9, true);
+        if (piece.Kind == EventKind::Done) return fail();
+        inCdata_ = piece.Kind == EventKind::Text;
+        return piece;
+      }
       event.Kind = EventKind::Text;
       event.Cdata = true;
       event.Text = text_.substr(pos_ + 9, end - pos_ - 9);
@@ -432,8 +496,10 @@ void Scanner::Feed(std::string_view piece) {
 }
 
 ZipReadStatus ScanZipEntry(const TZipFileExtractor& zip, std::string_view entryName,
-                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty, Check check) {
+                           const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty, Check check,
+                           bool splitLongTexts) {
   Scanner scan(check);
+  scan.SplitLongTexts = splitLongTexts;
   bool stopped = false;
   empty = true;
   const auto drain = [&] {

@@ -36,6 +36,7 @@ struct Event {
   std::string_view Attributes;  // raw attribute text of Start
   std::string_view Text;        // raw character data (entities not decoded) or CDATA content
   bool Cdata = false;
+  bool More = false;  // a piece of a long text (SplitLongTexts): the text goes on in the next event
 };
 
 enum class Check : std::uint8_t {
@@ -60,6 +61,15 @@ class Scanner {
   std::int32_t Depth() const noexcept { return depth_; }
   // Why the pass ended with an error event, with the line where it was found; empty before.
   const std::string& ErrorReason() const noexcept { return error_; }
+  // Fed piece by piece, character data (and CDATA) longer than kTextPiece comes in several
+  // Text events (More set on all but the last), never cut inside a character, a reference or
+  // a line end: the scanner then holds a bounded part of a long text, not all of it.
+  bool SplitLongTexts = false;
+  static constexpr std::size_t kTextPiece = std::size_t{256} << 10;
+  // Bytes looked at again because a token had not ended within the text fed so far. A token
+  // is looked at again only once the text after its start has doubled, so this stays below
+  // twice the bytes fed, however small the pieces.
+  std::uint64_t RescannedBytes() const noexcept { return rescanned_; }
 
  private:
   // The error event, with its reason, for the markup at position at of text_.
@@ -70,10 +80,18 @@ class Scanner {
   bool CheckText(std::string_view text, std::size_t at, bool references);
   bool CheckStartTag(std::string_view attributes, std::size_t at);
   bool CheckProcessingInstruction(std::string_view body, std::size_t at);
+  // The checks of character data at position at (WellFormed only): false after Broken.
+  bool CheckCharacterData(std::string_view text, std::size_t at);
   // Keeps the names of the general entities the document type's internal subset declares.
   void NoteDeclaredEntities(std::string_view doctype);
 
+  // The next piece of a long text (SplitLongTexts); Done when there is none yet.
+  Event TextPiece(std::size_t from, bool cdata);
+
   std::string buffer_;  // the fed text not yet scanned (pieces mode)
+  std::size_t waitFor_ = 0;  // an unfinished token is looked at again from this many bytes on
+  std::uint64_t rescanned_ = 0;
+  bool inCdata_ = false;  // inside a CDATA section whose earlier pieces were handed out
   std::string_view text_;
   std::size_t pos_ = 0;
   bool finished_ = false;
@@ -114,9 +132,10 @@ inline constexpr std::uint64_t kSheetStreamMaxEntrySize = std::uint64_t{1} << 32
 
 // Scans an entry of a ZIP archive as it is inflated, never holding the whole entry. handle
 // receives every event (Done or Error last) and returns false to stop early. empty is true
-// when the entry has no bytes or does not exist. The result is the archive's.
+// when the entry has no bytes or does not exist. With splitLongTexts long texts come in
+// pieces (Scanner::SplitLongTexts). The result is the archive's.
 ZipReadStatus ScanZipEntry(const TZipFileExtractor& zip, std::string_view entryName,
                            const std::function<bool(const Scanner&, const Event&)>& handle, bool& empty,
-                           Check check = Check::Lenient);
+                           Check check = Check::Lenient, bool splitLongTexts = false);
 
 }  // namespace orv::xml_stream
