@@ -596,7 +596,12 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
         (!join && !split) || (join && FileJoin.FileJoinActionsAfter) || (split && FileSplit.FileSplitOptActionsBefore);
     if (runActions && !RunActions()) return crActionsFailed;
     const TOutputKind kind = OutputKindFromExtension(targetPath);
-    if ((kind == okText || kind == okImage || split) && !SetRepresentation(repText, false)) return crActionsFailed;
+    if ((kind == okText || kind == okImage || split) && !SetRepresentation(repText, false)) {
+      if (FailureReason.empty())
+        FailureReason = representationFailure_.empty() ? "the content could not be made into text again"
+                                                       : representationFailure_;
+      return crActionsFailed;
+    }
 
     std::int32_t target = WriteCodePage();
     const bool withBom = codePage_.GetWriteBom();

@@ -220,7 +220,9 @@ class TMorvelObj {
   // the item and the pattern, when an item of an active list has a regular expression that
   // does not compile (nothing has run then), when a regular-expression search of the actions
   // stopped at its step or stack bound (the text was not searched to the end; FailureReason
-  // names the first list item that met it), or when memory ran out.
+  // names the first list item that met it), when the content could not be made into the
+  // form an action works on (a text too large for the document tree), or when memory ran
+  // out (FailureReason says which).
   bool RunActions();
 
   // Moves the content to the target representation (1 to 4). The same representation or 0
@@ -633,6 +635,9 @@ class TMorvelObj {
   bool joinCharactersReplaced_ = false;  // an export in a piece's actions replaced characters
   bool splitActionsFailed_ = false;     // SaveSplitParts stopped because the actions failed
   std::string cutShortItem_;            // the first list item whose regular-expression search was cut short
+  // Why a switch of the content's representation failed during the actions (a text too
+  // large for the document tree, memory that ran out): the run fails with it.
+  std::string representationFailure_;
   std::int32_t joinFirstCodePage_ = 0;  // the code page the join's first file was read in
   bool joinCodePagesDiffer_ = false;    // a later file of the join was read in another
   // Device and inode of the split parts written since ForgetWrittenFiles.

@@ -235,7 +235,11 @@ bool TMorvelObj::SetRepresentation(std::uint8_t target, bool noCommit) {
   try {
     return SwitchRepresentation(target, noCommit);
   } catch (...) {
-    return false;  // out of memory: the job stays where it was
+    // Out of memory: the job stays where it was, and the run that asked fails.
+    if (representationFailure_.empty())
+      representationFailure_ = target == repDOM ? "the memory ran out while the document tree was built"
+                                                : "the memory ran out while the content changed its form";
+    return false;
   }
 }
 
@@ -308,7 +312,11 @@ bool TMorvelObj::SwitchRepresentation(std::uint8_t target, bool noCommit) {
         docCSV_.LoadFromText(WorkingText());
       break;
     case repDOM:
-      if (representation_ != repNone) docDOM_.LoadFromText(WorkingText());
+      if (representation_ != repNone && !docDOM_.LoadFromText(WorkingText())) {
+        // Too large for the tree: refused before it was built.
+        if (representationFailure_.empty()) representationFailure_ = docDOM_.LoadFailure;
+        return false;
+      }
       result = docDOM_.Document->Count() > 0;
       break;
     default:
@@ -360,6 +368,7 @@ bool TMorvelObj::RunActions() {
   // Likewise a search stopped at its bound: its "no match" is not one.
   const std::uint64_t cutShortBefore = RegexSearchesCutShort();
   cutShortItem_.clear();
+  representationFailure_.clear();
   try {
     if (Numbering.PlaceholdersActive && Numbering.PlaceholdersReplaceBeforeProcessing) ApplyPlaceholders();
     // The actions and action lists run here, in their fixed order.
@@ -391,11 +400,18 @@ bool TMorvelObj::RunActions() {
       FailureReason = (cutShortItem_.empty() ? std::string() : cutShortItem_ + ": ") + kRegexCutShortReason;
       return false;
     }
+    // An action that could not have the content in its form did nothing: the run did not
+    // do what it was asked.
+    if (!representationFailure_.empty()) {
+      FailureReason = representationFailure_;
+      return false;
+    }
     // During SaveFile the writer replaces what the target cannot store, after the question.
     if (!inSaveFile_) ReplaceNonStorableChars();
     return true;
   } catch (...) {
-    return false;  // out of memory
+    FailureReason = representationFailure_.empty() ? "the memory ran out while the actions ran" : representationFailure_;
+    return false;
   }
 }
 

@@ -798,11 +798,13 @@ bool TDocDOM::LoadFromText(std::string_view text) {
   if (need > bound) {
     // Refused before anything is built: the tree would not fit the memory.
     Clear();
-    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-    LoadFailure = "the document (" + std::to_string((text.size() + kMiB - 1) / kMiB) +
-                  " MiB) is too large for its tree, which would take about " + std::to_string((need + kMiB - 1) / kMiB) +
-                  " MiB of memory; at most " + std::to_string(bound / kMiB) +
-                  " MiB are allowed (a quarter of the memory)";
+    const auto mib = [](std::uint64_t bytes) {
+      constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+      return std::to_string(std::max<std::uint64_t>((bytes + kMiB / 2) / kMiB, 1)) + " MiB";
+    };
+    LoadFailure = "the document (" + mib(text.size()) + ") is too large for its tree, which would take about " +
+                  mib(need) + " of memory; at most " + mib(bound) + " are allowed" +
+                  (domTreeMemoryBoundSet.load(std::memory_order_relaxed) > 0 ? "" : " (a quarter of the memory)");
     return false;
   }
   const bool readAsXml = Parse(text, dkHtml, false);

@@ -1,11 +1,14 @@
 // The job's own table actions, tree actions and table exports, run through LoadFile and
 // SaveFile on small files and compared byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "conversion/morvel.h"
+#include "documents/dom.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -590,6 +593,38 @@ TEST_F(TableActionsTest, LargeFileIsNotStreamedPastTheActions) {
     j.XMLActions.DeleteElements = {true, "p", false, false};
   });
   EXPECT_EQ(tree.find("<p>"), std::string::npos) << tree;
+}
+
+// Tree actions on a page too large for the document tree fail with the reason (nothing is
+// written), instead of doing nothing; the page is refused before its tree is built.
+TEST_F(TableActionsTest, TreeActionsOnAPageTooLargeForTheTreeFailWithTheReason) {
+  std::string page = "<html><body>";
+  while (page.size() < (std::size_t{1} << 20)) page += "<p><a href=\"x\">link</a> text</p>\n";
+  page += "</body></html>";
+  struct BoundScope {
+    explicit BoundScope(std::uint64_t bytes) { SetDocumentTreeMemoryBound(bytes); }
+    ~BoundScope() { SetDocumentTreeMemoryBound(0); }
+  };
+  for (const std::uint64_t bound : {DocumentTreeMemoryEstimate(page) - 1, DocumentTreeMemoryEstimate(page)}) {
+    const BoundScope scope(bound);
+    TMorvelObj job;
+    job.XMLActions.DeleteElements.Action = true;
+    job.XMLActions.DeleteElements.MatchingSelector = "a";
+    const std::string in = dir_.File("page.html");
+    const std::string out = dir_.File("out.html");
+    std::remove(out.c_str());
+    WriteBytes(in, page);
+    ASSERT_TRUE(job.LoadFile(in));
+    const TConversionResult result = job.SaveFile(out);
+    if (bound == DocumentTreeMemoryEstimate(page)) {
+      EXPECT_EQ(result, crWrittenWithChanges);
+      EXPECT_EQ(ReadBytes(out).find("<a "), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(result, crActionsFailed);
+    EXPECT_TRUE(job.FailureReason.starts_with("the document (1 MiB) is too large for its tree")) << job.FailureReason;
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
+  }
 }
 
 }  // namespace table_actions_test

@@ -711,5 +711,39 @@ TEST(DomRegression, FuzzInputs) {
   EXPECT_GT(count, 0);
 }
 
+// A page whose tree would take more than the bound is refused before its tree is built:
+// false, an empty tree (the document before is gone) and the reason, with the sizes. Under
+// the bound the same page is read.
+TEST(DomParser, APagePastTheTreeBoundIsRefusedWithItsReason) {
+  std::string page = "<html><body>";
+  while (page.size() < (std::size_t{2} << 20)) page += "<p class=\"a b\">x</p>";
+  page += "</body></html>";
+  const std::uint64_t need = DocumentTreeMemoryEstimate(page);
+  EXPECT_GT(need, 20 * page.size());  // tags of a few bytes are nodes of hundreds
+  struct BoundScope {
+    explicit BoundScope(std::uint64_t bytes) { SetDocumentTreeMemoryBound(bytes); }
+    ~BoundScope() { SetDocumentTreeMemoryBound(0); }
+  };
+  TDocDOM doc;
+  ASSERT_TRUE(doc.LoadFromText("<r><a/></r>"));
+  {
+    const BoundScope bound(need - 1);
+    EXPECT_FALSE(doc.LoadFromText(page));
+    EXPECT_EQ(doc.Document->Count(), 0);
+    EXPECT_EQ(doc.GetAsText(), "");
+    EXPECT_TRUE(doc.LoadFailure.starts_with("the document (2 MiB) is too large for its tree, which would take about "))
+        << doc.LoadFailure;
+    EXPECT_TRUE(doc.LoadFailure.ends_with(" MiB are allowed")) << doc.LoadFailure;
+  }
+  {
+    const BoundScope bound(need);
+    EXPECT_TRUE(doc.LoadFromText(page));
+    EXPECT_EQ(doc.LoadFailure, "");
+    EXPECT_EQ(doc.GetAsText(), page);
+  }
+  // Without a bound set, a quarter of what the machine has.
+  EXPECT_GE(DocumentTreeMemoryBound(), std::uint64_t{16} << 20);
+}
+
 }  // namespace dom_test
 }  // namespace orv

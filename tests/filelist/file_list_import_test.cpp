@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/test_util.h"
+#include "documents/zip_builder.h"
 #include "documents/ods.h"
 #include "documents/xlsx.h"
 #include "filelist/file_list.h"
@@ -344,6 +345,47 @@ TEST(FileListImport, UpdateBracket) {
   EXPECT_TRUE(list.ImportFileList(playlist, false));
   EXPECT_EQ(view.calls, (std::vector<std::string>{"begin", "rows 2", "readers", "end"}));
   EXPECT_EQ(done.size(), 1u);
+}
+
+// A sheet with cells beyond its last column is imported with what could be placed, and the
+// loss is named with the lines not added (the window's note, a batch run's report).
+TEST(FileListImport, ASheetLoadedIncompletelyGivesWhatItHoldsAndSaysSo) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string a = tree.File("a.txt", "a");
+  // (The writers make no such sheets.)
+  test::WriteBytes(tree.Path("wide.xlsx"),
+                   test::BuildZip({{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c r=\"A1\" t=\"inlineStr\">"
+                                                                "<is><t>" + a + "</t></is></c><c r=\"XFE1\"><v>1</v></c>"
+                                                                "</row></sheetData></worksheet>"}}));
+  test::WriteBytes(tree.Path("wide.ods"),
+                   test::BuildZip({{"content.xml",
+                                    "<office:document-content><office:body><office:spreadsheet><table:table>"
+                                    "<table:table-row><table:table-cell><text:p>" + a + "</text:p></table:table-cell>"
+                                    "<table:table-cell table:number-columns-repeated=\"16383\"/><table:table-cell>"
+                                    "<text:p>1</text:p></table:table-cell></table:table-row></table:table>"
+                                    "</office:spreadsheet></office:body></office:document-content>"}}));
+  for (const char* name : {"wide.xlsx", "wide.ods"}) {
+    const std::string file = tree.Path(name);
+    TFileListView list;
+    NotingView view;
+    list.SetView(&view);
+    std::vector<std::string> reported;
+    list.OnAddProblem = [&reported](const std::string& path, const std::string& reason) {
+      reported.push_back(path + ": " + reason);
+    };
+    EXPECT_TRUE(list.ImportFileList(file, true)) << name;
+    EXPECT_EQ(Paths(list), (std::vector<std::string>{a})) << name;
+    const std::string expected = file +
+                                 ": the data could not be loaded completely: 1 cell beyond the last column (XFD) or "
+                                 "row (1048576), or without a place, was left out";
+    EXPECT_EQ(reported, (std::vector<std::string>{expected})) << name;
+    EXPECT_EQ(list.ImportProblems, (TStrArray{expected})) << name;
+    ASSERT_EQ(view.notes.size(), 1u) << name;
+    EXPECT_TRUE(view.notes[0].ends_with("\n" + expected)) << view.notes[0];
+    EXPECT_TRUE(view.errors.empty()) << name;
+    EXPECT_TRUE(list.LastImportFailure.empty()) << name;
+  }
 }
 
 class AnsweringView : public TFileListViewView {
