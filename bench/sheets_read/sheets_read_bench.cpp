@@ -57,10 +57,11 @@ bool WriteXlsx(const std::string& path) {
   }
   sheet += "</sheetData></worksheet>";
   shared += "</sst>";
+  std::string error;
   return spreadsheet_detail::WritePackage(path, {"xl", "xl/worksheets"},
                                           {{"xl/worksheets/sheet1.xml", std::move(sheet)},
                                            {"xl/sharedStrings.xml", std::move(shared)}},
-                                          false);
+                                          false, error);
 }
 
 bool WriteOds(const std::string& path) {
@@ -86,21 +87,16 @@ bool WriteOds(const std::string& path) {
     content += "<table:table-cell table:number-columns-repeated=\"1014\"/></table:table-row>";
   }
   content += "</table:table></office:spreadsheet></office:body></office:document-content>";
-  return spreadsheet_detail::WritePackage(path, {}, {{"content.xml", std::move(content)}}, false);
+  std::string error;
+  return spreadsheet_detail::WritePackage(path, {}, {{"content.xml", std::move(content)}}, false, error);
 }
 
-// Loads the file in a child; false when the load failed or gave the wrong size.
-template <typename Sheet>
-bool LoadInChild(const std::string& path, double& peakMb, double& cpuSeconds) {
+// Runs check in a child; false when it returned false. peakMb and cpuSeconds are the child's.
+template <typename Check>
+bool RunInChild(Check&& check, double& peakMb, double& cpuSeconds) {
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) {
-    Sheet sheet;
-    const bool ok = sheet.LoadFromFile(path) && sheet.GetRows().size() == kSheetRows &&
-                    sheet.GetRows().back().size() >= static_cast<std::size_t>(kSheetColumns) &&
-                    sheet.GetRows().back()[1] == TextCell(kSheetRows - 1, 1);
-    ::_exit(ok ? 0 : 1);
-  }
+  if (child == 0) ::_exit(check() ? 0 : 1);
   int status = 0;
   rusage usage{};
   if (::wait4(child, &status, 0, &usage) != child) return false;
@@ -119,8 +115,14 @@ void RunSheetRead(benchmark::State& state, bool (*write)(const std::string&), co
     return;
   }
   double peak = 0, cpu = 0;
+  const auto load = [&] {
+    Sheet sheet;
+    return sheet.LoadFromFile(path) && sheet.GetRows().size() == kSheetRows &&
+           sheet.GetRows().back().size() >= static_cast<std::size_t>(kSheetColumns) &&
+           sheet.GetRows().back()[1] == TextCell(kSheetRows - 1, 1);
+  };
   for (auto _ : state) {
-    if (!LoadInChild<Sheet>(path, peak, cpu)) {
+    if (!RunInChild(load, peak, cpu)) {
       state.SkipWithError("the sheet did not read back");
       break;
     }
@@ -136,6 +138,83 @@ BENCHMARK(BM_XlsxRead300kRows)->Unit(benchmark::kSecond)->Iterations(1)->UseReal
 
 void BM_OdsRead300kRows(benchmark::State& state) { RunSheetRead<TDocODSMinimal>(state, WriteOds, "big.ods"); }
 BENCHMARK(BM_OdsRead300kRows)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// One inline-string cell of state.range(0) MiB: the load is linear in the cell's size (the
+// scanner hands the text out in pieces, and the cell keeps its first 32767 characters).
+void BM_XlsxLargeInlineCell(benchmark::State& state) {
+  const std::string dir = BenchFolder();
+  const std::string path = dir + "/cell.xlsx";
+  const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+  {
+    std::string sheet = "<worksheet><sheetData><row><c r=\"A1\" t=\"inlineStr\"><is><t>";
+    sheet.append(size, 'x');
+    sheet += "</t></is></c></row></sheetData></worksheet>";
+    std::string error;
+    if (dir.empty() ||
+        !spreadsheet_detail::WritePackage(path, {"xl", "xl/worksheets"}, {{"xl/worksheets/sheet1.xml", std::move(sheet)}},
+                                          false, error)) {
+      state.SkipWithError("the sheet could not be written");
+      return;
+    }
+  }
+  double peak = 0, cpu = 0;
+  const auto load = [&] {
+    TDocXLSXMinimal sheet;
+    return sheet.LoadFromFile(path) && sheet.GetRows().size() == 1 &&
+           sheet.GetRows()[0][0].size() == static_cast<std::size_t>(kSpreadsheetMaxCellChars) &&
+           !sheet.LastWarning.empty();
+  };
+  for (auto _ : state) {
+    if (!RunInChild(load, peak, cpu)) {
+      state.SkipWithError("the cell did not read back cut");
+      break;
+    }
+  }
+  state.counters["PeakMB"] = peak;
+  state.counters["ChildCPUs"] = cpu;
+  state.counters["CPUsPerGiB"] = cpu / (static_cast<double>(size) / (1 << 30));
+  (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+BENCHMARK(BM_XlsxLargeInlineCell)->Arg(64)->Arg(256)->Arg(512)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Shared strings of state.range(0) MiB of "<si/>" (a 1 GiB part of them holds 215 million):
+// refused at the sheet's cell limit, after 4,194,304 strings, with bounded memory.
+void BM_XlsxEmptySharedStrings(benchmark::State& state) {
+  const std::string dir = BenchFolder();
+  const std::string path = dir + "/shared.xlsx";
+  const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+  {
+    std::string shared = "<sst>";
+    shared.reserve(size + 16);
+    while (shared.size() < size) shared += "<si/>";
+    shared += "</sst>";
+    std::string error;
+    if (dir.empty() ||
+        !spreadsheet_detail::WritePackage(
+            path, {"xl", "xl/worksheets"},
+            {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"},
+             {"xl/sharedStrings.xml", std::move(shared)}},
+            false, error)) {
+      state.SkipWithError("the sheet could not be written");
+      return;
+    }
+  }
+  double peak = 0, cpu = 0;
+  const auto load = [&] {
+    TDocXLSXMinimal sheet;
+    return !sheet.LoadFromFile(path) && sheet.LastError.find("strings") != std::string::npos;
+  };
+  for (auto _ : state) {
+    if (!RunInChild(load, peak, cpu)) {
+      state.SkipWithError("the shared strings were not refused");
+      break;
+    }
+  }
+  state.counters["PeakMB"] = peak;
+  state.counters["ChildCPUs"] = cpu;
+  (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+BENCHMARK(BM_XlsxEmptySharedStrings)->Arg(1024)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 // Edits of the document tree on a generated XHTML table: about 100,000 cells per 10 MiB.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -53,6 +56,38 @@ void BM_FormatNumbersTd(benchmark::State& state) {
 void BM_DeleteScripts(benchmark::State& state) {
   RunEdit(state, [](TDocDOM& d) { d.Document->DeleteElementsMatching("script"); });
 }
+
+// The peak memory of loading a page of state.range(0) MiB into the tree, in a child process
+// (its maximum resident set, the page's text included): with state.range(1) 0 the tree is
+// built, with 1 the bound is set to 1 GiB and a page past it is refused before its tree.
+void BM_PageTreePeak(benchmark::State& state) {
+  const std::string html = MakeXhtml(static_cast<std::size_t>(state.range(0)) << 20);
+  const bool refuse = state.range(1) != 0;
+  double peakMb = 0, cpu = 0;
+  double estimateMb = static_cast<double>(DocumentTreeMemoryEstimate(html)) / (1 << 20);
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (refuse) SetDocumentTreeMemoryBound(std::uint64_t{1} << 30);
+      TDocDOM doc;
+      const bool loaded = doc.LoadFromText(html);
+      ::_exit(loaded != refuse && (refuse || doc.Document->Count() > 0) ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the page was not loaded or refused as expected");
+      break;
+    }
+    peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  state.counters["PeakMB"] = peakMb;
+  state.counters["EstimateMB"] = estimateMb;
+  state.counters["ChildCPUs"] = cpu;
+}
+BENCHMARK(BM_PageTreePeak)->Args({50, 0})->Args({200, 1})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK(BM_ReplaceInInnerTextsAll)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceInInnerTextsSelectedTd)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -24,11 +24,12 @@ class TDocODSMinimal : public TDocBaseSpreadsheetMinimal {
   // drawing namespaces, a frame's text box among them) left out; a cell without
   // paragraphs gives its office:string-value. Repeated columns are filled
   // up to the spreadsheet's column limit and repeated rows up to its row limit (repeated
-  // empty rows at the end, the sheet's formatting, are left out); covered cells of merged
-  // ones are empty cells. False with empty rows, and LastError saying why, for a missing
-  // file, an archive that cannot be read (LastZipStatus tells why), a missing or empty
-  // "content.xml", broken XML, no table at the expected path, or a sheet beyond the
-  // spreadsheet limits or MaxImportCells.
+  // empty rows at the end, the sheet's formatting, are left out); cells beyond them are left
+  // out and texts longer than a cell holds cut, which LastWarning names. Covered cells of
+  // merged ones are empty cells. False with empty rows, and LastError saying why, for a
+  // missing file, an archive that cannot be read (LastZipStatus tells why), a missing or
+  // empty "content.xml", broken XML, no table at the expected path, or a sheet beyond
+  // MaxImportCells or MaxImportTextBytes.
   [[nodiscard]] bool LoadFromFile(std::string_view path);
   // Writes the rows and options as an ODS package, built in a fresh folder beside the
   // target; the target is replaced only when the package was written completely.

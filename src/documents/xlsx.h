@@ -24,9 +24,12 @@ namespace orv {
 class TDocXLSXMinimal : public TDocBaseSpreadsheetMinimal {
  public:
   // Replaces the rows with the texts of the first worksheet ("xl/worksheets/sheet1.xml",
-  // shared strings from "xl/sharedStrings.xml"). False with empty rows for a missing file,
-  // an archive that cannot be read (LastZipStatus tells why), a missing or empty worksheet,
-  // a worksheet without "sheetData", or a sheet beyond the spreadsheet limits.
+  // shared strings from "xl/sharedStrings.xml"). Cells beyond column XFD or row 1048576 (or
+  // whose reference names no place) are left out and texts longer than a cell holds cut,
+  // which LastWarning names. False with empty rows, and LastError saying why, for a missing
+  // file, an archive that cannot be read (LastZipStatus tells why), a missing or empty
+  // worksheet, a worksheet without "sheetData", more shared strings than MaxImportCells, or
+  // a sheet beyond MaxImportCells or MaxImportTextBytes.
   [[nodiscard]] bool LoadFromFile(std::string_view path);
   // Writes the rows and options as an XLSX package. The package is built in a fresh folder
   // beside the target and replaces the target only when it was written completely; an
