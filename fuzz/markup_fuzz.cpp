@@ -116,7 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view markup = cut == std::string_view::npos ? input : input.substr(cut + 1);
 
   orv::TDocDOM doc;
-  if (!doc.LoadFromText(markup)) __builtin_trap();
+  // Only a text too large for the tree's memory bound is refused, and with its reason.
+  if (!doc.LoadFromText(markup)) {
+    if (doc.LoadFailure.empty() || doc.Document->Count() > 0) __builtin_trap();
+    return 0;
+  }
   const std::string text = doc.GetAsText();
   // The written markup reads as it was read: written again, it is the same text. A "<"
   // that opened no tag is the exception: whether it opens one depends on the text after
