@@ -1,6 +1,7 @@
 #include "documents/csv_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -122,6 +123,48 @@ void TDocCSV::DetectSeparators(std::string_view text, bool detectLineBreak) {
 void TDocCSV::LoadFromText(std::string_view text) {
   DetectSeparators(text, SeparatorLines.Read().AutoDetect() || SeparatorLines.Write().Keep());
   AddRows(SplitText(text));
+}
+
+bool TDocCSV::LoadFromTextWithin(std::string_view text, std::int64_t maxCells) {
+  DetectSeparators(text, SeparatorLines.Read().AutoDetect() || SeparatorLines.Write().Keep());
+  TStrArray separators, lineBreaks;
+  if (SeparatorFields.IsMultiType())
+    SeparatorFields.GetCurrentCharsList(false, separators);
+  else
+    separators.push_back(SeparatorFields.GetCurrentChars(false));
+  if (SeparatorLines.IsMultiType())
+    SeparatorLines.GetCurrentCharsList(false, lineBreaks);
+  else
+    lineBreaks.push_back(SeparatorLines.GetCurrentChars(false));
+  std::array<bool, 256> starts{};
+  for (const TStrArray* list : {&separators, &lineBreaks})
+    for (const std::string& s : *list)
+      if (!s.empty()) starts[static_cast<unsigned char>(s.front())] = true;
+  const auto at = [&](const TStrArray& list, std::size_t i) -> std::size_t {
+    for (const std::string& s : list)
+      if (!s.empty() && text.substr(i).starts_with(s)) return s.size();
+    return 0;
+  };
+  std::int64_t lines = 1, width = 1, widest = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!starts[static_cast<unsigned char>(text[i])]) {
+      ++i;
+      continue;
+    }
+    if (const std::size_t n = at(lineBreaks, i); n > 0) {
+      ++lines;
+      width = 1;
+      i += n;
+    } else if (const std::size_t m = at(separators, i); m > 0) {
+      widest = std::max(widest, ++width);
+      i += m;
+    } else {
+      ++i;
+    }
+    if (lines > maxCells || widest > maxCells / lines) return false;
+  }
+  AddRows(SplitText(text));
+  return true;
 }
 
 TStrArray2D TDocCSV::SplitText(std::string_view text) {

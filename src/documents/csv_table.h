@@ -56,6 +56,10 @@ class TDocCSV {
   // Detects what the settings ask for and appends the rows of the text. A line break at the
   // very end of the text ends the last row (an empty line before it stays a row).
   void LoadFromText(std::string_view text);
+  // LoadFromText for a text from outside: false, with no rows added, when the table would
+  // hold more than maxCells cells (its lines times its widest line, as every row is padded
+  // to the widest; separators and line breaks inside quotes counted too).
+  [[nodiscard]] bool LoadFromTextWithin(std::string_view text, std::int64_t maxCells);
   // The same for a text already cut into lines (the line break is not detected); an empty
   // last line stands for a line break at the end of the text.
   void LoadFromLines(const TStrArray& lines);

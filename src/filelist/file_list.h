@@ -348,7 +348,8 @@ class TFileListView {
   // URIs count as paths. Paths only go to AddFile. A list file that is being imported
   // already (the same file, by device and inode) is skipped, so lists that name themselves
   // or each other are read once. False when the file is missing, and when it cannot be read
-  // (no regular file, larger than 256 MiB, a read error, a table that cannot be read as one):
+  // (no regular file, larger than 256 MiB, a read error, a table that cannot be read as one
+  // or, CSV and TSV too, of more cells than kSpreadsheetMaxImportCells):
   // then LastImportFailure names the file and the reason, and the view shows it (ShowError)
   // or, without a view, OnAddProblem reports it. A table read but not completely (cells
   // beyond the sheet's last column or row, cells cut) gives what was read, and the table's

@@ -13,6 +13,7 @@
 #include "core/textshape.h"
 #include "documents/csv_table.h"
 #include "documents/ods.h"
+#include "documents/spreadsheet.h"
 #include "documents/xlsx.h"
 #include "filelist/file_list.h"
 #include "i18n/lang.h"
@@ -413,11 +414,13 @@ bool TFileListView::ImportTable(const std::string& fileName, const std::string& 
   } else {
     TDocCSV table;
     std::string text;
-    if (ReadDetectedList(fileName, text, withLosses)) {
-      table.LoadFromText(text);
+    if (!ReadDetectedList(fileName, text, withLosses)) {
+      failure = "the file cannot be read";
+    } else if (table.LoadFromTextWithin(text, kSpreadsheetMaxImportCells)) {
       table.GetRows(rows);
     } else {
-      failure = "the file cannot be read";
+      // Every row is as wide as the widest: a small file could ask for far more cells.
+      failure = "the table holds more than " + std::to_string(kSpreadsheetMaxImportCells) + " cells";
     }
   }
   // A sheet that reads as nothing is said so, instead of adding nothing without a word.

@@ -414,6 +414,14 @@ TEST(FileListImport, AnUnreadableTableIsReported) {
   } cases[] = {
       {"bad.xlsx", "PK\x03\x04 not really", "not a ZIP archive"},
       {"bad.ods", "", "not a ZIP archive"},
+      // Every row is padded to the widest: 3001 lines of 3001 cells from 12 kB.
+      {"wide.csv", std::string(3000, ',') + "\n" + [] {
+         std::string lines;
+         for (int i = 0; i < 3000; ++i) lines += "x\n";
+         return lines;
+       }(),
+       "the table holds more than 4194304 cells"},
+      {"wide.tsv", std::string(3000, '\t') + "\n" + std::string(3000, '\n'), "the table holds more than 4194304 cells"},
       // Lists above 256 MiB are not read, in any format, and the error says so.
       {"big.filelist", "", "larger than 256 MiB", (off_t{256} << 20) + 1},
       {"big.txt", "", "larger than 256 MiB", off_t{1} << 30},
