@@ -58,10 +58,9 @@ bool WriteXlsx(const std::string& path) {
   sheet += "</sheetData></worksheet>";
   shared += "</sst>";
   std::string error;
-  return spreadsheet_detail::WritePackage(path, {"xl", "xl/worksheets"},
-                                          {{"xl/worksheets/sheet1.xml", std::move(sheet)},
-                                           {"xl/sharedStrings.xml", std::move(shared)}},
-                                          false, error);
+  return spreadsheet_detail::WritePackage(
+      path, {"xl", "xl/worksheets"},
+      {{"xl/worksheets/sheet1.xml", std::move(sheet)}, {"xl/sharedStrings.xml", std::move(shared)}}, false, error);
 }
 
 bool WriteOds(const std::string& path) {
@@ -151,8 +150,8 @@ void BM_XlsxLargeInlineCell(benchmark::State& state) {
     sheet += "</t></is></c></row></sheetData></worksheet>";
     std::string error;
     if (dir.empty() ||
-        !spreadsheet_detail::WritePackage(path, {"xl", "xl/worksheets"}, {{"xl/worksheets/sheet1.xml", std::move(sheet)}},
-                                          false, error)) {
+        !spreadsheet_detail::WritePackage(path, {"xl", "xl/worksheets"},
+                                          {{"xl/worksheets/sheet1.xml", std::move(sheet)}}, false, error)) {
       state.SkipWithError("the sheet could not be written");
       return;
     }
@@ -189,12 +188,12 @@ void BM_XlsxEmptySharedStrings(benchmark::State& state) {
     while (shared.size() < size) shared += "<si/>";
     shared += "</sst>";
     std::string error;
-    if (dir.empty() ||
-        !spreadsheet_detail::WritePackage(
-            path, {"xl", "xl/worksheets"},
-            {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"},
-             {"xl/sharedStrings.xml", std::move(shared)}},
-            false, error)) {
+    if (dir.empty() || !spreadsheet_detail::WritePackage(
+                           path, {"xl", "xl/worksheets"},
+                           {{"xl/worksheets/sheet1.xml",
+                             "<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>"},
+                            {"xl/sharedStrings.xml", std::move(shared)}},
+                           false, error)) {
       state.SkipWithError("the sheet could not be written");
       return;
     }

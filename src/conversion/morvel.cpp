@@ -598,8 +598,8 @@ TConversionResult TMorvelObj::SaveChecked(std::string_view targetPath) {
     const TOutputKind kind = OutputKindFromExtension(targetPath);
     if ((kind == okText || kind == okImage || split) && !SetRepresentation(repText, false)) {
       if (FailureReason.empty())
-        FailureReason = representationFailure_.empty() ? "the content could not be made into text again"
-                                                       : representationFailure_;
+        FailureReason =
+            representationFailure_.empty() ? "the content could not be made into text again" : representationFailure_;
       return crActionsFailed;
     }
 

@@ -410,7 +410,8 @@ bool TMorvelObj::RunActions() {
     if (!inSaveFile_) ReplaceNonStorableChars();
     return true;
   } catch (...) {
-    FailureReason = representationFailure_.empty() ? "the memory ran out while the actions ran" : representationFailure_;
+    FailureReason =
+        representationFailure_.empty() ? "the memory ran out while the actions ran" : representationFailure_;
     return false;
   }
 }

@@ -187,7 +187,8 @@ class XlsxSharedStringsReader {
       const std::int32_t depth = scan.Depth() + 1;  // of the element that ends
       if (depth == tDepth_) {
         tDepth_ = 0;
-        if (phoneticDepth_ == 0) spreadsheet_detail::AppendCellText(entry_, spreadsheet_detail::XlsxUnescapeString(t_), cut_);
+        if (phoneticDepth_ == 0)
+          spreadsheet_detail::AppendCellText(entry_, spreadsheet_detail::XlsxUnescapeString(t_), cut_);
       }
       if (depth == phoneticDepth_) phoneticDepth_ = 0;
       if (depth == siDepth_) {

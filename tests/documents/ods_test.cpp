@@ -214,22 +214,27 @@ TEST(OdsReader, RepeatsAreBoundedByTheSheet) {
 // Rows beyond the sheet's last row are left out, not refused: with text the load says so,
 // empty ones (formatting) are no loss. What lies within the sheet is kept.
 TEST(OdsReader, RowsBeyondTheLastRowAreNamed) {
-  const std::string full = "<table:table-row table:number-rows-repeated=\"1048575\"><table:table-cell/></table:table-row>";
+  const std::string full =
+      "<table:table-row table:number-rows-repeated=\"1048575\"><table:table-cell/></table:table-row>";
   const std::string cellX = "<table:table-cell><text:p>x</text:p></table:table-cell>";
   const struct {
     const char* what;
     std::string rows;
     const char* warning;
   } cases[] = {
-      {"a row of text after the last", full + "<table:table-row>" + cellX + "</table:table-row><table:table-row>" +
-                                            cellX + cellX + "</table:table-row>",
+      {"a row of text after the last",
+       full + "<table:table-row>" + cellX + "</table:table-row><table:table-row>" + cellX + cellX +
+           "</table:table-row>",
        "3 cells"},
-      {"a repeated row of text across the last", full.substr(0, full.find("1048575")) + "1048574\">" +
-                                                     "<table:table-cell/></table:table-row><table:table-row "
-                                                     "table:number-rows-repeated=\"3\">" + cellX + "</table:table-row>",
+      {"a repeated row of text across the last",
+       full.substr(0, full.find("1048575")) + "1048574\">" +
+           "<table:table-cell/></table:table-row><table:table-row "
+           "table:number-rows-repeated=\"3\">" +
+           cellX + "</table:table-row>",
        "2 cells"},
-      {"empty rows after the last", full + "<table:table-row><table:table-cell/></table:table-row><table:table-row "
-                                           "table:number-rows-repeated=\"9\"><table:table-cell/></table:table-row>",
+      {"empty rows after the last",
+       full + "<table:table-row><table:table-cell/></table:table-row><table:table-row "
+              "table:number-rows-repeated=\"9\"><table:table-cell/></table:table-row>",
        ""},
   };
   ScratchFolder dir;
@@ -259,7 +264,8 @@ TEST(OdsReader, LongCellsAreCutAndRepeatedTextsBounded) {
   ScratchFolder dir;
   test::WriteBytes(dir / "l.ods", Package(Content("<table:table-row><table:table-cell><text:p>" + huge +
                                                   "</text:p><text:p>second</text:p></table:table-cell>"
-                                                  "<table:table-cell office:string-value=\"" + huge +
+                                                  "<table:table-cell office:string-value=\"" +
+                                                  huge +
                                                   "\"/><table:table-cell><text:p>short</text:p></table:table-cell>"
                                                   "</table:table-row>")));
   TDocODSMinimal doc;
@@ -276,9 +282,10 @@ TEST(OdsReader, LongCellsAreCutAndRepeatedTextsBounded) {
   EXPECT_EQ(doc.LastWarning, "the data could not be loaded completely: 2 cells longer than 32767 characters were cut");
 
   // 1000 bytes repeated over 100 columns and 20 rows: 2,000,000 bytes of texts.
-  test::WriteBytes(dir / "r.ods", Package(Content("<table:table-row table:number-rows-repeated=\"20\"><table:table-cell "
-                                                  "table:number-columns-repeated=\"100\"><text:p>" +
-                                                  std::string(1000, 'x') + "</text:p></table:table-cell></table:table-row>")));
+  test::WriteBytes(dir / "r.ods",
+                   Package(Content("<table:table-row table:number-rows-repeated=\"20\"><table:table-cell "
+                                   "table:number-columns-repeated=\"100\"><text:p>" +
+                                   std::string(1000, 'x') + "</text:p></table:table-cell></table:table-row>")));
   for (const std::int64_t bound : {std::int64_t{1999999}, std::int64_t{2000000}}) {
     TDocODSMinimal repeated;
     repeated.MaxImportTextBytes = bound;

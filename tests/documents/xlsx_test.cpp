@@ -315,8 +315,8 @@ TEST(XlsxReader, CellsOutsideTheSheetAreNamed) {
       {"cells without references after the last row",
        "<row><c r=\"A1\"><v>a</v></c></row><row r=\"1048577\"><c><v>x</v></c><c><v>y</v></c></row>", 2},
       {"references that name no place", "<row><c r=\"A1\"><v>a</v></c><c r=\"1A\"><v>x</v></c></row>", 1},
-      {"empty cells beyond the sheet", "<row><c r=\"A1\"><v>a</v></c><c r=\"XFE1\"/><c r=\"A1048577\"><v></v></c></row>",
-       0},
+      {"empty cells beyond the sheet",
+       "<row><c r=\"A1\"><v>a</v></c><c r=\"XFE1\"/><c r=\"A1048577\"><v></v></c></row>", 0},
   };
   ScratchFolder dir;
   for (const auto& c : cases) {
@@ -353,14 +353,14 @@ TEST(XlsxReader, CellsLongerThanACellHoldsAreCut) {
   while (huge.size() < (std::size_t{6} << 20)) huge += "ab" + euro + "&amp;_x0041_";
   std::string fits;  // exactly 32767 characters
   for (std::int64_t i = 0; i < kSpreadsheetMaxCellChars; ++i) fits += i % 2 == 0 ? "x" : euro;
-  const std::string shared = "<sst><si><r><t>" + huge + "</t></r><r><t>" + huge + "</t></r></si><si><t>" + fits +
-                             "</t></si></sst>";
+  const std::string shared =
+      "<sst><si><r><t>" + huge + "</t></r><r><t>" + huge + "</t></r></si><si><t>" + fits + "</t></si></sst>";
   ScratchFolder dir;
   test::WriteBytes(dir / "l.xlsx",
                    SheetPackage(Rows("<row><c r=\"A1\" t=\"inlineStr\"><is><t>" + huge +
                                      "</t></is></c><c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"str\"><v>" + huge +
-                                     "</v></c><c r=\"D1\" t=\"s\"><v>1</v></c><c r=\"E1\" t=\"inlineStr\"><is><t>" + fits +
-                                     "</t></is></c></row>"),
+                                     "</v></c><c r=\"D1\" t=\"s\"><v>1</v></c><c r=\"E1\" t=\"inlineStr\"><is><t>" +
+                                     fits + "</t></is></c></row>"),
                                 shared));
   TDocXLSXMinimal doc;
   ASSERT_TRUE(doc.LoadFromFile(dir / "l.xlsx")) << doc.LastError;
@@ -383,7 +383,8 @@ TEST(XlsxReader, TextsPastTheBoundAreRefused) {
   std::string cells;
   for (int r = 1; r <= 2000; ++r) cells += "<row><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
   ScratchFolder dir;
-  test::WriteBytes(dir / "t.xlsx", SheetPackage(Rows(cells), "<sst><si><t>" + std::string(1000, 'x') + "</t></si></sst>"));
+  test::WriteBytes(dir / "t.xlsx",
+                   SheetPackage(Rows(cells), "<sst><si><t>" + std::string(1000, 'x') + "</t></si></sst>"));
   for (const std::int64_t bound : {std::int64_t{1999999}, std::int64_t{2000000}}) {
     TDocXLSXMinimal doc;
     doc.MaxImportTextBytes = bound;

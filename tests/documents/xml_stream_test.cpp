@@ -247,8 +247,8 @@ TEST(XmlStream, LongTextsComeInPiecesThatJoinToTheWholeText) {
       text += std::string(kAt - text.size(), 'a') + run.run + std::string(200, 'b') + (cdata ? "]]></r>" : "</r>");
       xml_stream::Scanner whole(text, xml_stream::Check::WellFormed);
       std::string expected;
-      for (xml_stream::Event e; (e = whole.Next()).Kind != xml_stream::EventKind::Done &&
-                                e.Kind != xml_stream::EventKind::Error;)
+      for (xml_stream::Event e;
+           (e = whole.Next()).Kind != xml_stream::EventKind::Done && e.Kind != xml_stream::EventKind::Error;)
         if (e.Kind == xml_stream::EventKind::Text) xml_stream::AppendText(expected, e);
       EXPECT_EQ(whole.ErrorReason(), run.reason) << run.run;
       // The first piece fed ends at every place around the run, so that the cut falls there.

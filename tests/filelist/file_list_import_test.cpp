@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/test_util.h"
-#include "documents/zip_builder.h"
 #include "documents/ods.h"
 #include "documents/xlsx.h"
+#include "documents/zip_builder.h"
 #include "filelist/file_list.h"
 #include "filelist/list_paths.h"
 #include "filesearch/temp_tree.h"
@@ -354,17 +354,21 @@ TEST(FileListImport, ASheetLoadedIncompletelyGivesWhatItHoldsAndSaysSo) {
   ASSERT_TRUE(tree.Ok());
   const std::string a = tree.File("a.txt", "a");
   // (The writers make no such sheets.)
-  test::WriteBytes(tree.Path("wide.xlsx"),
-                   test::BuildZip({{"xl/worksheets/sheet1.xml", "<worksheet><sheetData><row><c r=\"A1\" t=\"inlineStr\">"
-                                                                "<is><t>" + a + "</t></is></c><c r=\"XFE1\"><v>1</v></c>"
+  test::WriteBytes(tree.Path("wide.xlsx"), test::BuildZip({{"xl/worksheets/sheet1.xml",
+                                                            "<worksheet><sheetData><row><c r=\"A1\" t=\"inlineStr\">"
+                                                            "<is><t>" +
+                                                                a +
+                                                                "</t></is></c><c r=\"XFE1\"><v>1</v></c>"
                                                                 "</row></sheetData></worksheet>"}}));
   test::WriteBytes(tree.Path("wide.ods"),
                    test::BuildZip({{"content.xml",
                                     "<office:document-content><office:body><office:spreadsheet><table:table>"
-                                    "<table:table-row><table:table-cell><text:p>" + a + "</text:p></table:table-cell>"
-                                    "<table:table-cell table:number-columns-repeated=\"16383\"/><table:table-cell>"
-                                    "<text:p>1</text:p></table:table-cell></table:table-row></table:table>"
-                                    "</office:spreadsheet></office:body></office:document-content>"}}));
+                                    "<table:table-row><table:table-cell><text:p>" +
+                                        a +
+                                        "</text:p></table:table-cell>"
+                                        "<table:table-cell table:number-columns-repeated=\"16383\"/><table:table-cell>"
+                                        "<text:p>1</text:p></table:table-cell></table:table-row></table:table>"
+                                        "</office:spreadsheet></office:body></office:document-content>"}}));
   for (const char* name : {"wide.xlsx", "wide.ods"}) {
     const std::string file = tree.Path(name);
     TFileListView list;
@@ -415,11 +419,13 @@ TEST(FileListImport, AnUnreadableTableIsReported) {
       {"bad.xlsx", "PK\x03\x04 not really", "not a ZIP archive"},
       {"bad.ods", "", "not a ZIP archive"},
       // Every row is padded to the widest: 3001 lines of 3001 cells from 12 kB.
-      {"wide.csv", std::string(3000, ',') + "\n" + [] {
-         std::string lines;
-         for (int i = 0; i < 3000; ++i) lines += "x\n";
-         return lines;
-       }(),
+      {"wide.csv",
+       std::string(3000, ',') + "\n" +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 3000; ++i) lines += "x\n";
+             return lines;
+           }(),
        "the table holds more than 4194304 cells"},
       {"wide.tsv", std::string(3000, '\t') + "\n" + std::string(3000, '\n'), "the table holds more than 4194304 cells"},
       // Lists above 256 MiB are not read, in any format, and the error says so.

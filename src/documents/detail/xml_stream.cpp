@@ -256,9 +256,7 @@ Event Scanner::TextPiece(std::size_t from, bool cdata) {
   std::size_t cut = text_.size() - 8;
   if (!cdata) {
     const std::size_t amp = text_.rfind('&', cut - 1);
-    if (amp != std::string_view::npos && amp >= from && cut - amp <= 72 &&
-        text_.find(';', amp) >= cut)
-      cut = amp;
+    if (amp != std::string_view::npos && amp >= from && cut - amp <= 72 && text_.find(';', amp) >= cut) cut = amp;
   }
   while (cut > from && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
   if (cut > from && text_[cut - 1] == '\r') --cut;
