@@ -651,7 +651,6 @@ class TFileListView {
   static bool StatPath(const std::string& path, FileFacts& facts, mode_t& mode);
 
   struct FoundPath;
-  struct DeferredLink;
   // Tests the content of found files (text or binary, as AddOnlyTextFiles and
   // AddOnlyBinaryFiles ask) and adds those that pass, in order; empties found.
   void AddFound(std::vector<FoundPath>& found);

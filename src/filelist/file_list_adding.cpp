@@ -80,7 +80,8 @@ class AddScope {
 
 }  // namespace
 
-// A path the folder search found, waiting for its content test.
+// A path the folder search found, waiting for its content test (or, a link, for the end of
+// the search).
 struct TFileListView::FoundPath {
   std::string path;
   FileFacts facts;
@@ -88,12 +89,6 @@ struct TFileListView::FoundPath {
   bool passes = true;   // the content test's verdict
 };
 
-// A link to a file the folder search found, listed once the search is done.
-struct TFileListView::DeferredLink {
-  std::string path;
-  FileFacts facts;
-  std::string baseDir;
-};
 
 void TFileListView::AddFound(std::vector<FoundPath>& found) {
   // The test reads each file; the files are independent, so they are read side by side.
@@ -568,7 +563,7 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     // Links to files wait until every folder was searched: a file that the search meets under
     // its own name as well is listed under that name (and so kept below the searched folder
     // where it lies), and the link is named as another name of it.
-    std::vector<DeferredLink> links;
+    std::vector<FoundPath> links;
     finder.AddOnlyTextFiles = AddOnlyTextFiles && !deferContentTest;
     finder.AddOnlyBinaryFiles = AddOnlyBinaryFiles && !deferContentTest;
     finder.ReadCodePage = ContentTestCodePage();
@@ -701,9 +696,9 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       }
       if (searchCanceled_) break;
     }
-    for (DeferredLink& link : links) {
+    for (FoundPath& link : links) {
       if (deferContentTest) {
-        found.push_back({std::move(link.path), link.facts, std::move(link.baseDir)});
+        found.push_back(std::move(link));
         continue;
       }
       currentBaseDir_ = link.baseDir;

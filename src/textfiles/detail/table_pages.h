@@ -41,8 +41,8 @@ struct TablePage {
   std::array<std::uint8_t, 256> stage1{};
   std::vector<std::uint16_t> blocks;
 
-  // Double-byte: a byte the page's code structure allows after a lead byte (949 leaves out
-  // 0x5B-0x60 and 0x7B-0x80, 950 0x7F-0xA0).
+  // Double-byte: a byte the page's code structure allows after a lead byte (0x40-0x7E and
+  // the high trail bytes; 949 takes 0x41-0x5A and 0x61-0x7A below 0x80).
   bool IsTrail(unsigned char b) const noexcept {
     if (b >= highTrailFirst && b <= highTrailLast) return true;
     if (id == 949) return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A);
