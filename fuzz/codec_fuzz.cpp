@@ -146,10 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         orv::Utf1BytesToUtf8(bytes.substr(0, used), &piecesReplaced) + orv::Utf1BytesToUtf8(bytes.substr(used), &piecesReplaced);
     Check(whole == pieces && wholeReplaced == piecesReplaced);
   }
-  // Detection in two pieces answers as at once (the broken units of the Unicode forms are
-  // counted across the cut).
+  // Detection in two pieces answers as at once (the broken units of the Unicode forms and
+  // a character of a double-byte system page are counted across the cut).
   {
-    orv::textfiles::detail::DetectScan whole, pieces;
+    const std::int32_t ansiPage = orv::IsDoubleBytePage(id) ? id : 0;
+    orv::textfiles::detail::DetectScan whole(ansiPage), pieces(ansiPage);
     whole.Feed(p, bytes.size());
     pieces.Feed(p, split);
     pieces.Feed(p + split, bytes.size() - split);

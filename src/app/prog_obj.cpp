@@ -360,6 +360,8 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
         Report(path + ": " + reason);
         batchFailed_ = true;
       };
+      // The file is converted under the name listed: a word, no failure.
+      fileList_->OnAddNote = [this](const std::string& path, const std::string& note) { Report(path + ": " + note); };
       // Files named directly are listed whatever they hold; the key decides whether one that
       // is no text is converted.
       if (explicitPairs.HasKey("filter-onlytextfiles")) {

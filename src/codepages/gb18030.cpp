@@ -151,6 +151,13 @@ constexpr std::size_t kPutReplacement = 8;
 
 }  // namespace
 
+bool IsGb18030FourByteCode(const unsigned char* code) noexcept {
+  if (!IsLead(code[0]) || !IsDigit(code[1]) || !IsLead(code[2]) || !IsDigit(code[3])) return false;
+  const std::uint32_t linear =
+      (((code[0] - 0x81) * 10 + (code[1] - 0x30)) * 126 + (code[2] - 0x81)) * 10 + (code[3] - 0x30);
+  return linear < detail::kGbBmpFourByteCodes || linear - detail::kGbSupplementaryBase < kSupplementaryCodes;
+}
+
 std::string Gb18030ToUtf8(std::string_view bytes) { return Gb18030ToUtf8(bytes, nullptr); }
 
 std::string Gb18030ToUtf8(std::string_view bytes, std::size_t* replaced) {

@@ -27,6 +27,10 @@ namespace orv::sbcs {
 std::string Gb18030ToUtf8(std::string_view bytes);
 std::string Gb18030ToUtf8(std::string_view bytes, std::size_t* replaced);
 
+// True when the four bytes at code form a four-byte code (0x81-0xFE, 0x30-0x39, 0x81-0xFE,
+// 0x30-0x39) that stands for a code point.
+bool IsGb18030FourByteCode(const unsigned char* code) noexcept;
+
 // UTF-8 to bytes. Code points are read by ReadUtf8CodePoint; each Unicode scalar value is
 // written, surrogates and values above U+10FFFF (which only malformed input gives) are left
 // out. A stray byte 0x80-0xFF is the code point of its value, like on every page.

@@ -53,9 +53,15 @@ class TExifReader {
                std::uint16_t type, std::int64_t entryPos);
   void ReadValues(TReadStream& stream, std::int64_t baseOffset);
 
-  std::string ResolutionUnitAsString() const { return ResolutionUnit == 3 ? "dpc" : "dpi"; }
+  // 1 says the resolution has no absolute unit (as JFIF's unit 0): no unit, as the JFIF
+  // and TIFF readers take it; 0 (no tag) is the Exif default, inch.
+  std::string ResolutionUnitAsString() const {
+    return ResolutionUnit == 3 ? "dpc" : ResolutionUnit == 1 ? "" : "dpi";
+  }
   TResolutionUnit ResolutionUnitAsTResolutionUnit() const {
-    return ResolutionUnit == 3 ? resolutionUnitCentimeter : resolutionUnitInch;
+    return ResolutionUnit == 3   ? resolutionUnitCentimeter
+           : ResolutionUnit == 1 ? resolutionUnitUnknown
+                                 : resolutionUnitInch;
   }
   std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
   std::int32_t DirectoryCount() const { return static_cast<std::int32_t>(Directories.size()); }

@@ -312,7 +312,7 @@ void TFileListView::RefreshIdentity(const std::pair<std::uint64_t, std::uint64_t
   }
 }
 
-bool TFileListView::IsListed(std::string_view path, const FileFacts& facts) {
+bool TFileListView::IsListed(std::string_view path, const FileFacts& facts, std::string* listedAs) {
   if (!facts.hasIdentity) return IsInList(path);
   if (paths_.Contains(path)) return true;
   const std::pair<std::uint64_t, std::uint64_t> identity{facts.device, facts.inode};
@@ -333,6 +333,7 @@ bool TFileListView::IsListed(std::string_view path, const FileFacts& facts) {
     const UniqueFd listed(::open(item.Path.c_str(), O_PATH | O_CLOEXEC));
     struct stat other {};
     if (listed && ::fstat(listed.Get(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) {
+      if (listedAs != nullptr) *listedAs = item.Path;
       return true;
     }
   }

@@ -223,6 +223,9 @@ class TFileListView {
   // that cannot be read, a list line that names nothing), with the reason in the system's
   // words.
   std::function<void(const std::string& path, const std::string& reason)> OnAddProblem;
+  // A path left out because its file is listed under another name (a link, a hard link,
+  // another spelling), with the words that name the listed one: the file itself is listed.
+  std::function<void(const std::string& path, const std::string& note)> OnAddNote;
 
   // ---- Entries
   const TFileListViewItems& Items() const noexcept { return items_; }
@@ -697,8 +700,9 @@ class TFileListView {
   // IsInList for a path whose facts came from its own stat: the identity is not read again
   // unless an entry has it. A path is taken for a listed entry's file only while both lead
   // to that one file (a file replaced by another program frees its inode, which the next
-  // new file may get).
-  bool IsListed(std::string_view path, const FileFacts& facts);
+  // new file may get). listedAs (when given) receives the listed entry's path when the file
+  // is listed under another name.
+  bool IsListed(std::string_view path, const FileFacts& facts, std::string* listedAs = nullptr);
   // Entries listed with the identity whose path leads to another file now take its identity.
   void RefreshIdentity(const std::pair<std::uint64_t, std::uint64_t>& identity);
   void ReserveListedPaths(std::size_t count) {

@@ -80,12 +80,15 @@ class AddScope {
 
 }  // namespace
 
-// A path the folder search found, waiting for its content test.
+// A path the folder search found, waiting for its content test (or, a link, for the end of
+// the search).
 struct TFileListView::FoundPath {
   std::string path;
   FileFacts facts;
-  bool passes = true;  // the content test's verdict
+  std::string baseDir;  // the searched folder it was found in
+  bool passes = true;   // the content test's verdict
 };
+
 
 void TFileListView::AddFound(std::vector<FoundPath>& found) {
   // The test reads each file; the files are independent, so they are read side by side.
@@ -124,13 +127,16 @@ void TFileListView::AddFound(std::vector<FoundPath>& found) {
   work();
   for (std::thread& worker : workers) worker.join();
   if (failure) std::rethrow_exception(failure);
+  const std::string baseDir = currentBaseDir_;
   for (const FoundPath& entry : found) {
     if (!entry.passes) continue;
+    currentBaseDir_ = entry.baseDir;
     if (PassesAddTests(entry.path, entry.facts.isFolder, entry.facts, false) &&
         (entry.facts.isFolder || PassesExtensionTest(entry.path))) {
       (void)AppendEntry(entry.path, entry.facts);
     }
   }
+  currentBaseDir_ = baseDir;
   found.clear();
 }
 
@@ -175,8 +181,10 @@ bool TFileListView::PassesAddTests(const std::string& path, bool isFolder, const
     (void)ImportFileList(path, false);
     return false;
   }
-  if (!AllowDublicates && IsListed(path, facts)) {
+  if (std::string listedAs; !AllowDublicates && IsListed(path, facts, &listedAs)) {
     CountRejected(flvRejectDuplicate);
+    // One file under another name: the name left out is named.
+    if (!listedAs.empty() && OnAddNote) OnAddNote(path, "skipped: another name of the listed file " + listedAs);
     return false;
   }
   if (!ApplyFilterForSingleFiles) return true;
@@ -552,6 +560,10 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     // added in the order found, as the search would have added them.
     const bool deferContentTest = view_ == nullptr && !UseThreads && (AddOnlyTextFiles || AddOnlyBinaryFiles);
     std::vector<FoundPath> found;
+    // Links to files wait until every folder was searched: a file that the search meets under
+    // its own name as well is listed under that name (and so kept below the searched folder
+    // where it lies), and the link is named as another name of it.
+    std::vector<FoundPath> links;
     finder.AddOnlyTextFiles = AddOnlyTextFiles && !deferContentTest;
     finder.AddOnlyBinaryFiles = AddOnlyBinaryFiles && !deferContentTest;
     finder.ReadCodePage = ContentTestCodePage();
@@ -610,8 +622,10 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       facts.hasFolder = rec.HasFolderIdentity;
       facts.folderDevice = rec.FolderDevice;
       facts.folderInode = rec.FolderInode;
-      if (deferContentTest) {
-        found.push_back({path, facts});
+      if (rec.IsLink && !isFolder) {
+        links.push_back({path, facts, currentBaseDir_});
+      } else if (deferContentTest) {
+        found.push_back({path, facts, currentBaseDir_});
       } else if (PassesAddTests(path, isFolder, facts, false) && (isFolder || PassesExtensionTest(path))) {
         (void)AppendEntry(path, facts);
       }
@@ -682,6 +696,18 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
       }
       if (searchCanceled_) break;
     }
+    for (FoundPath& link : links) {
+      if (deferContentTest) {
+        found.push_back(std::move(link));
+        continue;
+      }
+      currentBaseDir_ = link.baseDir;
+      if (PassesAddTests(link.path, false, link.facts, false) && PassesExtensionTest(link.path)) {
+        (void)AppendEntry(link.path, link.facts);
+      }
+    }
+    currentBaseDir_.clear();
+    if (deferContentTest) AddFound(found);
   }
   // Within a group (a drop) the choice holds until the group ends.
   if (AddFolders && AddFoldersType == flvAddFoldersTypeAsk && !inGroup_) rememberedChoice_ = flvAddFoldersTypeAsk;

@@ -6,13 +6,18 @@
 #include "core/basic.h"
 #include "core/textshape.h"
 #include "filesearch/detail/text_probe.h"
+#include "textfiles/linebreaks.h"
 
 namespace orv {
 namespace {
 
 constexpr std::int32_t kLineBreakKeepId = 3;
 constexpr std::int32_t kLineBreakSystemId = 4;
-constexpr std::int32_t kLineBreakCrLfId = 1310;
+
+// The line break "system" stands for, here as in every other setting (LF).
+std::int32_t TextFilterSystemLineBreak() noexcept {
+  return static_cast<std::int32_t>(LineBreakCharsToId(LineBreakIdToChars(kLineBreakSystem), kLineBreakLf));
+}
 
 void SplitPieces(std::string_view text, TStrArray& pieces) {
   TByteSet separators;
@@ -140,11 +145,11 @@ bool TTextFileFilterObj::SetFilters(std::string_view encoding, std::string_view 
     if (ids.size() == 1) {
       lineBreakMode_ = kOne;
       lineBreakText_ = TextFilterLineBreakKeyword(ids[0]);
-      lineBreakId_ = ids[0] == kLineBreakSystemId ? kLineBreakCrLfId : ids[0];
+      lineBreakId_ = ids[0] == kLineBreakSystemId ? TextFilterSystemLineBreak() : ids[0];
     } else if (ids.size() > 1) {
       lineBreakMode_ = kList;
       for (std::int32_t& id : ids)
-        if (id == kLineBreakSystemId) id = kLineBreakCrLfId;
+        if (id == kLineBreakSystemId) id = TextFilterSystemLineBreak();
       lineBreakIds_ = std::move(ids);
       lineBreakText_ = lineBreak;
     }

@@ -3,7 +3,7 @@
 //
 // Filter texts: encodings as code page names or aliases joined by ",", "/", ";" or "|"
 // ("utf8", "utf-8, utf-16le"); byte order mark "1" (must have one) or "0" (must not);
-// line breaks as keywords joined the same way ("crlf", "lf|cr", "system" meaning CRLF,
+// line breaks as keywords joined the same way ("crlf", "lf|cr", "system" meaning LF,
 // "binary" for files that are not text). "all" or an empty text switches a criterion off;
 // pieces that name nothing are dropped, and a criterion left without pieces is off.
 // Testing a file reads it, so callers skip the test while AllowAllFiles is on.

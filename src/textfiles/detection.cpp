@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "codepages/gb18030.h"
 #include "textfiles/ansi_codepage.h"
 #include "textfiles/detail/detect_scan.h"
 #include "textfiles/detail/file_io.h"
@@ -64,6 +65,7 @@ std::int32_t SignatureCodePage(const unsigned char (&h)[5], std::int64_t size) n
 DetectScan::DetectScan(std::int32_t ansiPage, bool wholeData) noexcept : wholeData_(wholeData) {
   const TablePage* page = IsDoubleBytePage(ansiPage) ? FindTablePage(ansiPage) : nullptr;
   if (page != nullptr && page->doubleByte) dbcs_ = page;
+  gbFourByte_ = dbcs_ != nullptr && ansiPage == 936;
 }
 
 void DetectScan::Bad32(bool& fault, std::uint64_t& bad, std::uint64_t units) noexcept {
@@ -75,7 +77,7 @@ void DetectScan::WalkDoubleByte(const unsigned char* p, std::size_t n) noexcept 
   const TablePage& page = *dbcs_;
   for (std::size_t i = 0; i < n && !dbcsFault_; ++i) {
     // ASCII runs eight bytes at a time.
-    while (dbcsRow_ == 0 && i + 8 <= n) {
+    while (dbcsPendingCount_ == 0 && i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);
       if ((word & 0x8080808080808080ULL) != 0) break;
@@ -83,12 +85,52 @@ void DetectScan::WalkDoubleByte(const unsigned char* p, std::size_t n) noexcept 
     }
     if (i >= n) break;
     const unsigned char b = p[i];
-    if (dbcsRow_ != 0) {
-      if (dbcsRow_ == 0xFF || b < 0x40 || page.rows[dbcsRow_ - 1][b - 0x40] == 0) dbcsFault_ = true;
-      dbcsRow_ = 0;
-    } else if (b >= 0x80) {
-      dbcsRow_ = page.leadIndex[b];
-      if (dbcsRow_ == 0 && page.utf8[b - 0x80] == 0) dbcsFault_ = true;
+    switch (dbcsPendingCount_) {
+      case 0:
+        if (b < 0x80) break;
+        if (page.leadIndex[b] != 0) {
+          dbcsPending_[0] = b;
+          dbcsPendingCount_ = 1;
+        } else if (page.utf8[b - 0x80] == 0) {
+          dbcsFault_ = true;
+        }
+        break;
+      case 1: {
+        if (gbFourByte_ && b >= 0x30 && b <= 0x39) {
+          dbcsPending_[1] = b;
+          dbcsPendingCount_ = 2;
+          break;
+        }
+        dbcsPendingCount_ = 0;
+        const std::uint8_t row = page.leadIndex[dbcsPending_[0]];
+        if (!page.IsTrail(b)) {
+          dbcsFault_ = true;
+        } else if (row == 0xFF || page.rows[row - 1][b - 0x40] == 0) {
+          ++dbcsUndefined_;
+        } else if (b >= 0x80) {
+          ++dbcsHighPairs_;
+        }
+        break;
+      }
+      case 2:
+        if (b >= 0x81 && b <= 0xFE) {
+          dbcsPending_[2] = b;
+          dbcsPendingCount_ = 3;
+        } else {
+          dbcsFault_ = true;
+        }
+        break;
+      default: {
+        const unsigned char code[4] = {dbcsPending_[0], dbcsPending_[1], dbcsPending_[2], b};
+        dbcsPendingCount_ = 0;
+        if (sbcs::IsGb18030FourByteCode(code)) {
+          ++dbcsHighPairs_;
+          gb18030_ = true;
+        } else {
+          dbcsFault_ = true;
+        }
+        break;
+      }
     }
   }
   for (std::size_t i = 0; i < n && !cp1252Fault_; ++i) {
@@ -434,8 +476,17 @@ std::int32_t DetectScan::Result() const noexcept {
   }
   if (ascii_) return 0;
   if (!utf8Fault_ && pending_ == 0) return 65001;
-  // A double-byte ANSI page is not chosen for data it cannot read cleanly.
-  if (dbcs_ != nullptr && (dbcsFault_ || (wholeData_ && dbcsRow_ != 0))) return cp1252Fault_ ? 28591 : 1252;
+  if (dbcs_ != nullptr) {
+    // A double-byte ANSI page is not chosen for data it cannot read: bytes outside its code
+    // structure. A well-formed pair it leaves undefined and a character cut by the end of the
+    // data are read as U+FFFD (and reported); they are slips in text of the page only while
+    // its characters of two bytes above 0x7F, which single-byte text seldom holds (an
+    // accented letter is mostly followed by ASCII), outnumber them.
+    const std::uint64_t slips = dbcsUndefined_ + (wholeData_ && dbcsPendingCount_ != 0 ? 1 : 0);
+    if (dbcsFault_ || (slips > 0 && dbcsHighPairs_ <= slips)) return cp1252Fault_ ? 28591 : 1252;
+    // Text of 936 with codes of its superset GB18030 is GB18030 text.
+    if (gb18030_) return 54936;
+  }
   return 1;
 }
 

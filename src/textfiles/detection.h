@@ -1,8 +1,9 @@
 // Detection of the code page of a file from its bytes: a byte order mark or signature at
 // the start, then the positions of its zero bytes, then plain ASCII or well-formed UTF-8;
 // anything else is taken as the system ANSI page (id 1), unless that is a double-byte page
-// that cannot read the data cleanly (then 1252, or 28591 where 1252 leaves a byte
-// undefined). A UTF-16 or UTF-32 form found from
+// that cannot read the data (then 1252, or 28591 where 1252 leaves a byte undefined; a few
+// undefined pairs and a cut last character in text it reads are no such fault), or 936 and
+// the data hold GB18030's four-byte codes (then 54936). A UTF-16 or UTF-32 form found from
 // the zero bytes stands only when the bytes decode in it; data with zero bytes that fit no
 // such form are tried in each form that decodes, by where most zero bytes lie.
 //

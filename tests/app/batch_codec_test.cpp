@@ -415,6 +415,83 @@ TEST(BatchCodec, DetectionAvoidsAPageThatCannotReadTheFile) {
   RunCases(cases, false);
 }
 
+// Detection under each double-byte system page, as the locale gives it: text of the page is
+// read in it although a character is cut at the end or a pair is one it leaves undefined
+// (U+FFFD, with the warning), GB18030 text under zh_CN is read as GB18030 (the page's
+// superset), and western text in 1252 is read in 1252.
+TEST(BatchCodec, DetectionUnderDoubleByteSystemPages) {
+  const std::string r = kReplacement;
+  const std::string western = "Le caf\xE9 est tr\xE8s bon.\n\xC0 bient\xF4t, gar\xE7on!\n";
+  const std::string westernUtf8 = "Le caf\xC3\xA9 est tr\xC3\xA8s bon.\n\xC3\x80 bient\xC3\xB4t, gar\xC3\xA7on!\n";
+  const std::string german = "Gr\xFC\xDF" "e aus K\xF6ln: \xC4pfel, \xD6l und Stra\xDF" "e.\n";
+  const std::string germanUtf8 =
+      "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln: \xC3\x84pfel, \xC3\x96l und Stra\xC3\x9F" "e.\n";
+  const struct {
+    const char* what;
+    const char* locale;
+    std::string input;
+    std::string encoding;  // %enc%
+    std::string output;
+    int replaced;  // U+FFFD the warning counts
+  } cases[] = {
+      // 用户名：张三 🙂
+      {"GB18030 with an emoji", "zh_CN.UTF-8",
+       "\xD3\xC3\xBB\xA7\xC3\xFB\xA3\xBA\xD5\xC5\xC8\xFD \x95" "0\x85" "2\n", "gb18030",
+       "\xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8D\xEF\xBC\x9A\xE5\xBC\xA0\xE4\xB8\x89 \xF0\x9F\x99\x82\n", 0},
+      // 生僻字：㐀𠀀 (U+3400, U+20000: no character of GBK)
+      {"GB18030 with rare hanzi", "zh_CN.UTF-8", "\xC9\xFA\xC6\xA7\xD7\xD6\xA3\xBA\x81" "9\xEE" "9\x95" "2\x82" "6\n",
+       "gb18030", "\xE7\x94\x9F\xE5\x83\xBB\xE5\xAD\x97\xEF\xBC\x9A\xE3\x90\x80\xF0\xA0\x80\x80\n", 0},
+      // 中文，简体
+      {"GBK", "zh_CN.UTF-8", "\xD6\xD0\xCE\xC4\xA3\xAC\xBC\xF2\xCC\xE5\n", "ansi",
+       "\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C\xE7\xAE\x80\xE4\xBD\x93\n", 0},
+      // 用户名：张三 without the last byte
+      {"GBK cut", "zh_CN.UTF-8", "\xD3\xC3\xBB\xA7\xC3\xFB\xA3\xBA\xD5\xC5\xC8", "ansi",
+       "\xE7\x94\xA8\xE6\x88\xB7\xE5\x90\x8D\xEF\xBC\x9A\xE5\xBC\xA0" + r, 1},
+      // こんにちは世界 without the last byte
+      {"Shift_JIS cut", "ja_JP.UTF-8", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x90\xA2\x8A", "ansi",
+       "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE4\xB8\x96" + r, 1},
+      // 中文字測試 without the last byte
+      {"Big5 cut", "zh_TW.UTF-8", "\xA4\xA4\xA4\xE5\xA6r\xB4\xFA\xB8", "ansi",
+       "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE6\xB8\xAC" + r, 1},
+      // 안녕하세요 without the last byte
+      {"UHC cut", "ko_KR.UTF-8", "\xBE\xC8\xB3\xE7\xC7\xCF\xBC\xBC\xBF", "ansi",
+       "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8" + r, 1},
+      // 佢哋喺度食嘢，香港人講廣東話。 in Big5-HKSCS: 哋 (92 5D), 喺 (9D F6) and 嘢 (9D CF) are
+      // no pairs of 950; as Python's cp950 codec reads it, the byte after each lead byte is
+      // read again.
+      {"Big5-HKSCS", "zh_TW.UTF-8",
+       "\xCA\x5C\x92]\x9D\xF6\xAB\xD7\xAD\xB9\x9D\xCF\xA1" "A\xAD\xBB\xB4\xE4\xA4H\xC1\xBF\xBCs\xAA" "F\xB8\xDC\xA1"
+       "C\n",
+       "ansi",
+       "\xE4\xBD\xA2" + r + "]" + r + "\xE9\xB0\x9C\xE8\x9A\xBC" + r + r +
+           "\xE6\xB4\x81" "A\xE9\xA6\x99\xE6\xB8\xAF\xE4\xBA\xBA\xE8\xAC\x9B\xE5\xBB\xA3\xE6\x9D\xB1\xE8\xA9\xB1\xE3\x80\x82\n",
+       4},
+      {"western under zh_CN", "zh_CN.UTF-8", western, "win1252", westernUtf8, 0},
+      {"western under ja_JP", "ja_JP.UTF-8", western, "win1252", westernUtf8, 0},
+      {"western under zh_TW", "zh_TW.UTF-8", western, "win1252", westernUtf8, 0},
+      {"western under ko_KR", "ko_KR.UTF-8", western, "win1252", westernUtf8, 0},
+      {"German under zh_CN", "zh_CN.UTF-8", german, "win1252", germanUtf8, 0},
+      {"German under ja_JP", "ja_JP.UTF-8", german, "win1252", germanUtf8, 0},
+      {"German under zh_TW", "zh_TW.UTF-8", german, "win1252", germanUtf8, 0},
+      {"German under ko_KR", "ko_KR.UTF-8", german, "win1252", germanUtf8, 0},
+      {"a western word cut under zh_CN", "zh_CN.UTF-8", "caf\xE9", "win1252", "caf\xC3\xA9", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    const std::string source = tree.File("f.txt", c.input);
+    const test::ProgramResult run = test::RunOrvalisProgram(
+        {"-batch", "enc=utf-8", "save-folder=" + tree.Path("out"), "info=%enc%", source}, tree.Root(), tree.Root(),
+        {"LC_ALL=", "LC_CTYPE=", "ORVALIS_ANSI_CODEPAGE=", std::string("LANG=") + c.locale});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, c.encoding + "\n");
+    EXPECT_EQ(Hex(ReadBytes(tree.Path("out/f.txt"))), Hex(c.output));
+    EXPECT_EQ(run.err, c.replaced == 0 ? std::string()
+                                       : "orvalis: " + source + ": warning: " + ReadWarning(c.replaced, "ANSI") + "\n");
+  }
+}
+
 }  // namespace batch_codec_test
 }  // namespace orv
 

@@ -224,7 +224,8 @@ TEST(BatchLoss, LinksOfAnotherUser) {
                    {{"outside/rc", kLossLatin1}, {"d/theirs.data", kLossLatin1}, {"d/inside.txt", kLossUtf8},
                     {"d/mine.txt", kLossUtf8}},
                    {"d/readme.txt: skipped: a symbolic link to a file outside the searched folder",
-                    "d/other.txt: skipped: a symbolic link to a file of another user"},
+                    "d/other.txt: skipped: a symbolic link to a file of another user",
+                    "d/link-to-mine.txt: skipped: another name of the listed file @/d/mine.txt"},
                    true});
   cases.push_back({"a link named directly is followed", searched, {"-batch", "enc=utf-8", "d/readme.txt"}, 0,
                    {{"outside/rc", kLossUtf8}}, {}, true});

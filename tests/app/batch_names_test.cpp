@@ -306,5 +306,62 @@ TEST(BatchNames, LinksFoundInTheUsersOwnFoldersAreTheirFiles) {
   }
 }
 
+// A folder search that meets one file under several names converts it once, under the name
+// that is no link, whichever name it meets first: keep-subdirs writes it below its own
+// folder, delfile deletes that file and leaves the link. Each name left out is named, and the
+// run still succeeds. Two names that are no links (hard links): one is converted, the other
+// named.
+TEST(BatchNames, AFileFoundUnderSeveralNamesIsListedUnderTheNameThatIsNoLink) {
+  const auto isLink = [](const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  };
+  const std::string linkLine = ": skipped: another name of the listed file ";
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string outV2;      // out/releases/v2.txt
+    std::string sourceV2;   // site/releases/v2.txt
+  } cases[] = {
+      {"keep-subdirs", {"save-folder=out", "save-name=<keep>", "keep-subdirs=1"}, "v2\r\n", "v2\n"},
+      {"keep-subdirs and delfile", {"save-folder=out", "save-name=<keep>", "keep-subdirs=1", "delfile=1"}, "v2\r\n",
+       test::kBatchAbsent},
+      {"in place", {}, test::kBatchAbsent, "v2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    tree.File("site/releases/v2.txt", "v2\n");
+    tree.Link("site/latest.txt", "releases/v2.txt");
+    std::vector<std::string> args = {"-batch", "site", "lb=crlf"};
+    args.insert(args.end(), c.keys.begin(), c.keys.end());
+    const test::ProgramResult r = test::RunOrvalisProgram(args, tree.Root(), tree.Root());
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "orvalis: " + tree.Path("site/latest.txt") + linkLine + tree.Path("site/releases/v2.txt") + "\n");
+    EXPECT_TRUE(isLink(tree.Path("site/latest.txt")));
+    const auto bytesOf = [&](const std::string& relative) {
+      return std::filesystem::exists(tree.Path(relative)) ? test::ReadBytes(tree.Path(relative)) : test::kBatchAbsent;
+    };
+    EXPECT_EQ(bytesOf("out/releases/v2.txt"), c.outV2);
+    EXPECT_EQ(bytesOf("out/latest.txt"), test::kBatchAbsent);
+    EXPECT_EQ(bytesOf("site/releases/v2.txt"), c.sourceV2);
+  }
+
+  // Hard links: the search's order decides which name is converted; the other is named.
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string one = tree.File("site/one.txt", "x\n");
+  const std::string two = tree.Path("site/sub/two.txt");
+  tree.Folder("site/sub");
+  ASSERT_EQ(::link(one.c_str(), two.c_str()), 0);
+  const test::ProgramResult r =
+      test::RunOrvalisProgram({"-batch", "site", "lb=crlf", "save-folder=out"}, tree.Root(), tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  const bool oneListed = std::filesystem::exists(tree.Path("out/one.txt"));
+  EXPECT_NE(oneListed, std::filesystem::exists(tree.Path("out/two.txt")));
+  EXPECT_EQ(r.err, "orvalis: " + (oneListed ? two : one) + linkLine + (oneListed ? one : two) + "\n");
+}
+
 }  // namespace batch_names_test
 }  // namespace orv

@@ -298,6 +298,8 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
     }
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     for (const std::string& errLine : test::OutputLines(r.err)) {
+      // The second names of files are named, as the search leaves them out.
+      if (errLine.find(": skipped: another name of the listed file " + tree.Root() + "/") != std::string::npos) continue;
       // Only a file whose old bytes could not go back is named, with both names whole.
       EXPECT_TRUE(errLine.starts_with("orvalis: stopped while rewriting " + tree.Root() + "/") &&
                   errLine.find("; its old content is kept in " + tree.Root() + "/.orvalis-old-") != std::string::npos)

@@ -146,6 +146,8 @@ TEST(BatchProgram, KeysOfARun) {
       {"filter-enc", {"-batch", "d", "filter-enc=utf8", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
       {"filter-bom", {"-batch", "d", "filter-bom=1", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
       {"filter-lb", {"-batch", "d", "filter-lb=lf", "filter-ext=txt", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
+      {"filter-lb=system is the system's line break, LF",
+       {"-batch", "d", "filter-lb=system", "filter-ext=txt", "info=%name%.%ext%"}, 0, {"two.txt"}, {}},
       {"filter-hiddenfiles", {"-batch", "d", "filter-ext=txt", "filter-hiddenfiles=1", "info=%name%.%ext%"}, 0,
        {"e.txt", "h.txt", "one.txt", "two.txt"}, {}},
       {"filter-onlytextfiles=0 takes binary files in",

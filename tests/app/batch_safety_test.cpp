@@ -170,13 +170,18 @@ std::vector<SafetyCase> Cases() {
     args.insert(args.end(), given.begin(), given.end());
     std::string label;
     for (const std::string& g : given) label += " " + g;
+    // Another path of the file (the hard link, named or found) is named where it is left out.
+    const bool otherPath = std::find(given.begin(), given.end(), "hard.txt") != given.end() ||
+                           std::find(given.begin(), given.end(), ".") != given.end();
     cases.push_back({"one file given as" + label,
                      [](const TempTree& t) {
                        t.Folder("x");
                        t.File("twice.filelist", "l1.txt\n./l1.txt\n" + t.Path("l1.txt") + "\n");
                        (void)::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str());
                      },
-                     args, "", 0, {{"l1.txt", kUtf8}, {"hard.txt", kUtf8}}, {}});
+                     args, "", 0, {{"l1.txt", kUtf8}, {"hard.txt", kUtf8}},
+                     otherPath ? std::vector<std::string>{"@/hard.txt: skipped: another name of the listed file @/l1.txt"}
+                               : std::vector<std::string>{}});
   }
 
   // 4. Folder placeholders and levels work on relative paths as on absolute ones.
@@ -410,7 +415,10 @@ std::vector<SafetyCase> Cases() {
                        ASSERT_EQ(::utimensat(AT_FDCWD, t.Path("l1.txt").c_str(), times, 0), 0);
                        ASSERT_EQ(::link(t.Path("l1.txt").c_str(), t.Path("hard.txt").c_str()), 0);
                      },
-                     {"-batch", "enc=utf-8", "date=keep", given}, "", 0, {}, {}, false,
+                     {"-batch", "enc=utf-8", "date=keep", given}, "", 0, {},
+                     given == "." ? std::vector<std::string>{": skipped: another name of the listed file @/"}
+                                  : std::vector<std::string>{},
+                     false,
                      [](const TempTree& t, const test::ProgramResult&) {
                        // Looked at before the bytes: reading them moves the access time.
                        const struct stat st = StatOf(t.Path("l1.txt"));

@@ -238,6 +238,19 @@ TEST_F(MainWindowTest, FolderSearchJudgesTextInTheEncodingRead) {
   EXPECT_EQ(window->FileList().GetItemFileName(0), path);
 }
 
+// A folder added to the window lists a file found under a link and under its own name under
+// its own name.
+TEST_F(MainWindowTest, FolderSearchListsTheNameThatIsNoLink) {
+  Start({});
+  fs::create_directories(dir + "/site/releases");
+  const std::string v2 = File("site/releases/v2.txt", "v2\n");
+  fs::create_symlink("releases/v2.txt", dir + "/site/latest.txt");
+  window->FileList().AddFilesAndFolders({}, {dir + "/site"}, true);
+  WaitForReaders();
+  ASSERT_EQ(window->FileList().GetFileCount(), 1);
+  EXPECT_EQ(window->FileList().GetItemFileName(0), v2);
+}
+
 TEST_F(MainWindowTest, FileCountCaptionFollowsTheSelection) {
   EXPECT_EQ(window->FilesLabel()->text(), "");
   Start({});

@@ -53,7 +53,11 @@ TEST(ExifReaderTest, ResolutionUnitNames) {
     std::uint16_t unit;
     const char* text;
     TResolutionUnit value;
-  } cases[] = {{3, "dpc", resolutionUnitCentimeter}, {1, "dpi", resolutionUnitInch}, {2, "dpi", resolutionUnitInch}};
+  } cases[] = {{3, "dpc", resolutionUnitCentimeter},
+               {1, "", resolutionUnitUnknown},  // no absolute unit
+               {2, "dpi", resolutionUnitInch},
+               {0, "dpi", resolutionUnitInch},  // Exif's default
+               {7, "dpi", resolutionUnitInch}};
   for (const auto& c : cases) {
     const std::string bytes = ExifBlock(false, CameraEntries(false, c.unit));
     TMemoryReadStream stream(bytes);

@@ -112,6 +112,13 @@ TEST(ImageInfoTest, FormatsGiveTheirFacts) {
       {"jfif-wins.jpeg",
        Jpeg(test::Jfif(1, 72, 72) + ExifSegment(300, 2), 640, 480, 60000),
        {iifJPG, 640, 480, 24, 0, 72, 72, resolutionUnitInch, 1, 33}},
+      // Exif's unit 1 is no absolute unit, as JFIF's unit 0 (exiftool writes it for such a JPEG).
+      {"unitless.jpg",
+       Jpeg(test::Jfif(0, 72, 72) + ExifSegment(72, 1), 640, 480, 60000),
+       {iifJPG, 640, 480, 24, 0, 72, 72, resolutionUnitUnknown, 1, 33}},
+      {"unitless-exif.jpg",
+       Jpeg(test::Jfif(0, 1, 1) + ExifSegment(150, 1), 640, 480, 60000),
+       {iifJPG, 640, 480, 24, 0, 150, 150, resolutionUnitUnknown, 1, 33}},
       {"rgba16.png",
        test::PngFile(3, 2, 16, 6, test::PngChunk("pHYs", Be32Bytes(2835) + Be32Bytes(2835) + "\x01")),
        {iifPNG, 3, 2, 64, 1, 72, 72, resolutionUnitInch, 1, 0}},

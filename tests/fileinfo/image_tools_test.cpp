@@ -193,6 +193,23 @@ TEST_F(ImageReferenceTools, ExifCameraAndDate) {
   EXPECT_EQ(ExifTool(inch, "JFIF:XResolution"), "72");
 }
 
+TEST_F(ImageReferenceTools, ExifWithoutAbsoluteUnit) {
+  if (!HaveTool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  // A JFIF density without a unit gets an Exif ResolutionUnit of 1 ("None") when exiftool
+  // adds an Exif block: still no unit.
+  for (const char* density : {"1", "72"}) {
+    SCOPED_TRACE(density);
+    const std::string path = Convert(std::string("unitless-") + density + ".jpg",
+                                     std::string("-density ") + density + " -units Undefined");
+    RunCommand("exiftool -q -overwrite_original -Make='Test Maker' '" + path + "'");
+    ASSERT_EQ(ExifTool(path, "IFD0:ResolutionUnit"), "1");
+    const auto facts = ProbeImage(path);
+    EXPECT_EQ(facts.at("ResolutionX"), ExifTool(path, "IFD0:XResolution"));
+    EXPECT_EQ(facts.at("ResolutionX"), density);
+    EXPECT_EQ(facts.at("ResolutionUnit"), "resolutionUnitUnknown");
+  }
+}
+
 TEST_F(ImageReferenceTools, OtherEncoders) {
   struct Case {
     const char* tool;

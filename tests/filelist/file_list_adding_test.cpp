@@ -220,6 +220,44 @@ TEST(FileListAdding, FolderSearchKnowsOtherNamesOfOneFile) {
   }
 }
 
+// A search lists a file it finds under several names under the name that is no link,
+// whichever name it meets first (so the file keeps its own folder as the entry's base), and
+// names every name it leaves out; links whose file it meets under no other name are listed.
+// The same with the content test made during the search (a window) and after it (a batch run).
+TEST(FileListAdding, FolderSearchListsTheNameThatIsNoLink) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string v2 = tree.File("site/releases/v2.txt", "v2\n");
+  const std::string latest = tree.Link("site/latest.txt", "releases/v2.txt");
+  const std::string deep = tree.Link("site/a/b/deep.txt", "../../releases/v2.txt");
+  const std::string elsewhere = tree.File("elsewhere/o.txt", "o\n");
+  const std::string outside = tree.Link("site/outside.txt", elsewhere);
+  for (const bool batch : {true, false}) {
+    SCOPED_TRACE(batch ? "content test after the search" : "content test in the search");
+    TFileListView list;
+    ConfigureAsBatch(list);
+    list.AddOnlyTextFiles = batch;
+    list.SaveBaseDir = true;
+    std::vector<std::pair<std::string, std::string>> notes;
+    list.OnAddNote = [&](const std::string& path, const std::string& note) { notes.emplace_back(path, note); };
+    list.OnAddProblem = [](const std::string& path, const std::string& reason) {
+      ADD_FAILURE() << path << ": " << reason;
+    };
+    list.AddFolderContents(tree.Path("site"), true, true);
+    std::vector<std::string> listed;
+    for (const TFileListViewItem& item : list.Items()) {
+      listed.push_back(item.Path);
+      EXPECT_EQ(item.BaseDir, tree.Path("site"));
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{outside, v2}));
+    std::sort(notes.begin(), notes.end());
+    const std::string note = "skipped: another name of the listed file " + v2;
+    EXPECT_EQ(notes, (std::vector<std::pair<std::string, std::string>>{{deep, note}, {latest, note}}));
+    EXPECT_EQ(list.RejectedCount(flvRejectDuplicate), 2);
+  }
+}
+
 // A name found with the identity of a listed file is that file only while both lead to it:
 // replaced after the search looked it up (another run converted it meanwhile, and its old
 // inode may be the next new file's), it is another file and is listed as such.

@@ -51,11 +51,13 @@ TEST(TextFilter, ByteOrderMarkAndLineBreaks) {
   EXPECT_FALSE(noBom.ArePropertiesAllowed(65001, true, 10));
   EXPECT_TRUE(noBom.ArePropertiesAllowed(65001, false, 10));
 
+  // "system" is the system's line break (LF), as in every other setting.
   TTextFileFilterObj system("", "", "system");
   EXPECT_EQ(system.LineBreakMode(), TTextFileFilterObj::kOne);
   EXPECT_EQ(system.FilterStrLineBreakType(), "system");
-  EXPECT_TRUE(system.ArePropertiesAllowed(65001, false, 1310));
-  EXPECT_FALSE(system.ArePropertiesAllowed(65001, false, 10));
+  EXPECT_EQ(system.LineBreakId(), 10);
+  EXPECT_TRUE(system.ArePropertiesAllowed(65001, false, 10));
+  EXPECT_FALSE(system.ArePropertiesAllowed(65001, false, 1310));
 
   TTextFileFilterObj either("", "", "lf|cr|keep");
   EXPECT_EQ(either.LineBreakMode(), TTextFileFilterObj::kList);
@@ -68,8 +70,10 @@ TEST(TextFilter, ByteOrderMarkAndLineBreaks) {
   EXPECT_EQ(binary.FilterStrLineBreakType(), "binary");
   EXPECT_TRUE(binary.ArePropertiesAllowed(6, false, 5));
 
-  TTextFileFilterObj systems("", "", "system,lf");
-  EXPECT_EQ(systems.LineBreakIds(), (TIntArray{1310, 10}));
+  TTextFileFilterObj systems("", "", "system,cr");
+  EXPECT_EQ(systems.LineBreakIds(), (TIntArray{10, 13}));
+  EXPECT_TRUE(systems.ArePropertiesAllowed(0, false, 10));
+  EXPECT_FALSE(systems.ArePropertiesAllowed(0, false, 1310));
 
   // Several encodings and one line break: the line-break criterion has its own mode.
   TTextFileFilterObj mixed("utf8,utf-16le", "", "crlf");
@@ -107,8 +111,8 @@ TEST(TextFilter, ReadsFiles) {
   const std::string binary =
       tree.File("binary.bin", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0", 29));
   TTextFileFilterObj filter("", "", "system");
-  EXPECT_TRUE(filter.IsFileAllowed(crlf));
-  EXPECT_FALSE(filter.IsFileAllowed(lf));
+  EXPECT_TRUE(filter.IsFileAllowed(lf));
+  EXPECT_FALSE(filter.IsFileAllowed(crlf));
   filter.SetFilters("", "1", "");
   EXPECT_TRUE(filter.IsFileAllowed(bom));
   EXPECT_FALSE(filter.IsFileAllowed(lf));

@@ -483,9 +483,13 @@ TEST(DetectBufferCodePage, UnicodeFormsWithAFewBrokenUnits) {
   }
 }
 
-// With a double-byte ANSI page, data that page cannot read cleanly is not given id 1 but a
-// single-byte page that reads every byte; a lead byte cut by a byte limit is no fault.
-TEST(DetectScan, DoubleByteAnsiPageOnlyForDataItReadsCleanly) {
+// With a double-byte ANSI page, data that page cannot read (bytes outside its code structure)
+// is not given id 1 but a single-byte page that reads every byte. Pairs the page leaves
+// undefined and a character cut by the end are slips in its text while its pairs of two
+// high bytes outnumber them; under 936 GB18030's four-byte codes make the data GB18030.
+TEST(DetectScan, DoubleByteAnsiPageOnlyForDataItCanRead) {
+  const std::string hiragana = Bytes({0x82, 0xA0, 0x82, 0xA2, 0x82, 0xA4});  // three pairs of 932
+  const std::string hanzi = Bytes({0xD6, 0xD0, 0xCE, 0xC4});                  // two pairs of 936
   const struct {
     const char* what;
     std::int32_t ansiPage;
@@ -494,27 +498,62 @@ TEST(DetectScan, DoubleByteAnsiPageOnlyForDataItReadsCleanly) {
     std::int32_t id;
   } cases[] = {
       {"clean Shift-JIS", 932, Bytes({'x', 0x82, 0xA0, 0xB1, '\n'}), true, 1},
-      {"undefined pair", 932, Bytes({'x', 0x82, 0x41, 'y', '\n'}), true, 1252},
+      {"an undefined pair alone", 932, Bytes({'x', 0x82, 0x41, 'y', '\n'}), true, 1252},
+      {"an undefined pair in text", 932, hiragana + Bytes({0x82, 0x41}) + "y\n", true, 1},
+      {"as many undefined pairs as pairs", 932, Bytes({0x82, 0xA0, 0x82, 0x41}), true, 1252},
       {"undefined single byte", 932, Bytes({'x', 0xA0, 'y'}), true, 1252},
-      {"lead byte at the end", 932, Bytes({'x', 0x82, 0xA0, 0x82}), true, 1252},
+      {"lead byte at the end of text", 932, "x" + hiragana + Bytes({0x82}), true, 1},
+      {"lead byte at the end after one pair", 932, Bytes({'x', 0x82, 0xA0, 0x82}), true, 1252},
+      {"a lead byte alone at the end", 936, Bytes({'c', 'a', 'f', 0xE9}), true, 1252},
       {"lead byte cut by the limit", 932, Bytes({'x', 0x82, 0xA0, 0x82}), false, 1},
+      {"a digit after a lead byte of 932", 932, hiragana + Bytes({0x82, '1'}), true, 1252},
+      {"a space after a lead byte", 950, Bytes({0xA4, 0xA4, 0xA4, 0xE5, 0xA4, ' '}), true, 1252},
+      {"949 trail byte 5B is no trail byte", 949, Bytes({0xB0, 0xA1, 0xB0, 0xA2, 0xB0, 0x5B}), true, 1252},
+      {"950 trail byte 80 is no trail byte", 950, Bytes({0xA4, 0xA4, 0xA4, 0xE5, 0xA4, 0x80}), true, 1252},
       {"undefined in 1252 too", 936, Bytes({'a', 0x81, 0x39, 0x9D}), true, 28591},
       {"1252 byte before the fault", 949, Bytes({0x81, 0x41, 0xB0, 0x20}), true, 28591},
       {"clean GBK", 936, Bytes({0xD6, 0xD0, 0x80, 'a'}), true, 1},
       {"clean Big5", 950, Bytes({0xA4, 0xA4, 'a'}), true, 1},
       {"Big5 pair outside the table", 950, Bytes({0xC6, 0xA1, 0xA1, 'a'}), true, 1252},
+      {"Big5 pairs outside the table in text", 950,
+       Bytes({0xA4, 0xA4, 0xA4, 0xE5, 0xC6, 0xA1, 0x92, 0x5D, 0xA6, 0xA1, '\n'}), true, 1},
       {"undefined pair between ASCII runs", 932, std::string(21, 'a') + Bytes({0x82, 0x41}) + std::string(20, 'b'),
        true, 1252},
       {"pair between ASCII runs", 932, std::string(21, 'a') + Bytes({0x82, 0xA0}) + std::string(20, 'b'), true, 1},
+      {"a four-byte code of GB18030 under 936", 936, hanzi + Bytes({0x95, 0x32, 0x82, 0x36, '\n'}), true, 54936},
+      {"a four-byte code of the BMP", 936, Bytes({'x', 0x81, 0x39, 0xEE, 0x39}), true, 54936},
+      {"a four-byte code that stands for nothing", 936, hanzi + Bytes({0xFE, 0x39, 0xFE, 0x39}), true, 1252},
+      {"a lead byte and a digit before ASCII", 936, hanzi + Bytes({0x95, 0x32, ' ', 0x36}), true, 1252},
+      {"a four-byte code cut by the end", 936, hanzi + Bytes({0x95, 0x32, 0x82}), true, 1},
+      {"a four-byte code under 932", 932, hiragana + Bytes({0x95, 0x32, 0x82, 0x36}), true, 1252},
       {"single-byte ANSI page", 1252, Bytes({'x', 0x82, 0x41}), true, 1},
       {"valid UTF-8 stays UTF-8", 932, U8({'a', 0x3042}), true, 65001},
   };
   for (const auto& c : cases) {
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, c.data.size()}) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, c.data.size()}) {
       textfiles::detail::DetectScan scan(c.ansiPage, c.wholeData);
       for (std::size_t at = 0; at < c.data.size(); at += piece)
         scan.Feed(reinterpret_cast<const unsigned char*>(c.data.data() + at), std::min(piece, c.data.size() - at));
       EXPECT_EQ(scan.Result(), c.id) << c.what << ", pieces of " << piece;
+    }
+  }
+}
+
+// Western text in 1252 under each double-byte page: an accented letter before a blank, a
+// line break or a mark is no double-byte character, and pairs of ASCII letters after accents
+// that happen to be well-formed (K\xF6ln, \xC4pfel) do not outweigh one that is undefined.
+TEST(DetectScan, WesternTextUnderDoubleBytePages) {
+  const std::string texts[] = {
+      "Le caf\xE9 est tr\xE8s bon.\n\xC0 bient\xF4t, gar\xE7on!\n",
+      "Gr\xFC\xDF" "e aus K\xF6ln: \xC4pfel, \xD6l und Stra\xDF" "e.\n",
+      "\xBFQu\xE9 tal? A\xF1o nuevo, ma\xF1" "ana.\n",
+      "caf\xE9",
+  };
+  for (const std::int32_t page : {932, 936, 949, 950}) {
+    for (const std::string& text : texts) {
+      textfiles::detail::DetectScan scan(page, true);
+      scan.Feed(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+      EXPECT_EQ(scan.Result(), 1252) << page << ": " << text;
     }
   }
 }

@@ -24,14 +24,17 @@ class DetectScan {
   static constexpr std::uint64_t kMostBrokenUnits = 16;
 
   // ansiPage: the page id 1 stands for. When it is a double-byte page, the bytes are also
-  // walked in it: data that it cannot read cleanly (a byte or pair it does not define, or a
-  // lead byte at the end of the whole data) is not given id 1 but 1252, or 28591 when 1252
-  // leaves a byte undefined too. wholeData: the examined bytes are all of the data (a lead
-  // byte cut by a byte limit is no fault).
+  // walked in it. Data that it cannot read (a byte that is neither a character nor a lead
+  // byte, a lead byte before a byte that cannot follow it) is not given id 1 but 1252, or
+  // 28591 when 1252 leaves a byte undefined too. Well-formed pairs the page leaves undefined
+  // and a character cut by the end of the whole data do the same unless the page's defined
+  // pairs of two bytes above 0x7F outnumber them. Under 936 a four-byte GB18030 code is read
+  // as such (and counts as such a pair), and data holding one is given 54936. wholeData: the
+  // examined bytes are all of the data (a character cut by a byte limit is no slip).
   explicit DetectScan(std::int32_t ansiPage = 0, bool wholeData = true) noexcept;
   void Feed(const unsigned char* p, std::size_t n) noexcept;
-  // The id the counters give (1200, 1201, 12000, 12001, 0, 65001, 1, or 1252 and 28591
-  // in place of 1 as above) once every examined byte was fed.
+  // The id the counters give (1200, 1201, 12000, 12001, 0, 65001, 1, or 1252, 28591 and
+  // 54936 in place of 1 as above) once every examined byte was fed.
   std::int32_t Result() const noexcept;
 
   // One byte order of UTF-16, walked unit by unit.
@@ -74,8 +77,13 @@ class DetectScan {
   // The double-byte walk of the ANSI page (nullptr: the ANSI page is no double-byte page).
   const TablePage* dbcs_ = nullptr;
   bool wholeData_ = true;
-  std::uint8_t dbcsRow_ = 0;  // the row of a lead byte waiting for its second byte
+  bool gbFourByte_ = false;              // 936: four-byte GB18030 codes are read too
+  unsigned char dbcsPending_[3] = {0, 0, 0};  // the bytes of a character not finished yet
+  unsigned dbcsPendingCount_ = 0;
   bool dbcsFault_ = false;
+  std::uint64_t dbcsHighPairs_ = 0;  // defined pairs of two bytes above 0x7F, four-byte codes
+  std::uint64_t dbcsUndefined_ = 0;  // well-formed pairs the page leaves undefined
+  bool gb18030_ = false;             // a four-byte GB18030 code was read
   bool cp1252Fault_ = false;  // a byte 1252 does not define (81, 8D, 8F, 90, 9D)
 };
 

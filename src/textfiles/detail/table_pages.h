@@ -41,6 +41,14 @@ struct TablePage {
   std::array<std::uint8_t, 256> stage1{};
   std::vector<std::uint16_t> blocks;
 
+  // Double-byte: a byte the page's code structure allows after a lead byte (0x40-0x7E and
+  // the high trail bytes; 949 takes 0x41-0x5A and 0x61-0x7A below 0x80).
+  bool IsTrail(unsigned char b) const noexcept {
+    if (b >= highTrailFirst && b <= highTrailLast) return true;
+    if (id == 949) return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A);
+    return b >= 0x40 && b <= 0x7E;
+  }
+
   std::uint16_t Lookup(char32_t cp) const noexcept {
     return cp > 0xFFFF ? 0 : blocks[(std::size_t{stage1[cp >> 8]} << 8) | (cp & 0xFF)];
   }
