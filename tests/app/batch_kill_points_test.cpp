@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -251,6 +252,9 @@ void EnumerateKillPoints(const KillScenario& s, const std::string& scratch) {
     }
     if (::testing::Test::HasFatalFailure()) return;
   }
+  // A kill between the cut for the rewrite and its write leaves the file cut: that state, and
+  // its refusal, are among the points.
+  if (s.linked) EXPECT_GT(cut, 0) << "no point left the file cut";
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf(
       "%s: %zu calls, %zu points (each call that changes the disk, and the end), %d left the file cut, "
@@ -365,6 +369,199 @@ TEST(BatchKillPoints, ASourceDeletedAfterItsConversion) {
   const test::BindMount mounted(source, mount);
   if (!mounted.Ok()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount";
   EnumerateDeletionKillPoints({"deletion on a mount without exchange", mount, source, false}, scratch);
+}
+
+// A stop signal ends a rewrite in place of a file with two names just after the file was cut
+// for it; a second stop signal comes after each call that its handler makes to put the old
+// bytes back (as enumerated from one run, up to the handler's own end): the second signal
+// waits, the file ends with its old bytes, by both names, without copy or mark, and the run
+// ends as the first signal ends a program.
+const char* const kStopSignalNames[] = {"INT", "TERM", "HUP", "QUIT"};
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+TEST(BatchKillPoints, ASecondSignalWaitsForTheRestore) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  // SIGQUIT's default action dumps core.
+  const struct rlimit noCore = {0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string scratch = tree.Folder("scratch");
+  const KillScenario s{"second signal", tree.Folder("work"), tree.Path("work"), true};
+  const auto runOf = [&](const std::string& point) {
+    return std::vector<std::string>{"-batch", "lb=lf", ConvertedName(s, point)};
+  };
+  // The seek to the start of the file, right after it was cut for its rewrite.
+  MakeKillFixture(s, PointFolder(0));
+  const std::vector<test::TracedCall> plain = test::RecordedCalls(runOf(PointFolder(0)), s.work, "all", scratch, true);
+  const int cutAt = test::FindCall(plain, "ftruncate", "/A/f.txt>, 0)");
+  ASSERT_GE(cutAt, 0);
+  const int seekAt = test::FindCall(plain, "lseek", "/A/f.txt>", static_cast<std::size_t>(cutAt));
+  ASSERT_GE(seekAt, 0);
+  const std::string firstAt = "lseek:signal=%s:when=" + std::to_string(plain[static_cast<std::size_t>(seekAt)].index);
+  const auto firstSignal = [&](int k) {
+    std::string inject = firstAt;
+    inject.replace(inject.find("%s"), 2, kStopSignalNames[k]);
+    return inject;
+  };
+
+  // The handler's calls, from one run stopped by the first signal alone.
+  MakeKillFixture(s, PointFolder(1));
+  const std::string log = scratch + "/signalled";
+  int endedBy = 0;
+  (void)test::FinishOrvalisProgram(
+      test::StartOrvalisProgram(runOf(PointFolder(1)), scratch, s.work, test::kTracedEnvironment,
+                                test::Traced({"-f", "-qq", "-y", "-o", log, "-e", "trace=all", "-e", "inject=" + firstSignal(0)})),
+      &endedBy);
+  ASSERT_EQ(endedBy, SIGINT);
+  ASSERT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, PointFolder(1)))), Hex(kOldText));
+  const std::string text = ReadBytes(log);
+  const std::size_t delivered = text.find(" --- SIGINT ");
+  ASSERT_NE(delivered, std::string::npos) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+  const std::size_t lineStart = text.rfind('\n', delivered);
+  const pid_t handlerThread =
+      static_cast<pid_t>(std::stol(text.substr(lineStart == std::string::npos ? 0 : lineStart + 1)));
+  const std::vector<test::TracedCall> calls = test::TracedCalls(text);
+  std::vector<test::TracedCall> steps;
+  bool changes = false;
+  for (std::size_t k = test::TracedCalls(text.substr(0, delivered)).size(); k < calls.size(); ++k) {
+    const test::TracedCall& call = calls[k];
+    if (call.thread != handlerThread) continue;
+    // The handler ends the process from here on: the restore is done.
+    if (call.name == "rt_sigaction" && call.line.find("SIG_DFL") != std::string::npos) break;
+    EXPECT_TRUE(test::OnlyThisCallCounts(calls, call)) << "another thread makes as many: " << call.line;
+    changes = changes || test::DiskEffectOf(call) == test::DiskEffect::kChanges;
+    steps.push_back(call);
+  }
+  ASSERT_TRUE(changes) << "the handler put nothing back";
+
+  // After every step one second signal, the four in turn; after a step that changes the
+  // disk each of the four.
+  int point = 2;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const bool changing = test::DiskEffectOf(steps[k]) == test::DiskEffect::kChanges;
+    for (int turn = 0; turn < (changing ? 4 : 1); ++turn) {
+      const int first = static_cast<int>((k + 1) % 4);
+      const int second = static_cast<int>((k + static_cast<std::size_t>(turn)) % 4);
+      const std::string folder = PointFolder(point++);
+      SCOPED_TRACE(std::string("SIG") + kStopSignalNames[first] + ", then SIG" + kStopSignalNames[second] +
+                   " after " + steps[k].line + " (" + folder + ")");
+      MakeKillFixture(s, folder);
+      test::StoppedRun run(runOf(folder), scratch, s.work, steps[k], {}, {firstSignal(first)});
+      ASSERT_TRUE(run.Stopped()) << run.Where();
+      int signal = 0;
+      const test::ProgramResult r = run.End(kStopSignals[second], &signal);
+      EXPECT_EQ(signal, kStopSignals[first]) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(Hex(ReadBytes(s.real + "/" + ConvertedName(s, folder))), Hex(kOldText));
+      EXPECT_EQ(KillStat(s.real + "/" + ConvertedName(s, folder)).st_ino,
+                KillStat(s.real + "/" + OtherName(s, folder)).st_ino);
+      for (const std::string& named : KillFolders(s, folder)) EXPECT_EQ(WriterFilesIn(named), std::vector<std::string>{});
+      EXPECT_LT(::getxattr((s.real + "/" + OtherName(s, folder)).c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+    }
+  }
+  std::printf("%zu steps of the restore, %d runs\n", steps.size(), point - 2);
+}
+
+// What a killed run leaves of a file whose name is then missing: a later run over its
+// folder, a folder search or a run that writes into it, names each such file with the file
+// it belongs to, fails, and neither converts nor removes it.
+struct LeftoverCase {
+  std::string name;
+  bool onMount = false;               // a FUSE mount without RENAME_EXCHANGE
+  std::vector<std::string> killedRun;  // in the work folder, after -batch
+  std::string calls;                   // the kinds recorded
+  std::string call;                    // the call the run is killed at: the last of that kind
+  std::string part;                    // whose line holds this
+  std::string removedAfter;            // a name the user removes afterwards
+  std::string belongsTo;               // the file the leftovers belong to ("" for a kept copy)
+};
+
+TEST(BatchKillPoints, LeftoversOfAMissingFileAreNamedByRunsOverTheirFolder) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  const std::vector<LeftoverCase> cases = {
+      {"the source of delfile=1 moved aside, not yet removed", false,
+       {"lb=lf", "save-folder=out", "delfile=1", "src/a.txt"}, "renameat2,unlinkat,linkat", "unlinkat", ".a.txt.tmp-",
+       "", "src/a.txt"},
+      {"the same on a mount without exchange", true, {"lb=lf", "save-folder=out", "delfile=1", "src/a.txt"},
+       "renameat,renameat2,unlinkat,linkat", "unlinkat", ".a.txt.tmp-", "", "src/a.txt"},
+      {"the old file moved aside on a mount without exchange, the new one not yet named", true, {"lb=lf", "src/a.txt"},
+       "renameat,renameat2,unlinkat,linkat", "linkat", "\"a.txt\", 0)", "", "src/a.txt"},
+      {"a file with two names rewritten in place, its copy kept, the name rewritten by removed", false,
+       {"lb=lf", "src/a.txt"}, "ftruncate", "ftruncate", "/src/a.txt>", "src/a.txt", ""},
+  };
+  for (const LeftoverCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    const std::string scratch = tree.Folder("scratch");
+    const std::string real = tree.Folder("work");
+    std::string work = real;
+    std::optional<test::BindMount> mounted;
+    if (c.onMount) {
+      work = tree.Folder("mnt");
+      mounted.emplace(real, work);
+      if (!mounted->Ok()) {
+        ADD_FAILURE() << "needs root, bindfs and FUSE for a mount";
+        continue;
+      }
+    }
+    const auto fixture = [&](const std::string& at) {
+      std::filesystem::create_directories(real + "/" + at + "/src");
+      std::filesystem::create_directories(real + "/" + at + "/other");
+      test::WriteBytes(real + "/" + at + "/src/a.txt", kOldText);
+      test::WriteBytes(real + "/" + at + "/src/b.txt", kOldText);
+      test::WriteBytes(real + "/" + at + "/src/c.txt", kOldText);
+      if (c.removedAfter.empty()) return;
+      ASSERT_EQ(::link((real + "/" + at + "/src/a.txt").c_str(), (real + "/" + at + "/other/a.txt").c_str()), 0);
+    };
+    std::vector<std::string> killed = c.killedRun;
+    killed.insert(killed.begin(), "-batch");
+    fixture("traced");
+    const std::vector<test::TracedCall> calls =
+        test::RecordedCalls(killed, work + "/traced", c.calls, scratch, c.call == "ftruncate");
+    int at = -1;
+    for (int k = test::FindCall(calls, c.call, c.part); k >= 0;
+         k = test::FindCall(calls, c.call, c.part, static_cast<std::size_t>(k) + 1)) {
+      at = k;
+    }
+    ASSERT_GE(at, 0);
+    fixture("run");
+    ASSERT_TRUE(KilledBefore(calls[static_cast<std::size_t>(at)], killed, scratch, work + "/run"));
+    if (!c.removedAfter.empty()) ASSERT_EQ(::unlink((real + "/run/" + c.removedAfter).c_str()), 0);
+    const std::string src = real + "/run/src";
+    ASSERT_FALSE(std::filesystem::exists(src + "/a.txt"));
+    const std::vector<std::string> left = WriterFilesIn(src);
+    ASSERT_FALSE(left.empty());
+    std::vector<std::string> bytes;
+    for (const std::string& name : left) bytes.push_back(ReadBytes(src + "/" + name));
+
+    // A run that writes into the folder, and a folder search (hidden files too).
+    const std::vector<std::vector<std::string>> later = {
+        {"-batch", "lb=lf", "src/b.txt"}, {"-batch", "lb=lf", "filter-hiddenfiles=1", "src"}};
+    for (const std::vector<std::string>& args : later) {
+      SCOPED_TRACE(args.back());
+      const test::ProgramResult r = test::RunOrvalisProgram(args, scratch, work + "/run", kKillEnvironment);
+      EXPECT_EQ(r.exitStatus, 1) << r.err;
+      const std::vector<std::string> lines = test::OutputLines(r.err);
+      EXPECT_EQ(lines.size(), left.size()) << r.err;
+      for (std::size_t k = 0; k < left.size(); ++k) {
+        const std::string start = "orvalis: " + work + "/run/src/" + left[k] + ": left by a run that was killed while ";
+        const std::string names = c.belongsTo.empty()
+                                      ? "), which has no name in " + work + "/run/src now"
+                                      : " " + work + "/run/" + c.belongsTo + ", whose name is missing now";
+        const bool named = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+          return line.starts_with(start) && line.find(names) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << left[k] << " is not named with " << names << ":\n" << r.err;
+        // Neither converted nor removed.
+        EXPECT_EQ(Hex(ReadBytes(src + "/" + left[k])), Hex(bytes[k])) << left[k];
+      }
+      EXPECT_EQ(WriterFilesIn(src), left);
+      EXPECT_EQ(Hex(ReadBytes(src + "/b.txt")), Hex(kNewText));
+    }
+    EXPECT_EQ(Hex(ReadBytes(src + "/c.txt")), Hex(kNewText));
+  }
 }
 
 }  // namespace batch_kill_points_test
