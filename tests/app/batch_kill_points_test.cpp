@@ -8,6 +8,8 @@
 // it has one) finds it whole, old or new, and converts it; or finds it cut, refuses it by
 // every name and names a copy that holds exactly the old text, and once that copy is put
 // back as the line says, the file converts. A whole file is never refused.
+// BatchStopSignals: a second stop signal while a stopped run puts a file back, and what
+// killed runs leave of files whose names are then missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -379,7 +381,7 @@ TEST(BatchKillPoints, ASourceDeletedAfterItsConversion) {
 const char* const kStopSignalNames[] = {"INT", "TERM", "HUP", "QUIT"};
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-TEST(BatchKillPoints, ASecondSignalWaitsForTheRestore) {
+TEST(BatchStopSignals, ASecondSignalWaitsForTheRestore) {
   if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
   // SIGQUIT's default action dumps core.
   const struct rlimit noCore = {0, 0};
@@ -477,7 +479,7 @@ struct LeftoverCase {
   std::string belongsTo;               // the file the leftovers belong to ("" for a kept copy)
 };
 
-TEST(BatchKillPoints, LeftoversOfAMissingFileAreNamedByRunsOverTheirFolder) {
+TEST(BatchStopSignals, LeftoversOfAMissingFileAreNamedByRunsOverTheirFolder) {
   if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
   const std::vector<LeftoverCase> cases = {
       {"the source of delfile=1 moved aside, not yet removed", false,
@@ -490,6 +492,7 @@ TEST(BatchKillPoints, LeftoversOfAMissingFileAreNamedByRunsOverTheirFolder) {
       {"a file with two names rewritten in place, its copy kept, the name rewritten by removed", false,
        {"lb=lf", "src/a.txt"}, "ftruncate", "ftruncate", "/src/a.txt>", "src/a.txt", ""},
   };
+  std::string notRun;
   for (const LeftoverCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempTree tree;
@@ -502,7 +505,7 @@ TEST(BatchKillPoints, LeftoversOfAMissingFileAreNamedByRunsOverTheirFolder) {
       work = tree.Folder("mnt");
       mounted.emplace(real, work);
       if (!mounted->Ok()) {
-        ADD_FAILURE() << "needs root, bindfs and FUSE for a mount";
+        notRun += (notRun.empty() ? "" : "; ") + c.name;
         continue;
       }
     }
@@ -562,6 +565,7 @@ TEST(BatchKillPoints, LeftoversOfAMissingFileAreNamedByRunsOverTheirFolder) {
     }
     EXPECT_EQ(Hex(ReadBytes(src + "/c.txt")), Hex(kNewText));
   }
+  if (!notRun.empty()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount: " << notRun;
 }
 
 }  // namespace batch_kill_points_test

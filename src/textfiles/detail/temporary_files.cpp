@@ -495,7 +495,12 @@ void InstallTemporaryCleanup() {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
-    for (const int signal : kStopSignals) (void)::sigaction(signal, &action, nullptr);
+    for (const int signal : kStopSignals) {
+      // One ignored from the start (nohup, a background job of a script) stays ignored.
+      struct sigaction before {};
+      if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+      (void)::sigaction(signal, &action, nullptr);
+    }
   });
 }
 
