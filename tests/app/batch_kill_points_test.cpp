@@ -373,38 +373,36 @@ TEST(BatchKillPoints, ASourceDeletedAfterItsConversion) {
   EnumerateDeletionKillPoints({"deletion on a mount without exchange", mount, source, false}, scratch);
 }
 
-// A stop signal ends a rewrite in place of a file with two names just after the file was cut
-// for it; a second stop signal comes after each call that its handler makes to put the old
-// bytes back (as enumerated from one run, up to the handler's own end): the second signal
-// waits, the file ends with its old bytes, by both names, without copy or mark, and the run
-// ends as the first signal ends a program.
+// A stop signal ends a run at a chosen call (the first call named `call` whose line holds
+// `part`, from the first whose line holds `after`); a second stop signal comes after each call
+// that its handler makes to put the file back (as enumerated from one run, up to the
+// handler's own end). The second signal waits: the file ends with its old bytes, by every
+// name, without copy, temporary file or mark, and the run ends as the first signal ends a
+// program.
 const char* const kStopSignalNames[] = {"INT", "TERM", "HUP", "QUIT"};
 const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-TEST(BatchStopSignals, ASecondSignalWaitsForTheRestore) {
-  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+void SecondSignalAtEachStep(const KillScenario& s, const std::string& scratch, const std::string& after,
+                            const std::string& call, const std::string& part) {
   // SIGQUIT's default action dumps core.
   const struct rlimit noCore = {0, 0};
   ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
-  TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  const std::string scratch = tree.Folder("scratch");
-  const KillScenario s{"second signal", tree.Folder("work"), tree.Path("work"), true};
   const auto runOf = [&](const std::string& point) {
     return std::vector<std::string>{"-batch", "lb=lf", ConvertedName(s, point)};
   };
-  // The seek to the start of the file, right after it was cut for its rewrite.
   MakeKillFixture(s, PointFolder(0));
   const std::vector<test::TracedCall> plain = test::RecordedCalls(runOf(PointFolder(0)), s.work, "all", scratch, true);
-  const int cutAt = test::FindCall(plain, "ftruncate", "/A/f.txt>, 0)");
-  ASSERT_GE(cutAt, 0);
-  const int seekAt = test::FindCall(plain, "lseek", "/A/f.txt>", static_cast<std::size_t>(cutAt));
-  ASSERT_GE(seekAt, 0);
-  const std::string firstAt = "lseek:signal=%s:when=" + std::to_string(plain[static_cast<std::size_t>(seekAt)].index);
+  int from = 0;
+  for (std::size_t k = 0; k < plain.size() && !after.empty(); ++k) {
+    if (plain[k].line.find(after) != std::string::npos) {
+      from = static_cast<int>(k);
+      break;
+    }
+  }
+  const int at = test::FindCall(plain, call, part, static_cast<std::size_t>(from));
+  ASSERT_GE(at, 0);
   const auto firstSignal = [&](int k) {
-    std::string inject = firstAt;
-    inject.replace(inject.find("%s"), 2, kStopSignalNames[k]);
-    return inject;
+    return call + ":signal=" + kStopSignalNames[k] + ":when=" + std::to_string(plain[static_cast<std::size_t>(at)].index);
   };
 
   // The handler's calls, from one run stopped by the first signal alone.
@@ -412,8 +410,9 @@ TEST(BatchStopSignals, ASecondSignalWaitsForTheRestore) {
   const std::string log = scratch + "/signalled";
   int endedBy = 0;
   (void)test::FinishOrvalisProgram(
-      test::StartOrvalisProgram(runOf(PointFolder(1)), scratch, s.work, test::kTracedEnvironment,
-                                test::Traced({"-f", "-qq", "-y", "-o", log, "-e", "trace=all", "-e", "inject=" + firstSignal(0)})),
+      test::StartOrvalisProgram(
+          runOf(PointFolder(1)), scratch, s.work, test::kTracedEnvironment,
+          test::Traced({"-f", "-qq", "-y", "-o", log, "-e", "trace=all", "-e", "inject=" + firstSignal(0)})),
       &endedBy);
   ASSERT_EQ(endedBy, SIGINT);
   ASSERT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, PointFolder(1)))), Hex(kOldText));
@@ -427,13 +426,13 @@ TEST(BatchStopSignals, ASecondSignalWaitsForTheRestore) {
   std::vector<test::TracedCall> steps;
   bool changes = false;
   for (std::size_t k = test::TracedCalls(text.substr(0, delivered)).size(); k < calls.size(); ++k) {
-    const test::TracedCall& call = calls[k];
-    if (call.thread != handlerThread) continue;
-    // The handler ends the process from here on: the restore is done.
-    if (call.name == "rt_sigaction" && call.line.find("SIG_DFL") != std::string::npos) break;
-    EXPECT_TRUE(test::OnlyThisCallCounts(calls, call)) << "another thread makes as many: " << call.line;
-    changes = changes || test::DiskEffectOf(call) == test::DiskEffect::kChanges;
-    steps.push_back(call);
+    const test::TracedCall& step = calls[k];
+    if (step.thread != handlerThread) continue;
+    // The handler ends the process from here on: the file is back.
+    if (step.name == "rt_sigaction" && step.line.find("SIG_DFL") != std::string::npos) break;
+    EXPECT_TRUE(test::OnlyThisCallCounts(calls, step)) << "another thread makes as many: " << step.line;
+    changes = changes || test::DiskEffectOf(step) == test::DiskEffect::kChanges;
+    steps.push_back(step);
   }
   ASSERT_TRUE(changes) << "the handler put nothing back";
 
@@ -446,8 +445,8 @@ TEST(BatchStopSignals, ASecondSignalWaitsForTheRestore) {
       const int first = static_cast<int>((k + 1) % 4);
       const int second = static_cast<int>((k + static_cast<std::size_t>(turn)) % 4);
       const std::string folder = PointFolder(point++);
-      SCOPED_TRACE(std::string("SIG") + kStopSignalNames[first] + ", then SIG" + kStopSignalNames[second] +
-                   " after " + steps[k].line + " (" + folder + ")");
+      SCOPED_TRACE(s.name + ": SIG" + kStopSignalNames[first] + ", then SIG" + kStopSignalNames[second] + " after " +
+                   steps[k].line + " (" + folder + ")");
       MakeKillFixture(s, folder);
       test::StoppedRun run(runOf(folder), scratch, s.work, steps[k], {}, {firstSignal(first)});
       ASSERT_TRUE(run.Stopped()) << run.Where();
@@ -462,7 +461,31 @@ TEST(BatchStopSignals, ASecondSignalWaitsForTheRestore) {
       EXPECT_LT(::getxattr((s.real + "/" + OtherName(s, folder)).c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
     }
   }
-  std::printf("%zu steps of the restore, %d runs\n", steps.size(), point - 2);
+  std::printf("%s: %zu steps of the handler, %d runs\n", s.name.c_str(), steps.size(), point - 2);
+}
+
+// A file with two names, stopped just after it was cut for its rewrite in place (at the seek
+// to its start that follows): the old bytes go back.
+TEST(BatchStopSignals, ASecondSignalWaitsForTheRestore) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  SecondSignalAtEachStep({"two names", tree.Folder("work"), tree.Path("work"), true}, tree.Folder("scratch"),
+                         "/A/f.txt>, 0) = 0", "lseek", "/A/f.txt>");
+}
+
+// A file replaced on a mount without exchange, stopped just after its old file was moved
+// aside: the old file goes back under its name.
+TEST(BatchStopSignals, ASecondSignalWaitsForTheOldFileToGoBack) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string source = tree.Folder("src");
+  const std::string mount = tree.Folder("mnt");
+  const test::BindMount mounted(source, mount);
+  if (!mounted.Ok()) GTEST_SKIP() << "needs root, bindfs and FUSE for a mount";
+  SecondSignalAtEachStep({"one name on a mount without exchange", mount, source, false}, tree.Folder("scratch"), "",
+                         "renameat", "\"f.txt\", ");
 }
 
 // What a killed run leaves of a file whose name is then missing: a later run over its
