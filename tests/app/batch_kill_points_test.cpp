@@ -488,6 +488,83 @@ TEST(BatchStopSignals, ASecondSignalWaitsForTheOldFileToGoBack) {
                          "renameat", "\"f.txt\", ");
 }
 
+// A run over a folder of many files converts them on several threads: the first stop signal
+// comes as the file with two names among them was cut for its rewrite in place, the second,
+// sent to the process, after the handler's write of the old bytes back. The thread that
+// handles the first blocks the second, so another thread takes it: that one waits too.
+TEST(BatchStopSignals, ASecondSignalOnAnotherThreadWaitsToo) {
+  if (!KillPointsWork()) GTEST_SKIP() << "needs strace";
+  const struct rlimit noCore = {0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string scratch = tree.Folder("scratch");
+  const KillScenario s{"many files", tree.Folder("work"), tree.Path("work"), true};
+  constexpr int kFiles = 200;
+  const auto fixture = [&](const std::string& point) {
+    MakeKillFixture(s, point);
+    for (int k = 0; k < kFiles; ++k) test::WriteBytes(s.real + "/" + point + "/A/g" + std::to_string(k), kOldText);
+  };
+  const auto runOf = [&](const std::string& point) {
+    return std::vector<std::string>{"-batch", "lb=lf", point + "/A"};
+  };
+  // Only the rewrite in place cuts files: its copy first, then the file.
+  const auto firstSignal = [&](int k) { return std::string("ftruncate:signal=") + kStopSignalNames[k] + ":when=2"; };
+  fixture(PointFolder(0));
+  const std::string log = scratch + "/signalled";
+  int endedBy = 0;
+  (void)test::FinishOrvalisProgram(
+      test::StartOrvalisProgram(
+          runOf(PointFolder(0)), scratch, s.work, test::kTracedEnvironment,
+          test::Traced({"-f", "-qq", "-y", "-o", log, "-e", "trace=all", "-e", "inject=" + firstSignal(0)})),
+      &endedBy);
+  ASSERT_EQ(endedBy, SIGINT);
+  const std::string text = ReadBytes(log);
+  const std::size_t delivered = text.find(" --- SIGINT ");
+  ASSERT_NE(delivered, std::string::npos);
+  const std::size_t lineStart = text.rfind('\n', delivered);
+  const pid_t handlerThread =
+      static_cast<pid_t>(std::stol(text.substr(lineStart == std::string::npos ? 0 : lineStart + 1)));
+  const std::vector<test::TracedCall> calls = test::TracedCalls(text);
+  std::optional<test::TracedCall> restore;
+  for (std::size_t k = test::TracedCalls(text.substr(0, delivered)).size(); k < calls.size() && !restore; ++k) {
+    if (calls[k].thread == handlerThread && calls[k].name == "pwrite64") restore = calls[k];
+  }
+  ASSERT_TRUE(restore) << "the handler wrote nothing back";
+  ASSERT_TRUE(test::OnlyThisCallCounts(calls, *restore)) << restore->line;
+
+  // The same signal twice (Ctrl-C pressed again, the two hang-ups of a closed terminal), and
+  // one after another.
+  for (int pair = 0; pair < 5; ++pair) {
+    const int first = pair % 4;
+    const int second = pair < 4 ? first : 3;
+    const std::string point = PointFolder(pair + 1);
+    SCOPED_TRACE(std::string("SIG") + kStopSignalNames[first] + ", then SIG" + kStopSignalNames[second] + " (" +
+                 point + ")");
+    fixture(point);
+    test::StoppedRun run(runOf(point), scratch, s.work, *restore, {}, {firstSignal(first)});
+    ASSERT_TRUE(run.Stopped()) << run.Where();
+    std::error_code ec;
+    const auto tasks = std::distance(
+        std::filesystem::directory_iterator("/proc/" + std::to_string(run.Program()) + "/task", ec),
+        std::filesystem::directory_iterator());
+    if (tasks < 2) GTEST_SKIP() << "one processor: the run converts on one thread";
+    int signal = 0;
+    const test::ProgramResult r = run.End(kStopSignals[second], &signal);
+    EXPECT_EQ(signal, kStopSignals[first]) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Hex(ReadBytes(s.real + "/" + OtherName(s, point))), Hex(kOldText));
+    EXPECT_EQ(KillStat(s.real + "/" + ConvertedName(s, point)).st_ino,
+              KillStat(s.real + "/" + OtherName(s, point)).st_ino);
+    for (const std::string& named : KillFolders(s, point)) EXPECT_EQ(WriterFilesIn(named), std::vector<std::string>{});
+    EXPECT_LT(::getxattr((s.real + "/" + OtherName(s, point)).c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
+    for (int k = 0; k < kFiles; ++k) {
+      const std::string bytes = ReadBytes(s.real + "/" + point + "/A/g" + std::to_string(k));
+      EXPECT_TRUE(bytes == kOldText || bytes == kNewText) << k << ": " << Hex(bytes);
+    }
+  }
+}
+
 // What a killed run leaves of a file whose name is then missing: a later run over its
 // folder, a folder search or a run that writes into it, names each such file with the file
 // it belongs to, fails, and neither converts nor removes it.
