@@ -165,6 +165,7 @@ void RemoveKeptCopy(const std::string& path, const struct stat& copy) {
 
 struct LeftoverScan {
   std::map<std::string, std::vector<std::string>> byTarget;  // target name: temporary names
+  std::vector<std::string> writerNames;                     // every name of the writer's own
 };
 
 std::mutex g_scanMutex;
@@ -451,28 +452,40 @@ std::string RewriteRefusalAt(int folder, const std::string& shownFolder, const s
   return RewriteRefusal(fd.Get(), now, folder, shownFolder);
 }
 
-std::vector<std::string> LeftoverTemporaries(int folder, const std::string& shownFolder, const std::string& name) {
+namespace {
+
+// The folder's scan, read the first time it is asked for (g_scanMutex held).
+const LeftoverScan* ScanOf(int folder) {
   struct stat dir {};
-  if (::fstat(folder, &dir) != 0) return {};
+  if (::fstat(folder, &dir) != 0) return nullptr;
+  const FileId id = FileIdOf(dir);
+  auto [it, added] = g_scans.try_emplace(std::pair{id.device, id.inode});
+  if (!added) return &it->second;
+  const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (entries == nullptr && listFd >= 0) ::close(listFd);
+  while (entries != nullptr) {
+    const struct dirent* entry = ::readdir(entries);
+    if (entry == nullptr) break;
+    if (entry->d_name[0] != '.' || !IsWriterFileName(entry->d_name)) continue;
+    it->second.writerNames.emplace_back(entry->d_name);
+    const std::string_view target = TemporaryTarget(entry->d_name);
+    if (!target.empty()) it->second.byTarget[std::string(target)].emplace_back(entry->d_name);
+  }
+  if (entries != nullptr) ::closedir(entries);
+  return &it->second;
+}
+
+}  // namespace
+
+std::vector<std::string> LeftoverTemporaries(int folder, const std::string& shownFolder, const std::string& name) {
   std::vector<std::string> candidates;
   {
     std::lock_guard lock(g_scanMutex);
-    const FileId id = FileIdOf(dir);
-    auto [it, added] = g_scans.try_emplace(std::pair{id.device, id.inode});
-    if (added) {
-      const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      DIR* entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-      if (entries == nullptr && listFd >= 0) ::close(listFd);
-      while (entries != nullptr) {
-        const struct dirent* entry = ::readdir(entries);
-        if (entry == nullptr) break;
-        const std::string_view target = TemporaryTarget(entry->d_name);
-        if (!target.empty()) it->second.byTarget[std::string(target)].emplace_back(entry->d_name);
-      }
-      if (entries != nullptr) ::closedir(entries);
-    }
-    const auto found = it->second.byTarget.find(name.substr(0, 200));
-    if (found != it->second.byTarget.end()) candidates = found->second;
+    const LeftoverScan* scan = ScanOf(folder);
+    if (scan == nullptr) return {};
+    const auto found = scan->byTarget.find(name.substr(0, 200));
+    if (found != scan->byTarget.end()) candidates = found->second;
   }
   std::vector<std::string> left;
   for (const std::string& candidate : candidates) {
@@ -541,11 +554,6 @@ std::string OrphanedLeftover(int folder, const std::string& shownFolder, const s
       ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !LeftByTheUser(st)) {
     return {};
   }
-  {
-    const UniqueFd leftover(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (leftover && ::flock(leftover.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return {};
-  }
   std::string why;
   const std::string_view target = TemporaryTarget(name);
   if (!target.empty()) {
@@ -569,21 +577,17 @@ std::string OrphanedLeftover(int folder, const std::string& shownFolder, const s
           std::to_string(inode) + "), which has no name in " + shownFolder +
           " now (copy it back where that file is, or remove it)";
   }
+  const UniqueFd leftover(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (leftover && ::flock(leftover.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return {};
   return NamedBefore(st) ? std::string() : why;
 }
 
 std::vector<std::string> OrphanedLeftoversIn(int folder, const std::string& shownFolder) {
   std::vector<std::string> writerNames;
   {
-    const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (entries == nullptr && listFd >= 0) ::close(listFd);
-    while (entries != nullptr) {
-      const struct dirent* entry = ::readdir(entries);
-      if (entry == nullptr) break;
-      if (entry->d_name[0] == '.' && IsWriterFileName(entry->d_name)) writerNames.emplace_back(entry->d_name);
-    }
-    if (entries != nullptr) ::closedir(entries);
+    std::lock_guard lock(g_scanMutex);
+    const LeftoverScan* scan = ScanOf(folder);
+    if (scan != nullptr) writerNames = scan->writerNames;
   }
   std::vector<std::string> lines;
   for (const std::string& name : writerNames) {

@@ -100,7 +100,8 @@ void ForgetLeftoverScans();
 // file of the folder has). Empty otherwise, and for a file this process named already (by
 // this function, OrphanedLeftoversIn or NoteLeftoversNamed), so that each is named once.
 std::string OrphanedLeftover(int folder, const std::string& shownFolder, const std::string& name);
-// The same for every such file in the folder: "PATH: why" lines.
+// The same for every such file in the folder, as LeftoverTemporaries lists the folder (once
+// until ForgetLeftoverScans): "PATH: why" lines.
 std::vector<std::string> OrphanedLeftoversIn(int folder, const std::string& shownFolder);
 // Files of the folder named already in another line (LeftoverTemporaries' paths).
 void NoteLeftoversNamed(const std::vector<std::string>& paths);
