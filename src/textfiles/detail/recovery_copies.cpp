@@ -455,7 +455,7 @@ std::string RewriteRefusalAt(int folder, const std::string& shownFolder, const s
 namespace {
 
 // The folder's scan, read the first time it is asked for (g_scanMutex held).
-const LeftoverScan* ScanOf(int folder) {
+const LeftoverScan* LeftoverScanOf(int folder) {
   struct stat dir {};
   if (::fstat(folder, &dir) != 0) return nullptr;
   const FileId id = FileIdOf(dir);
@@ -482,7 +482,7 @@ std::vector<std::string> LeftoverTemporaries(int folder, const std::string& show
   std::vector<std::string> candidates;
   {
     std::lock_guard lock(g_scanMutex);
-    const LeftoverScan* scan = ScanOf(folder);
+    const LeftoverScan* scan = LeftoverScanOf(folder);
     if (scan == nullptr) return {};
     const auto found = scan->byTarget.find(name.substr(0, 200));
     if (found != scan->byTarget.end()) candidates = found->second;
@@ -508,7 +508,7 @@ std::mutex g_namedMutex;
 std::set<std::pair<std::uint64_t, std::uint64_t>> g_namedLeftovers;
 
 // Whether the leftover was named before; it counts as named from now on.
-bool NamedBefore(const struct stat& st) {
+bool LeftoverNamedBefore(const struct stat& st) {
   const FileId id = FileIdOf(st);
   std::lock_guard lock(g_namedMutex);
   return !g_namedLeftovers.emplace(id.device, id.inode).second;
@@ -579,14 +579,14 @@ std::string OrphanedLeftover(int folder, const std::string& shownFolder, const s
   }
   const UniqueFd leftover(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (leftover && ::flock(leftover.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return {};
-  return NamedBefore(st) ? std::string() : why;
+  return LeftoverNamedBefore(st) ? std::string() : why;
 }
 
 std::vector<std::string> OrphanedLeftoversIn(int folder, const std::string& shownFolder) {
   std::vector<std::string> writerNames;
   {
     std::lock_guard lock(g_scanMutex);
-    const LeftoverScan* scan = ScanOf(folder);
+    const LeftoverScan* scan = LeftoverScanOf(folder);
     if (scan != nullptr) writerNames = scan->writerNames;
   }
   std::vector<std::string> lines;
@@ -600,7 +600,7 @@ std::vector<std::string> OrphanedLeftoversIn(int folder, const std::string& show
 void NoteLeftoversNamed(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) (void)NamedBefore(st);
+    if (::lstat(path.c_str(), &st) == 0) (void)LeftoverNamedBefore(st);
   }
 }
 

@@ -219,7 +219,7 @@ void SafeWriterPause() {
 }
 
 // The signals that stop a run: each leaves the files as they were before it ends the process.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kSafeWriterStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Ends the process by the signal's default action, once the handler is done.
 [[noreturn]] void SafeWriterEndBy(int signal) {
@@ -494,8 +494,8 @@ void InstallTemporaryCleanup() {
     action.sa_handler = RemoveTemporariesAndExit;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
-    for (const int signal : kStopSignals) {
+    for (const int signal : kSafeWriterStopSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kSafeWriterStopSignals) {
       // One ignored from the start (nohup, a background job of a script) stays ignored.
       struct sigaction before {};
       if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
