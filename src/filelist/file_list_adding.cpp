@@ -567,8 +567,8 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     // lists: each such file is named here (never listed, converted or removed).
     finder.OnHiddenNames = [this](TFileFinderObj&, const std::string& folder, int fd,
                                   const std::vector<std::string_view>& names) {
-      const std::string shownFolder = folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1)
-                                                                                 : folder;
+      const std::string shownFolder =
+          folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
       for (const std::string_view name : names) {
         if (!textfiles::detail::IsWriterFileName(name)) continue;
         const std::string why = textfiles::detail::OrphanedLeftover(fd, shownFolder, std::string(name));

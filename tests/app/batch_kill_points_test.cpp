@@ -402,7 +402,8 @@ void SecondSignalAtEachStep(const KillScenario& s, const std::string& scratch, c
   const int at = test::FindCall(plain, call, part, static_cast<std::size_t>(from));
   ASSERT_GE(at, 0);
   const auto firstSignal = [&](int k) {
-    return call + ":signal=" + kStopSignalNames[k] + ":when=" + std::to_string(plain[static_cast<std::size_t>(at)].index);
+    return call + ":signal=" + kStopSignalNames[k] +
+           ":when=" + std::to_string(plain[static_cast<std::size_t>(at)].index);
   };
 
   // The handler's calls, from one run stopped by the first signal alone.
@@ -457,7 +458,9 @@ void SecondSignalAtEachStep(const KillScenario& s, const std::string& scratch, c
       EXPECT_EQ(Hex(ReadBytes(s.real + "/" + ConvertedName(s, folder))), Hex(kOldText));
       EXPECT_EQ(KillStat(s.real + "/" + ConvertedName(s, folder)).st_ino,
                 KillStat(s.real + "/" + OtherName(s, folder)).st_ino);
-      for (const std::string& named : KillFolders(s, folder)) EXPECT_EQ(WriterFilesIn(named), std::vector<std::string>{});
+      for (const std::string& named : KillFolders(s, folder)) {
+        EXPECT_EQ(WriterFilesIn(named), std::vector<std::string>{});
+      }
       EXPECT_LT(::getxattr((s.real + "/" + OtherName(s, folder)).c_str(), "user.orvalis.rewriting", nullptr, 0), 0);
     }
   }
@@ -570,7 +573,7 @@ TEST(BatchStopSignals, ASecondSignalOnAnotherThreadWaitsToo) {
 // it belongs to, fails, and neither converts nor removes it.
 struct LeftoverCase {
   std::string name;
-  bool onMount = false;               // a FUSE mount without RENAME_EXCHANGE
+  bool onMount = false;                // a FUSE mount without RENAME_EXCHANGE
   std::vector<std::string> killedRun;  // in the work folder, after -batch
   std::string calls;                   // the kinds recorded
   std::string call;                    // the call the run is killed at: the last of that kind

@@ -165,7 +165,7 @@ void RemoveKeptCopy(const std::string& path, const struct stat& copy) {
 
 struct LeftoverScan {
   std::map<std::string, std::vector<std::string>> byTarget;  // target name: temporary names
-  std::vector<std::string> writerNames;                     // every name of the writer's own
+  std::vector<std::string> writerNames;                      // every name of the writer's own
 };
 
 std::mutex g_scanMutex;
@@ -572,10 +572,11 @@ std::string OrphanedLeftover(int folder, const std::string& shownFolder, const s
     const std::string_view digits = std::string_view(name).substr(kBackupPrefix.size());
     (void)std::from_chars(digits.data(), digits.data() + digits.size(), inode);
     if (FolderHoldsInode(folder, inode)) return {};
-    why = "left by a run that was killed while it rewrote a file in place: it holds the old content of that file "
-          "(inode " +
-          std::to_string(inode) + "), which has no name in " + shownFolder +
-          " now (copy it back where that file is, or remove it)";
+    why =
+        "left by a run that was killed while it rewrote a file in place: it holds the old content of that file "
+        "(inode " +
+        std::to_string(inode) + "), which has no name in " + shownFolder +
+        " now (copy it back where that file is, or remove it)";
   }
   const UniqueFd leftover(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (leftover && ::flock(leftover.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return {};
