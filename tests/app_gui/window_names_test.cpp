@@ -1,7 +1,8 @@
 // The window names and refuses targets as a batch run does: names kept whatever their dots
 // ("f.", ".bashrc", "..."), the extension's letter case kept only for the source itself, a
-// target that is another entry's file refused without a question; and every key the window
-// writes into a settings file is one a batch run reads.
+// target that is another entry's file refused without a question, a leftover of a killed run
+// beside a missing file named; and every key the window writes into a settings file is one a
+// batch run reads.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
