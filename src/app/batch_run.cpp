@@ -209,6 +209,10 @@ void TBatchRun::BatchProcess(const TStrArray&, const TStrArray&, const TStrArray
   run.OnEntryWarning = [this, &list](std::int64_t index, const std::string& message) {
     Error(list.GetItemFileName(index) + ": warning: " + message);
   };
+  run.OnOrphanedLeftover = [this](std::int64_t, const std::string& line) {
+    Error(line);
+    failed_ = true;
+  };
   run.OpenFile = app_detail::OpenWithDefaultProgram;
   run.ConvertFiles(false, true, true);
   for (std::int64_t i = 0; i < list.GetFileCount(); ++i) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -126,6 +127,7 @@ struct TConversionPlanEntry {
   std::string readWarning;     // the source was read with losses
   std::string deleteError;     // why the source could not be deleted after it was written
   std::string leftovers;       // the temporary files a killed run left beside it
+  TStrArray orphans;           // what a killed run left in its target's folder of files now missing
   std::string writeWarning;    // what the write had to be warned of
   bool large = false;
   textfiles::detail::ListedFile listed;
@@ -248,6 +250,13 @@ class TRunFolders {
     return true;
   }
 
+  // Whether the run looks into the folder (status st) for the first time.
+  bool FirstLook(const struct stat& st) {
+    std::lock_guard lock(mutex_);
+    const textfiles::detail::FileId id = textfiles::detail::FileIdOf(st);
+    return looked_.emplace(id.device, id.inode).second;
+  }
+
  private:
   struct Held {
     textfiles::detail::UniqueFd fd;
@@ -270,6 +279,7 @@ class TRunFolders {
   std::unordered_map<std::string, Held> listed_;
   std::unordered_map<std::string, Held> targets_;
   std::unordered_map<std::string, textfiles::detail::FileId> seen_;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> looked_;
   std::size_t room_ = 0;
 };
 
@@ -283,6 +293,7 @@ struct TEntryOutcome {
   std::string deleteError;  // why the source could not be deleted after it was written
   std::string written;      // the file written, as the job names it after the save
   std::string leftovers;    // the temporary files a killed run left beside the source or target
+  TStrArray orphans;        // what a killed run left in the target's folder of files now missing
   std::string writeWarning;  // what the write had to be warned of (a mode the file system does not keep)
 };
 
@@ -340,6 +351,13 @@ void ConvertOpenedEntry(TMorvelObj& engine, TRunFolders& folders, const std::str
   // Looked for before this conversion writes: none of its own are there yet, and while the
   // source is locked no other run writes it.
   outcome.leftovers = LeftoversOf(opened, writtenTarget);
+  // The first write into a folder names what a killed run left there of files whose names
+  // are gone (no entry of the run names those).
+  const int written = textfiles::detail::PinnedFolder(textfiles::detail::FolderPartOf(writtenTarget));
+  struct stat writtenFolder {};
+  if (written >= 0 && ::fstat(written, &writtenFolder) == 0 && folders.FirstLook(writtenFolder)) {
+    outcome.orphans = textfiles::detail::OrphanedLeftoversIn(written, textfiles::detail::FolderPartOf(writtenTarget));
+  }
   if (onlyTextFiles &&
       IsBinaryFile(source, kBinaryTestReadLimit, kBinaryTestDetectLimit, engine.CodePage().SourceCodePage())) {
     // A file named directly is listed whatever it holds, but only text is converted while
@@ -398,6 +416,7 @@ void ConvertEntry(TMorvelObj& engine, TRunFolders& folders, TConversionPlanEntry
   entry.readWarning = std::move(outcome.readWarning);
   entry.deleteError = std::move(outcome.deleteError);
   entry.leftovers = std::move(outcome.leftovers);
+  entry.orphans = std::move(outcome.orphans);
   entry.writeWarning = std::move(outcome.writeWarning);
 }
 
@@ -482,6 +501,8 @@ void TConversionRun::ConvertFiles(bool interactive, bool onlySelected, bool batc
   save_.FileInfoFileCount = static_cast<std::int32_t>(count);
   save_.BeginRun();
   textfiles::detail::ForgetLeftoverScans();
+  // A batch run named what its folder search found already.
+  if (!batch) textfiles::detail::ForgetNamedLeftovers();
   PrepareEngine(engine_, interactive);
   const unsigned threads = batch && !interactive ? ThreadCount(count) : 1;
   if (threads > 1) {
@@ -510,6 +531,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     std::string readWarning;
     std::string deleteError;
     std::string leftovers;
+    TStrArray orphans;
     std::string writeWarning;
     try {
       if (batch) save_.FileInfoBaseDir = list_.GetItemBaseDir(i);
@@ -555,6 +577,7 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
         readWarning = std::move(outcome.readWarning);
         deleteError = std::move(outcome.deleteError);
         leftovers = std::move(outcome.leftovers);
+        orphans = std::move(outcome.orphans);
         writeWarning = std::move(outcome.writeWarning);
         if (!outcome.written.empty()) written = std::move(outcome.written);
         failure = flvStatusProcessingFailed;
@@ -571,6 +594,9 @@ void TConversionRun::ConvertInterleaved(bool interactive, bool onlySelected, boo
     if (!readWarning.empty() && OnEntryWarning) OnEntryWarning(i, readWarning);
     if (replaced && OnEntryWarning) OnEntryWarning(i, ReplacedWarning(replacedBy));
     if (!leftovers.empty() && OnEntryWarning) OnEntryWarning(i, leftovers);
+    for (const std::string& line : orphans) {
+      if (OnOrphanedLeftover) OnOrphanedLeftover(i, line);
+    }
     if (!writeWarning.empty() && OnEntryWarning) OnEntryWarning(i, writeWarning);
     if (interactive && progress != nullptr && progress->Canceled()) break;
   }
@@ -657,6 +683,9 @@ void TConversionRun::ConvertPlanned(bool onlySelected, unsigned threads) {
     if (!entry.readWarning.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.readWarning);
     if (entry.replaced && OnEntryWarning) OnEntryWarning(entry.index, ReplacedWarning(entry.replacedBy));
     if (!entry.leftovers.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.leftovers);
+    for (const std::string& line : entry.orphans) {
+      if (OnOrphanedLeftover) OnOrphanedLeftover(entry.index, line);
+    }
     if (!entry.writeWarning.empty() && OnEntryWarning) OnEntryWarning(entry.index, entry.writeWarning);
   }
 }

@@ -53,6 +53,9 @@ class TConversionRun {
   std::function<void(std::int64_t index, const std::string& message)> OnEntryError;
   // An entry was written with characters replaced that the target encoding cannot store.
   std::function<void(std::int64_t index, const std::string& message)> OnEntryWarning;
+  // A file a killed run left in the folder the entry is written into, whose own file has no
+  // name there now ("PATH: why"; textfiles/detail/recovery_copies.h); once a run for each.
+  std::function<void(std::int64_t index, const std::string& line)> OnOrphanedLeftover;
   // Opens a written file with the program the desktop associates with it (the save
   // setting "open file after creating"). Unassigned: nothing is opened.
   std::function<void(const std::string& path)> OpenFile;

@@ -89,6 +89,7 @@ std::string KilledReplacementLeftovers(const std::string& path) {
   const std::vector<std::string> left =
       textfiles::detail::LeftoverTemporaries(fd.Get(), folder, std::string(textfiles::detail::NamePartOf(shown)));
   if (left.empty()) return {};
+  textfiles::detail::NoteLeftoversNamed(left);
   std::string text = "; a run that was killed while it replaced the file left ";
   for (std::size_t k = 0; k < left.size(); ++k) text += (k == 0 ? "" : ", ") + left[k];
   return text + (left.size() == 1 ? ", which is the file" : ", one of which is the file");

@@ -575,6 +575,18 @@ void TFileListView::SearchFolders(bool searchSubDirectories, bool finish, const 
     finder.TextFileFilter.Assign(textFilter_);
 
     finder.OnFolderError = [this](const std::string& folder, int error) { AddProblem(folder, std::strerror(error)); };
+    // What a killed run left of a file whose name is gone belongs to no file the search
+    // lists: each such file is named here (never listed, converted or removed).
+    finder.OnHiddenNames = [this](TFileFinderObj&, const std::string& folder, int fd,
+                                  const std::vector<std::string_view>& names) {
+      const std::string shownFolder =
+          folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+      for (const std::string_view name : names) {
+        if (!textfiles::detail::IsWriterFileName(name)) continue;
+        const std::string why = textfiles::detail::OrphanedLeftover(fd, shownFolder, std::string(name));
+        if (!why.empty()) AddProblem(textfiles::detail::JoinShown(shownFolder, name), why);
+      }
+    };
     std::string currentFolder;
     std::string lastFound;
     std::string searchRoot;  // the searched folder as the system resolves it, with a final "/"

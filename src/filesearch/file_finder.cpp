@@ -150,6 +150,14 @@ class TFileFinderObj::Walk {
       close(fd);
       return false;
     }
+    if (f_.OnHiddenNames) {
+      std::vector<std::string_view> hidden;
+      for (std::size_t i = 0; i < frame->listing.Size(); ++i) {
+        const std::string_view entry = frame->listing.Name(i);
+        if (entry.front() == '.') hidden.push_back(entry);
+      }
+      if (!hidden.empty()) f_.OnHiddenNames(f_, frame->prefix, fd, hidden);
+    }
     stack_.push_back(std::move(frame));
     if (stack_.size() > kMaxOpenFolders) {
       Frame& outer = *stack_[stack_.size() - 1 - kMaxOpenFolders];

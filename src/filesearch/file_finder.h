@@ -93,6 +93,10 @@ using TFileFinderAddItemDetailsEvent =
 using TFileFinderAddItemSearchRecEvent =
     std::function<void(TFileFinderObj& sender, const std::string& path, const TFileFinderSearchRec& rec,
                        std::int64_t totalSize, const TFileFinderCounts& counts, bool isFolder)>;
+// Once a folder is listed (open as fd, while the call lasts): the names in it that begin with
+// "." (also when hidden files are not added), before any entry of it is handled.
+using TFileFinderHiddenNamesEvent = std::function<void(TFileFinderObj& sender, const std::string& folder, int fd,
+                                                       const std::vector<std::string_view>& names)>;
 // After every entry that passed the entry test, accepted or not (for a folder after the
 // search inside it).
 using TFileFinderEntryDoneEvent = std::function<void(TFileFinderObj& sender, const std::string& folder,
@@ -158,6 +162,7 @@ class TFileFinderObj {
   TFileFinderAddItemDetailsEvent OnAddItemDetails;
   TFileFinderAddItemSearchRecEvent OnAddItemSearchRec;
   TFileFinderEntryDoneEvent OnEntryDone;
+  TFileFinderHiddenNamesEvent OnHiddenNames;
   // A folder of the search that could not be opened or listed (its path without a trailing
   // "/", and the error number); its entries are missing from the results.
   std::function<void(const std::string& folder, int error)> OnFolderError;

@@ -137,8 +137,10 @@ inline std::string CallShape(const std::string& line) {
   const std::size_t unfinished = line.rfind(" <unfinished ...>");
   if (unfinished != std::string::npos && (end == std::string::npos || unfinished > end)) end = unfinished;
   std::string text = line.substr(start, (end == std::string::npos ? line.size() : end) - start);
-  // strace pads short calls to a column before their result.
+  // strace pads short calls to a column before their result; a call another thread's line cut
+  // in two ("<unfinished ...>") has no closing parenthesis.
   text.erase(text.find_last_not_of(' ') + 1);
+  if (!text.empty() && text.back() == ')') text.pop_back();
   std::string shape;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];

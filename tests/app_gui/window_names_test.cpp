@@ -1,7 +1,8 @@
 // The window names and refuses targets as a batch run does: names kept whatever their dots
 // ("f.", ".bashrc", "..."), the extension's letter case kept only for the source itself, a
-// target that is another entry's file refused without a question; and every key the window
-// writes into a settings file is one a batch run reads.
+// target that is another entry's file refused without a question, a leftover of a killed run
+// beside a missing file named; and every key the window writes into a settings file is one a
+// batch run reads.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -124,6 +125,32 @@ TEST_F(WindowNamesTest, ATargetThatIsAnotherEntrysFileIsRefusedWithoutAQuestion)
   EXPECT_EQ(test::ReadBytes(a), "a\n");
   ASSERT_EQ(window->EntryMessages().count(2), 1u);
   EXPECT_EQ(window->EntryMessages().at(2), "not written: " + a1 + " is another listed file");
+}
+
+// What a killed run left in the folder a run writes into, of a file whose name is missing
+// there, is named in the message of the entry written there, in each run; it stays as it is.
+TEST_F(WindowNamesTest, ALeftoverOfAMissingFileIsNamedByEachRunThatWritesBesideIt) {
+  const std::string a = File("a.txt", "a\n");
+  fs::create_directories(dir + "/out");
+  const std::string left = File("out/.gone.txt.tmp-0123456789abcdef", "old\n");
+  Start({a});
+  TSaveSettingsContainerSpr& save = window->SaveSettings();
+  save.SetOptOverwriteFile(false);
+  save.SetValFolder(dir + "/out");
+  save.SetValName("<keep>");
+  save.SetValFormat("<keep>");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    test::AnswerQuestions({{"Yes", true}});
+    window->Convert();
+    EXPECT_EQ(StatusOf(a), flvStatusModified);
+    ASSERT_EQ(window->EntryMessages().count(0), 1u);
+    EXPECT_EQ(window->EntryMessages().at(0),
+              left + ": left by a run that was killed while it replaced or deleted " + dir +
+                  "/out/gone.txt, whose name is missing now: it holds the old or the new content of that file (give "
+                  "it that name again, or remove it)");
+    EXPECT_EQ(test::ReadBytes(left), "old\n");
+  }
 }
 
 // Every key the window writes, with its settings changed from their defaults (the window

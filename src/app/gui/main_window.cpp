@@ -927,6 +927,7 @@ void TMainWindow::ConvertFiles(bool onlySelected) {
       text += (text.empty() ? "" : "; ") + message;
     };
     run.OnEntryWarning = run.OnEntryError;
+    run.OnOrphanedLeftover = run.OnEntryError;
     run.OpenFile = app_detail::OpenWithDefaultProgram;
     run.ConvertFiles(true, onlySelected, false, &progress);
     progress_ = nullptr;

@@ -110,7 +110,7 @@ using ByteProducer = std::function<bool(const ByteSink&)>;
 // bytes are kept beside it first under the name RewriteBackupName gives, put back when the
 // rewrite fails, and left there with the mark (and found by the next conversion of the file)
 // when the process is killed (recovery_copies.h). A temporary file stays
-// 0600 until it is complete; a run ended by SIGINT, SIGTERM or SIGHUP removes it
+// 0600 until it is complete; a run ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT removes it
 // (InstallTemporaryCleanup).
 [[nodiscard]] bool WriteFileSafely(std::string_view path, bool append, const ByteProducer& produce);
 
@@ -148,8 +148,9 @@ const std::string& LastWriteFailure();
 // its mode on a file system that keeps none); empty when nothing.
 std::string TakeWriteWarning();
 
-// Installs handlers of SIGINT, SIGTERM and SIGHUP that remove the temporary files being
-// written and then end the process as the signal would. Once per process; idempotent.
+// Installs handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT that remove the temporary files
+// being written, put back the old bytes of a file half rewritten in place, and then end the
+// process as the first signal would; further ones wait meanwhile. Once per process; idempotent.
 void InstallTemporaryCleanup();
 
 // The status of a file (statx with the mask): of this thread's conversion source through

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -14,10 +15,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "hashes/sha.h"
 #include "textfiles/detail/folder_walk.h"
+#include "textfiles/detail/temporary_files.h"
 #include "textfiles/detail/write_steps.h"
 
 namespace orv::textfiles::detail {
@@ -162,6 +165,7 @@ void RemoveKeptCopy(const std::string& path, const struct stat& copy) {
 
 struct LeftoverScan {
   std::map<std::string, std::vector<std::string>> byTarget;  // target name: temporary names
+  std::vector<std::string> writerNames;                      // every name of the writer's own
 };
 
 std::mutex g_scanMutex;
@@ -448,28 +452,40 @@ std::string RewriteRefusalAt(int folder, const std::string& shownFolder, const s
   return RewriteRefusal(fd.Get(), now, folder, shownFolder);
 }
 
-std::vector<std::string> LeftoverTemporaries(int folder, const std::string& shownFolder, const std::string& name) {
+namespace {
+
+// The folder's scan, read the first time it is asked for (g_scanMutex held).
+const LeftoverScan* LeftoverScanOf(int folder) {
   struct stat dir {};
-  if (::fstat(folder, &dir) != 0) return {};
+  if (::fstat(folder, &dir) != 0) return nullptr;
+  const FileId id = FileIdOf(dir);
+  auto [it, added] = g_scans.try_emplace(std::pair{id.device, id.inode});
+  if (!added) return &it->second;
+  const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (entries == nullptr && listFd >= 0) ::close(listFd);
+  while (entries != nullptr) {
+    const struct dirent* entry = ::readdir(entries);
+    if (entry == nullptr) break;
+    if (entry->d_name[0] != '.' || !IsWriterFileName(entry->d_name)) continue;
+    it->second.writerNames.emplace_back(entry->d_name);
+    const std::string_view target = TemporaryTarget(entry->d_name);
+    if (!target.empty()) it->second.byTarget[std::string(target)].emplace_back(entry->d_name);
+  }
+  if (entries != nullptr) ::closedir(entries);
+  return &it->second;
+}
+
+}  // namespace
+
+std::vector<std::string> LeftoverTemporaries(int folder, const std::string& shownFolder, const std::string& name) {
   std::vector<std::string> candidates;
   {
     std::lock_guard lock(g_scanMutex);
-    const FileId id = FileIdOf(dir);
-    auto [it, added] = g_scans.try_emplace(std::pair{id.device, id.inode});
-    if (added) {
-      const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      DIR* entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-      if (entries == nullptr && listFd >= 0) ::close(listFd);
-      while (entries != nullptr) {
-        const struct dirent* entry = ::readdir(entries);
-        if (entry == nullptr) break;
-        const std::string_view target = TemporaryTarget(entry->d_name);
-        if (!target.empty()) it->second.byTarget[std::string(target)].emplace_back(entry->d_name);
-      }
-      if (entries != nullptr) ::closedir(entries);
-    }
-    const auto found = it->second.byTarget.find(name.substr(0, 200));
-    if (found != it->second.byTarget.end()) candidates = found->second;
+    const LeftoverScan* scan = LeftoverScanOf(folder);
+    if (scan == nullptr) return {};
+    const auto found = scan->byTarget.find(name.substr(0, 200));
+    if (found != scan->byTarget.end()) candidates = found->second;
   }
   std::vector<std::string> left;
   for (const std::string& candidate : candidates) {
@@ -484,6 +500,114 @@ std::vector<std::string> LeftoverTemporaries(int folder, const std::string& show
 void ForgetLeftoverScans() {
   std::lock_guard lock(g_scanMutex);
   g_scans.clear();
+}
+
+namespace {
+
+std::mutex g_namedMutex;
+std::set<std::pair<std::uint64_t, std::uint64_t>> g_namedLeftovers;
+
+// Whether the leftover was named before; it counts as named from now on.
+bool LeftoverNamedBefore(const struct stat& st) {
+  const FileId id = FileIdOf(st);
+  std::lock_guard lock(g_namedMutex);
+  return !g_namedLeftovers.emplace(id.device, id.inode).second;
+}
+
+// Whether a file of the folder other than the writer's own has that inode.
+bool FolderHoldsInode(int folder, std::uint64_t inode) {
+  const int listFd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (entries == nullptr) {
+    if (listFd >= 0) ::close(listFd);
+    return true;  // cannot tell: not named
+  }
+  bool found = false;
+  std::vector<std::string> unsure;  // names whose listed inode may not be the file's own
+  while (!found) {
+    const struct dirent* entry = ::readdir(entries);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || IsWriterFileName(name)) continue;
+    if (static_cast<std::uint64_t>(entry->d_ino) == inode) {
+      found = true;
+    } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_REG) {
+      unsure.emplace_back(name);
+    }
+  }
+  // Some file systems (overlayfs) list other inode numbers than a look-up gives.
+  struct stat st {};
+  for (std::size_t k = 0; !found && k < unsure.size(); ++k) {
+    found = ::fstatat(::dirfd(entries), unsure[k].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == inode;
+  }
+  ::closedir(entries);
+  return found;
+}
+
+}  // namespace
+
+std::string OrphanedLeftover(int folder, const std::string& shownFolder, const std::string& name) {
+  struct stat st {};
+  // One that this process, or a run that converts its file now (holding the lock of the
+  // source it moved aside), is writing is no leftover.
+  if (!IsWriterFileName(name) || IsOwnTemporary(name) ||
+      ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !LeftByTheUser(st)) {
+    return {};
+  }
+  std::string why;
+  const std::string_view target = TemporaryTarget(name);
+  if (!target.empty()) {
+    struct stat named {};
+    // A name cut to fit (TemporaryNameFor) is not looked for: it cannot be told.
+    if (target.size() >= 200 || ::fstatat(folder, std::string(target).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT) {
+      return {};
+    }
+    const std::string file = JoinShown(shownFolder, std::string(target));
+    why = "left by a run that was killed while it replaced or deleted " + file +
+          ", whose name is missing now: it holds the old or the new content of that file (give it that name again, "
+          "or remove it)";
+  } else {
+    std::uint64_t inode = 0;
+    const std::string_view digits = std::string_view(name).substr(kBackupPrefix.size());
+    (void)std::from_chars(digits.data(), digits.data() + digits.size(), inode);
+    if (FolderHoldsInode(folder, inode)) return {};
+    why =
+        "left by a run that was killed while it rewrote a file in place: it holds the old content of that file "
+        "(inode " +
+        std::to_string(inode) + "), which has no name in " + shownFolder +
+        " now (copy it back where that file is, or remove it)";
+  }
+  const UniqueFd leftover(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (leftover && ::flock(leftover.Get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) return {};
+  return LeftoverNamedBefore(st) ? std::string() : why;
+}
+
+std::vector<std::string> OrphanedLeftoversIn(int folder, const std::string& shownFolder) {
+  std::vector<std::string> writerNames;
+  {
+    std::lock_guard lock(g_scanMutex);
+    const LeftoverScan* scan = LeftoverScanOf(folder);
+    if (scan != nullptr) writerNames = scan->writerNames;
+  }
+  std::vector<std::string> lines;
+  for (const std::string& name : writerNames) {
+    const std::string why = OrphanedLeftover(folder, shownFolder, name);
+    if (!why.empty()) lines.push_back(JoinShown(shownFolder, name) + ": " + why);
+  }
+  return lines;
+}
+
+void NoteLeftoversNamed(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) (void)LeftoverNamedBefore(st);
+  }
+}
+
+void ForgetNamedLeftovers() {
+  std::lock_guard lock(g_namedMutex);
+  g_namedLeftovers.clear();
 }
 
 }  // namespace orv::textfiles::detail

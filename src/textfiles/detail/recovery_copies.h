@@ -17,7 +17,8 @@
 //
 // A new file is written under a temporary name beside its target (".NAME.tmp-" and 16 hex
 // digits) for a moment before it replaces the target; a killed run may leave such a file.
-// Both kinds of names are never taken for files to convert by a folder search.
+// Both kinds of names are never taken for files to convert by a folder search; one whose
+// file has no name any more is named by the search and by a run that writes into its folder.
 //
 // Functions only; any thread.
 #pragma once
@@ -91,5 +92,20 @@ std::string RewriteRefusalAt(int folder, const std::string& shownFolder, const s
 std::vector<std::string> LeftoverTemporaries(int folder, const std::string& shownFolder, const std::string& name);
 // Reads the folders again next time (a new run).
 void ForgetLeftoverScans();
+
+// Why the file name in folder (open as folder, shown as shownFolder), one of the writer's
+// own names (IsWriterFileName), stands there alone: a regular file of the user's (any
+// user's for root) that a killed run left while the file it belongs to has no name in the
+// folder now (a temporary file whose target name is missing; a kept copy whose inode no
+// file of the folder has). Empty otherwise, and for a file this process named already (by
+// this function, OrphanedLeftoversIn or NoteLeftoversNamed), so that each is named once.
+std::string OrphanedLeftover(int folder, const std::string& shownFolder, const std::string& name);
+// The same for every such file in the folder, as LeftoverTemporaries lists the folder (once
+// until ForgetLeftoverScans): "PATH: why" lines.
+std::vector<std::string> OrphanedLeftoversIn(int folder, const std::string& shownFolder);
+// Files of the folder named already in another line (LeftoverTemporaries' paths).
+void NoteLeftoversNamed(const std::vector<std::string>& paths);
+// Names every leftover again (a new run of the window).
+void ForgetNamedLeftovers();
 
 }  // namespace orv::textfiles::detail

@@ -218,8 +218,29 @@ void SafeWriterPause() {
   (void)::nanosleep(&step, nullptr);
 }
 
+// The signals that stop a run: each leaves the files as they were before it ends the process.
+constexpr int kSafeWriterStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Ends the process by the signal's default action, once the handler is done.
+[[noreturn]] void SafeWriterEndBy(int signal) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  (void)::sigaction(signal, &byDefault, nullptr);
+  // Blocked on this thread while the handler runs: the signal waits until it is let through.
+  (void)::raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  (void)::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  StopForGood();
+}
+
 void RemoveTemporariesAndExit(int signal) {
-  g_stopping.store(true);
+  // The first signal ends the process, with its own status, once the files are as they were.
+  // A further one (a second Ctrl-C, the shell's SIGHUP after the terminal's) is blocked on
+  // this thread; on another thread it lets that thread go on to its next stop.
+  if (g_stopping.exchange(true)) return;
   const auto self = static_cast<pid_t>(::gettid());
   for (TemporarySlot& slot : g_temporaries) {
     int state = slot.state.load();
@@ -283,7 +304,7 @@ void RemoveTemporariesAndExit(int signal) {
     if (SafeWriterStillOurs(slot)) (void)::unlinkat(slot.folder, slot.name, 0);
     if (slot.target[0] != 0) SafeWriterClearMark(slot);
   }
-  (void)::raise(signal);  // the default action, restored on entry
+  SafeWriterEndBy(signal);
 }
 
 // Whether files may be made without a name and named later (through /proc/self/fd).
@@ -380,6 +401,14 @@ void TemporaryRecord::SetNewBytes(int newFd, bool unseen) {
   g_temporaries[slot_].newFd.store(newFd);
 }
 
+bool IsOwnTemporary(const std::string& name) noexcept {
+  for (const TemporarySlot& slot : g_temporaries) {
+    const int state = slot.state.load();
+    if ((state == kSlotCreating || state == kSlotLive) && name == slot.name) return true;
+  }
+  return false;
+}
+
 RewrittenState CompareRewritten(int file, int copy, int newBytes, char* a, char* b, std::size_t room) {
   struct stat f;
   struct stat c;
@@ -459,11 +488,19 @@ int CreateTemporary(const WriteTarget& t, std::string& tempName, TemporaryRecord
 void InstallTemporaryCleanup() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Every stop signal is blocked while the handler puts files back: none can end the
+    // process halfway through that. The handler stays installed for the other threads.
     struct sigaction action {};
     action.sa_handler = RemoveTemporariesAndExit;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) (void)::sigaction(signal, &action, nullptr);
+    for (const int signal : kSafeWriterStopSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kSafeWriterStopSignals) {
+      // One ignored from the start (nohup, a background job of a script) stays ignored.
+      struct sigaction before {};
+      if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+      (void)::sigaction(signal, &action, nullptr);
+    }
   });
 }
 

@@ -1,7 +1,8 @@
 // Temporary files of the safe writer: made beside their target (without a name where the
-// file system can), registered while they live so that a run stopped by SIGINT, SIGTERM or
-// SIGHUP removes them, and a file half rewritten in place gets its old bytes back from its
-// kept copy, and loses its mark, before the process ends. Internal to the writer.
+// file system can), registered while they live so that a run stopped by SIGINT, SIGTERM,
+// SIGHUP or SIGQUIT removes them, and a file half rewritten in place gets its old bytes back
+// from its kept copy, and loses its mark, before the process ends (a further stop signal
+// meanwhile waits for that). Internal to the writer.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +51,10 @@ class TemporaryRecord {
  private:
   int slot_ = -1;
 };
+
+// Whether a file of that name is one this process is writing now (a temporary file, a file
+// moved aside, a kept copy), whichever its folder.
+bool IsOwnTemporary(const std::string& name) noexcept;
 
 // What a file rewritten in place holds, compared with its old bytes (in copy) and the bytes
 // its rewrite writes into it from its start (in newBytes). Only async-signal-safe calls;
