@@ -429,16 +429,11 @@ std::vector<SafetyCase> Cases() {
   return cases;
 }
 
-TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
-  const bool root = ::geteuid() == 0;
-  const bool canSwitch = root && ::access(kAsNobody.front().c_str(), X_OK) == 0;
+// The rows that change owners or switch users (they need root and setpriv), or the others.
+void RunSafetyCases(bool ofOtherUsers) {
   for (const SafetyCase& c : Cases()) {
+    if ((c.asNobody || c.name.find("owner") != std::string::npos) != ofOtherUsers) continue;
     SCOPED_TRACE(c.name);
-    // Cases that change owners or switch users need root (and setpriv).
-    if ((c.asNobody || c.name.find("owner") != std::string::npos) && !canSwitch) {
-      std::printf("skipped, needs root and setpriv: %s\n", c.name.c_str());
-      continue;
-    }
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     tree.File("l1.txt", kLatin1);
@@ -446,6 +441,13 @@ TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
     if (::testing::Test::HasFatalFailure()) continue;
     test::RunBatchCase(c, tree, kEnvironment, kAsNobody);
   }
+}
+
+TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) { RunSafetyCases(false); }
+
+TEST(BatchSafety, NoFileOfAnotherUserIsLostClobberedOrSkippedSilently) {
+  if (::geteuid() != 0 || ::access(kAsNobody.front().c_str(), X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  RunSafetyCases(true);
 }
 
 // A run stopped by a signal leaves no temporary file behind, and while it works a temporary
