@@ -2,6 +2,8 @@
 // of the checks against another XML and ZIP reader.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +33,10 @@ inline bool RunPythonReader(const TempFolder& dir, std::string_view script, cons
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   const int status = ::pclose(pipe);
-  if (status != 0) out += "[" + interpreter + " ended with status " + std::to_string(status) + "]\n";
+  if (status != 0) {
+    out += "[" + interpreter + " ended with " +
+           (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : std::string("a signal")) + "]\n";
+  }
   return true;
 }
 
