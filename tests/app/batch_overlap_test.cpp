@@ -26,6 +26,7 @@
 
 #include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/stopped_by_state.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -61,58 +62,15 @@ bool OverlapOpenedBy(pid_t pid, const std::string& path) {
   return false;
 }
 
-// Stops the run (SIGSTOP: every thread) and waits for the stop, an end state; false when the
-// run ended first.
-bool OverlapStop(pid_t pid) {
-  if (::kill(pid, SIGSTOP) != 0) return false;
-  siginfo_t info {};
-  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0 ||
-      info.si_code != CLD_STOPPED) {
-    return false;
-  }
-  // The stop's report taken, so that the next wait sees the next stop or the end.
-  (void)::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED);
-  return true;
-}
-
-// Whether the process has a file below the folder open for writing (a temporary file, named
-// or not, or a file rewritten in place): a rewrite under way. Its own output below `except`
-// does not count.
+// Whether the run has a file below the folder open for writing: a rewrite under way.
 bool OverlapWritesBelow(pid_t pid, const std::string& folder, const std::string& except) {
-  const std::string proc = "/proc/" + std::to_string(pid);
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", ec)) {
-    std::error_code linkError;
-    const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
-    if (linkError || !target.starts_with(folder + "/") || target.starts_with(except + "/")) continue;
-    std::ifstream info(proc + "/fdinfo/" + entry.path().filename().string());
-    for (std::string key; info >> key;) {
-      if (key != "flags:") continue;
-      std::string flags;
-      info >> flags;
-      if ((std::strtol(flags.c_str(), nullptr, 8) & O_ACCMODE) != O_RDONLY) return true;
-      break;
-    }
-  }
-  return false;
+  return !test::FilesWrittenBelow(pid, folder, except).empty();
 }
 
-// Stops the run where it is seen writing a file below the folder (OverlapWritesBelow) for the
-// n-th time, counted from 0: looked at while it runs, and again once it is stopped, which
-// alone confirms it. False when the run ended first.
+// Stops the run the n-th time (from 0) it is seen writing a file below the folder; false when
+// it ended first.
 bool OverlapStopWhileWriting(pid_t pid, const std::string& folder, const std::string& except, int n) {
-  for (int seen = 0;;) {
-    while (!OverlapWritesBelow(pid, folder, except)) {
-      siginfo_t info {};
-      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) {
-        return false;
-      }
-      ::usleep(200);
-    }
-    if (!OverlapStop(pid)) return false;
-    if (OverlapWritesBelow(pid, folder, except) && seen++ == n) return true;
-    (void)::kill(pid, SIGCONT);
-  }
+  return test::StopWhen(pid, [&] { return OverlapWritesBelow(pid, folder, except); }, n);
 }
 
 // Text as UTF-16LE.
@@ -266,7 +224,7 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       bool stopped = false;
       if (!c.whileRewritten && trial < 3) {
         ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<std::int64_t>(0, heldMicros)(random)));
-        stopped = OverlapStop(run.pid);
+        stopped = test::StopProgram(run.pid);
         if (!stopped) {
           // Ended before the moment: drawn again.
           (void)test::FinishOrvalisProgram(run);
@@ -343,7 +301,8 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
 // second name, rewritten in place), each a moment the run is stopped (every thread) with a
 // file open for writing: every run is cut off in a rewrite, every file keeps its old bytes or
 // has all its new ones, and no temporary file or old content stays unless a line names it,
-// whole and escaped. The moment is the n-th time the run is seen so, n drawn at random.
+// whole and escaped. The moment is the n-th time the run is seen so, n drawn at random; every
+// other run is cut off in a rewrite in place.
 TEST(BatchOverlap, SigtermAtRandomMoments) {
   constexpr int kFiles = 240;
   std::string text;
@@ -371,15 +330,30 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
     const std::string root = std::filesystem::canonical(tree.Root()).string();
     const int skip = std::uniform_int_distribution<int>(0, 30)(random);
     const test::StartedProgram run = test::StartOrvalisProgram(args, scratch, tree.Root(), kOverlapEnvironment);
-    const bool cut = OverlapStopWhileWriting(run.pid, root, root + "/.scratch", skip);
+    // Every other trial is cut off in a rewrite in place (a file with a second name written
+    // through its own name, not a temporary file or the copy of its old bytes).
+    const bool inPlace = trial % 2 == 0;
+    const bool cut = test::StopWhen(
+        run.pid,
+        [&] {
+          for (const auto& [path, size] : test::FilesWrittenBelow(run.pid, root, root + "/.scratch")) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            if (!inPlace || (!name.starts_with("#") && name.find(".tmp-") == std::string::npos &&
+                             !name.starts_with(".orvalis-old-"))) {
+              return true;
+            }
+          }
+          return false;
+        },
+        skip);
     if (cut) {
       (void)::kill(run.pid, SIGTERM);
       (void)::kill(run.pid, SIGCONT);
     }
     int signal = 0;
     const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
-    EXPECT_TRUE(cut) << "trial " << trial << ": the run ended before it was seen rewriting a file " << skip + 1
-                     << " times";
+    EXPECT_TRUE(cut) << "trial " << trial << ": the run ended before it was seen rewriting a file"
+                     << (inPlace ? " in place " : " ") << skip + 1 << " times";
     EXPECT_EQ(signal, SIGTERM) << "trial " << trial << ": " << r.err;
     for (const std::string& name : test::WriterFilesIn(tree.Root())) {
       EXPECT_NE(r.err.find(name), std::string::npos) << "trial " << trial << ": " << name << " is left unnamed";

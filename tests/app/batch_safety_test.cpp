@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "app/batch_case.h"
 #include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/stopped_by_state.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -450,6 +453,14 @@ TEST(BatchSafety, NoFileOfAnotherUserIsLostClobberedOrSkippedSilently) {
   RunSafetyCases(true);
 }
 
+// The byte count a traced write asks for (its last argument).
+off_t SafetyWriteCount(const std::string& line) {
+  std::size_t end = line.find(" <unfinished");
+  if (end == std::string::npos) end = line.rfind(')');
+  const std::size_t comma = line.rfind(", ", end);
+  return comma == std::string::npos ? 0 : static_cast<off_t>(std::atoll(line.c_str() + comma + 2));
+}
+
 // A run stopped by a signal leaves no temporary file behind, and while it works a temporary
 // name holds a complete file (new, or the old one exchanged or moved aside) or a file only
 // its owner may read. The run is stopped right after each call of its own that changes the
@@ -485,6 +496,7 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
       const std::vector<test::TracedCall> calls = test::RecordedCalls(args, place.folder, "all", recorded, true);
       ASSERT_EQ(Hex(ReadBytes(place.folder + "/f.txt").substr(0, 64)), Hex(converted.substr(0, 64)));
       std::vector<test::TracedCall> changes;
+      std::vector<test::TracedCall> pieces;  // the writes of the large file's pieces
       int ambiguous = 0;
       for (const test::TracedCall& call : calls) {
         const test::DiskEffect effect = test::DiskEffectOf(call);
@@ -494,31 +506,73 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
         if (effect != test::DiskEffect::kChanges || call.line.find(recorded) != std::string::npos) continue;
         const bool intoTheTemporary =
             call.line.find("/#") != std::string::npos || call.line.find(".tmp-") != std::string::npos;
-        if (text == big && !(call.name == "write" && intoTheTemporary)) continue;
-        if (test::OnlyThisCallCounts(calls, call)) {
+        if (text == big) {
+          if (call.name == "write" && intoTheTemporary) pieces.push_back(call);
+        } else if (test::OnlyThisCallCounts(calls, call)) {
           changes.push_back(call);
         } else {
           ++ambiguous;
         }
       }
-      // One write into the temporary file and what names it, at the least.
-      ASSERT_GE(changes.size(), text == big ? 1u : 3u);
+      // The points: after each call that changes the disk; for the large file after each of
+      // its pieces, whose writes go in on more than one thread and so cannot be told apart by
+      // their counts: the run is stopped where the temporary file is as long as the pieces
+      // written so far.
+      struct StopPoint {
+        std::string line;
+        const test::TracedCall* call = nullptr;
+        off_t written = 0;
+      };
+      std::vector<StopPoint> points;
+      off_t written = 0;
+      for (const test::TracedCall& piece : pieces) {
+        written += SafetyWriteCount(piece.line);
+        points.push_back({piece.line, nullptr, written});
+      }
+      for (const test::TracedCall& call : changes) points.push_back({call.line, &call, 0});
+      // A write into the temporary file and what names it, at the least; a large file in pieces.
+      ASSERT_GE(points.size(), text == big ? 2u : 3u);
+      if (text == big) {
+        ASSERT_EQ(written, static_cast<off_t>(converted.size()));
+      }
       // SIGINT and SIGHUP once, where a temporary name is there first.
       std::size_t named = 0;
-      while (named < changes.size() && changes[named].line.find(".tmp-") == std::string::npos) ++named;
-      for (std::size_t point = 0; point < changes.size(); ++point) {
-        const test::TracedCall& at = changes[point];
+      while (named < points.size() && points[named].line.find(".tmp-") == std::string::npos) ++named;
+      for (std::size_t point = 0; point < points.size(); ++point) {
+        const StopPoint& at = points[point];
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
           if (signal != SIGTERM && point != named) continue;
           SCOPED_TRACE("stopped after " + at.line + ", then signal " + std::to_string(signal));
           const std::string name =
               "/c" + std::to_string(cases) + "-" + std::to_string(point) + "-" + std::to_string(signal);
-          const std::string folder = place.folder + name;
-          const std::string physical = place.physical + name;
-          std::filesystem::create_directories(folder);
-          test::WriteBytes(folder + "/f.txt", text);
-          test::StoppedRun run(args, scratch, folder, at);
-          ASSERT_TRUE(run.Stopped()) << run.Where();
+          std::string folder = place.folder + name;
+          std::string physical = place.physical + name;
+          std::optional<test::StoppedRun> byCall;
+          std::optional<test::StateStoppedRun> byState;
+          if (at.call != nullptr) {
+            std::filesystem::create_directories(folder);
+            test::WriteBytes(folder + "/f.txt", text);
+            byCall.emplace(args, scratch, folder, *at.call);
+            ASSERT_TRUE(byCall->Stopped()) << byCall->Where();
+          } else {
+            // Run again until a stop lands between this piece and the next (bounded against a
+            // hang): the run waits there only as long as the next piece takes.
+            for (int attempt = 0; attempt < 30 && !(byState && byState->Stopped()); ++attempt) {
+              if (byState) (void)byState->End(SIGKILL);
+              folder = place.folder + name + "-" + std::to_string(attempt);
+              physical = place.physical + name + "-" + std::to_string(attempt);
+              std::filesystem::create_directories(folder);
+              test::WriteBytes(folder + "/f.txt", text);
+              const std::string watched = std::filesystem::canonical(folder).string();
+              byState.emplace(args, scratch, folder, kEnvironment, [&](pid_t pid) {
+                for (const auto& [path, size] : test::FilesWrittenBelow(pid, watched, "")) {
+                  if (size == at.written) return true;
+                }
+                return false;
+              });
+            }
+            ASSERT_TRUE(byState->Stopped()) << "no stop after " << at.written << " bytes in 30 runs";
+          }
           for (const std::string& left : test::WriterFilesIn(physical)) {
             const struct stat st = StatOf(physical + "/" + left);
             const std::string bytes = ReadBytes(physical + "/" + left);
@@ -535,7 +589,7 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
                                     [&](const std::string& n) { return ReadBytes(physical + "/" + n) == text; }));
           }
           int endedBy = 0;
-          const test::ProgramResult r = run.End(signal, &endedBy);
+          const test::ProgramResult r = byCall ? byCall->End(signal, &endedBy) : byState->End(signal, &endedBy);
           EXPECT_EQ(endedBy, signal) << r.err;
           // Only the old file may stay, whole, where a line names it (moved aside, it could
           // not be put back once the new file had the name).
@@ -549,8 +603,8 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
       }
       std::printf(
           "%s: stopped after each of %zu calls that change the disk (%d more that other threads' "
-          "counts would hide)\n",
-          kind.c_str(), changes.size(), ambiguous);
+          "counts would hide) and %zu pieces\n",
+          kind.c_str(), changes.size(), ambiguous, pieces.size());
       ++cases;
     }
   }
