@@ -657,12 +657,12 @@ TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
   const auto started = std::chrono::steady_clock::now();
   const StopFolders folders;
   ASSERT_FALSE(::testing::Test::HasFailure());
-  RunStopRows({{"an open that waits for the lease", StopSetup::kRootsFile, OtherProgram::kOpensAndAppends, false},
-               {"a team file of another owner, written meanwhile", StopSetup::kTeamFile, OtherProgram::kWritesPast,
-                false},
-               {"a team file of another owner, written meanwhile, the run stopped", StopSetup::kTeamFile,
-                OtherProgram::kWritesPast, true}},
-              folders);
+  RunStopRows(
+      {{"an open that waits for the lease", StopSetup::kRootsFile, OtherProgram::kOpensAndAppends, false},
+       {"a team file of another owner, written meanwhile", StopSetup::kTeamFile, OtherProgram::kWritesPast, false},
+       {"a team file of another owner, written meanwhile, the run stopped", StopSetup::kTeamFile,
+        OtherProgram::kWritesPast, true}},
+      folders);
   if (::testing::Test::HasFatalFailure()) return;
   const TempTree& tree = folders.tree;
   const std::string& scratch = folders.scratch;

@@ -505,9 +505,9 @@ TEST(BatchLoss, OneFolderMountedTwice) {
   const std::vector<std::string> launcher = {
       "/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
       "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh", tree.Path("out-x"), tree.Path("out-y")};
-  const auto r = test::RunOrvalisProgram({"-batch", "x", "y", "lb=crlf", "delfile=1",
-                                          "save-folder=" + tree.Root() + "/out-%folder-1%"},
-                                         tree.Root(), tree.Root(), kLossEnvironment, launcher);
+  const auto r = test::RunOrvalisProgram(
+      {"-batch", "x", "y", "lb=crlf", "delfile=1", "save-folder=" + tree.Root() + "/out-%folder-1%"}, tree.Root(),
+      tree.Root(), kLossEnvironment, launcher);
   EXPECT_EQ(r.exitStatus, 1) << r.err;
   EXPECT_EQ(test::OutputLines(r.err).size(), static_cast<std::size_t>(kFiles)) << r.err;
   for (int i = 0; i < kFiles; ++i) {

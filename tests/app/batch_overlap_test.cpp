@@ -70,7 +70,8 @@ bool OverlapWritesBelow(pid_t pid, const std::string& folder, const std::string&
 // Stops the run the n-th time (from 0) it is seen writing a file below the folder; false when
 // it ended first.
 bool OverlapStopWhileWriting(pid_t pid, const std::string& folder, const std::string& except, int n) {
-  return test::StopWhen(pid, [&] { return OverlapWritesBelow(pid, folder, except); }, n);
+  return test::StopWhen(
+      pid, [&] { return OverlapWritesBelow(pid, folder, except); }, n);
 }
 
 // Text as UTF-16LE.

@@ -446,7 +446,9 @@ void RunSafetyCases(bool ofOtherUsers) {
   }
 }
 
-TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) { RunSafetyCases(false); }
+TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
+  RunSafetyCases(false);
+}
 
 TEST(BatchSafety, NoFileOfAnotherUserIsLostClobberedOrSkippedSilently) {
   if (::geteuid() != 0 || ::access(kAsNobody.front().c_str(), X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";

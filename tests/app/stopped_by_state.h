@@ -27,7 +27,7 @@ namespace orv::test {
 // ended first.
 inline bool StopProgram(pid_t pid) {
   if (::kill(pid, SIGSTOP) != 0) return false;
-  siginfo_t info {};
+  siginfo_t info{};
   if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOWAIT) != 0 ||
       info.si_code != CLD_STOPPED) {
     return false;
@@ -71,7 +71,7 @@ inline std::vector<std::pair<std::string, off_t>> FilesWrittenBelow(pid_t pid, c
 inline bool StopWhen(pid_t pid, const std::function<bool()>& seen, int n = 0) {
   for (int count = 0;;) {
     while (!seen()) {
-      siginfo_t info {};
+      siginfo_t info{};
       if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0) {
         return false;
       }

@@ -210,7 +210,8 @@ TEST_F(KeyboardAndReaderTest, EveryWindowIsNamedAndTabbedInReadingOrder) {
 std::vector<std::string> TabOrderFrom(QWidget& form, const std::string& first) {
   QWidget* start = nullptr;
   for (QWidget* w : form.findChildren<QWidget*>())
-    if (start == nullptr && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) != 0 && HeardName(w) == first) start = w;
+    if (start == nullptr && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) != 0 && HeardName(w) == first)
+      start = w;
   if (start == nullptr) return {"no field named '" + first + "'"};
   start->setFocus(Qt::TabFocusReason);
   std::vector<std::string> heard;
@@ -252,15 +253,16 @@ TEST_F(KeyboardAndReaderTest, WindowsAreTabbedInTheOrderAReaderSeesThem) {
        {"Name", "Match Case", "Ignore Diacritics", "Consider only Whole Words (Beginning)",
         "Consider only Whole Words (End)", "Name has to start with the Search Term",
         "Name has to end with the Search Term", "Total Name has to match", "Interpret as Regular Expression",
-        "File Extension", "Search Subfolders", "Include Hidden Files and Folders", "Only Text Files", "Reset",
-        "Cancel", "OK"},
+        "File Extension", "Search Subfolders", "Include Hidden Files and Folders", "Only Text Files", "Reset", "Cancel",
+        "OK"},
        {"الاسم", "مطابقة حالة الأحرف", "Ignore Diacritics", "Consider only Whole Words (Beginning)",
         "Consider only Whole Words (End)", "الاسم has to start with the Search Term",
         "الاسم has to end with the Search Term", "Total الاسم has to match", "تفسير كتعبير نمطي", "امتداد الملف",
         "البحث في المجلدات الفرعية", "تضمين الملفات والمجلدات المخفية", "الملفات النصية فقط", "إعادة تعيين", "إلغاء",
         "موافق"}},
       // Cancel and OK at one end of the row, Reset at the other.
-      {"columns dialog", {"Visibility and Order", "Cancel", "OK", "Reset"},
+      {"columns dialog",
+       {"Visibility and Order", "Cancel", "OK", "Reset"},
        {"الظهور والترتيب", "إلغاء", "موافق", "إعادة تعيين"}},
       {"question", {"Yes", "Cancel"}, {"نعم", "إلغاء"}},
       // The radio buttons are one stop.
@@ -275,9 +277,10 @@ TEST_F(KeyboardAndReaderTest, WindowsAreTabbedInTheOrderAReaderSeesThem) {
       for (const test::TProgramWindow& entry : test::ProgramWindows()) {
         if (std::string(entry.name) != expected.window) continue;
         ++looked;
-        EXPECT_TRUE(test::LookAtProgramWindow(*window, dir, entry, [&](QWidget& form) {
-          EXPECT_EQ(TabOrderFrom(form, order.front()), order) << expected.window;
-        })) << expected.window << " not shown";
+        EXPECT_TRUE(test::LookAtProgramWindow(
+            *window, dir, entry,
+            [&](QWidget& form) { EXPECT_EQ(TabOrderFrom(form, order.front()), order) << expected.window; }))
+            << expected.window << " not shown";
       }
       EXPECT_EQ(looked, 1) << expected.window;
     }

@@ -71,7 +71,8 @@ TEST(ExportsOutside, DocumentsHaveAParagraphForEveryLine) {
     expected += std::string(c.paragraphs) + "\n" + c.paragraphs + "\n";
   }
   std::string out;
-  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, files, out)) GTEST_SKIP() << "python3 is not installed";
+  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, files, out))
+    GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, expected);
 }
 
