@@ -337,8 +337,8 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
     const bool cut = test::StopWhen(
         run.pid,
         [&] {
-          for (const auto& [path, size] : test::FilesWrittenBelow(run.pid, root, root + "/.scratch")) {
-            const std::string name = std::filesystem::path(path).filename().string();
+          for (const test::WrittenFile& file : test::FilesWrittenBelow(run.pid, root, root + "/.scratch")) {
+            const std::string name = std::filesystem::path(file.path).filename().string();
             if (!inPlace || (!name.starts_with("#") && name.find(".tmp-") == std::string::npos &&
                              !name.starts_with(".orvalis-old-"))) {
               return true;

@@ -455,14 +455,6 @@ TEST(BatchSafety, NoFileOfAnotherUserIsLostClobberedOrSkippedSilently) {
   RunSafetyCases(true);
 }
 
-// The byte count a traced write asks for (its last argument).
-off_t SafetyWriteCount(const std::string& line) {
-  std::size_t end = line.find(" <unfinished");
-  if (end == std::string::npos) end = line.rfind(')');
-  const std::size_t comma = line.rfind(", ", end);
-  return comma == std::string::npos ? 0 : static_cast<off_t>(std::atoll(line.c_str() + comma + 2));
-}
-
 // A run stopped by a signal leaves no temporary file behind, and while it works a temporary
 // name holds a complete file (new, or the old one exchanged or moved aside) or a file only
 // its owner may read. The run is stopped right after each call of its own that changes the
@@ -528,7 +520,7 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
       std::vector<StopPoint> points;
       off_t written = 0;
       for (const test::TracedCall& piece : pieces) {
-        written += SafetyWriteCount(piece.line);
+        written += test::TracedWriteCount(piece.line);
         points.push_back({piece.line, nullptr, written});
       }
       for (const test::TracedCall& call : changes) points.push_back({call.line, &call, 0});
@@ -567,8 +559,8 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
               test::WriteBytes(folder + "/f.txt", text);
               const std::string watched = std::filesystem::canonical(folder).string();
               byState.emplace(args, scratch, folder, kEnvironment, [&](pid_t pid) {
-                for (const auto& [path, size] : test::FilesWrittenBelow(pid, watched, "")) {
-                  if (size == at.written) return true;
+                for (const test::WrittenFile& file : test::FilesWrittenBelow(pid, watched, "")) {
+                  if (file.size == at.written) return true;
                 }
                 return false;
               });

@@ -37,12 +37,18 @@ inline bool StopProgram(pid_t pid) {
   return true;
 }
 
-// The files below the folder (its canonical path) that the process has open for writing, each
-// with its size: a temporary file (named or not) or a file rewritten in place. Paths below
-// `except` (the run's own output) are left out.
-inline std::vector<std::pair<std::string, off_t>> FilesWrittenBelow(pid_t pid, const std::string& folder,
-                                                                    const std::string& except) {
-  std::vector<std::pair<std::string, off_t>> files;
+// A file a process has open for writing: its path, size, and the descriptor's position.
+struct WrittenFile {
+  std::string path;
+  off_t size = 0;
+  off_t position = 0;
+};
+
+// The files below the folder (its canonical path) that the process has open for writing: a
+// temporary file (named or not) or a file rewritten in place. Paths below `except` (the run's
+// own output) are left out.
+inline std::vector<WrittenFile> FilesWrittenBelow(pid_t pid, const std::string& folder, const std::string& except) {
+  std::vector<WrittenFile> files;
   const std::string proc = "/proc/" + std::to_string(pid);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", ec)) {
@@ -51,19 +57,35 @@ inline std::vector<std::pair<std::string, off_t>> FilesWrittenBelow(pid_t pid, c
     if (linkError || !target.starts_with(folder + "/") || (!except.empty() && target.starts_with(except + "/"))) {
       continue;
     }
+    // "pos:" comes before "flags:" in fdinfo.
     std::ifstream info(proc + "/fdinfo/" + entry.path().filename().string());
+    WrittenFile file{target};
     for (std::string key; info >> key;) {
+      if (key == "pos:") {
+        info >> file.position;
+        continue;
+      }
       if (key != "flags:") continue;
       std::string flags;
       info >> flags;
       struct stat st {};
       if ((std::strtol(flags.c_str(), nullptr, 8) & O_ACCMODE) != O_RDONLY && ::stat(entry.path().c_str(), &st) == 0) {
-        files.emplace_back(target, st.st_size);
+        file.size = st.st_size;
+        files.push_back(file);
       }
       break;
     }
   }
   return files;
+}
+
+// The byte count a write in a strace log asks for (its last argument), which a descriptor's
+// position or a file's size reaches once the write is done.
+inline off_t TracedWriteCount(const std::string& line) {
+  std::size_t end = line.find(" <unfinished");
+  if (end == std::string::npos) end = line.rfind(')');
+  const std::size_t comma = line.rfind(", ", end);
+  return comma == std::string::npos ? 0 : static_cast<off_t>(std::atoll(line.c_str() + comma + 2));
 }
 
 // Stops the program the n-th time (counted from 0) that `seen` holds while it is stopped:
